@@ -1,0 +1,112 @@
+// What the platform layer offers beyond the Win32-shaped calls of win32.h: choosing the back end,
+// the main window with its OpenGL context, the replaceable clock and scripted input for tests.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plat
+{
+
+// ---------------------------------------------------------------------------------------------------
+// The clock behind GetTickCount and Sleep. Tests install a FakeClock; null restores the real one.
+class IClock
+{
+public:
+    virtual ~IClock() = default;
+    virtual DWORD Ticks() = 0;               // milliseconds, wrapping at 2^32
+    virtual void Sleep(DWORD milliseconds) = 0;
+};
+
+class FakeClock : public IClock
+{
+public:
+    explicit FakeClock(DWORD start = 1000) : m_now(start) {}
+    DWORD Ticks() override { return m_now; }
+    void Sleep(DWORD milliseconds) override { m_now += milliseconds; } // sleeping advances fake time
+    void Advance(DWORD milliseconds) { m_now += milliseconds; }
+    void Set(DWORD now) { m_now = now; }
+
+private:
+    DWORD m_now;
+};
+
+void SetClock(IClock* clock); // not owned
+IClock* GetClock();
+
+// ---------------------------------------------------------------------------------------------------
+// Back ends. Sdl opens a real window; Headless has no window, no display and no audio: its message
+// queue is fed by scripted events, and a frame is "presented" without drawing anything.
+enum class Backend
+{
+    Sdl,
+    Headless,
+};
+
+// Selects and starts the back end. The Sdl back end fails (false) when no display can be opened.
+// With no call the Sdl back end is started on first use.
+bool Init(Backend backend);
+void Shutdown();
+bool IsInitialised(); // Init succeeded and Shutdown has not been called since
+Backend GetBackend();
+bool IsHeadless();
+
+// VELLGARD_WINDOWED=1 in the environment asks for a plain 1024 x 768 window instead of full screen.
+bool WindowedRequested();
+
+// ---------------------------------------------------------------------------------------------------
+// The main window. There is one; its messages reach `proc`. With `withGL` it carries a double-buffered
+// RGBA OpenGL context with a 24-bit depth buffer, current on the calling thread.
+// Full screen is a desktop-sized borderless window in which the frameWidth x frameHeight frame is
+// scaled to fit with its aspect kept. Mouse positions in messages are always frame coordinates.
+// Returns null on failure (the reason is in LastError()).
+HWND CreateMainWindow(const char* title, int frameWidth, int frameHeight, bool fullScreen, WNDPROC proc,
+                      bool withGL);
+HWND GetMainWindow();
+const char* LastError();
+// Ends the main window without calling its procedure: the OpenGL context and the window go away.
+// DestroyWindow (from WM_CLOSE) only hides the window and invalidates its handle, so that the
+// renderer can still release its textures afterwards; the renderer calls this when it is done.
+// Shutdown and a new CreateMainWindow call it too.
+void ReleaseMainWindow();
+// The title the window system shows for the main window (Windows-1252), empty without a window.
+std::string GetWindowTitle();
+
+// Where the frame lands in the window's drawable, in drawable pixels (for glViewport and scaling).
+struct Viewport
+{
+    int x;
+    int y;
+    int width;
+    int height;
+};
+Viewport GetFrameViewport();
+// Size of the window's drawable in pixels.
+void GetDrawableSize(int* width, int* height);
+
+// Shows the back buffer (no-op headless).
+void SwapBuffers();
+
+// ---------------------------------------------------------------------------------------------------
+// Scripted input: the messages a user would cause, put in the queue of the main window as the real
+// back end would (key down/up with Alt as WM_SYSKEYDOWN, WM_CHAR for printable keys, Enter, Backspace
+// and Escape, mouse coordinates in frame pixels). Used by tests and by the headless back end.
+void ScriptKey(int virtualKey, bool down, bool alt = false);
+void ScriptKeyPress(int virtualKey, bool alt = false); // down, char (if any), up
+void ScriptChar(char ch);                               // WM_CHAR with a Windows-1252 character
+void ScriptMouseMove(int x, int y);
+void ScriptMouseButton(bool left, bool down, int x, int y);
+void ScriptClick(int x, int y); // left down and up
+void ScriptMinimise(bool minimised);
+void ScriptClose(); // as the window's close button: WM_CLOSE
+
+// Number of messages waiting in the queue (tests).
+int PendingMessageCount();
+
+// The system cursor now set through SetCursor (an IDC_ value), and the ShowCursor counter.
+uintptr_t GetCurrentCursorId();
+int GetCursorCounter();
+
+} // namespace plat
