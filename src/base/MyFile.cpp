@@ -1,0 +1,1101 @@
+// CMyFile: disk and memory back ends behind one wrapper.
+#include "base/MyFile.h"
+
+#include "base/FileCodePage.h"
+#include "base/PathResolver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace
+{
+// Positions are 32-bit in the interface; the last value is the failure result of a seek.
+constexpr uint64_t kMaxPosition = 0xFFFFFFFEu;
+
+// 100-nanosecond intervals from 1 January 1601 to 1 January 1970.
+constexpr uint64_t kUnixEpochIn100ns = 116444736000000000ull;
+
+FILETIME ToFileTime(int64_t nSeconds, int64_t nNanoseconds)
+{
+    int64_t n100 = nSeconds * 10'000'000 + nNanoseconds / 100;
+    uint64_t u = static_cast<uint64_t>(n100 + static_cast<int64_t>(kUnixEpochIn100ns));
+    if (n100 < -static_cast<int64_t>(kUnixEpochIn100ns))
+        u = 0;
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(u & 0xFFFFFFFFu);
+    ft.dwHighDateTime = static_cast<DWORD>(u >> 32);
+    return ft;
+}
+
+FILETIME NowFileTime()
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return ToFileTime(ns / 1'000'000'000, ns % 1'000'000'000);
+}
+
+std::string FolderOf(const std::string& strPath)
+{
+    const size_t nSlash = strPath.rfind('/');
+    if (nSlash == std::string::npos)
+        return std::string();
+    return strPath.substr(0, nSlash + 1);
+}
+
+uint32_t s_nSafeSaveSerial = 0;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Back ends
+
+class CMyFileBackend
+{
+public:
+    explicit CMyFileBackend(bool bWriting) : m_bWriting(bWriting) {}
+    virtual ~CMyFileBackend() = default;
+
+    // Transfer at the current position; the result is the number of bytes moved.
+    virtual uint32_t ReadAt(void* pDest, uint32_t nBytes) = 0;
+    virtual uint32_t WriteAt(const void* pSrc, uint32_t nBytes) = 0;
+    virtual uint64_t Size() = 0;
+    virtual bool Times(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite) = 0;
+    // Ends the file; true when everything written reached its place.
+    virtual bool Finish() = 0;
+    // Ends the file without keeping what was written where that is possible (a safe-save).
+    virtual void Abandon() { Finish(); }
+
+    bool m_bWriting;
+    bool m_bWriteFailed = false;
+    uint64_t m_nPos = 0;
+};
+
+namespace
+{
+class CMemoryBackend final : public CMyFileBackend
+{
+public:
+    CMemoryBackend(bool bWriting, std::vector<uint8_t>&& bytes)
+        : CMyFileBackend(bWriting), m_bytes(std::move(bytes)), m_time(NowFileTime())
+    {
+    }
+
+    uint32_t ReadAt(void* pDest, uint32_t nBytes) override
+    {
+        if (m_nPos >= m_bytes.size())
+            return 0;
+        const uint64_t nAvail = m_bytes.size() - m_nPos;
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(nAvail, nBytes));
+        if (n > 0)
+            std::memcpy(pDest, m_bytes.data() + m_nPos, n);
+        m_nPos += n;
+        return n;
+    }
+
+    uint32_t WriteAt(const void* pSrc, uint32_t nBytes) override
+    {
+        const uint64_t nEnd = m_nPos + nBytes;
+        if (nEnd > kMaxPosition + 1)
+        {
+            m_bWriteFailed = true;
+            return 0;
+        }
+        try
+        {
+            if (nEnd > m_bytes.size())
+                m_bytes.resize(static_cast<size_t>(nEnd)); // a gap after a seek past the end is zeros
+        }
+        catch (const std::bad_alloc&)
+        {
+            m_bWriteFailed = true;
+            return 0;
+        }
+        if (nBytes > 0)
+            std::memcpy(m_bytes.data() + m_nPos, pSrc, nBytes);
+        m_nPos = nEnd;
+        return nBytes;
+    }
+
+    uint64_t Size() override { return m_bytes.size(); }
+
+    bool Times(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite) override
+    {
+        // A memory file has one time: when it was opened.
+        if (pCreation)
+            *pCreation = m_time;
+        if (pLastAccess)
+            *pLastAccess = m_time;
+        if (pLastWrite)
+            *pLastWrite = m_time;
+        return true;
+    }
+
+    bool Finish() override { return !m_bWriteFailed; }
+
+    std::vector<uint8_t> m_bytes;
+    FILETIME m_time;
+};
+
+// A disk file read or written through a buffer of its own, so that records written field by field
+// do not cost one system call per field.
+class CDiskBackend final : public CMyFileBackend
+{
+public:
+    static constexpr uint32_t kBufferSize = 64 * 1024;
+
+    CDiskBackend(bool bWriting, int fd, std::string strHostPath, std::string strTempPath)
+        : CMyFileBackend(bWriting), m_fd(fd), m_strHostPath(std::move(strHostPath)),
+          m_strTempPath(std::move(strTempPath)), m_buffer(kBufferSize)
+    {
+    }
+
+    ~CDiskBackend() override
+    {
+        if (m_fd >= 0)
+            Abandon();
+    }
+
+    uint32_t ReadAt(void* pDest, uint32_t nBytes) override
+    {
+        auto* p = static_cast<uint8_t*>(pDest);
+        uint32_t nDone = 0;
+        while (nDone < nBytes)
+        {
+            // from the buffer when it holds the position
+            if (m_nPos >= m_nBufStart && m_nPos < m_nBufStart + m_nBufLen)
+            {
+                const uint64_t nOff = m_nPos - m_nBufStart;
+                const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(m_nBufLen - nOff, nBytes - nDone));
+                std::memcpy(p + nDone, m_buffer.data() + nOff, n);
+                nDone += n;
+                m_nPos += n;
+                continue;
+            }
+            const uint32_t nLeft = nBytes - nDone;
+            if (nLeft >= kBufferSize)
+            {
+                const uint32_t n = PRead(p + nDone, nLeft, m_nPos);
+                nDone += n;
+                m_nPos += n;
+                break; // short only at the end of the file or on an error
+            }
+            m_nBufStart = m_nPos;
+            m_nBufLen = PRead(m_buffer.data(), kBufferSize, m_nPos);
+            if (m_nBufLen == 0)
+                break;
+        }
+        return nDone;
+    }
+
+    uint32_t WriteAt(const void* pSrc, uint32_t nBytes) override
+    {
+        if (m_bWriteFailed)
+            return 0;
+        if (m_nPos + nBytes > kMaxPosition + 1)
+        {
+            m_bWriteFailed = true;
+            return 0;
+        }
+        if (m_nBufLen > 0 && m_nPos != m_nBufStart + m_nBufLen)
+            Flush();
+        if (m_nBufLen == 0)
+            m_nBufStart = m_nPos;
+        const auto* p = static_cast<const uint8_t*>(pSrc);
+        if (m_nBufLen + nBytes > kBufferSize)
+        {
+            Flush();
+            m_nBufStart = m_nPos;
+            if (nBytes >= kBufferSize)
+            {
+                if (!PWriteAll(p, nBytes, m_nPos))
+                    return 0;
+                m_nPos += nBytes;
+                m_nBufStart = m_nPos;
+                return nBytes;
+            }
+        }
+        std::memcpy(m_buffer.data() + m_nBufLen, p, nBytes);
+        m_nBufLen += nBytes;
+        m_nPos += nBytes;
+        return m_bWriteFailed ? 0 : nBytes;
+    }
+
+    uint64_t Size() override
+    {
+        // A file open for reading cannot be written by anyone meanwhile: its size is taken once.
+        if (!m_bWriting && m_bSizeKnown)
+            return m_nSize;
+        if (m_bWriting)
+            Flush();
+        struct stat st{};
+        if (fstat(m_fd, &st) != 0)
+            return 0;
+        if (!m_bWriting)
+        {
+            m_nSize = static_cast<uint64_t>(st.st_size);
+            m_bSizeKnown = true;
+        }
+        return static_cast<uint64_t>(st.st_size);
+    }
+
+    bool Times(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite) override
+    {
+        if (m_bWriting)
+            Flush();
+        struct statx stx{};
+        if (statx(m_fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0)
+        {
+            const FILETIME ftWrite = ToFileTime(stx.stx_mtime.tv_sec, stx.stx_mtime.tv_nsec);
+            if (pCreation)
+            {
+                if (stx.stx_mask & STATX_BTIME)
+                    *pCreation = ToFileTime(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+                else
+                    *pCreation = ftWrite; // a file system without birth times
+            }
+            if (pLastAccess)
+                *pLastAccess = ToFileTime(stx.stx_atime.tv_sec, stx.stx_atime.tv_nsec);
+            if (pLastWrite)
+                *pLastWrite = ftWrite;
+            return true;
+        }
+        struct stat st{};
+        if (fstat(m_fd, &st) != 0)
+            return false;
+        const FILETIME ftWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        if (pCreation)
+            *pCreation = ftWrite;
+        if (pLastAccess)
+            *pLastAccess = ToFileTime(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+        if (pLastWrite)
+            *pLastWrite = ftWrite;
+        return true;
+    }
+
+    bool Finish() override
+    {
+        bool bOk = true;
+        if (m_bWriting)
+        {
+            Flush();
+            if (!m_strTempPath.empty() && !m_bWriteFailed && fsync(m_fd) != 0)
+                m_bWriteFailed = true;
+            bOk = !m_bWriteFailed;
+        }
+        if (close(m_fd) != 0 && m_bWriting)
+            bOk = false;
+        m_fd = -1;
+        if (!m_strTempPath.empty())
+        {
+            // safe-save: the new file replaces the old one only when all of it was written
+            if (bOk && rename(m_strTempPath.c_str(), m_strHostPath.c_str()) != 0)
+                bOk = false;
+            if (!bOk)
+                unlink(m_strTempPath.c_str());
+            CPathResolver::Get().NotifyChanged(m_strTempPath);
+            m_strTempPath.clear();
+        }
+        return bOk;
+    }
+
+    void Abandon() override
+    {
+        if (m_fd < 0)
+            return;
+        if (m_strTempPath.empty())
+        {
+            Finish();
+            return;
+        }
+        close(m_fd);
+        m_fd = -1;
+        unlink(m_strTempPath.c_str());
+        CPathResolver::Get().NotifyChanged(m_strTempPath);
+        m_strTempPath.clear();
+    }
+
+    int m_fd;
+    std::string m_strHostPath; // the file as the caller named it, resolved
+    std::string m_strTempPath; // a safe-save's temporary file, until it is renamed or removed
+
+private:
+    uint32_t PRead(uint8_t* p, uint32_t nBytes, uint64_t nAt)
+    {
+        uint32_t nDone = 0;
+        while (nDone < nBytes)
+        {
+            const ssize_t n = pread(m_fd, p + nDone, nBytes - nDone, static_cast<off_t>(nAt + nDone));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            nDone += static_cast<uint32_t>(n);
+        }
+        return nDone;
+    }
+
+    bool PWriteAll(const uint8_t* p, uint32_t nBytes, uint64_t nAt)
+    {
+        uint32_t nDone = 0;
+        while (nDone < nBytes)
+        {
+            const ssize_t n = pwrite(m_fd, p + nDone, nBytes - nDone, static_cast<off_t>(nAt + nDone));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                m_bWriteFailed = true;
+                return false;
+            }
+            nDone += static_cast<uint32_t>(n);
+        }
+        return true;
+    }
+
+    void Flush()
+    {
+        if (!m_bWriting)
+            return;
+        if (m_nBufLen > 0 && !m_bWriteFailed)
+            PWriteAll(m_buffer.data(), m_nBufLen, m_nBufStart);
+        m_nBufStart += m_nBufLen;
+        m_nBufLen = 0;
+    }
+
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_nBufStart = 0; // file offset of the buffer's first byte
+    uint32_t m_nBufLen = 0;   // bytes held (read ahead, or written and not yet flushed)
+    uint64_t m_nSize = 0;     // size of a file open for reading, once asked
+    bool m_bSizeKnown = false;
+};
+
+const std::string s_strNoPath;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Opening and closing
+
+CMyFile::CMyFile() = default;
+
+CMyFile::~CMyFile()
+{
+    if (m_pBackend)
+        m_pBackend->Abandon();
+}
+
+bool CMyFile::Open(const char* pszPath, const char* pszMode)
+{
+    if (m_eState == EState::Open)
+        Close();
+    m_pBackend.reset();
+    m_eState = EState::Failed;
+    if (pszPath == nullptr || pszMode == nullptr || *pszPath == '\0')
+        return false;
+
+    const std::string strMode = pszMode;
+    const bool bRead = strMode == "rb" || strMode == "trb";
+    const bool bWrite = strMode == "wb" || strMode == "twb";
+    const bool bSafe = strMode == "swb";
+    if (!bRead && !bWrite && !bSafe)
+        return false;
+
+    CPathResolver& resolver = CPathResolver::Get();
+    if (bRead)
+    {
+        const std::string strHost = resolver.Resolve(pszPath);
+        const int fd = open(strHost.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st{};
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        {
+            close(fd);
+            return false;
+        }
+        m_pBackend = std::make_unique<CDiskBackend>(false, fd, strHost, std::string());
+        m_eState = EState::Open;
+        return true;
+    }
+
+    std::string strHost;
+    if (!resolver.ResolveForWrite(pszPath, strHost))
+        return false;
+    struct stat stOld{};
+    const bool bExisted = stat(strHost.c_str(), &stOld) == 0;
+    if (bExisted && S_ISDIR(stOld.st_mode))
+        return false;
+
+    if (bWrite)
+    {
+        const int fd = open(strHost.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        if (!bExisted)
+            resolver.NotifyChanged(strHost);
+        m_pBackend = std::make_unique<CDiskBackend>(true, fd, strHost, std::string());
+        m_eState = EState::Open;
+        return true;
+    }
+
+    // Safe-save: a new, hidden file beside the target.
+    const std::string strFolder = FolderOf(strHost);
+    const std::string strName = strHost.substr(strFolder.size());
+    for (int nTry = 0; nTry < 100; ++nTry)
+    {
+        const std::string strTemp = strFolder + "." + strName + ".tmp" + std::to_string(getpid()) + "-" +
+                                    std::to_string(++s_nSafeSaveSerial);
+        const int fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (bExisted)
+            fchmod(fd, stOld.st_mode & 07777); // the new file keeps the old one's permissions
+        resolver.NotifyChanged(strTemp);
+        m_pBackend = std::make_unique<CDiskBackend>(true, fd, strHost, strTemp);
+        m_eState = EState::Open;
+        return true;
+    }
+    return false;
+}
+
+bool CMyFile::OpenMemoryRead(const void* pData, uint32_t nBytes)
+{
+    if (pData == nullptr && nBytes > 0)
+    {
+        if (m_eState == EState::Open)
+            Close();
+        m_pBackend.reset();
+        m_eState = EState::Failed;
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    try
+    {
+        const auto* p = static_cast<const uint8_t*>(pData);
+        bytes.assign(p, p + nBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (m_eState == EState::Open)
+            Close();
+        m_pBackend.reset();
+        m_eState = EState::Failed;
+        return false;
+    }
+    return OpenMemoryRead(std::move(bytes));
+}
+
+bool CMyFile::OpenMemoryRead(std::vector<uint8_t>&& bytes)
+{
+    if (m_eState == EState::Open)
+        Close();
+    if (bytes.size() > kMaxPosition + 1)
+    {
+        m_pBackend.reset();
+        m_eState = EState::Failed;
+        return false;
+    }
+    m_pBackend = std::make_unique<CMemoryBackend>(false, std::move(bytes));
+    m_eState = EState::Open;
+    return true;
+}
+
+bool CMyFile::OpenMemoryWrite()
+{
+    if (m_eState == EState::Open)
+        Close();
+    m_pBackend = std::make_unique<CMemoryBackend>(true, std::vector<uint8_t>());
+    m_eState = EState::Open;
+    return true;
+}
+
+const std::vector<uint8_t>* CMyFile::GetMemoryBytes() const
+{
+    auto* pMemory = dynamic_cast<CMemoryBackend*>(m_pBackend.get());
+    if (pMemory == nullptr || !pMemory->m_bWriting)
+        return nullptr;
+    return &pMemory->m_bytes;
+}
+
+std::vector<uint8_t> CMyFile::TakeBytes()
+{
+    auto* pMemory = dynamic_cast<CMemoryBackend*>(m_pBackend.get());
+    if (pMemory == nullptr || !pMemory->m_bWriting)
+        return {};
+    std::vector<uint8_t> bytes = std::move(pMemory->m_bytes);
+    m_pBackend.reset();
+    m_eState = EState::Closed;
+    return bytes;
+}
+
+BOOL CMyFile::Close()
+{
+    BOOL bResult = FALSE;
+    if (m_pBackend)
+        bResult = m_pBackend->Finish() ? TRUE : FALSE;
+    m_pBackend.reset();
+    m_eState = EState::Closed;
+    return bResult;
+}
+
+void CMyFile::Discard()
+{
+    if (m_pBackend)
+        m_pBackend->Abandon();
+    m_pBackend.reset();
+    m_eState = EState::Closed;
+}
+
+bool CMyFile::IsOpen() const { return m_eState == EState::Open; }
+bool CMyFile::IsFailed() const { return m_eState == EState::Failed; }
+bool CMyFile::IsMemory() const { return dynamic_cast<const CMemoryBackend*>(m_pBackend.get()) != nullptr; }
+bool CMyFile::IsWriting() const { return m_pBackend && m_pBackend->m_bWriting; }
+bool CMyFile::HasWriteFailed() const { return m_pBackend && m_pBackend->m_bWriteFailed; }
+
+const std::string& CMyFile::GetHostPath() const
+{
+    if (auto* pDisk = dynamic_cast<const CDiskBackend*>(m_pBackend.get()))
+        return pDisk->m_strHostPath;
+    return s_strNoPath;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Raw transfer
+
+bool CMyFile::Read(void* pDest, uint32_t nBytes)
+{
+    if (!m_pBackend || m_pBackend->m_bWriting)
+        return false;
+    if (nBytes == 0)
+        return true;
+    if (pDest == nullptr)
+        return false;
+    return m_pBackend->ReadAt(pDest, nBytes) == nBytes;
+}
+
+bool CMyFile::Write(const void* pSrc, uint32_t nBytes)
+{
+    if (!m_pBackend || !m_pBackend->m_bWriting)
+        return false;
+    if (nBytes == 0)
+        return !m_pBackend->m_bWriteFailed;
+    if (pSrc == nullptr)
+        return false;
+    return m_pBackend->WriteAt(pSrc, nBytes) == nBytes && !m_pBackend->m_bWriteFailed;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Texts
+
+namespace
+{
+constexpr uint32_t kScanChunk = 256; // bytes or units looked at per read while finding a terminator
+}
+
+bool CMyFile::ReadString(char* pszDest, uint32_t nCapacity)
+{
+    if (pszDest == nullptr || nCapacity == 0)
+        return false;
+    pszDest[0] = '\0';
+    if (!m_pBackend || m_pBackend->m_bWriting)
+        return false;
+
+    const uint64_t nStart = m_pBackend->m_nPos;
+    uint32_t nHave = 0;
+    while (nHave < nCapacity)
+    {
+        const uint32_t nWant = std::min(kScanChunk, nCapacity - nHave);
+        const uint32_t nGot = m_pBackend->ReadAt(pszDest + nHave, nWant);
+        if (const void* pZero = std::memchr(pszDest + nHave, 0, nGot))
+        {
+            const uint32_t nLength = static_cast<uint32_t>(static_cast<const char*>(pZero) - pszDest);
+            m_pBackend->m_nPos = nStart + nLength + 1;
+            return true;
+        }
+        nHave += nGot;
+        if (nGot < nWant)
+            break; // the file ended before the terminator
+    }
+    // no terminator within the file or the capacity
+    m_pBackend->m_nPos = nStart;
+    pszDest[0] = '\0';
+    return false;
+}
+
+bool CMyFile::ReadWideString(char16_t* pszDest, uint32_t nCapacity)
+{
+    if (pszDest == nullptr || nCapacity == 0)
+        return false;
+    pszDest[0] = u'\0';
+    if (!m_pBackend || m_pBackend->m_bWriting)
+        return false;
+
+    const uint64_t nStart = m_pBackend->m_nPos;
+    uint8_t bytes[kScanChunk * 2];
+    uint32_t nHave = 0;
+    while (nHave < nCapacity)
+    {
+        const uint32_t nWant = std::min(kScanChunk, nCapacity - nHave);
+        const uint32_t nGotBytes = m_pBackend->ReadAt(bytes, nWant * 2);
+        const uint32_t nGot = nGotBytes / 2;
+        for (uint32_t i = 0; i < nGot; ++i)
+        {
+            const char16_t u = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            pszDest[nHave + i] = u;
+            if (u == 0)
+            {
+                m_pBackend->m_nPos = nStart + 2ull * (nHave + i + 1);
+                return true;
+            }
+        }
+        nHave += nGot;
+        if (nGot < nWant)
+            break;
+    }
+    m_pBackend->m_nPos = nStart;
+    pszDest[0] = u'\0';
+    return false;
+}
+
+bool CMyFile::ReadString(std::string& strDest, uint32_t nMaxLength)
+{
+    strDest.clear();
+    if (!m_pBackend || m_pBackend->m_bWriting)
+        return false;
+    const uint64_t nStart = m_pBackend->m_nPos;
+    const uint64_t nCapacity = static_cast<uint64_t>(nMaxLength) + 1;
+    char chunk[kScanChunk];
+    while (strDest.size() < nCapacity)
+    {
+        const uint32_t nWant = static_cast<uint32_t>(std::min<uint64_t>(kScanChunk, nCapacity - strDest.size()));
+        const uint32_t nGot = m_pBackend->ReadAt(chunk, nWant);
+        if (const void* pZero = std::memchr(chunk, 0, nGot))
+        {
+            const size_t n = static_cast<size_t>(static_cast<const char*>(pZero) - chunk);
+            strDest.append(chunk, n);
+            m_pBackend->m_nPos = nStart + strDest.size() + 1;
+            return true;
+        }
+        strDest.append(chunk, nGot);
+        if (nGot < nWant)
+            break;
+    }
+    m_pBackend->m_nPos = nStart;
+    strDest.clear();
+    return false;
+}
+
+bool CMyFile::ReadWideString(std::u16string& strDest, uint32_t nMaxLength)
+{
+    strDest.clear();
+    if (!m_pBackend || m_pBackend->m_bWriting)
+        return false;
+    const uint64_t nStart = m_pBackend->m_nPos;
+    const uint64_t nCapacity = static_cast<uint64_t>(nMaxLength) + 1;
+    uint8_t bytes[kScanChunk * 2];
+    while (strDest.size() < nCapacity)
+    {
+        const uint32_t nWant = static_cast<uint32_t>(std::min<uint64_t>(kScanChunk, nCapacity - strDest.size()));
+        const uint32_t nGot = m_pBackend->ReadAt(bytes, nWant * 2) / 2;
+        for (uint32_t i = 0; i < nGot; ++i)
+        {
+            const char16_t u = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            if (u == 0)
+            {
+                m_pBackend->m_nPos = nStart + 2ull * (strDest.size() + 1);
+                return true;
+            }
+            strDest.push_back(u);
+        }
+        if (nGot < nWant)
+            break;
+    }
+    m_pBackend->m_nPos = nStart;
+    strDest.clear();
+    return false;
+}
+
+bool CMyFile::WriteString(const char* psz)
+{
+    if (psz == nullptr)
+        return false;
+    const size_t n = std::strlen(psz);
+    if (n >= kMaxPosition)
+        return false;
+    return Write(psz, static_cast<uint32_t>(n + 1));
+}
+
+bool CMyFile::WriteString(const std::string& str)
+{
+    if (str.size() >= kMaxPosition)
+        return false;
+    bool bOk = Write(str.data(), static_cast<uint32_t>(str.size()));
+    return Write(static_cast<uint8_t>(0)) && bOk;
+}
+
+bool CMyFile::WriteWideString(const char16_t* psz)
+{
+    if (psz == nullptr)
+        return false;
+    return WriteWideString(std::u16string(psz));
+}
+
+bool CMyFile::WriteWideString(const std::u16string& str)
+{
+    if (str.size() >= kMaxPosition / 2)
+        return false;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(2 * (str.size() + 1));
+    for (char16_t u : str)
+    {
+        bytes.push_back(static_cast<uint8_t>(u & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Formatted texts
+
+bool CMyFile::Printf(const char* pszFormat, ...)
+{
+    if (pszFormat == nullptr)
+        return false;
+    char buffer[1024];
+    va_list args;
+    va_start(args, pszFormat);
+    const int n = std::vsnprintf(buffer, sizeof(buffer), pszFormat, args);
+    va_end(args);
+    if (n < 0)
+        return false;
+    // a longer text is cut to the buffer, which vsnprintf has already ended with its 0
+    const uint32_t nLength = static_cast<uint32_t>(std::min(n, static_cast<int>(sizeof(buffer) - 1)));
+    return Write(buffer, nLength + 1);
+}
+
+namespace
+{
+// A small printf for 16-bit texts, into a bounded buffer.
+class CWideFormatter
+{
+public:
+    CWideFormatter(char16_t* pBuffer, size_t nCapacity) : m_p(pBuffer), m_nCapacity(nCapacity) {}
+
+    void Put(char16_t u)
+    {
+        if (m_nLength + 1 < m_nCapacity)
+            m_p[m_nLength++] = u;
+    }
+    size_t Length() const { return m_nLength; }
+    void End() { m_p[m_nLength] = 0; }
+
+    // Puts an 8-bit ASCII text made by the C library (numbers), as 16-bit units.
+    void PutAscii(const char* psz)
+    {
+        for (; *psz; ++psz)
+            Put(static_cast<char16_t>(static_cast<uint8_t>(*psz)));
+    }
+
+    // Puts a text of nLength units with the padding of width and '-'.
+    template <class F> void PutPadded(size_t nLength, int nWidth, bool bLeft, F&& putText)
+    {
+        const size_t nPad = nWidth > 0 && static_cast<size_t>(nWidth) > nLength ? nWidth - nLength : 0;
+        if (!bLeft)
+            for (size_t i = 0; i < nPad; ++i)
+                Put(u' ');
+        putText();
+        if (bLeft)
+            for (size_t i = 0; i < nPad; ++i)
+                Put(u' ');
+    }
+
+private:
+    char16_t* m_p;
+    size_t m_nCapacity;
+    size_t m_nLength = 0;
+};
+
+void FormatWide(CWideFormatter& out, const char16_t* pszFormat, va_list args)
+{
+    constexpr int kMaxField = 512; // width and precision beyond this are cut (the buffer is smaller)
+    const char16_t* p = pszFormat;
+    while (*p)
+    {
+        if (*p != u'%')
+        {
+            out.Put(*p++);
+            continue;
+        }
+        const char16_t* pStart = p++;
+        if (*p == u'%')
+        {
+            out.Put(u'%');
+            ++p;
+            continue;
+        }
+        std::string strSpec = "%";
+        bool bLeft = false;
+        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
+        {
+            if (*p == u'-')
+                bLeft = true;
+            strSpec.push_back(static_cast<char>(*p++));
+        }
+        int nWidth = -1;
+        if (*p == u'*')
+        {
+            nWidth = va_arg(args, int);
+            ++p;
+            if (nWidth < 0)
+            {
+                bLeft = true;
+                strSpec.push_back('-');
+                nWidth = -nWidth;
+            }
+        }
+        else if (*p >= u'0' && *p <= u'9')
+        {
+            nWidth = 0;
+            while (*p >= u'0' && *p <= u'9')
+            {
+                nWidth = std::min(kMaxField, nWidth * 10 + (*p - u'0'));
+                ++p;
+            }
+        }
+        if (nWidth >= 0)
+            nWidth = std::min(nWidth, kMaxField);
+        int nPrecision = -1;
+        if (*p == u'.')
+        {
+            ++p;
+            nPrecision = 0;
+            if (*p == u'*')
+            {
+                nPrecision = va_arg(args, int);
+                ++p;
+            }
+            else
+                while (*p >= u'0' && *p <= u'9')
+                {
+                    nPrecision = std::min(kMaxField, nPrecision * 10 + (*p - u'0'));
+                    ++p;
+                }
+            nPrecision = std::min(nPrecision, kMaxField);
+        }
+        if (nWidth >= 0)
+            strSpec += std::to_string(nWidth);
+        if (nPrecision >= 0)
+            strSpec += "." + std::to_string(nPrecision);
+
+        // Length: h (16-bit / 8-bit text), l (32-bit as on Windows / 16-bit text), ll and I64 (64-bit).
+        int nSize = 0; // -1 h, 0 none, 1 l, 2 ll
+        if (*p == u'h')
+        {
+            nSize = -1;
+            ++p;
+            if (*p == u'h')
+                ++p;
+        }
+        else if (*p == u'l')
+        {
+            nSize = 1;
+            ++p;
+            if (*p == u'l')
+            {
+                nSize = 2;
+                ++p;
+            }
+        }
+        else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4')
+        {
+            nSize = 2;
+            p += 3;
+        }
+        else if (*p == u'L' || *p == u'z' || *p == u'j' || *p == u't')
+        {
+            // not used by the game: consume the argument as its natural size
+            nSize = (*p == u'L') ? 0 : 2;
+            ++p;
+        }
+
+        const char16_t conv = *p;
+        if (conv == 0)
+        {
+            // a format that ends inside a conversion: keep the text as it was
+            for (const char16_t* q = pStart; q < p; ++q)
+                out.Put(*q);
+            break;
+        }
+        ++p;
+        char number[kMaxField * 2 + 64];
+        switch (conv)
+        {
+        case u'd':
+        case u'i':
+        {
+            const long long v = nSize == 2 ? va_arg(args, long long) : static_cast<long long>(va_arg(args, int));
+            const long long value = nSize == -1 ? static_cast<int16_t>(v) : v;
+            std::snprintf(number, sizeof(number), (strSpec + "lld").c_str(), value);
+            out.PutAscii(number);
+            break;
+        }
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o':
+        {
+            unsigned long long v = nSize == 2 ? va_arg(args, unsigned long long)
+                                              : static_cast<unsigned long long>(va_arg(args, unsigned int));
+            if (nSize == -1)
+                v = static_cast<uint16_t>(v);
+            std::snprintf(number, sizeof(number), (strSpec + "ll" + static_cast<char>(conv)).c_str(), v);
+            out.PutAscii(number);
+            break;
+        }
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
+        {
+            const double v = va_arg(args, double);
+            std::snprintf(number, sizeof(number), (strSpec + static_cast<char>(conv)).c_str(), v);
+            out.PutAscii(number);
+            break;
+        }
+        case u'p':
+        {
+            const void* v = va_arg(args, void*);
+            std::snprintf(number, sizeof(number), "%p", v);
+            out.PutAscii(number);
+            break;
+        }
+        case u'c':
+        case u'C':
+        {
+            const int v = va_arg(args, int);
+            const bool bNarrow = (conv == u'c') ? nSize == -1 : nSize != 1;
+            const char16_t u = bNarrow ? filecp::ToUnicode(static_cast<uint8_t>(v)) : static_cast<char16_t>(v);
+            out.PutPadded(1, nWidth, bLeft, [&] { out.Put(u); });
+            break;
+        }
+        case u's':
+        case u'S':
+        {
+            const bool bNarrow = (conv == u's') ? nSize == -1 : nSize != 1;
+            if (bNarrow)
+            {
+                const char* psz = va_arg(args, const char*);
+                if (psz == nullptr)
+                    psz = "(null)";
+                size_t n = 0;
+                while (psz[n] && (nPrecision < 0 || n < static_cast<size_t>(nPrecision)))
+                    ++n;
+                out.PutPadded(n, nWidth, bLeft, [&] {
+                    for (size_t i = 0; i < n; ++i)
+                        out.Put(filecp::ToUnicode(static_cast<uint8_t>(psz[i])));
+                });
+            }
+            else
+            {
+                const char16_t* psz = va_arg(args, const char16_t*);
+                if (psz == nullptr)
+                    psz = u"(null)";
+                size_t n = 0;
+                while (psz[n] && (nPrecision < 0 || n < static_cast<size_t>(nPrecision)))
+                    ++n;
+                out.PutPadded(n, nWidth, bLeft, [&] {
+                    for (size_t i = 0; i < n; ++i)
+                        out.Put(psz[i]);
+                });
+            }
+            break;
+        }
+        default:
+            // unknown conversions (and %n, which is never honoured) are written as they stand
+            for (const char16_t* q = pStart; q < p; ++q)
+                out.Put(*q);
+            break;
+        }
+    }
+    out.End();
+}
+} // namespace
+
+bool CMyFile::PrintfW(const char16_t* pszFormat, ...)
+{
+    if (pszFormat == nullptr)
+        return false;
+    char16_t buffer[256];
+    CWideFormatter out(buffer, 256);
+    va_list args;
+    va_start(args, pszFormat);
+    FormatWide(out, pszFormat, args);
+    va_end(args);
+    const size_t nUnits = out.Length() + 1;
+    uint8_t bytes[512];
+    for (size_t i = 0; i < nUnits; ++i)
+    {
+        bytes[2 * i] = static_cast<uint8_t>(buffer[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(buffer[i] >> 8);
+    }
+    return Write(bytes, static_cast<uint32_t>(2 * nUnits));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Position, size, times
+
+DWORD CMyFile::Seek(uint32_t nOffset)
+{
+    if (!m_pBackend || nOffset > kMaxPosition)
+        return MYFILE_INVALID_POSITION;
+    m_pBackend->m_nPos = nOffset;
+    return nOffset;
+}
+
+DWORD CMyFile::SeekRelative(int32_t nOffset)
+{
+    if (!m_pBackend)
+        return MYFILE_INVALID_POSITION;
+    const int64_t nNew = static_cast<int64_t>(m_pBackend->m_nPos) + nOffset;
+    if (nNew < 0 || static_cast<uint64_t>(nNew) > kMaxPosition)
+        return MYFILE_INVALID_POSITION; // the position stays where it was
+    m_pBackend->m_nPos = static_cast<uint64_t>(nNew);
+    return static_cast<DWORD>(nNew);
+}
+
+DWORD CMyFile::GetPosition() const
+{
+    if (!m_pBackend)
+        return 0;
+    return static_cast<DWORD>(m_pBackend->m_nPos);
+}
+
+uint32_t CMyFile::GetSize()
+{
+    if (!m_pBackend)
+        return 0;
+    return static_cast<uint32_t>(m_pBackend->Size() & 0xFFFFFFFFu);
+}
+
+bool CMyFile::GetFileTime(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite)
+{
+    if (!m_pBackend)
+        return false;
+    return m_pBackend->Times(pCreation, pLastAccess, pLastWrite);
+}

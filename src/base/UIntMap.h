@@ -1,0 +1,45 @@
+// CUIntMap: an ordered map from an unsigned 32-bit key to a signed 32-bit value, with a record.
+//
+// Record (version 1): int32 version, int32 count, then per entry in ascending key order the key
+// (uint32) and the value (int32).
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+class CMyFile;
+
+class CUIntMap
+{
+public:
+    using Map = std::map<uint32_t, int32_t>;
+
+    CUIntMap() = default;
+    CUIntMap(const CUIntMap& other) = default;
+    CUIntMap& operator=(const CUIntMap& other); // replaces all entries with copies of the other's
+    virtual ~CUIntMap() = default;
+
+    // Inserts the key or replaces its value.
+    void Set(uint32_t key, int32_t value) { m_map[key] = value; }
+    // False when the key is absent (the value is left as the caller set it), else stores the value.
+    bool Find(uint32_t key, int32_t& value) const;
+    bool Find(uint32_t key, uint32_t& value) const; // the value's bits, for maps used with unsigned values
+    bool Contains(uint32_t key) const { return m_map.count(key) != 0; }
+    // False when the key is absent, else erases the entry.
+    bool Remove(uint32_t key) { return m_map.erase(key) != 0; }
+    void Clear() { m_map.clear(); }
+
+    int GetCount() const { return static_cast<int>(m_map.size()); }
+    bool IsEmpty() const { return m_map.empty(); }
+    Map::const_iterator begin() const { return m_map.begin(); }
+    Map::const_iterator end() const { return m_map.end(); }
+
+    // True when everything was written.
+    bool Write(CMyFile& file) const;
+    // Sets every entry of the record (a key already present takes the file's value). Fails on a
+    // version other than 1 or a count the file cannot hold; then nothing is changed.
+    bool Read(CMyFile& file);
+
+private:
+    Map m_map;
+};

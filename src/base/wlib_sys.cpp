@@ -1,0 +1,168 @@
+#include "base/wlib_sys.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+// The open log, or null. Atomic so that two threads that both find the log closed cannot both keep a
+// stream of their own, and a close cannot close the same stream twice.
+std::atomic<FILE*> g_logFile{nullptr};
+
+// WLIB_CloseLog is registered with atexit once per process: every later open reuses that registration
+// (atexit only guarantees room for 32 functions, and closing is harmless when nothing is open).
+std::atomic<bool> g_closeRegistered{false};
+
+const char* const kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
+// Index into a table of `count` names; out-of-range fields of a hand-made tm wrap instead of reading
+// outside the table.
+int WrapIndex(int value, int count)
+{
+    int index = value % count;
+    return index < 0 ? index + count : index;
+}
+
+// Opens `path` as the log; the previous log, if any, is closed first.
+HRESULT OpenLogFile(const char* path)
+{
+    WLIB_CloseLog();
+    if (path == nullptr)
+        return E_FAIL;
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+        return E_FAIL;
+
+    FILE* expected = nullptr;
+    if (!g_logFile.compare_exchange_strong(expected, file))
+    {
+        // Another thread opened the log meanwhile: keep its stream.
+        std::fclose(file);
+    }
+    if (!g_closeRegistered.exchange(true))
+        std::atexit(WLIB_CloseLog);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT WLIB_OpenLog(const char* path)
+{
+    HRESULT hr = OpenLogFile(path);
+    if (FAILED(hr))
+        return hr;
+    WLIB_Log(100, "*** Log File Opened ***\n");
+    WLIB_LogTime(100);
+    return S_OK;
+}
+
+HRESULT WLIB_Log(UINT level, const char* format, ...)
+{
+    if (level < WLIB_LOG_THRESHOLD)
+        return S_OK;
+    if (format == nullptr)
+        return E_FAIL;
+    if (g_logFile.load() == nullptr && FAILED(WLIB_OpenLog("result.txt")))
+        return E_FAIL;
+
+    // Each call formats into a buffer of its own. A line longer than the buffer is cut to
+    // WLIB_LOG_LINE_SIZE - 1 characters; when the format ends with a line break, the cut line keeps one
+    // as its last character so that the next line still starts on a line of its own.
+    char line[WLIB_LOG_LINE_SIZE];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length < 0)
+        return E_FAIL;
+    if (static_cast<std::size_t>(length) >= sizeof line)
+    {
+        std::size_t formatLength = std::strlen(format);
+        if (formatLength > 0 && format[formatLength - 1] == '\n')
+            line[sizeof line - 2] = '\n';
+    }
+
+    FILE* file = g_logFile.load();
+    if (file == nullptr)
+        return E_FAIL;
+    std::fputs(line, file);
+    std::fflush(file);
+    return S_OK;
+}
+
+void WLIB_LogTime(UINT level)
+{
+    char text[128];
+    char dateTime[64];
+    WLIB_FormatLocalDateTime(dateTime, sizeof dateTime);
+    std::snprintf(text, sizeof text, "Time: %s \n", dateTime);
+    WLIB_Log(level, "%s", text);
+}
+
+void WLIB_CloseLog()
+{
+    if (g_logFile.load() == nullptr)
+        return;
+    char text[128];
+    char dateTime[64];
+    WLIB_FormatLocalDateTime(dateTime, sizeof dateTime);
+    std::snprintf(text, sizeof text, "\n\n****************** Log file closed %s\n\n", dateTime);
+    WLIB_Log(100, "%s", text);
+
+    FILE* file = g_logFile.exchange(nullptr);
+    if (file != nullptr)
+        std::fclose(file);
+}
+
+bool WLIB_IsLogOpen()
+{
+    return g_logFile.load() != nullptr;
+}
+
+std::size_t WLIB_FormatDateTime(char* out, std::size_t size, const std::tm& time)
+{
+    if (out == nullptr || size == 0)
+        return 0;
+    int written = std::snprintf(out, size, "%s, %s %02d, %04d %02d:%02d:%02d %s",
+                                kDayNames[WrapIndex(time.tm_wday, 7)], kMonthNames[WrapIndex(time.tm_mon, 12)],
+                                time.tm_mday, time.tm_year + 1900, time.tm_hour, time.tm_min, time.tm_sec,
+                                time.tm_hour < 12 ? "AM" : "PM");
+    if (written < 0)
+    {
+        out[0] = '\0';
+        return 0;
+    }
+    return static_cast<std::size_t>(written) < size ? static_cast<std::size_t>(written) : size - 1;
+}
+
+std::size_t WLIB_FormatLocalDateTime(char* out, std::size_t size)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr)
+        local = std::tm{};
+    return WLIB_FormatDateTime(out, size, local);
+}
+
+void WLIB_Assert(bool condition, const char* file, int line)
+{
+    // Deliberately empty: see the header.
+    (void)condition;
+    (void)file;
+    (void)line;
+}
+
+void WLIB_HardAssertFailed(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition ? condition : "?",
+                 file ? file : "?", line);
+    std::fflush(stderr);
+    std::abort();
+}

@@ -1,0 +1,3 @@
+#include "engine/FontManager.h"
+
+CFontManager g_FontManager;

@@ -1,0 +1,16 @@
+// The multiplayer set-up (lobby) mode. Not built yet: a placeholder that shows a cleared screen.
+#pragma once
+
+#include "shell/DDModePlaceholder.h"
+
+class CDDModeMultiSetup : public CDDModePlaceholder
+{
+public:
+    explicit CDDModeMultiSetup(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 19)
+    {
+        // The lobby never opens the options dialog with Escape.
+        SetOptionsAllowed(false);
+    }
+    // True while the lobby holds at most one player and the game has not started.
+    bool IsAcceptingPlayers() const { return false; }
+};

@@ -1,0 +1,487 @@
+#include "shell/DDMode.h"
+
+#include "base/Profiler.h"
+#include "base/wlib_sys.h"
+#include "engine/DDDialog.h"
+#include "engine/DDScene.h"
+#include "engine/Renderer.h"
+#include "multiplayer/DDModeMultiSetup.h"
+#include "multiplayer/DPlayManager.h"
+#include "multiplayer/MultiplayerGameInfo.h"
+#include "multiplayer/dpnet.h"
+#include "shell/ModeFactory.h"
+#include "shell/OptionsInfo.h"
+#include "shell/SoundX.h"
+#include "shell/VideoClip.h"
+#include "shell/gamedefs.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr int MODE_BATTLE3D = 4;
+constexpr int MODE_WORLD = 6;
+constexpr int MODE_MENU = 14;
+constexpr int MODE_EXIT = 15;
+constexpr int MODE_MULTI_SETUP = 19;
+} // namespace
+
+CDDMode::CDDMode()
+{
+    m_pPrevModeData = new CPrevModeData();
+    InitializeCriticalSection(&m_csFoundHosts);
+    m_nSavedColourDepth = g_pRenderer ? g_pRenderer->GetBPP() : 0;
+}
+
+CDDMode::~CDDMode()
+{
+    ClearFoundHosts();
+    DeleteCriticalSection(&m_csFoundHosts);
+    // The open dialog belongs to the mode until it is closed.
+    if (m_pCurrentDialog)
+    {
+        if (m_pScene)
+            m_pScene->ClearDialog();
+        delete m_pCurrentDialog;
+        m_pCurrentDialog = nullptr;
+    }
+    delete m_pVideoClip;
+    m_pVideoClip = nullptr;
+    // The transfer record is not deleted here: it goes on to the next mode.
+}
+
+HRESULT CDDMode::HandleDirectPlayMessage(void*, DWORD, void*)
+{
+    return S_OK;
+}
+
+void CDDMode::PrepareForRendering()
+{
+    if (m_pScene)
+        m_pScene->PrepareForRendering();
+}
+
+void CDDMode::SignalModeChange(int modeId)
+{
+    m_pPrevModeData->m_nNextModeId = modeId;
+    m_bChangeRequested = true;
+}
+
+HRESULT CDDMode::Render()
+{
+    return g_pRenderer->Render(m_pScene);
+}
+
+int CDDMode::HandleDialogClosing(CDDDialog*)
+{
+    return 0;
+}
+
+void CDDMode::SetModeId(int id)
+{
+    WLIB_HARD_ASSERT(m_pPrevModeData != nullptr);
+    m_pPrevModeData->m_nOwnerModeId = id;
+    m_nModeId = id;
+    g_nCurrentModeId = id;
+}
+
+const char* CDDMode::GetModeName(int id)
+{
+    switch (id)
+    {
+    case 2: return "intro";
+    case 3: return "bttl";
+    case 4: return "bttl3D";
+    case 5: return "tctc";
+    case 6: return "wrld";
+    case 7: return "afbt";
+    case 8: return "cload";
+    case 9: return "dual";
+    case 10: return "credits";
+    case 11: return "smenu";
+    case 12: return "cmenu";
+    case 13: return "dmenu";
+    case 14: return "menu";
+    case 16: return "cmpgnend";
+    case 17: return "mconn";
+    case 18: return "mcreategame";
+    default: return "UnknownMode";
+    }
+}
+
+const char* CDDMode::GetModeName() const
+{
+    return GetModeName(m_nModeId);
+}
+
+CPrevModeData* CDDMode::TakePrevModeData()
+{
+    CPrevModeData* record = m_pPrevModeData;
+    m_pPrevModeData = nullptr;
+    return record;
+}
+
+void CDDMode::DeletePrevModeData()
+{
+    delete m_pPrevModeData;
+    m_pPrevModeData = nullptr;
+}
+
+HRESULT CDDMode::Action()
+{
+    WLIB_Log(25, "Entering CDDMode::Action()\n");
+
+    if (m_pVideoClip && m_pVideoClip->GetPosition() >= m_pVideoClip->GetLength())
+        StopVideo();
+
+    if (m_pCurrentDialog)
+    {
+        HRESULT r = m_pCurrentDialog->Action();
+        if (m_pCurrentDialog->IsCloseRequested())
+            CloseDialog();
+        bool stillModal = m_pCurrentDialog && m_pCurrentDialog->IsModal();
+        if (stillModal || m_bChangeRequested)
+            return r;
+    }
+
+    if (g_pSoundX)
+        g_pSoundX->Update();
+
+    if (m_bRecordingScreenshots && g_pRenderer)
+    {
+        char path[260];
+        std::snprintf(path, sizeof path, "screenshots\\screen_%s-frame%d.bmp", GetModeName(), m_nScreenshotCounter);
+        g_pRenderer->SaveScreenImage(path);
+        ++m_nScreenshotCounter;
+    }
+
+    if (m_pScene)
+        UpdateTooltips();
+
+    return SpecificAction();
+}
+
+void CDDMode::UpdateTooltips()
+{
+    // Tooltips belong to sprites; with no sprite under the mouse nothing is hovered.
+    m_pHoveredSprite = nullptr;
+}
+
+LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WLIB_Log(25, "Entering CDDMode::HandleMessage\n");
+
+    if ((GetAsyncKeyState(VK_CONTROL) & ~1) != 0)
+    {
+        BYTE key = LOBYTE(wParam);
+        if (key == 't' || key == 'T')
+            PROFILER_Dump("timerdata.txt");
+    }
+
+    switch (message)
+    {
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE)
+        {
+            if (m_nModeId == MODE_BATTLE3D)
+            {
+                if (!m_bOptionsAllowed)
+                {
+                    SignalModeChange(MODE_MENU);
+                    break;
+                }
+                bool cancelled = false;
+                for (int which = 0; which < 3 && !cancelled; ++which)
+                {
+                    if (IsPendingSelectionOpen(which))
+                    {
+                        CancelPendingSelection(which);
+                        cancelled = true;
+                    }
+                }
+                if (cancelled)
+                    return 0;
+            }
+            if (m_pVideoClip)
+                StopVideo();
+            else if (!m_bEscOptionsLock && m_bOptionsAllowed && !m_pCurrentDialog && m_nModeId != MODE_EXIT)
+                NewOptionsDialog();
+        }
+        break;
+    case WM_MOUSEMOVE:
+        m_nMouseX = LOWORD(static_cast<uintptr_t>(lParam));
+        m_nMouseY = HIWORD(static_cast<uintptr_t>(lParam));
+        break;
+    case WM_SETCURSOR:
+        if (g_pRenderer)
+        {
+            ::SetCursor(LoadCursorA(nullptr, g_pRenderer->GetCurrentCursor()));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        if (m_pVideoClip && m_bVideoSkippable)
+            StopVideo();
+        break;
+    case WM_CHAR:
+        if (wParam == 'r' || wParam == 'R')
+            m_bRecordingScreenshots = !m_bRecordingScreenshots;
+        break;
+    case WM_PAINT:
+        if (m_pVideoClip && g_pRenderer)
+            g_pRenderer->ShowLoading(false);
+        break;
+    default:
+        break;
+    }
+
+    if (m_pCurrentDialog)
+    {
+        bool passOn = true;
+        LRESULT result = m_pCurrentDialog->RouteMessage(hwnd, message, wParam, lParam, &passOn);
+        if (!passOn)
+            return result;
+    }
+    return HandleMessage(hwnd, message, wParam, lParam);
+}
+
+HRESULT CDDMode::HandleDirectPlayEntry(void* userContext, DWORD messageType, void* message)
+{
+    if (messageType == DPN_MSGID_ENUM_HOSTS_QUERY)
+    {
+        // Only an open lobby answers host enumerations.
+        auto* lobby = dynamic_cast<CDDModeMultiSetup*>(this);
+        if (g_nCurrentModeId == MODE_MULTI_SETUP && lobby && lobby->IsAcceptingPlayers())
+            return S_OK;
+        return E_FAIL;
+    }
+    if (messageType == DPN_MSGID_ENUM_HOSTS_RESPONSE)
+        AddFoundHost(static_cast<const DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
+
+    if (m_bIgnoreNetwork || g_bReleasing || m_bChangeRequested)
+        return S_OK;
+    return HandleDirectPlayMessage(userContext, messageType, message);
+}
+
+void CDDMode::NewDialog(CDDDialog* dialog)
+{
+    WLIB_Log(25, "Entering CDDMode::NewDialog\n");
+    if (g_pRenderer)
+        g_pRenderer->PushCursor(IDC_ARROW);
+    CloseDialog();
+    m_pCurrentDialog = dialog;
+    m_bDialogOpen = true;
+    if (m_pScene)
+        m_pScene->SetDialog(dialog);
+}
+
+void CDDMode::CloseDialog()
+{
+    if (g_pRenderer)
+        g_pRenderer->PopCursor();
+    if (!m_pCurrentDialog)
+        return;
+    CDDDialog* dialog = m_pCurrentDialog;
+    if (g_pRenderer)
+        g_pRenderer->ReleaseTextures(dialog);
+    if (m_pScene)
+        m_pScene->ClearDialog();
+    m_pCurrentDialog = nullptr;
+    m_bDialogOpen = false;
+    if (dialog->GetTypeId() == 0)
+        HandleOptionsDialogClosing(dialog);
+    else
+        HandleDialogClosing(dialog);
+    delete dialog;
+}
+
+CDDDialog* CDDMode::CreateOptionsDialog()
+{
+    return nullptr;
+}
+
+void CDDMode::NewOptionsDialog()
+{
+    if (g_pRenderer)
+        g_pRenderer->PushCursor(IDC_ARROW);
+    CDDDialog* dialog = CreateOptionsDialog();
+    if (!dialog)
+    {
+        // No options dialog to show: undo the cursor push.
+        if (g_pRenderer)
+            g_pRenderer->PopCursor();
+        return;
+    }
+    NewDialog(dialog);
+    if (m_pScene)
+        m_pScene->SetActive(false);
+    HandleOptionsDialogOpening();
+}
+
+void CDDMode::HandleOptionsDialogClosing(CDDDialog*)
+{
+    if (m_pScene)
+        m_pScene->SetActive(true);
+    if (g_pRenderer)
+        g_pRenderer->PopCursor();
+    // Copying the video options into the renderer and the back-to-menu choice come with the options
+    // dialog.
+}
+
+HRESULT CDDMode::PlayVideo(int fileId, bool skippable)
+{
+    delete m_pVideoClip;
+    m_pVideoClip = new CVideoClip();
+    m_bVideoSkippable = skippable;
+    m_bDepthChangedForVideo = false;
+    m_nSavedColourDepth = g_pRenderer ? g_pRenderer->GetBPP() : 0;
+    if (m_nSavedColourDepth == 8 && SUCCEEDED(SetTrueColourForVideo()))
+        m_bDepthChangedForVideo = true;
+    if (g_pRenderer)
+        g_pRenderer->ShowLoading(false);
+    return m_pVideoClip->Play(fileId);
+}
+
+HRESULT CDDMode::SetTrueColourForVideo()
+{
+    if (!g_pRenderer)
+        return E_FAIL;
+    int depth = g_pRenderer->GetBPP();
+    if (depth == 24 || depth == 32)
+        return S_OK;
+    HRESULT hr = E_FAIL;
+    for (int bits : {24, 32, 16})
+    {
+        hr = g_pRenderer->ChangeColourDepthDisplayMode(bits, false);
+        if (SUCCEEDED(hr))
+            return hr;
+    }
+    return hr;
+}
+
+void CDDMode::StopVideo()
+{
+    if (!m_pVideoClip)
+        return;
+    m_pVideoClip->Close();
+    delete m_pVideoClip;
+    m_pVideoClip = nullptr;
+    if (m_bDepthChangedForVideo && g_pRenderer)
+        g_pRenderer->ChangeColourDepthDisplayMode(m_nSavedColourDepth, false);
+    HandleVideoEnded();
+}
+
+int CDDMode::GetImageId(const char* imageFileName)
+{
+    int32_t id = 0;
+    if (m_ImageIds.Get(imageFileName, id))
+        return id;
+    id = m_ImageIds.GetCount();
+    m_ImageIds.Set(imageFileName, id);
+    return id;
+}
+
+void CDDMode::ClearFoundHosts()
+{
+    EnterCriticalSection(&m_csFoundHosts);
+    while (m_pFoundHosts)
+    {
+        CFoundHost* next = m_pFoundHosts->m_pNext;
+        delete m_pFoundHosts->m_pGameInfo;
+        delete m_pFoundHosts;
+        m_pFoundHosts = next;
+    }
+    LeaveCriticalSection(&m_csFoundHosts);
+}
+
+void CDDMode::EnumerateHosts(const uint8_t* applicationGuid, const char* hostAddress, DWORD port)
+{
+    if (!g_pDPlayManager)
+        return;
+    ClearFoundHosts();
+    GUID guid{};
+    if (applicationGuid)
+        std::memcpy(guid.data(), applicationGuid, guid.size());
+    g_pDPlayManager->EnumerateHosts(guid, hostAddress, port);
+}
+
+void CDDMode::AddFoundHost(const DPNMSG_ENUM_HOSTS_RESPONSE* response)
+{
+    if (!response)
+        return;
+    const DPN_APPLICATION_DESC& desc = response->applicationDescription;
+    EnterCriticalSection(&m_csFoundHosts);
+    for (CFoundHost* node = m_pFoundHosts; node; node = node->m_pNext)
+    {
+        if (std::memcmp(node->m_guidInstance, desc.guidInstance.data(), 16) == 0)
+        {
+            LeaveCriticalSection(&m_csFoundHosts);
+            return;
+        }
+    }
+    auto* node = new CFoundHost();
+    std::memcpy(node->m_guidInstance, desc.guidInstance.data(), 16);
+    node->m_pGameInfo = new CMultiplayerGameInfo(desc.applicationData.data(), desc.applicationData.size());
+    node->m_dwGameInfoSize = static_cast<uint32_t>(desc.applicationData.size());
+    node->m_HostAddress = response->senderAddress;
+    node->m_SessionName = desc.sessionName;
+    node->m_pNext = m_pFoundHosts;
+    m_pFoundHosts = node;
+    LeaveCriticalSection(&m_csFoundHosts);
+}
+
+int CDDMode::CountFoundHosts()
+{
+    EnterCriticalSection(&m_csFoundHosts);
+    int count = 0;
+    for (CFoundHost* node = m_pFoundHosts; node; node = node->m_pNext)
+        ++count;
+    LeaveCriticalSection(&m_csFoundHosts);
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Switching
+
+HRESULT GAME_ChangeModes(int newModeId)
+{
+    WLIB_Log(25, "::GAME_ChangeModes(old mode:%d, new mode:%d)\n", g_pCurrentMode ? g_pCurrentMode->GetModeId() : -1,
+             newModeId);
+    if (!g_pCurrentMode)
+        return E_FAIL;
+    GAME_LockShell();
+    CPrevModeData* record = g_pCurrentMode->TakePrevModeData();
+    GAME_ReleaseCurrentMode();
+    GAME_UnlockShell();
+    return GAME_InitMode(newModeId, record);
+}
+
+HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
+{
+    WLIB_Log(25, "::GAME_InitMode(nNewMode=%d)\n", newModeId);
+    GAME_LockShell();
+    g_pCurrentMode = nullptr;
+    if (newModeId == 5)
+        WLIB_Log(100, "Calling new CDDModeTctc()\n");
+
+    CDDMode* mode = GAME_CreateMode(newModeId, prevModeData);
+    if (!mode)
+    {
+        if (newModeId == 3 || newModeId < 1 || newModeId > 19)
+        {
+            char text[64];
+            char caption[64];
+            std::snprintf(text, sizeof text, "%s", "Invalid Mode specified");
+            std::snprintf(caption, sizeof caption, "%s", "Vellgard - Error");
+            MessageBoxA(nullptr, text, caption, MB_OK);
+            // The record is not handed to any mode; it is freed here rather than lost.
+            delete prevModeData;
+        }
+        GAME_UnlockShell();
+        return S_OK;
+    }
+    g_pCurrentMode = mode;
+    GAME_UnlockShell();
+    return mode->Init();
+}

@@ -1,0 +1,154 @@
+// The mode framework: the base of every game mode, the transfer record handed from one mode to the
+// next, and the payloads the shell itself defines.
+#pragma once
+
+#include "base/StrToIntMap.h"
+#include "platform/win32.h"
+
+#include <map>
+#include <string>
+
+class CDDScene;
+class CDDDialog;
+class CDDSprite;
+class CVideoClip;
+class CCampaignData;
+class CMultiplayerGameInfo;
+struct DPNMSG_ENUM_HOSTS_RESPONSE;
+
+// Base of every payload handed from one mode to the next.
+class CModeData
+{
+public:
+    virtual ~CModeData() = default;
+};
+
+// The transfer record: which mode owns it, which mode it asked for, and the payload for that mode.
+class CPrevModeData
+{
+public:
+    CPrevModeData() = default;
+    CPrevModeData(const CPrevModeData&) = delete;
+    CPrevModeData& operator=(const CPrevModeData&) = delete;
+    virtual ~CPrevModeData() { delete m_pModeData; }
+
+    int m_nOwnerModeId = 0;
+    int m_nNextModeId = 0;
+    CModeData* m_pModeData = nullptr; // owned
+};
+
+// The payload of the campaign-end mode. The campaign passes to that mode; this record never deletes it.
+class CCmpgnEndData : public CModeData
+{
+public:
+    bool m_bRetired = false;
+    bool m_bVictory = false;
+    CCampaignData* m_pCampaign = nullptr;
+};
+
+// One host found by host enumeration.
+struct CFoundHost
+{
+    uint8_t m_guidInstance[16] = {};
+    CMultiplayerGameInfo* m_pGameInfo = nullptr; // read from the host's application data
+    uint32_t m_dwGameInfoSize = 0;
+    std::string m_HostAddress;
+    std::u16string m_SessionName; // empty when the host gave none
+    CFoundHost* m_pNext = nullptr;
+};
+
+class CDDMode
+{
+public:
+    CDDMode();
+    CDDMode(const CDDMode&) = delete;
+    CDDMode& operator=(const CDDMode&) = delete;
+    virtual ~CDDMode();
+
+    // --- virtual operations, in the order of their slots
+    virtual HRESULT HandleDirectPlayMessage(void* userContext, DWORD messageType, void* message);
+    virtual void PrepareForRendering();
+    virtual void SignalModeChange(int modeId);
+    virtual HRESULT Init() = 0;
+    virtual HRESULT SpecificAction() = 0;
+    virtual HRESULT Render();
+    virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual int HandleDialogClosing(CDDDialog* dialog);
+    virtual void HandleVideoEnded() {}
+    virtual void HandleOptionsDialogClosing(CDDDialog* optionsDialog);
+    virtual void HandleOptionsDialogOpening() {}
+    virtual void Release() = 0;
+
+    // --- entries the shell calls
+    HRESULT Action();
+    LRESULT RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HRESULT HandleDirectPlayEntry(void* userContext, DWORD messageType, void* message);
+
+    // --- services for the modes
+    void SetModeId(int id);
+    int GetModeId() const { return m_nModeId; }
+    const char* GetModeName() const;
+    static const char* GetModeName(int id);
+    void NewDialog(CDDDialog* dialog);
+    void CloseDialog();
+    void NewOptionsDialog();
+    HRESULT PlayVideo(int fileId, bool skippable);
+    void StopVideo();
+    HRESULT SetTrueColourForVideo();
+    int GetImageId(const char* imageFileName);
+    void ClearFoundHosts();
+    void EnumerateHosts(const uint8_t* applicationGuid, const char* hostAddress, DWORD port);
+    void AddFoundHost(const DPNMSG_ENUM_HOSTS_RESPONSE* response);
+    int CountFoundHosts();
+
+    CPrevModeData* GetPrevModeData() const { return m_pPrevModeData; }
+    CPrevModeData* TakePrevModeData();
+    void DeletePrevModeData();
+    bool IsChangeRequested() const { return m_bChangeRequested; }
+    CDDScene* GetScene() const { return m_pScene; }
+    CDDDialog* GetCurrentDialog() const { return m_pCurrentDialog; }
+    bool IsRecordingScreenshots() const { return m_bRecordingScreenshots; }
+    int GetScreenshotCounter() const { return m_nScreenshotCounter; }
+    bool AreOptionsAllowed() const { return m_bOptionsAllowed; }
+    void SetOptionsAllowed(bool allowed) { m_bOptionsAllowed = allowed; }
+    void SetEscOptionsLock(bool locked) { m_bEscOptionsLock = locked; }
+    bool IsVideoPlaying() const { return m_pVideoClip != nullptr; }
+    void SetIgnoreNetwork(bool ignore) { m_bIgnoreNetwork = ignore; }
+
+    // The 3-D battle mode's pending selections, in the order Escape cancels them. Other modes have none.
+    virtual bool IsPendingSelectionOpen(int which) const { (void)which; return false; }
+    virtual void CancelPendingSelection(int which) { (void)which; }
+
+protected:
+    // Makes the in-game options dialog; null until the options dialog exists.
+    virtual CDDDialog* CreateOptionsDialog();
+    void UpdateTooltips();
+
+    CVideoClip* m_pVideoClip = nullptr;
+    CDDScene* m_pScene = nullptr;
+    CDDDialog* m_pCurrentDialog = nullptr;
+    CPrevModeData* m_pPrevModeData = nullptr;
+    bool m_bEscOptionsLock = false;
+    CStrToIntMap m_ImageIds;
+    int m_nSavedColourDepth = 0;
+    CRITICAL_SECTION m_csFoundHosts;
+    CFoundHost* m_pFoundHosts = nullptr;
+    bool m_bOptionsAllowed = true;
+    int m_nMouseX = 0;
+    int m_nMouseY = 0;
+    CDDSprite* m_pHoveredSprite = nullptr;
+    DWORD m_dwHoverStart = 0;
+    bool m_bDialogOpen = false;
+    bool m_bTooltipPlaced = false;
+    int m_nScreenshotCounter = 0;
+    bool m_bRecordingScreenshots = false;
+    int m_nModeId = 0;
+    bool m_bChangeRequested = false;
+    bool m_bDepthChangedForVideo = false;
+    bool m_bIgnoreNetwork = false;
+    bool m_bVideoSkippable = false;
+};
+
+// The shell's side of mode switching.
+HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData);
+HRESULT GAME_ChangeModes(int newModeId);

@@ -1,0 +1,10 @@
+// The campaign-end mode. Not built yet: a placeholder that shows a cleared screen.
+#pragma once
+
+#include "shell/DDModePlaceholder.h"
+
+class CDDModeCmpgnEnd : public CDDModePlaceholder
+{
+public:
+    explicit CDDModeCmpgnEnd(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 16) {}
+};

@@ -1,0 +1,7 @@
+#include "shell/InputParams.h"
+
+bool CInputParams::Read(int fileId)
+{
+    (void)fileId;
+    return true;
+}

@@ -1,0 +1,680 @@
+#include "shell/gamedefs.h"
+
+#include "base/MyFile.h"
+#include "base/Profiler.h"
+#include "base/StrToIntMap.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "engine/DDScene.h"
+#include "engine/FontManager.h"
+#include "engine/HeadlessRenderer.h"
+#include "engine/LocalTextManager.h"
+#include "engine/gl/GLRenderer.h"
+#include "multiplayer/DPlayManager.h"
+#include "multiplayer/MultiHostInfo.h"
+#include "multiplayer/MultiJoinInfo.h"
+#include "platform/platform.h"
+#include "shell/DDMode.h"
+#include "shell/InputParams.h"
+#include "shell/OptionsInfo.h"
+#include "shell/SoundX.h"
+#include "shell/filedefs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+CDDMode* g_pCurrentMode = nullptr;
+int g_nCurrentModeId = 0;
+CRenderer* g_pRenderer = nullptr;
+CSoundX* g_pSoundX = nullptr;
+CDPlayManager* g_pDPlayManager = nullptr;
+CLocalTextManager* g_pLocalTextManager = nullptr;
+CStrToIntMap* g_pTextKeyMap = nullptr;
+COptionsInfo* g_pOptions = nullptr;
+HINSTANCE g_hInstance = nullptr;
+int g_nActive = 0;
+bool g_bReleasing = false;
+bool g_bGraphicsProfiling = false;
+
+const char* const g_FontNames[30] = {
+    "Default",        "MenuUp",
+    "MenuDown",       "ExitUp",
+    "ExitDn",         "ExitTitle",
+    "CMenuDesc",      "CMenuTitle",
+    "CMenuDescSubtitle", "CMenuOKCancel",
+    "TctcOKCancel",   "WrldDefaultTitle",
+    "BttlPanelTabLabelUp", "BttlPanelTabLabelDn",
+    "CLoadSlotNameDn", "CLoadSlotNameUp",
+    "CLoadSlotNameGreyedOut", "OptionsSlotNameDn",
+    "OptionsSlotNameUp", "OptionsSlotNameGreyedOut",
+    "Tooltip",        "PalaceDefault",
+    "New_FontDef",    "Talk_Dialog",
+    "MultiplayChatYellow", "MultiplayChatRed",
+    "MultiplayChatWhite", "DialogText11",
+    "BookAntiqua_italic", "CmpgnEnd",
+};
+
+namespace
+{
+constexpr const char* TEXT_KEY_FILE = "data\\cmn\\cmn_data_EnglishTextDefs.map";
+constexpr const char* OPTIONS_FILE = "data\\cmn\\cmn_data_option_settings.opt";
+constexpr int TEXT_BLOCK_CAPACITY = 21893;
+constexpr uint32_t MAX_TEXT_KEY_LENGTH = 255;
+
+std::recursive_mutex g_ShellLock;
+GameLoopHook g_LoopHook;
+
+// A start that fails must say so where the player sees it, not only in the log.
+void ReportFatal(const char* text)
+{
+    std::fprintf(stderr, "vellgard: %s\n", text);
+    std::fflush(stderr);
+}
+
+// Copies a narrow text into a wide, zero-filled fixed buffer (the texts here are digits, dots and
+// the player's name as typed).
+template <size_t N> void CopyToWide(std::array<char16_t, N>& dest, const char* src, size_t maxChars)
+{
+    dest.fill(0);
+    for (size_t i = 0; i < maxChars && i + 1 < N && src[i]; ++i)
+        dest[i] = static_cast<char16_t>(static_cast<unsigned char>(src[i]));
+}
+
+const char* const USAGE_TEXT =
+    "Valid Parameters:\n\t-host [port number to host on]\n\t-playersName \"name\" (quotes required)\n\t-join "
+    "[ip address of hosted game(s)][:port number of hosted game(s) (note the colon at the start of the port "
+    "number)]\n";
+
+void ShutdownAfterFailure()
+{
+    if (g_pRenderer)
+        g_pRenderer->Shutdown();
+    GAME_FreeSound();
+    GAME_FreeDirectPlay();
+    delete g_pRenderer;
+    g_pRenderer = nullptr;
+}
+} // namespace
+
+void GAME_LockShell()
+{
+    g_ShellLock.lock();
+}
+
+void GAME_UnlockShell()
+{
+    g_ShellLock.unlock();
+}
+
+void GAME_SetLoopHook(GameLoopHook hook)
+{
+    g_LoopHook = std::move(hook);
+}
+
+std::string GAME_JoinCommandLine(int argc, const char* const* argv)
+{
+    std::string line;
+    bool quoteNext = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!line.empty())
+            line += ' ';
+        std::string arg = argv[i] ? argv[i] : "";
+        if (quoteNext && (arg.empty() || arg.front() != '"'))
+            line += '"' + arg + '"';
+        else
+            line += arg;
+        quoteNext = arg == "-playersName";
+    }
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Command line
+
+bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeData, int* firstModeId)
+{
+    *firstModeData = nullptr;
+    *firstModeId = 0;
+    const std::string line = commandLine ? commandLine : "";
+    if (line.empty())
+    {
+        *firstModeData = new CPrevModeData();
+        *firstModeId = 1;
+        return true;
+    }
+
+    char playerName[11] = {};
+    size_t namePos = line.find("-playersName");
+    if (namePos != std::string::npos)
+    {
+        size_t quote = line.find('"', namePos);
+        if (quote != std::string::npos)
+        {
+            for (size_t i = quote + 1, n = 0; i < line.size() && line[i] != '"' && n < 10; ++i, ++n)
+                playerName[n] = line[i];
+        }
+    }
+
+    size_t hostPos = line.find("-host");
+    if (hostPos != std::string::npos)
+    {
+        auto* info = new CMultiHostInfo();
+        CopyToWide(info->m_szPlayerName, playerName, 10);
+        size_t blank = line.find(' ', hostPos);
+        if (blank != std::string::npos)
+        {
+            char port[10] = {};
+            for (size_t i = blank + 1, n = 0; i < line.size() && n < 9; ++i, ++n)
+            {
+                char c = line[i];
+                if (c < '0' || c > '9')
+                    break;
+                port[n] = c;
+            }
+            CopyToWide(info->m_szPort, port, 9);
+        }
+        auto* record = new CPrevModeData();
+        record->m_pModeData = info;
+        *firstModeData = record;
+        *firstModeId = 18;
+        return true;
+    }
+
+    size_t joinPos = line.find("-join");
+    if (joinPos != std::string::npos)
+    {
+        auto* info = new CMultiJoinInfo();
+        CopyToWide(info->m_szPlayerName, playerName, 10);
+        size_t blank = line.find(' ', joinPos);
+        if (blank != std::string::npos)
+        {
+            char address[21] = {};
+            for (size_t i = blank + 1, n = 0; i < line.size() && n < 20; ++i, ++n)
+            {
+                char c = line[i];
+                if (c == '-' || c == ':')
+                    break;
+                if ((c >= '0' && c <= '9') || c == '.')
+                    address[n] = c; // anything else leaves a zero, which ends the address there
+            }
+            CopyToWide(info->m_szAddress, address, 20);
+        }
+        size_t colon = line.find(':', joinPos);
+        if (colon != std::string::npos)
+        {
+            char port[10] = {};
+            for (size_t i = colon + 1, n = 0; i < line.size() && n < 9; ++i, ++n)
+            {
+                char c = line[i];
+                if (c < '0' || c > '9')
+                    break;
+                port[n] = c;
+            }
+            CopyToWide(info->m_szPort, port, 9);
+        }
+        auto* record = new CPrevModeData();
+        record->m_pModeData = info;
+        *firstModeData = record;
+        *firstModeId = 17;
+        return true;
+    }
+
+    WLIB_Log(200, "The cmd line '%s' is invalid.\n%s", line.c_str(), USAGE_TEXT);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Renderer, texts, fonts
+
+int GAME_CreateRenderer(bool useOpenGL, HINSTANCE instance, int showCommand)
+{
+    WLIB_HARD_ASSERT(g_pRenderer == nullptr);
+    (void)useOpenGL; // the OpenGL renderer is the only display renderer; headless runs take the other
+    if (plat::IsHeadless())
+        g_pRenderer = new CHeadlessRenderer();
+    else
+        g_pRenderer = new CGLRenderer();
+
+    if (FAILED(g_pRenderer->CreateAppWindow(instance, showCommand, GAME_WndProc)))
+    {
+        delete g_pRenderer;
+        g_pRenderer = nullptr;
+        return 0;
+    }
+    const std::vector<int> depths{24, 32, 16};
+    if (FAILED(g_pRenderer->InitDisplay(depths, 1024, 768, true)))
+    {
+        delete g_pRenderer;
+        g_pRenderer = nullptr;
+        WLIB_Log(100, "Renderer init failed. \nExiting program.\n");
+    }
+    return 0;
+}
+
+bool GAME_LoadTextKeyMap(CStrToIntMap& map)
+{
+    CMyFile file;
+    if (!file.Open(TEXT_KEY_FILE, "rb"))
+    {
+        WLIB_Log(100, "GAME_LoadTextKeyMap - cannot open %s\n", TEXT_KEY_FILE);
+        return false;
+    }
+    int32_t count = 0;
+    // Each entry takes at least a one-byte key (its terminator) and a four-byte index.
+    const uint32_t size = file.GetSize();
+    if (!file.Read(count) || count < 0 || static_cast<uint32_t>(count) > size / 5)
+    {
+        WLIB_Log(100, "GAME_LoadTextKeyMap - bad entry count in %s\n", TEXT_KEY_FILE);
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::string key;
+        int32_t index = 0;
+        if (!file.ReadString(key, MAX_TEXT_KEY_LENGTH) || !file.Read(index))
+        {
+            WLIB_Log(100, "GAME_LoadTextKeyMap - entry %d of %s is damaged\n", i, TEXT_KEY_FILE);
+            return false;
+        }
+        map.Set(key.c_str(), index); // a later equal key overwrites
+    }
+    file.Close();
+    return true;
+}
+
+void GAME_RegisterFontNames()
+{
+    for (int i = 0; i < 30; ++i)
+        g_pLocalTextManager->RegisterFontName(g_FontNames[i], i);
+}
+
+void GAME_BuildFontFileMaps()
+{
+    for (int i = 0; i < 30; ++i)
+    {
+        g_FontManager.m_ImagePaths[i] = FILE_GetFileName(9458 + i);
+        g_FontManager.m_LookupPaths[i] = FILE_GetFileName(9357 + i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Initialisation and release
+
+HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
+{
+    WLIB_Log(25, "::GAME_Init\n");
+    PROFILER_Create();
+    WLIB_InitTrigTables();
+
+    g_pLocalTextManager = new CLocalTextManager(TEXT_BLOCK_CAPACITY);
+    g_pTextKeyMap = new CStrToIntMap();
+    if (!GAME_LoadTextKeyMap(*g_pTextKeyMap))
+    {
+        ReportFatal("the text-key file data\\cmn\\cmn_data_EnglishTextDefs.map is missing or damaged");
+        delete firstModeData;
+        return E_FAIL;
+    }
+    g_pLocalTextManager->SetTagMap(g_pTextKeyMap);
+    GAME_RegisterFontNames();
+    g_pLocalTextManager->Read(FILE_GetFileName(9561), 0);
+
+    g_pCurrentMode = nullptr;
+
+    g_pOptions = new COptionsInfo();
+    CMyFile optionsFile;
+    if (optionsFile.Open(OPTIONS_FILE, "rb"))
+    {
+        g_pOptions->Read(optionsFile);
+        optionsFile.Close();
+    }
+
+    HRESULT hr = GAME_InitMode(firstModeId, firstModeData);
+    if (FAILED(hr))
+        ReportFatal("the first game mode could not start");
+    return hr;
+}
+
+void GAME_ReleaseCurrentMode()
+{
+    WLIB_Log(25, "::GAME_ReleaseCurrentMode() - current mode=%d\n", g_pCurrentMode ? g_pCurrentMode->GetModeId() : -1);
+    GAME_LockShell();
+    delete g_pCurrentMode;
+    g_pCurrentMode = nullptr;
+    GAME_UnlockShell();
+}
+
+void GAME_Release()
+{
+    WLIB_Log(25, "::GAME_Release\n");
+    g_bReleasing = true;
+    if (g_pCurrentMode)
+    {
+        g_pCurrentMode->DeletePrevModeData();
+        GAME_ReleaseCurrentMode();
+    }
+    if (g_pRenderer)
+    {
+        g_pRenderer->Shutdown();
+        delete g_pRenderer;
+        g_pRenderer = nullptr;
+    }
+    PROFILER_Release();
+    g_FontManager.m_Fonts.DeleteAll(true);
+    g_FontManager.m_ImagePaths.clear();
+    g_FontManager.m_LookupPaths.clear();
+    delete g_pLocalTextManager;
+    g_pLocalTextManager = nullptr;
+    delete g_pOptions;
+    g_pOptions = nullptr;
+    delete g_pTextKeyMap;
+    g_pTextKeyMap = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame
+
+HRESULT GAME_Action()
+{
+    WLIB_Log(25, "Entering GAME_Action\n");
+    if (!g_pCurrentMode)
+        return E_FAIL;
+    if (g_pCurrentMode->IsChangeRequested())
+    {
+        CPrevModeData* record = g_pCurrentMode->GetPrevModeData();
+        if (!record)
+            return S_OK; // a quit is already under way
+        int next = record->m_nNextModeId;
+        if (next == 0)
+        {
+            PostQuitMessage(0);
+            g_pCurrentMode->DeletePrevModeData();
+            return S_OK;
+        }
+        return GAME_ChangeModes(next);
+    }
+    HRESULT hr = g_pCurrentMode->Action();
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT GAME_DrawScene()
+{
+    WLIB_Log(25, "::GAME_DrawScene\n");
+    if (g_bGraphicsProfiling)
+        PROFILER_StartTimer("gamedefs::Rendering");
+    if (!g_pCurrentMode)
+        return S_OK;
+
+    if (g_bGraphicsProfiling)
+        PROFILER_StartTimer("gamedefs::SpriteSort");
+    g_pCurrentMode->PrepareForRendering();
+    if (g_bGraphicsProfiling)
+        PROFILER_StopTimer("gamedefs::SpriteSort");
+    HRESULT hr = g_pCurrentMode->Render();
+    if (g_bGraphicsProfiling)
+    {
+        PROFILER_StopTimer("gamedefs::Rendering");
+        PROFILER_StartTimer("gamedefs::Drawing");
+    }
+    if (FAILED(hr))
+    {
+        WLIB_Log(75, "GAME_DrawScene - rendering failed: %s\n", g_pRenderer->GetErrorString(hr));
+        return hr;
+    }
+
+    hr = g_pRenderer->Present();
+    if (SUCCEEDED(hr))
+    {
+        if (g_bGraphicsProfiling)
+            PROFILER_StopTimer("gamedefs::Drawing");
+        return S_OK;
+    }
+    WLIB_Log(75, "Error flipping surfaces: %s\n", g_pRenderer->GetErrorString(hr));
+    if (hr == DDERR_SURFACELOST)
+        return g_pRenderer->RestoreSurfaces();
+    return hr;
+}
+
+CDDScene* GAME_GetCurrentScene()
+{
+    return g_pCurrentMode ? g_pCurrentMode->GetScene() : nullptr;
+}
+
+LRESULT GAME_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        g_nActive = (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE) ? 0 : 1;
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == ID_ACCEL_EXIT)
+        {
+            PostMessageA(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_SIZE || wParam == SC_MOVE || wParam == SC_MAXIMIZE || wParam == SC_MONITORPOWER)
+            return 1;
+        break;
+    default:
+        break;
+    }
+    if (g_pCurrentMode)
+        return g_pCurrentMode->RouteMessage(hwnd, message, wParam, lParam);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sound and network
+
+int GAME_InitSound(HWND hwnd)
+{
+    g_pSoundX = new CSoundX();
+    HRESULT hr = g_pSoundX->Init(hwnd, 1);
+    if (FAILED(hr))
+    {
+        WLIB_Log(100, "Could not initialize direct sound!\n");
+        return hr;
+    }
+    if (g_pOptions)
+    {
+        g_pSoundX->SetEffectsOn(g_pOptions->m_bEffectsOn);
+        g_pSoundX->SetMusicOn(g_pOptions->m_bMusicOn);
+        g_pSoundX->SetVolumes(g_pOptions->m_nEffectsVolume, g_pOptions->m_nEffectsVolume, g_pOptions->m_nMusicVolume);
+    }
+    return 0;
+}
+
+void GAME_FreeSound()
+{
+    WLIB_Log(25, "Entering GAME_FreeSound()\n");
+    delete g_pSoundX;
+    g_pSoundX = nullptr;
+}
+
+int GAME_InitDirectPlay()
+{
+    g_pDPlayManager = new CDPlayManager();
+    HRESULT hr = g_pDPlayManager->InitDirectPlay(GAME_DirectPlayCallback);
+    if (FAILED(hr))
+    {
+        WLIB_Log(100, "Could not initialize direct play!\n");
+        return hr;
+    }
+    return 0;
+}
+
+int GAME_ReinitDirectPlay()
+{
+    if (!g_pDPlayManager)
+        return E_FAIL;
+    return g_pDPlayManager->InitDirectPlayObj(GAME_DirectPlayCallback);
+}
+
+void GAME_FreeDirectPlay()
+{
+    WLIB_Log(25, "Entering GAME_FreeDirectPlay()\n");
+    delete g_pDPlayManager;
+    g_pDPlayManager = nullptr;
+}
+
+HRESULT GAME_DirectPlayCallback(void* userContext, DWORD messageType, void* message)
+{
+    // Runs on the network thread: hold the shell lock so that the mode cannot be deleted meanwhile.
+    std::lock_guard<std::recursive_mutex> guard(g_ShellLock);
+    if (!g_pCurrentMode)
+        return 0;
+    return g_pCurrentMode->HandleDirectPlayEntry(userContext, messageType, message);
+}
+
+HRESULT GAME_SendSignal(int playerId, uint8_t code)
+{
+    if (!g_pDPlayManager)
+        return S_OK;
+    const uint8_t payload[2] = {10, code};
+    DPN_BUFFER_DESC desc{2, payload};
+    if (playerId == -1)
+        return g_pDPlayManager->SendDirectPlayMessageToAllPlayers(&desc, 0, 0);
+    return g_pDPlayManager->SendDirectPlayMessageToThisPlayer(playerId, &desc, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The program
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showCommand)
+{
+    if (!plat::IsInitialised())
+    {
+        const char* headless = std::getenv("VELLGARD_HEADLESS");
+        plat::Backend backend = (headless && std::strcmp(headless, "1") == 0) ? plat::Backend::Headless
+                                                                              : plat::Backend::Sdl;
+        if (!plat::Init(backend))
+        {
+            std::string text = std::string("cannot open a display: ") + plat::LastError();
+            ReportFatal(text.c_str());
+            return EXIT_CODE_STARTUP_FAILED;
+        }
+    }
+
+    CInputParams inputParams;
+    WLIB_OpenLog("result.txt");
+    inputParams.Read(9559);
+    GAME_BuildFontFileMaps();
+
+    g_hInstance = instance;
+    std::srand(GetTickCount());
+
+    GAME_CreateRenderer(true, instance, showCommand);
+    if (!g_pRenderer)
+    {
+        std::string text = std::string("the renderer or its window could not be created: ") + plat::LastError();
+        ReportFatal(text.c_str());
+        return EXIT_CODE_STARTUP_FAILED;
+    }
+    HWND mainWindow = g_pRenderer->GetWindow();
+    HACCEL accelerators = g_pRenderer->GetAccelerators();
+
+    CPrevModeData* firstModeData = nullptr;
+    int firstModeId = 0;
+    if (!GAME_ParseCommandLine(commandLine, &firstModeData, &firstModeId))
+    {
+        ShutdownAfterFailure();
+        ReportFatal("invalid command line (see result.txt for the valid parameters)");
+        return EXIT_CODE_BAD_COMMAND_LINE;
+    }
+    if (FAILED(GAME_Init(firstModeData, firstModeId)))
+    {
+        // Everything GAME_Init built (the first mode, the tables) goes with the renderer.
+        GAME_Release();
+        GAME_FreeSound();
+        GAME_FreeDirectPlay();
+        g_bReleasing = false;
+        return EXIT_CODE_STARTUP_FAILED;
+    }
+    if (!g_pSoundX && FAILED(GAME_InitSound(mainWindow)))
+    {
+        delete g_pSoundX;
+        g_pSoundX = nullptr;
+        GAME_Release();
+        WLIB_Log(100, "DirectSound init failed. \nExiting program.\n");
+        ReportFatal("the sound device could not be opened");
+        return EXIT_CODE_STARTUP_FAILED;
+    }
+
+    int exitCode = EXIT_CODE_OK;
+    int pass = 0;
+    for (;;)
+    {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            if (!GetMessageA(&msg, nullptr, 0, 0))
+            {
+                exitCode = static_cast<int>(msg.wParam);
+                GAME_Release();
+                GAME_FreeSound();
+                GAME_FreeDirectPlay();
+                break;
+            }
+            if (!TranslateAcceleratorA(mainWindow, accelerators, &msg))
+            {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            if (msg.hwnd && msg.hwnd != mainWindow && (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN) &&
+                g_pCurrentMode)
+                g_pCurrentMode->RouteMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        }
+        else if (g_nActive)
+        {
+            HRESULT hr = GAME_Action();
+            if (FAILED(hr))
+            {
+                WLIB_Log(100, "frame action failed: %s\n  The program will now exit.\n",
+                         g_pRenderer ? g_pRenderer->GetErrorString(hr) : "");
+                GAME_Release();
+                GAME_FreeSound();
+                GAME_FreeDirectPlay();
+                ReportFatal("a frame failed; the program will now exit (see result.txt)");
+                exitCode = EXIT_CODE_RUN_FAILED;
+                break;
+            }
+            if (g_bGraphicsProfiling)
+                PROFILER_StartTimer("gamedefs::TotalGraphics");
+            hr = GAME_DrawScene();
+            if (g_bGraphicsProfiling)
+                PROFILER_StopTimer("gamedefs::TotalGraphics");
+            if (FAILED(hr))
+            {
+                GAME_Release();
+                GAME_FreeSound();
+                GAME_FreeDirectPlay();
+                WLIB_Log(100, "Displaying the next frame failed. The program will now exit.\n");
+                ReportFatal("displaying the next frame failed; the program will now exit");
+                exitCode = EXIT_CODE_RUN_FAILED;
+                break;
+            }
+            if (g_LoopHook)
+                g_LoopHook(pass);
+            ++pass;
+        }
+        else
+        {
+            WaitMessage();
+            if (g_LoopHook)
+                g_LoopHook(pass);
+            ++pass;
+        }
+    }
+    g_bReleasing = false;
+    g_nActive = 0;
+    return exitCode;
+}

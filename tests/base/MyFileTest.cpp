@@ -1,0 +1,713 @@
+// The file wrapper: modes, exact transfers, texts, formatting, positions, both back ends, safe-save.
+#include "base/MyFile.h"
+
+#include "FileTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+using filetest::Bytes;
+using filetest::ReadAll;
+using filetest::TempFolder;
+
+namespace
+{
+
+enum class EBackend
+{
+    Disk,
+    Memory,
+};
+
+std::string BackendName(const testing::TestParamInfo<EBackend>& info)
+{
+    return info.param == EBackend::Disk ? "Disk" : "Memory";
+}
+
+// Opens a file of the back end for writing, and reads back what was written.
+class BackendTest : public testing::TestWithParam<EBackend>
+{
+protected:
+    void OpenForWrite(CMyFile& file)
+    {
+        if (GetParam() == EBackend::Disk)
+            ASSERT_TRUE(file.Open(m_folder.operator/("f.bin").c_str(), "wb"));
+        else
+            ASSERT_TRUE(file.OpenMemoryWrite());
+    }
+    Bytes Finish(CMyFile& file)
+    {
+        if (GetParam() == EBackend::Disk)
+        {
+            EXPECT_EQ(file.Close(), TRUE);
+            return ReadAll(m_folder / "f.bin");
+        }
+        return file.TakeBytes();
+    }
+    void OpenForRead(CMyFile& file, const Bytes& bytes)
+    {
+        if (GetParam() == EBackend::Disk)
+        {
+            m_folder.MakeFile("r.bin", bytes);
+            ASSERT_TRUE(file.Open(m_folder.operator/("r.bin").c_str(), "rb"));
+        }
+        else
+            ASSERT_TRUE(file.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    }
+
+    TempFolder m_folder;
+};
+
+Bytes Str(const char* psz, size_t n) { return Bytes(psz, psz + n); }
+
+// ---------------------------------------------------------------------------------------------------
+// Opening and modes
+
+TEST(MyFile, ReadModeOnMissingFileFailsAndCloseDoesNoHarm)
+{
+    TempFolder folder;
+    for (const char* mode : {"rb", "trb"})
+    {
+        CMyFile file;
+        EXPECT_FALSE(file.Open((folder / "missing.bin").c_str(), mode));
+        EXPECT_TRUE(file.IsFailed());
+        EXPECT_FALSE(file.IsOpen());
+        int32_t n = 0;
+        EXPECT_FALSE(file.Read(n));
+        EXPECT_EQ(file.Close(), FALSE);
+        EXPECT_EQ(file.Close(), FALSE);
+    }
+    CMyFile left; // destroyed in the failed state
+    EXPECT_FALSE(left.Open((folder / "missing.bin").c_str(), "rb"));
+}
+
+TEST(MyFile, ModesOtherThanTheFiveFail)
+{
+    TempFolder folder;
+    folder.MakeFile("x.bin", {1, 2});
+    for (const char* mode : {"", "r", "w", "wb+", "rb+", "WB", "a", "ab", "rwb", "t"})
+    {
+        CMyFile file;
+        EXPECT_FALSE(file.Open((folder / "x.bin").c_str(), mode)) << mode;
+        EXPECT_TRUE(file.IsFailed()) << mode;
+    }
+    EXPECT_EQ(ReadAll(folder / "x.bin"), (Bytes{1, 2})); // no refused mode touched the file
+    CMyFile file;
+    EXPECT_FALSE(file.Open(nullptr, "rb"));
+    EXPECT_FALSE(file.Open((folder / "x.bin").c_str(), nullptr));
+    EXPECT_FALSE(file.Open((folder / "").c_str(), "rb")); // a folder is not a file
+}
+
+TEST(MyFile, WriteModesEmptyAnExistingFile)
+{
+    TempFolder folder;
+    for (const char* mode : {"wb", "twb"})
+    {
+        folder.MakeFile("old.bin", {9, 9, 9, 9, 9});
+        CMyFile file;
+        ASSERT_TRUE(file.Open((folder / "old.bin").c_str(), mode));
+        EXPECT_EQ(file.GetSize(), 0u) << mode;
+        EXPECT_TRUE(file.Write(uint8_t{7}));
+        EXPECT_EQ(file.Close(), TRUE);
+        EXPECT_EQ(ReadAll(folder / "old.bin"), (Bytes{7})) << mode;
+    }
+}
+
+TEST(MyFile, DestructorClosesAndKeepsWhatWasWritten)
+{
+    TempFolder folder;
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open((folder / "a.bin").c_str(), "wb"));
+        file.Write(int32_t{0x01020304});
+    }
+    EXPECT_EQ(ReadAll(folder / "a.bin"), (Bytes{4, 3, 2, 1}));
+}
+
+TEST(MyFile, ReadOnlyAndWriteOnlyFilesRefuseTheOtherDirection)
+{
+    TempFolder folder;
+    folder.MakeFile("r.bin", {1, 2, 3, 4});
+    CMyFile reader;
+    ASSERT_TRUE(reader.Open((folder / "r.bin").c_str(), "rb"));
+    EXPECT_FALSE(reader.Write(int32_t{5}));
+    EXPECT_FALSE(reader.Printf("%d", 5));
+
+    CMyFile writer;
+    ASSERT_TRUE(writer.Open((folder / "w.bin").c_str(), "wb"));
+    int32_t n = 0;
+    char buf[4];
+    EXPECT_FALSE(writer.Read(n));
+    EXPECT_FALSE(writer.ReadString(buf, sizeof(buf)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Fields, on both back ends
+
+TEST_P(BackendTest, FixedWidthFieldsAreLittleEndian)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    EXPECT_TRUE(out.Write(int32_t{-2}));
+    EXPECT_TRUE(out.Write(uint32_t{0xA1B2C3D4u}));
+    EXPECT_TRUE(out.Write(int16_t{-3}));
+    EXPECT_TRUE(out.Write(uint16_t{0x1234}));
+    EXPECT_TRUE(out.Write(int8_t{-1}));
+    EXPECT_TRUE(out.Write(uint8_t{0x80}));
+    EXPECT_TRUE(out.Write(1.0f));
+    EXPECT_TRUE(out.Write(-2.5));
+    const Bytes bytes = Finish(out);
+    const Bytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 0xFD, 0xFF, 0x34, 0x12, 0xFF, 0x80,
+                            0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x04, 0xC0};
+    EXPECT_EQ(bytes, expected);
+
+    CMyFile in;
+    OpenForRead(in, bytes);
+    int32_t a = 0;
+    uint32_t b = 0;
+    int16_t c = 0;
+    uint16_t d = 0;
+    int8_t e = 0;
+    uint8_t f = 0;
+    float g = 0;
+    double h = 0;
+    EXPECT_TRUE(in.Read(a) && in.Read(b) && in.Read(c) && in.Read(d) && in.Read(e) && in.Read(f) && in.Read(g) &&
+                in.Read(h));
+    EXPECT_EQ(a, -2);
+    EXPECT_EQ(b, 0xA1B2C3D4u);
+    EXPECT_EQ(c, -3);
+    EXPECT_EQ(d, 0x1234);
+    EXPECT_EQ(e, -1);
+    EXPECT_EQ(f, 0x80);
+    EXPECT_EQ(g, 1.0f);
+    EXPECT_EQ(h, -2.5);
+    EXPECT_FALSE(in.Read(f)); // at the end
+}
+
+TEST_P(BackendTest, ShortReadFailsWithWhatItGot)
+{
+    CMyFile in;
+    OpenForRead(in, {1, 2, 3});
+    uint8_t buf[5] = {0, 0, 0, 0, 0xEE};
+    EXPECT_FALSE(in.Read(buf, 4));
+    EXPECT_EQ(Bytes(buf, buf + 5), (Bytes{1, 2, 3, 0, 0xEE}));
+    EXPECT_EQ(in.GetPosition(), 3u);
+    EXPECT_TRUE(in.Read(buf, 0));
+}
+
+// A record of every kind of field, read back from every truncation of its bytes: each read that
+// reaches past the end fails, none overruns (the sanitizers watch), and the fields before the cut
+// are read correctly.
+TEST_P(BackendTest, EveryReadFailsCleanlyOnATruncatedFile)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    out.Write(int32_t{1});
+    out.Write(3.25);
+    out.WriteString("name");
+    out.WriteWideString(u"wide");
+    out.Write(uint16_t{7});
+    out.Printf("%d", 42);
+    out.PrintfW(u"%d", 43);
+    out.Write(2.0f);
+    const Bytes full = Finish(out);
+    ASSERT_EQ(full.size(), 4u + 8 + 5 + 10 + 2 + 3 + 6 + 4);
+
+    for (size_t nCut = 0; nCut <= full.size(); ++nCut)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(nCut));
+        CMyFile in;
+        OpenForRead(in, Bytes(full.begin(), full.begin() + static_cast<long>(nCut)));
+        int32_t version = 0;
+        double d = 0;
+        char name[8];
+        char16_t wide[8];
+        uint16_t u = 0;
+        char number[4];
+        char16_t wideNumber[4];
+        float f = 0;
+        const std::vector<std::pair<size_t, std::function<bool()>>> steps = {
+            {4, [&] { return in.Read(version) && version == 1; }},
+            {8, [&] { return in.Read(d) && d == 3.25; }},
+            {5, [&] { return in.ReadString(name, sizeof(name)) && std::string(name) == "name"; }},
+            {10, [&] { return in.ReadWideString(wide, 8) && std::u16string(wide) == u"wide"; }},
+            {2, [&] { return in.Read(u) && u == 7; }},
+            {3, [&] { return in.ReadString(number, sizeof(number)) && std::string(number) == "42"; }},
+            {6, [&] { return in.ReadWideString(wideNumber, 4) && std::u16string(wideNumber) == u"43"; }},
+            {4, [&] { return in.Read(f) && f == 2.0f; }},
+        };
+        size_t nEnd = 0;
+        for (const auto& [nBytes, read] : steps)
+        {
+            nEnd += nBytes;
+            EXPECT_EQ(read(), nEnd <= nCut) << "field ending at " << nEnd;
+            if (nEnd > nCut)
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Texts
+
+TEST_P(BackendTest, ReadStringStopsAfterEachTerminator)
+{
+    CMyFile in;
+    OpenForRead(in, Str("ab\0cd\0", 6));
+    char buf[8];
+    ASSERT_TRUE(in.ReadString(buf, sizeof(buf)));
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(in.GetPosition(), 3u);
+    char c = 0;
+    ASSERT_TRUE(in.Read(&c, 1));
+    EXPECT_EQ(c, 'c');
+    in.Seek(3);
+    ASSERT_TRUE(in.ReadString(buf, sizeof(buf)));
+    EXPECT_STREQ(buf, "cd");
+    EXPECT_FALSE(in.ReadString(buf, sizeof(buf))); // nothing left
+    EXPECT_STREQ(buf, "");
+}
+
+struct SStringCase
+{
+    const char* name;
+    Bytes bytes;
+    uint32_t capacity;
+    bool ok;
+    std::string text;
+    uint32_t endPosition;
+};
+
+TEST_P(BackendTest, ReadStringHonoursTheCapacity)
+{
+    const std::vector<SStringCase> cases = {
+        {"fits exactly", Str("abc\0", 4), 4, true, "abc", 4},
+        {"one too long", Str("abcd\0", 5), 4, false, "", 0},
+        {"no terminator before the end", Str("abc", 3), 16, false, "", 0},
+        {"empty text", Str("\0x", 2), 1, true, "", 1},
+        {"empty file", {}, 8, false, "", 0},
+        {"long text in a big buffer", Bytes(600, 'x'), 1000, false, "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMyFile in;
+        OpenForRead(in, c.bytes);
+        std::vector<char> buf(c.capacity + 8, '#');
+        EXPECT_EQ(in.ReadString(buf.data(), c.capacity), c.ok);
+        EXPECT_EQ(std::string(buf.data()), c.text);
+        EXPECT_EQ(in.GetPosition(), c.endPosition);
+        for (size_t i = c.capacity; i < buf.size(); ++i)
+            EXPECT_EQ(buf[i], '#') << "written past the capacity at " << i;
+    }
+    CMyFile in;
+    OpenForRead(in, Str("a\0", 2));
+    char one = 'z';
+    EXPECT_FALSE(in.ReadString(&one, 0));
+    EXPECT_EQ(one, 'z');
+    EXPECT_FALSE(in.ReadString(nullptr, 4));
+}
+
+TEST_P(BackendTest, ReadStringIntoAGrowableString)
+{
+    Bytes bytes = Str("hello\0", 6);
+    bytes.insert(bytes.end(), 700, 'y');
+    bytes.push_back(0);
+    CMyFile in;
+    OpenForRead(in, bytes);
+    std::string str;
+    EXPECT_TRUE(in.ReadString(str, 5));
+    EXPECT_EQ(str, "hello");
+    EXPECT_FALSE(in.ReadString(str, 699)); // one character too many
+    EXPECT_EQ(in.GetPosition(), 6u);
+    EXPECT_TRUE(in.ReadString(str, 700));
+    EXPECT_EQ(str, std::string(700, 'y'));
+}
+
+TEST_P(BackendTest, ReadWideStringHonoursTheCapacity)
+{
+    const Bytes twoTexts = {'h', 0, 'i', 0, 0, 0, 0xAC, 0x20, 0, 0};
+    CMyFile in;
+    OpenForRead(in, twoTexts);
+    char16_t buf[4] = {u'#', u'#', u'#', u'#'};
+    ASSERT_TRUE(in.ReadWideString(buf, 3));
+    EXPECT_EQ(std::u16string(buf), u"hi");
+    EXPECT_EQ(in.GetPosition(), 6u);
+    ASSERT_TRUE(in.ReadWideString(buf, 2));
+    EXPECT_EQ(std::u16string(buf), u"\u20AC");
+    EXPECT_FALSE(in.ReadWideString(buf, 3));
+
+    CMyFile tooLong;
+    OpenForRead(tooLong, twoTexts);
+    char16_t small[3] = {u'#', u'#', u'#'};
+    EXPECT_FALSE(tooLong.ReadWideString(small, 2));
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[2], u'#');
+    EXPECT_EQ(tooLong.GetPosition(), 0u);
+
+    CMyFile oddEnd; // the file ends in half a unit
+    OpenForRead(oddEnd, {'a', 0, 'b'});
+    EXPECT_FALSE(oddEnd.ReadWideString(buf, 4));
+    std::u16string str;
+    EXPECT_FALSE(oddEnd.ReadWideString(str, 10));
+    EXPECT_EQ(oddEnd.GetPosition(), 0u);
+}
+
+TEST_P(BackendTest, WrittenTextsEndInTheirTerminator)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    EXPECT_TRUE(out.WriteString("ab"));
+    EXPECT_TRUE(out.WriteString(std::string("c")));
+    EXPECT_TRUE(out.WriteWideString(u"\u00E9"));
+    EXPECT_TRUE(out.WriteWideString(std::u16string()));
+    EXPECT_EQ(Finish(out), (Bytes{'a', 'b', 0, 'c', 0, 0xE9, 0, 0, 0, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Formatting
+
+TEST_P(BackendTest, PrintfWritesTheTextAndItsZero)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    EXPECT_TRUE(out.Printf("%d", 7));
+    EXPECT_EQ(Finish(out), (Bytes{'7', 0}));
+
+    CMyFile longText;
+    OpenForWrite(longText);
+    EXPECT_TRUE(longText.Printf("%s%s", std::string(1000, 'a').c_str(), std::string(1000, 'b').c_str()));
+    const Bytes bytes = Finish(longText);
+    ASSERT_EQ(bytes.size(), 1024u); // cut to 1,023 bytes and the 0
+    EXPECT_EQ(bytes[1022], 'b');
+    EXPECT_EQ(bytes[1023], 0);
+}
+
+TEST_P(BackendTest, PrintfWWritesUnitsAndAZeroUnit)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    EXPECT_TRUE(out.PrintfW(u"abc"));
+    EXPECT_EQ(Finish(out), (Bytes{'a', 0, 'b', 0, 'c', 0, 0, 0}));
+}
+
+std::u16string FormatW(const std::function<bool(CMyFile&)>& print)
+{
+    CMyFile out;
+    out.OpenMemoryWrite();
+    EXPECT_TRUE(print(out));
+    const Bytes bytes = out.TakeBytes();
+    std::u16string str;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        str.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    EXPECT_FALSE(str.empty());
+    EXPECT_EQ(str.back(), 0);
+    str.pop_back();
+    return str;
+}
+
+TEST(MyFile, PrintfWConversions)
+{
+    const std::vector<std::pair<std::u16string, std::function<bool(CMyFile&)>>> cases = {
+        {u"7", [](CMyFile& f) { return f.PrintfW(u"%d", 7); }},
+        {u"-12|4294967295|ff|FF|17", [](CMyFile& f) { return f.PrintfW(u"%i|%u|%x|%X|%o", -12, -1, 255, 255, 15); }},
+        {u"[   42][42   ][00042]", [](CMyFile& f) { return f.PrintfW(u"[%5d][%-5d][%05d]", 42, 42, 42); }},
+        {u"1.50 2.5e+00", [](CMyFile& f) { return f.PrintfW(u"%.2f %.1e", 1.5, 2.5); }},
+        {u"wide \u20AC text", [](CMyFile& f) { return f.PrintfW(u"%s %ls", u"wide \u20AC", u"text"); }},
+        {u"caf\u00E9 \u20AC", [](CMyFile& f) { return f.PrintfW(u"%hs %S", "caf\xE9", "\x80"); }},
+        {u"[  ab][ab  ][abc]", [](CMyFile& f) { return f.PrintfW(u"[%4s][%-4s][%.3s]", u"ab", u"ab", u"abcdef"); }},
+        {u"x\u00E9!", [](CMyFile& f) { return f.PrintfW(u"%c%hc%c", u'x', '\xE9', u'!'); }},
+        {u"100%", [](CMyFile& f) { return f.PrintfW(u"%d%%", 100); }},
+        {u"-5 123456789012", [](CMyFile& f) { return f.PrintfW(u"%ld %I64d", -5, 123456789012LL); }},
+        {u"(null)", [](CMyFile& f) { return f.PrintfW(u"%s", static_cast<const char16_t*>(nullptr)); }},
+        {u"%q tail%", [](CMyFile& f) { return f.PrintfW(u"%q tail%"); }},
+        {u"[   7]", [](CMyFile& f) { return f.PrintfW(u"[%*d]", 4, 7); }},
+    };
+    for (const auto& [expected, print] : cases)
+        EXPECT_EQ(FormatW(print), expected);
+
+    // a text longer than the 256-unit buffer is cut to 255 units
+    const std::u16string longText(400, u'w');
+    const std::u16string cut = FormatW([&](CMyFile& f) { return f.PrintfW(u"%s", longText.c_str()); });
+    EXPECT_EQ(cut, std::u16string(255, u'w'));
+    const std::u16string wide = FormatW([](CMyFile& f) { return f.PrintfW(u"%9999d", 1); });
+    EXPECT_EQ(wide.size(), 255u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Positions and sizes
+
+TEST_P(BackendTest, SeeksMoveWithinAndPastTheFile)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    out.Write(int32_t{1});
+    out.Write(int32_t{2});
+    EXPECT_EQ(out.Seek(0), 0u);
+    out.Write(int32_t{3}); // overwrites the first field
+    EXPECT_EQ(out.SeekRelative(8), 12u);
+    out.Write(uint8_t{9}); // past the end: the gap is zeros
+    EXPECT_EQ(out.GetSize(), 13u);
+    EXPECT_EQ(out.SeekRelative(-14), MYFILE_INVALID_POSITION); // before the start
+    EXPECT_EQ(out.GetPosition(), 13u);
+    const Bytes bytes = Finish(out);
+    EXPECT_EQ(bytes, (Bytes{3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 9}));
+
+    CMyFile in;
+    OpenForRead(in, bytes);
+    EXPECT_EQ(in.GetSize(), 13u);
+    EXPECT_EQ(in.Seek(12), 12u);
+    uint8_t b = 0;
+    EXPECT_TRUE(in.Read(b));
+    EXPECT_EQ(b, 9);
+    EXPECT_EQ(in.SeekRelative(-9), 4u);
+    int32_t n = 0;
+    EXPECT_TRUE(in.Read(n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(in.Seek(100), 100u);
+    EXPECT_FALSE(in.Read(b));
+    EXPECT_EQ(in.Seek(0xFFFFFFFFu), MYFILE_INVALID_POSITION);
+}
+
+TEST_P(BackendTest, FileTimesAreNow)
+{
+    CMyFile out;
+    OpenForWrite(out);
+    out.Write(int32_t{1});
+    FILETIME created{}, accessed{}, written{};
+    ASSERT_TRUE(out.GetFileTime(&created, &accessed, &written));
+    EXPECT_TRUE(out.GetFileTime(nullptr, nullptr, &written));
+    const uint64_t nWritten = (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const uint64_t nNow = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()) *
+                              10'000'000ull +
+                          116444736000000000ull;
+    const uint64_t nMinute = 600'000'000ull;
+    EXPECT_LT(nWritten, nNow + nMinute);
+    EXPECT_GT(nWritten, nNow - nMinute);
+    EXPECT_NE(created.dwHighDateTime, 0u);
+    Finish(out);
+    CMyFile closed;
+    EXPECT_FALSE(closed.GetFileTime(&created, nullptr, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(MyFile, BackendTest, testing::Values(EBackend::Disk, EBackend::Memory), BackendName);
+
+// The same writes give the same bytes on disk and in memory, including buffered runs larger than the
+// disk file's buffer and rewrites after seeks.
+TEST(MyFile, DiskAndMemoryGiveIdenticalBytes)
+{
+    TempFolder folder;
+    auto writeAll = [](CMyFile& f) {
+        f.Write(int32_t{5});
+        f.WriteString("text");
+        f.PrintfW(u"%s=%d", u"k", 3);
+        for (int32_t i = 0; i < 40000; ++i) // 160 KB of fields
+            f.Write(i * 7);
+        std::vector<uint8_t> block(200000);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<uint8_t>(i * 31);
+        f.Write(block.data(), static_cast<uint32_t>(block.size()));
+        f.Seek(2);
+        f.Write(uint16_t{0xBEEF});
+        f.Seek(f.GetSize() + 3);
+        f.Printf("%s", "end");
+    };
+    CMyFile disk;
+    ASSERT_TRUE(disk.Open((folder / "d.bin").c_str(), "wb"));
+    writeAll(disk);
+    ASSERT_EQ(disk.Close(), TRUE);
+    CMyFile memory;
+    ASSERT_TRUE(memory.OpenMemoryWrite());
+    writeAll(memory);
+    ASSERT_NE(memory.GetMemoryBytes(), nullptr);
+    const Bytes fromMemory = memory.TakeBytes();
+    EXPECT_FALSE(memory.IsOpen());
+    const Bytes fromDisk = ReadAll(folder / "d.bin");
+    ASSERT_EQ(fromDisk.size(), fromMemory.size());
+    EXPECT_TRUE(fromDisk == fromMemory);
+
+    // and reading both back, across the read buffer's edges, gives the same fields
+    CMyFile a, b;
+    ASSERT_TRUE(a.Open((folder / "d.bin").c_str(), "rb"));
+    ASSERT_TRUE(b.OpenMemoryRead(std::vector<uint8_t>(fromMemory)));
+    a.Seek(30);
+    b.Seek(30);
+    for (int i = 0; i < 60000; ++i)
+    {
+        int32_t x = 0, y = 0;
+        ASSERT_EQ(a.Read(x), b.Read(y));
+        ASSERT_EQ(x, y);
+    }
+    std::vector<uint8_t> restA(fromDisk.size()), restB(fromDisk.size());
+    EXPECT_FALSE(a.Read(restA.data(), static_cast<uint32_t>(restA.size())));
+    EXPECT_FALSE(b.Read(restB.data(), static_cast<uint32_t>(restB.size())));
+    EXPECT_TRUE(restA == restB);
+}
+
+TEST(MyFile, MemoryFileBytesAreTakenOnce)
+{
+    CMyFile file;
+    EXPECT_EQ(file.GetMemoryBytes(), nullptr);
+    EXPECT_TRUE(file.TakeBytes().empty());
+    ASSERT_TRUE(file.OpenMemoryWrite());
+    EXPECT_TRUE(file.IsMemory());
+    file.Write(uint8_t{1});
+    ASSERT_NE(file.GetMemoryBytes(), nullptr);
+    EXPECT_EQ(*file.GetMemoryBytes(), (Bytes{1}));
+    EXPECT_EQ(file.TakeBytes(), (Bytes{1}));
+    EXPECT_TRUE(file.TakeBytes().empty());
+
+    const uint8_t source[] = {4, 0, 0, 0};
+    ASSERT_TRUE(file.OpenMemoryRead(source, sizeof(source)));
+    EXPECT_EQ(file.GetMemoryBytes(), nullptr); // a memory file for reading has no bytes to take
+    int32_t n = 0;
+    EXPECT_TRUE(file.Read(n));
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(file.Close(), TRUE);
+    EXPECT_FALSE(file.OpenMemoryRead(nullptr, 4));
+    EXPECT_TRUE(file.OpenMemoryRead(nullptr, 0));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Write failures
+
+TEST(MyFile, AFailedFlushIsReportedByClose)
+{
+    struct stat st{};
+    if (stat("/dev/full", &st) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    CMyFile file;
+    ASSERT_TRUE(file.Open("/dev/full", "wb"));
+    EXPECT_TRUE(file.Write(int32_t{1})); // buffered
+    EXPECT_EQ(file.Close(), FALSE);
+
+    std::vector<uint8_t> big(1 << 20);
+    ASSERT_TRUE(file.Open("/dev/full", "wb"));
+    EXPECT_FALSE(file.Write(big.data(), static_cast<uint32_t>(big.size())));
+    EXPECT_TRUE(file.HasWriteFailed());
+    EXPECT_FALSE(file.Write(int32_t{1})); // failure is sticky
+    EXPECT_EQ(file.Close(), FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Safe-save
+
+std::vector<std::string> WithoutTemps(const std::vector<std::string>& names, bool& bTempSeen)
+{
+    std::vector<std::string> out;
+    bTempSeen = false;
+    for (const auto& n : names)
+    {
+        if (n.find(".tmp") != std::string::npos)
+            bTempSeen = true;
+        else
+            out.push_back(n);
+    }
+    return out;
+}
+
+TEST(MyFile, SafeSaveReplacesTheOldFileOnlyOnClose)
+{
+    TempFolder folder;
+    folder.MakeFile("opts.opt", {1, 1, 1});
+    CMyFile file;
+    ASSERT_TRUE(file.Open((folder / "opts.opt").c_str(), "swb"));
+    file.Write(int32_t{2});
+    EXPECT_EQ(ReadAll(folder / "opts.opt"), (Bytes{1, 1, 1})); // untouched while writing
+    ASSERT_EQ(file.Close(), TRUE);
+    EXPECT_EQ(ReadAll(folder / "opts.opt"), (Bytes{2, 0, 0, 0}));
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"opts.opt"})); // no temporary file left
+}
+
+TEST(MyFile, SafeSaveThatIsNotClosedKeepsTheOldFile)
+{
+    TempFolder folder;
+    folder.MakeFile("slot.slt", {5});
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open((folder / "slot.slt").c_str(), "swb"));
+        file.Write(int32_t{6});
+        bool bTemp = false;
+        EXPECT_EQ(WithoutTemps(folder.List(), bTemp), (std::vector<std::string>{"slot.slt"}));
+        EXPECT_TRUE(bTemp);
+    } // destroyed without Close: abandoned
+    EXPECT_EQ(ReadAll(folder / "slot.slt"), (Bytes{5}));
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"slot.slt"}));
+
+    CMyFile file;
+    ASSERT_TRUE(file.Open((folder / "slot.slt").c_str(), "swb"));
+    file.Write(int32_t{6});
+    file.Discard();
+    EXPECT_EQ(ReadAll(folder / "slot.slt"), (Bytes{5}));
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"slot.slt"}));
+}
+
+// A write that the file system refuses (here: over the process's file-size limit) fails the save;
+// the old file stays whole and the temporary file is removed.
+TEST(MyFile, SafeSaveKeepsTheOldFileWhenAWriteFails)
+{
+    TempFolder folder;
+    const Bytes old = {7, 7, 7, 7};
+    folder.MakeFile("camp.sav", old);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
+        GTEST_SKIP() << "file size limit already in force";
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    CMyFile file;
+    const bool bOpened = file.Open((folder / "camp.sav").c_str(), "swb");
+    std::vector<uint8_t> big(300000, 0x55);
+    file.Write(big.data(), static_cast<uint32_t>(big.size()));
+    for (int i = 0; i < 1000; ++i)
+        file.Write(int32_t{i});
+    const BOOL bClosed = file.Close();
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(bOpened);
+    EXPECT_EQ(bClosed, FALSE);
+    EXPECT_EQ(ReadAll(folder / "camp.sav"), old);
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"camp.sav"}));
+}
+
+TEST(MyFile, SafeSaveCreatesANewFileAndItsFolders)
+{
+    TempFolder folder;
+    CMyFile file;
+    ASSERT_TRUE(file.Open((folder / "profiles/Anna/list.gpl").c_str(), "swb"));
+    file.Write(int32_t{1});
+    ASSERT_EQ(file.Close(), TRUE);
+    EXPECT_EQ(ReadAll(folder / "profiles/Anna/list.gpl"), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(folder.List("profiles/Anna"), (std::vector<std::string>{"list.gpl"}));
+}
+
+TEST(MyFile, SafeSaveKeepsThePermissionsOfTheOldFile)
+{
+    TempFolder folder;
+    folder.MakeFile("p.opt", {1});
+    ASSERT_EQ(chmod((folder / "p.opt").c_str(), 0640), 0);
+    CMyFile file;
+    ASSERT_TRUE(file.Open((folder / "p.opt").c_str(), "swb"));
+    file.Write(uint8_t{2});
+    ASSERT_EQ(file.Close(), TRUE);
+    struct stat st{};
+    ASSERT_EQ(stat((folder / "p.opt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// COrientation: construction, normalisation, vectors, sixteenths and the record.
+#include "GeoTestUtil.h"
+
+#include "base/Orientation.h"
+#include "base/Pt2i.h"
+
+#include <gtest/gtest.h>
+
+using geotest::Bytes;
+using geotest::ReadRecord;
+using geotest::RecordBytes;
+using geotest::Truncated;
+using geotest::WriteRecord;
+
+namespace
+{
+
+COrientation Degrees(float degrees)
+{
+    return COrientation::FromDegrees(degrees);
+}
+
+} // namespace
+
+TEST(OrientationTest, DivisionConstructorTable)
+{
+    struct Case
+    {
+        int division;
+        int value;
+        float degrees;
+    };
+    const Case cases[] = {
+        {16, 20, 90.0f},   {4, -1, 270.0f}, {360, 725, 5.0f}, {3, 1, 0.0f},  // unknown division
+        {4, -4, 360.0f},                                                      // a negative whole turn gives 360
+        {8, 3, 135.0f},    {16, 15, 337.5f}, {360, 359, 359.0f}, {360, 360, 0.0f}, {360, -1, 359.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(COrientation(c.division, c.value).GetDegrees(), c.degrees) << c.division << "/" << c.value;
+
+    // 360 still behaves as 0 degrees.
+    const COrientation full(4, -4);
+    EXPECT_EQ(full.GetOctant(), 0);
+    EXPECT_EQ(full.GetSixteenth(), 0);
+    EXPECT_TRUE(full.IsNear(COrientation()));
+}
+
+TEST(OrientationTest, SetDegreesNormalisesInSinglePrecision)
+{
+    struct Case
+    {
+        float in;
+        float out;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f}, {359.5f, 359.5f}, {360.0f, 0.0f}, {725.0f, 5.0f}, {-90.0f, 270.0f},
+        {-720.0f, 360.0f},     // negative whole multiple of 360
+        {-0.000001f, 360.0f},  // adding 360 rounds to 360.0f
+        {-370.0f, 350.0f},
+    };
+    for (const Case& c : cases)
+    {
+        COrientation o;
+        o.SetDegrees(c.in);
+        EXPECT_EQ(o.GetDegrees(), c.out) << c.in;
+    }
+}
+
+TEST(OrientationTest, SixteenConstantsMatchTheDivisionConstructor)
+{
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(ORIENTATION_16[k].GetDegrees(), COrientation(16, k).GetDegrees()) << k;
+    EXPECT_EQ(ORIENTATION_16[4].GetDegrees(), 90.0f);
+}
+
+TEST(OrientationTest, SetFromVectorTable)
+{
+    struct Case
+    {
+        CPt2i v;
+        float degrees;
+    };
+    const Case exact[] = {
+        {{0, -1}, 0.0f}, {{1, 0}, 90.0f}, {{0, 1}, 180.0f}, {{-1, 0}, 270.0f}, {{0, 0}, 180.0f}, {{0, -50}, 0.0f},
+    };
+    for (const Case& c : exact)
+    {
+        COrientation o;
+        o.SetFromVector(c.v);
+        EXPECT_EQ(o.GetDegrees(), c.degrees) << c.v.x << "," << c.v.y;
+        EXPECT_EQ(c.v.GetOrientation().GetDegrees(), c.degrees);
+    }
+    const Case diagonal[] = {{{1, -1}, 45.0f}, {{-1, 1}, 225.0f}, {{1, 1}, 135.0f}, {{-1, -1}, 315.0f}};
+    for (const Case& c : diagonal)
+    {
+        COrientation o;
+        o.SetFromVector(c.v);
+        EXPECT_NEAR(o.GetDegrees(), c.degrees, 1e-4) << c.v.x << "," << c.v.y;
+    }
+
+    COrientation between;
+    between.SetFromPoints(CPt2i(10, 10), CPt2i(20, 10));
+    EXPECT_EQ(between.GetDegrees(), 90.0f);
+    EXPECT_EQ(WLIB_GetOrientation(CPt2i(10, 10), CPt2i(10, 0)).GetDegrees(), 0.0f);
+    EXPECT_EQ(WLIB_GetOrientation(CPt2i(3, 3), CPt2i(3, 3)).GetDegrees(), 180.0f);
+}
+
+TEST(OrientationTest, SixteenthsTable)
+{
+    struct Case
+    {
+        float a;
+        float b;
+        int difference;
+        int turn;
+    };
+    const Case cases[] = {
+        {0.0f, 350.0f, 0, 0},    // 350 rounds to sixteenth 16, which is 0
+        {0.0f, 180.0f, 8, 8},    {22.5f, 337.5f, 2, 14}, {337.5f, 22.5f, 2, 2},
+        {90.0f, 45.0f, 2, 14},   {0.0f, 11.25f, 1, 1}, // 0.5 sixteenth rounds up
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Degrees(c.a).GetDifference16(Degrees(c.b)), c.difference) << c.a << " " << c.b;
+        EXPECT_EQ(Degrees(c.a).GetTurn16(Degrees(c.b)), c.turn) << c.a << " " << c.b;
+        EXPECT_EQ(Degrees(c.a).GetTurn8(Degrees(c.b)), c.turn / 2);
+    }
+    EXPECT_EQ(Degrees(354.0f).GetSixteenth(), 0);
+    EXPECT_EQ(Degrees(348.0f).GetSixteenth(), 15);
+}
+
+TEST(OrientationTest, OctantTable)
+{
+    const struct
+    {
+        float degrees;
+        int octant;
+    } cases[] = {{0.0f, 0}, {22.4f, 0}, {22.5f, 1}, {45.0f, 1}, {200.0f, 4}, {337.5f, 0}, {337.4f, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Degrees(c.degrees).GetOctant(), c.octant) << c.degrees;
+}
+
+TEST(OrientationTest, IsNearUsesTheRawAngles)
+{
+    const struct
+    {
+        float a;
+        float b;
+        bool near;
+    } cases[] = {
+        {0.0f, 11.25f, true}, {0.0f, 11.3f, false}, {355.0f, 5.0f, true}, // 350 >= 348.75
+        {100.0f, 90.0f, true}, {0.0f, 348.7f, false}, {0.0f, 348.75f, true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Degrees(c.a).IsNear(Degrees(c.b)), c.near) << c.a << " " << c.b;
+        EXPECT_EQ(Degrees(c.a).Differs(Degrees(c.b)), !c.near);
+    }
+}
+
+TEST(OrientationTest, MathAngle)
+{
+    EXPECT_EQ(Degrees(0.0f).GetMathAngle(), 90.0);
+    EXPECT_EQ(Degrees(90.0f).GetMathAngle(), 0.0);
+    EXPECT_EQ(Degrees(180.0f).GetMathAngle(), 270.0);
+    EXPECT_EQ(Degrees(315.0f).GetMathAngle(), 135.0);
+}
+
+TEST(OrientationTest, SumAndDifferenceNormalise)
+{
+    EXPECT_EQ((Degrees(300.0f) + Degrees(90.0f)).GetDegrees(), 30.0f);
+    EXPECT_EQ((Degrees(30.0f) - Degrees(90.0f)).GetDegrees(), 300.0f);
+    EXPECT_EQ((Degrees(180.0f) + Degrees(180.0f)).GetDegrees(), 0.0f);
+}
+
+TEST(OrientationTest, CopyNormalises)
+{
+    // A copy goes through SetDegrees: an angle of exactly 360 becomes 0.
+    const COrientation full(4, -4);
+    const COrientation copy(full);
+    EXPECT_EQ(full.GetDegrees(), 360.0f);
+    EXPECT_EQ(copy.GetDegrees(), 0.0f);
+}
+
+TEST(OrientationTest, RecordVersions)
+{
+    const Bytes written = WriteRecord(Degrees(135.5f));
+    EXPECT_EQ(written, RecordBytes().I32(2).F32(135.5f).Get());
+
+    const struct
+    {
+        Bytes bytes;
+        float degrees;
+    } good[] = {
+        {RecordBytes().I32(2).F32(135.5f).Get(), 135.5f},
+        {RecordBytes().I32(1).I32(6).Get(), 135.0f},   // sixteenths
+        {RecordBytes().I32(1).I32(-4).Get(), 270.0f},  // normalised
+        {RecordBytes().I32(2).F32(400.0f).Get(), 400.0f}, // version 2 is stored as read
+    };
+    for (const auto& c : good)
+    {
+        COrientation o;
+        EXPECT_TRUE(ReadRecord(o, c.bytes));
+        EXPECT_EQ(o.GetDegrees(), c.degrees);
+    }
+
+    const Bytes bad[] = {
+        RecordBytes().I32(3).F32(10.0f).Get(),
+        RecordBytes().I32(2).F32(__builtin_nanf("")).Get(),
+        RecordBytes().I32(2).F32(__builtin_inff()).Get(),
+        Truncated(RecordBytes().I32(2).F32(10.0f).Get(), 1),
+        Truncated(RecordBytes().I32(1).I32(3).Get(), 4),
+        Bytes(),
+    };
+    for (const Bytes& bytes : bad)
+    {
+        COrientation o(16, 3);
+        EXPECT_FALSE(ReadRecord(o, bytes));
+        EXPECT_EQ(o.GetDegrees(), 67.5f);
+    }
+}

@@ -1,0 +1,118 @@
+#include "multiplayer/MultiHostInfo.h"
+#include "multiplayer/MultiJoinInfo.h"
+#include "shell/DDMode.h"
+#include "shell/gamedefs.h"
+
+#include "ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+template <size_t N> std::string Narrow(const std::array<char16_t, N>& text)
+{
+    std::string s;
+    for (char16_t c : text)
+    {
+        if (!c)
+            break;
+        s += static_cast<char>(c);
+    }
+    return s;
+}
+
+struct CommandLineCase
+{
+    const char* line;
+    bool valid;
+    int modeId;
+    const char* name;
+    const char* address; // join only
+    const char* port;
+};
+
+class CommandLineGrammar : public ShellTest, public ::testing::WithParamInterface<CommandLineCase>
+{
+};
+
+TEST_P(CommandLineGrammar, ParsesAsTheGameExpects)
+{
+    const CommandLineCase& c = GetParam();
+    CPrevModeData* record = nullptr;
+    int modeId = -1;
+    bool ok = GAME_ParseCommandLine(c.line, &record, &modeId);
+    std::unique_ptr<CPrevModeData> owned(record);
+    ASSERT_EQ(ok, c.valid);
+    if (!c.valid)
+    {
+        EXPECT_EQ(record, nullptr);
+        return;
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(modeId, c.modeId);
+    if (c.modeId == 18)
+    {
+        auto* info = dynamic_cast<CMultiHostInfo*>(record->m_pModeData);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(Narrow(info->m_szPlayerName), c.name);
+        EXPECT_EQ(Narrow(info->m_szPort), c.port);
+    }
+    else if (c.modeId == 17)
+    {
+        auto* info = dynamic_cast<CMultiJoinInfo*>(record->m_pModeData);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(Narrow(info->m_szPlayerName), c.name);
+        EXPECT_EQ(Narrow(info->m_szAddress), c.address);
+        EXPECT_EQ(Narrow(info->m_szPort), c.port);
+    }
+    else
+    {
+        EXPECT_EQ(record->m_pModeData, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineGrammar,
+    ::testing::Values(
+        CommandLineCase{"", true, 1, "", "", ""},
+        CommandLineCase{"-host 800", true, 18, "", "", "800"},
+        CommandLineCase{"-host", true, 18, "", "", ""},
+        CommandLineCase{"-join 10.0.0.5:801 -playersName \"abc\"", true, 17, "abc", "10.0.0.5", "801"},
+        CommandLineCase{"-playersName \"abc\"", false, 0, "", "", ""},
+        CommandLineCase{"-nonsense", false, 0, "", "", ""},
+        CommandLineCase{"-host -join 1.2.3.4", true, 18, "", "", ""},
+        CommandLineCase{"-host 800 -playersName \"abcdefghijklmno\"", true, 18, "abcdefghij", "", "800"},
+        CommandLineCase{"-host 1234567890123", true, 18, "", "", "123456789"},
+        CommandLineCase{"-host 80a0", true, 18, "", "", "80"},
+        CommandLineCase{"-join 1.2.x.4:55", true, 17, "", "1.2.", "55"},
+        CommandLineCase{"-join 192.168.100.200.300.400.5", true, 17, "", "192.168.100.200.300.", ""},
+        CommandLineCase{"-join", true, 17, "", "", ""},
+        CommandLineCase{"-playersName \"Zed -join 5.6.7.8", true, 17, "Zed -join ", "5.6.7.8", ""}));
+
+TEST_F(ShellTest, InvalidCommandLineWritesTheUsageText)
+{
+    CPrevModeData* record = nullptr;
+    int modeId = 0;
+    EXPECT_FALSE(GAME_ParseCommandLine("-playersName \"abc\"", &record, &modeId));
+    WLIB_CloseLog();
+    std::string log = ReadFile("result.txt");
+    EXPECT_NE(log.find("The cmd line '-playersName \"abc\"' is invalid.\nValid Parameters:\n\t-host [port number to host "
+                       "on]\n\t-playersName \"name\" (quotes required)\n\t-join [ip address of hosted game(s)][:port "
+                       "number of hosted game(s) (note the colon at the start of the port number)]\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(JoinCommandLine, GivesThePlayerNameItsQuotesBack)
+{
+    const char* argv1[] = {"vellgard", "-host", "800", "-playersName", "abc"};
+    EXPECT_EQ(GAME_JoinCommandLine(5, argv1), "-host 800 -playersName \"abc\"");
+    const char* argv2[] = {"vellgard"};
+    EXPECT_EQ(GAME_JoinCommandLine(1, argv2), "");
+    const char* argv3[] = {"vellgard", "-join", "1.2.3.4:20000", "-playersName", "\"x\""};
+    EXPECT_EQ(GAME_JoinCommandLine(5, argv3), "-join 1.2.3.4:20000 -playersName \"x\"");
+}
+} // namespace

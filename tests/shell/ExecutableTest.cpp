@@ -1,0 +1,69 @@
+// The game executable as a player starts it: exit codes and the lines it leaves behind.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ExecutableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() /
+                ("vellgard-exe-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    // Runs the game headless in the test folder; returns its exit code.
+    int RunGame(const std::string& arguments)
+    {
+        std::string command = "cd '" + m_Dir.string() + "' && VELLGARD_HEADLESS=1 '" VELLGARD_GAME_EXE "' " +
+                              arguments + " > stdout.txt 2> stderr.txt";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Read(const char* name)
+    {
+        std::ifstream in(m_Dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path m_Dir;
+};
+
+TEST_F(ExecutableTest, InvalidCommandLineLogsTheUsageAndFails)
+{
+    EXPECT_NE(RunGame("-playersName '\"abc\"'"), 0);
+    std::string log = Read("result.txt");
+    EXPECT_NE(log.find("The cmd line '-playersName \"abc\"' is invalid.\nValid Parameters:\n\t-host"), std::string::npos)
+        << log;
+    EXPECT_FALSE(Read("stderr.txt").empty());
+}
+
+TEST_F(ExecutableTest, UnquotedPlayerNameIsQuotedForTheGame)
+{
+    EXPECT_NE(RunGame("-playersName abc"), 0);
+    EXPECT_NE(Read("result.txt").find("The cmd line '-playersName \"abc\"' is invalid."), std::string::npos);
+}
+
+TEST_F(ExecutableTest, MissingTextKeyFileIsAFatalStartupError)
+{
+    EXPECT_EQ(RunGame(""), 1);
+    EXPECT_NE(Read("stderr.txt").find("cmn_data_EnglishTextDefs.map"), std::string::npos) << Read("stderr.txt");
+}
+} // namespace

@@ -1,0 +1,193 @@
+#include "engine/HeadlessRenderer.h"
+#include "multiplayer/MultiHostInfo.h"
+#include "multiplayer/dpnet.h"
+#include "shell/DDMode.h"
+#include "shell/gamedefs.h"
+
+#include "ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+class ModeSwitchTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        WriteTextKeyMap();
+        g_pRenderer = new CHeadlessRenderer();
+        ASSERT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
+        ASSERT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
+    }
+
+    static bool QuitPosted(int* exitCode)
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+            {
+                *exitCode = static_cast<int>(msg.wParam);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(ModeSwitchTest, InitRunsTheFirstMode)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_NE(g_pCurrentMode, nullptr);
+    EXPECT_EQ(g_nCurrentModeId, 14);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nOwnerModeId, 14);
+    EXPECT_STREQ(g_pCurrentMode->GetModeName(), "menu");
+}
+
+TEST_F(ModeSwitchTest, TheLastRequestOfAFrameWins)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    g_pCurrentMode->SignalModeChange(10);
+    g_pCurrentMode->SignalModeChange(12);
+    EXPECT_EQ(g_nCurrentModeId, 14); // nothing happens before the next frame
+    ASSERT_EQ(GAME_Action(), S_OK);
+    ASSERT_NE(g_pCurrentMode, nullptr);
+    EXPECT_EQ(g_nCurrentModeId, 12);
+    EXPECT_EQ(g_pCurrentMode->GetModeId(), 12);
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+}
+
+TEST_F(ModeSwitchTest, IdZeroQuitsButKeepsTheModeUntilRelease)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    CDDMode* mode = g_pCurrentMode;
+    g_pCurrentMode->SignalModeChange(0);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    int exitCode = -1;
+    EXPECT_TRUE(QuitPosted(&exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(g_pCurrentMode, mode);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData(), nullptr);
+    // Another frame before the loop ends does no harm.
+    EXPECT_EQ(GAME_Action(), S_OK);
+    GAME_Release();
+    EXPECT_EQ(g_pCurrentMode, nullptr);
+}
+
+TEST_F(ModeSwitchTest, InvalidIdsLeaveNoModeAndTheNextFrameFails)
+{
+    for (int badId : {3, 20, -1})
+    {
+        ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+        g_pCurrentMode->SignalModeChange(badId);
+        EXPECT_EQ(GAME_Action(), S_OK) << badId;
+        EXPECT_EQ(g_pCurrentMode, nullptr) << badId;
+        EXPECT_EQ(GAME_Action(), E_FAIL) << badId;
+        GAME_Release();
+        g_bReleasing = false;
+        g_pRenderer = new CHeadlessRenderer();
+        ASSERT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
+        ASSERT_EQ(g_pRenderer->InitDisplay({24}, 1024, 768, true), S_OK);
+    }
+}
+
+TEST_F(ModeSwitchTest, ThePayloadReachesTheNextMode)
+{
+    auto* record = new CPrevModeData();
+    auto* info = new CMultiHostInfo();
+    info->m_szPort[0] = u'9';
+    record->m_pModeData = info;
+    ASSERT_EQ(GAME_Init(record, 18), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, 18);
+}
+
+TEST_F(ModeSwitchTest, ImageIdsAreGivenInOrderOfFirstUse)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    EXPECT_EQ(g_pCurrentMode->GetImageId("images\\a.bmp"), 0);
+    EXPECT_EQ(g_pCurrentMode->GetImageId("images\\b.bmp"), 1);
+    EXPECT_EQ(g_pCurrentMode->GetImageId("images\\a.bmp"), 0);
+}
+
+TEST_F(ModeSwitchTest, ScreenshotRecordingTogglesAndRestartsInANewMode)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    HWND hwnd = g_pRenderer->GetWindow();
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    EXPECT_TRUE(g_pCurrentMode->IsRecordingScreenshots());
+    GAME_Action();
+    GAME_Action();
+    GAME_WndProc(hwnd, WM_CHAR, 'R', 0);
+    GAME_Action();
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    GAME_Action();
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 3);
+    g_pCurrentMode->SignalModeChange(10);
+    GAME_Action();
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 0);
+    EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+}
+
+TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    DPNMSG_ENUM_HOSTS_RESPONSE response;
+    response.senderAddress = "127.0.0.1:20000";
+    response.applicationDescription.guidInstance[0] = 7;
+    response.applicationDescription.applicationData = {1, 2, 3};
+    EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response), S_OK);
+    EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response), S_OK);
+    EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 1);
+    response.applicationDescription.guidInstance[0] = 8;
+    GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+    EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 2);
+    g_pCurrentMode->ClearFoundHosts();
+    EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 0);
+}
+
+TEST_F(ModeSwitchTest, OnlyAnOpenLobbyAnswersHostEnumeration)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), E_FAIL);
+    CDDMode* mode = g_pCurrentMode;
+    g_pCurrentMode = nullptr; // no mode: the callback answers 0
+    EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), S_OK);
+    g_pCurrentMode = mode;
+    g_pCurrentMode->SignalModeChange(19);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, 19);
+    // The lobby answers only while it accepts players; it takes none yet.
+    EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), E_FAIL);
+}
+
+// The network thread delivers messages while the main thread switches modes: the shell lock keeps a
+// callback from reaching a mode that is being deleted (the sanitizers catch any use after free).
+TEST_F(ModeSwitchTest, NetworkCallbacksDuringModeSwitchesAreSafe)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    std::atomic<bool> stop{false};
+    std::thread network([&] {
+        DPNMSG_ENUM_HOSTS_RESPONSE response;
+        response.applicationDescription.applicationData = {1};
+        uint8_t n = 0;
+        while (!stop.load())
+        {
+            response.applicationDescription.guidInstance[0] = n++;
+            GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+            GAME_DirectPlayCallback(nullptr, DPN_MSGID_RECEIVE, nullptr);
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        g_pCurrentMode->SignalModeChange(i % 2 ? 14 : 10);
+        ASSERT_EQ(GAME_Action(), S_OK);
+    }
+    stop = true;
+    network.join();
+}
+} // namespace

@@ -1,0 +1,77 @@
+// A game folder in a fresh temporary directory with the headless platform and a fake clock: enough
+// for the shell to start, switch modes and run its main loop in a test.
+#pragma once
+
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+#include "platform/platform.h"
+#include "shell/gamedefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_OldDir = std::filesystem::current_path();
+        m_Dir = std::filesystem::temp_directory_path() /
+                ("vellgard-shell-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Dir);
+        std::filesystem::create_directories(m_Dir);
+        std::filesystem::current_path(m_Dir);
+        ASSERT_TRUE(plat::Init(plat::Backend::Headless));
+        plat::SetClock(&m_Clock);
+    }
+
+    void TearDown() override
+    {
+        GAME_SetLoopHook(nullptr);
+        GAME_Release();
+        GAME_FreeSound();
+        GAME_FreeDirectPlay();
+        g_bReleasing = false;
+        g_nActive = 0;
+        g_nCurrentModeId = 0;
+        WLIB_CloseLog();
+        plat::SetClock(nullptr);
+        plat::Shutdown();
+        std::filesystem::current_path(m_OldDir);
+        std::filesystem::remove_all(m_Dir);
+    }
+
+    // The one file the shell cannot start without.
+    static void WriteTextKeyMap()
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open("data\\cmn\\cmn_data_EnglishTextDefs.map", "wb"));
+        ASSERT_TRUE(file.Write(int32_t{2}));
+        ASSERT_TRUE(file.WriteString("LOCALTEXT_MENU_NEW_UP"));
+        ASSERT_TRUE(file.Write(int32_t{0}));
+        ASSERT_TRUE(file.WriteString("LOCALTEXT_MENU_NEW_DN"));
+        ASSERT_TRUE(file.Write(int32_t{1}));
+        ASSERT_TRUE(file.Close());
+    }
+
+    static std::string ReadFile(const char* path)
+    {
+        std::string text;
+        if (FILE* f = std::fopen(path, "rb"))
+        {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+
+    std::filesystem::path m_OldDir;
+    std::filesystem::path m_Dir;
+    plat::FakeClock m_Clock;
+};

@@ -1,0 +1,60 @@
+// The sample data generator: a complete tree, the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+int Generate(const fs::path& dir)
+{
+    std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "'";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        files[fs::relative(entry.path(), dir).string()] = s.str();
+    }
+    return files;
+}
+
+TEST(SampleData, WritesTheSameTreeEveryRun)
+{
+    fs::path base = fs::temp_directory_path() / ("vellgard-sampledata-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    ASSERT_EQ(Generate(base / "a"), 0);
+    ASSERT_EQ(Generate(base / "b"), 0);
+    auto a = Snapshot(base / "a");
+    auto b = Snapshot(base / "b");
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a.count("data/cmn/cmn_data_EnglishTextDefs.map"));
+    // A second run over an existing tree leaves it as it is.
+    ASSERT_EQ(Generate(base / "a"), 0);
+    EXPECT_EQ(Snapshot(base / "a"), b);
+    fs::remove_all(base);
+}
+
+TEST(SampleData, RefusesAMissingArgument)
+{
+    int status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' > /dev/null 2>&1");
+    EXPECT_NE(WEXITSTATUS(status), 0);
+}
+} // namespace
