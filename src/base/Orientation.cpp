@@ -35,9 +35,7 @@ COrientation::COrientation(int nDivision, int nValue)
     }
 }
 
-COrientation::COrientation(const COrientation& other) : m_fDegrees(NormalizeDegrees(other.m_fDegrees))
-{
-}
+COrientation::COrientation(const COrientation& other) : m_fDegrees(NormalizeDegrees(other.m_fDegrees)) {}
 
 float COrientation::NormalizeDegrees(float fDegrees)
 {

@@ -39,10 +39,16 @@ public:
 
     // The facing k * 22.5 degrees for k = 0 .. 15 without any arithmetic (usable in constant
     // initialisation; equal to COrientation(16, k)).
-    static constexpr COrientation FromSixteenth(int k) { return COrientation(RawDegrees{static_cast<float>(k) * 22.5f}); }
+    static constexpr COrientation FromSixteenth(int k)
+    {
+        return COrientation(RawDegrees{static_cast<float>(k) * 22.5f});
+    }
 
     // A new facing SetDegrees(fDegrees).
-    static COrientation FromDegrees(float fDegrees) { return COrientation(RawDegrees{NormalizeDegrees(fDegrees)}); }
+    static COrientation FromDegrees(float fDegrees)
+    {
+        return COrientation(RawDegrees{NormalizeDegrees(fDegrees)});
+    }
 
     // The normalisation of SetDegrees, in float:
     //   a < 0:    a - ceil(a * ONE_OVER_360) * 360 + 360

@@ -8,9 +8,7 @@
 
 #include <cmath>
 
-CPt2i::CPt2i(const CVector2d& v) : x(WLIB_Round(v.x)), y(WLIB_Round(v.y))
-{
-}
+CPt2i::CPt2i(const CVector2d& v) : x(WLIB_Round(v.x)), y(WLIB_Round(v.y)) {}
 
 CPt2i::CPt2i(const CPt2i& direction, double dLength)
 {
@@ -70,8 +68,10 @@ void CPt2i::RotateAround(const CPt2i& centre, double dDegrees)
 
 CPt2i CPt2i::operator*(float fFactor) const
 {
-    // int * float is evaluated in float, as the original arithmetic did.
-    return CPt2i(static_cast<int>(static_cast<float>(x) * fFactor), static_cast<int>(static_cast<float>(y) * fFactor));
+    // The product is taken in float (int * float), then truncated toward zero.
+    const float fX = static_cast<float>(x) * fFactor;
+    const float fY = static_cast<float>(y) * fFactor;
+    return CPt2i(WLIB_Trunc(fX), WLIB_Trunc(fY));
 }
 
 CRect CPt2i::operator+(const CRect& rect) const

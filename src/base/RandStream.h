@@ -22,7 +22,10 @@ public:
     // The state that replaces a state of 0, both when seeding and after a draw.
     static constexpr uint32_t ZERO_STATE_REPLACEMENT = 1u;
 
-    constexpr explicit CRandStream(uint32_t nSeed = 1u) : m_nState(nSeed == 0 ? ZERO_STATE_REPLACEMENT : nSeed) {}
+    constexpr explicit CRandStream(uint32_t nSeed = 1u)
+        : m_nState(nSeed == 0 ? ZERO_STATE_REPLACEMENT : nSeed)
+    {
+    }
 
     // state := seed (1 when the seed is 0); draws := 0.
     void Seed(uint32_t nSeed)

@@ -17,7 +17,7 @@ class CMyFile;
 class CRect
 {
 public:
-    // Declaration order as in the original layout: bottom, top, right, left.
+    // Declared bottom, top, right, left; everything else takes left, top, right, bottom.
     int32_t bottom = 0;
     int32_t top = 0;
     int32_t right = 0;
@@ -33,7 +33,9 @@ public:
         : bottom(bottomRight.y), top(topLeft.y), right(bottomRight.x), left(topLeft.x)
     {
     }
-    constexpr explicit CRect(const RECT& rc) : bottom(rc.bottom), top(rc.top), right(rc.right), left(rc.left) {}
+    constexpr explicit CRect(const RECT& rc) : bottom(rc.bottom), top(rc.top), right(rc.right), left(rc.left)
+    {
+    }
     constexpr CRect(const CRect&) = default;
     constexpr CRect& operator=(const CRect&) = default;
 

@@ -6,9 +6,7 @@
 
 #include <cmath>
 
-CVector2d::CVector2d(const CPt2i& pt) : x(pt.x), y(pt.y)
-{
-}
+CVector2d::CVector2d(const CPt2i& pt) : x(pt.x), y(pt.y) {}
 
 bool CVector2d::IsWithin(double dMin, double dMax) const
 {

@@ -39,7 +39,13 @@ public:
     // zero vector gives 270).
     COrientation GetOrientation() const;
 
-    constexpr CVector2d operator+(const CVector2d& other) const { return CVector2d(x + other.x, y + other.y); }
-    constexpr CVector2d operator-(const CVector2d& other) const { return CVector2d(x - other.x, y - other.y); }
+    constexpr CVector2d operator+(const CVector2d& other) const
+    {
+        return CVector2d(x + other.x, y + other.y);
+    }
+    constexpr CVector2d operator-(const CVector2d& other) const
+    {
+        return CVector2d(x - other.x, y - other.y);
+    }
     constexpr CVector2d operator*(double dFactor) const { return CVector2d(x * dFactor, y * dFactor); }
 };

@@ -334,8 +334,8 @@ int WLIB_RandomInt(int lo, int hi, int nStream, const char* pszCallerFile, int n
     return static_cast<int>(result);
 }
 
-double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char* pszCallerFile, int nCallerLine,
-                           bool bClamp, double dMin, double dMax)
+double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char* pszCallerFile,
+                           int nCallerLine, bool bClamp, double dMin, double dMax)
 {
     (void)pszCallerFile;
     (void)nCallerLine;

@@ -98,8 +98,8 @@ int WLIB_RandomInt(int lo, int hi, int nStream, const char* pszCallerFile, int n
 // attempt; after RANDOM_GAUSSIAN_MAX_ATTEMPTS rejected attempts the mean is taken instead (a healthy
 // stream never needs more than 14 attempts from any state).
 constexpr int RANDOM_GAUSSIAN_MAX_ATTEMPTS = 64;
-double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char* pszCallerFile, int nCallerLine,
-                           bool bClamp, double dMin, double dMax);
+double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char* pszCallerFile,
+                           int nCallerLine, bool bClamp, double dMin, double dMax);
 
 // The counted draws of stream 0 since it was last seeded (wraps after 2^32).
 int WLIB_GetRandomCount();

@@ -17,10 +17,7 @@ using Bytes = std::vector<uint8_t>;
 class RecordBytes
 {
 public:
-    RecordBytes& I32(int32_t v)
-    {
-        return U32(static_cast<uint32_t>(v));
-    }
+    RecordBytes& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
     RecordBytes& I32s(std::initializer_list<int32_t> values)
     {
         for (int32_t v : values)

@@ -71,11 +71,9 @@ TEST(Pt2iTest, SetFromDirectionScalesAndRounds)
         CPt2i expected;
     };
     const Case cases[] = {
-        {{3, 4}, 10.0, {6, 8}},
-        {{3, 4}, -10.0, {-6, -8}}, // a negative length points backwards
-        {{1, 1}, 1.0, {1, 1}},     // 0.7071 rounds up
-        {{0, -7}, 2.0, {0, -2}},
-        {{0, 0}, 5.0, {0, 0}}, // no direction: stays at the origin
+        {{3, 4}, 10.0, {6, 8}},  {{3, 4}, -10.0, {-6, -8}}, // a negative length points backwards
+        {{1, 1}, 1.0, {1, 1}},                              // 0.7071 rounds up
+        {{0, -7}, 2.0, {0, -2}}, {{0, 0}, 5.0, {0, 0}},     // no direction: stays at the origin
     };
     for (const Case& c : cases)
     {
@@ -96,8 +94,8 @@ TEST(Pt2iTest, SetFromOrientationGivesCompassVectors)
         CPt2i expected;
     };
     const Case cases[] = {
-        {0.0f, true, {0, -10}},  {90.0f, true, {10, 0}},  {180.0f, true, {0, 10}},
-        {270.0f, true, {-10, 0}}, {45.0f, true, {7, -7}}, {0.0f, false, {0, 10}}, // unflipped: y = length cos d
+        {0.0f, true, {0, -10}},  {90.0f, true, {10, 0}}, {180.0f, true, {0, 10}}, {270.0f, true, {-10, 0}},
+        {45.0f, true, {7, -7}},  {0.0f, false, {0, 10}}, // unflipped: y = length cos d
         {90.0f, false, {10, 0}},
     };
     for (const Case& c : cases)
@@ -241,10 +239,10 @@ TEST(RectTest, UnionTable)
         CRect result;
     };
     const Case cases[] = {
-        {{5, 5, 5, 5}, {0, 0, 2, 2}, true, {0, 0, 2, 2}},   // a empty
-        {{0, 0, 2, 2}, {5, 5, 5, 5}, true, {0, 0, 2, 2}},   // b empty
-        {{5, 5, 5, 5}, {1, 1, 1, 1}, false, {5, 5, 5, 5}},  // both empty: the first
-        {{5, 5, 5, 9}, {0, 0, 2, 2}, true, {0, 0, 5, 9}},   // zero width but a height: not empty
+        {{5, 5, 5, 5}, {0, 0, 2, 2}, true, {0, 0, 2, 2}},  // a empty
+        {{0, 0, 2, 2}, {5, 5, 5, 5}, true, {0, 0, 2, 2}},  // b empty
+        {{5, 5, 5, 5}, {1, 1, 1, 1}, false, {5, 5, 5, 5}}, // both empty: the first
+        {{5, 5, 5, 9}, {0, 0, 2, 2}, true, {0, 0, 5, 9}},  // zero width but a height: not empty
         {{0, 0, 2, 2}, {-3, 4, 1, 8}, true, {-3, 0, 2, 8}},
     };
     for (const Case& c : cases)
@@ -349,7 +347,7 @@ TEST(RectTest, RandomPointDrawsYFirst)
     const int y = WLIB_RandomInt(100, 2000, 0, __FILE__, __LINE__);
     const int x = WLIB_RandomInt(-5, 5, 0, __FILE__, __LINE__);
     EXPECT_EQ(pt, CPt2i(x, y));
-    EXPECT_NE(pt, CPt2i(y, x));
+    EXPECT_EQ(pt, CPt2i(5, 380)); // draws 4833 (y) and 31449 (x); x first would give y = 1924
 }
 
 TEST(RectTest, RecordIsTwentyBytesLeftTopRightBottom)
@@ -565,7 +563,7 @@ TEST(Pt2iListTest, BadRecordsAppendNothing)
 {
     const Bytes good = RecordBytes().I32s({1, 7, 8, 2, 1, 2, -3, 4}).Get();
     const Bytes bad[] = {
-        RecordBytes().I32s({2, 7, 8, 2, 1, 2, -3, 4}).Get(),  // version
+        RecordBytes().I32s({2, 7, 8, 2, 1, 2, -3, 4}).Get(),   // version
         Truncated(good, 1),                                    // ends inside the last point
         RecordBytes().I32s({1, 7, 8, -1}).Get(),               // negative count
         RecordBytes().I32s({1, 7, 8, 0x7FFFFFFF, 1, 2}).Get(), // count the file cannot hold

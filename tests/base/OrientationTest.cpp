@@ -31,9 +31,9 @@ TEST(OrientationTest, DivisionConstructorTable)
         float degrees;
     };
     const Case cases[] = {
-        {16, 20, 90.0f},   {4, -1, 270.0f}, {360, 725, 5.0f}, {3, 1, 0.0f},  // unknown division
-        {4, -4, 360.0f},                                                      // a negative whole turn gives 360
-        {8, 3, 135.0f},    {16, 15, 337.5f}, {360, 359, 359.0f}, {360, 360, 0.0f}, {360, -1, 359.0f},
+        {16, 20, 90.0f}, {4, -1, 270.0f},  {360, 725, 5.0f},   {3, 1, 0.0f}, // unknown division
+        {4, -4, 360.0f}, // a negative whole turn gives 360
+        {8, 3, 135.0f},  {16, 15, 337.5f}, {360, 359, 359.0f}, {360, 360, 0.0f}, {360, -1, 359.0f},
     };
     for (const Case& c : cases)
         EXPECT_EQ(COrientation(c.division, c.value).GetDegrees(), c.degrees) << c.division << "/" << c.value;
@@ -53,9 +53,9 @@ TEST(OrientationTest, SetDegreesNormalisesInSinglePrecision)
         float out;
     };
     const Case cases[] = {
-        {0.0f, 0.0f}, {359.5f, 359.5f}, {360.0f, 0.0f}, {725.0f, 5.0f}, {-90.0f, 270.0f},
-        {-720.0f, 360.0f},     // negative whole multiple of 360
-        {-0.000001f, 360.0f},  // adding 360 rounds to 360.0f
+        {0.0f, 0.0f},         {359.5f, 359.5f}, {360.0f, 0.0f},
+        {725.0f, 5.0f},       {-90.0f, 270.0f}, {-720.0f, 360.0f}, // negative whole multiple of 360
+        {-0.000001f, 360.0f},                                      // adding 360 rounds to 360.0f
         {-370.0f, 350.0f},
     };
     for (const Case& c : cases)
@@ -81,7 +81,8 @@ TEST(OrientationTest, SetFromVectorTable)
         float degrees;
     };
     const Case exact[] = {
-        {{0, -1}, 0.0f}, {{1, 0}, 90.0f}, {{0, 1}, 180.0f}, {{-1, 0}, 270.0f}, {{0, 0}, 180.0f}, {{0, -50}, 0.0f},
+        {{0, -1}, 0.0f},   {{1, 0}, 90.0f},  {{0, 1}, 180.0f},
+        {{-1, 0}, 270.0f}, {{0, 0}, 180.0f}, {{0, -50}, 0.0f},
     };
     for (const Case& c : exact)
     {
@@ -115,9 +116,9 @@ TEST(OrientationTest, SixteenthsTable)
         int turn;
     };
     const Case cases[] = {
-        {0.0f, 350.0f, 0, 0},    // 350 rounds to sixteenth 16, which is 0
-        {0.0f, 180.0f, 8, 8},    {22.5f, 337.5f, 2, 14}, {337.5f, 22.5f, 2, 2},
-        {90.0f, 45.0f, 2, 14},   {0.0f, 11.25f, 1, 1}, // 0.5 sixteenth rounds up
+        {0.0f, 350.0f, 0, 0}, // 350 rounds to sixteenth 16, which is 0
+        {0.0f, 180.0f, 8, 8},  {22.5f, 337.5f, 2, 14}, {337.5f, 22.5f, 2, 2},
+        {90.0f, 45.0f, 2, 14}, {0.0f, 11.25f, 1, 1}, // 0.5 sixteenth rounds up
     };
     for (const Case& c : cases)
     {
@@ -148,7 +149,7 @@ TEST(OrientationTest, IsNearUsesTheRawAngles)
         float b;
         bool near;
     } cases[] = {
-        {0.0f, 11.25f, true}, {0.0f, 11.3f, false}, {355.0f, 5.0f, true}, // 350 >= 348.75
+        {0.0f, 11.25f, true},  {0.0f, 11.3f, false},  {355.0f, 5.0f, true}, // 350 >= 348.75
         {100.0f, 90.0f, true}, {0.0f, 348.7f, false}, {0.0f, 348.75f, true},
     };
     for (const auto& c : cases)
@@ -193,8 +194,8 @@ TEST(OrientationTest, RecordVersions)
         float degrees;
     } good[] = {
         {RecordBytes().I32(2).F32(135.5f).Get(), 135.5f},
-        {RecordBytes().I32(1).I32(6).Get(), 135.0f},   // sixteenths
-        {RecordBytes().I32(1).I32(-4).Get(), 270.0f},  // normalised
+        {RecordBytes().I32(1).I32(6).Get(), 135.0f},      // sixteenths
+        {RecordBytes().I32(1).I32(-4).Get(), 270.0f},     // normalised
         {RecordBytes().I32(2).F32(400.0f).Get(), 400.0f}, // version 2 is stored as read
     };
     for (const auto& c : good)

@@ -126,9 +126,9 @@ TEST_F(RandomTest, RandomIntStreamsAndCounting)
         int stream;
         bool drawsStream0; // otherwise stream 1
     } cases[] = {
-        {5, 5, 0, true},   // lo == hi still draws and counts
-        {0, 1, 1, false},  // stream 1: not counted
-        {0, 1, 2, true},   // any other number: stream 0, counted
+        {5, 5, 0, true},  // lo == hi still draws and counts
+        {0, 1, 1, false}, // stream 1: not counted
+        {0, 1, 2, true},  // any other number: stream 0, counted
         {0, 1, -1, true},
     };
     for (const auto& c : cases)
@@ -183,9 +183,9 @@ TEST_F(RandomTest, ClampedGaussianCountsTwoLess)
         double expected; // 0 means "the unclamped value"
         int count;
     } cases[] = {
-        {9.99, 10.01, 0.0, 6},       // inside: not clamped
-        {9.0, 9.5, 9.5, 4},          // above max
-        {10.5, 11.0, 10.5, 4},       // below min
+        {9.99, 10.01, 0.0, 6}, // inside: not clamped
+        {9.0, 9.5, 9.5, 4},    // above max
+        {10.5, 11.0, 10.5, 4}, // below min
     };
     for (const auto& c : cases)
     {

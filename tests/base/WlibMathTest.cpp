@@ -81,8 +81,8 @@ TEST(WlibMathTest, Distances)
 {
     EXPECT_EQ(WLIB_Distance(0.0, 0.0, 3.0, 4.0), 5.0);
     EXPECT_EQ(WLIB_Distance(1.0, 1.0, -2.0, -3.0), 5.0);
-    EXPECT_EQ(WLIB_GetDistance(CPt2i(0, 0), CPt2i(1, 1)), 1);     // 1.414
-    EXPECT_EQ(WLIB_GetDistance(CPt2i(0, 0), CPt2i(3, 3)), 4);     // 4.243
+    EXPECT_EQ(WLIB_GetDistance(CPt2i(0, 0), CPt2i(1, 1)), 1); // 1.414
+    EXPECT_EQ(WLIB_GetDistance(CPt2i(0, 0), CPt2i(3, 3)), 4); // 4.243
     EXPECT_EQ(WLIB_GetDistance(CPt2i(10, 10), CPt2i(10, 10)), 0);
 
     const struct
@@ -114,8 +114,8 @@ TEST(WlibMathTest, RoundToMultiples)
         int up;
         int down;
     } cases[] = {
-        {7, 5, 10, 5}, {10, 5, 10, 10}, {-7, 5, -5, -10}, {-10, 5, -10, -10}, {0, 16, 0, 0}, {1, 16, 16, 0},
-        {-1, 16, 0, -16},
+        {7, 5, 10, 5}, {10, 5, 10, 10}, {-7, 5, -5, -10}, {-10, 5, -10, -10},
+        {0, 16, 0, 0}, {1, 16, 16, 0},  {-1, 16, 0, -16},
     };
     for (const auto& c : cases)
     {
@@ -137,7 +137,8 @@ TEST(WlibMathTest, MaskShift)
         int shift;
         int width;
     } cases[] = {
-        {0x07E0u, 5, 6}, {0xF800u, 11, 5}, {0x001Fu, 0, 5}, {0u, 0, 0}, {0xFF000000u, 24, 8}, {0xFFFFFFFFu, 0, 32},
+        {0x07E0u, 5, 6}, {0xF800u, 11, 5},     {0x001Fu, 0, 5},
+        {0u, 0, 0},      {0xFF000000u, 24, 8}, {0xFFFFFFFFu, 0, 32},
     };
     for (const auto& c : cases)
     {
@@ -169,20 +170,20 @@ TEST(WlibMathTest, LineIntersectsRectTable)
         CPt2i p2;
         bool hit;
     } cases[] = {
-        {{-5, 5}, {15, 5}, true},      // straight through
-        {{-5, -5}, {15, -5}, false},   // above
-        {{-5, 11}, {15, 11}, false},   // below
-        {{-10, 20}, {20, -10}, true},  // diagonal through a corner region
-        {{4, 100}, {6, -100}, true},   // steep: enters above, leaves below
-        {{-20, 20}, {-10, 15}, true},  // ends left of the rectangle, but its line crosses it (coarse)
-        {{5, -5}, {5, 5}, true},       // vertical
-        {{50, -5}, {50, 5}, true},     // vertical: x is not compared (coarse)
-        {{5, 10}, {5, 20}, false},     // vertical, below the exclusive bottom
-        {{5, -20}, {5, 0}, false},     // vertical, ends on the top edge
+        {{-5, 5}, {15, 5}, true},     // straight through
+        {{-5, -5}, {15, -5}, false},  // above
+        {{-5, 11}, {15, 11}, false},  // below
+        {{-10, 20}, {20, -10}, true}, // diagonal through a corner region
+        {{4, 100}, {6, -100}, true},  // steep: enters above, leaves below
+        {{-20, 20}, {-10, 15}, true}, // ends left of the rectangle, but its line crosses it (coarse)
+        {{5, -5}, {5, 5}, true},      // vertical
+        {{50, -5}, {50, 5}, true},    // vertical: x is not compared (coarse)
+        {{5, 10}, {5, 20}, false},    // vertical, below the exclusive bottom
+        {{5, -20}, {5, 0}, false},    // vertical, ends on the top edge
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WLIB_LineIntersectsRect(c.p1, c.p2, rc), c.hit) << c.p1.x << "," << c.p1.y << " - " << c.p2.x << ","
-                                                                 << c.p2.y;
+        EXPECT_EQ(WLIB_LineIntersectsRect(c.p1, c.p2, rc), c.hit)
+            << c.p1.x << "," << c.p1.y << " - " << c.p2.x << "," << c.p2.y;
 }
 
 TEST(WlibMathTest, BresenhamLinesIncludeBothEnds)
@@ -211,10 +212,10 @@ TEST(Vector2dTest, GetOrientationPicksTheNearestOctant)
         CVector2d v;
         float degrees;
     } cases[] = {
-        {{1, -1}, 45.0f},   {{10, -3}, 90.0f},  {{1, -3}, 0.0f},   {{0, 0}, 270.0f},  {{5, 0}, 90.0f},
-        {{0, -5}, 0.0f},    {{0, 5}, 180.0f},   {{1, 1}, 135.0f},  {{-1, 1}, 225.0f}, {{-1, -1}, 315.0f},
-        {{-10, 3}, 270.0f}, {{-1, 3}, 180.0f},  {{2, -0.8284}, 90.0f}, // ratio 0.4142: the horizontal wins
-        {{1, -2.4142}, 0.0f},                                          // ratio 2.4142: the vertical wins
+        {{1, -1}, 45.0f},     {{10, -3}, 90.0f}, {{1, -3}, 0.0f},       {{0, 0}, 270.0f},  {{5, 0}, 90.0f},
+        {{0, -5}, 0.0f},      {{0, 5}, 180.0f},  {{1, 1}, 135.0f},      {{-1, 1}, 225.0f}, {{-1, -1}, 315.0f},
+        {{-10, 3}, 270.0f},   {{-1, 3}, 180.0f}, {{2, -0.8284}, 90.0f}, // ratio 0.4142: the horizontal wins
+        {{1, -2.4142}, 0.0f},                                           // ratio 2.4142: the vertical wins
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.v.GetOrientation().GetDegrees(), c.degrees) << c.v.x << "," << c.v.y;
