@@ -167,7 +167,7 @@ bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const ch
                  bmp.nHeight);
         return false;
     }
-    uint64_t rowBytes = static_cast<uint64_t>(bmp.nBitCount / 8) * static_cast<uint64_t>(bmp.nWidth);
+    uint64_t rowBytes = (static_cast<uint64_t>(bmp.nBitCount) * static_cast<uint64_t>(bmp.nWidth) + 7) / 8;
     uint64_t pitch = (rowBytes + 3) & ~static_cast<uint64_t>(3);
     uint64_t blockBytes = pitch * static_cast<uint64_t>(bmp.nHeight);
     if (blockBytes > MYIMAGE_MAX_PIXEL_BYTES)
@@ -193,13 +193,15 @@ bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const ch
     return true;
 }
 
-// An 8-bit bitmap's colour table: 256 entries whatever the header's colour count says, blue and red
-// exchanged into the packed order. Entries the file does not hold stay 0.
+// A bitmap's colour table, blue and red exchanged into the packed order: 256 entries for an 8-bit
+// bitmap whatever the header's colour count says, 2 or 16 for 1- and 4-bit bitmaps. Entries the file
+// does not hold stay 0.
 void ReadBitmapPalette(const std::vector<uint8_t>& bytes, const SBitmap& bmp, uint32_t* pPalette)
 {
     std::memset(pPalette, 0, kPaletteBytes);
     size_t available = bmp.nPaletteOffset < bytes.size() ? bytes.size() - bmp.nPaletteOffset : 0;
-    size_t entries = std::min<size_t>(MYIMAGE_PALETTE_ENTRIES, available / 4);
+    size_t tableSize = bmp.nBitCount < 8 ? (size_t(1) << bmp.nBitCount) : MYIMAGE_PALETTE_ENTRIES;
+    size_t entries = std::min<size_t>(tableSize, available / 4);
     const uint8_t* p = bytes.data() + bmp.nPaletteOffset;
     for (size_t i = 0; i < entries; ++i, p += 4)
         pPalette[i] = static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -806,7 +808,10 @@ HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
     int32_t nFormat = 0;
     switch (bmp.nBitCount)
     {
+    case 1:
+    case 4:
     case 8:
+        // 1- and 4-bit pictures are widened to one index byte per pixel.
         nFormat = MYIMAGE_FORMAT_PAL8;
         break;
     case 16:
@@ -837,8 +842,11 @@ HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
     if (!CheckBitmapLayout(bytes, bmp, pszPath))
         return E_FAIL;
 
-    size_t blockBytes = static_cast<size_t>(bmp.nPitch) * static_cast<size_t>(bmp.nHeight);
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[blockBytes]);
+    // Pitch in memory: the file's, or one byte per pixel padded to 4 for widened 1- and 4-bit rows.
+    bool bWiden = bmp.nBitCount < 8;
+    int32_t nPitch = bWiden ? ((bmp.nWidth + 3) & ~3) : bmp.nPitch;
+    size_t blockBytes = static_cast<size_t>(nPitch) * static_cast<size_t>(bmp.nHeight);
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[blockBytes]());
     std::unique_ptr<uint32_t[]> palette;
     if (nFormat == MYIMAGE_FORMAT_PAL8)
         palette.reset(new (std::nothrow) uint32_t[MYIMAGE_PALETTE_ENTRIES]);
@@ -847,14 +855,33 @@ HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
         WLIB_Log(100, "CMyImage::LoadBmp(%s): Error Allocating memory for image\n", pszPath);
         return E_OUTOFMEMORY;
     }
-    std::memcpy(pixels.get(), bytes.data() + bmp.nPixelOffset, blockBytes);
+    const uint8_t* src = bytes.data() + bmp.nPixelOffset;
+    if (!bWiden)
+        std::memcpy(pixels.get(), src, blockBytes);
+    else
+    {
+        int bits = bmp.nBitCount;
+        int perByte = 8 / bits;
+        uint8_t mask = static_cast<uint8_t>((1u << bits) - 1);
+        for (int32_t y = 0; y < bmp.nHeight; ++y)
+        {
+            const uint8_t* in = src + static_cast<size_t>(y) * bmp.nPitch;
+            uint8_t* out = pixels.get() + static_cast<size_t>(y) * nPitch;
+            for (int32_t x = 0; x < bmp.nWidth; ++x)
+            {
+                // The leftmost pixel sits in the highest bits of its byte.
+                int shift = 8 - bits * (x % perByte + 1);
+                out[x] = static_cast<uint8_t>((in[x / perByte] >> shift) & mask);
+            }
+        }
+    }
     if (palette)
         ReadBitmapPalette(bytes, bmp, palette.get());
 
     Free();
     m_nWidth = bmp.nWidth;
     m_nHeight = bmp.nHeight;
-    m_nPitch = bmp.nPitch;
+    m_nPitch = nPitch;
     m_nFormat = nFormat;
     m_pPixels = pixels.release();
     m_pPalette = palette.release();

@@ -138,11 +138,22 @@ public:
     // Loads by the extension (the last three characters, any case): "bmp" reads the bitmap or, when
     // it is missing, the same name as "bvi", then as "jpg"; "jpg" decodes a JPEG; "bvi" reads the
     // engine's own file; anything else is read as a bitmap.
+    // Bitmaps: uncompressed or bit-field, with a 40-byte or newer information header, bottom-up rows.
+    // 1-, 4- and 8-bit pictures give format 5 (8-bit ones always read 256 colour-table entries, the
+    // others 2 or 16), 16-bit ones 15 or, with 5-5-5 bit-field masks, 20; 24-bit 25; 32-bit 30.
+    // Results: 0; E_INVALIDARG when the file cannot be opened; E_NOTIMPL for a file that is no bitmap,
+    // compressed, of another depth or other masks; E_FAIL for damaged headers, a size below 1 or above
+    // the limits, or a pixel block that lies outside the file; E_OUTOFMEMORY. A failure leaves the
+    // image as it was.
     HRESULT LoadBmp(const char* pszPath);
     // Combines a colour bitmap (8 or 24 bits) and an 8-bit greyscale bitmap of the same size, whose
-    // pixel values are the alpha, into format 10 or 30.
+    // pixel values are the alpha, into format 10 or 30 (pitch = width x bytes per pixel). E_INVALIDARG
+    // when a file cannot be opened, E_NOTIMPL for other depths, E_FAIL for damaged files or sizes that
+    // differ.
     HRESULT LoadBmp(const char* pszColorPath, const char* pszAlphaPath);
-    // Decodes a JPEG file into format 25 (pitch = width x 3). Releases earlier contents first.
+    // Decodes a JPEG file into format 25 (pitch = width x 3; greyscale pictures are widened). Releases
+    // earlier contents first. E_FAIL, with a log line, for a missing file, a file the decoder rejects
+    // and a file cut off before its last row; damage the decoder can work around is logged only.
     HRESULT LoadJpg(const char* pszPath);
     // Reads the "bvi" record. A version other than 1 leaves the image untouched and returns E_FAIL
     // without a log line; a damaged record returns E_FAIL with a log line, the image untouched.

@@ -2,6 +2,7 @@
 #include "base/PathResolver.h"
 
 #include "base/FileCodePage.h"
+#include "base/TextConv.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,10 +103,11 @@ bool Utf8ToCp1252(const std::string& str, std::string& out)
         // overlong forms are not valid UTF-8
         if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000))
             return false;
-        uint8_t byte = 0;
-        if (!filecp::FromUnicode(cp, byte))
+        // A character the code page lacks comes back as '?': such a name has no game spelling.
+        const char byte = WLIB_WideCharToAnsi(cp);
+        if (byte == '?' && cp != '?')
             return false;
-        out.push_back(static_cast<char>(byte));
+        out.push_back(byte);
         i += n;
     }
     return true;
@@ -124,7 +126,7 @@ std::string CPathResolver::Cp1252ToUtf8(const std::string& str)
     out.reserve(str.size());
     for (char ch : str)
     {
-        const char16_t u = filecp::ToUnicode(static_cast<uint8_t>(ch));
+        const char16_t u = WLIB_AnsiCharToWide(static_cast<unsigned char>(ch));
         if (u < 0x80)
             out.push_back(static_cast<char>(u));
         else if (u < 0x800)

@@ -548,6 +548,53 @@ TEST_F(MyImageFileTest, EightBitBitmapAlwaysReadsAFullColourTable)
     EXPECT_EQ(image.GetPixelRGB(1, 0), 0x0000FF00u);
 }
 
+TEST_F(MyImageFileTest, OneAndFourBitBitmapsWidenToPaletteIndexes)
+{
+    // BuildBmp writes whole bytes per pixel, so the packed rows are given as bytes of a 1-byte-per-pixel
+    // picture of the packed width.
+    struct Case
+    {
+        int bits;
+        int32_t width;
+        Bytes packedRows; // top-down, (width x bits + 7) / 8 bytes each
+        std::vector<std::vector<uint32_t>> indexes;
+    };
+    const Case cases[] = {
+        {1, 10, {0xA5, 0xC0, 0x01, 0x40}, {{1, 0, 1, 0, 0, 1, 0, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 1, 0, 1}}},
+        {4, 3, {0x1F, 0x20, 0xE3, 0x40}, {{1, 15, 2}, {14, 3, 4}}},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t packed = (c.width * c.bits + 7) / 8;
+        BmpSpec s;
+        s.width = packed; // patched to the real width below
+        s.height = 2;
+        s.bitCount = 8;
+        for (uint32_t i = 0; i < (1u << c.bits); ++i)
+            s.palette.push_back(0x00010203u * (i + 1));
+        s.rows = c.packedRows;
+        Bytes bytes = BuildBmp(s);
+        Put32(bytes, 18, static_cast<uint32_t>(c.width));
+        Put16(bytes, 28, static_cast<uint32_t>(c.bits));
+        WriteFile(Path("low.bmp"), bytes);
+        CMyImage image;
+        ASSERT_EQ(image.LoadBmp(Path("low.bmp").c_str()), S_OK) << c.bits;
+        ASSERT_EQ(image.GetFormat(), 5);
+        ASSERT_EQ(image.GetWidth(), c.width);
+        EXPECT_EQ(image.GetPitch() % 4, 0);
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                EXPECT_EQ(image.GetPixel(x, y), c.indexes[static_cast<size_t>(y)][static_cast<size_t>(x)])
+                    << c.bits << " bits at " << x << "," << y;
+        // File entry (i + 1) * 0x010203 holds blue 3(i+1), green 2(i+1), red (i+1).
+        EXPECT_EQ(image.GetPalette()[1], 0x00060402u);
+        EXPECT_EQ(image.GetPalette()[(1u << c.bits) - 1], static_cast<uint32_t>(3u << c.bits) << 16 |
+                                                              static_cast<uint32_t>(2u << c.bits) << 8 |
+                                                              static_cast<uint32_t>(1u << c.bits));
+        EXPECT_EQ(image.GetPalette()[255], 0u); // beyond the file's table
+    }
+}
+
 TEST_F(MyImageFileTest, SixteenBitFormatFollowsTheMasks)
 {
     struct Case
@@ -701,8 +748,12 @@ Bytes Cut(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static
 TEST_F(MyImageFileTest, DamagedBitmapsFailCleanly)
 {
     const Bytes good = BuildBmp(Rgb24Spec()); // 54 + 3 rows of 12 bytes
-    BmpSpec four = Rgb24Spec();
+    BmpSpec four;
+    four.width = 9; // 5 bytes a row, padded to 8
+    four.height = 3;
     four.bitCount = 4;
+    four.palette.assign(16, 0);
+    four.rows.assign(15, 0x12);
     const std::vector<DamagedCase> cases = {
         {"empty", {}, E_NOTIMPL},
         {"not BM", WithU16(good, 0, 0x4241), E_NOTIMPL},
@@ -719,9 +770,9 @@ TEST_F(MyImageFileTest, DamagedBitmapsFailCleanly)
         {"core header", WithU32(good, 14, 12), E_FAIL},
         {"run-length compressed", WithU32(good, 30, 1), E_NOTIMPL},
         {"bit fields without masks", Cut(WithU32(WithU16(good, 28, 16), 30, 3), 60), E_FAIL},
-        {"4 bits per pixel", BuildBmp(four), E_NOTIMPL},
-        {"1 bit per pixel", WithU16(good, 28, 1), E_NOTIMPL},
+        {"2 bits per pixel", WithU16(good, 28, 2), E_NOTIMPL},
         {"0 bits per pixel", WithU16(good, 28, 0), E_NOTIMPL},
+        {"4 bits per pixel, rows cut", Cut(BuildBmp(four), 54 + 64 + 8), E_FAIL},
     };
     for (const DamagedCase& c : cases)
     {

@@ -1,7 +1,9 @@
 #include "TextCatalogue.h"
 
 #include "base/MyFile.h"
+#include "base/TextConv.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -15,35 +17,6 @@ std::vector<std::string> SplitTabs(const std::string& line)
     while (std::getline(in, field, '\t'))
         fields.push_back(field);
     return fields;
-}
-
-std::u16string Utf8ToUtf16(const std::string& s)
-{
-    std::u16string out;
-    for (size_t i = 0; i < s.size();)
-    {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = c;
-        size_t extra = 0;
-        if (c >= 0xF0)
-            cp = c & 0x07, extra = 3;
-        else if (c >= 0xE0)
-            cp = c & 0x0F, extra = 2;
-        else if (c >= 0xC0)
-            cp = c & 0x1F, extra = 1;
-        ++i;
-        for (size_t k = 0; k < extra && i < s.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        }
-        else
-            out += static_cast<char16_t>(cp);
-    }
-    return out;
 }
 
 bool WriteUnits(CMyFile& file, const std::u16string& s)
@@ -127,7 +100,7 @@ bool WriteLocalTextFile(const std::vector<CatalogueText>& texts, const char* pat
         std::string body;
         for (char c : t.text)
             body += (c == '\n') ? std::string("\r\n") : std::string(1, c);
-        ok = ok && WriteUnits(file, Utf8ToUtf16(head)) && WriteUnits(file, Utf8ToUtf16(body + "\r\n"));
+        ok = ok && WriteUnits(file, WLIB_Utf8ToWideString(head)) && WriteUnits(file, WLIB_Utf8ToWideString(body + "\r\n"));
     }
     return file.Close() && ok;
 }
