@@ -24,7 +24,7 @@ bool CIntToStrMap::Write(CMyFile& file) const
 bool CIntToStrMap::Read(CMyFile& file)
 {
     std::vector<std::pair<int32_t, std::string>> entries;
-    if (!MAPRECORD_ReadIntToText(file, entries, "CIntToStrMap"))
+    if (!MAPRECORD_ReadIntToText(file, entries, m_pszLogName))
         return false;
     for (auto& [key, text] : entries)
         m_map[key] = std::move(text);

@@ -16,6 +16,9 @@ class CIntToStrMap
 public:
     using Map = IntToTextMap;
 
+    CIntToStrMap() = default;
+    virtual ~CIntToStrMap() = default;
+
     // Stores a copy of the text under the key (null stores an empty text).
     void Set(int32_t key, const char* pszText);
     // False when the key is absent, the destination is null or nSize is not positive (the destination
@@ -36,6 +39,11 @@ public:
     // other than 1, a count the file cannot hold or a bad text; then nothing is changed.
     bool Read(CMyFile& file);
 
+protected:
+    // Maps with the same record under another name log that name.
+    explicit CIntToStrMap(const char* pszLogName) : m_pszLogName(pszLogName) {}
+
 private:
     Map m_map;
+    const char* m_pszLogName = "CIntToStrMap";
 };

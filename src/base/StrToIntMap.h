@@ -28,6 +28,6 @@ public:
     Map::const_iterator begin() const { return m_map.begin(); }
     Map::const_iterator end() const { return m_map.end(); }
 
-private:
+protected:
     Map m_map;
 };

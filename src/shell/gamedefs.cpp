@@ -83,6 +83,15 @@ template <size_t N> void CopyToWide(std::array<char16_t, N>& dest, const char* s
         dest[i] = static_cast<char16_t>(static_cast<unsigned char>(src[i]));
 }
 
+// Up to nine digits from `from` on; any other character ends the port text.
+std::string ReadPortText(const std::string& line, size_t from)
+{
+    std::string port;
+    for (size_t i = from; i < line.size() && port.size() < 9 && line[i] >= '0' && line[i] <= '9'; ++i)
+        port += line[i];
+    return port;
+}
+
 const char* const USAGE_TEXT =
     "Valid Parameters:\n\t-host [port number to host on]\n\t-playersName \"name\" (quotes required)\n\t-join "
     "[ip address of hosted game(s)][:port number of hosted game(s) (note the colon at the start of the port "
@@ -159,6 +168,15 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         }
     }
 
+    // Ends the parse with a transfer record whose payload is the given host or join record.
+    auto start = [&](CModeData* info, int modeId) {
+        auto* record = new CPrevModeData();
+        record->m_pModeData = info;
+        *firstModeData = record;
+        *firstModeId = modeId;
+        return true;
+    };
+
     size_t hostPos = line.find("-host");
     if (hostPos != std::string::npos)
     {
@@ -166,22 +184,8 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         CopyToWide(info->m_szPlayerName, playerName, 10);
         size_t blank = line.find(' ', hostPos);
         if (blank != std::string::npos)
-        {
-            char port[10] = {};
-            for (size_t i = blank + 1, n = 0; i < line.size() && n < 9; ++i, ++n)
-            {
-                char c = line[i];
-                if (c < '0' || c > '9')
-                    break;
-                port[n] = c;
-            }
-            CopyToWide(info->m_szPort, port, 9);
-        }
-        auto* record = new CPrevModeData();
-        record->m_pModeData = info;
-        *firstModeData = record;
-        *firstModeId = 18;
-        return true;
+            CopyToWide(info->m_szPort, ReadPortText(line, blank + 1).c_str(), 9);
+        return start(info, 18);
     }
 
     size_t joinPos = line.find("-join");
@@ -205,22 +209,8 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         }
         size_t colon = line.find(':', joinPos);
         if (colon != std::string::npos)
-        {
-            char port[10] = {};
-            for (size_t i = colon + 1, n = 0; i < line.size() && n < 9; ++i, ++n)
-            {
-                char c = line[i];
-                if (c < '0' || c > '9')
-                    break;
-                port[n] = c;
-            }
-            CopyToWide(info->m_szPort, port, 9);
-        }
-        auto* record = new CPrevModeData();
-        record->m_pModeData = info;
-        *firstModeData = record;
-        *firstModeId = 17;
-        return true;
+            CopyToWide(info->m_szPort, ReadPortText(line, colon + 1).c_str(), 9);
+        return start(info, 17);
     }
 
     WLIB_Log(200, "The cmd line '%s' is invalid.\n%s", line.c_str(), USAGE_TEXT);
