@@ -33,7 +33,10 @@ bool EqualsIgnoringCase(const char* a, const char* b)
 // ---------------------------------------------------------------------------------------------------
 // CColorConversion
 
-bool CColorConversion::Read(CMyFile& file) { return ReadRecord(file) == EReadResult::Ok; }
+bool CColorConversion::Read(CMyFile& file)
+{
+    return ReadRecord(file) == EReadResult::Ok;
+}
 
 CColorConversion::EReadResult CColorConversion::ReadRecord(CMyFile& file)
 {
@@ -63,7 +66,8 @@ CColorConversion::EReadResult CColorConversion::ReadRecord(CMyFile& file)
     std::vector<uint32_t> targetColors(static_cast<size_t>(pairCount));
     for (int32_t i = 0; i < pairCount; ++i)
     {
-        if (!file.Read(sourceColors[static_cast<size_t>(i)]) || !file.Read(targetColors[static_cast<size_t>(i)]))
+        if (!file.Read(sourceColors[static_cast<size_t>(i)]) ||
+            !file.Read(targetColors[static_cast<size_t>(i)]))
         {
             WLIB_Log(100, "CColorConversion::Read: Conversion record is cut short.\n");
             return EReadResult::Damaged;
@@ -89,7 +93,8 @@ void CColorConversion::Clear()
 CMyString CColorConversion::GetName() const
 {
     char buffer[NAME_BUFFER_SIZE];
-    std::snprintf(buffer, sizeof(buffer), "%s to %s", m_strSourceName.GetString(), m_strTargetName.GetString());
+    std::snprintf(buffer, sizeof(buffer), "%s to %s", m_strSourceName.GetString(),
+                  m_strTargetName.GetString());
     return CMyString(buffer);
 }
 

@@ -36,8 +36,9 @@ constexpr uint32_t kPaletteBytes = MYIMAGE_PALETTE_ENTRIES * 4;
 
 bool IsKnownFormat(int32_t nFormat)
 {
-    return nFormat == MYIMAGE_FORMAT_PAL8 || nFormat == MYIMAGE_FORMAT_PAL8A || nFormat == MYIMAGE_FORMAT_565 ||
-           nFormat == MYIMAGE_FORMAT_555 || nFormat == MYIMAGE_FORMAT_BGR || nFormat == MYIMAGE_FORMAT_BGRA;
+    return nFormat == MYIMAGE_FORMAT_PAL8 || nFormat == MYIMAGE_FORMAT_PAL8A ||
+           nFormat == MYIMAGE_FORMAT_565 || nFormat == MYIMAGE_FORMAT_555 || nFormat == MYIMAGE_FORMAT_BGR ||
+           nFormat == MYIMAGE_FORMAT_BGRA;
 }
 
 // The last three characters of a path, in lower case ("" when the path is shorter).
@@ -53,11 +54,14 @@ std::string GetExtension3(const char* pszPath)
     return ext;
 }
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void Put16(uint8_t* p, uint16_t v)
 {
@@ -163,8 +167,8 @@ bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const ch
     if (bmp.nWidth <= 0 || bmp.nHeight <= 0 || bmp.nWidth > MYIMAGE_MAX_DIMENSION ||
         bmp.nHeight > MYIMAGE_MAX_DIMENSION)
     {
-        WLIB_Log(100, "CMyImage::LoadBmp(%s): Bitmap has an unsupported size (%d x %d).\n", pszPath, bmp.nWidth,
-                 bmp.nHeight);
+        WLIB_Log(100, "CMyImage::LoadBmp(%s): Bitmap has an unsupported size (%d x %d).\n", pszPath,
+                 bmp.nWidth, bmp.nHeight);
         return false;
     }
     uint64_t rowBytes = (static_cast<uint64_t>(bmp.nBitCount) * static_cast<uint64_t>(bmp.nWidth) + 7) / 8;
@@ -172,8 +176,8 @@ bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const ch
     uint64_t blockBytes = pitch * static_cast<uint64_t>(bmp.nHeight);
     if (blockBytes > MYIMAGE_MAX_PIXEL_BYTES)
     {
-        WLIB_Log(100, "CMyImage::LoadBmp(%s): Bitmap has an unsupported size (%d x %d).\n", pszPath, bmp.nWidth,
-                 bmp.nHeight);
+        WLIB_Log(100, "CMyImage::LoadBmp(%s): Bitmap has an unsupported size (%d x %d).\n", pszPath,
+                 bmp.nWidth, bmp.nHeight);
         return false;
     }
     bmp.nPitch = static_cast<int32_t>(pitch);
@@ -185,9 +189,10 @@ bool CheckBitmapLayout(const std::vector<uint8_t>& bytes, SBitmap& bmp, const ch
     }
     if (bytes.size() - bmp.nPixelOffset < blockBytes)
     {
-        WLIB_Log(100,
-                 "CMyImage::LoadBmp(%s): Bitmap pixel data is too short (%u bytes for %d rows of %d bytes).\n",
-                 pszPath, static_cast<unsigned>(bytes.size() - bmp.nPixelOffset), bmp.nHeight, bmp.nPitch);
+        WLIB_Log(
+            100,
+            "CMyImage::LoadBmp(%s): Bitmap pixel data is too short (%u bytes for %d rows of %d bytes).\n",
+            pszPath, static_cast<unsigned>(bytes.size() - bmp.nPixelOffset), bmp.nHeight, bmp.nPitch);
         return false;
     }
     return true;
@@ -233,8 +238,8 @@ struct SJpegErrorManager
 {
     jpeg_error_mgr mgr; // first, so that libjpeg's pointer to it is a pointer to the whole struct
     std::jmp_buf jump;
-    bool bDataEnded;    // the file ended before its end marker
-    bool bDataMissing;  // the decoder needed bits that the scan did not hold
+    bool bDataEnded;   // the file ended before its end marker
+    bool bDataMissing; // the decoder needed bits that the scan did not hold
     char szMessage[JMSG_LENGTH_MAX];
 };
 
@@ -363,9 +368,15 @@ CMyImage::CMyImage()
 {
 }
 
-CMyImage::~CMyImage() { Free(); }
+CMyImage::~CMyImage()
+{
+    Free();
+}
 
-CMyImage::CMyImage(CMyImage&& other) noexcept : CMyImage() { MoveFrom(other); }
+CMyImage::CMyImage(CMyImage&& other) noexcept : CMyImage()
+{
+    MoveFrom(other);
+}
 
 CMyImage& CMyImage::operator=(CMyImage&& other) noexcept
 {
@@ -614,7 +625,8 @@ HRESULT CMyImage::SetPixel8(int32_t x, int32_t y, uint8_t byValue)
 HRESULT CMyImage::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t dwColor)
 {
     bool b8Bit = m_nFormat == MYIMAGE_FORMAT_PAL8;
-    auto plot = [&](int32_t x, int32_t y) {
+    auto plot = [&](int32_t x, int32_t y)
+    {
         if (b8Bit)
             SetPixel8(x, y, static_cast<uint8_t>(dwColor & 0xFF));
         else
@@ -800,7 +812,8 @@ HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
     }
     if (bmp.dwCompression != kBiRgb && bmp.dwCompression != kBiBitfields)
     {
-        WLIB_Log(100, "CMyImage::Load(%s) failed: bitmap compression is unsupported, but bitmap was compressed.\n",
+        WLIB_Log(100,
+                 "CMyImage::Load(%s) failed: bitmap compression is unsupported, but bitmap was compressed.\n",
                  pszPath);
         return E_NOTIMPL;
     }
@@ -835,8 +848,8 @@ HRESULT CMyImage::LoadBitmapFile(const char* pszPath)
     if (bmp.dwCompression == kBiBitfields && (bmp.nBitCount == 16 || bmp.nBitCount == 32) &&
         !MasksMatchFormat(bmp.dwMasks, nFormat))
     {
-        WLIB_Log(100, "CMyImage::LoadBmp(%s): Bitmap of unsupported color masks (%08X, %08X, %08X)\n", pszPath,
-                 bmp.dwMasks[0], bmp.dwMasks[1], bmp.dwMasks[2]);
+        WLIB_Log(100, "CMyImage::LoadBmp(%s): Bitmap of unsupported color masks (%08X, %08X, %08X)\n",
+                 pszPath, bmp.dwMasks[0], bmp.dwMasks[1], bmp.dwMasks[2]);
         return E_NOTIMPL;
     }
     if (!CheckBitmapLayout(bytes, bmp, pszPath))
@@ -905,7 +918,8 @@ HRESULT CMyImage::LoadBmp(const char* pszColorPath, const char* pszAlphaPath)
     }
     if (colorRead != EReadResult::Ok || alphaRead != EReadResult::Ok)
     {
-        WLIB_Log(100, "CMyImage::LoadBmp(%s, %s): File could not be read whole.\n", pszColorPath, pszAlphaPath);
+        WLIB_Log(100, "CMyImage::LoadBmp(%s, %s): File could not be read whole.\n", pszColorPath,
+                 pszAlphaPath);
         return E_FAIL;
     }
 
@@ -942,16 +956,18 @@ HRESULT CMyImage::LoadBmp(const char* pszColorPath, const char* pszAlphaPath)
     }
     if (color.dwCompression != kBiRgb || alpha.dwCompression != kBiRgb)
     {
-        WLIB_Log(100, "CMyImage::Load(%s) failed: bitmap compression is unsupported, but bitmap was compressed.\n",
+        WLIB_Log(100,
+                 "CMyImage::Load(%s) failed: bitmap compression is unsupported, but bitmap was compressed.\n",
                  color.dwCompression != kBiRgb ? pszColorPath : pszAlphaPath);
         return E_NOTIMPL;
     }
-    if (!CheckBitmapLayout(colorBytes, color, pszColorPath) || !CheckBitmapLayout(alphaBytes, alpha, pszAlphaPath))
+    if (!CheckBitmapLayout(colorBytes, color, pszColorPath) ||
+        !CheckBitmapLayout(alphaBytes, alpha, pszAlphaPath))
         return E_FAIL;
     if (color.nWidth != alpha.nWidth || color.nHeight != alpha.nHeight)
     {
-        WLIB_Log(100, "CMyImage::LoadBmp(%s, %s): Alpha bitmap is %d x %d, color bitmap %d x %d.\n", pszColorPath,
-                 pszAlphaPath, alpha.nWidth, alpha.nHeight, color.nWidth, color.nHeight);
+        WLIB_Log(100, "CMyImage::LoadBmp(%s, %s): Alpha bitmap is %d x %d, color bitmap %d x %d.\n",
+                 pszColorPath, pszAlphaPath, alpha.nWidth, alpha.nHeight, color.nWidth, color.nHeight);
         return E_FAIL;
     }
 
@@ -1065,7 +1081,8 @@ HRESULT CMyImage::ReadBvi(CMyFile& file)
         WLIB_Log(100, "CMyImage::ReadBvi: Image record is cut short.\n");
         return E_FAIL;
     }
-    if ((paletteCount != 0 && paletteCount != MYIMAGE_PALETTE_ENTRIES) || !WLIB_CountFits(file, paletteCount, 4))
+    if ((paletteCount != 0 && paletteCount != MYIMAGE_PALETTE_ENTRIES) ||
+        !WLIB_CountFits(file, paletteCount, 4))
     {
         WLIB_Log(100, "CMyImage::ReadBvi: Invalid palette entry count %d.\n", paletteCount);
         return E_FAIL;
@@ -1099,8 +1116,8 @@ HRESULT CMyImage::ReadBvi(CMyFile& file)
                      static_cast<uint32_t>(byteCount) <= MYIMAGE_MAX_PIXEL_BYTES;
         if (!valid)
         {
-            WLIB_Log(100, "CMyImage::ReadBvi: Invalid image (%d x %d, format %d, pitch %d, %d bytes).\n", width,
-                     height, format, pitch, byteCount);
+            WLIB_Log(100, "CMyImage::ReadBvi: Invalid image (%d x %d, format %d, pitch %d, %d bytes).\n",
+                     width, height, format, pitch, byteCount);
             return E_FAIL;
         }
         if (!WLIB_CountFits(file, byteCount, 1))
@@ -1192,7 +1209,8 @@ HRESULT CMyImage::SaveBitmapFile(const char* pszPath) const
     }
     if (m_nFormat == MYIMAGE_FORMAT_PAL8A)
     {
-        WLIB_Log(100, "CMyImage::Save(%s) failed: Images of format %d have no bitmap form.\n", pszPath, m_nFormat);
+        WLIB_Log(100, "CMyImage::Save(%s) failed: Images of format %d have no bitmap form.\n", pszPath,
+                 m_nFormat);
         return E_NOTIMPL;
     }
     CMyFile file;
@@ -1208,7 +1226,8 @@ HRESULT CMyImage::SaveBitmapFile(const char* pszPath) const
     uint32_t rowBytes = static_cast<uint32_t>(m_nWidth) * static_cast<uint32_t>(bpp / 8);
     uint32_t filePitch = (rowBytes + 3) & ~3u;
     // 16-bit pictures carry their masks, so that 5-5-5 and 5-6-5 read back as what they are.
-    uint32_t headerBytes = kFileHeaderSize + kInfoHeaderSize + (b16Bit ? 12 : 0) + (b8Bit ? kPaletteBytes : 0);
+    uint32_t headerBytes =
+        kFileHeaderSize + kInfoHeaderSize + (b16Bit ? 12 : 0) + (b8Bit ? kPaletteBytes : 0);
     uint32_t fileSize = headerBytes + filePitch * static_cast<uint32_t>(m_nHeight);
 
     std::vector<uint8_t> header(headerBytes, 0);

@@ -101,7 +101,8 @@ public:
     // Address of pixel (x, y); no bounds check.
     uint8_t* GetPixelAddress(int32_t x, int32_t y)
     {
-        return m_pPixels + static_cast<intptr_t>(y) * m_nPitch + static_cast<intptr_t>(x) * GetBytesPerPixel();
+        return m_pPixels + static_cast<intptr_t>(y) * m_nPitch +
+               static_cast<intptr_t>(x) * GetBytesPerPixel();
     }
     int32_t GetBytesPerPixel() const { return GetBPPForImageFormat(m_nFormat, false) / 8; }
 

@@ -1,39 +1,87 @@
 #include "engine/HeadlessRenderer.h"
 
+#include "base/MyImage.h"
+#include "base/wlib_sys.h"
+#include "engine/DDScene.h"
+#include "engine/gl/DisplayModes.h"
 #include "platform/platform.h"
 
-HRESULT CHeadlessRenderer::CreateAppWindow(HINSTANCE, int showCommand, WNDPROC proc)
+CHeadlessRenderer::~CHeadlessRenderer()
+{
+    Shutdown();
+}
+
+void CHeadlessRenderer::Shutdown()
+{
+    ReleaseImageBuffer();
+    m_bDisplayReady = false;
+    m_nBPP = 0;
+    if (m_hWnd)
+    {
+        plat::ReleaseMainWindow();
+        m_hWnd = nullptr;
+        m_hAccel = nullptr;
+    }
+}
+
+HRESULT CHeadlessRenderer::CreateAppWindow(HINSTANCE instance, int showCommand, WNDPROC proc)
 {
     m_hWnd = plat::CreateMainWindow("Vellgard", 1024, 768, false, proc, false);
     if (!m_hWnd)
+    {
+        WLIB_Log(75, "CHeadlessRenderer::CreateAppWindow failed: %s\n", plat::LastError());
         return E_FAIL;
-    m_hAccel = LoadAcceleratorsA(nullptr, 102);
+    }
+    m_hAccel = LoadAcceleratorsA(instance, 102);
     ShowWindow(m_hWnd, showCommand);
     return S_OK;
 }
 
 HRESULT CHeadlessRenderer::InitDisplay(const std::vector<int>& depths, int width, int height, bool fullScreen)
 {
-    int best = 0;
-    for (int d : depths)
-        if ((d == 16 || d == 24 || d == 32) && d > best)
-            best = d;
-    if (best == 0)
+    const int depth = DISPLAY_ChooseFrameDepth(depths, width, height);
+    if (depth < 0)
         return E_FAIL;
-    m_nBPP = best;
+    m_nBPP = depth;
     m_nWidth = width;
     m_nHeight = height;
     m_bFullScreen = fullScreen;
     SetScreenRect();
+    m_nScreenFormat = MYIMAGE_FORMAT_BGR;
+    m_bDisplayReady = false;
+    if (FAILED(CreateImageBuffer()))
+        return E_FAIL;
     m_bDisplayReady = true;
     return S_OK;
 }
 
-HRESULT CHeadlessRenderer::ChangeColourDepthDisplayMode(int bits, bool)
+HRESULT CHeadlessRenderer::RestoreSurfaces()
 {
-    if (bits != 16 && bits != 24 && bits != 32)
+    return S_OK;
+}
+
+HRESULT CHeadlessRenderer::ChangeColourDepthDisplayMode(int bits, bool recreate)
+{
+    if (!m_bDisplayReady)
         return E_FAIL;
-    m_nBPP = bits;
+    if (bits == m_nBPP)
+        return S_OK;
+    if (recreate)
+        return InitDisplay({bits}, m_nWidth, m_nHeight, m_bFullScreen);
+    const int depth = DISPLAY_ChooseFrameDepth({bits}, m_nWidth, m_nHeight);
+    if (depth < 0)
+        return E_FAIL;
+    m_nBPP = depth;
+    return S_OK;
+}
+
+int CHeadlessRenderer::GetBPP()
+{
+    return m_nBPP;
+}
+
+HRESULT CHeadlessRenderer::SetPalette(const uint32_t*, bool)
+{
     return S_OK;
 }
 
@@ -49,7 +97,25 @@ HRESULT CHeadlessRenderer::Render(CDDScene* scene)
 {
     if (!scene)
         return E_FAIL;
-    return Clear(0);
+    const int type = scene->GetSceneType();
+    if (type == RENDERER_SCENE_3D || type == RENDERER_SCENE_3D_SCROLL)
+        return S_OK; // no 3-D frame without a display
+    return CRenderer::Render(scene);
+}
+
+bool CHeadlessRenderer::Supports3D()
+{
+    return true;
+}
+
+HRESULT CHeadlessRenderer::DrawImageBuffer()
+{
+    return S_OK;
+}
+
+HRESULT CHeadlessRenderer::BlendPalette(COLORREF, float)
+{
+    return S_OK;
 }
 
 HRESULT CHeadlessRenderer::Clear(COLORREF colour)
@@ -57,5 +123,6 @@ HRESULT CHeadlessRenderer::Clear(COLORREF colour)
     if (!m_bDisplayReady)
         return E_FAIL;
     m_dwClearColour = colour;
+    FillScreenImage(colour);
     return S_OK;
 }

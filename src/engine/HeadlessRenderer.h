@@ -1,5 +1,6 @@
-// A renderer without a display, for tests and headless runs: the same life cycle as the OpenGL
-// renderer, frames are counted instead of shown.
+// A renderer without a display, for tests and headless runs: the same interface and life cycle as the
+// OpenGL renderer over the screen image alone. Frames are counted instead of shown; the screen image
+// (24-bit, format 25, row 0 at the top) is what a display would show, and tests read it.
 #pragma once
 
 #include "engine/Renderer.h"
@@ -7,21 +8,32 @@
 class CHeadlessRenderer : public CRenderer
 {
 public:
+    CHeadlessRenderer() = default;
+    ~CHeadlessRenderer() override;
+
+    // Releases the screen image and the main window. Safe to call more than once.
+    void Shutdown() override;
+    // Chooses the colour depth as the OpenGL renderer does and creates the screen image.
     HRESULT InitDisplay(const std::vector<int>& depths, int width, int height, bool fullScreen) override;
-    HRESULT RestoreSurfaces() override { return S_OK; }
+    HRESULT RestoreSurfaces() override;
+    // The main window of the platform layer, without an OpenGL context.
     HRESULT CreateAppWindow(HINSTANCE instance, int showCommand, WNDPROC proc) override;
     HRESULT ChangeColourDepthDisplayMode(int bits, bool recreate) override;
-    int GetBPP() override { return m_nBPP; }
-    HRESULT SetPalette(const uint32_t*, bool) override { return S_OK; }
+    int GetBPP() override;
+    HRESULT SetPalette(const uint32_t* entries, bool store) override; // true colour: nothing, 0
+    // Counts the frame. E_FAIL without a display.
     HRESULT Present() override;
+    // Scene types 0 and 1 through the 2-D pipeline; the 3-D types draw nothing here and succeed.
     HRESULT Render(CDDScene* scene) override;
-    bool Supports3D() override { return true; }
-    HRESULT DrawImageBuffer() override { return S_OK; }
-    HRESULT BlendPalette(COLORREF, float) override { return S_OK; }
+    bool Supports3D() override;
+    HRESULT DrawImageBuffer() override;                           // the screen image is the display: 0
+    HRESULT BlendPalette(COLORREF colour, float amount) override; // nothing, 0
+    // Fills the screen image with the colour. E_FAIL without a display.
     HRESULT Clear(COLORREF colour) override;
 
     int GetPresentCount() const { return m_nPresents; }
     COLORREF GetClearColour() const { return m_dwClearColour; }
+    bool IsDisplayReady() const { return m_bDisplayReady; }
 
 private:
     int m_nBPP = 0;

@@ -1,35 +1,97 @@
 #include "engine/Renderer.h"
 
+#include "base/MyImage.h"
 #include "base/wlib_sys.h"
+#include "engine/DDScene.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 CRenderer::CRenderer()
 {
-    // Show the system arrow at once; the screen rectangle follows once a display exists.
+    // The screen rectangle follows once a display exists (SetScreenRect).
     SetCursor(IDC_ARROW);
 }
 
-CRenderer::~CRenderer() = default;
+CRenderer::~CRenderer()
+{
+    // Implementations normally release these in their own clean-up; doing it again is harmless.
+    ReleaseImageBuffer();
+}
 
-HRESULT CRenderer::InitDisplay(const std::vector<int>&, int, int, bool) { return E_FAIL; }
+// ---------------------------------------------------------------------------------------------------
+// Defaults of the virtual operations
 
-const char* CRenderer::GetErrorString(HRESULT) { return ""; }
+HRESULT CRenderer::InitDisplay(const std::vector<int>&, int, int, bool)
+{
+    return E_FAIL;
+}
 
-HRESULT CRenderer::CreateAppWindow(HINSTANCE, int, WNDPROC) { return E_FAIL; }
+const char* CRenderer::GetErrorString(HRESULT)
+{
+    return "";
+}
 
-HRESULT CRenderer::ChangeColourDepthDisplayMode(int, bool) { return E_FAIL; }
+HRESULT CRenderer::RestoreSurfaces()
+{
+    return E_FAIL;
+}
 
-HRESULT CRenderer::SetPalette(const uint32_t*, bool) { return E_FAIL; }
+HRESULT CRenderer::CreateAppWindow(HINSTANCE, int, WNDPROC)
+{
+    return E_FAIL;
+}
 
-HRESULT CRenderer::DrawSystemText(void*, const char*, int, int, COLORREF) { return E_FAIL; }
+HRESULT CRenderer::ChangeColourDepthDisplayMode(int, bool)
+{
+    return E_FAIL;
+}
 
-int CRenderer::DrawChar(CGameFont*, int, int, char16_t) { return 0; }
+int CRenderer::GetBPP()
+{
+    return 0;
+}
+
+HRESULT CRenderer::SetPalette(const uint32_t*, bool)
+{
+    return E_FAIL;
+}
+
+HRESULT CRenderer::DrawSystemText(void*, const char*, int, int, COLORREF)
+{
+    return E_FAIL;
+}
+
+HRESULT CRenderer::Present()
+{
+    return E_FAIL;
+}
+
+bool CRenderer::IsHardwareAccelerated()
+{
+    return true;
+}
+
+int CRenderer::DrawChar(CGameFont*, int, int, char16_t)
+{
+    // Glyphs are drawn by the 2-D pipeline's font blits; without them nothing is drawn and the
+    // text does not advance.
+    return 0;
+}
+
+void CRenderer::ReleaseTextures(CDDDialog*) {}
 
 HRESULT CRenderer::RenderScene(CDDScene* scene)
 {
-    // Scenes that can prepare themselves arrive with the scene engine; an empty frame is still shown.
+    if (!scene)
+        return E_FAIL;
+    scene->PrepareForRendering();
+    // A frame that could not be drawn completely is still shown: the caller wants the screen to
+    // change now (loading screens), and the result that matters is that of the presentation.
     HRESULT hr = Render(scene);
     if (FAILED(hr))
-        return hr;
+        WLIB_Log(75, "CRenderer::RenderScene - rendering failed: %s\n", GetErrorString(hr));
     return Present();
 }
 
@@ -37,7 +99,7 @@ HRESULT CRenderer::ShowLoading(bool withText)
 {
     Clear(0);
     if (withText)
-        DrawSystemText(nullptr, "Loading...", 505, 384, 0xFFFFFF);
+        DrawSystemText(nullptr, "Loading...", 505, 384, 0xFFFFFF); // without system text: no words
     return Present();
 }
 
@@ -45,13 +107,44 @@ HRESULT CRenderer::Render(CDDScene* scene)
 {
     if (!scene)
         return E_FAIL;
-    // Static (type 0) and scroll (type 1) scenes are drawn by the 2-D pipeline.
+    switch (scene->GetSceneType())
+    {
+    case RENDERER_SCENE_STATIC:
+    case RENDERER_SCENE_SCROLL:
+        // The 2-D pipeline draws the scene's background, objects and dialogs into the screen image;
+        // a renderer with an image buffer then hands the image to its display.
+        if (m_bHasImageBuffer)
+            DrawImageBuffer();
+        return S_OK;
+    default:
+        return E_FAIL;
+    }
+}
+
+bool CRenderer::Supports3D()
+{
+    return false;
+}
+
+HRESULT CRenderer::DrawImageBuffer()
+{
     return E_FAIL;
 }
 
-HRESULT CRenderer::BlendPalette(COLORREF, float) { return E_FAIL; }
+HRESULT CRenderer::BlendPalette(COLORREF, float)
+{
+    return E_FAIL;
+}
 
-HRESULT CRenderer::Clear(COLORREF) { return E_FAIL; }
+HRESULT CRenderer::Clear(COLORREF)
+{
+    return E_FAIL;
+}
+
+void CRenderer::TestPalette() {}
+
+// ---------------------------------------------------------------------------------------------------
+// Cursors
 
 void CRenderer::SetCursor(uintptr_t cursorId)
 {
@@ -61,18 +154,22 @@ void CRenderer::SetCursor(uintptr_t cursorId)
 
 void CRenderer::PushCursor(uintptr_t cursorId)
 {
-    m_CursorStack.push_back(m_nCurrentCursor);
+    // Cursor ids are the system's resource numbers (below 65536), which the integer list holds.
+    m_CursorStack.PushBack(static_cast<int32_t>(m_nCurrentCursor));
     SetCursor(cursorId);
 }
 
 void CRenderer::PopCursor()
 {
-    if (m_CursorStack.empty())
+    if (m_CursorStack.IsEmpty())
         return;
-    uintptr_t id = m_CursorStack.back();
-    m_CursorStack.pop_back();
-    SetCursor(id);
+    const int32_t id = m_CursorStack.GetLast();
+    m_CursorStack.Erase(std::prev(m_CursorStack.end()));
+    SetCursor(static_cast<uintptr_t>(static_cast<uint32_t>(id)));
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Screen image and palettes
 
 HRESULT CRenderer::SetScreenRect()
 {
@@ -84,7 +181,7 @@ void CRenderer::ReleaseImageBuffer()
 {
     if (m_bHasImageBuffer)
     {
-        // The screen image's owner (the implementation) deletes it through this hook.
+        delete m_pScreenImage;
         m_pScreenImage = nullptr;
         m_bHasImageBuffer = false;
     }
@@ -94,8 +191,111 @@ void CRenderer::ReleaseImageBuffer()
     m_pCurrentPalette = nullptr;
 }
 
+HRESULT CRenderer::CreateImageBuffer()
+{
+    if (m_bHasImageBuffer)
+    {
+        delete m_pScreenImage;
+        m_pScreenImage = nullptr;
+        m_bHasImageBuffer = false;
+    }
+    const int32_t bytesPerPixel = CMyImage::GetBPPForImageFormat(m_nScreenFormat) / 8;
+    if (bytesPerPixel <= 0 || m_nWidth < 1 || m_nHeight < 1)
+    {
+        WLIB_Log(75, "CRenderer::CreateImageBuffer - no screen image of %d by %d in format %d\n", m_nWidth,
+                 m_nHeight, m_nScreenFormat);
+        return E_INVALIDARG;
+    }
+    auto* image = new CMyImage();
+    HRESULT hr = image->Create(m_nHeight, m_nWidth, m_nWidth * bytesPerPixel, m_nScreenFormat);
+    if (FAILED(hr))
+    {
+        WLIB_Log(75, "CRenderer::CreateImageBuffer - the screen image of %d by %d could not be made\n",
+                 m_nWidth, m_nHeight);
+        delete image;
+        return hr;
+    }
+    m_pScreenImage = image;
+    m_bHasImageBuffer = true;
+    return S_OK;
+}
+
+void CRenderer::FillScreenImage(COLORREF colour)
+{
+    CMyImage* image = m_pScreenImage;
+    if (!image || image->IsEmpty())
+        return;
+    const int32_t width = image->GetWidth();
+    const int32_t height = image->GetHeight();
+    const int32_t pitch = image->GetPitch();
+    uint8_t* pixels = image->GetPixels();
+    const uint8_t red = colour & 0xFF;
+    const uint8_t green = (colour >> 8) & 0xFF;
+    const uint8_t blue = (colour >> 16) & 0xFF;
+    switch (image->GetFormat())
+    {
+    case MYIMAGE_FORMAT_BGR:
+    {
+        if (red == green && green == blue)
+        {
+            std::memset(pixels, red, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+            return;
+        }
+        uint8_t* row0 = pixels;
+        for (int32_t x = 0; x < width; ++x)
+        {
+            row0[x * 3] = blue;
+            row0[x * 3 + 1] = green;
+            row0[x * 3 + 2] = red;
+        }
+        for (int32_t y = 1; y < height; ++y)
+            std::memcpy(pixels + static_cast<size_t>(y) * pitch, row0, static_cast<size_t>(width) * 3);
+        return;
+    }
+    case MYIMAGE_FORMAT_PAL8:
+        // An 8-bit screen takes the colour's low byte as the palette index.
+        std::memset(pixels, red, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+        return;
+    default:
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                image->SetPixel(x, y, colour);
+        return;
+    }
+}
+
+void CRenderer::StorePalette(const uint32_t* entries)
+{
+    if (!entries)
+        return;
+    if (!m_pBasePalette)
+        m_pBasePalette = new uint32_t[RENDERER_PALETTE_ENTRIES];
+    if (!m_pCurrentPalette)
+        m_pCurrentPalette = new uint32_t[RENDERER_PALETTE_ENTRIES];
+    std::copy(entries, entries + RENDERER_PALETTE_ENTRIES, m_pBasePalette);
+    std::copy(entries, entries + RENDERER_PALETTE_ENTRIES, m_pCurrentPalette);
+    m_fLastBlendAmount = 1.0f;
+    m_dwLastBlendColour = 0xFFFFFF;
+}
+
 HRESULT CRenderer::SaveScreenImage(const char* path)
 {
-    (void)path;
-    return E_NOTIMPL;
+    if (!path)
+        return E_POINTER;
+    if (!m_pScreenImage || m_pScreenImage->IsEmpty())
+    {
+        WLIB_Log(75, "CRenderer::SaveScreenImage(%s) - there is no screen image\n", path);
+        return E_FAIL;
+    }
+    // An 8-bit screen image has no palette of its own: the current palette goes with it for the call.
+    const bool attach = m_pScreenImage->GetFormat() == MYIMAGE_FORMAT_PAL8 &&
+                        m_pScreenImage->GetPalette() == nullptr && m_pCurrentPalette != nullptr;
+    if (attach)
+        m_pScreenImage->SetBorrowedPalette(m_pCurrentPalette);
+    HRESULT hr = m_pScreenImage->Save(path);
+    if (attach)
+        m_pScreenImage->SetBorrowedPalette(nullptr);
+    if (FAILED(hr))
+        WLIB_Log(75, "CRenderer::SaveScreenImage(%s) failed\n", path);
+    return hr;
 }

@@ -567,8 +567,22 @@ HWND CreateMainWindow(const char* title, int frameWidth, int frameHeight, bool f
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         }
         const std::string utf8Title = detail::Windows1252ToUtf8(g.title);
-        g.window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameWidth,
-                                    frameHeight, flags);
+        // Full screen asks for the desktop's size at its origin as well: without a window manager (a bare
+        // X server) the full-screen flag alone leaves the window at the frame's size.
+        int createX = SDL_WINDOWPOS_CENTERED;
+        int createY = SDL_WINDOWPOS_CENTERED;
+        int createWidth = frameWidth;
+        int createHeight = frameHeight;
+        SDL_DisplayMode desktop;
+        if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        {
+            flags |= SDL_WINDOW_BORDERLESS;
+            createX = 0;
+            createY = 0;
+            createWidth = desktop.w;
+            createHeight = desktop.h;
+        }
+        g.window = SDL_CreateWindow(utf8Title.c_str(), createX, createY, createWidth, createHeight, flags);
         if (g.window == nullptr)
         {
             SetError(std::string("The window could not be created: ") + SDL_GetError());

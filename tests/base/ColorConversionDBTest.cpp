@@ -115,7 +115,8 @@ TEST(ColorConversionDBTest, DamagedFilesFailCleanly)
     for (size_t n = 0; n < good.size(); ++n)
     {
         CColorConversionDB db;
-        EXPECT_FALSE(ReadFromBytes(db, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)))) << n;
+        EXPECT_FALSE(ReadFromBytes(db, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))))
+            << n;
         EXPECT_EQ(db.GetCount(), 0) << n;
     }
     struct Case

@@ -41,7 +41,7 @@ void Append32(Bytes& b, uint32_t v)
 
 // A Windows bitmap as a painting program writes it: 14-byte file header, 40-byte information header,
 // optional bit-field masks and colour table, then the rows bottom-up, each padded to 4 bytes.
-struct BmpSpec
+struct BmpDesc
 {
     int32_t width = 0;
     int32_t height = 0;
@@ -53,7 +53,7 @@ struct BmpSpec
     Bytes rows; // top-down rows of width x bytes per pixel, unpadded
 };
 
-Bytes BuildBmp(const BmpSpec& s)
+Bytes BuildBmp(const BmpDesc& s)
 {
     int bytesPerPixel = s.bitCount / 8;
     size_t rowBytes = static_cast<size_t>(s.width) * static_cast<size_t>(bytesPerPixel);
@@ -86,9 +86,9 @@ Bytes BuildBmp(const BmpSpec& s)
 }
 
 // A 4 x 3 24-bit picture whose every byte differs.
-BmpSpec Rgb24Spec()
+BmpDesc Rgb24Desc()
 {
-    BmpSpec s;
+    BmpDesc s;
     s.width = 4;
     s.height = 3;
     s.bitCount = 24;
@@ -97,10 +97,10 @@ BmpSpec Rgb24Spec()
     return s;
 }
 
-// A 3 x 2 8-bit greyscale picture (the alpha of Rgb24Spec-sized pictures uses 4 x 3).
-BmpSpec Grey8Spec(int32_t width, int32_t height)
+// An 8-bit greyscale picture of the given size.
+BmpDesc Grey8Desc(int32_t width, int32_t height)
 {
-    BmpSpec s;
+    BmpDesc s;
     s.width = width;
     s.height = height;
     s.bitCount = 8;
@@ -206,7 +206,8 @@ HRESULT ReadBviBytes(CMyImage& image, const Bytes& bytes)
 
 TEST(MyImageTest, FormatTables)
 {
-    const std::pair<int32_t, int32_t> bpp[] = {{5, 8}, {10, 16}, {15, 16}, {20, 16}, {25, 24}, {30, 32}, {0, 0}, {7, 0}};
+    const std::pair<int32_t, int32_t> bpp[] = {{5, 8},   {10, 16}, {15, 16}, {20, 16},
+                                               {25, 24}, {30, 32}, {0, 0},   {7, 0}};
     for (auto [format, bits] : bpp)
         EXPECT_EQ(CMyImage::GetBPPForImageFormat(format), bits) << format;
 
@@ -451,8 +452,8 @@ TEST_F(MyImageFileTest, RoundTrip16BitLayouts)
 
 TEST_F(MyImageFileTest, ColourPlusAlphaBitmapsCombineAndRoundTrip)
 {
-    BmpSpec color = Rgb24Spec();
-    BmpSpec alpha = Grey8Spec(4, 3);
+    BmpDesc color = Rgb24Desc();
+    BmpDesc alpha = Grey8Desc(4, 3);
     WriteFile(Path("c.bmp"), BuildBmp(color));
     WriteFile(Path("a.bmp"), BuildBmp(alpha));
     CMyImage image;
@@ -474,9 +475,9 @@ TEST_F(MyImageFileTest, ColourPlusAlphaBitmapsCombineAndRoundTrip)
 
 TEST_F(MyImageFileTest, PaletteColourPlusAlphaGivesFormat10)
 {
-    BmpSpec color = Grey8Spec(3, 2);
+    BmpDesc color = Grey8Desc(3, 2);
     color.palette[5] = 0x00102030; // file order: blue 0x30, green 0x20, red 0x10
-    BmpSpec alpha = Grey8Spec(3, 2);
+    BmpDesc alpha = Grey8Desc(3, 2);
     alpha.rows = {0, 64, 128, 192, 255, 1};
     WriteFile(Path("c.bmp"), BuildBmp(color));
     WriteFile(Path("a.bmp"), BuildBmp(alpha));
@@ -503,8 +504,8 @@ TEST_F(MyImageFileTest, BviRecordLayout)
     image.SetPixel(1, 0, 0x0A0B0C);
     image.SetColorKey(0x112233);
     Bytes bytes = BviBytes(image);
-    Bytes expected = {1, 0, 0, 0, 0,       2, 0, 0, 0, 1, 0, 0, 0, 25, 0, 0, 0, 0x33, 0x22, 0x11, 0,
-                      8, 0, 0, 0, 1,       0, 0, 0, 0, 8, 0, 0, 0, 0,  0, 0, 0x0A, 0x0B, 0x0C, 0, 0};
+    Bytes expected = {1, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 25, 0, 0, 0,    0x33, 0x22, 0x11, 0,
+                      8, 0, 0, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0, 0,  0, 0, 0x0A, 0x0B, 0x0C, 0,    0};
     EXPECT_EQ(bytes, expected);
 
     // Another version leaves the image as it was, and says so.
@@ -527,7 +528,7 @@ TEST_F(MyImageFileTest, BviRecordLayout)
 
 TEST_F(MyImageFileTest, EightBitBitmapAlwaysReadsAFullColourTable)
 {
-    BmpSpec s;
+    BmpDesc s;
     s.width = 2;
     s.height = 2;
     s.bitCount = 8;
@@ -566,7 +567,7 @@ TEST_F(MyImageFileTest, OneAndFourBitBitmapsWidenToPaletteIndexes)
     for (const Case& c : cases)
     {
         int32_t packed = (c.width * c.bits + 7) / 8;
-        BmpSpec s;
+        BmpDesc s;
         s.width = packed; // patched to the real width below
         s.height = 2;
         s.bitCount = 8;
@@ -607,12 +608,12 @@ TEST_F(MyImageFileTest, SixteenBitFormatFollowsTheMasks)
     const Case cases[] = {
         {3, {0x7C00, 0x03E0, 0x001F}, S_OK, 20},
         {3, {0xF800, 0x07E0, 0x001F}, S_OK, 15},
-        {0, {}, S_OK, 15},                            // plain 16-bit pictures are the engine's 5-6-5
+        {0, {}, S_OK, 15},                           // plain 16-bit pictures are the engine's 5-6-5
         {3, {0x0F00, 0x00F0, 0x000F}, E_NOTIMPL, 0}, // 4-4-4 has no format
     };
     for (const Case& c : cases)
     {
-        BmpSpec s;
+        BmpDesc s;
         s.width = 1;
         s.height = 1;
         s.bitCount = 16;
@@ -632,7 +633,7 @@ TEST_F(MyImageFileTest, SixteenBitFormatFollowsTheMasks)
 
 TEST_F(MyImageFileTest, ThirtyTwoBitBitmapKeepsItsFourthByte)
 {
-    BmpSpec s;
+    BmpDesc s;
     s.width = 2;
     s.height = 1;
     s.bitCount = 32;
@@ -676,7 +677,7 @@ TEST_F(MyImageFileTest, MissingBitmapFallsBackToBviThenJpg)
 
 TEST_F(MyImageFileTest, GamePathsResolveWithoutRegardToCase)
 {
-    WriteFile(Path("Pic.bmp"), BuildBmp(Rgb24Spec()));
+    WriteFile(Path("Pic.bmp"), BuildBmp(Rgb24Desc()));
     m_folder.Enter();
     CMyImage image;
     EXPECT_EQ(image.LoadBmp(".\\PIC.BMP"), S_OK);
@@ -743,12 +744,15 @@ Bytes WithU16(Bytes b, size_t at, uint32_t v)
     Put16(b, at, v);
     return b;
 }
-Bytes Cut(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+Bytes Cut(const Bytes& b, size_t n)
+{
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 TEST_F(MyImageFileTest, DamagedBitmapsFailCleanly)
 {
-    const Bytes good = BuildBmp(Rgb24Spec()); // 54 + 3 rows of 12 bytes
-    BmpSpec four;
+    const Bytes good = BuildBmp(Rgb24Desc()); // 54 + 3 rows of 12 bytes
+    BmpDesc four;
     four.width = 9; // 5 bytes a row, padded to 8
     four.height = 3;
     four.bitCount = 4;
@@ -792,11 +796,11 @@ TEST_F(MyImageFileTest, DamagedBitmapsFailCleanly)
 
 TEST_F(MyImageFileTest, DamagedColourPlusAlphaPairsFailCleanly)
 {
-    const Bytes color = BuildBmp(Rgb24Spec());
-    const Bytes alpha = BuildBmp(Grey8Spec(4, 3));
+    const Bytes color = BuildBmp(Rgb24Desc());
+    const Bytes alpha = BuildBmp(Grey8Desc(4, 3));
     const std::vector<std::pair<DamagedCase, Bytes>> cases = {
-        {{"alpha of another size", BuildBmp(Grey8Spec(5, 3)), E_FAIL}, color},
-        {{"alpha taller", BuildBmp(Grey8Spec(4, 9)), E_FAIL}, color},
+        {{"alpha of another size", BuildBmp(Grey8Desc(5, 3)), E_FAIL}, color},
+        {{"alpha taller", BuildBmp(Grey8Desc(4, 9)), E_FAIL}, color},
         {{"alpha pixels cut", Cut(alpha, alpha.size() - 2), E_FAIL}, color},
         {{"alpha not 8-bit", color, E_NOTIMPL}, color},
         {{"colour 16-bit", alpha, E_NOTIMPL}, WithU16(color, 28, 16)},
@@ -881,8 +885,8 @@ TEST(MyImageTest, DamagedBviRecordsFailCleanly)
         {"pitch narrower than a row", WithU32(WithU32(good, 21, 2), 1054, 4), E_FAIL},
         {"unknown format", WithU32(good, 13, 12), E_FAIL},
         {"zero width", WithU32(good, 5, 0), E_FAIL},
-        {"negative height", WithU32(WithU32(good, 9, static_cast<uint32_t>(-2)), 1054, static_cast<uint32_t>(-8)),
-         E_FAIL},
+        {"negative height",
+         WithU32(WithU32(good, 9, static_cast<uint32_t>(-2)), 1054, static_cast<uint32_t>(-8)), E_FAIL},
         {"huge sizes", WithU32(WithU32(WithU32(good, 5, 0x10000), 9, 0x10000), 21, 0x10000), E_FAIL},
     };
     for (const DamagedCase& c : cases)
@@ -911,8 +915,8 @@ TEST_F(MyImageFileTest, RandomlyDamagedFilesNeverCrash)
     ASSERT_EQ(pal.Create(3, 3, 4, 5), S_OK);
     ASSERT_EQ(pal.CreatePalette(), S_OK);
     const std::vector<std::pair<std::string, Bytes>> goods = {
-        {"bmp", BuildBmp(Rgb24Spec())},
-        {"bmp", BuildBmp(Grey8Spec(3, 3))},
+        {"bmp", BuildBmp(Rgb24Desc())},
+        {"bmp", BuildBmp(Grey8Desc(3, 3))},
         {"jpg", RedBlueJpeg()},
         {"bvi", BviBytes(pal)},
     };

@@ -1,4 +1,7 @@
 // The sample data generator: a complete tree, the same bytes on every run.
+#include "base/MyImage.h"
+#include "shell/filedefs.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -46,10 +49,34 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
     auto b = Snapshot(base / "b");
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a.count("data/cmn/cmn_data_EnglishTextDefs.map"));
+    EXPECT_TRUE(a.count("data/cmn/fonts/cmn_data_EnglishTextDefs.txt"));
+    EXPECT_TRUE(a.count("images/menu/menu_bkgnd.bmp"));
+    EXPECT_TRUE(a.count("images/crd/crd_bkgnd.jpg"));
     // A second run over an existing tree leaves it as it is.
     ASSERT_EQ(Generate(base / "a"), 0);
     EXPECT_EQ(Snapshot(base / "a"), b);
     fs::remove_all(base);
+}
+
+// The pictures load through the game's own image reader, by their game paths.
+TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
+{
+    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-img-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(Generate(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    for (int fileId : {223, 218, 220})
+    {
+        CMyImage image;
+        const char* path = FILE_GetFileName(fileId);
+        HRESULT hr = std::string(path).ends_with(".jpg") ? image.LoadJpg(path) : image.LoadBmp(path);
+        EXPECT_EQ(hr, S_OK) << path;
+        EXPECT_EQ(image.m_nWidth, 1024) << path;
+        EXPECT_EQ(image.m_nHeight, 768) << path;
+    }
+    fs::current_path(old);
+    fs::remove_all(dir);
 }
 
 TEST(SampleData, RefusesAMissingArgument)

@@ -93,8 +93,8 @@ bool EncodeJpeg(const CMyImage& image, int nQuality, std::vector<uint8_t>& out, 
     enc->row.resize(static_cast<size_t>(image.GetWidth()) * 3);
     while (enc->cinfo.next_scanline < enc->cinfo.image_height)
     {
-        const uint8_t* src =
-            image.GetPixels() + static_cast<size_t>(enc->cinfo.next_scanline) * static_cast<size_t>(image.GetPitch());
+        const uint8_t* src = image.GetPixels() + static_cast<size_t>(enc->cinfo.next_scanline) *
+                                                     static_cast<size_t>(image.GetPitch());
         for (int x = 0; x < image.GetWidth(); ++x, src += bytesPerPixel)
         {
             enc->row[static_cast<size_t>(x) * 3] = src[2];
@@ -178,9 +178,15 @@ uint32_t ArtShade(uint32_t dwColor, double f)
 // ---------------------------------------------------------------------------------------------------
 // Text hook
 
-void ArtSetTextPainter(ArtTextPainter painter) { TextPainter() = std::move(painter); }
+void ArtSetTextPainter(ArtTextPainter painter)
+{
+    TextPainter() = std::move(painter);
+}
 
-bool ArtHasTextPainter() { return static_cast<bool>(TextPainter()); }
+bool ArtHasTextPainter()
+{
+    return static_cast<bool>(TextPainter());
+}
 
 void ArtDrawLabel(CMyImage& image, const CRect& area, const std::string& text, uint32_t color)
 {
@@ -232,7 +238,8 @@ void ArtFrameRect(CMyImage& image, const CRect& rect, uint32_t dwColor, int nThi
     }
 }
 
-void ArtBevel(CMyImage& image, const CRect& rect, uint32_t dwLight, uint32_t dwDark, int nThickness, bool bSunken)
+void ArtBevel(CMyImage& image, const CRect& rect, uint32_t dwLight, uint32_t dwDark, int nThickness,
+              bool bSunken)
 {
     uint32_t topLeft = bSunken ? dwDark : dwLight;
     uint32_t bottomRight = bSunken ? dwLight : dwDark;
@@ -290,8 +297,8 @@ namespace
 {
 
 // One panel face into `cell` of a bigger picture.
-void DrawPanelFace(CMyImage& image, const CRect& cell, const ArtPanelStyle& style, uint32_t fill, bool bSunken,
-                   const std::string& label, int labelShift)
+void DrawPanelFace(CMyImage& image, const CRect& cell, const ArtPanelStyle& style, uint32_t fill,
+                   bool bSunken, const std::string& label, int labelShift)
 {
     ArtFillRect(image, cell, fill);
     ArtFrameRect(image, cell, style.border, style.borderWidth);
@@ -343,8 +350,8 @@ void DrawFlagFace(CMyImage& image, const CRect& cell, uint32_t color, uint32_t e
     }
     ArtFrameRect(image, cell, ArtShade(field, 0.4), 1);
     if (bPressed)
-        ArtBevel(image, CRect(cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1), ArtShade(field, 1.3),
-                 ArtShade(field, 0.5), 1, true);
+        ArtBevel(image, CRect(cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1),
+                 ArtShade(field, 1.3), ArtShade(field, 0.5), 1, true);
 }
 
 } // namespace

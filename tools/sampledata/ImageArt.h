@@ -21,7 +21,10 @@
 // ---------------------------------------------------------------------------------------------------
 // Colours
 
-constexpr uint32_t ArtRgb(uint32_t r, uint32_t g, uint32_t b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+constexpr uint32_t ArtRgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
 
 // Magenta: the colour key of keyed pictures (a sprite sheet takes its key from pixel (0, 0)).
 constexpr uint32_t ART_KEY_COLOR = ArtRgb(255, 0, 255);
@@ -56,7 +59,8 @@ void ArtFillRect(CMyImage& image, const CRect& rect, uint32_t dwColor);
 // A frame `nThickness` pixels wide along the inside of `rect`.
 void ArtFrameRect(CMyImage& image, const CRect& rect, uint32_t dwColor, int nThickness);
 // A raised (or, with bSunken, lowered) edge: light top and left, dark bottom and right.
-void ArtBevel(CMyImage& image, const CRect& rect, uint32_t dwLight, uint32_t dwDark, int nThickness, bool bSunken);
+void ArtBevel(CMyImage& image, const CRect& rect, uint32_t dwLight, uint32_t dwDark, int nThickness,
+              bool bSunken);
 // From `dwFrom` at the top (or left) to `dwTo` at the bottom (or right).
 void ArtFillGradient(CMyImage& image, const CRect& rect, uint32_t dwFrom, uint32_t dwTo, bool bVertical);
 void ArtFillDisc(CMyImage& image, int cx, int cy, int nRadius, uint32_t dwColor);
@@ -74,7 +78,8 @@ struct ArtPanelStyle
 };
 
 // A solid panel with a border (dialog backgrounds, frames, bars); the label, if any, centred.
-CMyImage ArtMakePanel(int nWidth, int nHeight, const ArtPanelStyle& style = {}, const std::string& label = "");
+CMyImage ArtMakePanel(int nWidth, int nHeight, const ArtPanelStyle& style = {},
+                      const std::string& label = "");
 
 // A push button: one row of two cells of nCellWidth x nCellHeight, released in column 0 and pressed
 // in column 1 (darker, sunken, label moved one pixel down and right). With bKeyedCorners the corner
@@ -106,4 +111,5 @@ CMyImage ArtMakeFlag(int nWidth, int nHeight, uint32_t dwColor, uint32_t dwEmble
 // and 30, alpha dropped; quality 1 .. 100), anything else with CMyImage::Save ("bvi" or a bitmap).
 // The path is a game path (backslashes allowed; missing folders are created). False, with a message
 // in `error` when given, on failure.
-bool ArtSave(const CMyImage& image, const std::string& path, std::string* error = nullptr, int nJpegQuality = 90);
+bool ArtSave(const CMyImage& image, const std::string& path, std::string* error = nullptr,
+             int nJpegQuality = 90);

@@ -1,9 +1,57 @@
 #include "engine/gl/GLRenderer.h"
 
+#include "base/MyImage.h"
 #include "base/wlib_sys.h"
+#include "engine/DDScene.h"
+#include "engine/gl/DisplayModes.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr const char* WINDOW_TITLE = "Vellgard";
+constexpr int WINDOW_WIDTH = 1024;
+constexpr int WINDOW_HEIGHT = 768;
+constexpr uintptr_t ACCELERATOR_TABLE = 102;
+
+// Reports (level 75) and clears the OpenGL error flags, so that one failed call does not show up
+// as the failure of a later one.
+void LogGLErrors(const char* where)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR)
+            return;
+        WLIB_Log(75, "OpenGL error 0x%04X in %s\n", static_cast<unsigned>(error), where);
+    }
+}
+
+bool HasExtension(const char* extensions, const char* name)
+{
+    if (!extensions || !name || !*name)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length)
+    {
+        const bool startOk = p == extensions || p[-1] == ' ';
+        const bool endOk = p[length] == '\0' || p[length] == ' ';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
+std::string GLString(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+} // namespace
 
 CGLRenderer::CGLRenderer() = default;
 
@@ -12,100 +60,358 @@ CGLRenderer::~CGLRenderer()
     Shutdown();
 }
 
-void CGLRenderer::Shutdown()
+// ---------------------------------------------------------------------------------------------------
+// Window and display
+
+HRESULT CGLRenderer::CreateAppWindow(HINSTANCE instance, int, WNDPROC proc)
 {
-    ReleaseImageBuffer();
-    m_bDisplayReady = false;
-    if (m_hWnd)
+    m_hInstance = instance;
+    m_pWndProc = proc;
+    if (!proc)
     {
-        plat::ReleaseMainWindow();
-        m_hWnd = nullptr;
+        WLIB_Log(75, "CGLRenderer::CreateAppWindow - no window procedure\n");
+        return E_FAIL;
     }
+    // Full screen unless the platform was asked for a plain window (VELLGARD_WINDOWED=1).
+    return MakeWindow(WINDOW_WIDTH, WINDOW_HEIGHT, true);
 }
 
-HRESULT CGLRenderer::CreateAppWindow(HINSTANCE, int showCommand, WNDPROC proc)
+HRESULT CGLRenderer::MakeWindow(int frameWidth, int frameHeight, bool fullScreen)
 {
-    // Full screen is a desktop-sized window with the 1024 x 768 frame scaled into it; the platform
-    // layer gives a plain window instead when VELLGARD_WINDOWED=1.
-    m_hWnd = plat::CreateMainWindow("Vellgard", 1024, 768, !plat::WindowedRequested(), proc, true);
+    m_bDisplayReady = false;
+    m_hWnd = plat::CreateMainWindow(WINDOW_TITLE, frameWidth, frameHeight, fullScreen, m_pWndProc, true);
     if (!m_hWnd)
     {
         WLIB_Log(75, "CGLRenderer::CreateAppWindow failed: %s\n", plat::LastError());
+        m_nWindowFrameWidth = 0;
+        m_nWindowFrameHeight = 0;
         return E_FAIL;
     }
-    m_hAccel = LoadAcceleratorsA(nullptr, 102);
-    ShowWindow(m_hWnd, showCommand);
-    UpdateWindow(m_hWnd);
+    m_nWindowFrameWidth = frameWidth;
+    m_nWindowFrameHeight = frameHeight;
+    m_bWindowFullScreen = fullScreen && !plat::WindowedRequested();
+    m_hAccel = LoadAcceleratorsA(m_hInstance, ACCELERATOR_TABLE);
+    m_nBoundTexture = 0; // a new context has no textures
     return S_OK;
+}
+
+bool CGLRenderer::WindowMatches(int width, int height, bool fullScreen) const
+{
+    return m_hWnd && IsWindow(m_hWnd) && m_nWindowFrameWidth == width && m_nWindowFrameHeight == height &&
+           m_bWindowFullScreen == (fullScreen && !plat::WindowedRequested());
 }
 
 HRESULT CGLRenderer::InitDisplay(const std::vector<int>& depths, int width, int height, bool fullScreen)
 {
-    if (!m_hWnd || depths.empty())
+    if (!m_hWnd || !m_pWndProc)
+    {
+        WLIB_Log(75, "CGLRenderer::InitDisplay - there is no window\n");
         return E_FAIL;
-    // The desktop keeps its own mode; the frame is drawn at the most colour bits the list allows.
-    int best = 0;
-    for (int d : depths)
-        if ((d == 16 || d == 24 || d == 32) && d > best)
-            best = d;
-    if (best == 0)
+    }
+    // The desktop keeps its mode: the depth is chosen among those the frame can be shown in. Nothing
+    // changes when the list holds none of them.
+    const int depth = DISPLAY_ChooseFrameDepth(depths, width, height);
+    if (depth < 0)
         return E_FAIL;
-    m_nBPP = best;
+
+    // The window is made for one frame size and screen mode; another request makes it again.
+    if (!WindowMatches(width, height, fullScreen) && FAILED(MakeWindow(width, height, fullScreen)))
+        return E_FAIL;
+    m_bDisplayReady = false;
+    if (glGetString(GL_VERSION) == nullptr)
+    {
+        WLIB_Log(75, "CGLRenderer::InitDisplay - the window has no OpenGL context\n");
+        return E_FAIL;
+    }
+    m_strVendor = GLString(GL_VENDOR);
+    m_strVersion = GLString(GL_VERSION);
+    int major = 0;
+    int minor = 0;
+    std::sscanf(m_strVersion.c_str(), "%d.%d", &major, &minor);
+    m_bHasBGR = major > 1 || (major == 1 && minor >= 2) ||
+                HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_bgra");
+
+    m_nBPP = depth;
     m_nWidth = width;
     m_nHeight = height;
-    m_bFullScreen = fullScreen;
-    m_nScreenFormat = 25;
+    m_bFullScreen = m_bWindowFullScreen;
+    ShowWindow(m_hWnd, SW_SHOW);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
     SetScreenRect();
+
+    // Every depth is shown from the same 24-bit screen image.
+    m_nScreenFormat = MYIMAGE_FORMAT_BGR;
+    HRESULT hr = CreateImageBuffer();
+    if (FAILED(hr))
+        return E_FAIL;
+    m_RGBRows.clear();
     m_bDisplayReady = true;
+    m_b2DMode = false;
+    Init2DState();
+    LogGLErrors("CGLRenderer::InitDisplay");
     return Clear(0);
 }
 
-HRESULT CGLRenderer::ChangeColourDepthDisplayMode(int bits, bool)
+void CGLRenderer::Shutdown()
 {
-    if (bits != 16 && bits != 24 && bits != 32)
-        return E_FAIL;
-    m_nBPP = bits;
+    ReleaseImageBuffer();
+    m_RGBRows.clear();
+    m_RGBRows.shrink_to_fit();
+    m_bDisplayReady = false;
+    m_b2DMode = false;
+    m_nBoundTexture = 0;
+    m_nBPP = 0;
+    if (m_hWnd)
+    {
+        // The context goes with the window; nothing of ours may be used after this.
+        plat::ReleaseMainWindow();
+        m_hWnd = nullptr;
+        m_hAccel = nullptr;
+    }
+    m_nWindowFrameWidth = 0;
+    m_nWindowFrameHeight = 0;
+}
+
+HRESULT CGLRenderer::RestoreSurfaces()
+{
     return S_OK;
+}
+
+HRESULT CGLRenderer::ChangeColourDepthDisplayMode(int bits, bool recreate)
+{
+    if (!m_bDisplayReady)
+        return E_FAIL;
+    if (bits == GetBPP())
+        return S_OK;
+    if (recreate)
+    {
+        // The display is made again on the same window (its handle stays what the shell knows).
+        const std::vector<int> depths{bits};
+        return InitDisplay(depths, m_nWidth, m_nHeight, m_bFullScreen);
+    }
+    const int depth = DISPLAY_ChooseFrameDepth({bits}, m_nWidth, m_nHeight);
+    if (depth < 0)
+        return E_FAIL;
+    m_nBPP = depth;
+    return S_OK;
+}
+
+int CGLRenderer::GetBPP()
+{
+    return m_nBPP;
 }
 
 HRESULT CGLRenderer::SetPalette(const uint32_t*, bool)
 {
-    // The OpenGL screen image is true colour; there is no display palette to set.
     return S_OK;
+}
+
+bool CGLRenderer::IsGenericSoftwareImplementation(const char* vendor, const char* version)
+{
+    return vendor && version && std::strcmp(vendor, "Microsoft Corporation") == 0 &&
+           std::strcmp(version, "1.1.0") == 0;
+}
+
+bool CGLRenderer::IsHardwareAccelerated()
+{
+    if (m_strVendor.empty() && m_strVersion.empty())
+        return true; // nothing known before the display exists
+    return !IsGenericSoftwareImplementation(m_strVendor.c_str(), m_strVersion.c_str());
+}
+
+bool CGLRenderer::Supports3D()
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Frames
+
+HRESULT CGLRenderer::Render(CDDScene* scene)
+{
+    m_b2DMode = true;
+    if (!scene)
+        return E_FAIL;
+    switch (scene->GetSceneType())
+    {
+    case RENDERER_SCENE_STATIC:
+    case RENDERER_SCENE_SCROLL:
+        // Drawn in software into the screen image, which Present uploads.
+        return CRenderer::Render(scene);
+    case RENDERER_SCENE_3D:
+    case RENDERER_SCENE_3D_SCROLL:
+        // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
+        m_b2DMode = false;
+        return E_NOTIMPL;
+    default:
+        return E_FAIL;
+    }
+}
+
+HRESULT CGLRenderer::DrawImageBuffer()
+{
+    return S_OK;
+}
+
+HRESULT CGLRenderer::BlendPalette(COLORREF, float)
+{
+    return S_OK;
+}
+
+HRESULT CGLRenderer::Clear(COLORREF colour)
+{
+    if (!m_bDisplayReady)
+        return E_FAIL;
+    int width = 0;
+    int height = 0;
+    plat::GetDrawableSize(&width, &height);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
+                 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f); // the 3-D frame clears to black
+    const plat::Viewport vp = plat::GetFrameViewport();
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    // A 2-D frame shows the screen image: it is cleared too, or the next presentation would bring
+    // the previous picture back.
+    FillScreenImage(colour);
+    return S_OK;
+}
+
+bool CGLRenderer::Init3DState()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glPixelZoom(1.0f, 1.0f);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The frame's place in the window (all of it in a plain window, scaled into a desktop-sized one).
+    const plat::Viewport vp = plat::GetFrameViewport();
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    return true;
+}
+
+void CGLRenderer::Init2DState()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_FOG);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_NORMALIZE);
+    glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glPixelZoom(1.0f, 1.0f);
+}
+
+HRESULT CGLRenderer::UploadScreenImage()
+{
+    return UploadScreenImage(plat::GetFrameViewport());
+}
+
+HRESULT CGLRenderer::UploadScreenImage(const plat::Viewport& target)
+{
+    if (!m_bDisplayReady || !m_pScreenImage || m_pScreenImage->IsEmpty())
+        return E_FAIL;
+    const CMyImage& image = *m_pScreenImage;
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
+    const int32_t pitch = image.GetPitch();
+    if (image.GetFormat() != MYIMAGE_FORMAT_BGR || pitch < width * 3)
+    {
+        WLIB_Log(75, "CGLRenderer::UploadScreenImage - the screen image is not 24-bit\n");
+        return E_FAIL;
+    }
+    const plat::Viewport& vp = target;
+    if (vp.width <= 0 || vp.height <= 0)
+        return S_OK; // minimised: nothing to draw into
+
+    Init2DState();
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    plat::GetDrawableSize(&drawableWidth, &drawableHeight);
+    if (vp.x > 0 || vp.y > 0 || vp.width < drawableWidth || vp.height < drawableHeight)
+    {
+        // The bars beside a scaled frame are black; the back buffer holds anything after a swap.
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Row 0 of the image is the top of the frame: start at the top-left corner and go downward.
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glRasterPos2f(-1.0f, 1.0f);
+    glPixelZoom(static_cast<float>(vp.width) / static_cast<float>(width),
+                -static_cast<float>(vp.height) / static_cast<float>(height));
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (m_bHasBGR && pitch % 3 == 0)
+    {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 3);
+        glDrawPixels(width, height, GL_BGR, GL_UNSIGNED_BYTE, image.GetPixels());
+    }
+    else
+    {
+        // Without the BGR format (or with a padded pitch) the rows go over as packed RGB.
+        const size_t rowBytes = static_cast<size_t>(width) * 3;
+        m_RGBRows.resize(rowBytes * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y)
+        {
+            const uint8_t* src = image.GetPixels() + static_cast<size_t>(y) * pitch;
+            uint8_t* dest = m_RGBRows.data() + static_cast<size_t>(y) * rowBytes;
+            for (int32_t x = 0; x < width; ++x)
+            {
+                dest[x * 3] = src[x * 3 + 2];
+                dest[x * 3 + 1] = src[x * 3 + 1];
+                dest[x * 3 + 2] = src[x * 3];
+            }
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, m_RGBRows.data());
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelZoom(1.0f, 1.0f);
+    LogGLErrors("CGLRenderer::UploadScreenImage");
+    return S_OK;
+}
+
+void CGLRenderer::WaitForDrawing()
+{
+    if (m_bDisplayReady)
+        glFinish();
 }
 
 HRESULT CGLRenderer::Present()
 {
     if (!m_bDisplayReady)
         return E_FAIL;
+    if (m_b2DMode)
+        UploadScreenImage();
     plat::SwapBuffers();
     return S_OK;
 }
 
-int CGLRenderer::DrawChar(CGameFont*, int, int, char16_t) { return 0; }
+// ---------------------------------------------------------------------------------------------------
+// Settings
 
-void CGLRenderer::ReleaseTextures(CDDDialog*) {}
-
-HRESULT CGLRenderer::Render(CDDScene* scene)
+void CGLRenderer::SetVideoOptions(bool bilinearFiltering, bool fog, bool highDetail, bool textureCompression)
 {
-    if (!scene)
-        return E_FAIL;
-    return Clear(0);
-}
-
-HRESULT CGLRenderer::DrawImageBuffer() { return S_OK; }
-
-HRESULT CGLRenderer::BlendPalette(COLORREF, float) { return S_OK; }
-
-HRESULT CGLRenderer::Clear(COLORREF colour)
-{
-    if (!m_bDisplayReady)
-        return E_FAIL;
-    int w = 0, h = 0;
-    plat::GetDrawableSize(&w, &h);
-    glViewport(0, 0, w, h);
-    glClearColor((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
-                 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return S_OK;
+    m_bAnisotropicFiltering = bilinearFiltering;
+    m_bFog = fog;
+    m_bFullSizeTextures = highDetail;
+    m_bSortedBillboards = highDetail;
+    m_bNoTextureCompression = !textureCompression;
 }
