@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shared set-up of ./play and ./test: install missing Debian packages, configure and build.
-# Usage: scripts/setup.sh BUILD_DIR CMAKE_ARGS...
+# Usage: scripts/setup.sh BUILD_DIR [--target T]... CMAKE_ARGS...
 set -euo pipefail
 
 PACKAGES=(
@@ -27,9 +27,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_dir=$1; shift
+targets=()
+while [ "${1:-}" = "--target" ]; do
+  targets+=(--target "$2"); shift 2
+done
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f "$top/$build_dir/build.ninja" ]; then
   cmake -S "$top" -B "$top/$build_dir" -G Ninja "$@"
 fi
-cmake --build "$top/$build_dir" -j "$jobs"
+cmake --build "$top/$build_dir" -j "$jobs" "${targets[@]}"
