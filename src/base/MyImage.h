@@ -30,6 +30,7 @@
 #include <cstdint>
 
 class CMyFile;
+class CRect;
 class CUIntMap;
 
 // The pixel formats by name.
@@ -43,6 +44,19 @@ constexpr int32_t MYIMAGE_FORMAT_BGRA = 30;
 
 // Palette size of formats 5 and 10.
 constexpr int32_t MYIMAGE_PALETTE_ENTRIES = 256;
+
+// Draw styles of Draw and Draw2 (an odd style is the mirrored twin of the even one).
+constexpr int32_t MYIMAGE_DRAW_COPY = 0;
+constexpr int32_t MYIMAGE_DRAW_COPY_MIRRORED = 1;
+constexpr int32_t MYIMAGE_DRAW_COLORKEY = 4;
+constexpr int32_t MYIMAGE_DRAW_COLORKEY_MIRRORED = 5;
+constexpr int32_t MYIMAGE_DRAW_ALPHA = 6;
+constexpr int32_t MYIMAGE_DRAW_ALPHA_MIRRORED = 7;
+constexpr int32_t MYIMAGE_DRAW_OPACITY = 8;
+constexpr int32_t MYIMAGE_DRAW_OPACITY_MIRRORED = 9;
+
+// Size of the palette blend table (256 x 256 x 32 entries).
+constexpr uint32_t MYIMAGE_BLEND_TABLE_SIZE = 1u << 21;
 
 // Upper bounds a loader accepts for an image read from a file (a bigger one is taken for damage).
 constexpr int32_t MYIMAGE_MAX_DIMENSION = 16384;
@@ -170,6 +184,61 @@ public:
 
     // The software drawing and blending operations (Draw, Draw2, Blend, BlendBlack) join this class
     // in their own source file and work on the fields below.
+
+    // ---- drawing and blending (MyImageDraw.cpp) -------------------------------------------------
+    // Draw styles: MYIMAGE_DRAW_* (above); an odd style is the mirrored twin of the even one below it
+    // (each source row read right to left, the destination written left to right). The opacity is a
+    // float in [0, 1] passed by address (values outside are held to the range); the byte weight is
+    // trunc(opacity x 255). Blends divide by 256, not 255: opacity 1.0 turns a channel of 255 into 254.
+    // The colour-key styles skip source pixels equal to the key whether or not it is in force; the
+    // opacity styles skip them only while it is in force. A palette pixel matches the key's low byte,
+    // a 24-bit pixel bits 0-23, a 32-bit pixel the whole raw value.
+    //
+    // Copies nWidth x nHeight pixels from (nSrcX, nSrcY) of this image to pDest, the address of the
+    // destination's top-left pixel, in nDestFormat with nDestPitch bytes per row. The destination is
+    // not clipped: the caller makes sure the rectangle fits. Supported (source format: destination
+    // formats):
+    //   style 0    5: 5 15 20 25 30   25: 15 20 25 30   30: 25 30
+    //   style 1    5: 15 20 25 30     25: 15 20 25 30
+    //   style 4,5  5: 5 15 20 25 30   25: 15 20 25 30
+    //   style 6,7  10: 5 15 20 25 30  30: 15 20 25 30
+    //   style 8,9  5: 5 25 30         25: 25 30         30: 25 30
+    // The opacity styles fall back to the copy in the same direction (8 -> 0, 9 -> 1) for other
+    // destinations of a supported source. Results: 0; E_INVALIDARG for a negative size or a source
+    // rectangle that does not lie inside this image; E_NOTIMPL for any other combination (styles 2
+    // and 3 included); E_FAIL for an opacity style on a source of another format, or a palette source
+    // that has to be converted but has no palette; E_POINTER for a null destination, or a null opacity
+    // when one is needed. A zero width or height draws nothing and returns 0 (after the checks above).
+    HRESULT Draw(uint8_t* pDest, int32_t nDestFormat, int32_t nDestPitch, int32_t nSrcX, int32_t nSrcY,
+                 int32_t nWidth, int32_t nHeight, int32_t nDrawStyle, const float* pOpacity);
+    // Draws rcSrc of this image into rcDest of the buffer whose pixel (0, 0) is at pDestBuffer,
+    // enlarging (run lengths) or reducing (skipping source rows and columns). Either rectangle with
+    // zero width or height: nothing drawn, 0. Equal sizes go to Draw. One axis enlarged and the other
+    // reduced: E_NOTIMPL (logged). Supported combinations are those of Draw except: the mirrored
+    // palette copy into 5 exists; a format-30 source is copied into 30 only, and only when enlarging;
+    // the opacity styles take sources 5 (into 5, 25, 30) and 25 (into 25, 30) only, without the copy
+    // fall-back; anything else is E_NOTIMPL. E_INVALIDARG for reversed rectangles, a source rectangle
+    // outside this image, a destination rectangle above or left of the buffer or larger than
+    // MYIMAGE_MAX_DIMENSION; E_OUTOFMEMORY when the scaling tables cannot be allocated.
+    HRESULT Draw2(uint8_t* pDestBuffer, int32_t nDestFormat, int32_t nDestPitch, const CRect& rcSrc,
+                  const CRect& rcDest, int32_t nDrawStyle, const float* pOpacity);
+    // Tints the rectangle of this image toward dwColor (packed 0x00BBGGRR) by fAmount in [0, 1]:
+    // formats 15, 20, 25 and 30 (alpha untouched); other formats are left alone. E_INVALIDARG for a
+    // rectangle with width or height <= 0; the rectangle is clipped to the image.
+    HRESULT Blend(uint32_t dwColor, float fAmount, const CRect& rc);
+    // Darkens the rectangle: every colour channel c becomes (c x (255 - trunc(fAmount x 255))) >> 8.
+    // Same formats, result codes and clipping as Blend.
+    HRESULT BlendBlack(float fAmount, const CRect& rc);
+
+    // The palette blend table through which an 8-bit destination receives blended pixels (styles 6 to
+    // 9): MYIMAGE_BLEND_TABLE_SIZE bytes, index (source index << 13) | (destination index << 5) |
+    // (weight byte >> 3), each entry the palette index of the blend. It starts all zero. A blended
+    // draw from a source with a palette fills it for that palette first (once per palette: weight
+    // step 0 keeps the destination index, step 31 the source index, the steps between take the
+    // palette entry nearest to the mixed colour). Building and drawing through it hold one lock; the
+    // table's address never changes.
+    static void BuildPaletteBlendTable(const uint32_t* pPalette);
+    static const uint8_t* GetPaletteBlendTable();
 
 public:
     bool m_bOwnsPalette;

@@ -24,9 +24,13 @@ public:
     void RequestClose() { m_bCloseRequested = true; }
     bool IsModal() const { return m_bModal; }
     void SetModal(bool modal) { m_bModal = modal; }
+    // An integer the owner stores to recognise the question the dialog asks; -1 after construction.
+    int GetTag() const { return m_nTag; }
+    void SetTag(int tag) { m_nTag = tag; }
 
 protected:
     int m_nTypeId;
     bool m_bCloseRequested = false;
     bool m_bModal = true;
+    int m_nTag = -1;
 };

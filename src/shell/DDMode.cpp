@@ -38,14 +38,9 @@ CDDMode::~CDDMode()
 {
     ClearFoundHosts();
     DeleteCriticalSection(&m_csFoundHosts);
-    // The open dialog belongs to the mode until it is closed.
-    if (m_pCurrentDialog)
-    {
-        if (m_pScene)
-            m_pScene->ClearDialog();
-        delete m_pCurrentDialog;
-        m_pCurrentDialog = nullptr;
-    }
+    // A dialog still open is held by the scene, which deletes it when the derived mode deletes its scene
+    // (derived destructors have run by now, so the scene must not be touched here).
+    m_pCurrentDialog = nullptr;
     delete m_pVideoClip;
     m_pVideoClip = nullptr;
     // The transfer record is not deleted here: it goes on to the next mode.
@@ -132,8 +127,13 @@ HRESULT CDDMode::Action()
 {
     WLIB_Log(25, "Entering CDDMode::Action()\n");
 
-    if (m_pVideoClip && m_pVideoClip->GetPosition() >= m_pVideoClip->GetLength())
-        StopVideo();
+    if (m_pVideoClip)
+    {
+        // The position first: polling it may shorten the length of a clip whose data ends early.
+        const int32_t position = m_pVideoClip->GetPosition();
+        if (position >= m_pVideoClip->GetLength())
+            StopVideo();
+    }
 
     if (m_pCurrentDialog)
     {
@@ -331,7 +331,15 @@ void CDDMode::HandleOptionsDialogClosing(CDDDialog*)
 
 HRESULT CDDMode::PlayVideo(int fileId, bool skippable)
 {
-    delete m_pVideoClip;
+    // A clip still playing gives way to the new one (its window is closed, the cursor shown again, the
+    // display's colour depth put back) without counting as ended.
+    if (m_pVideoClip)
+    {
+        delete m_pVideoClip;
+        m_pVideoClip = nullptr;
+        if (m_bDepthChangedForVideo && g_pRenderer)
+            g_pRenderer->ChangeColourDepthDisplayMode(m_nSavedColourDepth, false);
+    }
     m_pVideoClip = new CVideoClip();
     m_bVideoSkippable = skippable;
     m_bDepthChangedForVideo = false;
@@ -369,6 +377,14 @@ void CDDMode::StopVideo()
     m_pVideoClip = nullptr;
     if (m_bDepthChangedForVideo && g_pRenderer)
         g_pRenderer->ChangeColourDepthDisplayMode(m_nSavedColourDepth, false);
+    m_bDepthChangedForVideo = false;
+    if (g_pRenderer && g_pRenderer->IsPaletteMode() && g_pRenderer->GetBasePalette())
+    {
+        // The scenes keep no palette of their own: the renderer's stored palette is the scene's.
+        uint32_t palette[RENDERER_PALETTE_ENTRIES];
+        std::memcpy(palette, g_pRenderer->GetBasePalette(), sizeof palette);
+        g_pRenderer->SetPalette(palette, true);
+    }
     HandleVideoEnded();
 }
 

@@ -286,8 +286,8 @@ void GAME_BuildFontFileMaps()
 {
     for (int i = 0; i < 30; ++i)
     {
-        g_FontManager.m_ImagePaths[i] = FILE_GetFileName(9458 + i);
-        g_FontManager.m_LookupPaths[i] = FILE_GetFileName(9357 + i);
+        g_FontManager.m_ImagePaths.Set(i, FILE_GetFileName(9458 + i));
+        g_FontManager.m_LookupPaths.Set(i, FILE_GetFileName(9357 + i));
     }
 }
 
@@ -354,8 +354,8 @@ void GAME_Release()
     }
     PROFILER_Release();
     g_FontManager.m_Fonts.DeleteAll(true);
-    g_FontManager.m_ImagePaths.clear();
-    g_FontManager.m_LookupPaths.clear();
+    g_FontManager.m_ImagePaths.Clear();
+    g_FontManager.m_LookupPaths.Clear();
     delete g_pLocalTextManager;
     g_pLocalTextManager = nullptr;
     delete g_pOptions;

@@ -1,6 +1,8 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "GraphData.h"
 #include "ImageArt.h"
+#include "OptionsData.h"
 #include "TextCatalogue.h"
 
 #include "shell/filedefs.h"
@@ -83,6 +85,10 @@ int main(int argc, char** argv)
     if (!WriteLocalTextFile(texts, FILE_GetFileName(9561)))
         return Fail("cannot write the localised text file");
 
+    if (!WriteOptionsSampleData(error))
+        return Fail("cannot write the options and profiles: " + error);
+    if (!WriteGraphSampleData(error))
+        return Fail("cannot write the highway graphs: " + error);
     if (!WriteFrontEndArt(error))
         return Fail("cannot write the front-end pictures: " + error);
 

@@ -1,0 +1,140 @@
+// Path finding on the campaign's world grid (576 x 167 cells of 15 units): the world map searches
+// thousands of routes while it builds its highway graph, and floods the whole grid once per city for
+// the influence map, so both the A* search and the cost flood are measured at full size.
+#include "base/PathFinder.h"
+#include "base/PathMapInformation.h"
+#include "base/Pt2iList.h"
+#include "base/RandStream.h"
+#include "base/UIntMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cfloat>
+
+namespace
+{
+
+constexpr int kColumns = 576;
+constexpr int kRows = 167;
+
+// The campaign grid in cost mode 2: cell values 1 to 10, and a row of north-south walls every 48
+// columns with a gap alternately at the top and at the bottom, so that a route from the west edge to
+// the east edge has to wind through the whole map. With bClosed the last wall has no gap and the
+// goal cannot be reached: the search takes every cell it can before it gives up.
+void MakeWorldGrid(CPathMapInformation& map, int nCostMode, bool bClosed)
+{
+    map.Init(kColumns * 15, kRows * 15, 15, 15, nCostMode, true, 16, "");
+    CRandStream stream(99);
+    for (int x = 0; x < kColumns; ++x)
+        for (int y = 0; y < kRows; ++y)
+            map.SetCell(CPt2i(x, y), static_cast<uint8_t>(1 + stream.Next() % 10));
+    int nWall = 0;
+    for (int x = 48; x < kColumns; x += 48, ++nWall)
+    {
+        const bool bLast = x + 48 >= kColumns;
+        for (int y = 0; y < kRows; ++y)
+        {
+            const bool bGap = (nWall % 2 == 0) ? (y < 4) : (y >= kRows - 4);
+            if (!bGap || (bClosed && bLast))
+                map.SetCell(CPt2i(x, y), 255);
+        }
+    }
+}
+
+void RunSearch(benchmark::State& state, int nCostMode, bool bClosed)
+{
+    CPathMapInformation map;
+    MakeWorldGrid(map, nCostMode, bClosed);
+    CPathFinder finder(500);
+    const CPt2i start = map.CellToWorld(CPt2i(2, kRows / 2));
+    const CPt2i goal = map.CellToWorld(CPt2i(kColumns - 3, kRows / 2));
+    int nIterations = 0;
+    bool bFound = false;
+    for (auto _ : state)
+    {
+        CPt2iList path;
+        bFound = finder.FindPath(start, goal, false, path, map, 100000, &nIterations);
+        benchmark::DoNotOptimize(path);
+    }
+    state.counters["iterations"] = nIterations;
+    state.counters["found"] = bFound ? 1 : 0;
+}
+
+// A* from the west edge to the east edge through the winding walls, limit 100,000.
+void BM_AStarAcrossWorldGrid(benchmark::State& state)
+{
+    RunSearch(state, 2, false);
+}
+BENCHMARK(BM_AStarAcrossWorldGrid)->Unit(benchmark::kMillisecond);
+
+// The same in cost mode 1 (2 per straight step, 3 per diagonal one): the estimate is exact on open
+// ground, so the open list holds long runs of equal f.
+void BM_AStarAcrossWorldGridUniform(benchmark::State& state)
+{
+    RunSearch(state, 1, false);
+}
+BENCHMARK(BM_AStarAcrossWorldGridUniform)->Unit(benchmark::kMillisecond);
+
+// The worst case: the goal is walled off, and the search runs until its open list is empty (about
+// 93,000 nodes, below the limit of 100,000).
+void BM_AStarWorldGridUnreachable(benchmark::State& state)
+{
+    RunSearch(state, 2, true);
+}
+BENCHMARK(BM_AStarWorldGridUnreachable)->Unit(benchmark::kMillisecond);
+
+// The world map's highway searches: two points about 900 units apart, limit 500.
+void BM_AStarHighwayLeg(benchmark::State& state)
+{
+    CPathMapInformation map;
+    MakeWorldGrid(map, 2, false);
+    CPathFinder finder(500);
+    const CPt2i start = map.CellToWorld(CPt2i(100, 80));
+    const CPt2i goal = map.CellToWorld(CPt2i(140, 110));
+    int nIterations = 0;
+    for (auto _ : state)
+    {
+        CPt2iList path;
+        benchmark::DoNotOptimize(finder.FindPath(start, goal, false, path, map, 500, &nIterations));
+    }
+    state.counters["iterations"] = nIterations;
+}
+BENCHMARK(BM_AStarHighwayLeg)->Unit(benchmark::kMicrosecond);
+
+// A flood of the whole grid from one city with the world map's bound of 10,000,000, written into a
+// fresh reach map each time.
+void BM_FloodWholeWorldGrid(benchmark::State& state)
+{
+    CPathMapInformation map;
+    MakeWorldGrid(map, 2, false);
+    CPathFinder finder(500);
+    const CPt2i start = map.CellToWorld(CPt2i(300, 80));
+    int nCount = 0;
+    for (auto _ : state)
+    {
+        CUIntMap out;
+        finder.FloodCosts(start, 10000000.0, out, map);
+        nCount = out.GetCount();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["cells"] = nCount;
+}
+BENCHMARK(BM_FloodWholeWorldGrid)->Unit(benchmark::kMillisecond);
+
+// The same flood without a bound (costs rounded up, no parents).
+void BM_FloodWholeWorldGridUnbounded(benchmark::State& state)
+{
+    CPathMapInformation map;
+    MakeWorldGrid(map, 2, false);
+    CPathFinder finder(500);
+    const CPt2i start = map.CellToWorld(CPt2i(300, 80));
+    for (auto _ : state)
+    {
+        CUIntMap out;
+        finder.FloodCosts(start, DBL_MAX, out, map);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_FloodWholeWorldGridUnbounded)->Unit(benchmark::kMillisecond);
+
+} // namespace

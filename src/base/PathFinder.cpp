@@ -1,0 +1,796 @@
+#include "base/PathFinder.h"
+
+#include "base/Orientation.h"
+#include "base/PathDB.h"
+#include "base/PathMapInformation.h"
+#include "base/PathWayPoints.h"
+#include "base/Pt2iList.h"
+#include "base/UIntMap.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "platform/win32.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+namespace
+{
+constexpr size_t NODE_BLOCK_SIZE = 4096;
+
+constexpr CPt2i DIRECTION_OFFSETS[8] = {CPt2i(0, -1), CPt2i(1, -1), CPt2i(1, 0),  CPt2i(1, 1),
+                                        CPt2i(0, 1),  CPt2i(-1, 1), CPt2i(-1, 0), CPt2i(-1, -1)};
+
+uint64_t OffGridKey(const CPt2i& cell)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(cell.x)) << 32) | static_cast<uint32_t>(cell.y);
+}
+} // namespace
+
+CPt2i GetDirectionOffset(int nDirection)
+{
+    if (nDirection < 0 || nDirection > 7)
+        return CPt2i(0, 0);
+    return DIRECTION_OFFSETS[nDirection];
+}
+
+CPathFinder::CPathFinder(int nIterationCap) : m_nIterationCap(nIterationCap)
+{
+    WLIB_Log(100, "Entering CPathFinder::CPathFinder\n");
+}
+
+CPathFinder::~CPathFinder() = default;
+
+double CPathFinder::GetHeuristic(const CPt2i& a, const CPt2i& b)
+{
+    const int64_t dx = std::llabs(static_cast<int64_t>(a.x) - b.x);
+    const int64_t dy = std::llabs(static_cast<int64_t>(a.y) - b.y);
+    return static_cast<double>(3 * std::min(dx, dy) + 2 * std::llabs(dx - dy));
+}
+
+int CPathFinder::GetDirectionFromDegrees(float fDegrees)
+{
+    int n = WLIB_RoundF(fDegrees / 45.0f) % 8;
+    if (n < 0)
+        n += 8;
+    return n;
+}
+
+int CPathFinder::GetDirection(const CPt2i& from, const CPt2i& to)
+{
+    return GetDirectionFromDegrees(WLIB_GetOrientation(from, to).GetDegrees());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Entry
+
+bool CPathFinder::FindPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
+                           const CPathMapInformation& map, int nLimit, int* pnIterations)
+{
+    const DWORD dwStart = GetTickCount();
+    ++m_nCallCount;
+
+    bool bFound = false;
+    if (map.IsPassableWorld(start) && map.IsPassableWorld(goal))
+    {
+        if (map.GetPathDB() != nullptr)
+            bFound = FindDBPath(start, goal, bTurningPointsOnly, path, map, nLimit, pnIterations, nullptr);
+        else
+            bFound = FindGridPath(start, goal, bTurningPointsOnly, path, map, nLimit, pnIterations);
+    }
+
+    const uint32_t dwElapsed = GetTickCount() - dwStart;
+    m_dwLongestSearchTime = std::max(m_dwLongestSearchTime, dwElapsed);
+    m_dwTotalSearchTime += dwElapsed;
+    return bFound;
+}
+
+// The stored way points between the two cells, clamped into the database's cell rectangle, as cell
+// centres: the clamped start's centre first when the start had to be clamped, then the way points
+// from the start's end, then the goal point. Without a stored route the grid search runs instead,
+// its limit capped at the iteration cap.
+bool CPathFinder::FindDBPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
+                             const CPathMapInformation& map, int nLimit, int* pnIterations, uint32_t* pFlags)
+{
+    uint32_t nFlags = 0;
+    const CRect dbRect(0, 0, PATHDB_MAX_X + 1, PATHDB_MAX_Y + 1);
+    CPt2i startCell = map.WorldToCell(start);
+    CPt2i goalCell = map.WorldToCell(goal);
+    const bool bStartClamped = dbRect.ClampPoint(&startCell);
+    const bool bGoalClamped = dbRect.ClampPoint(&goalCell);
+    if (bStartClamped || bGoalClamped)
+        nFlags |= PATHDB_FLAG_CLAMPED;
+
+    bool bSwapped = false;
+    const CPathWayPoints* pWayPoints = nullptr;
+    if (map.GetPathDB() != nullptr)
+        pWayPoints = map.GetPathDB()->FindWayPoints(startCell, goalCell, bSwapped);
+    if (pWayPoints == nullptr)
+    {
+        nFlags |= PATHDB_FLAG_NO_ROUTE;
+        if (pFlags != nullptr)
+            *pFlags = nFlags;
+        return FindGridPath(start, goal, bTurningPointsOnly, path, map, std::min(nLimit, m_nIterationCap),
+                            pnIterations);
+    }
+    if (bSwapped)
+        nFlags |= PATHDB_FLAG_SWAPPED;
+
+    if (bStartClamped)
+        path.PushBack(map.CellToWorld(startCell));
+    const int nCount = pWayPoints->GetCount();
+    for (int i = 0; i < nCount; ++i)
+        path.PushBack(map.CellToWorld(pWayPoints->GetPoint(bSwapped ? nCount - 1 - i : i)));
+    path.PushBack(goal);
+    if (pnIterations != nullptr)
+        *pnIterations = 0;
+    if (pFlags != nullptr)
+        *pFlags = nFlags;
+    return true;
+}
+
+bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
+                               const CPathMapInformation& map, int nLimit, int* pnIterations)
+{
+    if (nLimit < 1)
+        return false;
+    m_pCurrentMap = &map;
+    ClearLists();
+
+    const CPt2i startCell = map.WorldToCell(start);
+    const CPt2i goalCell = map.WorldToCell(goal);
+    CPt2i s = startCell;
+    CPt2i t = goalCell;
+    const bool bStartLinked = map.GetCellLink(startCell, s);
+    const bool bGoalLinked = map.GetCellLink(goalCell, t);
+
+    // The route is built apart and appended on success, so a caller's earlier points stay in front
+    // of it and a failed search leaves the list as it was.
+    CPt2iList route;
+
+    // Both ends linked away from each other by more than they lie apart: the straight line.
+    if (bStartLinked && bGoalLinked &&
+        WLIB_FastDistance(s.x - startCell.x, s.y - startCell.y) + WLIB_FastDistance(t.x - goalCell.x, t.y - goalCell.y) >
+            WLIB_FastDistance(startCell.x - goalCell.x, startCell.y - goalCell.y))
+    {
+        if (bTurningPointsOnly)
+        {
+            route.PushBack(goal);
+        }
+        else
+        {
+            CPt2iList line;
+            WLIB_GetLinePoints(startCell.x, startCell.y, goalCell.x, goalCell.y, line);
+            bool bFirst = true;
+            for (const CPt2i& cell : line)
+            {
+                if (bFirst)
+                {
+                    bFirst = false;
+                    continue;
+                }
+                route.PushBack(cell == goalCell ? goal : map.CellToWorld(cell));
+            }
+        }
+        if (pnIterations != nullptr)
+            *pnIterations = 0;
+        path.AppendList(route);
+        m_pCurrentMap = nullptr;
+        return true;
+    }
+
+    CPathNode* pGoalNode = SearchAStar(s, t, nLimit, pnIterations);
+    if (pGoalNode == nullptr)
+    {
+        ClearLists();
+        m_pCurrentMap = nullptr;
+        return false;
+    }
+
+    // Goal side, at the back: the cells from t towards the goal cell, then the goal point.
+    if (t != goalCell)
+    {
+        if (bTurningPointsOnly)
+        {
+            route.PushBack(map.CellToWorld(t));
+        }
+        else
+        {
+            CPt2iList line;
+            WLIB_GetLinePoints(t.x, t.y, goalCell.x, goalCell.y, line);
+            for (const CPt2i& cell : line)
+                if (cell != goalCell)
+                    route.PushBack(map.CellToWorld(cell));
+        }
+    }
+    route.PushBack(goal);
+
+    // The search's own cells, from the goal node back to the node of s (which is not placed). With
+    // turning points only, a cell is placed where the direction into it differs from the direction
+    // out of it.
+    int nLastDirection = -1;
+    if (bTurningPointsOnly && pGoalNode->pParent != nullptr)
+        nLastDirection = GetDirection(pGoalNode->pParent->cell, goalCell);
+    size_t nGuard = m_nNodesUsed;
+    for (CPathNode* pNode = pGoalNode; pNode != nullptr && pNode->cell != s && nGuard > 0;
+         pNode = pNode->pParent, --nGuard)
+    {
+        if (pNode->cell == goalCell)
+            continue;
+        if (!bTurningPointsOnly)
+        {
+            route.PushFront(map.CellToWorld(pNode->cell));
+        }
+        else if (pNode->pParent != nullptr)
+        {
+            const int nDirection = GetDirection(pNode->pParent->cell, pNode->cell);
+            if (nDirection != nLastDirection)
+            {
+                route.PushFront(map.CellToWorld(pNode->cell));
+                nLastDirection = nDirection;
+            }
+        }
+    }
+
+    // Start side, at the front: the cells from s towards the start cell, nearest the start first.
+    if (s != startCell)
+    {
+        if (bTurningPointsOnly)
+        {
+            route.PushFront(map.CellToWorld(s));
+        }
+        else
+        {
+            CPt2iList line;
+            WLIB_GetLinePoints(s.x, s.y, startCell.x, startCell.y, line);
+            for (const CPt2i& cell : line)
+                if (cell != startCell)
+                    route.PushFront(map.CellToWorld(cell));
+        }
+    }
+
+    path.AppendList(route);
+    ClearLists();
+    m_pCurrentMap = nullptr;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A*
+
+CPathNode* CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
+{
+    CPathNode* pStart = NewNode(s);
+    pStart->g = 0.0;
+    pStart->h = GetHeuristic(s, t);
+    pStart->f = pStart->h;
+    InsertSorted(pStart);
+
+    CPathNode* pResult = nullptr;
+    int i = 0;
+    for (;;)
+    {
+        ++i;
+        CPathNode* pNode = PopFront();
+        if (pNode == nullptr)
+            break;
+        pNode->bClosed = true;
+        if (pNode->cell == t)
+        {
+            pResult = pNode;
+            break;
+        }
+        if (i > nLimit)
+            break;
+        ExpandNode(pNode, t);
+    }
+    m_nTotalIterations += i;
+    if (pnIterations != nullptr)
+        *pnIterations = i;
+    return pResult;
+}
+
+void CPathFinder::ExpandNode(CPathNode* pNode, const CPt2i& goal)
+{
+    const CPathMapInformation& map = *m_pCurrentMap;
+    const CPt2i c = pNode->cell;
+    const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
+    const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
+    const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
+    const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
+    // A diagonal step is refused only when both straight cells beside it are blocked.
+    const bool bNW = (bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1));
+    const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
+    const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
+    const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
+
+    if (bN)
+        VisitNeighbour(pNode, CPt2i(c.x, c.y - 1), goal);
+    if (bNE)
+        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y - 1), goal);
+    if (bE)
+        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y), goal);
+    if (bSE)
+        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y + 1), goal);
+    if (bS)
+        VisitNeighbour(pNode, CPt2i(c.x, c.y + 1), goal);
+    if (bSW)
+        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y + 1), goal);
+    if (bW)
+        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y), goal);
+    if (bNW)
+        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y - 1), goal);
+}
+
+void CPathFinder::VisitNeighbour(CPathNode* pParent, const CPt2i& cell, const CPt2i& goal)
+{
+    const double c = m_pCurrentMap->GetMoveCost(cell, pParent->cell) + pParent->g;
+    CPathNode* pNode = FindNode(cell);
+    if (pNode != nullptr && !pNode->bClosed)
+    {
+        // Improved in place: the node keeps its position in the open list.
+        if (c < pNode->g)
+        {
+            pNode->pParent = pParent;
+            pNode->g = c;
+            LowerF(pNode, c + pNode->h);
+        }
+    }
+    else if (pNode != nullptr)
+    {
+        if (c < pNode->g)
+        {
+            pNode->g = c;
+            pNode->pParent = pParent;
+            pNode->f = c + pNode->h;
+            PropagateCost(pNode);
+        }
+    }
+    else
+    {
+        pNode = NewNode(cell);
+        pNode->pParent = pParent;
+        pNode->g = c;
+        pNode->h = GetHeuristic(cell, goal);
+        pNode->f = pNode->h + c;
+        InsertSorted(pNode);
+    }
+    if (pParent->nChildren < 8)
+        pParent->pChildren[pParent->nChildren++] = pNode;
+}
+
+// Passes a lowered cost on to the children, and from each improved child on to its own children,
+// through a stack (last pushed, first treated).
+void CPathFinder::PropagateCost(CPathNode* pNode)
+{
+    m_NodeStack.clear();
+    CPathNode* pCurrent = pNode;
+    for (;;)
+    {
+        for (int i = 0; i < pCurrent->nChildren; ++i)
+        {
+            CPathNode* pChild = pCurrent->pChildren[i];
+            const double c = m_pCurrentMap->GetMoveCost(pChild->cell, pCurrent->cell) + pCurrent->g;
+            if (c < pChild->g)
+            {
+                pChild->g = c;
+                pChild->pParent = pCurrent;
+                if (pChild->bClosed)
+                    pChild->f = c + pChild->h;
+                else
+                    LowerF(pChild, c + pChild->h);
+                m_NodeStack.push_back(pChild);
+            }
+        }
+        if (m_NodeStack.empty())
+            break;
+        pCurrent = m_NodeStack.back();
+        m_NodeStack.pop_back();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Nodes and the cell table
+
+void CPathFinder::ClearLists()
+{
+    m_nNodesUsed = 0;
+    m_pOpenRoot = nullptr;
+    m_NodeStack.clear();
+    m_OffGridNodes.clear();
+    PrepareTable();
+}
+
+void CPathFinder::PrepareTable()
+{
+    int nColumns = 0;
+    int nRows = 0;
+    if (m_pCurrentMap != nullptr && m_pCurrentMap->HasCells())
+    {
+        nColumns = m_pCurrentMap->GetNumColumns();
+        nRows = m_pCurrentMap->GetNumRows();
+    }
+    if (nColumns != m_nTableColumns || nRows != m_nTableRows)
+    {
+        const size_t nCells = static_cast<size_t>(nColumns) * static_cast<size_t>(nRows);
+        m_TableStamp.assign(nCells, 0);
+        m_TableNode.assign(nCells, nullptr);
+        m_nTableColumns = nColumns;
+        m_nTableRows = nRows;
+        m_nStamp = 0;
+    }
+    if (++m_nStamp == 0)
+    {
+        std::fill(m_TableStamp.begin(), m_TableStamp.end(), 0);
+        m_nStamp = 1;
+    }
+}
+
+CPathNode* CPathFinder::NewNode(const CPt2i& cell)
+{
+    const size_t nBlock = m_nNodesUsed / NODE_BLOCK_SIZE;
+    if (nBlock == m_NodeBlocks.size())
+        m_NodeBlocks.emplace_back(NODE_BLOCK_SIZE);
+    CPathNode* pNode = &m_NodeBlocks[nBlock][m_nNodesUsed % NODE_BLOCK_SIZE];
+    ++m_nNodesUsed;
+    *pNode = CPathNode();
+    pNode->cell = cell;
+
+    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
+    {
+        const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
+        m_TableStamp[nIndex] = m_nStamp;
+        m_TableNode[nIndex] = pNode;
+    }
+    else
+    {
+        m_OffGridNodes[OffGridKey(cell)] = pNode;
+    }
+    return pNode;
+}
+
+CPathNode* CPathFinder::FindNode(const CPt2i& cell) const
+{
+    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
+    {
+        const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
+        return m_TableStamp[nIndex] == m_nStamp ? m_TableNode[nIndex] : nullptr;
+    }
+    if (m_OffGridNodes.empty())
+        return nullptr;
+    auto it = m_OffGridNodes.find(OffGridKey(cell));
+    return it == m_OffGridNodes.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Open list: a sequence in a treap. The in-order sequence is the list; each node knows the largest f
+// of its subtree, so the first node whose f is not lower than a given value is found from the root.
+
+void CPathFinder::UpdateMax(CPathNode* pNode)
+{
+    double d = pNode->f;
+    if (pNode->pLeft != nullptr && pNode->pLeft->dMaxF > d)
+        d = pNode->pLeft->dMaxF;
+    if (pNode->pRight != nullptr && pNode->pRight->dMaxF > d)
+        d = pNode->pRight->dMaxF;
+    pNode->dMaxF = d;
+}
+
+// Inserts the node before the first node (from the front) whose f is not lower than its own; at the
+// back when there is none.
+void CPathFinder::InsertSorted(CPathNode* pNode)
+{
+    // xorshift32: any sequence of priorities keeps the list's order; this one keeps the tree flat.
+    m_nPriorityState ^= m_nPriorityState << 13;
+    m_nPriorityState ^= m_nPriorityState >> 17;
+    m_nPriorityState ^= m_nPriorityState << 5;
+    pNode->nPriority = m_nPriorityState;
+    pNode->pLeft = nullptr;
+    pNode->pRight = nullptr;
+    pNode->pUp = nullptr;
+    pNode->dMaxF = pNode->f;
+    if (m_pOpenRoot == nullptr)
+    {
+        m_pOpenRoot = pNode;
+        return;
+    }
+
+    const double f = pNode->f;
+    CPathNode* pTarget = nullptr;
+    for (CPathNode* p = m_pOpenRoot; p != nullptr;)
+    {
+        if (p->pLeft != nullptr && p->pLeft->dMaxF >= f)
+            p = p->pLeft;
+        else if (p->f >= f)
+        {
+            pTarget = p;
+            break;
+        }
+        else
+            p = p->pRight;
+    }
+
+    // Attach as the in-order predecessor of the target (or as the last node).
+    CPathNode* pAttach = nullptr;
+    bool bAsLeft = false;
+    if (pTarget == nullptr)
+    {
+        pAttach = m_pOpenRoot;
+        while (pAttach->pRight != nullptr)
+            pAttach = pAttach->pRight;
+    }
+    else if (pTarget->pLeft == nullptr)
+    {
+        pAttach = pTarget;
+        bAsLeft = true;
+    }
+    else
+    {
+        pAttach = pTarget->pLeft;
+        while (pAttach->pRight != nullptr)
+            pAttach = pAttach->pRight;
+    }
+    if (bAsLeft)
+        pAttach->pLeft = pNode;
+    else
+        pAttach->pRight = pNode;
+    pNode->pUp = pAttach;
+    for (CPathNode* p = pAttach; p != nullptr && p->dMaxF < f; p = p->pUp)
+        p->dMaxF = f;
+
+    while (pNode->pUp != nullptr && pNode->pUp->nPriority < pNode->nPriority)
+        RotateUp(pNode);
+}
+
+// Turns the node's parent into its child, keeping the in-order sequence.
+void CPathFinder::RotateUp(CPathNode* pNode)
+{
+    CPathNode* pParent = pNode->pUp;
+    CPathNode* pGrand = pParent->pUp;
+    if (pParent->pLeft == pNode)
+    {
+        pParent->pLeft = pNode->pRight;
+        if (pNode->pRight != nullptr)
+            pNode->pRight->pUp = pParent;
+        pNode->pRight = pParent;
+    }
+    else
+    {
+        pParent->pRight = pNode->pLeft;
+        if (pNode->pLeft != nullptr)
+            pNode->pLeft->pUp = pParent;
+        pNode->pLeft = pParent;
+    }
+    pParent->pUp = pNode;
+    pNode->pUp = pGrand;
+    if (pGrand == nullptr)
+        m_pOpenRoot = pNode;
+    else if (pGrand->pLeft == pParent)
+        pGrand->pLeft = pNode;
+    else
+        pGrand->pRight = pNode;
+    UpdateMax(pParent);
+    UpdateMax(pNode);
+}
+
+CPathNode* CPathFinder::PopFront()
+{
+    if (m_pOpenRoot == nullptr)
+        return nullptr;
+    CPathNode* pFront = m_pOpenRoot;
+    while (pFront->pLeft != nullptr)
+        pFront = pFront->pLeft;
+    CPathNode* pParent = pFront->pUp;
+    CPathNode* pRight = pFront->pRight;
+    if (pParent == nullptr)
+        m_pOpenRoot = pRight;
+    else
+        pParent->pLeft = pRight;
+    if (pRight != nullptr)
+        pRight->pUp = pParent;
+    for (CPathNode* p = pParent; p != nullptr; p = p->pUp)
+    {
+        const double dOld = p->dMaxF;
+        UpdateMax(p);
+        if (p->dMaxF == dOld)
+            break;
+    }
+    pFront->pLeft = pFront->pRight = pFront->pUp = nullptr;
+    return pFront;
+}
+
+void CPathFinder::LowerF(CPathNode* pNode, double dF)
+{
+    pNode->f = dF;
+    for (CPathNode* p = pNode; p != nullptr; p = p->pUp)
+    {
+        const double dOld = p->dMaxF;
+        UpdateMax(p);
+        if (p->dMaxF == dOld)
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cost flood
+
+void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map)
+{
+    const CPt2i startCell = map.WorldToCell(start);
+    if (!map.IsInBounds(startCell))
+    {
+        WLIB_Log(75, "CPathFinder::FloodCosts: start cell (%d, %d) outside the map\n", startCell.x, startCell.y);
+        return;
+    }
+    m_pCurrentMap = &map;
+
+    const int nColumns = map.GetNumColumns();
+    const int nRows = map.GetNumRows();
+    const size_t nCells = static_cast<size_t>(map.GetNumCells());
+    const size_t nWords = (nCells + 63) / 64;
+    const size_t nSummaryWords = (nWords + 63) / 64;
+    if (m_FloodStamp.size() != nCells)
+    {
+        m_FloodStamp.assign(nCells, 0);
+        m_FloodCost.assign(nCells, 0.0);
+        m_FloodParent.assign(nCells, 0);
+        m_FloodOpen.assign(nWords, 0);
+        m_FloodOpenWords.assign(nSummaryWords, 0);
+        m_nFloodStamp = 0;
+    }
+    if (++m_nFloodStamp == 0)
+    {
+        std::fill(m_FloodStamp.begin(), m_FloodStamp.end(), 0);
+        m_nFloodStamp = 1;
+    }
+    m_FloodTouched.clear();
+
+    // The open set (every bit is clear between floods).
+    size_t nLowestSummary = nSummaryWords;
+    auto open = [&](int32_t nIndex) {
+        const size_t nWord = static_cast<size_t>(nIndex) >> 6;
+        m_FloodOpen[nWord] |= uint64_t(1) << (nIndex & 63);
+        m_FloodOpenWords[nWord >> 6] |= uint64_t(1) << (nWord & 63);
+        nLowestSummary = std::min(nLowestSummary, nWord >> 6);
+    };
+    auto isOpen = [&](int32_t nIndex) {
+        return (m_FloodOpen[static_cast<size_t>(nIndex) >> 6] >> (nIndex & 63)) & 1u;
+    };
+    auto takeLowest = [&]() -> int32_t {
+        for (; nLowestSummary < nSummaryWords; ++nLowestSummary)
+        {
+            uint64_t& summary = m_FloodOpenWords[nLowestSummary];
+            if (summary == 0)
+                continue;
+            const size_t nWord = nLowestSummary * 64 + static_cast<size_t>(__builtin_ctzll(summary));
+            uint64_t& word = m_FloodOpen[nWord];
+            const int nBit = __builtin_ctzll(word);
+            word &= word - 1;
+            if (word == 0)
+                summary &= summary - 1;
+            return static_cast<int32_t>(nWord * 64 + static_cast<size_t>(nBit));
+        }
+        return -1;
+    };
+
+    // Step costs as GetMoveCost gives them for two cells inside the bounds (no clamping needed).
+    const uint8_t* pCells = map.GetCells().data();
+    const CRect bounds = map.GetBounds();
+    const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    auto value = [&](int x, int y) { return pCells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + y]; };
+
+    const int32_t nStart = map.CellToIndex(startCell);
+    m_FloodStamp[nStart] = m_nFloodStamp;
+    m_FloodCost[nStart] = 0.0;
+    m_FloodParent[nStart] = nStart;
+    m_FloodTouched.push_back(nStart);
+    open(nStart);
+
+    // One neighbour of g in direction D (the direction table's order); the directions are unrolled
+    // so that the diagonal test and the offsets are constants.
+    auto relax = [&]<int D>(std::integral_constant<int, D>, int gx, int gy, int32_t g, double gCost, int32_t gParent,
+                            int gValue) {
+        constexpr int dx = DIRECTION_OFFSETS[D].x;
+        constexpr int dy = DIRECTION_OFFSETS[D].y;
+        constexpr bool bDiagonal = (D & 1) != 0;
+        const int nx = gx + dx;
+        const int ny = gy + dy;
+        if (nx < bounds.left || nx >= bounds.right || ny < bounds.top || ny >= bounds.bottom)
+            return;
+        const int nValue = value(nx, ny);
+        if (nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2)
+            return;
+        double dStep;
+        if (bUniform)
+            dStep = bDiagonal ? 3.0 : 2.0;
+        else if (bDiagonal)
+            dStep = static_cast<double>((nValue + gValue) >> 1) * 1.4142135623730951;
+        else
+            dStep = static_cast<double>((nValue + gValue) >> 1);
+        const double c = dStep + gCost;
+        if (c > dBound)
+            return;
+        const int32_t nIndex = g + dy * nColumns + dx;
+        if (m_FloodStamp[nIndex] != m_nFloodStamp)
+        {
+            m_FloodStamp[nIndex] = m_nFloodStamp;
+            m_FloodCost[nIndex] = c;
+            m_FloodParent[nIndex] = g;
+            m_FloodTouched.push_back(nIndex);
+            open(nIndex);
+        }
+        else if (m_FloodCost[nIndex] > c)
+        {
+            if (isOpen(nIndex))
+            {
+                if (nIndex == gParent)
+                    WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle during openlist processing\n");
+            }
+            else
+            {
+                if (nIndex == gParent)
+                    WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle doing closedlist update\n");
+                open(nIndex);
+            }
+            m_FloodCost[nIndex] = c;
+            m_FloodParent[nIndex] = g;
+        }
+    };
+
+    // Rows start at multiples of the column count: y from the index by a floating-point reciprocal,
+    // corrected by one where it rounds the wrong way.
+    const double dInvColumns = 1.0 / static_cast<double>(nColumns);
+    for (int32_t g = takeLowest(); g >= 0; g = takeLowest())
+    {
+        int gy = static_cast<int>(static_cast<double>(g) * dInvColumns);
+        if (gy * nColumns > g)
+            --gy;
+        else if ((gy + 1) * nColumns <= g)
+            ++gy;
+        const int gx = g - gy * nColumns;
+        const double gCost = m_FloodCost[g];
+        const int32_t gParent = m_FloodParent[g];
+        const int gValue = value(gx, gy);
+        [&]<int... D>(std::integer_sequence<int, D...>) {
+            (relax(std::integral_constant<int, D>(), gx, gy, g, gCost, gParent, gValue), ...);
+        }(std::make_integer_sequence<int, 8>());
+    }
+
+    // Every reached cell, in ascending order of cell index.
+    if (m_FloodTouched.size() * 16 >= nCells)
+    {
+        m_FloodTouched.clear();
+        for (size_t i = 0; i < nCells; ++i)
+            if (m_FloodStamp[i] == m_nFloodStamp)
+                m_FloodTouched.push_back(static_cast<int32_t>(i));
+    }
+    else
+    {
+        std::sort(m_FloodTouched.begin(), m_FloodTouched.end());
+    }
+    const bool bPacked = dBound != DBL_MAX;
+    for (const int32_t nIndex : m_FloodTouched)
+    {
+        const double dCost = m_FloodCost[nIndex];
+        uint32_t nValue = 0;
+        if (bPacked)
+        {
+            const uint32_t nParent = static_cast<uint32_t>(m_FloodParent[nIndex]);
+            const uint32_t nCost = static_cast<uint32_t>(WLIB_Trunc(dCost));
+            if (nParent > FLOOD_MAX_PARENT)
+                WLIB_Log(100, "Warning::Overflow in pathfinder data\n");
+            if (nCost > FLOOD_MAX_COST)
+                WLIB_Log(100, "Warning::Overflow in pathfinder cost\n");
+            nValue = (nParent << 12) | nCost;
+        }
+        else
+        {
+            nValue = static_cast<uint32_t>(WLIB_Trunc(std::ceil(dCost)));
+        }
+        out.Set(static_cast<uint32_t>(nIndex), static_cast<int32_t>(nValue));
+    }
+    m_pCurrentMap = nullptr;
+}

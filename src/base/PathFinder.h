@@ -1,0 +1,178 @@
+// CPathFinder: routes across the cell grid of a path map (base/PathMapInformation.h) between two
+// world points, by an A* search, and a flood of path costs outward from one cell.
+//
+// A route is returned as world points: every cell centre along it, or only the points where it
+// turns. The search respects the map's cell links (the world map links cells of mountains and jungle
+// to nearby open cells) and keeps time and iteration statistics.
+//
+// Determinism: network peers search the same routes, so the order in which nodes are expanded is
+// part of the result (it decides which of two equally cheap routes is taken) and is kept exactly:
+//   - the open list is ordered by ascending f; a new node goes before the first node whose f is not
+//     lower than its own, so among equal f the newest node comes first;
+//   - a node whose cost improves keeps its place in the open list (its f is lowered in place, so the
+//     list need not stay sorted, and later insertions still stop at the first node whose f is not
+//     lower);
+//   - neighbours are visited in the order N, NE, E, SE, S, SW, W, NW; a diagonal step is refused only
+//     when both straight cells beside it are blocked;
+//   - an improved closed node passes its new cost on to its children through a stack.
+// The open list is a sequence kept in a balanced tree that knows the largest f of each subtree, so
+// "the first node whose f is not lower" is found without walking the list; nodes are found by cell
+// through a table instead of by walking the lists. Both give the same order as plain linked lists.
+//
+// The cost flood (FloodCosts) takes the open cells in ascending order of cell index, not of cost, and
+// keeps the first of two equally cheap parents.
+#pragma once
+
+#include "base/Pt2i.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class CPathMapInformation;
+class CPt2iList;
+class CUIntMap;
+
+// One node of the A* search.
+class CPathNode
+{
+public:
+    double f = 0.0; // g + h
+    double h = 0.0; // estimate to the goal
+    double g = 0.0; // cost from the start
+    CPt2i cell;
+    CPathNode* pParent = nullptr;
+    // The nodes met when this node was expanded, in the order in which they were visited.
+    CPathNode* pChildren[8] = {};
+    int nChildren = 0;
+    bool bClosed = false;
+
+    // Open-list tree (a treap ordered by list position): links, heap priority and the largest f of
+    // the subtree.
+    CPathNode* pLeft = nullptr;
+    CPathNode* pRight = nullptr;
+    CPathNode* pUp = nullptr;
+    uint32_t nPriority = 0;
+    double dMaxF = 0.0;
+};
+
+// The offset of a direction: 0 (0, -1), 1 (1, -1), 2 (1, 0), 3 (1, 1), 4 (0, 1), 5 (-1, 1), 6 (-1, 0),
+// 7 (-1, -1); any other number gives (0, 0). Direction 0 points up (towards smaller y).
+CPt2i GetDirectionOffset(int nDirection);
+
+class CPathFinder
+{
+public:
+    // The packed parent part of a flood value holds indexes up to this; the cost part costs up to
+    // FLOOD_MAX_COST.
+    static constexpr uint32_t FLOOD_MAX_PARENT = 0xFFFFF;
+    static constexpr uint32_t FLOOD_MAX_COST = 0xFFF;
+    // The cell rectangle the path-database route clamps its ends into.
+    static constexpr int PATHDB_MAX_X = 198;
+    static constexpr int PATHDB_MAX_Y = 131;
+    // Flag values of the path-database route.
+    static constexpr uint32_t PATHDB_FLAG_NO_ROUTE = 1;
+    static constexpr uint32_t PATHDB_FLAG_CLAMPED = 2;
+    static constexpr uint32_t PATHDB_FLAG_SWAPPED = 4;
+
+    // nIterationCap caps the limit of a grid search that replaces a missing path-database route (the
+    // game passes 500).
+    explicit CPathFinder(int nIterationCap);
+    virtual ~CPathFinder();
+
+    CPathFinder(const CPathFinder&) = delete;
+    CPathFinder& operator=(const CPathFinder&) = delete;
+
+    // Finds a route from the start to the goal (world points) on the map. False, with the out list
+    // untouched, when either end lies on an impassable cell, when the limit is below 1, and when the
+    // search runs out of open nodes or exceeds the limit. On success the route's world points are
+    // appended to `path`, from the first step after the start to the goal point itself; with
+    // bTurningPointsOnly only the points where the route turns, and the goal. The iteration count of
+    // the search (nodes taken from the open list) goes to *pnIterations when it is given.
+    bool FindPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
+                  const CPathMapInformation& map, int nLimit, int* pnIterations = nullptr);
+
+    // The path-database route (used by FindPath when the map has a database). pFlags, when given,
+    // receives PATHDB_FLAG_* bits.
+    bool FindDBPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
+                    const CPathMapInformation& map, int nLimit, int* pnIterations, uint32_t* pFlags);
+
+    // Floods path costs from the start's cell to every cell reachable within the bound (a cost equal
+    // to the bound counts as within it) and sets, for each reached cell, key = its linear index:
+    //   - with a bound (anything but the largest double): parent index << 12 | cost truncated;
+    //   - with the largest double: the cost rounded up, without the parent.
+    // The out map is not emptied first. A start outside the map's bounds reaches nothing.
+    void FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map);
+
+    // ---- statistics ---------------------------------------------------------------------------
+    uint32_t GetLongestSearchTime() const { return m_dwLongestSearchTime; }
+    uint32_t GetCallCount() const { return m_nCallCount; }
+    uint32_t GetTotalSearchTime() const { return m_dwTotalSearchTime; }
+    int64_t GetTotalIterations() const { return m_nTotalIterations; }
+    int GetIterationCap() const { return m_nIterationCap; }
+
+    // 3 * min(dx, dy) + 2 * |dx - dy| for dx = |ax - bx|, dy = |ay - by|.
+    static double GetHeuristic(const CPt2i& a, const CPt2i& b);
+    // The direction (0 .. 7) from one cell to another: the orientation divided by 45, rounded,
+    // modulo 8.
+    static int GetDirection(const CPt2i& from, const CPt2i& to);
+    // A compass angle divided by 45 (in single precision), rounded (WLIB_RoundF), modulo 8.
+    static int GetDirectionFromDegrees(float fDegrees);
+
+private:
+
+    bool FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
+                      const CPathMapInformation& map, int nLimit, int* pnIterations);
+    CPathNode* SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
+    void ExpandNode(CPathNode* pNode, const CPt2i& goal);
+    void VisitNeighbour(CPathNode* pParent, const CPt2i& cell, const CPt2i& goal);
+    void PropagateCost(CPathNode* pNode);
+    void ClearLists();
+
+    // Node store and the cell table.
+    CPathNode* NewNode(const CPt2i& cell);
+    CPathNode* FindNode(const CPt2i& cell) const;
+    void PrepareTable();
+
+    // Open list.
+    void InsertSorted(CPathNode* pNode);
+    CPathNode* PopFront();
+    void LowerF(CPathNode* pNode, double dF);
+    void RotateUp(CPathNode* pNode);
+    static void UpdateMax(CPathNode* pNode);
+
+    uint32_t m_dwLongestSearchTime = 0;
+    uint32_t m_nCallCount = 0;
+    uint32_t m_dwTotalSearchTime = 0;
+    int64_t m_nTotalIterations = 0;
+    int m_nIterationCap = 0;
+    const CPathMapInformation* m_pCurrentMap = nullptr;
+
+    // Nodes of the current search, in blocks whose addresses never move; reused between searches.
+    std::vector<std::vector<CPathNode>> m_NodeBlocks;
+    size_t m_nNodesUsed = 0;
+    // Cell -> node for cells on the grid (valid where the stamp is the current search's), and a map
+    // for cells off the grid (a map that is not strict lets the search step beyond its edge).
+    std::vector<uint32_t> m_TableStamp;
+    std::vector<CPathNode*> m_TableNode;
+    int m_nTableColumns = 0;
+    int m_nTableRows = 0;
+    uint32_t m_nStamp = 0;
+    std::unordered_map<uint64_t, CPathNode*> m_OffGridNodes;
+
+    CPathNode* m_pOpenRoot = nullptr;
+    uint32_t m_nPriorityState = 0x2545F491u;
+    std::vector<CPathNode*> m_NodeStack;
+
+    // Cost flood scratch, one entry per cell of the grid, valid where the stamp is current. The open
+    // set is a bit per cell (set while the cell is open) with a bit per 64-cell word above it, so the
+    // open cell of the lowest index is found with a few word scans.
+    std::vector<uint32_t> m_FloodStamp;
+    std::vector<double> m_FloodCost;
+    std::vector<int32_t> m_FloodParent;
+    std::vector<uint64_t> m_FloodOpen;
+    std::vector<uint64_t> m_FloodOpenWords;
+    std::vector<int32_t> m_FloodTouched;
+    uint32_t m_nFloodStamp = 0;
+};

@@ -1,0 +1,140 @@
+#include "shell/SavedGameSlotInfo.h"
+
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+#include "shell/GameProfileList.h"
+#include "shell/filedefs.h"
+
+namespace
+{
+// First file ids of the slot descriptions and saved campaigns (profile 1, slot 0).
+constexpr int FIRST_SLOT_INFO_ID = 3882;
+constexpr int FIRST_SAVED_CAMPAIGN_ID = 3831;
+
+int SlotFileId(int nFirstId, int nProfileId, int nSlot)
+{
+    if (!CGameProfileList::IsValidProfileId(nProfileId) || nSlot < 0 ||
+        nSlot >= CSavedGameSlotInfo::NUM_SLOTS)
+        return -1;
+    return nFirstId + CSavedGameSlotInfo::NUM_SLOTS * (nProfileId - 1) + nSlot;
+}
+
+bool SaveTo(CSavedGameSlotInfo& info, CMyFile& file, const char* pszName)
+{
+    if (!info.Write(file))
+    {
+        file.Discard();
+        WLIB_Log(75, "CSavedGameSlotInfo::Save - %s was not written; the old file is kept\n", pszName);
+        return false;
+    }
+    if (!file.Close())
+    {
+        WLIB_Log(75, "CSavedGameSlotInfo::Save - %s could not be replaced; the old file is kept\n", pszName);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void CSavedGameSlotInfo::Reset()
+{
+    m_SlotName.Assign("");
+    m_SaveDate.Assign("");
+    m_SaveTime.Assign("");
+    m_FlagImage.Assign("");
+    m_PortraitImage.Assign("");
+    m_CampaignDate.Assign(u"");
+    m_NationName.Assign(u"");
+    m_RulerName.Assign(u"");
+    m_nColorIndex = -1;
+    m_nNationId = -1;
+    m_nRulerId = -1;
+    m_nVersion = -1;
+}
+
+bool CSavedGameSlotInfo::Write(CMyFile& file)
+{
+    m_nVersion = VERSION;
+    bool ok = file.Write(m_nVersion) && m_SlotName.Write(file) && m_SaveDate.Write(file) &&
+              m_SaveTime.Write(file) && m_FlagImage.Write(file) && m_PortraitImage.Write(file) &&
+              m_CampaignDate.Write(file) && m_NationName.Write(file) && m_RulerName.Write(file) &&
+              file.Write(m_nColorIndex) && file.Write(m_nNationId) && file.Write(m_nRulerId);
+    if (!ok)
+        WLIB_Log(75, "CSavedGameSlotInfo::Write - writing the slot description failed\n");
+    return ok;
+}
+
+bool CSavedGameSlotInfo::Read(CMyFile& file)
+{
+    Reset();
+    int32_t version = 0;
+    if (!file.Read(version) || version != VERSION)
+        return false;
+    CSavedGameSlotInfo read;
+    bool ok = read.m_SlotName.Read(file, MAX_TEXT_LENGTH) && read.m_SaveDate.Read(file, MAX_TEXT_LENGTH) &&
+              read.m_SaveTime.Read(file, MAX_TEXT_LENGTH) && read.m_FlagImage.Read(file, MAX_TEXT_LENGTH) &&
+              read.m_PortraitImage.Read(file, MAX_TEXT_LENGTH) &&
+              read.m_CampaignDate.Read(file, MAX_TEXT_LENGTH) &&
+              read.m_NationName.Read(file, MAX_TEXT_LENGTH) && read.m_RulerName.Read(file, MAX_TEXT_LENGTH) &&
+              file.Read(read.m_nColorIndex) && file.Read(read.m_nNationId) && file.Read(read.m_nRulerId);
+    if (!ok)
+    {
+        WLIB_Log(75, "CSavedGameSlotInfo::Read - the slot description ends early or is damaged\n");
+        return false;
+    }
+    read.m_nVersion = version;
+    *this = read;
+    return true;
+}
+
+bool CSavedGameSlotInfo::Save(const char* pszPath)
+{
+    CMyFile file;
+    if (!file.Open(pszPath, "swb"))
+    {
+        WLIB_Log(75, "CSavedGameSlotInfo::Save - cannot open %s for writing\n", pszPath);
+        return false;
+    }
+    return SaveTo(*this, file, pszPath);
+}
+
+bool CSavedGameSlotInfo::SaveById(int nFileId)
+{
+    CMyFile file;
+    if (!FILE_OpenById(file, nFileId, "swb"))
+    {
+        WLIB_Log(75, "CSavedGameSlotInfo::Save - cannot open file id %d for writing\n", nFileId);
+        return false;
+    }
+    return SaveTo(*this, file, FILE_GetFileName(nFileId));
+}
+
+bool CSavedGameSlotInfo::Load(const char* pszPath)
+{
+    CMyFile file;
+    if (!file.Open(pszPath, "rb"))
+        return false;
+    bool ok = Read(file);
+    file.Close();
+    return ok;
+}
+
+bool CSavedGameSlotInfo::LoadById(int nFileId)
+{
+    CMyFile file;
+    if (!FILE_OpenById(file, nFileId, "rb"))
+        return false;
+    bool ok = Read(file);
+    file.Close();
+    return ok;
+}
+
+int CSavedGameSlotInfo::GetSlotInfoFileId(int nProfileId, int nSlot)
+{
+    return SlotFileId(FIRST_SLOT_INFO_ID, nProfileId, nSlot);
+}
+
+int CSavedGameSlotInfo::GetSavedCampaignFileId(int nProfileId, int nSlot)
+{
+    return SlotFileId(FIRST_SAVED_CAMPAIGN_ID, nProfileId, nSlot);
+}

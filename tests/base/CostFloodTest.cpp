@@ -1,0 +1,166 @@
+#include "base/PathFinder.h"
+
+#include "base/PathFinderTestReference.h"
+#include "base/PathMapInformation.h"
+#include "base/PathMapTestGrid.h"
+#include "base/UIntMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <random>
+
+using pathtest::DrawGrid;
+
+namespace
+{
+
+std::map<uint32_t, uint32_t> Entries(const CUIntMap& out)
+{
+    std::map<uint32_t, uint32_t> m;
+    for (const auto& [key, value] : out)
+        m[key] = static_cast<uint32_t>(value);
+    return m;
+}
+
+uint32_t Pack(int parentIndex, int cost)
+{
+    return (static_cast<uint32_t>(parentIndex) << 12) | static_cast<uint32_t>(cost);
+}
+
+TEST(CostFloodTest, BoundedFloodOnAnOpenMap)
+{
+    // 10 x 10 cells of 10 units, cost mode 1; the start is cell (5, 5), index 55.
+    CPathMapInformation map;
+    map.Init(100, 100, 10, 10, 1, true, 16, "");
+    CPathFinder finder(500);
+    CUIntMap out;
+    finder.FloodCosts(CPt2i(57, 52), 4.0, out, map);
+
+    const std::map<uint32_t, uint32_t> expected = {
+        {55, Pack(55, 0)},
+        // The 8 neighbours: 2 straight, 3 diagonal, all reached from the start.
+        {45, Pack(55, 2)}, {46, Pack(55, 3)}, {56, Pack(55, 2)}, {66, Pack(55, 3)},
+        {65, Pack(55, 2)}, {64, Pack(55, 3)}, {54, Pack(55, 2)}, {44, Pack(55, 3)},
+        // Two straight steps away: cost 4 (equal to the bound, so within it).
+        {35, Pack(45, 4)}, {57, Pack(56, 4)}, {75, Pack(65, 4)}, {53, Pack(54, 4)},
+    };
+    EXPECT_EQ(Entries(out), expected);
+}
+
+TEST(CostFloodTest, UnboundedFloodKeepsRoundedUpCosts)
+{
+    // Cost mode 2 with values 3: a straight step costs 3, a diagonal one 3 * sqrt(2).
+    CPathMapInformation map;
+    DrawGrid(map, {"3333", "33#3", "3333"}, 2, true, 10);
+    CPathFinder finder(500);
+    CUIntMap out;
+    finder.FloodCosts(CPt2i(5, 5), DBL_MAX, out, map);
+
+    const double d = 3.0 * 1.4142135623730951;
+    std::map<uint32_t, uint32_t> expected;
+    auto put = [&](int x, int y, double cost) { expected[static_cast<uint32_t>(y * 4 + x)] = static_cast<uint32_t>(std::ceil(cost)); };
+    put(0, 0, 0.0);
+    put(1, 0, 3.0);
+    put(2, 0, 6.0);
+    put(3, 0, 9.0);
+    put(0, 1, 3.0);
+    put(1, 1, d);
+    // (2, 1) is blocked. (3, 1): from (2, 0) diagonally, 6 + d.
+    put(3, 1, 6.0 + d);
+    put(0, 2, 6.0);
+    put(1, 2, 3.0 + d);
+    put(2, 2, 2.0 * d);
+    put(3, 2, 2.0 * d + 3.0);
+    EXPECT_EQ(Entries(out), expected);
+}
+
+TEST(CostFloodTest, EnclosedStartAndStartOutside)
+{
+    CPathMapInformation map;
+    DrawGrid(map, {"###..", "#.#..", "###.."}, 1, true, 10);
+    CPathFinder finder(500);
+    CUIntMap out;
+    out.Set(1000, 77); // the out map is not emptied first
+    finder.FloodCosts(CPt2i(15, 15), 100.0, out, map);
+    EXPECT_EQ(Entries(out), (std::map<uint32_t, uint32_t>{{6, Pack(6, 0)}, {1000, 77}}));
+
+    // A start outside the map's bounds reaches nothing.
+    finder.FloodCosts(CPt2i(-15, 5), 100.0, out, map);
+    finder.FloodCosts(CPt2i(5, 35), 100.0, out, map);
+    EXPECT_EQ(out.GetCount(), 2);
+}
+
+TEST(CostFloodTest, EqualCostsKeepTheFirstParent)
+{
+    // 3 x 3 open cells, cost mode 1, start (0, 0). Cells are taken in index order (y * 3 + x), and
+    // an update needs a strictly lower cost, so of two equally cheap ways the first one found stays:
+    // (2, 1) costs 5 through (1, 0) and through (1, 1), and (1, 0) (index 1) comes before (1, 1)
+    // (index 4); (1, 2) costs 5 through (0, 1) and through (1, 1), and (0, 1) (index 3) comes first.
+    CPathMapInformation map;
+    DrawGrid(map, {"...", "...", "..."}, 1, true, 10);
+    CPathFinder finder(500);
+    CUIntMap out;
+    finder.FloodCosts(CPt2i(5, 5), 100.0, out, map);
+    const std::map<uint32_t, uint32_t> expected = {
+        {0, Pack(0, 0)}, {1, Pack(0, 2)}, {2, Pack(1, 4)}, {3, Pack(0, 2)}, {4, Pack(0, 3)},
+        {5, Pack(1, 5)}, {6, Pack(3, 4)}, {7, Pack(3, 5)}, {8, Pack(4, 6)},
+    };
+    EXPECT_EQ(Entries(out), expected);
+}
+
+TEST(CostFloodTest, SameResultsAsOrderedMaps)
+{
+    std::mt19937 rng(7u);
+    CPathFinder finder(500);
+    for (int round = 0; round < 30; ++round)
+    {
+        const int cols = 5 + static_cast<int>(rng() % 40);
+        const int rows = 5 + static_cast<int>(rng() % 25);
+        const int mode = round % 3 == 0 ? 1 : 2;
+        CPathMapInformation map;
+        map.Init(cols * 15, rows * 15, 15, 15, mode, round % 2 == 0, 16, "");
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y)
+            {
+                const uint32_t r = rng() % 100;
+                map.SetCell(CPt2i(x, y), static_cast<uint8_t>(r < 20 ? 255 : 1 + r % 10));
+            }
+        const CPt2i start(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+        const double bound = round % 5 == 0 ? DBL_MAX : 10.0 + static_cast<double>(rng() % 200);
+
+        CUIntMap out;
+        finder.FloodCosts(map.CellToWorld(start), bound, out, map);
+        const auto ref = pathref::Flood(map, start, bound);
+        const auto got = Entries(out);
+        ASSERT_EQ(got.size(), ref.size()) << round;
+        for (const auto& [index, e] : ref)
+        {
+            const uint32_t want = bound == DBL_MAX ? static_cast<uint32_t>(std::ceil(e.cost))
+                                                   : Pack(e.parent, static_cast<int>(e.cost));
+            ASSERT_EQ(got.at(static_cast<uint32_t>(index)), want) << "round " << round << " cell " << index;
+        }
+    }
+}
+
+TEST(CostFloodTest, OversizedValuesArePackedAllTheSame)
+{
+    // A row of cells of value 250 (a step costs 250): from the 17th cell on the cost no longer fits
+    // in 12 bits and runs into the parent's bits; the value is packed as it is.
+    CPathMapInformation map;
+    map.Init(200, 10, 10, 10, 2, true, 16, "");
+    for (int x = 0; x < 20; ++x)
+        map.SetCell(CPt2i(x, 0), 250);
+    CPathFinder finder(500);
+    CUIntMap out;
+    finder.FloodCosts(CPt2i(5, 5), 10000000.0, out, map);
+    std::map<uint32_t, uint32_t> expected = {{0, 0}};
+    for (int k = 1; k < 20; ++k)
+        expected[static_cast<uint32_t>(k)] = (static_cast<uint32_t>(k - 1) << 12) | static_cast<uint32_t>(250 * k);
+    EXPECT_EQ(Entries(out), expected);
+    EXPECT_EQ(static_cast<uint32_t>(out.begin()->second), 0u);
+}
+
+} // namespace

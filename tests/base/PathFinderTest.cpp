@@ -1,0 +1,441 @@
+#include "base/PathFinder.h"
+
+#include "base/FileTestFolder.h"
+#include "base/PathFinderTestReference.h"
+#include "base/PathMapInformation.h"
+#include "base/PathMapTestGrid.h"
+#include "base/Pt2iList.h"
+#include "base/UIntMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+using pathtest::DrawGrid;
+
+namespace
+{
+
+// Cells of 10 world units: the centre of cell (x, y) is (10x + 5, 10y + 5).
+constexpr int kCell = 10;
+CPt2i C(int x, int y)
+{
+    return CPt2i(x * kCell + 5, y * kCell + 5);
+}
+
+std::vector<CPt2i> Points(const CPt2iList& list)
+{
+    return std::vector<CPt2i>(list.begin(), list.end());
+}
+
+std::string Show(const std::vector<CPt2i>& points)
+{
+    std::string s;
+    for (const CPt2i& p : points)
+        s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return s;
+}
+
+// The cost of a route from the start: the start point, then the route's points.
+double RouteCost(const CPathMapInformation& map, const CPt2i& start, const CPt2iList& route)
+{
+    CPt2iList all;
+    all.PushBack(start);
+    all.AppendList(route);
+    return map.GetPathCost(all);
+}
+
+struct Search
+{
+    bool found = false;
+    std::vector<CPt2i> route;
+    int iterations = -1;
+};
+
+Search Find(CPathFinder& finder, const CPathMapInformation& map, CPt2i start, CPt2i goal, bool turning,
+            int limit = 500)
+{
+    Search s;
+    CPt2iList path;
+    s.found = finder.FindPath(start, goal, turning, path, map, limit, &s.iterations);
+    s.route = Points(path);
+    return s;
+}
+
+// A small hand-drawn field with a wall; the route must go round its top end.
+const std::vector<std::string> kWallField = {
+    "..........",
+    "....#.....",
+    "....#.....",
+    "....#.....",
+    "....#.....",
+    "....#.....",
+    "..........",
+    "..........",
+};
+
+TEST(PathFinderTest, RouteRoundAWall)
+{
+    CPathMapInformation map;
+    DrawGrid(map, kWallField, 1, true, kCell);
+    CPathFinder finder(500);
+    const CPt2i start = C(2, 2);
+    const CPt2i goal(73, 32); // inside cell (7, 3)
+
+    // Over the wall's top end in five diagonal steps: up to (4, 0), then down to the goal. Each
+    // diagonal beside the wall passes because the other straight cell beside it is open.
+    const Search full = Find(finder, map, start, goal, false);
+    ASSERT_TRUE(full.found);
+    const std::vector<CPt2i> expected = {C(3, 1), C(4, 0), C(5, 1), C(6, 2), goal};
+    EXPECT_EQ(full.route, expected) << Show(full.route);
+    CPt2iList route;
+    for (const CPt2i& p : full.route)
+        route.PushBack(p);
+    EXPECT_DOUBLE_EQ(RouteCost(map, start, route), 15.0);
+
+    // Turning points: the one turn at (4, 0), and the goal.
+    const Search turns = Find(finder, map, start, goal, true);
+    ASSERT_TRUE(turns.found);
+    EXPECT_EQ(turns.route, (std::vector<CPt2i>{C(4, 0), goal})) << Show(turns.route);
+    EXPECT_EQ(turns.iterations, full.iterations);
+}
+
+// A block in the middle of a 3 x 3 field: over it and under it cost the same (6). Among open nodes
+// of equal f the newest is expanded first, which decides the way: from the west the search goes
+// under the block, from the east over it.
+TEST(PathFinderTest, EqualRoutesFollowTheExpansionOrder)
+{
+    CPathMapInformation map;
+    DrawGrid(map, {"...", ".#.", "..."}, 1, true, kCell);
+    CPathFinder finder(500);
+
+    const Search eastward = Find(finder, map, C(0, 1), C(2, 1), false);
+    ASSERT_TRUE(eastward.found);
+    EXPECT_EQ(eastward.route, (std::vector<CPt2i>{C(1, 2), C(2, 1)})) << Show(eastward.route);
+    EXPECT_EQ(eastward.iterations, 3);
+
+    const Search westward = Find(finder, map, C(2, 1), C(0, 1), false);
+    ASSERT_TRUE(westward.found);
+    EXPECT_EQ(westward.route, (std::vector<CPt2i>{C(1, 0), C(0, 1)})) << Show(westward.route);
+
+    // The same routes again from a finder that has searched before, and from a fresh one.
+    CPathFinder fresh(500);
+    EXPECT_EQ(Find(fresh, map, C(0, 1), C(2, 1), false).route, eastward.route);
+    EXPECT_EQ(Find(finder, map, C(0, 1), C(2, 1), false).route, eastward.route);
+    EXPECT_EQ(Find(finder, map, C(2, 1), C(0, 1), false).route, westward.route);
+
+    // Halfway along the wall, round its top end and round its bottom end both cost 17; the
+    // expansion order takes the bottom, and the plain linked-list search agrees.
+    CPathMapInformation wall;
+    DrawGrid(wall, kWallField, 1, true, kCell);
+    const Search below = Find(finder, wall, C(2, 3), C(7, 3), false);
+    ASSERT_TRUE(below.found);
+    EXPECT_EQ(below.route, (std::vector<CPt2i>{C(3, 4), C(3, 5), C(4, 6), C(5, 5), C(6, 4), C(7, 3)}))
+        << Show(below.route);
+    CPt2iList route;
+    for (const CPt2i& p : below.route)
+        route.PushBack(p);
+    EXPECT_DOUBLE_EQ(RouteCost(wall, C(2, 3), route), 17.0);
+    pathref::AStar ref(wall);
+    std::vector<CPt2i> chain;
+    int count = 0;
+    ASSERT_TRUE(ref.Search(CPt2i(2, 3), CPt2i(7, 3), 500, chain, count));
+    EXPECT_EQ(chain, (std::vector<CPt2i>{CPt2i(7, 3), CPt2i(6, 4), CPt2i(5, 5), CPt2i(4, 6), CPt2i(3, 5),
+                                         CPt2i(3, 4), CPt2i(2, 3)}));
+    EXPECT_EQ(count, below.iterations);
+}
+
+TEST(PathFinderTest, EdgeCases)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> rows;
+        CPt2i start; // world points
+        CPt2i goal;
+        bool turning;
+        int limit;
+        bool found;
+        std::vector<CPt2i> route;
+        int iterations;
+    };
+    const std::vector<std::string> open = {".....", ".....", "....."};
+    const Case cases[] = {
+        {"same cell: only the goal point", open, CPt2i(12, 13), CPt2i(18, 11), false, 500, true, {CPt2i(18, 11)}, 1},
+        {"straight: every centre", open, C(0, 0), CPt2i(37, 3), false, 500, true, {C(1, 0), C(2, 0), CPt2i(37, 3)}, 4},
+        {"straight, turning points: the goal", open, C(0, 0), CPt2i(37, 3), true, 500, true, {CPt2i(37, 3)}, 4},
+        {"diagonal steps", open, C(0, 0), C(2, 2), false, 500, true, {C(1, 1), C(2, 2)}, 3},
+        {"diagonal between two blocked cells refused", {".#", "#."}, C(0, 0), C(1, 1), false, 500, false, {}, 2},
+        {"diagonal beside one open cell allowed", {"..", "#."}, C(0, 0), C(1, 1), false, 500, true, {C(1, 1)}, 2},
+        {"limit 1: two nodes taken", open, C(0, 0), C(4, 0), false, 1, false, {}, 2},
+        {"limit 0 fails at once", open, C(0, 0), C(4, 0), false, 0, false, {}, -1},
+        {"blocked start", {"#..."}, C(0, 0), C(3, 0), false, 500, false, {}, -1},
+        {"blocked goal", {"...%"}, C(0, 0), C(3, 0), false, 500, false, {}, -1},
+        {"goal off a strict grid", {"...."}, C(0, 0), C(5, 0), false, 500, false, {}, -1},
+        {"walled in: the open list runs out", {".#.", "##."}, C(0, 0), C(2, 1), false, 500, false, {}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        CPathMapInformation map;
+        DrawGrid(map, c.rows, 1, true, kCell);
+        CPathFinder finder(500);
+        const Search s = Find(finder, map, c.start, c.goal, c.turning, c.limit);
+        EXPECT_EQ(s.found, c.found) << c.what;
+        EXPECT_EQ(s.route, c.route) << c.what << ": " << Show(s.route);
+        EXPECT_EQ(s.iterations, c.iterations) << c.what;
+    }
+}
+
+TEST(PathFinderTest, DiagonalCostsAndHeuristic)
+{
+    CPathMapInformation map;
+    DrawGrid(map, {"...", "...", "..."}, 1, true, kCell);
+    EXPECT_EQ(CPathFinder::GetHeuristic(CPt2i(0, 0), CPt2i(2, 2)), 6.0);
+    EXPECT_EQ(CPathFinder::GetHeuristic(CPt2i(0, 0), CPt2i(3, 1)), 7.0);
+    EXPECT_EQ(CPathFinder::GetHeuristic(CPt2i(5, 1), CPt2i(1, 2)), 9.0);
+    CPathFinder finder(500);
+    CPt2iList path;
+    ASSERT_TRUE(finder.FindPath(C(0, 0), C(2, 2), false, path, map, 500));
+    EXPECT_DOUBLE_EQ(RouteCost(map, C(0, 0), path), 6.0);
+}
+
+TEST(PathFinderTest, Directions)
+{
+    struct Case
+    {
+        CPt2i to;
+        int direction;
+    };
+    const Case cases[] = {{CPt2i(0, -1), 0}, {CPt2i(1, -1), 1}, {CPt2i(1, 0), 2},  {CPt2i(1, 1), 3},
+                          {CPt2i(0, 1), 4},  {CPt2i(-1, 1), 5}, {CPt2i(-1, 0), 6}, {CPt2i(-1, -1), 7}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CPathFinder::GetDirection(CPt2i(5, 5), CPt2i(5, 5) + c.to), c.direction);
+        EXPECT_EQ(GetDirectionOffset(c.direction), c.to);
+    }
+    EXPECT_EQ(GetDirectionOffset(8), CPt2i(0, 0));
+    EXPECT_EQ(GetDirectionOffset(-1), CPt2i(0, 0));
+    // 350 degrees rounds to 8, which is direction 0.
+    EXPECT_EQ(CPathFinder::GetDirectionFromDegrees(350.0f), 0);
+    EXPECT_EQ(CPathFinder::GetDirectionFromDegrees(337.0f), 7);
+}
+
+TEST(PathFinderTest, CellLinks)
+{
+    CPathMapInformation map;
+    DrawGrid(map, {"......", "......", "......", "......"}, 1, true, kCell);
+    CPathFinder finder(500);
+
+    // The goal cell is linked to (3, 0): the search ends there, and the centre of (3, 0) is placed
+    // twice, once by the search and once as the first cell of the line on to the goal cell.
+    map.SetCellLink(CPt2i(5, 0), CPt2i(3, 0));
+    Search s = Find(finder, map, C(0, 0), CPt2i(56, 2), false);
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{C(1, 0), C(2, 0), C(3, 0), C(3, 0), C(4, 0), CPt2i(56, 2)}))
+        << Show(s.route);
+    s = Find(finder, map, C(0, 0), CPt2i(56, 2), true);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{C(3, 0), CPt2i(56, 2)})) << Show(s.route);
+
+    // A linked start: the line from the linked cell back towards the start comes first.
+    map.GetCellLinks().Clear();
+    map.SetCellLink(CPt2i(0, 0), CPt2i(2, 0));
+    s = Find(finder, map, C(0, 0), C(5, 0), false);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{C(1, 0), C(2, 0), C(3, 0), C(4, 0), C(5, 0)})) << Show(s.route);
+    s = Find(finder, map, C(0, 0), C(4, 2), true);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{C(2, 0), C(4, 2)})) << Show(s.route);
+
+    // Both ends linked further away than they lie apart: the straight line, without a search.
+    map.GetCellLinks().Clear();
+    map.SetCellLink(CPt2i(1, 0), CPt2i(1, 3));
+    map.SetCellLink(CPt2i(4, 0), CPt2i(4, 3));
+    s = Find(finder, map, C(1, 0), CPt2i(47, 1), false);
+    EXPECT_TRUE(s.found);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{C(2, 0), C(3, 0), CPt2i(47, 1)})) << Show(s.route);
+    EXPECT_EQ(s.iterations, 0);
+    s = Find(finder, map, C(1, 0), CPt2i(47, 1), true);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{CPt2i(47, 1)}));
+}
+
+TEST(PathFinderTest, LooseMapsLetRoutesLeaveTheGrid)
+{
+    // Beyond the edge of a map that is not strict, cells are judged by the clamped edge cell: the
+    // goal may lie outside the grid and the route holds centres of cells outside it.
+    CPathMapInformation map;
+    DrawGrid(map, {"...", "..."}, 1, false, kCell);
+    CPathFinder finder(500);
+    const Search s = Find(finder, map, C(1, 0), CPt2i(15, -25), false);
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.route, (std::vector<CPt2i>{CPt2i(15, -5), CPt2i(15, -25)})) << Show(s.route);
+
+    // Integer division puts -25 into cell -2 and -5 into cell 0, so the line runs (1, 0) (1, -1)
+    // (1, -2) in cells; a route going far out stays exact as well.
+    const Search far = Find(finder, map, C(0, 1), CPt2i(-295, 15), false, 1000);
+    ASSERT_TRUE(far.found);
+    EXPECT_EQ(far.route.size(), 29u);
+    EXPECT_EQ(far.route.back(), CPt2i(-295, 15));
+}
+
+TEST(PathFinderTest, RoutesAreAppendedAndFailuresLeaveThePathAlone)
+{
+    CPathMapInformation map;
+    DrawGrid(map, {"....", "##.#", "...."}, 1, true, kCell);
+    CPathFinder finder(500);
+
+    CPt2iList path;
+    path.PushBack(CPt2i(-7, -7));
+    ASSERT_TRUE(finder.FindPath(C(0, 0), C(0, 2), false, path, map, 500));
+    EXPECT_EQ(Points(path),
+              (std::vector<CPt2i>{CPt2i(-7, -7), C(1, 0), C(2, 1), C(1, 2), C(0, 2)})) << Show(Points(path));
+
+    const std::vector<CPt2i> before = Points(path);
+    EXPECT_FALSE(finder.FindPath(C(0, 0), C(0, 2), false, path, map, 2));   // limit too small
+    EXPECT_FALSE(finder.FindPath(C(0, 1), C(0, 2), false, path, map, 500)); // blocked start
+    EXPECT_EQ(Points(path), before);
+}
+
+TEST(PathFinderTest, Statistics)
+{
+    CPathMapInformation map;
+    DrawGrid(map, {".....", "....."}, 1, true, kCell);
+    CPathFinder finder(500);
+    EXPECT_EQ(finder.GetIterationCap(), 500);
+    int n = 0;
+    CPt2iList path;
+    finder.FindPath(C(0, 0), C(4, 0), false, path, map, 500, &n);
+    const int first = n;
+    finder.FindPath(C(0, 0), C(4, 1), false, path, map, 500, &n);
+    finder.FindPath(C(0, 0), C(9, 0), false, path, map, 500, &n); // goal off the grid: no search
+    EXPECT_EQ(finder.GetCallCount(), 3u);
+    EXPECT_EQ(finder.GetTotalIterations(), first + n);
+    EXPECT_GE(finder.GetTotalSearchTime(), finder.GetLongestSearchTime());
+}
+
+// Grids of random walls and cell values; the same searches through CPathFinder and through the plain
+// linked-list search must expand the same nodes and give the same routes and counts.
+TEST(PathFinderTest, SameOrderAsPlainLinkedLists)
+{
+    std::mt19937 rng(20240611u);
+    CPathFinder finder(500); // one finder for everything: its tables must reset between searches
+    int found = 0;
+    for (int round = 0; round < 60; ++round)
+    {
+        const int cols = 8 + static_cast<int>(rng() % 30);
+        const int rows = 5 + static_cast<int>(rng() % 20);
+        const int mode = (round % 3 == 0) ? 1 : 2;
+        const bool strict = (round % 4) != 1;
+        CPathMapInformation map;
+        map.Init(cols * kCell, rows * kCell, kCell, kCell, mode, strict, 16, "");
+        for (int x = 0; x < cols; ++x)
+        {
+            for (int y = 0; y < rows; ++y)
+            {
+                const uint32_t r = rng() % 100;
+                // Small values make some steps nearly free, so the heuristic overestimates and closed
+                // nodes get cheaper later (their cost is propagated to their children).
+                uint8_t v = static_cast<uint8_t>(r < 25 ? 255 : (r < 30 ? 252 : (r < 65 ? r % 4 : 1 + r % 12)));
+                map.SetCell(CPt2i(x, y), v);
+            }
+        }
+        for (int q = 0; q < 12; ++q)
+        {
+            const CPt2i s(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+            const CPt2i t(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+            const int limit = (q % 4 == 0) ? 10 + static_cast<int>(rng() % 40) : 5000;
+            if (!map.IsPassable(s) || !map.IsPassable(t))
+                continue;
+
+            pathref::AStar ref(map);
+            std::vector<CPt2i> chain;
+            int refCount = 0;
+            const bool refFound = ref.Search(s, t, limit, chain, refCount);
+
+            const CPt2i goal = map.CellToWorld(t);
+            const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
+            ASSERT_EQ(got.found, refFound) << "round " << round << " query " << q;
+            ASSERT_EQ(got.iterations, refCount) << "round " << round << " query " << q;
+            if (!refFound)
+                continue;
+            ++found;
+            // The reference chain runs from t back to s; the route is its cells from s's successor,
+            // without t, then the goal point.
+            std::vector<CPt2i> expected;
+            for (size_t i = chain.size(); i-- > 0;)
+                if (chain[i] != s && chain[i] != t)
+                    expected.push_back(map.CellToWorld(chain[i]));
+            expected.push_back(goal);
+            ASSERT_EQ(got.route, expected) << "round " << round << " query " << q;
+        }
+    }
+    EXPECT_GT(found, 200);
+}
+
+// ---- the path-database route ----------------------------------------------------------------------
+
+// Routes are stored from the cell of the lower database index (x * rows + y) to the higher.
+void WriteDB(const std::string& path, const std::vector<std::vector<CPt2i>>& routes)
+{
+    filetest::Bytes b = {2, 0, 0, 0, static_cast<uint8_t>(routes.size()), 0, 0, 0};
+    for (const auto& r : routes)
+    {
+        b.push_back(static_cast<uint8_t>(r.size()));
+        for (const CPt2i& p : r)
+        {
+            b.push_back(static_cast<uint8_t>(p.x));
+            b.push_back(static_cast<uint8_t>(p.y));
+        }
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
+}
+
+TEST(PathFinderTest, PathDatabaseRoute)
+{
+    filetest::TempFolder folder;
+    WriteDB(folder / "routes.pdb", {{CPt2i(1, 1), CPt2i(5, 2), CPt2i(7, 3), CPt2i(9, 9)},
+                                    {CPt2i(2, 2), CPt2i(150, 2), CPt2i(198, 1)}});
+    CPathMapInformation map;
+    map.Init(250 * kCell, 12 * kCell, kCell, kCell, 1, true, 16, (folder / "routes.pdb").c_str());
+    ASSERT_NE(map.GetPathDB(), nullptr);
+    CPathFinder finder(50);
+
+    // The stored way points as centres, then the goal point.
+    CPt2iList path;
+    uint32_t flags = 99;
+    int n = -1;
+    ASSERT_TRUE(finder.FindDBPath(C(1, 1), CPt2i(91, 92), false, path, map, 500, &n, &flags));
+    EXPECT_EQ(Points(path), (std::vector<CPt2i>{C(5, 2), C(7, 3), CPt2i(91, 92)})) << Show(Points(path));
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(n, 0);
+
+    // Asked the other way round: the way points reversed.
+    path.Clear();
+    ASSERT_TRUE(finder.FindDBPath(C(9, 9), C(1, 1), false, path, map, 500, &n, &flags));
+    EXPECT_EQ(Points(path), (std::vector<CPt2i>{C(7, 3), C(5, 2), C(1, 1)})) << Show(Points(path));
+    EXPECT_EQ(flags, CPathFinder::PATHDB_FLAG_SWAPPED);
+
+    // A start beyond column 198 is clamped onto it; the clamped start's centre comes first.
+    path.Clear();
+    ASSERT_TRUE(finder.FindDBPath(C(240, 1), C(2, 2), false, path, map, 500, &n, &flags));
+    EXPECT_EQ(Points(path), (std::vector<CPt2i>{C(198, 1), C(150, 2), C(2, 2)})) << Show(Points(path));
+    EXPECT_EQ(flags, CPathFinder::PATHDB_FLAG_CLAMPED | CPathFinder::PATHDB_FLAG_SWAPPED);
+
+    // No stored route: the grid search, its limit capped at the finder's iteration cap (50).
+    path.Clear();
+    ASSERT_TRUE(finder.FindDBPath(C(0, 0), C(3, 0), false, path, map, 500, &n, &flags));
+    EXPECT_EQ(Points(path), (std::vector<CPt2i>{C(1, 0), C(2, 0), C(3, 0)}));
+    EXPECT_EQ(flags, CPathFinder::PATHDB_FLAG_NO_ROUTE);
+    path.Clear();
+    EXPECT_FALSE(finder.FindDBPath(C(0, 0), C(100, 0), false, path, map, 500, &n, &flags));
+    EXPECT_EQ(n, 51);
+
+    // FindPath takes this route for a map with a database.
+    path.Clear();
+    ASSERT_TRUE(finder.FindPath(C(1, 1), C(9, 9), true, path, map, 500));
+    EXPECT_EQ(Points(path), (std::vector<CPt2i>{C(5, 2), C(7, 3), C(9, 9)}));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "GraphData.h"
+
+#include "base/Graph.h"
+#include "base/MyFile.h"
+#include "shell/filedefs.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+// The campaign grid's cell size in world units.
+constexpr int CELL = 15;
+// Vertices farther apart than this (in world units, squared) get no edge.
+constexpr int64_t MAX_EDGE_DISTANCE2 = 1000 * 1000;
+// The cost of a straight and of a diagonal step between two cells of value 2 (cost mode 2).
+constexpr double STRAIGHT_STEP = 2.0;
+constexpr double DIAGONAL_STEP = 2.0 * 1.4142135623730951;
+
+struct SCell
+{
+    int x;
+    int y;
+};
+
+// Land: a lattice over the middle of the 576 x 167 grid, 64 cells (960 units) apart across and 40
+// cells (600 units) apart down, so that each vertex reaches its four lattice neighbours.
+std::vector<SCell> LandVertices()
+{
+    std::vector<SCell> cells;
+    for (int y = 20; y < 167; y += 40)
+        for (int x = 32; x < 576; x += 64)
+            cells.push_back({x, y});
+    return cells;
+}
+
+// Sea: a coastal lane along the southern edge and a crossing in the west, with the lane's vertices
+// 60 cells (900 units) apart.
+std::vector<SCell> SeaVertices()
+{
+    std::vector<SCell> cells = {{20, 100}};
+    for (int x = 20; x < 576; x += 60)
+        cells.push_back({x, 160});
+    return cells;
+}
+
+// The cost of the grid path between two cells on open ground: diagonal steps while both coordinates
+// differ, then straight ones.
+double GridPathCost(const SCell& a, const SCell& b)
+{
+    const int dx = std::abs(a.x - b.x);
+    const int dy = std::abs(a.y - b.y);
+    const int diagonal = std::min(dx, dy);
+    const int straight = std::max(dx, dy) - diagonal;
+    return diagonal * DIAGONAL_STEP + straight * STRAIGHT_STEP;
+}
+} // namespace
+
+void MakeSampleHighwayGraph(bool bLand, CGraph& graph)
+{
+    const std::vector<SCell> cells = bLand ? LandVertices() : SeaVertices();
+    const auto n = static_cast<int32_t>(cells.size());
+    graph.Allocate(n);
+    for (int32_t v = 0; v < n; ++v)
+        graph.SetVertexPos(
+            v, CPt2i(cells[static_cast<size_t>(v)].x * CELL, cells[static_cast<size_t>(v)].y * CELL));
+    for (int32_t u = 0; u < n; ++u)
+    {
+        for (int32_t k = 0; k < n; ++k)
+        {
+            if (k == u)
+                continue;
+            const CPt2i a = graph.GetVertexPos(u);
+            const CPt2i b = graph.GetVertexPos(k);
+            const int64_t dx = a.x - b.x;
+            const int64_t dy = a.y - b.y;
+            if (dx * dx + dy * dy >= MAX_EDGE_DISTANCE2)
+                continue;
+            graph.AddEdge(u, k, GridPathCost(cells[static_cast<size_t>(u)], cells[static_cast<size_t>(k)]),
+                          0.0, false);
+        }
+    }
+}
+
+bool WriteGraphSampleData(std::string& error)
+{
+    const struct
+    {
+        bool bLand;
+        int nFileId;
+    } files[] = {{true, 2335}, {false, 2336}};
+    for (const auto& f : files)
+    {
+        CGraph graph;
+        MakeSampleHighwayGraph(f.bLand, graph);
+        const std::string name = FILE_GetFileName(f.nFileId);
+        CMyFile file;
+        if (!file.Open(name.c_str(), "wb"))
+        {
+            error = std::string("cannot create ") + name;
+            return false;
+        }
+        const bool bWritten = graph.Write(file);
+        if (!file.Close() || !bWritten)
+        {
+            error = std::string("cannot write ") + name;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+// The sample world's highway graphs: small ".gph" files that the world map reads instead of building
+// its graphs from the highway bitmaps with thousands of grid searches.
+#pragma once
+
+#include <string>
+
+class CGraph;
+
+// Builds the land (true) or sea (false) sample highway graph, as the world map would build it on a
+// grid of open cells of value 2: vertices at the cell corners (x * 15, y * 15) in the row-by-row order
+// of a highway bitmap, and a one-way edge from each vertex to every other vertex less than 1000 units
+// away, costing the grid path's cost (2 per straight step, 2 * sqrt(2) per diagonal step), second cost
+// 0.
+void MakeSampleHighwayGraph(bool bLand, CGraph& graph);
+
+// Writes both graphs, relative to the current (game) folder, to the files with ids 2335 (land) and
+// 2336 (sea): "data\wrld\CampaignLong\wrld_data_PrecomputedHighwayMap{Land, Sea}.gph". False, with a
+// message in `error`, when a file cannot be written.
+bool WriteGraphSampleData(std::string& error);

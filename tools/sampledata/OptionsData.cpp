@@ -1,0 +1,46 @@
+#include "OptionsData.h"
+
+#include "base/MyFile.h"
+#include "shell/GameProfileList.h"
+#include "shell/OptionsInfo.h"
+#include "shell/filedefs.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int INPUT_PARAMS_FILE_ID = 9559;
+
+const char INPUT_PARAMS_TEXT[] = "% Input parameters: ten integers, one per line.\r\n"
+                                 "% Lines beginning with '%' or a blank are skipped.\r\n"
+                                 "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+} // namespace
+
+bool WriteOptionsSampleData(std::string& error)
+{
+    COptionsInfo options;
+    if (!options.Save(COptionsInfo::FILE_NAME))
+    {
+        error = std::string("cannot write ") + COptionsInfo::FILE_NAME;
+        return false;
+    }
+
+    CGameProfileList profiles;
+    profiles.MakeDefault();
+    if (!profiles.Save())
+    {
+        error = std::string("cannot write ") + FILE_GetFileName(CGameProfileList::FILE_ID);
+        return false;
+    }
+
+    CMyFile file;
+    if (!FILE_OpenById(file, INPUT_PARAMS_FILE_ID, "swb") ||
+        !file.Write(INPUT_PARAMS_TEXT, static_cast<uint32_t>(std::strlen(INPUT_PARAMS_TEXT))) ||
+        !file.Close())
+    {
+        file.Discard();
+        error = std::string("cannot write ") + FILE_GetFileName(INPUT_PARAMS_FILE_ID);
+        return false;
+    }
+    return true;
+}
