@@ -76,14 +76,15 @@ void BM_AStarAcrossWorldGridUniform(benchmark::State& state)
 BENCHMARK(BM_AStarAcrossWorldGridUniform)->Unit(benchmark::kMillisecond);
 
 // The worst case: the goal is walled off, and the search runs until its open list is empty (about
-// 93,000 nodes, below the limit of 100,000).
+// 86,500 nodes, below the limit of 100,000).
 void BM_AStarWorldGridUnreachable(benchmark::State& state)
 {
     RunSearch(state, 2, true);
 }
 BENCHMARK(BM_AStarWorldGridUnreachable)->Unit(benchmark::kMillisecond);
 
-// The world map's highway searches: two points about 900 units apart, limit 500.
+// The world map's highway searches: two points about 750 units apart, limit 500 (on these cell values
+// the limit runs out first: the cost of a leg that is not found).
 void BM_AStarHighwayLeg(benchmark::State& state)
 {
     CPathMapInformation map;

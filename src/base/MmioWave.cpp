@@ -18,8 +18,8 @@ bool SameId(const BYTE* bytes, const char* id)
 
 uint32_t Le32(const BYTE* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint16_t Le16(const BYTE* p)
@@ -103,7 +103,8 @@ bool CMmioWave::FindChunk(const char* id, DWORD dwFrom, DWORD dwEnd, DWORD* pdwD
     while (pos + CHUNK_HEADER_BYTES <= dwEnd)
     {
         BYTE header[CHUNK_HEADER_BYTES];
-        if (m_File.Seek(static_cast<uint32_t>(pos)) == MYFILE_INVALID_POSITION || !m_File.Read(header, sizeof(header)))
+        if (m_File.Seek(static_cast<uint32_t>(pos)) == MYFILE_INVALID_POSITION ||
+            !m_File.Read(header, sizeof(header)))
             return false;
         const uint32_t size = Le32(header + 4);
         if (SameId(header, id))
@@ -122,8 +123,8 @@ HRESULT CMmioWave::ReadHeader()
     const char* name = m_strFileName.c_str();
     const uint32_t fileSize = m_File.GetSize();
     BYTE riff[12];
-    if (fileSize < sizeof(riff) || m_File.Seek(0) != 0 || !m_File.Read(riff, sizeof(riff)) || !SameId(riff, "RIFF") ||
-        !SameId(riff + 8, "WAVE"))
+    if (fileSize < sizeof(riff) || m_File.Seek(0) != 0 || !m_File.Read(riff, sizeof(riff)) ||
+        !SameId(riff, "RIFF") || !SameId(riff + 8, "WAVE"))
     {
         WLIB_Log(75, "CMmioWave::ReadHeader - %s is not a RIFF WAVE file\n", name);
         FreeFormat();
@@ -189,7 +190,8 @@ HRESULT CMmioWave::ResetFile()
     {
         DWORD offset = 0;
         DWORD size = 0;
-        if (!FindChunk("data", 12, m_dwRiffEnd, &offset, &size) || static_cast<uint64_t>(offset) + size > m_dwRiffEnd)
+        if (!FindChunk("data", 12, m_dwRiffEnd, &offset, &size) ||
+            static_cast<uint64_t>(offset) + size > m_dwRiffEnd)
         {
             WLIB_Log(75, "CMmioWave::ResetFile - %s has no complete \"data\" chunk\n", m_strFileName.c_str());
             return E_FAIL;

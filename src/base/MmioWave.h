@@ -38,7 +38,8 @@ public:
     // at the start of the samples. Writing (WAVEFILE_WRITE): the format is required; for a non-PCM
     // format with cbSize > 0 `pExtraBytes` must hold those cbSize bytes. The file is written with a
     // safe save when Close() finishes it: an unfinished or failed write leaves any old file as it was.
-    HRESULT Open(const char* pszFileName, const WAVEFORMATEX* pwfx, int nMode, const BYTE* pExtraBytes = nullptr);
+    HRESULT Open(const char* pszFileName, const WAVEFORMATEX* pwfx, int nMode,
+                 const BYTE* pExtraBytes = nullptr);
 
     // Reading: up to dwSizeToRead bytes of the samples still unread. Writing is refused (E_FAIL).
     HRESULT Read(BYTE* pBuffer, DWORD dwSizeToRead, DWORD* pdwSizeRead);

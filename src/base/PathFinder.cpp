@@ -132,8 +132,8 @@ bool CPathFinder::FindDBPath(const CPt2i& start, const CPt2i& goal, bool bTurnin
     return true;
 }
 
-bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
-                               const CPathMapInformation& map, int nLimit, int* pnIterations)
+bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly,
+                               CPt2iList& path, const CPathMapInformation& map, int nLimit, int* pnIterations)
 {
     if (nLimit < 1)
         return false;
@@ -153,7 +153,8 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
 
     // Both ends linked away from each other by more than they lie apart: the straight line.
     if (bStartLinked && bGoalLinked &&
-        WLIB_FastDistance(s.x - startCell.x, s.y - startCell.y) + WLIB_FastDistance(t.x - goalCell.x, t.y - goalCell.y) >
+        WLIB_FastDistance(s.x - startCell.x, s.y - startCell.y) +
+                WLIB_FastDistance(t.x - goalCell.x, t.y - goalCell.y) >
             WLIB_FastDistance(startCell.x - goalCell.x, startCell.y - goalCell.y))
     {
         if (bTurningPointsOnly)
@@ -622,7 +623,8 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     const CPt2i startCell = map.WorldToCell(start);
     if (!map.IsInBounds(startCell))
     {
-        WLIB_Log(75, "CPathFinder::FloodCosts: start cell (%d, %d) outside the map\n", startCell.x, startCell.y);
+        WLIB_Log(75, "CPathFinder::FloodCosts: start cell (%d, %d) outside the map\n", startCell.x,
+                 startCell.y);
         return;
     }
     m_pCurrentMap = &map;
@@ -650,16 +652,17 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
 
     // The open set (every bit is clear between floods).
     size_t nLowestSummary = nSummaryWords;
-    auto open = [&](int32_t nIndex) {
+    auto open = [&](int32_t nIndex)
+    {
         const size_t nWord = static_cast<size_t>(nIndex) >> 6;
         m_FloodOpen[nWord] |= uint64_t(1) << (nIndex & 63);
         m_FloodOpenWords[nWord >> 6] |= uint64_t(1) << (nWord & 63);
         nLowestSummary = std::min(nLowestSummary, nWord >> 6);
     };
-    auto isOpen = [&](int32_t nIndex) {
-        return (m_FloodOpen[static_cast<size_t>(nIndex) >> 6] >> (nIndex & 63)) & 1u;
-    };
-    auto takeLowest = [&]() -> int32_t {
+    auto isOpen = [&](int32_t nIndex)
+    { return (m_FloodOpen[static_cast<size_t>(nIndex) >> 6] >> (nIndex & 63)) & 1u; };
+    auto takeLowest = [&]() -> int32_t
+    {
         for (; nLowestSummary < nSummaryWords; ++nLowestSummary)
         {
             uint64_t& summary = m_FloodOpenWords[nLowestSummary];
@@ -680,7 +683,8 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     const uint8_t* pCells = map.GetCells().data();
     const CRect bounds = map.GetBounds();
     const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
-    auto value = [&](int x, int y) { return pCells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + y]; };
+    auto value = [&](int x, int y)
+    { return pCells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + y]; };
 
     const int32_t nStart = map.CellToIndex(startCell);
     m_FloodStamp[nStart] = m_nFloodStamp;
@@ -688,57 +692,6 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     m_FloodParent[nStart] = nStart;
     m_FloodTouched.push_back(nStart);
     open(nStart);
-
-    // One neighbour of g in direction D (the direction table's order); the directions are unrolled
-    // so that the diagonal test and the offsets are constants.
-    auto relax = [&]<int D>(std::integral_constant<int, D>, int gx, int gy, int32_t g, double gCost, int32_t gParent,
-                            int gValue) {
-        constexpr int dx = DIRECTION_OFFSETS[D].x;
-        constexpr int dy = DIRECTION_OFFSETS[D].y;
-        constexpr bool bDiagonal = (D & 1) != 0;
-        const int nx = gx + dx;
-        const int ny = gy + dy;
-        if (nx < bounds.left || nx >= bounds.right || ny < bounds.top || ny >= bounds.bottom)
-            return;
-        const int nValue = value(nx, ny);
-        if (nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2)
-            return;
-        double dStep;
-        if (bUniform)
-            dStep = bDiagonal ? 3.0 : 2.0;
-        else if (bDiagonal)
-            dStep = static_cast<double>((nValue + gValue) >> 1) * 1.4142135623730951;
-        else
-            dStep = static_cast<double>((nValue + gValue) >> 1);
-        const double c = dStep + gCost;
-        if (c > dBound)
-            return;
-        const int32_t nIndex = g + dy * nColumns + dx;
-        if (m_FloodStamp[nIndex] != m_nFloodStamp)
-        {
-            m_FloodStamp[nIndex] = m_nFloodStamp;
-            m_FloodCost[nIndex] = c;
-            m_FloodParent[nIndex] = g;
-            m_FloodTouched.push_back(nIndex);
-            open(nIndex);
-        }
-        else if (m_FloodCost[nIndex] > c)
-        {
-            if (isOpen(nIndex))
-            {
-                if (nIndex == gParent)
-                    WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle during openlist processing\n");
-            }
-            else
-            {
-                if (nIndex == gParent)
-                    WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle doing closedlist update\n");
-                open(nIndex);
-            }
-            m_FloodCost[nIndex] = c;
-            m_FloodParent[nIndex] = g;
-        }
-    };
 
     // Rows start at multiples of the column count: y from the index by a floating-point reciprocal,
     // corrected by one where it rounds the wrong way.
@@ -754,9 +707,55 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
         const double gCost = m_FloodCost[g];
         const int32_t gParent = m_FloodParent[g];
         const int gValue = value(gx, gy);
-        [&]<int... D>(std::integer_sequence<int, D...>) {
-            (relax(std::integral_constant<int, D>(), gx, gy, g, gCost, gParent, gValue), ...);
-        }(std::make_integer_sequence<int, 8>());
+
+        for (int d = 0; d < 8; ++d)
+        {
+            const int nx = gx + DIRECTION_OFFSETS[d].x;
+            const int ny = gy + DIRECTION_OFFSETS[d].y;
+            if (nx < bounds.left || nx >= bounds.right || ny < bounds.top || ny >= bounds.bottom)
+                continue;
+            const int nValue = value(nx, ny);
+            if (nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2)
+                continue;
+            const bool bDiagonal = (d & 1) != 0;
+            double dStep;
+            if (bUniform)
+                dStep = bDiagonal ? 3.0 : 2.0;
+            else
+            {
+                const int c = (nValue + gValue) >> 1;
+                dStep = bDiagonal ? static_cast<double>(c) * 1.4142135623730951 : static_cast<double>(c);
+            }
+            const double c = dStep + gCost;
+            if (c > dBound)
+                continue;
+            const int32_t nIndex = ny * nColumns + nx;
+            if (m_FloodStamp[nIndex] != m_nFloodStamp)
+            {
+                m_FloodStamp[nIndex] = m_nFloodStamp;
+                m_FloodCost[nIndex] = c;
+                m_FloodParent[nIndex] = g;
+                m_FloodTouched.push_back(nIndex);
+                open(nIndex);
+            }
+            else if (m_FloodCost[nIndex] > c)
+            {
+                if (isOpen(nIndex))
+                {
+                    if (nIndex == gParent)
+                        WLIB_Log(100,
+                                 "Warning:Pathfinder creating a 2 node cycle during openlist processing\n");
+                }
+                else
+                {
+                    if (nIndex == gParent)
+                        WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle doing closedlist update\n");
+                    open(nIndex);
+                }
+                m_FloodCost[nIndex] = c;
+                m_FloodParent[nIndex] = g;
+            }
+        }
     }
 
     // Every reached cell, in ascending order of cell index.

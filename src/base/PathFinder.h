@@ -20,7 +20,8 @@
 // through a table instead of by walking the lists. Both give the same order as plain linked lists.
 //
 // The cost flood (FloodCosts) takes the open cells in ascending order of cell index, not of cost, and
-// keeps the first of two equally cheap parents.
+// keeps the first of two equally cheap parents; a cell made cheaper after it was taken is opened
+// again. Its open set is a bit set over the grid, so the lowest open index is found by word scans.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -93,8 +94,13 @@ public:
     bool FindPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
                   const CPathMapInformation& map, int nLimit, int* pnIterations = nullptr);
 
-    // The path-database route (used by FindPath when the map has a database). pFlags, when given,
-    // receives PATHDB_FLAG_* bits.
+    // The path-database route (used by FindPath when the map has a database): both cells clamped into
+    // columns 0 .. 198 and rows 0 .. 131 (PATHDB_FLAG_CLAMPED when either moved), the stored way
+    // points between them as cell centres (reversed, with PATHDB_FLAG_SWAPPED, when the pair is
+    // stored the other way round), the clamped start's centre first when the start was clamped, and
+    // the goal point last; the turning-points flag does not apply to stored routes and the iteration
+    // count is 0. Without a stored route (PATHDB_FLAG_NO_ROUTE) the grid search runs instead, its
+    // limit capped at the iteration cap. pFlags, when given, receives the flags.
     bool FindDBPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
                     const CPathMapInformation& map, int nLimit, int* pnIterations, uint32_t* pFlags);
 
@@ -121,7 +127,6 @@ public:
     static int GetDirectionFromDegrees(float fDegrees);
 
 private:
-
     bool FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
                       const CPathMapInformation& map, int nLimit, int* pnIterations);
     CPathNode* SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);

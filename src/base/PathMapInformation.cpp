@@ -14,8 +14,8 @@
 #include <string>
 
 CPathMapInformation::CPathMapInformation()
-    : m_pCellLinks(std::make_unique<CUIntMap>()), m_pNearbyVertexTable(std::make_unique<CNearbyVertexTable>()),
-      m_pGraph(std::make_unique<CGraph>())
+    : m_pCellLinks(std::make_unique<CUIntMap>()),
+      m_pNearbyVertexTable(std::make_unique<CNearbyVertexTable>()), m_pGraph(std::make_unique<CGraph>())
 {
 }
 
@@ -32,8 +32,8 @@ void CPathMapInformation::ResetGrid()
     m_Bounds = CRect();
 }
 
-void CPathMapInformation::Init(int nWorldWidth, int nWorldHeight, int nCellWidth, int nCellHeight, int nCostMode,
-                               bool bStrict, int nParam, const char* pszPathDBName)
+void CPathMapInformation::Init(int nWorldWidth, int nWorldHeight, int nCellWidth, int nCellHeight,
+                               int nCostMode, bool bStrict, int nParam, const char* pszPathDBName)
 {
     m_nCostMode = static_cast<uint8_t>(nCostMode);
     m_nParam = nParam;
@@ -238,33 +238,17 @@ bool CPathMapInformation::GetCellLink(const CPt2i& cell, CPt2i& linked) const
 
 int CPathMapInformation::GetCostValue(const CPt2i& cell) const
 {
-    int x = cell.x;
-    int y = cell.y;
-    if (!m_bStrict && !IsInBounds(cell))
-        ClampIntoBounds(x, y);
-    if (x < 0 || x >= m_GridSize.cx || y < 0 || y >= m_GridSize.cy)
+    if (!IsOnGrid(cell))
         return CELL_BLOCKED;
-    return m_Cells[static_cast<size_t>(x) * static_cast<size_t>(m_GridSize.cy) + static_cast<size_t>(y)];
+    return GetCell(cell);
 }
 
 // Cost mode 1: 2 for a step along a row or a column, 3 for a diagonal step. Other modes: the two cell
 // values added and halved (integer), times sqrt(2) for a diagonal step. A map that is not strict
-// clamps both cells into the bounds first; a cell off the grid counts as 255.
+// clamps both cells into the bounds first (and judges the step on the clamped cells); a cell off the
+// grid of a strict map counts as 255.
 double CPathMapInformation::GetMoveCost(const CPt2i& a, const CPt2i& b) const
 {
-    if (m_nCostMode == COST_MODE_UNIFORM)
-    {
-        // Straightness is judged on the cells as clamped.
-        int ax = a.x, ay = a.y, bx = b.x, by = b.y;
-        if (!m_bStrict)
-        {
-            if (!IsInBounds(a))
-                ClampIntoBounds(ax, ay);
-            if (!IsInBounds(b))
-                ClampIntoBounds(bx, by);
-        }
-        return (ax == bx || ay == by) ? 2.0 : 3.0;
-    }
     int ax = a.x, ay = a.y, bx = b.x, by = b.y;
     if (!m_bStrict)
     {
@@ -273,10 +257,11 @@ double CPathMapInformation::GetMoveCost(const CPt2i& a, const CPt2i& b) const
         if (!IsInBounds(b))
             ClampIntoBounds(bx, by);
     }
+    const bool bStraight = ax == bx || ay == by;
+    if (m_nCostMode == COST_MODE_UNIFORM)
+        return bStraight ? 2.0 : 3.0;
     const int c = (GetCostValue(CPt2i(ax, ay)) + GetCostValue(CPt2i(bx, by))) >> 1;
-    if (ax == bx || ay == by)
-        return static_cast<double>(c);
-    return static_cast<double>(c) * 1.4142135623730951;
+    return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
 }
 
 double CPathMapInformation::GetPathCost(const CPt2iList& points) const

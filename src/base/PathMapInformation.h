@@ -91,7 +91,8 @@ public:
             if (m_bStrict || !ClampIntoBounds(x, y))
                 return false;
         }
-        const uint8_t v = m_Cells[static_cast<size_t>(x) * static_cast<size_t>(m_GridSize.cy) + static_cast<size_t>(y)];
+        const uint8_t v =
+            m_Cells[static_cast<size_t>(x) * static_cast<size_t>(m_GridSize.cy) + static_cast<size_t>(y)];
         return v != CELL_BLOCKED && v != CELL_BLOCKED_2;
     }
     // As IsPassable; with bExact set, passable means the value is exactly 1.
@@ -135,7 +136,8 @@ public:
     // The value of a cell on the grid (unchecked: the cell must lie on the grid).
     uint8_t GetCell(const CPt2i& cell) const
     {
-        return m_Cells[static_cast<size_t>(cell.x) * static_cast<size_t>(m_GridSize.cy) + static_cast<size_t>(cell.y)];
+        return m_Cells[static_cast<size_t>(cell.x) * static_cast<size_t>(m_GridSize.cy) +
+                       static_cast<size_t>(cell.y)];
     }
     // Inside the bounds: stores the value. Outside: stores it into the clamped cell, unless the map is
     // strict (then nothing happens).
@@ -195,8 +197,7 @@ private:
         y = y >= m_Bounds.bottom ? m_Bounds.bottom - 1 : (y < m_Bounds.top ? m_Bounds.top : y);
         return true;
     }
-    // The value a step cost reads for a cell: clamped into the bounds unless strict; a cell off the
-    // grid reads as 255.
+    // The value a step cost reads for a cell: 255 for a cell off the grid.
     int GetCostValue(const CPt2i& cell) const;
     void ResetGrid();
 

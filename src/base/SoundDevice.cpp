@@ -34,7 +34,8 @@ HRESULT CSoundDevice::Init(HWND hwnd, DWORD dwCoopLevel, DWORD dwPrimaryChannels
     return S_OK;
 }
 
-HRESULT CSoundDevice::SetPrimaryBufferFormat(DWORD dwPrimaryChannels, DWORD dwPrimaryFreq, DWORD dwPrimaryBitRate)
+HRESULT CSoundDevice::SetPrimaryBufferFormat(DWORD dwPrimaryChannels, DWORD dwPrimaryFreq,
+                                             DWORD dwPrimaryBitRate)
 {
     if (m_pDS == nullptr)
         return CO_E_NOTINITIALIZED;
@@ -76,7 +77,8 @@ HRESULT CSoundDevice::CreateSound(CWaveSound** ppSound, int nSoundId, const char
 {
     if (m_pDS == nullptr)
         return CO_E_NOTINITIALIZED;
-    if (pszWaveFileName == nullptr || ppSound == nullptr || dwNumBuffers < 1 || dwNumBuffers > SOUNDDEVICE_MAX_BUFFERS)
+    if (pszWaveFileName == nullptr || ppSound == nullptr || dwNumBuffers < 1 ||
+        dwNumBuffers > SOUNDDEVICE_MAX_BUFFERS)
         return E_INVALIDARG;
     *ppSound = nullptr;
 
@@ -118,8 +120,8 @@ HRESULT CSoundDevice::CreateSound(CWaveSound** ppSound, int nSoundId, const char
 }
 
 HRESULT CSoundDevice::CreateStreamingSound(CWaveSound** ppSound, int nSoundId, const char* pszWaveFileName,
-                                           DWORD dwCreationFlags, DS3DALGORITHM guid3DAlgorithm, DWORD dwNotifyCount,
-                                           DWORD dwNotifySize)
+                                           DWORD dwCreationFlags, DS3DALGORITHM guid3DAlgorithm,
+                                           DWORD dwNotifyCount, DWORD dwNotifySize)
 {
     if (m_pDS == nullptr)
         return CO_E_NOTINITIALIZED;

@@ -12,7 +12,8 @@ constexpr int MAX_RESTORE_ATTEMPTS = 500;
 
 CWaveSound::CWaveSound(std::vector<IDirectSoundBuffer*> apBuffers, DWORD dwBufferSize,
                        std::unique_ptr<CMmioWave> pWave, int nSoundId)
-    : m_apBuffers(std::move(apBuffers)), m_dwBufferSize(dwBufferSize), m_pWave(std::move(pWave)), m_nSoundId(nSoundId)
+    : m_apBuffers(std::move(apBuffers)), m_dwBufferSize(dwBufferSize), m_pWave(std::move(pWave)),
+      m_nSoundId(nSoundId)
 {
     if (!m_apBuffers.empty())
         FillBuffer(m_apBuffers[0], false);
@@ -277,7 +278,8 @@ HRESULT CWaveSound::RefillStream(bool bLoop)
     hr = buffer->GetCurrentPosition(&playPos, nullptr);
     if (FAILED(hr))
         return hr;
-    DWORD played = playPos >= m_dwLastPlayPos ? playPos - m_dwLastPlayPos : playPos + m_dwBufferSize - m_dwLastPlayPos;
+    DWORD played =
+        playPos >= m_dwLastPlayPos ? playPos - m_dwLastPlayPos : playPos + m_dwBufferSize - m_dwLastPlayPos;
     m_dwLastPlayPos = playPos;
     m_dwPlayProgress += played;
     if (m_bFillNextNotificationWithSilence && m_dwPlayProgress >= m_pWave->GetSize())

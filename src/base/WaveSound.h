@@ -14,12 +14,12 @@ class CWaveSound
 public:
     // Takes the buffers (one reference each), the wave and the id; fills the first buffer from the
     // wave (no repeat) and sets every buffer's position to 0.
-    CWaveSound(std::vector<IDirectSoundBuffer*> apBuffers, DWORD dwBufferSize, std::unique_ptr<CMmioWave> pWave,
-               int nSoundId);
+    CWaveSound(std::vector<IDirectSoundBuffer*> apBuffers, DWORD dwBufferSize,
+               std::unique_ptr<CMmioWave> pWave, int nSoundId);
     // A streamed sound: one buffer of dwNotifyCount blocks of dwNotifySize bytes, whose notification
     // event (owned) is signalled at the end of each block. The whole buffer is filled from the wave.
-    CWaveSound(IDirectSoundBuffer* pBuffer, DWORD dwNotifyCount, DWORD dwNotifySize, std::unique_ptr<CMmioWave> pWave,
-               int nSoundId, HANDLE hNotifyEvent);
+    CWaveSound(IDirectSoundBuffer* pBuffer, DWORD dwNotifyCount, DWORD dwNotifySize,
+               std::unique_ptr<CMmioWave> pWave, int nSoundId, HANDLE hNotifyEvent);
     virtual ~CWaveSound(); // releases the buffers, deletes the wave, closes the event
 
     CWaveSound(const CWaveSound&) = delete;

@@ -22,7 +22,8 @@ CDDImageSet::~CDDImageSet()
     delete m_pShrinkData;
 }
 
-void CDDImageSet::Init(int id, int rows, int columns, int cellWidth, int cellHeight, bool colorKey, bool alpha)
+void CDDImageSet::Init(int id, int rows, int columns, int cellWidth, int cellHeight, bool colorKey,
+                       bool alpha)
 {
     WLIB_Log(25,
              "Entering CDDImageSet::Init(nID:%d,nRows:%d,nCols:%d,nCellWidth:%d,nCellHeight:%d,"

@@ -73,7 +73,7 @@ public:
     CPt2i m_ptOffset;
 
 private:
-    CMyImage* m_pImage = nullptr;             // owned
+    CMyImage* m_pImage = nullptr;              // owned
     CImageShrinkData* m_pShrinkData = nullptr; // owned, may be null
 };
 

@@ -38,7 +38,8 @@ int DD_CompareZOrder(const CDDRenderObject* a, const CDDRenderObject* b)
 
 void DD_SortRenderList(std::vector<CDDRenderObject*>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const CDDRenderObject* a, const CDDRenderObject* b)
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CDDRenderObject* a, const CDDRenderObject* b)
                      { return DD_CompareZOrder(a, b) < 0; });
 }
 

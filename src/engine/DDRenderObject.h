@@ -20,17 +20,17 @@
 #include <vector>
 
 // Flags of CDDRenderObject::m_dwFlags.
-constexpr uint32_t DDRO_HIDDEN = 0x1;       // left out of render lists and hit tests
-constexpr uint32_t DDRO_WORLD = 0x2;        // field coordinates of a scroll scene, scaled and culled
-constexpr uint32_t DDRO_TOGGLE = 0x4;       // two-state toggle sprite (CDDCmbSprite)
-constexpr uint32_t DDRO_MIRRORED = 0x8;     // drawn mirrored left to right
-constexpr uint32_t DDRO_OVERLAY = 0x10;     // screen-fixed overlay of a scroll scene
-constexpr uint32_t DDRO_TEXT = 0x20;        // text block (CTextBlock)
-constexpr uint32_t DDRO_LINE = 0x40;        // CDDLine
-constexpr uint32_t DDRO_POLYGON = 0x80;     // CDDPolygon
-constexpr uint32_t DDRO_FRAMERECT = 0x100;  // CDDFrameRect
+constexpr uint32_t DDRO_HIDDEN = 0x1;        // left out of render lists and hit tests
+constexpr uint32_t DDRO_WORLD = 0x2;         // field coordinates of a scroll scene, scaled and culled
+constexpr uint32_t DDRO_TOGGLE = 0x4;        // two-state toggle sprite (CDDCmbSprite)
+constexpr uint32_t DDRO_MIRRORED = 0x8;      // drawn mirrored left to right
+constexpr uint32_t DDRO_OVERLAY = 0x10;      // screen-fixed overlay of a scroll scene
+constexpr uint32_t DDRO_TEXT = 0x20;         // text block (CTextBlock)
+constexpr uint32_t DDRO_LINE = 0x40;         // CDDLine
+constexpr uint32_t DDRO_POLYGON = 0x80;      // CDDPolygon
+constexpr uint32_t DDRO_FRAMERECT = 0x100;   // CDDFrameRect
 constexpr uint32_t DDRO_TRANSLUCENT = 0x200; // drawn with the opacity value
-constexpr uint32_t DDRO_MINIMAP = 0x800;    // minimap sprite of the 3-D battle scene
+constexpr uint32_t DDRO_MINIMAP = 0x800;     // minimap sprite of the 3-D battle scene
 
 // The kind bits; an object with none of them is a sprite.
 constexpr uint32_t DDRO_KIND_MASK = DDRO_TEXT | DDRO_LINE | DDRO_POLYGON | DDRO_FRAMERECT;

@@ -140,8 +140,9 @@ public:
     //   box size = block size + 10 (5 pixels each side); a format-30 image whose one-pixel border has
     //   the pixel value DDSPRITE_TOOLTIP_BORDER and whose inside has DDSPRITE_TOOLTIP_FILL; an alpha
     //   image set (id -1) and a hidden sprite (id -1, at (0, 0), z DDSPRITE_MAX_Z) become this
-    //   sprite's tooltip, with a copy of the block at (5, 5) relative to the tooltip as its text block. A block without a size gets only the margins; the
-    //   font engine measures such blocks before they reach here.
+    //   sprite's tooltip, with a copy of the block at (5, 5) relative to the tooltip as its text block. A
+    //   block without a size gets only the margins; the font engine measures such blocks before they reach
+    //   here.
     void MakeToolTip(const CTextBlock* block);
 
     // --- owner values: two integers the screens store (ids of what the sprite stands for)
@@ -150,7 +151,7 @@ public:
     int GetUserValue2() const { return m_nUserValue2; }
     void SetUserValue2(int value) { m_nUserValue2 = value; }
 
-    CRect m_rcSub;           // part of the cell to draw, in cell coordinates; all zero = whole cell
+    CRect m_rcSub;              // part of the cell to draw, in cell coordinates; all zero = whole cell
     uint32_t m_dwBlitFlags = 0; // passed to the renderer's scaled blit
     int32_t m_nUserValue = 0;
     int32_t m_nUserValue2 = 0;

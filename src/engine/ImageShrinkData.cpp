@@ -323,7 +323,7 @@ void CImageShrinkData::MapRect(CRect& source, CRect& destination, const CRect& p
     d.left = Trunc32(fx * part.left + passed.left);
     d.top = Trunc32(static_cast<double>(fy * static_cast<float>(part.top) + static_cast<float>(passed.top)));
     d.right = Clamp32(static_cast<int64_t>(Trunc32(fx * Width(part))) + d.left);
-    d.bottom = Clamp32(static_cast<int64_t>(Trunc32(static_cast<double>(fy * static_cast<float>(Height(part))))) +
-                       d.top);
+    d.bottom = Clamp32(
+        static_cast<int64_t>(Trunc32(static_cast<double>(fy * static_cast<float>(Height(part))))) + d.top);
     destination = destination.GetIntersection(d);
 }

@@ -6,7 +6,7 @@
 #include "base/wlib_sys.h"
 #include "engine/TextBlock.h"
 
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 

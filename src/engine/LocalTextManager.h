@@ -69,7 +69,7 @@ public:
     // every block unchanged, when the file cannot be opened or read.
     bool Read(const char* path, int startIndex);
     // The same for the file's units already in memory (a 0 unit ends them). Returns the number of
-    // entries found before the stop entry.
+    // entries read: those before the stop entry, at most the number of blocks.
     int ReadUnits(std::u16string_view units, int startIndex);
 
     // The block at the index. An index outside 0 .. capacity - 1 is logged and gives block 0 (null only

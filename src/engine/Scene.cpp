@@ -98,14 +98,14 @@ CDDSprite* CDDScene::GetSpriteAtPoint(const CPt2i& point, bool ignoreTransparenc
 // ---------------------------------------------------------------------------------------------------
 // Image sets
 
-CDDImageSet* CDDScene::NewImageSet(const char* path, int id, int rows, int columns, const char* shrinkDataPath,
-                                   bool colorKey)
+CDDImageSet* CDDScene::NewImageSet(const char* path, int id, int rows, int columns,
+                                   const char* shrinkDataPath, bool colorKey)
 {
     WLIB_Log(25, "Scene::NewImageSet1\n");
     if (rows < 1 || columns < 1)
     {
-        WLIB_Log(100, "Error in CDDScene::NewImageSet - '%s' cannot be cut into %d x %d cells\n", Printable(path),
-                 rows, columns);
+        WLIB_Log(100, "Error in CDDScene::NewImageSet - '%s' cannot be cut into %d x %d cells\n",
+                 Printable(path), rows, columns);
         return nullptr;
     }
 
@@ -116,7 +116,8 @@ CDDImageSet* CDDScene::NewImageSet(const char* path, int id, int rows, int colum
         WLIB_Log(100, "Error in CDDScene::NewImageSet - loading image '%s' failed\n", Printable(path));
         WLIB_ASSERT(false);
         image->Free();
-        if (FAILED(image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE * 4, MYIMAGE_FORMAT_BGRA)))
+        if (FAILED(
+                image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE * 4, MYIMAGE_FORMAT_BGRA)))
         {
             delete image;
             return nullptr;
@@ -183,13 +184,13 @@ CDDImageSet* CDDScene::NewAlphaImageSet(const char* colorPath, const char* alpha
     auto* image = new CMyImage();
     if (!colorPath || !alphaPath || FAILED(image->LoadBmp(colorPath, alphaPath)))
     {
-        WLIB_Log(100, "Error in CDDScene::NewAlphaImageSet - loading images %s,%s failed\n", Printable(colorPath),
-                 Printable(alphaPath));
+        WLIB_Log(100, "Error in CDDScene::NewAlphaImageSet - loading images %s,%s failed\n",
+                 Printable(colorPath), Printable(alphaPath));
         delete image;
         return nullptr;
     }
-    auto* set = new CDDImageSet(id, rows, columns, image->GetWidth() / columns, image->GetHeight() / rows, false,
-                                true, image, nullptr);
+    auto* set = new CDDImageSet(id, rows, columns, image->GetWidth() / columns, image->GetHeight() / rows,
+                                false, true, image, nullptr);
     m_ImageSets.Add(set);
     return set;
 }
@@ -234,7 +235,8 @@ void CDDScene::DeleteSprite(CDDSprite* sprite)
     delete sprite;
 }
 
-CDDSprite* CDDScene::MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z, bool toggle)
+CDDSprite* CDDScene::MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z,
+                                bool toggle)
 {
     if (!imageSet)
     {
@@ -292,8 +294,8 @@ CDDSprite* CDDScene::NewPortraitSprite(CDDImageSet* imageSet, int id, const char
     return sprite;
 }
 
-CDDSprite* CDDScene::NewPortraitSprite2(int imageSetId, int id, const char16_t* text, int fontId, int x, int y,
-                                        int z)
+CDDSprite* CDDScene::NewPortraitSprite2(int imageSetId, int id, const char16_t* text, int fontId, int x,
+                                        int y, int z)
 {
     WLIB_Log(25, "CDDScene::NewPortraitSprite2\n");
     return NewPortraitSprite(m_ImageSets.Find(imageSetId), id, text, fontId, x, y, z);
@@ -318,8 +320,8 @@ CDDCmbSprite* CDDScene::NewCmb3(const char* path, int imageSetId, int id, int x,
     return set ? NewCmb1(set, id, x, y, z) : nullptr;
 }
 
-CDDSprite* CDDScene::NewImageSetAndSprite(const char* path, int imageSetId, int id, int rows, int columns, int x,
-                                          int y, int z, bool colorKey)
+CDDSprite* CDDScene::NewImageSetAndSprite(const char* path, int imageSetId, int id, int rows, int columns,
+                                          int x, int y, int z, bool colorKey)
 {
     CDDImageSet* set = NewImageSet(path, imageSetId, rows, columns, nullptr, colorKey);
     return set ? NewSprite2(set, id, x, y, z) : nullptr;

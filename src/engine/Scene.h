@@ -93,7 +93,8 @@ public:
                              bool colorKey);
     // A colour bitmap with an 8-bit greyscale alpha bitmap; alpha on, no key, no shrink data. Null (and
     // logged) when loading fails or rows or columns is below 1.
-    CDDImageSet* NewAlphaImageSet(const char* colorPath, const char* alphaPath, int id, int rows, int columns);
+    CDDImageSet* NewAlphaImageSet(const char* colorPath, const char* alphaPath, int id, int rows,
+                                  int columns);
 
     // --- sprites (z = -1 stands for the given y; positions are screen coordinates). Every factory
     // returns null when it has no image set. With a parent, x, y and z are relative to the parent.
@@ -103,17 +104,18 @@ public:
     CDDSprite* NewChildSprite1(CDDSprite* parent, int imageSetId, int id, int x, int y, int z);
     // A sprite carrying a new text block: the text in the font, at (4, 65) relative to the sprite,
     // z = sprite z + 1.
-    CDDSprite* NewPortraitSprite(CDDImageSet* imageSet, int id, const char16_t* text, int fontId, int x, int y,
-                                 int z);
-    CDDSprite* NewPortraitSprite2(int imageSetId, int id, const char16_t* text, int fontId, int x, int y, int z);
+    CDDSprite* NewPortraitSprite(CDDImageSet* imageSet, int id, const char16_t* text, int fontId, int x,
+                                 int y, int z);
+    CDDSprite* NewPortraitSprite2(int imageSetId, int id, const char16_t* text, int fontId, int x, int y,
+                                  int z);
     // Toggle sprites.
     CDDCmbSprite* NewCmb1(CDDImageSet* imageSet, int id, int x, int y, int z);
     CDDCmbSprite* NewCmb2(int imageSetId, int id, int x, int y, int z);
     // NewImageSet(path, image-set id, 1 row, 2 columns, no shrink data, colour key), then NewCmb1.
     CDDCmbSprite* NewCmb3(const char* path, int imageSetId, int id, int x, int y, int z, bool colorKey);
     // NewImageSet (no shrink data) and NewSprite2.
-    CDDSprite* NewImageSetAndSprite(const char* path, int imageSetId, int id, int rows, int columns, int x, int y,
-                                    int z, bool colorKey);
+    CDDSprite* NewImageSetAndSprite(const char* path, int imageSetId, int id, int rows, int columns, int x,
+                                    int y, int z, bool colorKey);
 
     // --- text blocks
     // A new left-aligned text block with the id, font, text and position.

@@ -51,9 +51,11 @@ public:
     std::vector<Buffer*> m_buffers; // secondary buffers alive
     DWORD m_cooperativeLevel = 0;
     bool m_open = true; // the device object has not been released
-    WAVEFORMATEX m_primaryFormat{WAVE_FORMAT_PCM, 2, plat::AUDIO_OUTPUT_RATE, plat::AUDIO_OUTPUT_RATE * 4, 4, 16, 0};
+    WAVEFORMATEX m_primaryFormat{
+        WAVE_FORMAT_PCM, 2, plat::AUDIO_OUTPUT_RATE, plat::AUDIO_OUTPUT_RATE * 4, 4, 16, 0};
 
-    void Record(plat::AudioEvent::Kind kind, const IDirectSoundBuffer* buffer, DWORD value = 0, LONG level = 0)
+    void Record(plat::AudioEvent::Kind kind, const IDirectSoundBuffer* buffer, DWORD value = 0,
+                LONG level = 0)
     {
         if (!m_recording)
             return;
@@ -78,7 +80,8 @@ class Buffer final : public IDirectSoundBuffer
 public:
     Buffer(std::shared_ptr<Mixer> mixer, bool primary, DWORD flags, std::shared_ptr<Samples> samples,
            const WAVEFORMATEX& format)
-        : m_mixer(std::move(mixer)), m_primary(primary), m_flags(flags), m_samples(std::move(samples)), m_format(format)
+        : m_mixer(std::move(mixer)), m_primary(primary), m_flags(flags), m_samples(std::move(samples)),
+          m_format(format)
     {
     }
 
@@ -314,7 +317,8 @@ public:
     }
 
     // ---- for the device and the mixer (caller holds the mixer's lock where noted) ---------------
-    static HRESULT Create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc, IDirectSoundBuffer** out);
+    static HRESULT Create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc,
+                          IDirectSoundBuffer** out);
     Buffer* Duplicate(); // holds the lock
 
     bool IsPrimary() const { return m_primary; }
@@ -345,7 +349,8 @@ public:
             passed = frameCount - oldFrame;
         else
         {
-            const uint64_t step = (static_cast<uint64_t>(m_format.nSamplesPerSec) << 32) / plat::AUDIO_OUTPUT_RATE;
+            const uint64_t step =
+                (static_cast<uint64_t>(m_format.nSamplesPerSec) << 32) / plat::AUDIO_OUTPUT_RATE;
             passed = ((m_position + step * static_cast<uint64_t>(frames)) >> 32) - oldFrame;
         }
         NotifyPassed(oldFrame, passed, frameCount);
@@ -367,10 +372,7 @@ public:
 private:
     ~Buffer() override = default;
 
-    DWORD PlayCursorBytes() const
-    {
-        return static_cast<DWORD>((m_position >> 32) * m_format.nBlockAlign);
-    }
+    DWORD PlayCursorBytes() const { return static_cast<DWORD>((m_position >> 32) * m_format.nBlockAlign); }
 
     void NotifyStop()
     {
@@ -416,7 +418,6 @@ private:
     DWORD m_lockOffset = 0;
     DWORD m_lockFirst = 0;
     DWORD m_lockSecond = 0;
-
 };
 
 bool IsPlayablePcm(const WAVEFORMATEX& f)
@@ -444,7 +445,8 @@ HRESULT Buffer::SetFormat(const WAVEFORMATEX* format)
     return DS_OK;
 }
 
-HRESULT Buffer::Create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc, IDirectSoundBuffer** out)
+HRESULT Buffer::Create(const std::shared_ptr<Mixer>& mixer, const DSBUFFERDESC& desc,
+                       IDirectSoundBuffer** out)
 {
     if (desc.dwFlags & DSBCAPS_PRIMARYBUFFER)
     {
@@ -524,7 +526,8 @@ void QuitSdlAudio()
 class Device final : public IDirectSound8
 {
 public:
-    Device(std::shared_ptr<Mixer> mixer, SDL_AudioDeviceID sdlDevice) : m_mixer(std::move(mixer)), m_sdlDevice(sdlDevice)
+    Device(std::shared_ptr<Mixer> mixer, SDL_AudioDeviceID sdlDevice)
+        : m_mixer(std::move(mixer)), m_sdlDevice(sdlDevice)
     {
     }
 
@@ -645,9 +648,11 @@ HRESULT DirectSoundCreate8(const void* device, IDirectSound8** ds, void* outer)
         {
             // A machine without sound output still plays the game, silently.
             static std::once_flag s_told;
-            std::call_once(s_told, [] {
-                std::fprintf(stderr, "vellgard: no sound output (%s); playing without sound\n", SDL_GetError());
-            });
+            std::call_once(s_told,
+                           [] {
+                               std::fprintf(stderr, "vellgard: no sound output (%s); playing without sound\n",
+                                            SDL_GetError());
+                           });
             sdlDevice = 0;
         }
     }
@@ -673,7 +678,8 @@ namespace
 inline float SampleAt(const AudioVoice& v, uint64_t frame, int channel)
 {
     const size_t bytesPerSample = v.bitsPerSample / 8;
-    const size_t offset = (static_cast<size_t>(frame) * v.channels + static_cast<size_t>(channel)) * bytesPerSample;
+    const size_t offset =
+        (static_cast<size_t>(frame) * v.channels + static_cast<size_t>(channel)) * bytesPerSample;
     if (bytesPerSample == 1)
         return static_cast<float>((static_cast<int>(v.data[offset]) - 128) * 256);
     int16_t s = static_cast<int16_t>(static_cast<uint16_t>(v.data[offset] | (v.data[offset + 1] << 8)));
@@ -684,7 +690,8 @@ inline float SampleAt(const AudioVoice& v, uint64_t frame, int channel)
 void AudioMixVoice(AudioVoice& voice, float* mix, int frames, DWORD outputRate)
 {
     if (voice.finished || frames <= 0 || outputRate == 0 || voice.data == nullptr ||
-        (voice.channels != 1 && voice.channels != 2) || (voice.bitsPerSample != 8 && voice.bitsPerSample != 16))
+        (voice.channels != 1 && voice.channels != 2) ||
+        (voice.bitsPerSample != 8 && voice.bitsPerSample != 16))
         return;
     const uint64_t blockAlign = static_cast<uint64_t>(voice.channels) * voice.bitsPerSample / 8;
     const uint64_t frameCount = voice.bytes / blockAlign;

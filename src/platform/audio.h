@@ -136,7 +136,7 @@ public:
     // Starts (or, on a buffer that plays, only changes the looping flag of) the buffer from its
     // current position. A one-shot play that reaches the end stops and returns to position 0.
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
-    virtual HRESULT Stop() = 0; // keeps the position
+    virtual HRESULT Stop() = 0;                 // keeps the position
     virtual HRESULT SetVolume(LONG volume) = 0; // DSBVOLUME_MIN .. DSBVOLUME_MAX
     virtual HRESULT GetVolume(LONG* volume) = 0;
     virtual HRESULT SetPan(LONG pan) = 0; // needs DSBCAPS_CTRLPAN, else DSERR_CONTROLUNAVAIL
@@ -147,8 +147,8 @@ public:
     virtual HRESULT GetFormat(WAVEFORMATEX* format) = 0;
     // Secondary buffers: a region of `bytes` bytes from `offset` (wrapping into a second region at
     // the start); DSBLOCK_ENTIREBUFFER locks everything.
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2, DWORD* bytes2,
-                         DWORD flags) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, void** region1, DWORD* bytes1, void** region2,
+                         DWORD* bytes2, DWORD flags) = 0;
     virtual HRESULT Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2) = 0;
     virtual HRESULT Restore() = 0;
     // Needs DSBCAPS_CTRLPOSITIONNOTIFY; the buffer must be stopped. Replaces earlier positions.

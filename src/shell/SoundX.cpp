@@ -115,13 +115,14 @@ int CSoundX::LoadSoundById(int nFileId, int nSoundId)
     return 0;
 }
 
-CWaveSound* CSoundX::NewStreamedSound(const char* pszFileName, int nSoundId, DWORD dwNotifyCount, DWORD dwNotifySize)
+CWaveSound* CSoundX::NewStreamedSound(const char* pszFileName, int nSoundId, DWORD dwNotifyCount,
+                                      DWORD dwNotifySize)
 {
     if (pszFileName == nullptr || std::strlen(pszFileName) > SOUNDX_MAX_NAME_LENGTH)
         return nullptr;
     CWaveSound* pSound = nullptr;
-    HRESULT hr = m_SoundDevice.CreateStreamingSound(&pSound, nSoundId, pszFileName, DSBCAPS_CTRLVOLUME, nullptr,
-                                                    dwNotifyCount, dwNotifySize);
+    HRESULT hr = m_SoundDevice.CreateStreamingSound(&pSound, nSoundId, pszFileName, DSBCAPS_CTRLVOLUME,
+                                                    nullptr, dwNotifyCount, dwNotifySize);
     if (FAILED(hr) || pSound == nullptr)
     {
         WLIB_Log(75, "CSoundX::NewSound - error creating sound %s\n", pszFileName);
@@ -145,8 +146,9 @@ bool CSoundX::Play(int nSoundId, DWORD dwFlags, int nVolume, int nPan)
         return false;
     for (;;)
     {
-        const int volume = nVolume == SOUNDX_FULL_VOLUME ? (IsMusicId(nSoundId) ? m_nMusicVolume : m_nEffectsVolume)
-                                                         : nVolume;
+        const int volume = nVolume == SOUNDX_FULL_VOLUME
+                               ? (IsMusicId(nSoundId) ? m_nMusicVolume : m_nEffectsVolume)
+                               : nVolume;
         // A volume outside 0 .. 10,000 is taken as the nearest end (never louder than full, and a
         // volume below 0 is silent rather than the buffer's previous level).
         LONG attenuation = ClampAttenuation(static_cast<long long>(volume) - 10000);
@@ -340,10 +342,20 @@ int CSoundX::GetAmbientVolume(int nSoundId) const
             break;
         case SOUNDX_ID_CAV_WALKING_LOOP:
         case SOUNDX_ID_INF_WALKING_LOOP:
-            percent = c > 100 ? 100 : c > 50 ? 96 : c > 25 ? 92 : c > 15 ? 88 : c <= 10 ? 0 : (keeps ? 88 : 0);
+            percent = c > 100   ? 100
+                      : c > 50  ? 96
+                      : c > 25  ? 92
+                      : c > 15  ? 88
+                      : c <= 10 ? 0
+                                : (keeps ? 88 : 0);
             break;
         case SOUNDX_ID_SPEAR_WALKING_LOOP:
-            percent = c > 200 ? 100 : c > 75 ? 96 : c > 50 ? 92 : c > 25 ? 88 : c <= 18 ? 0 : (keeps ? 88 : 0);
+            percent = c > 200   ? 100
+                      : c > 75  ? 96
+                      : c > 50  ? 92
+                      : c > 25  ? 88
+                      : c <= 18 ? 0
+                                : (keeps ? 88 : 0);
             break;
         default:
             break;
@@ -393,8 +405,8 @@ void CSoundX::UpdateBattleAmbience()
     if (!m_bInitialised)
         return;
     static constexpr int ORDER[SOUNDX_AMBIENT_COUNT] = {
-        SOUNDX_ID_CAV_CHARGE_LOOP, SOUNDX_ID_INF_WALKING_LOOP, SOUNDX_ID_SPEAR_WALKING_LOOP,
-        SOUNDX_ID_CAV_WALKING_LOOP, SOUNDX_ID_BATTLE_LOOP1,   SOUNDX_ID_BATTLE_LOOP2,
+        SOUNDX_ID_CAV_CHARGE_LOOP,  SOUNDX_ID_INF_WALKING_LOOP, SOUNDX_ID_SPEAR_WALKING_LOOP,
+        SOUNDX_ID_CAV_WALKING_LOOP, SOUNDX_ID_BATTLE_LOOP1,     SOUNDX_ID_BATTLE_LOOP2,
     };
     for (int id : ORDER)
         UpdateAmbientSound(id);

@@ -71,7 +71,8 @@ public:
     CWaveSound* NewSoundById(int nFileId, int nSoundId);
     int LoadSoundById(int nFileId, int nSoundId);
     // A streamed sound (refilled block by block in Update); the game itself makes none.
-    CWaveSound* NewStreamedSound(const char* pszFileName, int nSoundId, DWORD dwNotifyCount, DWORD dwNotifySize);
+    CWaveSound* NewStreamedSound(const char* pszFileName, int nSoundId, DWORD dwNotifyCount,
+                                 DWORD dwNotifySize);
 
     // Plays a sound. Rules: the morale drum (0) and the order ping (9) keep playing when asked again
     // at a volume that is not louder while at most 85 % has played, else they restart; many arrows
@@ -128,7 +129,7 @@ public:
 private:
     struct SAmbientHistory
     {
-        int m_nRunLength = 0;   // updates in a row with the same state
+        int m_nRunLength = 0;    // updates in a row with the same state
         bool m_bAudible = false; // audible at the last update
     };
 
@@ -152,7 +153,8 @@ private:
 
 // ---------------------------------------------------------------------------------------------------
 // The sound layer g_pSoundX, or nothing when it does not exist.
-bool SOUND_Play(int nSoundId, DWORD dwFlags = 0, int nVolume = SOUNDX_FULL_VOLUME, int nPan = SOUNDX_CENTRE_PAN);
+bool SOUND_Play(int nSoundId, DWORD dwFlags = 0, int nVolume = SOUNDX_FULL_VOLUME,
+                int nPan = SOUNDX_CENTRE_PAN);
 int SOUND_LoadSound(const char* pszFileName, int nSoundId);
 int SOUND_LoadSoundById(int nFileId, int nSoundId);
 void SOUND_DeleteAllSounds();

@@ -42,10 +42,19 @@ TEST(CostFloodTest, BoundedFloodOnAnOpenMap)
     const std::map<uint32_t, uint32_t> expected = {
         {55, Pack(55, 0)},
         // The 8 neighbours: 2 straight, 3 diagonal, all reached from the start.
-        {45, Pack(55, 2)}, {46, Pack(55, 3)}, {56, Pack(55, 2)}, {66, Pack(55, 3)},
-        {65, Pack(55, 2)}, {64, Pack(55, 3)}, {54, Pack(55, 2)}, {44, Pack(55, 3)},
+        {45, Pack(55, 2)},
+        {46, Pack(55, 3)},
+        {56, Pack(55, 2)},
+        {66, Pack(55, 3)},
+        {65, Pack(55, 2)},
+        {64, Pack(55, 3)},
+        {54, Pack(55, 2)},
+        {44, Pack(55, 3)},
         // Two straight steps away: cost 4 (equal to the bound, so within it).
-        {35, Pack(45, 4)}, {57, Pack(56, 4)}, {75, Pack(65, 4)}, {53, Pack(54, 4)},
+        {35, Pack(45, 4)},
+        {57, Pack(56, 4)},
+        {75, Pack(65, 4)},
+        {53, Pack(54, 4)},
     };
     EXPECT_EQ(Entries(out), expected);
 }
@@ -61,7 +70,8 @@ TEST(CostFloodTest, UnboundedFloodKeepsRoundedUpCosts)
 
     const double d = 3.0 * 1.4142135623730951;
     std::map<uint32_t, uint32_t> expected;
-    auto put = [&](int x, int y, double cost) { expected[static_cast<uint32_t>(y * 4 + x)] = static_cast<uint32_t>(std::ceil(cost)); };
+    auto put = [&](int x, int y, double cost)
+    { expected[static_cast<uint32_t>(y * 4 + x)] = static_cast<uint32_t>(std::ceil(cost)); };
     put(0, 0, 0.0);
     put(1, 0, 3.0);
     put(2, 0, 6.0);
@@ -115,10 +125,12 @@ TEST(CostFloodTest, SameResultsAsOrderedMaps)
 {
     std::mt19937 rng(7u);
     CPathFinder finder(500);
-    for (int round = 0; round < 30; ++round)
+    for (int round = 0; round < 32; ++round)
     {
-        const int cols = 5 + static_cast<int>(rng() % 40);
-        const int rows = 5 + static_cast<int>(rng() % 25);
+        // The last two grids have more than 4,096 cells (more than one word of open-set words).
+        const bool bLarge = round >= 30;
+        const int cols = bLarge ? 130 : 5 + static_cast<int>(rng() % 40);
+        const int rows = bLarge ? 40 : 5 + static_cast<int>(rng() % 25);
         const int mode = round % 3 == 0 ? 1 : 2;
         CPathMapInformation map;
         map.Init(cols * 15, rows * 15, 15, 15, mode, round % 2 == 0, 16, "");
@@ -158,7 +170,8 @@ TEST(CostFloodTest, OversizedValuesArePackedAllTheSame)
     finder.FloodCosts(CPt2i(5, 5), 10000000.0, out, map);
     std::map<uint32_t, uint32_t> expected = {{0, 0}};
     for (int k = 1; k < 20; ++k)
-        expected[static_cast<uint32_t>(k)] = (static_cast<uint32_t>(k - 1) << 12) | static_cast<uint32_t>(250 * k);
+        expected[static_cast<uint32_t>(k)] =
+            (static_cast<uint32_t>(k - 1) << 12) | static_cast<uint32_t>(250 * k);
     EXPECT_EQ(Entries(out), expected);
     EXPECT_EQ(static_cast<uint32_t>(out.begin()->second), 0u);
 }

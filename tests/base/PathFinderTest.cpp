@@ -66,16 +66,10 @@ Search Find(CPathFinder& finder, const CPathMapInformation& map, CPt2i start, CP
     return s;
 }
 
-// A small hand-drawn field with a wall; the route must go round its top end.
+// A small hand-drawn field with a wall down column 4, from row 1 to row 5.
 const std::vector<std::string> kWallField = {
-    "..........",
-    "....#.....",
-    "....#.....",
-    "....#.....",
-    "....#.....",
-    "....#.....",
-    "..........",
-    "..........",
+    "..........", "....#.....", "....#.....", "....#.....",
+    "....#.....", "....#.....", "..........", "..........",
 };
 
 TEST(PathFinderTest, RouteRoundAWall)
@@ -165,12 +159,52 @@ TEST(PathFinderTest, EdgeCases)
     };
     const std::vector<std::string> open = {".....", ".....", "....."};
     const Case cases[] = {
-        {"same cell: only the goal point", open, CPt2i(12, 13), CPt2i(18, 11), false, 500, true, {CPt2i(18, 11)}, 1},
-        {"straight: every centre", open, C(0, 0), CPt2i(37, 3), false, 500, true, {C(1, 0), C(2, 0), CPt2i(37, 3)}, 4},
-        {"straight, turning points: the goal", open, C(0, 0), CPt2i(37, 3), true, 500, true, {CPt2i(37, 3)}, 4},
+        {"same cell: only the goal point",
+         open,
+         CPt2i(12, 13),
+         CPt2i(18, 11),
+         false,
+         500,
+         true,
+         {CPt2i(18, 11)},
+         1},
+        {"straight: every centre",
+         open,
+         C(0, 0),
+         CPt2i(37, 3),
+         false,
+         500,
+         true,
+         {C(1, 0), C(2, 0), CPt2i(37, 3)},
+         4},
+        {"straight, turning points: the goal",
+         open,
+         C(0, 0),
+         CPt2i(37, 3),
+         true,
+         500,
+         true,
+         {CPt2i(37, 3)},
+         4},
         {"diagonal steps", open, C(0, 0), C(2, 2), false, 500, true, {C(1, 1), C(2, 2)}, 3},
-        {"diagonal between two blocked cells refused", {".#", "#."}, C(0, 0), C(1, 1), false, 500, false, {}, 2},
-        {"diagonal beside one open cell allowed", {"..", "#."}, C(0, 0), C(1, 1), false, 500, true, {C(1, 1)}, 2},
+        {"diagonal between two blocked cells refused",
+         {".#", "#."},
+         C(0, 0),
+         C(1, 1),
+         false,
+         500,
+         false,
+         {},
+         2},
+        {"diagonal beside one open cell allowed",
+         {"..", "#."},
+         C(0, 0),
+         C(1, 1),
+         false,
+         500,
+         true,
+         {C(1, 1)},
+         2},
         {"limit 1: two nodes taken", open, C(0, 0), C(4, 0), false, 1, false, {}, 2},
         {"limit 0 fails at once", open, C(0, 0), C(4, 0), false, 0, false, {}, -1},
         {"blocked start", {"#..."}, C(0, 0), C(3, 0), false, 500, false, {}, -1},
@@ -271,8 +305,9 @@ TEST(PathFinderTest, LooseMapsLetRoutesLeaveTheGrid)
     ASSERT_TRUE(s.found);
     EXPECT_EQ(s.route, (std::vector<CPt2i>{CPt2i(15, -5), CPt2i(15, -25)})) << Show(s.route);
 
-    // Integer division puts -25 into cell -2 and -5 into cell 0, so the line runs (1, 0) (1, -1)
-    // (1, -2) in cells; a route going far out stays exact as well.
+    // The goal (15, -25) lies in cell (1, -2) (the division truncates toward zero), so the route
+    // passes the centre of cell (1, -1). A route far beyond the west edge: 28 cells outside, then the
+    // goal.
     const Search far = Find(finder, map, C(0, 1), CPt2i(-295, 15), false, 1000);
     ASSERT_TRUE(far.found);
     EXPECT_EQ(far.route.size(), 29u);
@@ -288,8 +323,8 @@ TEST(PathFinderTest, RoutesAreAppendedAndFailuresLeaveThePathAlone)
     CPt2iList path;
     path.PushBack(CPt2i(-7, -7));
     ASSERT_TRUE(finder.FindPath(C(0, 0), C(0, 2), false, path, map, 500));
-    EXPECT_EQ(Points(path),
-              (std::vector<CPt2i>{CPt2i(-7, -7), C(1, 0), C(2, 1), C(1, 2), C(0, 2)})) << Show(Points(path));
+    EXPECT_EQ(Points(path), (std::vector<CPt2i>{CPt2i(-7, -7), C(1, 0), C(2, 1), C(1, 2), C(0, 2)}))
+        << Show(Points(path));
 
     const std::vector<CPt2i> before = Points(path);
     EXPECT_FALSE(finder.FindPath(C(0, 0), C(0, 2), false, path, map, 2));   // limit too small
@@ -336,7 +371,8 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedLists)
                 const uint32_t r = rng() % 100;
                 // Small values make some steps nearly free, so the heuristic overestimates and closed
                 // nodes get cheaper later (their cost is propagated to their children).
-                uint8_t v = static_cast<uint8_t>(r < 25 ? 255 : (r < 30 ? 252 : (r < 65 ? r % 4 : 1 + r % 12)));
+                uint8_t v =
+                    static_cast<uint8_t>(r < 25 ? 255 : (r < 30 ? 252 : (r < 65 ? r % 4 : 1 + r % 12)));
                 map.SetCell(CPt2i(x, y), v);
             }
         }
@@ -388,8 +424,8 @@ void WriteDB(const std::string& path, const std::vector<std::vector<CPt2i>>& rou
             b.push_back(static_cast<uint8_t>(p.y));
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 TEST(PathFinderTest, PathDatabaseRoute)

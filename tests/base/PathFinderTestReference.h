@@ -159,7 +159,8 @@ private:
     void Propagate(Node* node)
     {
         std::vector<Node*> stack;
-        auto treat = [&](Node* p) {
+        auto treat = [&](Node* p)
+        {
             for (Node* child : p->children)
             {
                 if (child == nullptr)
@@ -196,7 +197,8 @@ struct FloodEntry
     double cost;
 };
 
-inline std::map<int32_t, FloodEntry> Flood(const CPathMapInformation& map, const CPt2i& startCell, double bound)
+inline std::map<int32_t, FloodEntry> Flood(const CPathMapInformation& map, const CPt2i& startCell,
+                                           double bound)
 {
     const int cols = map.GetNumColumns();
     std::map<int32_t, FloodEntry> open;

@@ -66,7 +66,8 @@ TEST(PathMapInformationTest, CellsOutsideTheBoundsAreBlockedOrClamped)
     {
         CPathMapInformation map;
         DrawGrid(map, {"#.", ".."}, 1, c.strict);
-        EXPECT_EQ(map.IsPassable(c.cell), c.passable) << c.cell.x << "," << c.cell.y << " strict " << c.strict;
+        EXPECT_EQ(map.IsPassable(c.cell), c.passable)
+            << c.cell.x << "," << c.cell.y << " strict " << c.strict;
     }
 
     CPathMapInformation map;
@@ -268,7 +269,8 @@ TEST(PathMapInformationTest, FindPassableCell)
 
 // ---- the record ----------------------------------------------------------------------------------
 
-Bytes Header(int32_t version, int32_t columns, int32_t rows, CRect bounds, int32_t cellW = 16, int32_t cellH = 16)
+Bytes Header(int32_t version, int32_t columns, int32_t rows, CRect bounds, int32_t cellW = 16,
+             int32_t cellH = 16)
 {
     ByteBuilder b;
     b.I32(version).I32(16);
@@ -361,7 +363,8 @@ TEST(PathMapInformationTest, CorruptRecordsFailCleanly)
 {
     const Bytes cells(6, 1);
     const Bytes noTable = {2, 0, 0, 0, 0};
-    auto make = [&](Bytes header, Bytes tail) {
+    auto make = [&](Bytes header, Bytes tail)
+    {
         header.insert(header.end(), cells.begin(), cells.end());
         header.insert(header.end(), tail.begin(), tail.end());
         return header;

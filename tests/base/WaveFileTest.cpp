@@ -141,7 +141,8 @@ TEST(WaveFileTest, EveryTruncationFailsCleanly)
         {
             folder.MakeFile("cut.wav", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
             CMmioWave wave;
-            EXPECT_EQ(wave.Open(cut.c_str(), nullptr, WAVEFILE_READ), E_FAIL) << c.name << " cut to " << length;
+            EXPECT_EQ(wave.Open(cut.c_str(), nullptr, WAVEFILE_READ), E_FAIL)
+                << c.name << " cut to " << length;
             EXPECT_EQ(wave.GetSize(), 0u);
             EXPECT_EQ(wave.GetFormat(), nullptr);
         }
@@ -152,7 +153,8 @@ TEST(WaveFileTest, DamagedHeadersFailAndStrayChunksAreSkipped)
 {
     const Bytes fmt = RiffBuilder().Chunk("fmt ", PcmFmtBody(1, 8)).Get();
     const Bytes data = RiffBuilder().Chunk("data", {1, 2, 3, 4}).Get();
-    auto join = [](std::initializer_list<Bytes> parts) {
+    auto join = [](std::initializer_list<Bytes> parts)
+    {
         Bytes all;
         for (const Bytes& p : parts)
             all.insert(all.end(), p.begin(), p.end());
@@ -168,15 +170,22 @@ TEST(WaveFileTest, DamagedHeadersFailAndStrayChunksAreSkipped)
     std::memcpy(notRiff.data(), "RIFX", 4);
     Bytes notWave = RiffBuilder::Wave(join({fmt, data}));
     std::memcpy(notWave.data() + 8, "AVI ", 4);
-    Bytes hugeData = RiffBuilder::Wave(join({fmt, RiffBuilder().Raw("data").U32(0xFFFFFFF0u).Bytes({1, 2}).Get()}));
+    Bytes hugeData =
+        RiffBuilder::Wave(join({fmt, RiffBuilder().Raw("data").U32(0xFFFFFFF0u).Bytes({1, 2}).Get()}));
     Bytes shortFmt = RiffBuilder::Wave(join({RiffBuilder().Chunk("fmt ", Bytes(14, 0)).Get(), data}));
-    Bytes extraBeyond = RiffBuilder::Wave(join(
-        {RiffBuilder()
-             .Raw("fmt ")
-             .U32(20)
-             .U16(2).U16(1).U32(8000).U32(4000).U16(256).U16(4).U16(40).U16(0) // cbSize 40 in a 20-byte chunk
-             .Get(),
-         data}));
+    Bytes extraBeyond = RiffBuilder::Wave(join({RiffBuilder()
+                                                    .Raw("fmt ")
+                                                    .U32(20)
+                                                    .U16(2)
+                                                    .U16(1)
+                                                    .U32(8000)
+                                                    .U32(4000)
+                                                    .U16(256)
+                                                    .U16(4)
+                                                    .U16(40)
+                                                    .U16(0) // cbSize 40 in a 20-byte chunk
+                                                    .Get(),
+                                                data}));
     Bytes nonPcmSixteen = RiffBuilder::Wave(join(
         {RiffBuilder().Raw("fmt ").U32(16).U16(3).U16(1).U32(8000).U32(32000).U16(4).U16(32).Get(), data}));
     const Case cases[] = {
@@ -188,8 +197,9 @@ TEST(WaveFileTest, DamagedHeadersFailAndStrayChunksAreSkipped)
         {"fmt shorter than 16", shortFmt, E_FAIL},
         {"extra bytes beyond their chunk", extraBeyond, E_FAIL},
         {"data size beyond the file", hugeData, E_FAIL},
-        {"odd chunks before fmt and data", RiffBuilder::Wave(join({RiffBuilder().Chunk("LIST", {9, 9, 9}).Get(), fmt,
-                                                                    RiffBuilder().Chunk("junk", {7}).Get(), data})),
+        {"odd chunks before fmt and data",
+         RiffBuilder::Wave(join({RiffBuilder().Chunk("LIST", {9, 9, 9}).Get(), fmt,
+                                 RiffBuilder().Chunk("junk", {7}).Get(), data})),
          S_OK},
         {"non-PCM 16-byte fmt has no extra bytes", nonPcmSixteen, S_OK},
         {"empty", Bytes{}, E_FAIL},

@@ -41,7 +41,8 @@ protected:
     std::unique_ptr<CWaveSound> Create(const std::string& path, DWORD buffers, HRESULT expected = S_OK)
     {
         CWaveSound* sound = nullptr;
-        EXPECT_EQ(m_device.CreateSound(&sound, 42, path.c_str(), DSBCAPS_CTRLVOLUME, nullptr, buffers), expected);
+        EXPECT_EQ(m_device.CreateSound(&sound, 42, path.c_str(), DSBCAPS_CTRLVOLUME, nullptr, buffers),
+                  expected);
         return std::unique_ptr<CWaveSound>(sound);
     }
 
@@ -168,7 +169,8 @@ TEST_F(WaveSoundTest, SoundsThatCannotBeMadeFailCleanly)
     const auto good = Wave("d.wav", wavetest::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
     CWaveSound* sound = reinterpret_cast<CWaveSound*>(1);
     EXPECT_EQ(m_device.CreateSound(&sound, 1, good.c_str(), 0, nullptr, 0), E_INVALIDARG);
-    EXPECT_EQ(m_device.CreateSound(&sound, 1, good.c_str(), 0, nullptr, SOUNDDEVICE_MAX_BUFFERS + 1), E_INVALIDARG);
+    EXPECT_EQ(m_device.CreateSound(&sound, 1, good.c_str(), 0, nullptr, SOUNDDEVICE_MAX_BUFFERS + 1),
+              E_INVALIDARG);
     EXPECT_EQ(m_device.CreateSound(&sound, 1, nullptr, 0, nullptr, 1), E_INVALIDARG);
     const std::string missing = m_folder / "missing.wav";
     EXPECT_EQ(m_device.CreateSound(&sound, 1, missing.c_str(), 0, nullptr, 1), E_FAIL);
@@ -203,8 +205,8 @@ TEST_F(WaveSoundTest, TheDeviceFailsWithoutSoundHardware)
 
 TEST_F(WaveSoundTest, AStreamedSoundIsRefilledBlockByBlockAndStopsAfterItsWave)
 {
-    const auto path = Wave("stream.wav", wavetest::PcmFormat(1, 16),
-                           wavetest::Pcm16Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    const auto path =
+        Wave("stream.wav", wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     CWaveSound* raw = nullptr;
     // Two blocks of two frames: the buffer holds less than half of the wave.
     ASSERT_EQ(m_device.CreateStreamingSound(&raw, 12, path.c_str(), DSBCAPS_CTRLVOLUME, nullptr, 2, 4), S_OK);
@@ -219,7 +221,9 @@ TEST_F(WaveSoundTest, AStreamedSoundIsRefilledBlockByBlockAndStopsAfterItsWave)
         for (int16_t s : Left(m_recorder.Advance(2)))
             heard.push_back(s);
         if (WaitForSingleObject(sound->GetNotifyEvent(), 0) == WAIT_OBJECT_0)
+        {
             EXPECT_EQ(sound->RefillStream(false), S_OK) << step;
+        }
     }
     EXPECT_EQ(heard, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0}));
     EXPECT_FALSE(sound->IsPlaying());

@@ -43,7 +43,9 @@ inline void WriteWave(const std::string& path, const WAVEFORMATEX& format, const
     ASSERT_EQ(wave.Open(path.c_str(), &format, WAVEFILE_WRITE, extra.empty() ? nullptr : extra.data()), S_OK);
     DWORD written = 0;
     if (!data.empty())
+    {
         ASSERT_EQ(wave.Write(data.data(), static_cast<DWORD>(data.size()), &written), S_OK);
+    }
     ASSERT_EQ(wave.Close(), S_OK);
 }
 

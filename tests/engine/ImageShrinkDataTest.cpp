@@ -118,7 +118,8 @@ TEST(ImageShrinkDataTest, FileRoundTripAndLayout)
     const std::vector<uint8_t> bytes = Bytes(data);
     ASSERT_EQ(bytes.size(), 12u + 6u * SHRINKDATA_CELL_BYTES);
     const std::vector<uint8_t> head = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin())); // version, rows, columns, rect version, left 0
+    EXPECT_TRUE(
+        std::equal(head.begin(), head.end(), bytes.begin())); // version, rows, columns, rect version, left 0
 
     CMyFile in;
     ASSERT_TRUE(in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
@@ -166,7 +167,8 @@ TEST(ImageShrinkDataTest, DamagedFilesFailAndLeaveTheDataUnchanged)
     cases.push_back({"huge count", with(4, 0x7FFFFFFF)});
     cases.push_back({"coordinate out of range", with(16, 1 << 24)});
     for (size_t cut = 0; cut < good.size(); ++cut)
-        cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
+        cases.push_back(
+            {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
 
     for (const Case& c : cases)
     {
@@ -174,7 +176,8 @@ TEST(ImageShrinkDataTest, DamagedFilesFailAndLeaveTheDataUnchanged)
         ASSERT_TRUE(data.Create(1, 1));
         data.SetCell(0, 0, CRect(1, 2, 3, 4), CRect(), CRect());
         CMyFile in;
-        ASSERT_TRUE(in.OpenMemoryRead(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())) || c.bytes.empty());
+        ASSERT_TRUE(in.OpenMemoryRead(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())) ||
+                    c.bytes.empty());
         EXPECT_FALSE(data.Read(in)) << c.name << " " << c.bytes.size();
         EXPECT_EQ(data.GetCellRect(0, 0), CRect(1, 2, 3, 4)) << c.name;
     }

@@ -240,7 +240,7 @@ TEST_F(SampleTextFiles, TheThirtyFontsLoadOnDemandAndHoldEveryCharacterOfTheText
         CGameFont* font = g_FontManager.GetFont(id);
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(font->GetFontId(), id);
-        ASSERT_NE(font->GetImage(), nullptr);
+        ASSERT_NE(font->GetImage(), nullptr) << "no font picture: the generator must call WriteFontSampleData";
         EXPECT_EQ(font->GetImage()->GetFormat(), MYIMAGE_FORMAT_BGRA);
         EXPECT_TRUE(font->HasGlyph(u' '));
         EXPECT_GT(font->GetCharAdvance(u' '), 0);

@@ -53,13 +53,12 @@ struct ZCase
 TEST(RenderObjectTest, ZOrderComparesZThenYThenXThenId)
 {
     const ZCase cases[] = {
-        {1, 99, 99, 99, 2, 0, 0, 0, -1},  // z decides first
-        {5, 10, 0, 0, 5, 20, 0, 0, -1},   // equal z: lower on screen later
-        {5, 20, 0, 0, 5, 10, 0, 0, 1},
-        {5, 10, 7, 0, 5, 10, 3, 0, 1},    // equal z and y: larger x later
-        {5, 10, 3, 1, 5, 10, 3, 2, -1},   // everything equal but the id
-        {5, 10, 3, 2, 5, 10, 3, 2, 0},    // all equal
-        {-3, 0, 0, 0, 0, 0, 0, 0, -1},    // negative z
+        {1, 99, 99, 99, 2, 0, 0, 0, -1},                                // z decides first
+        {5, 10, 0, 0, 5, 20, 0, 0, -1},                                 // equal z: lower on screen later
+        {5, 20, 0, 0, 5, 10, 0, 0, 1},   {5, 10, 7, 0, 5, 10, 3, 0, 1}, // equal z and y: larger x later
+        {5, 10, 3, 1, 5, 10, 3, 2, -1},                                 // everything equal but the id
+        {5, 10, 3, 2, 5, 10, 3, 2, 0},                                  // all equal
+        {-3, 0, 0, 0, 0, 0, 0, 0, -1},                                  // negative z
     };
     for (const ZCase& c : cases)
     {

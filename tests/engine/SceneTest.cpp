@@ -61,7 +61,7 @@ TEST_F(SceneTest, RenderListSortsVisibleObjectsByZThenYThenXThenId)
     m_Scene.NewSprite2(m_pSet, 3, 0, 0, 1)->Show(false); // hidden: not in the list
     m_Scene.NewSprite2(m_pSet, 4, 7, 10, 5);
     m_Scene.NewSprite2(m_pSet, 5, 30, 30, 9);
-    m_Scene.NewTextBlock(0, 0, u"a", {30, 30})->m_nZ = 9;  // same z, y, x as sprite 5: the id decides
+    m_Scene.NewTextBlock(0, 0, u"a", {30, 30})->m_nZ = 9; // same z, y, x as sprite 5: the id decides
     m_Scene.NewLine(6, {0, 0}, {10, 10}, 0, 7);
     m_Scene.NewFrameRect(8, CRect(0, 0, 5, 5), 0, 0);
     EXPECT_EQ(RenderIds(), (std::vector<int>{8, 2, 4, 1, 6, 0, 5}));
@@ -111,9 +111,9 @@ TEST_F(SceneTest, RenderListGrowsPastFiftyThousandObjects)
 TEST_F(SceneTest, SpriteAtPointPrefersTheUpperSpriteUnlessItsPixelIsTransparent)
 {
     // The upper sprite's set: transparent (key) in its left column, opaque elsewhere.
-    auto* keyed = new CDDImageSet(2, 1, 1, 20, 20, true, false,
-                                  MakeImage(20, 20, MYIMAGE_FORMAT_BGR, [](int x, int) { return x == 0 ? KEY : OPAQUE; }),
-                                  nullptr);
+    auto* keyed = new CDDImageSet(
+        2, 1, 1, 20, 20, true, false,
+        MakeImage(20, 20, MYIMAGE_FORMAT_BGR, [](int x, int) { return x == 0 ? KEY : OPAQUE; }), nullptr);
     m_Scene.AddImageSet(keyed);
     CDDSprite* lower = m_Scene.NewSprite2(m_pSet, 1, 0, 0, 1);
     CDDSprite* upper = m_Scene.NewSprite2(keyed, 2, 0, 0, 2);
@@ -126,7 +126,7 @@ TEST_F(SceneTest, SpriteAtPointPrefersTheUpperSpriteUnlessItsPixelIsTransparent)
         CDDSprite* expected;
     };
     const Case cases[] = {
-        {{5, 5}, false, upper},  {{0, 5}, false, lower}, {{0, 5}, true, upper},
+        {{5, 5}, false, upper},   {{0, 5}, false, lower},    {{0, 5}, true, upper},
         {{19, 19}, false, upper}, {{20, 5}, false, nullptr},
     };
     for (const Case& c : cases)

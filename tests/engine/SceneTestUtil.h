@@ -11,7 +11,8 @@ namespace scenetest
 {
 
 // A picture of the format whose every pixel gets the raw value `pixel(x, y)` (little-endian bytes).
-inline CMyImage* MakeImage(int width, int height, int32_t format, const std::function<uint32_t(int, int)>& pixel)
+inline CMyImage* MakeImage(int width, int height, int32_t format,
+                           const std::function<uint32_t(int, int)>& pixel)
 {
     auto* image = new CMyImage();
     const int bpp = CMyImage::GetBPPForImageFormat(format) / 8;
@@ -39,8 +40,8 @@ inline CMyImage* MakeSolid(int width, int height, int32_t format, uint32_t value
 // An opaque, unkeyed set of one cell of the size (for geometry tests).
 inline CDDImageSet* MakeOpaqueSet(int width, int height, int id = 0)
 {
-    return new CDDImageSet(id, 1, 1, width, height, false, false, MakeSolid(width, height, MYIMAGE_FORMAT_BGR, 0x808080),
-                           nullptr);
+    return new CDDImageSet(id, 1, 1, width, height, false, false,
+                           MakeSolid(width, height, MYIMAGE_FORMAT_BGR, 0x808080), nullptr);
 }
 
 } // namespace scenetest

@@ -18,7 +18,7 @@ using scenetest::MakeSolid;
 
 namespace
 {
-constexpr uint32_t KEY = 0xFF00FF;   // a 24-bit key pixel (magenta)
+constexpr uint32_t KEY = 0xFF00FF; // a 24-bit key pixel (magenta)
 constexpr uint32_t OPAQUE = 0x202020;
 
 // ---------------------------------------------------------------------------------------------------
@@ -27,7 +27,8 @@ constexpr uint32_t OPAQUE = 0x202020;
 TEST(ImageSetTest, ColourKeyComesFromPixelZeroAndAlphaWinsOverTheKey)
 {
     CDDImageSet keyed(1, 1, 1, 2, 2, true, false,
-                      MakeImage(2, 2, MYIMAGE_FORMAT_BGR, [](int x, int) { return x == 0 ? KEY : OPAQUE; }), nullptr);
+                      MakeImage(2, 2, MYIMAGE_FORMAT_BGR, [](int x, int) { return x == 0 ? KEY : OPAQUE; }),
+                      nullptr);
     EXPECT_EQ(keyed.GetFlags(), DDIS_HAS_IMAGE | DDIS_COLORKEY);
     EXPECT_TRUE(keyed.GetImage()->HasColorKey());
     EXPECT_EQ(keyed.GetImage()->GetColorKey(), KEY);
@@ -51,11 +52,10 @@ TEST(ImageSetTest, AlphaTwentyIsTransparentAndTwentyOneOpaque)
         bool transparent;
     };
     const Case cases[] = {
-        {MYIMAGE_FORMAT_BGRA, 0x14FFFFFFu, true},  // alpha 20
-        {MYIMAGE_FORMAT_BGRA, 0x15000000u, false}, // alpha 21
-        {MYIMAGE_FORMAT_BGRA, 0x00000000u, true},
-        {MYIMAGE_FORMAT_PAL8A, 0x1407u, true},     // index 7, alpha 20
-        {MYIMAGE_FORMAT_PAL8A, 0x1507u, false},    // index 7, alpha 21
+        {MYIMAGE_FORMAT_BGRA, 0x14FFFFFFu, true},                                         // alpha 20
+        {MYIMAGE_FORMAT_BGRA, 0x15000000u, false},                                        // alpha 21
+        {MYIMAGE_FORMAT_BGRA, 0x00000000u, true},  {MYIMAGE_FORMAT_PAL8A, 0x1407u, true}, // index 7, alpha 20
+        {MYIMAGE_FORMAT_PAL8A, 0x1507u, false},                                           // index 7, alpha 21
     };
     for (const Case& c : cases)
     {
@@ -106,7 +106,7 @@ TEST(SpriteTest, HitTestCoversTheSpriteRectangleOnly)
         CPt2i pt;
         bool hit;
     };
-    const Case cases[] = {{{10, 10}, true}, {{29, 29}, true}, {{30, 10}, false},
+    const Case cases[] = {{{10, 10}, true}, {{29, 29}, true},  {{30, 10}, false},
                           {{9, 10}, false}, {{10, 30}, false}, {{20, 9}, false}};
     for (const Case& c : cases)
     {
@@ -134,7 +134,8 @@ TEST(SpriteTest, MirroredTransparencyReadsTheCellFromItsLastColumn)
         bool transparent;
     };
     const Case cases[] = {
-        {false, 0, true}, {false, 3, false},
+        {false, 0, true},
+        {false, 3, false},
         {true, 0, false}, // the cell's last column, not the first of the next cell
         {true, 3, true},
     };
@@ -355,7 +356,8 @@ TEST(SpriteTest, TooltipBoxIsBuiltAroundTheTextBlock)
 
 TEST(BackgroundTest, SourceSetAndScaledViewBuffer)
 {
-    CDDBkgnd bkgnd(MakeImage(200, 100, MYIMAGE_FORMAT_BGR, [](int x, int) { return x < 100 ? 0x0000FFu : 0x00FF00u; }));
+    CDDBkgnd bkgnd(
+        MakeImage(200, 100, MYIMAGE_FORMAT_BGR, [](int x, int) { return x < 100 ? 0x0000FFu : 0x00FF00u; }));
     EXPECT_EQ(bkgnd.GetWidth(), 200);
     EXPECT_EQ(bkgnd.GetHeight(), 100);
     EXPECT_FALSE(bkgnd.GetSourceSet()->UsesAlpha());

@@ -42,7 +42,8 @@ protected:
     IDirectSoundBuffer* MakeBuffer(const std::vector<int16_t>& samples, DWORD flags = DSBCAPS_CTRLVOLUME)
     {
         WAVEFORMATEX f = Format(1, 16);
-        DSBUFFERDESC desc{sizeof(DSBUFFERDESC), flags, static_cast<DWORD>(samples.size() * 2), 0, &f, nullptr};
+        DSBUFFERDESC desc{
+            sizeof(DSBUFFERDESC), flags, static_cast<DWORD>(samples.size() * 2), 0, &f, nullptr};
         IDirectSoundBuffer* b = nullptr;
         EXPECT_EQ(m_ds->CreateSoundBuffer(&desc, &b, nullptr), DS_OK);
         if (b == nullptr)

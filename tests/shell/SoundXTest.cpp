@@ -26,7 +26,8 @@ protected:
     CWaveSound* Load(int id, int frames = 100)
     {
         const std::string path = m_folder / ("sound" + std::to_string(id) + ".wav");
-        wavetest::WriteWave(path, wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes(std::vector<int16_t>(frames, 1000)));
+        wavetest::WriteWave(path, wavetest::PcmFormat(1, 16),
+                            wavetest::Pcm16Bytes(std::vector<int16_t>(frames, 1000)));
         CWaveSound* sound = m_sx.NewSound(path.c_str(), id);
         EXPECT_NE(sound, nullptr);
         return sound;
@@ -127,7 +128,8 @@ TEST_F(SoundXTest, DrumAndPingGoOnUnlessLouderOrMostlyPlayed)
             EXPECT_TRUE(Playing(id));
             if (c.restarts)
             {
-                EXPECT_EQ(KindsOf(id), (std::vector<Kind>{Kind::Stop, Kind::SetPosition, Kind::SetVolume, Kind::Play}))
+                EXPECT_EQ(KindsOf(id),
+                          (std::vector<Kind>{Kind::Stop, Kind::SetPosition, Kind::SetVolume, Kind::Play}))
                     << id << " at " << c.cursor;
                 EXPECT_EQ(Cursor(id), 0u);
                 EXPECT_EQ(Volume(id), c.volume - 10000);
@@ -184,7 +186,7 @@ TEST_F(SoundXTest, EffectsOffPlayNothingAndComeBackWhenSwitchedOn)
 
     m_recorder.ClearEvents();
     EXPECT_TRUE(m_sx.Play(5, 0, 10000, 10000)); // succeeds ...
-    EXPECT_FALSE(Playing(5));                    // ... and starts nothing
+    EXPECT_FALSE(Playing(5));                   // ... and starts nothing
     EXPECT_EQ(Volume(5), -10000);
     EXPECT_EQ(KindsOf(5), (std::vector<Kind>{Kind::SetVolume}));
 
@@ -262,7 +264,8 @@ TEST_F(SoundXTest, AmbientSourcesAreCountedPerLoop)
     {
         int id;
         bool accepted;
-    } cases[] = {{3, true}, {4, false}, {5, true}, {6, true}, {7, true}, {8, true}, {0, false}, {9, false}, {11, false}};
+    } cases[] = {{3, true}, {4, false}, {5, true},  {6, true},  {7, true},
+                 {8, true}, {0, false}, {9, false}, {11, false}};
     for (const auto& c : cases)
         EXPECT_EQ(m_sx.CountAmbientSource(c.id), c.accepted) << c.id;
     EXPECT_EQ(m_sx.GetAmbientCount(3), 1);
@@ -291,15 +294,13 @@ TEST(SoundXAmbienceTest, CountsGiveTheTablePercentages)
         int count;
         int percent;
     } cases[] = {
-        {3, 9, 100}, {3, 8, 95},  {3, 3, 95},  {3, 2, 0},   {3, 1, 0},   {3, 0, 0},
-        {4, 26, 100}, {4, 25, 98}, {4, 16, 98}, {4, 15, 95}, {4, 11, 95}, {4, 10, 0}, {4, 7, 0}, {4, 6, 0},
-        {5, 31, 100}, {5, 30, 98}, {5, 24, 98}, {5, 23, 97}, {5, 16, 97}, {5, 15, 95}, {5, 11, 95}, {5, 10, 0},
-        {5, 6, 0},    {5, 5, 0},
-        {6, 101, 100}, {6, 100, 96}, {6, 51, 96}, {6, 50, 92}, {6, 26, 92}, {6, 25, 88}, {6, 16, 88}, {6, 15, 0},
-        {6, 10, 0},
-        {7, 101, 100}, {7, 16, 88}, {7, 11, 0},
-        {8, 201, 100}, {8, 200, 96}, {8, 76, 96}, {8, 75, 92}, {8, 51, 92}, {8, 50, 88}, {8, 26, 88}, {8, 25, 0},
-        {8, 19, 0},   {8, 18, 0},
+        {3, 9, 100},  {3, 8, 95},    {3, 3, 95},   {3, 2, 0},     {3, 1, 0},    {3, 0, 0},     {4, 26, 100},
+        {4, 25, 98},  {4, 16, 98},   {4, 15, 95},  {4, 11, 95},   {4, 10, 0},   {4, 7, 0},     {4, 6, 0},
+        {5, 31, 100}, {5, 30, 98},   {5, 24, 98},  {5, 23, 97},   {5, 16, 97},  {5, 15, 95},   {5, 11, 95},
+        {5, 10, 0},   {5, 6, 0},     {5, 5, 0},    {6, 101, 100}, {6, 100, 96}, {6, 51, 96},   {6, 50, 92},
+        {6, 26, 92},  {6, 25, 88},   {6, 16, 88},  {6, 15, 0},    {6, 10, 0},   {7, 101, 100}, {7, 16, 88},
+        {7, 11, 0},   {8, 201, 100}, {8, 200, 96}, {8, 76, 96},   {8, 75, 92},  {8, 51, 92},   {8, 50, 88},
+        {8, 26, 88},  {8, 25, 0},    {8, 19, 0},   {8, 18, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FreshPercent(c.id, c.count), c.percent) << "id " << c.id << " count " << c.count;
@@ -323,7 +324,8 @@ TEST_F(SoundXTest, BattleAmbienceKeepsASoundThatWasAudibleAcrossTheBand)
 {
     for (int id = 3; id <= 8; ++id)
         Load(id);
-    auto frame = [&](int fighters) {
+    auto frame = [&](int fighters)
+    {
         for (int i = 0; i < fighters; ++i)
             m_sx.CountAmbientSource(3);
         m_sx.UpdateBattleAmbience();

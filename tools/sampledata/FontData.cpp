@@ -45,7 +45,7 @@ const char* FaceFile(EFace face)
     return "DejaVuSans.ttf";
 }
 
-struct SFontSpec
+struct SFontStyle
 {
     const char* name; // the game's font name (for checking against the shell's table)
     EFace face;
@@ -64,7 +64,7 @@ constexpr uint32_t SLOT_SELECTED = ArtRgb(255, 236, 170);
 constexpr uint32_t GREYED = ArtRgb(140, 136, 128);
 
 // Font id i is entry i; the names are those of the shell's table.
-const SFontSpec FONT_SPECS[30] = {
+const SFontStyle FONT_STYLES[30] = {
     {"Default", EFace::Sans, 13, PARCHMENT, true, false},
     {"MenuUp", EFace::SerifBold, 22, GOLD, true, false},
     {"MenuDown", EFace::SerifBold, 22, BRIGHT_GOLD, true, false},
@@ -137,12 +137,12 @@ public:
         }
         return true;
     }
-    // Sets the em size and the slant (none, or a shear of a fifth of the height).
+    // Sets the em size and the slant.
     bool SetSize(int pixels, bool italic)
     {
         if (FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixels)) != 0)
             return false;
-        FT_Matrix shear = {0x10000, italic ? 0x3333 : 0, 0, 0x10000};
+        FT_Matrix shear = {0x10000, italic ? 0x2666 : 0, 0, 0x10000}; // a slant of about 8.5 degrees
         FT_Set_Transform(m_face, &shear, nullptr);
         return true;
     }
@@ -228,20 +228,20 @@ bool WriteLookupFile(const char* path, const std::string& header, const std::vec
     return true;
 }
 
-bool WriteFont(int id, const SFontSpec& spec, const std::vector<uint32_t>& codes, std::string& error)
+bool WriteFont(int id, const SFontStyle& style, const std::vector<uint32_t>& codes, std::string& error)
 {
     CFreeType ft;
-    if (!ft.Open(spec.face, error))
+    if (!ft.Open(style.face, error))
         return false;
-    if (!ft.SetSize(spec.pixels, spec.italic))
+    if (!ft.SetSize(style.pixels, style.italic))
     {
-        error = std::string("cannot size the font ") + spec.name;
+        error = std::string("cannot size the font ") + style.name;
         return false;
     }
-    const int shadow = spec.shadow ? 1 : 0;
+    const int shadow = style.shadow ? 1 : 0;
     const int ascender = ft.Ascender();
     const int lineHeight = ascender + ft.Descender() + shadow;
-    const int slantRoom = spec.italic ? (spec.pixels + 9) / 10 : 0; // part of the overhang of slanted glyphs
+    const int slantRoom = style.italic ? 1 : 0; // part of the overhang of slanted glyphs
 
     // Lay the cells out in rows; pixel (0, 0) stays background, the picture's colour key.
     std::vector<SGlyphCell> cells;
@@ -267,7 +267,7 @@ bool WriteFont(int id, const SFontSpec& spec, const std::vector<uint32_t>& codes
     CMyImage picture = ArtMakeImage(PICTURE_WIDTH, pictureHeight, MYIMAGE_FORMAT_BGRA);
     if (picture.IsEmpty())
     {
-        error = std::string("cannot make the picture of font ") + spec.name;
+        error = std::string("cannot make the picture of font ") + style.name;
         return false;
     }
     for (const SGlyphCell& cell : cells)
@@ -279,13 +279,13 @@ bool WriteFont(int id, const SFontSpec& spec, const std::vector<uint32_t>& codes
             {
                 const int fill = Coverage(ft.Face(), cx, cy, ascender);
                 const int dark = shadow ? Coverage(ft.Face(), cx - 1, cy - 1, ascender) : 0;
-                Compose(fill, dark, spec.colour, picture.GetPixelAddress(cell.left + cx, cell.top + cy));
+                Compose(fill, dark, style.colour, picture.GetPixelAddress(cell.left + cx, cell.top + cy));
             }
     }
 
     char header[160];
-    std::snprintf(header, sizeof(header), "EnglishFont%s: DejaVu %s %d px, %d glyphs, line height %d", spec.name,
-                  FaceFile(spec.face), spec.pixels, static_cast<int>(cells.size()), lineHeight);
+    std::snprintf(header, sizeof(header), "EnglishFont%s: DejaVu %s %d px, %d glyphs, line height %d", style.name,
+                  FaceFile(style.face), style.pixels, static_cast<int>(cells.size()), lineHeight);
     if (!ArtSave(picture, FILE_GetFileName(9458 + id), &error))
         return false;
     return WriteLookupFile(FILE_GetFileName(9357 + id), header, cells, lineHeight, error);
@@ -397,13 +397,13 @@ bool WriteFontSampleData(std::string& error)
         return false;
     for (int id = 0; id < 30; ++id)
     {
-        const SFontSpec& spec = FONT_SPECS[id];
-        if (std::string(spec.name) != g_FontNames[id])
+        const SFontStyle& style = FONT_STYLES[id];
+        if (std::string(style.name) != g_FontNames[id])
         {
-            error = std::string("font ") + std::to_string(id) + " is " + g_FontNames[id] + ", not " + spec.name;
+            error = std::string("font ") + std::to_string(id) + " is " + g_FontNames[id] + ", not " + style.name;
             return false;
         }
-        if (!WriteFont(id, spec, codes, error))
+        if (!WriteFont(id, style, codes, error))
             return false;
     }
     return true;

@@ -16,7 +16,7 @@
 // 0 .. 29, relative to the current (game) folder. False with a message on failure.
 bool WriteFontSampleData(std::string& error);
 
-// Installs the ImageArt text painter (ArtSetTextPainter): labels on buttons and panels drawn with
+// Installs the ImageArt text painter (ArtSetTextPainter): labels (UTF-8) on buttons and panels drawn with
 // DejaVu Sans Bold, centred in their area, shrunk until they fit. False with a message when the font
 // cannot be loaded (the pictures then keep no labels).
 bool InstallArtTextPainter(std::string& error);

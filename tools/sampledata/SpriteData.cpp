@@ -14,13 +14,12 @@ namespace
 // Largest packed picture the packer makes (the image loaders' own limit).
 constexpr int MAX_PACKED_SIZE = MYIMAGE_MAX_DIMENSION;
 
-// The packed colour of a raw 24- or 32-bit pixel (bytes blue, green, red[, alpha]).
-uint32_t RawKeyBytes(uint32_t packedColor, uint8_t out[3])
+// The bytes (blue, green, red) of a packed 0x00BBGGRR colour as a 24-bit pixel holds them.
+void ColorBytes(uint32_t packedColor, uint8_t out[3])
 {
-    out[0] = static_cast<uint8_t>(packedColor >> 16); // blue
-    out[1] = static_cast<uint8_t>(packedColor >> 8);  // green
-    out[2] = static_cast<uint8_t>(packedColor);       // red
-    return packedColor;
+    out[0] = static_cast<uint8_t>(packedColor >> 16);
+    out[1] = static_cast<uint8_t>(packedColor >> 8);
+    out[2] = static_cast<uint8_t>(packedColor);
 }
 } // namespace
 
@@ -47,7 +46,7 @@ bool SpriteSheetPacker::IsTransparent(const uint8_t* pixel) const
     if (m_nBytes == 4)
         return pixel[3] <= 20;
     uint8_t key[3];
-    RawKeyBytes(m_dwKey, key);
+    ColorBytes(m_dwKey, key);
     return pixel[0] == key[0] && pixel[1] == key[1] && pixel[2] == key[2];
 }
 
@@ -125,6 +124,19 @@ bool SpriteSheetPacker::SetCellFromSheet(int row, int column, const CMyImage& sh
     return SetCell(row, column, sheet, CPt2i(-column * m_nCellWidth, -row * m_nCellHeight));
 }
 
+bool SpriteSheetPacker::CopyCell(int row, int column, int fromRow, int fromColumn)
+{
+    if (row < 0 || column < 0 || row >= m_nRows || column >= m_nColumns || fromRow < 0 || fromColumn < 0 ||
+        fromRow >= m_nRows || fromColumn >= m_nColumns)
+        return false;
+    const Cell& from = m_Cells[static_cast<size_t>(fromRow) * m_nColumns + fromColumn];
+    Cell& cell = m_Cells[static_cast<size_t>(row) * m_nColumns + column];
+    const CPt2i shift((column - fromColumn) * m_nCellWidth, (row - fromRow) * m_nCellHeight);
+    cell.content = from.content + shift;
+    cell.piece = from.piece;
+    return true;
+}
+
 bool SpriteSheetPacker::Finish(CMyImage& packed, CImageShrinkData& shrink, std::string& error) const
 {
     if (m_Cells.empty() || m_nCellWidth == 0 || m_nCellHeight == 0)
@@ -142,8 +154,9 @@ bool SpriteSheetPacker::Finish(CMyImage& packed, CImageShrinkData& shrink, std::
         area += static_cast<int64_t>(p.width + 1) * (p.height + 1);
         widest = std::max(widest, p.width);
     }
-    const int width = std::min(MAX_PACKED_SIZE, std::max(widest + 2, static_cast<int>(std::ceil(std::sqrt(
-                                                                        static_cast<double>(area) * 1.2))) + 1));
+    const int width = std::min(
+        MAX_PACKED_SIZE,
+        std::max(widest + 2, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.2))) + 1));
     std::vector<CPt2i> places(m_Pieces.size());
     int x = 1, y = 1, shelf = 0;
     for (size_t i = 0; i < m_Pieces.size(); ++i)
@@ -192,7 +205,8 @@ bool SpriteSheetPacker::Finish(CMyImage& packed, CImageShrinkData& shrink, std::
         for (int c = 0; c < m_nColumns; ++c)
         {
             const Cell& cell = m_Cells[static_cast<size_t>(r) * m_nColumns + c];
-            const CRect full(c * m_nCellWidth, r * m_nCellHeight, (c + 1) * m_nCellWidth, (r + 1) * m_nCellHeight);
+            const CRect full(c * m_nCellWidth, r * m_nCellHeight, (c + 1) * m_nCellWidth,
+                             (r + 1) * m_nCellHeight);
             CRect place;
             if (cell.piece >= 0)
             {
@@ -205,8 +219,8 @@ bool SpriteSheetPacker::Finish(CMyImage& packed, CImageShrinkData& shrink, std::
     return true;
 }
 
-bool SpriteWritePackedSheet(const CMyImage& packed, const CImageShrinkData& shrink, const std::string& imagePath,
-                            const std::string& shrinkPath, std::string& error)
+bool SpriteWritePackedSheet(const CMyImage& packed, const CImageShrinkData& shrink,
+                            const std::string& imagePath, const std::string& shrinkPath, std::string& error)
 {
     if (!ArtSave(packed, imagePath, &error))
         return false;
@@ -242,7 +256,7 @@ enum class UnitArt
     LightInfantry,
     Archer,
     Captain,
-    Mounted,  // cavalry
+    Mounted,   // cavalry
     Commander, // generals and marshals: mounted with a plume
     Elephant,
 };
@@ -325,14 +339,14 @@ void DrawFoot(CMyImage& image, UnitArt art, int cx, int feet, int phase, int fac
     const int stride = (phase == 1) ? 2 : (phase == 3 ? -2 : 0);
     ArtFillRect(image, CRect(cx - 3 + stride, feet - 9, cx - 1 + stride, feet), CLOTH_DARK); // legs
     ArtFillRect(image, CRect(cx + 1 - stride, feet - 9, cx + 3 - stride, feet), CLOTH_DARK);
-    ArtFillRect(image, CRect(cx - 4, feet - 19, cx + 4, feet - 8), CLOTH);                  // body
-    ArtFillDisc(image, cx, feet - 22, 3, SKIN);                                               // head
+    ArtFillRect(image, CRect(cx - 4, feet - 19, cx + 4, feet - 8), CLOTH); // body
+    ArtFillDisc(image, cx, feet - 22, 3, SKIN);                            // head
     const int side = facing ? 1 : -1;
     switch (art)
     {
     case UnitArt::HeavyInfantry:
         ArtFillRect(image, CRect(cx - 7, feet - 18, cx - 3, feet - 8), CLOTH_DARK); // shield
-        image.DrawLine(cx + 5, feet - 24, cx + 5, feet - 4, METAL);               // spear
+        image.DrawLine(cx + 5, feet - 24, cx + 5, feet - 4, METAL);                 // spear
         break;
     case UnitArt::LightInfantry:
         image.DrawLine(cx + 5 * side, feet - 20, cx + 8 * side, feet - 10, WOOD); // javelin
@@ -353,11 +367,12 @@ CMyImage DrawUnit(UnitArt art, int row, int column, CPt2i& offset)
 {
     const int phase = column % 4;
     const int facing = row % 2;
+    // Every figure fits in the FEET_Y pixels above its feet.
     int width = 20, height = 32;
     if (art == UnitArt::Mounted || art == UnitArt::Commander)
-        width = 36, height = 36;
+        width = 36, height = 42;
     else if (art == UnitArt::Elephant)
-        width = 48, height = 42;
+        width = 48, height = 43;
     CMyImage image = ArtMakeImage(width, height);
     ArtFillRect(image, CRect(0, 0, width, height), ART_KEY_COLOR);
     const int cx = width / 2;
@@ -367,7 +382,7 @@ CMyImage DrawUnit(UnitArt art, int row, int column, CPt2i& offset)
         const bool elephant = art == UnitArt::Elephant;
         const uint32_t beast = elephant ? HIDE : HORSE;
         const int half = elephant ? 20 : 14;
-        const int bodyTop = feet - (elephant ? 24 : 16);
+        const int bodyTop = feet - (elephant ? 20 : 16);
         ArtFillRect(image, CRect(cx - half, bodyTop, cx + half, feet - 7), beast);
         for (int leg = 0; leg < 4; ++leg)
         {
@@ -390,20 +405,24 @@ bool WriteUnitSheet(const UnitSheet& sheet, std::string& error)
 {
     SpriteSheetPacker packer(sheet.rows, sheet.columns, UNIT_CELL_WIDTH, UNIT_CELL_HEIGHT, MYIMAGE_FORMAT_BGR,
                              ART_KEY_COLOR);
-    // Cells repeat a few poses: draw each pose once.
-    std::map<int, std::pair<CMyImage, CPt2i>> poses;
+    // Cells repeat a few poses: each pose is drawn once, its later cells copy the first one.
+    std::map<int, CPt2i> firstCellOfPose;
     for (int r = 0; r < sheet.rows; ++r)
         for (int c = 0; c < sheet.columns; ++c)
         {
-            const int key = (r % 2) * 4 + c % 4;
-            auto it = poses.find(key);
-            if (it == poses.end())
+            const int pose = (r % 2) * 4 + c % 4;
+            auto it = firstCellOfPose.find(pose);
+            bool ok;
+            if (it != firstCellOfPose.end())
+                ok = packer.CopyCell(r, c, it->second.y, it->second.x);
+            else
             {
                 CPt2i offset;
-                CMyImage image = DrawUnit(sheet.art, r, c, offset);
-                it = poses.emplace(key, std::make_pair(std::move(image), offset)).first;
+                const CMyImage image = DrawUnit(sheet.art, r, c, offset);
+                ok = packer.SetCell(r, c, image, offset);
+                firstCellOfPose.emplace(pose, CPt2i(c, r));
             }
-            if (!packer.SetCell(r, c, it->second.first, it->second.second))
+            if (!ok)
             {
                 error = std::string("cannot draw the unit sheet ") + sheet.shrinkName;
                 return false;
@@ -414,7 +433,8 @@ bool WriteUnitSheet(const UnitSheet& sheet, std::string& error)
     if (!packer.Finish(packed, shrink, error))
         return false;
     const std::string imagePath = FILE_GetFileName(sheet.firstFileId);
-    const std::string shrinkPath = std::string("data\\bttl\\unit sets\\bttl_data_") + sheet.shrinkName + ".isd";
+    const std::string shrinkPath =
+        std::string("data\\bttl\\unit sets\\bttl_data_") + sheet.shrinkName + ".isd";
     return SpriteWritePackedSheet(packed, shrink, imagePath, shrinkPath, error);
 }
 } // namespace

@@ -33,6 +33,8 @@ public:
     bool SetCell(int row, int column, const CMyImage& picture, const CPt2i& offset);
     // The same, cutting cell (row, column) out of a whole untrimmed sheet.
     bool SetCellFromSheet(int row, int column, const CMyImage& sheet);
+    // Gives cell (row, column) the same picture, at the same place, as cell (fromRow, fromColumn) has.
+    bool CopyCell(int row, int column, int fromRow, int fromColumn);
 
     // Packs the pieces. False with a message when the sheet is empty of cells or too large.
     bool Finish(CMyImage& packed, CImageShrinkData& shrink, std::string& error) const;
@@ -68,8 +70,8 @@ private:
 };
 
 // Writes the packed picture (a bitmap or "bvi" by the extension) and its shrink data to game paths.
-bool SpriteWritePackedSheet(const CMyImage& packed, const CImageShrinkData& shrink, const std::string& imagePath,
-                            const std::string& shrinkPath, std::string& error);
+bool SpriteWritePackedSheet(const CMyImage& packed, const CImageShrinkData& shrink,
+                            const std::string& imagePath, const std::string& shrinkPath, std::string& error);
 
 // The unit sheets of the battles: for every unit sheet block the battles load, the packed "Generic"
 // picture at the block's first file id and its shrink data under "data\bttl\unit sets\". Relative to

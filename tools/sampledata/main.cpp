@@ -3,6 +3,8 @@
 #include "GraphData.h"
 #include "ImageArt.h"
 #include "OptionsData.h"
+#include "SoundData.h"
+#include "SpriteData.h"
 #include "TextCatalogue.h"
 
 #include "shell/filedefs.h"
@@ -89,6 +91,10 @@ int main(int argc, char** argv)
         return Fail("cannot write the options and profiles: " + error);
     if (!WriteGraphSampleData(error))
         return Fail("cannot write the highway graphs: " + error);
+    if (!WriteSpriteSampleData(error))
+        return Fail("cannot write the unit sprite sheets: " + error);
+    if (!WriteSoundSampleData(error))
+        return Fail("cannot write the sounds: " + error);
     if (!WriteFrontEndArt(error))
         return Fail("cannot write the front-end pictures: " + error);
 
