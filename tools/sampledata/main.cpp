@@ -1,8 +1,10 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "FontData.h"
 #include "GraphData.h"
 #include "ImageArt.h"
 #include "OptionsData.h"
+#include "PathMapData.h"
 #include "SoundData.h"
 #include "SpriteData.h"
 #include "TextCatalogue.h"
@@ -82,6 +84,11 @@ int main(int argc, char** argv)
         return Fail("cannot enter " + out.string() + ": " + ec.message());
 
     // Game paths from here on: backslashes, relative to the game folder.
+    // Fonts first: the picture writers below draw their labels with the same faces.
+    if (!WriteFontSampleData(error))
+        return Fail("cannot write the fonts: " + error);
+    if (!InstallArtTextPainter(error))
+        return Fail("cannot prepare the label painter: " + error);
     if (!WriteTextKeyMap(texts, "data\\cmn\\cmn_data_EnglishTextDefs.map"))
         return Fail("cannot write the text-key map");
     if (!WriteLocalTextFile(texts, FILE_GetFileName(9561)))
@@ -91,6 +98,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the options and profiles: " + error);
     if (!WriteGraphSampleData(error))
         return Fail("cannot write the highway graphs: " + error);
+    if (!WritePathMapSampleData(error))
+        return Fail("cannot write the path maps: " + error);
     if (!WriteSpriteSampleData(error))
         return Fail("cannot write the unit sprite sheets: " + error);
     if (!WriteSoundSampleData(error))
