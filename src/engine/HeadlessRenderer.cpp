@@ -2,6 +2,7 @@
 
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
+#include "engine/DDDialog.h"
 #include "engine/DDScene.h"
 #include "engine/gl/DisplayModes.h"
 #include "platform/platform.h"
@@ -99,7 +100,13 @@ HRESULT CHeadlessRenderer::Render(CDDScene* scene)
         return E_FAIL;
     const int type = scene->GetSceneType();
     if (type == RENDERER_SCENE_3D || type == RENDERER_SCENE_3D_SCROLL)
-        return S_OK; // no 3-D frame without a display
+    {
+        // A full-screen dialog over a 3-D scene is drawn through the 2-D pipeline, as on the display;
+        // the 3-D frame itself is not drawn without one.
+        if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
+            return CRenderer::Render(fullScreen);
+        return S_OK;
+    }
     return CRenderer::Render(scene);
 }
 

@@ -23,7 +23,10 @@ public:
     HRESULT SetPalette(const uint32_t* entries, bool store) override; // true colour: nothing, 0
     // Counts the frame. E_FAIL without a display.
     HRESULT Present() override;
-    // Scene types 0 and 1 through the 2-D pipeline; the 3-D types draw nothing here and succeed.
+    // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
+    using CRenderer::Render;
+    // Scene types 0 and 1 through the 2-D pipeline; the 3-D types draw only a full-screen dialog of
+    // their chain (through the pipeline) and succeed.
     HRESULT Render(CDDScene* scene) override;
     bool Supports3D() override;
     HRESULT DrawImageBuffer() override;                           // the screen image is the display: 0

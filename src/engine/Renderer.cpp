@@ -21,7 +21,7 @@ CRenderer::~CRenderer()
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Defaults of the virtual operations
+// Defaults of the virtual operations (DrawChar and Render belong to the 2-D pipeline, RendererDraw2D.cpp)
 
 HRESULT CRenderer::InitDisplay(const std::vector<int>&, int, int, bool)
 {
@@ -73,13 +73,6 @@ bool CRenderer::IsHardwareAccelerated()
     return true;
 }
 
-int CRenderer::DrawChar(CGameFont*, int, int, char16_t)
-{
-    // Glyphs are drawn by the 2-D pipeline's font blits; without them nothing is drawn and the
-    // text does not advance.
-    return 0;
-}
-
 void CRenderer::ReleaseTextures(CDDDialog*) {}
 
 HRESULT CRenderer::RenderScene(CDDScene* scene)
@@ -101,24 +94,6 @@ HRESULT CRenderer::ShowLoading(bool withText)
     if (withText)
         DrawSystemText(nullptr, "Loading...", 505, 384, 0xFFFFFF); // without system text: no words
     return Present();
-}
-
-HRESULT CRenderer::Render(CDDScene* scene)
-{
-    if (!scene)
-        return E_FAIL;
-    switch (scene->GetSceneType())
-    {
-    case RENDERER_SCENE_STATIC:
-    case RENDERER_SCENE_SCROLL:
-        // The 2-D pipeline draws the scene's background, objects and dialogs into the screen image;
-        // a renderer with an image buffer then hands the image to its display.
-        if (m_bHasImageBuffer)
-            DrawImageBuffer();
-        return S_OK;
-    default:
-        return E_FAIL;
-    }
 }
 
 bool CRenderer::Supports3D()

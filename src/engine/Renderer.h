@@ -11,13 +11,25 @@
 #include "base/IntList.h"
 #include "platform/win32.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class CDDScene;
+class CDDBkgnd;
 class CDDDialog;
+class CDDFrameRect;
+class CDDImageSet;
+class CDDLine;
+class CDDPolygon;
+class CDDRenderObject;
+class CDDScene;
+class CDDScrollScene;
+class CDDSprite;
+class CDDStaticScene;
 class CGameFont;
 class CMyImage;
+class CRect;
+class CTextBlock;
 
 // Scene types the renderer dispatches on.
 constexpr int RENDERER_SCENE_STATIC = 0;
@@ -82,6 +94,92 @@ public:
     // Diagnostic palette picture. Default: nothing.
     virtual void TestPalette();
 
+    // --- the 2-D pipeline (RendererDraw2D.cpp). Everything is drawn in software into the screen
+    // image; all clipping is against the screen rectangle's right and bottom (its left and top are 0).
+    // Draw styles are those of CMyImage (0 copy, 4 colour key, 6 per-pixel alpha, 8 uniform opacity;
+    // the odd style after each is its mirrored twin).
+
+    // Clips an unscaled blit of `src` at (x, y) to the screen: columns cut at the left screen edge come
+    // off the source's left side (its right side when mirrored), columns cut at the right edge off the
+    // other side; rows come off the top and bottom. False when nothing of the blit can be on the
+    // screen (x below -source width or beyond the screen width, likewise y). A blit that touches the
+    // edge exactly is kept with a zero-size remainder. A source wider than the screen is cut on both
+    // sides. A reversed source rectangle gives false.
+    bool ClipBlitPoint(int& x, int& y, CRect& src, bool mirrored) const;
+    // Clips a scaled blit of `src` into `dest` to the screen. The source loses, for each side of the
+    // destination that sticks out, the overhang scaled to source pixels (rounded), from the opposite
+    // side when mirrored horizontally. False when the destination lies wholly outside or is empty. A
+    // visible remainder always keeps at least one source column and row.
+    bool ClipBlitRect(CRect& dest, CRect& src, bool mirrored) const;
+    // Unscaled blit of `src` of the image to (x, y) of the screen image (CMyImage::Draw). Callers clip
+    // first; a destination outside the screen image is refused (E_INVALIDARG, logged). Errors are
+    // logged and returned: E_POINTER without image, E_INVALIDARG without source, E_FAIL without screen
+    // image.
+    HRESULT BltIBuf(int x, int y, CMyImage* image, const CRect* src, int drawStyle, float opacity);
+    // Scaled blit of `src` of the image into `dest` of the screen image (CMyImage::Draw2). The flags
+    // are only logged. Errors as BltIBuf.
+    HRESULT BltIBuf2(const CRect* dest, CMyImage* image, const CRect* src, int drawStyle, uint32_t flags,
+                     float opacity);
+    // BltIBuf of the set's image with the style GetImageSetDrawStyle chooses. E_INVALIDARG without
+    // source rectangle.
+    HRESULT BltImageSet(int x, int y, CDDImageSet* imageSet, const CRect* src, float opacity);
+    // BltIBuf2 likewise; a null destination is the whole screen. Mirrored draws use the mirrored twin of
+    // the chosen style.
+    HRESULT BltImageSet2(const CRect* dest, CDDImageSet* imageSet, const CRect* src, uint32_t flags,
+                         float opacity, bool mirrored = false);
+    // The style an image set is drawn with: 8 (uniform opacity) for any opacity other than exactly
+    // 1.0; else 6 for an alpha set, 4 for a colour-keyed set, 0 otherwise.
+    static int GetImageSetDrawStyle(const CDDImageSet& imageSet, float opacity);
+    // Blends the screen toward a colour (packed 0x00BBGGRR) by the amount, within the rectangle (null:
+    // the whole screen), and remembers both as the last blend. An 8-bit screen blends its palette
+    // instead, and skips changes too small to see (squared colour distance <= 10 and amount within
+    // 0.025 of the last blend).
+    HRESULT BlendScreen(COLORREF colour, float amount, const CRect* rect);
+
+    // Draws a text block with its font (loaded on first use through the font manager), word-wrapped to
+    // its width (0: no wrapping), left (0), centred (1) or right (2) aligned within its width, one
+    // line height per line. A block whose font cannot be loaded is skipped and logged; any other
+    // alignment draws nothing. Returns 0 (E_POINTER for a null block).
+    HRESULT DrawTextBlock(CTextBlock* block);
+    // Draws one render object at screen coordinates, by its kind: sprite (no kind bit), text, line,
+    // frame rectangle, polygon - tested in that order.
+    HRESULT RenderObject(CDDRenderObject* object);
+    // Draws one render object of a scroll scene: hidden objects are skipped (0); objects without the
+    // world flag are screen-fixed and drawn by RenderObject; world sprites, lines and frames are drawn
+    // relative to the view and scaled by the zoom; world texts and polygons are E_NOTIMPL (not drawn).
+    HRESULT RenderObjectZoomed(CDDRenderObject* object, const CRect& view, double zoom);
+    // A sprite's current cell at its position: unscaled when the sprite has its cell's size and is not
+    // mirrored, otherwise stretched (and mirrored) into the sprite rectangle; through the set's shrink
+    // data when it has one; translucent sprites with their opacity. A text block of the sprite is then
+    // drawn over it (its position is relative to the sprite). A sprite clipped away returns 0.
+    HRESULT RenderSprite(CDDSprite* sprite);
+    // A world sprite of a scroll scene: placed relative to the view's top-left corner and scaled by
+    // the zoom (each side at least one pixel); a sub-rectangle limits the part of the cell drawn.
+    HRESULT RenderSp2(CDDSprite* sprite, const CRect& view, double zoom);
+    // One-pixel outlines in the object's colour. Polygons with fewer than two vertices draw nothing.
+    HRESULT RenderLine(CDDLine* line);
+    HRESULT RenderFrameRect(CDDFrameRect* frame);
+    HRESULT RenderPolygon(CDDPolygon* polygon);
+    // The same for world objects: end points relative to the view's top-left corner, scaled by the
+    // zoom. Zoomed polygons are E_NOTIMPL.
+    HRESULT RenderLineZoomed(CDDLine* line, const CRect& view, double zoom);
+    HRESULT RenderFrameRectZoomed(CDDFrameRect* frame, const CRect& view, double zoom);
+    HRESULT RenderPolygonZoomed(CDDPolygon* polygon, const CRect& view, double zoom);
+    // A background: its view buffer stretched into its destination rectangle, or without a buffer the
+    // whole picture at (0, 0).
+    HRESULT Render(CDDBkgnd* background);
+    // A dialog (background, render list) and its child dialogs; when a dialog down the child chain is
+    // full screen, only that one is drawn.
+    HRESULT Render(CDDDialog* dialog);
+    // A static scene: background, render list, dialog chain (a full-screen dialog alone), then the
+    // screen image goes to the display (DrawImageBuffer). Returns 0.
+    HRESULT Render(CDDStaticScene* scene);
+    // A scroll scene: view buffer, render list with world objects scaled, the screen blend between
+    // world objects and overlays, the dialog chain, then DrawImageBuffer. Returns 0.
+    HRESULT Render(CDDScrollScene* scene);
+    // A null scene, whatever its type would have been: the virtual Render's answer (E_FAIL).
+    HRESULT Render(std::nullptr_t) { return Render(static_cast<CDDScene*>(nullptr)); }
+
     // --- non-virtual operations
     // Remembers the id as the current cursor and shows that system cursor.
     void SetCursor(uintptr_t cursorId);
@@ -116,6 +214,13 @@ public:
     COLORREF GetLastBlendColour() const { return m_dwLastBlendColour; }
 
 protected:
+    // The static-scene drawing for any scene with a render list (a 2-D scene's background included).
+    HRESULT RenderStaticScene(CDDScene* scene);
+    // The first full-screen dialog of the chain that starts at `dialog` (itself included), or null.
+    static CDDDialog* FindFullScreenDialog(CDDDialog* dialog);
+    // DrawLine on the screen image; very long lines are first cut to the screen.
+    void DrawScreenLine(int x1, int y1, int x2, int y2, COLORREF colour);
+
     // Makes the renderer's own screen image: width x height in the screen format, zeroed
     // (pitch = width x bytes per pixel). Releases an earlier one first.
     HRESULT CreateImageBuffer();

@@ -1,10 +1,13 @@
 #include "shell/DDMode.h"
 
+#include "base/MyFile.h"
 #include "base/Profiler.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
 #include "engine/DDScene.h"
+#include "engine/DDSprite.h"
 #include "engine/Renderer.h"
+#include "engine/gl/GLRenderer.h"
 #include "multiplayer/DDModeMultiSetup.h"
 #include "multiplayer/DPlayManager.h"
 #include "multiplayer/MultiplayerGameInfo.h"
@@ -13,6 +16,7 @@
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/VideoClip.h"
+#include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
 #include <cstdio>
@@ -25,6 +29,8 @@ constexpr int MODE_WORLD = 6;
 constexpr int MODE_MENU = 14;
 constexpr int MODE_EXIT = 15;
 constexpr int MODE_MULTI_SETUP = 19;
+// The saved campaign of the first profile, which the main menu looks for before the options open.
+constexpr int FILE_ID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744;
 } // namespace
 
 CDDMode::CDDMode()
@@ -38,9 +44,13 @@ CDDMode::~CDDMode()
 {
     ClearFoundHosts();
     DeleteCriticalSection(&m_csFoundHosts);
-    // A dialog still open is held by the scene, which deletes it when the derived mode deletes its scene
-    // (derived destructors have run by now, so the scene must not be touched here).
+    // A dialog still open that the scene holds went with the scene, which the derived destructor has
+    // deleted by now (so the scene must not be touched here). A dialog opened while the mode had no
+    // scene belongs to the mode alone.
+    if (m_pCurrentDialog && !m_bSceneHoldsDialog)
+        delete m_pCurrentDialog;
     m_pCurrentDialog = nullptr;
+    m_bSceneHoldsDialog = false;
     delete m_pVideoClip;
     m_pVideoClip = nullptr;
     // The transfer record is not deleted here: it goes on to the next mode.
@@ -164,8 +174,56 @@ HRESULT CDDMode::Action()
 
 void CDDMode::UpdateTooltips()
 {
-    // Tooltips belong to sprites; with no sprite under the mouse nothing is hovered.
-    m_pHoveredSprite = nullptr;
+    if (!m_pScene)
+        return;
+    const CPt2i mouse(m_nMouseX, m_nMouseY);
+    CDDSprite* sprite = m_pScene->GetSpriteAtPoint(mouse, false);
+    CDDSprite* shown = m_pScene->GetToolTip();
+    if (sprite)
+    {
+        CDDSprite* toolTip = sprite->GetToolTip();
+        if (sprite != m_pHoveredSprite)
+            m_pHoveredSprite = toolTip ? sprite : nullptr;
+        if (toolTip != shown)
+        {
+            if (shown)
+                shown->Show(false);
+            if (sprite->IsToolTipEnabled())
+            {
+                m_pScene->SetToolTip(toolTip);
+                m_dwHoverStart = GetTickCount();
+                m_bTooltipPlaced = false;
+            }
+            else
+            {
+                m_pScene->SetToolTip(nullptr);
+            }
+        }
+        else if (toolTip && !sprite->IsToolTipEnabled())
+        {
+            toolTip->Show(false);
+            m_pScene->SetToolTip(nullptr);
+        }
+    }
+    else
+    {
+        if (shown)
+            shown->Show(false);
+        m_pScene->SetToolTip(nullptr);
+        m_pHoveredSprite = nullptr;
+    }
+
+    shown = m_pScene->GetToolTip();
+    if (shown && static_cast<DWORD>(GetTickCount() - m_dwHoverStart) >= DDDLG_TOOLTIP_DELAY)
+    {
+        if (!m_bTooltipPlaced)
+        {
+            const CPt2i pos = DD_PlaceToolTip(mouse, shown->GetWidth(), shown->GetHeight());
+            shown->SetPos(pos.x, pos.y, false);
+            m_bTooltipPlaced = true;
+        }
+        shown->Show(true);
+    }
 }
 
 LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -267,45 +325,69 @@ HRESULT CDDMode::HandleDirectPlayEntry(void* userContext, DWORD messageType, voi
 void CDDMode::NewDialog(CDDDialog* dialog)
 {
     WLIB_Log(25, "Entering CDDMode::NewDialog\n");
+    if (dialog && dialog == m_pCurrentDialog)
+        return; // already the current dialog: closing it first would delete it
+    // A dialog still open is closed and handed to its handler first (restoring the cursor it pushed);
+    // then the arrow is pushed for the new dialog and stays until that dialog closes.
+    CloseDialog();
+    if (!dialog)
+        return;
     if (g_pRenderer)
         g_pRenderer->PushCursor(IDC_ARROW);
-    CloseDialog();
     m_pCurrentDialog = dialog;
     m_bDialogOpen = true;
+    m_bSceneHoldsDialog = m_pScene != nullptr;
     if (m_pScene)
         m_pScene->SetDialog(dialog);
 }
 
 void CDDMode::CloseDialog()
 {
-    if (g_pRenderer)
-        g_pRenderer->PopCursor();
     if (!m_pCurrentDialog)
         return;
+    if (g_pRenderer)
+        g_pRenderer->PopCursor();
     CDDDialog* dialog = m_pCurrentDialog;
     if (g_pRenderer)
         g_pRenderer->ReleaseTextures(dialog);
-    if (m_pScene)
+    if (m_pScene && m_pScene->GetDialog() == dialog)
         m_pScene->ClearDialog();
     m_pCurrentDialog = nullptr;
     m_bDialogOpen = false;
-    if (dialog->GetTypeId() == 0)
+    m_bSceneHoldsDialog = false;
+    // The handler reads the results (and may open the next dialog) before the dialog is deleted.
+    if (dialog->GetTypeId() == DDDLG_TYPE_OPTIONS)
         HandleOptionsDialogClosing(dialog);
     else
         HandleDialogClosing(dialog);
     delete dialog;
 }
 
-CDDDialog* CDDMode::CreateOptionsDialog()
+CDDDialog* CDDMode::CreateOptionsDialog(bool, bool)
 {
     return nullptr;
+}
+
+bool CDDMode::OptionsDialogWantsMainMenu(CDDDialog*)
+{
+    // Becomes the options dialog's "go to main menu" result when that dialog exists.
+    return false;
 }
 
 void CDDMode::NewOptionsDialog()
 {
     if (g_pRenderer)
         g_pRenderer->PushCursor(IDC_ARROW);
-    CDDDialog* dialog = CreateOptionsDialog();
+    // The main menu tells the options dialog whether the first profile's saved campaign exists.
+    bool savedCampaignFound = false;
+    if (m_nModeId == MODE_MENU)
+    {
+        CMyFile file;
+        savedCampaignFound = FILE_OpenById(file, FILE_ID_FIRST_PROFILE_SAVED_CAMPAIGN, "rb");
+        if (savedCampaignFound)
+            file.Close();
+    }
+    CDDDialog* dialog = CreateOptionsDialog(m_nModeId == MODE_WORLD, savedCampaignFound);
     if (!dialog)
     {
         // No options dialog to show: undo the cursor push.
@@ -319,14 +401,21 @@ void CDDMode::NewOptionsDialog()
     HandleOptionsDialogOpening();
 }
 
-void CDDMode::HandleOptionsDialogClosing(CDDDialog*)
+void CDDMode::HandleOptionsDialogClosing(CDDDialog* optionsDialog)
 {
     if (m_pScene)
         m_pScene->SetActive(true);
     if (g_pRenderer)
         g_pRenderer->PopCursor();
-    // Copying the video options into the renderer and the back-to-menu choice come with the options
-    // dialog.
+    // The video choices take effect in the 3-D frame; only the OpenGL renderer keeps them.
+    if (auto* glRenderer = dynamic_cast<CGLRenderer*>(g_pRenderer); glRenderer && g_pOptions)
+        glRenderer->SetVideoOptions(g_pOptions->m_bBilinearFiltering, g_pOptions->m_bFog,
+                                    g_pOptions->m_bHighDetailTextures, g_pOptions->m_bTextureCompression);
+    if (OptionsDialogWantsMainMenu(optionsDialog))
+    {
+        m_bIgnoreNetwork = true;
+        SignalModeChange(MODE_MENU);
+    }
 }
 
 HRESULT CDDMode::PlayVideo(int fileId, bool skippable)

@@ -114,14 +114,26 @@ public:
     void SetEscOptionsLock(bool locked) { m_bEscOptionsLock = locked; }
     bool IsVideoPlaying() const { return m_pVideoClip != nullptr; }
     void SetIgnoreNetwork(bool ignore) { m_bIgnoreNetwork = ignore; }
+    bool IsIgnoringNetwork() const { return m_bIgnoreNetwork; }
 
     // The 3-D battle mode's pending selections, in the order Escape cancels them. Other modes have none.
     virtual bool IsPendingSelectionOpen(int which) const { (void)which; return false; }
     virtual void CancelPendingSelection(int which) { (void)which; }
 
+    // Tooltip state of the scene's sprites (the shown tooltip itself is the scene's).
+    CDDSprite* GetHoveredSprite() const { return m_pHoveredSprite; }
+    bool IsTooltipPlaced() const { return m_bTooltipPlaced; }
+
 protected:
-    // Makes the in-game options dialog; null until the options dialog exists.
-    virtual CDDDialog* CreateOptionsDialog();
+    // Makes the in-game options dialog at (0, 0): whether this is the world map mode (saving is then
+    // allowed and the world map mode is this mode), and whether the main menu found the saved campaign
+    // of the first profile. Null until the options dialog exists; NewOptionsDialog then opens nothing.
+    virtual CDDDialog* CreateOptionsDialog(bool inWorldMap, bool savedCampaignFound);
+    // Whether the closing options dialog asks to go back to the main menu (its "go to main menu" result).
+    // Always false until the options dialog exists.
+    virtual bool OptionsDialogWantsMainMenu(CDDDialog* optionsDialog);
+    // The tooltip step of Action: follows the scene sprite under the mouse and shows its tooltip once
+    // the mouse has stayed DDDLG_TOOLTIP_DELAY ms on it.
     void UpdateTooltips();
 
     CVideoClip* m_pVideoClip = nullptr;
@@ -147,6 +159,9 @@ protected:
     bool m_bDepthChangedForVideo = false;
     bool m_bIgnoreNetwork = false;
     bool m_bVideoSkippable = false;
+    // The open dialog was handed to the scene, which deletes it when it is destroyed; otherwise the
+    // mode deletes it itself when it is destroyed with the dialog open.
+    bool m_bSceneHoldsDialog = false;
 };
 
 // The shell's side of mode switching.

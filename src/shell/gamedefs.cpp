@@ -450,6 +450,10 @@ LRESULT GAME_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_CLOSE:
+        // Closing the window (Alt+X, the close button) always ends the game: an open dialog that takes
+        // every message must not keep the window open.
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_SYSCOMMAND:
         if (wParam == SC_SIZE || wParam == SC_MOVE || wParam == SC_MAXIMIZE || wParam == SC_MONITORPOWER)
             return 1;

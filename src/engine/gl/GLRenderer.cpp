@@ -2,6 +2,7 @@
 
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
+#include "engine/DDDialog.h"
 #include "engine/DDScene.h"
 #include "engine/gl/DisplayModes.h"
 #include "platform/platform.h"
@@ -91,7 +92,7 @@ HRESULT CGLRenderer::MakeWindow(int frameWidth, int frameHeight, bool fullScreen
     m_nWindowFrameHeight = frameHeight;
     m_bWindowFullScreen = fullScreen && !plat::WindowedRequested();
     m_hAccel = LoadAcceleratorsA(m_hInstance, ACCELERATOR_TABLE);
-    m_nBoundTexture = 0; // a new context has no textures
+    ForgetTextureNames(); // a new context has no textures
     return S_OK;
 }
 
@@ -160,7 +161,7 @@ void CGLRenderer::Shutdown()
     m_RGBRows.shrink_to_fit();
     m_bDisplayReady = false;
     m_b2DMode = false;
-    m_nBoundTexture = 0;
+    ForgetTextureNames(); // they go with the context
     m_nBPP = 0;
     if (m_hWnd)
     {
@@ -241,6 +242,13 @@ HRESULT CGLRenderer::Render(CDDScene* scene)
         return CRenderer::Render(scene);
     case RENDERER_SCENE_3D:
     case RENDERER_SCENE_3D_SCROLL:
+        // A full-screen dialog over the 3-D scene covers it: drawn alone through the 2-D pipeline into
+        // the screen image, which Present uploads.
+        if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
+        {
+            Init2DState();
+            return CRenderer::Render(fullScreen);
+        }
         // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
         m_b2DMode = false;
         return E_NOTIMPL;

@@ -10,11 +10,24 @@
 // first).
 #pragma once
 
+#include "base/Pt2i.h"
+#include "base/UIntMap.h"
 #include "engine/Renderer.h"
 #include "platform/platform.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CDDBkgnd;
+class CDDFrameRect;
+class CDDImageSet;
+class CDDLine;
+class CDDPolygon;
+class CDDRenderObject;
+class CDDSprite;
+class CTextBlock;
 
 class CGLRenderer : public CRenderer
 {
@@ -45,8 +58,11 @@ public:
     HRESULT Present() override;
     // False only for the generic software implementation of old Windows systems.
     bool IsHardwareAccelerated() override;
+    // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
+    using CRenderer::Render;
     // Scene types 0 and 1 go through the 2-D pipeline into the screen image and set 2-D mode;
-    // types 2 and 3 are drawn by the 3-D frame.
+    // types 2 and 3 are drawn by the 3-D frame, unless a full-screen dialog of their chain covers it
+    // (drawn alone through the pipeline, in 2-D mode).
     HRESULT Render(CDDScene* scene) override;
     bool Supports3D() override;
     HRESULT DrawImageBuffer() override;                           // 0: the upload happens in Present
@@ -94,6 +110,71 @@ public:
     DWORD GetLastRenderTime() const { return m_dwLastRenderTime; }
     void SetLastRenderTime(DWORD ms) { m_dwLastRenderTime = ms; }
 
+    // --- the 2-D overlay of a 3-D frame (GLOverlay.cpp). Screen coordinates (y downward) are drawn
+    // through an orthographic projection with y upward: a screen y lands at height - y.
+    // The overlay pass after the 3-D part of a frame: selection rectangle, the scene's render list,
+    // the minimap's view triangle and the dialog chain. A battle scene (type 3) offers what it needs
+    // through CBattleOverlaySource (BattleOverlaySource.h); any other scene draws unrotated. Returns 0
+    // (E_FAIL for a null scene).
+    HRESULT RenderOrthoInnerLoop(CDDScene* scene);
+    // One render object by its kind; the dialog (null for the scene's own objects) selects the
+    // texture map of sprites.
+    HRESULT RenderObject(CDDRenderObject* object, CDDDialog* dialog);
+    // A sprite's current cell as a textured quad; a non-zero angle turns it (and leaves out its text
+    // block) by that many degrees about the centre, counter-clockwise on the screen. Hidden sprites
+    // and cells outside their set draw nothing. Returns 0.
+    HRESULT RenderSprite(CDDSprite* sprite, CDDDialog* dialog, float angle, const CPt2i& centre);
+    // The 2-D pipeline's text layout, glyph by glyph through DrawChar, with texturing off.
+    HRESULT DrawTextBlock(CTextBlock* block);
+    // Outlines in the object's colour (texturing off). Return 0.
+    HRESULT DrawLine(const CDDLine* line);
+    HRESULT DrawFrameRect(const CDDFrameRect* frame);
+    HRESULT DrawPolygon(const CDDPolygon* polygon);
+    // A dialog's background picture fitted to the dialog's rectangle as one textured quad. Returns 0.
+    HRESULT RenderBkgnd(CDDBkgnd* background, CDDDialog* dialog);
+    // A dialog over a 3-D frame: its background, its render list and its child chain (a full-screen
+    // dialog further down is drawn alone). Returns 0 (E_FAIL for a null dialog).
+    HRESULT Render(CDDDialog* dialog);
+    // One glyph. In 2-D mode the 2-D pipeline's glyph blit into the screen image; otherwise the glyph
+    // as a pixel rectangle straight onto the frame. Returns the glyph's advance (its whole width).
+    int DrawChar(CGameFont* font, int x, int y, char16_t ch) override;
+
+    // --- texture store (GLTextureStore.cpp). Textures are kept under integer ids the callers choose
+    // (texture map), and per image set for the overlay: the scene's own sets in the scene texture map,
+    // each dialog's sets in a map of its own. Every call needs the context current.
+    // Makes the texture of `textureId` from an image (power-of-two copy, mipmapped; compressed unless
+    // switched off; half size without full-size textures). An id already in use is reported and then
+    // names the new texture.
+    void CreateTextureFromImage(CMyImage* image, int textureId);
+    // The texture of an image set drawn in the overlay: entered under the dialog (as its background
+    // with `background`, else under the set's id in the dialog's map; null dialog: the scene texture
+    // map). Returns the texture name (0 when none could be made).
+    uint32_t CreateImageSetTexture(CDDImageSet* imageSet, CDDDialog* dialog, bool background);
+    // Null dialog: the scene texture map. Otherwise the dialog's map, made empty when absent and
+    // `create` is set; null when absent and not asked for.
+    CUIntMap* GetDialogTextureMap(CDDDialog* dialog, bool create);
+    // The texture name of an image set in the dialog's map (scene map for null), re-made when the set
+    // now shows another picture than the texture was made from; made on first use. 0 when none.
+    uint32_t GetImageSetTexture(CDDImageSet* imageSet, CDDDialog* dialog);
+    // Deletes the textures made for a dialog (all dialogs for null); the scene texture map stays.
+    void ReleaseTextures(CDDDialog* dialog) override;
+    // Deletes every texture of the texture map and every display list; with the flag also every
+    // dialog's textures.
+    void ReleaseSceneTextures(bool alsoDialogs);
+    // The texture name of a texture id; false when the id has none.
+    bool FindTexture(int textureId, uint32_t& name) const;
+    // Binds a 2-D texture unless it is the one bound last.
+    void BindTexture(uint32_t name);
+    uint32_t GetBoundTexture() const { return m_nBoundTexture; }
+    const CUIntMap& GetTextureMap() const { return m_TextureMap; }
+    const CUIntMap& GetSceneTextureMap() const { return m_SceneTextureMap; }
+    CUIntMap& GetDisplayListMap() { return m_DisplayListMap; }
+    // The background texture made for a dialog (0 when none).
+    uint32_t GetDialogBkgndTexture(const CDDDialog* dialog) const;
+    // Forgets every texture and display list name without deleting them: the context that held them
+    // is gone (a new window, or shut-down).
+    void ForgetTextureNames();
+
     // --- display facts
     bool IsDisplayReady() const { return m_bDisplayReady; }
     // True exactly for the generic software implementation (vendor "Microsoft Corporation", version
@@ -109,6 +190,22 @@ protected:
     bool m_bSortedBillboards = true;
     bool m_b2DMode = false;
     uint32_t m_nBoundTexture = 0; // the texture name last bound (0: none)
+    // Texture store: per dialog, image-set id -> texture name; per dialog, its background texture;
+    // image-set id -> texture name for the scene's own sets; mesh-instance id -> display list; texture
+    // id -> texture name.
+    std::map<const CDDDialog*, std::unique_ptr<CUIntMap>> m_DialogTextureMaps;
+    std::map<const CDDDialog*, uint32_t> m_DialogBkgndTextures;
+    CUIntMap m_SceneTextureMap;
+    CUIntMap m_DisplayListMap;
+    CUIntMap m_TextureMap;
+    // Texture name -> the picture an image-set texture was made from (to notice a set that now shows
+    // another picture under the same id).
+    std::map<uint32_t, const CMyImage*> m_ImageSetTextureSources;
+
+    // Texture store helpers: deletes one texture name (forgetting it as bound and as made from a
+    // picture); uploads an image set's picture into the bound texture.
+    void DeleteTextureName(uint32_t name);
+    void UploadImageSet(CDDImageSet* imageSet);
 
 private:
     bool WindowMatches(int width, int height, bool fullScreen) const;

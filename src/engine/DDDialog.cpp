@@ -1,0 +1,549 @@
+#include "engine/DDDialog.h"
+
+#include "base/MyImage.h"
+#include "base/wlib_sys.h"
+#include "engine/DDBkgnd.h"
+#include "engine/DDSprite.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
+
+#include <vector>
+
+namespace
+{
+// Placeholder for a picture that cannot be loaded: 4 x 4, format 30, cleared.
+constexpr int PLACEHOLDER_SIZE = 4;
+// Gap between the mouse and a tooltip that had to go below it.
+constexpr int TOOLTIP_BELOW_GAP = 25;
+// Where the text block of a text sprite sits relative to its sprite.
+constexpr int TEXT_SPRITE_X = 4;
+constexpr int TEXT_SPRITE_Y = 65;
+
+const char* Printable(const char* text)
+{
+    return text ? text : "(null)";
+}
+} // namespace
+
+CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height)
+{
+    CPt2i pos(mouse.x, mouse.y - height);
+    if (mouse.x + width > DDDLG_TOOLTIP_SCREEN_WIDTH)
+        pos.x = mouse.x - width;
+    if (pos.y < 0)
+        pos.y = mouse.y + height + TOOLTIP_BELOW_GAP;
+    return pos;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and ownership
+
+CDDDialog::CDDDialog(const CPt2i& position, int typeId, bool fullScreen)
+{
+    Create("", position, -1, typeId, fullScreen);
+}
+
+CDDDialog::CDDDialog(const char* backgroundPath, const CPt2i& position, int baseZ, int typeId,
+                     bool fullScreen)
+{
+    Create(backgroundPath, position, baseZ, typeId, fullScreen);
+}
+
+CDDDialog::CDDDialog(int typeId)
+{
+    Create("", CPt2i(0, 0), -1, typeId, false);
+}
+
+CDDDialog::~CDDDialog()
+{
+    DeleteContent();
+}
+
+void CDDDialog::DeleteContent()
+{
+    m_pCurrentToolTip = nullptr;
+    m_pHoveredSprite = nullptr;
+    m_pPressedSprite = nullptr;
+    m_pDraggedSprite = nullptr;
+    m_RenderList.clear();
+    delete m_pBackground;
+    m_pBackground = nullptr;
+    delete m_pChild;
+    m_pChild = nullptr;
+    // Sprites before their image sets; tooltips and their sets go with their sprites.
+    m_Sprites.DeleteAll(true);
+    m_ImageSets.DeleteAll(true);
+    m_TextBlocks.DeleteAll(true);
+}
+
+void CDDDialog::Create(const char* backgroundPath, const CPt2i& position, int baseZ, int typeId,
+                       bool fullScreen)
+{
+    DeleteContent();
+    m_ImageIds.Clear();
+    m_nTypeId = typeId;
+    m_rcDialog = CRect(position.x, position.y, position.x, position.y);
+    m_nBaseZ = baseZ == -1 ? 0 : baseZ;
+    m_bFullScreen = fullScreen;
+    m_bCloseRequested = false;
+    m_bResultHandled = false;
+    m_bModal = true;
+    m_nSavedZ = -1;
+    m_ptMouse = CPt2i(0, 0);
+    m_dwToolTipStart = 0;
+    m_bToolTipPlaced = false;
+    m_nTag = -1;
+    if (backgroundPath && backgroundPath[0] != '\0')
+        NewBackground(backgroundPath);
+}
+
+CDDDialog* CDDDialog::SetChild(CDDDialog* dialog)
+{
+    CDDDialog* previous = m_pChild;
+    m_pChild = dialog;
+    return previous;
+}
+
+int CDDDialog::HandleDialogClosing(CDDDialog*)
+{
+    return 0;
+}
+
+LRESULT CDDDialog::HandleMessage(HWND, UINT, WPARAM, LPARAM, bool* passOn)
+{
+    if (passOn)
+        *passOn = true;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Messages and frames
+
+LRESULT CDDDialog::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
+{
+    WLIB_Log(25, "Entering CDDDiaglog::HandleMessage\n");
+    // A caller without a flag still gets the routing rules; the answer is simply not reported.
+    bool ownFlag = true;
+    if (!passOn)
+        passOn = &ownFlag;
+
+    if (message == WM_MOUSEMOVE)
+    {
+        const auto packed = static_cast<uintptr_t>(lParam);
+        m_ptMouse = CPt2i(LOWORD(packed), HIWORD(packed));
+    }
+
+    if (m_pChild)
+    {
+        LRESULT result = m_pChild->RouteMessage(hwnd, message, wParam, lParam, passOn);
+        if (!*passOn)
+            return result;
+    }
+    return HandleMessage(hwnd, message, wParam, lParam, passOn);
+}
+
+HRESULT CDDDialog::Action()
+{
+    if (m_pChild)
+    {
+        HRESULT childResult = m_pChild->Action();
+        if (m_pChild->IsCloseRequested())
+        {
+            CDDDialog* child = m_pChild;
+            m_pChild = nullptr;
+            HandleDialogClosing(child);
+            // The handler may have opened the next question as the new child; the old one goes anyway.
+            if (m_pChild == child)
+                m_pChild = nullptr;
+            delete child;
+        }
+        else if (m_pChild->IsModal())
+        {
+            return childResult;
+        }
+    }
+    UpdateToolTip();
+    return Update();
+}
+
+void CDDDialog::UpdateToolTip()
+{
+    CDDSprite* sprite = GetSpriteAtPoint(m_ptMouse, false);
+    if (sprite)
+    {
+        CDDSprite* toolTip = sprite->GetToolTip();
+        if (sprite != m_pHoveredSprite)
+            m_pHoveredSprite = toolTip ? sprite : nullptr;
+        if (toolTip != m_pCurrentToolTip)
+        {
+            if (m_pCurrentToolTip)
+                m_pCurrentToolTip->Show(false);
+            if (sprite->IsToolTipEnabled())
+            {
+                m_pCurrentToolTip = toolTip;
+                m_dwToolTipStart = GetTickCount();
+                m_bToolTipPlaced = false;
+            }
+            else
+            {
+                m_pCurrentToolTip = nullptr;
+            }
+        }
+        else if (toolTip && !sprite->IsToolTipEnabled())
+        {
+            toolTip->Show(false);
+            m_pCurrentToolTip = nullptr;
+        }
+    }
+    else
+    {
+        if (m_pCurrentToolTip)
+            m_pCurrentToolTip->Show(false);
+        m_pCurrentToolTip = nullptr;
+        m_pHoveredSprite = nullptr;
+    }
+
+    if (m_pCurrentToolTip && static_cast<DWORD>(GetTickCount() - m_dwToolTipStart) >= DDDLG_TOOLTIP_DELAY)
+    {
+        if (!m_bToolTipPlaced)
+        {
+            const CPt2i pos =
+                DD_PlaceToolTip(m_ptMouse, m_pCurrentToolTip->GetWidth(), m_pCurrentToolTip->GetHeight());
+            m_pCurrentToolTip->SetPos(pos.x, pos.y, false);
+            m_bToolTipPlaced = true;
+        }
+        m_pCurrentToolTip->Show(true);
+    }
+}
+
+void CDDDialog::BuildRenderList()
+{
+    m_RenderList.clear();
+    for (const auto& entry : m_Sprites)
+        if (!entry.second->IsHidden())
+            m_RenderList.push_back(entry.second);
+    if (m_pCurrentToolTip && !m_pCurrentToolTip->IsHidden())
+        m_RenderList.push_back(m_pCurrentToolTip);
+    for (const auto& entry : m_TextBlocks)
+        if (!entry.second->IsHidden())
+            m_RenderList.push_back(entry.second);
+    DD_SortRenderList(m_RenderList);
+}
+
+CDDSprite* CDDDialog::GetSpriteAtPoint(const CPt2i& point, bool ignoreTransparency)
+{
+    WLIB_Log(25, "CDDDialog::GetSpriteAtPoint(%d, %d, %s)\n", point.x, point.y,
+             ignoreTransparency ? "true" : "false");
+    CDDSprite* best = nullptr;
+    for (const auto& entry : m_Sprites)
+    {
+        CDDSprite* sprite = entry.second;
+        if (sprite->IsHidden() || !sprite->HitTest(point, ignoreTransparency))
+            continue;
+        // A complete tie goes to the sprite met later: it is drawn on top.
+        if (!best || DD_CompareZOrder(sprite, best) >= 0)
+            best = sprite;
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Factories
+
+CDDBkgnd* CDDDialog::NewBackground(const char* path)
+{
+    WLIB_Log(25, "CDDDialog::NewBackground(%s)\n", Printable(path));
+    delete m_pBackground;
+    m_pBackground = nullptr;
+    auto* image = new CMyImage();
+    if (!path || FAILED(image->LoadBmp(path)))
+    {
+        WLIB_Log(100, "Failed to create background from bitmap %s.\n", Printable(path));
+        WLIB_ASSERT(false);
+        delete image;
+        return nullptr;
+    }
+    m_pBackground = new CDDBkgnd(image);
+    m_rcDialog.right = m_rcDialog.left + m_pBackground->GetWidth();
+    m_rcDialog.bottom = m_rcDialog.top + m_pBackground->GetHeight();
+    return m_pBackground;
+}
+
+CDDImageSet* CDDDialog::NewImageSet(const char* path, int id, int rows, int columns, bool colorKey)
+{
+    WLIB_Log(25, "Dialog::NewImageSet1\n");
+    if (rows < 1 || columns < 1)
+    {
+        WLIB_Log(100, "Error in CDDDialog::NewImageSet - '%s' cannot be cut into %d x %d cells\n",
+                 Printable(path), rows, columns);
+        return nullptr;
+    }
+    auto* image = new CMyImage();
+    if (!path || FAILED(image->LoadBmp(path)))
+    {
+        WLIB_Log(100, "Error in CDDDialog::NewImageSet - loading image %s failed\n", Printable(path));
+        WLIB_ASSERT(false);
+        image->Free();
+        if (FAILED(
+                image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE * 4, MYIMAGE_FORMAT_BGRA)))
+        {
+            delete image;
+            return nullptr;
+        }
+    }
+    bool alpha = false;
+    if (image->GetFormat() == MYIMAGE_FORMAT_BGRA)
+    {
+        alpha = true;
+        colorKey = false;
+    }
+    auto* set = new CDDImageSet(id, rows, columns, image->GetWidth() / columns, image->GetHeight() / rows,
+                                colorKey, alpha, image, nullptr);
+    m_ImageSets.Add(set);
+    return set;
+}
+
+void CDDDialog::ForgetSprite(const CDDSprite* sprite)
+{
+    if (!sprite)
+        return;
+    if (m_pCurrentToolTip && (m_pCurrentToolTip == sprite || m_pCurrentToolTip == sprite->GetToolTip()))
+        m_pCurrentToolTip = nullptr;
+    if (m_pHoveredSprite == sprite)
+        m_pHoveredSprite = nullptr;
+    if (m_pPressedSprite == sprite)
+        m_pPressedSprite = nullptr;
+    if (m_pDraggedSprite == sprite)
+        m_pDraggedSprite = nullptr;
+}
+
+void CDDDialog::DeleteSprite(CDDSprite* sprite)
+{
+    if (!sprite)
+        return;
+    ForgetSprite(sprite);
+    delete sprite;
+}
+
+void CDDDialog::AddSprite(CDDSprite* sprite)
+{
+    if (CDDSprite* displaced = m_Sprites.Add(sprite))
+        DeleteSprite(displaced);
+}
+
+void CDDDialog::AddTextBlock(CTextBlock* block)
+{
+    if (CTextBlock* displaced = m_TextBlocks.Add(block))
+        delete displaced;
+}
+
+CDDSprite* CDDDialog::MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z,
+                                 bool toggle)
+{
+    if (!imageSet)
+    {
+        WLIB_Log(100, "Error in CDDDialog: sprite %d needs an image set\n", id);
+        return nullptr;
+    }
+    if (CDDSprite* existing = m_Sprites.Find(id))
+    {
+        if (existing == parent)
+        {
+            WLIB_Log(100, "Error in CDDDialog: sprite %d cannot be replaced by a child of its own\n", id);
+            return nullptr;
+        }
+        m_Sprites.Remove(id);
+        DeleteSprite(existing);
+    }
+    if (z == -1)
+        z = y;
+    if (!parent)
+    {
+        x += m_rcDialog.left;
+        y += m_rcDialog.top;
+    }
+    CDDSprite* sprite = toggle ? new CDDCmbSprite(id, x, y, z, imageSet, parent)
+                               : new CDDSprite(id, x, y, z, imageSet, parent);
+    AddSprite(sprite);
+    return sprite;
+}
+
+CDDSprite* CDDDialog::NewSprite2(CDDImageSet* imageSet, int id, int x, int y, int z)
+{
+    WLIB_Log(25, "CDDDialog::NewSprite2\n");
+    return MakeSprite(nullptr, imageSet, id, x, y, z, false);
+}
+
+CDDSprite* CDDDialog::NewChildSprite2(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z)
+{
+    WLIB_Log(25, "CDDDialog::NewSprite2\n");
+    return MakeSprite(parent, imageSet, id, x, y, z, false);
+}
+
+CDDCmbSprite* CDDDialog::NewCmb1(CDDImageSet* imageSet, int id, int x, int y, int z)
+{
+    WLIB_Log(25, "CDDDialog::NewCmb1\n");
+    return static_cast<CDDCmbSprite*>(MakeSprite(nullptr, imageSet, id, x, y, z, true));
+}
+
+CDDCmbSprite* CDDDialog::NewCmb3(const char* path, int imageSetId, int id, int x, int y, int z, bool colorKey)
+{
+    WLIB_Log(25, "CDDDialog::NewCmb3\n");
+    CDDImageSet* set = NewImageSet(path, imageSetId, 1, 2, colorKey);
+    return set ? NewCmb1(set, id, x, y, z) : nullptr;
+}
+
+CDDSprite* CDDDialog::NewTextSprite(CDDImageSet* imageSet, int id, const char16_t* text, int fontId, int x,
+                                    int y, int z)
+{
+    CDDSprite* sprite = NewSprite2(imageSet, id, x, y, z);
+    if (!sprite)
+        return nullptr;
+    auto* block = new CTextBlock();
+    block->SetText(text);
+    block->m_nFont = fontId;
+    block->m_nX = TEXT_SPRITE_X;
+    block->m_nY = TEXT_SPRITE_Y;
+    block->m_nZ = sprite->m_nZ + 1;
+    sprite->SetTextBlock(block);
+    return sprite;
+}
+
+CDDSprite* CDDDialog::NewImageSetAndSprite(const char* path, int imageSetId, int id, int rows, int columns,
+                                           int x, int y, int z, bool colorKey)
+{
+    CDDImageSet* set = NewImageSet(path, imageSetId, rows, columns, colorKey);
+    return set ? NewSprite2(set, id, x, y, z) : nullptr;
+}
+
+CDDSprite* CDDDialog::NewImageSetAndTextSprite(const char* path, const char16_t* text, int imageSetId, int id,
+                                               int fontId, int rows, int columns, int x, int y, int z,
+                                               bool colorKey)
+{
+    CDDImageSet* set = NewImageSet(path, imageSetId, rows, columns, colorKey);
+    return set ? NewTextSprite(set, id, text, fontId, x, y, z) : nullptr;
+}
+
+CTextBlock* CDDDialog::NewTextBlock(int id, int fontId, const char16_t* text, const CPt2i& position)
+{
+    auto* block = new CTextBlock();
+    block->m_nID = id;
+    block->m_nFont = fontId;
+    block->m_nAlignment = TEXTBLOCK_ALIGN_LEFT;
+    block->SetText(text);
+    block->m_nX = position.x + m_rcDialog.left;
+    block->m_nY = position.y + m_rcDialog.top;
+    AddTextBlock(block);
+    return block;
+}
+
+CTextBlock* CDDDialog::NewLocalTextBlock(int id, const CTextBlock* source, const CPt2i& position)
+{
+    if (!source)
+    {
+        WLIB_Log(100, "Error in CDDDialog::NewLocalTextBlock - no source for text block %d\n", id);
+        return nullptr;
+    }
+    auto* block = new CTextBlock();
+    block->CopyFrom(*source);
+    block->m_nID = id;
+    block->m_nX = position.x + m_rcDialog.left;
+    block->m_nY = position.y + m_rcDialog.top;
+    AddTextBlock(block);
+    return block;
+}
+
+void CDDDialog::NewToolTip(CDDSprite* sprite, const CTextBlock* textBlock)
+{
+    if (!sprite || !textBlock)
+        return;
+
+    // The box takes its size from the block; a block without a width or height is measured first.
+    CTextBlock measured;
+    measured.CopyFrom(*textBlock);
+    if (measured.m_nWidth == 0 || measured.m_nHeight == 0)
+    {
+        if (CGameFont* font = g_FontManager.GetFont(measured.m_nFont))
+        {
+            if (measured.m_nWidth > 0 && measured.GetTextLength() > 0)
+            {
+                // Wrapping only turns separators into line feeds and drops carriage returns, so the
+                // result never outgrows the text.
+                const int length = measured.GetTextLength();
+                std::vector<char16_t> wrapped(static_cast<size_t>(length) + 1, u'\0');
+                font->WordWrap(measured.GetText().c_str(), wrapped.data(), length, measured.m_nWidth);
+                measured.SetText(wrapped.data());
+            }
+            const CSize2i extent = font->GetTextExtent(measured.GetText().c_str(), FONT_EXTENT_WIDEST);
+            if (measured.m_nHeight == 0)
+                measured.m_nHeight = extent.cy;
+            if (measured.m_nWidth == 0)
+                measured.m_nWidth = extent.cx;
+        }
+    }
+
+    if (m_pCurrentToolTip && m_pCurrentToolTip == sprite->GetToolTip())
+        m_pCurrentToolTip = nullptr; // the old box is about to be replaced
+    sprite->MakeToolTip(&measured);
+
+    // The tooltip's text keeps the block's own size fields; only the box grew around the measured text.
+    if (CDDSprite* toolTip = sprite->GetToolTip())
+    {
+        if (CTextBlock* text = toolTip->GetTextBlock())
+        {
+            text->m_nWidth = textBlock->m_nWidth;
+            text->m_nHeight = textBlock->m_nHeight;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Removal and queries
+
+void CDDDialog::RemoveSpriteTree(CDDSprite* sprite, bool deleteSprite)
+{
+    // Children first, always deleted; each leaves the list before it goes, so the loop ends.
+    while (!sprite->GetChildren().IsEmpty())
+    {
+        CDDSprite* child = sprite->GetChildren().GetAt(sprite->GetChildren().GetCount() - 1);
+        child->DetachFromParent();
+        m_Sprites.RemoveSprite(child);
+        RemoveSpriteTree(child, true);
+    }
+    m_Sprites.RemoveSprite(sprite);
+    sprite->DetachFromParent();
+    ForgetSprite(sprite);
+    if (deleteSprite)
+        delete sprite;
+}
+
+void CDDDialog::RemoveSprite(int id, bool deleteSprite)
+{
+    if (CDDSprite* sprite = m_Sprites.Find(id))
+        RemoveSpriteTree(sprite, deleteSprite);
+}
+
+void CDDDialog::RemoveTextBlock(int id, bool deleteBlock)
+{
+    CTextBlock* block = m_TextBlocks.Remove(id);
+    if (block && deleteBlock)
+        delete block;
+}
+
+void CDDDialog::RemoveImageSet(int id, bool deleteSet)
+{
+    CDDImageSet* set = m_ImageSets.Remove(id);
+    if (set && deleteSet)
+        delete set;
+}
+
+int CDDDialog::GetImageId(const char* path)
+{
+    const char* key = path ? path : "";
+    int32_t id = 0;
+    if (m_ImageIds.Get(key, id))
+        return id;
+    id = m_ImageIds.GetCount();
+    m_ImageIds.Set(key, id);
+    return id;
+}

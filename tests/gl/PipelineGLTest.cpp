@@ -1,0 +1,103 @@
+// The golden static scene drawn by the OpenGL renderer: the 2-D pipeline fills the screen image, the
+// renderer transfers it onto the window, and what the window's back buffer holds equals the golden
+// picture pixel for pixel.
+#include "engine/PipelineTestUtil.h"
+
+#include "base/FileTestFolder.h"
+#include "base/MyImage.h"
+#include "engine/gl/GLRenderer.h"
+#include "platform/platform.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+class PipelineGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* windowed = std::getenv("VELLGARD_WINDOWED");
+        m_bHadWindowed = windowed != nullptr;
+        if (windowed)
+            m_strWindowed = windowed;
+        setenv("VELLGARD_WINDOWED", "1", 1);
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        ASSERT_TRUE(plat::Init(plat::Backend::Sdl)) << plat::LastError();
+        m_bStarted = true;
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            plat::Shutdown();
+        if (m_bHadWindowed)
+            setenv("VELLGARD_WINDOWED", m_strWindowed.c_str(), 1);
+        else
+            unsetenv("VELLGARD_WINDOWED");
+    }
+
+    bool m_bHadWindowed = false;
+    bool m_bStarted = false;
+    std::string m_strWindowed;
+};
+
+LRESULT TestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
+{
+    filetest::TempFolder folder;
+    pipetest::RegisterTestFonts(folder.Path());
+    const int width = pipetest::GOLDEN_WIDTH;
+    const int height = pipetest::GOLDEN_HEIGHT;
+    {
+        CGLRenderer renderer;
+        ASSERT_EQ(renderer.CreateAppWindow(nullptr, SW_SHOW, TestWndProc), S_OK) << plat::LastError();
+        ASSERT_EQ(renderer.InitDisplay({24, 32, 16}, width, height, false), S_OK);
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        plat::GetDrawableSize(&drawableWidth, &drawableHeight);
+        ASSERT_EQ(drawableWidth, width);
+        ASSERT_EQ(drawableHeight, height);
+
+        std::unique_ptr<CDDStaticScene> scene = pipetest::MakeGoldenScene(folder.Path());
+        ASSERT_EQ(renderer.Render(static_cast<CDDScene*>(scene.get())), S_OK);
+        ASSERT_TRUE(renderer.Is2DMode());
+        pipetest::ExpectMatchesGolden(*renderer.GetScreenImage(), pipetest::GOLDEN_NAME);
+
+        // What Present shows: the screen image transferred into the back buffer.
+        ASSERT_EQ(renderer.UploadScreenImage(), S_OK);
+        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        CMyImage shown;
+        ASSERT_EQ(shown.Create(height, width, width * 3, MYIMAGE_FORMAT_BGR), S_OK);
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* src =
+                rgb.data() + static_cast<size_t>(height - 1 - y) * width * 3; // bottom row first
+            uint8_t* dest = shown.GetPixelAddress(0, y);
+            for (int x = 0; x < width; ++x)
+            {
+                dest[x * 3] = src[x * 3 + 2];
+                dest[x * 3 + 1] = src[x * 3 + 1];
+                dest[x * 3 + 2] = src[x * 3];
+            }
+        }
+        pipetest::ExpectMatchesGolden(shown, pipetest::GOLDEN_NAME);
+        EXPECT_EQ(renderer.Present(), S_OK);
+        renderer.Shutdown();
+    }
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// The plain start of the game on the generated sample data, driven through the real main loop with
+// scripted input: opening clip, intro, main menu, the exit question and the exit picture.
+#include "FrontEndFixture.h"
+
+#include "base/MyImage.h"
+#include "engine/DDDialog.h"
+#include "engine/DDScene.h"
+#include "engine/DDSprite.h"
+#include "shell/DDModeMenu.h"
+#include "shell/GameProfileList.h"
+#include "shell/OptionsInfo.h"
+#include "shell/filedefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int BUTTON_CENTRE_X = CDDModeMenu::BUTTON_X + 141;
+int RowY(int row)
+{
+    return CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT * row + 21;
+}
+// The exit question at (213, 171): OK at (450, 295), Cancel at (510, 295) inside it.
+constexpr int OK_X = 213 + 450 + 20;
+constexpr int CANCEL_X = 213 + 510 + 20;
+constexpr int BUTTONS_Y = 171 + 295 + 15;
+
+// A copy of the screen image as it is now.
+void CopyScreen(CMyImage& copy)
+{
+    CMyImage* screen = g_pRenderer->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    copy.Free();
+    ASSERT_EQ(copy.Create(screen->GetHeight(), screen->GetWidth(), screen->GetPitch(), screen->GetFormat()), S_OK);
+    std::memcpy(copy.GetPixelAddress(0, 0), screen->GetPixelAddress(0, 0),
+                static_cast<size_t>(screen->GetPitch()) * static_cast<size_t>(screen->GetHeight()));
+}
+
+const std::string GOLDEN_MENU = std::string(VELLGARD_FIXTURES) + "/golden/frontend_menu.bmp";
+
+class FrontEndEndToEnd : public FrontEndTest
+{
+protected:
+    // Runs the program. Each step is tried once per loop pass while no input waits; it returns true
+    // when it is done, and the next step follows. After the last step the loop runs until the program
+    // ends; a run that does not end within `maxPasses` is closed.
+    int Run(std::vector<std::function<bool()>> steps, int maxPasses = 3000)
+    {
+        size_t step = 0;
+        m_nPasses = 0;
+        GAME_SetLoopHook([&, maxPasses](int pass) {
+            m_nPasses = pass;
+            if (m_Seen.empty() || m_Seen.back() != g_nCurrentModeId)
+                m_Seen.push_back(g_nCurrentModeId);
+            if (pass >= maxPasses)
+            {
+                ADD_FAILURE() << "the run did not end; stuck at step " << step << " in mode " << g_nCurrentModeId;
+                plat::ScriptClose();
+                return;
+            }
+            if (plat::PendingMessageCount() > 0 || step >= steps.size())
+                return;
+            if (g_pCurrentMode && g_pCurrentMode->IsChangeRequested())
+                return; // the switch happens in the next frame
+            if (steps[step]())
+                ++step;
+        });
+        const int exitCode = WinMain(nullptr, nullptr, "", SW_SHOW);
+        GAME_SetLoopHook(nullptr);
+        EXPECT_EQ(step, steps.size()) << "steps left undone";
+        return exitCode;
+    }
+
+    static CDDModeMenu* Menu() { return g_nCurrentModeId == 14 ? dynamic_cast<CDDModeMenu*>(g_pCurrentMode) : nullptr; }
+
+    static CDDCmbSprite* MenuButton(int spriteId)
+    {
+        return dynamic_cast<CDDCmbSprite*>(g_pCurrentMode->GetScene()->GetSprite(spriteId));
+    }
+
+    // A step that waits for a mode, then acts.
+    static std::function<bool()> InMode(int modeId, std::function<void()> action)
+    {
+        return [modeId, action] {
+            if (g_nCurrentModeId != modeId)
+                return false;
+            action();
+            return true;
+        };
+    }
+
+    // Clicks the opening clip away, unless it has ended by itself already.
+    static std::function<bool()> SkipClip()
+    {
+        return [] {
+            if (g_nCurrentModeId == 1)
+                plat::ScriptClick(500, 500);
+            return true;
+        };
+    }
+
+    // Compares the screen image with a golden picture: pixels whose channels differ by more than a
+    // little count as different, and only a few may (font rasterisers of other versions move edges).
+    static void ExpectMatchesGolden(const CMyImage& screen, const std::string& golden)
+    {
+        const char* update = std::getenv("VELLGARD_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1")
+        {
+            ASSERT_EQ(screen.Save(golden.c_str()), S_OK) << golden;
+            return;
+        }
+        CMyImage expected;
+        ASSERT_EQ(expected.LoadBmp(golden.c_str()), S_OK)
+            << golden << " is missing; run with VELLGARD_UPDATE_GOLDEN=1 to write it";
+        ASSERT_EQ(expected.GetWidth(), screen.GetWidth());
+        ASSERT_EQ(expected.GetHeight(), screen.GetHeight());
+        ASSERT_EQ(expected.GetFormat(), screen.GetFormat());
+        int different = 0;
+        for (int y = 0; y < screen.GetHeight(); ++y)
+            for (int x = 0; x < screen.GetWidth(); ++x)
+            {
+                const uint8_t* a = const_cast<CMyImage&>(screen).GetPixelAddress(x, y);
+                const uint8_t* b = expected.GetPixelAddress(x, y);
+                for (int c = 0; c < 3; ++c)
+                {
+                    if (std::abs(a[c] - b[c]) > 16)
+                    {
+                        ++different;
+                        break;
+                    }
+                }
+            }
+        EXPECT_LE(different, screen.GetWidth() * screen.GetHeight() / 500)
+            << different << " pixels differ from " << golden;
+    }
+
+    int m_nPasses = 0;
+    std::vector<int> m_Seen; // the modes the loop passed through, in order
+};
+
+TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion)
+{
+    CMyImage menuScreen;
+    bool sawHighlight = false;
+    const int exitCode = Run({
+        // The opening clip, clicked away, then the intro, clicked away.
+        SkipClip(),
+        InMode(2, [] { plat::ScriptClick(500, 500); }),
+        // Hovering a button shows its highlighted text; moving away shows the idle texts again.
+        InMode(14, [] { plat::ScriptMouseMove(BUTTON_CENTRE_X, RowY(0)); }),
+        [&] {
+            CDDCmbSprite* button = MenuButton(4);
+            sawHighlight = button->GetState() && button->GetTextBlock() == button->m_pSetTextBlock;
+            plat::ScriptMouseMove(100, 100);
+            return true;
+        },
+        [&] {
+            for (const CDDModeMenu::SButton& b : CDDModeMenu::BUTTONS)
+                EXPECT_FALSE(MenuButton(b.spriteId)->GetState()) << b.spriteId;
+            // The frame just drawn is the idle menu.
+            CopyScreen(menuScreen);
+            plat::ScriptKeyPress('R'); // screenshots on
+            return true;
+        },
+        [] {
+            plat::ScriptKeyPress('R'); // and off again after a frame
+            return true;
+        },
+        // Exit, then Cancel: back in the menu, where Escape no longer opens the options.
+        [] {
+            plat::ScriptClick(BUTTON_CENTRE_X, RowY(6));
+            return true;
+        },
+        [] {
+            CDDDialog* dialog = g_pCurrentMode->GetCurrentDialog();
+            EXPECT_TRUE(dialog && dialog->GetTypeId() == DDDLG_TYPE_CONFIRM);
+            plat::ScriptClick(CANCEL_X, BUTTONS_Y);
+            return true;
+        },
+        [] {
+            EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+            EXPECT_EQ(g_nCurrentModeId, 14);
+            plat::ScriptKeyPress(VK_ESCAPE);
+            return true;
+        },
+        [] {
+            EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr) << "Escape opened a dialog";
+            EXPECT_TRUE(Menu() && Menu()->IsEscOptionsLocked());
+            plat::ScriptClick(BUTTON_CENTRE_X, RowY(6));
+            return true;
+        },
+        // Exit, then OK: the exit picture, which a click ends.
+        [] {
+            EXPECT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr);
+            plat::ScriptClick(OK_X, BUTTONS_Y);
+            return true;
+        },
+        InMode(15, [] { plat::ScriptClick(500, 500); }),
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(g_pCurrentMode, nullptr);
+    EXPECT_EQ(m_Seen, (std::vector<int>{1, 2, 14, 15}));
+    EXPECT_TRUE(sawHighlight);
+
+    CMyImage screenshot;
+    EXPECT_EQ(screenshot.LoadBmp("screenshots\\screen_menu-frame0.bmp"), S_OK);
+    EXPECT_EQ(screenshot.GetWidth(), 1024);
+    EXPECT_EQ(screenshot.GetHeight(), 768);
+
+    ASSERT_FALSE(menuScreen.IsEmpty());
+    ExpectMatchesGolden(menuScreen, GOLDEN_MENU);
+}
+
+TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
+{
+    RemoveFile(FILE_GetFileName(CGameProfileList::FILE_ID));
+    const auto toTheIntroAndOut = [this] {
+        return Run({
+            SkipClip(),
+            InMode(2, [] { plat::ScriptKeyPress('X', true); }), // Alt+X closes the window
+        });
+    };
+
+    ASSERT_EQ(toTheIntroAndOut(), 0);
+    CGameProfileList profiles;
+    ASSERT_TRUE(profiles.Load());
+    ASSERT_EQ(profiles.GetCount(), 1);
+    EXPECT_STREQ(profiles.GetProfile(0)->m_Name.GetString(), "default");
+    EXPECT_EQ(profiles.GetCurrentProfile(), 1);
+    const std::string profileList = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str());
+
+    ASSERT_EQ(toTheIntroAndOut(), 0);
+    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str()), profileList);
+    COptionsInfo options;
+    ASSERT_TRUE(options.Load());
+    EXPECT_EQ(options.m_VersionText.GetStdString(), u"1.00");
+}
+} // namespace

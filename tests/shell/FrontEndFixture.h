@@ -1,0 +1,111 @@
+// The front end on the generated sample data: the sample data tree is generated once per test program
+// and copied into each test's own game folder, where the shell runs headless with a fake clock.
+#pragma once
+
+#include "ShellFixture.h"
+
+#include "base/MyImage.h"
+#include "base/PathResolver.h"
+#include "engine/HeadlessRenderer.h"
+#include "engine/Renderer.h"
+#include "shell/DDMode.h"
+#include "shell/gamedefs.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+class FrontEndTest : public ShellTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Cache = std::filesystem::temp_directory_path() / ("vellgard-frontend-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(s_Cache);
+        s_nGenerated = Generate(s_Cache);
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(s_Cache, ec);
+    }
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
+        std::filesystem::copy(s_Cache, m_Dir,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        CPathResolver::Get().ClearCache();
+    }
+
+public:
+    // The generator of the build; VELLGARD_SAMPLEDATA_EXE in the environment names another one.
+    static int Generate(const std::filesystem::path& dir)
+    {
+        const char* exe = std::getenv("VELLGARD_SAMPLEDATA_EXE");
+        const std::string command =
+            "'" + std::string(exe && *exe ? exe : VELLGARD_SAMPLEDATA_EXE) + "' '" + dir.string() + "' > /dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The shell as GAME_Init leaves it (without the message loop), with `modeId` as the first mode.
+    // With `withSound` the sound layer exists before the mode starts, as it does after the opening clip.
+    static HRESULT StartShell(int modeId, bool withSound = false)
+    {
+        g_pRenderer = new CHeadlessRenderer();
+        if (FAILED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) ||
+            FAILED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)))
+            return E_FAIL;
+        if (withSound && FAILED(GAME_InitSound(g_pRenderer->GetWindow())))
+            return E_FAIL;
+        return GAME_Init(new CPrevModeData(), modeId);
+    }
+
+    // Ends the shell started by StartShell, so that another start can follow in the same test.
+    static void StopShell()
+    {
+        GAME_Release();
+        GAME_FreeSound();
+        g_bReleasing = false;
+        g_nCurrentModeId = 0;
+    }
+
+    // A window message to the shell, as the message loop would dispatch it.
+    static LRESULT Send(UINT message, WPARAM wParam = 0, int x = 0, int y = 0)
+    {
+        const LPARAM lParam = static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF));
+        return GAME_WndProc(g_pRenderer ? g_pRenderer->GetWindow() : nullptr, message, wParam, lParam);
+    }
+
+    static void Click(int x, int y)
+    {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+        Send(WM_LBUTTONUP, 0, x, y);
+    }
+
+    // One loop pass: the frame's work and its drawing.
+    static HRESULT Frame()
+    {
+        HRESULT hr = GAME_Action();
+        if (FAILED(hr))
+            return hr;
+        return GAME_DrawScene();
+    }
+
+    static void RemoveFile(const char* gamePath)
+    {
+        std::filesystem::remove(CPathResolver::Get().Resolve(gamePath));
+        CPathResolver::Get().ClearCache();
+    }
+
+protected:
+    static inline std::filesystem::path s_Cache;
+    static inline int s_nGenerated = -1;
+};
