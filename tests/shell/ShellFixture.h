@@ -3,12 +3,18 @@
 #pragma once
 
 #include "base/MyFile.h"
+#include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "platform/platform.h"
+#include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <jpeglib.h> // after cstdio: it needs FILE
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -55,6 +61,44 @@ protected:
         ASSERT_TRUE(file.WriteString("LOCALTEXT_MENU_NEW_DN"));
         ASSERT_TRUE(file.Write(int32_t{1}));
         ASSERT_TRUE(file.Close());
+        WriteFrontEndPictures();
+    }
+
+    // The pictures without which the front-end modes do not start: the intro and menu backgrounds and
+    // the credits and exit picture (a JPEG). Tiny stand-ins; buttons and dialogs fall back to placeholders.
+    static void WriteFrontEndPictures()
+    {
+        CMyImage picture;
+        ASSERT_EQ(picture.Create(8, 8, 24, MYIMAGE_FORMAT_BGR), S_OK);
+        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(223), FILE_GetFileName(220)})
+            ASSERT_EQ(picture.Save(path), S_OK) << path;
+
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        unsigned char* out = nullptr;
+        unsigned long outSize = 0;
+        jpeg_mem_dest(&cinfo, &out, &outSize);
+        cinfo.image_width = 8;
+        cinfo.image_height = 8;
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_start_compress(&cinfo, TRUE);
+        unsigned char row[8 * 3] = {};
+        while (cinfo.next_scanline < cinfo.image_height)
+        {
+            JSAMPROW rows[1] = {row};
+            jpeg_write_scanlines(&cinfo, rows, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        CMyFile file;
+        const bool written = file.Open(FILE_GetFileName(218), "wb") && file.Write(out, static_cast<uint32_t>(outSize)) &&
+                             file.Close();
+        std::free(out);
+        ASSERT_TRUE(written);
     }
 
     static std::string ReadFile(const char* path)

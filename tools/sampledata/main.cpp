@@ -1,8 +1,8 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
 #include "FontData.h"
+#include "FrontEndData.h"
 #include "GraphData.h"
-#include "ImageArt.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
 #include "SoundData.h"
@@ -26,29 +26,6 @@ const char* const FOLDERS[] = {
     "data",        "data/cmn",  "data/cmn/fonts", "data/wrld", "data/bttl3d", "data/bttl3d/replays",
     "data/avi",    "images",    "images/cmn",     "images/cmn/fonts", "images/intro", "sound",
 };
-
-// The front end's background pictures: 1024 x 768 gradients in the game's colours.
-bool WriteFrontEndArt(std::string& error)
-{
-    struct Background
-    {
-        const char* path;
-        uint32_t top;
-        uint32_t bottom;
-    };
-    const Background backgrounds[] = {
-        {"images\\intro\\intro_bkgnd.bmp", ArtRgb(24, 20, 40), ArtRgb(120, 80, 40)},
-        {FILE_GetFileName(223), ArtRgb(40, 28, 16), ArtRgb(110, 84, 52)},  // main menu
-        {FILE_GetFileName(218), ArtRgb(16, 16, 24), ArtRgb(60, 60, 90)},   // credits and exit picture
-        {FILE_GetFileName(220), ArtRgb(20, 40, 20), ArtRgb(80, 110, 60)},  // dual picture
-    };
-    for (const Background& b : backgrounds)
-    {
-        if (!ArtSave(ArtMakeGradient(1024, 768, b.top, b.bottom), b.path, &error))
-            return false;
-    }
-    return true;
-}
 
 int Fail(const std::string& text)
 {
@@ -104,8 +81,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the unit sprite sheets: " + error);
     if (!WriteSoundSampleData(error))
         return Fail("cannot write the sounds: " + error);
-    if (!WriteFrontEndArt(error))
-        return Fail("cannot write the front-end pictures: " + error);
+    if (!WriteFrontEndSampleData(error))
+        return Fail("cannot write the front-end screens: " + error);
 
     return 0;
 }
