@@ -3,6 +3,7 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDBkgnd.h"
+#include "engine/DDObjectFactory.h"
 #include "engine/DDSprite.h"
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
@@ -11,13 +12,10 @@
 
 namespace
 {
-// Placeholder for a picture that cannot be loaded: 4 x 4, format 30, cleared.
-constexpr int PLACEHOLDER_SIZE = 4;
+// The owner name dialog log lines carry.
+constexpr const char* OWNER = "CDDDialog";
 // Gap between the mouse and a tooltip that had to go below it.
 constexpr int TOOLTIP_BELOW_GAP = 25;
-// Where the text block of a text sprite sits relative to its sprite.
-constexpr int TEXT_SPRITE_X = 4;
-constexpr int TEXT_SPRITE_Y = 65;
 
 const char* Printable(const char* text)
 {
@@ -218,15 +216,7 @@ void CDDDialog::UpdateToolTip()
 
 void CDDDialog::BuildRenderList()
 {
-    m_RenderList.clear();
-    for (const auto& entry : m_Sprites)
-        if (!entry.second->IsHidden())
-            m_RenderList.push_back(entry.second);
-    if (m_pCurrentToolTip && !m_pCurrentToolTip->IsHidden())
-        m_RenderList.push_back(m_pCurrentToolTip);
-    for (const auto& entry : m_TextBlocks)
-        if (!entry.second->IsHidden())
-            m_RenderList.push_back(entry.second);
+    DD_CollectRenderObjects(m_RenderList, m_Sprites, m_pCurrentToolTip, m_TextBlocks);
     DD_SortRenderList(m_RenderList);
 }
 
@@ -234,17 +224,7 @@ CDDSprite* CDDDialog::GetSpriteAtPoint(const CPt2i& point, bool ignoreTransparen
 {
     WLIB_Log(25, "CDDDialog::GetSpriteAtPoint(%d, %d, %s)\n", point.x, point.y,
              ignoreTransparency ? "true" : "false");
-    CDDSprite* best = nullptr;
-    for (const auto& entry : m_Sprites)
-    {
-        CDDSprite* sprite = entry.second;
-        if (sprite->IsHidden() || !sprite->HitTest(point, ignoreTransparency))
-            continue;
-        // A complete tie goes to the sprite met later: it is drawn on top.
-        if (!best || DD_CompareZOrder(sprite, best) >= 0)
-            best = sprite;
-    }
-    return best;
+    return DD_FindSpriteAtPoint(m_Sprites, point, ignoreTransparency);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -272,33 +252,13 @@ CDDBkgnd* CDDDialog::NewBackground(const char* path)
 CDDImageSet* CDDDialog::NewImageSet(const char* path, int id, int rows, int columns, bool colorKey)
 {
     WLIB_Log(25, "Dialog::NewImageSet1\n");
-    if (rows < 1 || columns < 1)
-    {
-        WLIB_Log(100, "Error in CDDDialog::NewImageSet - '%s' cannot be cut into %d x %d cells\n",
-                 Printable(path), rows, columns);
+    DDImageSetPicture picture;
+    if (!DD_LoadImageSetPicture(OWNER, "Error in CDDDialog::NewImageSet - loading image %s failed\n", path,
+                                rows, columns, colorKey, picture))
         return nullptr;
-    }
-    auto* image = new CMyImage();
-    if (!path || FAILED(image->LoadBmp(path)))
-    {
-        WLIB_Log(100, "Error in CDDDialog::NewImageSet - loading image %s failed\n", Printable(path));
-        WLIB_ASSERT(false);
-        image->Free();
-        if (FAILED(
-                image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE * 4, MYIMAGE_FORMAT_BGRA)))
-        {
-            delete image;
-            return nullptr;
-        }
-    }
-    bool alpha = false;
-    if (image->GetFormat() == MYIMAGE_FORMAT_BGRA)
-    {
-        alpha = true;
-        colorKey = false;
-    }
+    CMyImage* image = picture.image;
     auto* set = new CDDImageSet(id, rows, columns, image->GetWidth() / columns, image->GetHeight() / rows,
-                                colorKey, alpha, image, nullptr);
+                                picture.colorKey, picture.alpha, image, nullptr);
     m_ImageSets.Add(set);
     return set;
 }
@@ -325,47 +285,28 @@ void CDDDialog::DeleteSprite(CDDSprite* sprite)
     delete sprite;
 }
 
+void CDDDialog::ReleaseSprite(CDDSprite* sprite, bool deleteSprite)
+{
+    ForgetSprite(sprite);
+    if (deleteSprite)
+        delete sprite;
+}
+
 void CDDDialog::AddSprite(CDDSprite* sprite)
 {
-    if (CDDSprite* displaced = m_Sprites.Add(sprite))
-        DeleteSprite(displaced);
+    DD_AddSprite(sprite, m_Sprites, [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 void CDDDialog::AddTextBlock(CTextBlock* block)
 {
-    if (CTextBlock* displaced = m_TextBlocks.Add(block))
-        delete displaced;
+    DD_AddTextBlock(m_TextBlocks, block);
 }
 
 CDDSprite* CDDDialog::MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z,
                                  bool toggle)
 {
-    if (!imageSet)
-    {
-        WLIB_Log(100, "Error in CDDDialog: sprite %d needs an image set\n", id);
-        return nullptr;
-    }
-    if (CDDSprite* existing = m_Sprites.Find(id))
-    {
-        if (existing == parent)
-        {
-            WLIB_Log(100, "Error in CDDDialog: sprite %d cannot be replaced by a child of its own\n", id);
-            return nullptr;
-        }
-        m_Sprites.Remove(id);
-        DeleteSprite(existing);
-    }
-    if (z == -1)
-        z = y;
-    if (!parent)
-    {
-        x += m_rcDialog.left;
-        y += m_rcDialog.top;
-    }
-    CDDSprite* sprite = toggle ? new CDDCmbSprite(id, x, y, z, imageSet, parent)
-                               : new CDDSprite(id, x, y, z, imageSet, parent);
-    AddSprite(sprite);
-    return sprite;
+    return DD_MakeSprite(m_Sprites, OWNER, CPt2i(m_rcDialog.left, m_rcDialog.top), parent, imageSet, id, x, y,
+                         z, toggle, [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 CDDSprite* CDDDialog::NewSprite2(CDDImageSet* imageSet, int id, int x, int y, int z)
@@ -399,13 +340,7 @@ CDDSprite* CDDDialog::NewTextSprite(CDDImageSet* imageSet, int id, const char16_
     CDDSprite* sprite = NewSprite2(imageSet, id, x, y, z);
     if (!sprite)
         return nullptr;
-    auto* block = new CTextBlock();
-    block->SetText(text);
-    block->m_nFont = fontId;
-    block->m_nX = TEXT_SPRITE_X;
-    block->m_nY = TEXT_SPRITE_Y;
-    block->m_nZ = sprite->m_nZ + 1;
-    sprite->SetTextBlock(block);
+    DD_AttachSpriteText(sprite, text, fontId);
     return sprite;
 }
 
@@ -426,31 +361,13 @@ CDDSprite* CDDDialog::NewImageSetAndTextSprite(const char* path, const char16_t*
 
 CTextBlock* CDDDialog::NewTextBlock(int id, int fontId, const char16_t* text, const CPt2i& position)
 {
-    auto* block = new CTextBlock();
-    block->m_nID = id;
-    block->m_nFont = fontId;
-    block->m_nAlignment = TEXTBLOCK_ALIGN_LEFT;
-    block->SetText(text);
-    block->m_nX = position.x + m_rcDialog.left;
-    block->m_nY = position.y + m_rcDialog.top;
-    AddTextBlock(block);
-    return block;
+    return DD_NewTextBlock(m_TextBlocks, CPt2i(m_rcDialog.left, m_rcDialog.top), id, fontId, text, position);
 }
 
 CTextBlock* CDDDialog::NewLocalTextBlock(int id, const CTextBlock* source, const CPt2i& position)
 {
-    if (!source)
-    {
-        WLIB_Log(100, "Error in CDDDialog::NewLocalTextBlock - no source for text block %d\n", id);
-        return nullptr;
-    }
-    auto* block = new CTextBlock();
-    block->CopyFrom(*source);
-    block->m_nID = id;
-    block->m_nX = position.x + m_rcDialog.left;
-    block->m_nY = position.y + m_rcDialog.top;
-    AddTextBlock(block);
-    return block;
+    return DD_NewLocalTextBlock(m_TextBlocks, OWNER, CPt2i(m_rcDialog.left, m_rcDialog.top), id, source,
+                                position);
 }
 
 void CDDDialog::NewToolTip(CDDSprite* sprite, const CTextBlock* textBlock)
@@ -500,27 +417,11 @@ void CDDDialog::NewToolTip(CDDSprite* sprite, const CTextBlock* textBlock)
 // ---------------------------------------------------------------------------------------------------
 // Removal and queries
 
-void CDDDialog::RemoveSpriteTree(CDDSprite* sprite, bool deleteSprite)
-{
-    // Children first, always deleted; each leaves the list before it goes, so the loop ends.
-    while (!sprite->GetChildren().IsEmpty())
-    {
-        CDDSprite* child = sprite->GetChildren().GetAt(sprite->GetChildren().GetCount() - 1);
-        child->DetachFromParent();
-        m_Sprites.RemoveSprite(child);
-        RemoveSpriteTree(child, true);
-    }
-    m_Sprites.RemoveSprite(sprite);
-    sprite->DetachFromParent();
-    ForgetSprite(sprite);
-    if (deleteSprite)
-        delete sprite;
-}
-
 void CDDDialog::RemoveSprite(int id, bool deleteSprite)
 {
     if (CDDSprite* sprite = m_Sprites.Find(id))
-        RemoveSpriteTree(sprite, deleteSprite);
+        DD_RemoveSpriteTree(m_Sprites, sprite, deleteSprite,
+                            [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 void CDDDialog::RemoveTextBlock(int id, bool deleteBlock)

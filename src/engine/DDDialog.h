@@ -260,5 +260,6 @@ protected:
 
 private:
     CDDSprite* MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z, bool toggle);
-    void RemoveSpriteTree(CDDSprite* sprite, bool deleteSprite);
+    // Forgets the sprite (ForgetSprite) and deletes it when the flag is set.
+    void ReleaseSprite(CDDSprite* sprite, bool deleteSprite);
 };

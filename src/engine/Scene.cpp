@@ -5,6 +5,7 @@
 #include "base/wlib_sys.h"
 #include "engine/DDBkgnd.h"
 #include "engine/DDDialog.h"
+#include "engine/DDObjectFactory.h"
 #include "engine/DDSprite.h"
 #include "engine/ImageShrinkData.h"
 
@@ -14,8 +15,10 @@
 
 namespace
 {
-// Placeholder for a picture that cannot be loaded: 4 x 4, format 30, cleared.
-constexpr int PLACEHOLDER_SIZE = 4;
+// The owner name scene log lines carry.
+constexpr const char* OWNER = "CDDScene";
+// Scene positions are screen coordinates.
+const CPt2i ORIGIN(0, 0);
 
 bool HasText(const char* text)
 {
@@ -57,15 +60,7 @@ int CDDScene::CompareZOrder(const CDDRenderObject* a, const CDDRenderObject* b)
 
 void CDDScene::BuildRenderList()
 {
-    m_RenderList.clear();
-    for (const auto& entry : m_Sprites)
-        if (!entry.second->IsHidden())
-            m_RenderList.push_back(entry.second);
-    if (m_pToolTip && !m_pToolTip->IsHidden())
-        m_RenderList.push_back(m_pToolTip);
-    for (const auto& entry : m_TextBlocks)
-        if (!entry.second->IsHidden())
-            m_RenderList.push_back(entry.second);
+    DD_CollectRenderObjects(m_RenderList, m_Sprites, m_pToolTip, m_TextBlocks);
     for (const CDDRenderObjectList* list : {&m_Lines, &m_FrameRects, &m_Polygons})
         for (CDDRenderObject* object : *list)
             if (!object->IsHidden())
@@ -82,17 +77,7 @@ CDDSprite* CDDScene::GetSpriteAtPoint(const CPt2i& point, bool ignoreTransparenc
 {
     WLIB_Log(25, "CDDStaticScene::GetSpriteAtPoint(%d, %d, %s)\n", point.x, point.y,
              ignoreTransparency ? "true" : "false");
-    CDDSprite* best = nullptr;
-    for (const auto& entry : m_Sprites)
-    {
-        CDDSprite* sprite = entry.second;
-        if (sprite->IsHidden() || !sprite->HitTest(point, ignoreTransparency))
-            continue;
-        // Ties go to the sprite met later, as in the render list, where it is drawn on top.
-        if (!best || DD_CompareZOrder(sprite, best) >= 0)
-            best = sprite;
-    }
-    return best;
+    return DD_FindSpriteAtPoint(m_Sprites, point, ignoreTransparency);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -102,35 +87,12 @@ CDDImageSet* CDDScene::NewImageSet(const char* path, int id, int rows, int colum
                                    const char* shrinkDataPath, bool colorKey)
 {
     WLIB_Log(25, "Scene::NewImageSet1\n");
-    if (rows < 1 || columns < 1)
-    {
-        WLIB_Log(100, "Error in CDDScene::NewImageSet - '%s' cannot be cut into %d x %d cells\n",
-                 Printable(path), rows, columns);
+    DDImageSetPicture picture;
+    if (!DD_LoadImageSetPicture(OWNER, "Error in CDDScene::NewImageSet - loading image '%s' failed\n", path,
+                                rows, columns, colorKey, picture))
         return nullptr;
-    }
-
-    auto* image = new CMyImage();
-    bool placeholder = false;
-    if (!path || FAILED(image->LoadBmp(path)))
-    {
-        WLIB_Log(100, "Error in CDDScene::NewImageSet - loading image '%s' failed\n", Printable(path));
-        WLIB_ASSERT(false);
-        image->Free();
-        if (FAILED(
-                image->Create(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE * 4, MYIMAGE_FORMAT_BGRA)))
-        {
-            delete image;
-            return nullptr;
-        }
-        placeholder = true;
-    }
-
-    bool alpha = false;
-    if (image->GetFormat() == MYIMAGE_FORMAT_BGRA)
-    {
-        alpha = true;
-        colorKey = false;
-    }
+    CMyImage* image = picture.image;
+    const bool placeholder = picture.placeholder;
 
     CImageShrinkData* shrinkData = nullptr;
     int cellWidth = 0;
@@ -168,7 +130,8 @@ CDDImageSet* CDDScene::NewImageSet(const char* path, int id, int rows, int colum
         cellHeight = image->GetHeight() / rows;
     }
 
-    auto* set = new CDDImageSet(id, rows, columns, cellWidth, cellHeight, colorKey, alpha, image, shrinkData);
+    auto* set = new CDDImageSet(id, rows, columns, cellWidth, cellHeight, picture.colorKey, picture.alpha,
+                                image, shrinkData);
     m_ImageSets.Add(set);
     return set;
 }
@@ -207,23 +170,13 @@ void CDDScene::RemoveImageSet(int id, bool deleteSet)
 
 bool CDDScene::FreeSpriteId(int id, const CDDSprite* parent)
 {
-    CDDSprite* existing = m_Sprites.Find(id);
-    if (!existing)
-        return true;
-    if (existing == parent)
-    {
-        WLIB_Log(100, "Error in CDDScene: sprite %d cannot be replaced by a child of its own\n", id);
-        return false;
-    }
-    m_Sprites.Remove(id);
-    DeleteSprite(existing);
-    return true;
+    return DD_FreeSpriteId(m_Sprites, OWNER, id, parent,
+                           [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 void CDDScene::AddSprite(CDDSprite* sprite)
 {
-    if (CDDSprite* displaced = m_Sprites.Add(sprite))
-        DeleteSprite(displaced);
+    DD_AddSprite(sprite, m_Sprites, [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 void CDDScene::DeleteSprite(CDDSprite* sprite)
@@ -235,22 +188,19 @@ void CDDScene::DeleteSprite(CDDSprite* sprite)
     delete sprite;
 }
 
+void CDDScene::ReleaseSprite(CDDSprite* sprite, bool deleteSprite)
+{
+    if (deleteSprite)
+        DeleteSprite(sprite);
+    else if (m_pToolTip && m_pToolTip == sprite->GetToolTip())
+        m_pToolTip = nullptr;
+}
+
 CDDSprite* CDDScene::MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z,
                                 bool toggle)
 {
-    if (!imageSet)
-    {
-        WLIB_Log(100, "Error in CDDScene: sprite %d needs an image set\n", id);
-        return nullptr;
-    }
-    if (!FreeSpriteId(id, parent))
-        return nullptr;
-    if (z == -1)
-        z = y;
-    CDDSprite* sprite = toggle ? new CDDCmbSprite(id, x, y, z, imageSet, parent)
-                               : new CDDSprite(id, x, y, z, imageSet, parent);
-    AddSprite(sprite);
-    return sprite;
+    return DD_MakeSprite(m_Sprites, OWNER, ORIGIN, parent, imageSet, id, x, y, z, toggle,
+                         [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 CDDSprite* CDDScene::NewSprite2(CDDImageSet* imageSet, int id, int x, int y, int z)
@@ -284,13 +234,7 @@ CDDSprite* CDDScene::NewPortraitSprite(CDDImageSet* imageSet, int id, const char
     CDDSprite* sprite = MakeSprite(nullptr, imageSet, id, x, y, z, false);
     if (!sprite)
         return nullptr;
-    auto* block = new CTextBlock();
-    block->SetText(text);
-    block->m_nFont = fontId;
-    block->m_nX = 4;
-    block->m_nY = 65;
-    block->m_nZ = sprite->m_nZ + 1;
-    sprite->SetTextBlock(block);
+    DD_AttachSpriteText(sprite, text, fontId);
     return sprite;
 }
 
@@ -327,29 +271,11 @@ CDDSprite* CDDScene::NewImageSetAndSprite(const char* path, int imageSetId, int 
     return set ? NewSprite2(set, id, x, y, z) : nullptr;
 }
 
-void CDDScene::RemoveSpriteTree(CDDSprite* sprite, bool deleteSprite)
-{
-    // Children first, always deleted; each leaves the list before it goes, so the loop ends.
-    while (!sprite->GetChildren().IsEmpty())
-    {
-        CDDSprite* child = sprite->GetChildren().GetAt(sprite->GetChildren().GetCount() - 1);
-        child->DetachFromParent();
-        m_Sprites.RemoveSprite(child);
-        RemoveSpriteTree(child, true);
-    }
-    m_Sprites.RemoveSprite(sprite);
-    sprite->DetachFromParent();
-    if (deleteSprite)
-        DeleteSprite(sprite);
-    else if (m_pToolTip && m_pToolTip == sprite->GetToolTip())
-        m_pToolTip = nullptr;
-}
-
 void CDDScene::RemoveSprite(int id, bool deleteSprite)
 {
-    CDDSprite* sprite = m_Sprites.Find(id);
-    if (sprite)
-        RemoveSpriteTree(sprite, deleteSprite);
+    if (CDDSprite* sprite = m_Sprites.Find(id))
+        DD_RemoveSpriteTree(m_Sprites, sprite, deleteSprite,
+                            [this](CDDSprite* s, bool d) { ReleaseSprite(s, d); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -357,37 +283,17 @@ void CDDScene::RemoveSprite(int id, bool deleteSprite)
 
 void CDDScene::AddTextBlock(CTextBlock* block)
 {
-    if (CTextBlock* displaced = m_TextBlocks.Add(block))
-        delete displaced;
+    DD_AddTextBlock(m_TextBlocks, block);
 }
 
 CTextBlock* CDDScene::NewTextBlock(int id, int fontId, const char16_t* text, const CPt2i& position)
 {
-    auto* block = new CTextBlock();
-    block->m_nID = id;
-    block->m_nFont = fontId;
-    block->m_nAlignment = TEXTBLOCK_ALIGN_LEFT;
-    block->SetText(text);
-    block->m_nX = position.x;
-    block->m_nY = position.y;
-    AddTextBlock(block);
-    return block;
+    return DD_NewTextBlock(m_TextBlocks, ORIGIN, id, fontId, text, position);
 }
 
 CTextBlock* CDDScene::NewLocalTextBlock(int id, const CTextBlock* source, const CPt2i& position)
 {
-    if (!source)
-    {
-        WLIB_Log(100, "Error in CDDScene::NewLocalTextBlock - no source for text block %d\n", id);
-        return nullptr;
-    }
-    auto* block = new CTextBlock();
-    block->CopyFrom(*source);
-    block->m_nID = id;
-    block->m_nX = position.x;
-    block->m_nY = position.y;
-    AddTextBlock(block);
-    return block;
+    return DD_NewLocalTextBlock(m_TextBlocks, OWNER, ORIGIN, id, source, position);
 }
 
 void CDDScene::RemoveTextBlock(int id, bool deleteBlock)

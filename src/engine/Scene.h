@@ -213,7 +213,8 @@ protected:
 
 private:
     CDDSprite* MakeSprite(CDDSprite* parent, CDDImageSet* imageSet, int id, int x, int y, int z, bool toggle);
-    void RemoveSpriteTree(CDDSprite* sprite, bool deleteSprite);
+    // Deleted: DeleteSprite. Kept: a shown tooltip of the sprite is forgotten.
+    void ReleaseSprite(CDDSprite* sprite, bool deleteSprite);
 };
 
 // A scene with a background picture.

@@ -2,6 +2,7 @@
 // into window messages, cursors and message boxes; and the headless back end that has none of
 // these and lives on scripted input.
 #include "platform/PlatformInternal.h"
+#include "platform/video.h"
 
 #include <SDL.h>
 
@@ -673,7 +674,11 @@ void GetDrawableSize(int* width, int* height)
 void SwapBuffers()
 {
     if (g.window != nullptr && g.gl != nullptr)
+    {
+        // A playing video clip is drawn over the frame, whatever the mode drew.
+        DrawVideoOverlay();
         SDL_GL_SwapWindow(g.window);
+    }
 }
 
 uintptr_t GetCurrentCursorId()

@@ -35,7 +35,7 @@ extern "C" {
 namespace
 {
 
-constexpr int kMaxPictureSide = 8192;
+constexpr int kMaxPictureSide = 4096;
 // How far ahead of the play position packets are read, so that the sound queued to the audio device
 // runs ahead of the pictures.
 constexpr int kReadAheadMs = 500;
@@ -70,11 +70,17 @@ int32_t ClampMs(int64_t ms)
     return static_cast<int32_t>(std::clamp<int64_t>(ms, -limit, limit));
 }
 
-int32_t ToMs(int64_t ts, AVRational timeBase)
+// A time stamp relative to the stream's start, in milliseconds (damaged stamps saturate).
+int32_t ToMs(int64_t ts, int64_t start, AVRational timeBase)
 {
     if (timeBase.num <= 0 || timeBase.den <= 0)
         return 0;
-    return ClampMs(av_rescale_q(ts, timeBase, AVRational{1, 1000}));
+    int64_t relative = 0;
+    if (__builtin_sub_overflow(ts, start, &relative))
+        relative = ts < 0 ? std::numeric_limits<int64_t>::min() / 2 : std::numeric_limits<int64_t>::max() / 2;
+    relative = std::clamp<int64_t>(relative, std::numeric_limits<int64_t>::min() / 2,
+                                   std::numeric_limits<int64_t>::max() / 2);
+    return ClampMs(av_rescale_q(relative, timeBase, AVRational{1, 1000}));
 }
 
 int NextPowerOfTwo(int v)
@@ -382,8 +388,10 @@ bool VideoPlayer::Impl::StartAudio()
     audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0); // SDL converts to what the device takes
     if (audio == 0)
         return false;
-    if (!preroll.empty())
-        SDL_QueueAudio(audio, preroll.data(), static_cast<Uint32>(preroll.size() * sizeof(int16_t)));
+    // The pictures started at Play: the sound of the time since then is skipped.
+    const int64_t skip = static_cast<int64_t>(std::max(Position(), 0)) * soundRate / 1000 * 2;
+    if (skip < static_cast<int64_t>(preroll.size()))
+        SDL_QueueAudio(audio, preroll.data() + skip, static_cast<Uint32>((preroll.size() - skip) * sizeof(int16_t)));
     preroll.clear();
     preroll.shrink_to_fit();
     return true;
@@ -460,7 +468,7 @@ void VideoPlayer::Impl::ReadPackets(int32_t targetMs)
         {
             const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (ts != AV_NOPTS_VALUE)
-                lastPacketMs = ToMs(ts - videoStart, videoTimeBase);
+                lastPacketMs = ToMs(ts, videoStart, videoTimeBase);
             AVPacket* queued = av_packet_alloc();
             if (queued == nullptr)
             {
@@ -486,6 +494,7 @@ bool VideoPlayer::Impl::DecodeNextPicture()
         return false;
     if (hasPending)
         return true;
+    int stalls = 0; // the decoder refusing input while it has no picture to give
     while (true)
     {
         const int r = avcodec_receive_frame(video, scratch);
@@ -501,7 +510,7 @@ bool VideoPlayer::Impl::DecodeNextPicture()
             const int64_t ts = scratch->best_effort_timestamp;
             int32_t ms;
             if (ts != AV_NOPTS_VALUE)
-                ms = ToMs(ts - videoStart, videoTimeBase);
+                ms = ToMs(ts, videoStart, videoTimeBase);
             else
                 ms = currentMs < 0 ? 0 : ClampMs(static_cast<int64_t>(std::floor(currentMs + frameMs + 0.5)));
             av_frame_unref(pending);
@@ -537,7 +546,14 @@ bool VideoPlayer::Impl::DecodeNextPicture()
         AVPacket* packet = packets.front();
         const int sent = avcodec_send_packet(video, packet);
         if (sent == AVERROR(EAGAIN))
+        {
+            if (++stalls > kMaxDecodeErrors)
+            {
+                decoderEnded = true;
+                return false;
+            }
             continue; // take the waiting picture first
+        }
         packets.pop_front();
         av_packet_free(&packet);
         if (sent < 0 && sent != AVERROR_EOF && ++decodeErrors > kMaxDecodeErrors)
@@ -856,8 +872,7 @@ void VideoPlayer::Play()
         m->shown = true;
         ShownPlayers().push_back(m.get());
     }
-    if (m->swr != nullptr && m->audio == 0 && !m->StartAudio())
-        m->CloseSound(); // silent from here on
+    // The audio device itself opens at the next update (see Update).
     if (m->audio != 0)
         SDL_PauseAudioDevice(m->audio, 0);
 }
@@ -884,8 +899,19 @@ void VideoPlayer::Close()
 
 void VideoPlayer::Update()
 {
-    if (IsOpen())
-        m->Advance(m->Position());
+    if (!IsOpen())
+        return;
+    // The clip's audio device opens at the first update after Play, not in Play itself: the game
+    // makes its own sound device anew right after starting a clip, and where the audio driver has
+    // room for one output only, the game's device goes first and the clip stays silent.
+    if (m->playing && m->swr != nullptr && m->audio == 0)
+    {
+        if (m->StartAudio())
+            SDL_PauseAudioDevice(m->audio, 0);
+        else
+            m->CloseSound(); // silent from here on
+    }
+    m->Advance(m->Position());
 }
 
 void VideoPlayer::Draw()

@@ -6,7 +6,8 @@
 // rectangle of the main window's frame. Time comes from the platform clock, so a fake clock drives
 // playback in tests. With the SDL back end the pictures are drawn with OpenGL into the frame and the
 // clip's sound (when it has a stream FFmpeg decodes) goes to an SDL audio device of its own, opened
-// when the clip first plays; the headless back end decodes the pictures and nothing else.
+// at the first update after Play (a clip whose device does not open plays silently); the headless
+// back end decodes the pictures and nothing else.
 //
 // The player belongs to the main thread. Nothing here exposes FFmpeg.
 #pragma once
@@ -29,7 +30,7 @@ public:
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
     // Opens a clip by its host path and decodes its first picture. A file that cannot be read, has no
-    // picture stream FFmpeg decodes, pictures larger than 8192 x 8192 or no decodable first picture
+    // picture stream FFmpeg decodes, pictures larger than 4096 x 4096 or no decodable first picture
     // fails (false); LastError() then tells why. An open clip is closed first.
     bool Open(const std::string& hostPath);
     bool IsOpen() const;
@@ -70,7 +71,7 @@ public:
     // What has been decoded (tests and diagnostics).
     int GetPicturesShown() const;       // pictures that became current since Open
     int32_t GetPictureTime() const;     // time of the current picture in milliseconds, -1 before one
-    bool HasSound() const;              // the clip's sound plays on an audio device (from the first Play)
+    bool HasSound() const;              // the clip's sound plays on an audio device (from the update after Play)
     // The current picture as rows of red-green-blue bytes, top row first (no padding).
     bool GetPictureRgb(std::vector<uint8_t>& rgb, int* width, int* height);
 

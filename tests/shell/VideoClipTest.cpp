@@ -5,6 +5,7 @@
 #include "platform/video.h"
 #include "shell/DDMode.h"
 #include "shell/OptionsInfo.h"
+#include "shell/SoundX.h"
 #include "shell/VideoClip.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
@@ -266,6 +267,33 @@ TEST_F(VideoClipTest, ANewClipReplacesAPlayingOneWithoutEndingIt)
     mode.StopVideo();
     EXPECT_EQ(mode.m_nEnded, 1);
     EXPECT_EQ(plat::GetCursorCounter(), cursorBefore);
+}
+
+TEST_F(VideoClipTest, SoundLayerComesBackWithTheOptionVolumes)
+{
+    WriteClip();
+    m_Options.m_bMusicOn = false;
+    m_Options.m_bEffectsOn = true;
+    m_Options.m_nMusicVolume = 9000;
+    m_Options.m_nEffectsVolume = 8600;
+    ASSERT_EQ(GAME_InitSound(plat::GetMainWindow()), S_OK);
+    ASSERT_NE(g_pSoundX, nullptr);
+    // The options dialog silences both groups while it is open; the clip must not keep that.
+    g_pSoundX->SetVolumes(0, 8600, 0);
+    g_pSoundX->SetEffectsOn(false);
+
+    VideoTestMode& mode = Mode();
+    ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, true), S_OK);
+    ASSERT_NE(g_pSoundX, nullptr);
+    EXPECT_TRUE(g_pSoundX->IsInitialised());
+    EXPECT_FALSE(g_pSoundX->IsMusicOn());
+    EXPECT_TRUE(g_pSoundX->IsEffectsOn());
+    EXPECT_EQ(g_pSoundX->GetMusicVolume(), 9000);
+    EXPECT_EQ(g_pSoundX->GetEffectsVolume(), 8600);
+    // Stopping the clip leaves the sound layer alone.
+    CSoundX* layer = g_pSoundX;
+    mode.StopVideo();
+    EXPECT_EQ(g_pSoundX, layer);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "PathMapData.h"
 #include "SoundData.h"
 #include "SpriteData.h"
+#include "VideoData.h"
 #include "TextCatalogue.h"
 
 #include "shell/filedefs.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the unit sprite sheets: " + error);
     if (!WriteSoundSampleData(error))
         return Fail("cannot write the sounds: " + error);
+    if (!WriteVideoSampleData(error))
+        return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
 
