@@ -3,6 +3,7 @@
 
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
+#include "base/SafeSave.h"
 #include "base/UIntMap.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -640,36 +641,28 @@ HRESULT CMyImage::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
     int64_t ay = dy < 0 ? -dy : dy;
     int32_t x = x1;
     int32_t y = y1;
+    // Bresenham along the longer axis: `major` (x or y itself) moves every step, `minor` when the
+    // error term says so.
+    auto walk = [&](int32_t& major, int32_t& minor, int32_t majorStep, int32_t minorStep, int64_t majorSpan,
+                    int64_t minorSpan)
+    {
+        int64_t e = 2 * minorSpan - majorSpan;
+        for (int64_t i = 0; i <= majorSpan; ++i)
+        {
+            plot(x, y);
+            major += majorStep;
+            if (e >= 0)
+            {
+                minor += minorStep;
+                e -= 2 * majorSpan;
+            }
+            e += 2 * minorSpan;
+        }
+    };
     if (ay < ax)
-    {
-        int64_t e = 2 * ay - ax;
-        for (int64_t i = 0; i <= ax; ++i)
-        {
-            plot(x, y);
-            x += sx;
-            if (e >= 0)
-            {
-                y += sy;
-                e -= 2 * ax;
-            }
-            e += 2 * ay;
-        }
-    }
+        walk(x, y, sx, sy, ax, ay);
     else
-    {
-        int64_t e = 2 * ax - ay;
-        for (int64_t i = 0; i <= ay; ++i)
-        {
-            plot(x, y);
-            y += sy;
-            if (e >= 0)
-            {
-                x += sx;
-                e -= 2 * ay;
-            }
-            e += 2 * ax;
-        }
-    }
+        walk(y, x, sy, sx, ay, ax);
     return S_OK;
 }
 
@@ -1190,12 +1183,8 @@ HRESULT CMyImage::Save(const char* pszPath) const
         CMyFile file;
         if (!file.Open(pszPath, "swb"))
             return E_FAIL;
-        if (FAILED(WriteBvi(file)))
-        {
-            file.Discard();
-            return E_FAIL;
-        }
-        return file.Close() ? S_OK : E_FAIL;
+        const bool written = SUCCEEDED(WriteBvi(file));
+        return SAFESAVE_Finish(file, written) == ESafeSave::Saved ? S_OK : E_FAIL;
     }
     return SaveBitmapFile(pszPath);
 }
@@ -1270,13 +1259,7 @@ HRESULT CMyImage::SaveBitmapFile(const char* pszPath) const
         std::memcpy(row.data(), m_pPixels + static_cast<size_t>(y) * m_nPitch, rowBytes);
         ok = file.Write(row.data(), filePitch);
     }
-    if (!ok)
-    {
-        file.Discard();
-        WLIB_Log(100, "CMyImage::Save(%s) failed: Could not write file.\n", pszPath);
-        return E_FAIL;
-    }
-    if (!file.Close())
+    if (SAFESAVE_Finish(file, ok) != ESafeSave::Saved)
     {
         WLIB_Log(100, "CMyImage::Save(%s) failed: Could not write file.\n", pszPath);
         return E_FAIL;

@@ -79,6 +79,32 @@ void ClampSpan(int64_t& lo, int64_t& hi, int64_t limit)
     }
 }
 
+// The view rectangle [left, right) x [top, bottom) moved inside the field (ClampSpan on both axes).
+CRect ClampedView(int64_t left, int64_t top, int64_t right, int64_t bottom, const CRect& field)
+{
+    ClampSpan(left, right, field.right);
+    ClampSpan(top, bottom, field.bottom);
+    return CRect(SaturateToInt(left), SaturateToInt(top), SaturateToInt(right), SaturateToInt(bottom));
+}
+
+// The sizes of the minimap and the field that the conversions between them scale by.
+struct MiniMapSpans
+{
+    MiniMapSpans(const CRect& miniMap, const CRect& field)
+        : mw(static_cast<double>(std::abs(Width(miniMap)))),
+          mh(static_cast<double>(std::abs(Height(miniMap)))), fw(static_cast<double>(std::abs(Width(field)))),
+          fh(static_cast<double>(std::abs(Height(field))))
+    {
+    }
+    // False when either rectangle is empty in a direction (nothing to scale by).
+    bool IsValid() const { return mw != 0.0 && mh != 0.0 && fw != 0.0 && fh != 0.0; }
+
+    double mw;
+    double mh;
+    double fw;
+    double fh;
+};
+
 // floor(a / b) for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b)
 {
@@ -365,20 +391,19 @@ void CDDScrollScene::UpdateMiniMapViewRect()
 {
     if (!m_pMiniMapFrame || !HasField())
         return;
-    const double mw = static_cast<double>(std::abs(Width(m_rcMiniMap)));
-    const double mh = static_cast<double>(std::abs(Height(m_rcMiniMap)));
-    const double fw = static_cast<double>(std::abs(Width(m_rcField)));
-    const double fh = static_cast<double>(std::abs(Height(m_rcField)));
+    const MiniMapSpans m(m_rcMiniMap, m_rcField);
     const int left = SaturateToInt(
-        static_cast<int64_t>(WLIB_Round(mw * (static_cast<double>(m_rcView.left) / m_rcField.right))) +
+        static_cast<int64_t>(WLIB_Round(m.mw * (static_cast<double>(m_rcView.left) / m_rcField.right))) +
         m_rcMiniMap.left);
     const int top = SaturateToInt(
-        static_cast<int64_t>(WLIB_Round(mh * (static_cast<double>(m_rcView.top) / m_rcField.bottom))) +
+        static_cast<int64_t>(WLIB_Round(m.mh * (static_cast<double>(m_rcView.top) / m_rcField.bottom))) +
         m_rcMiniMap.top);
     const int right = SaturateToInt(
-        static_cast<int64_t>(TruncToInt(static_cast<double>(std::abs(Width(m_rcView))) / fw * mw)) + left);
+        static_cast<int64_t>(TruncToInt(static_cast<double>(std::abs(Width(m_rcView))) / m.fw * m.mw)) +
+        left);
     const int bottom = SaturateToInt(
-        static_cast<int64_t>(TruncToInt(static_cast<double>(std::abs(Height(m_rcView))) / fh * mh)) + top);
+        static_cast<int64_t>(TruncToInt(static_cast<double>(std::abs(Height(m_rcView))) / m.fh * m.mh)) +
+        top);
     m_pMiniMapFrame->SetRect(left, top, right, bottom);
     m_pMiniMapFrame->SetVisible(true);
 }
@@ -392,9 +417,7 @@ void CDDScrollScene::ClampViewIntoField()
     int64_t right = m_rcView.right;
     int64_t top = m_rcView.top;
     int64_t bottom = m_rcView.bottom;
-    ClampSpan(left, right, m_rcField.right);
-    ClampSpan(top, bottom, m_rcField.bottom);
-    m_rcView = CRect(SaturateToInt(left), SaturateToInt(top), SaturateToInt(right), SaturateToInt(bottom));
+    m_rcView = ClampedView(left, top, right, bottom, m_rcField);
 }
 
 void CDDScrollScene::ViewChanged()
@@ -425,9 +448,7 @@ void CDDScrollScene::ApplyZoom(double zoom)
     int64_t right = cx + w - w / 2;
     int64_t top = cy - h / 2;
     int64_t bottom = cy + h - h / 2;
-    ClampSpan(left, right, m_rcField.right);
-    ClampSpan(top, bottom, m_rcField.bottom);
-    m_rcView = CRect(SaturateToInt(left), SaturateToInt(top), SaturateToInt(right), SaturateToInt(bottom));
+    m_rcView = ClampedView(left, top, right, bottom, m_rcField);
     ViewChanged();
 }
 
@@ -445,9 +466,7 @@ void CDDScrollScene::Scroll(int dx, int dy)
     int64_t right = m_rcView.right + static_cast<int64_t>(mx);
     int64_t top = m_rcView.top + static_cast<int64_t>(my);
     int64_t bottom = m_rcView.bottom + static_cast<int64_t>(my);
-    ClampSpan(left, right, m_rcField.right);
-    ClampSpan(top, bottom, m_rcField.bottom);
-    m_rcView = CRect(SaturateToInt(left), SaturateToInt(top), SaturateToInt(right), SaturateToInt(bottom));
+    m_rcView = ClampedView(left, top, right, bottom, m_rcField);
     ViewChanged();
 }
 
@@ -486,9 +505,7 @@ void CDDScrollScene::CenterViewAt(const CPt2i& fieldPoint)
     int64_t top = fieldPoint.y - h / 2;
     int64_t right = left + w;
     int64_t bottom = top + h;
-    ClampSpan(left, right, m_rcField.right);
-    ClampSpan(top, bottom, m_rcField.bottom);
-    m_rcView = CRect(SaturateToInt(left), SaturateToInt(top), SaturateToInt(right), SaturateToInt(bottom));
+    m_rcView = ClampedView(left, top, right, bottom, m_rcField);
     ViewChanged();
 }
 
@@ -544,28 +561,22 @@ CPt2i CDDScrollScene::MiniMapToScreen(const CPt2i& point) const
 
 CPt2i CDDScrollScene::MiniMapToField(const CPt2i& miniMapPoint) const
 {
-    const double mw = static_cast<double>(std::abs(Width(m_rcMiniMap)));
-    const double mh = static_cast<double>(std::abs(Height(m_rcMiniMap)));
-    const double fw = static_cast<double>(std::abs(Width(m_rcField)));
-    const double fh = static_cast<double>(std::abs(Height(m_rcField)));
-    if (mw == 0.0 || mh == 0.0 || fw == 0.0 || fh == 0.0)
+    const MiniMapSpans m(m_rcMiniMap, m_rcField);
+    if (!m.IsValid())
     {
         WLIB_Log(75, "Error in CDDScrollScene::MiniMapToField - the scene has no minimap or no field\n");
         return CPt2i(0, 0);
     }
-    return CPt2i(TruncToInt(fw / mw * miniMapPoint.x), TruncToInt(fh / mh * miniMapPoint.y));
+    return CPt2i(TruncToInt(m.fw / m.mw * miniMapPoint.x), TruncToInt(m.fh / m.mh * miniMapPoint.y));
 }
 
 CPt2i CDDScrollScene::FieldToMiniMap(const CPt2i& fieldPoint) const
 {
-    const double mw = static_cast<double>(std::abs(Width(m_rcMiniMap)));
-    const double mh = static_cast<double>(std::abs(Height(m_rcMiniMap)));
-    const double fw = static_cast<double>(std::abs(Width(m_rcField)));
-    const double fh = static_cast<double>(std::abs(Height(m_rcField)));
-    if (mw == 0.0 || mh == 0.0 || fw == 0.0 || fh == 0.0)
+    const MiniMapSpans m(m_rcMiniMap, m_rcField);
+    if (!m.IsValid())
     {
         WLIB_Log(75, "Error in CDDScrollScene::FieldToMiniMap - the scene has no minimap or no field\n");
         return CPt2i(0, 0);
     }
-    return CPt2i(TruncToInt(mw / fw * fieldPoint.x), TruncToInt(mh / fh * fieldPoint.y));
+    return CPt2i(TruncToInt(m.mw / m.fw * fieldPoint.x), TruncToInt(m.mh / m.fh * fieldPoint.y));
 }

@@ -218,6 +218,10 @@ protected:
     HRESULT RenderStaticScene(CDDScene* scene);
     // The first full-screen dialog of the chain that starts at `dialog` (itself included), or null.
     static CDDDialog* FindFullScreenDialog(CDDDialog* dialog);
+    // A scene whose dialog chain (starting at `dialog`) holds a full-screen dialog shows that dialog
+    // alone: draws it and then the image buffer, and returns true with the dialog's result in hr.
+    // False (nothing drawn) when the chain has none.
+    bool RenderFullScreenDialog(CDDDialog* dialog, HRESULT& hr);
     // DrawLine on the screen image; very long lines are first cut to the screen.
     void DrawScreenLine(int x1, int y1, int x2, int y2, COLORREF colour);
 

@@ -10,6 +10,7 @@
 #include "engine/DDBkgnd.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
+#include "engine/DDRenderDispatch.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
@@ -59,29 +60,38 @@ private:
     const char* m_pszName;
 };
 
-// Moves a sprite's text block by an offset for the duration of one draw (text-block positions are
-// relative to their sprite) and moves it back.
-class CTextBlockOffset
+// The cell a sprite shows and how it is drawn.
+struct SpriteCell
 {
-public:
-    CTextBlockOffset(CTextBlock* block, int dx, int dy) : m_pBlock(block), m_nDX(dx), m_nDY(dy)
-    {
-        m_pBlock->m_nX += m_nDX;
-        m_pBlock->m_nY += m_nDY;
-    }
-    ~CTextBlockOffset()
-    {
-        m_pBlock->m_nX -= m_nDX;
-        m_pBlock->m_nY -= m_nDY;
-    }
-    CTextBlockOffset(const CTextBlockOffset&) = delete;
-    CTextBlockOffset& operator=(const CTextBlockOffset&) = delete;
-
-private:
-    CTextBlock* m_pBlock;
-    int m_nDX;
-    int m_nDY;
+    CDDImageSet* imageSet = nullptr;
+    int row = 0;
+    int column = 0;
+    CRect src;
+    float opacity = 1.0f;
+    bool mirrored = false;
 };
+
+// Looks up the sprite's cell. E_POINTER without a sprite or (logged at level 75 as "<caller> - sprite
+// <id> has no image set") without an image set; the failure of GetSrcRect for a cell outside the set.
+HRESULT GetSpriteCell(CDDSprite* sprite, const char* caller, SpriteCell& cell)
+{
+    if (!sprite)
+        return E_POINTER;
+    cell.imageSet = sprite->GetImageSet();
+    if (!cell.imageSet)
+    {
+        WLIB_Log(75, "%s - sprite %d has no image set\n", caller, sprite->GetID());
+        return E_POINTER;
+    }
+    cell.row = sprite->GetRow();
+    cell.column = sprite->GetCol();
+    const HRESULT hr = cell.imageSet->GetSrcRect(cell.row, cell.column, cell.src);
+    if (FAILED(hr))
+        return hr;
+    cell.opacity = (sprite->GetFlags() & DDRO_TRANSLUCENT) ? sprite->GetOpacity() : 1.0f;
+    cell.mirrored = sprite->IsMirrored();
+    return S_OK;
+}
 
 // Liang-Barsky: cuts the segment to the rectangle [xmin, xmax] x [ymin, ymax]; false when nothing of
 // it lies inside.
@@ -477,29 +487,14 @@ HRESULT CRenderer::RenderObject(CDDRenderObject* object)
 {
     if (!object)
         return E_POINTER;
-    const uint32_t flags = object->GetFlags();
-    if ((flags & DDRO_KIND_MASK) == 0)
-    {
-        auto* sprite = dynamic_cast<CDDSprite*>(object);
-        return sprite ? RenderSprite(sprite) : E_INVALIDARG;
-    }
-    if (flags & DDRO_TEXT)
-    {
-        auto* block = dynamic_cast<CTextBlock*>(object);
-        return block ? DrawTextBlock(block) : E_INVALIDARG;
-    }
-    if (flags & DDRO_LINE)
-    {
-        auto* line = dynamic_cast<CDDLine*>(object);
-        return line ? RenderLine(line) : E_INVALIDARG;
-    }
-    if (flags & DDRO_FRAMERECT)
-    {
-        auto* frame = dynamic_cast<CDDFrameRect*>(object);
-        return frame ? RenderFrameRect(frame) : E_INVALIDARG;
-    }
-    auto* polygon = dynamic_cast<CDDPolygon*>(object);
-    return polygon ? RenderPolygon(polygon) : E_INVALIDARG;
+    return DD_DispatchRenderObject(object,
+                                   DDRenderOverloads{
+                                       [this](CDDSprite* sprite) { return RenderSprite(sprite); },
+                                       [this](CTextBlock* block) { return DrawTextBlock(block); },
+                                       [this](CDDLine* line) { return RenderLine(line); },
+                                       [this](CDDFrameRect* frame) { return RenderFrameRect(frame); },
+                                       [this](CDDPolygon* polygon) { return RenderPolygon(polygon); },
+                                   });
 }
 
 HRESULT CRenderer::RenderObjectZoomed(CDDRenderObject* object, const CRect& view, double zoom)
@@ -511,25 +506,17 @@ HRESULT CRenderer::RenderObjectZoomed(CDDRenderObject* object, const CRect& view
         return S_OK;
     if (!(flags & DDRO_WORLD))
         return RenderObject(object);
-    if ((flags & DDRO_KIND_MASK) == 0)
-    {
-        auto* sprite = dynamic_cast<CDDSprite*>(object);
-        return sprite ? RenderSp2(sprite, view, zoom) : E_INVALIDARG;
-    }
     if (flags & DDRO_TEXT)
-        return E_NOTIMPL;
-    if (flags & DDRO_LINE)
-    {
-        auto* line = dynamic_cast<CDDLine*>(object);
-        return line ? RenderLineZoomed(line, view, zoom) : E_INVALIDARG;
-    }
-    if (flags & DDRO_FRAMERECT)
-    {
-        auto* frame = dynamic_cast<CDDFrameRect*>(object);
-        return frame ? RenderFrameRectZoomed(frame, view, zoom) : E_INVALIDARG;
-    }
-    auto* polygon = dynamic_cast<CDDPolygon*>(object);
-    return polygon ? RenderPolygonZoomed(polygon, view, zoom) : E_INVALIDARG;
+        return E_NOTIMPL; // world text blocks are not drawn
+    return DD_DispatchRenderObject(
+        object,
+        DDRenderOverloads{
+            [&](CDDSprite* sprite) { return RenderSp2(sprite, view, zoom); },
+            [](CTextBlock*) { return E_NOTIMPL; }, // not reached: answered above
+            [&](CDDLine* line) { return RenderLineZoomed(line, view, zoom); },
+            [&](CDDFrameRect* frame) { return RenderFrameRectZoomed(frame, view, zoom); },
+            [&](CDDPolygon* polygon) { return RenderPolygonZoomed(polygon, view, zoom); },
+        });
 }
 
 HRESULT CRenderer::RenderSprite(CDDSprite* sprite)
@@ -537,20 +524,16 @@ HRESULT CRenderer::RenderSprite(CDDSprite* sprite)
     if (!sprite)
         return E_POINTER;
     CProfileSection clipping("CRenderer::SpriteClipping");
-    CDDImageSet* imageSet = sprite->GetImageSet();
-    if (!imageSet)
-    {
-        WLIB_Log(75, "CRenderer::RenderSprite - sprite %d has no image set\n", sprite->GetID());
-        return E_POINTER;
-    }
-    const int row = sprite->GetRow();
-    const int column = sprite->GetCol();
-    CRect src;
-    HRESULT hr = imageSet->GetSrcRect(row, column, src);
+    SpriteCell cell;
+    HRESULT hr = GetSpriteCell(sprite, "CRenderer::RenderSprite", cell);
     if (FAILED(hr))
         return hr;
-    const float opacity = (sprite->GetFlags() & DDRO_TRANSLUCENT) ? sprite->GetOpacity() : 1.0f;
-    const bool mirrored = sprite->IsMirrored();
+    CDDImageSet* imageSet = cell.imageSet;
+    const int row = cell.row;
+    const int column = cell.column;
+    CRect src = cell.src;
+    const float opacity = cell.opacity;
+    const bool mirrored = cell.mirrored;
     const CImageShrinkData* shrink = imageSet->GetShrinkData();
 
     hr = S_OK;
@@ -591,22 +574,16 @@ HRESULT CRenderer::RenderSprite(CDDSprite* sprite)
 HRESULT CRenderer::RenderSp2(CDDSprite* sprite, const CRect& view, double zoom)
 {
     WLIB_Log(25, "Entering CDisplay::RenderSp2 (zoom %f)\n", zoom);
-    if (!sprite)
-        return E_POINTER;
-    CDDImageSet* imageSet = sprite->GetImageSet();
-    if (!imageSet)
-    {
-        WLIB_Log(75, "CRenderer::RenderSp2 - sprite %d has no image set\n", sprite->GetID());
-        return E_POINTER;
-    }
-    const int row = sprite->GetRow();
-    const int column = sprite->GetCol();
-    CRect src;
-    HRESULT hr = imageSet->GetSrcRect(row, column, src);
+    SpriteCell cell;
+    HRESULT hr = GetSpriteCell(sprite, "CRenderer::RenderSp2", cell);
     if (FAILED(hr))
         return hr;
-    const float opacity = (sprite->GetFlags() & DDRO_TRANSLUCENT) ? sprite->GetOpacity() : 1.0f;
-    const bool mirrored = sprite->IsMirrored();
+    CDDImageSet* imageSet = cell.imageSet;
+    const int row = cell.row;
+    const int column = cell.column;
+    CRect src = cell.src;
+    const float opacity = cell.opacity;
+    const bool mirrored = cell.mirrored;
 
     const int rx = sprite->GetX() - view.left;
     const int ry = sprite->GetY() - view.top;
@@ -811,18 +788,24 @@ HRESULT CRenderer::Render(CDDDialog* dialog)
     return S_OK;
 }
 
+bool CRenderer::RenderFullScreenDialog(CDDDialog* dialog, HRESULT& hr)
+{
+    CDDDialog* fullScreen = FindFullScreenDialog(dialog);
+    if (!fullScreen)
+        return false;
+    hr = Render(fullScreen);
+    if (m_bHasImageBuffer)
+        DrawImageBuffer();
+    return true;
+}
+
 HRESULT CRenderer::RenderStaticScene(CDDScene* scene)
 {
     WLIB_Log(25, "Entering CDisplay::Render(CDDStaticScene)\n");
     if (!scene)
         return E_POINTER;
-    if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
-    {
-        const HRESULT hr = Render(fullScreen);
-        if (m_bHasImageBuffer)
-            DrawImageBuffer();
+    if (HRESULT hr = S_OK; RenderFullScreenDialog(scene->GetDialog(), hr))
         return hr;
-    }
     if (auto* scene2D = dynamic_cast<CDD2DScene*>(scene))
         if (CDDBkgnd* background = scene2D->GetBackground())
             Render(background);
@@ -848,13 +831,8 @@ HRESULT CRenderer::Render(CDDScrollScene* scene)
     WLIB_Log(25, "Entering CDisplay::Render(CDDScrollScene)\n");
     if (!scene)
         return E_POINTER;
-    if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
-    {
-        const HRESULT hr = Render(fullScreen);
-        if (m_bHasImageBuffer)
-            DrawImageBuffer();
+    if (HRESULT hr = S_OK; RenderFullScreenDialog(scene->GetDialog(), hr))
         return hr;
-    }
 
     if (CDDBkgnd* background = scene->GetBackground())
     {

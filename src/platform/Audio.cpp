@@ -178,49 +178,19 @@ public:
 
     HRESULT SetVolume(LONG volume) override
     {
-        if ((m_flags & DSBCAPS_CTRLVOLUME) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
-            return DSERR_INVALIDPARAM;
-        std::lock_guard guard(m_mixer->m_lock);
-        m_volume = volume;
-        m_mixer->Record(plat::AudioEvent::Kind::SetVolume, this, 0, volume);
-        return DS_OK;
+        return SetControl(DSBCAPS_CTRLVOLUME, volume, DSBVOLUME_MIN, DSBVOLUME_MAX, m_volume,
+                          plat::AudioEvent::Kind::SetVolume);
     }
 
-    HRESULT GetVolume(LONG* volume) override
-    {
-        if (volume == nullptr)
-            return DSERR_INVALIDPARAM;
-        if ((m_flags & DSBCAPS_CTRLVOLUME) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        std::lock_guard guard(m_mixer->m_lock);
-        *volume = m_volume;
-        return DS_OK;
-    }
+    HRESULT GetVolume(LONG* volume) override { return GetControl(DSBCAPS_CTRLVOLUME, volume, m_volume); }
 
     HRESULT SetPan(LONG pan) override
     {
-        if ((m_flags & DSBCAPS_CTRLPAN) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
-            return DSERR_INVALIDPARAM;
-        std::lock_guard guard(m_mixer->m_lock);
-        m_pan = pan;
-        m_mixer->Record(plat::AudioEvent::Kind::SetPan, this, 0, pan);
-        return DS_OK;
+        return SetControl(DSBCAPS_CTRLPAN, pan, DSBPAN_LEFT, DSBPAN_RIGHT, m_pan,
+                          plat::AudioEvent::Kind::SetPan);
     }
 
-    HRESULT GetPan(LONG* pan) override
-    {
-        if (pan == nullptr)
-            return DSERR_INVALIDPARAM;
-        if ((m_flags & DSBCAPS_CTRLPAN) == 0)
-            return DSERR_CONTROLUNAVAIL;
-        std::lock_guard guard(m_mixer->m_lock);
-        *pan = m_pan;
-        return DS_OK;
-    }
+    HRESULT GetPan(LONG* pan) override { return GetControl(DSBCAPS_CTRLPAN, pan, m_pan); }
 
     HRESULT SetFormat(const WAVEFORMATEX* format) override;
 
@@ -371,6 +341,32 @@ public:
 
 private:
     ~Buffer() override = default;
+
+    // Volume and pan: a control the buffer was created with (`capability`), kept in `level` within
+    // [low, high] under the mixer's lock; setting it is recorded as `kind`.
+    HRESULT SetControl(DWORD capability, LONG value, LONG low, LONG high, LONG& level,
+                       plat::AudioEvent::Kind kind)
+    {
+        if ((m_flags & capability) == 0)
+            return DSERR_CONTROLUNAVAIL;
+        if (value < low || value > high)
+            return DSERR_INVALIDPARAM;
+        std::lock_guard guard(m_mixer->m_lock);
+        level = value;
+        m_mixer->Record(kind, this, 0, value);
+        return DS_OK;
+    }
+
+    HRESULT GetControl(DWORD capability, LONG* value, const LONG& level)
+    {
+        if (value == nullptr)
+            return DSERR_INVALIDPARAM;
+        if ((m_flags & capability) == 0)
+            return DSERR_CONTROLUNAVAIL;
+        std::lock_guard guard(m_mixer->m_lock);
+        *value = level;
+        return DS_OK;
+    }
 
     DWORD PlayCursorBytes() const { return static_cast<DWORD>((m_position >> 32) * m_format.nBlockAlign); }
 
@@ -798,16 +794,21 @@ void AudioRecorder::ClearEvents()
     recorder.events.clear();
 }
 
-std::vector<int16_t> AudioRecorder::Advance(int frames)
+// The mixers of the devices that still exist, held so that none goes away while it is used.
+static std::vector<std::shared_ptr<Mixer>> LiveMixers()
 {
     std::vector<std::shared_ptr<Mixer>> alive;
-    {
-        RecorderState& recorder = Recorder();
-        std::lock_guard guard(recorder.mutex);
-        for (const auto& weak : recorder.mixers)
-            if (auto mixer = weak.lock())
-                alive.push_back(std::move(mixer));
-    }
+    RecorderState& recorder = Recorder();
+    std::lock_guard guard(recorder.mutex);
+    for (const auto& weak : recorder.mixers)
+        if (auto mixer = weak.lock())
+            alive.push_back(std::move(mixer));
+    return alive;
+}
+
+std::vector<int16_t> AudioRecorder::Advance(int frames)
+{
+    const std::vector<std::shared_ptr<Mixer>> alive = LiveMixers();
     std::vector<int16_t> result(static_cast<size_t>(std::max(frames, 0)) * 2, 0);
     std::vector<int16_t> scratch(result.size(), 0);
     for (const auto& mixer : alive)
@@ -826,14 +827,7 @@ std::vector<int16_t> AudioRecorder::Advance(int frames)
 
 void AudioRecorder::LoseAllBuffers()
 {
-    std::vector<std::shared_ptr<Mixer>> alive;
-    {
-        RecorderState& recorder = Recorder();
-        std::lock_guard guard(recorder.mutex);
-        for (const auto& weak : recorder.mixers)
-            if (auto mixer = weak.lock())
-                alive.push_back(std::move(mixer));
-    }
+    const std::vector<std::shared_ptr<Mixer>> alive = LiveMixers();
     for (const auto& mixer : alive)
     {
         std::lock_guard guard(mixer->m_lock);

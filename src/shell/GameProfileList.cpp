@@ -2,6 +2,7 @@
 
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
+#include "base/SafeSave.h"
 #include "base/wlib_sys.h"
 #include "shell/filedefs.h"
 
@@ -118,35 +119,12 @@ bool CGameProfileList::Read(CMyFile& file)
 
 bool CGameProfileList::Save() const
 {
-    CMyFile file;
-    if (!FILE_OpenById(file, FILE_ID, "swb"))
-    {
-        WLIB_Log(75, "CGameProfileList::Save - cannot open the profile list for writing\n");
-        return false;
-    }
-    if (!Write(file))
-    {
-        file.Discard();
-        WLIB_Log(75, "CGameProfileList::Save - the profile list was not written; the old file is kept\n");
-        return false;
-    }
-    if (!file.Close())
-    {
-        WLIB_Log(75,
-                 "CGameProfileList::Save - the profile list could not be replaced; the old file is kept\n");
-        return false;
-    }
-    return true;
+    return SAFESAVE_SaveRecord(*this, FILE_GetFileName(FILE_ID), "CGameProfileList::Save");
 }
 
 bool CGameProfileList::Load()
 {
-    CMyFile file;
-    if (!FILE_OpenById(file, FILE_ID, "rb"))
-        return false;
-    bool ok = Read(file);
-    file.Close();
-    return ok;
+    return SAFESAVE_LoadRecord(*this, FILE_GetFileName(FILE_ID));
 }
 
 int CGameProfileList::ReadCurrentProfile()

@@ -1,6 +1,7 @@
 #include "shell/OptionsInfo.h"
 
 #include "base/MyFile.h"
+#include "base/SafeSave.h"
 #include "base/wlib_sys.h"
 
 #include <algorithm>
@@ -105,34 +106,12 @@ bool COptionsInfo::Read(CMyFile& file)
 
 bool COptionsInfo::Save(const char* pszPath)
 {
-    CMyFile file;
-    if (!file.Open(pszPath, "swb"))
-    {
-        WLIB_Log(75, "COptionsInfo::Save - cannot open %s for writing\n", pszPath);
-        return false;
-    }
-    if (!Write(file))
-    {
-        file.Discard();
-        WLIB_Log(75, "COptionsInfo::Save - %s was not written; the old file is kept\n", pszPath);
-        return false;
-    }
-    if (!file.Close())
-    {
-        WLIB_Log(75, "COptionsInfo::Save - %s could not be replaced; the old file is kept\n", pszPath);
-        return false;
-    }
-    return true;
+    return SAFESAVE_SaveRecord(*this, pszPath, "COptionsInfo::Save");
 }
 
 bool COptionsInfo::Load(const char* pszPath)
 {
-    CMyFile file;
-    if (!file.Open(pszPath, "rb"))
-        return false;
-    bool ok = Read(file);
-    file.Close();
-    return ok;
+    return SAFESAVE_LoadRecord(*this, pszPath);
 }
 
 void COptionsInfo::SetScrollSpeed(int nSlider)

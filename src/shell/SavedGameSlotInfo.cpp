@@ -1,6 +1,7 @@
 #include "shell/SavedGameSlotInfo.h"
 
 #include "base/MyFile.h"
+#include "base/SafeSave.h"
 #include "base/wlib_sys.h"
 #include "shell/GameProfileList.h"
 #include "shell/filedefs.h"
@@ -19,21 +20,8 @@ int SlotFileId(int nFirstId, int nProfileId, int nSlot)
     return nFirstId + CSavedGameSlotInfo::NUM_SLOTS * (nProfileId - 1) + nSlot;
 }
 
-bool SaveTo(CSavedGameSlotInfo& info, CMyFile& file, const char* pszName)
-{
-    if (!info.Write(file))
-    {
-        file.Discard();
-        WLIB_Log(75, "CSavedGameSlotInfo::Save - %s was not written; the old file is kept\n", pszName);
-        return false;
-    }
-    if (!file.Close())
-    {
-        WLIB_Log(75, "CSavedGameSlotInfo::Save - %s could not be replaced; the old file is kept\n", pszName);
-        return false;
-    }
-    return true;
-}
+// The name slot-description saves log under.
+constexpr const char* SAVE_CALLER = "CSavedGameSlotInfo::Save";
 } // namespace
 
 void CSavedGameSlotInfo::Reset()
@@ -89,13 +77,7 @@ bool CSavedGameSlotInfo::Read(CMyFile& file)
 
 bool CSavedGameSlotInfo::Save(const char* pszPath)
 {
-    CMyFile file;
-    if (!file.Open(pszPath, "swb"))
-    {
-        WLIB_Log(75, "CSavedGameSlotInfo::Save - cannot open %s for writing\n", pszPath);
-        return false;
-    }
-    return SaveTo(*this, file, pszPath);
+    return SAFESAVE_SaveRecord(*this, pszPath, SAVE_CALLER);
 }
 
 bool CSavedGameSlotInfo::SaveById(int nFileId)
@@ -106,17 +88,13 @@ bool CSavedGameSlotInfo::SaveById(int nFileId)
         WLIB_Log(75, "CSavedGameSlotInfo::Save - cannot open file id %d for writing\n", nFileId);
         return false;
     }
-    return SaveTo(*this, file, FILE_GetFileName(nFileId));
+    const bool written = Write(file);
+    return SAFESAVE_Finish(file, written, SAVE_CALLER, FILE_GetFileName(nFileId));
 }
 
 bool CSavedGameSlotInfo::Load(const char* pszPath)
 {
-    CMyFile file;
-    if (!file.Open(pszPath, "rb"))
-        return false;
-    bool ok = Read(file);
-    file.Close();
-    return ok;
+    return SAFESAVE_LoadRecord(*this, pszPath);
 }
 
 bool CSavedGameSlotInfo::LoadById(int nFileId)

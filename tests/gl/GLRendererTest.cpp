@@ -3,6 +3,7 @@
 #include "base/MyImage.h"
 #include "engine/DDScene.h"
 #include "engine/gl/GLRenderer.h"
+#include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -15,10 +16,8 @@
 
 namespace
 {
-LRESULT TestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using gltest::ReadDrawable;
+using gltest::TestWndProc;
 
 class StaticScene : public CDDScene
 {
@@ -46,19 +45,6 @@ void FillPattern(CMyImage& image)
             p[x * 3 + 2] = static_cast<uint8_t>(c);
         }
     }
-}
-
-// The drawable's pixels as 0x00BBGGRR colours, row 0 at the bottom (OpenGL's order).
-std::vector<uint32_t> ReadDrawable(GLenum buffer, int width, int height)
-{
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    glReadBuffer(buffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    std::vector<uint32_t> colours(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < colours.size(); ++i)
-        colours[i] = rgb[i * 3] | (rgb[i * 3 + 1] << 8) | (rgb[i * 3 + 2] << 16);
-    return colours;
 }
 
 // Compares the frame viewport of a 1:1 window with the pattern, top row first. Returns the number of
@@ -120,32 +106,7 @@ ScaledCheck CheckScaledFrame(const std::vector<uint32_t>& drawable, int width, i
     return check;
 }
 
-class GLRendererTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* windowed = std::getenv("VELLGARD_WINDOWED");
-        m_bHadWindowed = windowed != nullptr;
-        if (windowed)
-            m_strWindowed = windowed;
-        setenv("VELLGARD_WINDOWED", "1", 1);
-        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        ASSERT_TRUE(plat::Init(plat::Backend::Sdl)) << plat::LastError();
-    }
-    void TearDown() override
-    {
-        plat::Shutdown();
-        if (m_bHadWindowed)
-            setenv("VELLGARD_WINDOWED", m_strWindowed.c_str(), 1);
-        else
-            unsetenv("VELLGARD_WINDOWED");
-    }
-
-    bool m_bHadWindowed = false;
-    std::string m_strWindowed;
-};
+using GLRendererTest = gltest::WindowedPlatformTest;
 
 TEST_F(GLRendererTest, OpensTheFrameWindowAndPresentsTheScreenImage)
 {

@@ -7,6 +7,7 @@
 #include "engine/DDScene.h"
 #include "engine/gl/BattleOverlaySource.h"
 #include "engine/gl/GLRenderer.h"
+#include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -18,10 +19,7 @@
 
 namespace overlaytest
 {
-inline LRESULT TestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using gltest::TestWndProc;
 
 // A scene of the 3-D kind without a battle (yaw 0, no minimap).
 class PlainScene : public CDDScene
@@ -91,20 +89,14 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t GREY = 0x404040; // the cleared frame
 
 // A renderer on a plain window, its display made and the frame cleared to grey.
-class OverlayTest : public ::testing::Test
+class OverlayTest : public gltest::WindowedPlatformTest
 {
 protected:
     void SetUp() override
     {
-        const char* windowed = std::getenv("VELLGARD_WINDOWED");
-        m_bHadWindowed = windowed != nullptr;
-        if (windowed)
-            m_strWindowed = windowed;
-        setenv("VELLGARD_WINDOWED", "1", 1);
-        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        ASSERT_TRUE(plat::Init(plat::Backend::Sdl)) << plat::LastError();
-        m_bPlatform = true;
+        gltest::WindowedPlatformTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_pRenderer = std::make_unique<CGLRenderer>();
         ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, TestWndProc), S_OK) << plat::LastError();
         ASSERT_EQ(m_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
@@ -114,17 +106,9 @@ protected:
     void TearDown() override
     {
         m_pRenderer.reset();
-        if (m_bPlatform)
-            plat::Shutdown();
-        if (m_bHadWindowed)
-            setenv("VELLGARD_WINDOWED", m_strWindowed.c_str(), 1);
-        else
-            unsetenv("VELLGARD_WINDOWED");
+        gltest::WindowedPlatformTest::TearDown();
     }
 
     std::unique_ptr<CGLRenderer> m_pRenderer;
-    bool m_bPlatform = false;
-    bool m_bHadWindowed = false;
-    std::string m_strWindowed;
 };
 } // namespace overlaytest

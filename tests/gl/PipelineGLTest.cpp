@@ -6,51 +6,18 @@
 #include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/gl/GLRenderer.h"
+#include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace
 {
-class PipelineGLTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* windowed = std::getenv("VELLGARD_WINDOWED");
-        m_bHadWindowed = windowed != nullptr;
-        if (windowed)
-            m_strWindowed = windowed;
-        setenv("VELLGARD_WINDOWED", "1", 1);
-        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        ASSERT_TRUE(plat::Init(plat::Backend::Sdl)) << plat::LastError();
-        m_bStarted = true;
-    }
-    void TearDown() override
-    {
-        if (m_bStarted)
-            plat::Shutdown();
-        if (m_bHadWindowed)
-            setenv("VELLGARD_WINDOWED", m_strWindowed.c_str(), 1);
-        else
-            unsetenv("VELLGARD_WINDOWED");
-    }
-
-    bool m_bHadWindowed = false;
-    bool m_bStarted = false;
-    std::string m_strWindowed;
-};
-
-LRESULT TestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
+using PipelineGLTest = gltest::WindowedPlatformTest;
+using gltest::TestWndProc;
 
 TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
 {
@@ -75,10 +42,7 @@ TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
 
         // What Present shows: the screen image transferred into the back buffer.
         ASSERT_EQ(renderer.UploadScreenImage(), S_OK);
-        std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        const std::vector<uint8_t> rgb = gltest::ReadDrawableRGB(GL_BACK, width, height);
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         CMyImage shown;
         ASSERT_EQ(shown.Create(height, width, width * 3, MYIMAGE_FORMAT_BGR), S_OK);

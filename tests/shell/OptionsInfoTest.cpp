@@ -4,6 +4,7 @@
 
 #include "base/FileTestFolder.h"
 #include "base/MyFile.h"
+#include "shell/RecordFileTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,11 @@
 using filetest::Bytes;
 using filetest::ReadAll;
 using filetest::TempFolder;
+using recordtest::ByteBuilder;
+using recordtest::SmallFileSizeLimit;
 
 namespace
 {
-// Little-endian byte builder for hand-made files.
-struct ByteBuilder
-{
-    Bytes bytes;
-    ByteBuilder& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    ByteBuilder& U8(std::initializer_list<uint8_t> values)
-    {
-        bytes.insert(bytes.end(), values);
-        return *this;
-    }
-    ByteBuilder& Wide(const std::u16string& text)
-    {
-        for (char16_t c : text)
-            U8({static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)});
-        return U8({0, 0});
-    }
-};
-
 // The part every version shares, with values unlike the defaults.
 ByteBuilder Version1Body(int32_t version)
 {
@@ -113,30 +93,6 @@ std::vector<int64_t> Fields(const COptionsInfo& o)
             o.m_nVersion};
 }
 
-// Limits the size of files this process may write, so that a save fails half-way.
-class SmallFileSizeLimit
-{
-public:
-    explicit SmallFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = bytes;
-        m_bActive = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~SmallFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_previous);
-    }
-    bool IsActive() const { return m_bActive; }
-
-private:
-    rlimit m_saved{};
-    void (*m_previous)(int) = nullptr;
-    bool m_bActive = false;
-};
 } // namespace
 
 TEST(OptionsInfo, DefaultsWriteTheDocumentedVersion4File)

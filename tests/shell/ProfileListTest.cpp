@@ -4,6 +4,7 @@
 
 #include "base/FileTestFolder.h"
 #include "base/MyFile.h"
+#include "shell/RecordFileTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +16,12 @@
 using filetest::Bytes;
 using filetest::ReadAll;
 using filetest::TempFolder;
+using recordtest::ByteBuilder;
+using recordtest::SmallFileSizeLimit;
 
 namespace
 {
 const char* const LIST_PATH = "data/cmn/game_profile_list.gpl";
-
-struct ByteBuilder
-{
-    Bytes bytes;
-    ByteBuilder& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    ByteBuilder& Str(const std::string& text)
-    {
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        return *this;
-    }
-};
 
 Bytes WriteBytes(const CGameProfileList& list)
 {
@@ -207,15 +193,13 @@ TEST(GameProfileList, FailedSaveKeepsTheOldFile)
     CGameProfileList list;
     for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(list.Add(CMyString("a rather long profile name")));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    const bool ok = list.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool limited = false;
+    bool ok = true;
+    {
+        SmallFileSizeLimit limit(64);
+        limited = limit.IsActive();
+        ok = list.Save();
+    }
     if (!limited)
         GTEST_SKIP() << "cannot limit the file size";
 

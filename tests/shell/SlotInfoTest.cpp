@@ -4,6 +4,7 @@
 
 #include "base/FileTestFolder.h"
 #include "base/MyFile.h"
+#include "shell/RecordFileTestUtil.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
@@ -16,37 +17,11 @@
 using filetest::Bytes;
 using filetest::ReadAll;
 using filetest::TempFolder;
+using recordtest::ByteBuilder;
+using recordtest::SmallFileSizeLimit;
 
 namespace
 {
-struct ByteBuilder
-{
-    Bytes bytes;
-    ByteBuilder& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    ByteBuilder& Str(const std::string& text)
-    {
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        return *this;
-    }
-    ByteBuilder& Wide(const std::u16string& text)
-    {
-        for (char16_t c : text)
-        {
-            bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-            bytes.push_back(static_cast<uint8_t>(c >> 8));
-        }
-        bytes.push_back(0);
-        bytes.push_back(0);
-        return *this;
-    }
-};
-
 CSavedGameSlotInfo Sample()
 {
     CSavedGameSlotInfo info;
@@ -243,15 +218,13 @@ TEST(SavedGameSlotInfo, FailedSaveKeepsTheOldFile)
 
     CSavedGameSlotInfo info = Sample();
     info.m_SlotName.Assign(std::string(200, 'x').c_str());
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 32;
-    const bool limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    const bool ok = info.Save("data\\cmn\\profile1\\save_game_slot1_info.slt");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool limited = false;
+    bool ok = true;
+    {
+        SmallFileSizeLimit limit(32);
+        limited = limit.IsActive();
+        ok = info.Save("data\\cmn\\profile1\\save_game_slot1_info.slt");
+    }
     if (!limited)
         GTEST_SKIP() << "cannot limit the file size";
 

@@ -73,6 +73,16 @@ private:
     uint32_t m_state;
 };
 
+// Where sample `position` of a sound goes in the mix: wrapped round the loop, or -1 past the end of
+// a sound that does not wrap.
+long MixIndex(const Mix& mix, long position, bool wrap)
+{
+    const auto size = static_cast<long>(mix.Size());
+    if (wrap)
+        return position % size;
+    return position < size ? position : -1;
+}
+
 // Adds a burst of noise through a band (two one-pole filters), shaped by an attack and a decay.
 void AddNoiseBurst(Mix& mix, Noise& noise, double at, double attack, double decay, double low, double high,
                    double gain, bool wrap = false)
@@ -86,10 +96,8 @@ void AddNoiseBurst(Mix& mix, Noise& noise, double at, double attack, double deca
     const auto length = static_cast<long>((attack + decay * 6.0) * rate);
     for (long i = 0; i < length; ++i)
     {
-        long index = start + i;
-        if (wrap)
-            index %= static_cast<long>(mix.Size());
-        else if (index >= static_cast<long>(mix.Size()))
+        const long index = MixIndex(mix, start + i, wrap);
+        if (index < 0)
             break;
         const double t = static_cast<double>(i) / rate;
         const double env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
@@ -109,10 +117,8 @@ void AddTone(Mix& mix, double at, double f0, double f1, double decay, double gai
     double phase = 0.0;
     for (long i = 0; i < length; ++i)
     {
-        long index = start + i;
-        if (wrap)
-            index %= static_cast<long>(mix.Size());
-        else if (index >= static_cast<long>(mix.Size()))
+        const long index = MixIndex(mix, start + i, wrap);
+        if (index < 0)
             break;
         const double t = static_cast<double>(i) / rate;
         const double f = f1 + (f0 - f1) * std::exp(-t / (decay * 0.5));

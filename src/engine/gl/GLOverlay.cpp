@@ -13,6 +13,7 @@
 #include "engine/DDBkgnd.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
+#include "engine/DDRenderDispatch.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDScene.h"
 #include "engine/DDSprite.h"
@@ -177,29 +178,15 @@ HRESULT CGLRenderer::RenderObject(CDDRenderObject* object, CDDDialog* dialog)
 {
     if (!object)
         return E_POINTER;
-    const uint32_t flags = object->GetFlags();
-    if (flags & DDRO_TEXT)
-    {
-        auto* block = dynamic_cast<CTextBlock*>(object);
-        return block ? DrawTextBlock(block) : E_INVALIDARG;
-    }
-    if (flags & DDRO_LINE)
-    {
-        auto* line = dynamic_cast<CDDLine*>(object);
-        return line ? DrawLine(line) : E_INVALIDARG;
-    }
-    if (flags & DDRO_FRAMERECT)
-    {
-        auto* frame = dynamic_cast<CDDFrameRect*>(object);
-        return frame ? DrawFrameRect(frame) : E_INVALIDARG;
-    }
-    if (flags & DDRO_POLYGON)
-    {
-        auto* polygon = dynamic_cast<CDDPolygon*>(object);
-        return polygon ? DrawPolygon(polygon) : E_INVALIDARG;
-    }
-    auto* sprite = dynamic_cast<CDDSprite*>(object);
-    return sprite ? RenderSprite(sprite, dialog, 0.0f, CPt2i(0, 0)) : E_INVALIDARG;
+    return DD_DispatchRenderObject(object,
+                                   DDRenderOverloads{
+                                       [&](CDDSprite* sprite)
+                                       { return RenderSprite(sprite, dialog, 0.0f, CPt2i(0, 0)); },
+                                       [this](CTextBlock* block) { return DrawTextBlock(block); },
+                                       [this](CDDLine* line) { return DrawLine(line); },
+                                       [this](CDDFrameRect* frame) { return DrawFrameRect(frame); },
+                                       [this](CDDPolygon* polygon) { return DrawPolygon(polygon); },
+                                   });
 }
 
 HRESULT CGLRenderer::RenderSprite(CDDSprite* sprite, CDDDialog* dialog, float angle, const CPt2i& centre)
@@ -250,15 +237,10 @@ HRESULT CGLRenderer::RenderSprite(CDDSprite* sprite, CDDDialog* dialog, float an
         glTexCoord2f(u1, vTop);
         glVertex2f(x1, y1);
         glEnd();
-        CTextBlock* block = sprite->GetTextBlock();
-        if (block)
+        if (CTextBlock* block = sprite->GetTextBlock())
         {
-            // Text-block positions are relative to their sprite.
-            block->m_nX += sprite->GetX();
-            block->m_nY += sprite->GetY();
+            CTextBlockOffset offset(block, sprite->GetX(), sprite->GetY());
             DrawTextBlock(block);
-            block->m_nX -= sprite->GetX();
-            block->m_nY -= sprite->GetY();
         }
         return S_OK;
     }

@@ -1,0 +1,51 @@
+// Ending a safe save, and saving or loading a whole record file.
+//
+// A file opened for safe-saving ("swb", see CMyFile) is written to a temporary name and replaces the
+// old file only on Close. Every saver ends the same way: a write that failed discards the temporary
+// file, a good one is closed (and so renamed over the old file). In both failure cases the old file
+// is kept.
+#pragma once
+
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+
+// How a safe save ended.
+enum class ESafeSave
+{
+    Saved,       // closed: the new file replaced the old one
+    NotWritten,  // a write failed: the temporary file was discarded
+    NotReplaced, // the close (flush or rename) failed: the temporary file is gone
+};
+
+// Ends the safe save of the open file; `written` tells whether every write of the content succeeded.
+ESafeSave SAFESAVE_Finish(CMyFile& file, bool written);
+
+// SAFESAVE_Finish with the log line of a failure (level 75): "<caller> - <name> was not written; the
+// old file is kept" or "<caller> - <name> could not be replaced; the old file is kept". True when
+// saved.
+bool SAFESAVE_Finish(CMyFile& file, bool written, const char* caller, const char* name);
+
+// Safe-saves a record (anything with bool Write(CMyFile&)) under the path. A path that cannot be
+// opened is logged (level 75) as "<caller> - cannot open <path> for writing". True when saved.
+template <class Record> bool SAFESAVE_SaveRecord(Record& record, const char* path, const char* caller)
+{
+    CMyFile file;
+    if (!file.Open(path, "swb"))
+    {
+        WLIB_Log(75, "%s - cannot open %s for writing\n", caller, path);
+        return false;
+    }
+    return SAFESAVE_Finish(file, record.Write(file), caller, path);
+}
+
+// Reads a record (anything with bool Read(CMyFile&)) from the file at the path. False when the file
+// cannot be opened or the read fails.
+template <class Record> bool SAFESAVE_LoadRecord(Record& record, const char* path)
+{
+    CMyFile file;
+    if (!file.Open(path, "rb"))
+        return false;
+    const bool ok = record.Read(file);
+    file.Close();
+    return ok;
+}
