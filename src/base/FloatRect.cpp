@@ -1,6 +1,7 @@
 #include "base/FloatRect.h"
 
 #include "base/MyFile.h"
+#include "base/SideRecord.h"
 #include "base/Vector2d.h"
 #include "base/wlib_sys.h"
 
@@ -52,31 +53,14 @@ CVector2d CFloatRect::GetCenter() const
 
 bool CFloatRect::Write(CMyFile& file) const
 {
-    bool ok = file.Write(int32_t{1});
-    ok = file.Write(left) && ok;
-    ok = file.Write(top) && ok;
-    ok = file.Write(right) && ok;
-    ok = file.Write(bottom) && ok;
-    return ok;
+    return WLIB_WriteSides(file, left, top, right, bottom);
 }
 
 bool CFloatRect::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != 1)
-    {
-        WLIB_Log(75, "CFloatRect::Read: unknown version %d\n", nVersion);
+    std::array<float, 4> sides{}; // left, top, right, bottom
+    if (!WLIB_ReadSides(file, sides, "CFloatRect"))
         return false;
-    }
-    float fSides[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, top, right, bottom
-    for (float& fSide : fSides)
-    {
-        if (!file.Read(fSide))
-        {
-            WLIB_Log(75, "CFloatRect::Read: record ends early\n");
-            return false;
-        }
-    }
-    *this = CFloatRect(fSides[0], fSides[1], fSides[2], fSides[3]);
+    *this = CFloatRect(sides[0], sides[1], sides[2], sides[3]);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "base/Rect.h"
 
 #include "base/MyFile.h"
+#include "base/SideRecord.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 
@@ -179,31 +180,14 @@ const char* CRect::ToString() const
 
 bool CRect::Write(CMyFile& file) const
 {
-    bool ok = file.Write(int32_t{1});
-    ok = file.Write(left) && ok;
-    ok = file.Write(top) && ok;
-    ok = file.Write(right) && ok;
-    ok = file.Write(bottom) && ok;
-    return ok;
+    return WLIB_WriteSides(file, left, top, right, bottom);
 }
 
 bool CRect::Read(CMyFile& file)
 {
-    int32_t nVersion = 0;
-    if (!file.Read(nVersion) || nVersion != 1)
-    {
-        WLIB_Log(75, "CRect::Read: unknown version %d\n", nVersion);
+    std::array<int32_t, 4> sides{}; // left, top, right, bottom
+    if (!WLIB_ReadSides(file, sides, "CRect"))
         return false;
-    }
-    int32_t nSides[4] = {0, 0, 0, 0}; // left, top, right, bottom
-    for (int32_t& nSide : nSides)
-    {
-        if (!file.Read(nSide))
-        {
-            WLIB_Log(75, "CRect::Read: record ends early\n");
-            return false;
-        }
-    }
-    *this = CRect(nSides[0], nSides[1], nSides[2], nSides[3]);
+    *this = CRect(sides[0], sides[1], sides[2], sides[3]);
     return true;
 }
