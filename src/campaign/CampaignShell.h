@@ -1,0 +1,45 @@
+// What the campaign model asks of the game shell: the id of the current game mode and two look-ups
+// in the shell's localised texts. The model never includes the shell; the shell installs its own
+// implementation at start-up, tests install theirs, and without one the defaults below answer.
+#pragma once
+
+#include <string>
+
+class CPerson;
+class CCastleList;
+
+// The world map mode's id: several setters record changed persons only while it is current.
+constexpr int CAMPAIGN_WORLD_MODE_ID = 6;
+
+class CCampaignShellServices
+{
+public:
+    virtual ~CCampaignShellServices() = default;
+
+    // The id of the current game mode (0 when no mode is current).
+    virtual int GetCurrentModeId() const { return 0; }
+
+    // The display text of a person's name, looked up by its narrow name in the person-name section of
+    // the localised texts; "Unknown" when the name is not there.
+    virtual std::u16string GetPersonText(const char* pszName, const CPerson* pPerson, const CCastleList* pCities) const
+    {
+        (void)pszName;
+        (void)pPerson;
+        (void)pCities;
+        return u"Unknown";
+    }
+
+    // One part of an event's messages: 0 the main message, 1-3 the option labels, 4-6 the option
+    // results, 7 the mandatory-action message. Empty when the event has no such text.
+    virtual std::u16string GetEventText(int nTextNumber, int nEventId) const
+    {
+        (void)nTextNumber;
+        (void)nEventId;
+        return std::u16string();
+    }
+};
+
+// The installed services (never null: the defaults above when nothing is installed). Installing
+// nullptr restores the defaults; the caller keeps ownership of what it installs.
+CCampaignShellServices& CAMPAIGN_GetShell();
+void CAMPAIGN_SetShell(CCampaignShellServices* pServices);
