@@ -3,6 +3,7 @@
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
+#include "MeshData.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
 #include "SoundData.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteMeshSampleData(error))
+        return Fail("cannot write the battlefield meshes: " + error);
 
     return 0;
 }
