@@ -1038,7 +1038,9 @@ void CPerson::ChoosePortrait(const char* pszBaseFolder, bool bChild)
     else
     {
         const int k = Draw(1, static_cast<int>(files.size()));
-        std::snprintf(szPath, sizeof(szPath), "%s\\%s", szFolder, files[static_cast<size_t>(k - 1)].c_str());
+        const std::string strPath = std::string(szFolder) + "\\" + files[static_cast<size_t>(k - 1)];
+        PERSON_CopyText(m_szPortraitFile, strPath.c_str());
+        return;
     }
     PERSON_CopyText(m_szPortraitFile, szPath);
 }
