@@ -192,6 +192,7 @@ public:
     CTable& GetSavedTableB() { return *m_pSavedTableB; }
     const CTable& GetSavedTableB() const { return *m_pSavedTableB; }
     CIdValuePairList& GetIdValueList() { return *m_pIdValueList; }
+    const CIdValuePairList& GetIdValueList() const { return *m_pIdValueList; }
     const CIntList& GetHistoryIds() const { return m_HistoryIds; }
     CIntList& GetHistoryIds() { return m_HistoryIds; }
     const std::vector<CHistory*>& GetHistoryList() const { return m_HistoryList; }
