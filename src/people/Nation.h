@@ -21,23 +21,22 @@
 #include "base/IntList.h"
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
+#include "people/DatedEntryList.h"
+#include "people/DatedRecord.h"
+#include "people/IntSet.h"
 #include "people/LinkList.h"
+#include "people/NationChronicle.h"
 #include "people/NationMilitaryPlan.h"
 #include "people/PersonList.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
 
 class CMyFile;
 class CCampaignData;
 class CCastle;
 class CPerson;
 class CWorldArmy;
-class CIntSet;
-class CDatedRecord;
-class CDatedEntryList;
-class CNationChronicle;
 
 // Relation levels between two nations and their flags (1 << level).
 constexpr int32_t NATION_RELATION_WAR = 0;
@@ -180,26 +179,26 @@ public:
     CNationList* GetCampaignNations() const { return m_MilitaryPlan.GetCampaignNations(); }
 
     // ---- sets, lists and nested records --------------------------------------------------------
-    CIntSet& GetMilitaryTreaties() { return *m_pMilitaryTreaties; }
-    CIntSet& GetTradeTreaties() { return *m_pTradeTreaties; }
-    CIntSet& GetPoliticalTreaties() { return *m_pPoliticalTreaties; }
-    CIntSet& GetWars() { return *m_pWars; }
-    CIntSet& GetBrokenMilitaryTreaties() { return *m_pBrokenMilitaryTreaties; }
-    CIntSet& GetBrokenPoliticalTreaties() { return *m_pBrokenPoliticalTreaties; }
-    CIntSet& GetBrokenTradeTreaties() { return *m_pBrokenTradeTreaties; }
-    const CIntSet& GetMilitaryTreaties() const { return *m_pMilitaryTreaties; }
-    const CIntSet& GetTradeTreaties() const { return *m_pTradeTreaties; }
-    const CIntSet& GetPoliticalTreaties() const { return *m_pPoliticalTreaties; }
-    const CIntSet& GetWars() const { return *m_pWars; }
-    const CIntSet& GetBrokenMilitaryTreaties() const { return *m_pBrokenMilitaryTreaties; }
-    const CIntSet& GetBrokenPoliticalTreaties() const { return *m_pBrokenPoliticalTreaties; }
-    const CIntSet& GetBrokenTradeTreaties() const { return *m_pBrokenTradeTreaties; }
-    CDatedRecord& GetJointAttack() { return *m_pJointAttack; }
-    const CDatedRecord& GetJointAttack() const { return *m_pJointAttack; }
-    CDatedEntryList& GetDatedEntries() { return *m_pDatedEntries; }
-    const CDatedEntryList& GetDatedEntries() const { return *m_pDatedEntries; }
-    CNationChronicle& GetChronicle() { return *m_pChronicle; }
-    const CNationChronicle& GetChronicle() const { return *m_pChronicle; }
+    CIntSet& GetMilitaryTreaties() { return m_MilitaryTreaties; }
+    CIntSet& GetTradeTreaties() { return m_TradeTreaties; }
+    CIntSet& GetPoliticalTreaties() { return m_PoliticalTreaties; }
+    CIntSet& GetWars() { return m_Wars; }
+    CIntSet& GetBrokenMilitaryTreaties() { return m_BrokenMilitaryTreaties; }
+    CIntSet& GetBrokenPoliticalTreaties() { return m_BrokenPoliticalTreaties; }
+    CIntSet& GetBrokenTradeTreaties() { return m_BrokenTradeTreaties; }
+    const CIntSet& GetMilitaryTreaties() const { return m_MilitaryTreaties; }
+    const CIntSet& GetTradeTreaties() const { return m_TradeTreaties; }
+    const CIntSet& GetPoliticalTreaties() const { return m_PoliticalTreaties; }
+    const CIntSet& GetWars() const { return m_Wars; }
+    const CIntSet& GetBrokenMilitaryTreaties() const { return m_BrokenMilitaryTreaties; }
+    const CIntSet& GetBrokenPoliticalTreaties() const { return m_BrokenPoliticalTreaties; }
+    const CIntSet& GetBrokenTradeTreaties() const { return m_BrokenTradeTreaties; }
+    CDatedRecord& GetJointAttack() { return m_JointAttack; }
+    const CDatedRecord& GetJointAttack() const { return m_JointAttack; }
+    CDatedEntryList& GetDatedEntries() { return m_DatedEntries; }
+    const CDatedEntryList& GetDatedEntries() const { return m_DatedEntries; }
+    CNationChronicle& GetChronicle() { return m_Chronicle; }
+    const CNationChronicle& GetChronicle() const { return m_Chronicle; }
     CNationMilitaryPlan& GetMilitaryPlan() { return m_MilitaryPlan; }
     const CNationMilitaryPlan& GetMilitaryPlan() const { return m_MilitaryPlan; }
     ArmyLinks& GetWorldArmies() { return m_WorldArmies; }
@@ -236,15 +235,15 @@ public:
     int32_t m_nReservedB = 0;
     int32_t m_anReservedC[13] = {};
     int32_t m_nFlagWord = 0;               // bit 0: split off from another nation
-    std::unique_ptr<CDatedRecord> m_pJointAttack; // date, proposing nation id, target nation id; not saved
-    std::unique_ptr<CIntSet> m_pMilitaryTreaties;
-    std::unique_ptr<CIntSet> m_pTradeTreaties;
-    std::unique_ptr<CIntSet> m_pPoliticalTreaties;
+    CDatedRecord m_JointAttack;            // date, proposing nation id, target nation id; not saved
+    CIntSet m_MilitaryTreaties;
+    CIntSet m_TradeTreaties;
+    CIntSet m_PoliticalTreaties;
     CNationMilitaryPlan m_MilitaryPlan;
-    std::unique_ptr<CIntSet> m_pWars;
+    CIntSet m_Wars;
     CIntList m_ReservedListC;              // saved; no rule uses it
     ArmyLinks m_WorldArmies;               // the nation's own world armies (not owned)
-    std::unique_ptr<CDatedEntryList> m_pDatedEntries; // carried through the file unchanged
+    CDatedEntryList m_DatedEntries;        // carried through the file unchanged
     CUIntMap m_Friendliness;               // nation id -> 0..100; missing counts 50
     CUIntMap m_ReservedMap;                // saved; no rule uses it
     CityLinks m_BorderCities;              // own cities with an enemy city within travel cost 1200
@@ -263,11 +262,11 @@ public:
     CMyString m_strName;
     CMyString m_strPluralName;
     CMyString m_strSingularName;
-    std::unique_ptr<CIntSet> m_pBrokenMilitaryTreaties;
-    std::unique_ptr<CIntSet> m_pBrokenPoliticalTreaties;
-    std::unique_ptr<CIntSet> m_pBrokenTradeTreaties;
+    CIntSet m_BrokenMilitaryTreaties;
+    CIntSet m_BrokenPoliticalTreaties;
+    CIntSet m_BrokenTradeTreaties;
     int32_t m_nVersion = 0;                // the version last written or read
-    std::unique_ptr<CNationChronicle> m_pChronicle;
+    CNationChronicle m_Chronicle;
     int32_t m_nRewardFund = 0;
     CIntList m_AdvisedSituations;          // at most 6, oldest first
     CIntList m_Advisers;                   // entry for entry with the advised situations
