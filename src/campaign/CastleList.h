@@ -13,11 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CMyFile;
 class CCastle;
 class CNation;
+class CPerson;
 class CWorldArmy;
 
 class CCastleList
@@ -88,9 +90,17 @@ public:
     // Every city's happiness loses min(amount, happiness) and is then capped at 100.
     void ReduceHappiness(int32_t nAmount);
     // Satisfaction of every city's residents (with the cause), and of those whose popularity is below
-    // the limit.
+    // the limit. Nothing for an amount of 0. Each person's change goes through the installed
+    // satisfaction rule (SetSatisfactionRule).
     void AdjustResidentsSatisfaction(int32_t nAmount, int32_t nCause);
     void AdjustResidentsSatisfactionBelowPopularity(int32_t nAmount, int32_t nPopularityLimit, int32_t nCause);
+
+    // The change of one person's satisfaction (amount, cause). The persons' satisfaction rules install
+    // theirs; until then (and after installing an empty function) the amount is kept within -100..100
+    // and added to the satisfaction, which stays within 1..100.
+    using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
+    static void SetSatisfactionRule(SatisfactionRule rule);
+    static void ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nCause);
     // Removes the army from every city's three army lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
 

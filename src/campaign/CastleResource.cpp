@@ -3,6 +3,7 @@
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "battle/UnitTypes.h"
+#include "campaign/CastleRecordReader.h"
 
 #include <cmath>
 
@@ -18,32 +19,6 @@ int32_t TruncLimit(double x)
     return static_cast<int32_t>(x);
 }
 
-// Reads fields from a file and remembers whether any read fell short.
-class CFieldReader
-{
-public:
-    explicit CFieldReader(CMyFile& file) : m_file(file) {}
-    template <class T> void Get(T& value)
-    {
-        if (m_bOk && !m_file.Read(value))
-            m_bOk = false;
-    }
-    template <class T> void Drop()
-    {
-        T dropped{};
-        Get(dropped);
-    }
-    void Bytes(uint8_t* p, uint32_t n)
-    {
-        if (m_bOk && !m_file.Read(p, n))
-            m_bOk = false;
-    }
-    bool Ok() const { return m_bOk; }
-
-private:
-    CMyFile& m_file;
-    bool m_bOk = true;
-};
 } // namespace
 
 void CCastleResource::InitFromTotal(int32_t nTotal)
@@ -240,10 +215,10 @@ bool CCastleResource::Read(CMyFile& file)
 
     // Read into a copy so that a record cut short leaves this one as it was.
     CCastleResource r(*this);
-    CFieldReader in(file);
+    CCastleRecordReader in(file);
     const int v = version;
     in.Get(r.m_dSpareS);
-    in.Bytes(r.m_aFlags, FLAG_COUNT);
+    in.Get(r.m_aFlags);
     in.Get(r.m_nHorseArcherCount);
     in.Get(r.m_nHorseArcherLimit);
     in.Get(r.m_dA);
