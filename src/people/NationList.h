@@ -98,7 +98,8 @@ public:
     // Appends (no clear) every nation whose relation level toward pNation equals level.
     void GetNationsWithRelationLevel(CNationList& out, const CNation* pNation, int32_t level) const;
     // The travel cost between two nations' cities (the smallest over their city pairs; INT32_MAX when
-    // either has no city). The city rules install it; without it no two nations are neighbours.
+    // either has no city). It comes from the influence map's move costs, which the campaign installs;
+    // without it every answer is INT32_MAX and no two nations are neighbours.
     using TravelCostFn = std::function<int32_t(const CNation&, const CNation&)>;
     static void SetTravelCost(TravelCostFn fn);
     static int32_t GetMinTravelCost(const CNation& a, const CNation& b);
@@ -119,13 +120,10 @@ public:
     void SortByFriendliness(const CNation* pNation);    // friendliness toward pNation, ties after
     void SortByMilitaryStrength();                      // own military strength, ties after
     void SortByAlliedMilitaryStrength();                // own + military-treaty partners', ties after
-    // Total population of each nation's cities, looked up once per nation before the re-sort; with
-    // groupByColour the colour grouping of AssignColours comes first (nations with a colour first).
+    // Total population of each nation's cities (from pCities by owner id; without pCities, the nation's
+    // own city list), looked up once per nation before the re-sort; with groupByColour the colour
+    // grouping of AssignColours comes first (nations with a colour first).
     void SortByPopulation(const CCastleList* pCities, int32_t nIgnored, bool bGroupByColour);
-    // The population of a nation's cities; the city rules install it (0 without).
-    using PopulationFn = std::function<int64_t(const CNation&)>;
-    static void SetPopulation(PopulationFn fn);
-    static int64_t GetPopulation(const CNation& nation);
 
     // ---- rankings ------------------------------------------------------------------------------
     // Keeps in out the n nations with the largest key, descending (out is not cleared first).
@@ -138,17 +136,14 @@ public:
     // never 10).
     void AssignColours(const CUIntMap& priority, bool bKeepExisting, const CIntSet& available);
     void AssignFlags(const CUIntMap& priority, bool bIgnored, const CCastleList* pCities);
-    // The nation's flag number if set and free, else its preferred one, else the first free number of
-    // its capital's civilisation block (civilisations 1..8: 0, 10, .. 70; otherwise 80), else the
-    // first free of 80..119, else 120 (none).
+    // The nation's flag number if set (0..119) and free, else its preferred one, else the first free
+    // number of its capital's civilisation block (civilisations 1..8: 0, 10, .. 70; otherwise 80),
+    // else the first free of 80..119, else 120 (none). pCities is not consulted (the capital is the
+    // nation's own).
     static int32_t ChooseFlag(const CNation& nation, const CIntSet& used, const CCastleList* pCities);
-    // The civilisation of a nation's capital (1..8, anything else none); the city code installs it
-    // (0 without).
-    using CapitalCivilizationFn = std::function<int32_t(const CNation&)>;
-    static void SetCapitalCivilization(CapitalCivilizationFn fn);
-    // The map point of a city, for FindNearestCapital; the city code installs it.
-    using CityPointFn = std::function<CPt2i(const CCastle&)>;
-    static void SetCityPoint(CityPointFn fn);
+    // Whether a nation has a colour (0..17 but 10) or a flag number (0..119).
+    static bool HasColour(const CNation& nation);
+    static bool HasFlag(const CNation& nation);
 
 private:
     template <class KeyOf> void GetTopBy(int n, CNationList& out, KeyOf keyOf) const;
