@@ -1,18 +1,23 @@
 #include "people/Person.h"
 
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignShell.h"
 #include "people/IdValuePair.h"
 #include "people/PersonLinks.h"
 #include "people/PersonMemory.h"
+#include "people/PersonNameLists.h"
+#include "people/Region.h"
 #include "people/Reward.h"
 #include "people/Table.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 // ---------------------------------------------------------------------------------------------------
 // Construction
@@ -369,6 +374,7 @@ bool CPerson::Read(CMyFile& file)
     }
     const int v = nVersion;
     m_StoredIdList.Clear();
+    m_pIdValueList->Clear();
     m_HistoryIds.Clear();
     m_HistoryList.clear();
 
@@ -624,4 +630,653 @@ void CPerson::SaveUnitProfiles()
 {
     m_pSavedTableA->CopyFrom(*m_pTableA);
     m_pSavedTableB->CopyFrom(*m_pTableB);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Names
+
+void CPerson::SetFamilyName(const char* psz)
+{
+    PERSON_CopyText(m_szFamilyName, psz);
+}
+void CPerson::SetPersonalName(const char* psz)
+{
+    PERSON_CopyText(m_szPersonalName, psz);
+}
+void CPerson::SetKnownAsName(const char* psz)
+{
+    PERSON_CopyText(m_szKnownAsName, psz);
+}
+void CPerson::SetOtherName(const char* psz)
+{
+    PERSON_CopyText(m_szOtherName, psz);
+}
+void CPerson::SetFullName(const char* psz)
+{
+    PERSON_CopyText(m_szFullName, psz);
+}
+
+namespace
+{
+template <class S> S CutShort(const S& strName, typename S::value_type chDot)
+{
+    // Positions 8, 7, ..., 0: the first that holds a blank or the end of the text ends the name.
+    for (int p = 8; p >= 0; --p)
+    {
+        const size_t n = static_cast<size_t>(p);
+        if (n > strName.size())
+            continue; // past the end of a short text: its end lies further down
+        if (n == strName.size() || strName[n] == static_cast<typename S::value_type>(' '))
+            return strName.substr(0, n);
+    }
+    S strCut = strName.substr(0, 7);
+    strCut.push_back(chDot);
+    return strCut;
+}
+} // namespace
+
+std::string CPerson::CutShortName(const std::string& strName)
+{
+    return CutShort(strName, '.');
+}
+
+std::u16string CPerson::CutShortName(const std::u16string& strName)
+{
+    return CutShort(strName, u'.');
+}
+
+void CPerson::UpdateShortName()
+{
+    m_strShortName.Assign(CutShortName(std::string(m_szKnownAsName)).c_str());
+}
+
+const std::u16string& CPerson::GetShortName()
+{
+    if (m_strWideShortName.IsEmpty())
+    {
+        const CCastleList* pCities = PERSON_GetLinks().GetCityList(m_pCampaign);
+        std::u16string strText;
+        bool bDone = false;
+        if (m_strShortName.GetLength() <= 8)
+        {
+            strText = CAMPAIGN_GetShell().GetPersonText(m_strShortName.GetString(), this, pCities);
+            bDone = true;
+        }
+        if (!bDone || strText.find(u"Unknown") != std::u16string::npos)
+            strText = CutShortName(CAMPAIGN_GetShell().GetPersonText(m_szKnownAsName, this, pCities));
+        m_strWideShortName.Assign(strText.c_str());
+    }
+    return m_strWideShortName.GetStdString();
+}
+
+bool CPerson::GenerateName(const CCastle* pCity, const char* pszFolder, const CPerson* pFather, int nCulture)
+{
+    const char* pszFile = nullptr;
+    bool bRomanStyle = false;
+    if (pFather)
+    {
+        pszFile = PERSON_GetCultureNameListFile(pFather->m_nCivilization);
+        m_nNameListCulture = pFather->m_nCivilization;
+        bRomanStyle = pFather->m_nCivilization == 1;
+    }
+    else if (pCity)
+    {
+        int32_t nListCulture = 0;
+        pszFile = CRegion::GetNameListFile(m_nRegionId, bRomanStyle, nListCulture);
+        m_nNameListCulture = nListCulture;
+    }
+    else
+    {
+        pszFile = PERSON_GetCultureNameListFile(nCulture);
+        if (pszFile)
+            m_nNameListCulture = nCulture;
+        bRomanStyle = nCulture == 1;
+    }
+    if (!pszFile || !*pszFile)
+        return false;
+
+    const std::vector<std::string>* pLines = CPersonNameLists::Get(pszFolder).GetLines(pszFile);
+    if (!pLines)
+        return false;
+    CNameListReader list(*pLines);
+    const bool bMale = IsMale();
+    std::string strName;
+    using R = CNameListReader::EResult;
+    char szBuffer[PERSON_TEXT_SIZE * 4];
+
+    if (bRomanStyle)
+    {
+        R r = list.Pick(bMale ? "Personal Name Male" : "Personal Name Female", strName);
+        if (r == R::Empty)
+            return true;
+        if (r == R::Picked)
+        {
+            SetPersonalName(strName.c_str());
+            if (!bMale)
+            {
+                SetKnownAsName(strName.c_str());
+                UpdateShortName();
+            }
+        }
+        if (pFather)
+            SetFamilyName(pFather->m_szFamilyName);
+        else
+        {
+            r = list.Pick(bMale ? "Family Name Male" : "Family Name Female", strName);
+            if (r == R::Empty)
+                return true;
+            if (r == R::Picked)
+                SetFamilyName(strName.c_str());
+        }
+        if (bMale)
+        {
+            r = list.Pick("Other Name Male", strName);
+            if (r == R::Empty)
+                return true;
+            if (r == R::Picked)
+            {
+                SetKnownAsName(strName.c_str());
+                SetOtherName(strName.c_str());
+                UpdateShortName();
+            }
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s %s", m_szPersonalName, m_szFamilyName, m_szOtherName);
+        }
+        else
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName, m_szOtherName);
+        SetFullName(szBuffer);
+        return true;
+    }
+
+    R r = list.Pick(bMale ? "Personal Name Male" : "Personal Name Female", strName);
+    if (r == R::Empty)
+        return true;
+    if (r == R::Picked)
+    {
+        SetPersonalName(strName.c_str());
+        SetKnownAsName(strName.c_str());
+        UpdateShortName();
+    }
+    if (pFather)
+        SetFamilyName(pFather->m_szFamilyName);
+    else if (m_nCivilization == 5 || m_nCivilization == 6)
+    {
+        r = list.Pick(bMale ? "Family Name Male" : "Family Name Female", strName);
+        if (r == R::Empty)
+            return true;
+        if (r == R::Picked)
+            SetFamilyName(strName.c_str());
+    }
+    if (m_nCivilization == 5)
+    {
+        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szPersonalName, m_szFamilyName);
+        SetFullName(szBuffer);
+    }
+    else if (m_nCivilization == 6)
+    {
+        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName, m_szPersonalName);
+        SetFullName(szBuffer);
+        SetKnownAsName(szBuffer);
+    }
+    else if (pCity)
+    {
+        const char* pszCity = PERSON_GetLinks().GetCityName(pCity);
+        if (pszCity && *pszCity)
+        {
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s of %s", m_szKnownAsName, pszCity);
+            SetFullName(szBuffer);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Behaviour types, preference flags, philosophy, portraits
+
+namespace
+{
+int Draw(int lo, int hi)
+{
+    return WLIB_RandomInt(lo, hi, 0, __FILE__, __LINE__);
+}
+
+double Gauss(double dMean, double dSigma, double dMin, double dMax)
+{
+    return WLIB_RandomGaussian(dMean, dSigma, 0, __FILE__, __LINE__, true, dMin, dMax);
+}
+
+struct SBehaviourType
+{
+    int range[6][2]; // ambition, temperament, susceptibility, honour, resolve, cheer
+    int32_t nCode;
+    double p[6];     // flags 0x1 .. 0x20
+};
+
+const SBehaviourType BEHAVIOUR_TYPES[14] = {
+    {{{51, 100}, {71, 100}, {71, 100}, {1, 100}, {1, 100}, {1, 100}}, 1, {0.25, 0.5, 0.1, 0.5, 0.1, 0.25}},
+    {{{1, 100}, {71, 100}, {1, 100}, {51, 100}, {1, 50}, {71, 100}}, 2, {0.1, 0.25, 0.1, 0.9, 0.1, 0.9}},
+    {{{1, 100}, {71, 100}, {51, 100}, {1, 50}, {1, 100}, {71, 100}}, 3, {0.1, 0.5, 0.25, 0.9, 0.25, 0.75}},
+    {{{71, 100}, {1, 100}, {1, 50}, {51, 100}, {51, 100}, {1, 50}}, 4, {0.75, 0.5, 0.1, 0.5, 0.5, 0.25}},
+    {{{1, 100}, {1, 100}, {1, 50}, {1, 100}, {51, 100}, {71, 100}}, 6, {0.5, 0.5, 0.5, 0.1, 0.75, 0.5}},
+    {{{1, 50}, {1, 50}, {1, 50}, {1, 50}, {51, 100}, {71, 100}}, 7, {0.5, 0.25, 0.25, 0.25, 0.5, 0}},
+    {{{1, 100}, {1, 100}, {31, 100}, {51, 100}, {51, 100}, {71, 100}}, 8, {0.5, 0.75, 0.5, 0.5, 0.9, 0.25}},
+    {{{1, 50}, {31, 70}, {71, 100}, {71, 100}, {1, 100}, {1, 50}}, 11, {0.25, 0.25, 0.1, 0.5, 0.1, 0.75}},
+    {{{71, 100}, {71, 100}, {1, 30}, {1, 30}, {51, 100}, {1, 100}}, 12, {0.25, 0.5, 0.1, 0.75, 0.5, 0.75}},
+    {{{71, 100}, {71, 100}, {31, 70}, {71, 100}, {51, 100}, {1, 100}}, 13, {0.25, 0.5, 0.1, 0.25, 0.5, 0.75}},
+    {{{71, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 50}, {1, 50}}, 14, {0.5, 0.1, 0.1, 0.1, 0.5, 0.5}},
+    {{{71, 100}, {1, 100}, {1, 100}, {1, 100}, {51, 100}, {1, 50}}, 15, {0.75, 0.5, 0.1, 0.1, 0.75, 0.5}},
+    {{{71, 100}, {51, 100}, {1, 50}, {1, 30}, {1, 100}, {1, 70}}, 16, {0.1, 0.75, 0.1, 0.5, 0.1, 0.5}},
+    {{{71, 100}, {51, 100}, {51, 100}, {1, 70}, {1, 100}, {1, 70}}, 17, {0.5, 0.5, 0.1, 0.5, 0.1, 0.75}},
+};
+} // namespace
+
+void CPerson::RollBehaviourType()
+{
+    if (m_nBehaviourType < 0 || m_nBehaviourType > 13)
+        return;
+    const SBehaviourType& t = BEHAVIOUR_TYPES[m_nBehaviourType];
+    int32_t* const traits[6] = {&m_nAmbition, &m_nTemperament, &m_nSusceptibility, &m_nHonour, &m_nResolve, &m_nCheer};
+    for (int i = 0; i < 6; ++i)
+        *traits[i] = Draw(t.range[i][0], t.range[i][1]);
+    for (int32_t& n : m_nBehaviourCode)
+        n = t.nCode;
+    m_nBehaviourFlags = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const int nDraw = Draw(1, 100);
+        if (nDraw * 0.01 < t.p[i])
+            m_nBehaviourFlags |= 1 << i;
+    }
+}
+
+void CPerson::RollPreferenceFlags()
+{
+    uint32_t f = 0;
+    if (m_nAmbition >= 76)
+        f |= 0x5000110u;
+    else if (m_nAmbition >= 51)
+        f |= 0x9000110u;
+    else if (m_nAmbition >= 26)
+        f |= 0x11000240u;
+    else
+        f |= 0x21000280u;
+    if (m_nTemperament >= 76)
+        f |= 0x6000100u;
+    else if (m_nTemperament >= 51)
+        f |= 0xa000100u;
+    else if (m_nTemperament >= 26)
+        f |= 0x11000200u;
+    else
+        f |= 0x5000200u;
+    if (m_nSusceptibility >= 76)
+        f |= 0xfu;
+    else if (m_nSusceptibility >= 51)
+        f |= 0x4u;
+    else if (m_nSusceptibility >= 26)
+        f |= 0x8u;
+    else
+        f |= 0x1u;
+    if (m_nCheer > 75)
+        f |= 0x21u;
+    const int a = Draw(1, 4);
+    f |= 0x400u << (a - 1);
+    const int b = Draw(1, 5);
+    f |= 0x4000u << (b - 1);
+    m_nPreferenceFlags = static_cast<int32_t>(f);
+    m_nPreferenceFlagsCopy = m_nPreferenceFlags;
+}
+
+void CPerson::RefreshTraitFlags()
+{
+    m_fTemperamentFactor = static_cast<float>(m_nTemperament) * 0.01f;
+    if (m_nAmbition >= 76)
+        m_nPreferenceFlags |= 0x100;
+    else if (m_nAmbition <= 34)
+        m_nPreferenceFlags |= 0x200;
+}
+
+void CPerson::SetDefaultPhilosophy()
+{
+    static const int32_t FLAGS[5] = {1, 8, 64, 512, 1024};
+    const int32_t r = m_nId % 5;
+    m_nPhilosophyFlag = r < 0 ? 2048 : FLAGS[r];
+}
+
+bool CPerson::HasValidPhilosophy() const
+{
+    switch (m_nPhilosophyFlag)
+    {
+    case 1: case 8: case 64: case 512: case 1024: case 2048: return true;
+    default: return false;
+    }
+}
+
+const char* CPerson::GetPortraitMood() const
+{
+    if (m_nSusceptibility < 65 && m_nResolve > 35)
+        return "serious";
+    if (m_nAmbition < 65 && m_nSusceptibility > 65 && m_nHonour > 35 && m_nResolve < 35)
+        return "dopySilly";
+    return "happyFriendly";
+}
+
+namespace
+{
+const char* CivilizationFolder(int32_t nCiv)
+{
+    static const char* const NAMES[9] = {"rome", "rome", "carthage", "persia", "egypt", "india", "china", "mongolia", "gaul"};
+    return (nCiv >= 1 && nCiv <= 8) ? NAMES[nCiv] : "rome";
+}
+
+bool IsPortraitFile(const std::string& strName)
+{
+    if (strName.size() < 4)
+        return false;
+    std::string strExt = strName.substr(strName.size() - 4);
+    for (char& c : strExt)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (strExt != ".bmp")
+        return false;
+    for (const char* pszSkip : {"Tiny", "tiny", "Mini", "mini"})
+        if (strName.find(pszSkip) != std::string::npos)
+            return false;
+    return true;
+}
+} // namespace
+
+std::vector<std::string> PERSON_ListPortraits(const std::string& strGameFolder)
+{
+    std::vector<std::string> names;
+    const std::string strHost = CPathResolver::Get().Resolve(strGameFolder.c_str());
+    std::error_code ec;
+    std::filesystem::directory_iterator it(strHost, ec);
+    if (ec)
+        return names;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        if (ec)
+            break;
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType))
+            continue;
+        const std::string strName = it->path().filename().string();
+        if (IsPortraitFile(strName))
+            names.push_back(strName);
+    }
+    // Every machine must pick the same k-th file: sort without regard to letter case, then by bytes.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string fa = CPathResolver::FoldName(a, true);
+        const std::string fb = CPathResolver::FoldName(b, true);
+        return fa != fb ? fa < fb : a < b;
+    });
+    return names;
+}
+
+void CPerson::ChoosePortrait(const char* pszBaseFolder, bool bChild)
+{
+    const std::string strPrefix = (pszBaseFolder && *pszBaseFolder) ? std::string(pszBaseFolder) + "\\" : std::string();
+    const char* pszCiv = CivilizationFolder(m_nCivilization);
+    const char* pszSex = IsMale() ? "male" : "female";
+    char szFolder[PERSON_TEXT_SIZE * 2];
+    const char* pszMood = GetPortraitMood();
+    if (bChild)
+        std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\children\\%s", pszCiv, pszSex);
+    else
+        std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\%s\\%s", pszCiv, pszSex, pszMood);
+    std::vector<std::string> files = PERSON_ListPortraits(strPrefix + szFolder);
+    if (files.empty() && !bChild)
+    {
+        pszMood = "happyFriendly";
+        std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\%s\\%s", pszCiv, pszSex, pszMood);
+        files = PERSON_ListPortraits(strPrefix + szFolder);
+    }
+    char szPath[PERSON_TEXT_SIZE * 2];
+    if (files.empty())
+    {
+        const int n = Draw(1, 12);
+        std::snprintf(szPath, sizeof(szPath), "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp", n);
+    }
+    else
+    {
+        const int k = Draw(1, static_cast<int>(files.size()));
+        const std::string strPath = std::string(szFolder) + "\\" + files[static_cast<size_t>(k - 1)];
+        PERSON_CopyText(m_szPortraitFile, strPath.c_str());
+        return;
+    }
+    PERSON_CopyText(m_szPortraitFile, szPath);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Random persons
+
+bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pCity, CCampaignData* pCampaign,
+                             int32_t nCivilization, bool bSexOdds, const char* pszPortraitFolder, int32_t nSex,
+                             int32_t nAge, const CPerson* pFather)
+{
+    // A missing name list is a configuration error, reported once when the folder's lists are read;
+    // generation refuses before its first draw so that the counted stream is never shifted.
+    if (!CPersonNameLists::Get(pszDataFolder).IsComplete())
+        return false;
+
+    CPersonLinks& links = PERSON_GetLinks();
+    m_nId = nId;
+    m_pCampaign = pCampaign;
+    m_bSpareFlag11 = 0;
+    int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
+    int32_t nMonth = 0;
+    const bool bDate = pCampaign && links.GetDate(pCampaign, nYear, nMonth);
+    if (!bDate)
+        nYear = PERSON_NO_CAMPAIGN_YEAR;
+    m_nYearOfCreation = nYear;
+    if (nAge == -1)
+        nAge = Draw(0, 17) + 15;
+    m_nCreationMarker = 1;
+    m_nBirthYear = m_nYearOfCreation - nAge;
+    m_nDrawn0To3 = Draw(0, 3);
+    m_nDrawn50To70 = Draw(50, 70);
+
+    SPersonCityView city;
+    const bool bCity = pCity && links.GetCityView(pCity, city);
+    if (bCity)
+    {
+        m_nHomeCityId = city.nId;
+        links.SetBaseCity(*this, city.nId);
+        links.SetNation(*this, city.nOwnerNationId);
+        m_nRegionId = city.nRegionId;
+        m_nCivilization = city.nCivilization;
+    }
+    else if (nCivilization >= 1 && nCivilization <= 8)
+        m_nCivilization = nCivilization;
+    SetUnitType(nAge < 15 ? -1 : 0);
+
+    // The sex is drawn before the names, so that a woman gets a woman's names.
+    if (nSex == -1)
+    {
+        int nThreshold = 99;
+        if (bSexOdds && bCity && city.pRuler && !city.pRuler->IsMale())
+            nThreshold = 85;
+        if (bSexOdds && bCity && city.pGovernor && !city.pGovernor->IsMale())
+            nThreshold -= 5;
+        m_nMale = Draw(1, 100) < nThreshold ? 1 : 0;
+    }
+    else
+        m_nMale = nSex == 0 ? 1 : 0;
+
+    if (!GenerateName(bCity ? pCity : nullptr, pszDataFolder, pFather, nCivilization))
+        return false;
+
+    m_bRare = Draw(1, 100) < 5 ? 1 : 0;
+    {
+        char szText[PERSON_TEXT_SIZE * 2];
+        if (bDate)
+            std::snprintf(szText, sizeof(szText),
+                          "This character was randomly generated (year:%d, month:%d, basecityid:%d).\n", nYear, nMonth,
+                          m_nBaseCityId);
+        else
+            std::snprintf(szText, sizeof(szText),
+                          "This character was randomly generated (year:?, month:?, basecityid:%d).\n", m_nBaseCityId);
+        PERSON_CopyText(m_szDescription, szText);
+    }
+
+    m_nBehaviourType = Draw(0, 13);
+    RollBehaviourType();
+
+    for (int32_t& n : m_nDrawnValue)
+        n = Draw(1, 100);
+    m_nSatisfaction = Draw(40, 70);
+
+    if (bCity && city.pRuler)
+    {
+        const int32_t b = (city.pRuler->m_nPopularity * 2 / 50 + city.nHappiness) / 6 + 47;
+        const int32_t d = Draw(-5, 5);
+        m_nLoyalty = std::clamp(b + d, 1, 85);
+    }
+    else
+        m_nLoyalty = Draw(50, 70);
+    {
+        const int32_t d = Draw(-5, 5);
+        m_nSatisfaction = std::clamp(m_nLoyalty + d, 1, 99);
+    }
+
+    if (Draw(1, 1000) == 1)
+        m_nPopularity = Draw(1, 2500);
+    else
+        m_nPopularity = static_cast<int32_t>(Gauss(65, 15, 1, 5000));
+    {
+        const double dShare = Gauss(1.0, 0.25, 0.05, 1.95);
+        m_nAchievement = static_cast<int32_t>(dShare * m_nPopularity);
+    }
+
+    m_nDrawn65First = static_cast<int32_t>(Gauss(65, 15, 1, 100));
+    m_nDrawn65Second = static_cast<int32_t>(Gauss(65, 15, 1, 100));
+    m_nCombatSkill = static_cast<int32_t>(Gauss(35, 10, 1, 80));
+    m_nSkill2 = static_cast<int32_t>(Gauss(35, 10, 1, 80));
+    m_nLeadership = static_cast<int8_t>(Gauss(30, 10, 1, 80));
+    m_nSkill3 = static_cast<int32_t>(Gauss(40, 10, 1, 80));
+    m_nSkill4 = static_cast<int32_t>(Gauss(40, 10, 1, 80));
+    m_nPoliticalSkill = static_cast<int32_t>(Gauss(30, 10, 1, 80));
+    m_nSkill5 = static_cast<int32_t>(Gauss(30, 10, 1, 80));
+    if (bCity && city.bHasHarbour)
+    {
+        m_nNavalSkill = static_cast<int32_t>(Gauss(55, 10, 1, 80));
+        m_nNavalSkill2 = static_cast<int32_t>(Gauss(55, 10, 1, 80));
+    }
+    else
+    {
+        m_nNavalSkill = static_cast<int32_t>(Gauss(25, 10, 1, 70));
+        m_nNavalSkill2 = static_cast<int32_t>(Gauss(25, 10, 1, 70));
+    }
+    m_nResolve = WLIB_Round(Gauss(40, 10, 1, 90));
+
+    m_nSoldiers = 1;
+    m_pTableA->InitRandom(true);
+    m_pTableB->InitRandom(true);
+    m_pTableB->m_nLevel = m_nTemperament;
+    m_nResolveDerived = static_cast<int32_t>(m_nResolve * 1.4);
+
+    m_nPhilosophyIndex = Draw(0, 10);
+    if (bCity)
+        for (int i = 0; i <= 10; ++i)
+        {
+            const int nDraw = Draw(1, 100);
+            if (nDraw <= city.dPhilosophyShare[i] * 100)
+            {
+                m_nPhilosophyIndex = i;
+                break;
+            }
+        }
+
+    m_nJob = PERSON_JOB_OFFICER;
+    if (pCampaign && CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+        MarkChanged();
+
+    if (!bCity || Draw(1, 100) >= 95)
+        m_nHonour = static_cast<int32_t>(Gauss(55, 20, 1, 95));
+    else
+        m_nHonour = (m_nHonour + static_cast<int32_t>(100 * city.dGeneralHonourFactor)) / 3;
+
+    if (bCity)
+    {
+        if (Draw(1, 100) < 95)
+        {
+            const int32_t v = WLIB_Round(city.dGeneralSkillFactor * 0.5 * 100);
+            m_nLeadership = static_cast<int8_t>(std::clamp((m_nLeadership + 2 * v) / 3, -128, 127));
+            m_nCombatSkill = (m_nCombatSkill + 2 * v) / 3;
+            m_nNavalSkill = (m_nNavalSkill + v) / 2;
+        }
+        if (Draw(1, 100) < 90)
+            m_nPoliticalSkill = std::min(85, m_nPoliticalSkill + WLIB_Round(city.dCultureIndex * 50));
+    }
+
+    m_fTemperamentFactor = static_cast<float>(m_nTemperament) * 0.01f;
+    RollPreferenceFlags();
+
+    ChoosePortrait((pszPortraitFolder && *pszPortraitFolder) ? pszPortraitFolder : nullptr, false);
+    return true;
+}
+
+namespace
+{
+// A computed value stored in a byte member: held to the byte's range instead of wrapping.
+int8_t ToByte(double d)
+{
+    return static_cast<int8_t>(std::clamp(static_cast<int64_t>(std::clamp(d, -1e9, 1e9)), int64_t{-128}, int64_t{127}));
+}
+int8_t ClampByte(double d, double lo, double hi)
+{
+    return ToByte(std::clamp(d, lo, hi));
+}
+} // namespace
+
+void CPerson::DeriveAttributesFrom(const CPerson& general, double x)
+{
+    int r[17];
+    for (int i = 0; i < 16; ++i)
+        r[i] = Draw(85, 105);
+    const int q = Draw(70, 105);
+
+    const CTable& gA = *general.m_pTableA;
+    const CTable& gB = *general.m_pTableB;
+    CTable& a = *m_pTableA;
+    CTable& b = *m_pTableB;
+
+    // Table B from the general's table B, scaled by the draws.
+    int8_t* const pB[7] = {&b.m_anProficiency[3], &b.m_anProficiency[0], &b.m_anProficiency[1],
+                           &b.m_anProficiency[2], &b.m_nSetting6,        &b.m_anProficiency[4],
+                           &b.m_anProficiency[7]};
+    const int8_t* const pGB[7] = {&gB.m_anProficiency[3], &gB.m_anProficiency[0], &gB.m_anProficiency[1],
+                                  &gB.m_anProficiency[2], &gB.m_nSetting6,        &gB.m_anProficiency[4],
+                                  &gB.m_anProficiency[7]};
+    for (int i = 0; i < 7; ++i)
+        *pB[i] = ClampByte(x * *pGB[i] * r[i] * 0.01, 25, 100);
+    b.m_nSetting3 = 1;
+    b.m_nLevel = static_cast<int32_t>(std::clamp(gB.m_nLevel * r[7] * 0.01, -2147483648.0, 2147483647.0));
+    b.m_nSetting1 = ToByte(gB.m_nSetting1 * r[8] * 0.01);
+    b.m_nLegacyByte = ToByte(gB.m_nLegacyByte * r[9] * 0.01);
+    b.m_nSetting4 = 100;
+    b.m_nQuality4 = ClampByte(x * gB.m_nQuality4 * r[10] * 0.01, 35, 100);
+    b.m_nQuality1 = ClampByte(x * gB.m_nQuality1 * r[11] * 0.01, 35, 100);
+    b.m_nQuality2 = ClampByte(x * gB.m_nQuality2 * r[12] * 0.01, 35, 100);
+    b.m_nQuality3 = ClampByte(x * gB.m_nQuality3 * r[13] * 0.01, 35, 100);
+    b.m_nSetting2 = ClampByte(gB.m_nSetting2 * r[14] * 0.01, 1, 100);
+    b.m_nSetting5 = ToByte(static_cast<double>(static_cast<int64_t>(x * static_cast<int32_t>(q * gB.m_nSetting5 / 100))));
+
+    // Table A: two parts the general's table A, one part the new table B.
+    int8_t* const pA[7] = {&a.m_anProficiency[3], &a.m_anProficiency[0], &a.m_anProficiency[1],
+                           &a.m_anProficiency[2], &a.m_nSetting6,        &a.m_anProficiency[4],
+                           &a.m_anProficiency[7]};
+    const int8_t* const pGA[7] = {&gA.m_anProficiency[3], &gA.m_anProficiency[0], &gA.m_anProficiency[1],
+                                  &gA.m_anProficiency[2], &gA.m_nSetting6,        &gA.m_anProficiency[4],
+                                  &gA.m_anProficiency[7]};
+    for (int i = 0; i < 7; ++i)
+        *pA[i] = ClampByte(x * (2.0 * *pGA[i] + *pB[i]) / 3.0, 1, 100);
+    a.m_nSetting3 = gA.m_nSetting3;
+    a.m_nLevel = std::clamp(static_cast<int32_t>(std::clamp(x * gA.m_nLevel, -1e9, 1e9)), 25, 99);
+    a.m_nQuality4 = ClampByte(x * gA.m_nQuality4, 1, 100);
+    a.m_nQuality1 = ClampByte(x * (3.0 * gA.m_nQuality1 + b.m_nQuality1) / 4.0, 1, 100);
+    a.m_nQuality2 = ClampByte(x * (3.0 * gA.m_nQuality2 + b.m_nQuality2) / 4.0, 1, 100);
+    a.m_nQuality3 = ClampByte(x * gA.m_nQuality3, 1, 100);
+    a.m_nSetting2 = ClampByte(x * (3.0 * gA.m_nSetting2 + b.m_nSetting2) / 4.0, 1, 100);
+    a.m_nSetting5 = ClampByte(x * (2.0 * gA.m_nSetting5 + b.m_nSetting5) / 3.0, 1, 100);
+
+    m_nLeadership = ClampByte(x * general.m_nLeadership * r[15] * 0.01, 25, 100);
 }

@@ -11,6 +11,7 @@
 
 class CCampaignData;
 class CCastle;
+class CCastleList;
 class CPerson;
 
 // What random person generation reads of a city.
@@ -62,6 +63,12 @@ public:
     {
         (void)pCity;
         return "";
+    }
+    // The campaign's city list, for the shell's person-name texts (null for none).
+    virtual const CCastleList* GetCityList(const CCampaignData* pCampaign) const
+    {
+        (void)pCampaign;
+        return nullptr;
     }
     // The civilisation of a city (-1 for none).
     virtual int32_t GetCityCivilization(const CCastle* pCity) const
