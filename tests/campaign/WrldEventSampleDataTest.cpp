@@ -47,7 +47,9 @@ TEST(WrldEventSampleData, GeneratedDatabaseReadsAndIsConsistent)
         for (int32_t id : pEvent->m_anConditionIds)
         {
             if (id != -1)
+            {
                 EXPECT_NE(db.m_setPreconds.m_mapInfo.Find(id), nullptr) << "condition " << id;
+            }
         }
         auto checkActions = [&](const int32_t* pIds) {
             for (int i = 0; i < CWrldEvent::ACTION_COUNT && pIds[i] != -1; ++i)
