@@ -316,5 +316,9 @@ private:
     void SetDefaults();
 };
 
+// The portrait files of a game folder: "*.bmp" without the tiny and mini variants, sorted without
+// regard to letter case (then by bytes) so that every machine counts them in the same order.
+std::vector<std::string> PERSON_ListPortraits(const std::string& strGameFolder);
+
 // Copies a text into a 257-byte member, keeping at most 256 characters.
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz);

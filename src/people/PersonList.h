@@ -141,14 +141,8 @@ public:
     // ---- picking persons for troops ------------------------------------------------------------
     void ClearPickedMarks();
     CPerson* GetBestForUnitKind(int32_t nUnitKind) const;
-    // The troop test of a person (enough soldiers, and the base city can supply the kind). The
-    // default answers by soldiers alone; the city rules install the full test.
-    using TroopTest = std::function<bool(const CPerson&, int32_t nUnitKind, double dFraction, int32_t nNeeded)>;
-    static void SetTroopTest(TroopTest test);
-    static bool TestTroops(const CPerson& person, int32_t nUnitKind, double dFraction, int32_t nNeeded);
-    // Unit power of a person for a kind (troop power rule); the default is the unit strength.
-    using UnitPower = std::function<int32_t(const CPerson&, int32_t nUnitKind)>;
-    static void SetUnitPower(UnitPower power);
+    // The troop test, the unit power and the commander test come from the persons' links to the
+    // campaign model (people/PersonLinks.h).
     CPerson* PickWorldArmyLeader(int32_t nUnitKind, int32_t nMinimumSoldiers);
 
     // ---- sorted inserts ------------------------------------------------------------------------
@@ -208,20 +202,14 @@ public:
     void SortByNavalSkillAscending();
     void SortBySoldierCount();
     // Groups: travelling (status > 0), world army commanders, others (descending: the reverse).
-    // The commander test answers whether a person commands a world army of the campaign.
-    void SortByAssignment(const std::function<bool(const CPerson&)>& isCommander);
-    void SortByAssignmentDescending(const std::function<bool(const CPerson&)>& isCommander);
-
-    // The name of a person's base city for the base-city sorts; the default answers "" (the city
-    // rules install the look-up).
-    using CityNameLookup = std::function<const char*(const CPerson&)>;
-    static void SetCityNameLookup(CityNameLookup lookup);
+    void SortByAssignment();
+    void SortByAssignmentDescending();
 
 private:
     // Inserts before the first entry e for which precedes(p, e) holds.
     template <class Precedes> void InsertBefore(CPerson* p, Precedes&& precedes);
     template <class Insert> void Resort(Insert&& insert);
-    void SortByAssignmentImpl(const std::function<bool(const CPerson&)>& isCommander, bool bDescending);
+    void SortByAssignmentImpl(bool bDescending);
 
     EntryList m_list;
 };
