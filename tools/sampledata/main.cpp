@@ -8,6 +8,7 @@
 #include "SoundData.h"
 #include "SpriteData.h"
 #include "VideoData.h"
+#include "WorldEventData.h"
 #include "TextCatalogue.h"
 
 #include "shell/filedefs.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteWorldEventSampleData(error))
+        return Fail("cannot write the world events: " + error);
 
     return 0;
 }
