@@ -112,9 +112,15 @@ public:
     static int32_t GetArmyCell(const CWorldArmy* pArmy);
 
     // ---- record ---------------------------------------------------------------------------------
-    // The campaign record inside a campaign list file. Until the whole record is in, this is a
-    // provisional form (see the source); Read clears with deletion first and fails on an unknown
-    // version or a damaged or short record.
+    // The campaign record inside a campaign list file. Until the record holds its cities, persons,
+    // nations, derived cities, world armies and event database with their links, this is a
+    // provisional form of the campaign's own fields (version 1, never a released version):
+    //   int32 version 1, int32 campaign id, int32 player nation id, int32 active nation id,
+    //   CDate date, reign history list (whole records), campaign texts 1 and 2, the 40 name-set
+    //   texts, freed-colour map (CUIntMap), int32 highest person id, int32 highest nation id,
+    //   int32 player's dead ruler id, uint8 parties shown, CIntList hint queue, uint8 old-age warning.
+    // Read clears with deletion first and fails on an unknown version or a damaged or short record.
+    static constexpr int32_t PROVISIONAL_RECORD_VERSION = 1;
     bool Write(CMyFile& file);
     bool Read(CMyFile& file);
 
@@ -141,7 +147,8 @@ public:
     CCastleList& GetCastles() { return *m_pCastles; }
     CPersonList& GetPersons() { return *m_pPersons; }
     CNationList& GetNations() { return *m_pNations; }
-    CDerivedCastleList& GetDerivedCastles() { return *m_pDerivedCastles; }
+    // Null until the derived-city list is part of the campaign.
+    CDerivedCastleList* GetDerivedCastles() { return m_pDerivedCastles; }
     CWorldArmyList& GetWorldArmies() { return *m_pWorldArmies; }
     CWrldEventDB& GetEventDB() { return *m_pEventDB; }
     CHistoryList& GetHistories() { return m_histories; }
@@ -162,7 +169,7 @@ private:
     std::unique_ptr<CCastleList> m_pCastles;
     std::unique_ptr<CPersonList> m_pPersons;
     std::unique_ptr<CNationList> m_pNations;
-    std::unique_ptr<CDerivedCastleList> m_pDerivedCastles;
+    CDerivedCastleList* m_pDerivedCastles = nullptr; // owned once the derived-city list exists
     CFourStrings m_aNationNames[NATION_NAME_SETS];
     int32_t m_nPlayerNationId = -1;
     int32_t m_nActiveNationId = -1;
