@@ -3,6 +3,9 @@
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 
 #include <cmath>
@@ -15,6 +18,12 @@ CWorldArmy::WaterTest& WaterTestHook()
     static CWorldArmy::WaterTest test;
     return test;
 }
+
+CWorldArmy::HarbourSiteLookup& HarbourSiteHook()
+{
+    static CWorldArmy::HarbourSiteLookup lookup;
+    return lookup;
+}
 } // namespace
 
 CWorldArmy::CWorldArmy() = default;
@@ -23,6 +32,83 @@ CWorldArmy::~CWorldArmy() = default;
 void CWorldArmy::SetWaterTest(WaterTest test)
 {
     WaterTestHook() = std::move(test);
+}
+
+void CWorldArmy::SetHarbourSiteLookup(HarbourSiteLookup lookup)
+{
+    HarbourSiteHook() = std::move(lookup);
+}
+
+// ---- raising -----------------------------------------------------------------------------------
+
+bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
+{
+    if (!pCity)
+    {
+        WLIB_Log(75, "CWorldArmy::RaiseAtCity: army %d has no city to be raised at\n", m_nId);
+        return false;
+    }
+    CPt2i ptSite;
+    if (nKind == KIND_FLEET)
+    {
+        const HarbourSiteLookup& lookup = HarbourSiteHook();
+        if (!lookup || !lookup(*pCity, ptSite))
+        {
+            // A fleet needs the city's harbour site to put to sea.
+            WLIB_Log(75, "CWorldArmy::RaiseAtCity: city %d has no harbour site for fleet %d\n", pCity->GetId(), m_nId);
+            return false;
+        }
+    }
+
+    m_nStatusWord = 5;
+    SetHomeCity(pCity);
+    m_bRaised = 1;
+    m_bFlagC = 0;
+    m_nKind = nKind;
+    if (nKind == KIND_LAND)
+    {
+        m_pPathMap = pCity->m_pLandPathMap;
+        m_ptPosition = pCity->GetPosition();
+        m_ptMoveTarget = m_ptPosition;
+        m_ptOrderDestination = m_ptPosition;
+        m_nOrders = ORDERS_LAND_RAISED;
+        m_nValueE = 16;
+    }
+    else if (nKind == KIND_FLEET)
+    {
+        CCampaignData* pCampaign = m_pCampaign ? m_pCampaign : pCity->GetCampaign();
+        m_pPathMap = pCampaign ? &pCampaign->GetSeaPathMap() : nullptr;
+        m_ptPosition = ptSite;
+        m_ptMoveTarget = ptSite;
+        m_ptOrderDestination = ptSite;
+        m_nOrders = ORDERS_FLEET;
+        m_nValueE = 16;
+    }
+    if (m_pPathMap && m_pCampaign)
+        m_pCampaign->AddArmyToCell(this, -1);
+    return true;
+}
+
+CNation* CWorldArmy::GetNation() const
+{
+    return m_pHomeCity ? m_pHomeCity->GetOwnerNation() : nullptr;
+}
+
+int32_t CWorldArmy::GetNationId() const
+{
+    const CNation* pNation = GetNation();
+    return pNation ? pNation->GetId() : -1;
+}
+
+bool CWorldArmy::GetRelationFlags(const CNation* pOther, int32_t nMask, int32_t& nFlags) const
+{
+    const CNation* pNation = GetNation();
+    if (!pNation || !pOther)
+        return false;
+    const int32_t nRelation = pOther->GetRelation(pNation);
+    const uint32_t nBit = nRelation >= 0 && nRelation <= 6 ? (1u << nRelation) : 0u;
+    nFlags = (static_cast<uint32_t>(nMask) & 0xffu & nBit) != 0 ? static_cast<int32_t>(nBit) : 0;
+    return nFlags != 0;
 }
 
 // ---- queries -----------------------------------------------------------------------------------
@@ -197,7 +283,13 @@ bool CWorldArmy::Read(CMyFile& file)
 
 int32_t CWorldArmy::GetHomeCityId() const
 {
-    return m_nHomeCityId;
+    return m_pHomeCity ? m_pHomeCity->GetId() : m_nHomeCityId;
+}
+
+void CWorldArmy::SetHomeCity(CCastle* pCity)
+{
+    m_pHomeCity = pCity;
+    m_nHomeCityId = pCity ? pCity->GetId() : -1;
 }
 
 void CWorldArmy::ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32_t)>& findCity,
@@ -209,6 +301,9 @@ void CWorldArmy::ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32
         WLIB_Log(75, "CWorldArmy::ConvertLinkIDsToRealPointers: army %d has no city %d\n", m_nId, m_nHomeCityId);
         m_nHomeCityId = -1;
     }
+    else if (m_pHomeCity && m_pHomeCity->GetId() != m_nHomeCityId)
+        WLIB_Log(75, "CWorldArmy::ConvertLinkIDsToRealPointers: city %d answers for id %d\n", m_pHomeCity->GetId(),
+                 m_nHomeCityId);
     if (findPerson)
         m_Generals.ConvertLinkIDsToRealPointers(findPerson);
 }

@@ -92,6 +92,12 @@ public:
     // A fleet always; a land army when the campaign's influence map reports water at its cell.
     bool IsAtSea() const;
 
+    // Where a city's fleets are put to sea: the position of the city's harbour site in the campaign's
+    // map-site list (the world map's sites install it). False when the city has no such site; without
+    // a look-up no city has one.
+    using HarbourSiteLookup = std::function<bool(const CCastle& city, CPt2i& ptSite)>;
+    static void SetHarbourSiteLookup(HarbourSiteLookup lookup);
+
     // The water test of IsAtSea for land armies (the influence map installs it; without it no cell is
     // water). Null restores the default.
     using WaterTest = std::function<bool(const CWorldArmy&, int32_t nCellIndex)>;

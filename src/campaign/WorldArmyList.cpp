@@ -3,6 +3,7 @@
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -322,6 +323,57 @@ void CWorldArmyList::AddMovementPoints(double dPoints)
 {
     for (CWorldArmy* pArmy : m_list)
         pArmy->m_dMovementPoints += dPoints;
+}
+
+// ---- checking ----------------------------------------------------------------------------------
+
+bool CWorldArmyList::Validate() const
+{
+    for (const CWorldArmy* pArmy : m_list)
+    {
+        if (!pArmy)
+            return false;
+        if (pArmy->m_nId < 0 || pArmy->m_nId > MAX_VALID_ID)
+        {
+            WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId);
+            return false;
+        }
+        if (pArmy->GetUnitCount() == 0)
+        {
+            WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
+            return false;
+        }
+        if (!pArmy->GetLeader())
+        {
+            WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
+                     pArmy->m_nLeaderId, pArmy->m_nId);
+            return false;
+        }
+        const CCastle* pHome = pArmy->GetHomeCity();
+        for (const CPerson* pGeneral : pArmy->m_Generals)
+        {
+            if (!pGeneral)
+                return false; // an unbound general id
+            const CCastle* pBase = pGeneral->GetBaseCityLink();
+            if (pBase != pHome || !pHome)
+            {
+                WLIB_Log(100, "Person");
+                WLIB_Log(100, "(id:%d)", pGeneral->GetId());
+                WLIB_Log(100, "%s ", pGeneral->GetFullName());
+                WLIB_Log(100, "has different base castle(%d) than his/her army's base castle",
+                         pBase ? pBase->GetId() : -1);
+                WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
+                return false;
+            }
+            if (!pHome->GetResidentList().FindById(pGeneral->GetId()))
+            {
+                WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
+                         pGeneral->GetId(), pArmy->m_nId, pHome->GetId());
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // ---- files -------------------------------------------------------------------------------------

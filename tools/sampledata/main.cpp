@@ -5,6 +5,7 @@
 #include "GraphData.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
+#include "PersonData.h"
 #include "SoundData.h"
 #include "SpriteData.h"
 #include "VideoData.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
         return Fail("cannot write the front-end screens: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
+    if (!WritePersonSampleData(error)) return Fail("cannot write the sample persons: " + error);
 
     return 0;
 }
