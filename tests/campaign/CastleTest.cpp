@@ -2,6 +2,7 @@
 
 #include "base/wlib_math.h"
 #include "campaign/CastleResource.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
 #include "support/RecordTest.h"
@@ -622,6 +623,32 @@ TEST(CastleTest, LinksBindGeneralsAndDropStrangers)
     ASSERT_TRUE(rt::ReadFromBytes(copy, rt::WriteToBytes(c)));
     EXPECT_EQ(Ids(copy.GetStoredGeneralIds()), (std::vector<int32_t>{101}));
     EXPECT_EQ(copy.GetGovernorId(), 77);
+}
+
+TEST(CastleTest, LinksBindTheOwnerNation)
+{
+    PersonFixture f;
+    CNation nation;
+    nation.SetId(3);
+    CPerson* governor = f.Add(77, 32, 42, 3); // based here, of the owner nation
+    CCastle c;
+    ASSERT_TRUE(rt::ReadFromBytes(c, CityBytes(45)));
+    c.ConvertLinkIDsToRealPointers([&](int32_t id) { return f.Find(id); },
+                                   [&](int32_t id) { return id == 3 ? &nation : nullptr; });
+    EXPECT_EQ(c.GetOwnerNation(), &nation);
+    EXPECT_EQ(c.GetOwnerNationId(), 3);
+    EXPECT_EQ(c.GetGovernor(), governor);
+    EXPECT_TRUE(nation.GetOwnCities().Contains(&c));
+
+    // A governor of another nation is dropped.
+    CCastle other;
+    ASSERT_TRUE(rt::ReadFromBytes(other, CityBytes(45)));
+    governor->SetNationId(4);
+    other.ConvertLinkIDsToRealPointers([&](int32_t id) { return f.Find(id); },
+                                       [&](int32_t id) { return id == 3 ? &nation : nullptr; });
+    EXPECT_EQ(other.GetGovernor(), nullptr);
+    nation.GetOwnCities().Remove(&c);
+    nation.GetOwnCities().Remove(&other);
 }
 
 TEST(CastleTest, GovernorOfAnotherCityIsDropped)
