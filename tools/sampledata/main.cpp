@@ -1,14 +1,17 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "CampaignSampleData.h"
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
 #include "MeshData.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
+#include "PersonData.h"
 #include "SoundData.h"
 #include "SpriteData.h"
 #include "VideoData.h"
+#include "WorldEventData.h"
 #include "TextCatalogue.h"
 
 #include "shell/filedefs.h"
@@ -87,6 +90,12 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteWorldEventSampleData(error))
+        return Fail("cannot write the world events: " + error);
+    if (!WritePersonSampleData(error))
+        return Fail("cannot write the sample persons: " + error);
+    if (!WriteCampaignSampleData(error))
+        return Fail("cannot write the sample campaigns: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
 
