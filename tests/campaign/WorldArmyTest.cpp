@@ -2,6 +2,8 @@
 #include "WorldArmyFixture.h"
 
 #include "base/PathMapInformation.h"
+#include "campaign/CampaignData.h"
+#include "campaign/WorldArmyList.h"
 #include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
@@ -357,5 +359,39 @@ TEST_F(WorldArmy, LinkFixUp)
     EXPECT_EQ(lost.GetHomeCityId(), -1);
     EXPECT_EQ(lost.GetNation(), nullptr);
     EXPECT_EQ(lost.m_Generals.GetCount(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(WorldArmy, RaisingPlacesTheArmyOnTheCampaignsArmyCellMap)
+{
+    CCampaignData campaign;
+    campaign.GetLandPathMap().Init(8640, 2505, 15, 15, 2, true, 16, "");
+    campaign.GetSeaPathMap().Init(8640, 2505, 15, 15, 2, true, 16, "");
+    CCastle* pCity = MakeCity(4, MakeNation(1), CPt2i(600, 900));
+    pCity->m_pLandPathMap = &campaign.GetLandPathMap();
+
+    CWorldArmy* pArmy = campaign.NewWorldArmy();
+    ASSERT_TRUE(pArmy->RaiseAtCity(pCity, CWorldArmy::KIND_LAND));
+    const int32_t nCell = 60 * 576 + 40;
+    EXPECT_EQ(pArmy->GetCellIndex(), nCell);
+    std::vector<CWorldArmy*> here;
+    ASSERT_TRUE(campaign.GetArmiesAtCell(nCell, here));
+    EXPECT_EQ(here, std::vector<CWorldArmy*>{pArmy});
+
+    CWorldArmy::SetHarbourSiteLookup([](const CCastle&, CPt2i& pt) {
+        pt = CPt2i(45, 15);
+        return true;
+    });
+    CWorldArmy* pFleet = campaign.NewWorldArmy();
+    ASSERT_TRUE(pFleet->RaiseAtCity(pCity, CWorldArmy::KIND_FLEET));
+    CWorldArmy::SetHarbourSiteLookup(nullptr);
+    EXPECT_EQ(pFleet->m_pPathMap, &campaign.GetSeaPathMap());
+    here.clear();
+    ASSERT_TRUE(campaign.GetArmiesAtCell(1 * 576 + 3, here));
+    EXPECT_EQ(here, std::vector<CWorldArmy*>{pFleet});
+    EXPECT_EQ(campaign.GetWorldArmies().GetCount(), 2);
+    campaign.ClearArmyCellMap();
 }
 } // namespace
