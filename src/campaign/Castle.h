@@ -23,6 +23,7 @@
 #include "base/wlib_string.h"
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"
+#include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
 #include <cstdint>
@@ -200,6 +201,15 @@ public:
     // Divides the shares by their sum; false (shares unchanged) when the sum is not positive.
     bool NormalizePhilosophyShares();
     double GetPhilosophyShareSum() const;
+
+    // ---- what persons read of their city ---------------------------------------------------------
+    // Culture points per head of population, at most 1 (0 without population).
+    double GetCultureIndex() const;
+    // Fills the view that random persons read of a city (people/PersonLinks.h): id, region, stored
+    // civilisation, owner nation id, happiness, harbour, philosophy shares, the general-skill and
+    // general-honour philosophy factors, the culture index, the name, the owner's ruler and the
+    // governor. The campaign's person links answer GetCityView with it.
+    void FillPersonCityView(SPersonCityView& view) const;
 
     // ---- world armies ---------------------------------------------------------------------------
     // Removes the army from the three army lists.
