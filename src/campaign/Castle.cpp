@@ -54,6 +54,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
+#include "campaign/WorldArmy.h"
 
 #include <algorithm>
 #include <iterator>
@@ -631,4 +632,13 @@ void CCastle::RemoveWorldArmy(const CWorldArmy* pArmy)
 {
     for (ArmyList* pList : {&m_BasedArmies, &m_EnemyArmiesInReach, &m_OwnArmiesInReach})
         std::erase(*pList, pArmy);
+}
+
+int32_t CCastle::GetArmyListStrength(const ArmyList& armies)
+{
+    int64_t total = 0;
+    for (const CWorldArmy* pArmy : armies)
+        if (pArmy)
+            total += pArmy->GetStrength();
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

@@ -214,6 +214,9 @@ public:
     // ---- world armies ---------------------------------------------------------------------------
     // Removes the army from the three army lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
+    // Total strength (CWorldArmy::GetStrength) of an army list, summed in 64 bits and kept within
+    // the int32 range.
+    static int32_t GetArmyListStrength(const ArmyList& armies);
 
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;
