@@ -5,6 +5,7 @@
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/DerivedCastle.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldEventDB.h"
@@ -40,7 +41,8 @@ constexpr int32_t NO_CELL = INT32_MIN;
 
 CCampaignData::CCampaignData(int32_t nCampaignId)
     : m_pCastles(std::make_unique<CCastleList>()), m_pPersons(std::make_unique<CPersonList>()),
-      m_pNations(std::make_unique<CNationList>()), m_pWorldArmies(std::make_unique<CWorldArmyList>()),
+      m_pNations(std::make_unique<CNationList>()), m_pDerivedCastles(std::make_unique<CDerivedCastleList>()),
+      m_pWorldArmies(std::make_unique<CWorldArmyList>()),
       m_pEventDB(std::make_unique<CWrldEventDB>()), m_pChangedPersons(std::make_unique<CPersonList>())
 {
     Clear(false);
@@ -76,6 +78,7 @@ void CCampaignData::Clear(bool bDeleteObjects)
             delete pNation;
     m_pNations->Clear();
     m_pCastles->Clear(bDeleteObjects);
+    m_pDerivedCastles->Clear(); // owned by the list alone: always freed
     if (bDeleteObjects)
         m_pChangedPersons->Clear(false); // it would point at deleted persons
     m_pPersons->Clear(bDeleteObjects);
@@ -131,7 +134,7 @@ CNation* CCampaignData::NewNation(int32_t nId)
     pNation->SetCampaign(this);
     m_pNations->AddTail(pNation);
     pNation->GetMilitaryPlan().Reset();
-    pNation->GetMilitaryPlan().SetCampaignLinks(m_pPersons.get(), m_pNations.get(), m_pDerivedCastles,
+    pNation->GetMilitaryPlan().SetCampaignLinks(m_pPersons.get(), m_pNations.get(), m_pDerivedCastles.get(),
                                                 m_pCastles.get());
     return pNation;
 }

@@ -62,7 +62,8 @@ public:
     CCampaignData& operator=(const CCampaignData&) = delete;
 
     // Empties the campaign, deleting its objects when asked. An owned listener is deleted in either
-    // case (dropping it without deleting would leak it); the listener becomes null and unowned. The
+    // case (dropping it without deleting would leak it), and so are the derived cities, which
+    // nothing else owns or refers to; the listener becomes null and unowned. The
     // date becomes year -200 month 0, the ids -1; the object lists, the event database, the texts,
     // the name sets, the army-cell map and the freed-colour map are emptied. The hint queue, the two
     // flags, the campaign id, the path maps and the changed-persons list are left as they are.
@@ -147,8 +148,7 @@ public:
     CCastleList& GetCastles() { return *m_pCastles; }
     CPersonList& GetPersons() { return *m_pPersons; }
     CNationList& GetNations() { return *m_pNations; }
-    // Null until the derived-city list is part of the campaign.
-    CDerivedCastleList* GetDerivedCastles() { return m_pDerivedCastles; }
+    CDerivedCastleList& GetDerivedCastles() { return *m_pDerivedCastles; }
     CWorldArmyList& GetWorldArmies() { return *m_pWorldArmies; }
     CWrldEventDB& GetEventDB() { return *m_pEventDB; }
     CHistoryList& GetHistories() { return m_histories; }
@@ -169,7 +169,7 @@ private:
     std::unique_ptr<CCastleList> m_pCastles;
     std::unique_ptr<CPersonList> m_pPersons;
     std::unique_ptr<CNationList> m_pNations;
-    CDerivedCastleList* m_pDerivedCastles = nullptr; // owned once the derived-city list exists
+    std::unique_ptr<CDerivedCastleList> m_pDerivedCastles; // the list owns its records
     CFourStrings m_aNationNames[NATION_NAME_SETS];
     int32_t m_nPlayerNationId = -1;
     int32_t m_nActiveNationId = -1;

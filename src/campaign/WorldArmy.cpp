@@ -138,8 +138,11 @@ int32_t CWorldArmy::GetStrength() const
     const CPerson* pLeader = GetLeader();
     const int32_t nLeadership = pLeader ? pLeader->m_nLeadership : 0;
     const int32_t nUnitStrength = m_Generals.GetTotalUnitStrength();
-    const double dLeaderFactor = static_cast<double>(static_cast<float>(nLeadership) * 0.01f) + 0.5;
-    const float fMoraleFactor = static_cast<float>(static_cast<float>(m_nMorale) * 0.01f + 0.5);
+    // The single-precision constant 0.01, products and sums in double; only the morale factor is
+    // rounded to single precision (so morale 60 gives 1.1f, not the 1.0999999f of float arithmetic).
+    const double dHundredth = static_cast<double>(0.01f);
+    const double dLeaderFactor = static_cast<double>(nLeadership) * dHundredth + 0.5;
+    const float fMoraleFactor = static_cast<float>(static_cast<double>(m_nMorale) * dHundredth + 0.5);
     const double dStrength = static_cast<double>(nUnitStrength) * dLeaderFactor * static_cast<double>(fMoraleFactor);
     // Keep the result within int32 (a hostile record can hold any soldier counts).
     if (!(dStrength < 2147483647.0))

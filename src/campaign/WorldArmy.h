@@ -79,9 +79,9 @@ public:
     int32_t GetMorale() const { return m_nMorale; }
     // Adds delta and keeps the morale within 0..100.
     void AdjustMorale(int32_t nDelta);
-    // 0 without generals; otherwise trunc(S * (L * 0.01f + 0.5) * m) with S the generals' total unit
-    // strength, L the leader's leadership (0 when the leader id names no general) and
-    // m = float(morale * 0.01f + 0.5).
+    // 0 without generals; otherwise trunc(S * (L * 0.01f + 0.5) * m) in double precision, with S the
+    // generals' total unit strength, L the leader's leadership (0 when the leader id names no general)
+    // and m = morale * 0.01f + 0.5 rounded to single precision.
     int32_t GetStrength() const;
     // The leader, when the leader id names one of the generals; else null.
     CPerson* GetLeader() const;

@@ -2,8 +2,15 @@
 
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -98,6 +105,77 @@ void CPersonMemory::RecordMonth(const SPersonMemoryMonth& month)
     for (CIntList& list : m_popularityByCause)
         PushKept(list, 0);
     PushKept(m_complaintHistory, m_nComplaintFlags);
+}
+
+namespace
+{
+
+// The person's nation: none without a campaign or base city; the base city's owner when it carries
+// the person's nation id, else the campaign's nation with that id.
+const CNation* NationOf(CCampaignData* pCampaign, const CPerson& person)
+{
+    const CCastle* pCity = person.GetBaseCityLink();
+    if (!pCampaign || !pCity)
+        return nullptr;
+    const CNation* pOwner = pCity->GetOwnerNation();
+    if (pOwner && pOwner->GetId() == person.GetNationId())
+        return pOwner;
+    return pCampaign->GetNations().FindById(person.GetNationId());
+}
+
+bool AreSiblings(const CPerson& a, const CPerson& b)
+{
+    auto same = [](int32_t x, int32_t y) { return x > 0 && x == y; };
+    return same(b.m_nFatherId, a.m_nFatherId) || same(b.m_nMotherId, a.m_nFatherId) ||
+           same(b.m_nFatherId, a.m_nMotherId) || same(b.m_nMotherId, a.m_nMotherId);
+}
+
+// The other is the person's child, sibling, father or mother, or spouse.
+bool IsRelative(const CPerson& person, const CPerson& other)
+{
+    const int32_t id = person.GetId();
+    const int32_t otherId = other.GetId();
+    return other.m_nFatherId == id || other.m_nMotherId == id || AreSiblings(person, other) ||
+           person.m_nFatherId == otherId || person.m_nMotherId == otherId || person.m_nSpouseId == otherId;
+}
+
+} // namespace
+
+bool CPersonMemory::IsFriendly(const CPerson& person, const CPerson& other)
+{
+    SFriendlinessCheck check;
+    check.nOtherId = other.GetId();
+    check.bRelatedOrFavoured = IsRelative(person, other) || other.GetId() == person.m_nFavouredPersonId;
+    check.nAmbition = person.m_nAmbition;
+    const CCastle* pCity = person.GetBaseCityLink();
+    check.bBaseCityHasHarbour = pCity && pCity->m_nHarbour > 0;
+    check.nOtherLeadership = other.m_nLeadership;
+    check.nOtherPoliticalSkill = other.m_nPoliticalSkill;
+    check.nOtherNavalSkill = other.m_nNavalSkill;
+    check.nOtherHonour = other.m_nHonour;
+    return person.GetMemory().IsFriendlyTo(check);
+}
+
+void CPersonMemory::RecordMonth(CCampaignData* pCampaign, const CPerson& person)
+{
+    SPersonMemoryMonth month;
+    month.bHasNation = NationOf(pCampaign, person) != nullptr;
+    month.nJob = person.m_nJob;
+    month.nPopularity = person.m_nPopularity;
+    month.nAchievement = person.m_nAchievement;
+    month.nBaseCityId = person.GetBaseCityId();
+    const CCastle* pCity = person.GetBaseCityLink();
+    if (month.bHasNation && pCity && pCity->GetGovernor() == &person)
+    {
+        month.bGovernorOfBaseCity = true;
+        const int64_t strength = int64_t{pCity->GetResidentList().GetHighGradeSoldierCount()} +
+                                 pCity->GetResources().GetStrength(false, true, 0);
+        month.nCityStrength = static_cast<int32_t>(std::clamp<int64_t>(strength, INT32_MIN, INT32_MAX));
+        for (const CPerson* pOther : pCity->GetResidentList())
+            if (pOther && pOther->m_nJob == 1 && IsFriendly(person, *pOther))
+                ++month.nFriendlyStaff;
+    }
+    RecordMonth(month);
 }
 
 void CPersonMemory::AddGrudge(int32_t nPersonId)

@@ -106,6 +106,15 @@ public:
     // governor the city strength and the friendly staff; a 0 entry opening the month in each by-cause
     // list; the complaint flags into the complaint history. Each history kept at 12.
     void RecordMonth(const SPersonMemoryMonth& month);
+    // The same for a person of the campaign: his nation (the base city owner's when it has his nation
+    // id, else the campaign's nation with that id; none without a campaign or base city), job,
+    // popularity, achievement and base city; when he governs his base city, the soldiers of its
+    // high-grade residents plus its unweighted reserves with ships, and the number of its officers
+    // (job 1) toward whom he is friendly (IsFriendly).
+    void RecordMonth(CCampaignData* pCampaign, const CPerson& person);
+    // The friendliness rule of a person toward another, from their records: the person's own memory
+    // holds the friends and grudges; relatives are children, siblings, parents and the spouse.
+    static bool IsFriendly(const CPerson& person, const CPerson& other);
     // The popularity ratio the snapshot records (see RecordMonth). An achievement of -1 (a division by
     // zero) gives the ratio's upper bound 100.
     static int32_t ComputePopularityRatio(int32_t nPopularity, int32_t nAchievement);

@@ -90,8 +90,9 @@ TEST(CampaignData, NewPersonNeverReusesAListedId)
         EXPECT_EQ(p->GetCampaign(), &c);
         EXPECT_EQ(c.GetPersons().GetCount(), 4);
     }
+    // The person list answers 0 as the largest id of an empty list, so the first person gets id 1.
     CCampaignData c;
-    EXPECT_EQ(c.NewPerson()->GetId(), 0);
+    EXPECT_EQ(c.NewPerson()->GetId(), 1);
     EXPECT_EQ(c.NewPerson(10)->GetId(), 10);
     EXPECT_EQ(c.NewPerson()->GetId(), 11);
 }
@@ -112,8 +113,9 @@ TEST(CampaignData, NewNationCounter)
 
 TEST(CampaignData, NewWorldArmyTakesTheListsLargestIdPlusOne)
 {
+    // The largest id of an empty army list is 0: the first army gets id 1.
     CCampaignData c;
-    EXPECT_EQ(c.NewWorldArmy()->m_nId, 0);
+    EXPECT_EQ(c.NewWorldArmy()->m_nId, 1);
     EXPECT_EQ(c.NewWorldArmy(20)->m_nId, 20);
     CWorldArmy* a = c.NewWorldArmy();
     EXPECT_EQ(a->m_nId, 21);

@@ -2,6 +2,7 @@
 
 #include "base/wlib_math.h"
 #include "campaign/CastleResource.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
 #include "support/RecordTest.h"
@@ -624,6 +625,32 @@ TEST(CastleTest, LinksBindGeneralsAndDropStrangers)
     EXPECT_EQ(copy.GetGovernorId(), 77);
 }
 
+TEST(CastleTest, LinksBindTheOwnerNation)
+{
+    PersonFixture f;
+    CNation nation;
+    nation.SetId(3);
+    CPerson* governor = f.Add(77, 32, 42, 3); // based here, of the owner nation
+    CCastle c;
+    ASSERT_TRUE(rt::ReadFromBytes(c, CityBytes(45)));
+    c.ConvertLinkIDsToRealPointers([&](int32_t id) { return f.Find(id); },
+                                   [&](int32_t id) { return id == 3 ? &nation : nullptr; });
+    EXPECT_EQ(c.GetOwnerNation(), &nation);
+    EXPECT_EQ(c.GetOwnerNationId(), 3);
+    EXPECT_EQ(c.GetGovernor(), governor);
+    EXPECT_TRUE(nation.GetOwnCities().Contains(&c));
+
+    // A governor of another nation is dropped.
+    CCastle other;
+    ASSERT_TRUE(rt::ReadFromBytes(other, CityBytes(45)));
+    governor->SetNationId(4);
+    other.ConvertLinkIDsToRealPointers([&](int32_t id) { return f.Find(id); },
+                                       [&](int32_t id) { return id == 3 ? &nation : nullptr; });
+    EXPECT_EQ(other.GetGovernor(), nullptr);
+    nation.GetOwnCities().Remove(&c);
+    nation.GetOwnCities().Remove(&other);
+}
+
 TEST(CastleTest, GovernorOfAnotherCityIsDropped)
 {
     PersonFixture f;
@@ -635,6 +662,41 @@ TEST(CastleTest, GovernorOfAnotherCityIsDropped)
     EXPECT_EQ(c.GetGovernor(), nullptr);
     EXPECT_EQ(c.GetGovernorId(), -1);
     EXPECT_EQ(c.GetGeneralList().GetCount(), 0);
+}
+
+TEST(CastleTest, ViewForPersons)
+{
+    CCastle c;
+    c.SetId(12);
+    c.SetName("Gades");
+    c.m_nRegion = 7;
+    c.m_nCivilization = 2;
+    c.m_nHappiness = 66;
+    c.m_nHarbour = 1;
+    c.m_nCulturePoints = 500;
+    c.m_Resources.m_nPopulation = 1000;
+    for (double& share : c.m_adPhilosophyShares)
+        share = 0.0;
+    c.m_adPhilosophyShares[PHILOSOPHY_MILITARISM] = 1.0;
+    SPersonCityView view;
+    c.FillPersonCityView(view);
+    EXPECT_EQ(view.nId, 12);
+    EXPECT_EQ(view.nRegionId, 7);
+    EXPECT_EQ(view.nCivilization, 2);
+    EXPECT_EQ(view.nOwnerNationId, -1);
+    EXPECT_EQ(view.nHappiness, 66);
+    EXPECT_TRUE(view.bHasHarbour);
+    EXPECT_EQ(view.dPhilosophyShare[1], 1.0);
+    EXPECT_EQ(view.dGeneralSkillFactor, 2.0);
+    EXPECT_EQ(view.dGeneralHonourFactor, 1.0);
+    EXPECT_EQ(view.dCultureIndex, 0.5);
+    EXPECT_EQ(view.strName, "Gades");
+    EXPECT_EQ(view.pRuler, nullptr);
+    EXPECT_EQ(view.pGovernor, nullptr);
+    c.m_nCulturePoints = 5000;
+    EXPECT_EQ(c.GetCultureIndex(), 1.0);
+    c.m_Resources.m_nPopulation = 0;
+    EXPECT_EQ(c.GetCultureIndex(), 0.0);
 }
 
 TEST(CastleTest, DestroyingACityLeavesItsPersonsAlive)
