@@ -50,6 +50,7 @@
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CastleRecordReader.h"
 #include "people/Nation.h"
 #include "people/Person.h"
@@ -177,7 +178,7 @@ void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)
         if (pPerson->m_nJob != kPersonJobOfficer)
         {
             WLIB_Log(100, "Person found in general list who wasn't general (name:%s,id:%d,campaignid:%d)\n",
-                     pPerson->GetFullName(), pPerson->GetId(), m_nId);
+                     pPerson->GetFullName(), pPerson->GetId(), m_pCampaign ? m_pCampaign->GetCampaignId() : -1);
             continue;
         }
         m_GeneralList.AddTail(pPerson);
