@@ -2,11 +2,12 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeMultiSetup : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeMultiSetup(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 19)
+    explicit CDDModeMultiSetup(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_MULTI_SETUP)
     {
         // The lobby never opens the options dialog with Escape.
         SetOptionsAllowed(false);

@@ -132,6 +132,9 @@ protected:
     // Whether the closing options dialog asks to go back to the main menu (its "go to main menu" result).
     // Always false until the options dialog exists.
     virtual bool OptionsDialogWantsMainMenu(CDDDialog* optionsDialog);
+    // Deletes the scene (and the dialog it holds); safe to call more than once. The base destructor
+    // calls it too, so a mode frees its scene in one place.
+    void ReleaseScene();
     // The tooltip step of Action: follows the scene sprite under the mouse and shows its tooltip once
     // the mouse has stayed DDDLG_TOOLTIP_DELAY ms on it.
     void UpdateTooltips();

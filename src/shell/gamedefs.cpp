@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/DDMode.h"
 #include "shell/InputParams.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
@@ -152,7 +153,7 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
     if (line.empty())
     {
         *firstModeData = new CPrevModeData();
-        *firstModeId = 1;
+        *firstModeId = MODE_OPENING_VIDEO;
         return true;
     }
 
@@ -185,7 +186,7 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         size_t blank = line.find(' ', hostPos);
         if (blank != std::string::npos)
             CopyToWide(info->m_szPort, ReadPortText(line, blank + 1).c_str(), 9);
-        return start(info, 18);
+        return start(info, MODE_MULTI_CREATE);
     }
 
     size_t joinPos = line.find("-join");
@@ -210,7 +211,7 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         size_t colon = line.find(':', joinPos);
         if (colon != std::string::npos)
             CopyToWide(info->m_szPort, ReadPortText(line, colon + 1).c_str(), 9);
-        return start(info, 17);
+        return start(info, MODE_MULTI_CONNECT);
     }
 
     WLIB_Log(200, "The cmd line '%s' is invalid.\n%s", line.c_str(), USAGE_TEXT);
@@ -286,8 +287,8 @@ void GAME_BuildFontFileMaps()
 {
     for (int i = 0; i < 30; ++i)
     {
-        g_FontManager.m_ImagePaths.Set(i, FILE_GetFileName(9458 + i));
-        g_FontManager.m_LookupPaths.Set(i, FILE_GetFileName(9357 + i));
+        g_FontManager.m_ImagePaths.Set(i, FILE_GetFileName(FILEID_FONT_IMAGE_FIRST + i));
+        g_FontManager.m_LookupPaths.Set(i, FILE_GetFileName(FILEID_FONT_LOOKUP_FIRST + i));
     }
 }
 
@@ -310,7 +311,7 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     }
     g_pLocalTextManager->SetTagMap(g_pTextKeyMap);
     GAME_RegisterFontNames();
-    g_pLocalTextManager->Read(FILE_GetFileName(9561), 0);
+    g_pLocalTextManager->Read(FILE_GetFileName(FILEID_LOCAL_TEXTS), 0);
 
     g_pCurrentMode = nullptr;
 
@@ -378,7 +379,7 @@ HRESULT GAME_Action()
         if (!record)
             return S_OK; // a quit is already under way
         int next = record->m_nNextModeId;
-        if (next == 0)
+        if (next == MODE_QUIT)
         {
             PostQuitMessage(0);
             g_pCurrentMode->DeletePrevModeData();

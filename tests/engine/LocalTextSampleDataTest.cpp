@@ -186,7 +186,7 @@ TEST_F(SampleTextFiles, EveryCatalogueTextReadsBackAtItsPosition)
     manager.SetTagMap(&keyMap);
     for (int i = 0; i < 30; ++i)
         manager.RegisterFontName(g_FontNames[i], i);
-    ASSERT_TRUE(manager.Read(FILE_GetFileName(9561), 0));
+    ASSERT_TRUE(manager.Read(FILE_GetFileName(FILEID_LOCAL_TEXTS), 0));
 
     const std::vector<SCatalogueLine> catalogue = ReadCatalogue();
     std::set<int> positions;

@@ -7,6 +7,7 @@
 #include "engine/DDScene.h"
 #include "engine/DDSprite.h"
 #include "shell/DDModeMenu.h"
+#include "shell/ModeIds.h"
 #include "shell/GameProfileList.h"
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
@@ -79,7 +80,7 @@ protected:
         return exitCode;
     }
 
-    static CDDModeMenu* Menu() { return g_nCurrentModeId == 14 ? dynamic_cast<CDDModeMenu*>(g_pCurrentMode) : nullptr; }
+    static CDDModeMenu* Menu() { return g_nCurrentModeId == MODE_MENU ? dynamic_cast<CDDModeMenu*>(g_pCurrentMode) : nullptr; }
 
     static CDDCmbSprite* MenuButton(int spriteId)
     {
@@ -101,7 +102,7 @@ protected:
     static std::function<bool()> SkipClip()
     {
         return [] {
-            if (g_nCurrentModeId == 1)
+            if (g_nCurrentModeId == MODE_OPENING_VIDEO)
                 plat::ScriptClick(500, 500);
             return true;
         };
@@ -153,9 +154,9 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
     const int exitCode = Run({
         // The opening clip, clicked away, then the intro, clicked away.
         SkipClip(),
-        InMode(2, [] { plat::ScriptClick(500, 500); }),
+        InMode(MODE_INTRO, [] { plat::ScriptClick(500, 500); }),
         // Hovering a button shows its highlighted text; moving away shows the idle texts again.
-        InMode(14, [] { plat::ScriptMouseMove(BUTTON_CENTRE_X, RowY(0)); }),
+        InMode(MODE_MENU, [] { plat::ScriptMouseMove(BUTTON_CENTRE_X, RowY(0)); }),
         [&] {
             CDDCmbSprite* button = MenuButton(4);
             sawHighlight = button->GetState() && button->GetTextBlock() == button->m_pSetTextBlock;
@@ -187,7 +188,7 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
         },
         [] {
             EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
-            EXPECT_EQ(g_nCurrentModeId, 14);
+            EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
             plat::ScriptKeyPress(VK_ESCAPE);
             return true;
         },
@@ -203,12 +204,12 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
             plat::ScriptClick(OK_X, BUTTONS_Y);
             return true;
         },
-        InMode(15, [] { plat::ScriptClick(500, 500); }),
+        InMode(MODE_EXIT, [] { plat::ScriptClick(500, 500); }),
     });
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(g_pCurrentMode, nullptr);
-    EXPECT_EQ(m_Seen, (std::vector<int>{1, 2, 14, 15}));
+    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_EXIT}));
     EXPECT_TRUE(sawHighlight);
 
     CMyImage screenshot;
@@ -226,7 +227,7 @@ TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
     const auto toTheIntroAndOut = [this] {
         return Run({
             SkipClip(),
-            InMode(2, [] { plat::ScriptKeyPress('X', true); }), // Alt+X closes the window
+            InMode(MODE_INTRO, [] { plat::ScriptKeyPress('X', true); }), // Alt+X closes the window
         });
     };
 
@@ -236,10 +237,10 @@ TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
     ASSERT_EQ(profiles.GetCount(), 1);
     EXPECT_STREQ(profiles.GetProfile(0)->m_Name.GetString(), "default");
     EXPECT_EQ(profiles.GetCurrentProfile(), 1);
-    const std::string profileList = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str());
+    const std::string profileList = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_PROFILE_LIST)).c_str());
 
     ASSERT_EQ(toTheIntroAndOut(), 0);
-    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str()), profileList);
+    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_PROFILE_LIST)).c_str()), profileList);
     COptionsInfo options;
     ASSERT_TRUE(options.Load());
     EXPECT_EQ(options.m_VersionText.GetStdString(), u"1.00");

@@ -70,7 +70,7 @@ protected:
     {
         CMyImage picture;
         ASSERT_EQ(picture.Create(8, 8, 24, MYIMAGE_FORMAT_BGR), S_OK);
-        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(223), FILE_GetFileName(220)})
+        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(FILEID_MENU_PICTURE), FILE_GetFileName(FILEID_DUAL_PICTURE)})
             ASSERT_EQ(picture.Save(path), S_OK) << path;
 
         jpeg_compress_struct cinfo;
@@ -95,7 +95,7 @@ protected:
         jpeg_finish_compress(&cinfo);
         jpeg_destroy_compress(&cinfo);
         CMyFile file;
-        const bool written = file.Open(FILE_GetFileName(218), "wb") && file.Write(out, static_cast<uint32_t>(outSize)) &&
+        const bool written = file.Open(FILE_GetFileName(FILEID_CREDITS_PICTURE), "wb") && file.Write(out, static_cast<uint32_t>(outSize)) &&
                              file.Close();
         std::free(out);
         ASSERT_TRUE(written);

@@ -165,8 +165,16 @@ TEST(SavedGameSlotInfo, SlotFileIdsExistOnlyForProfilesOneToTen)
         int campaignId;
     };
     const Case cases[] = {
-        {1, 0, 3882, 3831}, {1, 4, 3886, 3835}, {2, 0, 3887, 3836}, {10, 4, 3931, 3880}, {-1, 0, -1, -1},
-        {0, 4, -1, -1},     {11, 0, -1, -1},    {1, 5, -1, -1},     {1, -1, -1, -1},     {-1, 4, -1, -1},
+        {1, 0, FILEID_SLOT_INFO_FIRST, FILEID_SAVED_CAMPAIGN_FIRST},
+        {1, 4, FILEID_SLOT_INFO_FIRST + 4, FILEID_SAVED_CAMPAIGN_FIRST + 4},
+        {2, 0, FILEID_SLOT_INFO_FIRST + 5, FILEID_SAVED_CAMPAIGN_FIRST + 5},
+        {10, 4, FILEID_SLOT_INFO_FIRST + 49, FILEID_SAVED_CAMPAIGN_FIRST + 49},
+        {-1, 0, -1, -1},
+        {0, 4, -1, -1},
+        {11, 0, -1, -1},
+        {1, 5, -1, -1},
+        {1, -1, -1, -1},
+        {-1, 4, -1, -1},
     };
     for (const Case& c : cases)
     {

@@ -378,7 +378,7 @@ TEST_F(SoundXTest, UpdatesWithoutTheSoundsAndAfterAFailedStartDoNothing)
 TEST_F(SoundXTest, SoundsLoadByFileIdAndOverlongNamesAreRefused)
 {
     m_folder.Enter();
-    wavetest::WriteWave(FILE_GetFileName(7039), wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({1, 2}));
+    wavetest::WriteWave(FILE_GetFileName(FILEID_MORALE_DRUM_SOUND), wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({1, 2}));
     EXPECT_EQ(m_sx.LoadSoundById(7039, SOUNDX_ID_MORALE_DRUM), 0);
     ASSERT_NE(m_sx.FindSound(SOUNDX_ID_MORALE_DRUM), nullptr);
     EXPECT_EQ(m_sx.NewSoundById(9563, 10), nullptr); // no such file here

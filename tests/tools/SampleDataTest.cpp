@@ -66,7 +66,7 @@ TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
     ASSERT_EQ(Generate(dir), 0);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
-    for (int fileId : {223, 218, 220})
+    for (int fileId : {FILEID_MENU_PICTURE, FILEID_CREDITS_PICTURE, FILEID_DUAL_PICTURE})
     {
         CMyImage image;
         const char* path = FILE_GetFileName(fileId);

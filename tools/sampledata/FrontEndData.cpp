@@ -2,6 +2,7 @@
 
 #include "ImageArt.h"
 
+#include "shell/DDModeMenu.h"
 #include "shell/filedefs.h"
 
 #include <algorithm>
@@ -13,10 +14,9 @@ namespace
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
 
-// Main menu buttons: seven rows share six sheets (files 228 to 230 are one picture).
+// Main menu buttons: the seven rows of the menu's own table share six sheets.
 constexpr int MENU_BUTTON_WIDTH = 282;
 constexpr int MENU_BUTTON_HEIGHT = 42;
-const int MENU_BUTTON_FILE_IDS[] = {224, 225, 226, 227, 229, 231};
 
 // The exit confirmation.
 constexpr int CONFIRM_WIDTH = 598;
@@ -285,19 +285,19 @@ bool Save(const CMyImage& image, const char* path, std::string& error)
 bool WriteFrontEndSampleData(std::string& error)
 {
     if (!Save(MakeIntroPicture(), "images\\intro\\intro_bkgnd.bmp", error) ||
-        !Save(MakeMenuPicture(), FILE_GetFileName(223), error) ||
-        !Save(MakeCreditsPicture(), FILE_GetFileName(218), error) ||
-        !Save(MakeDualPicture(), FILE_GetFileName(220), error))
+        !Save(MakeMenuPicture(), FILE_GetFileName(FILEID_MENU_PICTURE), error) ||
+        !Save(MakeCreditsPicture(), FILE_GetFileName(FILEID_CREDITS_PICTURE), error) ||
+        !Save(MakeDualPicture(), FILE_GetFileName(FILEID_DUAL_PICTURE), error))
         return false;
 
     const CMyImage button = MakeMenuButton();
-    for (int fileId : MENU_BUTTON_FILE_IDS)
+    for (const CDDModeMenu::SButton& b : CDDModeMenu::BUTTONS)
     {
-        if (!Save(button, FILE_GetFileName(fileId), error))
+        if (!Save(button, FILE_GetFileName(b.imageFileId), error))
             return false;
     }
 
-    return Save(MakeConfirmBackground(), FILE_GetFileName(88), error) &&
-           Save(MakeSmallButton("OK"), FILE_GetFileName(212), error) &&
-           Save(MakeSmallButton("Cancel"), FILE_GetFileName(213), error);
+    return Save(MakeConfirmBackground(), FILE_GetFileName(FILEID_CONFIRM_BACKGROUND), error) &&
+           Save(MakeSmallButton("OK"), FILE_GetFileName(FILEID_OK_BUTTON_SMALL), error) &&
+           Save(MakeSmallButton("Cancel"), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL), error);
 }
