@@ -14,4 +14,5 @@ public:
     }
     // True while the lobby holds at most one player and the game has not started.
     bool IsAcceptingPlayers() const { return false; }
+    bool AnswersHostEnumeration() const override { return IsAcceptingPlayers(); }
 };

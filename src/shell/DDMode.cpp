@@ -4,15 +4,12 @@
 #include "base/Profiler.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/DDSprite.h"
 #include "engine/Renderer.h"
-#include "engine/gl/GLRenderer.h"
-#include "multiplayer/DDModeMultiSetup.h"
 #include "multiplayer/DPlayManager.h"
 #include "multiplayer/MultiplayerGameInfo.h"
-#include "multiplayer/dpnet.h"
-#include "shell/ModeFactory.h"
+#include "platform/dpnet.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
@@ -311,10 +308,7 @@ HRESULT CDDMode::HandleDirectPlayEntry(void* userContext, DWORD messageType, voi
     if (messageType == DPN_MSGID_ENUM_HOSTS_QUERY)
     {
         // Only an open lobby answers host enumerations.
-        auto* lobby = dynamic_cast<CDDModeMultiSetup*>(this);
-        if (g_nCurrentModeId == MODE_MULTI_SETUP && lobby && lobby->IsAcceptingPlayers())
-            return S_OK;
-        return E_FAIL;
+        return AnswersHostEnumeration() ? S_OK : E_FAIL;
     }
     if (messageType == DPN_MSGID_ENUM_HOSTS_RESPONSE)
         AddFoundHost(static_cast<const DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
@@ -409,10 +403,10 @@ void CDDMode::HandleOptionsDialogClosing(CDDDialog* optionsDialog)
         m_pScene->SetActive(true);
     if (g_pRenderer)
         g_pRenderer->PopCursor();
-    // The video choices take effect in the 3-D frame; only the OpenGL renderer keeps them.
-    if (auto* glRenderer = dynamic_cast<CGLRenderer*>(g_pRenderer); glRenderer && g_pOptions)
-        glRenderer->SetVideoOptions(g_pOptions->m_bBilinearFiltering, g_pOptions->m_bFog,
-                                    g_pOptions->m_bHighDetailTextures, g_pOptions->m_bTextureCompression);
+    // The video choices take effect in the 3-D frame; renderers without one ignore them.
+    if (g_pRenderer && g_pOptions)
+        g_pRenderer->SetVideoOptions(g_pOptions->m_bBilinearFiltering, g_pOptions->m_bFog,
+                                     g_pOptions->m_bHighDetailTextures, g_pOptions->m_bTextureCompression);
     if (OptionsDialogWantsMainMenu(optionsDialog))
     {
         m_bIgnoreNetwork = true;
@@ -546,49 +540,4 @@ int CDDMode::CountFoundHosts()
         ++count;
     LeaveCriticalSection(&m_csFoundHosts);
     return count;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Switching
-
-HRESULT GAME_ChangeModes(int newModeId)
-{
-    WLIB_Log(25, "::GAME_ChangeModes(old mode:%d, new mode:%d)\n", g_pCurrentMode ? g_pCurrentMode->GetModeId() : -1,
-             newModeId);
-    if (!g_pCurrentMode)
-        return E_FAIL;
-    GAME_LockShell();
-    CPrevModeData* record = g_pCurrentMode->TakePrevModeData();
-    GAME_ReleaseCurrentMode();
-    GAME_UnlockShell();
-    return GAME_InitMode(newModeId, record);
-}
-
-HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
-{
-    WLIB_Log(25, "::GAME_InitMode(nNewMode=%d)\n", newModeId);
-    GAME_LockShell();
-    g_pCurrentMode = nullptr;
-    if (newModeId == MODE_TCTC)
-        WLIB_Log(100, "Calling new CDDModeTctc()\n");
-
-    CDDMode* mode = GAME_CreateMode(newModeId, prevModeData);
-    if (!mode)
-    {
-        if (newModeId == MODE_BATTLE || newModeId < MODE_FIRST || newModeId > MODE_LAST)
-        {
-            char text[64];
-            char caption[64];
-            std::snprintf(text, sizeof text, "%s", "Invalid Mode specified");
-            std::snprintf(caption, sizeof caption, "%s", "Vellgard - Error");
-            MessageBoxA(nullptr, text, caption, MB_OK);
-            // The record is not handed to any mode; it is freed here rather than lost.
-            delete prevModeData;
-        }
-        GAME_UnlockShell();
-        return S_OK;
-    }
-    g_pCurrentMode = mode;
-    GAME_UnlockShell();
-    return mode->Init();
 }

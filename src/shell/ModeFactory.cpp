@@ -1,5 +1,8 @@
 #include "shell/ModeFactory.h"
 
+#include "base/wlib_sys.h"
+#include "shell/gamedefs.h"
+
 #include "shell/DDModeOpeningVideo.h"
 #include "shell/DDModeIntro.h"
 #include "battlemode/DDModeBattle3D.h"
@@ -21,6 +24,7 @@
 
 #include "shell/ModeIds.h"
 
+#include <cstdio>
 #include <new>
 
 CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)
@@ -54,4 +58,49 @@ CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)
     {
         return nullptr;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Switching
+
+HRESULT GAME_ChangeModes(int newModeId)
+{
+    WLIB_Log(25, "::GAME_ChangeModes(old mode:%d, new mode:%d)\n", g_pCurrentMode ? g_pCurrentMode->GetModeId() : -1,
+             newModeId);
+    if (!g_pCurrentMode)
+        return E_FAIL;
+    GAME_LockShell();
+    CPrevModeData* record = g_pCurrentMode->TakePrevModeData();
+    GAME_ReleaseCurrentMode();
+    GAME_UnlockShell();
+    return GAME_InitMode(newModeId, record);
+}
+
+HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
+{
+    WLIB_Log(25, "::GAME_InitMode(nNewMode=%d)\n", newModeId);
+    GAME_LockShell();
+    g_pCurrentMode = nullptr;
+    if (newModeId == MODE_TCTC)
+        WLIB_Log(100, "Calling new CDDModeTctc()\n");
+
+    CDDMode* mode = GAME_CreateMode(newModeId, prevModeData);
+    if (!mode)
+    {
+        if (newModeId == MODE_BATTLE || newModeId < MODE_FIRST || newModeId > MODE_LAST)
+        {
+            char text[64];
+            char caption[64];
+            std::snprintf(text, sizeof text, "%s", "Invalid Mode specified");
+            std::snprintf(caption, sizeof caption, "%s", "Vellgard - Error");
+            MessageBoxA(nullptr, text, caption, MB_OK);
+            // The record is not handed to any mode; it is freed here rather than lost.
+            delete prevModeData;
+        }
+        GAME_UnlockShell();
+        return S_OK;
+    }
+    g_pCurrentMode = mode;
+    GAME_UnlockShell();
+    return mode->Init();
 }

@@ -5,7 +5,7 @@
 #include "base/StrToIntMap.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/FontManager.h"
 #include "engine/HeadlessRenderer.h"
 #include "engine/LocalTextManager.h"
@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/DDMode.h"
 #include "shell/InputParams.h"
+#include "shell/ModeFactory.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
@@ -398,6 +399,8 @@ HRESULT GAME_DrawScene()
         PROFILER_StartTimer("gamedefs::Rendering");
     if (!g_pCurrentMode)
         return S_OK;
+    if (g_pRenderer)
+        g_pRenderer->SetGraphicsProfiling(g_bGraphicsProfiling);
 
     if (g_bGraphicsProfiling)
         PROFILER_StartTimer("gamedefs::SpriteSort");

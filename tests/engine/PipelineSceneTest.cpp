@@ -173,12 +173,15 @@ TEST_F(PipelineSceneTest, ThreeDSceneWithAFullScreenDialogShowsTheDialogHeadless
         ASSERT_EQ(renderer.InitDisplay({24}, 64, 48, false), S_OK);
         struct Scene3D : CDDScene
         {
-            int GetSceneType() const override { return 2; }
+            int GetSceneType() const override { return DDSCENE_3D; }
         } scene;
         EXPECT_EQ(renderer.Render(&scene), S_OK);
+        EXPECT_EQ(renderer.Get3DFrameCount(), 1);
         EXPECT_EQ(Rgb(*renderer.GetScreenImage(), 5, 5), 0u);
+        // The dialog covers the 3-D frame, which is then not asked for.
         scene.SetDialog(SpriteDialog(4, 4, true, 0x00FF00, 0, 0));
         EXPECT_EQ(renderer.Render(&scene), S_OK);
+        EXPECT_EQ(renderer.Get3DFrameCount(), 1);
         EXPECT_EQ(Rgb(*renderer.GetScreenImage(), 5, 5), 0x00FF00u);
         renderer.Shutdown();
     }

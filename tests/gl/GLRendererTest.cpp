@@ -1,7 +1,7 @@
 // The OpenGL renderer on a real window (runs under a virtual X server): the display it makes, and a
 // 2-D frame presented from the screen image and read back from the window.
 #include "base/MyImage.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 
 #include "base/MyImage.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/DDSprite.h"
 #include "shell/DDModeMenu.h"
 #include "shell/ModeIds.h"

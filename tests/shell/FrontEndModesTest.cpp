@@ -5,7 +5,7 @@
 #include "base/MyFile.h"
 #include "base/WaveSound.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"

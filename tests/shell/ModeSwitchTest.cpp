@@ -1,6 +1,6 @@
 #include "engine/HeadlessRenderer.h"
 #include "multiplayer/MultiHostInfo.h"
-#include "multiplayer/dpnet.h"
+#include "platform/dpnet.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"

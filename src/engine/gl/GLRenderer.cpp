@@ -3,7 +3,7 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/gl/DisplayModes.h"
 #include "platform/platform.h"
 
@@ -231,30 +231,22 @@ bool CGLRenderer::Supports3D()
 
 HRESULT CGLRenderer::Render(CDDScene* scene)
 {
+    // Whatever the 2-D pipeline draws goes in software into the screen image, which Present uploads;
+    // only Render3D leaves 2-D mode.
     m_b2DMode = true;
-    if (!scene)
-        return E_FAIL;
-    switch (scene->GetSceneType())
-    {
-    case RENDERER_SCENE_STATIC:
-    case RENDERER_SCENE_SCROLL:
-        // Drawn in software into the screen image, which Present uploads.
-        return CRenderer::Render(scene);
-    case RENDERER_SCENE_3D:
-    case RENDERER_SCENE_3D_SCROLL:
-        // A full-screen dialog over the 3-D scene covers it: drawn alone through the 2-D pipeline into
-        // the screen image, which Present uploads.
-        if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
-        {
-            Init2DState();
-            return CRenderer::Render(fullScreen);
-        }
-        // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
-        m_b2DMode = false;
-        return E_NOTIMPL;
-    default:
-        return E_FAIL;
-    }
+    return CRenderer::Render(scene);
+}
+
+void CGLRenderer::Begin2DOver3D()
+{
+    Init2DState();
+}
+
+HRESULT CGLRenderer::Render3D(CDDScene*)
+{
+    // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
+    m_b2DMode = false;
+    return E_NOTIMPL;
 }
 
 HRESULT CGLRenderer::DrawImageBuffer()
