@@ -1,8 +1,10 @@
 #include "base/MyImage.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
 #include "base/UIntMap.h"
+
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,8 @@
 
 #include <jpeglib.h>
 
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 namespace
 {
@@ -415,7 +417,7 @@ TEST_F(MyImageFileTest, RoundTrip24Bit)
     ExpectRoundTrips(image, "rgb");
 
     // The file holds the rows bottom-up and padded to four bytes.
-    Bytes file = filetest::ReadAll(Path("rgb.bmp"));
+    Bytes file = rt::ReadAll(Path("rgb.bmp"));
     ASSERT_EQ(file.size(), 54u + 16u * 3u);
     EXPECT_EQ(file[28], 24);
     EXPECT_EQ(file[54], image.GetPixels()[2 * 15]); // first byte of the bottom row
@@ -786,11 +788,11 @@ TEST_F(MyImageFileTest, DamagedBitmapsFailCleanly)
         EXPECT_TRUE(image.IsEmpty()) << c.name;
     }
     // Cut at every length: never a success, never a read out of bounds.
-    for (size_t n = 0; n < good.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(good))
     {
-        WriteFile(Path("cut.bmp"), Cut(good, n));
+        WriteFile(Path("cut.bmp"), cut);
         CMyImage image;
-        EXPECT_TRUE(FAILED(image.LoadBmp(Path("cut.bmp").c_str()))) << n;
+        EXPECT_TRUE(FAILED(image.LoadBmp(Path("cut.bmp").c_str()))) << name;
     }
 }
 
@@ -896,11 +898,11 @@ TEST(MyImageTest, DamagedBviRecordsFailCleanly)
         EXPECT_TRUE(image.IsEmpty()) << c.name;
         EXPECT_EQ(image.GetPalette(), nullptr) << c.name;
     }
-    for (size_t n = 0; n < good.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(good))
     {
         CMyImage image;
-        EXPECT_EQ(ReadBviBytes(image, Cut(good, n)), E_FAIL) << n;
-        EXPECT_TRUE(image.IsEmpty()) << n;
+        EXPECT_EQ(ReadBviBytes(image, cut), E_FAIL) << name;
+        EXPECT_TRUE(image.IsEmpty()) << name;
     }
     CMyImage image;
     EXPECT_EQ(ReadBviBytes(image, good), S_OK);

@@ -1,7 +1,9 @@
 // The RIFF WAVE reader and writer.
-#include "base/FileTestFolder.h"
 #include "base/MmioWave.h"
 #include "base/WaveTestUtil.h"
+
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,9 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
 using wavetest::PcmFmtBody;
 using wavetest::RiffBuilder;
 
@@ -137,12 +139,11 @@ TEST(WaveFileTest, EveryTruncationFailsCleanly)
         wavetest::WriteWave(good, c.format, c.data, c.extra);
         const Bytes whole = ReadAll(good);
         const std::string cut = folder / "cut.wav";
-        for (size_t length = 0; length < whole.size(); ++length)
+        for (const auto& [name, bytes] : rt::Truncations(whole))
         {
-            folder.MakeFile("cut.wav", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+            folder.MakeFile("cut.wav", bytes);
             CMmioWave wave;
-            EXPECT_EQ(wave.Open(cut.c_str(), nullptr, WAVEFILE_READ), E_FAIL)
-                << c.name << " cut to " << length;
+            EXPECT_EQ(wave.Open(cut.c_str(), nullptr, WAVEFILE_READ), E_FAIL) << c.name << " " << name;
             EXPECT_EQ(wave.GetSize(), 0u);
             EXPECT_EQ(wave.GetFormat(), nullptr);
         }

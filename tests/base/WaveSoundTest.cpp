@@ -1,9 +1,10 @@
 // Sounds made of sound buffers, on the recording sound device (time passes only when the test says).
-#include "base/FileTestFolder.h"
 #include "base/SoundDevice.h"
 #include "base/WaveSound.h"
 #include "base/WaveSoundList.h"
 #include "base/WaveTestUtil.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 // Left channel of the recorder's output.
 std::vector<int16_t> Left(const std::vector<int16_t>& stereo)

@@ -3,7 +3,6 @@
 // scroll scene.
 #include "PipelineTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
@@ -12,6 +11,8 @@
 #include "engine/DDStaticScene.h"
 #include "engine/HeadlessRenderer.h"
 #include "platform/platform.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ CDDImageSet* SolidSet(int id, int width, int height, uint32_t raw)
 }
 
 // Saves a solid picture and returns its path.
-std::string SavePicture(const filetest::TempFolder& folder, const char* name, int width, int height,
+std::string SavePicture(const rt::TempFolder& folder, const char* name, int width, int height,
                         uint32_t raw)
 {
     const std::string path = folder / name;
@@ -57,7 +58,7 @@ class PipelineSceneTest : public ::testing::Test
 {
 protected:
     void SetUp() override { pipetest::RegisterTestFonts(m_Folder.Path()); }
-    filetest::TempFolder m_Folder;
+    rt::TempFolder m_Folder;
 };
 
 TEST_F(PipelineSceneTest, GoldenStaticSceneOnTheHeadlessRenderer)

@@ -2,7 +2,6 @@
 // hand-drawn bitmap font, the golden scene and the golden-picture comparison.
 #pragma once
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/DDBkgnd.h"
 #include "engine/DDImageSet.h"
@@ -12,6 +11,8 @@
 #include "engine/GameFont.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

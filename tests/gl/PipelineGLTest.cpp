@@ -3,11 +3,12 @@
 // picture pixel for pixel.
 #include "engine/PipelineTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
+
+#include "support/TempFolder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ using gltest::TestWndProc;
 
 TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     pipetest::RegisterTestFonts(folder.Path());
     const int width = pipetest::GOLDEN_WIDTH;
     const int height = pipetest::GOLDEN_HEIGHT;

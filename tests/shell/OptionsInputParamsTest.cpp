@@ -2,15 +2,15 @@
 #include "shell/InputParams.h"
 #include "shell/filedefs.h"
 
-#include "base/FileTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 namespace
 {

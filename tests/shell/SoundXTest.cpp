@@ -1,10 +1,11 @@
 // The sound layer against the recording sound device: what Play starts, stops and how loud.
-#include "base/FileTestFolder.h"
 #include "base/WaveSound.h"
 #include "base/WaveTestUtil.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 using Kind = plat::AudioEvent::Kind;
 
 class SoundXTest : public testing::Test
