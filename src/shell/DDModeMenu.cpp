@@ -146,7 +146,8 @@ void CDDModeMenu::OpenExitConfirmation()
     const int question = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_EXIT_QUESTION") : -1;
     auto* dialog = new CDDDlgConfirm(CPt2i(EXIT_DIALOG_X, EXIT_DIALOG_Y), FILE_GetFileName(EXIT_DIALOG_BACKGROUND_FILE_ID),
                                      FILE_GetFileName(OK_BUTTON_FILE_ID), FILE_GetFileName(CANCEL_BUTTON_FILE_ID),
-                                     CPt2i(50, 100), CPt2i(450, 295), CPt2i(510, 295), question, -1, -1, -1, -1);
+                                     CPt2i(EXIT_MESSAGE_X, EXIT_MESSAGE_Y), CPt2i(EXIT_OK_X, EXIT_BUTTONS_Y),
+                                     CPt2i(EXIT_CANCEL_X, EXIT_BUTTONS_Y), question, -1, -1, -1, -1);
     NewDialog(dialog);
     // From now on Escape no longer opens the options in this menu (the options button still does).
     SetEscOptionsLock(true);

@@ -37,6 +37,12 @@ public:
     // The exit confirmation.
     static constexpr int EXIT_DIALOG_X = 213;
     static constexpr int EXIT_DIALOG_Y = 171;
+    // Inside the exit question: the message, and the OK and Cancel buttons on one row.
+    static constexpr int EXIT_MESSAGE_X = 50;
+    static constexpr int EXIT_MESSAGE_Y = 100;
+    static constexpr int EXIT_OK_X = 450;
+    static constexpr int EXIT_CANCEL_X = 510;
+    static constexpr int EXIT_BUTTONS_Y = 295;
     static constexpr int EXIT_DIALOG_BACKGROUND_FILE_ID = FILEID_CONFIRM_BACKGROUND;
     static constexpr int OK_BUTTON_FILE_ID = FILEID_OK_BUTTON_SMALL;
     static constexpr int CANCEL_BUTTON_FILE_ID = FILEID_CANCEL_BUTTON_SMALL;

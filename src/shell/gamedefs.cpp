@@ -41,6 +41,17 @@ int g_nActive = 0;
 bool g_bReleasing = false;
 bool g_bGraphicsProfiling = false;
 
+void GAME_ResetShellState()
+{
+    GAME_SetLoopHook(nullptr);
+    GAME_Release();
+    GAME_FreeSound();
+    GAME_FreeDirectPlay();
+    g_bReleasing = false;
+    g_nActive = 0;
+    g_nCurrentModeId = 0;
+}
+
 const char* const g_FontNames[30] = {
     "Default",        "MenuUp",
     "MenuDown",       "ExitUp",

@@ -3,6 +3,7 @@
 #include "base/MyFile.h"
 #include "base/UIntMap.h"
 
+#include "support/Pictures.h"
 #include "support/RecordTest.h"
 #include "support/TempFolder.h"
 
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 using rt::Bytes;
 using rt::TempFolder;
@@ -122,36 +122,6 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     std::fclose(f);
 }
 
-// Encodes top-down RGB rows (or single-channel rows) with libjpeg's compressor.
-Bytes EncodeJpeg(int width, int height, int components, const Bytes& rows, int quality = 95)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW row = const_cast<uint8_t*>(rows.data()) +
-                       static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes result(out, out + outSize);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return result;
-}
-
 // 16 x 16: left half pure red, right half pure blue (in the RGB order the encoder takes).
 Bytes RedBlueJpeg()
 {
@@ -164,7 +134,7 @@ Bytes RedBlueJpeg()
             rows.push_back(0);
             rows.push_back(red ? 0 : 255);
         }
-    return EncodeJpeg(16, 16, 3, rows);
+    return rt::EncodeJpeg(16, 16, 3, rows);
 }
 
 void ExpectSameImage(const CMyImage& a, const CMyImage& b, bool compareKey)
@@ -711,7 +681,7 @@ TEST_F(MyImageFileTest, JpegDecodesToBlueGreenRed)
     Bytes grey(8 * 8, 0);
     for (size_t i = 0; i < grey.size(); ++i)
         grey[i] = 128;
-    WriteFile(Path("grey.jpg"), EncodeJpeg(8, 8, 1, grey));
+    WriteFile(Path("grey.jpg"), rt::EncodeJpeg(8, 8, 1, grey));
     ASSERT_EQ(image.LoadJpg(Path("grey.jpg").c_str()), S_OK); // releases the earlier picture
     ASSERT_EQ(image.GetWidth(), 8);
     const uint8_t* p = image.GetPixels() + 3 * 24 + 3 * 3;

@@ -12,6 +12,7 @@
 #include "engine/HeadlessRenderer.h"
 #include "platform/platform.h"
 
+#include "support/Golden.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(PipelineSceneTest, GoldenStaticSceneOnTheHeadlessRenderer)
             for (int x = 0; x < screen.GetWidth(); ++x)
                 keyPixels += Rgb(screen, x, y) == 0xFF00FFu;
         EXPECT_EQ(keyPixels, 0);
-        pipetest::ExpectMatchesGolden(screen, pipetest::GOLDEN_NAME);
+        rt::ExpectMatchesGolden(screen, pipetest::GOLDEN_NAME);
         renderer.Shutdown();
     }
     plat::Shutdown();

@@ -4,13 +4,15 @@
 
 #include "base/MyImage.h"
 #include "engine/DDDialog.h"
-#include "engine/Scene.h"
 #include "engine/DDSprite.h"
+#include "engine/Scene.h"
 #include "shell/DDModeMenu.h"
-#include "shell/ModeIds.h"
 #include "shell/GameProfileList.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
+
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +31,10 @@ int RowY(int row)
 {
     return CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT * row + 21;
 }
-// The exit question at (213, 171): OK at (450, 295), Cancel at (510, 295) inside it.
-constexpr int OK_X = 213 + 450 + 20;
-constexpr int CANCEL_X = 213 + 510 + 20;
-constexpr int BUTTONS_Y = 171 + 295 + 15;
+// The middle of the exit question's OK and Cancel buttons (52 x 34) on the screen.
+constexpr int OK_X = CDDModeMenu::EXIT_DIALOG_X + CDDModeMenu::EXIT_OK_X + 20;
+constexpr int CANCEL_X = CDDModeMenu::EXIT_DIALOG_X + CDDModeMenu::EXIT_CANCEL_X + 20;
+constexpr int BUTTONS_Y = CDDModeMenu::EXIT_DIALOG_Y + CDDModeMenu::EXIT_BUTTONS_Y + 15;
 
 // A copy of the screen image as it is now.
 void CopyScreen(CMyImage& copy)
@@ -45,7 +47,10 @@ void CopyScreen(CMyImage& copy)
                 static_cast<size_t>(screen->GetPitch()) * static_cast<size_t>(screen->GetHeight()));
 }
 
-const std::string GOLDEN_MENU = std::string(VELLGARD_FIXTURES) + "/golden/frontend_menu.bmp";
+const char* const GOLDEN_MENU = "frontend_menu.bmp";
+// Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
+// pixel in 500 may differ by more.
+constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
 
 class FrontEndEndToEnd : public FrontEndTest
 {
@@ -106,41 +111,6 @@ protected:
                 plat::ScriptClick(500, 500);
             return true;
         };
-    }
-
-    // Compares the screen image with a golden picture: pixels whose channels differ by more than a
-    // little count as different, and only a few may (font rasterisers of other versions move edges).
-    static void ExpectMatchesGolden(const CMyImage& screen, const std::string& golden)
-    {
-        const char* update = std::getenv("VELLGARD_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1")
-        {
-            ASSERT_EQ(screen.Save(golden.c_str()), S_OK) << golden;
-            return;
-        }
-        CMyImage expected;
-        ASSERT_EQ(expected.LoadBmp(golden.c_str()), S_OK)
-            << golden << " is missing; run with VELLGARD_UPDATE_GOLDEN=1 to write it";
-        ASSERT_EQ(expected.GetWidth(), screen.GetWidth());
-        ASSERT_EQ(expected.GetHeight(), screen.GetHeight());
-        ASSERT_EQ(expected.GetFormat(), screen.GetFormat());
-        int different = 0;
-        for (int y = 0; y < screen.GetHeight(); ++y)
-            for (int x = 0; x < screen.GetWidth(); ++x)
-            {
-                const uint8_t* a = const_cast<CMyImage&>(screen).GetPixelAddress(x, y);
-                const uint8_t* b = expected.GetPixelAddress(x, y);
-                for (int c = 0; c < 3; ++c)
-                {
-                    if (std::abs(a[c] - b[c]) > 16)
-                    {
-                        ++different;
-                        break;
-                    }
-                }
-            }
-        EXPECT_LE(different, screen.GetWidth() * screen.GetHeight() / 500)
-            << different << " pixels differ from " << golden;
     }
 
     int m_nPasses = 0;
@@ -218,7 +188,7 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
     EXPECT_EQ(screenshot.GetHeight(), 768);
 
     ASSERT_FALSE(menuScreen.IsEmpty());
-    ExpectMatchesGolden(menuScreen, GOLDEN_MENU);
+    rt::ExpectMatchesGolden(menuScreen, GOLDEN_MENU, MENU_TOLERANCE);
 }
 
 TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)

@@ -269,7 +269,8 @@ TEST_F(FrontEndModes, CancelledExitKeepsTheMenuAndEscapeNoLongerOpensOptions)
     Send(WM_MOUSEMOVE, 0, BUTTON_CENTRE_X, RowY(0));
     EXPECT_FALSE(MenuButton(4)->GetState());
 
-    Click(213 + 510 + 20, 171 + 295 + 15); // Cancel
+    Click(CDDModeMenu::EXIT_DIALOG_X + CDDModeMenu::EXIT_CANCEL_X + 20,
+          CDDModeMenu::EXIT_DIALOG_Y + CDDModeMenu::EXIT_BUTTONS_Y + 15); // Cancel
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
     EXPECT_FALSE(menu->IsChangeRequested());

@@ -1,4 +1,5 @@
 #include "engine/HeadlessRenderer.h"
+#include "multiplayer/DDModeMULTICREATEGAME.h"
 #include "multiplayer/MultiHostInfo.h"
 #include "platform/dpnet.h"
 #include "shell/DDMode.h"
@@ -105,6 +106,10 @@ TEST_F(ModeSwitchTest, ThePayloadReachesTheNextMode)
     record->m_pModeData = info;
     ASSERT_EQ(GAME_Init(record, MODE_MULTI_CREATE), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MULTI_CREATE);
+    auto* mode = dynamic_cast<CDDModeMULTICREATEGAME*>(g_pCurrentMode);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetInfo().m_szPort[0], u'9');
+    EXPECT_EQ(mode->GetInfo().m_szPort[1], u'\0');
 }
 
 TEST_F(ModeSwitchTest, ImageIdsAreGivenInOrderOfFirstUse)
