@@ -7,6 +7,8 @@
 #include "engine/gl/GLRenderer.h"
 #include "platform/platform.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -350,22 +352,15 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        m_OldDir = std::filesystem::current_path();
-        m_Dir = std::filesystem::path(testing::TempDir()) /
-                ("vellgard_renderer_" + std::to_string(getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Dir);
-        std::filesystem::create_directories(m_Dir);
-        std::filesystem::current_path(m_Dir);
+        m_Folder.Enter();
     }
     void TearDown() override
     {
-        std::filesystem::current_path(m_OldDir);
-        std::filesystem::remove_all(m_Dir);
+        m_Folder.Leave();
         RendererTest::TearDown();
     }
-    std::filesystem::path m_OldDir;
-    std::filesystem::path m_Dir;
+    rt::TempFolder m_Folder;
+    const std::filesystem::path m_Dir = m_Folder.Path();
 };
 
 TEST_F(ScreenshotTest, TrueColourScreenIsSavedAsItIs)

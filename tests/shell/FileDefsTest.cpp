@@ -4,6 +4,8 @@
 
 #include "base/MyFile.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -148,21 +150,13 @@ class FileIdsOpen : public testing::Test
 protected:
     void SetUp() override
     {
-        m_oldDir = std::filesystem::current_path();
-        m_dir =
-            std::filesystem::path(testing::TempDir()) / ("vellgard_fileids_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "data" / "cmn");
-        std::filesystem::current_path(m_dir);
+        m_folder.Enter();
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_oldDir);
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { m_folder.Leave(); }
 
-    std::filesystem::path m_oldDir;
-    std::filesystem::path m_dir;
+    rt::TempFolder m_folder;
+    const std::filesystem::path m_dir = m_folder.Path();
 };
 
 TEST_F(FileIdsOpen, ReadsAndWritesTheFileOfAnId)
