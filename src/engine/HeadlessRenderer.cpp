@@ -4,7 +4,7 @@
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
 #include "engine/Scene.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/DisplayModes.h"
 #include "platform/platform.h"
 
 CHeadlessRenderer::~CHeadlessRenderer()

@@ -3,8 +3,9 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
+#include "engine/DisplayModes.h"
 #include "engine/Scene.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/gl/GLUtil.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -30,21 +31,6 @@ void LogGLErrors(const char* where)
             return;
         WLIB_Log(75, "OpenGL error 0x%04X in %s\n", static_cast<unsigned>(error), where);
     }
-}
-
-bool HasExtension(const char* extensions, const char* name)
-{
-    if (!extensions || !name || !*name)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length)
-    {
-        const bool startOk = p == extensions || p[-1] == ' ';
-        const bool endOk = p[length] == '\0' || p[length] == ' ';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
 }
 
 std::string GLString(GLenum name)
@@ -130,7 +116,7 @@ HRESULT CGLRenderer::InitDisplay(const std::vector<int>& depths, int width, int 
     int minor = 0;
     std::sscanf(m_strVersion.c_str(), "%d.%d", &major, &minor);
     m_bHasBGR = major > 1 || (major == 1 && minor >= 2) ||
-                HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_bgra");
+                GL_HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_bgra");
 
     m_nBPP = depth;
     m_nWidth = width;
