@@ -16,7 +16,7 @@ namespace
 class StaticScene : public CDDScene
 {
 public:
-    int GetSceneType() const override { return 0; }
+    int GetSceneType() const override { return DDSCENE_STATIC; }
 };
 
 LRESULT BenchWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,7 +3,7 @@
 #include "base/MyImage.h"
 #include "engine/Scene.h"
 #include "engine/HeadlessRenderer.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/DisplayModes.h"
 #include "engine/gl/GLRenderer.h"
 #include "platform/platform.h"
 
