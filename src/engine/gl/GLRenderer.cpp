@@ -4,6 +4,7 @@
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
 #include "engine/DDScene.h"
+#include "engine/3d/3DScene.h"
 #include "engine/gl/DisplayModes.h"
 #include "platform/platform.h"
 
@@ -251,6 +252,8 @@ HRESULT CGLRenderer::Render(CDDScene* scene)
         }
         // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
         m_b2DMode = false;
+        if (C3DScene* scene3D = dynamic_cast<C3DScene*>(scene))
+            return Render3D(scene3D);
         return E_NOTIMPL;
     default:
         return E_FAIL;
