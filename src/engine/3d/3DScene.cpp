@@ -138,18 +138,19 @@ void C3DScene::RemoveBillboardInst(int32_t nId, bool bOrtho, bool bDelete)
     WLIB_Log(100, "Entering C3DScene::RemoveBillboardInst(id:%d, bOrtho?%s, bDelete?%s)\n", nId,
              bOrtho ? "true" : "false", bDelete ? "true" : "false");
     CBillboardInst* inst = (bOrtho ? m_OrthoBillboards : m_WorldBillboards).Remove(nId);
-    if (bDelete && inst)
+    if (inst)
     {
-        // A removed instance must not stay in this frame's visible array.
+        // The instance leaves the scene: it must not stay in this frame's visible array either.
         for (int32_t i = 0; i < m_nVisibleBillboards; ++i)
             if (m_VisibleBillboards[static_cast<size_t>(i)] == inst)
             {
                 std::copy(m_VisibleBillboards.begin() + i + 1, m_VisibleBillboards.begin() + m_nVisibleBillboards,
                           m_VisibleBillboards.begin() + i);
-                --m_nVisibleBillboards;
+                m_VisibleBillboards[static_cast<size_t>(--m_nVisibleBillboards)] = nullptr;
                 break;
             }
-        delete inst;
+        if (bDelete)
+            delete inst;
     }
     WLIB_Log(100, "Exiting RemoveBillboardInst\n");
 }
