@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -420,5 +423,72 @@ TEST(DetailTextureTest, ListRecord)
     rt::ExpectRoundTrip(list);
     EXPECT_FALSE(rt::ReadFromBytes(list, rt::ByteBuilder().I32(1).I32(-1).Get()));
     EXPECT_EQ(list.GetCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+// Pictures of other formats keep heights within 0 .. 3,000.
+TEST(AltitudeMapTest, SixteenBitAndAlphaFormatsStayInRange)
+{
+    CAltitudeMap3D map(100);
+    ASSERT_EQ(map.m_Image.Create(1, 2, 4, MYIMAGE_FORMAT_565), S_OK);
+    *reinterpret_cast<uint16_t*>(map.m_Image.GetPixelAddress(0, 0)) = 0xFFFF;
+    EXPECT_FLOAT_EQ(map.GetAltitude(CPt2i(0, 0), false), 3000.0f);
+    CAltitudeMap3D alpha(100);
+    ASSERT_EQ(alpha.m_Image.Create(1, 1, 4, MYIMAGE_FORMAT_BGRA), S_OK);
+    alpha.m_Image.SetPixel(0, 0, 0xFF808080u);
+    EXPECT_NEAR(alpha.GetAltitude(CPt2i(0, 0), false), 128 * 3000.0f / 255.0f, 0.01f);
+}
+
+// Seeds for the fuzz targets of these records, written by the project's own writers: run with
+// VELLGARD_FUZZ_SEEDS_DIR=<repository>/fuzz/corpus to (re)write them.
+TEST(Surroundings3DSeeds, WrittenByTheWriters)
+{
+    CAltitudeMap3D map(6000);
+    MakeGrey(map.m_Image, 4, 3, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 255});
+
+    CWaterBoxList water;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto box = std::make_unique<CWaterBox>();
+        box->m_Area = CFloatRect(-100.0f * (i + 1), -50.0f, 100.0f, 50.0f * (i + 1));
+        box->m_fWaterLevel = 12.0f;
+        box->m_fTiltZ = 10.0f * i;
+        box->m_TexRect = CFloatRect(0.0f, 0.0f, 4.0f, 4.0f);
+        std::snprintf(box->m_szTextureName, sizeof(box->m_szTextureName), "water%d.bmp", i);
+        water.Append(std::move(box));
+    }
+
+    CSkyBoxInfo sky;
+    sky.m_Names[0] = "top.bmp";
+    sky.m_Names[3] = "south.bmp";
+
+    rt::ByteBuilder decals;
+    decals.I32(1).I32(2);
+    decals.I32(3).I32(1).I32s({100, -50}).I32s({1, 64, 32}).F32(30.0f).Zeros(4).Str("decal.bmp").I32(0);
+    decals.I32(4).I32(2).I32s({0, 0}).I32s({1, 16, 16}).F32(0.0f).Zeros(4).Str("decal2.bmp").I32(5).U8(0);
+    CDetailTextureObjList decalList;
+    ASSERT_TRUE(rt::ReadFromBytes(decalList, decals.Get()));
+
+    const std::vector<std::pair<std::string, rt::Bytes>> seeds = {
+        {"altitudemap/sample.bin", rt::WriteToBytes(map)},
+        {"waterboxlist/two_boxes.bin", rt::WriteToBytes(water)},
+        {"skybox/two_faces.bin", rt::WriteToBytes(sky)},
+        {"detailtexturelist/two_decals.bin", rt::WriteToBytes(decalList)},
+    };
+    const char* dir = std::getenv("VELLGARD_FUZZ_SEEDS_DIR");
+    for (const auto& [name, bytes] : seeds)
+    {
+        EXPECT_FALSE(bytes.empty()) << name;
+        if (!dir)
+            continue;
+        const std::string path = std::string(dir) + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    }
 }
 } // namespace

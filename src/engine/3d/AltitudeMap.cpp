@@ -79,8 +79,13 @@ float CAltitudeMap3D::GetPixelHeight(int32_t x, int32_t y) const
     case MYIMAGE_FORMAT_BGRA:
         // The alpha byte is no part of the height.
         return static_cast<float>(raw & 0xFFFFFFu) * (3000.0f / (255.0f * 65793.0f));
+    case MYIMAGE_FORMAT_565:
+    case MYIMAGE_FORMAT_555:
+        // A 16-bit value over its whole range, so that heights stay within 0 .. 3,000.
+        return static_cast<float>(raw & 0xFFFFu) * (3000.0f / 65535.0f);
     default:
-        return static_cast<float>(raw) * (3000.0f / 255.0f);
+        // Palette pictures: the index is the grey level (the alpha byte of format 10 is not).
+        return static_cast<float>(raw & 0xFFu) * (3000.0f / 255.0f);
     }
 }
 

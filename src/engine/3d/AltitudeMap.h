@@ -66,7 +66,9 @@ public:
     bool Read(CMyFile& file) override;
     bool Write(CMyFile& file) const override;
 
-    // The height of one pixel (0 outside the picture).
+    // The height of one pixel (0 outside the picture): a palette index v (8-bit grey) gives
+    // v x 3000 / 255; a 24- or 32-bit grey (v, v, v) the same (alpha ignored); a 16-bit value its share
+    // of 65,535 times 3,000.
     float GetPixelHeight(int32_t x, int32_t y) const;
 
     int32_t m_nWidth;
