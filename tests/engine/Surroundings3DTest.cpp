@@ -492,3 +492,83 @@ TEST(Surroundings3DSeeds, WrittenByTheWriters)
     }
 }
 } // namespace
+
+namespace
+{
+// A flat terrain of 4 x 4 squares of 10 units (x and z from 0 to 40), collect-flagged.
+void AddFlatTerrain(C3DScene& scene)
+{
+    CMesh* mesh = scene.NewMesh(1);
+    const int side = 5;
+    mesh->m_nVertices = side * side;
+    mesh->m_nNormals = 1;
+    mesh->SetFrameCount(1);
+    auto frame = std::make_unique<CFrameData>(side * side, 1);
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            frame->m_Vertices[static_cast<size_t>(j * side + i)] = {10.0f * i, 2.0f, 10.0f * j};
+    frame->m_Normals[0] = {0.0f, 1.0f, 0.0f};
+    mesh->m_Frames[0] = std::move(frame);
+    for (int j = 0; j < side - 1; ++j)
+        for (int i = 0; i < side - 1; ++i)
+        {
+            const int a = j * side + i;
+            const int corners[2][3] = {{a, a + side, a + 1}, {a + 1, a + side, a + side + 1}};
+            for (const auto& c : corners)
+            {
+                CFace face;
+                for (int k = 0; k < 3; ++k)
+                {
+                    face.m_nVertex[k] = c[k];
+                    face.m_nNormal[k] = 0;
+                }
+                mesh->m_Faces.push_back(face);
+            }
+        }
+    mesh->m_nFaces = static_cast<int32_t>(mesh->m_Faces.size());
+    mesh->m_Materials.assign(1, CMaterial());
+    mesh->MakeSingleGroup();
+    scene.NewMeshInst(1, 1, true, false)->m_bCollect = true;
+}
+
+TEST(DetailMeshTest, TakesTheFacesUnderTheDecal)
+{
+    C3DScene scene;
+    AddFlatTerrain(scene);
+    CMesh* decalMesh = scene.NewMesh(2);
+    decalMesh->m_Materials.assign(1, CMaterial());
+    decalMesh->m_Materials[0].m_nTextureId = 77;
+    CMeshInst* inst = scene.NewMeshInst(2, 2, false, true);
+    inst->m_Position = {1.0f, 0.0f, 0.0f};
+    CDetailTextureObj decal;
+    decal.m_Centre = CPt2i(15, 15);
+    decal.m_Size = CSize2i(8, 8); // x and z from 11 to 19: inside square (1, 1)
+    scene.BuildDetailMesh(decal, *inst, CVec3f(0.0f, 0.5f, 0.0f));
+    EXPECT_EQ(decalMesh->m_nFaces, 2);
+    EXPECT_EQ(decalMesh->m_nVertices, 4);
+    EXPECT_EQ(decalMesh->m_nNormals, 1);
+    EXPECT_TRUE(decalMesh->FacesAreValid());
+    EXPECT_EQ(decalMesh->m_Materials[0].m_nTextureId, 77);
+    EXPECT_EQ(inst->m_Position, CVec3f(1.0f, 0.5f, 0.0f));
+    // The vertex (10, 10) lies half a size before the decal's corner c0 = (11, 11): s = t = -1/8.
+    const auto& v = decalMesh->GetFrame(0)->m_Vertices;
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        EXPECT_NEAR(decalMesh->m_TexCoords[i].u, (v[i].x - 11.0f) / 8.0f, 1e-5f);
+        EXPECT_NEAR(decalMesh->m_TexCoords[i].v, (v[i].z - 11.0f) / 8.0f, 1e-5f);
+    }
+
+    // Turned by 45 degrees and grown over the whole field: every face.
+    decal.m_Size = CSize2i(200, 200);
+    decal.m_fAngle = 45.0f;
+    scene.BuildDetailMesh(decal, *inst, CVec3f());
+    EXPECT_EQ(decalMesh->m_nFaces, 32);
+    EXPECT_EQ(decalMesh->m_nVertices, 25);
+
+    // Far from the terrain: nothing.
+    decal.m_Centre = CPt2i(500, 500);
+    decal.m_Size = CSize2i(8, 8);
+    scene.BuildDetailMesh(decal, *inst, CVec3f());
+    EXPECT_EQ(decalMesh->m_nFaces, 0);
+}
+} // namespace

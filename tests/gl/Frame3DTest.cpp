@@ -7,6 +7,7 @@
 #include "../../tools/sceneview/SampleBattlefieldGL.h"
 
 #include "base/MyImage.h"
+#include "base/PathResolver.h"
 #include "engine/3d/3DScene.h"
 #include "engine/3d/BattleFrameSource.h"
 #include "engine/3d/Mesh.h"
@@ -112,6 +113,7 @@ protected:
         ASSERT_TRUE(s_bSampleData) << "the sample data could not be written";
         m_OldFolder = fs::current_path();
         fs::current_path(s_Folder);
+        CPathResolver::Get().ClearCache();
         m_pRenderer = std::make_unique<CGLRenderer>();
         ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, TestWndProc), S_OK) << plat::LastError();
         ASSERT_EQ(m_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
@@ -124,7 +126,10 @@ protected:
             m_pRenderer.reset();
         }
         if (!m_OldFolder.empty())
+        {
             fs::current_path(m_OldFolder);
+            CPathResolver::Get().ClearCache();
+        }
         gltest::WindowedPlatformTest::TearDown();
     }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+class CDetailTextureObj;
 class CFrustum;
 class CSkyBoxInfo;
 
@@ -98,6 +99,13 @@ public:
     // plain in the record's colour.
     CMeshInst* BuildSkyBox(const CSkyBoxInfo& sky, int32_t nMeshId, int32_t nInstId, int32_t nFirstTextureId,
                            const char* pszFolder, const CFloatRect& extent, const TextureLoader& loader);
+
+    // Makes the instance's mesh the decal: the faces of the collect-flagged terrain instances (their
+    // mesh's coordinates, frame B) whose (x, z) triangle meets the decal's rotated rectangle, with one
+    // texture coordinate per vertex giving its place in the rectangle (0 .. 1 along its two edges).
+    // The mesh keeps the texture id of its first material; the instance moves by the offset. A decal
+    // of size 0 gets texture coordinates (0, 0) (logged). Nothing without a mesh.
+    void BuildDetailMesh(const CDetailTextureObj& decal, CMeshInst& inst, const CVec3f& offset) const;
 
     // --- members read by the renderer
     CCamera m_Camera;
