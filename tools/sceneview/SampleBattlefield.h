@@ -20,10 +20,12 @@
 #include "engine/gl/BattleOverlaySource.h"
 #include "shell/filedefs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace sampleview
 {

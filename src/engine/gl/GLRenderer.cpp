@@ -252,6 +252,8 @@ HRESULT CGLRenderer::Render(CDDScene* scene)
         }
         // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
         m_b2DMode = false;
+        // Hook-up of the 3-D frame (GL3DFrame.cpp); replaced by the scene dispatch's virtual 3-D hook
+        // when that is merged.
         if (C3DScene* scene3D = dynamic_cast<C3DScene*>(scene))
             return Render3D(scene3D);
         return E_NOTIMPL;

@@ -71,8 +71,9 @@ public:
     // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
     using CRenderer::Render;
     // Scene types 0 and 1 go through the 2-D pipeline into the screen image and set 2-D mode;
-    // types 2 and 3 are drawn by the 3-D frame, unless a full-screen dialog of their chain covers it
-    // (drawn alone through the pipeline, in 2-D mode).
+    // types 2 and 3 are drawn by the 3-D frame (Render3D; E_NOTIMPL for a scene that is no C3DScene),
+    // unless a full-screen dialog of their chain covers it (drawn alone through the pipeline, in 2-D
+    // mode).
     HRESULT Render(CDDScene* scene) override;
     bool Supports3D() override;
     HRESULT DrawImageBuffer() override;                           // 0: the upload happens in Present
