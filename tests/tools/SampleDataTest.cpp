@@ -1,6 +1,9 @@
 // The sample data generator: a complete tree, the same bytes on every run.
+#include "../../tools/sampledata/BattlefieldData.h"
+
 #include "base/MyFile.h"
 #include "base/MyImage.h"
+#include "engine/3d/AltitudeMap.h"
 #include "engine/3d/Billboard.h"
 #include "engine/3d/Mesh.h"
 #include "engine/3d/MeshList.h"
@@ -141,6 +144,51 @@ TEST(SampleData, BattlefieldMeshesAndBillboardsLoad)
     EXPECT_EQ(figures.m_nColumns, 85);
     EXPECT_GT(figures.m_CellRects[0].right - figures.m_CellRects[0].left, 0);
 
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+} // namespace
+
+namespace
+{
+// The battlefield's surroundings: the altitude map follows the terrain mesh (raised as the battlefield
+// places it) within one grey step, and the water and sky pictures load.
+TEST(SampleData, BattlefieldAltitudeMapFollowsTheTerrain)
+{
+    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-alt-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(Generate(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+
+    CAltitudeMap3D map(6000);
+    EXPECT_TRUE(map.LoadData("data\\bttl3d\\terrain\\sample_altitude.bmp"));
+    ASSERT_FALSE(map.m_Image.IsEmpty());
+    EXPECT_EQ(map.m_Image.GetWidth(), 257);
+    EXPECT_EQ(map.m_Image.GetHeight(), 257);
+    EXPECT_EQ(map.m_Image.GetFormat(), MYIMAGE_FORMAT_PAL8);
+
+    CMeshList terrain;
+    CMyFile file;
+    ASSERT_TRUE(file.Open("data\\bttl3d\\terrain\\sample_terrain.bvm", "rb"));
+    ASSERT_EQ(terrain.Read(file), 1);
+    file.Close();
+    const CFrameData* frame = terrain.Find(0)->GetFrame(0);
+    ASSERT_NE(frame, nullptr);
+    const float step = 3000.0f / 255.0f;
+    for (size_t i = 0; i < frame->m_Vertices.size(); i += 97)
+    {
+        const CVec3f& v = frame->m_Vertices[i];
+        const float h = map.GetAltitude(CPt2i(static_cast<int32_t>(v.x), static_cast<int32_t>(v.z)), true);
+        EXPECT_NEAR(h, v.y + SAMPLE_TERRAIN_LIFT, step) << "at " << v.x << ", " << v.z;
+    }
+
+    for (const char* path : {"images\\bttl\\terrain\\sample_water.bmp", "images\\bttl\\sky\\sample_sky_top.bmp",
+                             "images\\bttl\\sky\\sample_sky_north.bmp", "images\\bttl\\sky\\sample_sky_west.bmp"})
+    {
+        CMyImage picture;
+        EXPECT_EQ(picture.LoadBmp(path), S_OK) << path;
+    }
     fs::current_path(old);
     fs::remove_all(dir);
 }

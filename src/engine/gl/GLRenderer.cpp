@@ -3,6 +3,7 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
+#include "engine/3d/3DScene.h"
 #include "engine/DisplayModes.h"
 #include "engine/Scene.h"
 #include "engine/gl/GLUtil.h"
@@ -228,10 +229,12 @@ void CGLRenderer::Begin2DOver3D()
     Init2DState();
 }
 
-HRESULT CGLRenderer::Render3D(CDDScene*)
+HRESULT CGLRenderer::Render3D(CDDScene* scene)
 {
     // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
     m_b2DMode = false;
+    if (C3DScene* scene3D = dynamic_cast<C3DScene*>(scene))
+        return Render3D(scene3D);
     return E_NOTIMPL;
 }
 

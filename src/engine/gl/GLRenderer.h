@@ -20,7 +20,16 @@
 #include <string>
 #include <vector>
 
+class C3DScene;
+class CBattleFrameSource;
 class CBillboard;
+class CBillboardInst;
+class CCamera;
+class CFrustum;
+class CMaterial;
+class CMeshInst;
+class COrientation;
+struct CVec3f;
 class CDDBkgnd;
 class CDDFrameRect;
 class CDDImageSet;
@@ -62,8 +71,9 @@ public:
     // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
     using CRenderer::Render;
     // Sets 2-D mode and runs the one scene dispatch (CRenderer::Render): 2-D scenes and full-screen
-    // dialogs over 3-D scenes are drawn into the screen image, which Present uploads; Render3D leaves
-    // 2-D mode.
+    // dialogs over 3-D scenes are drawn into the screen image, which Present uploads; other 3-D scenes
+    // go to Render3D, which leaves 2-D mode and draws a C3DScene with the 3-D frame (E_NOTIMPL for any
+    // other scene).
     HRESULT Render(CDDScene* scene) override;
     bool Supports3D() override;
     HRESULT DrawImageBuffer() override;                           // 0: the upload happens in Present
@@ -110,6 +120,41 @@ public:
     // Duration of the last 3-D frame in milliseconds.
     DWORD GetLastRenderTime() const { return m_dwLastRenderTime; }
     void SetLastRenderTime(DWORD ms) { m_dwLastRenderTime = ms; }
+
+    // --- the 3-D frame (GL3DFrame.cpp)
+    // One complete battle frame in this order: perspective projection (45 degrees, near 50, far
+    // 250,000) and the scene's camera; frustum; alpha test and blending; fog (when on) and the mesh
+    // light; opaque instances (dynamic and static lists merged in draw order), then transparent ones
+    // without depth writes; the walls round a battle scene's field; the visible billboards, sorted
+    // back to front (sorted billboards on) or by texture with depth writes and an alpha threshold of
+    // 0.25, pulled toward the camera by a polygon offset; the order line; the overlay pass. Sets the
+    // last render time. E_FAIL for a null scene.
+    HRESULT Render3D(C3DScene* scene);
+    // One mesh instance: culled by its frame's box moved by the position (only when not
+    // interpolating and a frustum is given); static instances are compiled into display lists once.
+    void DrawMeshInst(CMeshInst* inst, const CFrustum* frustum);
+    // One billboard facing the camera yaw (degrees), with its cell's texture.
+    void DrawBillboard(CBillboardInst* inst, const COrientation& yaw);
+    // The planes of the current projection and model-view matrices.
+    void ExtractFrustum(CFrustum& frustum);
+    // Light 0 and the global ambient for meshes (scene light direction) or billboards (from above).
+    void SetLights(const C3DScene* scene, bool billboards);
+    void SetFog(const C3DScene* scene);
+    // The four translucent walls round the field grown by one unit: alpha 0.1 while the camera eye is
+    // inside, 0.05 outside.
+    void DrawFieldBorder(const CBattleFrameSource& field, const CCamera& camera);
+    // The world point under a screen point at a depth (0 near .. 1 far) seen through the scene's camera.
+    CVec3f ScreenToWorld(const C3DScene* scene, int x, int y, double depth);
+    // What the last 3-D frame did (for tests and profiling).
+    struct C3DFrameStats
+    {
+        int32_t nMeshesDrawn = 0;
+        int32_t nMeshesCulled = 0;
+        int32_t nBillboardsDrawn = 0;
+        float fBorderAlpha = 0.0f; // 0 when no walls were drawn
+        bool bOrderLine = false;
+    };
+    const C3DFrameStats& GetFrameStats() const { return m_FrameStats; }
 
     // --- the 2-D overlay of a 3-D frame (GLOverlay.cpp). Screen coordinates (y downward) are drawn
     // through an orthographic projection with y upward: a screen y lands at height - y.
@@ -202,7 +247,8 @@ protected:
     HRESULT DrawTextBlock(CTextBlock* block);
     // A full-screen dialog over a 3-D scene is drawn in 2-D mode.
     void Begin2DOver3D() override;
-    // The 3-D frame: leaves 2-D mode. The 3-D scenes do not exist yet: E_NOTIMPL.
+    // The 3-D hook of the scene dispatch: leaves 2-D mode; a C3DScene is drawn by the 3-D frame,
+    // any other scene gives E_NOTIMPL.
     HRESULT Render3D(CDDScene* scene) override;
 
     DWORD m_dwLastRenderTime = 0;
@@ -224,6 +270,11 @@ protected:
     // Texture name -> the picture an image-set texture was made from (to notice a set that now shows
     // another picture under the same id).
     std::map<uint32_t, const CMyImage*> m_ImageSetTextureSources;
+
+    C3DFrameStats m_FrameStats;
+    float m_fMaxAnisotropy = -1.0f; // the driver's limit; -1 until asked, 0 without the extension
+    // Texture environment, filters, wrap and anisotropy of a material for the bound texture.
+    void ApplyTextureSettings(const CMaterial& material);
 
     // Texture store helpers: deletes one texture name (forgetting it as bound and as made from a
     // picture); uploads an image set's picture into the bound texture.
