@@ -5,9 +5,11 @@
 #include "GraphData.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
+#include "PersonData.h"
 #include "SoundData.h"
 #include "SpriteData.h"
 #include "VideoData.h"
+#include "WorldEventData.h"
 #include "TextCatalogue.h"
 
 #include "shell/filedefs.h"
@@ -86,6 +88,9 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteWorldEventSampleData(error))
+        return Fail("cannot write the world events: " + error);
+    if (!WritePersonSampleData(error)) return Fail("cannot write the sample persons: " + error);
 
     return 0;
 }

@@ -1,0 +1,194 @@
+// CCampaignData: one whole campaign, the root of the campaign model. It owns every city (castle),
+// person, nation, derived city, world army and reign record of one game through its own lists and
+// deletes them itself; every other list of these objects holds pointers only. It keeps the id
+// counters, a map from world-grid cells to the world armies on them, and reports person and army
+// events to one listener.
+//
+// The world grid: 8,640 x 2,505 world units in cells of 15 x 15, 576 columns x 167 rows; a cell index
+// is y x 576 + x.
+#pragma once
+
+#include "base/Date.h"
+#include "base/IntList.h"
+#include "base/PathMapInformation.h"
+#include "base/UIntMap.h"
+#include "base/wlib_string.h"
+#include "people/HistoryList.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CCampaignEventListener;
+class CCastle;
+class CCastleList;
+class CDerivedCastleList;
+class CMyFile;
+class CNation;
+class CNationList;
+class CPerson;
+class CPersonList;
+class CWorldArmy;
+class CWorldArmyList;
+class CWrldEventDB;
+
+// Four texts (candidate names of a nation founded during play; each city holds two sets as well).
+struct CFourStrings
+{
+    CMyString m_astrText[4];
+    void Clear()
+    {
+        for (CMyString& s : m_astrText)
+            s.Assign("");
+    }
+};
+
+class CCampaignData
+{
+public:
+    static constexpr int GRID_COLUMNS = 576;
+    static constexpr int GRID_ROWS = 167;
+    static constexpr int NATION_NAME_SETS = 10;
+    // The campaign date after a clear.
+    static constexpr int32_t CLEAR_YEAR = -200;
+
+    // Builds every member empty, clears without deletion and stores the campaign id (-1 for a
+    // campaign about to be read).
+    explicit CCampaignData(int32_t nCampaignId = -1);
+    // Clears with deletion.
+    ~CCampaignData();
+    CCampaignData(const CCampaignData&) = delete;
+    CCampaignData& operator=(const CCampaignData&) = delete;
+
+    // Empties the campaign, deleting its objects when asked. An owned listener is deleted in either
+    // case (dropping it without deleting would leak it), and so are the derived cities, which
+    // nothing else owns or refers to; the listener becomes null and unowned. The
+    // date becomes year -200 month 0, the ids -1; the object lists, the event database, the texts,
+    // the name sets, the army-cell map and the freed-colour map are emptied. The hint queue, the two
+    // flags, the campaign id, the path maps and the changed-persons list are left as they are.
+    void Clear(bool bDeleteObjects);
+
+    // ---- listener -------------------------------------------------------------------------------
+    // A previous owned listener is deleted; then the new one (may be null) and its ownership stored.
+    void SetListener(CCampaignEventListener* pListener, bool bOwned);
+    // The listener; without one a do-nothing listener is created (owned) first, so never null.
+    CCampaignEventListener* GetListener();
+    bool IsListenerOwned() const { return m_bListenerOwned; }
+
+    // ---- creating and deleting objects ----------------------------------------------------------
+    // A new person (full defaults) with the given id or, for -1, the highest person id + 1; when the
+    // person list holds a larger id than the counter, the list's largest id + 1 whatever was asked.
+    // The counter becomes the larger of itself and the id. Appended to the person list.
+    CPerson* NewPerson(int32_t nId = -1);
+    // A new nation with the given id or the highest nation id + 1 (the counter becomes the larger of
+    // itself and the id); its military plan reset and given the campaign's lists. Appended.
+    CNation* NewNation(int32_t nId = -1);
+    // A new world army with the given id or the world army list's largest id + 1; appended to the
+    // list but not placed on the army-cell map.
+    CWorldArmy* NewWorldArmy(int32_t nId = -1);
+    // Raises OnWorldArmyRemoved, takes the army off its base city's (or the owner's) list, the
+    // army-cell map, every city's and nation's army lists and the campaign's list, and deletes it.
+    // The army's list of generals must be empty.
+    void DeleteWorldArmy(CWorldArmy* pArmy);
+
+    // ---- army-cell map --------------------------------------------------------------------------
+    // Appends the army to the cell's list (nCell -1: the army's own cell).
+    void AddArmyToCell(CWorldArmy* pArmy, int32_t nCell = -1);
+    // Removes every occurrence of the army from the cell's list (nCell -1: the army's own cell); an
+    // emptied list is erased. When the cell has no entry (the army moved), every cell's list loses
+    // the army; lists emptied that way stay in the map.
+    void RemoveArmyFromCell(CWorldArmy* pArmy, int32_t nCell = -1);
+    // Appends the cell's armies in stacking order; false when the cell has no entry.
+    bool GetArmiesAtCell(int32_t nCell, std::vector<CWorldArmy*>& out) const;
+    bool GetArmiesAtCell(int32_t nCell, CWorldArmyList& out) const;
+    // Cycles a cell's stack: with an army, until that army is first (an army not in the cell leaves
+    // the stack as it is); without one, the first army to the end, or (backwards) the last army to
+    // the front. A cell without an entry is left alone.
+    void RotateArmiesAtCell(int32_t nCell, CWorldArmy* pArmy, bool bBackwards);
+    // Empties the map; the armies are untouched.
+    void ClearArmyCellMap();
+    int GetArmyCellCount() const { return static_cast<int>(m_armyCells.size()); }
+    // The world-grid cell of an army's map position on its own path map (land or sea).
+    static int32_t GetArmyCell(const CWorldArmy* pArmy);
+
+    // ---- record ---------------------------------------------------------------------------------
+    // The campaign record inside a campaign list file. Until the record holds its cities, persons,
+    // nations, derived cities, world armies and event database with their links, this is a
+    // provisional form of the campaign's own fields (version 1, never a released version):
+    //   int32 version 1, int32 campaign id, int32 player nation id, int32 active nation id,
+    //   CDate date, reign history list (whole records), campaign texts 1 and 2, the 40 name-set
+    //   texts, freed-colour map (CUIntMap), int32 highest person id, int32 highest nation id,
+    //   int32 player's dead ruler id, uint8 parties shown, CIntList hint queue, uint8 old-age warning.
+    // Read clears with deletion first and fails on an unknown version or a damaged or short record.
+    static constexpr int32_t PROVISIONAL_RECORD_VERSION = 1;
+    bool Write(CMyFile& file);
+    bool Read(CMyFile& file);
+
+    // ---- members --------------------------------------------------------------------------------
+    int32_t GetCampaignId() const { return m_nCampaignId; }
+    void SetCampaignId(int32_t n) { m_nCampaignId = n; }
+    int32_t GetPlayerNationId() const { return m_nPlayerNationId; }
+    void SetPlayerNationId(int32_t n) { m_nPlayerNationId = n; }
+    int32_t GetActiveNationId() const { return m_nActiveNationId; }
+    void SetActiveNationId(int32_t n) { m_nActiveNationId = n; }
+    int32_t GetHighestPersonId() const { return m_nHighestPersonId; }
+    void SetHighestPersonId(int32_t n) { m_nHighestPersonId = n; }
+    int32_t GetHighestNationId() const { return m_nHighestNationId; }
+    void SetHighestNationId(int32_t n) { m_nHighestNationId = n; }
+    int32_t GetPlayerDeadRulerId() const { return m_nPlayerDeadRulerId; }
+    void SetPlayerDeadRulerId(int32_t n) { m_nPlayerDeadRulerId = n; }
+    CDate& GetDate() { return m_date; }
+    const CDate& GetDate() const { return m_date; }
+    bool GetPartiesShown() const { return m_bPartiesShown; }
+    void SetPartiesShown(bool b) { m_bPartiesShown = b; }
+    bool GetOldAgeWarningGiven() const { return m_bOldAgeWarningGiven; }
+    void SetOldAgeWarningGiven(bool b) { m_bOldAgeWarningGiven = b; }
+
+    CCastleList& GetCastles() { return *m_pCastles; }
+    CPersonList& GetPersons() { return *m_pPersons; }
+    CNationList& GetNations() { return *m_pNations; }
+    CDerivedCastleList& GetDerivedCastles() { return *m_pDerivedCastles; }
+    CWorldArmyList& GetWorldArmies() { return *m_pWorldArmies; }
+    CWrldEventDB& GetEventDB() { return *m_pEventDB; }
+    CHistoryList& GetHistories() { return m_histories; }
+    const CHistoryList& GetHistories() const { return m_histories; }
+    CPersonList& GetChangedPersons() { return *m_pChangedPersons; }
+    CUIntMap& GetFreedColours() { return m_freedColours; }
+    CIntList& GetHintQueue() { return m_hintQueue; }
+    CFourStrings& GetNationNameSet(int i) { return m_aNationNames[i]; }
+    CMyString& GetText1() { return m_strText1; }
+    CMyString& GetText2() { return m_strText2; }
+    CPathMapInformation& GetLandPathMap() { return m_landPathMap; }
+    CPathMapInformation& GetSeaPathMap() { return m_seaPathMap; }
+
+private:
+    // The world armies on each cell, in stacking order (front first).
+    std::map<int32_t, std::vector<CWorldArmy*>> m_armyCells;
+    CUIntMap m_freedColours; // nation colour -> absolute month it was freed
+    std::unique_ptr<CCastleList> m_pCastles;
+    std::unique_ptr<CPersonList> m_pPersons;
+    std::unique_ptr<CNationList> m_pNations;
+    std::unique_ptr<CDerivedCastleList> m_pDerivedCastles; // the list owns its records
+    CFourStrings m_aNationNames[NATION_NAME_SETS];
+    int32_t m_nPlayerNationId = -1;
+    int32_t m_nActiveNationId = -1;
+    std::unique_ptr<CWorldArmyList> m_pWorldArmies;
+    CHistoryList m_histories; // owns its records
+    CDate m_date;
+    int32_t m_nHighestPersonId = -1;
+    int32_t m_nHighestNationId = -1;
+    CMyString m_strText1;
+    CMyString m_strText2;
+    std::unique_ptr<CWrldEventDB> m_pEventDB;
+    CPathMapInformation m_landPathMap;
+    CPathMapInformation m_seaPathMap;
+    std::unique_ptr<CPersonList> m_pChangedPersons; // owns nothing
+    int32_t m_nPlayerDeadRulerId = -1;
+    bool m_bPartiesShown = false;
+    CIntList m_hintQueue;
+    bool m_bOldAgeWarningGiven = false;
+    CCampaignEventListener* m_pListener = nullptr;
+    bool m_bListenerOwned = false;
+    int32_t m_nCampaignId = -1;
+};

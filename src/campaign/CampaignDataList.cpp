@@ -1,0 +1,190 @@
+#include "campaign/CampaignDataList.h"
+
+#include "base/MyFile.h"
+#include "base/RecordLimits.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "people/IntSet.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// The smallest campaign record a list can hold: its version and campaign id.
+constexpr uint32_t MIN_CAMPAIGN_RECORD = 8;
+} // namespace
+
+CCampaignDataList::~CCampaignDataList()
+{
+    Clear(true);
+}
+
+void CCampaignDataList::Clear(bool bDelete)
+{
+    if (bDelete)
+        for (CCampaignData* pCampaign : m_list)
+            delete pCampaign;
+    m_list.clear();
+}
+
+CCampaignData* CCampaignDataList::GetCampaign(int32_t nCampaignId) const
+{
+    for (CCampaignData* pCampaign : m_list)
+        if (pCampaign && pCampaign->GetCampaignId() == nCampaignId)
+            return pCampaign;
+    return nullptr;
+}
+
+void CCampaignDataList::RemoveById(int32_t nCampaignId, bool bDelete)
+{
+    CCampaignData* pFound = GetCampaign(nCampaignId);
+    m_list.remove(pFound);
+    if (bDelete)
+        delete pFound;
+}
+
+bool CCampaignDataList::Write(CMyFile& file)
+{
+    const DWORD start = file.GetPosition();
+    if (start == MYFILE_INVALID_POSITION)
+        return false;
+    bool ok = file.Write(CURRENT_VERSION);
+    ok = file.Write(static_cast<int32_t>(m_list.size())) && ok;
+    // The index as placeholders (each id twice), filled in once the offsets are known.
+    for (CCampaignData* pCampaign : m_list)
+    {
+        const int32_t id = pCampaign ? pCampaign->GetCampaignId() : -1;
+        ok = file.Write(id) && ok;
+        ok = file.Write(id) && ok;
+    }
+    // Offsets by list position, so that each index entry names its own record.
+    std::vector<int32_t> offsets;
+    for (CCampaignData* pCampaign : m_list)
+    {
+        offsets.push_back(static_cast<int32_t>(file.GetPosition() - start));
+        if (pCampaign)
+            ok = pCampaign->Write(file) && ok;
+        else
+        {
+            CCampaignData empty(-1);
+            ok = empty.Write(file) && ok;
+        }
+    }
+    const DWORD end = file.GetPosition();
+    if (file.Seek(start + 8) == MYFILE_INVALID_POSITION)
+        return false;
+    size_t i = 0;
+    for (CCampaignData* pCampaign : m_list)
+    {
+        ok = file.Write(pCampaign ? pCampaign->GetCampaignId() : -1) && ok;
+        ok = file.Write(offsets[i++]) && ok;
+    }
+    // Leave the position after the list, where a caller may go on writing.
+    if (file.Seek(end) == MYFILE_INVALID_POSITION)
+        return false;
+    return ok;
+}
+
+bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
+{
+    Clear(true);
+    const DWORD start = file.GetPosition();
+    int32_t version = 0;
+    if (start == MYFILE_INVALID_POSITION || !file.Read(version))
+    {
+        WLIB_Log(75, "CCampaignDataList::Read: file ends early\n");
+        return false;
+    }
+    if (version != OLD_VERSION && version != CURRENT_VERSION)
+    {
+        WLIB_Log(75, "CCampaignDataList::Read: unknown version %d\n", version);
+        return false;
+    }
+    int32_t count = 0;
+    const uint32_t minEach = version == CURRENT_VERSION ? 8 + MIN_CAMPAIGN_RECORD : MIN_CAMPAIGN_RECORD;
+    if (!file.Read(count) || count > MAX_CAMPAIGNS || !WLIB_CountFits(file, count, minEach))
+    {
+        WLIB_Log(75, "CCampaignDataList::Read: bad count %d\n", count);
+        return false;
+    }
+
+    auto readOne = [&file](int32_t nWhich) -> std::unique_ptr<CCampaignData> {
+        auto pCampaign = std::make_unique<CCampaignData>(-1);
+        if (!pCampaign->Read(file))
+        {
+            WLIB_Log(75, "CCampaignDataList::Read: campaign record %d is damaged\n", nWhich);
+            return nullptr;
+        }
+        return pCampaign;
+    };
+    auto fail = [this]() {
+        Clear(true);
+        return false;
+    };
+
+    if (version == OLD_VERSION)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto pCampaign = readOne(i);
+            if (!pCampaign)
+                return fail();
+            if (!pWantedIds || pWantedIds->Contains(pCampaign->GetCampaignId()))
+                m_list.push_back(pCampaign.release());
+        }
+        return true;
+    }
+
+    // Version 201: the index, then the records.
+    const uint32_t size = file.GetSize();
+    const uint32_t firstRecord = 8 + static_cast<uint32_t>(count) * 8;
+    std::map<int32_t, int32_t> offsetById; // a later pair with the same id replaces an earlier one
+    for (int32_t i = 0; i < count; ++i)
+    {
+        int32_t id = 0;
+        int32_t offset = 0;
+        if (!file.Read(id) || !file.Read(offset))
+        {
+            WLIB_Log(75, "CCampaignDataList::Read: index ends early\n");
+            return fail();
+        }
+        // A record lies after the index and inside the file.
+        if (offset < 0 || static_cast<uint32_t>(offset) < firstRecord ||
+            uint64_t{start} + static_cast<uint32_t>(offset) + MIN_CAMPAIGN_RECORD > size)
+        {
+            WLIB_Log(75, "CCampaignDataList::Read: campaign %d has a bad offset %d\n", id, offset);
+            return fail();
+        }
+        offsetById[id] = offset;
+    }
+
+    if (!pWantedIds)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto pCampaign = readOne(i);
+            if (!pCampaign)
+                return fail();
+            m_list.push_back(pCampaign.release());
+        }
+        return true;
+    }
+
+    for (int32_t id : *pWantedIds) // ascending
+    {
+        auto it = offsetById.find(id);
+        if (it == offsetById.end())
+            continue;
+        if (file.Seek(start + static_cast<uint32_t>(it->second)) == MYFILE_INVALID_POSITION)
+            return fail();
+        WLIB_Log(100, "Loading campaignid %d, offset%d\n", id, it->second);
+        auto pCampaign = readOne(id);
+        if (!pCampaign)
+            return fail();
+        WLIB_Log(100, "Loaded campaignid %d, it's real id was %d\n", id, pCampaign->GetCampaignId());
+        m_list.push_back(pCampaign.release());
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+// CCampaignDataList: an ordered list of campaigns and the reader and writer of the campaign list file
+// (.ste): the master list of campaign starts and the saved-game slots.
+//
+// Version 201 (written):
+//   int32 version 201, int32 count,
+//   count x (int32 campaign id, int32 offset of its record from the list's first byte),
+//   the campaign records in list order.
+// Version 200 (read only): int32 version 200, int32 count, the records.
+// A list may begin anywhere in a file; its offsets count from its own first byte.
+//
+// Whether the list owns its campaigns is the caller's choice at each call (the delete flags); the
+// destructor deletes them.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+class CCampaignData;
+class CIntSet;
+class CMyFile;
+
+class CCampaignDataList
+{
+public:
+    static constexpr int32_t CURRENT_VERSION = 201;
+    static constexpr int32_t OLD_VERSION = 200;
+    // The most campaigns a list file may announce.
+    static constexpr int32_t MAX_CAMPAIGNS = 10000;
+
+    CCampaignDataList() = default;
+    ~CCampaignDataList(); // clears with delete
+    CCampaignDataList(const CCampaignDataList&) = delete;
+    CCampaignDataList& operator=(const CCampaignDataList&) = delete;
+
+    // Empties the list, deleting each campaign when asked.
+    void Clear(bool bDelete);
+    void AddTail(CCampaignData* pCampaign) { m_list.push_back(pCampaign); }
+    int GetCount() const { return static_cast<int>(m_list.size()); }
+    std::list<CCampaignData*>::const_iterator begin() const { return m_list.begin(); }
+    std::list<CCampaignData*>::const_iterator end() const { return m_list.end(); }
+
+    // The first campaign with that id, or null.
+    CCampaignData* GetCampaign(int32_t nCampaignId) const;
+    // Finds the first campaign with that id (deleting it when asked) and removes every entry holding
+    // that pointer (when none is found, every null entry).
+    void RemoveById(int32_t nCampaignId, bool bDelete);
+
+    // Writes version 201 at the current position and leaves the position at the end of the list.
+    // Each index entry holds the offset of its own record, so even repeated ids stay readable.
+    // False when a write failed.
+    bool Write(CMyFile& file);
+    // Empties the list (deleting its campaigns) and reads a list of version 200 or 201 from the
+    // current position. With wanted ids, only those campaigns are kept (version 201: read through the
+    // index, in ascending id order). Fails on an unknown version, a count or offset the file cannot
+    // hold, or a campaign record that fails; the list is then empty.
+    bool Read(CMyFile& file, const CIntSet* pWantedIds = nullptr);
+
+private:
+    std::list<CCampaignData*> m_list;
+};

@@ -1,0 +1,645 @@
+// The city record: construction, the version 20..45 reader, the version 45 writer, the repairs after
+// reading, the links to persons and nations, the rule-table members and the philosophy shares.
+//
+// Version 45 record, in file order (int32 little-endian unless stated; double 8 bytes; uint8 1 byte;
+// text = bytes and a 0 byte; id list = int32 version 1, int32 count, count x int32):
+//   version, raised-army orders, army orders, spare K, spare L, control flags, spare E,
+//   position (x, y), id, spare B, owner nation id, spare A, governor id, spare double B,
+//   spare bytes C and D (uint8), unrest, text H, text G, name, id list M, general list (ids),
+//   unit profile table, resource record, region, tax rate (double), gross income, trade income,
+//   migration, happiness, happiness change, culture points, spending element 13, army-composition
+//   flags, spending (14), flag I (uint8), spare J (uint8), civilisation, barracks shares (4 doubles),
+//   spare double A, building-spending tally, share E, cavalry share, elephant share, share C,
+//   share D (doubles), promoted philosophy, philosophy shares (11 doubles), seven building blocks,
+//   spare O, basic, entertainment and spiritual happiness (doubles), in revolt (uint8), spare F,
+//   the two nation name sets (8 texts), spending weights (14 doubles), payroll factor (double).
+// Building block: budget, under construction (uint8), construction start (date record: version 1,
+// year, month), construction months, level, spare, requirement, previous budget, previous
+// requirement, budget share (double).
+//
+// Older versions (each against the next newer one; dropped fields are read and discarded, absent
+// members keep their values):
+//   44  7 words dropped after the building blocks
+//   43  a word dropped after the culture points
+//   42  blocks without previous requirement;  41 also without previous budget
+//   40  no payroll factor
+//   39  blocks without budget share: the share becomes budget / max(requirement, 1)
+//   38  3 words dropped after the governor id
+//   37  5 doubles dropped after share D; eight blocks 0..7 without previous budget, previous
+//       requirement and share (no share computed); blocks 3 and 7 dropped, slot 3 untouched
+//   36  block 3 fills slot 3 (only block 7 dropped); two id lists dropped after the three
+//       happiness values
+//   35  the general list read as an id list (the same bytes)
+//   34  an id list dropped after spare O
+//   33  no spending weights
+//   32  a string list dropped in place of the name sets;  31 neither
+//   30  no spare F
+//   29  a word dropped after spare L
+//   28  no revolt flag
+//   27  no control flags
+//   26  no two dropped id lists after the happiness values
+//   25  no basic, entertainment and spiritual happiness
+//   24  no id list dropped after spare O
+//   23  two id lists in place of the general list: the first dropped, the second the generals
+//   22  three id lists there: the first dropped, the second and third the generals
+//   21  neither the 7 dropped words nor spare O after the blocks
+//   20  the spending array holds 13 elements; element 13 keeps the value of its own field
+#include "campaign/Castle.h"
+
+#include "base/MyFile.h"
+#include "base/RecordLimits.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CastleRecordReader.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+#include "people/Table.h"
+#include "campaign/WorldArmy.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+constexpr int kPersonJobOfficer = 1;
+constexpr int kOldBlockCount = 8; // versions 20 to 37 store eight building blocks
+constexpr double kPhilosophyDriftStep = 0.07;
+constexpr double kPromotedMinimumGain = 0.01;
+
+int DrawInt(int lo, int hi)
+{
+    return WLIB_RandomInt(lo, hi, 0, __FILE__, __LINE__);
+}
+
+// Reads an id list whose values are dropped.
+void DropIdList(CCastleRecordReader& in)
+{
+    if (!in.Ok())
+        return;
+    CIntList dropped;
+    in.Check(dropped.Read(in.File()));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+void CCastleBuilding::Repair()
+{
+    m_nBudget = std::clamp(m_nBudget, 0, MAX_BUDGET);
+    m_nRequirement = std::clamp(m_nRequirement, std::max(m_nBudget, 1), MAX_BUDGET);
+    m_nPreviousBudget = m_nBudget;
+    m_nPreviousRequirement = m_nRequirement;
+}
+
+// ---------------------------------------------------------------------------------------------------
+CCastle::CCastle() : m_pTable(std::make_unique<CTable>())
+{
+    for (int i = 0; i < BUILDING_SLOT_COUNT; ++i)
+        m_aBuildings[i].m_nConstructionMonths = INITIAL_CONSTRUCTION_MONTHS[i];
+    DrawInitialPhilosophy();
+}
+
+CCastle::~CCastle() = default;
+
+void CCastle::DrawInitialPhilosophy()
+{
+    for (double& share : m_adPhilosophyShares)
+        share = 0.0;
+    m_nPromotedPhilosophy = DrawInt(1, 10);
+
+    const int a = DrawInt(1, 10);
+    const int b = DrawInt(1, 99);
+    m_adPhilosophyShares[a] = b * 0.01;
+
+    int c = DrawInt(1, 10);
+    while (c == a)
+        c = DrawInt(1, 10);
+    int d = DrawInt(1, 99);
+    while (b + d > 100)
+        d = DrawInt(1, 99);
+    m_adPhilosophyShares[c] = d * 0.01;
+
+    int e = DrawInt(1, 10);
+    while (e == a || e == c)
+        e = DrawInt(1, 10);
+    m_adPhilosophyShares[e] = 1.0 - (b + d) * 0.01;
+}
+
+// ---------------------------------------------------------------------------------------------------
+int32_t CCastle::GetOwnerNationId() const
+{
+    if (m_pOwnerNation)
+        return m_pOwnerNation->GetId();
+    return m_bLinksStored ? m_nStoredOwnerNationId : -1;
+}
+
+int32_t CCastle::GetGovernorId() const
+{
+    if (m_pGovernor)
+        return m_pGovernor->GetId();
+    return m_bLinksStored ? m_nStoredGovernorId : -1;
+}
+
+void CCastle::SetOwnerNation(CNation* pNation)
+{
+    m_pOwnerNation = pNation;
+    m_nStoredOwnerNationId = pNation ? pNation->GetId() : -1;
+}
+
+void CCastle::SetGovernor(CPerson* pPerson)
+{
+    m_pGovernor = pPerson;
+    m_nStoredGovernorId = pPerson ? pPerson->GetId() : -1;
+}
+
+void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)>& findPerson,
+                                           const std::function<CNation*(int32_t)>& findNation)
+{
+    WLIB_Log(25, "Entering CCastle::ConvertLinkIDsToRealPointers\n");
+    if (!m_bLinksStored)
+        return; // already bound (or built in memory): nothing stored to bind
+
+    m_pOwnerNation = findNation ? findNation(m_nStoredOwnerNationId) : nullptr;
+
+    m_pGovernor = nullptr;
+    if (CPerson* pGovernor = findPerson ? findPerson(m_nStoredGovernorId) : nullptr)
+    {
+        const int32_t ownerId = m_pOwnerNation ? m_pOwnerNation->GetId() : -1;
+        if (pGovernor->GetBaseCityId() == m_nId && pGovernor->GetNationId() == ownerId)
+            m_pGovernor = pGovernor;
+    }
+
+    m_GeneralList.Clear();
+    for (int32_t id : m_StoredGeneralIds)
+    {
+        CPerson* pPerson = findPerson ? findPerson(id) : nullptr;
+        if (!pPerson)
+            continue;
+        if (pPerson->m_nJob != kPersonJobOfficer)
+        {
+            WLIB_Log(100, "Person found in general list who wasn't general (name:%s,id:%d,campaignid:%d)\n",
+                     pPerson->GetFullName(), pPerson->GetId(), m_pCampaign ? m_pCampaign->GetCampaignId() : -1);
+            continue;
+        }
+        m_GeneralList.AddTail(pPerson);
+    }
+    m_StoredGeneralIds.Clear();
+    m_bLinksStored = false;
+
+    if (m_pOwnerNation)
+        m_pOwnerNation->GetOwnCities().Add(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+void CCastle::RepairAfterRead()
+{
+    for (double& share : m_adBarracksShares)
+    {
+        if (share > 1.0)
+            share = 1.0;
+        else if (!(share > 0.0)) // also a share that is not a number
+            share = 0.0;
+    }
+    for (CCastleBuilding& building : m_aBuildings)
+        building.Repair();
+}
+
+bool CCastle::Write(CMyFile& file)
+{
+    m_nVersion = WRITE_VERSION;
+    bool ok = true;
+    auto put = [&](auto value) { ok = file.Write(value) && ok; };
+    auto putText = [&](const CMyString& text) { ok = text.Write(file) && ok; };
+
+    put(m_nVersion);
+    put(m_nRaisedArmyOrders);
+    put(m_nArmyOrders);
+    put(m_nSpareK);
+    put(m_nSpareL);
+    put(m_nControlFlags);
+    put(m_nSpareE);
+    ok = m_Position.Write(file) && ok;
+    put(m_nId);
+    put(m_nSpareB);
+    put(GetOwnerNationId());
+    put(m_nSpareA);
+    put(GetGovernorId());
+    put(m_dSpareB);
+    put(m_nSpareC);
+    put(m_nSpareD);
+    put(m_nUnrest);
+    putText(m_strTextH);
+    putText(m_strTextG);
+    putText(m_strName);
+    ok = m_IdListM.Write(file) && ok;
+    if (m_bLinksStored)
+        ok = m_StoredGeneralIds.Write(file) && ok; // the same bytes as the ids-only person list
+    else
+        ok = m_GeneralList.Write(file, true) && ok;
+    ok = m_pTable->Write(file) && ok;
+    ok = m_Resources.Write(file) && ok;
+    put(m_nRegion);
+    put(m_dTaxRate);
+    put(m_nGrossIncome);
+    put(m_nTradeIncome);
+    put(m_nMigration);
+    put(m_nHappiness);
+    put(m_nHappinessChange);
+    put(m_nCulturePoints);
+    put(m_anSpending[SPENDING_CATEGORY_COUNT - 1]);
+    put(m_nArmyCompositionFlags);
+    for (int32_t amount : m_anSpending)
+        put(amount);
+    put(m_bFlagI);
+    put(m_nSpareJ);
+    put(m_nCivilization);
+    for (double share : m_adBarracksShares)
+        put(share);
+    put(m_dSpareA);
+    put(m_nBuildingSpendingTally);
+    put(m_dShareE);
+    put(m_dCavalryShare);
+    put(m_dElephantShare);
+    put(m_dShareC);
+    put(m_dShareD);
+    put(m_nPromotedPhilosophy);
+    for (double share : m_adPhilosophyShares)
+        put(share);
+    for (int i = 0; i < BUILDING_SLOT_COUNT; ++i)
+    {
+        CCastleBuilding& b = m_aBuildings[i];
+        put(b.m_nBudget);
+        put(b.m_bUnderConstruction);
+        ok = b.m_ConstructionStart.Write(file) && ok;
+        put(b.m_nConstructionMonths);
+        put(b.m_nLevel);
+        put(b.m_nSpare);
+        put(b.m_nRequirement);
+        put(b.m_nPreviousBudget);
+        put(b.m_nPreviousRequirement);
+        put(m_adBudgetShares[i]);
+    }
+    put(m_nSpareO);
+    put(m_dBasicHappiness);
+    put(m_dEntertainmentHappiness);
+    put(m_dSpiritualHappiness);
+    put(m_bInRevolt);
+    put(m_nSpareF);
+    for (auto& set : m_aNationNameSets)
+        for (CMyString& text : set)
+            putText(text);
+    for (double weight : m_adSpendingWeights)
+        put(weight);
+    put(m_dPayrollFactor);
+    return ok;
+}
+
+bool CCastle::Read(CMyFile& file)
+{
+    m_GeneralList.Clear();
+    int32_t version = 0;
+    if (!file.Read(version))
+    {
+        WLIB_Log(100, "CCastle::Read() - city record cut short before its version\n");
+        RepairAfterRead();
+        return false;
+    }
+    m_nVersion = version;
+    if (version < OLDEST_VERSION || version > WRITE_VERSION)
+    {
+        WLIB_Log(100, "CCastle::Read() - Unkown version of castle read in\n");
+        RepairAfterRead();
+        return false;
+    }
+    const bool ok = ReadVersioned(file, version);
+    if (!ok)
+        WLIB_Log(100, "CCastle::Read() - city record of version %d is damaged or cut short\n", version);
+    RepairAfterRead();
+    return ok;
+}
+
+bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
+{
+    CCastleRecordReader in(file);
+
+    in.Get(m_nRaisedArmyOrders);
+    in.Get(m_nArmyOrders);
+    in.Get(m_nSpareK);
+    in.Get(m_nSpareL);
+    if (v <= 29)
+        in.Drop<int32_t>();
+    if (v >= 28)
+        in.Get(m_nControlFlags);
+    in.Get(m_nSpareE);
+    if (in.Ok())
+        in.Check(m_Position.Read(file));
+    in.Get(m_nId);
+    in.Get(m_nSpareB);
+    int32_t ownerId = -1;
+    int32_t governorId = -1;
+    in.Get(ownerId);
+    in.Get(m_nSpareA);
+    in.Get(governorId);
+    if (v <= 38)
+        in.Drop<int32_t>(3);
+    in.Get(m_dSpareB);
+    in.Get(m_nSpareC);
+    in.Get(m_nSpareD);
+    in.Get(m_nUnrest);
+    if (in.Ok())
+        in.Check(m_strTextH.Read(file));
+    if (in.Ok())
+        in.Check(m_strTextG.Read(file));
+    if (in.Ok())
+        in.Check(m_strName.Read(file));
+    if (in.Ok())
+    {
+        CIntList idListM;
+        in.Check(idListM.Read(file));
+        if (in.Ok())
+            m_IdListM = idListM;
+    }
+
+    // The general list: stored person ids, bound later.
+    CIntList generalIds;
+    if (v <= 23)
+        DropIdList(in);
+    const int generalLists = v <= 22 ? 2 : 1;
+    for (int i = 0; i < generalLists && in.Ok(); ++i)
+        in.Check(generalIds.Read(file));
+
+    if (in.Ok())
+        in.Check(m_pTable->Read(file));
+    if (in.Ok())
+        in.Check(m_Resources.Read(file));
+    in.Get(m_nRegion);
+    in.Get(m_dTaxRate);
+    in.Get(m_nGrossIncome);
+    in.Get(m_nTradeIncome);
+    in.Get(m_nMigration);
+    in.Get(m_nHappiness);
+    in.Get(m_nHappinessChange);
+    in.Get(m_nCulturePoints);
+    if (v <= 43)
+        in.Drop<int32_t>();
+    in.Get(m_anSpending[SPENDING_CATEGORY_COUNT - 1]);
+    in.Get(m_nArmyCompositionFlags);
+    const int spendingStored = v <= 20 ? SPENDING_CATEGORY_COUNT - 1 : SPENDING_CATEGORY_COUNT;
+    for (int i = 0; i < spendingStored; ++i)
+        in.Get(m_anSpending[i]);
+    in.Get(m_bFlagI);
+    in.Get(m_nSpareJ);
+    in.Get(m_nCivilization);
+    in.Get(m_adBarracksShares);
+    in.Get(m_dSpareA);
+    in.Get(m_nBuildingSpendingTally);
+    in.Get(m_dShareE);
+    in.Get(m_dCavalryShare);
+    in.Get(m_dElephantShare);
+    in.Get(m_dShareC);
+    in.Get(m_dShareD);
+    if (v <= 37)
+        in.Drop<double>(5);
+    in.Get(m_nPromotedPhilosophy);
+    in.Get(m_adPhilosophyShares);
+
+    // Building blocks.
+    const int blocks = v <= 37 ? kOldBlockCount : BUILDING_SLOT_COUNT;
+    for (int i = 0; i < blocks && in.Ok(); ++i)
+    {
+        // Versions 20 to 36 drop block 7; version 37 drops blocks 3 and 7.
+        const bool dropped = i >= BUILDING_SLOT_COUNT || (v == 37 && i == SLOT_ARENA);
+        CCastleBuilding b = dropped ? CCastleBuilding() : m_aBuildings[i];
+        double share = dropped ? 0.0 : m_adBudgetShares[i];
+        in.Get(b.m_nBudget);
+        in.Get(b.m_bUnderConstruction);
+        if (in.Ok())
+            in.Check(b.m_ConstructionStart.Read(file));
+        in.Get(b.m_nConstructionMonths);
+        in.Get(b.m_nLevel);
+        in.Get(b.m_nSpare);
+        in.Get(b.m_nRequirement);
+        if (v >= 42)
+            in.Get(b.m_nPreviousBudget);
+        if (v >= 43)
+            in.Get(b.m_nPreviousRequirement);
+        if (v >= 40)
+            in.Get(share);
+        else if (v >= 38)
+            share = static_cast<double>(b.m_nBudget) / std::max(b.m_nRequirement, 1);
+        if (in.Ok() && !dropped)
+        {
+            m_aBuildings[i] = b;
+            m_adBudgetShares[i] = share;
+        }
+    }
+
+    if (v >= 21 && v <= 44)
+        in.Drop<int32_t>(7);
+    if (v >= 21)
+        in.Get(m_nSpareO);
+    if (v >= 25 && v <= 34)
+        DropIdList(in);
+    if (v >= 26)
+    {
+        in.Get(m_dBasicHappiness);
+        in.Get(m_dEntertainmentHappiness);
+        in.Get(m_dSpiritualHappiness);
+    }
+    if (v >= 27 && v <= 36)
+    {
+        DropIdList(in);
+        DropIdList(in);
+    }
+    if (v >= 29)
+        in.Get(m_bInRevolt);
+    if (v >= 31)
+        in.Get(m_nSpareF);
+    if (v == 32 && in.Ok())
+    {
+        CStringList dropped;
+        in.Check(dropped.Read(file));
+    }
+    if (v >= 33)
+        for (auto& set : m_aNationNameSets)
+            for (CMyString& text : set)
+                if (in.Ok())
+                    in.Check(text.Read(file));
+    if (v >= 34)
+        in.Get(m_adSpendingWeights);
+    if (v >= 41)
+        in.Get(m_dPayrollFactor);
+
+    // The links stay ids until ConvertLinkIDsToRealPointers.
+    m_pOwnerNation = nullptr;
+    m_pGovernor = nullptr;
+    m_nStoredOwnerNationId = ownerId;
+    m_nStoredGovernorId = governorId;
+    m_StoredGeneralIds = generalIds;
+    m_bLinksStored = true;
+    return in.Ok();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Rule tables for this city.
+int CCastle::GetUnitSupplyCostForCivilization(int nUnitType, int nCivilization)
+{
+    return CASTLE_GetUnitSupplyCost(nUnitType, nCivilization);
+}
+
+int CCastle::GetUnitSupplyCost(int nUnitType) const
+{
+    return CASTLE_GetUnitSupplyCost(nUnitType, m_nCivilization);
+}
+
+bool CCastle::CanRecruitUnitType(int nUnitType) const
+{
+    return CASTLE_CanRecruitUnitType(nUnitType, m_nCivilization, HasHarbour());
+}
+
+int CCastle::GetDivisionSize(int nUnitType)
+{
+    return CASTLE_GetDivisionSize(nUnitType);
+}
+
+double CCastle::GetArmyFlagsFactor(int32_t nFlags)
+{
+    return CASTLE_GetArmyFlagsFactor(nFlags);
+}
+
+double CCastle::GetArmySupplyFactor() const
+{
+    return CASTLE_GetArmySupplyFactor(m_nCivilization);
+}
+
+double CCastle::GetPhilosophyAspectFactor(int nPhilosophy, int nAspect)
+{
+    return CASTLE_GetPhilosophyAspectFactor(nPhilosophy, nAspect);
+}
+
+double CCastle::GetPhilosophyFactor(int nAspect) const
+{
+    return CASTLE_GetPhilosophyFactor(m_adPhilosophyShares, nAspect);
+}
+
+int CCastle::GetQuarterOf(int nValue)
+{
+    return CASTLE_GetQuarterOf(nValue);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Philosophy shares.
+double CCastle::GetPhilosophyShareSum() const
+{
+    double sum = 0.0;
+    for (double share : m_adPhilosophyShares)
+        sum += share;
+    return sum;
+}
+
+bool CCastle::NormalizePhilosophyShares()
+{
+    const double sum = GetPhilosophyShareSum();
+    if (!(sum > 0.0))
+        return false; // all zero (or damaged): dividing would give NaN for ever
+    for (double& share : m_adPhilosophyShares)
+        share /= sum;
+    return true;
+}
+
+void CCastle::UpdatePhilosophyShares(double dPromotedGain)
+{
+    const int p = m_nPromotedPhilosophy;
+    const bool promotedValid = p >= 0 && p < PHILOSOPHY_COUNT;
+    const double before = promotedValid ? m_adPhilosophyShares[p] : 0.0;
+    double saved[PHILOSOPHY_COUNT];
+    std::copy(std::begin(m_adPhilosophyShares), std::end(m_adPhilosophyShares), saved);
+    for (int i = 0; i < PHILOSOPHY_COUNT; ++i)
+    {
+        double m;
+        if (i == p)
+            m = dPromotedGain;
+        else
+        {
+            const int draw = DrawInt(-1, 1);
+            m = draw * kPhilosophyDriftStep;
+        }
+        m_adPhilosophyShares[i] *= 1.0 + m;
+    }
+    if (!NormalizePhilosophyShares())
+    {
+        // Shares without a positive sum (all zero in a file) cannot be divided by it: they stay as
+        // they were instead of turning into NaN for ever. The draws above are taken all the same.
+        std::copy(std::begin(saved), std::end(saved), m_adPhilosophyShares);
+        return;
+    }
+    if (!promotedValid)
+        return;
+    double& promoted = m_adPhilosophyShares[p];
+    if (promoted - before < kPromotedMinimumGain && promoted < 1.0)
+    {
+        promoted += kPromotedMinimumGain;
+        NormalizePhilosophyShares();
+    }
+}
+
+void CCastle::PromotePhilosophy(double dAmount)
+{
+    if (!(dAmount >= 0.0 && dAmount <= 1.0))
+        return;
+    const int p = m_nPromotedPhilosophy;
+    if (p < 0 || p >= PHILOSOPHY_COUNT)
+        return;
+    const double s = m_adPhilosophyShares[p];
+    const double newShare = std::min(1.0, s + dAmount);
+    m_adPhilosophyShares[p] = newShare;
+    if (s < 1.0)
+    {
+        const double scale = (1.0 - newShare) / (1.0 - s);
+        for (int i = 0; i < PHILOSOPHY_COUNT; ++i)
+            if (i != p)
+                m_adPhilosophyShares[i] *= scale;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+double CCastle::GetCultureIndex() const
+{
+    const int32_t population = GetPopulation();
+    if (population <= 0)
+        return 0.0;
+    return std::min(1.0, static_cast<double>(m_nCulturePoints) / population);
+}
+
+void CCastle::FillPersonCityView(SPersonCityView& view) const
+{
+    view.nId = m_nId;
+    view.nRegionId = m_nRegion;
+    view.nCivilization = m_nCivilization;
+    view.nOwnerNationId = GetOwnerNationId();
+    view.nHappiness = m_nHappiness;
+    view.bHasHarbour = HasHarbour();
+    std::copy(std::begin(m_adPhilosophyShares), std::end(m_adPhilosophyShares), view.dPhilosophyShare);
+    view.dGeneralSkillFactor = GetPhilosophyFactor(ASPECT_GENERAL_SKILL);
+    view.dGeneralHonourFactor = GetPhilosophyFactor(ASPECT_GENERAL_HONOUR);
+    view.dCultureIndex = GetCultureIndex();
+    view.strName = m_strName.GetStdString();
+    view.pRuler = m_pOwnerNation ? m_pOwnerNation->GetRuler() : nullptr;
+    view.pGovernor = m_pGovernor;
+}
+
+// ---------------------------------------------------------------------------------------------------
+void CCastle::RemoveWorldArmy(const CWorldArmy* pArmy)
+{
+    for (ArmyList* pList : {&m_BasedArmies, &m_EnemyArmiesInReach, &m_OwnArmiesInReach})
+        std::erase(*pList, pArmy);
+}
+
+int32_t CCastle::GetArmyListStrength(const ArmyList& armies)
+{
+    int64_t total = 0;
+    for (const CWorldArmy* pArmy : armies)
+        if (pArmy)
+            total += pArmy->GetStrength();
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+}

@@ -1,0 +1,298 @@
+// CCastle: one city of the campaign map — identity and place, owner nation and governor, generals
+// and residents, seven building slots, population, treasury and unit reserves (CCastleResource),
+// philosophy, happiness and culture, budget settings and the world armies that belong to it or move
+// towards it. CCastleBuilding is one building slot.
+//
+// Ownership: the campaign's city list (campaign/CastleList.h) owns every city. A city owns only its
+// embedded members: it deletes no person, nation, world army or campaign. The person lists and the
+// army lists hold plain pointers to objects the campaign owns.
+//
+// Links: a city read from a file holds its owner nation, governor and generals as stored ids until
+// ConvertLinkIDsToRealPointers binds them (after the whole campaign has been read).
+//
+// Record: version 45 written, 20 to 45 read (campaign/Castle.cpp gives the field order and the older
+// layouts). Every read repairs the barracks shares and the building budgets afterwards.
+//
+// Determinism: the constructor draws the promoted philosophy and the philosophy shares from the counted
+// random stream 0 — every city read from a file and every scratch city draws.
+#pragma once
+
+#include "base/Date.h"
+#include "base/IntList.h"
+#include "base/Pt2i.h"
+#include "base/wlib_string.h"
+#include "campaign/CastleResource.h"
+#include "campaign/CastleRules.h"
+#include "people/PersonLinks.h"
+#include "people/PersonList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMyFile;
+class CNation;
+class CPerson;
+class CTable;
+class CWorldArmy;
+class CCampaignData;
+class CPathMapInformation;
+
+// One building slot. Plain record; the city's file format stores every field (with the slot's budget
+// share, which the city keeps beside the slots).
+class CCastleBuilding
+{
+public:
+    static constexpr int32_t MAX_BUDGET = 1000000;
+
+    int32_t m_nRequirement = 500;         // gold per month the building can use this month
+    int32_t m_nBudget = 0;                // gold assigned this month
+    int32_t m_nPreviousBudget = 0;        // the budget of the turn before
+    int32_t m_nPreviousRequirement = 500; // the requirement of the turn before
+    int32_t m_nSpare = 0;                 // kept and saved
+    uint8_t m_bUnderConstruction = 0;     // construction in progress
+    CDate m_ConstructionStart;            // month in which construction began
+    int32_t m_nConstructionMonths = 3;    // duration in months; also the cost multiplier
+    int32_t m_nLevel = 0;                 // 0 absent, 100 built; the progress in percent meanwhile
+
+    bool IsUnderConstruction() const { return m_bUnderConstruction != 0; }
+    // Budget within 0..MAX_BUDGET, requirement within max(budget, 1)..MAX_BUDGET; the previous
+    // budget and requirement become the current ones.
+    void Repair();
+};
+
+class CCastle
+{
+public:
+    // ---- sizes and versions ----------------------------------------------------------------------
+    static constexpr int32_t WRITE_VERSION = 45;
+    static constexpr int32_t OLDEST_VERSION = 20;
+    static constexpr int SPENDING_CATEGORY_COUNT = 14;
+    static constexpr int BUILDING_SLOT_COUNT = 7;
+    static constexpr int NATION_NAME_SET_COUNT = 2;
+    static constexpr int NATION_NAME_SET_TEXTS = 4;
+    static constexpr int BARRACKS_SHARE_COUNT = 4;
+
+    // Building slots.
+    enum EBuildingSlot
+    {
+        SLOT_BARRACKS = 0,
+        SLOT_MARKET = 1,
+        SLOT_STABLE = 2,
+        SLOT_ARENA = 3,
+        SLOT_LIBRARY = 4,
+        SLOT_RESERVED = 5, // the slot without a building rule
+        SLOT_SHIPYARD = 6,
+    };
+    // Barracks shares.
+    enum EBarracksShare
+    {
+        BARRACKS_SUPPLY = 0,
+        BARRACKS_HEAVY_INFANTRY = 1,
+        BARRACKS_LIGHT_INFANTRY = 2,
+        BARRACKS_ARCHERS = 3,
+    };
+    // Control flags.
+    static constexpr int32_t CONTROL_MILITARY = 0x1;
+    static constexpr int32_t CONTROL_ECONOMIC = 0x2;
+    static constexpr int32_t CONTROL_CULTURE = 0x4;
+    static constexpr int32_t CONTROL_SELF = 0x80000;          // the governor runs the city
+    static constexpr int32_t CONTROL_NOT_PLAYER = 0x100000;   // the owner is not the player's nation
+
+    static constexpr int32_t DEFAULT_ARMY_COMPOSITION_FLAGS = 0x423;
+    static constexpr int32_t NO_HARBOUR = -1;
+
+    // Construction months of the slots at construction.
+    static constexpr int32_t INITIAL_CONSTRUCTION_MONTHS[BUILDING_SLOT_COUNT] = {3, 3, 6, 6, 12, 6, 12};
+
+    using ArmyList = std::vector<CWorldArmy*>;
+
+    // Builds a city with the documented values; draws the promoted philosophy and the philosophy shares
+    // from the counted stream 0 (DrawInitialPhilosophy).
+    CCastle();
+    virtual ~CCastle(); // deletes no person, nation or army
+
+    CCastle(const CCastle&) = delete;
+    CCastle& operator=(const CCastle&) = delete;
+
+    // ---- record ---------------------------------------------------------------------------------
+    // Writes version 45. False when a write of the file failed.
+    bool Write(CMyFile& file);
+    // Empties the general list, reads versions 20 to 45 and repairs (RepairAfterRead). A version
+    // outside 20..45 logs one line, reads nothing further, repairs and fails; so does a record cut
+    // short, a count the file cannot hold or a nested record that fails (the members read before the
+    // failure keep what was read). The owner, governor and generals stay stored ids until
+    // ConvertLinkIDsToRealPointers.
+    bool Read(CMyFile& file);
+    // The repairs every read ends with: barracks shares clamped to 0..1, every slot repaired.
+    void RepairAfterRead();
+
+    // ---- links ----------------------------------------------------------------------------------
+    // Binds the stored owner nation, governor and generals: unknown ids give null / are dropped; the
+    // governor stays only when based here and of the owner nation; a general whose job is not officer
+    // is dropped with a log line. The city is appended to its owner's own-city list.
+    void ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)>& findPerson,
+                                      const std::function<CNation*(int32_t)>& findNation);
+    // Ids of the stored links (before binding) or of the bound objects: -1 for none.
+    int32_t GetOwnerNationId() const;
+    int32_t GetGovernorId() const;
+    CNation* GetOwnerNation() const { return m_pOwnerNation; }
+    CPerson* GetGovernor() const { return m_pGovernor; }
+    // Set the bound links directly (new cities, change of owner or governor).
+    void SetOwnerNation(CNation* pNation);
+    void SetGovernor(CPerson* pPerson);
+    // The stored ids of the general list while it is not bound (empty afterwards).
+    const CIntList& GetStoredGeneralIds() const { return m_StoredGeneralIds; }
+    bool HasUnboundLinks() const { return m_bLinksStored; }
+
+    // ---- plain access ---------------------------------------------------------------------------
+    int32_t GetId() const { return m_nId; }
+    void SetId(int32_t nId) { m_nId = nId; }
+    CMyString GetName() const { return m_strName; } // a copy
+    const char* GetNameText() const { return m_strName.GetString(); }
+    void SetName(const char* psz) { m_strName.Assign(psz); }
+    const CPt2i& GetPosition() const { return m_Position; }
+    int32_t GetPopulation() const { return m_Resources.m_nPopulation; }
+    int32_t GetHappiness() const { return m_nHappiness; }
+    int32_t GetUnrest() const { return m_nUnrest; }
+    int32_t GetCulturePoints() const { return m_nCulturePoints; }
+    bool IsInRevolt() const { return m_bInRevolt != 0; }
+    bool HasHarbour() const { return m_nHarbour != NO_HARBOUR; }
+    CCastleResource& GetResources() { return m_Resources; }
+    const CCastleResource& GetResources() const { return m_Resources; }
+    CTable& GetTable() { return *m_pTable; }
+    const CTable& GetTable() const { return *m_pTable; }
+    CPersonList& GetGeneralList() { return m_GeneralList; }
+    CPersonList& GetResidentList() { return m_ResidentList; }
+    const CPersonList& GetGeneralList() const { return m_GeneralList; }
+    const CPersonList& GetResidentList() const { return m_ResidentList; }
+    CCampaignData* GetCampaign() const { return m_pCampaign; }
+    void SetCampaign(CCampaignData* p) { m_pCampaign = p; }
+
+    // ---- rule tables (campaign/CastleRules.h) ---------------------------------------------------
+    // The stored civilisation when in 1..8, otherwise 0.
+    int GetCivilization() const { return CASTLE_NormalizeCivilization(m_nCivilization); }
+    static int GetUnitSupplyCostForCivilization(int nUnitType, int nCivilization);
+    int GetUnitSupplyCost(int nUnitType) const;
+    bool CanRecruitUnitType(int nUnitType) const;
+    static int GetDivisionSize(int nUnitType);
+    static int GetNormalDivisionSize() { return CASTLE_NORMAL_DIVISION_SIZE; }
+    static double GetArmyFlagsFactor(int32_t nFlags);
+    double GetArmySupplyFactor() const;
+    static double GetPhilosophyAspectFactor(int nPhilosophy, int nAspect);
+    double GetPhilosophyFactor(int nAspect) const;
+    static int GetQuarterOf(int nValue);
+
+    // ---- philosophy -----------------------------------------------------------------------------
+    // The constructor's draws: promoted philosophy 1..10, then three distinct philosophies 1..10
+    // with shares b, d and 1 - b - d (percent draws 1..99, d redrawn until b + d <= 100).
+    void DrawInitialPhilosophy();
+    // The monthly drift: every share i is multiplied by (1 + m_i), m_p = dPromotedGain for the
+    // promoted philosophy and m_i = random(-1, 1) * 0.07 (one draw per other philosophy, in order)
+    // for the rest; then the shares are divided by their sum; a promoted share that gained less than
+    // 0.01 and is below 1 receives 0.01 more and the shares are divided by their sum again. Shares
+    // whose sum is not positive are left as they are (no division by zero).
+    void UpdatePhilosophyShares(double dPromotedGain);
+    // Raises the promoted share by x (0 <= x <= 1, otherwise nothing), at most to 1, and scales the
+    // others so that the sum stays 1.
+    void PromotePhilosophy(double dAmount);
+    // Divides the shares by their sum; false (shares unchanged) when the sum is not positive.
+    bool NormalizePhilosophyShares();
+    double GetPhilosophyShareSum() const;
+
+    // ---- what persons read of their city ---------------------------------------------------------
+    // Culture points per head of population, at most 1 (0 without population).
+    double GetCultureIndex() const;
+    // Fills the view that random persons read of a city (people/PersonLinks.h): id, region, stored
+    // civilisation, owner nation id, happiness, harbour, philosophy shares, the general-skill and
+    // general-honour philosophy factors, the culture index, the name, the owner's ruler and the
+    // governor. The campaign's person links answer GetCityView with it.
+    void FillPersonCityView(SPersonCityView& view) const;
+
+    // ---- world armies ---------------------------------------------------------------------------
+    // Removes the army from the three army lists.
+    void RemoveWorldArmy(const CWorldArmy* pArmy);
+    // Total strength (CWorldArmy::GetStrength) of an army list, summed in 64 bits and kept within
+    // the int32 range.
+    static int32_t GetArmyListStrength(const ArmyList& armies);
+
+    // ---- members, in declaration order ----------------------------------------------------------
+    int32_t m_nSpareA = 0;
+    int32_t m_nVersion = -1;
+    int32_t m_nSpareB = 1;
+    double m_adSpendingWeights[SPENDING_CATEGORY_COUNT] = {};
+    // Two name sets for a nation founded at this city (first to fourth text each).
+    CMyString m_aNationNameSets[NATION_NAME_SET_COUNT][NATION_NAME_SET_TEXTS];
+    CCastleBuilding m_aBuildings[BUILDING_SLOT_COUNT];
+    double m_adPhilosophyShares[PHILOSOPHY_COUNT] = {};
+    int32_t m_nPromotedPhilosophy = 1;
+    double m_dSpareA = 0.0;
+    int32_t m_nBuildingSpendingTally = 0;
+    double m_dShareC = 0.0;
+    double m_dShareD = 0.0;
+    double m_dShareE = 0.0;
+    double m_dCavalryShare = 0.85;
+    double m_dElephantShare = 0.15;
+    double m_adBarracksShares[BARRACKS_SHARE_COUNT] = {0.25, 0.25, 0.25, 0.25};
+    int32_t m_nRegion = -1;
+    int32_t m_nHarbour = NO_HARBOUR; // not saved
+    int32_t m_nCivilization = -1;
+    double m_dSpareB = 1.0;
+    uint8_t m_nSpareC = 80;
+    uint8_t m_nSpareD = 75;
+    int32_t m_nUnrest = 0;
+    uint8_t m_bInRevolt = 0;
+    std::unique_ptr<CTable> m_pTable;
+    CPt2i m_Position{200, 200};
+    CNation* m_pOwnerNation = nullptr;
+    int32_t m_nControlFlags = 0;
+    int32_t m_nSpareE = 0;
+    int32_t m_nRaisedArmyOrders = 2;
+    int32_t m_nArmyOrders = 0;
+    int32_t m_nSpareF = 0;
+    CPersonList m_GeneralList;  // saved as ids
+    CPersonList m_ResidentList; // not saved
+    int32_t m_nId = 0;
+    CMyString m_strName;
+    CMyString m_strTextG;
+    CMyString m_strTextH;
+    uint8_t m_bFlagI = 1;
+    uint8_t m_nSpareJ = 0;
+    CPerson* m_pGovernor = nullptr;
+    int32_t m_nSpareK = 0;
+    int32_t m_nSpareL = 0;
+    int32_t m_nArmyCompositionFlags = DEFAULT_ARMY_COMPOSITION_FLAGS;
+    CIntList m_IdListM;
+    CIntList m_IdListN; // not saved
+    CCastleResource m_Resources;
+    double m_adBudgetShares[BUILDING_SLOT_COUNT] = {};
+    double m_dPayrollFactor = 1.0;
+    double m_dTaxRate = 0.3;
+    int32_t m_nSpareO = 0;
+    int32_t m_nGrossIncome = 0;
+    int32_t m_nTradeIncome = 0;
+    int32_t m_nMigration = 0;
+    int32_t m_nHappiness = 0;
+    double m_dBasicHappiness = 0.0;
+    double m_dEntertainmentHappiness = 0.0;
+    double m_dSpiritualHappiness = 0.0;
+    int32_t m_nHappinessChange = 0;
+    int32_t m_nCulturePoints = 0;
+    int32_t m_anSpending[SPENDING_CATEGORY_COUNT] = {};
+    CPathMapInformation* m_pLandPathMap = nullptr; // not owned, not saved
+    ArmyList m_BasedArmies;        // world armies based here; not saved
+    ArmyList m_EnemyArmiesInReach; // not saved
+    ArmyList m_OwnArmiesInReach;   // not saved
+    CCampaignData* m_pCampaign = nullptr;
+
+    // Stored links of a city read from a file, until ConvertLinkIDsToRealPointers.
+    int32_t m_nStoredOwnerNationId = -1;
+    int32_t m_nStoredGovernorId = -1;
+    CIntList m_StoredGeneralIds;
+    bool m_bLinksStored = false;
+
+private:
+    bool ReadVersioned(CMyFile& file, int32_t nVersion);
+};

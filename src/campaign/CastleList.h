@@ -1,0 +1,121 @@
+// CCastleList: an ordered list of city pointers (duplicates are not prevented; elements stay in
+// insertion order). The campaign's list owns every city of the campaign; every other list (a nation's
+// cities, dialogs, scratch lists of the turn) only refers to cities.
+//
+// The list never deletes a city on its own: only Clear(true) deletes the cities it holds; the
+// destructor and Clear(false) only forget them.
+//
+// Record (inside the campaign record): int32 version 1, int32 count, then each city's record
+// (campaign/Castle.h) in list order.
+//
+// Sums over populations are formed in 64 bits: population times happiness or unrest overflows 32 bits
+// with real populations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CMyFile;
+class CCastle;
+class CNation;
+class CPerson;
+class CWorldArmy;
+
+class CCastleList
+{
+public:
+    static constexpr int32_t VERSION = 1;
+    // Sane bound on the cities one record may hold.
+    static constexpr int32_t MAX_READ_COUNT = 100000;
+    // Nation id that selects every city.
+    static constexpr int32_t ALL_NATIONS = -1;
+
+    using List = std::vector<CCastle*>;
+
+    CCastleList() = default;
+    CCastleList(const CCastleList&) = default; // copies the references
+    CCastleList& operator=(const CCastleList&) = default;
+    virtual ~CCastleList(); // forgets the cities
+
+    // ---- record ---------------------------------------------------------------------------------
+    // Appends the record's cities. A version other than 1 fails with nothing read further; so does a
+    // count the file cannot hold or a city record that fails to read — then no city of the record is
+    // appended (those already read are deleted), so a damaged campaign never loads half its cities.
+    virtual bool Read(CMyFile& file);
+    // Version 1, the count and every city. False when a write failed.
+    virtual bool Write(CMyFile& file) const;
+
+    // ---- membership -----------------------------------------------------------------------------
+    // With the flag, deletes every city (virtual destructor); then empties the list.
+    void Clear(bool bDeleteElements = false);
+    void Add(CCastle* pCity) { m_list.push_back(pCity); }
+    // Removes from this list every city of the other list.
+    void RemoveAll(const CCastleList& other);
+    // Removes every occurrence of the city; false when it was not in the list.
+    bool Remove(const CCastle* pCity);
+    bool Contains(const CCastle* pCity) const;
+
+    int GetCount() const { return static_cast<int>(m_list.size()); }
+    bool IsEmpty() const { return m_list.empty(); }
+    List::const_iterator begin() const { return m_list.begin(); }
+    List::const_iterator end() const { return m_list.end(); }
+
+    // ---- look-ups -------------------------------------------------------------------------------
+    CCastle* FindById(int32_t nId) const;
+    // The n-th city counting from 1; null below 1 or beyond the count.
+    CCastle* GetAt(int n) const;
+    // The nation's city with the largest population (the first wins ties); null when none.
+    CCastle* FindMostPopulous(int32_t nNationId) const;
+    // The first city whose id is the nation's capital id; null for no nation or no such city.
+    CCastle* FindCapital(const CNation* pNation) const;
+    // The city after / before the given one, wrapping around; null when it is not in the list.
+    CCastle* GetNext(const CCastle* pCity) const;
+    CCastle* GetPrevious(const CCastle* pCity) const;
+
+    // ---- sums and averages (nation id -1: every city) -------------------------------------------
+    int64_t GetTotalCulture() const;
+    int64_t GetTotalPopulation(int32_t nNationId = ALL_NATIONS) const;
+    // sum(population * happiness) / sum(population); 0 for a selection without population.
+    double GetAverageHappiness(int32_t nNationId = ALL_NATIONS) const;
+    // sum(culture points) / sum(population); 0 for a selection without population.
+    double GetCultureIndex(int32_t nNationId = ALL_NATIONS) const;
+    // sum(happiness * population) over the cities owned by exactly that nation, divided (integer
+    // division) by the nation's total population; 0 when either is 0 or less.
+    int GetNationHappiness(int32_t nNationId) const;
+    // round(sum(population * unrest) / total population); 0 when either is 0 or less.
+    int GetAverageUnrest(int32_t nNationId = ALL_NATIONS) const;
+
+    // ---- collections (append to the out list) ---------------------------------------------------
+    // Every city whose own armies within reach (bOwnSide) or enemy armies within reach (otherwise)
+    // have a total strength strictly between nLower and nUpper.
+    void CollectByArmyStrength(CCastleList& out, bool bOwnSide, int32_t nUpper, int32_t nLower) const;
+    // In list order, while fewer than nLimit cities were appended: a city whose enemy armies within
+    // reach have strength e > 0 is appended when its own armies within reach, of strength o, give
+    // o / (e + o) < 0.75 or o < population / 100.
+    void CollectNeedingReinforcement(CCastleList& out, int nLimit) const;
+
+    // ---- changes over all cities ----------------------------------------------------------------
+    // Every city's happiness loses min(amount, happiness) and is then capped at 100.
+    void ReduceHappiness(int32_t nAmount);
+    // Satisfaction of every city's residents (with the cause), and of those whose popularity is below
+    // the limit. Nothing for an amount of 0. Each person's change goes through the installed
+    // satisfaction rule (SetSatisfactionRule).
+    void AdjustResidentsSatisfaction(int32_t nAmount, int32_t nCause);
+    void AdjustResidentsSatisfactionBelowPopularity(int32_t nAmount, int32_t nPopularityLimit, int32_t nCause);
+
+    // The change of one person's satisfaction (amount, cause). The persons' satisfaction rules install
+    // theirs; until then (and after installing an empty function) the amount is kept within -100..100
+    // and added to the satisfaction, which stays within 1..100.
+    using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
+    static void SetSatisfactionRule(SatisfactionRule rule);
+    static void ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nCause);
+    // Removes the army from every city's three army lists.
+    void RemoveWorldArmy(const CWorldArmy* pArmy);
+
+private:
+    // Whether the city counts for the nation id (-1: every city).
+    static bool Selects(const CCastle& city, int32_t nNationId);
+
+    List m_list;
+};

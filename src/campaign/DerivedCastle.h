@@ -1,0 +1,75 @@
+// CDerivedCastle: a city record extended by a few further members that no rule reads; they are
+// constructed, saved and restored. CDerivedCastleList: the campaign's list of derived cities, which it
+// owns (destroying the list deletes every derived city in it).
+//
+// Derived city record: the city record (campaign/Castle.h), then int32 extension version 1, extension
+// words 2, 1, 5, 6, 3, 4, 7, 8 (in this order), text C, text A (each text its bytes and a 0 byte).
+// An extension version other than 1 ends the record after the version; the extension members keep
+// their values at construction.
+//
+// List record: int32 version 1, int32 count, then each derived city's record in list order.
+#pragma once
+
+#include "base/Pt2i.h"
+#include "base/wlib_string.h"
+#include "campaign/Castle.h"
+
+#include <cstdint>
+#include <vector>
+
+class CMyFile;
+
+class CDerivedCastle : public CCastle
+{
+public:
+    static constexpr int32_t EXTENSION_VERSION = 1;
+    static constexpr int EXTENSION_WORD_COUNT = 8;
+
+    CDerivedCastle() = default;
+    ~CDerivedCastle() override = default;
+
+    // The city record, then the extension (version 1). False when a write failed.
+    bool Write(CMyFile& file);
+    // The city record, then the extension. Fails when the city record fails or the extension is cut
+    // short; an extension version other than 1 ends the read there and still succeeds.
+    bool Read(CMyFile& file);
+
+    // ---- extension members, in declaration order -------------------------------------------------
+    int32_t m_nExtensionSpare = 0; // not saved
+    int32_t m_nExtensionVersion = -1;
+    CMyString m_strTextA;
+    CPt2i m_ExtensionPoint{0, 0}; // not saved
+    CMyString m_strTextB;         // not saved
+    CMyString m_strTextC;
+    int32_t m_anExtensionWords[EXTENSION_WORD_COUNT] = {}; // words 1 to 8
+};
+
+class CDerivedCastleList
+{
+public:
+    static constexpr int32_t VERSION = 1;
+    static constexpr int32_t MAX_READ_COUNT = 100000;
+
+    CDerivedCastleList() = default;
+    CDerivedCastleList(const CDerivedCastleList&) = delete;
+    CDerivedCastleList& operator=(const CDerivedCastleList&) = delete;
+    virtual ~CDerivedCastleList(); // deletes every derived city
+
+    // Appends the record's derived cities. A version other than 1 fails with nothing read further; a
+    // count the file cannot hold or a derived city that fails also fails, and then none of the
+    // record's cities is appended.
+    virtual bool Read(CMyFile& file);
+    virtual bool Write(CMyFile& file) const;
+
+    // Takes ownership.
+    void Add(CDerivedCastle* pCity) { m_list.push_back(pCity); }
+    // Deletes every derived city.
+    void Clear();
+    int GetCount() const { return static_cast<int>(m_list.size()); }
+    CDerivedCastle* GetAt(int nIndex) const; // from 0; null out of range
+    std::vector<CDerivedCastle*>::const_iterator begin() const { return m_list.begin(); }
+    std::vector<CDerivedCastle*>::const_iterator end() const { return m_list.end(); }
+
+private:
+    std::vector<CDerivedCastle*> m_list;
+};

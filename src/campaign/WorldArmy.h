@@ -1,0 +1,163 @@
+// CWorldArmy: one army on the campaign map: a band of generals (persons, each commanding soldiers of one
+// unit type) that marches over the world grid from its home city, carries supplies and keeps a morale.
+// A fleet is the same record with kind 1 and moves on the sea grid.
+//
+// The campaign creates every army (CCampaignData::NewWorldArmy), owns it through its world army list
+// and deletes it; cities and nations hold further lists of army pointers without owning them.
+//
+// Record, version 12 (written): int32 version, flags A and B, raised, flag C (one byte each),
+// float64 movement per turn, float64 movement points, int32 march mode, the remaining route
+// (CPt2iList), the reach map (CUIntMap), int32 home city id, int32 status word, int32 id, int32 word D,
+// move target (int32 x, y), position (int32 x, y), int32 leader id, int32 kind, one byte encamped,
+// int32 supplies, int32 morale, the planned route (CPt2iList), order destination (int32 x, y),
+// int32 orders, int32 value E, int32 target army id, int32 target city id, one byte national,
+// float64 raising fraction, one byte automatic, the generals (CPersonList, ids only). Versions 1 to 11
+// are read as their table in the docs describes (docs/campaign-world-armies.md).
+#pragma once
+
+#include "base/IntList.h"
+#include "base/Pt2i.h"
+#include "base/Pt2iList.h"
+#include "base/UIntMap.h"
+#include "people/PersonList.h"
+
+#include <cstdint>
+#include <functional>
+
+class CCampaignData;
+class CCastle;
+class CMyFile;
+class CNation;
+class CPathMapInformation;
+class CPerson;
+
+class CWorldArmy
+{
+public:
+    static constexpr int32_t CURRENT_VERSION = 12;
+
+    // Kinds.
+    static constexpr int32_t KIND_LAND = 0;
+    static constexpr int32_t KIND_FLEET = 1;
+
+    // Order bits.
+    static constexpr int32_t ORDERS_LAND_RAISED = 2;
+    static constexpr int32_t ORDERS_TURNED_OUT = 0x10000; // turned out of its city to meet an attack
+    static constexpr int32_t ORDERS_FLEET = 0x20000;
+
+    CWorldArmy();
+    // Destroys the member lists and maps; deletes no person and leaves every list of armies alone.
+    ~CWorldArmy();
+    CWorldArmy(const CWorldArmy&) = delete;
+    CWorldArmy& operator=(const CWorldArmy&) = delete;
+
+    // ---- raising -------------------------------------------------------------------------------
+    // Called by the city's army raising right after creation: status word 5, home city, raised, flag C
+    // cleared, kind; a land army stands at the city on the city's land grid with orders 2, a fleet at
+    // the city's harbour site on the campaign's sea grid with orders 0x20000; value E 16. Then the army
+    // is added to the campaign's army-cell map at its own cell. False, with the army untouched, for a
+    // null city or a fleet whose city has no harbour site (the caller then deletes the army).
+    bool RaiseAtCity(CCastle* pCity, int32_t nKind);
+
+    // ---- queries -------------------------------------------------------------------------------
+    CPt2i GetPosition() const { return m_ptPosition; }
+    // Sets x and y (the army-cell map is the caller's business).
+    void SetPosition(const CPt2i& pt)
+    {
+        m_ptPosition.x = pt.x;
+        m_ptPosition.y = pt.y;
+    }
+    // The home city's owner nation, or null without a home city or owner.
+    CNation* GetNation() const;
+    // That nation's id; -1 when the army has no nation.
+    int32_t GetNationId() const;
+    // The other nation's relation toward the army's nation as the bit 1 << relation; flags receive
+    // that bit when the mask (low 8 bits) holds it, else 0; the result is flags != 0. False with flags
+    // untouched when the army has no nation (or the other nation is null).
+    bool GetRelationFlags(const CNation* pOther, int32_t nMask, int32_t& nFlags) const;
+
+    int32_t GetMorale() const { return m_nMorale; }
+    // Adds delta and keeps the morale within 0..100.
+    void AdjustMorale(int32_t nDelta);
+    // 0 without generals; otherwise trunc(S * (L * 0.01f + 0.5) * m) in double precision, with S the
+    // generals' total unit strength, L the leader's leadership (0 when the leader id names no general)
+    // and m = morale * 0.01f + 0.5 rounded to single precision.
+    int32_t GetStrength() const;
+    // The leader, when the leader id names one of the generals; else null.
+    CPerson* GetLeader() const;
+    // Sum of the generals' soldier counts.
+    int32_t GetUnitCount() const;
+    // The cell under the position on the army's path map (row * grid width + column); -1 without one.
+    int32_t GetCellIndex() const;
+    // A fleet always; a land army when the campaign's influence map reports water at its cell.
+    bool IsAtSea() const;
+
+    // Where a city's fleets are put to sea: the position of the city's harbour site in the campaign's
+    // map-site list (the world map's sites install it). False when the city has no such site; without
+    // a look-up no city has one.
+    using HarbourSiteLookup = std::function<bool(const CCastle& city, CPt2i& ptSite)>;
+    static void SetHarbourSiteLookup(HarbourSiteLookup lookup);
+
+    // The water test of IsAtSea for land armies (the influence map installs it; without it no cell is
+    // water). Null restores the default.
+    using WaterTest = std::function<bool(const CWorldArmy&, int32_t nCellIndex)>;
+    static void SetWaterTest(WaterTest test);
+
+    // ---- links ---------------------------------------------------------------------------------
+    // The home city's id: the city's own id once linked, the stored id before.
+    int32_t GetHomeCityId() const;
+    CCastle* GetHomeCity() const { return m_pHomeCity; }
+    // Sets the home city (null for none); the stored id follows it.
+    void SetHomeCity(CCastle* pCity);
+    // After a whole campaign is read: the home city becomes the city the look-up gives for the stored
+    // id (null when it has none); then the generals' ids become persons.
+    void ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32_t)>& findCity,
+                                      const std::function<CPerson*(int32_t)>& findPerson);
+
+    // ---- record --------------------------------------------------------------------------------
+    // Writes version 12 (an army without a home city writes -1 as its id). True when everything was
+    // written.
+    bool Write(CMyFile& file) const;
+    // Reads versions 1 to 12. An unknown version leaves the army as constructed and answers true
+    // (older lists go on with the next record, as stored files expect); a record that ends early or is
+    // damaged answers false (the list stops).
+    bool Read(CMyFile& file);
+
+    // ---- members (declaration order) -----------------------------------------------------------
+    CCampaignData* m_pCampaign = nullptr;           // not stored
+    const CPathMapInformation* m_pPathMap = nullptr; // not stored; set when raised
+    int32_t m_nKind = KIND_LAND;
+    int32_t m_nStatusWord = 0; // 5 when raised; kept only
+    uint8_t m_bFlagA = 0;
+    uint8_t m_bFlagB = 0;
+    uint8_t m_bFlagC = 0;
+    uint8_t m_bNational = 0; // listed by its nation rather than by its home city
+    int32_t m_nWordD = 0;
+    int32_t m_nLeaderId = -1;
+    uint8_t m_bRaised = 0;
+    uint8_t m_bEncamped = 0;
+    CPt2iList m_WorkingRoute;        // not stored
+    CPt2iList m_RemainingRoute;      // first point next
+    CPt2iList m_PlannedRoute;        // the whole route of the current move order
+    CIntList m_RouteSupplyProjection; // not stored
+    CUIntMap m_ReachMap;             // cell index -> cost in the low 12 bits
+    int32_t m_nMarchMode = 1;
+    double m_dMovementPoints = 0.0;
+    double m_dMovementPerTurn = 15.0;
+    CPt2i m_ptMoveTarget;
+    CPt2i m_ptOrderDestination;
+    int32_t m_nOrders = ORDERS_LAND_RAISED;
+    int32_t m_nValueE = 16;
+    int32_t m_nTargetArmyId = -1;
+    int32_t m_nTargetCityId = -1;
+    CCastle* m_pHomeCity = nullptr;
+    int32_t m_nHomeCityId = -1; // the stored id until the links are restored
+    double m_dRaisingFraction = 0.75;
+    uint8_t m_bAutomatic = 1;
+    CPersonList m_Generals; // the leader first; owns no person
+    int32_t m_nId = -1;
+    int32_t m_nMorale = 60;
+    int32_t m_nSupplies = 0;
+    CPt2i m_ptPosition;
+    int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
+};

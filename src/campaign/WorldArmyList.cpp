@@ -1,0 +1,445 @@
+#include "campaign/WorldArmyList.h"
+
+#include "base/MyFile.h"
+#include "base/RecordLimits.h"
+#include "base/wlib_sys.h"
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <cmath>
+#include <unordered_set>
+#include <utility>
+
+namespace
+{
+CWorldArmyList::MoveCostLookup& MoveCostHook()
+{
+    static CWorldArmyList::MoveCostLookup lookup;
+    return lookup;
+}
+
+bool IsOfKind(const CWorldArmy* pArmy, int32_t nKind)
+{
+    return nKind == -1 || pArmy->m_nKind == nKind;
+}
+} // namespace
+
+void CWorldArmyList::SetMoveCostLookup(MoveCostLookup lookup)
+{
+    MoveCostHook() = std::move(lookup);
+}
+
+// ---- adding and removing -----------------------------------------------------------------------
+
+void CWorldArmyList::Add(CWorldArmy* pArmy)
+{
+    if (pArmy)
+        m_list.push_front(pArmy);
+    else
+        WLIB_Log(75, "CWorldArmyList::Add: null army\n");
+}
+
+void CWorldArmyList::AddTail(CWorldArmy* pArmy)
+{
+    if (pArmy)
+        m_list.push_back(pArmy);
+    else
+        WLIB_Log(75, "CWorldArmyList::AddTail: null army\n");
+}
+
+void CWorldArmyList::AppendAll(const CWorldArmyList& other)
+{
+    const List copy = other.m_list; // the list may append itself
+    m_list.insert(m_list.end(), copy.begin(), copy.end());
+}
+
+bool CWorldArmyList::Remove(const CWorldArmy* pArmy)
+{
+    const size_t before = m_list.size();
+    m_list.remove_if([pArmy](const CWorldArmy* p) { return p == pArmy; });
+    return m_list.size() != before;
+}
+
+void CWorldArmyList::Clear(bool bDeleteArmies)
+{
+    if (bDeleteArmies)
+    {
+        // An army listed twice is freed once (the set only answers "seen"; the list gives the order).
+        std::unordered_set<const CWorldArmy*> seen;
+        for (CWorldArmy* pArmy : m_list)
+            if (seen.insert(pArmy).second)
+                delete pArmy;
+    }
+    m_list.clear();
+    m_PendingIds.clear();
+}
+
+// ---- look-ups ----------------------------------------------------------------------------------
+
+CWorldArmy* CWorldArmyList::FindById(int32_t nId) const
+{
+    for (CWorldArmy* pArmy : m_list)
+        if (pArmy->m_nId == nId)
+            return pArmy;
+    return nullptr;
+}
+
+CWorldArmy* CWorldArmyList::FindByLeader(int32_t nPersonId) const
+{
+    for (CWorldArmy* pArmy : m_list)
+        if (pArmy->m_nLeaderId == nPersonId)
+            return pArmy;
+    return nullptr;
+}
+
+CWorldArmy* CWorldArmyList::FindByGeneral(int32_t nPersonId) const
+{
+    for (CWorldArmy* pArmy : m_list)
+        if (pArmy->m_Generals.FindById(nPersonId))
+            return pArmy;
+    return nullptr;
+}
+
+bool CWorldArmyList::Contains(const CWorldArmy* pArmy) const
+{
+    return IndexOf(pArmy) != -1;
+}
+
+int CWorldArmyList::IndexOf(const CWorldArmy* pArmy) const
+{
+    int index = 0;
+    for (const CWorldArmy* p : m_list)
+    {
+        if (p == pArmy)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+CWorldArmy* CWorldArmyList::GetAt(int n) const
+{
+    if (n <= 0)
+    {
+        WLIB_Log(75, "CWorldArmyList::GetAt: position %d (positions count from 1)\n", n);
+        return nullptr;
+    }
+    for (CWorldArmy* pArmy : m_list)
+        if (--n == 0)
+            return pArmy;
+    return nullptr;
+}
+
+bool CWorldArmyList::HasArmyOfNation(int32_t nNationId) const
+{
+    for (const CWorldArmy* pArmy : m_list)
+        if (pArmy->GetNationId() == nNationId)
+            return true;
+    return false;
+}
+
+int CWorldArmyList::CountOfKind(int32_t nKind) const
+{
+    int n = 0;
+    for (const CWorldArmy* pArmy : m_list)
+        if (pArmy->m_nKind == nKind)
+            ++n;
+    return n;
+}
+
+int32_t CWorldArmyList::GetMaxId() const
+{
+    int32_t nMax = 0;
+    for (const CWorldArmy* pArmy : m_list)
+        if (pArmy->m_nId > nMax)
+            nMax = pArmy->m_nId;
+    return nMax;
+}
+
+CPerson* CWorldArmyList::GetTopRankedLeader() const
+{
+    CPersonList leaders;
+    for (const CWorldArmy* pArmy : m_list)
+        if (CPerson* pLeader = pArmy->GetLeader())
+            leaders.InsertSortedByJobRank(pLeader);
+    return leaders.GetCount() > 0 ? leaders.GetAt(1) : nullptr;
+}
+
+// ---- totals ------------------------------------------------------------------------------------
+
+int32_t CWorldArmyList::GetTotalStrength() const
+{
+    int64_t total = 0;
+    for (const CWorldArmy* pArmy : m_list)
+        total += pArmy->GetStrength();
+    return static_cast<int32_t>(total);
+}
+
+int32_t CWorldArmyList::GetTotalUnitCount() const
+{
+    int64_t total = 0;
+    for (const CWorldArmy* pArmy : m_list)
+        total += pArmy->GetUnitCount();
+    return static_cast<int32_t>(total);
+}
+
+// ---- selections --------------------------------------------------------------------------------
+
+void CWorldArmyList::CollectByRelation(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind) const
+{
+    if (!pNation)
+        return;
+    const List copy = m_list; // out may be this list
+    for (CWorldArmy* pArmy : copy)
+    {
+        int32_t nFlags = 0;
+        if (IsOfKind(pArmy, nKind) && pArmy->GetNation() && pArmy->GetRelationFlags(pNation, nMask, nFlags))
+            out.AddTail(pArmy);
+    }
+}
+
+void CWorldArmyList::CollectByRelationNear(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind,
+                                           const CPt2i& pt, int32_t nLimit) const
+{
+    if (!pNation)
+        return;
+    const MoveCostLookup& cost = MoveCostHook();
+    if (!cost)
+        return;
+    CWorldArmyList related;
+    CollectByRelation(related, nMask, pNation, nKind);
+    for (CWorldArmy* pArmy : related)
+        if (cost(pt, pArmy->GetPosition()) < nLimit)
+            out.AddTail(pArmy);
+}
+
+void CWorldArmyList::CollectByOrders(CWorldArmyList& out, int32_t nMask, int32_t nKind) const
+{
+    const List copy = m_list;
+    for (CWorldArmy* pArmy : copy)
+        if (IsOfKind(pArmy, nKind) && (pArmy->m_nOrders & nMask) != 0)
+            out.AddTail(pArmy);
+}
+
+void CWorldArmyList::CollectAtSea(CWorldArmyList& out) const
+{
+    const List copy = m_list;
+    for (CWorldArmy* pArmy : copy)
+        if (pArmy->IsAtSea())
+            out.AddTail(pArmy);
+}
+
+void CWorldArmyList::CollectByHomeCity(int32_t nCityId, CWorldArmyList& out) const
+{
+    const List copy = m_list;
+    for (CWorldArmy* pArmy : copy)
+        if (pArmy->GetHomeCity() && pArmy->GetHomeCityId() == nCityId)
+            out.AddTail(pArmy);
+}
+
+// ---- nearest army ------------------------------------------------------------------------------
+
+CWorldArmy* CWorldArmyList::FindNearestByRelation(const CPt2i& pt, int32_t nMask, const CNation* pNation,
+                                                  int32_t nKind) const
+{
+    if (!pNation)
+        return nullptr;
+    CWorldArmyList related;
+    CollectByRelation(related, nMask, pNation, nKind);
+    CWorldArmy* pNearest = nullptr;
+    int64_t nBest = 0;
+    for (CWorldArmy* pArmy : related)
+    {
+        const CPt2i pos = pArmy->GetPosition();
+        const int64_t dx = static_cast<int64_t>(pos.x) - pt.x;
+        const int64_t dy = static_cast<int64_t>(pos.y) - pt.y;
+        const int64_t d = dx * dx + dy * dy;
+        if (!pNearest || d < nBest)
+        {
+            pNearest = pArmy;
+            nBest = d;
+        }
+    }
+    return pNearest;
+}
+
+CWorldArmy* CWorldArmyList::FindNearestTo(const CWorldArmy* pArmy, int32_t nMask, int32_t nKind) const
+{
+    if (!pArmy)
+        return nullptr;
+    return FindNearestByRelation(pArmy->GetPosition(), nMask, pArmy->GetNation(), nKind);
+}
+
+// ---- sorting -----------------------------------------------------------------------------------
+
+void CWorldArmyList::InsertByStrength(CWorldArmy* pArmy)
+{
+    if (!pArmy)
+        return;
+    const int32_t nStrength = pArmy->GetStrength();
+    for (auto it = m_list.begin(); it != m_list.end(); ++it)
+    {
+        if ((*it)->GetStrength() < nStrength)
+        {
+            m_list.insert(it, pArmy);
+            return;
+        }
+    }
+    m_list.push_back(pArmy);
+}
+
+void CWorldArmyList::SortByStrength()
+{
+    const List copy = std::move(m_list);
+    m_list.clear();
+    for (CWorldArmy* pArmy : copy)
+        InsertByStrength(pArmy);
+}
+
+// ---- battle bookkeeping ------------------------------------------------------------------------
+
+void CWorldArmyList::AdjustMoraleAfterBattle(double dRatio, bool bWon)
+{
+    int32_t nDelta = 0;
+    if (bWon)
+    {
+        const double d = std::trunc(dRatio * 5.0);
+        nDelta = d >= 100.0 ? 100 : (d <= -100.0 ? -100 : static_cast<int32_t>(d));
+    }
+    else if (dRatio > 0.0)
+    {
+        const double d = std::trunc(-10.0 / dRatio);
+        nDelta = d <= -100.0 ? -100 : static_cast<int32_t>(d);
+    }
+    else
+        nDelta = -100; // no ratio to divide by: the worst defeat
+    for (CWorldArmy* pArmy : m_list)
+        pArmy->AdjustMorale(nDelta);
+}
+
+void CWorldArmyList::AddMovementPoints(double dPoints)
+{
+    for (CWorldArmy* pArmy : m_list)
+        pArmy->m_dMovementPoints += dPoints;
+}
+
+// ---- checking ----------------------------------------------------------------------------------
+
+bool CWorldArmyList::Validate() const
+{
+    for (const CWorldArmy* pArmy : m_list)
+    {
+        if (!pArmy)
+            return false;
+        if (pArmy->m_nId < 0 || pArmy->m_nId > MAX_VALID_ID)
+        {
+            WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId);
+            return false;
+        }
+        if (pArmy->GetUnitCount() == 0)
+        {
+            WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
+            return false;
+        }
+        if (!pArmy->GetLeader())
+        {
+            WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
+                     pArmy->m_nLeaderId, pArmy->m_nId);
+            return false;
+        }
+        const CCastle* pHome = pArmy->GetHomeCity();
+        for (const CPerson* pGeneral : pArmy->m_Generals)
+        {
+            if (!pGeneral)
+                return false; // an unbound general id
+            const CCastle* pBase = pGeneral->GetBaseCityLink();
+            if (pBase != pHome || !pHome)
+            {
+                WLIB_Log(100, "Person");
+                WLIB_Log(100, "(id:%d)", pGeneral->GetId());
+                WLIB_Log(100, "%s ", pGeneral->GetFullName());
+                WLIB_Log(100, "has different base castle(%d) than his/her army's base castle",
+                         pBase ? pBase->GetId() : -1);
+                WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
+                return false;
+            }
+            if (!pHome->GetResidentList().FindById(pGeneral->GetId()))
+            {
+                WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
+                         pGeneral->GetId(), pArmy->m_nId, pHome->GetId());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+bool CWorldArmyList::Write(CMyFile& file, bool bIdsOnly) const
+{
+    bool ok = file.Write(int32_t{1});
+    ok = file.Write(static_cast<int32_t>(m_list.size() + (bIdsOnly ? m_PendingIds.size() : 0))) && ok;
+    for (const CWorldArmy* pArmy : m_list)
+        ok = (bIdsOnly ? file.Write(pArmy->m_nId) : pArmy->Write(file)) && ok;
+    if (bIdsOnly)
+        for (int32_t nId : m_PendingIds)
+            ok = file.Write(nId) && ok;
+    return ok;
+}
+
+bool CWorldArmyList::Read(CMyFile& file, bool bIdsOnly)
+{
+    int32_t nVersion = -1;
+    if (!file.Read(nVersion) || nVersion != 1)
+    {
+        WLIB_Log(75, "CWorldArmyList::Read: unknown version %d\n", nVersion);
+        return false;
+    }
+    int32_t nCount = -1;
+    if (!file.Read(nCount) || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, 4))
+    {
+        WLIB_Log(75, "CWorldArmyList::Read: bad count %d\n", nCount);
+        return false;
+    }
+    for (int32_t i = 0; i < nCount; ++i)
+    {
+        if (bIdsOnly)
+        {
+            int32_t nId = -1;
+            if (!file.Read(nId))
+                return false; // cannot happen: the count fits the file
+            m_PendingIds.push_back(nId);
+            continue;
+        }
+        auto* pArmy = new CWorldArmy;
+        if (!pArmy->Read(file))
+        {
+            delete pArmy;
+            WLIB_Log(75, "CWorldArmyList::Read: army %d of %d ends early\n", i, nCount);
+            return false;
+        }
+        m_list.push_back(pArmy);
+    }
+    return true;
+}
+
+int CWorldArmyList::ConvertLinkIDsToRealPointers(const std::function<CWorldArmy*(int32_t)>& findArmy)
+{
+    int nDropped = 0;
+    for (int32_t nId : m_PendingIds)
+    {
+        CWorldArmy* pArmy = findArmy ? findArmy(nId) : nullptr;
+        if (pArmy)
+            m_list.push_back(pArmy);
+        else
+        {
+            ++nDropped;
+            WLIB_Log(75, "CWorldArmyList::ConvertLinkIDsToRealPointers: no army %d\n", nId);
+        }
+    }
+    m_PendingIds.clear();
+    return nDropped;
+}

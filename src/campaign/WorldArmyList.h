@@ -1,0 +1,122 @@
+// CWorldArmyList: an ordered list of world army pointers (duplicates allowed, order significant), used
+// wherever armies are grouped: the campaign's list of every army (which owns them), a nation's and its
+// military plan's lists, a city's three lists, and working lists. Only the campaign's list deletes
+// armies (Clear(true)); every other list never does.
+//
+// Record, version 1: int32 version, int32 count, then either count army ids (the ids-only form that
+// nations and plans write) or count full army records (the campaign's own list). After an ids-only
+// read the list holds pending ids until ConvertLinkIDsToRealPointers binds them.
+#pragma once
+
+#include "base/Pt2i.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+
+class CMyFile;
+class CNation;
+class CPerson;
+class CWorldArmy;
+
+class CWorldArmyList
+{
+public:
+    // Sane bound on the armies a record may hold.
+    static constexpr int32_t MAX_READ_COUNT = 100000;
+    // Largest id Validate accepts.
+    static constexpr int32_t MAX_VALID_ID = 100000;
+
+    using List = std::list<CWorldArmy*>;
+
+    CWorldArmyList() = default;
+    CWorldArmyList(const CWorldArmyList& other) = default; // copies the pointers
+    CWorldArmyList& operator=(const CWorldArmyList& other) = default;
+    ~CWorldArmyList() = default; // deletes no army
+
+    // ---- adding and removing -------------------------------------------------------------------
+    void Add(CWorldArmy* pArmy);     // at the front (null is ignored)
+    void AddTail(CWorldArmy* pArmy); // at the end (null is ignored)
+    void AppendAll(const CWorldArmyList& other);
+    // Removes every occurrence of the army; true when there was one.
+    bool Remove(const CWorldArmy* pArmy);
+    // With bDeleteArmies every army is destroyed and freed; then the list (and any pending ids) is
+    // emptied.
+    void Clear(bool bDeleteArmies);
+
+    int GetCount() const { return static_cast<int>(m_list.size()); }
+    bool IsEmpty() const { return m_list.empty(); }
+    List::const_iterator begin() const { return m_list.begin(); }
+    List::const_iterator end() const { return m_list.end(); }
+
+    // ---- look-ups (first match in list order) --------------------------------------------------
+    CWorldArmy* FindById(int32_t nId) const;
+    CWorldArmy* FindByLeader(int32_t nPersonId) const;
+    CWorldArmy* FindByGeneral(int32_t nPersonId) const;
+    bool Contains(const CWorldArmy* pArmy) const;
+    int IndexOf(const CWorldArmy* pArmy) const; // 0-based; -1 when absent
+    CWorldArmy* GetAt(int n) const;             // counting from 1; null for n < 1 or n > count
+    bool HasArmyOfNation(int32_t nNationId) const;
+    int CountOfKind(int32_t nKind) const;
+    // The largest id; 0 for an empty list or when every id is below 1.
+    int32_t GetMaxId() const;
+    // The leader with the highest job rank among the armies' leaders (ties: the earlier army); null
+    // when no army has a leader.
+    CPerson* GetTopRankedLeader() const;
+
+    // ---- totals --------------------------------------------------------------------------------
+    int32_t GetTotalStrength() const;
+    int32_t GetTotalUnitCount() const;
+
+    // ---- selections (append to out in list order; kind -1: any kind) --------------------------
+    void CollectByRelation(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind) const;
+    // As CollectByRelation, keeping armies whose move cost from the point is strictly below the limit.
+    // The cost comes from the installed move-cost look-up (the influence map's cities install it);
+    // without one nothing is near.
+    void CollectByRelationNear(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind,
+                               const CPt2i& pt, int32_t nLimit) const;
+    void CollectByOrders(CWorldArmyList& out, int32_t nMask, int32_t nKind) const;
+    void CollectAtSea(CWorldArmyList& out) const;
+    void CollectByHomeCity(int32_t nCityId, CWorldArmyList& out) const;
+
+    using MoveCostLookup = std::function<int32_t(const CPt2i& from, const CPt2i& to)>;
+    static void SetMoveCostLookup(MoveCostLookup lookup);
+
+    // ---- nearest army --------------------------------------------------------------------------
+    // Among CollectByRelation's armies the one with the smallest squared distance to the point (a
+    // later army wins only when strictly nearer); null when the nation is null or none qualifies.
+    CWorldArmy* FindNearestByRelation(const CPt2i& pt, int32_t nMask, const CNation* pNation, int32_t nKind) const;
+    CWorldArmy* FindNearestTo(const CWorldArmy* pArmy, int32_t nMask, int32_t nKind) const;
+
+    // ---- sorting -------------------------------------------------------------------------------
+    // Before the first army of smaller strength; strongest first, equal strengths in insertion order.
+    void InsertByStrength(CWorldArmy* pArmy);
+    // Re-inserts every army with InsertByStrength in the old order (a stable sort).
+    void SortByStrength();
+
+    // ---- battle bookkeeping --------------------------------------------------------------------
+    // delta = trunc(ratio * 5) when won, else trunc(-10 / ratio) (a ratio of 0 or below counts as a
+    // total defeat: -100); every army's morale changes by delta.
+    void AdjustMoraleAfterBattle(double dRatio, bool bWon);
+    void AddMovementPoints(double dPoints);
+
+    // ---- checking and files --------------------------------------------------------------------
+    // False at the first army that is null, has an id outside 0..100000, has no soldiers, whose leader
+    // is not one of its generals, or one of whose generals is based elsewhere or is not a resident
+    // of the home city.
+    bool Validate() const;
+    // True when everything was written.
+    bool Write(CMyFile& file, bool bIdsOnly) const;
+    // Appends what it reads (an ids-only read appends pending ids). False (with a log line) on a
+    // version other than 1 (nothing more read), a count the file cannot hold, or an army record that
+    // ends early; the armies read before stay.
+    bool Read(CMyFile& file, bool bIdsOnly);
+    // Binds the pending ids, in order, to the armies the look-up gives; unknown ids are dropped.
+    // Returns the number dropped.
+    int ConvertLinkIDsToRealPointers(const std::function<CWorldArmy*(int32_t)>& findArmy);
+    int GetPendingIdCount() const { return static_cast<int>(m_PendingIds.size()); }
+
+private:
+    List m_list;
+    std::list<int32_t> m_PendingIds; // ids of an ids-only read, until bound
+};

@@ -1,0 +1,296 @@
+// CNation: one nation of the campaign: its names, colour and flag, its capital and cities, its six
+// government posts, its treaties, wars and friendliness toward every other nation, its world armies,
+// its monthly policy and military plan, and its chronicle.
+//
+// The campaign record creates the nations and keeps them in its nation list (people/NationList.h),
+// in turn order, and deletes them itself. A nation owns none of the persons, cities and world armies
+// it lists.
+//
+// Record: written as version 25, read in versions 16 to 25 (docs/nations.md has the layout and the
+// differences of the older versions). Every read is checked: a short or damaged record, an unknown
+// version or a nested record that fails makes Read fail with a log line.
+//
+// Links: in the file the six post holders, the world armies and the persons are ids. Read keeps the
+// post ids in their own id members (never in the pointer members) and the army ids as pending links;
+// ConvertLinkIDsToRealPointers, run once the whole campaign has been read, binds them and drops post
+// holders that no longer fit (another nation, outside the capital, unknown id). A vacant post is a
+// null pointer; every query on the posts answers neutral values for it and never dereferences null.
+#pragma once
+
+#include "base/Date.h"
+#include "base/IntList.h"
+#include "base/UIntMap.h"
+#include "base/wlib_string.h"
+#include "people/DatedEntryList.h"
+#include "people/DatedRecord.h"
+#include "people/IntSet.h"
+#include "people/LinkList.h"
+#include "people/NationChronicle.h"
+#include "people/NationMilitaryPlan.h"
+#include "people/PersonList.h"
+
+#include <cstdint>
+#include <map>
+
+class CMyFile;
+class CCampaignData;
+class CCastle;
+class CPerson;
+class CWorldArmy;
+
+// Relation levels between two nations and their flags (1 << level).
+constexpr int32_t NATION_RELATION_WAR = 0;
+constexpr int32_t NATION_RELATION_HOSTILE = 1;
+constexpr int32_t NATION_RELATION_NEUTRAL = 2;
+constexpr int32_t NATION_RELATION_ALLIED = 3;
+constexpr int32_t NATION_RELATION_MILITARY_TREATY = 4;
+constexpr int32_t NATION_RELATION_SELF = 5;
+// The flag of an unknown level (and of the reserved level 6).
+constexpr int32_t NATION_RELATION_FLAG_UNKNOWN = 64;
+// Common masks.
+constexpr int32_t NATION_MASK_AT_WAR = 0x1;
+constexpr int32_t NATION_MASK_SELF = 0x20;
+constexpr int32_t NATION_MASK_SELF_OR_MILITARY_TREATY = 0x30;
+constexpr int32_t NATION_MASK_OTHERS = 0x5f;
+
+// Colours 0..17; 10 and -1 mean none. Flag numbers 0..119; 120 and -1 mean none.
+constexpr int32_t NATION_COLOUR_NONE = 10;
+constexpr int32_t NATION_COLOUR_COUNT = 18;
+constexpr int32_t NATION_FLAG_NONE = 120;
+constexpr int32_t NATION_FLAG_COUNT = 120;
+
+// A friendliness the map does not hold counts as this.
+constexpr int32_t NATION_DEFAULT_FRIENDLINESS = 50;
+
+// Bits of the policy flags and the flag word used by this record's neighbours.
+constexpr uint32_t NATION_POLICY_JOINT_ATTACK = 0x80000;
+constexpr int32_t NATION_FLAGWORD_SPLIT_OFF = 0x1;
+
+// The record versions.
+constexpr int32_t NATION_VERSION = 25;
+constexpr int32_t NATION_OLDEST_VERSION = 16;
+
+// Treaty signing dates by partner nation id, ascending.
+using CNationDateMap = std::map<int32_t, CDate>;
+
+class CNation
+{
+public:
+    // The six government posts, in the order of the link fix-up.
+    enum EPost
+    {
+        POST_RULER = 0,
+        POST_BODYGUARD,
+        POST_PRIME_MINISTER,
+        POST_ECONOMY_MINISTER,
+        POST_MILITARY_MINISTER,
+        POST_CULTURE_MINISTER,
+        POST_COUNT
+    };
+    // The job flag of each post (16, 0x4000, 64, 256, 512, 1024).
+    static int32_t GetPostJob(EPost post);
+
+    using CityLinks = CLinkList<CCastle>;
+    using ArmyLinks = CLinkList<CWorldArmy>;
+
+    CNation();
+    virtual ~CNation(); // empties the city lists without deleting cities; deletes no person or army
+
+    CNation(const CNation&) = delete;
+    CNation& operator=(const CNation&) = delete;
+
+    // ---- record --------------------------------------------------------------------------------
+    // Writes version 25; false when a write failed.
+    bool Write(CMyFile& file);
+    // Reads versions 16 to 25. Any other version, a short record or a nested record that fails:
+    // false with a log line (what was read before stays in the members).
+    bool Read(CMyFile& file);
+    // After the whole campaign has been read: binds the world armies (nation and military plan),
+    // empties the person list, and binds the six posts through the person id map. A holder that is
+    // unknown, of another nation or not based in the capital leaves the post vacant; a holder whose
+    // job is not the post's job gets it.
+    void ConvertLinkIDsToRealPointers(const std::map<int32_t, CWorldArmy*>& armyMap,
+                                      const std::map<int32_t, CPerson*>& personMap);
+    // True once the post links are bound (a constructed nation has nothing to bind).
+    bool AreLinksBound() const { return m_bLinksBound; }
+
+    // ---- posts ---------------------------------------------------------------------------------
+    // The holder of a post, or null when it is vacant.
+    CPerson* GetPostHolder(EPost post) const;
+    // Sets a post holder (null: vacant); keeps the post id in step. No job or list changes.
+    void SetPostHolder(EPost post, CPerson* pPerson);
+    // The holder's id: before the fix-up the id read from the file, after it the holder's id; -1 when
+    // vacant.
+    int32_t GetPostHolderId(EPost post) const;
+    CPerson* GetRuler() const { return m_pRuler; }
+    CPerson* GetPrimeMinister() const { return m_pPrimeMinister; }
+    CPerson* GetBodyguard() const { return m_pBodyguard; }
+    CPerson* GetEconomyMinister() const { return m_pEconomyMinister; }
+    CPerson* GetMilitaryMinister() const { return m_pMilitaryMinister; }
+    CPerson* GetCultureMinister() const { return m_pCultureMinister; }
+    bool HasRuler() const { return m_pRuler != nullptr; }
+    int32_t GetRulerId() const { return GetPostHolderId(POST_RULER); }
+    // The post a person holds in this nation, or POST_COUNT when none (null: none).
+    EPost FindPostOf(const CPerson* pPerson) const;
+
+    // ---- plain queries -------------------------------------------------------------------------
+    int32_t GetId() const { return m_nId; }
+    void SetId(int32_t id) { m_nId = id; }
+    const char* GetName() const { return m_strName.GetString(); }
+    CCampaignData* GetCampaign() const { return m_pCampaign; }
+    void SetCampaign(CCampaignData* pCampaign) { m_pCampaign = pCampaign; }
+    bool IsComputerControlled() const { return m_bComputerControlled; }
+    void SetComputerControlled(bool b) { m_bComputerControlled = b; }
+    int32_t GetVersion() const { return m_nVersion; }
+
+    // The own city whose id is the capital id, or null (also when the id names a city the nation
+    // does not own).
+    CCastle* GetCapital() const;
+    bool HasCapital() const { return GetCapital() != nullptr; }
+    int GetCityCount() const { return m_OwnCities.GetCount(); }
+    // The combined power of the nation itself, from its military plan.
+    int32_t GetStrength() const { return m_MilitaryPlan.GetOwnCombinedPower(); }
+    // The total population of the own cities.
+    int64_t GetTotalPopulation() const;
+    // The nation's world army whose generals include the person; null for none (or no person).
+    CWorldArmy* FindWorldArmyOfPerson(const CPerson* pPerson) const;
+    // The unit count of every world army of the campaign whose nation id is this nation's; 0 without
+    // a campaign.
+    int32_t GetTotalWorldArmySoldiers() const;
+    // Stores the army-composition word (set by the monthly orders).
+    void SetArmyCompositionFlags(int32_t flags);
+
+    // ---- relations -----------------------------------------------------------------------------
+    bool IsAtWarWith(const CNation* pNation) const;
+    bool IsAtWarWithId(int32_t id) const;
+    bool HasMilitaryTreatyWith(const CNation* pNation) const;
+    bool IsMilitaryAlly(const CNation* pNation) const;
+    bool HasPoliticalTreatyWith(const CNation* pNation) const;
+    bool HasTradeTreatyWith(const CNation* pNation) const;
+    bool IsAllyById(int32_t id) const;
+    bool IsAlly(const CNation* pNation) const;
+    // At war with the nation; or, when it is no ally, the nation is an ally of one of this nation's
+    // enemies (tested in ascending id order).
+    bool IsHostileTo(const CNation* pNation) const;
+    // 5 itself, 0 at war, 4 military treaty, 3 allied (political treaty), 1 hostile, 2 neutral. A null
+    // nation counts as neutral.
+    int32_t GetRelation(const CNation* pNation) const;
+    // 1 << level.
+    int32_t GetRelationFlag(const CNation* pNation) const;
+    static int32_t RelationFlagOf(int32_t level);
+    // The friendliness toward the nation; 50 when the map holds none (and for no nation).
+    int32_t GetFriendliness(const CNation* pNation) const;
+
+    // The nation list the relation rules consult: the military plan's campaign link.
+    CNationList* GetCampaignNations() const { return m_MilitaryPlan.GetCampaignNations(); }
+
+    // ---- sets, lists and nested records --------------------------------------------------------
+    CIntSet& GetMilitaryTreaties() { return m_MilitaryTreaties; }
+    CIntSet& GetTradeTreaties() { return m_TradeTreaties; }
+    CIntSet& GetPoliticalTreaties() { return m_PoliticalTreaties; }
+    CIntSet& GetWars() { return m_Wars; }
+    CIntSet& GetBrokenMilitaryTreaties() { return m_BrokenMilitaryTreaties; }
+    CIntSet& GetBrokenPoliticalTreaties() { return m_BrokenPoliticalTreaties; }
+    CIntSet& GetBrokenTradeTreaties() { return m_BrokenTradeTreaties; }
+    const CIntSet& GetMilitaryTreaties() const { return m_MilitaryTreaties; }
+    const CIntSet& GetTradeTreaties() const { return m_TradeTreaties; }
+    const CIntSet& GetPoliticalTreaties() const { return m_PoliticalTreaties; }
+    const CIntSet& GetWars() const { return m_Wars; }
+    const CIntSet& GetBrokenMilitaryTreaties() const { return m_BrokenMilitaryTreaties; }
+    const CIntSet& GetBrokenPoliticalTreaties() const { return m_BrokenPoliticalTreaties; }
+    const CIntSet& GetBrokenTradeTreaties() const { return m_BrokenTradeTreaties; }
+    CDatedRecord& GetJointAttack() { return m_JointAttack; }
+    const CDatedRecord& GetJointAttack() const { return m_JointAttack; }
+    CDatedEntryList& GetDatedEntries() { return m_DatedEntries; }
+    const CDatedEntryList& GetDatedEntries() const { return m_DatedEntries; }
+    CNationChronicle& GetChronicle() { return m_Chronicle; }
+    const CNationChronicle& GetChronicle() const { return m_Chronicle; }
+    CNationMilitaryPlan& GetMilitaryPlan() { return m_MilitaryPlan; }
+    const CNationMilitaryPlan& GetMilitaryPlan() const { return m_MilitaryPlan; }
+    ArmyLinks& GetWorldArmies() { return m_WorldArmies; }
+    const ArmyLinks& GetWorldArmies() const { return m_WorldArmies; }
+    CityLinks& GetOwnCities() { return m_OwnCities; }
+    CityLinks& GetBorderCities() { return m_BorderCities; }
+    CityLinks& GetInlandCities() { return m_InlandCities; }
+    CityLinks& GetReservedCities() { return m_ReservedCities; }
+    const CityLinks& GetOwnCities() const { return m_OwnCities; }
+    const CityLinks& GetBorderCities() const { return m_BorderCities; }
+    const CityLinks& GetInlandCities() const { return m_InlandCities; }
+    CPersonList& GetPersons() { return m_Persons; }
+    const CPersonList& GetPersons() const { return m_Persons; }
+    // Takes a deleted world army out of the nation's list and its military plan's lists.
+    void RemoveWorldArmy(const CWorldArmy* pArmy);
+
+    // ---- members, in declaration order (public so that the campaign rules and the tests reach them
+    //      as the game's own code does) -----------------------------------------------------------
+    CIntList m_ReservedListA;              // saved; no rule uses it
+    CIntList m_ReservedListB;              // saved; no rule uses it
+    int32_t m_nId = 0;                     // set by the creator or read
+    int32_t m_nColour = -1;                // 0..17; 10 and -1 none
+    int32_t m_nPreferredColour = -1;
+    int32_t m_nCapitalId = -1;
+    int32_t m_nPreferredFlagNumber = -1;
+    int32_t m_nFlagNumber = -1;            // 0..119; 120 and -1 none
+    int32_t m_nArmyCompositionFlags = 0x423;
+    CPersonList m_Persons;                 // saved as ids; emptied by the link fix-up
+    CCampaignData* m_pCampaign = nullptr;  // not saved
+    CMyString m_strFourthText;
+    uint32_t m_dwPolicyFlags = 0;          // bit 0x80000: a joint-attack agreement is active
+    int32_t m_nReservedA = -1;
+    double m_dNationalTaxRate = 0.0;       // 0.05 .. 0.5
+    int32_t m_nReservedB = 0;
+    int32_t m_anReservedC[13] = {};
+    int32_t m_nFlagWord = 0;               // bit 0: split off from another nation
+    CDatedRecord m_JointAttack;            // date, proposing nation id, target nation id; not saved
+    CIntSet m_MilitaryTreaties;
+    CIntSet m_TradeTreaties;
+    CIntSet m_PoliticalTreaties;
+    CNationMilitaryPlan m_MilitaryPlan;
+    CIntSet m_Wars;
+    CIntList m_ReservedListC;              // saved; no rule uses it
+    ArmyLinks m_WorldArmies;               // the nation's own world armies (not owned)
+    CDatedEntryList m_DatedEntries;        // carried through the file unchanged
+    CUIntMap m_Friendliness;               // nation id -> 0..100; missing counts 50
+    CUIntMap m_ReservedMap;                // saved; no rule uses it
+    CityLinks m_BorderCities;              // own cities with an enemy city within travel cost 1200
+    CityLinks m_InlandCities;              // the other own cities
+    CityLinks m_ReservedCities;            // emptied with the two above; nothing fills it
+    CityLinks m_OwnCities;                 // every city the nation owns (not owned)
+    bool m_bComputerControlled = true;     // not saved
+    int32_t m_anReservedD[3] = {INT32_MAX, INT32_MAX, INT32_MAX};
+    int32_t m_nFirstTargetCityId = -1;
+    int32_t m_nSecondTargetCityId = -1;
+    int32_t m_anReservedE[4] = {-1, -1, -1, -1};
+    int32_t m_nOrderCode = 3;              // set to 5 or 2 by the monthly orders; nothing reads it
+    CNationDateMap m_MilitaryTreatyDates;
+    CNationDateMap m_PoliticalTreatyDates;
+    CNationDateMap m_TradeTreatyDates;
+    CMyString m_strName;
+    CMyString m_strPluralName;
+    CMyString m_strSingularName;
+    CIntSet m_BrokenMilitaryTreaties;
+    CIntSet m_BrokenPoliticalTreaties;
+    CIntSet m_BrokenTradeTreaties;
+    int32_t m_nVersion = 0;                // the version last written or read
+    CNationChronicle m_Chronicle;
+    int32_t m_nRewardFund = 0;
+    CIntList m_AdvisedSituations;          // at most 6, oldest first
+    CIntList m_Advisers;                   // entry for entry with the advised situations
+    double m_dOfficeAverage = -1.0;        // not saved
+    int32_t m_anOfficeAverages[4] = {-1, -1, -1, -1}; // not saved
+    // Post holder ids: read from the file and kept here until the link fix-up; afterwards kept in
+    // step with the pointers below (-1 vacant).
+    int32_t m_anPostIds[POST_COUNT] = {-1, -1, -1, -1, -1, -1};
+    CPerson* m_pRuler = nullptr;           // job 16
+    CPerson* m_pPrimeMinister = nullptr;   // job 64
+    CPerson* m_pBodyguard = nullptr;       // job 0x4000
+    CPerson* m_pEconomyMinister = nullptr; // job 256
+    CPerson* m_pMilitaryMinister = nullptr; // job 512
+    CPerson* m_pCultureMinister = nullptr; // job 1024
+
+private:
+    CPerson*& PostPointer(EPost post);
+    CPerson* const& PostPointer(EPost post) const;
+
+    bool m_bLinksBound = true; // false from Read until the link fix-up
+};

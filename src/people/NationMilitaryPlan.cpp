@@ -1,0 +1,245 @@
+#include "people/NationMilitaryPlan.h"
+
+#include "base/MyFile.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/WorldArmyList.h"
+
+namespace
+{
+bool ValidCell(int row, int column)
+{
+    return row >= 0 && row < CNationMilitaryPlan::ROWS && column >= 0 && column < CNationMilitaryPlan::COLUMNS;
+}
+
+// One row of the posture table: the posture for level <= 1, then the thresholds t1..t4 for e.
+struct PostureRow
+{
+    int32_t nLowLevel;
+    double t1, t2, t3, t4;
+};
+
+constexpr PostureRow POSTURE_F_ABOVE_3 = {1, 3.0, 1.5, 0.85, 0.5};
+constexpr PostureRow POSTURE_F_ABOVE_2 = {2, 4.0, 2.0, 0.8, 0.5};
+constexpr PostureRow POSTURE_F_ABOVE_085 = {4, 6.0, 3.0, 0.8, 0.6};
+constexpr PostureRow POSTURE_F_ABOVE_06 = {8, 6.0, 3.0, 0.8, 0.6};
+constexpr PostureRow POSTURE_F_LOW = {8, 8.0, 4.0, 1.5, 0.85};
+} // namespace
+
+CNationMilitaryPlan::CNationMilitaryPlan()
+{
+    Init();
+}
+
+CNationMilitaryPlan::~CNationMilitaryPlan() = default;
+
+void CNationMilitaryPlan::Init()
+{
+    m_nReservedA = 0;
+    for (int32_t& v : m_anReservedB)
+        v = 0;
+    m_nStrongestStrength = 0;
+    m_nWeakestStrength = INIT_WEAKEST;
+    m_nStrongestId = 0;
+    m_nWeakestId = INIT_WEAKEST;
+    m_nReservedC = 0;
+    m_nTargetId = -1;
+    m_nReservedD = -1;
+    m_nReservedE = 0;
+    m_nReservedF = -1;
+    for (int32_t& v : m_anReservedG)
+        v = 0;
+    m_nSituationWord = 0;
+    for (auto& row : m_anPower)
+        for (int32_t& v : row)
+            v = 0;
+    m_allArmies.Clear();
+    m_enemyArmies.Clear();
+    m_alliedArmies.Clear();
+}
+
+void CNationMilitaryPlan::SetCampaignLinks(CPersonList* pPersons, CNationList* pNations,
+                                           CDerivedCastleList* pDerivedCastles, CCastleList* pCastles)
+{
+    m_pPersons = pPersons;
+    m_pNations = pNations;
+    m_pDerivedCastles = pDerivedCastles;
+    m_pCastles = pCastles;
+}
+
+int32_t CNationMilitaryPlan::GetPower(int row, int column) const
+{
+    return ValidCell(row, column) ? m_anPower[row][column] : 0;
+}
+
+void CNationMilitaryPlan::SetPower(int row, int column, int32_t value)
+{
+    if (ValidCell(row, column))
+        m_anPower[row][column] = value;
+}
+
+void CNationMilitaryPlan::AddPower(int row, int column, int32_t value)
+{
+    if (ValidCell(row, column))
+        m_anPower[row][column] = static_cast<int32_t>(static_cast<uint32_t>(m_anPower[row][column]) +
+                                                      static_cast<uint32_t>(value));
+}
+
+void CNationMilitaryPlan::ComputeCombinedPower(double w0, double w2, double w3)
+{
+    const double sum = w0 + w2 + w3;
+    for (int column = 0; column <= COL_SELF; ++column)
+    {
+        if (!(sum > 0.0))
+        {
+            m_anPower[ROW_COMBINED][column] = 0;
+            continue;
+        }
+        const double weighted = w0 * m_anPower[ROW_MILITARY][column] + w2 * m_anPower[ROW_ECONOMY][column] +
+                                w3 * m_anPower[ROW_SOLDIERS][column];
+        m_anPower[ROW_COMBINED][column] = WLIB_Trunc(weighted / sum);
+    }
+}
+
+void CNationMilitaryPlan::UpdatePosture(int level, double aggressiveness)
+{
+    const int32_t own = m_anPower[ROW_MILITARY][COL_SELF];
+    const int32_t war = m_anPower[ROW_MILITARY][COL_WAR];
+    const int32_t hostile = m_anPower[ROW_MILITARY][COL_HOSTILE];
+    const int32_t allied = m_anPower[ROW_MILITARY][COL_ALLIED];
+
+    m_nSituationWord = 0;
+    if (own <= 0 || war <= 0)
+    {
+        m_nSituationWord = own <= 1000 ? 8 : 4;
+        return;
+    }
+
+    const double f = static_cast<double>(own) / (static_cast<double>(war) + 1.0) * aggressiveness;
+    const double e = static_cast<double>(allied) / (static_cast<double>(hostile) + 1.0) * aggressiveness;
+
+    const PostureRow* pRow;
+    if (f > 3.0)
+        pRow = &POSTURE_F_ABOVE_3;
+    else if (f > 2.0)
+        pRow = &POSTURE_F_ABOVE_2;
+    else if (f > 0.85)
+        pRow = &POSTURE_F_ABOVE_085;
+    else if (f > 0.6)
+        pRow = &POSTURE_F_ABOVE_06;
+    else
+        pRow = &POSTURE_F_LOW;
+
+    int32_t posture;
+    if (level <= 1)
+        posture = pRow->nLowLevel;
+    else if (e > pRow->t1)
+        posture = 1;
+    else if (e > pRow->t2)
+        posture = 2;
+    else if (e > pRow->t3)
+        posture = 4;
+    else if (e > pRow->t4)
+        posture = 8;
+    else
+        posture = 16;
+    m_nSituationWord = posture;
+}
+
+void CNationMilitaryPlan::RemoveWorldArmy(const CWorldArmy* pArmy)
+{
+    m_allArmies.Remove(pArmy);
+    m_enemyArmies.Remove(pArmy);
+    m_alliedArmies.Remove(pArmy);
+}
+
+void CNationMilitaryPlan::ConvertLinkIDsToRealPointers(const std::map<int32_t, CWorldArmy*>& armyMap)
+{
+    m_enemyArmies.ConvertLinkIDsToRealPointers(armyMap);
+    m_alliedArmies.ConvertLinkIDsToRealPointers(armyMap);
+    m_allArmies.ConvertLinkIDsToRealPointers(armyMap);
+}
+
+bool CNationMilitaryPlan::Write(CMyFile& file)
+{
+    m_nVersion = VERSION;
+    const int32_t fields[] = {
+        m_nVersion,         m_nReservedA,       m_anReservedB[0],   m_anReservedB[1],   m_anReservedB[2],
+        m_anReservedB[3],   m_nStrongestStrength, m_nWeakestStrength, m_nStrongestId,  m_nWeakestId,
+        m_nReservedC,       m_nReservedH,       m_anReservedB[3],   m_nTargetId,        m_nReservedI,
+        m_nReservedD,       m_nReservedF,       m_nReservedE,       m_nReservedH,       m_anReservedG[1],
+        m_anReservedG[0],   m_anReservedG[2],   m_anReservedG[3],   m_anReservedG[4],   m_nSituationWord,
+    };
+    bool ok = true;
+    for (int32_t v : fields)
+        ok = file.Write(v) && ok;
+    for (int column = 0; column < COLUMNS; ++column)
+        for (int row = 0; row < ROWS; ++row)
+            ok = file.Write(m_anPower[row][column]) && ok;
+    ok = m_enemyArmies.WriteIds(file) && ok;
+    ok = m_alliedArmies.WriteIds(file) && ok;
+    ok = m_allArmies.WriteIds(file) && ok;
+    return ok;
+}
+
+bool CNationMilitaryPlan::Read(CMyFile& file)
+{
+    int32_t version = 0;
+    if (!file.Read(version))
+    {
+        WLIB_Log(75, "CNationMilitaryPlan::Read: record ends early\n");
+        return false;
+    }
+    m_nVersion = version;
+    if (version != 1 && version != 2)
+    {
+        WLIB_Log(75, "CNationMilitaryPlan::Read: unknown version %d\n", version);
+        return false;
+    }
+
+    int32_t* const fields[] = {
+        &m_nReservedA,       &m_anReservedB[0], &m_anReservedB[1], &m_anReservedB[2], &m_anReservedB[3],
+        &m_nStrongestStrength, &m_nWeakestStrength, &m_nStrongestId, &m_nWeakestId,  &m_nReservedC,
+        &m_nReservedH,       &m_anReservedB[3], &m_nTargetId,      &m_nReservedI,     &m_nReservedD,
+        &m_nReservedF,       &m_nReservedE,     &m_nReservedH,     &m_anReservedG[1], &m_anReservedG[0],
+        &m_anReservedG[2],   &m_anReservedG[3], &m_anReservedG[4], &m_nSituationWord,
+    };
+    for (int32_t* p : fields)
+    {
+        if (!file.Read(*p))
+        {
+            WLIB_Log(75, "CNationMilitaryPlan::Read: record ends early\n");
+            return false;
+        }
+    }
+    for (int column = 0; column < COLUMNS; ++column)
+        for (int row = 0; row < ROWS; ++row)
+            if (!file.Read(m_anPower[row][column]))
+            {
+                WLIB_Log(75, "CNationMilitaryPlan::Read: power table ends early\n");
+                return false;
+            }
+
+    m_enemyArmies.Clear();
+    m_alliedArmies.Clear();
+    m_allArmies.Clear();
+    if (version == 1)
+    {
+        // Whole world-army records: read and dropped; the lists stay empty until the next assessment.
+        for (int i = 0; i < 3; ++i)
+        {
+            CWorldArmyList armies;
+            const bool ok = armies.Read(file, false);
+            armies.Clear(true);
+            if (!ok)
+            {
+                WLIB_Log(75, "CNationMilitaryPlan::Read: bad world-army list in a version 1 plan\n");
+                return false;
+            }
+        }
+        return true;
+    }
+    return m_enemyArmies.ReadIds(file, "CNationMilitaryPlan::Read (enemy armies)") &&
+           m_alliedArmies.ReadIds(file, "CNationMilitaryPlan::Read (allied armies)") &&
+           m_allArmies.ReadIds(file, "CNationMilitaryPlan::Read (all armies)");
+}

@@ -1,0 +1,1380 @@
+#include "people/Person.h"
+
+#include "base/MyFile.h"
+#include "base/PathResolver.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "battle/UnitTypes.h"
+#include "campaign/CampaignShell.h"
+#include "people/IdValuePair.h"
+#include "people/PersonLinks.h"
+#include "people/PersonList.h"
+#include "people/PersonMemory.h"
+#include "people/PersonNameLists.h"
+#include "people/Region.h"
+#include "people/Reward.h"
+#include "people/Table.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+// ---------------------------------------------------------------------------------------------------
+// Construction
+
+CPerson::CPerson(bool bReset)
+    : m_pMemory(std::make_unique<CPersonMemory>())
+    , m_pReward(std::make_unique<CReward>())
+    , m_pSavedTableA(std::make_unique<CTable>())
+    , m_pSavedTableB(std::make_unique<CTable>())
+    , m_pTableA(std::make_unique<CTable>())
+    , m_pTableB(std::make_unique<CTable>())
+    , m_pIdValueList(std::make_unique<CIdValuePairList>())
+{
+    (void)bReset; // the reading construction takes the same defaults: nothing is ever left unset
+    m_pMemory->SetOwner(this);
+    SetDefaults();
+}
+
+CPerson::~CPerson() = default;
+
+void CPerson::SetDefaults()
+{
+    m_nCauseOfDeath = 0;
+    m_nStatus = 0;
+    m_nPhilosophyIndex = 0;
+    m_nAmbition = m_nTemperament = m_nSusceptibility = m_nHonour = m_nResolve = m_nCheer = 50;
+    m_szSpareText4[0] = 0;
+    m_bSpareFlag11 = 0;
+    m_nCivilization = -1;
+    m_bRare = 0;
+    m_nYearOfCreation = -1;
+    m_nCreationMarker = -1;
+    m_szDescription[0] = 0;
+    m_nBehaviourType = -1;
+    for (int32_t& n : m_nBehaviourCode)
+        n = -1;
+    m_szSpareText5[0] = 0;
+    for (int32_t& n : m_nDrawnValue)
+        n = 50;
+    m_nSatisfaction = 75;
+    m_nLoyalty = 75;
+    m_nSpareValue6 = -1;
+    m_nAchievement = 75;
+    m_nPopularity = 75;
+    for (int32_t& n : m_nSpareValues12To24)
+        n = 0;
+    for (int32_t& n : m_nSpareValues25To29)
+        n = -1;
+    m_nRegionId = -1;
+    m_nNameListCulture = 0;
+    m_nWorldArmyId = -1;
+    m_nSecondaryTroopCount = 0;
+    m_nSpareValue9 = 0;
+    for (uint8_t& b : m_bSpareFlags1To9)
+        b = 0;
+    m_bSpareFlag10 = 0;
+    m_nSelectionFlags = 0;
+    m_nSpareValue10 = 0;
+    m_nSpareValue11 = 0;
+    m_nSoldiers = 1;
+    m_szPortraitFile[0] = 0;
+    m_szFamilyName[0] = 0;
+    m_szPersonalName[0] = 0;
+    m_szKnownAsName[0] = 0;
+    m_szOtherName[0] = 0;
+    m_szFullName[0] = 0;
+    m_szSpareText1[0] = 0;
+    m_szSpareText2[0] = 0;
+    m_szSpareText3[0] = 0;
+    m_nReserved2 = 0;
+    m_nId = 0;
+    m_nMale = 1;
+    m_nBirthYear = -70;
+    m_nDrawn0To3 = 0;
+    m_nDeathYear = -1;
+    m_nDrawn65First = 65;
+    m_nDrawn65Second = 65;
+    m_bAlive = 1;
+    m_bPicked = 0;
+    m_nLeadership = 45;
+    m_nUnitType = 0;
+    m_nSuperiorId = 0;
+    m_nGrade = 500;
+    m_nJob = PERSON_JOB_OFFICER;
+    m_nResolveDerived = 0;
+    m_nSpareValue2 = 60;
+    m_nSpareValue3 = 50;
+    m_nSpareValue4 = 60;
+    m_nBattleBehaviourFlags = 0;
+    m_nCombatSkill = 45;
+    m_nSkill2 = m_nSkill3 = m_nSkill4 = 45;
+    m_nPoliticalSkill = 45;
+    m_nSkill5 = 0;
+    m_nNavalSkill = 45;
+    m_nNavalSkill2 = 45;
+    m_nDrawn50To70 = 60;
+    m_nSpareValue5 = 10;
+    m_fTemperamentFactor = 1.0f;
+    m_nSpareValue7 = 0;
+    m_nFatherId = m_nMotherId = m_nSpouseId = -1;
+    m_nFavouredPersonId = -1;
+    m_nSpareValue1 = 0;
+    m_nHomeCityId = 0;
+    m_nBaseCityId = -1;
+    m_pBaseCity = nullptr;
+    m_nSpareValue8 = -1;
+    m_nNationId = 0;
+    m_nPreferenceFlags = 0;
+    m_nBehaviourFlags = 0;
+    m_nPhilosophyFlag = 0;
+    m_nPreferenceFlagsCopy = 0;
+    m_bSpouseRequest = 0;
+    m_nTravelDestinationId = -1;
+    m_pCampaign = nullptr;
+}
+
+void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)
+{
+    if (!psz)
+    {
+        dest[0] = 0;
+        return;
+    }
+    const size_t n = strnlen(psz, PERSON_TEXT_LENGTH);
+    std::memmove(dest, psz, n);
+    dest[n] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Record
+
+namespace
+{
+// Reads fields in order and remembers the first failure; every later read is skipped.
+class CFieldReader
+{
+public:
+    explicit CFieldReader(CMyFile& file) : m_file(file) {}
+    bool Ok() const { return m_bOk; }
+    const char* What() const { return m_pszWhat; }
+
+    template <class T> void Get(T& value, const char* pszWhat)
+    {
+        if (m_bOk && !m_file.Read(value))
+            Fail(pszWhat);
+    }
+    void Flag(uint8_t& value, const char* pszWhat) { Get(value, pszWhat); }
+    void SignedByte(int8_t& value, const char* pszWhat) { Get(value, pszWhat); }
+    void Skip(uint32_t nBytes, const char* pszWhat)
+    {
+        uint8_t scratch[8];
+        while (m_bOk && nBytes > 0)
+        {
+            const uint32_t n = std::min<uint32_t>(nBytes, sizeof(scratch));
+            if (!m_file.Read(scratch, n))
+                Fail(pszWhat);
+            nBytes -= n;
+        }
+    }
+    void Text(char (&dest)[PERSON_TEXT_SIZE], const char* pszWhat)
+    {
+        if (m_bOk && !m_file.ReadString(dest, PERSON_TEXT_SIZE))
+            Fail(pszWhat);
+    }
+    void Text(CMyString& dest, const char* pszWhat)
+    {
+        if (m_bOk && !dest.Read(m_file, PERSON_TEXT_LENGTH))
+            Fail(pszWhat);
+    }
+    void IgnoredText(const char* pszWhat)
+    {
+        char scratch[PERSON_TEXT_SIZE];
+        Text(scratch, pszWhat);
+    }
+    template <class R> void Nested(R& record, const char* pszWhat)
+    {
+        if (m_bOk && !record.Read(m_file))
+            Fail(pszWhat);
+    }
+    void Fail(const char* pszWhat)
+    {
+        m_bOk = false;
+        m_pszWhat = pszWhat;
+    }
+
+private:
+    CMyFile& m_file;
+    bool m_bOk = true;
+    const char* m_pszWhat = "";
+};
+
+// Writes fields in order; the result is false once any write failed.
+class CFieldWriter
+{
+public:
+    explicit CFieldWriter(CMyFile& file) : m_file(file) {}
+    bool Ok() const { return m_bOk; }
+    template <class T> void Put(T value) { m_bOk = m_file.Write(value) && m_bOk; }
+    void Text(const char* psz) { m_bOk = m_file.WriteString(psz) && m_bOk; }
+    void Result(bool b) { m_bOk = b && m_bOk; }
+
+private:
+    CMyFile& m_file;
+    bool m_bOk = true;
+};
+} // namespace
+
+bool CPerson::Write(CMyFile& file) const
+{
+    CFieldWriter w(file);
+    w.Put<int32_t>(PERSON_VERSION);
+    w.Put(m_nId);
+    w.Put(m_nNationId);
+    w.Put(m_nSpareValue1);
+    w.Put(m_nHomeCityId);
+    w.Put(m_nPreferenceFlags);
+    w.Text(m_szFamilyName);
+    w.Text(m_szPersonalName);
+    w.Text(m_szKnownAsName);
+    w.Text(m_szOtherName);
+    w.Text(m_szFullName);
+    w.Text(m_szSpareText1);
+    w.Text(m_szSpareText2);
+    w.Text(m_szSpareText3);
+    for (int i = 0; i < 4; ++i)
+        w.Text("");
+    w.Put(m_nGrade);
+    w.Put(m_nJob);
+    w.Put(m_nDrawn65Second);
+    w.Put(m_nDrawn65First);
+    w.Put(m_nSoldiers);
+    w.Put(m_nSecondaryTroopCount);
+    w.Put<int32_t>(0);
+    w.Put(m_nUnitType);
+    w.Put(m_nLeadership);
+    w.Put(m_nBirthYear);
+    w.Put(m_nMale);
+    w.Put(m_bAlive);
+    w.Put(m_nSuperiorId);
+    w.Put(m_nFatherId);
+    w.Put(m_nMotherId);
+    w.Put(m_nResolveDerived);
+    w.Put(m_nSpareValue2);
+    w.Put(m_nSpareValue3);
+    w.Put(m_nSpareValue4);
+    w.Put(m_nSkill2);
+    w.Put(m_nDrawn50To70);
+    w.Put(m_fTemperamentFactor);
+    w.Put(m_nSpareValue5);
+    w.Put(m_nBattleBehaviourFlags);
+    w.Put(m_nPreferenceFlagsCopy);
+    w.Put(m_nDeathYear);
+    w.Result(m_StoredIdList.Write(file));
+    w.Result(m_pTableB->Write(file));
+    // The nine spare flags in 4-byte groups: each group's first byte is the flag, the other three
+    // carry the flags that follow it, and past the ninth flag the bytes 49, 0, 0.
+    {
+        const uint8_t tail[3] = {49, 0, 0};
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 4; ++j)
+            {
+                const int k = i + j;
+                w.Put(k < 9 ? m_bSpareFlags1To9[k] : tail[k - 9]);
+            }
+    }
+    w.Put(m_bSpareFlag10);
+    w.Result(m_pTableA->Write(file));
+    w.Result(m_pSavedTableB->Write(file));
+    w.Result(m_pSavedTableA->Write(file));
+    w.Result(m_pReward->Write(file));
+    w.Put<int32_t>(0);
+    w.Put(m_bSpareFlag11);
+    w.Put(m_nBaseCityId);
+    w.Put(m_nCivilization);
+    w.Put(m_bRare);
+    w.Text(m_szPortraitFile);
+    w.Put(m_nSpouseId);
+    w.Put(m_nYearOfCreation);
+    w.Put(m_nCreationMarker);
+    w.Put(m_nDrawn0To3);
+    w.Text(m_szDescription);
+    w.Put(m_nBehaviourType);
+    w.Put(m_nAmbition);
+    w.Put(m_nTemperament);
+    w.Put(m_nSusceptibility);
+    w.Put(m_nHonour);
+    w.Put(m_nResolve);
+    w.Put(m_nCheer);
+    w.Text(m_szSpareText4);
+    for (int32_t n : m_nDrawnValue)
+        w.Put(n);
+    w.Put(m_nSatisfaction);
+    w.Put(m_nLoyalty);
+    w.Put(m_nSpareValue6);
+    w.Put(m_nPopularity);
+    for (int32_t n : m_nSpareValues12To24)
+        w.Put(n);
+    w.Put(m_nCombatSkill);
+    w.Put(m_nSkill3);
+    w.Put(m_nSkill4);
+    w.Put(m_nPoliticalSkill);
+    w.Put(m_nSkill5);
+    w.Put(m_nNavalSkill);
+    w.Put(m_nNavalSkill2);
+    w.Put(m_nSpareValue7);
+    w.Put(m_nBehaviourFlags);
+    w.Put(m_nRegionId);
+    for (int32_t n : m_nSpareValues25To29)
+        w.Put(n);
+    w.Put(m_nPhilosophyIndex);
+    w.Put(m_nAchievement);
+    w.Put(0.0);
+    for (int32_t n : m_nBehaviourCode)
+        w.Put(n);
+    w.Text(m_szSpareText5);
+    w.Text(m_strSpareText6.GetString());
+    w.Put(m_nPhilosophyFlag);
+    w.Put(m_nSelectionFlags);
+    w.Put(m_nNameListCulture);
+    w.Text(m_strShortName.GetString());
+    w.Put(m_nTravelDestinationId);
+    w.Put(m_nStatus);
+    w.Put(m_nSpareValue8);
+    w.Result(m_HistoryIds.Write(file));
+    w.Put(m_nFavouredPersonId);
+    w.Put(m_nSpareValue9);
+    w.Result(m_pMemory->Write(file));
+    w.Put(m_nSpareValue10);
+    w.Put(m_nSpareValue11);
+    w.Result(const_cast<CDate&>(m_JoinDate).Write(file));
+    w.Result(const_cast<CDate&>(m_MarriageDate).Write(file));
+    w.Result(m_pIdValueList->Write(file, true));
+    w.Result(m_strWideShortName.Write(file));
+    w.Put(m_nWorldArmyId);
+    w.Put(m_nCauseOfDeath);
+    w.Text(m_strSpareText7.GetString());
+    w.Put(m_bSpouseRequest);
+    return w.Ok();
+}
+
+bool CPerson::Read(CMyFile& file)
+{
+    m_strShortName.Assign("");
+    int32_t nVersion = 0;
+    if (!file.Read(nVersion))
+    {
+        WLIB_Log(100, "CPerson::Read - Error: the record ends before its version.\n");
+        return false;
+    }
+    if (nVersion < PERSON_OLDEST_VERSION || nVersion > PERSON_VERSION)
+    {
+        WLIB_Log(100, "CPerson::Read - Error: unknown person record version %d.\n", nVersion);
+        return false;
+    }
+    const int v = nVersion;
+    m_StoredIdList.Clear();
+    m_pIdValueList->Clear();
+    m_HistoryIds.Clear();
+    m_HistoryList.clear();
+
+    CFieldReader r(file);
+    r.Get(m_nId, "id");
+    r.Get(m_nNationId, "nation id");
+    r.Get(m_nSpareValue1, "spare value 1");
+    r.Get(m_nHomeCityId, "home city id");
+    r.Get(m_nPreferenceFlags, "preference flags");
+    r.Text(m_szFamilyName, "family name");
+    r.Text(m_szPersonalName, "personal name");
+    r.Text(m_szKnownAsName, "known-as name");
+    r.Text(m_szOtherName, "other name");
+    r.Text(m_szFullName, "full name");
+    r.Text(m_szSpareText1, "spare text 1");
+    r.Text(m_szSpareText2, "spare text 2");
+    r.Text(m_szSpareText3, "spare text 3");
+    for (int i = 0; i < 4; ++i)
+        r.IgnoredText("empty text");
+    r.Get(m_nGrade, "grade");
+    r.Get(m_nJob, "job");
+    r.Get(m_nDrawn65Second, "second 65/15 value");
+    r.Get(m_nDrawn65First, "first 65/15 value");
+    r.Get(m_nSoldiers, "soldiers");
+    r.Get(m_nSecondaryTroopCount, "secondary troop count");
+    r.Skip(4, "reserved value");
+    r.Get(m_nUnitType, "unit type");
+    r.SignedByte(m_nLeadership, "leadership");
+    r.Get(m_nBirthYear, "birth year");
+    r.Get(m_nMale, "male flag");
+    r.Flag(m_bAlive, "alive flag");
+    if (v <= 41)
+        r.Skip(1, "old byte after the alive flag");
+    r.Get(m_nSuperiorId, "superior id");
+    r.Get(m_nFatherId, "father id");
+    r.Get(m_nMotherId, "mother id");
+    r.Get(m_nResolveDerived, "resolve-derived value");
+    r.Get(m_nSpareValue2, "spare value 2");
+    r.Get(m_nSpareValue3, "spare value 3");
+    r.Get(m_nSpareValue4, "spare value 4");
+    r.Get(m_nSkill2, "skill 2");
+    r.Get(m_nDrawn50To70, "50..70 value");
+    r.Get(m_fTemperamentFactor, "temperament factor");
+    r.Get(m_nSpareValue5, "spare value 5");
+    r.Get(m_nBattleBehaviourFlags, "battle behaviour flags");
+    r.Get(m_nPreferenceFlagsCopy, "preference flags copy");
+    r.Get(m_nDeathYear, "death year");
+    if (v <= 45)
+    {
+        CIntList ignored;
+        r.Nested(ignored, "old integer list");
+    }
+    r.Nested(m_StoredIdList, "stored id list");
+    r.Nested(*m_pTableB, "unit profile table B");
+    for (int i = 0; i < 9; ++i)
+    {
+        r.Flag(m_bSpareFlags1To9[i], "spare flags");
+        r.Skip(3, "spare flags");
+    }
+    r.Flag(m_bSpareFlag10, "spare flag 10");
+    r.Nested(*m_pTableA, "unit profile table A");
+    r.Nested(*m_pSavedTableB, "saved table B");
+    r.Nested(*m_pSavedTableA, "saved table A");
+    r.Nested(*m_pReward, "rewards");
+    r.Get(m_nReserved2, "reserved value");
+    r.Flag(m_bSpareFlag11, "spare flag 11");
+    r.Get(m_nBaseCityId, "base city id");
+    r.Get(m_nCivilization, "civilisation");
+    r.Flag(m_bRare, "rare flag");
+    r.Text(m_szPortraitFile, "portrait file");
+    r.Get(m_nSpouseId, "spouse id");
+    r.Get(m_nYearOfCreation, "year of creation");
+    r.Get(m_nCreationMarker, "creation marker");
+    r.Get(m_nDrawn0To3, "0..3 value");
+    r.Text(m_szDescription, "description");
+    r.Get(m_nBehaviourType, "behaviour type");
+    r.Get(m_nAmbition, "ambition");
+    r.Get(m_nTemperament, "temperament");
+    r.Get(m_nSusceptibility, "susceptibility");
+    r.Get(m_nHonour, "honour");
+    r.Get(m_nResolve, "resolve");
+    r.Get(m_nCheer, "cheer");
+    r.Text(m_szSpareText4, "spare text 4");
+    for (int32_t& n : m_nDrawnValue)
+        r.Get(n, "drawn values");
+    r.Get(m_nSatisfaction, "satisfaction");
+    r.Get(m_nLoyalty, "loyalty");
+    r.Get(m_nSpareValue6, "spare value 6");
+    r.Get(m_nPopularity, "popularity");
+    for (int32_t& n : m_nSpareValues12To24)
+        r.Get(n, "spare values 12 to 24");
+    r.Get(m_nCombatSkill, "combat skill");
+    r.Get(m_nSkill3, "skill 3");
+    r.Get(m_nSkill4, "skill 4");
+    r.Get(m_nPoliticalSkill, "political skill");
+    r.Get(m_nSkill5, "skill 5");
+    r.Get(m_nNavalSkill, "naval skill");
+    r.Get(m_nNavalSkill2, "second naval value");
+    r.Get(m_nSpareValue7, "spare value 7");
+    if (v <= 28)
+        r.Skip(4, "old value before the behaviour flags");
+    r.Get(m_nBehaviourFlags, "behaviour flags");
+    r.Get(m_nRegionId, "region id");
+    for (int32_t& n : m_nSpareValues25To29)
+        r.Get(n, "spare values 25 to 29");
+    if (v <= 46)
+        r.Skip(4, "old value before the philosophy index");
+    r.Get(m_nPhilosophyIndex, "philosophy index");
+    r.Get(m_nAchievement, "achievement");
+    r.Skip(v <= 38 ? 4 : 8, "reserved value");
+    for (int32_t& n : m_nBehaviourCode)
+        r.Get(n, "behaviour codes");
+    r.Text(m_szSpareText5, "spare text 5");
+    r.Text(m_strSpareText6, "spare text 6");
+    r.Get(m_nPhilosophyFlag, "philosophy flag");
+    r.Get(m_nSelectionFlags, "selection flags");
+    r.Get(m_nNameListCulture, "name-list culture");
+    if (v >= 28)
+        r.Text(m_strShortName, "short name");
+    if (v >= 30 && v <= 34)
+        r.Skip(4, "old value before the travel destination");
+    if (v >= 30)
+        r.Get(m_nTravelDestinationId, "travel destination");
+    if (v >= 32)
+        r.Get(m_nStatus, "status");
+    else if (v == 31)
+        r.Skip(1, "old status byte");
+    if (v >= 33)
+        r.Get(m_nSpareValue8, "spare value 8");
+    if (v >= 34)
+        r.Nested(m_HistoryIds, "reign history ids");
+    if (v >= 36)
+    {
+        r.Get(m_nFavouredPersonId, "favoured person id");
+        r.Get(m_nSpareValue9, "spare value 9");
+    }
+    if (v >= 37)
+    {
+        r.Nested(*m_pMemory, "memory");
+        r.Get(m_nSpareValue10, "spare value 10");
+        r.Get(m_nSpareValue11, "spare value 11");
+    }
+    if (v >= 38)
+        r.Nested(m_JoinDate, "join date");
+    if (v >= 40)
+        r.Nested(m_MarriageDate, "marriage date");
+    if (v >= 41 && r.Ok() && !m_pIdValueList->Read(file, true))
+        r.Fail("id/value list");
+    if (v >= 43 && r.Ok() && !m_strWideShortName.Read(file, PERSON_WIDE_SHORT_NAME_LENGTH))
+        r.Fail("wide short name");
+    if (v >= 44)
+        r.Get(m_nWorldArmyId, "world army id");
+    if (v >= 45)
+        r.Get(m_nCauseOfDeath, "cause of death");
+    if (v >= 48)
+        r.Text(m_strSpareText7, "spare text 7");
+    if (v >= 49)
+        r.Flag(m_bSpouseRequest, "spouse-request flag");
+
+    if (!r.Ok())
+    {
+        WLIB_Log(100, "CPerson::Read - Error: version %d record of person %d is damaged or cut short at the %s.\n",
+                 v, m_nId, r.What());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Small queries and setters
+
+int32_t CPerson::GetCurrentYear() const
+{
+    int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
+    int32_t nMonth = 0;
+    PERSON_GetLinks().GetDate(m_pCampaign, nYear, nMonth);
+    return nYear;
+}
+
+int32_t CPerson::GetAge(int32_t nYear) const
+{
+    if (nYear == INT32_MAX)
+        nYear = GetCurrentYear();
+    return nYear - m_nBirthYear;
+}
+
+int32_t CPerson::GetYearsServed(int32_t nYear) const
+{
+    if (nYear == INT32_MAX)
+        nYear = GetCurrentYear();
+    if (nYear - m_nBirthYear <= 15)
+        return 0;
+    return std::max(0, nYear - m_JoinDate.GetYear() + 1);
+}
+
+int32_t CPerson::JobRank(int32_t nJob)
+{
+    switch (nJob)
+    {
+    case PERSON_JOB_OFFICER: return 300;
+    case PERSON_JOB_ROYAL_FAMILY: return 400;
+    case PERSON_JOB_RULER: return 1000;
+    case PERSON_JOB_GOVERNOR: return 500;
+    case PERSON_JOB_PRIME_MINISTER: return 900;
+    case PERSON_JOB_ECONOMY_MINISTER: return 702;
+    case PERSON_JOB_MILITARY_MINISTER: return 703;
+    case PERSON_JOB_CULTURE_MINISTER: return 701;
+    case PERSON_JOB_BODYGUARD: return 700;
+    default: return 0;
+    }
+}
+
+int32_t CPerson::GetJobRank(int32_t nJob) const
+{
+    return JobRank(nJob == 0 ? m_nJob : nJob);
+}
+
+int32_t CPerson::GetUnitStrength(int32_t nUnitType, int32_t nSoldiers) const
+{
+    const int32_t n = nSoldiers < 0 ? m_nSoldiers : nSoldiers;
+    if (n == 0)
+        return 0;
+    const float f = (m_pCampaign && m_pBaseCity)
+                        ? UNITS_GetCivUnitFactor(nUnitType, PERSON_GetLinks().GetCityCivilization(m_pBaseCity))
+                        : 1.0f;
+    const float w = UNITS_GetUnitTypeWeight(nUnitType);
+    const int32_t s = nUnitType == 8 ? m_nNavalSkill : m_nCombatSkill;
+    const float fSkill = static_cast<float>(s) * 0.01f + 0.5f;
+    const float fValue = fSkill * static_cast<float>(n) * w * f;
+    return std::max(1, WLIB_RoundF(fValue));
+}
+
+int32_t CPerson::GetTroopPower(int32_t nUnitType, int32_t nSoldiers) const
+{
+    int32_t n = nSoldiers;
+    int32_t c = 0;
+    if (n < 0)
+    {
+        n = m_nSoldiers;
+        c = m_nSecondaryTroopCount;
+    }
+    else
+        c = std::min(m_nSecondaryTroopCount, n);
+    int32_t d = 1;
+    switch (nUnitType)
+    {
+    case 0: case 1: case 3: case 4: case 5: case 7:
+        c = n;
+        break;
+    case 2: case 6:
+        d = 3;
+        break;
+    default:
+        c = 0;
+        break;
+    }
+    const int32_t nStrengthB = m_pTableB->GetStrength(nUnitType, false);
+    if (n == 0)
+        return nStrengthB > 0 ? d * nStrengthB : 1;
+    const int32_t nStrengthA = m_pTableA->GetStrength(nUnitType, false);
+    const int64_t nPer = static_cast<int64_t>(0.7 * nStrengthA + 0.3 * nStrengthB);
+    const int64_t nPower = static_cast<int64_t>(c) * d * nPer;
+    return static_cast<int32_t>(std::clamp<int64_t>(nPower, 1, INT32_MAX));
+}
+
+bool CPerson::CheckForNewChild()
+{
+    CPersonLinks& links = PERSON_GetLinks();
+    const CPersonList* pResidents = links.GetCityResidents(m_pBaseCity);
+    if (!m_pBaseCity || !pResidents || m_nSpouseId == -1)
+        return false;
+    const CPerson* pSpouse = pResidents->FindById(m_nSpouseId);
+    if (!pSpouse)
+        return false;
+    int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
+    int32_t nMonth = 0;
+    links.GetDate(m_pCampaign, nYear, nMonth);
+    const int32_t a = nYear - m_nBirthYear;
+    const int32_t sAge = nYear - pSpouse->m_nBirthYear;
+    if (CDate(nYear, nMonth).MonthsSince(pSpouse->m_MarriageDate) < 9)
+        return false;
+    auto tooOld = [](bool bMale, int32_t nAge) { return bMale ? nAge > 70 : nAge > 55; };
+    if (tooOld(IsMale(), a) || tooOld(pSpouse->IsMale(), sAge))
+        return false;
+    if (const CPersonList* pAll = links.GetCampaignPersons(m_pCampaign))
+    {
+        int nChildren = 0;
+        for (const CPerson* c : *pAll)
+        {
+            if (!c)
+                continue;
+            auto isParent = [c](int32_t nId) {
+                return (c->m_nFatherId > 0 && c->m_nFatherId == nId) || (c->m_nMotherId > 0 && c->m_nMotherId == nId);
+            };
+            const bool bOfThis = isParent(m_nId);
+            const bool bOfSpouse = isParent(pSpouse->m_nId);
+            if (!bOfThis && !bOfSpouse)
+                continue;
+            const int32_t nChildAge = nYear - c->m_nBirthYear;
+            if (nChildAge >= 0 && nChildAge <= 1 && ((bOfThis && !IsMale()) || (bOfSpouse && !pSpouse->IsMale())))
+                return false;
+            if (bOfThis && ++nChildren >= 5)
+                return false;
+        }
+    }
+    const int32_t nWomansAge = IsMale() ? sAge : a;
+    const double dChance = nWomansAge <= 35 ? 0.4 : 0.2;
+    const int nDraw = WLIB_RandomInt(1, 100000, 0, __FILE__, __LINE__);
+    return dChance * 100000 > nDraw;
+}
+
+CWorldArmy* CPerson::GetWorldArmy() const
+{
+    if (!m_pCampaign)
+        return nullptr;
+    return PERSON_GetLinks().FindWorldArmyOf(*this);
+}
+
+double CPerson::GetRelativePopularity() const
+{
+    if (m_nNationId < 0 || !m_pCampaign)
+        return 0.0;
+    const int32_t nTop = PERSON_GetLinks().GetTopPopularity(*this, m_nNationId);
+    if (nTop <= 0)
+        return 0.01;
+    return static_cast<double>(m_nPopularity) / static_cast<double>(nTop);
+}
+
+void CPerson::SetUnitType(int32_t nType)
+{
+    m_nUnitType = nType;
+    if (CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+        MarkChanged();
+}
+
+void CPerson::SetSoldierCount(int32_t n)
+{
+    m_nSoldiers = n;
+    if (CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+        MarkChanged();
+}
+
+void CPerson::MarkChanged()
+{
+    PERSON_GetLinks().MarkPersonChanged(m_pCampaign, this);
+}
+
+void CPerson::SaveUnitProfiles()
+{
+    m_pSavedTableA->CopyFrom(*m_pTableA);
+    m_pSavedTableB->CopyFrom(*m_pTableB);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Names
+
+void CPerson::SetFamilyName(const char* psz)
+{
+    PERSON_CopyText(m_szFamilyName, psz);
+}
+void CPerson::SetPersonalName(const char* psz)
+{
+    PERSON_CopyText(m_szPersonalName, psz);
+}
+void CPerson::SetKnownAsName(const char* psz)
+{
+    PERSON_CopyText(m_szKnownAsName, psz);
+}
+void CPerson::SetOtherName(const char* psz)
+{
+    PERSON_CopyText(m_szOtherName, psz);
+}
+void CPerson::SetFullName(const char* psz)
+{
+    PERSON_CopyText(m_szFullName, psz);
+}
+
+namespace
+{
+template <class S> S CutShort(const S& strName, typename S::value_type chDot)
+{
+    // Positions 8, 7, ..., 0: the first that holds a blank or the end of the text ends the name.
+    for (int p = 8; p >= 0; --p)
+    {
+        const size_t n = static_cast<size_t>(p);
+        if (n > strName.size())
+            continue; // past the end of a short text: its end lies further down
+        if (n == strName.size() || strName[n] == static_cast<typename S::value_type>(' '))
+            return strName.substr(0, n);
+    }
+    S strCut = strName.substr(0, 7);
+    strCut.push_back(chDot);
+    return strCut;
+}
+} // namespace
+
+std::string CPerson::CutShortName(const std::string& strName)
+{
+    return CutShort(strName, '.');
+}
+
+std::u16string CPerson::CutShortName(const std::u16string& strName)
+{
+    return CutShort(strName, u'.');
+}
+
+void CPerson::UpdateShortName()
+{
+    m_strShortName.Assign(CutShortName(std::string(m_szKnownAsName)).c_str());
+}
+
+const std::u16string& CPerson::GetShortName()
+{
+    if (m_strWideShortName.IsEmpty())
+    {
+        const CCastleList* pCities = PERSON_GetLinks().GetCityList(m_pCampaign);
+        std::u16string strText;
+        bool bDone = false;
+        if (m_strShortName.GetLength() <= 8)
+        {
+            strText = CAMPAIGN_GetShell().GetPersonText(m_strShortName.GetString(), this, pCities);
+            bDone = true;
+        }
+        if (!bDone || strText.find(u"Unknown") != std::u16string::npos)
+            strText = CutShortName(CAMPAIGN_GetShell().GetPersonText(m_szKnownAsName, this, pCities));
+        m_strWideShortName.Assign(strText.c_str());
+    }
+    return m_strWideShortName.GetStdString();
+}
+
+bool CPerson::GenerateName(const CCastle* pCity, const char* pszFolder, const CPerson* pFather, int nCulture)
+{
+    const char* pszFile = nullptr;
+    bool bRomanStyle = false;
+    if (pFather)
+    {
+        pszFile = PERSON_GetCultureNameListFile(pFather->m_nCivilization);
+        m_nNameListCulture = pFather->m_nCivilization;
+        bRomanStyle = pFather->m_nCivilization == 1;
+    }
+    else if (pCity)
+    {
+        int32_t nListCulture = 0;
+        pszFile = CRegion::GetNameListFile(m_nRegionId, bRomanStyle, nListCulture);
+        m_nNameListCulture = nListCulture;
+    }
+    else
+    {
+        pszFile = PERSON_GetCultureNameListFile(nCulture);
+        if (pszFile)
+            m_nNameListCulture = nCulture;
+        bRomanStyle = nCulture == 1;
+    }
+    if (!pszFile || !*pszFile)
+        return false;
+
+    const std::vector<std::string>* pLines = CPersonNameLists::Get(pszFolder).GetLines(pszFile);
+    if (!pLines)
+        return false;
+    CNameListReader list(*pLines);
+    const bool bMale = IsMale();
+    std::string strName;
+    using R = CNameListReader::EResult;
+    char szBuffer[PERSON_TEXT_SIZE * 4];
+
+    if (bRomanStyle)
+    {
+        R r = list.Pick(bMale ? "Personal Name Male" : "Personal Name Female", strName);
+        if (r == R::Empty)
+            return true;
+        if (r == R::Picked)
+        {
+            SetPersonalName(strName.c_str());
+            if (!bMale)
+            {
+                SetKnownAsName(strName.c_str());
+                UpdateShortName();
+            }
+        }
+        if (pFather)
+            SetFamilyName(pFather->m_szFamilyName);
+        else
+        {
+            r = list.Pick(bMale ? "Family Name Male" : "Family Name Female", strName);
+            if (r == R::Empty)
+                return true;
+            if (r == R::Picked)
+                SetFamilyName(strName.c_str());
+        }
+        if (bMale)
+        {
+            r = list.Pick("Other Name Male", strName);
+            if (r == R::Empty)
+                return true;
+            if (r == R::Picked)
+            {
+                SetKnownAsName(strName.c_str());
+                SetOtherName(strName.c_str());
+                UpdateShortName();
+            }
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s %s", m_szPersonalName, m_szFamilyName, m_szOtherName);
+        }
+        else
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName, m_szOtherName);
+        SetFullName(szBuffer);
+        return true;
+    }
+
+    R r = list.Pick(bMale ? "Personal Name Male" : "Personal Name Female", strName);
+    if (r == R::Empty)
+        return true;
+    if (r == R::Picked)
+    {
+        SetPersonalName(strName.c_str());
+        SetKnownAsName(strName.c_str());
+        UpdateShortName();
+    }
+    if (pFather)
+        SetFamilyName(pFather->m_szFamilyName);
+    else if (m_nCivilization == 5 || m_nCivilization == 6)
+    {
+        r = list.Pick(bMale ? "Family Name Male" : "Family Name Female", strName);
+        if (r == R::Empty)
+            return true;
+        if (r == R::Picked)
+            SetFamilyName(strName.c_str());
+    }
+    if (m_nCivilization == 5)
+    {
+        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szPersonalName, m_szFamilyName);
+        SetFullName(szBuffer);
+    }
+    else if (m_nCivilization == 6)
+    {
+        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName, m_szPersonalName);
+        SetFullName(szBuffer);
+        SetKnownAsName(szBuffer);
+    }
+    else if (pCity)
+    {
+        const char* pszCity = PERSON_GetLinks().GetCityName(pCity);
+        if (pszCity && *pszCity)
+        {
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s of %s", m_szKnownAsName, pszCity);
+            SetFullName(szBuffer);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Behaviour types, preference flags, philosophy, portraits
+
+namespace
+{
+int Draw(int lo, int hi)
+{
+    return WLIB_RandomInt(lo, hi, 0, __FILE__, __LINE__);
+}
+
+double Gauss(double dMean, double dSigma, double dMin, double dMax)
+{
+    return WLIB_RandomGaussian(dMean, dSigma, 0, __FILE__, __LINE__, true, dMin, dMax);
+}
+
+struct SBehaviourType
+{
+    int range[6][2]; // ambition, temperament, susceptibility, honour, resolve, cheer
+    int32_t nCode;
+    double p[6];     // flags 0x1 .. 0x20
+};
+
+const SBehaviourType BEHAVIOUR_TYPES[14] = {
+    {{{51, 100}, {71, 100}, {71, 100}, {1, 100}, {1, 100}, {1, 100}}, 1, {0.25, 0.5, 0.1, 0.5, 0.1, 0.25}},
+    {{{1, 100}, {71, 100}, {1, 100}, {51, 100}, {1, 50}, {71, 100}}, 2, {0.1, 0.25, 0.1, 0.9, 0.1, 0.9}},
+    {{{1, 100}, {71, 100}, {51, 100}, {1, 50}, {1, 100}, {71, 100}}, 3, {0.1, 0.5, 0.25, 0.9, 0.25, 0.75}},
+    {{{71, 100}, {1, 100}, {1, 50}, {51, 100}, {51, 100}, {1, 50}}, 4, {0.75, 0.5, 0.1, 0.5, 0.5, 0.25}},
+    {{{1, 100}, {1, 100}, {1, 50}, {1, 100}, {51, 100}, {71, 100}}, 6, {0.5, 0.5, 0.5, 0.1, 0.75, 0.5}},
+    {{{1, 50}, {1, 50}, {1, 50}, {1, 50}, {51, 100}, {71, 100}}, 7, {0.5, 0.25, 0.25, 0.25, 0.5, 0}},
+    {{{1, 100}, {1, 100}, {31, 100}, {51, 100}, {51, 100}, {71, 100}}, 8, {0.5, 0.75, 0.5, 0.5, 0.9, 0.25}},
+    {{{1, 50}, {31, 70}, {71, 100}, {71, 100}, {1, 100}, {1, 50}}, 11, {0.25, 0.25, 0.1, 0.5, 0.1, 0.75}},
+    {{{71, 100}, {71, 100}, {1, 30}, {1, 30}, {51, 100}, {1, 100}}, 12, {0.25, 0.5, 0.1, 0.75, 0.5, 0.75}},
+    {{{71, 100}, {71, 100}, {31, 70}, {71, 100}, {51, 100}, {1, 100}}, 13, {0.25, 0.5, 0.1, 0.25, 0.5, 0.75}},
+    {{{71, 100}, {1, 100}, {1, 100}, {1, 100}, {1, 50}, {1, 50}}, 14, {0.5, 0.1, 0.1, 0.1, 0.5, 0.5}},
+    {{{71, 100}, {1, 100}, {1, 100}, {1, 100}, {51, 100}, {1, 50}}, 15, {0.75, 0.5, 0.1, 0.1, 0.75, 0.5}},
+    {{{71, 100}, {51, 100}, {1, 50}, {1, 30}, {1, 100}, {1, 70}}, 16, {0.1, 0.75, 0.1, 0.5, 0.1, 0.5}},
+    {{{71, 100}, {51, 100}, {51, 100}, {1, 70}, {1, 100}, {1, 70}}, 17, {0.5, 0.5, 0.1, 0.5, 0.1, 0.75}},
+};
+} // namespace
+
+void CPerson::RollBehaviourType()
+{
+    if (m_nBehaviourType < 0 || m_nBehaviourType > 13)
+        return;
+    const SBehaviourType& t = BEHAVIOUR_TYPES[m_nBehaviourType];
+    int32_t* const traits[6] = {&m_nAmbition, &m_nTemperament, &m_nSusceptibility, &m_nHonour, &m_nResolve, &m_nCheer};
+    for (int i = 0; i < 6; ++i)
+        *traits[i] = Draw(t.range[i][0], t.range[i][1]);
+    for (int32_t& n : m_nBehaviourCode)
+        n = t.nCode;
+    m_nBehaviourFlags = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const int nDraw = Draw(1, 100);
+        if (nDraw * 0.01 < t.p[i])
+            m_nBehaviourFlags |= 1 << i;
+    }
+}
+
+void CPerson::RollPreferenceFlags()
+{
+    uint32_t f = 0;
+    if (m_nAmbition >= 76)
+        f |= 0x5000110u;
+    else if (m_nAmbition >= 51)
+        f |= 0x9000110u;
+    else if (m_nAmbition >= 26)
+        f |= 0x11000240u;
+    else
+        f |= 0x21000280u;
+    if (m_nTemperament >= 76)
+        f |= 0x6000100u;
+    else if (m_nTemperament >= 51)
+        f |= 0xa000100u;
+    else if (m_nTemperament >= 26)
+        f |= 0x11000200u;
+    else
+        f |= 0x5000200u;
+    if (m_nSusceptibility >= 76)
+        f |= 0xfu;
+    else if (m_nSusceptibility >= 51)
+        f |= 0x4u;
+    else if (m_nSusceptibility >= 26)
+        f |= 0x8u;
+    else
+        f |= 0x1u;
+    if (m_nCheer > 75)
+        f |= 0x21u;
+    const int a = Draw(1, 4);
+    f |= 0x400u << (a - 1);
+    const int b = Draw(1, 5);
+    f |= 0x4000u << (b - 1);
+    m_nPreferenceFlags = static_cast<int32_t>(f);
+    m_nPreferenceFlagsCopy = m_nPreferenceFlags;
+}
+
+void CPerson::RefreshTraitFlags()
+{
+    m_fTemperamentFactor = static_cast<float>(m_nTemperament) * 0.01f;
+    if (m_nAmbition >= 76)
+        m_nPreferenceFlags |= 0x100;
+    else if (m_nAmbition <= 34)
+        m_nPreferenceFlags |= 0x200;
+}
+
+void CPerson::SetDefaultPhilosophy()
+{
+    static const int32_t FLAGS[5] = {1, 8, 64, 512, 1024};
+    const int32_t r = m_nId % 5;
+    m_nPhilosophyFlag = r < 0 ? 2048 : FLAGS[r];
+}
+
+bool CPerson::HasValidPhilosophy() const
+{
+    switch (m_nPhilosophyFlag)
+    {
+    case 1: case 8: case 64: case 512: case 1024: case 2048: return true;
+    default: return false;
+    }
+}
+
+const char* CPerson::GetPortraitMood() const
+{
+    if (m_nSusceptibility < 65 && m_nResolve > 35)
+        return "serious";
+    if (m_nAmbition < 65 && m_nSusceptibility > 65 && m_nHonour > 35 && m_nResolve < 35)
+        return "dopySilly";
+    return "happyFriendly";
+}
+
+namespace
+{
+const char* CivilizationFolder(int32_t nCiv)
+{
+    static const char* const NAMES[9] = {"rome", "rome", "carthage", "persia", "egypt", "india", "china", "mongolia", "gaul"};
+    return (nCiv >= 1 && nCiv <= 8) ? NAMES[nCiv] : "rome";
+}
+
+bool IsPortraitFile(const std::string& strName)
+{
+    if (strName.size() < 4)
+        return false;
+    std::string strExt = strName.substr(strName.size() - 4);
+    for (char& c : strExt)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (strExt != ".bmp")
+        return false;
+    for (const char* pszSkip : {"Tiny", "tiny", "Mini", "mini"})
+        if (strName.find(pszSkip) != std::string::npos)
+            return false;
+    return true;
+}
+} // namespace
+
+std::vector<std::string> PERSON_ListPortraits(const std::string& strGameFolder)
+{
+    std::vector<std::string> names;
+    const std::string strHost = CPathResolver::Get().Resolve(strGameFolder.c_str());
+    std::error_code ec;
+    std::filesystem::directory_iterator it(strHost, ec);
+    if (ec)
+        return names;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        if (ec)
+            break;
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType))
+            continue;
+        const std::string strName = it->path().filename().string();
+        if (IsPortraitFile(strName))
+            names.push_back(strName);
+    }
+    // Every machine must pick the same k-th file: sort without regard to letter case, then by bytes.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string fa = CPathResolver::FoldName(a, true);
+        const std::string fb = CPathResolver::FoldName(b, true);
+        return fa != fb ? fa < fb : a < b;
+    });
+    return names;
+}
+
+void CPerson::ChoosePortrait(const char* pszBaseFolder, bool bChild)
+{
+    const std::string strPrefix = (pszBaseFolder && *pszBaseFolder) ? std::string(pszBaseFolder) + "\\" : std::string();
+    const char* pszCiv = CivilizationFolder(m_nCivilization);
+    const char* pszSex = IsMale() ? "male" : "female";
+    char szFolder[PERSON_TEXT_SIZE * 2];
+    const char* pszMood = GetPortraitMood();
+    if (bChild)
+        std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\children\\%s", pszCiv, pszSex);
+    else
+        std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\%s\\%s", pszCiv, pszSex, pszMood);
+    std::vector<std::string> files = PERSON_ListPortraits(strPrefix + szFolder);
+    if (files.empty() && !bChild)
+    {
+        pszMood = "happyFriendly";
+        std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\%s\\%s", pszCiv, pszSex, pszMood);
+        files = PERSON_ListPortraits(strPrefix + szFolder);
+    }
+    char szPath[PERSON_TEXT_SIZE * 2];
+    if (files.empty())
+    {
+        const int n = Draw(1, 12);
+        std::snprintf(szPath, sizeof(szPath), "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp", n);
+    }
+    else
+    {
+        const int k = Draw(1, static_cast<int>(files.size()));
+        const std::string strPath = std::string(szFolder) + "\\" + files[static_cast<size_t>(k - 1)];
+        PERSON_CopyText(m_szPortraitFile, strPath.c_str());
+        return;
+    }
+    PERSON_CopyText(m_szPortraitFile, szPath);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Random persons
+
+bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pCity, CCampaignData* pCampaign,
+                             int32_t nCivilization, bool bSexOdds, const char* pszPortraitFolder, int32_t nSex,
+                             int32_t nAge, const CPerson* pFather)
+{
+    // A missing name list is a configuration error, reported once when the folder's lists are read;
+    // generation refuses before its first draw so that the counted stream is never shifted.
+    if (!CPersonNameLists::Get(pszDataFolder).IsComplete())
+        return false;
+
+    CPersonLinks& links = PERSON_GetLinks();
+    m_nId = nId;
+    m_pCampaign = pCampaign;
+    m_bSpareFlag11 = 0;
+    int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
+    int32_t nMonth = 0;
+    const bool bDate = pCampaign && links.GetDate(pCampaign, nYear, nMonth);
+    if (!bDate)
+        nYear = PERSON_NO_CAMPAIGN_YEAR;
+    m_nYearOfCreation = nYear;
+    if (nAge == -1)
+        nAge = Draw(0, 17) + 15;
+    m_nCreationMarker = 1;
+    m_nBirthYear = m_nYearOfCreation - nAge;
+    m_nDrawn0To3 = Draw(0, 3);
+    m_nDrawn50To70 = Draw(50, 70);
+
+    SPersonCityView city;
+    const bool bCity = pCity && links.GetCityView(pCity, city);
+    if (bCity)
+    {
+        m_nHomeCityId = city.nId;
+        links.SetBaseCity(*this, city.nId);
+        links.SetNation(*this, city.nOwnerNationId);
+        m_nRegionId = city.nRegionId;
+        m_nCivilization = city.nCivilization;
+    }
+    else if (nCivilization >= 1 && nCivilization <= 8)
+        m_nCivilization = nCivilization;
+    SetUnitType(nAge < 15 ? -1 : 0);
+
+    // The sex is drawn before the names, so that a woman gets a woman's names.
+    if (nSex == -1)
+    {
+        int nThreshold = 99;
+        if (bSexOdds && bCity && city.pRuler && !city.pRuler->IsMale())
+            nThreshold = 85;
+        if (bSexOdds && bCity && city.pGovernor && !city.pGovernor->IsMale())
+            nThreshold -= 5;
+        m_nMale = Draw(1, 100) < nThreshold ? 1 : 0;
+    }
+    else
+        m_nMale = nSex == 0 ? 1 : 0;
+
+    if (!GenerateName(bCity ? pCity : nullptr, pszDataFolder, pFather, nCivilization))
+        return false;
+
+    m_bRare = Draw(1, 100) < 5 ? 1 : 0;
+    {
+        char szText[PERSON_TEXT_SIZE * 2];
+        if (bDate)
+            std::snprintf(szText, sizeof(szText),
+                          "This character was randomly generated (year:%d, month:%d, basecityid:%d).\n", nYear, nMonth,
+                          m_nBaseCityId);
+        else
+            std::snprintf(szText, sizeof(szText),
+                          "This character was randomly generated (year:?, month:?, basecityid:%d).\n", m_nBaseCityId);
+        PERSON_CopyText(m_szDescription, szText);
+    }
+
+    m_nBehaviourType = Draw(0, 13);
+    RollBehaviourType();
+
+    for (int32_t& n : m_nDrawnValue)
+        n = Draw(1, 100);
+    m_nSatisfaction = Draw(40, 70);
+
+    if (bCity && city.pRuler)
+    {
+        const int32_t b = (city.pRuler->m_nPopularity * 2 / 50 + city.nHappiness) / 6 + 47;
+        const int32_t d = Draw(-5, 5);
+        m_nLoyalty = std::clamp(b + d, 1, 85);
+    }
+    else
+        m_nLoyalty = Draw(50, 70);
+    {
+        const int32_t d = Draw(-5, 5);
+        m_nSatisfaction = std::clamp(m_nLoyalty + d, 1, 99);
+    }
+
+    if (Draw(1, 1000) == 1)
+        m_nPopularity = Draw(1, 2500);
+    else
+        m_nPopularity = static_cast<int32_t>(Gauss(65, 15, 1, 5000));
+    {
+        const double dShare = Gauss(1.0, 0.25, 0.05, 1.95);
+        m_nAchievement = static_cast<int32_t>(dShare * m_nPopularity);
+    }
+
+    m_nDrawn65First = static_cast<int32_t>(Gauss(65, 15, 1, 100));
+    m_nDrawn65Second = static_cast<int32_t>(Gauss(65, 15, 1, 100));
+    m_nCombatSkill = static_cast<int32_t>(Gauss(35, 10, 1, 80));
+    m_nSkill2 = static_cast<int32_t>(Gauss(35, 10, 1, 80));
+    m_nLeadership = static_cast<int8_t>(Gauss(30, 10, 1, 80));
+    m_nSkill3 = static_cast<int32_t>(Gauss(40, 10, 1, 80));
+    m_nSkill4 = static_cast<int32_t>(Gauss(40, 10, 1, 80));
+    m_nPoliticalSkill = static_cast<int32_t>(Gauss(30, 10, 1, 80));
+    m_nSkill5 = static_cast<int32_t>(Gauss(30, 10, 1, 80));
+    if (bCity && city.bHasHarbour)
+    {
+        m_nNavalSkill = static_cast<int32_t>(Gauss(55, 10, 1, 80));
+        m_nNavalSkill2 = static_cast<int32_t>(Gauss(55, 10, 1, 80));
+    }
+    else
+    {
+        m_nNavalSkill = static_cast<int32_t>(Gauss(25, 10, 1, 70));
+        m_nNavalSkill2 = static_cast<int32_t>(Gauss(25, 10, 1, 70));
+    }
+    m_nResolve = WLIB_Round(Gauss(40, 10, 1, 90));
+
+    m_nSoldiers = 1;
+    m_pTableA->InitRandom(true);
+    m_pTableB->InitRandom(true);
+    m_pTableB->m_nLevel = m_nTemperament;
+    m_nResolveDerived = static_cast<int32_t>(m_nResolve * 1.4);
+
+    m_nPhilosophyIndex = Draw(0, 10);
+    if (bCity)
+        for (int i = 0; i <= 10; ++i)
+        {
+            const int nDraw = Draw(1, 100);
+            if (nDraw <= city.dPhilosophyShare[i] * 100)
+            {
+                m_nPhilosophyIndex = i;
+                break;
+            }
+        }
+
+    m_nJob = PERSON_JOB_OFFICER;
+    if (pCampaign && CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+        MarkChanged();
+
+    if (!bCity || Draw(1, 100) >= 95)
+        m_nHonour = static_cast<int32_t>(Gauss(55, 20, 1, 95));
+    else
+        m_nHonour = (m_nHonour + static_cast<int32_t>(100 * city.dGeneralHonourFactor)) / 3;
+
+    if (bCity)
+    {
+        if (Draw(1, 100) < 95)
+        {
+            const int32_t v = WLIB_Round(city.dGeneralSkillFactor * 0.5 * 100);
+            m_nLeadership = static_cast<int8_t>(std::clamp((m_nLeadership + 2 * v) / 3, -128, 127));
+            m_nCombatSkill = (m_nCombatSkill + 2 * v) / 3;
+            m_nNavalSkill = (m_nNavalSkill + v) / 2;
+        }
+        if (Draw(1, 100) < 90)
+            m_nPoliticalSkill = std::min(85, m_nPoliticalSkill + WLIB_Round(city.dCultureIndex * 50));
+    }
+
+    m_fTemperamentFactor = static_cast<float>(m_nTemperament) * 0.01f;
+    RollPreferenceFlags();
+
+    ChoosePortrait((pszPortraitFolder && *pszPortraitFolder) ? pszPortraitFolder : nullptr, false);
+    return true;
+}
+
+namespace
+{
+// A computed value stored in a byte member: held to the byte's range instead of wrapping.
+int8_t ToByte(double d)
+{
+    return static_cast<int8_t>(std::clamp(static_cast<int64_t>(std::clamp(d, -1e9, 1e9)), int64_t{-128}, int64_t{127}));
+}
+int8_t ClampByte(double d, double lo, double hi)
+{
+    return ToByte(std::clamp(d, lo, hi));
+}
+} // namespace
+
+void CPerson::DeriveAttributesFrom(const CPerson& general, double x)
+{
+    int r[17];
+    for (int i = 0; i < 16; ++i)
+        r[i] = Draw(85, 105);
+    const int q = Draw(70, 105);
+
+    const CTable& gA = *general.m_pTableA;
+    const CTable& gB = *general.m_pTableB;
+    CTable& a = *m_pTableA;
+    CTable& b = *m_pTableB;
+
+    // Table B from the general's table B, scaled by the draws.
+    int8_t* const pB[7] = {&b.m_anProficiency[3], &b.m_anProficiency[0], &b.m_anProficiency[1],
+                           &b.m_anProficiency[2], &b.m_nSetting6,        &b.m_anProficiency[4],
+                           &b.m_anProficiency[7]};
+    const int8_t* const pGB[7] = {&gB.m_anProficiency[3], &gB.m_anProficiency[0], &gB.m_anProficiency[1],
+                                  &gB.m_anProficiency[2], &gB.m_nSetting6,        &gB.m_anProficiency[4],
+                                  &gB.m_anProficiency[7]};
+    for (int i = 0; i < 7; ++i)
+        *pB[i] = ClampByte(x * *pGB[i] * r[i] * 0.01, 25, 100);
+    b.m_nSetting3 = 1;
+    b.m_nLevel = static_cast<int32_t>(std::clamp(gB.m_nLevel * r[7] * 0.01, -2147483648.0, 2147483647.0));
+    b.m_nSetting1 = ToByte(gB.m_nSetting1 * r[8] * 0.01);
+    b.m_nLegacyByte = ToByte(gB.m_nLegacyByte * r[9] * 0.01);
+    b.m_nSetting4 = 100;
+    b.m_nQuality4 = ClampByte(x * gB.m_nQuality4 * r[10] * 0.01, 35, 100);
+    b.m_nQuality1 = ClampByte(x * gB.m_nQuality1 * r[11] * 0.01, 35, 100);
+    b.m_nQuality2 = ClampByte(x * gB.m_nQuality2 * r[12] * 0.01, 35, 100);
+    b.m_nQuality3 = ClampByte(x * gB.m_nQuality3 * r[13] * 0.01, 35, 100);
+    b.m_nSetting2 = ClampByte(gB.m_nSetting2 * r[14] * 0.01, 1, 100);
+    b.m_nSetting5 = ToByte(static_cast<double>(static_cast<int64_t>(x * static_cast<int32_t>(q * gB.m_nSetting5 / 100))));
+
+    // Table A: two parts the general's table A, one part the new table B.
+    int8_t* const pA[7] = {&a.m_anProficiency[3], &a.m_anProficiency[0], &a.m_anProficiency[1],
+                           &a.m_anProficiency[2], &a.m_nSetting6,        &a.m_anProficiency[4],
+                           &a.m_anProficiency[7]};
+    const int8_t* const pGA[7] = {&gA.m_anProficiency[3], &gA.m_anProficiency[0], &gA.m_anProficiency[1],
+                                  &gA.m_anProficiency[2], &gA.m_nSetting6,        &gA.m_anProficiency[4],
+                                  &gA.m_anProficiency[7]};
+    for (int i = 0; i < 7; ++i)
+        *pA[i] = ClampByte(x * (2.0 * *pGA[i] + *pB[i]) / 3.0, 1, 100);
+    a.m_nSetting3 = gA.m_nSetting3;
+    a.m_nLevel = std::clamp(static_cast<int32_t>(std::clamp(x * gA.m_nLevel, -1e9, 1e9)), 25, 99);
+    a.m_nQuality4 = ClampByte(x * gA.m_nQuality4, 1, 100);
+    a.m_nQuality1 = ClampByte(x * (3.0 * gA.m_nQuality1 + b.m_nQuality1) / 4.0, 1, 100);
+    a.m_nQuality2 = ClampByte(x * (3.0 * gA.m_nQuality2 + b.m_nQuality2) / 4.0, 1, 100);
+    a.m_nQuality3 = ClampByte(x * gA.m_nQuality3, 1, 100);
+    a.m_nSetting2 = ClampByte(x * (3.0 * gA.m_nSetting2 + b.m_nSetting2) / 4.0, 1, 100);
+    a.m_nSetting5 = ClampByte(x * (2.0 * gA.m_nSetting5 + b.m_nSetting5) / 3.0, 1, 100);
+
+    m_nLeadership = ClampByte(x * general.m_nLeadership * r[15] * 0.01, 25, 100);
+}

@@ -1,0 +1,335 @@
+// CPerson: one character of a campaign (ruler, minister, governor, bodyguard, general, officer, a
+// ruler's spouse or a member of a ruling family, children included).
+//
+// The campaign record owns every person through its person list; cities, nations and world armies
+// refer to persons by id and through person lists of their own (people/PersonList.h).
+//
+// Record: written as version 49 and read in versions 27 to 49, field by field (docs/people.md has the
+// layout and the differences of the older versions). Every read is checked: a short or damaged
+// record, a text without its terminator within 256 characters or a nested record that fails makes
+// Read fail with a log line.
+//
+// The person owns its member objects (texts, lists, dates, memory, rewards, the four unit profile
+// tables, the id/value list, the cached wide short name). It owns neither the reign records of its
+// history list nor the persons, cities, nation or campaign it refers to.
+#pragma once
+
+#include "base/Date.h"
+#include "base/IntList.h"
+#include "base/MyWideString.h"
+#include "base/wlib_string.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMyFile;
+class CCastle;
+class CCastleList;
+class CCampaignData;
+class CHistory;
+class CNation;
+class CPersonList;
+class CPersonMemory;
+class CReward;
+class CTable;
+class CIdValuePairList;
+class CWorldArmy;
+
+// Job flags: the job member holds exactly one of them.
+constexpr int32_t PERSON_JOB_OFFICER = 1;
+constexpr int32_t PERSON_JOB_NONE = 2;
+constexpr int32_t PERSON_JOB_ROYAL_FAMILY = 8;
+constexpr int32_t PERSON_JOB_RULER = 16;
+constexpr int32_t PERSON_JOB_GOVERNOR = 32;
+constexpr int32_t PERSON_JOB_PRIME_MINISTER = 64;
+constexpr int32_t PERSON_JOB_DEPENDANT = 128;
+constexpr int32_t PERSON_JOB_ECONOMY_MINISTER = 256;
+constexpr int32_t PERSON_JOB_MILITARY_MINISTER = 512;
+constexpr int32_t PERSON_JOB_CULTURE_MINISTER = 1024;
+constexpr int32_t PERSON_JOB_BODYGUARD = 0x4000;
+// Masks the rules use.
+constexpr int32_t PERSON_JOBS_PALACE = 0x4740;
+constexpr int32_t PERSON_JOBS_PALACE_AND_GOVERNOR = 0x4760;
+constexpr int32_t PERSON_JOBS_PALACE_GOVERNOR_RULER = 0x4770;
+
+constexpr int32_t MAX_POPULARITY = 5000;
+
+// The year a person without a campaign lives in.
+constexpr int32_t PERSON_NO_CAMPAIGN_YEAR = -260;
+
+// Name and text members hold at most this many characters (plus the terminator).
+constexpr int PERSON_TEXT_LENGTH = 256;
+constexpr int PERSON_TEXT_SIZE = PERSON_TEXT_LENGTH + 1;
+// The cached wide short name is read through a buffer of this many characters (plus the terminator).
+constexpr uint32_t PERSON_WIDE_SHORT_NAME_LENGTH = 770;
+
+// Record versions.
+constexpr int32_t PERSON_VERSION = 49;
+constexpr int32_t PERSON_OLDEST_VERSION = 27;
+
+class CPerson
+{
+public:
+    // With bReset every plain member gets its documented default; without it the members are left
+    // at the same defaults too (a person is never left with unset values), and the form is the one
+    // used right before Read.
+    explicit CPerson(bool bReset = true);
+    virtual ~CPerson();
+
+    CPerson(const CPerson&) = delete;
+    CPerson& operator=(const CPerson&) = delete;
+
+    // ---- record --------------------------------------------------------------------------------
+    // Reads versions 27 to 49. Another version fails at once (only the narrow short name is emptied).
+    // Any short read, text too long or failed nested record fails with a log line.
+    virtual bool Read(CMyFile& file);
+    // Writes version 49; false when a write failed.
+    virtual bool Write(CMyFile& file) const;
+
+    // Binds the base city and the reign records after a whole campaign was read. The callbacks
+    // answer the city and the reign record for an id (null when absent).
+    template <class CityLookup, class HistoryLookup>
+    void ConvertLinkIDsToRealPointers(CityLookup&& findCity, HistoryLookup&& findHistory)
+    {
+        m_HistoryList.clear();
+        for (int32_t id : m_HistoryIds)
+            if (CHistory* p = findHistory(id))
+                m_HistoryList.push_back(p);
+        m_pBaseCity = findCity(m_nBaseCityId);
+    }
+
+    // ---- names ---------------------------------------------------------------------------------
+    // Picks names from the name list of the father's civilisation, the city's region or the given
+    // culture (1..8). szFolder is the data folder ("data\cmn"). False when no list applies or the
+    // list cannot be read (names unchanged).
+    bool GenerateName(const CCastle* pCity, const char* pszFolder, const CPerson* pFather, int nCulture);
+    void SetFamilyName(const char* psz);
+    void SetPersonalName(const char* psz);
+    void SetKnownAsName(const char* psz);
+    void SetOtherName(const char* psz);
+    void SetFullName(const char* psz);
+    // Rebuilds the narrow short name (at most 8 characters) from the known-as name.
+    void UpdateShortName();
+    // The cached wide short name, built on first use through the shell's person-name texts.
+    const std::u16string& GetShortName();
+    // The eight-character cut of a name: the text before the last blank (or end) among positions
+    // 8..0, or the first seven characters and a full stop.
+    static std::string CutShortName(const std::string& strName);
+    static std::u16string CutShortName(const std::u16string& strName);
+
+    // ---- random persons ------------------------------------------------------------------------
+    bool GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pCity, CCampaignData* pCampaign,
+                        int32_t nCivilization, bool bSexOdds, const char* pszPortraitFolder, int32_t nSex,
+                        int32_t nAge, const CPerson* pFather);
+    void DeriveAttributesFrom(const CPerson& general, double dFactor);
+    void SaveUnitProfiles();
+
+    // ---- behaviour, preferences, philosophy, portrait ------------------------------------------
+    void RollBehaviourType();
+    void RollPreferenceFlags();
+    void RefreshTraitFlags();
+    void SetDefaultPhilosophy();
+    bool HasValidPhilosophy() const;
+    // Stores a portrait path: the k-th file (case-insensitive name order, tiny/mini variants left out)
+    // of the folder for civilisation, sex and mood; a numbered common portrait when there is none.
+    void ChoosePortrait(const char* pszBaseFolder, bool bChild);
+    // The mood folder for an adult's portrait ("serious", "dopySilly" or "happyFriendly").
+    const char* GetPortraitMood() const;
+
+    // ---- small queries and setters -------------------------------------------------------------
+    // The campaign's year, or PERSON_NO_CAMPAIGN_YEAR without a campaign.
+    int32_t GetCurrentYear() const;
+    int32_t GetAge(int32_t nYear = INT32_MAX) const;
+    int32_t GetYearsServed(int32_t nYear = INT32_MAX) const;
+    // The rank of a job (0: this person's own job).
+    int32_t GetJobRank(int32_t nJob = 0) const;
+    static int32_t JobRank(int32_t nJob);
+    // Unit strength for a unit type with n soldiers (negative: the own soldiers).
+    int32_t GetUnitStrength(int32_t nUnitType, int32_t nSoldiers = -1) const;
+    // Troop power for a unit type with n soldiers (negative: the own soldiers, counted as the
+    // secondary troop count), weighing unit profile tables A (0.7) and B (0.3).
+    int32_t GetTroopPower(int32_t nUnitType, int32_t nSoldiers = -1) const;
+    // The yearly child check of a married person (one draw when the couple qualifies).
+    bool CheckForNewChild();
+    // The world army whose generals hold this person (null for none).
+    CWorldArmy* GetWorldArmy() const;
+    // Popularity relative to the most popular person of the nation (1.0 for that person; 0.01 when
+    // the most popular has popularity 0 or none is known; 0.0 without a nation).
+    double GetRelativePopularity() const;
+    void SetUnitType(int32_t nType);
+    void SetSoldierCount(int32_t n);
+    void SetSpouseId(int32_t nId) { m_nSpouseId = nId; }
+    // Appends the person to the campaign's changed-persons list (nothing without a campaign).
+    void MarkChanged();
+
+    // ---- plain access --------------------------------------------------------------------------
+    int32_t GetId() const { return m_nId; }
+    void SetId(int32_t n) { m_nId = n; }
+    int32_t GetNationId() const { return m_nNationId; }
+    void SetNationId(int32_t n) { m_nNationId = n; }
+    int32_t GetBaseCityId() const { return m_nBaseCityId; }
+    void SetBaseCityId(int32_t n) { m_nBaseCityId = n; }
+    CCastle* GetBaseCityLink() const { return m_pBaseCity; }
+    void SetBaseCityLink(CCastle* p) { m_pBaseCity = p; }
+    CCampaignData* GetCampaign() const { return m_pCampaign; }
+    void SetCampaign(CCampaignData* p) { m_pCampaign = p; }
+    bool IsAlive() const { return m_bAlive != 0; }
+    bool IsMale() const { return m_nMale != 0; }
+    bool IsPicked() const { return m_bPicked != 0; }
+    void SetPicked(bool b) { m_bPicked = b ? 1 : 0; }
+
+    const char* GetFamilyName() const { return m_szFamilyName; }
+    const char* GetPersonalName() const { return m_szPersonalName; }
+    const char* GetKnownAsName() const { return m_szKnownAsName; }
+    const char* GetOtherName() const { return m_szOtherName; }
+    const char* GetFullName() const { return m_szFullName; }
+    const char* GetNarrowShortName() const { return m_strShortName.GetString(); }
+    const char* GetPortraitPath() const { return m_szPortraitFile; }
+    const char* GetDescription() const { return m_szDescription; }
+
+    CPersonMemory& GetMemory() { return *m_pMemory; }
+    const CPersonMemory& GetMemory() const { return *m_pMemory; }
+    CReward& GetReward() { return *m_pReward; }
+    const CReward& GetReward() const { return *m_pReward; }
+    CTable& GetTableA() { return *m_pTableA; }
+    const CTable& GetTableA() const { return *m_pTableA; }
+    CTable& GetTableB() { return *m_pTableB; }
+    const CTable& GetTableB() const { return *m_pTableB; }
+    CTable& GetSavedTableA() { return *m_pSavedTableA; }
+    const CTable& GetSavedTableA() const { return *m_pSavedTableA; }
+    CTable& GetSavedTableB() { return *m_pSavedTableB; }
+    const CTable& GetSavedTableB() const { return *m_pSavedTableB; }
+    CIdValuePairList& GetIdValueList() { return *m_pIdValueList; }
+    const CIdValuePairList& GetIdValueList() const { return *m_pIdValueList; }
+    const CIntList& GetHistoryIds() const { return m_HistoryIds; }
+    CIntList& GetHistoryIds() { return m_HistoryIds; }
+    const std::vector<CHistory*>& GetHistoryList() const { return m_HistoryList; }
+    std::vector<CHistory*>& GetHistoryList() { return m_HistoryList; }
+
+    // ---- members (declaration order of the record's description; public so that the rules of
+    //      the campaign model and the tests reach them as the game's own code does) --------------
+    CMyString m_strSpareText7;
+    int32_t m_nCauseOfDeath;
+    CIntList m_HistoryIds;                 // reign records by id, as read
+    std::vector<CHistory*> m_HistoryList;  // reign records, bound by the link fix-up
+    int32_t m_nStatus;                     // 0 active, > 0 months still travelling, -1 dead
+    CMyString m_strSpareText6;
+    int32_t m_nPhilosophyIndex;
+    int32_t m_nAmbition;
+    int32_t m_nTemperament;
+    int32_t m_nSusceptibility;
+    int32_t m_nHonour;
+    int32_t m_nResolve;
+    int32_t m_nCheer;
+    char m_szSpareText4[PERSON_TEXT_SIZE];
+    uint8_t m_bSpareFlag11;
+    int32_t m_nCivilization;               // 1..8
+    uint8_t m_bRare;
+    int32_t m_nYearOfCreation;
+    int32_t m_nCreationMarker;
+    char m_szDescription[PERSON_TEXT_SIZE];
+    int32_t m_nBehaviourType;              // 0..13
+    int32_t m_nBehaviourCode[4];
+    char m_szSpareText5[PERSON_TEXT_SIZE];
+    int32_t m_nDrawnValue[3];
+    int32_t m_nSatisfaction;
+    int32_t m_nLoyalty;
+    int32_t m_nSpareValue6;
+    int32_t m_nAchievement;
+    int32_t m_nPopularity;
+    int32_t m_nSpareValues12To24[13];
+    int32_t m_nSpareValues25To29[5];
+    int32_t m_nRegionId;
+    int32_t m_nNameListCulture;
+    CDate m_MarriageDate;
+    CIntList m_StoredIdList;
+    int32_t m_nWorldArmyId;
+    int32_t m_nSecondaryTroopCount;
+    int32_t m_nSpareValue9;
+    uint8_t m_bSpareFlags1To9[9];
+    uint8_t m_bSpareFlag10;
+    int32_t m_nSelectionFlags;
+    int32_t m_nSpareValue10;
+    int32_t m_nSpareValue11;
+    std::unique_ptr<CPersonMemory> m_pMemory;
+    std::unique_ptr<CReward> m_pReward;
+    int32_t m_nSoldiers;
+    std::unique_ptr<CTable> m_pSavedTableA;
+    std::unique_ptr<CTable> m_pSavedTableB;
+    std::unique_ptr<CTable> m_pTableA;     // weight 0.7 in the unit power rule
+    char m_szPortraitFile[PERSON_TEXT_SIZE];
+    char m_szFamilyName[PERSON_TEXT_SIZE];
+    char m_szPersonalName[PERSON_TEXT_SIZE];
+    char m_szKnownAsName[PERSON_TEXT_SIZE];
+    char m_szOtherName[PERSON_TEXT_SIZE];
+    char m_szFullName[PERSON_TEXT_SIZE];
+    char m_szSpareText1[PERSON_TEXT_SIZE];
+    char m_szSpareText2[PERSON_TEXT_SIZE];
+    char m_szSpareText3[PERSON_TEXT_SIZE];
+    CMyString m_strShortName;              // narrow short name, at most 8 characters
+    int32_t m_nReserved2;
+    int32_t m_nId;
+    int32_t m_nMale;                       // 1 male, 0 female
+    int32_t m_nBirthYear;
+    int32_t m_nDrawn0To3;
+    int32_t m_nDeathYear;
+    int32_t m_nDrawn65First;
+    int32_t m_nDrawn65Second;
+    uint8_t m_bAlive;
+    uint8_t m_bPicked;                     // not stored
+    std::unique_ptr<CTable> m_pTableB;     // weight 0.3 in the unit power rule
+    int8_t m_nLeadership;
+    int32_t m_nUnitType;
+    int32_t m_nSuperiorId;
+    int32_t m_nGrade;
+    int32_t m_nJob;
+    int32_t m_nResolveDerived;
+    int32_t m_nSpareValue2;
+    int32_t m_nSpareValue3;
+    int32_t m_nSpareValue4;
+    int32_t m_nBattleBehaviourFlags;
+    int32_t m_nCombatSkill;
+    int32_t m_nSkill2;
+    int32_t m_nSkill3;
+    int32_t m_nSkill4;
+    int32_t m_nPoliticalSkill;
+    int32_t m_nSkill5;
+    int32_t m_nNavalSkill;
+    int32_t m_nNavalSkill2;
+    int32_t m_nDrawn50To70;
+    int32_t m_nSpareValue5;
+    float m_fTemperamentFactor;
+    int32_t m_nSpareValue7;
+    int32_t m_nFatherId;
+    int32_t m_nMotherId;
+    int32_t m_nSpouseId;
+    int32_t m_nFavouredPersonId;
+    int32_t m_nSpareValue1;
+    int32_t m_nHomeCityId;
+    int32_t m_nBaseCityId;
+    CCastle* m_pBaseCity;                  // not stored
+    int32_t m_nSpareValue8;
+    int32_t m_nNationId;
+    int32_t m_nPreferenceFlags;
+    int32_t m_nBehaviourFlags;
+    int32_t m_nPhilosophyFlag;             // 1, 8, 64, 512, 1024 or 2048
+    int32_t m_nPreferenceFlagsCopy;
+    uint8_t m_bSpouseRequest;
+    int32_t m_nTravelDestinationId;
+    CDate m_JoinDate;
+    std::unique_ptr<CIdValuePairList> m_pIdValueList;
+    CCampaignData* m_pCampaign;            // not stored
+    CMyWideString m_strWideShortName;
+
+private:
+    void SetDefaults();
+};
+
+// The portrait files of a game folder: "*.bmp" without the tiny and mini variants, sorted without
+// regard to letter case (then by bytes) so that every machine counts them in the same order.
+std::vector<std::string> PERSON_ListPortraits(const std::string& strGameFolder);
+
+// Copies a text into a 257-byte member, keeping at most 256 characters.
+void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz);

@@ -1,0 +1,137 @@
+#include "people/PersonLinks.h"
+
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <algorithm>
+
+namespace
+{
+CCampaignPersonLinks g_defaultLinks;
+CPersonLinks* g_pLinks = &g_defaultLinks;
+} // namespace
+
+CPersonLinks& PERSON_GetLinks()
+{
+    return *g_pLinks;
+}
+
+void PERSON_SetLinks(CPersonLinks* pLinks)
+{
+    g_pLinks = pLinks ? pLinks : &g_defaultLinks;
+}
+
+void CPersonLinks::SetBaseCity(CPerson& person, int32_t nCityId) const
+{
+    person.m_nBaseCityId = nCityId;
+}
+
+void CPersonLinks::SetNation(CPerson& person, int32_t nNationId) const
+{
+    person.m_nNationId = nNationId;
+}
+
+bool CPersonLinks::HasTroopsFor(const CPerson& person, int32_t nUnitType, double dFraction, int32_t nNeeded) const
+{
+    (void)nUnitType;
+    const int32_t n = person.m_nSoldiers;
+    if (n < nNeeded)
+        return false;
+    const double dShare = std::max(1.0, static_cast<double>(n) * dFraction);
+    return dShare >= nNeeded;
+}
+
+int32_t CPersonLinks::GetUnitPower(const CPerson& person, int32_t nUnitType) const
+{
+    return person.GetTroopPower(nUnitType, -1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+bool CCampaignPersonLinks::GetDate(const CCampaignData* pCampaign, int32_t& nYear, int32_t& nMonth) const
+{
+    if (!pCampaign)
+        return false;
+    nYear = pCampaign->GetDate().GetYear();
+    nMonth = pCampaign->GetDate().GetMonth();
+    return true;
+}
+
+void CCampaignPersonLinks::MarkPersonChanged(CCampaignData* pCampaign, CPerson* pPerson) const
+{
+    if (pCampaign && pPerson)
+        pCampaign->GetChangedPersons().AddTail(pPerson);
+}
+
+bool CCampaignPersonLinks::GetCityView(const CCastle* pCity, SPersonCityView& view) const
+{
+    if (!pCity)
+        return false;
+    pCity->FillPersonCityView(view);
+    return true;
+}
+
+const CCastleList* CCampaignPersonLinks::GetCityList(const CCampaignData* pCampaign) const
+{
+    return pCampaign ? &const_cast<CCampaignData*>(pCampaign)->GetCastles() : nullptr;
+}
+
+const char* CCampaignPersonLinks::GetCityName(const CCastle* pCity) const
+{
+    return pCity ? pCity->GetNameText() : "";
+}
+
+int32_t CCampaignPersonLinks::GetCityCivilization(const CCastle* pCity) const
+{
+    return pCity ? pCity->GetCivilization() : -1;
+}
+
+bool CCampaignPersonLinks::IsWorldArmyCommander(const CPerson& person) const
+{
+    CCampaignData* pCampaign = person.GetCampaign();
+    return pCampaign && pCampaign->GetWorldArmies().FindByGeneral(person.GetId()) != nullptr;
+}
+
+const CPersonList* CCampaignPersonLinks::GetCampaignPersons(const CCampaignData* pCampaign) const
+{
+    return pCampaign ? &const_cast<CCampaignData*>(pCampaign)->GetPersons() : nullptr;
+}
+
+const CPersonList* CCampaignPersonLinks::GetCityResidents(const CCastle* pCity) const
+{
+    return pCity ? &pCity->GetResidentList() : nullptr;
+}
+
+CWorldArmy* CCampaignPersonLinks::FindWorldArmyOf(const CPerson& person) const
+{
+    CCampaignData* pCampaign = person.GetCampaign();
+    if (!pCampaign)
+        return nullptr;
+    for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+    {
+        if (!pArmy)
+            continue;
+        for (const CPersonList::Entry& e : pArmy->m_Generals.GetEntries())
+            if ((e.pPerson && e.pPerson->GetId() == person.GetId()) || (!e.pPerson && e.nUnboundId == person.GetId()))
+                return pArmy;
+    }
+    return nullptr;
+}
+
+int32_t CCampaignPersonLinks::GetTopPopularity(const CPerson& person, int32_t nNationId) const
+{
+    const CPersonList* pPersons = GetCampaignPersons(person.GetCampaign());
+    if (!pPersons)
+        return -1;
+    int32_t nTop = -1;
+    for (CPerson* p : *pPersons)
+        if (p && p->IsAlive() && p->GetNationId() == nNationId)
+            nTop = std::max(nTop, p->m_nPopularity);
+    return nTop;
+}

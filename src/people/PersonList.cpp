@@ -1,0 +1,558 @@
+#include "people/PersonList.h"
+
+#include "base/MyFile.h"
+#include "base/RecordBuffer.h"
+#include "base/RecordLimits.h"
+#include "base/wlib_sys.h"
+#include "people/Person.h"
+#include "people/PersonLinks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+CPersonList::~CPersonList() = default;
+
+// ---------------------------------------------------------------------------------------------------
+// Record
+
+bool CPersonList::Write(CMyFile& file, bool bIdsOnly) const
+{
+    bool bOk = file.Write<int32_t>(1);
+    bOk = file.Write(static_cast<int32_t>(m_list.size())) && bOk;
+    for (const Entry& e : m_list)
+    {
+        if (bIdsOnly)
+            bOk = file.Write(e.pPerson ? e.pPerson->GetId() : e.nUnboundId) && bOk;
+        else if (e.pPerson)
+            bOk = e.pPerson->Write(file) && bOk;
+        else
+        {
+            // An entry not yet bound has no record to write: a person of defaults with its id keeps
+            // the count of the record true.
+            CPerson placeholder(true);
+            placeholder.SetId(e.nUnboundId);
+            bOk = placeholder.Write(file) && bOk;
+        }
+    }
+    return bOk;
+}
+
+bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
+{
+    int32_t nVersion = 0;
+    if (!file.Read(nVersion) || nVersion != 1)
+    {
+        WLIB_Log(100, "CPersonList::Read - Error: unknown person list version %d.\n", nVersion);
+        return false;
+    }
+    int32_t nCount = 0;
+    if (!file.Read(nCount) || nCount < 0 || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, 4))
+    {
+        WLIB_Log(100, "CPersonList::Read - Error: count %d does not fit the record.\n", nCount);
+        return false;
+    }
+    for (int32_t i = 0; i < nCount; ++i)
+    {
+        if (bIdsOnly)
+        {
+            int32_t nId = 0;
+            if (!file.Read(nId))
+            {
+                WLIB_Log(100, "CPersonList::Read - Error: the record ends at entry %d of %d.\n", i, nCount);
+                return false;
+            }
+            m_list.push_back(Entry{nullptr, nId});
+            continue;
+        }
+        auto pPerson = std::make_unique<CPerson>(false);
+        if (!pPerson->Read(file))
+        {
+            WLIB_Log(100, "CPersonList::Read - Error: person %d of %d does not read.\n", i, nCount);
+            return false;
+        }
+        m_list.push_back(Entry{pPerson.release(), -1});
+    }
+    return true;
+}
+
+int32_t CPersonList::GetBufferSize() const
+{
+    return RecordGetSaveSize(*this);
+}
+
+bool CPersonList::WriteToBuffer(void* pBuffer, int32_t nSize) const
+{
+    return RecordSaveToBuffer(*this, pBuffer, nSize);
+}
+
+bool CPersonList::ReadFromBuffer(const void* pBuffer, int32_t nSize)
+{
+    return RecordLoadFromBuffer(*this, pBuffer, nSize);
+}
+
+int CPersonList::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)>& findPerson)
+{
+    int nDropped = 0;
+    for (auto it = m_list.begin(); it != m_list.end();)
+    {
+        if (it->pPerson)
+        {
+            ++it;
+            continue;
+        }
+        CPerson* p = findPerson ? findPerson(it->nUnboundId) : nullptr;
+        if (!p)
+        {
+            WLIB_Log(100, "CPersonList: no person with id %d; the entry is dropped.\n", it->nUnboundId);
+            it = m_list.erase(it);
+            ++nDropped;
+            continue;
+        }
+        it->pPerson = p;
+        it->nUnboundId = -1;
+        ++it;
+    }
+    return nDropped;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Membership and copying
+
+void CPersonList::Clear(bool bDeletePersons)
+{
+    if (bDeletePersons)
+    {
+        // A person listed twice is deleted once.
+        std::vector<CPerson*> persons;
+        for (const Entry& e : m_list)
+            if (e.pPerson && std::find(persons.begin(), persons.end(), e.pPerson) == persons.end())
+                persons.push_back(e.pPerson);
+        m_list.clear();
+        for (CPerson* p : persons)
+            delete p;
+        return;
+    }
+    m_list.clear();
+}
+
+void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
+{
+    m_list.remove_if([pPerson](const Entry& e) { return e.pPerson == pPerson && pPerson != nullptr; });
+    if (bDeletePerson && pPerson)
+        delete pPerson;
+}
+
+void CPersonList::Append(const CPersonList& other)
+{
+    if (&other == this)
+    {
+        const EntryList copy = m_list;
+        m_list.insert(m_list.end(), copy.begin(), copy.end());
+        return;
+    }
+    m_list.insert(m_list.end(), other.m_list.begin(), other.m_list.end());
+}
+
+void CPersonList::CopyFrom(const CPersonList& other)
+{
+    if (&other == this)
+        return;
+    m_list = other.m_list;
+}
+
+void CPersonList::AddTail(CPerson* pPerson)
+{
+    if (pPerson)
+        m_list.push_back(Entry{pPerson, -1});
+}
+
+void CPersonList::AddHead(CPerson* pPerson)
+{
+    if (pPerson)
+        m_list.push_front(Entry{pPerson, -1});
+}
+
+bool CPersonList::Contains(const CPerson* pPerson) const
+{
+    return pPerson && std::any_of(m_list.begin(), m_list.end(), [pPerson](const Entry& e) { return e.pPerson == pPerson; });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Look-ups and counts
+
+CPerson* CPersonList::FindById(int32_t nId) const
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->GetId() == nId)
+            return e.pPerson;
+    return nullptr;
+}
+
+CPerson* CPersonList::GetAt(int n) const
+{
+    if (n <= 0 || n > static_cast<int>(m_list.size()))
+        return nullptr;
+    auto it = m_list.begin();
+    std::advance(it, n - 1);
+    return it->pPerson;
+}
+
+int CPersonList::GetCount(bool bAliveOnly) const
+{
+    if (!bAliveOnly)
+        return static_cast<int>(m_list.size());
+    int n = 0;
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->IsAlive())
+            ++n;
+    return n;
+}
+
+int32_t CPersonList::GetMaxId(int32_t nNationId) const
+{
+    int32_t nMax = 0;
+    for (const Entry& e : m_list)
+        if (e.pPerson && (nNationId == -1 || e.pPerson->GetNationId() == nNationId))
+            nMax = std::max(nMax, e.pPerson->GetId());
+    return nMax;
+}
+
+int32_t CPersonList::GetTotalUnitStrength() const
+{
+    int32_t nSum = 0;
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->IsAlive())
+            nSum += e.pPerson->GetUnitStrength(e.pPerson->m_nUnitType, -1);
+    return nSum;
+}
+
+int32_t CPersonList::GetHighGradeSoldierCount() const
+{
+    int32_t nSum = 0;
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->IsAlive() && e.pPerson->m_nGrade > 200)
+            nSum += e.pPerson->m_nSoldiers;
+    return nSum;
+}
+
+int32_t CPersonList::GetPersonnelCostUnits() const
+{
+    int32_t nSum = 0;
+    for (const Entry& e : m_list)
+        if (e.pPerson)
+            nSum += std::max(1, e.pPerson->GetJobRank(0) / 40);
+    return nSum;
+}
+
+int32_t CPersonList::GetAveragePopularityPerYear() const
+{
+    // Persons who have not served a year yet have no yearly popularity: they are left out, and a list
+    // without anyone who has served answers 0.
+    double dSum = 0.0;
+    int nCounted = 0;
+    for (const Entry& e : m_list)
+    {
+        if (!e.pPerson)
+            continue;
+        const int32_t nYears = e.pPerson->GetYearsServed();
+        if (nYears <= 0)
+            continue;
+        dSum += static_cast<double>(e.pPerson->m_nPopularity) / static_cast<double>(nYears);
+        ++nCounted;
+    }
+    if (nCounted == 0)
+        return 0;
+    return static_cast<int32_t>(dSum / nCounted);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Selections
+
+void CPersonList::SelectByFlags(int32_t nMask, CPersonList& out) const
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson && (e.pPerson->m_nSelectionFlags & nMask) != 0)
+            out.AddTail(e.pPerson);
+}
+
+void CPersonList::GetByUnitType(CPersonList& out, int32_t nUnitType) const
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->m_nUnitType == nUnitType)
+            out.InsertSortedByUnitStrength(e.pPerson, nUnitType);
+}
+
+void CPersonList::GetAdultsOfNation(int32_t nNationId, CPersonList& out, int32_t nYear) const
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->GetNationId() == nNationId && e.pPerson->GetAge(nYear) > 14)
+            out.InsertSortedByJobRank(e.pPerson);
+}
+
+void CPersonList::GetSubordinatesOf(const CPerson* pPerson, CPersonList& out, int32_t nYear, bool bMidGradeOnly) const
+{
+    if (!pPerson)
+        return;
+    for (const Entry& e : m_list)
+    {
+        CPerson* p = e.pPerson;
+        if (!p || p == pPerson || p->m_nSuperiorId != pPerson->GetId() || p->GetAge(nYear) <= 14 || !p->IsAlive())
+            continue;
+        if (bMidGradeOnly && (p->m_nGrade < 100 || p->m_nGrade > 200))
+            continue;
+        out.InsertSortedByJobRank(p);
+    }
+}
+
+void CPersonList::GetTopSubordinatesOf(int32_t nPersonId, int nMaxCount, CPersonList& out) const
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson && e.pPerson->m_nSuperiorId == nPersonId && e.pPerson->GetId() != nPersonId)
+            out.InsertSortedByJobRank(e.pPerson);
+    while (!out.m_list.empty() && static_cast<int>(out.m_list.size()) > std::max(0, nMaxCount))
+        out.m_list.pop_back();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Bulk changes and picking
+
+void CPersonList::RefreshTraitFlags()
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson)
+            e.pPerson->RefreshTraitFlags();
+}
+
+void CPersonList::ClearPickedMarks()
+{
+    for (const Entry& e : m_list)
+        if (e.pPerson)
+            e.pPerson->SetPicked(false);
+}
+
+CPerson* CPersonList::GetBestForUnitKind(int32_t nUnitKind) const
+{
+    CPerson* pBest = nullptr;
+    int32_t nBest = 0;
+    for (const Entry& e : m_list)
+    {
+        if (!e.pPerson)
+            continue;
+        const int32_t nPower = PERSON_GetLinks().GetUnitPower(*e.pPerson, nUnitKind);
+        if (!pBest || nPower >= nBest)
+        {
+            pBest = e.pPerson;
+            nBest = nPower;
+        }
+    }
+    return pBest;
+}
+
+CPerson* CPersonList::PickWorldArmyLeader(int32_t nUnitKind, int32_t nMinimumSoldiers)
+{
+    const CPersonLinks& links = PERSON_GetLinks();
+    auto passes = [&](const CPerson& p) { return links.HasTroopsFor(p, nUnitKind, 0.7, 1); };
+    CPerson* pCandidate = nullptr;
+    for (const Entry& e : m_list)
+        if (e.pPerson && passes(*e.pPerson))
+        {
+            pCandidate = e.pPerson;
+            break;
+        }
+    if (!pCandidate)
+        for (auto it = m_list.rbegin(); it != m_list.rend() && !pCandidate; ++it)
+            pCandidate = it->pPerson;
+    if (!pCandidate)
+        return nullptr;
+    for (const Entry& e : m_list)
+    {
+        CPerson* p = e.pPerson;
+        if (!p || !passes(*p))
+            continue;
+        if (p->GetUnitStrength(nUnitKind, -1) >= pCandidate->GetUnitStrength(nUnitKind, -1) &&
+            p->m_nSoldiers >= nMinimumSoldiers)
+            pCandidate = p;
+    }
+    if (pCandidate->m_nSoldiers < nMinimumSoldiers)
+        return nullptr;
+    pCandidate->SetPicked(true);
+    return pCandidate;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sorted inserts and re-sorts
+
+template <class Precedes> void CPersonList::InsertBefore(CPerson* p, Precedes&& precedes)
+{
+    if (!p)
+        return;
+    auto it = m_list.begin();
+    for (; it != m_list.end(); ++it)
+        if (it->pPerson && precedes(*p, *it->pPerson))
+            break;
+    m_list.insert(it, Entry{p, -1});
+}
+
+template <class Insert> void CPersonList::Resort(Insert&& insert)
+{
+    const EntryList copy = m_list;
+    m_list.clear();
+    std::vector<Entry> unbound;
+    for (const Entry& e : copy)
+    {
+        if (e.pPerson)
+            insert(e.pPerson);
+        else
+            unbound.push_back(e);
+    }
+    m_list.insert(m_list.end(), unbound.begin(), unbound.end());
+}
+
+namespace
+{
+const char* CityName(const CPerson& p)
+{
+    const char* psz = PERSON_GetLinks().GetCityName(p.GetBaseCityLink());
+    return psz ? psz : "";
+}
+} // namespace
+
+// Descending: the new person goes before the first entry with a smaller key; ascending: before the
+// first with a greater key.
+#define PERSON_INSERT_DESC(NAME, KEY)                                                                     \
+    void CPersonList::NAME(CPerson* p)                                                                    \
+    {                                                                                                     \
+        InsertBefore(p, [](const CPerson& n, const CPerson& e) { return (e.KEY) < (n.KEY); });            \
+    }
+#define PERSON_INSERT_ASC(NAME, KEY)                                                                      \
+    void CPersonList::NAME(CPerson* p)                                                                    \
+    {                                                                                                     \
+        InsertBefore(p, [](const CPerson& n, const CPerson& e) { return (e.KEY) > (n.KEY); });            \
+    }
+
+PERSON_INSERT_DESC(InsertSortedByLoyalty, m_nLoyalty)
+PERSON_INSERT_ASC(InsertSortedByLoyaltyAscending, m_nLoyalty)
+PERSON_INSERT_DESC(InsertSortedByPopularity, m_nPopularity)
+PERSON_INSERT_ASC(InsertSortedByPopularityAscending, m_nPopularity)
+PERSON_INSERT_DESC(InsertSortedByYearsServed, GetYearsServed())
+PERSON_INSERT_ASC(InsertSortedByYearsServedAscending, GetYearsServed())
+PERSON_INSERT_DESC(InsertSortedByAchievement, m_nAchievement)
+PERSON_INSERT_ASC(InsertSortedByAchievementAscending, m_nAchievement)
+PERSON_INSERT_DESC(InsertSortedByJobRank, GetJobRank(0))
+PERSON_INSERT_ASC(InsertSortedByJobRankAscending, GetJobRank(0))
+PERSON_INSERT_DESC(InsertSortedById, GetId())
+PERSON_INSERT_DESC(InsertSortedBySoldierCount, m_nSoldiers)
+PERSON_INSERT_DESC(InsertSortedByPoliticalSkill, m_nPoliticalSkill)
+PERSON_INSERT_ASC(InsertSortedByPoliticalSkillAscending, m_nPoliticalSkill)
+PERSON_INSERT_DESC(InsertSortedByLeadership, m_nLeadership)
+PERSON_INSERT_ASC(InsertSortedByLeadershipAscending, m_nLeadership)
+PERSON_INSERT_DESC(InsertSortedByCombatSkill, m_nCombatSkill)
+PERSON_INSERT_ASC(InsertSortedByCombatSkillAscending, m_nCombatSkill)
+PERSON_INSERT_DESC(InsertSortedByNavalSkill, m_nNavalSkill)
+PERSON_INSERT_ASC(InsertSortedByNavalSkillAscending, m_nNavalSkill)
+PERSON_INSERT_DESC(InsertSortedBySatisfaction, m_nSatisfaction)
+PERSON_INSERT_ASC(InsertSortedBySatisfactionAscending, m_nSatisfaction)
+
+#undef PERSON_INSERT_DESC
+#undef PERSON_INSERT_ASC
+
+void CPersonList::InsertSortedByAge(CPerson* p, int32_t nYear)
+{
+    InsertBefore(p, [nYear](const CPerson& n, const CPerson& e) { return e.GetAge(nYear) < n.GetAge(nYear); });
+}
+
+void CPersonList::InsertSortedByUnitStrength(CPerson* p, int32_t nUnitType)
+{
+    InsertBefore(p, [nUnitType](const CPerson& n, const CPerson& e) {
+        return e.GetUnitStrength(nUnitType, -1) < n.GetUnitStrength(nUnitType, -1);
+    });
+}
+
+void CPersonList::InsertSortedByName(CPerson* p)
+{
+    InsertBefore(p, [](const CPerson& n, const CPerson& e) {
+        return std::strcmp(e.GetNarrowShortName(), n.GetNarrowShortName()) > 0;
+    });
+}
+
+void CPersonList::InsertSortedByNameDescending(CPerson* p)
+{
+    InsertBefore(p, [](const CPerson& n, const CPerson& e) {
+        return std::strcmp(e.GetNarrowShortName(), n.GetNarrowShortName()) < 0;
+    });
+}
+
+void CPersonList::InsertSortedByBaseCityName(CPerson* p)
+{
+    InsertBefore(p, [](const CPerson& n, const CPerson& e) { return std::strcmp(CityName(e), CityName(n)) > 0; });
+}
+
+void CPersonList::InsertSortedByBaseCityNameDescending(CPerson* p)
+{
+    InsertBefore(p, [](const CPerson& n, const CPerson& e) { return std::strcmp(CityName(e), CityName(n)) < 0; });
+}
+
+#define PERSON_RESORT(NAME, INSERT)                                                                        \
+    void CPersonList::NAME()                                                                               \
+    {                                                                                                      \
+        Resort([this](CPerson* p) { INSERT(p); });                                                         \
+    }
+
+PERSON_RESORT(SortByName, InsertSortedByName)
+PERSON_RESORT(SortByNameDescending, InsertSortedByNameDescending)
+PERSON_RESORT(SortByBaseCityName, InsertSortedByBaseCityName)
+PERSON_RESORT(SortByBaseCityNameDescending, InsertSortedByBaseCityNameDescending)
+PERSON_RESORT(SortByJobRank, InsertSortedByJobRank)
+PERSON_RESORT(SortByJobRankAscending, InsertSortedByJobRankAscending)
+PERSON_RESORT(SortByPopularity, InsertSortedByPopularity)
+PERSON_RESORT(SortByPopularityAscending, InsertSortedByPopularityAscending)
+PERSON_RESORT(SortByYearsServed, InsertSortedByYearsServed)
+PERSON_RESORT(SortByYearsServedAscending, InsertSortedByYearsServedAscending)
+PERSON_RESORT(SortByLoyalty, InsertSortedByLoyalty)
+PERSON_RESORT(SortByLoyaltyAscending, InsertSortedByLoyaltyAscending)
+PERSON_RESORT(SortBySatisfaction, InsertSortedBySatisfaction)
+PERSON_RESORT(SortBySatisfactionAscending, InsertSortedBySatisfactionAscending)
+PERSON_RESORT(SortByAchievement, InsertSortedByAchievement)
+PERSON_RESORT(SortByAchievementAscending, InsertSortedByAchievementAscending)
+PERSON_RESORT(SortByPoliticalSkill, InsertSortedByPoliticalSkill)
+PERSON_RESORT(SortByPoliticalSkillAscending, InsertSortedByPoliticalSkillAscending)
+PERSON_RESORT(SortByLeadership, InsertSortedByLeadership)
+PERSON_RESORT(SortByLeadershipAscending, InsertSortedByLeadershipAscending)
+PERSON_RESORT(SortByCombatSkill, InsertSortedByCombatSkill)
+PERSON_RESORT(SortByCombatSkillAscending, InsertSortedByCombatSkillAscending)
+PERSON_RESORT(SortByNavalSkill, InsertSortedByNavalSkill)
+PERSON_RESORT(SortByNavalSkillAscending, InsertSortedByNavalSkillAscending)
+PERSON_RESORT(SortBySoldierCount, InsertSortedBySoldierCount)
+
+#undef PERSON_RESORT
+
+void CPersonList::SortByAssignmentImpl(bool bDescending)
+{
+    const CPersonLinks& links = PERSON_GetLinks();
+    EntryList travelling, commanders, others;
+    for (const Entry& e : m_list)
+    {
+        if (e.pPerson && e.pPerson->m_nStatus > 0)
+            travelling.push_back(e);
+        else if (e.pPerson && links.IsWorldArmyCommander(*e.pPerson))
+            commanders.push_back(e);
+        else
+            others.push_back(e);
+    }
+    m_list.clear();
+    EntryList* const order[3] = {bDescending ? &others : &travelling, &commanders,
+                                 bDescending ? &travelling : &others};
+    for (EntryList* pGroup : order)
+        m_list.splice(m_list.end(), *pGroup);
+}
+
+void CPersonList::SortByAssignment()
+{
+    SortByAssignmentImpl(false);
+}
+
+void CPersonList::SortByAssignmentDescending()
+{
+    SortByAssignmentImpl(true);
+}

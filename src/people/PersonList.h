@@ -1,0 +1,215 @@
+// CPersonList: an ordered list of person references.
+//
+// Only the campaign's own list owns its persons; every other list (cities, nations, world armies,
+// dialogs, scratch lists) refers to persons the campaign owns. The list deletes persons only through
+// Clear and Remove with their delete flag; its destructor never does. The same person may appear more
+// than once.
+//
+// Record (version 1): int32 version, int32 count, then each entry: in the ids-only form the person's
+// id (int32), in the full form the person's record (people/Person.h). Nothing in the record says which
+// form it holds; writer and reader are told by their caller. After an ids-only read each entry holds
+// an id until its owner's link fix-up binds it (ConvertLinkIDsToRealPointers).
+//
+// Buffer form: the full form through a memory file (base/RecordBuffer.h), no temporary file.
+//
+// Sorted inserts put a person before the first entry that it precedes in the key's order and at the
+// end otherwise, so equal keys keep their insertion order; a re-sort copies the entries, empties the
+// list and re-inserts every entry in its old order (a stable sort).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <vector>
+
+class CMyFile;
+class CPerson;
+
+class CPersonList
+{
+public:
+    // One entry: a person, or (after an ids-only read) the id of a person not yet bound.
+    struct Entry
+    {
+        CPerson* pPerson = nullptr;
+        int32_t nUnboundId = -1;
+    };
+    using EntryList = std::list<Entry>;
+
+    // Iteration yields CPerson* (null for an unbound entry).
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = CPerson*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = CPerson* const*;
+        using reference = CPerson*;
+        const_iterator() = default;
+        explicit const_iterator(EntryList::const_iterator it) : m_it(it) {}
+        CPerson* operator*() const { return m_it->pPerson; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator t = *this;
+            ++m_it;
+            return t;
+        }
+        const_iterator& operator--()
+        {
+            --m_it;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+        EntryList::const_iterator Raw() const { return m_it; }
+
+    private:
+        EntryList::const_iterator m_it;
+    };
+
+    // Sane bound on the entries a record may hold.
+    static constexpr int32_t MAX_READ_COUNT = 1000000;
+
+    CPersonList() = default;
+    CPersonList(const CPersonList& other) { CopyFrom(other); }
+    virtual ~CPersonList(); // frees the nodes, never the persons
+    CPersonList& operator=(const CPersonList& other)
+    {
+        CopyFrom(other);
+        return *this;
+    }
+
+    const_iterator begin() const { return const_iterator(m_list.begin()); }
+    const_iterator end() const { return const_iterator(m_list.end()); }
+    const EntryList& GetEntries() const { return m_list; }
+
+    // ---- record --------------------------------------------------------------------------------
+    // Appends what it reads. Fails (with a log line) on a version other than 1, a count that cannot
+    // be in the file, or a person record that fails; a person that failed to read is deleted and the
+    // entries read before it stay.
+    virtual bool Read(CMyFile& file, bool bIdsOnly = false);
+    // False when a write failed.
+    virtual bool Write(CMyFile& file, bool bIdsOnly = false) const;
+
+    // Buffer form (the full form).
+    int32_t GetBufferSize() const;
+    // Copies the first nSize bytes of the full form; false when fewer exist or the buffer is null.
+    bool WriteToBuffer(void* pBuffer, int32_t nSize) const;
+    // Reads the full form from nSize bytes (appending).
+    bool ReadFromBuffer(const void* pBuffer, int32_t nSize);
+
+    // Replaces every unbound entry, in order, by the person the look-up answers for its id; an id
+    // the look-up does not know drops the entry (logged). Returns the number of entries dropped.
+    int ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)>& findPerson);
+
+    // ---- membership and copying ----------------------------------------------------------------
+    void Clear(bool bDeletePersons = false);
+    void Remove(CPerson* pPerson, bool bDeletePerson = false);
+    void Append(const CPersonList& other);
+    void CopyFrom(const CPersonList& other);
+    void AddTail(CPerson* pPerson);
+    void AddHead(CPerson* pPerson);
+    bool Contains(const CPerson* pPerson) const;
+
+    // ---- look-ups and counts -------------------------------------------------------------------
+    CPerson* FindById(int32_t nId) const;
+    CPerson* GetAt(int n) const; // counting from 1
+    int GetCount(bool bAliveOnly = false) const;
+    int32_t GetMaxId(int32_t nNationId = -1) const;
+    int32_t GetTotalUnitStrength() const;
+    int32_t GetHighGradeSoldierCount() const;
+    int32_t GetPersonnelCostUnits() const;
+    // Mean of popularity / years served over the persons that have served; 0 when none has.
+    int32_t GetAveragePopularityPerYear() const;
+
+    // ---- selections (append to pOut) -----------------------------------------------------------
+    void SelectByFlags(int32_t nMask, CPersonList& out) const;
+    void GetByUnitType(CPersonList& out, int32_t nUnitType) const;
+    void GetAdultsOfNation(int32_t nNationId, CPersonList& out, int32_t nYear) const;
+    void GetSubordinatesOf(const CPerson* pPerson, CPersonList& out, int32_t nYear, bool bMidGradeOnly) const;
+    void GetTopSubordinatesOf(int32_t nPersonId, int nMaxCount, CPersonList& out) const;
+
+    // ---- bulk changes --------------------------------------------------------------------------
+    void RefreshTraitFlags();
+
+    // ---- picking persons for troops ------------------------------------------------------------
+    void ClearPickedMarks();
+    CPerson* GetBestForUnitKind(int32_t nUnitKind) const;
+    // The troop test, the unit power and the commander test come from the persons' links to the
+    // campaign model (people/PersonLinks.h).
+    CPerson* PickWorldArmyLeader(int32_t nUnitKind, int32_t nMinimumSoldiers);
+
+    // ---- sorted inserts ------------------------------------------------------------------------
+    void InsertSortedByAge(CPerson* p, int32_t nYear);
+    void InsertSortedByLoyalty(CPerson* p);
+    void InsertSortedByLoyaltyAscending(CPerson* p);
+    void InsertSortedByPopularity(CPerson* p);
+    void InsertSortedByPopularityAscending(CPerson* p);
+    void InsertSortedByYearsServed(CPerson* p);
+    void InsertSortedByYearsServedAscending(CPerson* p);
+    void InsertSortedByAchievement(CPerson* p);
+    void InsertSortedByAchievementAscending(CPerson* p);
+    void InsertSortedByJobRank(CPerson* p);
+    void InsertSortedByJobRankAscending(CPerson* p);
+    void InsertSortedById(CPerson* p);
+    void InsertSortedByUnitStrength(CPerson* p, int32_t nUnitType);
+    void InsertSortedBySoldierCount(CPerson* p);
+    void InsertSortedByPoliticalSkill(CPerson* p);
+    void InsertSortedByPoliticalSkillAscending(CPerson* p);
+    void InsertSortedByLeadership(CPerson* p);
+    void InsertSortedByLeadershipAscending(CPerson* p);
+    void InsertSortedByCombatSkill(CPerson* p);
+    void InsertSortedByCombatSkillAscending(CPerson* p);
+    void InsertSortedByNavalSkill(CPerson* p);
+    void InsertSortedByNavalSkillAscending(CPerson* p);
+    void InsertSortedBySatisfaction(CPerson* p);
+    void InsertSortedBySatisfactionAscending(CPerson* p);
+    void InsertSortedByName(CPerson* p);
+    void InsertSortedByNameDescending(CPerson* p);
+    void InsertSortedByBaseCityName(CPerson* p);
+    void InsertSortedByBaseCityNameDescending(CPerson* p);
+
+    // ---- re-sorts ------------------------------------------------------------------------------
+    void SortByName();
+    void SortByNameDescending();
+    void SortByBaseCityName();
+    void SortByBaseCityNameDescending();
+    void SortByJobRank();
+    void SortByJobRankAscending();
+    void SortByPopularity();
+    void SortByPopularityAscending();
+    void SortByYearsServed();
+    void SortByYearsServedAscending();
+    void SortByLoyalty();
+    void SortByLoyaltyAscending();
+    void SortBySatisfaction();
+    void SortBySatisfactionAscending();
+    void SortByAchievement();
+    void SortByAchievementAscending();
+    void SortByPoliticalSkill();
+    void SortByPoliticalSkillAscending();
+    void SortByLeadership();
+    void SortByLeadershipAscending();
+    void SortByCombatSkill();
+    void SortByCombatSkillAscending();
+    void SortByNavalSkill();
+    void SortByNavalSkillAscending();
+    void SortBySoldierCount();
+    // Groups: travelling (status > 0), world army commanders, others (descending: the reverse).
+    void SortByAssignment();
+    void SortByAssignmentDescending();
+
+private:
+    // Inserts before the first entry e for which precedes(p, e) holds.
+    template <class Precedes> void InsertBefore(CPerson* p, Precedes&& precedes);
+    template <class Insert> void Resort(Insert&& insert);
+    void SortByAssignmentImpl(bool bDescending);
+
+    EntryList m_list;
+};

@@ -1,0 +1,386 @@
+#include "people/PersonMemory.h"
+
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// The newest n values of a list, oldest first (all of them when the list is shorter).
+std::vector<int32_t> Newest(const CIntList& list, int n)
+{
+    std::vector<int32_t> all(list.begin(), list.end());
+    if (n <= 0)
+        return {};
+    if (static_cast<size_t>(n) < all.size())
+        all.erase(all.begin(), all.end() - n);
+    return all;
+}
+
+int64_t SumOf(const std::vector<int32_t>& values)
+{
+    int64_t sum = 0;
+    for (int32_t v : values)
+        sum += v;
+    return sum;
+}
+
+double AverageOf(const std::vector<int32_t>& values)
+{
+    return values.empty() ? 0.0 : static_cast<double>(SumOf(values)) / static_cast<double>(values.size());
+}
+
+int32_t IntegerAverageOf(const std::vector<int32_t>& values)
+{
+    return values.empty() ? 0 : static_cast<int32_t>(SumOf(values) / static_cast<int64_t>(values.size()));
+}
+
+void AddToLast(CIntList& list, int32_t amount)
+{
+    if (list.IsEmpty())
+    {
+        list.PushBack(amount);
+        return;
+    }
+    auto last = std::prev(list.end());
+    *last = static_cast<int32_t>(static_cast<uint32_t>(*last) + static_cast<uint32_t>(amount));
+}
+
+} // namespace
+
+void CPersonMemory::PushKept(CIntList& list, int32_t value)
+{
+    list.PushBack(value);
+    while (list.GetCount() > HISTORY_MONTHS)
+        list.PopFront();
+}
+
+void CPersonMemory::Reset()
+{
+    m_nComplaintFlags = 0;
+    for (CIntList* list : {&m_jobHistory, &m_popularityHistory, &m_voicedComplaints, &m_baseCityHistory,
+                           &m_friendlyStaffHistory, &m_reservedList1, &m_cityStrengthHistory, &m_reservedList2,
+                           &m_payHistory, &m_reservedList3, &m_popularityRatioHistory, &m_reservedList4,
+                           &m_reservedList5})
+        list->Clear();
+}
+
+int32_t CPersonMemory::ComputePopularityRatio(int32_t nPopularity, int32_t nAchievement)
+{
+    if (nPopularity <= 249)
+        return 100;
+    const int64_t divisor = int64_t{nAchievement} + 1;
+    if (divisor == 0)
+        return 100; // a positive popularity over nothing: the ratio's upper bound
+    const int64_t ratio = int64_t{nPopularity} * 100 / divisor; // C++ division truncates
+    return static_cast<int32_t>(std::clamp<int64_t>(ratio, -100, 100));
+}
+
+void CPersonMemory::RecordMonth(const SPersonMemoryMonth& month)
+{
+    if (!month.bHasNation)
+        return;
+    PushKept(m_jobHistory, month.nJob);
+    PushKept(m_popularityHistory, month.nPopularity);
+    PushKept(m_baseCityHistory, month.nBaseCityId);
+    PushKept(m_popularityRatioHistory, ComputePopularityRatio(month.nPopularity, month.nAchievement));
+    if (month.bGovernorOfBaseCity)
+    {
+        PushKept(m_cityStrengthHistory, month.nCityStrength);
+        PushKept(m_friendlyStaffHistory, month.nFriendlyStaff);
+    }
+    for (CIntList& list : m_satisfactionByCause)
+        PushKept(list, 0);
+    for (CIntList& list : m_popularityByCause)
+        PushKept(list, 0);
+    PushKept(m_complaintHistory, m_nComplaintFlags);
+}
+
+namespace
+{
+
+// The person's nation: none without a campaign or base city; the base city's owner when it carries
+// the person's nation id, else the campaign's nation with that id.
+const CNation* NationOf(CCampaignData* pCampaign, const CPerson& person)
+{
+    const CCastle* pCity = person.GetBaseCityLink();
+    if (!pCampaign || !pCity)
+        return nullptr;
+    const CNation* pOwner = pCity->GetOwnerNation();
+    if (pOwner && pOwner->GetId() == person.GetNationId())
+        return pOwner;
+    return pCampaign->GetNations().FindById(person.GetNationId());
+}
+
+bool AreSiblings(const CPerson& a, const CPerson& b)
+{
+    auto same = [](int32_t x, int32_t y) { return x > 0 && x == y; };
+    return same(b.m_nFatherId, a.m_nFatherId) || same(b.m_nMotherId, a.m_nFatherId) ||
+           same(b.m_nFatherId, a.m_nMotherId) || same(b.m_nMotherId, a.m_nMotherId);
+}
+
+// The other is the person's child, sibling, father or mother, or spouse.
+bool IsRelative(const CPerson& person, const CPerson& other)
+{
+    const int32_t id = person.GetId();
+    const int32_t otherId = other.GetId();
+    return other.m_nFatherId == id || other.m_nMotherId == id || AreSiblings(person, other) ||
+           person.m_nFatherId == otherId || person.m_nMotherId == otherId || person.m_nSpouseId == otherId;
+}
+
+} // namespace
+
+bool CPersonMemory::IsFriendly(const CPerson& person, const CPerson& other)
+{
+    SFriendlinessCheck check;
+    check.nOtherId = other.GetId();
+    check.bRelatedOrFavoured = IsRelative(person, other) || other.GetId() == person.m_nFavouredPersonId;
+    check.nAmbition = person.m_nAmbition;
+    const CCastle* pCity = person.GetBaseCityLink();
+    check.bBaseCityHasHarbour = pCity && pCity->m_nHarbour > 0;
+    check.nOtherLeadership = other.m_nLeadership;
+    check.nOtherPoliticalSkill = other.m_nPoliticalSkill;
+    check.nOtherNavalSkill = other.m_nNavalSkill;
+    check.nOtherHonour = other.m_nHonour;
+    return person.GetMemory().IsFriendlyTo(check);
+}
+
+void CPersonMemory::RecordMonth(CCampaignData* pCampaign, const CPerson& person)
+{
+    SPersonMemoryMonth month;
+    month.bHasNation = NationOf(pCampaign, person) != nullptr;
+    month.nJob = person.m_nJob;
+    month.nPopularity = person.m_nPopularity;
+    month.nAchievement = person.m_nAchievement;
+    month.nBaseCityId = person.GetBaseCityId();
+    const CCastle* pCity = person.GetBaseCityLink();
+    if (month.bHasNation && pCity && pCity->GetGovernor() == &person)
+    {
+        month.bGovernorOfBaseCity = true;
+        const int64_t strength = int64_t{pCity->GetResidentList().GetHighGradeSoldierCount()} +
+                                 pCity->GetResources().GetStrength(false, true, 0);
+        month.nCityStrength = static_cast<int32_t>(std::clamp<int64_t>(strength, INT32_MIN, INT32_MAX));
+        for (const CPerson* pOther : pCity->GetResidentList())
+            if (pOther && pOther->m_nJob == 1 && IsFriendly(person, *pOther))
+                ++month.nFriendlyStaff;
+    }
+    RecordMonth(month);
+}
+
+void CPersonMemory::AddGrudge(int32_t nPersonId)
+{
+    if (m_grudges.Contains(nPersonId))
+        return;
+    m_grudges.PushBack(nPersonId);
+    while (m_grudges.GetCount() > MAX_GRUDGES)
+        m_grudges.PopFront();
+}
+
+int32_t CPersonMemory::GetUnvoicedComplaints(int n) const
+{
+    int32_t flags = m_nComplaintFlags;
+    for (int32_t bit : Newest(m_voicedComplaints, n))
+        flags &= ~bit;
+    return flags;
+}
+
+void CPersonMemory::AddSatisfactionChange(int nCause, int32_t nAmount)
+{
+    if (nCause < 0 || nCause >= SATISFACTION_CAUSES)
+        return;
+    m_anSatisfactionTotals[nCause] =
+        static_cast<int32_t>(static_cast<uint32_t>(m_anSatisfactionTotals[nCause]) + static_cast<uint32_t>(nAmount));
+    AddToLast(m_satisfactionByCause[nCause], nAmount);
+}
+
+void CPersonMemory::AddPopularityChange(int nCause, int32_t nAmount)
+{
+    if (nCause < 0 || nCause >= POPULARITY_CAUSES)
+        return;
+    AddToLast(m_popularityByCause[nCause], nAmount);
+}
+
+double CPersonMemory::GetAveragePopularityRatio(int n) const
+{
+    return std::clamp(AverageOf(Newest(m_popularityRatioHistory, n)), -100.0, 100.0);
+}
+
+int32_t CPersonMemory::GetAveragePay(int n) const
+{
+    return IntegerAverageOf(Newest(m_payHistory, n));
+}
+
+int32_t CPersonMemory::GetAverageCityStrength(int n) const
+{
+    return IntegerAverageOf(Newest(m_cityStrengthHistory, n));
+}
+
+double CPersonMemory::GetAverageFriendlyStaff(int n) const
+{
+    return AverageOf(Newest(m_friendlyStaffHistory, n));
+}
+
+double CPersonMemory::GetAveragePopularityChange(int nCause, int n) const
+{
+    if (nCause < 0 || nCause >= POPULARITY_CAUSES)
+        return 0.0;
+    return AverageOf(Newest(m_popularityByCause[nCause], n));
+}
+
+double CPersonMemory::GetAverageSatisfactionChange(int nCause, int n) const
+{
+    if (nCause < 0 || nCause >= SATISFACTION_CAUSES)
+        return 0.0;
+    return AverageOf(Newest(m_satisfactionByCause[nCause], n));
+}
+
+int32_t CPersonMemory::GetBestRecentJob(int n, int32_t nCurrentJob, const JobRankFn& rank) const
+{
+    const int currentRank = rank(nCurrentJob);
+    int32_t best = nCurrentJob;
+    bool found = false;
+    int bestRank = 0;
+    // Newest first, so that a tie keeps the newer entry.
+    const std::vector<int32_t> jobs = Newest(m_jobHistory, n);
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+    {
+        const int r = rank(*it);
+        if (r == currentRank)
+            continue;
+        if (!found || r > bestRank)
+        {
+            found = true;
+            best = *it;
+            bestRank = r;
+        }
+    }
+    return best;
+}
+
+int32_t CPersonMemory::GetMonthsSinceBetterJob(int32_t nCurrentJob, const JobRankFn& rank) const
+{
+    const int currentRank = rank(nCurrentJob);
+    const std::vector<int32_t> jobs(m_jobHistory.begin(), m_jobHistory.end());
+    int32_t months = 0;
+    bool found = false;
+    int bestRank = 0;
+    int32_t position = 0;
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+    {
+        ++position;
+        const int r = rank(*it);
+        if (r == currentRank)
+            continue;
+        if (!found || r > bestRank)
+        {
+            found = true;
+            bestRank = r;
+            months = position;
+        }
+    }
+    return months;
+}
+
+bool CPersonMemory::IsFriendlyTo(const SFriendlinessCheck& check) const
+{
+    if (m_friends.Contains(check.nOtherId))
+        return true;
+    if (m_grudges.Contains(check.nOtherId))
+        return false;
+    if (check.bRelatedOrFavoured)
+        return true;
+    if (check.nAmbition >= 76 &&
+        (check.nOtherLeadership > 65 || check.nOtherPoliticalSkill > 65 ||
+         (check.nOtherNavalSkill >= 66 && check.bBaseCityHasHarbour)))
+        return true;
+    return check.nOtherHonour > 70;
+}
+
+bool CPersonMemory::Write(CMyFile& file) const
+{
+    bool ok = file.Write(CURRENT_VERSION);
+    ok = file.Write(m_nReserved1) && ok;
+    for (const CIntList* list : {&m_jobHistory, &m_popularityHistory, &m_friends, &m_grudges, &m_voicedComplaints,
+                                 &m_baseCityHistory, &m_friendlyStaffHistory, &m_reservedList1,
+                                 &m_cityStrengthHistory, &m_reservedList2, &m_payHistory, &m_reservedList3,
+                                 &m_popularityRatioHistory, &m_reservedList4, &m_reservedList5, &m_reservedList6})
+        ok = list->Write(file) && ok;
+    ok = file.Write(m_nComplaintFlags) && ok;
+    ok = file.Write(m_nReserved2) && ok;
+    ok = m_complaintHistory.Write(file) && ok;
+    for (int c = 0; c < SATISFACTION_CAUSES; ++c)
+    {
+        ok = m_satisfactionByCause[c].Write(file) && ok;
+        ok = file.Write(m_anSatisfactionTotals[c]) && ok;
+    }
+    for (const CIntList& list : m_popularityByCause)
+        ok = list.Write(file) && ok;
+    return ok;
+}
+
+bool CPersonMemory::Read(CMyFile& file)
+{
+    int32_t version = 0;
+    if (!file.Read(version))
+    {
+        WLIB_Log(75, "CPersonMemory::Read: record ends early\n");
+        return false;
+    }
+    if (version < 1 || version > CURRENT_VERSION)
+    {
+        WLIB_Log(75, "CPersonMemory::Read: unknown version %d\n", version);
+        return false;
+    }
+
+    CPersonMemory read(*this);
+    auto readList = [&file](CIntList& list) {
+        list.Clear();
+        return list.Read(file);
+    };
+
+    bool ok = file.Read(read.m_nReserved1);
+    for (CIntList* list : {&read.m_jobHistory, &read.m_popularityHistory, &read.m_friends, &read.m_grudges,
+                           &read.m_voicedComplaints, &read.m_baseCityHistory, &read.m_friendlyStaffHistory,
+                           &read.m_reservedList1, &read.m_cityStrengthHistory, &read.m_reservedList2,
+                           &read.m_payHistory, &read.m_reservedList3, &read.m_popularityRatioHistory,
+                           &read.m_reservedList4, &read.m_reservedList5, &read.m_reservedList6})
+        ok = ok && readList(*list);
+    if (ok && version >= 2)
+        ok = file.Read(read.m_nComplaintFlags);
+    if (ok && version >= 3)
+        ok = file.Read(read.m_nReserved2) && readList(read.m_complaintHistory);
+    if (ok && version >= 4)
+    {
+        for (int c = 0; ok && c < SATISFACTION_CAUSES; ++c)
+            ok = readList(read.m_satisfactionByCause[c]) && file.Read(read.m_anSatisfactionTotals[c]);
+        if (ok && version <= 6)
+        {
+            // Versions 4 to 6 carry one more list and value here, no longer used.
+            CIntList dropped;
+            int32_t droppedValue = 0;
+            ok = dropped.Read(file) && file.Read(droppedValue);
+        }
+        if (ok && version >= 5)
+            for (int c = 0; ok && c < POPULARITY_CAUSES; ++c)
+                ok = readList(read.m_popularityByCause[c]);
+    }
+    if (!ok)
+    {
+        WLIB_Log(75, "CPersonMemory::Read: damaged or short record (version %d)\n", version);
+        return false;
+    }
+    read.m_pOwner = m_pOwner;
+    *this = read;
+    return true;
+}

@@ -1,0 +1,29 @@
+// CPoliticalPartyList: the owned political parties of an older campaign file.
+// Record (version 1): int32 version, int32 count, the party records.
+#pragma once
+
+#include "people/PoliticalParty.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CMyFile;
+
+class CPoliticalPartyList
+{
+public:
+    static constexpr int32_t CURRENT_VERSION = 1;
+    static constexpr int32_t MAX_PARTIES = 10000;
+
+    void Clear() { m_parties.clear(); }
+    int GetCount() const { return static_cast<int>(m_parties.size()); }
+    const CPoliticalParty& GetAt(int i) const { return *m_parties.at(static_cast<size_t>(i)); }
+
+    // Deletes every party held, then reads the list. An unknown version, a count the file cannot hold
+    // or a damaged party fails (the list then stays empty).
+    bool Read(CMyFile& file);
+
+private:
+    std::vector<std::unique_ptr<CPoliticalParty>> m_parties;
+};

@@ -1,0 +1,295 @@
+// Person lists: record forms, buffer form, look-ups, counts, selections, picking a leader, sorted
+// inserts and re-sorts.
+#include "people/Person.h"
+#include "people/PersonLinks.h"
+#include "people/PersonList.h"
+
+#include "support/RecordTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Persons owned by the test; lists refer to them.
+class PersonListTest : public ::testing::Test
+{
+protected:
+    CPerson* Make(int32_t nId)
+    {
+        m_persons.push_back(std::make_unique<CPerson>(true));
+        m_persons.back()->SetId(nId);
+        return m_persons.back().get();
+    }
+    std::vector<int32_t> Ids(const CPersonList& list)
+    {
+        std::vector<int32_t> ids;
+        for (CPerson* p : list)
+            ids.push_back(p ? p->GetId() : -999);
+        return ids;
+    }
+    std::vector<std::unique_ptr<CPerson>> m_persons;
+};
+
+using IdVec = std::vector<int32_t>;
+} // namespace
+
+TEST_F(PersonListTest, IdsOnlyFormReadsBackAsUnboundEntriesInOrder)
+{
+    CPersonList list;
+    for (int32_t id : {5, 3, 9, 3})
+        list.AddTail(Make(id));
+    const rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return list.Write(f, true); });
+    EXPECT_EQ(bytes, rt::ByteBuilder().I32s({1, 4, 5, 3, 9, 3}).Get());
+
+    CPersonList read;
+    ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return read.Read(f, true); }));
+    ASSERT_EQ(read.GetCount(), 4);
+    for (const CPersonList::Entry& e : read.GetEntries())
+        EXPECT_EQ(e.pPerson, nullptr);
+    const int nDropped = read.ConvertLinkIDsToRealPointers([&](int32_t id) { return id == 9 ? nullptr : list.FindById(id); });
+    EXPECT_EQ(nDropped, 1);
+    EXPECT_EQ(Ids(read), (IdVec{5, 3, 3}));
+}
+
+TEST_F(PersonListTest, FullFormRoundTripsAndReadsIntoNewPersons)
+{
+    CPersonList list;
+    CPerson* a = Make(11);
+    a->SetFamilyName("Claudius");
+    list.AddTail(a);
+    list.AddTail(Make(12));
+    const rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return list.Write(f, false); });
+    CPersonList read;
+    ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return read.Read(f, false); }));
+    ASSERT_EQ(read.GetCount(), 2);
+    EXPECT_STREQ(read.GetAt(1)->GetFamilyName(), "Claudius");
+    EXPECT_EQ(rt::WriteWith([&](CMyFile& f) { return read.Write(f, false); }), bytes);
+    read.Clear(true);
+
+    // The buffer form holds the same bytes.
+    const int32_t nSize = list.GetBufferSize();
+    ASSERT_EQ(nSize, static_cast<int32_t>(bytes.size()));
+    std::vector<uint8_t> buffer(static_cast<size_t>(nSize));
+    ASSERT_TRUE(list.WriteToBuffer(buffer.data(), nSize));
+    EXPECT_EQ(buffer, bytes);
+    CPersonList fromBuffer;
+    ASSERT_TRUE(fromBuffer.ReadFromBuffer(buffer.data(), nSize));
+    EXPECT_EQ(Ids(fromBuffer), (IdVec{11, 12}));
+    fromBuffer.Clear(true);
+}
+
+TEST_F(PersonListTest, DamagedRecordsFailWithoutCrashing)
+{
+    CPersonList list;
+    list.AddTail(Make(1));
+    const rt::Bytes good = rt::WriteWith([&](CMyFile& f) { return list.Write(f, false); });
+    rt::ExpectEveryTruncationFailsWith(good, [](CMyFile& f) {
+        CPersonList l;
+        const bool ok = l.Read(f, false);
+        l.Clear(true);
+        return ok;
+    });
+    CPersonList l;
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(2).I32(0).Get(), [&](CMyFile& f) { return l.Read(f, true); }));
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(1).I32(0x7fffffff).Get(), [&](CMyFile& f) { return l.Read(f, true); }));
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(1).I32(-1).Get(), [&](CMyFile& f) { return l.Read(f, false); }));
+    EXPECT_EQ(l.GetCount(), 0);
+}
+
+TEST_F(PersonListTest, LookUpsAndMembership)
+{
+    CPersonList list;
+    EXPECT_EQ(list.GetMaxId(-1), 0);
+    CPerson* a = Make(4);
+    CPerson* b = Make(8);
+    b->SetNationId(3);
+    list.AddTail(a);
+    list.AddTail(b);
+    list.AddTail(a);
+    EXPECT_EQ(list.GetAt(0), nullptr);
+    EXPECT_EQ(list.GetAt(1), a);
+    EXPECT_EQ(list.GetAt(4), nullptr);
+    EXPECT_EQ(list.FindById(8), b);
+    EXPECT_EQ(list.GetMaxId(-1), 8);
+    EXPECT_EQ(list.GetMaxId(0), 4);
+    b->m_bAlive = 0;
+    EXPECT_EQ(list.GetCount(true), 2);
+    list.Remove(a);
+    EXPECT_EQ(Ids(list), (IdVec{8}));
+    CPersonList copy;
+    copy = list;
+    copy.Append(list);
+    EXPECT_EQ(Ids(copy), (IdVec{8, 8}));
+}
+
+TEST_F(PersonListTest, CountsAndSums)
+{
+    CPersonList list;
+    CPerson* ruler = Make(1);
+    ruler->m_nJob = PERSON_JOB_RULER;
+    CPerson* jobless = Make(2);
+    jobless->m_nJob = PERSON_JOB_NONE;
+    list.AddTail(ruler);
+    list.AddTail(jobless);
+    EXPECT_EQ(list.GetPersonnelCostUnits(), 25 + 1);
+
+    ruler->m_nGrade = 201;
+    ruler->m_nSoldiers = 40;
+    jobless->m_nGrade = 200;
+    jobless->m_nSoldiers = 7;
+    EXPECT_EQ(list.GetHighGradeSoldierCount(), 40);
+}
+
+TEST_F(PersonListTest, AveragePopularityPerYearLeavesOutThoseWhoHaveNotServed)
+{
+    CPersonList list;
+    EXPECT_EQ(list.GetAveragePopularityPerYear(), 0);
+    CPerson* young = Make(1);
+    young->m_nBirthYear = -270; // 10 years old in the year -260: no years served
+    list.AddTail(young);
+    EXPECT_EQ(list.GetAveragePopularityPerYear(), 0);
+    CPerson* veteran = Make(2);
+    veteran->m_nBirthYear = -300;
+    veteran->m_JoinDate = CDate(-264, 0); // 5 years served
+    veteran->m_nPopularity = 600;
+    list.AddTail(veteran);
+    EXPECT_EQ(list.GetAveragePopularityPerYear(), 120);
+}
+
+TEST_F(PersonListTest, SubordinatesByJobRank)
+{
+    CPersonList list, out;
+    CPerson* boss = Make(1);
+    const int32_t jobs[4] = {PERSON_JOB_OFFICER, PERSON_JOB_GOVERNOR, PERSON_JOB_ECONOMY_MINISTER, PERSON_JOB_NONE};
+    for (int i = 0; i < 4; ++i)
+    {
+        CPerson* p = Make(10 + i);
+        p->m_nSuperiorId = 1;
+        p->m_nJob = jobs[i];
+        list.AddTail(p);
+    }
+    list.AddTail(boss);
+    list.GetTopSubordinatesOf(1, 2, out);
+    EXPECT_EQ(Ids(out), (IdVec{12, 11}));
+    CPersonList all;
+    list.GetSubordinatesOf(boss, all, 0, false); // aged 70 in the year 0
+    EXPECT_EQ(Ids(all), (IdVec{12, 11, 10, 13}));
+}
+
+TEST_F(PersonListTest, PickWorldArmyLeaderNeedsTheMinimumSoldiers)
+{
+    CPersonList list;
+    CPerson* a = Make(1);
+    a->m_nSoldiers = 0; // fails the troop test
+    CPerson* b = Make(2);
+    b->m_nSoldiers = 30;
+    list.AddTail(a);
+    list.AddTail(b);
+    EXPECT_EQ(list.PickWorldArmyLeader(0, 50), nullptr);
+    EXPECT_FALSE(b->IsPicked());
+    CPerson* leader = list.PickWorldArmyLeader(0, 20);
+    EXPECT_EQ(leader, b);
+    EXPECT_TRUE(b->IsPicked());
+    list.ClearPickedMarks();
+    EXPECT_FALSE(b->IsPicked());
+}
+
+TEST_F(PersonListTest, SortedInsertsKeepEqualKeysInInsertionOrder)
+{
+    CPersonList desc, asc;
+    const int32_t loyalty[5] = {50, 70, 50, 90, 70};
+    for (int i = 0; i < 5; ++i)
+    {
+        CPerson* p = Make(i);
+        p->m_nLoyalty = loyalty[i];
+        desc.InsertSortedByLoyalty(p);
+        asc.InsertSortedByLoyaltyAscending(p);
+    }
+    EXPECT_EQ(Ids(desc), (IdVec{3, 1, 4, 0, 2}));
+    EXPECT_EQ(Ids(asc), (IdVec{0, 2, 1, 4, 3}));
+}
+
+TEST_F(PersonListTest, ReSortsAreStable)
+{
+    CPersonList list;
+    list.SortByLoyalty();
+    EXPECT_EQ(list.GetCount(), 0);
+    const int32_t loyalty[4] = {60, 60, 80, 60};
+    for (int i = 0; i < 4; ++i)
+    {
+        CPerson* p = Make(i);
+        p->m_nLoyalty = loyalty[i];
+        list.AddTail(p);
+    }
+    list.SortByLoyalty();
+    EXPECT_EQ(Ids(list), (IdVec{2, 0, 1, 3}));
+    list.SortByLoyaltyAscending();
+    EXPECT_EQ(Ids(list), (IdVec{0, 1, 3, 2}));
+}
+
+TEST_F(PersonListTest, NameSortComparesBytes)
+{
+    CPersonList list;
+    const char* names[4] = {"marcus", "Marcus", "Marc", "Aulus"};
+    for (int i = 0; i < 4; ++i)
+    {
+        CPerson* p = Make(i);
+        p->m_strShortName.Assign(names[i]);
+        list.AddTail(p);
+    }
+    list.SortByName();
+    EXPECT_EQ(Ids(list), (IdVec{3, 2, 1, 0}));
+    list.SortByNameDescending();
+    EXPECT_EQ(Ids(list), (IdVec{0, 1, 2, 3}));
+}
+
+TEST_F(PersonListTest, LeadershipComparesAsASignedByte)
+{
+    CPersonList list;
+    CPerson* a = Make(1);
+    a->m_nLeadership = 45;
+    CPerson* b = Make(2);
+    b->m_nLeadership = 100;
+    list.AddTail(a);
+    list.AddTail(b);
+    list.SortByLeadership();
+    EXPECT_EQ(Ids(list), (IdVec{2, 1}));
+}
+
+namespace
+{
+class CCommanderLinks : public CPersonLinks
+{
+public:
+    bool IsWorldArmyCommander(const CPerson& person) const override { return person.GetId() == 2; }
+};
+} // namespace
+
+TEST_F(PersonListTest, SortByAssignmentGroupsTravellersCommandersOthers)
+{
+    CCommanderLinks links;
+    PERSON_SetLinks(&links);
+    CPersonList list;
+    for (int32_t id : {1, 2, 3, 4})
+        list.AddTail(Make(id));
+    list.GetAt(4)->m_nStatus = 2;
+    list.SortByAssignment();
+    EXPECT_EQ(Ids(list), (IdVec{4, 2, 1, 3}));
+    list.SortByAssignmentDescending();
+    EXPECT_EQ(Ids(list), (IdVec{1, 3, 2, 4}));
+    PERSON_SetLinks(nullptr);
+}
+
+TEST_F(PersonListTest, ClearWithDeletionDeletesAPersonListedTwiceOnce)
+{
+    CPersonList list;
+    CPerson* p = new CPerson(true);
+    list.AddTail(p);
+    list.AddTail(p);
+    list.Clear(true);
+    EXPECT_EQ(list.GetCount(), 0);
+}

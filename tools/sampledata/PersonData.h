@@ -1,0 +1,23 @@
+// The sample persons: the eleven name lists under "data\cmn", a small tree of placeholder portraits
+// under "images\cmn\portraits" and the default person list "data\cmn\cmn_data_DefaultPersonList.per"
+// (file id 3723), made by the game's own random person generation from a fixed seed and written with
+// the person list's own writer. Same bytes on every run.
+//
+// Portrait tree: for each civilisation folder (rome, carthage, persia, egypt, india, china, mongolia,
+// gaul) and sex (male, female): two portraits in each mood folder (serious, dopySilly, happyFriendly)
+// plus one "tiny" variant that the portrait choice leaves out, and one portrait under children\SEX;
+// the twelve common portraits "cmn_icon_Portrait1.bmp" .. "cmn_icon_Portrait12.bmp" and
+// "cmn_icon_PortraitChild.bmp".
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Persons in the default person list.
+constexpr int SAMPLE_PERSON_COUNT = 24;
+
+// The text of a name list (file name as in the person names' table); empty for an unknown name.
+std::string SampleNameListText(const std::string& strFile);
+
+// Writes the name lists, the portraits and the default person list, relative to the current folder.
+bool WritePersonSampleData(std::string& error);
