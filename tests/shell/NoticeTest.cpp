@@ -6,6 +6,10 @@
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Reward.h"
 #include "shell/DDDlgNotice.h"
@@ -202,5 +206,51 @@ TEST_F(NoticeTest, OfficerWithoutNationGetsNoFamilyIconAndNoStars)
     ASSERT_NE(notice.GetSprite(CDDDlgNotice::JOB_ID), nullptr);
     EXPECT_EQ(notice.GetSprite(CDDDlgNotice::JOB_ID)->GetCol(), 0);
     EXPECT_NE(notice.GetSprite(CDDDlgNotice::STATUS_ID), nullptr);
+}
+// The royal-family icon of each member of a ruler's family, and none for a stranger.
+TEST_F(NoticeTest, RoyalFamilyIcons)
+{
+    CCampaignData campaign;
+    CNation* nation = campaign.NewNation();
+    auto* capital = new CCastle;
+    capital->SetId(4);
+    capital->SetOwnerNation(nation);
+    campaign.GetCastles().Add(capital);
+    nation->GetOwnCities().Add(capital);
+    nation->m_nCapitalId = 4;
+    auto person = [&](int32_t job) {
+        CPerson* p = campaign.NewPerson();
+        p->SetNationId(nation->GetId());
+        p->SetBaseCityId(4);
+        p->SetBaseCityLink(capital);
+        p->m_nFatherId = p->m_nMotherId = p->m_nSpouseId = -1;
+        p->m_nJob = job;
+        return p;
+    };
+    CPerson* ruler = person(PERSON_JOB_RULER);
+    nation->SetPostHolder(CNation::POST_RULER, ruler);
+    CPerson* spouse = person(PERSON_JOB_DEPENDANT);
+    ruler->m_nSpouseId = spouse->GetId();
+    CPerson* child = person(PERSON_JOB_ROYAL_FAMILY);
+    child->m_nMotherId = ruler->GetId();
+    CPerson* brother = person(PERSON_JOB_OFFICER);
+    ruler->m_nFatherId = 900;
+    brother->m_nFatherId = 900;
+    CPerson* stranger = person(PERSON_JOB_OFFICER);
+    const struct
+    {
+        CPerson* person;
+        int icon;
+    } cases[] = {{ruler, CDDDlgNotice::RULER_ID},
+                 {spouse, CDDDlgNotice::SPOUSE_ID},
+                 {child, CDDDlgNotice::CHILD_ID},
+                 {brother, CDDDlgNotice::FAMILY_ID},
+                 {stranger, -1}};
+    for (const auto& c : cases)
+    {
+        CDDDlgNotice notice(PANEL, CPt2i(LEFT, TOP), CPt2i(0, 0), c.person, 0, nullptr, CPt2i(-1, -1), false, false);
+        for (int id = CDDDlgNotice::RULER_ID; id <= CDDDlgNotice::FAMILY_ID; ++id)
+            EXPECT_EQ(notice.GetSprite(id) != nullptr, id == c.icon) << c.person->GetId() << " icon " << id;
+    }
 }
 } // namespace
