@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "base/MyImage.h"
+#include "base/PathResolver.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -252,5 +254,48 @@ TEST_F(NoticeTest, RoyalFamilyIcons)
         for (int id = CDDDlgNotice::RULER_ID; id <= CDDDlgNotice::FAMILY_ID; ++id)
             EXPECT_EQ(notice.GetSprite(id) != nullptr, id == c.icon) << c.person->GetId() << " icon " << id;
     }
+}
+// The shared card builder with caller-chosen ids: sets c .. c + 7, sprites d .. d + 7.
+TEST_F(NoticeTest, BuildPersonCardUsesTheCallersIds)
+{
+    CDDDialog dialog(CPt2i(10, 20), DDDLG_TYPE_NOTICE, false);
+    CPerson person(true);
+    person.m_nJob = PERSON_JOB_GOVERNOR;
+    person.GetReward().m_nMilitaryRank = 2;
+    person.m_nUnitType = 6;
+    person.m_nSoldiers = 2;
+    person.m_nCombatSkill = 10; // grade 1
+    CDDSprite* portrait = GAME_BuildPersonCard(&dialog, 50, 60, 100, 200, &person, CPt2i(5, 6));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(dialog.GetSprite(60), portrait);
+    EXPECT_EQ(portrait->m_nX, 15);
+    EXPECT_EQ(portrait->m_nY, 26);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(dialog.GetImageSet(100 + i), nullptr) << i;
+    ASSERT_NE(dialog.GetSprite(200), nullptr);
+    EXPECT_EQ(dialog.GetSprite(200)->GetRow(), 1);
+    ASSERT_NE(dialog.GetSprite(201), nullptr);
+    EXPECT_EQ(dialog.GetSprite(201)->GetCol(), 5);
+    ASSERT_NE(dialog.GetSprite(202), nullptr);
+    EXPECT_EQ(dialog.GetSprite(202)->GetCol(), 1);
+    EXPECT_EQ(dialog.GetSprite(202)->GetRow(), GAME_GetDivTypeIconIndex(6, 1));
+    EXPECT_NE(dialog.GetSprite(203), nullptr);
+    for (int id = 204; id < 208; ++id)
+        EXPECT_EQ(dialog.GetSprite(id), nullptr);
+    EXPECT_EQ(GAME_BuildPersonCard(&dialog, 50, 61, 100, 210, nullptr, CPt2i(0, 0)), nullptr);
+}
+
+TEST_F(NoticeTest, MinimapFileNameFallsBackToTheDefault)
+{
+    std::string out;
+    GAME_GetMinimapFileName("bttl_data_TerrainDataRiver", out);
+    EXPECT_EQ(out, "Images\\bttl\\mapdata\\bttl_data_TerrainDataDefaultMinimap.bmp");
+    std::filesystem::create_directories(m_Dir / "Images" / "bttl" / "mapdata");
+    CMyImage image;
+    ASSERT_EQ(image.Create(4, 4, 12, MYIMAGE_FORMAT_BGR), S_OK);
+    ASSERT_EQ(image.Save("Images\\bttl\\mapdata\\bttl_data_TerrainDataRiverMinimap.bmp"), S_OK);
+    CPathResolver::Get().ClearCache();
+    GAME_GetMinimapFileName("bttl_data_TerrainDataRiver", out);
+    EXPECT_EQ(out, "Images\\bttl\\mapdata\\bttl_data_TerrainDataRiverMinimap.bmp");
 }
 } // namespace
