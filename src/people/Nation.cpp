@@ -3,9 +3,15 @@
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CampaignShell.h"
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
 #include "people/NationList.h"
 #include "people/Person.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -220,6 +226,36 @@ CCastle* CNation::GetCapital() const
     if (m_nCapitalId == -1)
         return nullptr;
     return m_OwnCities.FindById(m_nCapitalId);
+}
+
+int64_t CNation::GetTotalPopulation() const
+{
+    int64_t total = 0;
+    for (const auto& e : m_OwnCities)
+        if (e.pObject)
+            total += e.pObject->GetPopulation();
+    return total;
+}
+
+CWorldArmy* CNation::FindWorldArmyOfPerson(const CPerson* pPerson) const
+{
+    if (!pPerson)
+        return nullptr;
+    for (const auto& e : m_WorldArmies)
+        if (e.pObject && e.pObject->m_Generals.FindById(pPerson->GetId()))
+            return e.pObject;
+    return nullptr;
+}
+
+int32_t CNation::GetTotalWorldArmySoldiers() const
+{
+    if (!m_pCampaign)
+        return 0;
+    int64_t total = 0;
+    for (const CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+        if (pArmy && pArmy->GetNationId() == m_nId)
+            total += pArmy->GetUnitCount();
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 void CNation::SetArmyCompositionFlags(int32_t flags)
@@ -537,7 +573,8 @@ void CNation::ConvertLinkIDsToRealPointers(const std::map<int32_t, CWorldArmy*>&
         {
             if (const char* pszTitle = MinisterTitle(post))
                 WLIB_Log(100, "Person(id:%d, campaignid:%d) %s is %s but has job flag set to something else\n",
-                         pHolder->GetId(), -1, pHolder->GetFullName(), pszTitle);
+                         pHolder->GetId(), m_pCampaign ? m_pCampaign->GetCampaignId() : -1,
+                         pHolder->GetFullName(), pszTitle);
             SetPersonJob(*pHolder, POST_JOBS[i]);
         }
         PostPointer(post) = pHolder;

@@ -150,6 +150,13 @@ public:
     int GetCityCount() const { return m_OwnCities.GetCount(); }
     // The combined power of the nation itself, from its military plan.
     int32_t GetStrength() const { return m_MilitaryPlan.GetOwnCombinedPower(); }
+    // The total population of the own cities.
+    int64_t GetTotalPopulation() const;
+    // The nation's world army whose generals include the person; null for none (or no person).
+    CWorldArmy* FindWorldArmyOfPerson(const CPerson* pPerson) const;
+    // The unit count of every world army of the campaign whose nation id is this nation's; 0 without
+    // a campaign.
+    int32_t GetTotalWorldArmySoldiers() const;
     // Stores the army-composition word (set by the monthly orders).
     void SetArmyCompositionFlags(int32_t flags);
 
@@ -162,9 +169,8 @@ public:
     bool HasTradeTreatyWith(const CNation* pNation) const;
     bool IsAllyById(int32_t id) const;
     bool IsAlly(const CNation* pNation) const;
-    // At war with the nation; or, when it is no ally, one of this nation's enemies (ascending ids) is
-    // an ally of it. Enemies are looked up in the campaign's nation list (none without a campaign
-    // list).
+    // At war with the nation; or, when it is no ally, the nation is an ally of one of this nation's
+    // enemies (tested in ascending id order).
     bool IsHostileTo(const CNation* pNation) const;
     // 5 itself, 0 at war, 4 military treaty, 3 allied (political treaty), 1 hostile, 2 neutral. A null
     // nation counts as neutral.

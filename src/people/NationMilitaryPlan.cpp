@@ -3,11 +3,10 @@
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/WorldArmyList.h"
 
 namespace
 {
-PFN_SkipWorldArmyList g_pfnSkipWorldArmyList = nullptr;
-
 bool ValidCell(int row, int column)
 {
     return row >= 0 && row < CNationMilitaryPlan::ROWS && column >= 0 && column < CNationMilitaryPlan::COLUMNS;
@@ -26,11 +25,6 @@ constexpr PostureRow POSTURE_F_ABOVE_085 = {4, 6.0, 3.0, 0.8, 0.6};
 constexpr PostureRow POSTURE_F_ABOVE_06 = {8, 6.0, 3.0, 0.8, 0.6};
 constexpr PostureRow POSTURE_F_LOW = {8, 8.0, 4.0, 1.5, 0.85};
 } // namespace
-
-void NATIONPLAN_SetWorldArmyListSkipper(PFN_SkipWorldArmyList pfn)
-{
-    g_pfnSkipWorldArmyList = pfn;
-}
 
 CNationMilitaryPlan::CNationMilitaryPlan()
 {
@@ -232,17 +226,17 @@ bool CNationMilitaryPlan::Read(CMyFile& file)
     if (version == 1)
     {
         // Whole world-army records: read and dropped; the lists stay empty until the next assessment.
-        if (!g_pfnSkipWorldArmyList)
-        {
-            WLIB_Log(75, "CNationMilitaryPlan::Read: cannot read the world-army records of a version 1 plan\n");
-            return false;
-        }
         for (int i = 0; i < 3; ++i)
-            if (!g_pfnSkipWorldArmyList(file))
+        {
+            CWorldArmyList armies;
+            const bool ok = armies.Read(file, false);
+            armies.Clear(true);
+            if (!ok)
             {
                 WLIB_Log(75, "CNationMilitaryPlan::Read: bad world-army list in a version 1 plan\n");
                 return false;
             }
+        }
         return true;
     }
     return m_enemyArmies.ReadIds(file, "CNationMilitaryPlan::Read (enemy armies)") &&

@@ -30,11 +30,6 @@ class CNationList;
 class CDerivedCastleList;
 class CCastleList;
 
-// How a version-1 plan's whole world-army lists are read and dropped. The world-army record belongs
-// to the world-army code, which installs this reader; without it a version-1 plan fails to read.
-using PFN_SkipWorldArmyList = bool (*)(CMyFile& file);
-void NATIONPLAN_SetWorldArmyListSkipper(PFN_SkipWorldArmyList pfn);
-
 class CNationMilitaryPlan
 {
 public:

@@ -4,9 +4,11 @@
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "battle/UnitTypes.h"
 #include "campaign/CampaignShell.h"
 #include "people/IdValuePair.h"
 #include "people/PersonLinks.h"
+#include "people/PersonList.h"
 #include "people/PersonMemory.h"
 #include "people/PersonNameLists.h"
 #include "people/Region.h"
@@ -598,13 +600,109 @@ int32_t CPerson::GetUnitStrength(int32_t nUnitType, int32_t nSoldiers) const
     if (n == 0)
         return 0;
     const float f = (m_pCampaign && m_pBaseCity)
-                        ? PERSON_GetCivUnitFactor(nUnitType, PERSON_GetLinks().GetCityCivilization(m_pBaseCity))
+                        ? UNITS_GetCivUnitFactor(nUnitType, PERSON_GetLinks().GetCityCivilization(m_pBaseCity))
                         : 1.0f;
-    const float w = PERSON_GetUnitTypeWeight(nUnitType);
+    const float w = UNITS_GetUnitTypeWeight(nUnitType);
     const int32_t s = nUnitType == 8 ? m_nNavalSkill : m_nCombatSkill;
     const float fSkill = static_cast<float>(s) * 0.01f + 0.5f;
     const float fValue = fSkill * static_cast<float>(n) * w * f;
     return std::max(1, WLIB_RoundF(fValue));
+}
+
+int32_t CPerson::GetTroopPower(int32_t nUnitType, int32_t nSoldiers) const
+{
+    int32_t n = nSoldiers;
+    int32_t c = 0;
+    if (n < 0)
+    {
+        n = m_nSoldiers;
+        c = m_nSecondaryTroopCount;
+    }
+    else
+        c = std::min(m_nSecondaryTroopCount, n);
+    int32_t d = 1;
+    switch (nUnitType)
+    {
+    case 0: case 1: case 3: case 4: case 5: case 7:
+        c = n;
+        break;
+    case 2: case 6:
+        d = 3;
+        break;
+    default:
+        c = 0;
+        break;
+    }
+    const int32_t nStrengthB = m_pTableB->GetStrength(nUnitType, false);
+    if (n == 0)
+        return nStrengthB > 0 ? d * nStrengthB : 1;
+    const int32_t nStrengthA = m_pTableA->GetStrength(nUnitType, false);
+    const int64_t nPer = static_cast<int64_t>(0.7 * nStrengthA + 0.3 * nStrengthB);
+    const int64_t nPower = static_cast<int64_t>(c) * d * nPer;
+    return static_cast<int32_t>(std::clamp<int64_t>(nPower, 1, INT32_MAX));
+}
+
+bool CPerson::CheckForNewChild()
+{
+    CPersonLinks& links = PERSON_GetLinks();
+    const CPersonList* pResidents = links.GetCityResidents(m_pBaseCity);
+    if (!m_pBaseCity || !pResidents || m_nSpouseId == -1)
+        return false;
+    const CPerson* pSpouse = pResidents->FindById(m_nSpouseId);
+    if (!pSpouse)
+        return false;
+    int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
+    int32_t nMonth = 0;
+    links.GetDate(m_pCampaign, nYear, nMonth);
+    const int32_t a = nYear - m_nBirthYear;
+    const int32_t sAge = nYear - pSpouse->m_nBirthYear;
+    if (CDate(nYear, nMonth).MonthsSince(pSpouse->m_MarriageDate) < 9)
+        return false;
+    auto tooOld = [](bool bMale, int32_t nAge) { return bMale ? nAge > 70 : nAge > 55; };
+    if (tooOld(IsMale(), a) || tooOld(pSpouse->IsMale(), sAge))
+        return false;
+    if (const CPersonList* pAll = links.GetCampaignPersons(m_pCampaign))
+    {
+        int nChildren = 0;
+        for (const CPerson* c : *pAll)
+        {
+            if (!c)
+                continue;
+            auto isParent = [c](int32_t nId) {
+                return (c->m_nFatherId > 0 && c->m_nFatherId == nId) || (c->m_nMotherId > 0 && c->m_nMotherId == nId);
+            };
+            const bool bOfThis = isParent(m_nId);
+            const bool bOfSpouse = isParent(pSpouse->m_nId);
+            if (!bOfThis && !bOfSpouse)
+                continue;
+            const int32_t nChildAge = nYear - c->m_nBirthYear;
+            if (nChildAge >= 0 && nChildAge <= 1 && ((bOfThis && !IsMale()) || (bOfSpouse && !pSpouse->IsMale())))
+                return false;
+            if (bOfThis && ++nChildren >= 5)
+                return false;
+        }
+    }
+    const int32_t nWomansAge = IsMale() ? sAge : a;
+    const double dChance = nWomansAge <= 35 ? 0.4 : 0.2;
+    const int nDraw = WLIB_RandomInt(1, 100000, 0, __FILE__, __LINE__);
+    return dChance * 100000 > nDraw;
+}
+
+CWorldArmy* CPerson::GetWorldArmy() const
+{
+    if (!m_pCampaign)
+        return nullptr;
+    return PERSON_GetLinks().FindWorldArmyOf(*this);
+}
+
+double CPerson::GetRelativePopularity() const
+{
+    if (m_nNationId < 0 || !m_pCampaign)
+        return 0.0;
+    const int32_t nTop = PERSON_GetLinks().GetTopPopularity(*this, m_nNationId);
+    if (nTop <= 0)
+        return 0.01;
+    return static_cast<double>(m_nPopularity) / static_cast<double>(nTop);
 }
 
 void CPerson::SetUnitType(int32_t nType)

@@ -148,6 +148,16 @@ public:
     static int32_t JobRank(int32_t nJob);
     // Unit strength for a unit type with n soldiers (negative: the own soldiers).
     int32_t GetUnitStrength(int32_t nUnitType, int32_t nSoldiers = -1) const;
+    // Troop power for a unit type with n soldiers (negative: the own soldiers, counted as the
+    // secondary troop count), weighing unit profile tables A (0.7) and B (0.3).
+    int32_t GetTroopPower(int32_t nUnitType, int32_t nSoldiers = -1) const;
+    // The yearly child check of a married person (one draw when the couple qualifies).
+    bool CheckForNewChild();
+    // The world army whose generals hold this person (null for none).
+    CWorldArmy* GetWorldArmy() const;
+    // Popularity relative to the most popular person of the nation (1.0 for that person; 0.01 when
+    // the most popular has popularity 0 or none is known; 0.0 without a nation).
+    double GetRelativePopularity() const;
     void SetUnitType(int32_t nType);
     void SetSoldierCount(int32_t n);
     void SetSpouseId(int32_t nId) { m_nSpouseId = nId; }

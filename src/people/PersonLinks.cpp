@@ -1,12 +1,19 @@
 #include "people/PersonLinks.h"
 
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
 #include "people/Person.h"
+#include "people/PersonList.h"
 
 #include <algorithm>
 
 namespace
 {
-CPersonLinks g_defaultLinks;
+CCampaignPersonLinks g_defaultLinks;
 CPersonLinks* g_pLinks = &g_defaultLinks;
 } // namespace
 
@@ -42,29 +49,105 @@ bool CPersonLinks::HasTroopsFor(const CPerson& person, int32_t nUnitType, double
 
 int32_t CPersonLinks::GetUnitPower(const CPerson& person, int32_t nUnitType) const
 {
-    return person.GetUnitStrength(nUnitType, -1);
+    return person.GetTroopPower(nUnitType, -1);
 }
 
-float PERSON_GetUnitTypeWeight(int32_t nUnitType)
+// ---------------------------------------------------------------------------------------------------
+
+bool CCampaignPersonLinks::GetDate(const CCampaignData* pCampaign, int32_t& nYear, int32_t& nMonth) const
 {
-    switch (nUnitType)
+    if (!pCampaign)
+        return false;
+    nYear = pCampaign->GetDate().GetYear();
+    nMonth = pCampaign->GetDate().GetMonth();
+    return true;
+}
+
+void CCampaignPersonLinks::MarkPersonChanged(CCampaignData* pCampaign, CPerson* pPerson) const
+{
+    if (pCampaign && pPerson)
+        pCampaign->GetChangedPersons().AddTail(pPerson);
+}
+
+bool CCampaignPersonLinks::GetCityView(const CCastle* pCity, SPersonCityView& view) const
+{
+    if (!pCity)
+        return false;
+    view.nId = pCity->GetId();
+    view.nRegionId = pCity->m_nRegion;
+    view.nCivilization = pCity->GetCivilization();
+    view.nOwnerNationId = pCity->GetOwnerNationId();
+    view.nHappiness = pCity->GetHappiness();
+    view.bHasHarbour = pCity->HasHarbour();
+    for (int i = 0; i < 11 && i < PHILOSOPHY_COUNT; ++i)
+        view.dPhilosophyShare[i] = pCity->m_adPhilosophyShares[i];
+    view.dGeneralSkillFactor = pCity->GetPhilosophyFactor(5);
+    view.dGeneralHonourFactor = pCity->GetPhilosophyFactor(7);
+    // Culture points per head of population, at most 1.
+    const int32_t nPopulation = pCity->GetPopulation();
+    view.dCultureIndex =
+        nPopulation > 0 ? std::min(1.0, static_cast<double>(pCity->GetCulturePoints()) / nPopulation) : 0.0;
+    view.strName = pCity->GetNameText();
+    view.pRuler = pCity->GetOwnerNation() ? pCity->GetOwnerNation()->GetRuler() : nullptr;
+    view.pGovernor = pCity->GetGovernor();
+    return true;
+}
+
+const CCastleList* CCampaignPersonLinks::GetCityList(const CCampaignData* pCampaign) const
+{
+    return pCampaign ? &const_cast<CCampaignData*>(pCampaign)->GetCastles() : nullptr;
+}
+
+const char* CCampaignPersonLinks::GetCityName(const CCastle* pCity) const
+{
+    return pCity ? pCity->GetNameText() : "";
+}
+
+int32_t CCampaignPersonLinks::GetCityCivilization(const CCastle* pCity) const
+{
+    return pCity ? pCity->GetCivilization() : -1;
+}
+
+bool CCampaignPersonLinks::IsWorldArmyCommander(const CPerson& person) const
+{
+    CCampaignData* pCampaign = person.GetCampaign();
+    return pCampaign && pCampaign->GetWorldArmies().FindByGeneral(person.GetId()) != nullptr;
+}
+
+const CPersonList* CCampaignPersonLinks::GetCampaignPersons(const CCampaignData* pCampaign) const
+{
+    return pCampaign ? &const_cast<CCampaignData*>(pCampaign)->GetPersons() : nullptr;
+}
+
+const CPersonList* CCampaignPersonLinks::GetCityResidents(const CCastle* pCity) const
+{
+    return pCity ? &pCity->GetResidentList() : nullptr;
+}
+
+CWorldArmy* CCampaignPersonLinks::FindWorldArmyOf(const CPerson& person) const
+{
+    CCampaignData* pCampaign = person.GetCampaign();
+    if (!pCampaign)
+        return nullptr;
+    for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
     {
-    case 0: return 1.0f;
-    case 1: return 1.5f;
-    case 2: return 4.0f;
-    case 4: return 1.0f;
-    case 6: return 60.0f;
-    case 8: return 200.0f;
-    default: return 1.0f;
+        if (!pArmy)
+            continue;
+        for (const CPersonList::Entry& e : pArmy->m_Generals.GetEntries())
+            if ((e.pPerson && e.pPerson->GetId() == person.GetId()) || (!e.pPerson && e.nUnboundId == person.GetId()))
+                return pArmy;
     }
+    return nullptr;
 }
 
-float PERSON_GetCivUnitFactor(int32_t nUnitType, int32_t nCivilization)
+int32_t CCampaignPersonLinks::GetTopPopularity(const CPerson& person, int32_t nNationId) const
 {
-    if ((nUnitType == 1 && nCivilization == 1) || (nUnitType == 2 && nCivilization == 3) ||
-        (nUnitType == 4 && nCivilization == 5))
-        return 2.0f;
-    if ((nUnitType == 2 || nUnitType == 3) && nCivilization == 7)
-        return 3.0f;
-    return 1.0f;
+    const CPersonList* pPersons = GetCampaignPersons(person.GetCampaign());
+    if (!pPersons)
+        return -1;
+    int32_t nTop = -1;
+    for (CPerson* p : *pPersons)
+        if (p && p->IsAlive() && p->GetNationId() == nNationId)
+            nTop = std::max(nTop, p->m_nPopularity);
+    return nTop;
 }

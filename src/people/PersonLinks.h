@@ -1,9 +1,9 @@
 // What persons ask of the rest of the campaign model (campaign date, changed-persons list, cities,
 // nations, world armies, unit-type tables), through one small interface.
 //
-// Persons are built before, and apart from, the classes they ask: the campaign record, the city and
-// nation records install their own implementation when they exist (and tests install fakes); without
-// one the defaults below answer as for a person without a campaign or base city.
+// The base class answers as for a person without a campaign or base city. The installed default is
+// the campaign model's own implementation (CCampaignPersonLinks below), which asks the campaign
+// record, the cities, nations and world armies; tests install fakes.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ class CCampaignData;
 class CCastle;
 class CCastleList;
 class CPerson;
+class CPersonList;
+class CWorldArmy;
 
 // What random person generation reads of a city.
 struct SPersonCityView
@@ -91,13 +93,52 @@ public:
         (void)person;
         return false;
     }
+    // The persons of the person's campaign (null without one).
+    virtual const CPersonList* GetCampaignPersons(const CCampaignData* pCampaign) const
+    {
+        (void)pCampaign;
+        return nullptr;
+    }
+    // The residents of a city (null for none).
+    virtual const CPersonList* GetCityResidents(const CCastle* pCity) const
+    {
+        (void)pCity;
+        return nullptr;
+    }
+    // The world army whose generals hold the person (null for none).
+    virtual CWorldArmy* FindWorldArmyOf(const CPerson& person) const
+    {
+        (void)person;
+        return nullptr;
+    }
+    // The popularity of the most popular person of a nation (-1 when the nation has none or is unknown).
+    virtual int32_t GetTopPopularity(const CPerson& person, int32_t nNationId) const
+    {
+        (void)person;
+        (void)nNationId;
+        return -1;
+    }
+};
+
+// The campaign model's links: the campaign record's date, changed-persons list, persons and world
+// armies; the cities' names, civilisations, residents and what random persons read of them.
+class CCampaignPersonLinks : public CPersonLinks
+{
+public:
+    bool GetDate(const CCampaignData* pCampaign, int32_t& nYear, int32_t& nMonth) const override;
+    void MarkPersonChanged(CCampaignData* pCampaign, CPerson* pPerson) const override;
+    bool GetCityView(const CCastle* pCity, SPersonCityView& view) const override;
+    const CCastleList* GetCityList(const CCampaignData* pCampaign) const override;
+    const char* GetCityName(const CCastle* pCity) const override;
+    int32_t GetCityCivilization(const CCastle* pCity) const override;
+    bool IsWorldArmyCommander(const CPerson& person) const override;
+    const CPersonList* GetCampaignPersons(const CCampaignData* pCampaign) const override;
+    const CPersonList* GetCityResidents(const CCastle* pCity) const override;
+    CWorldArmy* FindWorldArmyOf(const CPerson& person) const override;
+    int32_t GetTopPopularity(const CPerson& person, int32_t nNationId) const override;
 };
 
 // The installed links (never null: the defaults above when nothing is installed). Installing nullptr
 // restores the defaults; the caller keeps ownership.
 CPersonLinks& PERSON_GetLinks();
 void PERSON_SetLinks(CPersonLinks* pLinks);
-
-// The unit-type weight and the civilisation factor of the battle world's unit tables.
-float PERSON_GetUnitTypeWeight(int32_t nUnitType);
-float PERSON_GetCivUnitFactor(int32_t nUnitType, int32_t nCivilization);

@@ -2,6 +2,8 @@
 // and 2, army links and their fix-up.
 #include "people/NationMilitaryPlan.h"
 
+#include "campaign/WorldArmy.h"
+
 #include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-class CWorldArmy; // never dereferenced here: the links are compared as pointers
 
 namespace
 {
@@ -282,34 +282,19 @@ TEST(NationMilitaryPlanTest, BadArmyListFails)
     EXPECT_FALSE(rt::ReadFromBytes(plan, bad));
 }
 
-namespace
-{
-// A world-army list of whole records for the version-1 test: version 1, count, then count records
-// of four bytes each (the stand-in skipper knows that shape).
-bool SkipFakeWholeArmyList(CMyFile& file)
-{
-    int32_t version = 0, count = 0;
-    if (!file.Read(version) || version != 1 || !file.Read(count) || count < 0 || count > 100)
-        return false;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int32_t record = 0;
-        if (!file.Read(record))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 TEST(NationMilitaryPlanTest, Version1DropsItsWholeArmyLists)
 {
-    const rt::Bytes bytes = PlanBytes(1, {70, 71}, {72}, {70, 71, 72}).Get();
-    {
-        NATIONPLAN_SetWorldArmyListSkipper(nullptr);
-        CNationMilitaryPlan plan;
-        EXPECT_FALSE(rt::ReadFromBytes(plan, bytes)) << "no world-army reader installed";
-    }
-    NATIONPLAN_SetWorldArmyListSkipper(&SkipFakeWholeArmyList);
+    // Version 1 holds whole world-army records in its three lists: two armies in the first, none in
+    // the second, one in the third.
+    CWorldArmy army;
+    const rt::Bytes armyBytes = rt::WriteToBytes(army);
+    ASSERT_FALSE(armyBytes.empty());
+    rt::ByteBuilder b = PlanBytes(1, {}, {}, {});
+    rt::Bytes head = b.Get();
+    head.resize(head.size() - 3 * 8); // the three empty id lists
+    const rt::Bytes bytes =
+        rt::ByteBuilder().Raw(head).I32s({1, 2}).Raw(armyBytes).Raw(armyBytes).I32s({1, 0}).I32s({1, 1}).Raw(armyBytes).Get();
+
     CNationMilitaryPlan plan;
     plan.GetAllArmies().AddPending(1);
     ASSERT_TRUE(rt::ReadFromBytes(plan, bytes));
@@ -318,7 +303,7 @@ TEST(NationMilitaryPlanTest, Version1DropsItsWholeArmyLists)
     EXPECT_TRUE(plan.GetEnemyArmies().IsEmpty());
     EXPECT_TRUE(plan.GetAlliedArmies().IsEmpty());
     EXPECT_TRUE(plan.GetAllArmies().IsEmpty());
-    NATIONPLAN_SetWorldArmyListSkipper(nullptr);
+    rt::ExpectEveryTruncationFails<CNationMilitaryPlan>(bytes);
 }
 
 TEST(NationMilitaryPlanTest, LinkFixUpBindsKnownIdsAndDropsOthers)

@@ -3,6 +3,8 @@
 #include "people/Nation.h"
 
 #include "campaign/CampaignShell.h"
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "support/RecordTest.h"
@@ -629,4 +631,29 @@ TEST(NationTest, RemoveWorldArmyLeavesNationAndPlan)
     EXPECT_TRUE(n.GetWorldArmies().IsEmpty());
     EXPECT_TRUE(n.GetMilitaryPlan().GetEnemyArmies().IsEmpty());
     EXPECT_EQ(n.GetMilitaryPlan().GetAllArmies().GetCount(), 1);
+}
+
+TEST(NationTest, PopulationAndWorldArmyQueries)
+{
+    CNation n;
+    n.SetId(2);
+    CCastle a, b;
+    a.GetResources().m_nPopulation = 3000;
+    b.GetResources().m_nPopulation = 4500;
+    n.GetOwnCities().Add(&a, 1);
+    n.GetOwnCities().Add(&b, 2);
+    EXPECT_EQ(n.GetTotalPopulation(), 7500);
+
+    CPerson general;
+    general.SetId(77);
+    CWorldArmy empty, led;
+    led.m_Generals.AddTail(&general);
+    n.GetWorldArmies().Add(&empty, 1);
+    n.GetWorldArmies().Add(&led, 2);
+    EXPECT_EQ(n.FindWorldArmyOfPerson(&general), &led);
+    EXPECT_EQ(n.FindWorldArmyOfPerson(nullptr), nullptr);
+    CPerson stranger;
+    stranger.SetId(78);
+    EXPECT_EQ(n.FindWorldArmyOfPerson(&stranger), nullptr);
+    EXPECT_EQ(n.GetTotalWorldArmySoldiers(), 0) << "no campaign";
 }

@@ -1,0 +1,243 @@
+// Person operations that ask the campaign: the yearly child check, troop power, relative popularity,
+// the world army a person serves in, and random persons made in a real city of a campaign.
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/CampaignShell.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "people/PersonNameLists.h"
+#include "people/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+// A campaign in the year 100, month 6, with one city that holds a married couple.
+class CoupleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_campaign.GetDate() = CDate(100, 6);
+        m_pCity = new CCastle();
+        m_pCity->SetId(7);
+        m_pCity->SetCampaign(&m_campaign);
+        m_campaign.GetCastles().Add(m_pCity);
+        m_pHusband = Add(1, true, 60);
+        m_pWife = Add(2, false, 30);
+        m_pHusband->m_nSpouseId = 2;
+        m_pWife->m_nSpouseId = 1;
+        m_pWife->m_MarriageDate = CDate(99, 6); // twelve months ago
+        m_pHusband->m_MarriageDate = CDate(99, 6);
+    }
+    CPerson* Add(int32_t nId, bool bMale, int32_t nAge)
+    {
+        CPerson* p = new CPerson(true);
+        p->SetId(nId);
+        p->m_nMale = bMale ? 1 : 0;
+        p->m_nBirthYear = 100 - nAge;
+        p->SetCampaign(&m_campaign);
+        p->m_nBaseCityId = 7;
+        p->SetBaseCityLink(m_pCity);
+        m_campaign.GetPersons().AddTail(p);
+        m_pCity->GetResidentList().AddTail(p);
+        return p;
+    }
+    CPerson* AddChild(int32_t nId, int32_t nFather, int32_t nMother, int32_t nAge)
+    {
+        CPerson* c = Add(nId, true, nAge);
+        c->m_nFatherId = nFather;
+        c->m_nMotherId = nMother;
+        return c;
+    }
+    // The share of 2,000 checks that give a child.
+    double ChildShare(CPerson* p)
+    {
+        WLIB_SeedRandom(0, 5);
+        int n = 0;
+        for (int i = 0; i < 2000; ++i)
+            n += p->CheckForNewChild() ? 1 : 0;
+        return n / 2000.0;
+    }
+    CCampaignData m_campaign;
+    CCastle* m_pCity = nullptr;
+    CPerson* m_pHusband = nullptr;
+    CPerson* m_pWife = nullptr;
+};
+} // namespace
+
+TEST_F(CoupleTest, YoungWifeGivesTheHigherChance)
+{
+    EXPECT_NEAR(ChildShare(m_pHusband), 0.4, 0.04);
+    m_pWife->m_nBirthYear = 100 - 40;
+    EXPECT_NEAR(ChildShare(m_pHusband), 0.2, 0.04);
+    EXPECT_NEAR(ChildShare(m_pWife), 0.2, 0.04);
+}
+
+TEST_F(CoupleTest, AgeLimits)
+{
+    m_pWife->m_nBirthYear = 100 - 55;
+    m_pHusband->m_nBirthYear = 100 - 70;
+    WLIB_SeedRandom(0, 1);
+    m_pHusband->CheckForNewChild();
+    EXPECT_EQ(WLIB_GetRandomCount(), 1) << "a woman of 55 and a man of 70 still roll";
+    m_pWife->m_nBirthYear = 100 - 56;
+    EXPECT_FALSE(m_pHusband->CheckForNewChild());
+    m_pWife->m_nBirthYear = 100 - 55;
+    m_pHusband->m_nBirthYear = 100 - 71;
+    EXPECT_FALSE(m_pHusband->CheckForNewChild());
+    EXPECT_EQ(WLIB_GetRandomCount(), 1);
+}
+
+TEST_F(CoupleTest, MarriedEightMonthsAgoIsTooSoon)
+{
+    m_pWife->m_MarriageDate = CDate(99, 10); // 8 months
+    WLIB_SeedRandom(0, 1);
+    EXPECT_FALSE(m_pHusband->CheckForNewChild());
+    EXPECT_EQ(WLIB_GetRandomCount(), 0);
+    m_pWife->m_MarriageDate = CDate(99, 9); // 9 months
+    m_pHusband->CheckForNewChild();
+    EXPECT_EQ(WLIB_GetRandomCount(), 1);
+}
+
+TEST_F(CoupleTest, BabyOfTheMotherBlocksAChildOfTwoDoesNot)
+{
+    AddChild(10, 1, 2, 1);
+    WLIB_SeedRandom(0, 1);
+    EXPECT_FALSE(m_pHusband->CheckForNewChild());
+    EXPECT_EQ(WLIB_GetRandomCount(), 0);
+    m_campaign.GetPersons().GetAt(3)->m_nBirthYear = 98; // now two years old
+    m_pHusband->CheckForNewChild();
+    EXPECT_EQ(WLIB_GetRandomCount(), 1);
+}
+
+TEST_F(CoupleTest, FiveOwnChildrenAreEnoughSpousesChildrenDoNotCount)
+{
+    for (int i = 0; i < 4; ++i)
+        AddChild(20 + i, 1, 99, 10);
+    for (int i = 0; i < 3; ++i)
+        AddChild(30 + i, 98, 2, 10); // the wife's children by someone else
+    WLIB_SeedRandom(0, 1);
+    m_pHusband->CheckForNewChild();
+    EXPECT_EQ(WLIB_GetRandomCount(), 1);
+    AddChild(24, 1, 99, 10);
+    EXPECT_FALSE(m_pHusband->CheckForNewChild());
+    EXPECT_EQ(WLIB_GetRandomCount(), 1);
+}
+
+TEST_F(CoupleTest, RelativePopularity)
+{
+    m_pHusband->m_nNationId = 3;
+    m_pWife->m_nNationId = 3;
+    m_pHusband->m_nPopularity = 400;
+    m_pWife->m_nPopularity = 100;
+    EXPECT_DOUBLE_EQ(m_pHusband->GetRelativePopularity(), 1.0);
+    EXPECT_DOUBLE_EQ(m_pWife->GetRelativePopularity(), 0.25);
+    m_pHusband->m_nPopularity = 0;
+    m_pWife->m_nPopularity = 0;
+    EXPECT_DOUBLE_EQ(m_pWife->GetRelativePopularity(), 0.01);
+}
+
+TEST_F(CoupleTest, WorldArmyAndChangedPersons)
+{
+    EXPECT_EQ(m_pHusband->GetWorldArmy(), nullptr);
+    auto* pArmy = new CWorldArmy();
+    pArmy->m_Generals.AddTail(m_pHusband);
+    m_campaign.GetWorldArmies().AddTail(pArmy);
+    EXPECT_EQ(m_pHusband->GetWorldArmy(), pArmy);
+    EXPECT_EQ(m_pWife->GetWorldArmy(), nullptr);
+
+    m_pHusband->MarkChanged();
+    EXPECT_TRUE(m_campaign.GetChangedPersons().Contains(m_pHusband));
+    EXPECT_EQ(m_pHusband->GetCurrentYear(), 100);
+    EXPECT_EQ(m_pHusband->GetAge(), 60);
+}
+
+TEST(PersonTroops, TroopPowerUsesTheSecondaryCountForCavalry)
+{
+    CPerson p(true);
+    p.m_nSoldiers = 30;
+    p.m_nSecondaryTroopCount = 10;
+    const int32_t a = p.GetTableA().GetStrength(2, false);
+    const int32_t b = p.GetTableB().GetStrength(2, false);
+    EXPECT_EQ(p.GetTroopPower(2, -1), 10 * 3 * static_cast<int32_t>(0.7 * a + 0.3 * b));
+    EXPECT_EQ(p.GetTroopPower(0, -1), 30 * static_cast<int32_t>(0.7 * p.GetTableA().GetStrength(0, false) +
+                                                                0.3 * p.GetTableB().GetStrength(0, false)));
+    EXPECT_EQ(p.GetTroopPower(9, -1), 1);
+    EXPECT_EQ(p.GetTroopPower(2, 0), 3 * b);
+}
+
+TEST(PersonTroops, UnitStrength)
+{
+    CPerson p(true);
+    p.m_nSoldiers = 100;
+    p.m_nCombatSkill = 50;
+    EXPECT_EQ(p.GetUnitStrength(2, -1), 400); // (0.5 + 0.5) x 100 x 4
+    EXPECT_EQ(p.GetUnitStrength(2, 0), 0);
+    p.m_nNavalSkill = 0;
+    EXPECT_EQ(p.GetUnitStrength(8, 1), 100); // 0.5 x 1 x 200
+}
+
+TEST(PersonQueries, AgeAndYearsServedWithoutACampaign)
+{
+    CPerson p(true);
+    p.m_nBirthYear = -300;
+    EXPECT_EQ(p.GetAge(), 40);
+    p.m_nBirthYear = -275;
+    p.m_JoinDate = CDate(-300, 0);
+    EXPECT_EQ(p.GetYearsServed(), 0) << "fifteen years old";
+    p.m_nBirthYear = -276;
+    p.m_JoinDate = CDate(-260, 0);
+    EXPECT_EQ(p.GetYearsServed(), 1);
+    EXPECT_EQ(p.GetJobRank(), 300);
+    EXPECT_EQ(p.GetJobRank(PERSON_JOB_RULER), 1000);
+    EXPECT_EQ(CPerson::JobRank(0x4000), 700);
+}
+
+TEST(PersonQueries, RandomPersonInARealCity)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vellgard-city-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* pszFile : PERSON_NAME_LIST_FILES)
+    {
+        std::ofstream out(dir / pszFile);
+        for (const char* pszTitle : {"Personal Name Male", "Personal Name Female", "Family Name Male",
+                                     "Family Name Female", "Other Name Male"})
+            out << pszTitle << "\n-\n1\nName\n";
+    }
+    CPersonNameLists::Reset();
+
+    CCampaignData campaign;
+    campaign.GetDate() = CDate(-200, 3);
+    auto* pCity = new CCastle();
+    pCity->SetId(12);
+    pCity->SetName("Carthago");
+    pCity->m_nRegion = 13;
+    pCity->m_nCivilization = 2;
+    pCity->SetCampaign(&campaign);
+    campaign.GetCastles().Add(pCity);
+    WLIB_SeedRandom(0, 9);
+    auto* p = new CPerson(true);
+    campaign.GetPersons().AddTail(p);
+    ASSERT_TRUE(p->GenerateRandom(40, dir.string().c_str(), pCity, &campaign, 0, false, nullptr, 0, -1, nullptr));
+    EXPECT_EQ(p->m_nYearOfCreation, -200);
+    EXPECT_EQ(p->m_nHomeCityId, 12);
+    EXPECT_EQ(p->m_nBaseCityId, 12);
+    EXPECT_EQ(p->m_nCivilization, 2);
+    EXPECT_EQ(p->m_nRegionId, 13);
+    EXPECT_STREQ(p->GetFullName(), "Name of Carthago");
+    EXPECT_STREQ(p->GetDescription(), "This character was randomly generated (year:-200, month:3, basecityid:12).\n");
+    CPersonNameLists::Reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
