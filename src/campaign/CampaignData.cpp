@@ -424,8 +424,11 @@ bool CCampaignData::Read(CMyFile& file)
         return false;
     }
 
-    m_nHighestPersonId = std::max(m_nHighestPersonId, m_pPersons->GetMaxId());
-    m_nHighestNationId = std::max(m_nHighestNationId, m_pNations->GetMaxId());
+    // The counters never trail the lists' largest ids (an empty list has none: its counter stays).
+    if (m_pPersons->GetCount() > 0)
+        m_nHighestPersonId = std::max(m_nHighestPersonId, m_pPersons->GetMaxId());
+    if (m_pNations->GetCount() > 0)
+        m_nHighestNationId = std::max(m_nHighestNationId, m_pNations->GetMaxId());
     SetBackPointers();
     ConvertLinkIDsToRealPointers();
     Validate();
