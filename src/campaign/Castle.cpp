@@ -50,10 +50,12 @@
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CastleRecordReader.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
+#include "campaign/WorldArmy.h"
 
 #include <algorithm>
 #include <iterator>
@@ -176,7 +178,7 @@ void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)
         if (pPerson->m_nJob != kPersonJobOfficer)
         {
             WLIB_Log(100, "Person found in general list who wasn't general (name:%s,id:%d,campaignid:%d)\n",
-                     pPerson->GetFullName(), pPerson->GetId(), m_nId);
+                     pPerson->GetFullName(), pPerson->GetId(), m_pCampaign ? m_pCampaign->GetCampaignId() : -1);
             continue;
         }
         m_GeneralList.AddTail(pPerson);
@@ -601,8 +603,43 @@ void CCastle::PromotePhilosophy(double dAmount)
 }
 
 // ---------------------------------------------------------------------------------------------------
+double CCastle::GetCultureIndex() const
+{
+    const int32_t population = GetPopulation();
+    if (population <= 0)
+        return 0.0;
+    return std::min(1.0, static_cast<double>(m_nCulturePoints) / population);
+}
+
+void CCastle::FillPersonCityView(SPersonCityView& view) const
+{
+    view.nId = m_nId;
+    view.nRegionId = m_nRegion;
+    view.nCivilization = m_nCivilization;
+    view.nOwnerNationId = GetOwnerNationId();
+    view.nHappiness = m_nHappiness;
+    view.bHasHarbour = HasHarbour();
+    std::copy(std::begin(m_adPhilosophyShares), std::end(m_adPhilosophyShares), view.dPhilosophyShare);
+    view.dGeneralSkillFactor = GetPhilosophyFactor(ASPECT_GENERAL_SKILL);
+    view.dGeneralHonourFactor = GetPhilosophyFactor(ASPECT_GENERAL_HONOUR);
+    view.dCultureIndex = GetCultureIndex();
+    view.strName = m_strName.GetStdString();
+    view.pRuler = m_pOwnerNation ? m_pOwnerNation->GetRuler() : nullptr;
+    view.pGovernor = m_pGovernor;
+}
+
+// ---------------------------------------------------------------------------------------------------
 void CCastle::RemoveWorldArmy(const CWorldArmy* pArmy)
 {
     for (ArmyList* pList : {&m_BasedArmies, &m_EnemyArmiesInReach, &m_OwnArmiesInReach})
         std::erase(*pList, pArmy);
+}
+
+int32_t CCastle::GetArmyListStrength(const ArmyList& armies)
+{
+    int64_t total = 0;
+    for (const CWorldArmy* pArmy : armies)
+        if (pArmy)
+            total += pArmy->GetStrength();
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

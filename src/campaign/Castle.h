@@ -23,6 +23,7 @@
 #include "base/wlib_string.h"
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"
+#include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
 #include <cstdint>
@@ -201,9 +202,21 @@ public:
     bool NormalizePhilosophyShares();
     double GetPhilosophyShareSum() const;
 
+    // ---- what persons read of their city ---------------------------------------------------------
+    // Culture points per head of population, at most 1 (0 without population).
+    double GetCultureIndex() const;
+    // Fills the view that random persons read of a city (people/PersonLinks.h): id, region, stored
+    // civilisation, owner nation id, happiness, harbour, philosophy shares, the general-skill and
+    // general-honour philosophy factors, the culture index, the name, the owner's ruler and the
+    // governor. The campaign's person links answer GetCityView with it.
+    void FillPersonCityView(SPersonCityView& view) const;
+
     // ---- world armies ---------------------------------------------------------------------------
     // Removes the army from the three army lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
+    // Total strength (CWorldArmy::GetStrength) of an army list, summed in 64 bits and kept within
+    // the int32 range.
+    static int32_t GetArmyListStrength(const ArmyList& armies);
 
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;

@@ -226,6 +226,38 @@ int CCastleList::GetAverageUnrest(int32_t nNationId) const
 }
 
 // ---------------------------------------------------------------------------------------------------
+void CCastleList::CollectByArmyStrength(CCastleList& out, bool bOwnSide, int32_t nUpper, int32_t nLower) const
+{
+    for (CCastle* pCity : m_list)
+    {
+        const int32_t strength =
+            CCastle::GetArmyListStrength(bOwnSide ? pCity->m_OwnArmiesInReach : pCity->m_EnemyArmiesInReach);
+        if (strength > nLower && strength < nUpper)
+            out.Add(pCity);
+    }
+}
+
+void CCastleList::CollectNeedingReinforcement(CCastleList& out, int nLimit) const
+{
+    int appended = 0;
+    for (CCastle* pCity : m_list)
+    {
+        if (appended >= nLimit)
+            break;
+        const int32_t e = CCastle::GetArmyListStrength(pCity->m_EnemyArmiesInReach);
+        if (e <= 0)
+            continue;
+        const int32_t o = CCastle::GetArmyListStrength(pCity->m_OwnArmiesInReach);
+        const double ratio = static_cast<double>(o) / (static_cast<double>(e) + static_cast<double>(o));
+        if (ratio < 0.75 || o < pCity->GetPopulation() / 100)
+        {
+            out.Add(pCity);
+            ++appended;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 void CCastleList::ReduceHappiness(int32_t nAmount)
 {
     for (CCastle* pCity : m_list)

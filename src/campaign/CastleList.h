@@ -86,6 +86,15 @@ public:
     // round(sum(population * unrest) / total population); 0 when either is 0 or less.
     int GetAverageUnrest(int32_t nNationId = ALL_NATIONS) const;
 
+    // ---- collections (append to the out list) ---------------------------------------------------
+    // Every city whose own armies within reach (bOwnSide) or enemy armies within reach (otherwise)
+    // have a total strength strictly between nLower and nUpper.
+    void CollectByArmyStrength(CCastleList& out, bool bOwnSide, int32_t nUpper, int32_t nLower) const;
+    // In list order, while fewer than nLimit cities were appended: a city whose enemy armies within
+    // reach have strength e > 0 is appended when its own armies within reach, of strength o, give
+    // o / (e + o) < 0.75 or o < population / 100.
+    void CollectNeedingReinforcement(CCastleList& out, int nLimit) const;
+
     // ---- changes over all cities ----------------------------------------------------------------
     // Every city's happiness loses min(amount, happiness) and is then capped at 100.
     void ReduceHappiness(int32_t nAmount);

@@ -1,6 +1,7 @@
 #include "campaign/CastleList.h"
 
 #include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "support/RecordTest.h"
@@ -265,6 +266,65 @@ TEST(CastleListTest, RemoveWorldArmyFromEveryCity)
     EXPECT_EQ(a->m_BasedArmies, (CCastle::ArmyList{other}));
     EXPECT_TRUE(a->m_EnemyArmiesInReach.empty());
     EXPECT_EQ(b->m_OwnArmiesInReach, (CCastle::ArmyList{other}));
+}
+
+// A world army of one general with the given soldiers (light infantry).
+struct Army
+{
+    CPerson general;
+    CWorldArmy army;
+    explicit Army(int32_t soldiers)
+    {
+        general.SetId(1);
+        general.m_nSoldiers = soldiers;
+        general.m_nUnitType = 0;
+        army.m_Generals.AddTail(&general);
+        army.m_nLeaderId = 1;
+    }
+};
+
+TEST(CastleListTest, CollectionsByArmyStrength)
+{
+    Army small(100), big(1000);
+    const int32_t s = small.army.GetStrength();
+    const int32_t b = big.army.GetStrength();
+    ASSERT_GT(s, 0);
+    ASSERT_GT(b, 3 * s);
+
+    Cities f;
+    CCastle* safe = f.Add(1, 100);        // own b against enemy s: 0.75 or more
+    CCastle* weak = f.Add(2, 100);        // own s against enemy b
+    CCastle* peaceful = f.Add(3, 100);    // no enemy: never needs reinforcement
+    CCastle* crowded = f.Add(4, 100000000); // own b is below population / 100
+    safe->m_OwnArmiesInReach = {&big.army};
+    safe->m_EnemyArmiesInReach = {&small.army};
+    weak->m_OwnArmiesInReach = {&small.army};
+    weak->m_EnemyArmiesInReach = {&big.army};
+    peaceful->m_OwnArmiesInReach = {&small.army};
+    crowded->m_OwnArmiesInReach = {&big.army};
+    crowded->m_EnemyArmiesInReach = {&small.army};
+
+    CCastleList out;
+    f.list.CollectNeedingReinforcement(out, 10);
+    EXPECT_EQ(IdsOf(out), (std::vector<int32_t>{2, 4}));
+    out.Clear();
+    f.list.CollectNeedingReinforcement(out, 1);
+    EXPECT_EQ(IdsOf(out), (std::vector<int32_t>{2}));
+    out.Clear();
+    f.list.CollectNeedingReinforcement(out, 0);
+    EXPECT_TRUE(out.IsEmpty());
+
+    f.list.CollectByArmyStrength(out, true, b, 0); // own strength strictly between 0 and b
+    EXPECT_EQ(IdsOf(out), (std::vector<int32_t>{2, 3}));
+    out.Clear();
+    f.list.CollectByArmyStrength(out, false, b + 1, s); // enemy strength strictly between s and b + 1
+    EXPECT_EQ(IdsOf(out), (std::vector<int32_t>{2}));
+    EXPECT_EQ(CCastle::GetArmyListStrength({&small.army, &big.army}), s + b);
+    for (CCastle* c : f.list)
+    {
+        c->m_OwnArmiesInReach.clear();
+        c->m_EnemyArmiesInReach.clear();
+    }
 }
 
 TEST(CastleListTest, ClearWithoutFlagForgetsOnly)

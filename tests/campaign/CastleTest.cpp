@@ -664,6 +664,41 @@ TEST(CastleTest, GovernorOfAnotherCityIsDropped)
     EXPECT_EQ(c.GetGeneralList().GetCount(), 0);
 }
 
+TEST(CastleTest, ViewForPersons)
+{
+    CCastle c;
+    c.SetId(12);
+    c.SetName("Gades");
+    c.m_nRegion = 7;
+    c.m_nCivilization = 2;
+    c.m_nHappiness = 66;
+    c.m_nHarbour = 1;
+    c.m_nCulturePoints = 500;
+    c.m_Resources.m_nPopulation = 1000;
+    for (double& share : c.m_adPhilosophyShares)
+        share = 0.0;
+    c.m_adPhilosophyShares[PHILOSOPHY_MILITARISM] = 1.0;
+    SPersonCityView view;
+    c.FillPersonCityView(view);
+    EXPECT_EQ(view.nId, 12);
+    EXPECT_EQ(view.nRegionId, 7);
+    EXPECT_EQ(view.nCivilization, 2);
+    EXPECT_EQ(view.nOwnerNationId, -1);
+    EXPECT_EQ(view.nHappiness, 66);
+    EXPECT_TRUE(view.bHasHarbour);
+    EXPECT_EQ(view.dPhilosophyShare[1], 1.0);
+    EXPECT_EQ(view.dGeneralSkillFactor, 2.0);
+    EXPECT_EQ(view.dGeneralHonourFactor, 1.0);
+    EXPECT_EQ(view.dCultureIndex, 0.5);
+    EXPECT_EQ(view.strName, "Gades");
+    EXPECT_EQ(view.pRuler, nullptr);
+    EXPECT_EQ(view.pGovernor, nullptr);
+    c.m_nCulturePoints = 5000;
+    EXPECT_EQ(c.GetCultureIndex(), 1.0);
+    c.m_Resources.m_nPopulation = 0;
+    EXPECT_EQ(c.GetCultureIndex(), 0.0);
+}
+
 TEST(CastleTest, DestroyingACityLeavesItsPersonsAlive)
 {
     PersonFixture f;
