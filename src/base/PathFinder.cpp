@@ -632,51 +632,32 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     const int nColumns = map.GetNumColumns();
     const int nRows = map.GetNumRows();
     const size_t nCells = static_cast<size_t>(map.GetNumCells());
-    const size_t nWords = (nCells + 63) / 64;
-    const size_t nSummaryWords = (nWords + 63) / 64;
     if (m_FloodStamp.size() != nCells)
     {
         m_FloodStamp.assign(nCells, 0);
+        m_FloodSettled.assign(nCells, 0);
         m_FloodCost.assign(nCells, 0.0);
         m_FloodParent.assign(nCells, 0);
-        m_FloodOpen.assign(nWords, 0);
-        m_FloodOpenWords.assign(nSummaryWords, 0);
         m_nFloodStamp = 0;
     }
     if (++m_nFloodStamp == 0)
     {
         std::fill(m_FloodStamp.begin(), m_FloodStamp.end(), 0);
+        std::fill(m_FloodSettled.begin(), m_FloodSettled.end(), 0);
         m_nFloodStamp = 1;
     }
     m_FloodTouched.clear();
+    m_FloodHeap.clear();
 
-    // The open set (every bit is clear between floods).
-    size_t nLowestSummary = nSummaryWords;
-    auto open = [&](int32_t nIndex)
+    // The open cells in a binary heap of (cost, cell index), cheapest first and, among equal costs,
+    // the lowest index first. An improved cell is pushed again; the stale entry is skipped when it
+    // comes up.
+    auto heapLess = [](const FloodHeapEntry& a, const FloodHeapEntry& b)
+    { return a.dCost > b.dCost || (a.dCost == b.dCost && a.nIndex > b.nIndex); };
+    auto push = [&](double dCost, int32_t nIndex)
     {
-        const size_t nWord = static_cast<size_t>(nIndex) >> 6;
-        m_FloodOpen[nWord] |= uint64_t(1) << (nIndex & 63);
-        m_FloodOpenWords[nWord >> 6] |= uint64_t(1) << (nWord & 63);
-        nLowestSummary = std::min(nLowestSummary, nWord >> 6);
-    };
-    auto isOpen = [&](int32_t nIndex)
-    { return (m_FloodOpen[static_cast<size_t>(nIndex) >> 6] >> (nIndex & 63)) & 1u; };
-    auto takeLowest = [&]() -> int32_t
-    {
-        for (; nLowestSummary < nSummaryWords; ++nLowestSummary)
-        {
-            uint64_t& summary = m_FloodOpenWords[nLowestSummary];
-            if (summary == 0)
-                continue;
-            const size_t nWord = nLowestSummary * 64 + static_cast<size_t>(__builtin_ctzll(summary));
-            uint64_t& word = m_FloodOpen[nWord];
-            const int nBit = __builtin_ctzll(word);
-            word &= word - 1;
-            if (word == 0)
-                summary &= summary - 1;
-            return static_cast<int32_t>(nWord * 64 + static_cast<size_t>(nBit));
-        }
-        return -1;
+        m_FloodHeap.push_back({dCost, nIndex});
+        std::push_heap(m_FloodHeap.begin(), m_FloodHeap.end(), heapLess);
     };
 
     // Step costs as GetMoveCost gives them for two cells inside the bounds (no clamping needed).
@@ -691,21 +672,21 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     m_FloodCost[nStart] = 0.0;
     m_FloodParent[nStart] = nStart;
     m_FloodTouched.push_back(nStart);
-    open(nStart);
+    push(0.0, nStart);
 
-    // Rows start at multiples of the column count: y from the index by a floating-point reciprocal,
-    // corrected by one where it rounds the wrong way.
-    const double dInvColumns = 1.0 / static_cast<double>(nColumns);
-    for (int32_t g = takeLowest(); g >= 0; g = takeLowest())
+    while (!m_FloodHeap.empty())
     {
-        int gy = static_cast<int>(static_cast<double>(g) * dInvColumns);
-        if (gy * nColumns > g)
-            --gy;
-        else if ((gy + 1) * nColumns <= g)
-            ++gy;
+        std::pop_heap(m_FloodHeap.begin(), m_FloodHeap.end(), heapLess);
+        const FloodHeapEntry top = m_FloodHeap.back();
+        m_FloodHeap.pop_back();
+        const int32_t g = top.nIndex;
+        if (m_FloodSettled[g] == m_nFloodStamp || top.dCost != m_FloodCost[g])
+            continue;
+        m_FloodSettled[g] = m_nFloodStamp;
+
+        const int gy = g / nColumns;
         const int gx = g - gy * nColumns;
         const double gCost = m_FloodCost[g];
-        const int32_t gParent = m_FloodParent[g];
         const int gValue = value(gx, gy);
 
         for (int d = 0; d < 8; ++d)
@@ -733,28 +714,13 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
             if (m_FloodStamp[nIndex] != m_nFloodStamp)
             {
                 m_FloodStamp[nIndex] = m_nFloodStamp;
-                m_FloodCost[nIndex] = c;
-                m_FloodParent[nIndex] = g;
                 m_FloodTouched.push_back(nIndex);
-                open(nIndex);
             }
-            else if (m_FloodCost[nIndex] > c)
-            {
-                if (isOpen(nIndex))
-                {
-                    if (nIndex == gParent)
-                        WLIB_Log(100,
-                                 "Warning:Pathfinder creating a 2 node cycle during openlist processing\n");
-                }
-                else
-                {
-                    if (nIndex == gParent)
-                        WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle doing closedlist update\n");
-                    open(nIndex);
-                }
-                m_FloodCost[nIndex] = c;
-                m_FloodParent[nIndex] = g;
-            }
+            else if (m_FloodCost[nIndex] <= c)
+                continue; // an update needs a strictly lower cost: the first parent found stays
+            m_FloodCost[nIndex] = c;
+            m_FloodParent[nIndex] = g;
+            push(c, nIndex);
         }
     }
 

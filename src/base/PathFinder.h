@@ -19,9 +19,14 @@
 // "the first node whose f is not lower" is found without walking the list; nodes are found by cell
 // through a table instead of by walking the lists. Both give the same order as plain linked lists.
 //
-// The cost flood (FloodCosts) takes the open cells in ascending order of cell index, not of cost, and
-// keeps the first of two equally cheap parents; a cell made cheaper after it was taken is opened
-// again. Its open set is a bit set over the grid, so the lowest open index is found by word scans.
+// The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
+// bound. The documented flood takes open cells in ascending order of cell index and reopens a cell
+// made cheaper after it was taken; its final costs are the cheapest path sums (step costs are never
+// negative, and each sum is formed step by step from the start in the same floating-point order).
+// Here the cells are settled cheapest first (a binary heap ordered by cost, then cell index), which
+// reaches the same costs bit for bit without reopening anything. Of two equally cheap parents the
+// first one found stays (an update needs a strictly lower cost): the parent is the neighbour settled
+// first (lowest cost, then lowest cell index) among those through which the cell is cheapest.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -170,14 +175,18 @@ private:
     uint32_t m_nPriorityState = 0x2545F491u;
     std::vector<CPathNode*> m_NodeStack;
 
-    // Cost flood scratch, one entry per cell of the grid, valid where the stamp is current. The open
-    // set is a bit per cell (set while the cell is open) with a bit per 64-cell word above it, so the
-    // open cell of the lowest index is found with a few word scans.
+    // Cost flood scratch, one entry per cell of the grid, valid where the stamp is current (reached)
+    // or the settled stamp is current (its cost is final), and the heap of open cells.
+    struct FloodHeapEntry
+    {
+        double dCost;
+        int32_t nIndex;
+    };
     std::vector<uint32_t> m_FloodStamp;
+    std::vector<uint32_t> m_FloodSettled;
     std::vector<double> m_FloodCost;
     std::vector<int32_t> m_FloodParent;
-    std::vector<uint64_t> m_FloodOpen;
-    std::vector<uint64_t> m_FloodOpenWords;
+    std::vector<FloodHeapEntry> m_FloodHeap;
     std::vector<int32_t> m_FloodTouched;
     uint32_t m_nFloodStamp = 0;
 };

@@ -20,7 +20,14 @@ public:
     virtual ~CUIntMap() = default;
 
     // Inserts the key or replaces its value.
-    void Set(uint32_t key, int32_t value) { m_map[key] = value; }
+    void Set(uint32_t key, int32_t value)
+    {
+        // Keys set in ascending order (the cost flood writes tens of thousands) go to the end at once.
+        if (m_map.empty() || key > m_map.rbegin()->first)
+            m_map.emplace_hint(m_map.end(), key, value);
+        else
+            m_map[key] = value;
+    }
     // False when the key is absent (the value is left as the caller set it), else stores the value.
     bool Find(uint32_t key, int32_t& value) const;
     bool Find(uint32_t key, uint32_t& value) const; // the value's bits, for maps used with unsigned values

@@ -121,16 +121,20 @@ TEST(CostFloodTest, EqualCostsKeepTheFirstParent)
     EXPECT_EQ(Entries(out), expected);
 }
 
-TEST(CostFloodTest, SameResultsAsOrderedMaps)
+// The flood settles cells cheapest first; the documented flood takes them in index order and reopens
+// cells made cheaper. Both reach the same costs bit for bit. Where two parents give the same cost the
+// choice may differ, so parents are checked for being a true cheapest way in: a neighbour (or the
+// start itself) whose exact cost plus the step gives exactly the cell's cost.
+TEST(CostFloodTest, SameCostsAsTheDocumentedFlood)
 {
     std::mt19937 rng(7u);
     CPathFinder finder(500);
-    for (int round = 0; round < 32; ++round)
+    for (int round = 0; round < 40; ++round)
     {
-        // The last two grids have more than 4,096 cells (more than one word of open-set words).
-        const bool bLarge = round >= 30;
-        const int cols = bLarge ? 130 : 5 + static_cast<int>(rng() % 40);
-        const int rows = bLarge ? 40 : 5 + static_cast<int>(rng() % 25);
+        // The last grids are larger (the documented flood is slow on large grids, so they stay modest).
+        const bool bLarge = round >= 34;
+        const int cols = bLarge ? (round >= 38 ? 160 : 130) : 5 + static_cast<int>(rng() % 40);
+        const int rows = bLarge ? (round >= 38 ? 60 : 40) : 5 + static_cast<int>(rng() % 25);
         const int mode = round % 3 == 0 ? 1 : 2;
         CPathMapInformation map;
         map.Init(cols * 15, rows * 15, 15, 15, mode, round % 2 == 0, 16, "");
@@ -141,18 +145,49 @@ TEST(CostFloodTest, SameResultsAsOrderedMaps)
                 map.SetCell(CPt2i(x, y), static_cast<uint8_t>(r < 20 ? 255 : 1 + r % 10));
             }
         const CPt2i start(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
-        const double bound = round % 5 == 0 ? DBL_MAX : 10.0 + static_cast<double>(rng() % 200);
+        const double bound = round % 5 == 0 ? DBL_MAX : 10.0 + static_cast<double>(rng() % (bLarge ? 2000 : 200));
+        const int32_t startIndex = start.y * cols + start.x;
 
-        CUIntMap out;
-        finder.FloodCosts(map.CellToWorld(start), bound, out, map);
+        CUIntMap bounded;
+        CUIntMap unbounded;
+        finder.FloodCosts(map.CellToWorld(start), bound, bounded, map);
         const auto ref = pathref::Flood(map, start, bound);
-        const auto got = Entries(out);
+        const auto got = Entries(bounded);
         ASSERT_EQ(got.size(), ref.size()) << round;
         for (const auto& [index, e] : ref)
         {
-            const uint32_t want = bound == DBL_MAX ? static_cast<uint32_t>(std::ceil(e.cost))
-                                                   : Pack(e.parent, static_cast<int>(e.cost));
-            ASSERT_EQ(got.at(static_cast<uint32_t>(index)), want) << "round " << round << " cell " << index;
+            SCOPED_TRACE(testing::Message() << "round " << round << " cell " << index);
+            const uint32_t value = got.at(static_cast<uint32_t>(index));
+            if (bound == DBL_MAX)
+            {
+                ASSERT_EQ(value, static_cast<uint32_t>(std::ceil(e.cost)));
+                continue;
+            }
+            ASSERT_EQ(value & 0xFFFu, static_cast<uint32_t>(e.cost) & 0xFFFu);
+            const int32_t parent = static_cast<int32_t>(value >> 12);
+            if (index == startIndex)
+            {
+                ASSERT_EQ(parent, startIndex);
+                continue;
+            }
+            const CPt2i cell(index % cols, index / cols);
+            const CPt2i from(parent % cols, parent / cols);
+            ASSERT_LE(std::abs(cell.x - from.x), 1);
+            ASSERT_LE(std::abs(cell.y - from.y), 1);
+            ASSERT_NE(parent, index);
+            ASSERT_TRUE(ref.count(parent));
+            ASSERT_EQ(map.GetMoveCost(cell, from) + ref.at(parent).cost, e.cost);
+        }
+        // The unbounded flood of the same map: every cost rounded up, exactly.
+        if (bound != DBL_MAX && !bLarge)
+        {
+            finder.FloodCosts(map.CellToWorld(start), DBL_MAX, unbounded, map);
+            const auto refAll = pathref::Flood(map, start, DBL_MAX);
+            const auto gotAll = Entries(unbounded);
+            ASSERT_EQ(gotAll.size(), refAll.size()) << round;
+            for (const auto& [index, e] : refAll)
+                ASSERT_EQ(gotAll.at(static_cast<uint32_t>(index)), static_cast<uint32_t>(std::ceil(e.cost)))
+                    << "round " << round << " cell " << index;
         }
     }
 }

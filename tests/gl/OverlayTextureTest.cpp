@@ -4,7 +4,13 @@
 
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/3d/Billboard.h"
 #include "engine/gl/GLTextureStore.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include <utility>
 
@@ -167,4 +173,150 @@ TEST_F(OverlayTest, TextureNamesGoWithTheWindowThatHeldThem)
     ASSERT_EQ(m_pRenderer->Clear(GREY), S_OK);
     ASSERT_EQ(m_pRenderer->RenderOrthoInnerLoop(&scene), S_OK);
     EXPECT_EQ(ScreenPixel(108, 108), GREEN);
+}
+
+// ---- textures the battle scenes make: from files, with border alpha, and per billboard cell ----
+
+namespace
+{
+// The BGRA pixels of one level of the bound texture.
+std::vector<uint8_t> LevelPixels(int level, int& width, int& height)
+{
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::string SavedPicture(const CMyImage& image, const char* name)
+{
+    const std::string path = std::string(testing::TempDir()) + "/vellgard_tex_" + std::to_string(getpid()) + name;
+    EXPECT_EQ(image.Save(path.c_str()), S_OK);
+    return path;
+}
+} // namespace
+
+TEST_F(OverlayTest, TexturesFromFilesHaveTransparentBordersOnEveryLevel)
+{
+    m_pRenderer->SetNoTextureCompression(true);
+    auto opaque = SolidImage(20, 12, MYIMAGE_FORMAT_BGRA, 0xFF00FF00u);
+    const std::string path = SavedPicture(*opaque, "border.bmp");
+    for (const bool fullSize : {true, false})
+    {
+        SCOPED_TRACE(fullSize);
+        m_pRenderer->SetFullSizeTextures(fullSize);
+        const int id = fullSize ? 500 : 501;
+        m_pRenderer->CreateTextureFromFile(path.c_str(), id);
+        uint32_t name = 0;
+        ASSERT_TRUE(m_pRenderer->FindTexture(id, name));
+        m_pRenderer->BindTexture(name);
+        int width = 0;
+        int height = 0;
+        LevelPixels(0, width, height);
+        // 20 x 12 becomes 32 x 16; without full-size textures the first level is skipped.
+        EXPECT_EQ(width, fullSize ? 32 : 16);
+        EXPECT_EQ(height, fullSize ? 16 : 8);
+        for (int level = 0;; ++level)
+        {
+            int w = 0;
+            int h = 0;
+            const std::vector<uint8_t> pixels = LevelPixels(level, w, h);
+            ASSERT_GT(w, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const uint8_t alpha = pixels[(static_cast<size_t>(y) * w + x) * 4 + 3];
+                    const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    if (border)
+                        ASSERT_EQ(alpha, 0) << "level " << level << " at " << x << "," << y;
+                    else
+                        ASSERT_EQ(alpha, 255) << "level " << level << " at " << x << "," << y;
+                }
+            if (w == 1 && h == 1)
+                break;
+        }
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(OverlayTest, MissingTextureFilesGiveABlackStandIn)
+{
+    m_pRenderer->SetNoTextureCompression(true);
+    m_pRenderer->LoadTexture("images\\bttl\\terrain\\no such picture.bmp", 600, 0, "");
+    m_pRenderer->CreateTextureFromFile("images\\bttl\\terrain\\no such decal.bmp", 601);
+    for (int id : {600, 601})
+    {
+        uint32_t name = 0;
+        ASSERT_TRUE(m_pRenderer->FindTexture(id, name)) << id;
+        m_pRenderer->BindTexture(name);
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> pixels = LevelPixels(0, width, height);
+        EXPECT_EQ(width, 32) << id;
+        EXPECT_EQ(height, 32) << id;
+        // Black inside (the decal's border is transparent black too).
+        const size_t centre = (static_cast<size_t>(16) * 32 + 16) * 4;
+        EXPECT_EQ(pixels[centre] | pixels[centre + 1] | pixels[centre + 2], 0) << id;
+    }
+}
+
+TEST_F(OverlayTest, BillboardCellsBecomeTexturesAndReleaseDeletesExactlyThem)
+{
+    m_pRenderer->SetNoTextureCompression(true);
+    // A 256 x 128 sheet of 4 x 2 cells, each cell its own colour.
+    auto sheet = SolidImage(256, 128, MYIMAGE_FORMAT_BGRA, 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            FillRect(*sheet, c * 64, r * 64, c * 64 + 64, r * 64 + 64, 0xFF000000u | static_cast<uint32_t>(r * 4 + c + 1));
+    CBillboard type;
+    type.m_nColumns = 4;
+    type.m_nRows = 2;
+    type.m_nTextureMode = 0;
+    type.m_nFirstTextureId = 7000;
+    type.m_CellRects.assign(8, CRect(0, 0, 64, 64));
+    type.m_CellTexCoords.resize(8);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            type.m_CellTexCoords[static_cast<size_t>(r * 4 + c)] = {0.5f * r, 0.5f * (r + 1), 0.25f * (c + 1), 0.25f * c};
+    m_pRenderer->CreateBillboardTextures(&type, sheet.get());
+
+    // A texture made by the overlay for a dialog stays when the scene's textures go.
+    auto other = SolidImage(4, 4, MYIMAGE_FORMAT_BGR, RED);
+    m_pRenderer->CreateTextureFromImage(other.get(), 42);
+    std::vector<uint32_t> names;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            uint32_t name = 0;
+            ASSERT_TRUE(m_pRenderer->FindTexture(7000 + r * 4 + c, name));
+            names.push_back(name);
+            m_pRenderer->BindTexture(name);
+            int w = 0;
+            int h = 0;
+            const std::vector<uint8_t> pixels = LevelPixels(0, w, h);
+            EXPECT_EQ(w, 64);
+            EXPECT_EQ(pixels[2], r * 4 + c + 1); // red byte of the cell's colour
+            const CBillboardTexCoords& t = type.m_CellTexCoords[static_cast<size_t>(r * 4 + c)];
+            EXPECT_FLOAT_EQ(t.fLeft, 0.0f);
+            EXPECT_FLOAT_EQ(t.fRight, 1.0f);
+            EXPECT_FLOAT_EQ(t.fBottom, 1.0f);
+        }
+    uint32_t otherName = 0;
+    ASSERT_TRUE(m_pRenderer->FindTexture(42, otherName));
+    names.push_back(otherName);
+    // An image set of the scene keeps its texture through the release.
+    auto set = std::make_unique<CDDImageSet>(4, 1, 1, 16, 16, false, false,
+                                             SolidImage(16, 16, MYIMAGE_FORMAT_BGR, BLUE).release(), nullptr);
+    const uint32_t setName = m_pRenderer->CreateImageSetTexture(set.get(), nullptr, false);
+    ASSERT_NE(setName, 0u);
+
+    m_pRenderer->ReleaseSceneTextures(false);
+    for (uint32_t name : names)
+        EXPECT_FALSE(glIsTexture(name));
+    EXPECT_TRUE(glIsTexture(setName));
+    EXPECT_EQ(m_pRenderer->GetTextureMap().GetCount(), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

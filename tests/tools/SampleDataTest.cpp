@@ -1,5 +1,9 @@
 // The sample data generator: a complete tree, the same bytes on every run.
+#include "base/MyFile.h"
 #include "base/MyImage.h"
+#include "engine/3d/Billboard.h"
+#include "engine/3d/Mesh.h"
+#include "engine/3d/MeshList.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
@@ -83,5 +87,64 @@ TEST(SampleData, RefusesAMissingArgument)
 {
     int status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' > /dev/null 2>&1");
     EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+// The battlefield geometry loads through the game's own readers: the terrain mesh list and OBJ, the
+// building mesh list, the creature's four frames sharing their faces, and a figure billboard cut from a
+// unit sheet through its shrink data.
+TEST(SampleData, BattlefieldMeshesAndBillboardsLoad)
+{
+    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-3d-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(Generate(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+
+    auto readList = [](const char* path, CMeshList& list)
+    {
+        CMyFile file;
+        EXPECT_TRUE(file.Open(path, "rb")) << path;
+        return list.Read(file);
+    };
+    CMeshList terrain;
+    ASSERT_EQ(readList("data\\bttl3d\\terrain\\sample_terrain.bvm", terrain), 1);
+    const CMesh* ground = terrain.Get(0);
+    EXPECT_EQ(ground->m_nFaces, 48 * 48 * 2);
+    EXPECT_EQ(ground->m_nVertices, 49 * 49);
+    CMesh fromObj;
+    fromObj.SetFrameCount(1);
+    fromObj.LoadFrame("data\\bttl3d\\terrain\\sample_terrain.obj", 0);
+    ASSERT_NE(fromObj.GetFrame(0), nullptr);
+    EXPECT_EQ(fromObj.m_nFaces, ground->m_nFaces);
+    EXPECT_FLOAT_EQ(fromObj.GetFrame(0)->m_BoxMin.x, -3000.0f);
+    EXPECT_FLOAT_EQ(fromObj.GetFrame(0)->m_BoxMax.z, 3000.0f);
+
+    CMeshList objects;
+    ASSERT_EQ(readList("data\\bttl3d\\objs\\sample_objects.bvm", objects), 3);
+    EXPECT_NE(objects.Find(3), nullptr);
+
+    CMesh creature;
+    creature.SetFrameCount(4);
+    for (int f = 0; f < 4; ++f)
+    {
+        const std::string path = "data\\bttl3d\\objs\\Dorselmonster_fm" + std::to_string(f + 1) + ".obj";
+        creature.LoadFrame(path.c_str(), f);
+        ASSERT_NE(creature.GetFrame(f), nullptr) << path;
+    }
+    EXPECT_NE(creature.GetFrame(0)->m_Vertices, creature.GetFrame(1)->m_Vertices);
+
+    CMyImage texture;
+    EXPECT_EQ(texture.LoadBmp("images\\bttl\\terrain\\sample_grass.bmp"), S_OK);
+
+    CBillboard figures;
+    EXPECT_EQ(figures.LoadWithShrinkData("data\\bttl\\unit sets\\bttl_data_RomanHeavyInfantry.isd",
+                                         FILE_GetFileName(7042)),
+              0);
+    EXPECT_EQ(figures.m_nRows, 5);
+    EXPECT_EQ(figures.m_nColumns, 85);
+    EXPECT_GT(figures.m_CellRects[0].right - figures.m_CellRects[0].left, 0);
+
+    fs::current_path(old);
+    fs::remove_all(dir);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
+#include "MeshData.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
 #include "PersonData.h"
@@ -90,7 +91,10 @@ int main(int argc, char** argv)
         return Fail("cannot write the front-end screens: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
-    if (!WritePersonSampleData(error)) return Fail("cannot write the sample persons: " + error);
+    if (!WritePersonSampleData(error))
+        return Fail("cannot write the sample persons: " + error);
+    if (!WriteMeshSampleData(error))
+        return Fail("cannot write the battlefield meshes: " + error);
 
     return 0;
 }

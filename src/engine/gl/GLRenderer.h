@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CBillboard;
 class CDDBkgnd;
 class CDDFrameRect;
 class CDDImageSet;
@@ -146,6 +147,19 @@ public:
     // switched off; half size without full-size textures). An id already in use is reported and then
     // names the new texture.
     void CreateTextureFromImage(CMyImage* image, int textureId);
+    // Loads a picture file (with a separate alpha picture when alphaPath is not empty) and makes the
+    // texture of the id from it; a file that cannot be loaded gives a black 32 x 32 stand-in (logged).
+    // The third argument is not used.
+    void LoadTexture(const char* path, int textureId, int unused, const char* alphaPath);
+    // Makes the texture of the id from a picture file with hand-built mipmap levels, each scaled from
+    // the power-of-two copy and given a transparent one-pixel border (decals that must not bleed at
+    // their edges). Without full-size textures the first level is skipped. A file that cannot be
+    // loaded gives the black stand-in (logged).
+    void CreateTextureFromFile(const char* path, int textureId);
+    // One texture per cell of a billboard sheet (the whole sheet as one texture in texture mode 1),
+    // under the billboard's texture ids; the cells' texture coordinates are rewritten to the used part
+    // of their textures.
+    void CreateBillboardTextures(CBillboard* billboard, CMyImage* sheet);
     // The texture of an image set drawn in the overlay: entered under the dialog (as its background
     // with `background`, else under the set's id in the dialog's map; null dialog: the scene texture
     // map). Returns the texture name (0 when none could be made).

@@ -7,12 +7,14 @@
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
+#include "engine/3d/Billboard.h"
 #include "engine/gl/GLRenderer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -221,6 +223,222 @@ void CGLRenderer::CreateTextureFromImage(CMyImage* image, int textureId)
                   halfHeight, GL_UNSIGNED_BYTE, half.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     UploadMipmapped(half.data(), halfWidth, halfHeight, alpha, allowCompression);
+}
+
+namespace
+{
+// The stand-in for a texture file that cannot be loaded: 32 x 32 black pixels.
+bool MakeBlackStandIn(CMyImage& image)
+{
+    image.Free();
+    return SUCCEEDED(image.Create(32, 32, 96, MYIMAGE_FORMAT_BGR));
+}
+
+// Uploads one level (tight BGRA rows) as the bound texture: compressed first when allowed, plain when
+// level 0 did not come out compressed.
+void UploadLevel(int32_t level, const uint8_t* pixels, int32_t width, int32_t height, bool allowCompression)
+{
+    bool done = false;
+    if (allowCompression && DriverHasS3TC())
+    {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, width, height, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, pixels);
+        GLint compressed = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+        DiscardGLErrors();
+        done = compressed != 0;
+    }
+    if (!done)
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+} // namespace
+
+void CGLRenderer::LoadTexture(const char* path, int textureId, int unused, const char* alphaPath)
+{
+    (void)unused;
+    CMyImage image;
+    const bool withAlpha = alphaPath && alphaPath[0] != '\0';
+    const HRESULT hr = withAlpha ? image.LoadBmp(path, alphaPath) : image.LoadBmp(path);
+    if (FAILED(hr))
+    {
+        if (withAlpha)
+            WLIB_Log(75, "Unable to load specified texture: (%s,%s)\n", path ? path : "", alphaPath);
+        else
+            WLIB_Log(75, "Unable to load specified texture: (%s)\n", path ? path : "");
+        if (!MakeBlackStandIn(image))
+            return;
+    }
+    CreateTextureFromImage(&image, textureId);
+}
+
+void CGLRenderer::CreateTextureFromFile(const char* path, int textureId)
+{
+    uint32_t oldName = 0;
+    if (m_TextureMap.Find(static_cast<uint32_t>(textureId), oldName))
+    {
+        WLIB_ASSERT(false);
+        WLIB_Log(75, "CGLRenderer::CreateTextureFromFile - texture id %d made again\n", textureId);
+        DeleteTextureName(oldName);
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_TextureMap.Set(static_cast<uint32_t>(textureId), static_cast<int32_t>(name));
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_nBoundTexture = name;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    CMyImage image;
+    if (!path || FAILED(image.LoadBmp(path)))
+    {
+        WLIB_Log(75, "Unable to load specified texture: (%s)\n", path ? path : "");
+        if (!MakeBlackStandIn(image))
+            return;
+    }
+    const int32_t style = image.GetFormat() == MYIMAGE_FORMAT_BGRA || !image.HasColorKey()
+                              ? MYIMAGE_DRAW_COPY
+                              : MYIMAGE_DRAW_COLORKEY;
+    CMyImage p;
+    if (!MakePowerOfTwoCopy(image, true, style, 2, p))
+        return;
+    std::vector<uint8_t> scratch;
+    const uint8_t* source = TightRows(p, scratch);
+    const int32_t w = p.GetWidth();
+    const int32_t h = p.GetHeight();
+    std::vector<uint8_t> level(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const bool allowCompression = !m_bNoTextureCompression;
+    int32_t skip = m_bFullSizeTextures ? 0 : 1;
+    int32_t levelNumber = 0;
+    int32_t cw = w;
+    int32_t ch = h;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (;;)
+    {
+        // Every level is scaled from the power-of-two copy, then its outermost pixels made transparent.
+        std::fill(level.begin(), level.end(), 0);
+        gluScaleImage(GL_BGRA, w, h, GL_UNSIGNED_BYTE, source, cw, ch, GL_UNSIGNED_BYTE, level.data());
+        const size_t row = static_cast<size_t>(cw) * 4;
+        for (int32_t x = 0; x < cw; ++x)
+        {
+            level[static_cast<size_t>(x) * 4 + 3] = 0;
+            level[static_cast<size_t>(ch - 1) * row + static_cast<size_t>(x) * 4 + 3] = 0;
+        }
+        for (int32_t y = 0; y < ch; ++y)
+        {
+            level[static_cast<size_t>(y) * row + 3] = 0;
+            level[static_cast<size_t>(y) * row + static_cast<size_t>(cw - 1) * 4 + 3] = 0;
+        }
+        const bool last = cw == 1 && ch == 1;
+        if (skip > 0 && !last)
+            --skip;
+        else
+        {
+            UploadLevel(levelNumber, level.data(), cw, ch, allowCompression);
+            ++levelNumber;
+        }
+        if (last)
+            break;
+        cw = std::max(1, cw / 2);
+        ch = std::max(1, ch / 2);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void CGLRenderer::CreateBillboardTextures(CBillboard* billboard, CMyImage* sheet)
+{
+    if (!billboard || !sheet || sheet->IsEmpty() || billboard->GetCellCount() == 0)
+    {
+        WLIB_Log(75, "CGLRenderer::CreateBillboardTextures - no billboard or sheet\n");
+        return;
+    }
+    const int32_t sheetW = sheet->GetWidth();
+    const int32_t sheetH = sheet->GetHeight();
+    const int32_t rows = billboard->m_nRows;
+    const int32_t columns = billboard->m_nColumns;
+    const bool single = billboard->m_nTextureMode == 1;
+    const int32_t count = single ? 1 : rows * columns;
+    std::vector<GLuint> names(static_cast<size_t>(count), 0);
+    glGenTextures(count, names.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool allowCompression = !m_bNoTextureCompression;
+    const int32_t sourceStyle = sheet->GetFormat() == MYIMAGE_FORMAT_BGRA || !sheet->HasColorKey()
+                                    ? MYIMAGE_DRAW_COPY
+                                    : MYIMAGE_DRAW_COLORKEY;
+
+    auto enter = [&](int32_t textureId, GLuint name)
+    {
+        uint32_t oldName = 0;
+        if (m_TextureMap.Find(static_cast<uint32_t>(textureId), oldName))
+        {
+            WLIB_ASSERT(false);
+            WLIB_Log(75, "CGLRenderer::CreateBillboardTextures - texture id %d made again\n", textureId);
+            DeleteTextureName(oldName);
+        }
+        m_TextureMap.Set(static_cast<uint32_t>(textureId), static_cast<int32_t>(name));
+        glBindTexture(GL_TEXTURE_2D, name);
+        m_nBoundTexture = name;
+    };
+    auto upload = [&](CMyImage& image)
+    {
+        std::vector<uint8_t> scratch;
+        const uint8_t* rowsPtr = TightRows(image, scratch);
+        if (m_bFullSizeTextures)
+        {
+            UploadMipmapped(rowsPtr, image.GetWidth(), image.GetHeight(), true, allowCompression);
+            return;
+        }
+        const int32_t hw = std::max(1, image.GetWidth() / 2);
+        const int32_t hh = std::max(1, image.GetHeight() / 2);
+        std::vector<uint8_t> half(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gluScaleImage(GL_BGRA, image.GetWidth(), image.GetHeight(), GL_UNSIGNED_BYTE, rowsPtr, hw, hh,
+                      GL_UNSIGNED_BYTE, half.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        UploadMipmapped(half.data(), hw, hh, true, allowCompression);
+    };
+
+    if (single)
+    {
+        // One texture of the whole sheet: the cells keep their fractions of it.
+        enter(billboard->m_nFirstTextureId, names[0]);
+        CMyImage copy;
+        if (MakePowerOfTwoCopy(*sheet, true, sourceStyle, 2, copy))
+            upload(copy);
+        return;
+    }
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            const int32_t textureId = billboard->GetTextureId(r, c);
+            enter(textureId, names[static_cast<size_t>(textureId - billboard->m_nFirstTextureId)]);
+            CBillboardTexCoords& tc = billboard->m_CellTexCoords[static_cast<size_t>(billboard->GetCellIndex(r, c))];
+            CRect cell(static_cast<int>(std::floor(static_cast<float>(sheetW) * tc.fLeft)),
+                       static_cast<int>(std::floor(static_cast<float>(sheetH) * tc.fTop)),
+                       static_cast<int>(std::floor(static_cast<float>(sheetW) * tc.fRight)),
+                       static_cast<int>(std::floor(static_cast<float>(sheetH) * tc.fBottom)));
+            cell.left = std::clamp(cell.left, 0, sheetW);
+            cell.right = std::clamp(cell.right, cell.left, sheetW);
+            cell.top = std::clamp(cell.top, 0, sheetH);
+            cell.bottom = std::clamp(cell.bottom, cell.top, sheetH);
+            const int32_t cw = std::max(1, cell.right - cell.left);
+            const int32_t ch = std::max(1, cell.bottom - cell.top);
+            const int32_t pw = GLTEX_PowerOfTwo(cw, 1);
+            const int32_t ph = GLTEX_PowerOfTwo(ch, 1);
+            CMyImage image;
+            if (pw == 0 || ph == 0 || FAILED(image.Create(ph, pw, pw * 4, MYIMAGE_FORMAT_BGRA)))
+                continue;
+            if (cell.right > cell.left && cell.bottom > cell.top)
+            {
+                const float opacity = 1.0f;
+                const CRect to(0, 0, cell.right - cell.left, cell.bottom - cell.top);
+                sheet->Draw2(image.GetPixels(), MYIMAGE_FORMAT_BGRA, image.GetPitch(), cell, to, sourceStyle, &opacity);
+            }
+            tc.fLeft = 0.0f;
+            tc.fRight = static_cast<float>(cw) / static_cast<float>(pw);
+            tc.fTop = 0.0f;
+            tc.fBottom = static_cast<float>(ch) / static_cast<float>(ph);
+            upload(image);
+        }
 }
 
 bool CGLRenderer::FindTexture(int textureId, uint32_t& name) const

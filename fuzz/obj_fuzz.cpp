@@ -1,0 +1,29 @@
+// OBJ mesh text (CObjLoader): a refused file leaves the mesh unchanged; a file that loads gives faces
+// that name only what the mesh holds, unit (or tiny) normals, and a second frame that keeps the faces.
+#include "FuzzSupport.h"
+
+#include "engine/3d/Mesh.h"
+#include "engine/3d/ObjLoader.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CMesh mesh;
+    mesh.SetFrameCount(2);
+    CObjLoader loader;
+    if (!loader.LoadObjText(&mesh, 0, text))
+    {
+        FUZZ_CHECK(mesh.m_nFaces == 0 && mesh.GetFrame(0) == nullptr && mesh.m_Materials.empty());
+        return 0;
+    }
+    FUZZ_CHECK(mesh.FacesAreValid());
+    FUZZ_CHECK(mesh.GetFrame(0) != nullptr && mesh.GetFrame(0)->m_bBoundsValid);
+    const size_t nFaces = mesh.m_Faces.size();
+    // The same text as the second frame: the faces stay those of the first.
+    CObjLoader second;
+    FUZZ_CHECK(second.LoadObjText(&mesh, 1, text));
+    FUZZ_CHECK(mesh.m_Faces.size() == nFaces && mesh.FacesAreValid());
+    return 0;
+}
