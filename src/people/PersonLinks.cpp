@@ -73,23 +73,7 @@ bool CCampaignPersonLinks::GetCityView(const CCastle* pCity, SPersonCityView& vi
 {
     if (!pCity)
         return false;
-    view.nId = pCity->GetId();
-    view.nRegionId = pCity->m_nRegion;
-    view.nCivilization = pCity->GetCivilization();
-    view.nOwnerNationId = pCity->GetOwnerNationId();
-    view.nHappiness = pCity->GetHappiness();
-    view.bHasHarbour = pCity->HasHarbour();
-    for (int i = 0; i < 11 && i < PHILOSOPHY_COUNT; ++i)
-        view.dPhilosophyShare[i] = pCity->m_adPhilosophyShares[i];
-    view.dGeneralSkillFactor = pCity->GetPhilosophyFactor(5);
-    view.dGeneralHonourFactor = pCity->GetPhilosophyFactor(7);
-    // Culture points per head of population, at most 1.
-    const int32_t nPopulation = pCity->GetPopulation();
-    view.dCultureIndex =
-        nPopulation > 0 ? std::min(1.0, static_cast<double>(pCity->GetCulturePoints()) / nPopulation) : 0.0;
-    view.strName = pCity->GetNameText();
-    view.pRuler = pCity->GetOwnerNation() ? pCity->GetOwnerNation()->GetRuler() : nullptr;
-    view.pGovernor = pCity->GetGovernor();
+    pCity->FillPersonCityView(view);
     return true;
 }
 
