@@ -218,6 +218,48 @@ public:
     // the int32 range.
     static int32_t GetArmyListStrength(const ArmyList& armies);
 
+    // ---- residents, generals and nearby armies (CastleLinks.cpp) ---------------------------------
+    // Makes the city the person's home: general list (officers), campaign list, resident list,
+    // nation and base city.
+    bool RegisterPerson(CPerson* pPerson);
+    // Moves a person's base to another city, with travel time in his status.
+    bool SendPersonTo(CPerson* pPerson, CCastle* pDestination);
+    // A person based here first loses every post; then he leaves the resident list.
+    void RemovePerson(CPerson* pPerson);
+    // Makes a person a general of this city; non-zero when he already is one or the registering
+    // succeeded.
+    int32_t AddGeneral(CPerson* pPerson);
+    // Sends a general's soldiers back to the reserves (the general keeps one figure, except for
+    // elephants and ships).
+    void ReturnDivisionToReserves(CPerson* pGeneral);
+    void CollectJoblessResidents(CPersonList& out) const;
+    void CollectPersonsWithJob8(CPersonList& out) const;
+    void CollectResidents(CPersonList& out, bool bAdultsOnly) const;
+    void CollectResidentsWithoutJobs(CPersonList& out, int32_t nJobMask) const;
+    void CollectLivingPersons(CPersonList& out, int32_t nJobMask) const;
+    int32_t GetPersonnelPayroll() const;
+    int32_t GetTotalExpenses() const;
+    void MoveGeneralToArmy(CWorldArmy* pArmy, CPerson* pPerson);
+    void FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent);
+    void ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const;
+    void UpdateNearbyArmies();
+    double GetForceRatio(int32_t nRadius);
+    // The land reserve strength (weighted, without ships, for the city's civilisation).
+    int32_t GetReserveStrength(int32_t nKind) const;
+    // 16 x the city's stored influence cost at the cell of a world point (0 until the influence map
+    // installs its look-up).
+    int32_t GetMoveCost(const CPt2i& pt) const;
+    // The stored 16-bit influence cost of this city at the cell of a world point.
+    using InfluenceCostLookup = std::function<int32_t(const CCastle& city, const CPt2i& pt)>;
+    static void SetInfluenceCostLookup(InfluenceCostLookup lookup);
+    int32_t GetInfluenceCost(const CPt2i& pt) const;
+    // Change of owner, as far as the rules built so far need it: the city moves between the two
+    // nations' city lists and its residents take the new nation. Returns the city.
+    CCastle* ChangeOwner(CNation* pNation, double dLossFraction, bool bByForce);
+    // A new random person of the campaign based in this city, with the given job (id -1: the next
+    // free id).
+    CPerson* CreatePerson(int32_t nId, int32_t nJob, double dFraction);
+
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;
     int32_t m_nVersion = -1;
