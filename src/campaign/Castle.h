@@ -246,10 +246,10 @@ public:
     double GetForceRatio(int32_t nRadius);
     // The land reserve strength (weighted, without ships, for the city's civilisation).
     int32_t GetReserveStrength(int32_t nKind) const;
-    // 16 x the city's stored influence cost at the cell of a world point (0 until the influence map
-    // installs its look-up).
+    // 16 x the city's stored influence cost at the cell of a world point.
     int32_t GetMoveCost(const CPt2i& pt) const;
-    // The stored 16-bit influence cost of this city at the cell of a world point.
+    // The stored 16-bit influence cost of this city at the cell of a world point: the installed
+    // look-up (tests) when there is one, else the campaign's influence map once it is set up, else 0.
     using InfluenceCostLookup = std::function<int32_t(const CCastle& city, const CPt2i& pt)>;
     static void SetInfluenceCostLookup(InfluenceCostLookup lookup);
     int32_t GetInfluenceCost(const CPt2i& pt) const;

@@ -7,6 +7,8 @@
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "base/PathMapInformation.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -77,7 +79,13 @@ void CCastle::SetInfluenceCostLookup(InfluenceCostLookup lookup)
 int32_t CCastle::GetInfluenceCost(const CPt2i& pt) const
 {
     const InfluenceCostLookup& lookup = InfluenceLookup();
-    return lookup ? lookup(*this, pt) : 0;
+    if (lookup)
+        return lookup(*this, pt);
+    // The campaign's influence map once the world map has set it up; before that no cost.
+    if (!m_pCampaign || !m_pCampaign->GetInfluenceMap().IsInitialised())
+        return 0;
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    return map.GetMoveCost(m_nId, map.GetGrid()->WorldToCell(pt));
 }
 
 int32_t CCastle::GetMoveCost(const CPt2i& pt) const
