@@ -259,6 +259,9 @@ public:
     // A new random person of the campaign based in this city, with the given job (id -1: the next
     // free id).
     CPerson* CreatePerson(int32_t nId, int32_t nJob, double dFraction);
+    // Every resident dies (cause 10, personnel of a captured city put to death). The walk goes over a
+    // copy of the resident list, from which each death removes the person.
+    void ExecuteAllPersons(bool bNotify);
 
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;

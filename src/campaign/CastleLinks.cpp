@@ -449,3 +449,16 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
     RegisterPerson(pPerson);
     return pPerson;
 }
+
+void CCastle::ExecuteAllPersons(bool bNotify)
+{
+    // Each death takes the person out of the resident list (and may delete him and his spouse):
+    // walk a copy, by id, and skip whoever an earlier death already removed.
+    std::vector<int32_t> ids;
+    for (CPerson* p : m_ResidentList)
+        if (p)
+            ids.push_back(p->GetId());
+    for (int32_t nId : ids)
+        if (CPerson* p = m_ResidentList.FindById(nId))
+            p->Die(10, -1, bNotify);
+}

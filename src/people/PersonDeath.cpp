@@ -195,8 +195,9 @@ CPerson* CPerson::CreateChild(int32_t nAge)
     CPerson* pMother = IsMale() ? pSpouse : this;
 
     CPerson* pChild = m_pCampaign->NewPerson(-1);
-    pChild->GenerateRandom(pChild->GetId(), "data\\cmn", m_pBaseCity, m_pCampaign, -1, true, nullptr, -1, nAge,
-                           pFather);
+    if (!pChild->GenerateRandom(pChild->GetId(), "data\\cmn", m_pBaseCity, m_pCampaign, -1, true, nullptr, -1, nAge,
+                                pFather))
+        pChild->m_nBirthYear = GetCurrentYear() - nAge; // without name lists: a nameless child of that age
     WLIB_Log(100, "Creating child.  Id:%d\n", pChild->GetId());
     pChild->SetNation(m_nNationId);
     // Registered in the ruler's city from scratch (random generation stored the id only).
