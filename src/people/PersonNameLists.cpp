@@ -57,7 +57,7 @@ std::vector<std::string> CPersonNameLists::SplitLines(const std::string& strText
         if (nEnd == std::string::npos)
             nEnd = strText.size();
         std::string line = strText.substr(nStart, nEnd - nStart);
-        if (!line.empty() && line.back() == '\r')
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > MAX_LINE_LENGTH)
             line.resize(MAX_LINE_LENGTH);

@@ -301,3 +301,36 @@ TEST(PersonNames, RegionTable)
         EXPECT_EQ(bRoman, c.bRoman);
     }
 }
+
+TEST(PersonNames, ListLinesLoseTheirLineBreaksAndStayWithin256Characters)
+{
+    const std::string longLine(300, 'n');
+    const auto lines = CPersonNameLists::SplitLines("a\r\nb\r\r\n\n" + longLine + "\nlast");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "a");
+    EXPECT_EQ(lines[1], "b");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], std::string(256, 'n'));
+    EXPECT_EQ(lines[4], "last");
+}
+
+TEST(PersonNames, ACountWithoutEnoughNamesLeavesTheNameAsItWas)
+{
+    const auto lines = CPersonNameLists::SplitLines("Personal Name Male\n-\n5\nOnly\n");
+    WLIB_SeedRandom(0, 3);
+    int nMissing = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        CNameListReader reader(lines);
+        std::string name = "before";
+        if (reader.Pick("Personal Name Male", name) == CNameListReader::EResult::Missing)
+        {
+            EXPECT_EQ(name, "before");
+            ++nMissing;
+        }
+        else
+            EXPECT_EQ(name, "Only");
+    }
+    EXPECT_GT(nMissing, 0);
+    EXPECT_EQ(WLIB_GetRandomCount(), 50);
+}

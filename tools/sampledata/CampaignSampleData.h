@@ -25,9 +25,6 @@ class CCampaignData;
 constexpr int SAMPLE_CAMPAIGN_COUNT = 12;
 constexpr int SAMPLE_CITY_COUNT = 16;
 
-// The land grid of the sample world (cost mode 2, strict; 255 on water).
-void MakeSampleWorldLandMap(CPathMapInformation& map);
-
 // Builds sample campaign `nId` (0..11) into an empty campaign, as built (before the round trip).
 bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
 
