@@ -325,4 +325,137 @@ TEST(ChooseArmyCommanders, TheGovernorLeadsWhenAbleAndOthersAreCut)
     EXPECT_EQ(two.GetAt(2), mm);
 }
 
+
+TEST(PersonQueries, TroopFlagsByTheBaseCitysCivilisation)
+{
+    TwoCities t;
+    CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
+    for (const auto& [civ, flags] : {std::pair{1, 0x410}, std::pair{2, 0x410}, std::pair{3, 0x40}, std::pair{4, 0x20},
+                                     std::pair{5, 0x1080}, std::pair{6, 0x20}, std::pair{7, 0x60}, std::pair{8, 0x20},
+                                     std::pair{0, 0}, std::pair{9, 0}})
+    {
+        t.town->m_nCivilization = civ;
+        EXPECT_EQ(p->GetCivilizationTroopFlags(), flags) << civ;
+    }
+    CPerson homeless;
+    EXPECT_EQ(homeless.GetCivilizationTroopFlags(), 0);
+}
+
+struct TroopCase
+{
+    const char* name;
+    int32_t nType;       // asked
+    int32_t nSoldiers;
+    double dFraction;
+    int32_t nNeeded;
+    int32_t nReserve;    // of the asked type in the base city
+    bool bResult;
+};
+
+class HasTroopsFor : public ::testing::TestWithParam<TroopCase>
+{
+};
+
+TEST_P(HasTroopsFor, AnswersByTheSoldiersAndTheCitysReserve)
+{
+    const TroopCase& k = GetParam();
+    TwoCities t;
+    CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
+    p->m_nUnitType = 0;
+    p->m_nSoldiers = k.nSoldiers;
+    if (k.nType >= 0 && k.nType <= 8)
+        t.town->GetResources().SetReserveCount(k.nType, k.nReserve);
+    EXPECT_EQ(p->HasTroopsFor(k.nType, k.dFraction, k.nNeeded), k.bResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HasTroopsFor,
+                         ::testing::Values(TroopCase{"TooFewSoldiers", 0, 4, 1.0, 5, 0, false},
+                                           TroopCase{"TooSmallAShare", 0, 10, 0.2, 5, 0, false},
+                                           TroopCase{"OwnType", 0, 10, 0.5, 5, 0, true},
+                                           TroopCase{"ReserveCoversAll", 1, 10, 0.5, 5, 10, true},
+                                           TroopCase{"ReserveAboveTheShare", 1, 10, 0.5, 5, 6, true},
+                                           TroopCase{"ReserveTooSmall", 1, 10, 0.5, 5, 5, false},
+                                           TroopCase{"NoReserveKind", 3, 10, 0.5, 5, 100, false}),
+                         [](const ::testing::TestParamInfo<TroopCase>& i) { return std::string(i.param.name); });
+
+TEST(PersonQueries, SmallQuestions)
+{
+    World w(-270, 0);
+    CPerson* kid = w.AddPerson(nullptr, PERSON_JOB_DEPENDANT, 10);
+    PERSON_CopyText(kid->m_szPortraitFile, "images\\x.bmp");
+    EXPECT_STREQ(kid->GetPortraitFile(true), "images\\cmn\\portraits\\cmn_icon_PortraitChild.bmp");
+    EXPECT_STREQ(kid->GetPortraitFile(false), "images\\x.bmp");
+    EXPECT_FALSE(kid->IsEligibleForPost());
+    CPerson* adult = w.AddPerson(nullptr, PERSON_JOB_OFFICER, 30);
+    EXPECT_TRUE(adult->IsEligibleForPost());
+    adult->m_nJob = PERSON_JOB_RULER;
+    EXPECT_FALSE(adult->IsEligibleForPost());
+    adult->m_nTemperament = 50;
+    adult->m_nAmbition = 80;
+    adult->m_nSusceptibility = 30;
+    EXPECT_FLOAT_EQ(adult->GetAggressiveness(), 200.0f * (1.0f / 300.0f));
+    EXPECT_DOUBLE_EQ(CPerson::SkillToFactor(50), 1.0);
+    adult->m_nGrade = 150;
+    EXPECT_TRUE(adult->IsRatingWithin100To200());
+    EXPECT_FALSE(adult->IsRatingAbove200());
+}
+
+TEST(PersonMoves, SetBaseCityMovesBetweenResidentListsOrOnlyBindsWhenLoading)
+{
+    TwoCities t;
+    CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_NONE, 30);
+    p->SetBaseCity(1, false);
+    EXPECT_EQ(p->GetBaseCityLink(), t.capital);
+    EXPECT_TRUE(t.capital->GetResidentList().Contains(p));
+    EXPECT_FALSE(t.town->GetResidentList().Contains(p));
+    p->SetBaseCity(2, true);
+    EXPECT_EQ(p->GetBaseCityLink(), t.town);
+    EXPECT_FALSE(t.town->GetResidentList().Contains(p)); // loading binds only
+}
+
+TEST(PersonMoves, DefectingJoinsTheOtherCapitalOrTakesTheGovernedCity)
+{
+    TwoCities t;
+    CCastle* foeCapital = t.w.AddCity(3, t.foe, true);
+    CPerson* officer = t.w.AddPerson(t.town, PERSON_JOB_NONE, 30);
+    officer->DefectToNation(t.foe);
+    EXPECT_EQ(officer->GetNationId(), 2);
+    EXPECT_EQ(officer->GetBaseCityLink(), foeCapital);
+    EXPECT_TRUE(foeCapital->GetResidentList().Contains(officer));
+
+    CPerson* gov = t.w.AddPerson(t.town, PERSON_JOB_GOVERNOR, 40);
+    t.town->SetGovernor(gov);
+    gov->DefectToNation(t.foe);
+    EXPECT_EQ(t.town->GetOwnerNation(), t.foe);
+    EXPECT_EQ(gov->GetNationId(), 2);
+    EXPECT_EQ(gov->GetBaseCityLink(), t.town);
+    EXPECT_TRUE(t.foe->GetOwnCities().Contains(t.town));
+    EXPECT_FALSE(t.n->GetOwnCities().Contains(t.town));
+}
+
+TEST(NearbyArmies, OwnAndEnemyArmiesWithinSixHundred)
+{
+    TwoCities t;
+    CCastle* foeCity = t.w.AddCity(3, t.foe, true);
+    CCastle* neutralCity = t.w.AddCity(4, t.w.AddNation(3), true);
+    auto army = [&](CCastle* home, int x) {
+        CWorldArmy* a = t.w.c->NewWorldArmy();
+        a->SetHomeCity(home);
+        a->SetPosition(CPt2i(x, 0));
+        return a;
+    };
+    CWorldArmy* own = army(t.capital, 10);
+    CWorldArmy* far = army(t.capital, 1000);
+    CWorldArmy* enemy = army(foeCity, 20);
+    CWorldArmy* neutral = army(neutralCity, 30);
+    // The cost is the x of the point over 16 (16 x that: the x itself).
+    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i& pt) { return pt.x / 16; });
+    t.n->GetWars().Insert(2);
+    t.town->UpdateNearbyArmies();
+    EXPECT_EQ(t.town->m_OwnArmiesInReach, CCastle::ArmyList{own});
+    EXPECT_EQ(t.town->m_EnemyArmiesInReach, CCastle::ArmyList{enemy});
+    (void)far;
+    (void)neutral;
+}
+
 } // namespace
