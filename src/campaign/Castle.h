@@ -244,8 +244,12 @@ public:
     void ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const;
     void UpdateNearbyArmies();
     double GetForceRatio(int32_t nRadius);
-    // The land reserve strength (weighted, without ships, for the city's civilisation).
+    // Reserve strength: kind 0 land (heavy and light infantry, cavalry, archers, elephants), 1 naval,
+    // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
     int32_t GetReserveStrength(int32_t nKind) const;
+    // Among the residents with a post here that are neither ruling family nor palace post holders, the
+    // one of the highest job rank (the first of equals); null for none.
+    CPerson* GetBestCandidatePerson() const;
     // 16 x the city's stored influence cost at the cell of a world point.
     int32_t GetMoveCost(const CPt2i& pt) const;
     // The stored 16-bit influence cost of this city at the cell of a world point: the installed

@@ -385,10 +385,35 @@ void CCastle::UpdateNearbyArmies()
     }
 }
 
+CPerson* CCastle::GetBestCandidatePerson() const
+{
+    CPerson* pBest = nullptr;
+    for (CPerson* p : m_ResidentList)
+    {
+        if (!p || !p->BelongsToCity(m_nId, false) || p->m_nJob == PERSON_JOB_ROYAL_FAMILY || (p->m_nJob & 0x4750) != 0)
+            continue;
+        if (!pBest || p->GetJobRank() > pBest->GetJobRank())
+            pBest = p;
+    }
+    return pBest;
+}
+
 int32_t CCastle::GetReserveStrength(int32_t nKind) const
 {
-    (void)nKind; // land reserves; the fleet form comes with the recruitment rules
-    return m_Resources.GetStrength(true, false, GetCivilization());
+    const CPerson* p = GetBestCandidatePerson();
+    const CCastleResource& r = m_Resources;
+    int64_t nSum = 0;
+    if (nKind == 0)
+    {
+        for (int t : {1, 0, 2, 4, 6})
+        {
+            const int32_t nCount = r.GetReserveCount(t);
+            nSum += p ? p->GetUnitStrength(t, nCount) : nCount;
+        }
+    }
+    else if (nKind == 1)
+        nSum = p ? p->GetTroopPower(5, r.GetReserveCount(8)) : r.GetReserveCount(8);
+    return static_cast<int32_t>(std::clamp<int64_t>(nSum, INT32_MIN, INT32_MAX));
 }
 
 double CCastle::GetForceRatio(int32_t nRadius)

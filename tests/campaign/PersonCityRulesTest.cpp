@@ -458,4 +458,26 @@ TEST(NearbyArmies, OwnAndEnemyArmiesWithinSixHundred)
     (void)neutral;
 }
 
+TEST(ReserveStrength, PlainCountsWithoutACandidateAndHisUnitStrengthWithOne)
+{
+    TwoCities t;
+    CCastleResource& r = t.town->GetResources();
+    r.SetReserveCount(0, 10);
+    r.SetReserveCount(1, 20);
+    r.SetReserveCount(2, 5);
+    r.SetReserveCount(8, 7);
+    EXPECT_EQ(t.town->GetReserveStrength(0), 35);
+    EXPECT_EQ(t.town->GetReserveStrength(1), 7);
+    EXPECT_EQ(t.town->GetReserveStrength(2), 0);
+    CPerson* officer = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
+    t.w.AddPerson(t.town, PERSON_JOB_NONE, 30);
+    t.w.AddPerson(t.town, PERSON_JOB_ROYAL_FAMILY, 30);
+    EXPECT_EQ(t.town->GetBestCandidatePerson(), officer);
+    EXPECT_EQ(t.town->GetReserveStrength(0),
+              officer->GetUnitStrength(0, 10) + officer->GetUnitStrength(1, 20) + officer->GetUnitStrength(2, 5));
+    EXPECT_EQ(t.town->GetReserveStrength(1), officer->GetTroopPower(5, 7));
+    CPerson* gov = t.w.AddPerson(t.town, PERSON_JOB_GOVERNOR, 30);
+    EXPECT_EQ(t.town->GetBestCandidatePerson(), gov);
+}
+
 } // namespace
