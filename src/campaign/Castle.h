@@ -243,6 +243,10 @@ public:
     void FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent);
     void ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const;
     void UpdateNearbyArmies();
+    // Appends the armies of the owner's all-armies list whose relation to the owner is within the mask,
+    // whose move cost to the point is at most nMaxCost and, with a positive limit, that fewer than
+    // nLimit world armies of the owner's cities have as their target.
+    void CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, int32_t nMaxCost, int32_t nLimit) const;
     double GetForceRatio(int32_t nRadius);
     // Reserve strength: kind 0 land (heavy and light infantry, cavalry, archers, elephants), 1 naval,
     // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.

@@ -487,3 +487,42 @@ void CCastle::ExecuteAllPersons(bool bNotify)
         if (CPerson* p = m_ResidentList.FindById(nId))
             p->Die(10, -1, bNotify);
 }
+
+void CCastle::CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, int32_t nMaxCost, int32_t nLimit) const
+{
+    if (!m_pOwnerNation)
+        return;
+    for (const auto& e : m_pOwnerNation->GetMilitaryPlan().GetAllArmies())
+    {
+        CWorldArmy* pArmy = e.pObject;
+        if (!pArmy)
+            continue;
+        if (const CNation* pNation = pArmy->GetNation())
+            if ((m_pOwnerNation->GetRelationFlag(pNation) & nMask) == 0)
+                continue;
+        // The cost table of the city holding the army's cell (the army's home city until the world
+        // map has set up the influence map), read at the point.
+        const CCastle* pHolder = pArmy->GetHomeCity();
+        if (m_pCampaign && m_pCampaign->GetInfluenceMap().IsInitialised())
+        {
+            const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+            if (const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(pArmy->GetPosition())))
+                pHolder = pCity;
+        }
+        const int64_t nCost = pHolder ? static_cast<int64_t>(pHolder->GetMoveCost(pt)) : 0;
+        if (nCost > nMaxCost)
+            continue;
+        if (nLimit > 0)
+        {
+            int nTargeting = 0;
+            for (const auto& c : m_pOwnerNation->GetOwnCities())
+                if (c.pObject)
+                    for (const CWorldArmy* pOwn : c.pObject->m_BasedArmies)
+                        if (pOwn && pOwn->m_nTargetArmyId == pArmy->m_nId)
+                            ++nTargeting;
+            if (nTargeting >= nLimit)
+                continue;
+        }
+        out.push_back(pArmy);
+    }
+}

@@ -480,4 +480,36 @@ TEST(ReserveStrength, PlainCountsWithoutACandidateAndHisUnitStrengthWithOne)
     EXPECT_EQ(t.town->GetBestCandidatePerson(), gov);
 }
 
+TEST(NearbyArmies, CollectArmiesNearByMaskCostAndTargetLimit)
+{
+    TwoCities t;
+    CCastle* foeCity = t.w.AddCity(3, t.foe, true);
+    auto army = [&](CCastle* home, int x) {
+        CWorldArmy* a = t.w.c->NewWorldArmy();
+        a->SetHomeCity(home);
+        a->SetPosition(CPt2i(x, 0));
+        t.n->GetMilitaryPlan().GetAllArmies().Add(a, a->m_nId);
+        return a;
+    };
+    CWorldArmy* own = army(t.capital, 0);
+    CWorldArmy* enemy = army(foeCity, 0);
+    // Cost from a holder city to a point: the point's x (16 x x/16).
+    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i& pt) { return pt.x / 16; });
+    CCastle::ArmyList mine, all, near;
+    t.town->CollectArmiesNear(mine, NATION_MASK_SELF_OR_MILITARY_TREATY, CPt2i(32, 0), 40, 0);
+    EXPECT_EQ(mine, CCastle::ArmyList{own});
+    t.town->CollectArmiesNear(all, 0x7f, CPt2i(32, 0), 40, 0);
+    EXPECT_EQ(all, (CCastle::ArmyList{own, enemy}));
+    t.town->CollectArmiesNear(near, 0x7f, CPt2i(64, 0), 40, 0); // cost 64 above 40
+    EXPECT_TRUE(near.empty());
+    // With a limit of 1: an army of the nation's cities already targets the enemy.
+    CWorldArmy* hunter = t.w.c->NewWorldArmy();
+    hunter->m_nTargetArmyId = enemy->m_nId;
+    t.town->m_BasedArmies.push_back(hunter);
+    CCastle::ArmyList limited;
+    t.town->CollectArmiesNear(limited, 0x7f, CPt2i(0, 0), 40, 1);
+    EXPECT_EQ(limited, CCastle::ArmyList{own});
+    t.town->m_BasedArmies.clear();
+}
+
 } // namespace
