@@ -241,6 +241,11 @@ public:
     int32_t GetTotalExpenses() const;
     void MoveGeneralToArmy(CWorldArmy* pArmy, CPerson* pPerson);
     void FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent);
+    // Tops up the nation's armies (in the capital) and then the city's own armies at 25 % while the
+    // weighted land reserves stay above 1.1 x the required garrison.
+    void MoveExcessReservesToArmies();
+    // The land garrison the city wants to keep (kind 0; any other kind 0).
+    int32_t GetRequiredGarrison(int32_t nKind) const;
     void ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const;
     void UpdateNearbyArmies();
     // Appends the armies of the owner's all-armies list whose relation to the owner is within the mask,

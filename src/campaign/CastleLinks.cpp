@@ -526,3 +526,63 @@ void CCastle::CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, i
         out.push_back(pArmy);
     }
 }
+
+int32_t CCastle::GetRequiredGarrison(int32_t nKind) const
+{
+    if (nKind != 0 || (m_nArmyOrders & 0x400) != 0)
+        return 0;
+    CNation* pNation = m_pOwnerNation;
+    const bool bCapital = pNation && pNation->GetCapital() == this;
+    if (bCapital)
+        for (const auto& e : pNation->GetWorldArmies())
+            if (e.pObject && e.pObject->m_bNational)
+                return 1200;
+    const int32_t nPopulation = GetPopulation();
+    int32_t d = std::min(30, nPopulation / 30000);
+    int32_t r = nPopulation < 30000 ? 25 : std::min(300, nPopulation / 500);
+    const CPerson* p = GetBestCandidatePerson();
+    if (!p)
+        return r;
+    if (bCapital && p->m_nResolve > 50 && static_cast<int64_t>(nPopulation) * 2 < pNation->GetTotalPopulation())
+    {
+        d *= 2;
+        r *= 2;
+    }
+    const CPerson* pRuler = pNation ? pNation->GetRuler() : nullptr;
+    if (!pRuler || pRuler->m_nResolve <= 35)
+        return r;
+    r += (100 - p->m_nTemperament) * d / 5;
+    const int32_t nStyle = m_nControlFlags & 0x7;
+    if (nStyle & CONTROL_MILITARY)
+        r += 2 * d;
+    else if (nStyle & CONTROL_ECONOMIC)
+        r += 10 * d;
+    else if (nStyle & CONTROL_CULTURE)
+        r += d;
+    else
+        r += 20 * d;
+    return r;
+}
+
+void CCastle::MoveExcessReservesToArmies()
+{
+    const int32_t g = GetRequiredGarrison(0);
+    auto strength = [this]() { return m_Resources.GetStrength(true, false, GetCivilization()); };
+    if (strength() <= g)
+        return;
+    const double x = 1.1 * g;
+    if (m_pOwnerNation && m_pOwnerNation->GetCapital() == this)
+    {
+        std::vector<CWorldArmy*> armies;
+        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+            if (e.pObject)
+                armies.push_back(e.pObject);
+        for (CWorldArmy* pArmy : armies)
+            if (strength() > x)
+                FillArmyFromReserves(pArmy, 25);
+    }
+    const ArmyList based = m_BasedArmies;
+    for (CWorldArmy* pArmy : based)
+        if (pArmy && strength() > x)
+            FillArmyFromReserves(pArmy, 25);
+}

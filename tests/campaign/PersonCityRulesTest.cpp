@@ -512,4 +512,41 @@ TEST(NearbyArmies, CollectArmiesNearByMaskCostAndTargetLimit)
     t.town->m_BasedArmies.clear();
 }
 
+TEST(Garrison, RequiredGarrisonByPopulationCandidateAndStyle)
+{
+    TwoCities t;
+    t.town->GetResources().m_nPopulation = 20000;
+    EXPECT_EQ(t.town->GetRequiredGarrison(0), 25);
+    t.town->GetResources().m_nPopulation = 90000; // d 3, r 180
+    EXPECT_EQ(t.town->GetRequiredGarrison(0), 180);
+    EXPECT_EQ(t.town->GetRequiredGarrison(1), 0);
+    CPerson* officer = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
+    officer->m_nTemperament = 40;
+    t.ruler->m_nResolve = 30;
+    EXPECT_EQ(t.town->GetRequiredGarrison(0), 180); // a ruler of little resolve
+    t.ruler->m_nResolve = 60;
+    EXPECT_EQ(t.town->GetRequiredGarrison(0), 180 + 60 * 3 / 5 + 20 * 3); // balanced
+    t.town->m_nControlFlags = CCastle::CONTROL_ECONOMIC;
+    EXPECT_EQ(t.town->GetRequiredGarrison(0), 180 + 36 + 30);
+    t.town->m_nArmyOrders = 0x400;
+    EXPECT_EQ(t.town->GetRequiredGarrison(0), 0);
+}
+
+TEST(Garrison, ExcessReservesGoToTheCitysArmies)
+{
+    ArmyAtTown a;
+    CPerson* g = a.General(1, 0);
+    a.t.town->m_BasedArmies.push_back(a.army);
+    a.t.town->GetResources().m_nPopulation = 20000; // garrison 25 without a candidate
+    a.t.town->GetResources().SetReserveCount(1, 1);
+    ASSERT_LE(a.t.town->GetResources().GetStrength(true, false, a.t.town->GetCivilization()), 25);
+    a.t.town->MoveExcessReservesToArmies(); // the general is the best candidate: garrison still 25
+    EXPECT_EQ(g->m_nSoldiers, 0);            // one soldier is no excess
+    a.t.town->GetResources().SetReserveCount(1, 1000);
+    a.t.town->MoveExcessReservesToArmies();
+    EXPECT_EQ(g->m_nSoldiers, 20); // one quarter pass
+    EXPECT_EQ(a.t.town->GetResources().GetReserveCount(1), 980);
+    a.t.town->m_BasedArmies.clear();
+}
+
 } // namespace
