@@ -7,6 +7,7 @@
 #include "engine/HeadlessRenderer.h"
 #include "platform/platform.h"
 #include "shell/DDMode.h"
+#include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
 
 #include <benchmark/benchmark.h>
@@ -96,9 +97,9 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state)
     GAME_SetLoopHook([](int) {
         if (plat::PendingMessageCount() > 0 || !g_pCurrentMode || g_pCurrentMode->IsChangeRequested())
             return;
-        if (g_nCurrentModeId == 1 || g_nCurrentModeId == 2)
+        if (g_nCurrentModeId == MODE_OPENING_VIDEO || g_nCurrentModeId == MODE_INTRO)
             plat::ScriptClick(500, 500);
-        else if (g_nCurrentModeId == 14)
+        else if (g_nCurrentModeId == MODE_MENU)
             plat::ScriptClose();
     });
     for (auto _ : state)
@@ -124,7 +125,7 @@ void BM_MainMenuFrame(benchmark::State& state)
     g_pRenderer = new CHeadlessRenderer();
     if (FAILED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) ||
         FAILED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)) ||
-        FAILED(GAME_Init(new CPrevModeData(), 14)))
+        FAILED(GAME_Init(new CPrevModeData(), MODE_MENU)))
     {
         state.SkipWithError("the main menu did not start");
     }

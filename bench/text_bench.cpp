@@ -74,7 +74,7 @@ void BM_ReadLocalTextFile(benchmark::State& state)
         state.SkipWithError("no sample data: build vellgard-sampledata beside the benchmarks");
         return;
     }
-    const std::string path = HostPath(FILE_GetFileName(9561));
+    const std::string path = HostPath(FILE_GetFileName(FILEID_LOCAL_TEXTS));
     const auto bytes = static_cast<int64_t>(fs::file_size(path));
     for (auto _ : state)
     {
@@ -95,7 +95,7 @@ BENCHMARK(BM_ReadLocalTextFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadThirtyFonts(benchmark::State& state)
 {
-    if (SampleData().empty() || !fs::exists(HostPath(FILE_GetFileName(9357))))
+    if (SampleData().empty() || !fs::exists(HostPath(FILE_GetFileName(FILEID_FONT_LOOKUP_FIRST))))
     {
         state.SkipWithError("no sample fonts: build vellgard-sampledata beside the benchmarks");
         return;
@@ -105,7 +105,7 @@ void BM_LoadThirtyFonts(benchmark::State& state)
         for (int id = 0; id < 30; ++id)
         {
             CGameFont font;
-            font.Load(id, HostPath(FILE_GetFileName(9458 + id)).c_str(), HostPath(FILE_GetFileName(9357 + id)).c_str());
+            font.Load(id, HostPath(FILE_GetFileName(FILEID_FONT_IMAGE_FIRST + id)).c_str(), HostPath(FILE_GetFileName(FILEID_FONT_LOOKUP_FIRST + id)).c_str());
             benchmark::DoNotOptimize(font.GetGlyphCount());
         }
     }

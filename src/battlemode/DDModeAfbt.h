@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeAfbt : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeAfbt(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 7) {}
+    explicit CDDModeAfbt(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_AFBT) {}
 };

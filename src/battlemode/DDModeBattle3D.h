@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeBattle3D : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeBattle3D(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 4) {}
+    explicit CDDModeBattle3D(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_BATTLE3D) {}
 };

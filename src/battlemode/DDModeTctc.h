@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeTctc : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeTctc(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 5) {}
+    explicit CDDModeTctc(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_TCTC) {}
 };

@@ -1,7 +1,9 @@
 // What the software pipeline (CRenderer) and the OpenGL overlay (CGLRenderer) share when they draw
-// render objects: the dispatch by kind, and the move of a sprite's text block to the sprite.
+// render objects and dialogs: the dispatch by kind, the walk down a dialog chain, and the move of a
+// sprite's text block to the sprite.
 #pragma once
 
+#include "engine/DDDialog.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
@@ -38,6 +40,34 @@ template <class Draw> HRESULT DD_DispatchRenderObject(CDDRenderObject* object, D
     }
     auto* polygon = dynamic_cast<CDDPolygon*>(object);
     return polygon ? draw(polygon) : E_INVALIDARG;
+}
+
+// Walks a dialog chain from `dialog` (not null) as both back ends draw it: when a dialog further down
+// the chain is full screen, the walk goes on from there (it alone shows, with what lies below it);
+// otherwise drawBackground(dialog) when the dialog has a background, then its render list, rebuilt,
+// object by object through drawObject(object, dialog) (null entries skipped), then on to the child.
+template <class DrawBackground, class DrawObject>
+void DD_WalkDialogChain(CDDDialog* dialog, DrawBackground&& drawBackground, DrawObject&& drawObject)
+{
+    while (dialog)
+    {
+        CDDDialog* cover = nullptr;
+        for (CDDDialog* below = dialog->GetChild(); below && !cover; below = below->GetChild())
+            if (below->IsFullScreen())
+                cover = below;
+        if (cover)
+        {
+            dialog = cover;
+            continue;
+        }
+        if (dialog->GetBackground())
+            drawBackground(dialog);
+        dialog->BuildRenderList();
+        for (CDDRenderObject* object : dialog->GetRenderList())
+            if (object)
+                drawObject(object, dialog);
+        dialog = dialog->GetChild();
+    }
 }
 
 // A set of lambdas as one overloaded callable (for DD_DispatchRenderObject).

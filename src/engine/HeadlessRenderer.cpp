@@ -3,8 +3,8 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/DisplayModes.h"
+#include "engine/Scene.h"
 #include "platform/platform.h"
 
 CHeadlessRenderer::~CHeadlessRenderer()
@@ -94,20 +94,11 @@ HRESULT CHeadlessRenderer::Present()
     return S_OK;
 }
 
-HRESULT CHeadlessRenderer::Render(CDDScene* scene)
+HRESULT CHeadlessRenderer::Render3D(CDDScene*)
 {
-    if (!scene)
-        return E_FAIL;
-    const int type = scene->GetSceneType();
-    if (type == RENDERER_SCENE_3D || type == RENDERER_SCENE_3D_SCROLL)
-    {
-        // A full-screen dialog over a 3-D scene is drawn through the 2-D pipeline, as on the display;
-        // the 3-D frame itself is not drawn without one.
-        if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
-            return CRenderer::Render(fullScreen);
-        return S_OK;
-    }
-    return CRenderer::Render(scene);
+    // No 3-D frame without a display: it is counted, and succeeds.
+    ++m_n3DFrames;
+    return S_OK;
 }
 
 bool CHeadlessRenderer::Supports3D()

@@ -23,11 +23,6 @@ public:
     HRESULT SetPalette(const uint32_t* entries, bool store) override; // true colour: nothing, 0
     // Counts the frame. E_FAIL without a display.
     HRESULT Present() override;
-    // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
-    using CRenderer::Render;
-    // Scene types 0 and 1 through the 2-D pipeline; the 3-D types draw only a full-screen dialog of
-    // their chain (through the pipeline) and succeed.
-    HRESULT Render(CDDScene* scene) override;
     bool Supports3D() override;
     HRESULT DrawImageBuffer() override;                           // the screen image is the display: 0
     HRESULT BlendPalette(COLORREF colour, float amount) override; // nothing, 0
@@ -35,12 +30,19 @@ public:
     HRESULT Clear(COLORREF colour) override;
 
     int GetPresentCount() const { return m_nPresents; }
+    // The 3-D frames asked for (3-D scenes that no full-screen dialog covered).
+    int Get3DFrameCount() const { return m_n3DFrames; }
     COLORREF GetClearColour() const { return m_dwClearColour; }
     bool IsDisplayReady() const { return m_bDisplayReady; }
+
+protected:
+    // Counts the 3-D frame and succeeds: tests on this renderer run the game's own scene dispatch.
+    HRESULT Render3D(CDDScene* scene) override;
 
 private:
     int m_nBPP = 0;
     int m_nPresents = 0;
+    int m_n3DFrames = 0;
     COLORREF m_dwClearColour = 0;
     bool m_bDisplayReady = false;
 };

@@ -2,7 +2,7 @@
 
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 
 #include <algorithm>
 #include <cstring>

@@ -31,12 +31,6 @@ class CMyImage;
 class CRect;
 class CTextBlock;
 
-// Scene types the renderer dispatches on.
-constexpr int RENDERER_SCENE_STATIC = 0;
-constexpr int RENDERER_SCENE_SCROLL = 1;
-constexpr int RENDERER_SCENE_3D = 2;
-constexpr int RENDERER_SCENE_3D_SCROLL = 3;
-
 // Entries of a palette table.
 constexpr int RENDERER_PALETTE_ENTRIES = 256;
 
@@ -81,7 +75,10 @@ public:
     virtual HRESULT RenderScene(CDDScene* scene);
     // Clears the screen (black), optionally writes "Loading...", presents.
     virtual HRESULT ShowLoading(bool withText);
-    // Draws a scene by its type: 0 static, 1 scroll (the 2-D pipeline); null or any other type E_FAIL.
+    // The one dispatch on the scene type (DDSCENE_* in Scene.h): static and scroll scenes through the
+    // 2-D pipeline; a 3-D scene with a full-screen dialog in its chain shows that dialog alone through
+    // the 2-D pipeline (after Begin2DOver3D), any other 3-D scene goes to Render3D. Null or an unknown
+    // type: E_FAIL. Implementations override this only to note the frame's kind and then call it.
     virtual HRESULT Render(CDDScene* scene);
     // Whether 3-D scenes can be drawn. Default: false.
     virtual bool Supports3D();
@@ -93,6 +90,15 @@ public:
     virtual HRESULT Clear(COLORREF colour);
     // Diagnostic palette picture. Default: nothing.
     virtual void TestPalette();
+    // The options' video choices (bilinear filtering, fog, high detail, texture compression), which
+    // take effect in the 3-D frame. Default: nothing (no 3-D frame to apply them to).
+    virtual void SetVideoOptions(bool bilinearFiltering, bool fog, bool highDetail, bool textureCompression)
+    {
+        (void)bilinearFiltering;
+        (void)fog;
+        (void)highDetail;
+        (void)textureCompression;
+    }
 
     // --- the 2-D pipeline (RendererDraw2D.cpp). Everything is drawn in software into the screen
     // image; all clipping is against the screen rectangle's right and bottom (its left and top are 0).
@@ -140,6 +146,7 @@ public:
     // its width (0: no wrapping), left (0), centred (1) or right (2) aligned within its width, one
     // line height per line. A block whose font cannot be loaded is skipped and logged; any other
     // alignment draws nothing. Returns 0 (E_POINTER for a null block).
+    // (CGLRenderer's overlay has a protected function of this name and signature that hides this one.)
     HRESULT DrawTextBlock(CTextBlock* block);
     // Draws one render object at screen coordinates, by its kind: sprite (no kind bit), text, line,
     // frame rectangle, polygon - tested in that order.
@@ -169,7 +176,8 @@ public:
     // whole picture at (0, 0).
     HRESULT Render(CDDBkgnd* background);
     // A dialog (background, render list) and its child dialogs; when a dialog down the child chain is
-    // full screen, only that one is drawn.
+    // full screen, only that one is drawn. (CGLRenderer's overlay has a protected function of this
+    // name and signature that hides this one.)
     HRESULT Render(CDDDialog* dialog);
     // A static scene: background, render list, dialog chain (a full-screen dialog alone), then the
     // screen image goes to the display (DrawImageBuffer). Returns 0.
@@ -188,6 +196,10 @@ public:
     // Shows the cursor saved last and takes it off the stack; nothing on an empty stack.
     void PopCursor();
     uintptr_t GetCurrentCursor() const { return m_nCurrentCursor; }
+    // Whether the 2-D pipeline times its steps with the profiler. The shell passes its flag down once
+    // per frame; the renderer never reads shell state.
+    void SetGraphicsProfiling(bool on) { m_bGraphicsProfiling = on; }
+    bool IsGraphicsProfiling() const { return m_bGraphicsProfiling; }
     int GetCursorStackDepth() const { return m_CursorStack.GetCount(); }
     bool IsPaletteMode() const { return m_nScreenFormat == 5; }
     // Screen rectangle := (0, 0, width, height). Returns 0.
@@ -214,6 +226,11 @@ public:
     COLORREF GetLastBlendColour() const { return m_dwLastBlendColour; }
 
 protected:
+    // The 3-D frame of a 3-D scene with nothing covering it. Default: E_FAIL (no 3-D frame here).
+    virtual HRESULT Render3D(CDDScene* scene);
+    // Called before a full-screen dialog over a 3-D scene goes through the 2-D pipeline. Default: nothing.
+    virtual void Begin2DOver3D() {}
+
     // The static-scene drawing for any scene with a render list (a 2-D scene's background included).
     HRESULT RenderStaticScene(CDDScene* scene);
     // The first full-screen dialog of the chain that starts at `dialog` (itself included), or null.
@@ -249,4 +266,5 @@ protected:
     COLORREF m_dwLastBlendColour = 0;
     int32_t m_nScreenFormat = 25;
     uintptr_t m_nCurrentCursor = IDC_ARROW;
+    bool m_bGraphicsProfiling = false;
 };

@@ -20,7 +20,6 @@
 #include "engine/ImageShrinkData.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
-#include "shell/gamedefs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +40,7 @@ constexpr int64_t LINE_DIRECT_MARGIN = 4096;
 class CProfileSection
 {
 public:
-    explicit CProfileSection(const char* name) : m_pszName(g_bGraphicsProfiling ? name : nullptr)
+    CProfileSection(bool on, const char* name) : m_pszName(on ? name : nullptr)
     {
         if (m_pszName)
             PROFILER_StartTimer(m_pszName);
@@ -523,7 +522,7 @@ HRESULT CRenderer::RenderSprite(CDDSprite* sprite)
 {
     if (!sprite)
         return E_POINTER;
-    CProfileSection clipping("CRenderer::SpriteClipping");
+    CProfileSection clipping(m_bGraphicsProfiling, "CRenderer::SpriteClipping");
     SpriteCell cell;
     HRESULT hr = GetSpriteCell(sprite, "CRenderer::RenderSprite", cell);
     if (FAILED(hr))
@@ -758,33 +757,25 @@ HRESULT CRenderer::Render(CDDDialog* dialog)
     WLIB_Log(25, "Entering CDisplay::Render(Dialog)\n");
     if (!dialog)
         return E_POINTER;
-    // A full-screen dialog further down the chain covers everything: it is drawn alone.
-    if (CDDDialog* fullScreen = FindFullScreenDialog(dialog->GetChild()))
-        return Render(fullScreen);
-
-    if (CDDBkgnd* background = dialog->GetBackground())
-    {
-        WLIB_Log(25, "CDisplay::Render(bkgnd2)\n");
-        CDDImageSet* source = background->GetSourceSet();
-        const CMyImage* image = source ? source->GetImage() : nullptr;
-        if (image && !image->IsEmpty())
-        {
+    DD_WalkDialogChain(
+        dialog,
+        [this](CDDDialog* d) {
+            WLIB_Log(25, "CDisplay::Render(bkgnd2)\n");
+            CDDImageSet* source = d->GetBackground()->GetSourceSet();
+            const CMyImage* image = source ? source->GetImage() : nullptr;
+            if (!image || image->IsEmpty())
+                return;
             // The picture's part of the dialog's size, drawn into the dialog rectangle (never reading
             // past the picture when the two differ).
-            const CRect& rc = dialog->GetDialogRect();
-            const int width = std::min(std::abs(dialog->GetWidth()), image->GetWidth());
-            const int height = std::min(std::abs(dialog->GetHeight()), image->GetHeight());
+            const CRect& rc = d->GetDialogRect();
+            const int width = std::min(std::abs(d->GetWidth()), image->GetWidth());
+            const int height = std::min(std::abs(d->GetHeight()), image->GetHeight());
             CRect src(0, 0, width, height);
             CRect dest(rc.left, rc.top, rc.left + width, rc.top + height);
             if (ClipBlitRect(dest, src, false))
                 BltImageSet2(&dest, source, &src, 0, 1.0f);
-        }
-    }
-    dialog->BuildRenderList();
-    for (CDDRenderObject* object : dialog->GetRenderList())
-        RenderObject(object);
-    if (CDDDialog* child = dialog->GetChild())
-        Render(child);
+        },
+        [this](CDDRenderObject* object, CDDDialog*) { RenderObject(object); });
     return S_OK;
 }
 
@@ -836,7 +827,7 @@ HRESULT CRenderer::Render(CDDScrollScene* scene)
 
     if (CDDBkgnd* background = scene->GetBackground())
     {
-        CProfileSection section("CRenderer::RenderBackground");
+        CProfileSection section(m_bGraphicsProfiling, "CRenderer::RenderBackground");
         Render(background);
     }
 
@@ -848,17 +839,17 @@ HRESULT CRenderer::Render(CDDScrollScene* scene)
     {
         // The palette carries the blend: it is set before anything is drawn.
         {
-            CProfileSection section("CRenderer::BlendScreen");
+            CProfileSection section(m_bGraphicsProfiling, "CRenderer::BlendScreen");
             BlendScreen(blendColour, blendAmount, nullptr);
         }
-        CProfileSection section("CRenderer::RenderSprites");
+        CProfileSection section(m_bGraphicsProfiling, "CRenderer::RenderSprites");
         for (CDDRenderObject* object : scene->GetRenderList())
             RenderObjectZoomed(object, view, zoom);
     }
     else
     {
         // World objects first, then the blend, then the overlays on top of it.
-        CProfileSection section("CRenderer::RenderSprites");
+        CProfileSection section(m_bGraphicsProfiling, "CRenderer::RenderSprites");
         bool overlayReached = false;
         for (CDDRenderObject* object : scene->GetRenderList())
         {
@@ -867,7 +858,7 @@ HRESULT CRenderer::Render(CDDScrollScene* scene)
                 overlayReached = true;
                 if (blendAmount != 0.0f)
                 {
-                    CProfileSection blend("CRenderer::BlendScreen");
+                    CProfileSection blend(m_bGraphicsProfiling, "CRenderer::BlendScreen");
                     const CRect screen(0, 0, m_nWidth, m_nHeight);
                     BlendScreen(blendColour, blendAmount, &screen);
                 }
@@ -882,14 +873,14 @@ HRESULT CRenderer::Render(CDDScrollScene* scene)
 
     if (CDDDialog* dialog = scene->GetDialog())
     {
-        CProfileSection section("CRenderer::RenderDialogs");
+        CProfileSection section(m_bGraphicsProfiling, "CRenderer::RenderDialogs");
         Render(dialog);
     }
     if (scene->IsPaletteTest())
         TestPalette();
     if (m_bHasImageBuffer)
     {
-        CProfileSection section("CRenderer::DrawImageBuf");
+        CProfileSection section(m_bGraphicsProfiling, "CRenderer::DrawImageBuf");
         DrawImageBuffer();
     }
     return S_OK;
@@ -901,14 +892,28 @@ HRESULT CRenderer::Render(CDDScene* scene)
         return E_FAIL;
     switch (scene->GetSceneType())
     {
-    case RENDERER_SCENE_STATIC:
+    case DDSCENE_STATIC:
         return RenderStaticScene(scene);
-    case RENDERER_SCENE_SCROLL:
+    case DDSCENE_SCROLL:
         // A scene of the scroll type without a view is drawn as a static one.
         if (auto* scroll = dynamic_cast<CDDScrollScene*>(scene))
             return Render(scroll);
         return RenderStaticScene(scene);
+    case DDSCENE_3D:
+    case DDSCENE_3D_SCROLL:
+        // A full-screen dialog over the 3-D scene covers it: drawn alone through the 2-D pipeline.
+        if (CDDDialog* cover = FindFullScreenDialog(scene->GetDialog()))
+        {
+            Begin2DOver3D();
+            return CRenderer::Render(cover);
+        }
+        return Render3D(scene);
     default:
         return E_FAIL;
     }
+}
+
+HRESULT CRenderer::Render3D(CDDScene*)
+{
+    return E_FAIL;
 }

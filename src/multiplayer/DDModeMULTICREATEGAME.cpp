@@ -1,6 +1,8 @@
 #include "multiplayer/DDModeMULTICREATEGAME.h"
 
-CDDModeMULTICREATEGAME::CDDModeMULTICREATEGAME(CPrevModeData* prevModeData) : CDDModePlaceholder(nullptr, 18)
+#include "shell/ModeIds.h"
+
+CDDModeMULTICREATEGAME::CDDModeMULTICREATEGAME(CPrevModeData* prevModeData) : CDDModePlaceholder(nullptr, MODE_MULTI_CREATE)
 {
     if (prevModeData)
     {

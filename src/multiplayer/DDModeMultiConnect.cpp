@@ -1,6 +1,8 @@
 #include "multiplayer/DDModeMultiConnect.h"
 
-CDDModeMultiConnect::CDDModeMultiConnect(CPrevModeData* prevModeData) : CDDModePlaceholder(nullptr, 17)
+#include "shell/ModeIds.h"
+
+CDDModeMultiConnect::CDDModeMultiConnect(CPrevModeData* prevModeData) : CDDModePlaceholder(nullptr, MODE_MULTI_CONNECT)
 {
     if (prevModeData)
     {

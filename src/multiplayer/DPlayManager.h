@@ -1,7 +1,7 @@
 // The wrapper of the peer-session layer that the shell creates for the multiplayer modes.
 #pragma once
 
-#include "multiplayer/dpnet.h"
+#include "platform/dpnet.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // command line or in the connection screen.
 #pragma once
 
-#include "shell/DDMode.h"
+#include "shell/ModeData.h"
 
 #include <array>
 

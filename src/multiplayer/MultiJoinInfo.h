@@ -1,7 +1,7 @@
 // The payload for the multiplayer connection mode: player name, host address and port texts.
 #pragma once
 
-#include "shell/DDMode.h"
+#include "shell/ModeData.h"
 
 #include <array>
 

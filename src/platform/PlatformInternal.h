@@ -13,6 +13,11 @@ namespace plat::detail
 {
 
 // ---------------------------------------------------------------------------------------------------
+// FFmpeg (Video.cpp): silences FFmpeg's own messages (once); the text of an FFmpeg error code.
+void QuietFfmpeg();
+std::string AvError(int code);
+
+// ---------------------------------------------------------------------------------------------------
 // Message queue and windows (Messages.cpp)
 
 // Empties the queue, forgets every window and clears the input state (Init and Shutdown).

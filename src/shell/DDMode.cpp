@@ -4,15 +4,13 @@
 #include "base/Profiler.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
 #include "engine/DDSprite.h"
 #include "engine/Renderer.h"
-#include "engine/gl/GLRenderer.h"
-#include "multiplayer/DDModeMultiSetup.h"
+#include "engine/Scene.h"
 #include "multiplayer/DPlayManager.h"
 #include "multiplayer/MultiplayerGameInfo.h"
-#include "multiplayer/dpnet.h"
-#include "shell/ModeFactory.h"
+#include "platform/dpnet.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/VideoClip.h"
@@ -21,17 +19,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-namespace
-{
-constexpr int MODE_BATTLE3D = 4;
-constexpr int MODE_WORLD = 6;
-constexpr int MODE_MENU = 14;
-constexpr int MODE_EXIT = 15;
-constexpr int MODE_MULTI_SETUP = 19;
-// The saved campaign of the first profile, which the main menu looks for before the options open.
-constexpr int FILE_ID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744;
-} // namespace
 
 CDDMode::CDDMode()
 {
@@ -44,9 +31,9 @@ CDDMode::~CDDMode()
 {
     ClearFoundHosts();
     DeleteCriticalSection(&m_csFoundHosts);
-    // A dialog still open that the scene holds went with the scene, which the derived destructor has
-    // deleted by now (so the scene must not be touched here). A dialog opened while the mode had no
-    // scene belongs to the mode alone.
+    // A dialog still open that the scene holds goes with the scene. A dialog opened while the mode had
+    // no scene belongs to the mode alone.
+    ReleaseScene();
     if (m_pCurrentDialog && !m_bSceneHoldsDialog)
         delete m_pCurrentDialog;
     m_pCurrentDialog = nullptr;
@@ -54,6 +41,18 @@ CDDMode::~CDDMode()
     delete m_pVideoClip;
     m_pVideoClip = nullptr;
     // The transfer record is not deleted here: it goes on to the next mode.
+}
+
+void CDDMode::ReleaseScene()
+{
+    delete m_pScene;
+    m_pScene = nullptr;
+    if (m_bSceneHoldsDialog)
+    {
+        // The scene took its dialog along.
+        m_pCurrentDialog = nullptr;
+        m_bSceneHoldsDialog = false;
+    }
 }
 
 HRESULT CDDMode::HandleDirectPlayMessage(void*, DWORD, void*)
@@ -95,22 +94,22 @@ const char* CDDMode::GetModeName(int id)
 {
     switch (id)
     {
-    case 2: return "intro";
-    case 3: return "bttl";
-    case 4: return "bttl3D";
-    case 5: return "tctc";
-    case 6: return "wrld";
-    case 7: return "afbt";
-    case 8: return "cload";
-    case 9: return "dual";
-    case 10: return "credits";
-    case 11: return "smenu";
-    case 12: return "cmenu";
-    case 13: return "dmenu";
-    case 14: return "menu";
-    case 16: return "cmpgnend";
-    case 17: return "mconn";
-    case 18: return "mcreategame";
+    case MODE_INTRO: return "intro";
+    case MODE_BATTLE: return "bttl";
+    case MODE_BATTLE3D: return "bttl3D";
+    case MODE_TCTC: return "tctc";
+    case MODE_WORLD: return "wrld";
+    case MODE_AFBT: return "afbt";
+    case MODE_CLOAD: return "cload";
+    case MODE_DUAL: return "dual";
+    case MODE_CREDITS: return "credits";
+    case MODE_SMENU: return "smenu";
+    case MODE_CMENU: return "cmenu";
+    case MODE_DMENU: return "dmenu";
+    case MODE_MENU: return "menu";
+    case MODE_CMPGNEND: return "cmpgnend";
+    case MODE_MULTI_CONNECT: return "mconn";
+    case MODE_MULTI_CREATE: return "mcreategame";
     default: return "UnknownMode";
     }
 }
@@ -309,10 +308,7 @@ HRESULT CDDMode::HandleDirectPlayEntry(void* userContext, DWORD messageType, voi
     if (messageType == DPN_MSGID_ENUM_HOSTS_QUERY)
     {
         // Only an open lobby answers host enumerations.
-        auto* lobby = dynamic_cast<CDDModeMultiSetup*>(this);
-        if (g_nCurrentModeId == MODE_MULTI_SETUP && lobby && lobby->IsAcceptingPlayers())
-            return S_OK;
-        return E_FAIL;
+        return AnswersHostEnumeration() ? S_OK : E_FAIL;
     }
     if (messageType == DPN_MSGID_ENUM_HOSTS_RESPONSE)
         AddFoundHost(static_cast<const DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
@@ -383,7 +379,7 @@ void CDDMode::NewOptionsDialog()
     if (m_nModeId == MODE_MENU)
     {
         CMyFile file;
-        savedCampaignFound = FILE_OpenById(file, FILE_ID_FIRST_PROFILE_SAVED_CAMPAIGN, "rb");
+        savedCampaignFound = FILE_OpenById(file, FILEID_FIRST_PROFILE_SAVED_CAMPAIGN, "rb");
         if (savedCampaignFound)
             file.Close();
     }
@@ -407,10 +403,10 @@ void CDDMode::HandleOptionsDialogClosing(CDDDialog* optionsDialog)
         m_pScene->SetActive(true);
     if (g_pRenderer)
         g_pRenderer->PopCursor();
-    // The video choices take effect in the 3-D frame; only the OpenGL renderer keeps them.
-    if (auto* glRenderer = dynamic_cast<CGLRenderer*>(g_pRenderer); glRenderer && g_pOptions)
-        glRenderer->SetVideoOptions(g_pOptions->m_bBilinearFiltering, g_pOptions->m_bFog,
-                                    g_pOptions->m_bHighDetailTextures, g_pOptions->m_bTextureCompression);
+    // The video choices take effect in the 3-D frame; renderers without one ignore them.
+    if (g_pRenderer && g_pOptions)
+        g_pRenderer->SetVideoOptions(g_pOptions->m_bBilinearFiltering, g_pOptions->m_bFog,
+                                     g_pOptions->m_bHighDetailTextures, g_pOptions->m_bTextureCompression);
     if (OptionsDialogWantsMainMenu(optionsDialog))
     {
         m_bIgnoreNetwork = true;
@@ -544,49 +540,4 @@ int CDDMode::CountFoundHosts()
         ++count;
     LeaveCriticalSection(&m_csFoundHosts);
     return count;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Switching
-
-HRESULT GAME_ChangeModes(int newModeId)
-{
-    WLIB_Log(25, "::GAME_ChangeModes(old mode:%d, new mode:%d)\n", g_pCurrentMode ? g_pCurrentMode->GetModeId() : -1,
-             newModeId);
-    if (!g_pCurrentMode)
-        return E_FAIL;
-    GAME_LockShell();
-    CPrevModeData* record = g_pCurrentMode->TakePrevModeData();
-    GAME_ReleaseCurrentMode();
-    GAME_UnlockShell();
-    return GAME_InitMode(newModeId, record);
-}
-
-HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
-{
-    WLIB_Log(25, "::GAME_InitMode(nNewMode=%d)\n", newModeId);
-    GAME_LockShell();
-    g_pCurrentMode = nullptr;
-    if (newModeId == 5)
-        WLIB_Log(100, "Calling new CDDModeTctc()\n");
-
-    CDDMode* mode = GAME_CreateMode(newModeId, prevModeData);
-    if (!mode)
-    {
-        if (newModeId == 3 || newModeId < 1 || newModeId > 19)
-        {
-            char text[64];
-            char caption[64];
-            std::snprintf(text, sizeof text, "%s", "Invalid Mode specified");
-            std::snprintf(caption, sizeof caption, "%s", "Vellgard - Error");
-            MessageBoxA(nullptr, text, caption, MB_OK);
-            // The record is not handed to any mode; it is freed here rather than lost.
-            delete prevModeData;
-        }
-        GAME_UnlockShell();
-        return S_OK;
-    }
-    g_pCurrentMode = mode;
-    GAME_UnlockShell();
-    return mode->Init();
 }

@@ -1,9 +1,10 @@
-// The mode framework: the base of every game mode, the transfer record handed from one mode to the
-// next, and the payloads the shell itself defines.
+// The mode framework: the base of every game mode and the payloads the shell itself defines. The
+// transfer record handed from one mode to the next is in shell/ModeData.h.
 #pragma once
 
 #include "base/StrToIntMap.h"
 #include "platform/win32.h"
+#include "shell/ModeData.h"
 
 #include <map>
 #include <string>
@@ -15,27 +16,6 @@ class CVideoClip;
 class CCampaignData;
 class CMultiplayerGameInfo;
 struct DPNMSG_ENUM_HOSTS_RESPONSE;
-
-// Base of every payload handed from one mode to the next.
-class CModeData
-{
-public:
-    virtual ~CModeData() = default;
-};
-
-// The transfer record: which mode owns it, which mode it asked for, and the payload for that mode.
-class CPrevModeData
-{
-public:
-    CPrevModeData() = default;
-    CPrevModeData(const CPrevModeData&) = delete;
-    CPrevModeData& operator=(const CPrevModeData&) = delete;
-    virtual ~CPrevModeData() { delete m_pModeData; }
-
-    int m_nOwnerModeId = 0;
-    int m_nNextModeId = 0;
-    CModeData* m_pModeData = nullptr; // owned
-};
 
 // The payload of the campaign-end mode. The campaign passes to that mode; this record never deletes it.
 class CCmpgnEndData : public CModeData
@@ -116,6 +96,9 @@ public:
     void SetIgnoreNetwork(bool ignore) { m_bIgnoreNetwork = ignore; }
     bool IsIgnoringNetwork() const { return m_bIgnoreNetwork; }
 
+    // Whether this mode answers the host enumerations of other players (an open lobby does).
+    virtual bool AnswersHostEnumeration() const { return false; }
+
     // The 3-D battle mode's pending selections, in the order Escape cancels them. Other modes have none.
     virtual bool IsPendingSelectionOpen(int which) const { (void)which; return false; }
     virtual void CancelPendingSelection(int which) { (void)which; }
@@ -132,6 +115,9 @@ protected:
     // Whether the closing options dialog asks to go back to the main menu (its "go to main menu" result).
     // Always false until the options dialog exists.
     virtual bool OptionsDialogWantsMainMenu(CDDDialog* optionsDialog);
+    // Deletes the scene (and the dialog it holds); safe to call more than once. The base destructor
+    // calls it too, so a mode frees its scene in one place.
+    void ReleaseScene();
     // The tooltip step of Action: follows the scene sprite under the mouse and shows its tooltip once
     // the mouse has stayed DDDLG_TOOLTIP_DELAY ms on it.
     void UpdateTooltips();
@@ -163,7 +149,3 @@ protected:
     // mode deletes it itself when it is destroyed with the dialog open.
     bool m_bSceneHoldsDialog = false;
 };
-
-// The shell's side of mode switching.
-HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData);
-HRESULT GAME_ChangeModes(int newModeId);

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeCLoad : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeCLoad(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 8) {}
+    explicit CDDModeCLoad(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_CLOAD) {}
 };

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeCMenu : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeCMenu(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 12) {}
+    explicit CDDModeCMenu(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_CMENU) {}
 };

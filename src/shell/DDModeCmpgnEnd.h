@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeCmpgnEnd : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeCmpgnEnd(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 16) {}
+    explicit CDDModeCmpgnEnd(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_CMPGNEND) {}
 };

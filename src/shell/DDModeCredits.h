@@ -1,20 +1,17 @@
-// The credits picture mode (mode 10): a picture; any key, character or left click returns to the main menu.
+// The credits picture mode: a picture; any key, character or left click returns to the main menu.
 #pragma once
 
-#include "shell/DDMode.h"
+#include "shell/DDModePicture.h"
+#include "shell/ModeIds.h"
+#include "shell/filedefs.h"
 
-class CDDModeCredits : public CDDMode
+class CDDModeCredits : public CDDModePicture
 {
 public:
-    static constexpr int BACKGROUND_FILE_ID = 218;
+    static constexpr int BACKGROUND_FILE_ID = FILEID_CREDITS_PICTURE;
 
-    explicit CDDModeCredits(CPrevModeData* prevModeData);
-    ~CDDModeCredits() override;
-
-    // The picture; E_FAIL when it does not load.
-    HRESULT Init() override;
-    HRESULT SpecificAction() override;
-    // A key, a character or a left click: back to the main menu (mode 14).
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void Release() override;
+    explicit CDDModeCredits(CPrevModeData* prevModeData)
+        : CDDModePicture(prevModeData, MODE_CREDITS, BACKGROUND_FILE_ID, MODE_MENU, "CDDModeCredits")
+    {
+    }
 };

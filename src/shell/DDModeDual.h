@@ -1,21 +1,18 @@
-// The dual picture mode (mode 9): a picture; any key, character or left click goes on to the main menu.
+// The dual picture mode: a picture; any key, character or left click goes on to the main menu.
 // No mode of the game asks for it.
 #pragma once
 
-#include "shell/DDMode.h"
+#include "shell/DDModePicture.h"
+#include "shell/ModeIds.h"
+#include "shell/filedefs.h"
 
-class CDDModeDual : public CDDMode
+class CDDModeDual : public CDDModePicture
 {
 public:
-    static constexpr int BACKGROUND_FILE_ID = 220;
+    static constexpr int BACKGROUND_FILE_ID = FILEID_DUAL_PICTURE;
 
-    explicit CDDModeDual(CPrevModeData* prevModeData);
-    ~CDDModeDual() override;
-
-    // The picture; E_FAIL when it does not load.
-    HRESULT Init() override;
-    HRESULT SpecificAction() override;
-    // A key, a character or a left click: on to the main menu (mode 14).
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void Release() override;
+    explicit CDDModeDual(CPrevModeData* prevModeData)
+        : CDDModePicture(prevModeData, MODE_DUAL, BACKGROUND_FILE_ID, MODE_MENU, "CDDModeDual")
+    {
+    }
 };

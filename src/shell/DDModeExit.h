@@ -1,21 +1,18 @@
-// The exit picture mode (mode 15): the picture shown after the player confirmed leaving the game; any key,
+// The exit picture mode: the picture shown after the player confirmed leaving the game; any key,
 // character or left click quits. Escape does not open the options here.
 #pragma once
 
-#include "shell/DDMode.h"
+#include "shell/DDModePicture.h"
+#include "shell/ModeIds.h"
+#include "shell/filedefs.h"
 
-class CDDModeExit : public CDDMode
+class CDDModeExit : public CDDModePicture
 {
 public:
-    static constexpr int BACKGROUND_FILE_ID = 218;
+    static constexpr int BACKGROUND_FILE_ID = FILEID_CREDITS_PICTURE;
 
-    explicit CDDModeExit(CPrevModeData* prevModeData);
-    ~CDDModeExit() override;
-
-    // The picture; E_FAIL when it does not load.
-    HRESULT Init() override;
-    HRESULT SpecificAction() override;
-    // A key, a character or a left click: quit (mode 0).
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void Release() override;
+    explicit CDDModeExit(CPrevModeData* prevModeData)
+        : CDDModePicture(prevModeData, MODE_EXIT, BACKGROUND_FILE_ID, MODE_QUIT, "CDDModeExit")
+    {
+    }
 };

@@ -8,6 +8,7 @@
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
 #include "shell/GameProfileList.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-constexpr int MODE_INTRO = 2;
-constexpr int MODE_MENU = 14;
-constexpr int INTRO_MUSIC_FILE_ID = 9563;
 constexpr int CAPTION_X = 265;
 constexpr int CAPTION_Y = 600;
 constexpr int VERSION_X = 395;
@@ -34,7 +32,7 @@ const char* const NO_OPENGL_CAPTION = "WARNING: No OpenGL Drivers Found";
 void CreateProfileListWhenMissing()
 {
     CMyFile file;
-    if (FILE_OpenById(file, CGameProfileList::FILE_ID, "rb"))
+    if (FILE_OpenById(file, FILEID_PROFILE_LIST, "rb"))
     {
         file.Close();
         return;
@@ -62,8 +60,7 @@ CDDModeIntro::~CDDModeIntro()
 
 void CDDModeIntro::FreeModeObjects()
 {
-    delete m_pScene;
-    m_pScene = nullptr;
+    ReleaseScene();
     SOUND_DeleteAllSounds();
 }
 
@@ -119,7 +116,7 @@ HRESULT CDDModeIntro::Init()
     CreateProfileListWhenMissing();
 
     SOUND_DeleteAllSounds();
-    SOUND_LoadSoundById(INTRO_MUSIC_FILE_ID, SOUNDX_ID_INTRO_MUSIC);
+    SOUND_LoadSoundById(FILEID_INTRO_MUSIC, SOUNDX_ID_INTRO_MUSIC);
     SOUND_Play(SOUNDX_ID_INTRO_MUSIC, SOUNDX_PLAY_LOOPING, SOUNDX_FULL_VOLUME, SOUNDX_CENTRE_PAN);
     return S_OK;
 }

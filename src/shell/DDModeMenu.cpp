@@ -6,13 +6,12 @@
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
 namespace
 {
-constexpr int MODE_MENU = 14;
-constexpr int MODE_EXIT = 15;
 constexpr int BUTTON_TEXT_OFFSET = 5;
 
 CPt2i PointOf(LPARAM lParam)
@@ -39,13 +38,14 @@ CTextBlock* MakeButtonText(const char* key, int blockId)
 
 // The exit button shares its picture with the credits button but has an image set of its own (7).
 const CDDModeMenu::SButton CDDModeMenu::BUTTONS[CDDModeMenu::BUTTON_COUNT] = {
-    {4, 4, 224, "LOCALTEXT_MENU_NEW_UP", 9, "LOCALTEXT_MENU_NEW_DN", 8, 12},
-    {1, 1, 225, "LOCALTEXT_MENU_CLOAD_UP", 3, "LOCALTEXT_MENU_CLOAD_DN", 2, 8},
-    {3, 3, 226, "LOCALTEXT_MENU_HIST_UP", 7, "LOCALTEXT_MENU_HIST_DN", 6, 11},
-    {5, 5, 227, "LOCALTEXT_MENU_MULTIPLAYER_UP", 10, "LOCALTEXT_MENU_MULTIPLAYER_DN", 11, 17},
-    {6, 6, 229, "LOCALTEXT_MENU_OPTIONS_UP", 12, "LOCALTEXT_MENU_OPTIONS_DN", 13, 0},
-    {0, 2, 231, "LOCALTEXT_MENU_CREDIT_UP", 1, "LOCALTEXT_MENU_CREDIT_DN", 0, 10},
-    {2, 7, 231, "LOCALTEXT_MENU_EXIT_UP", 5, "LOCALTEXT_MENU_EXIT_DN", 4, 0},
+    {4, 4, FILEID_MENU_BUTTON_NEW, "LOCALTEXT_MENU_NEW_UP", 9, "LOCALTEXT_MENU_NEW_DN", 8, MODE_CMENU},
+    {1, 1, FILEID_MENU_BUTTON_CLOAD, "LOCALTEXT_MENU_CLOAD_UP", 3, "LOCALTEXT_MENU_CLOAD_DN", 2, MODE_CLOAD},
+    {3, 3, FILEID_MENU_BUTTON_HISTORICAL, "LOCALTEXT_MENU_HIST_UP", 7, "LOCALTEXT_MENU_HIST_DN", 6, MODE_SMENU},
+    {5, 5, FILEID_MENU_BUTTON_MULTIPLAYER, "LOCALTEXT_MENU_MULTIPLAYER_UP", 10, "LOCALTEXT_MENU_MULTIPLAYER_DN", 11,
+     MODE_MULTI_CONNECT},
+    {6, 6, FILEID_MENU_BUTTON_OPTIONS, "LOCALTEXT_MENU_OPTIONS_UP", 12, "LOCALTEXT_MENU_OPTIONS_DN", 13, 0},
+    {0, 2, FILEID_MENU_BUTTON_CREDITS_EXIT, "LOCALTEXT_MENU_CREDIT_UP", 1, "LOCALTEXT_MENU_CREDIT_DN", 0, MODE_CREDITS},
+    {2, 7, FILEID_MENU_BUTTON_CREDITS_EXIT, "LOCALTEXT_MENU_EXIT_UP", 5, "LOCALTEXT_MENU_EXIT_DN", 4, 0},
 };
 
 CDDModeMenu::CDDModeMenu(CPrevModeData* prevModeData)
@@ -56,8 +56,7 @@ CDDModeMenu::CDDModeMenu(CPrevModeData* prevModeData)
 
 CDDModeMenu::~CDDModeMenu()
 {
-    delete m_pScene; // with a dialog still open
-    m_pScene = nullptr;
+    ReleaseScene(); // with a dialog still open
 }
 
 HRESULT CDDModeMenu::Init()
@@ -74,8 +73,7 @@ HRESULT CDDModeMenu::Init()
                                               BUTTON_FIRST_Y + BUTTON_ROW_HEIGHT * row, 0, false);
         if (!button)
         {
-            delete m_pScene;
-            m_pScene = nullptr;
+            ReleaseScene();
             return E_FAIL;
         }
         button->m_pClearTextBlock = MakeButtonText(b.idleTextKey, b.idleBlockId);
@@ -148,7 +146,8 @@ void CDDModeMenu::OpenExitConfirmation()
     const int question = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_EXIT_QUESTION") : -1;
     auto* dialog = new CDDDlgConfirm(CPt2i(EXIT_DIALOG_X, EXIT_DIALOG_Y), FILE_GetFileName(EXIT_DIALOG_BACKGROUND_FILE_ID),
                                      FILE_GetFileName(OK_BUTTON_FILE_ID), FILE_GetFileName(CANCEL_BUTTON_FILE_ID),
-                                     CPt2i(50, 100), CPt2i(450, 295), CPt2i(510, 295), question, -1, -1, -1, -1);
+                                     CPt2i(EXIT_MESSAGE_X, EXIT_MESSAGE_Y), CPt2i(EXIT_OK_X, EXIT_BUTTONS_Y),
+                                     CPt2i(EXIT_CANCEL_X, EXIT_BUTTONS_Y), question, -1, -1, -1, -1);
     NewDialog(dialog);
     // From now on Escape no longer opens the options in this menu (the options button still does).
     SetEscOptionsLock(true);
@@ -167,6 +166,5 @@ int CDDModeMenu::HandleDialogClosing(CDDDialog* dialog)
 
 void CDDModeMenu::Release()
 {
-    delete m_pScene;
-    m_pScene = nullptr;
+    ReleaseScene();
 }

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "shell/DDMode.h"
+#include "shell/filedefs.h"
 
 class CDDModeMenu : public CDDMode
 {
 public:
-    static constexpr int BACKGROUND_FILE_ID = 223;
+    static constexpr int BACKGROUND_FILE_ID = FILEID_MENU_PICTURE;
     static constexpr int BUTTON_COUNT = 7;
     static constexpr int BUTTON_X = 376;
     static constexpr int BUTTON_FIRST_Y = 242;
@@ -36,9 +37,15 @@ public:
     // The exit confirmation.
     static constexpr int EXIT_DIALOG_X = 213;
     static constexpr int EXIT_DIALOG_Y = 171;
-    static constexpr int EXIT_DIALOG_BACKGROUND_FILE_ID = 88;
-    static constexpr int OK_BUTTON_FILE_ID = 212;
-    static constexpr int CANCEL_BUTTON_FILE_ID = 213;
+    // Inside the exit question: the message, and the OK and Cancel buttons on one row.
+    static constexpr int EXIT_MESSAGE_X = 50;
+    static constexpr int EXIT_MESSAGE_Y = 100;
+    static constexpr int EXIT_OK_X = 450;
+    static constexpr int EXIT_CANCEL_X = 510;
+    static constexpr int EXIT_BUTTONS_Y = 295;
+    static constexpr int EXIT_DIALOG_BACKGROUND_FILE_ID = FILEID_CONFIRM_BACKGROUND;
+    static constexpr int OK_BUTTON_FILE_ID = FILEID_OK_BUTTON_SMALL;
+    static constexpr int CANCEL_BUTTON_FILE_ID = FILEID_CANCEL_BUTTON_SMALL;
 
     explicit CDDModeMenu(CPrevModeData* prevModeData);
     ~CDDModeMenu() override;

@@ -1,13 +1,9 @@
 #include "shell/DDModeOpeningVideo.h"
 
 #include "engine/DDStaticScene.h"
+#include "shell/ModeIds.h"
+#include "shell/filedefs.h"
 
-namespace
-{
-constexpr int OPENING_VIDEO_FILE_ID = 1;
-constexpr int MODE_OPENING_VIDEO = 1;
-constexpr int MODE_INTRO = 2;
-} // namespace
 
 CDDModeOpeningVideo::CDDModeOpeningVideo(CPrevModeData* prevModeData)
 {
@@ -17,8 +13,7 @@ CDDModeOpeningVideo::CDDModeOpeningVideo(CPrevModeData* prevModeData)
 
 CDDModeOpeningVideo::~CDDModeOpeningVideo()
 {
-    delete m_pScene;
-    m_pScene = nullptr;
+    ReleaseScene();
 }
 
 HRESULT CDDModeOpeningVideo::Init()
@@ -26,7 +21,7 @@ HRESULT CDDModeOpeningVideo::Init()
     // An empty screen under the clip: the frame drawing needs a scene to draw, and a blank one is
     // what shows where the clip does not cover the screen.
     m_pScene = new CDDStaticScene();
-    PlayVideo(OPENING_VIDEO_FILE_ID, true);
+    PlayVideo(FILEID_OPENING_VIDEO, true);
     return S_OK;
 }
 

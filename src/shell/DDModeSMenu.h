@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeSMenu : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeSMenu(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 11) {}
+    explicit CDDModeSMenu(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_SMENU) {}
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "base/wlib_string.h"
+#include "shell/filedefs.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,7 @@ public:
 class CGameProfileList
 {
 public:
-    static constexpr int FILE_ID = 3;
+    static constexpr int FILE_ID = FILEID_PROFILE_LIST;
     static constexpr int32_t VERSION = 1;
     static constexpr int MAX_PROFILES = 10;
     static constexpr int32_t NO_PROFILE = -1;

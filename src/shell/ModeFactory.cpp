@@ -1,5 +1,8 @@
 #include "shell/ModeFactory.h"
 
+#include "base/wlib_sys.h"
+#include "shell/gamedefs.h"
+
 #include "shell/DDModeOpeningVideo.h"
 #include "shell/DDModeIntro.h"
 #include "battlemode/DDModeBattle3D.h"
@@ -19,6 +22,9 @@
 #include "multiplayer/DDModeMULTICREATEGAME.h"
 #include "multiplayer/DDModeMultiSetup.h"
 
+#include "shell/ModeIds.h"
+
+#include <cstdio>
 #include <new>
 
 CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)
@@ -27,24 +33,24 @@ CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)
     {
         switch (modeId)
         {
-        case 1: return new CDDModeOpeningVideo(prevModeData);
-        case 2: return new CDDModeIntro(prevModeData);
-        case 4: return new CDDModeBattle3D(prevModeData);
-        case 5: return new CDDModeTctc(prevModeData);
-        case 6: return new CDDModeWrld(prevModeData);
-        case 7: return new CDDModeAfbt(prevModeData);
-        case 8: return new CDDModeCLoad(prevModeData);
-        case 9: return new CDDModeDual(prevModeData);
-        case 10: return new CDDModeCredits(prevModeData);
-        case 11: return new CDDModeSMenu(prevModeData);
-        case 12: return new CDDModeCMenu(prevModeData);
-        case 13: return new CDDModeDMenu(prevModeData);
-        case 14: return new CDDModeMenu(prevModeData);
-        case 15: return new CDDModeExit(prevModeData);
-        case 16: return new CDDModeCmpgnEnd(prevModeData);
-        case 17: return new CDDModeMultiConnect(prevModeData);
-        case 18: return new CDDModeMULTICREATEGAME(prevModeData);
-        case 19: return new CDDModeMultiSetup(prevModeData);
+        case MODE_OPENING_VIDEO: return new CDDModeOpeningVideo(prevModeData);
+        case MODE_INTRO: return new CDDModeIntro(prevModeData);
+        case MODE_BATTLE3D: return new CDDModeBattle3D(prevModeData);
+        case MODE_TCTC: return new CDDModeTctc(prevModeData);
+        case MODE_WORLD: return new CDDModeWrld(prevModeData);
+        case MODE_AFBT: return new CDDModeAfbt(prevModeData);
+        case MODE_CLOAD: return new CDDModeCLoad(prevModeData);
+        case MODE_DUAL: return new CDDModeDual(prevModeData);
+        case MODE_CREDITS: return new CDDModeCredits(prevModeData);
+        case MODE_SMENU: return new CDDModeSMenu(prevModeData);
+        case MODE_CMENU: return new CDDModeCMenu(prevModeData);
+        case MODE_DMENU: return new CDDModeDMenu(prevModeData);
+        case MODE_MENU: return new CDDModeMenu(prevModeData);
+        case MODE_EXIT: return new CDDModeExit(prevModeData);
+        case MODE_CMPGNEND: return new CDDModeCmpgnEnd(prevModeData);
+        case MODE_MULTI_CONNECT: return new CDDModeMultiConnect(prevModeData);
+        case MODE_MULTI_CREATE: return new CDDModeMULTICREATEGAME(prevModeData);
+        case MODE_MULTI_SETUP: return new CDDModeMultiSetup(prevModeData);
         default: return nullptr;
         }
     }
@@ -52,4 +58,49 @@ CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)
     {
         return nullptr;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Switching
+
+HRESULT GAME_ChangeModes(int newModeId)
+{
+    WLIB_Log(25, "::GAME_ChangeModes(old mode:%d, new mode:%d)\n", g_pCurrentMode ? g_pCurrentMode->GetModeId() : -1,
+             newModeId);
+    if (!g_pCurrentMode)
+        return E_FAIL;
+    GAME_LockShell();
+    CPrevModeData* record = g_pCurrentMode->TakePrevModeData();
+    GAME_ReleaseCurrentMode();
+    GAME_UnlockShell();
+    return GAME_InitMode(newModeId, record);
+}
+
+HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
+{
+    WLIB_Log(25, "::GAME_InitMode(nNewMode=%d)\n", newModeId);
+    GAME_LockShell();
+    g_pCurrentMode = nullptr;
+    if (newModeId == MODE_TCTC)
+        WLIB_Log(100, "Calling new CDDModeTctc()\n");
+
+    CDDMode* mode = GAME_CreateMode(newModeId, prevModeData);
+    if (!mode)
+    {
+        if (newModeId == MODE_BATTLE || newModeId < MODE_FIRST || newModeId > MODE_LAST)
+        {
+            char text[64];
+            char caption[64];
+            std::snprintf(text, sizeof text, "%s", "Invalid Mode specified");
+            std::snprintf(caption, sizeof caption, "%s", "Vellgard - Error");
+            MessageBoxA(nullptr, text, caption, MB_OK);
+            // The record is not handed to any mode; it is freed here rather than lost.
+            delete prevModeData;
+        }
+        GAME_UnlockShell();
+        return S_OK;
+    }
+    g_pCurrentMode = mode;
+    GAME_UnlockShell();
+    return mode->Init();
 }

@@ -1,5 +1,7 @@
-// The mode factory: builds the mode of an id with the transfer record of the previous mode.
+// The mode factory and the shell's side of mode switching: the only place that knows every mode class.
 #pragma once
+
+#include "platform/win32.h"
 
 class CDDMode;
 class CPrevModeData;
@@ -7,3 +9,10 @@ class CPrevModeData;
 // Returns the new mode, or null for an id that names no mode (0, 3, anything outside 1 to 19) or when
 // memory ran out. The mode's constructor takes over the record.
 CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData);
+
+// Builds the mode of the id (under the shell lock) and runs its Init. An id that names no mode shows
+// "Invalid Mode specified", frees the record and leaves no mode current; the result is then S_OK and
+// the next frame fails.
+HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData);
+// Releases the current mode, keeping its transfer record, and builds the next one with it.
+HRESULT GAME_ChangeModes(int newModeId);

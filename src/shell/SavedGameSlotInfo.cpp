@@ -9,8 +9,8 @@
 namespace
 {
 // First file ids of the slot descriptions and saved campaigns (profile 1, slot 0).
-constexpr int FIRST_SLOT_INFO_ID = 3882;
-constexpr int FIRST_SAVED_CAMPAIGN_ID = 3831;
+constexpr int FIRST_SLOT_INFO_ID = FILEID_SLOT_INFO_FIRST;
+constexpr int FIRST_SAVED_CAMPAIGN_ID = FILEID_SAVED_CAMPAIGN_FIRST;
 
 int SlotFileId(int nFirstId, int nProfileId, int nSlot)
 {

@@ -9,6 +9,37 @@ class CMyFile;
 constexpr int FILE_ID_FIRST = 0;
 constexpr int FILE_ID_LAST = 9570;
 
+// Named file ids: the only place these numbers are written. The game, the tests and the sample-data
+// generator all ask FILE_GetFileName for the path of a name below.
+constexpr int FILEID_OPENING_VIDEO = 1;                 // the clip before the intro
+constexpr int FILEID_PROFILE_LIST = 3;                  // the game profile list
+constexpr int FILEID_HIGHWAY_GRAPH_LAND = 2335;         // the campaign's precomputed highway graphs
+constexpr int FILEID_HIGHWAY_GRAPH_SEA = 2336;
+constexpr int FILEID_CONFIRM_BACKGROUND = 88;           // the yes/no question panel
+constexpr int FILEID_OK_BUTTON_SMALL = 212;
+constexpr int FILEID_CANCEL_BUTTON_SMALL = 213;
+constexpr int FILEID_CREDITS_PICTURE = 218;             // also the exit picture
+constexpr int FILEID_DUAL_PICTURE = 220;
+constexpr int FILEID_MENU_PICTURE = 223;
+// The main menu's button sheets, named by the button that shows them (their file names differ).
+constexpr int FILEID_MENU_BUTTON_NEW = 224;
+constexpr int FILEID_MENU_BUTTON_CLOAD = 225;
+constexpr int FILEID_MENU_BUTTON_HISTORICAL = 226;
+constexpr int FILEID_MENU_BUTTON_MULTIPLAYER = 227;
+constexpr int FILEID_MENU_BUTTON_OPTIONS = 229;
+constexpr int FILEID_MENU_BUTTON_CREDITS_EXIT = 231; // shared by the credits and exit buttons
+constexpr int FILEID_DMENU_PICTURE = 244;
+constexpr int FILEID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744; // the first profile's saved campaign
+constexpr int FILEID_SAVED_CAMPAIGN_FIRST = 3831;       // + 5 x (profile - 1) + (slot - 1)
+constexpr int FILEID_SLOT_INFO_FIRST = 3882;            // + 5 x (profile - 1) + (slot - 1)
+constexpr int FILEID_MORALE_DRUM_SOUND = 7039;
+constexpr int FILEID_UNIT_SET_ROME_HEAVY_INFANTRY = 7042; // the first unit-set sheet (its "Generic" picture)
+constexpr int FILEID_FONT_LOOKUP_FIRST = 9357;          // + font index 0..29
+constexpr int FILEID_FONT_IMAGE_FIRST = 9458;           // + font index 0..29
+constexpr int FILEID_INPUT_PARAMS = 9559;
+constexpr int FILEID_LOCAL_TEXTS = 9561;                // the localised texts (UTF-16)
+constexpr int FILEID_INTRO_MUSIC = 9563;
+
 // Returns the path of a file id, or "" for a reserved id (silently) or an undefined id (logged at
 // level 100). The table of names is built once, on first use, and never changes afterwards: the
 // returned pointer stays valid and unchanged for the whole run, whatever is looked up later.

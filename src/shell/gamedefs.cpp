@@ -5,10 +5,10 @@
 #include "base/StrToIntMap.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "engine/DDScene.h"
 #include "engine/FontManager.h"
 #include "engine/HeadlessRenderer.h"
 #include "engine/LocalTextManager.h"
+#include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
 #include "multiplayer/DPlayManager.h"
 #include "multiplayer/MultiHostInfo.h"
@@ -16,6 +16,8 @@
 #include "platform/platform.h"
 #include "shell/DDMode.h"
 #include "shell/InputParams.h"
+#include "shell/ModeFactory.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
@@ -38,6 +40,17 @@ HINSTANCE g_hInstance = nullptr;
 int g_nActive = 0;
 bool g_bReleasing = false;
 bool g_bGraphicsProfiling = false;
+
+void GAME_ResetShellState()
+{
+    GAME_SetLoopHook(nullptr);
+    GAME_Release();
+    GAME_FreeSound();
+    GAME_FreeDirectPlay();
+    g_bReleasing = false;
+    g_nActive = 0;
+    g_nCurrentModeId = 0;
+}
 
 const char* const g_FontNames[30] = {
     "Default",        "MenuUp",
@@ -152,7 +165,7 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
     if (line.empty())
     {
         *firstModeData = new CPrevModeData();
-        *firstModeId = 1;
+        *firstModeId = MODE_OPENING_VIDEO;
         return true;
     }
 
@@ -185,7 +198,7 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         size_t blank = line.find(' ', hostPos);
         if (blank != std::string::npos)
             CopyToWide(info->m_szPort, ReadPortText(line, blank + 1).c_str(), 9);
-        return start(info, 18);
+        return start(info, MODE_MULTI_CREATE);
     }
 
     size_t joinPos = line.find("-join");
@@ -210,7 +223,7 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         size_t colon = line.find(':', joinPos);
         if (colon != std::string::npos)
             CopyToWide(info->m_szPort, ReadPortText(line, colon + 1).c_str(), 9);
-        return start(info, 17);
+        return start(info, MODE_MULTI_CONNECT);
     }
 
     WLIB_Log(200, "The cmd line '%s' is invalid.\n%s", line.c_str(), USAGE_TEXT);
@@ -286,8 +299,8 @@ void GAME_BuildFontFileMaps()
 {
     for (int i = 0; i < 30; ++i)
     {
-        g_FontManager.m_ImagePaths.Set(i, FILE_GetFileName(9458 + i));
-        g_FontManager.m_LookupPaths.Set(i, FILE_GetFileName(9357 + i));
+        g_FontManager.m_ImagePaths.Set(i, FILE_GetFileName(FILEID_FONT_IMAGE_FIRST + i));
+        g_FontManager.m_LookupPaths.Set(i, FILE_GetFileName(FILEID_FONT_LOOKUP_FIRST + i));
     }
 }
 
@@ -310,7 +323,7 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     }
     g_pLocalTextManager->SetTagMap(g_pTextKeyMap);
     GAME_RegisterFontNames();
-    g_pLocalTextManager->Read(FILE_GetFileName(9561), 0);
+    g_pLocalTextManager->Read(FILE_GetFileName(FILEID_LOCAL_TEXTS), 0);
 
     g_pCurrentMode = nullptr;
 
@@ -378,7 +391,7 @@ HRESULT GAME_Action()
         if (!record)
             return S_OK; // a quit is already under way
         int next = record->m_nNextModeId;
-        if (next == 0)
+        if (next == MODE_QUIT)
         {
             PostQuitMessage(0);
             g_pCurrentMode->DeletePrevModeData();
@@ -397,6 +410,8 @@ HRESULT GAME_DrawScene()
         PROFILER_StartTimer("gamedefs::Rendering");
     if (!g_pCurrentMode)
         return S_OK;
+    if (g_pRenderer)
+        g_pRenderer->SetGraphicsProfiling(g_bGraphicsProfiling);
 
     if (g_bGraphicsProfiling)
         PROFILER_StartTimer("gamedefs::SpriteSort");

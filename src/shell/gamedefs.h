@@ -31,6 +31,10 @@ extern int g_nActive;
 extern bool g_bReleasing;
 extern bool g_bGraphicsProfiling;
 
+// Releases everything the shell holds (mode, renderer, texts, sound, network, loop hook) and puts the
+// globals above back to their start values, so that another start can follow in the same process.
+void GAME_ResetShellState();
+
 // The 30 font names, as registered with the text manager as font indexes 0 to 29.
 extern const char* const g_FontNames[30];
 

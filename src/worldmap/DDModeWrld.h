@@ -2,9 +2,10 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 class CDDModeWrld : public CDDModePlaceholder
 {
 public:
-    explicit CDDModeWrld(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, 6) {}
+    explicit CDDModeWrld(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_WORLD) {}
 };

@@ -1,16 +1,17 @@
 #include "base/ColorConversionDB.h"
 
-#include "base/ContainerTestUtil.h"
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
+
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using ctest::ByteBuilder;
-using ctest::Bytes;
-using ctest::ReadFromBytes;
+using rt::ByteBuilder;
+using rt::Bytes;
+using rt::ReadFromBytes;
 
 namespace
 {
@@ -19,7 +20,7 @@ namespace
 ByteBuilder& AddConversion(ByteBuilder& b, const std::string& source, const std::string& target,
                            std::initializer_list<std::pair<uint32_t, uint32_t>> pairs)
 {
-    b.I32(1).I32(static_cast<int32_t>(pairs.size())).Text(source).Text(target);
+    b.I32(1).I32(static_cast<int32_t>(pairs.size())).Str(source).Str(target);
     for (auto [from, to] : pairs)
         b.I32(static_cast<int32_t>(from)).I32(static_cast<int32_t>(to));
     return b;
@@ -112,13 +113,13 @@ TEST(ColorConversionDBTest, LongNamesAreCutToTheNameBuffer)
 TEST(ColorConversionDBTest, DamagedFilesFailCleanly)
 {
     const Bytes good = PurpleToAll();
-    for (size_t n = 0; n < good.size(); ++n)
-    {
+    rt::ExpectEveryTruncationFailsWith(good, [](CMyFile& file) {
         CColorConversionDB db;
-        EXPECT_FALSE(ReadFromBytes(db, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))))
-            << n;
-        EXPECT_EQ(db.GetCount(), 0) << n;
-    }
+        const bool ok = db.Read(file);
+        if (!ok)
+            EXPECT_EQ(db.GetCount(), 0);
+        return ok;
+    });
     struct Case
     {
         const char* name;
@@ -127,8 +128,8 @@ TEST(ColorConversionDBTest, DamagedFilesFailCleanly)
     const Case cases[] = {
         {"huge count", ByteBuilder().I32s({1, 0x7FFFFFFF}).Get()},
         {"negative count", ByteBuilder().I32s({1, -1}).Get()},
-        {"huge pair count", ByteBuilder().I32s({1, 1, 1, 0x10000000}).Text("a").Text("b").I32s({1, 2}).Get()},
-        {"negative pair count", ByteBuilder().I32s({1, 1, 1, -2}).Text("a").Text("b").Get()},
+        {"huge pair count", ByteBuilder().I32s({1, 1, 1, 0x10000000}).Str("a").Str("b").I32s({1, 2}).Get()},
+        {"negative pair count", ByteBuilder().I32s({1, 1, 1, -2}).Str("a").Str("b").Get()},
         {"unterminated name", ByteBuilder().I32s({1, 1, 1, 0}).Raw("abc").Get()},
     };
     for (const Case& c : cases)
@@ -141,7 +142,7 @@ TEST(ColorConversionDBTest, DamagedFilesFailCleanly)
 
 TEST(ColorConversionDBTest, LoadFindsTheFileWithoutRegardToCase)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     folder.MakeFile("data/cmn/cmn_data_PurpleToAll18.cdb", PurpleToAll());
     folder.Enter();
     CColorConversionDB db;

@@ -1,15 +1,15 @@
 #include "base/Date.h"
 
-#include "base/ContainerTestUtil.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-using ctest::ByteBuilder;
-using ctest::Bytes;
-using ctest::ReadFromBytes;
-using ctest::WriteToBytes;
+using rt::ByteBuilder;
+using rt::Bytes;
+using rt::ReadFromBytes;
+using rt::WriteToBytes;
 
 namespace
 {
@@ -122,8 +122,8 @@ TEST(DateTest, BadRecordsFailAndKeepTheDate)
         {"month 12", ByteBuilder().I32s({1, 1200, 12}).Get()},
         {"month -1", ByteBuilder().I32s({1, 1200, -1}).Get()},
     };
-    for (size_t n = 0; n < good.size(); ++n)
-        cases.push_back({"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))});
+    for (const auto& [name, cut] : rt::Truncations(good))
+        cases.push_back({name.c_str(), cut});
     for (const Case& c : cases)
     {
         CDate date(7, 7);

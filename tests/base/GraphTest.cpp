@@ -5,6 +5,8 @@
 #include "base/IntList.h"
 #include "base/MyFile.h"
 
+#include "support/RecordTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -341,8 +343,12 @@ TEST(GraphRecordTest, WritesTheDocumentedBytes)
                                .I32s({1, 2}) // version, vertices
                                .I32s({1, 2}) // vertex 0 at (1, 2)
                                .I32s({1, 2}) // its edge list: version, 2 edges
-                               .Edge(0, 1, 1.5, 0.25)
-                               .Edge(0, 0, 2.0, 0.0)
+                               .I32s({1, 0, 1}) // edge: version, from, to, two costs
+                               .F64(1.5)
+                               .F64(0.25)
+                               .I32s({1, 0, 0})
+                               .F64(2.0)
+                               .F64(0.0)
                                .I32s({-3, 4}) // vertex 1 at (-3, 4)
                                .I32s({1, 0})  // no edges
                                .Get();
@@ -396,11 +402,11 @@ TEST(GraphRecordTest, EveryTruncationFailsAndLeavesTheGraphAsItWas)
     const Bytes bytes = WriteBytes(MakeSampleGraph());
     ASSERT_FALSE(bytes.empty());
     const Bytes previous = WriteBytes(MakeGraph({{9, 9}}));
-    for (size_t len = 0; len < bytes.size(); ++len)
+    for (const auto& [name, cut] : rt::Truncations(bytes))
     {
         CGraph graph = MakeGraph({{9, 9}});
-        EXPECT_FALSE(ReadBytes(graph, bytes, len)) << "length " << len;
-        EXPECT_EQ(WriteBytes(graph), previous) << "length " << len;
+        EXPECT_FALSE(ReadBytes(graph, cut)) << name;
+        EXPECT_EQ(WriteBytes(graph), previous) << name;
     }
     CGraph graph;
     EXPECT_TRUE(ReadBytes(graph, bytes));
@@ -414,7 +420,9 @@ TEST(GraphRecordTest, CorruptRecordsFail)
     {
         return Builder()
             .I32s({version, nVertices, 0, 0, listVersion, nEdges})
-            .Edge(from, to, 1.0, 0.0, edgeVersion)
+            .I32s({edgeVersion, from, to}) // the edge and its two costs
+            .F64(1.0)
+            .F64(0.0)
             .Get();
     };
     struct Case

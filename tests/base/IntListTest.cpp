@@ -1,6 +1,6 @@
 #include "base/IntList.h"
 
-#include "base/ContainerTestUtil.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
-using ctest::ByteBuilder;
-using ctest::Bytes;
-using ctest::ReadFromBytes;
-using ctest::WriteToBytes;
+using rt::ByteBuilder;
+using rt::Bytes;
+using rt::ReadFromBytes;
+using rt::WriteToBytes;
 
 namespace
 {
@@ -124,12 +124,11 @@ TEST(IntListTest, RecordAndReadAppends)
 TEST(IntListTest, BadRecordsFailAndAppendNothing)
 {
     const Bytes good = ByteBuilder().I32s({1, 2, 5, 6}).Get();
-    for (size_t n = 0; n < good.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(good))
     {
         CIntList list = Make({1});
-        EXPECT_FALSE(ReadFromBytes(list, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))))
-            << "cut to " << n;
-        EXPECT_EQ(Values(list), (std::vector<int32_t>{1}));
+        EXPECT_FALSE(ReadFromBytes(list, cut)) << name;
+        EXPECT_EQ(Values(list), (std::vector<int32_t>{1})) << name;
     }
     const Bytes bad[] = {
         ByteBuilder().I32s({2, 1, 5}).Get(),

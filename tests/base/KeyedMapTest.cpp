@@ -5,7 +5,7 @@
 #include "base/UIntMap.h"
 #include "base/WideStrToIntMap.h"
 
-#include "base/ContainerTestUtil.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-using ctest::ByteBuilder;
-using ctest::Bytes;
-using ctest::ReadFromBytes;
-using ctest::WriteToBytes;
+using rt::ByteBuilder;
+using rt::Bytes;
+using rt::ReadFromBytes;
+using rt::WriteToBytes;
 
 namespace
 {
@@ -114,10 +114,10 @@ TEST(TextMapTest, TextKeysOrderAsUnsignedBytesPrefixFirst)
     EXPECT_TRUE(ok);
     EXPECT_EQ(bytes, ByteBuilder()
                          .I32s({1, 4})
-                         .Text("a").I32(1)
-                         .Text("ab").I32(5)
-                         .Text("b").I32(2)
-                         .Text("\xE9").I32(3)
+                         .Str("a").I32(1)
+                         .Str("ab").I32(5)
+                         .Str("b").I32(2)
+                         .Str("\xE9").I32(3)
                          .Get());
 
     CStrToLongMap back;
@@ -164,7 +164,7 @@ TEST(TextMapTest, WideKeysOrderAsUnsignedUnits)
 
 TEST(TextMapTest, IntToTextRecordIsSharedByBothMaps)
 {
-    const Bytes bytes = ByteBuilder().I32s({1, 3}).I32(-4).Text("minus").I32(0).Text("").I32(7).Text("seven").Get();
+    const Bytes bytes = ByteBuilder().I32s({1, 3}).I32(-4).Str("minus").I32(0).Str("").I32(7).Str("seven").Get();
 
     CLongToStrMap longMap;
     longMap.Set(7, "seven");
@@ -210,17 +210,17 @@ TEST(TextMapTest, TextsUpTo1024CharactersAreRead)
     const std::string tooLong(1025, 'k');
 
     CStrToLongMap keys;
-    EXPECT_TRUE(ReadFromBytes(keys, ByteBuilder().I32s({1, 1}).Text(longest).I32(1).Get()));
+    EXPECT_TRUE(ReadFromBytes(keys, ByteBuilder().I32s({1, 1}).Str(longest).I32(1).Get()));
     EXPECT_EQ(keys.GetCount(), 1);
     CStrToLongMap keys2;
-    EXPECT_FALSE(ReadFromBytes(keys2, ByteBuilder().I32s({1, 1}).Text(tooLong).I32(1).Get()));
+    EXPECT_FALSE(ReadFromBytes(keys2, ByteBuilder().I32s({1, 1}).Str(tooLong).I32(1).Get()));
     EXPECT_EQ(keys2.GetCount(), 0);
 
     CIntToStrMap values;
-    EXPECT_TRUE(ReadFromBytes(values, ByteBuilder().I32s({1, 1, 5}).Text(longest).Get()));
+    EXPECT_TRUE(ReadFromBytes(values, ByteBuilder().I32s({1, 1, 5}).Str(longest).Get()));
     EXPECT_EQ(std::string(values.Find(5)), longest);
     CLongToStrMap values2;
-    EXPECT_FALSE(ReadFromBytes(values2, ByteBuilder().I32s({1, 1, 5}).Text(tooLong).Get()));
+    EXPECT_FALSE(ReadFromBytes(values2, ByteBuilder().I32s({1, 1, 5}).Str(tooLong).Get()));
     EXPECT_EQ(values2.GetCount(), 0);
 }
 
@@ -230,27 +230,24 @@ TEST(TextMapTest, TextsUpTo1024CharactersAreRead)
 
 template <class Map> void ExpectAllTruncationsFail(const Bytes& good, const char* what)
 {
-    {
+    SCOPED_TRACE(what);
+    rt::ExpectEveryTruncationFailsWith(good, [](CMyFile& file) {
         Map map;
-        ASSERT_TRUE(ReadFromBytes(map, good)) << what;
-    }
-    for (size_t n = 0; n < good.size(); ++n)
-    {
-        Map map;
-        Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-        EXPECT_FALSE(ReadFromBytes(map, cut)) << what << " cut to " << n;
-        EXPECT_EQ(map.GetCount(), 0) << what << " cut to " << n;
-    }
+        const bool ok = map.Read(file);
+        if (!ok)
+            EXPECT_EQ(map.GetCount(), 0);
+        return ok;
+    });
 }
 
 TEST(MapRecordTest, TruncatedRecordsFail)
 {
     ExpectAllTruncationsFail<CUIntMap>(ByteBuilder().I32s({1, 2, 3, 2, 7, 1}).Get(), "CUIntMap");
-    ExpectAllTruncationsFail<CStrToLongMap>(ByteBuilder().I32s({1, 2}).Text("a").I32(1).Text("bc").I32(2).Get(),
+    ExpectAllTruncationsFail<CStrToLongMap>(ByteBuilder().I32s({1, 2}).Str("a").I32(1).Str("bc").I32(2).Get(),
                                             "CStrToLongMap");
-    ExpectAllTruncationsFail<CLongToStrMap>(ByteBuilder().I32s({1, 2, 1}).Text("a").I32(2).Text("bc").Get(),
+    ExpectAllTruncationsFail<CLongToStrMap>(ByteBuilder().I32s({1, 2, 1}).Str("a").I32(2).Str("bc").Get(),
                                             "CLongToStrMap");
-    ExpectAllTruncationsFail<CIntToStrMap>(ByteBuilder().I32s({1, 2, 1}).Text("a").I32(2).Text("bc").Get(),
+    ExpectAllTruncationsFail<CIntToStrMap>(ByteBuilder().I32s({1, 2, 1}).Str("a").I32(2).Str("bc").Get(),
                                            "CIntToStrMap");
 }
 

@@ -1,5 +1,7 @@
 #include "base/wlib_sys.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,25 +36,17 @@ protected:
     void SetUp() override
     {
         WLIB_CloseLog();
-        m_oldDir = fs::current_path();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) /
-                ("vellgard_log_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::current_path(m_dir);
+        m_folder.Enter();
     }
 
     void TearDown() override
     {
         WLIB_CloseLog();
-        fs::current_path(m_oldDir);
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
+        m_folder.Leave();
     }
 
-    fs::path m_oldDir;
-    fs::path m_dir;
+    rt::TempFolder m_folder;
+    const fs::path m_dir = m_folder.Path();
 };
 
 TEST_F(LogTest, LevelsBelowThresholdWriteNothingAndSucceedEvenWithNoLogOpen)

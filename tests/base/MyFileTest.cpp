@@ -1,7 +1,7 @@
 // The file wrapper: modes, exact transfers, texts, formatting, positions, both back ends, safe-save.
 #include "base/MyFile.h"
 
-#include "FileTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
 
 namespace
 {

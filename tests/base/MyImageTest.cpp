@@ -1,8 +1,11 @@
 #include "base/MyImage.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
 #include "base/UIntMap.h"
+
+#include "support/Pictures.h"
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 namespace
 {
@@ -120,36 +122,6 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     std::fclose(f);
 }
 
-// Encodes top-down RGB rows (or single-channel rows) with libjpeg's compressor.
-Bytes EncodeJpeg(int width, int height, int components, const Bytes& rows, int quality = 95)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW row = const_cast<uint8_t*>(rows.data()) +
-                       static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes result(out, out + outSize);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return result;
-}
-
 // 16 x 16: left half pure red, right half pure blue (in the RGB order the encoder takes).
 Bytes RedBlueJpeg()
 {
@@ -162,7 +134,7 @@ Bytes RedBlueJpeg()
             rows.push_back(0);
             rows.push_back(red ? 0 : 255);
         }
-    return EncodeJpeg(16, 16, 3, rows);
+    return rt::EncodeJpeg(16, 16, 3, rows);
 }
 
 void ExpectSameImage(const CMyImage& a, const CMyImage& b, bool compareKey)
@@ -415,7 +387,7 @@ TEST_F(MyImageFileTest, RoundTrip24Bit)
     ExpectRoundTrips(image, "rgb");
 
     // The file holds the rows bottom-up and padded to four bytes.
-    Bytes file = filetest::ReadAll(Path("rgb.bmp"));
+    Bytes file = rt::ReadAll(Path("rgb.bmp"));
     ASSERT_EQ(file.size(), 54u + 16u * 3u);
     EXPECT_EQ(file[28], 24);
     EXPECT_EQ(file[54], image.GetPixels()[2 * 15]); // first byte of the bottom row
@@ -709,7 +681,7 @@ TEST_F(MyImageFileTest, JpegDecodesToBlueGreenRed)
     Bytes grey(8 * 8, 0);
     for (size_t i = 0; i < grey.size(); ++i)
         grey[i] = 128;
-    WriteFile(Path("grey.jpg"), EncodeJpeg(8, 8, 1, grey));
+    WriteFile(Path("grey.jpg"), rt::EncodeJpeg(8, 8, 1, grey));
     ASSERT_EQ(image.LoadJpg(Path("grey.jpg").c_str()), S_OK); // releases the earlier picture
     ASSERT_EQ(image.GetWidth(), 8);
     const uint8_t* p = image.GetPixels() + 3 * 24 + 3 * 3;
@@ -786,11 +758,11 @@ TEST_F(MyImageFileTest, DamagedBitmapsFailCleanly)
         EXPECT_TRUE(image.IsEmpty()) << c.name;
     }
     // Cut at every length: never a success, never a read out of bounds.
-    for (size_t n = 0; n < good.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(good))
     {
-        WriteFile(Path("cut.bmp"), Cut(good, n));
+        WriteFile(Path("cut.bmp"), cut);
         CMyImage image;
-        EXPECT_TRUE(FAILED(image.LoadBmp(Path("cut.bmp").c_str()))) << n;
+        EXPECT_TRUE(FAILED(image.LoadBmp(Path("cut.bmp").c_str()))) << name;
     }
 }
 
@@ -896,11 +868,11 @@ TEST(MyImageTest, DamagedBviRecordsFailCleanly)
         EXPECT_TRUE(image.IsEmpty()) << c.name;
         EXPECT_EQ(image.GetPalette(), nullptr) << c.name;
     }
-    for (size_t n = 0; n < good.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(good))
     {
         CMyImage image;
-        EXPECT_EQ(ReadBviBytes(image, Cut(good, n)), E_FAIL) << n;
-        EXPECT_TRUE(image.IsEmpty()) << n;
+        EXPECT_EQ(ReadBviBytes(image, cut), E_FAIL) << name;
+        EXPECT_TRUE(image.IsEmpty()) << name;
     }
     CMyImage image;
     EXPECT_EQ(ReadBviBytes(image, good), S_OK);

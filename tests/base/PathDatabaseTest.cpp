@@ -1,5 +1,4 @@
 // The nearby-vertex table record and the path database with its way points.
-#include "FileTestFolder.h"
 #include "GraphTestUtil.h"
 
 #include "base/MyFile.h"
@@ -7,6 +6,9 @@
 #include "base/PathDB.h"
 #include "base/PathMapInformation.h"
 #include "base/PathWayPoints.h"
+
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +98,8 @@ TEST(PathDatabaseNearbyVertexTest, ReadVersionsAndOwners)
 
     // Without an owner the entries are read past; the next field follows them.
     Bytes followed = v2;
-    Builder tail;
-    tail.I32(0x12345678);
-    followed.insert(followed.end(), tail.Get().begin(), tail.Get().end());
+    const Bytes tail = Builder().I32(0x12345678).Get();
+    followed.insert(followed.end(), tail.begin(), tail.end());
     CMyFile file;
     ASSERT_TRUE(file.OpenMemoryRead(followed.data(), static_cast<uint32_t>(followed.size())));
     CNearbyVertexTable orphan;
@@ -166,11 +167,11 @@ TEST(PathDatabaseNearbyVertexTest, CampaignSizedTableRoundTripAndEveryTruncation
     CNearbyVertexTable smallTable;
     smallTable.Init(small);
     const Bytes smallBytes = WriteBytes(smallTable);
-    for (size_t len = 0; len < smallBytes.size(); ++len)
+    for (const auto& [name, cut] : rt::Truncations(smallBytes))
     {
         CNearbyVertexTable t;
         t.Init(small);
-        EXPECT_FALSE(ReadBytes(t, smallBytes, len)) << "length " << len;
+        EXPECT_FALSE(ReadBytes(t, cut)) << name;
     }
     for (size_t len = 0; len < bytes.size(); len += 997)
     {
@@ -243,7 +244,7 @@ TEST(PathDatabaseTest, KeysDoNotCollideOnTheCampaignGrid)
 
 TEST(PathDatabaseTest, ReadsRoutesFromAFile)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     folder.Enter();
     // Route 0: (1, 1) -> (5, 2) via (2, 1), (3, 2), (4, 2); route 1: (6, 0) -> (0, 0) via (3, 0).
     const Bytes bytes =
@@ -310,11 +311,11 @@ TEST(PathDatabaseTest, BadFilesFailCleanly)
         EXPECT_FALSE(db.IsLoaded());
         EXPECT_EQ(db.GetCount(), 0);
     }
-    for (size_t len = 0; len < good.size(); ++len)
+    for (const auto& [name, cut] : rt::Truncations(good))
     {
         CPathDB db("", grid);
-        EXPECT_FALSE(ReadBytes(db, good, len)) << "length " << len;
-        EXPECT_EQ(db.GetCount(), 0);
+        EXPECT_FALSE(ReadBytes(db, cut)) << name;
+        EXPECT_EQ(db.GetCount(), 0) << name;
     }
     // A failed read empties a database that held routes.
     CPathDB db("", grid);

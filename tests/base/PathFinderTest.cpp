@@ -1,11 +1,12 @@
 #include "base/PathFinder.h"
 
-#include "base/FileTestFolder.h"
 #include "base/PathFinderTestReference.h"
 #include "base/PathMapInformation.h"
 #include "base/PathMapTestGrid.h"
 #include "base/Pt2iList.h"
 #include "base/UIntMap.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -414,7 +415,7 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedLists)
 // Routes are stored from the cell of the lower database index (x * rows + y) to the higher.
 void WriteDB(const std::string& path, const std::vector<std::vector<CPt2i>>& routes)
 {
-    filetest::Bytes b = {2, 0, 0, 0, static_cast<uint8_t>(routes.size()), 0, 0, 0};
+    rt::Bytes b = {2, 0, 0, 0, static_cast<uint8_t>(routes.size()), 0, 0, 0};
     for (const auto& r : routes)
     {
         b.push_back(static_cast<uint8_t>(r.size()));
@@ -430,7 +431,7 @@ void WriteDB(const std::string& path, const std::vector<std::vector<CPt2i>>& rou
 
 TEST(PathFinderTest, PathDatabaseRoute)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     WriteDB(folder / "routes.pdb", {{CPt2i(1, 1), CPt2i(5, 2), CPt2i(7, 3), CPt2i(9, 9)},
                                     {CPt2i(2, 2), CPt2i(150, 2), CPt2i(198, 1)}});
     CPathMapInformation map;

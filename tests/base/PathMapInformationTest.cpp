@@ -1,10 +1,11 @@
 #include "base/PathMapInformation.h"
 
-#include "base/ContainerTestUtil.h"
 #include "base/MyFile.h"
 #include "base/NearbyVertexTable.h"
 #include "base/PathMapTestGrid.h"
 #include "base/Pt2iList.h"
+
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,10 @@
 #include <string>
 #include <vector>
 
-using ctest::ByteBuilder;
-using ctest::Bytes;
-using ctest::ReadFromBytes;
-using ctest::WriteToBytes;
+using rt::ByteBuilder;
+using rt::Bytes;
+using rt::ReadFromBytes;
+using rt::WriteToBytes;
 using pathtest::DrawGrid;
 
 namespace
@@ -347,15 +348,14 @@ TEST(PathMapInformationTest, EveryTruncationFailsCleanly)
     map.Init(64, 48, 16, 16, 1, false, 16, "");
     map.GetNearbyVertexTable().Init(&map, map.GetGridSize());
     const Bytes bytes = WriteToBytes(map);
-    for (size_t n = 0; n < bytes.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(bytes))
     {
         CPathMapInformation back;
         back.Init(64, 64, 16, 16, 1, false, 16, "");
-        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-        EXPECT_FALSE(ReadFromBytes(back, cut)) << n;
-        EXPECT_FALSE(back.HasCells()) << n;
-        EXPECT_EQ(back.GetNumColumns(), 0) << n;
-        EXPECT_FALSE(back.IsPassable(CPt2i(0, 0))) << n;
+        EXPECT_FALSE(ReadFromBytes(back, cut)) << name;
+        EXPECT_FALSE(back.HasCells()) << name;
+        EXPECT_EQ(back.GetNumColumns(), 0) << name;
+        EXPECT_FALSE(back.IsPassable(CPt2i(0, 0))) << name;
     }
 }
 

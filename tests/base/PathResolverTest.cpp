@@ -3,7 +3,7 @@
 
 #include "base/MyFile.h"
 
-#include "FileTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
 
 namespace
 {

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,19 +48,12 @@ protected:
         plat::SetClock(&m_clock);
         PROFILER_Release();
         PROFILER_Create();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) /
-                ("vellgard_profiler_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
     }
 
     void TearDown() override
     {
         PROFILER_Release();
         plat::SetClock(nullptr);
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
     // One call of `name` lasting `ms` milliseconds.
@@ -84,7 +79,8 @@ protected:
     }
 
     plat::FakeClock m_clock{1000};
-    fs::path m_dir;
+    rt::TempFolder m_folder;
+    const fs::path m_dir = m_folder.Path();
 };
 
 TEST_F(ProfilerTest, ThreeCallsOf10And20And30Milliseconds)

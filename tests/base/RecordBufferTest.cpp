@@ -1,16 +1,17 @@
 // The buffer form of records: written and read through a memory file, the same bytes as a file.
 #include "base/RecordBuffer.h"
 
-#include "FileTestFolder.h"
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
 
 namespace
 {
@@ -142,10 +143,10 @@ TEST(RecordBuffer, TruncatedOrDamagedBytesFailTheLoad)
     list.m_values = {1, 2};
     Bytes bytes;
     ASSERT_TRUE(list.GetBytes(bytes));
-    for (size_t n = 0; n < bytes.size(); ++n)
+    for (const auto& [name, cut] : rt::Truncations(bytes))
     {
         CTestIntList back;
-        EXPECT_FALSE(back.LoadFromBuffer(bytes.data(), static_cast<int32_t>(n))) << n;
+        EXPECT_FALSE(back.LoadFromBuffer(bytes.data(), static_cast<int32_t>(cut.size()))) << name;
     }
     Bytes badVersion = bytes;
     badVersion[0] = 2;

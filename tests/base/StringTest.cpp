@@ -1,17 +1,17 @@
 #include "base/MyWideString.h"
 #include "base/wlib_string.h"
 
-#include "base/ContainerTestUtil.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-using ctest::ByteBuilder;
-using ctest::Bytes;
-using ctest::ReadFromBytes;
-using ctest::WriteToBytes;
+using rt::ByteBuilder;
+using rt::Bytes;
+using rt::ReadFromBytes;
+using rt::WriteToBytes;
 
 namespace
 {
@@ -192,13 +192,13 @@ TEST(StringListTest, BadRecordsFailAndAppendNothing)
         bool ok;
     };
     const Case cases[] = {
-        {"longest text", ByteBuilder().I32s({1, 1}).Text(longest).Get(), true},
-        {"text too long", ByteBuilder().I32s({1, 1}).Text(longest + "x").Get(), false},
-        {"version 2", ByteBuilder().I32s({2, 1}).Text("a").Get(), false},
-        {"count beyond the file", ByteBuilder().I32s({1, 3}).Text("a").Text("b").Get(), false},
-        {"huge count", ByteBuilder().I32s({1, INT32_MAX}).Text("a").Get(), false},
-        {"negative count", ByteBuilder().I32s({1, -1}).Text("a").Get(), false},
-        {"unterminated text", ByteBuilder().I32s({1, 2}).Text("a").Raw("bc").Get(), false},
+        {"longest text", ByteBuilder().I32s({1, 1}).Str(longest).Get(), true},
+        {"text too long", ByteBuilder().I32s({1, 1}).Str(longest + "x").Get(), false},
+        {"version 2", ByteBuilder().I32s({2, 1}).Str("a").Get(), false},
+        {"count beyond the file", ByteBuilder().I32s({1, 3}).Str("a").Str("b").Get(), false},
+        {"huge count", ByteBuilder().I32s({1, INT32_MAX}).Str("a").Get(), false},
+        {"negative count", ByteBuilder().I32s({1, -1}).Str("a").Get(), false},
+        {"unterminated text", ByteBuilder().I32s({1, 2}).Str("a").Raw("bc").Get(), false},
     };
     for (const Case& c : cases)
     {

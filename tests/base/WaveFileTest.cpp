@@ -1,7 +1,9 @@
 // The RIFF WAVE reader and writer.
-#include "base/FileTestFolder.h"
 #include "base/MmioWave.h"
-#include "base/WaveTestUtil.h"
+
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
+#include "support/WaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,11 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
-using wavetest::PcmFmtBody;
-using wavetest::RiffBuilder;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
+using rt::PcmFmtBody;
+using rt::RiffBuilder;
 
 uint32_t At32(const Bytes& b, size_t offset)
 {
@@ -45,9 +47,9 @@ TEST(WaveFileTest, PcmWaveWrittenByTheWriterReadsBack)
 {
     TempFolder folder;
     const std::string path = folder / "sound/pcm.wav"; // the folder is created by the safe save
-    const WAVEFORMATEX format = wavetest::PcmFormat(2, 16, 22050);
-    const Bytes samples = wavetest::Pcm16Bytes({1, -1, 300, -300, 32767, -32768});
-    wavetest::WriteWave(path, format, samples);
+    const WAVEFORMATEX format = rt::PcmFormat(2, 16, 22050);
+    const Bytes samples = rt::Pcm16Bytes({1, -1, 300, -300, 32767, -32768});
+    rt::WriteWave(path, format, samples);
 
     // The layout: RIFF/WAVE, a 16-byte "fmt ", "fact" with the frame count, "data".
     const Bytes file = ReadAll(path);
@@ -84,7 +86,7 @@ TEST(WaveFileTest, NonPcmFormatKeepsItsExtraBytes)
 {
     TempFolder folder;
     const std::string path = folder / "adpcm.wav";
-    WAVEFORMATEX format = wavetest::PcmFormat(1, 4, 11025);
+    WAVEFORMATEX format = rt::PcmFormat(1, 4, 11025);
     format.wFormatTag = 2;
     format.nBlockAlign = 256;
     format.cbSize = 3; // odd: the chunk gets a pad byte
@@ -117,7 +119,7 @@ TEST(WaveFileTest, NonPcmFormatKeepsItsExtraBytes)
 TEST(WaveFileTest, EveryTruncationFailsCleanly)
 {
     TempFolder folder;
-    WAVEFORMATEX adpcm = wavetest::PcmFormat(1, 4);
+    WAVEFORMATEX adpcm = rt::PcmFormat(1, 4);
     adpcm.wFormatTag = 2;
     adpcm.cbSize = 2;
     struct Case
@@ -128,21 +130,20 @@ TEST(WaveFileTest, EveryTruncationFailsCleanly)
         Bytes data;
     };
     const Case cases[] = {
-        {"pcm.wav", wavetest::PcmFormat(1, 16), {}, wavetest::Pcm16Bytes({5, 6, 7, 8, 9})},
+        {"pcm.wav", rt::PcmFormat(1, 16), {}, rt::Pcm16Bytes({5, 6, 7, 8, 9})},
         {"adpcm.wav", adpcm, {0x11, 0x22}, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases)
     {
         const std::string good = folder / c.name;
-        wavetest::WriteWave(good, c.format, c.data, c.extra);
+        rt::WriteWave(good, c.format, c.data, c.extra);
         const Bytes whole = ReadAll(good);
         const std::string cut = folder / "cut.wav";
-        for (size_t length = 0; length < whole.size(); ++length)
+        for (const auto& [name, bytes] : rt::Truncations(whole))
         {
-            folder.MakeFile("cut.wav", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+            folder.MakeFile("cut.wav", bytes);
             CMmioWave wave;
-            EXPECT_EQ(wave.Open(cut.c_str(), nullptr, WAVEFILE_READ), E_FAIL)
-                << c.name << " cut to " << length;
+            EXPECT_EQ(wave.Open(cut.c_str(), nullptr, WAVEFILE_READ), E_FAIL) << c.name << " " << name;
             EXPECT_EQ(wave.GetSize(), 0u);
             EXPECT_EQ(wave.GetFormat(), nullptr);
         }
@@ -228,7 +229,7 @@ TEST(WaveFileTest, MissingFilesAndArgumentsAreRefused)
     EXPECT_EQ(wave.Open(nullptr, nullptr, WAVEFILE_READ), E_INVALIDARG);
     EXPECT_EQ(wave.Open(missing.c_str(), nullptr, WAVEFILE_WRITE), E_INVALIDARG);
     EXPECT_EQ(wave.Open(missing.c_str(), nullptr, 7), E_INVALIDARG);
-    WAVEFORMATEX adpcm = wavetest::PcmFormat(1, 4);
+    WAVEFORMATEX adpcm = rt::PcmFormat(1, 4);
     adpcm.wFormatTag = 2;
     adpcm.cbSize = 4;
     EXPECT_EQ(wave.Open(missing.c_str(), &adpcm, WAVEFILE_WRITE, nullptr), E_INVALIDARG);
@@ -241,7 +242,7 @@ TEST(WaveFileTest, MissingFilesAndArgumentsAreRefused)
     // A file in place of a folder: the wave cannot be created.
     folder.MakeFile("blocker");
     const std::string blocked = folder / "blocker/x.wav";
-    const WAVEFORMATEX pcm = wavetest::PcmFormat(1, 8);
+    const WAVEFORMATEX pcm = rt::PcmFormat(1, 8);
     EXPECT_EQ(wave.Open(blocked.c_str(), &pcm, WAVEFILE_WRITE), E_FAIL);
 }
 
@@ -249,8 +250,8 @@ TEST(WaveFileTest, TheFileChangesOnlyWhenTheWaveIsFinished)
 {
     TempFolder folder;
     const std::string path = folder / "keep.wav";
-    const WAVEFORMATEX pcm = wavetest::PcmFormat(1, 8);
-    wavetest::WriteWave(path, pcm, {1, 2, 3, 4});
+    const WAVEFORMATEX pcm = rt::PcmFormat(1, 8);
+    rt::WriteWave(path, pcm, {1, 2, 3, 4});
     const Bytes before = ReadAll(path);
     {
         CMmioWave wave;

@@ -1,9 +1,10 @@
 // Sounds made of sound buffers, on the recording sound device (time passes only when the test says).
-#include "base/FileTestFolder.h"
 #include "base/SoundDevice.h"
 #include "base/WaveSound.h"
 #include "base/WaveSoundList.h"
-#include "base/WaveTestUtil.h"
+
+#include "support/TempFolder.h"
+#include "support/WaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 // Left channel of the recorder's output.
 std::vector<int16_t> Left(const std::vector<int16_t>& stereo)
@@ -34,7 +35,7 @@ protected:
     std::string Wave(const std::string& name, const WAVEFORMATEX& format, const Bytes& data)
     {
         const std::string path = m_folder / name;
-        wavetest::WriteWave(path, format, data);
+        rt::WriteWave(path, format, data);
         return path;
     }
 
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(WaveSoundTest, ASoundHoldsItsWaveInEveryBuffer)
 {
-    const auto path = Wave("a.wav", wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({10, 20, 30, 40}));
+    const auto path = Wave("a.wav", rt::PcmFormat(1, 16), rt::Pcm16Bytes({10, 20, 30, 40}));
     auto sound = Create(path, 2);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->GetSoundId(), 42);
@@ -84,7 +85,7 @@ TEST_F(WaveSoundTest, ASoundHoldsItsWaveInEveryBuffer)
 
 TEST_F(WaveSoundTest, ThreeBuffersPlayThreeCopiesAndAFourthTakesOneOfThem)
 {
-    const auto path = Wave("b.wav", wavetest::PcmFormat(1, 8), Bytes(100, 0x90));
+    const auto path = Wave("b.wav", rt::PcmFormat(1, 8), Bytes(100, 0x90));
     auto sound = Create(path, 3);
     ASSERT_NE(sound, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -125,7 +126,7 @@ TEST_F(WaveSoundTest, AShortWaveIsFollowedBySilenceOrRepeated)
     };
     for (const Case& c : cases)
     {
-        const WAVEFORMATEX format = wavetest::PcmFormat(1, c.bits);
+        const WAVEFORMATEX format = rt::PcmFormat(1, c.bits);
         const Bytes data = c.bits == 8 ? Bytes{1, 2, 3} : Bytes{1, 2, 3, 4};
         const auto path = Wave("short.wav", format, data);
         auto wave = std::make_unique<CMmioWave>();
@@ -147,7 +148,7 @@ TEST_F(WaveSoundTest, AShortWaveIsFollowedBySilenceOrRepeated)
 
 TEST_F(WaveSoundTest, ALostBufferIsRestoredAndRefilledBeforeItPlays)
 {
-    const auto path = Wave("c.wav", wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({500, 600}));
+    const auto path = Wave("c.wav", rt::PcmFormat(1, 16), rt::Pcm16Bytes({500, 600}));
     auto sound = Create(path, 1);
     ASSERT_NE(sound, nullptr);
     m_recorder.LoseAllBuffers();
@@ -166,7 +167,7 @@ TEST_F(WaveSoundTest, ALostBufferIsRestoredAndRefilledBeforeItPlays)
 
 TEST_F(WaveSoundTest, SoundsThatCannotBeMadeFailCleanly)
 {
-    const auto good = Wave("d.wav", wavetest::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
+    const auto good = Wave("d.wav", rt::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
     CWaveSound* sound = reinterpret_cast<CWaveSound*>(1);
     EXPECT_EQ(m_device.CreateSound(&sound, 1, good.c_str(), 0, nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(m_device.CreateSound(&sound, 1, good.c_str(), 0, nullptr, SOUNDDEVICE_MAX_BUFFERS + 1),
@@ -176,10 +177,10 @@ TEST_F(WaveSoundTest, SoundsThatCannotBeMadeFailCleanly)
     EXPECT_EQ(m_device.CreateSound(&sound, 1, missing.c_str(), 0, nullptr, 1), E_FAIL);
     EXPECT_EQ(sound, nullptr);
     // A wave without samples gives no sound either.
-    const auto empty = Wave("empty.wav", wavetest::PcmFormat(1, 8), Bytes{});
+    const auto empty = Wave("empty.wav", rt::PcmFormat(1, 8), Bytes{});
     EXPECT_EQ(m_device.CreateSound(&sound, 1, empty.c_str(), 0, nullptr, 1), E_FAIL);
     // The device refuses what it cannot play.
-    WAVEFORMATEX adpcm = wavetest::PcmFormat(1, 4);
+    WAVEFORMATEX adpcm = rt::PcmFormat(1, 4);
     adpcm.wFormatTag = 2;
     const auto compressed = Wave("adpcm.wav", adpcm, Bytes{1, 2, 3, 4});
     EXPECT_EQ(m_device.CreateSound(&sound, 1, compressed.c_str(), 0, nullptr, 1), DSERR_BADFORMAT);
@@ -206,7 +207,7 @@ TEST_F(WaveSoundTest, TheDeviceFailsWithoutSoundHardware)
 TEST_F(WaveSoundTest, AStreamedSoundIsRefilledBlockByBlockAndStopsAfterItsWave)
 {
     const auto path =
-        Wave("stream.wav", wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        Wave("stream.wav", rt::PcmFormat(1, 16), rt::Pcm16Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     CWaveSound* raw = nullptr;
     // Two blocks of two frames: the buffer holds less than half of the wave.
     ASSERT_EQ(m_device.CreateStreamingSound(&raw, 12, path.c_str(), DSBCAPS_CTRLVOLUME, nullptr, 2, 4), S_OK);
@@ -229,7 +230,7 @@ TEST_F(WaveSoundTest, AStreamedSoundIsRefilledBlockByBlockAndStopsAfterItsWave)
     EXPECT_FALSE(sound->IsPlaying());
 
     // An ordinary sound has nothing to refill.
-    const auto plain = Wave("plain.wav", wavetest::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
+    const auto plain = Wave("plain.wav", rt::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
     auto other = Create(plain, 1);
     EXPECT_EQ(other->RefillStream(true), E_FAIL);
 }
@@ -241,7 +242,7 @@ TEST(WaveSoundListTest, FindsTheFirstSoundOfAnIdAndDeletesOnlyWhenAsked)
     CSoundDevice device;
     ASSERT_EQ(device.Init(nullptr, DSSCL_EXCLUSIVE, 2, 22050, 16), S_OK);
     const std::string path = folder / "e.wav";
-    wavetest::WriteWave(path, wavetest::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
+    rt::WriteWave(path, rt::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
     CWaveSound* a = nullptr;
     CWaveSound* b = nullptr;
     CWaveSound* c = nullptr;

@@ -127,7 +127,9 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
             ASSERT_NE(city->GetOwnerNation(), nullptr);
             EXPECT_EQ(city->GetGeneralList().GetCount(), 2);
             if (city != city->GetOwnerNation()->GetCapital())
+            {
                 EXPECT_NE(city->GetGovernor(), nullptr);
+            }
         }
         for (CPerson* p : c->GetPersons())
             EXPECT_NE(p->GetBaseCityLink(), nullptr);

@@ -2,13 +2,14 @@
 // modal and non-modal frames, closing children, tooltips and ownership.
 #include "SceneTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/DDBkgnd.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/FontManager.h"
 #include "platform/platform.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST(DialogTest, ConstructionAndDialogRelativeFactories)
 
 TEST(DialogTest, ImageSetsAndBackgroundFromFiles)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     CMyImage picture;
     ASSERT_EQ(picture.Create(30, 40, 40 * 3, MYIMAGE_FORMAT_BGR), S_OK);
     const std::string path = folder / "panel.bmp";
@@ -574,7 +575,7 @@ TEST_F(DialogToolTipTest, AModalChildHoldsTheParentsTooltipsBack)
 
 TEST(DialogToolTipFontTest, BlocksWithoutASizeAreMeasuredWithTheirFont)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     // Font 29: every character 10 wide, 12 high.
     CMyImage picture;
     ASSERT_EQ(picture.Create(16, 128, 128 * 3, MYIMAGE_FORMAT_BGR), S_OK);
@@ -587,7 +588,7 @@ TEST(DialogToolTipFontTest, BlocksWithoutASizeAreMeasuredWithTheirFont)
         lookup += std::to_string(static_cast<int>(ch)) + " " + std::to_string(x) + " 1 10 12 0 0\n";
         x += 11;
     }
-    folder.MakeFile("font.luf", filetest::Bytes(lookup.begin(), lookup.end()));
+    folder.MakeFile("font.luf", rt::Bytes(lookup.begin(), lookup.end()));
     g_FontManager.m_ImagePaths.Set(29, picturePath.c_str());
     g_FontManager.m_LookupPaths.Set(29, (folder / "font.luf").c_str());
 

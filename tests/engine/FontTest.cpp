@@ -1,10 +1,11 @@
 // Bitmap fonts: the look-up file, the picture, glyph look-up, text extents, word wrap and the font
 // manager that loads fonts on first use.
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "base/TextConv.h"
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 constexpr uint32_t BACKGROUND = 0x00FF00FF; // magenta, as pixel (0, 0) of a font picture
 

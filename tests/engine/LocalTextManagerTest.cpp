@@ -1,10 +1,11 @@
 // The localised text file and the text manager: entry heads, the skipped characters, the stop entry,
 // the limits, damaged files, and look-ups by index and by key.
-#include "base/FileTestFolder.h"
 #include "base/StrToIntMap.h"
 #include "base/TextConv.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 constexpr int FONT_TOOLTIP = 20;
 constexpr int FONT_DEFAULT = 0;

@@ -1,6 +1,5 @@
 // The sample texts and fonts: every key the game's code uses is in the text catalogue, and the
 // generated text-key map, text file and fonts load through the game's own readers.
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "base/StrToIntMap.h"
 #include "base/TextConv.h"
@@ -10,6 +9,8 @@
 #include "engine/TextBlock.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ class SampleTextFiles : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pFolder = new filetest::TempFolder();
+        s_pFolder = new rt::TempFolder();
         s_nGenerated = Generate(s_pFolder->Path());
     }
     static void TearDownTestSuite()
@@ -171,11 +172,11 @@ protected:
         s_pFolder->Leave();
     }
 
-    static filetest::TempFolder* s_pFolder;
+    static rt::TempFolder* s_pFolder;
     static int s_nGenerated;
 };
 
-filetest::TempFolder* SampleTextFiles::s_pFolder = nullptr;
+rt::TempFolder* SampleTextFiles::s_pFolder = nullptr;
 int SampleTextFiles::s_nGenerated = -1;
 
 TEST_F(SampleTextFiles, EveryCatalogueTextReadsBackAtItsPosition)
@@ -186,7 +187,7 @@ TEST_F(SampleTextFiles, EveryCatalogueTextReadsBackAtItsPosition)
     manager.SetTagMap(&keyMap);
     for (int i = 0; i < 30; ++i)
         manager.RegisterFontName(g_FontNames[i], i);
-    ASSERT_TRUE(manager.Read(FILE_GetFileName(9561), 0));
+    ASSERT_TRUE(manager.Read(FILE_GetFileName(FILEID_LOCAL_TEXTS), 0));
 
     const std::vector<SCatalogueLine> catalogue = ReadCatalogue();
     std::set<int> positions;

@@ -3,7 +3,6 @@
 // screen blends and backgrounds.
 #include "PipelineTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "base/Polygon.h"
 #include "base/Pt2iList.h"
@@ -13,6 +12,8 @@
 #include "engine/DDSprite.h"
 #include "engine/ImageShrinkData.h"
 #include "engine/TextBlock.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -282,7 +283,7 @@ protected:
         return block;
     }
 
-    filetest::TempFolder m_Folder;
+    rt::TempFolder m_Folder;
 };
 
 // "H" lights columns 0 and 4 of its glyph on every row but the middle one; advance 6, space 4.

@@ -3,7 +3,6 @@
 // scroll scene.
 #include "PipelineTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
@@ -12,6 +11,9 @@
 #include "engine/DDStaticScene.h"
 #include "engine/HeadlessRenderer.h"
 #include "platform/platform.h"
+
+#include "support/Golden.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ CDDImageSet* SolidSet(int id, int width, int height, uint32_t raw)
 }
 
 // Saves a solid picture and returns its path.
-std::string SavePicture(const filetest::TempFolder& folder, const char* name, int width, int height,
+std::string SavePicture(const rt::TempFolder& folder, const char* name, int width, int height,
                         uint32_t raw)
 {
     const std::string path = folder / name;
@@ -57,7 +59,7 @@ class PipelineSceneTest : public ::testing::Test
 {
 protected:
     void SetUp() override { pipetest::RegisterTestFonts(m_Folder.Path()); }
-    filetest::TempFolder m_Folder;
+    rt::TempFolder m_Folder;
 };
 
 TEST_F(PipelineSceneTest, GoldenStaticSceneOnTheHeadlessRenderer)
@@ -76,7 +78,7 @@ TEST_F(PipelineSceneTest, GoldenStaticSceneOnTheHeadlessRenderer)
             for (int x = 0; x < screen.GetWidth(); ++x)
                 keyPixels += Rgb(screen, x, y) == 0xFF00FFu;
         EXPECT_EQ(keyPixels, 0);
-        pipetest::ExpectMatchesGolden(screen, pipetest::GOLDEN_NAME);
+        rt::ExpectMatchesGolden(screen, pipetest::GOLDEN_NAME);
         renderer.Shutdown();
     }
     plat::Shutdown();
@@ -173,12 +175,15 @@ TEST_F(PipelineSceneTest, ThreeDSceneWithAFullScreenDialogShowsTheDialogHeadless
         ASSERT_EQ(renderer.InitDisplay({24}, 64, 48, false), S_OK);
         struct Scene3D : CDDScene
         {
-            int GetSceneType() const override { return 2; }
+            int GetSceneType() const override { return DDSCENE_3D; }
         } scene;
         EXPECT_EQ(renderer.Render(&scene), S_OK);
+        EXPECT_EQ(renderer.Get3DFrameCount(), 1);
         EXPECT_EQ(Rgb(*renderer.GetScreenImage(), 5, 5), 0u);
+        // The dialog covers the 3-D frame, which is then not asked for.
         scene.SetDialog(SpriteDialog(4, 4, true, 0x00FF00, 0, 0));
         EXPECT_EQ(renderer.Render(&scene), S_OK);
+        EXPECT_EQ(renderer.Get3DFrameCount(), 1);
         EXPECT_EQ(Rgb(*renderer.GetScreenImage(), 5, 5), 0x00FF00u);
         renderer.Shutdown();
     }

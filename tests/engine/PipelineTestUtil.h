@@ -2,7 +2,6 @@
 // hand-drawn bitmap font, the golden scene and the golden-picture comparison.
 #pragma once
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/DDBkgnd.h"
 #include "engine/DDImageSet.h"
@@ -12,6 +11,8 @@
 #include "engine/GameFont.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -293,39 +294,6 @@ inline std::unique_ptr<CDDStaticScene> MakeGoldenScene(const std::filesystem::pa
     scene->NewFrameRect(2, CRect(215, 95, 315, 130), 0xFFFFFF, 40);
     scene->PrepareForRendering();
     return scene;
-}
-
-// Compares the screen image with the golden picture of the name; with VELLGARD_UPDATE_GOLDEN=1 the
-// golden picture is written instead. A mismatch saves the actual picture beside the test's temp files.
-inline void ExpectMatchesGolden(const CMyImage& screen, const std::string& name)
-{
-    const std::string goldenPath = std::string(VELLGARD_FIXTURES) + "/golden/" + name;
-    const char* update = std::getenv("VELLGARD_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1")
-    {
-        std::filesystem::create_directories(std::string(VELLGARD_FIXTURES) + "/golden");
-        ASSERT_EQ(screen.Save(goldenPath.c_str()), S_OK);
-        std::printf("golden picture written: %s\n", goldenPath.c_str());
-        return;
-    }
-    CMyImage golden;
-    ASSERT_EQ(golden.LoadBmp(goldenPath.c_str()), S_OK)
-        << goldenPath << " is missing (run with VELLGARD_UPDATE_GOLDEN=1 to write it)";
-    ASSERT_EQ(golden.GetWidth(), screen.GetWidth());
-    ASSERT_EQ(golden.GetHeight(), screen.GetHeight());
-    int mismatches = 0;
-    for (int y = 0; y < screen.GetHeight(); ++y)
-        for (int x = 0; x < screen.GetWidth(); ++x)
-            if (golden.GetPixelRGB(x, y) != screen.GetPixelRGB(x, y) && mismatches++ < 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is 0x" << std::hex << Rgb(screen, x, y)
-                              << ", golden 0x" << Rgb(golden, x, y) << std::dec;
-    if (mismatches > 0)
-    {
-        const auto actual = std::filesystem::path(testing::TempDir()) / ("actual_" + name);
-        screen.Save(actual.string().c_str());
-        ADD_FAILURE() << mismatches << " pixels differ from " << goldenPath << "; the picture drawn is "
-                      << actual.string();
-    }
 }
 
 } // namespace pipetest

@@ -1,11 +1,13 @@
 // The renderer interface: the cursor stack, the shared operations of the base class, the headless
 // renderer over its screen image, screenshots and the display-mode choice.
 #include "base/MyImage.h"
-#include "engine/DDScene.h"
+#include "engine/DisplayModes.h"
 #include "engine/HeadlessRenderer.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
 #include "platform/platform.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +139,8 @@ TEST_F(RendererTest, RenderDispatchesOnTheSceneType)
         HRESULT expected;
     };
     for (const Case& c :
-         {Case{0, S_OK}, Case{1, S_OK}, Case{2, E_FAIL}, Case{3, E_FAIL}, Case{4, E_FAIL}, Case{-1, E_FAIL}})
+         {Case{DDSCENE_STATIC, S_OK}, Case{DDSCENE_SCROLL, S_OK}, Case{DDSCENE_3D, E_FAIL},
+          Case{DDSCENE_3D_SCROLL, E_FAIL}, Case{4, E_FAIL}, Case{-1, E_FAIL}})
     {
         TestScene scene(c.type);
         EXPECT_EQ(bare.Render(&scene), c.expected) << "type " << c.type;
@@ -151,7 +154,7 @@ TEST_F(RendererTest, RenderScenePreparesRendersAndReturnsThePresentation)
     EXPECT_EQ(renderer.RenderScene(nullptr), E_FAIL);
     EXPECT_EQ(renderer.GetPresentCount(), 0);
 
-    TestScene staticScene(0);
+    TestScene staticScene(DDSCENE_STATIC);
     EXPECT_EQ(renderer.RenderScene(&staticScene), S_OK);
     EXPECT_EQ(staticScene.m_nPrepared, 1);
     EXPECT_EQ(renderer.GetPresentCount(), 1);
@@ -271,8 +274,12 @@ TEST_F(RendererTest, HeadlessRendererDrawsIntoItsScreenImage)
     ASSERT_EQ(renderer.Clear(0), S_OK);
     EXPECT_EQ(screen->GetPixelRGB(1023, 767), 0u);
 
-    TestScene scene3D(2);
+    // The game's own dispatch: a 3-D scene reaches the 3-D hook, which counts it.
+    TestScene scene3D(DDSCENE_3D);
+    TestScene battle3D(DDSCENE_3D_SCROLL);
     EXPECT_EQ(renderer.Render(&scene3D), S_OK);
+    EXPECT_EQ(renderer.Render(&battle3D), S_OK);
+    EXPECT_EQ(renderer.Get3DFrameCount(), 2);
     EXPECT_EQ(renderer.Present(), S_OK);
     EXPECT_EQ(renderer.GetPresentCount(), 1);
 
@@ -345,22 +352,15 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        m_OldDir = std::filesystem::current_path();
-        m_Dir = std::filesystem::path(testing::TempDir()) /
-                ("vellgard_renderer_" + std::to_string(getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Dir);
-        std::filesystem::create_directories(m_Dir);
-        std::filesystem::current_path(m_Dir);
+        m_Folder.Enter();
     }
     void TearDown() override
     {
-        std::filesystem::current_path(m_OldDir);
-        std::filesystem::remove_all(m_Dir);
+        m_Folder.Leave();
         RendererTest::TearDown();
     }
-    std::filesystem::path m_OldDir;
-    std::filesystem::path m_Dir;
+    rt::TempFolder m_Folder;
+    const std::filesystem::path m_Dir = m_Folder.Path();
 };
 
 TEST_F(ScreenshotTest, TrueColourScreenIsSavedAsItIs)

@@ -1,7 +1,6 @@
 // Scenes: the render list, hit tests, factories, removal, image sets from files and the static scene.
 #include "SceneTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
 #include "base/MyImage.h"
 #include "base/Pt2iList.h"
@@ -12,6 +11,8 @@
 #include "engine/ImageShrinkData.h"
 #include "engine/Scene.h"
 #include "platform/platform.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,7 @@ protected:
         delete image;
     }
 
-    filetest::TempFolder m_Folder;
+    rt::TempFolder m_Folder;
     CDDStaticScene m_Scene;
 };
 

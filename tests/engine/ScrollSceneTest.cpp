@@ -2,7 +2,6 @@
 // and the refusal of bad sizes.
 #include "SceneTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "base/Polygon.h"
 #include "base/Pt2iList.h"
@@ -10,6 +9,8 @@
 #include "engine/DDImageSet.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ class ScrollSceneTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pFolder = new filetest::TempFolder();
+        s_pFolder = new rt::TempFolder();
         s_pFolder->Enter();
         Save(MakeImage(FIELD_W, FIELD_H, MYIMAGE_FORMAT_BGR, FieldPixel), "images\\field.bmp");
         Save(MakeSolid(800, 600, MYIMAGE_FORMAT_BGR, 0x404040), "images\\small.bmp");
@@ -107,11 +108,11 @@ protected:
         return ids;
     }
 
-    static filetest::TempFolder* s_pFolder;
+    static rt::TempFolder* s_pFolder;
     CDDScrollScene m_Scene;
 };
 
-filetest::TempFolder* ScrollSceneTest::s_pFolder = nullptr;
+rt::TempFolder* ScrollSceneTest::s_pFolder = nullptr;
 
 // ---------------------------------------------------------------------------------------------------
 // The first view

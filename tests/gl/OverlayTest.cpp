@@ -2,7 +2,6 @@
 // over a cleared frame, read back from the back buffer before it is shown.
 #include "OverlayTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/Polygon.h"
 #include "base/Pt2iList.h"
 #include "engine/DDBkgnd.h"
@@ -11,6 +10,8 @@
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
 #include "engine/TextBlock.h"
+
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <string>
@@ -24,7 +25,7 @@ constexpr int FONT_KEYED = 91; // 24-bit picture with a key colour
 
 // Glyph 'A' is 6 x 8 pixels: its top 4 rows are red, its bottom 4 rows are background. The space is
 // 4 pixels of background. In the picture the glyph lies at (x + 1, y).
-void WriteFont(const filetest::TempFolder& folder, int id, bool alpha)
+void WriteFont(const rt::TempFolder& folder, int id, bool alpha)
 {
     const std::string picture = folder / ("font" + std::to_string(id) + ".bmp");
     const std::string lookup = folder / ("font" + std::to_string(id) + ".luf");
@@ -49,7 +50,7 @@ public:
     ~FontFolder() { g_FontManager.m_Fonts.DeleteAll(true); }
 
 private:
-    filetest::TempFolder m_Folder;
+    rt::TempFolder m_Folder;
 };
 
 // A 64 x 64 sheet of four 32 x 32 cells: red, green / blue, yellow.

@@ -4,7 +4,7 @@
 
 #include "base/MyImage.h"
 #include "engine/DDImageSet.h"
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/gl/BattleOverlaySource.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
@@ -25,14 +25,14 @@ using gltest::TestWndProc;
 class PlainScene : public CDDScene
 {
 public:
-    PlainScene() { m_nSceneType = RENDERER_SCENE_3D; }
+    PlainScene() { m_nSceneType = DDSCENE_3D; }
 };
 
 // A small battle scene: what the overlay reads of the battle, set directly.
 class SmallBattleScene : public CDDScene, public CBattleOverlaySource
 {
 public:
-    SmallBattleScene() { m_nSceneType = RENDERER_SCENE_3D_SCROLL; }
+    SmallBattleScene() { m_nSceneType = DDSCENE_3D_SCROLL; }
     ~SmallBattleScene() override { delete m_pView; }
 
     void GetSelectionRect(float& left, float& top, float& right, float& bottom) const override

@@ -3,11 +3,13 @@
 // picture pixel for pixel.
 #include "engine/PipelineTestUtil.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyImage.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
+
+#include "support/Golden.h"
+#include "support/TempFolder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ using gltest::TestWndProc;
 
 TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
 {
-    filetest::TempFolder folder;
+    rt::TempFolder folder;
     pipetest::RegisterTestFonts(folder.Path());
     const int width = pipetest::GOLDEN_WIDTH;
     const int height = pipetest::GOLDEN_HEIGHT;
@@ -38,7 +40,7 @@ TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
         std::unique_ptr<CDDStaticScene> scene = pipetest::MakeGoldenScene(folder.Path());
         ASSERT_EQ(renderer.Render(static_cast<CDDScene*>(scene.get())), S_OK);
         ASSERT_TRUE(renderer.Is2DMode());
-        pipetest::ExpectMatchesGolden(*renderer.GetScreenImage(), pipetest::GOLDEN_NAME);
+        rt::ExpectMatchesGolden(*renderer.GetScreenImage(), pipetest::GOLDEN_NAME);
 
         // What Present shows: the screen image transferred into the back buffer.
         ASSERT_EQ(renderer.UploadScreenImage(), S_OK);
@@ -58,7 +60,7 @@ TEST_F(PipelineGLTest, GoldenStaticSceneReadsBackFromTheWindow)
                 dest[x * 3 + 2] = src[x * 3];
             }
         }
-        pipetest::ExpectMatchesGolden(shown, pipetest::GOLDEN_NAME);
+        rt::ExpectMatchesGolden(shown, pipetest::GOLDEN_NAME);
         EXPECT_EQ(renderer.Present(), S_OK);
         renderer.Shutdown();
     }

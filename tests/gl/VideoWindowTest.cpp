@@ -277,7 +277,7 @@ TEST_F(VideoWindowTest, GameClipPlaysFullScreenInTheWindow)
     } folder;
     {
         CMyFile file;
-        ASSERT_TRUE(file.Open(FILE_GetFileName(1), "wb"));
+        ASSERT_TRUE(file.Open(FILE_GetFileName(FILEID_OPENING_VIDEO), "wb"));
         ASSERT_TRUE(file.Write(m_Avi.data(), static_cast<uint32_t>(m_Avi.size())));
         ASSERT_TRUE(file.Close());
     }

@@ -1,6 +1,7 @@
 #include "multiplayer/MultiHostInfo.h"
 #include "multiplayer/MultiJoinInfo.h"
 #include "shell/DDMode.h"
+#include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
 
 #include "ShellFixture.h"
@@ -53,14 +54,14 @@ TEST_P(CommandLineGrammar, ParsesAsTheGameExpects)
     }
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(modeId, c.modeId);
-    if (c.modeId == 18)
+    if (c.modeId == MODE_MULTI_CREATE)
     {
         auto* info = dynamic_cast<CMultiHostInfo*>(record->m_pModeData);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(Narrow(info->m_szPlayerName), c.name);
         EXPECT_EQ(Narrow(info->m_szPort), c.port);
     }
-    else if (c.modeId == 17)
+    else if (c.modeId == MODE_MULTI_CONNECT)
     {
         auto* info = dynamic_cast<CMultiJoinInfo*>(record->m_pModeData);
         ASSERT_NE(info, nullptr);
@@ -77,20 +78,20 @@ TEST_P(CommandLineGrammar, ParsesAsTheGameExpects)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineGrammar,
     ::testing::Values(
-        CommandLineCase{"", true, 1, "", "", ""},
-        CommandLineCase{"-host 800", true, 18, "", "", "800"},
-        CommandLineCase{"-host", true, 18, "", "", ""},
-        CommandLineCase{"-join 10.0.0.5:801 -playersName \"abc\"", true, 17, "abc", "10.0.0.5", "801"},
+        CommandLineCase{"", true, MODE_OPENING_VIDEO, "", "", ""},
+        CommandLineCase{"-host 800", true, MODE_MULTI_CREATE, "", "", "800"},
+        CommandLineCase{"-host", true, MODE_MULTI_CREATE, "", "", ""},
+        CommandLineCase{"-join 10.0.0.5:801 -playersName \"abc\"", true, MODE_MULTI_CONNECT, "abc", "10.0.0.5", "801"},
         CommandLineCase{"-playersName \"abc\"", false, 0, "", "", ""},
         CommandLineCase{"-nonsense", false, 0, "", "", ""},
-        CommandLineCase{"-host -join 1.2.3.4", true, 18, "", "", ""},
-        CommandLineCase{"-host 800 -playersName \"abcdefghijklmno\"", true, 18, "abcdefghij", "", "800"},
-        CommandLineCase{"-host 1234567890123", true, 18, "", "", "123456789"},
-        CommandLineCase{"-host 80a0", true, 18, "", "", "80"},
-        CommandLineCase{"-join 1.2.x.4:55", true, 17, "", "1.2.", "55"},
-        CommandLineCase{"-join 192.168.100.200.300.400.5", true, 17, "", "192.168.100.200.300.", ""},
-        CommandLineCase{"-join", true, 17, "", "", ""},
-        CommandLineCase{"-playersName \"Zed -join 5.6.7.8", true, 17, "Zed -join ", "5.6.7.8", ""}));
+        CommandLineCase{"-host -join 1.2.3.4", true, MODE_MULTI_CREATE, "", "", ""},
+        CommandLineCase{"-host 800 -playersName \"abcdefghijklmno\"", true, MODE_MULTI_CREATE, "abcdefghij", "", "800"},
+        CommandLineCase{"-host 1234567890123", true, MODE_MULTI_CREATE, "", "", "123456789"},
+        CommandLineCase{"-host 80a0", true, MODE_MULTI_CREATE, "", "", "80"},
+        CommandLineCase{"-join 1.2.x.4:55", true, MODE_MULTI_CONNECT, "", "1.2.", "55"},
+        CommandLineCase{"-join 192.168.100.200.300.400.5", true, MODE_MULTI_CONNECT, "", "192.168.100.200.300.", ""},
+        CommandLineCase{"-join", true, MODE_MULTI_CONNECT, "", "", ""},
+        CommandLineCase{"-playersName \"Zed -join 5.6.7.8", true, MODE_MULTI_CONNECT, "Zed -join ", "5.6.7.8", ""}));
 
 TEST_F(ShellTest, InvalidCommandLineWritesTheUsageText)
 {

@@ -1,4 +1,6 @@
 // The game executable as a player starts it: exit codes and the lines it leaves behind.
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,16 +18,6 @@ namespace fs = std::filesystem;
 class ExecutableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Dir = fs::temp_directory_path() /
-                ("vellgard-exe-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_Dir);
-        fs::create_directories(m_Dir);
-    }
-    void TearDown() override { fs::remove_all(m_Dir); }
-
     // Runs the game headless in the test folder; returns its exit code.
     int RunGame(const std::string& arguments)
     {
@@ -43,7 +35,8 @@ protected:
         return s.str();
     }
 
-    fs::path m_Dir;
+    rt::TempFolder m_Folder;
+    const fs::path m_Dir = m_Folder.Path();
 };
 
 TEST_F(ExecutableTest, InvalidCommandLineLogsTheUsageAndFails)

@@ -4,6 +4,8 @@
 
 #include "base/MyFile.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -72,21 +74,21 @@ TEST(FileIds, DocumentedExamples)
         {3484, "images\\wrld\\dlgCityMain_btn_ArmyFlag09.bmp"},
         {3485, "images\\wrld\\dlgCityMain_btn_ArmyFlag10.bmp"},
         {3677, "images\\wrld\\dlgCityMain_btn_NavyFlag101.bmp"},
-        {3831, "data\\cmn\\profile1\\wrld_data_slot1_saved_game.ste"},
+        {FILEID_SAVED_CAMPAIGN_FIRST, "data\\cmn\\profile1\\wrld_data_slot1_saved_game.ste"},
         {3881, "data\\cmn\\profile11\\wrld_data_slot1_saved_game.ste"},
-        {3882, "data\\cmn\\profile1\\save_game_slot1_info.slt"},
+        {FILEID_SLOT_INFO_FIRST, "data\\cmn\\profile1\\save_game_slot1_info.slt"},
         {4950, "images\\bttl\\terrain\\bttl_icon_FlagCarthage1.bmp"},
         {5025, "images\\bttl\\terrain\\bttl_icon_FlagCarthage1.bmp"},
         {5081, "images\\bttl\\terrain\\bttl_icon_TreeDead4Shadow.bmp"},
         {6208, "images\\bttl\\terrain\\bttl_icon_PlantReeds5ShadowAlpha.bmp"},
-        {7042, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeHeavyInfantryGeneric.bmp"},
+        {FILEID_UNIT_SET_ROME_HEAVY_INFANTRY, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeHeavyInfantryGeneric.bmp"},
         {7422, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeCatapultred.bmp"},
         {7440, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeCatapult.bmp"},
         {9119, "images\\bttl\\unit sets\\Gaul\\bttl_anim_GaulMarshallGeneric.bmp"},
-        {9357, "data\\cmn\\fonts\\cmn_data_EnglishFontDefault.luf"},
+        {FILEID_FONT_LOOKUP_FIRST, "data\\cmn\\fonts\\cmn_data_EnglishFontDefault.luf"},
         {9487, "images\\cmn\\fonts\\cmn_anim_EnglishFontCmpgnEnd.bmp"},
         {9560, "imgaes\\cmn\\cmn_anim_exclamation_45.bmp"},
-        {9563, "Sound\\intro\\music\\track1.wav"},
+        {FILEID_INTRO_MUSIC, "Sound\\intro\\music\\track1.wav"},
         {9570, "images\\bttl\\bttl_loading_bkgrnd.bmp"},
         // Reserved and undefined ids, and shadows of unnamed terrain icons, name nothing.
         {3939, ""},
@@ -116,9 +118,9 @@ TEST(FileIds, SavedGameAndFormationFormulas)
         for (int s = 0; s <= 4; ++s)
         {
             const std::string slot = std::to_string(s + 1);
-            EXPECT_EQ(FILE_GetFileName(3826 + 5 * p + s),
+            EXPECT_EQ(FILE_GetFileName(FILEID_SAVED_CAMPAIGN_FIRST + 5 * (p - 1) + s),
                       profile + "wrld_data_slot" + slot + "_saved_game.ste");
-            EXPECT_EQ(FILE_GetFileName(3877 + 5 * p + s), profile + "save_game_slot" + slot + "_info.slt");
+            EXPECT_EQ(FILE_GetFileName(FILEID_SLOT_INFO_FIRST + 5 * (p - 1) + s), profile + "save_game_slot" + slot + "_info.slt");
             EXPECT_EQ(FILE_GetFileName(3775 + 5 * p + s),
                       profile + "wrld_data_slot" + slot + "_saved_game.gs");
         }
@@ -133,7 +135,7 @@ TEST(FileIds, ReturnedNamesStayValid)
 {
     const char* pszShadow = FILE_GetFileName(5081);
     const char* pszPortrait = FILE_GetFileName(700);
-    const char* pszUnitSet = FILE_GetFileName(7042);
+    const char* pszUnitSet = FILE_GetFileName(FILEID_UNIT_SET_ROME_HEAVY_INFANTRY);
     FILE_GetFileName(6082);
     FILE_GetFileName(701);
     FILE_GetFileName(217);
@@ -148,21 +150,13 @@ class FileIdsOpen : public testing::Test
 protected:
     void SetUp() override
     {
-        m_oldDir = std::filesystem::current_path();
-        m_dir =
-            std::filesystem::path(testing::TempDir()) / ("vellgard_fileids_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "data" / "cmn");
-        std::filesystem::current_path(m_dir);
+        m_folder.Enter();
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_oldDir);
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { m_folder.Leave(); }
 
-    std::filesystem::path m_oldDir;
-    std::filesystem::path m_dir;
+    rt::TempFolder m_folder;
+    const std::filesystem::path m_dir = m_folder.Path();
 };
 
 TEST_F(FileIdsOpen, ReadsAndWritesTheFileOfAnId)
@@ -172,14 +166,14 @@ TEST_F(FileIdsOpen, ReadsAndWritesTheFileOfAnId)
         out << "abc";
     }
     CMyFile file;
-    ASSERT_TRUE(FILE_OpenById(file, 9559, "rb"));
+    ASSERT_TRUE(FILE_OpenById(file, FILEID_INPUT_PARAMS, "rb"));
     char szText[3] = {};
     EXPECT_TRUE(file.Read(szText, 3));
     EXPECT_EQ(std::string(szText, 3), "abc");
     file.Close();
 
     // A write creates the folders on the way with the documented spelling.
-    ASSERT_TRUE(FILE_OpenById(file, 3882, "wb"));
+    ASSERT_TRUE(FILE_OpenById(file, FILEID_SLOT_INFO_FIRST, "wb"));
     EXPECT_TRUE(file.Write(int32_t{7}));
     EXPECT_TRUE(file.Close());
     EXPECT_TRUE(std::filesystem::exists(m_dir / "data" / "cmn" / "profile1" / "save_game_slot1_info.slt"));

@@ -5,6 +5,7 @@
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
-        ASSERT_EQ(StartShell(14), S_OK); // texts, fonts and a renderer
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK); // texts, fonts and a renderer
     }
 
     static int Index(const char* key) { return g_pLocalTextManager->GetTextBlockIndex(key); }
@@ -28,8 +29,8 @@ protected:
     static std::unique_ptr<CDDDlgConfirm> MakeQuestion(int okPressed = -1, int okReleased = -1, int cancelPressed = -1,
                                                        int cancelReleased = -1)
     {
-        return std::make_unique<CDDDlgConfirm>(CPt2i(213, 171), FILE_GetFileName(88), FILE_GetFileName(212),
-                                               FILE_GetFileName(213), CPt2i(50, 100), CPt2i(450, 295),
+        return std::make_unique<CDDDlgConfirm>(CPt2i(213, 171), FILE_GetFileName(FILEID_CONFIRM_BACKGROUND), FILE_GetFileName(FILEID_OK_BUTTON_SMALL),
+                                               FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL), CPt2i(50, 100), CPt2i(450, 295),
                                                CPt2i(510, 295), Index("LOCALTEXT_EXIT_QUESTION"), okPressed,
                                                okReleased, cancelPressed, cancelReleased);
     }
@@ -165,7 +166,7 @@ TEST_F(FrontEndConfirm, ConsumesEveryMessage)
 TEST_F(FrontEndConfirm, AQuestionWithItsOwnTextShowsItInFront)
 {
     const int style = Index("LOCALTEXT_EXIT_QUESTION");
-    CDDDlgConfirm dialog(CPt2i(100, 50), FILE_GetFileName(88), FILE_GetFileName(212), FILE_GetFileName(213),
+    CDDDlgConfirm dialog(CPt2i(100, 50), FILE_GetFileName(FILEID_CONFIRM_BACKGROUND), FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
                          CPt2i(40, 20), CPt2i(450, 295), CPt2i(510, 295), style, u"Leave now?", true);
     EXPECT_TRUE(dialog.IsFullScreen());
     const CTextBlock* message = dialog.GetTextBlock(CDDDlgConfirm::MESSAGE_BLOCK_ID);

@@ -4,12 +4,15 @@
 
 #include "base/MyImage.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
 #include "engine/DDSprite.h"
+#include "engine/Scene.h"
 #include "shell/DDModeMenu.h"
 #include "shell/GameProfileList.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
+
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +31,10 @@ int RowY(int row)
 {
     return CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT * row + 21;
 }
-// The exit question at (213, 171): OK at (450, 295), Cancel at (510, 295) inside it.
-constexpr int OK_X = 213 + 450 + 20;
-constexpr int CANCEL_X = 213 + 510 + 20;
-constexpr int BUTTONS_Y = 171 + 295 + 15;
+// The middle of the exit question's OK and Cancel buttons (52 x 34) on the screen.
+constexpr int OK_X = CDDModeMenu::EXIT_DIALOG_X + CDDModeMenu::EXIT_OK_X + 20;
+constexpr int CANCEL_X = CDDModeMenu::EXIT_DIALOG_X + CDDModeMenu::EXIT_CANCEL_X + 20;
+constexpr int BUTTONS_Y = CDDModeMenu::EXIT_DIALOG_Y + CDDModeMenu::EXIT_BUTTONS_Y + 15;
 
 // A copy of the screen image as it is now.
 void CopyScreen(CMyImage& copy)
@@ -44,7 +47,10 @@ void CopyScreen(CMyImage& copy)
                 static_cast<size_t>(screen->GetPitch()) * static_cast<size_t>(screen->GetHeight()));
 }
 
-const std::string GOLDEN_MENU = std::string(VELLGARD_FIXTURES) + "/golden/frontend_menu.bmp";
+const char* const GOLDEN_MENU = "frontend_menu.bmp";
+// Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
+// pixel in 500 may differ by more.
+constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
 
 class FrontEndEndToEnd : public FrontEndTest
 {
@@ -79,7 +85,7 @@ protected:
         return exitCode;
     }
 
-    static CDDModeMenu* Menu() { return g_nCurrentModeId == 14 ? dynamic_cast<CDDModeMenu*>(g_pCurrentMode) : nullptr; }
+    static CDDModeMenu* Menu() { return g_nCurrentModeId == MODE_MENU ? dynamic_cast<CDDModeMenu*>(g_pCurrentMode) : nullptr; }
 
     static CDDCmbSprite* MenuButton(int spriteId)
     {
@@ -101,45 +107,10 @@ protected:
     static std::function<bool()> SkipClip()
     {
         return [] {
-            if (g_nCurrentModeId == 1)
+            if (g_nCurrentModeId == MODE_OPENING_VIDEO)
                 plat::ScriptClick(500, 500);
             return true;
         };
-    }
-
-    // Compares the screen image with a golden picture: pixels whose channels differ by more than a
-    // little count as different, and only a few may (font rasterisers of other versions move edges).
-    static void ExpectMatchesGolden(const CMyImage& screen, const std::string& golden)
-    {
-        const char* update = std::getenv("VELLGARD_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1")
-        {
-            ASSERT_EQ(screen.Save(golden.c_str()), S_OK) << golden;
-            return;
-        }
-        CMyImage expected;
-        ASSERT_EQ(expected.LoadBmp(golden.c_str()), S_OK)
-            << golden << " is missing; run with VELLGARD_UPDATE_GOLDEN=1 to write it";
-        ASSERT_EQ(expected.GetWidth(), screen.GetWidth());
-        ASSERT_EQ(expected.GetHeight(), screen.GetHeight());
-        ASSERT_EQ(expected.GetFormat(), screen.GetFormat());
-        int different = 0;
-        for (int y = 0; y < screen.GetHeight(); ++y)
-            for (int x = 0; x < screen.GetWidth(); ++x)
-            {
-                const uint8_t* a = const_cast<CMyImage&>(screen).GetPixelAddress(x, y);
-                const uint8_t* b = expected.GetPixelAddress(x, y);
-                for (int c = 0; c < 3; ++c)
-                {
-                    if (std::abs(a[c] - b[c]) > 16)
-                    {
-                        ++different;
-                        break;
-                    }
-                }
-            }
-        EXPECT_LE(different, screen.GetWidth() * screen.GetHeight() / 500)
-            << different << " pixels differ from " << golden;
     }
 
     int m_nPasses = 0;
@@ -153,9 +124,9 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
     const int exitCode = Run({
         // The opening clip, clicked away, then the intro, clicked away.
         SkipClip(),
-        InMode(2, [] { plat::ScriptClick(500, 500); }),
+        InMode(MODE_INTRO, [] { plat::ScriptClick(500, 500); }),
         // Hovering a button shows its highlighted text; moving away shows the idle texts again.
-        InMode(14, [] { plat::ScriptMouseMove(BUTTON_CENTRE_X, RowY(0)); }),
+        InMode(MODE_MENU, [] { plat::ScriptMouseMove(BUTTON_CENTRE_X, RowY(0)); }),
         [&] {
             CDDCmbSprite* button = MenuButton(4);
             sawHighlight = button->GetState() && button->GetTextBlock() == button->m_pSetTextBlock;
@@ -187,7 +158,7 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
         },
         [] {
             EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
-            EXPECT_EQ(g_nCurrentModeId, 14);
+            EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
             plat::ScriptKeyPress(VK_ESCAPE);
             return true;
         },
@@ -203,12 +174,12 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
             plat::ScriptClick(OK_X, BUTTONS_Y);
             return true;
         },
-        InMode(15, [] { plat::ScriptClick(500, 500); }),
+        InMode(MODE_EXIT, [] { plat::ScriptClick(500, 500); }),
     });
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(g_pCurrentMode, nullptr);
-    EXPECT_EQ(m_Seen, (std::vector<int>{1, 2, 14, 15}));
+    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_EXIT}));
     EXPECT_TRUE(sawHighlight);
 
     CMyImage screenshot;
@@ -217,7 +188,7 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
     EXPECT_EQ(screenshot.GetHeight(), 768);
 
     ASSERT_FALSE(menuScreen.IsEmpty());
-    ExpectMatchesGolden(menuScreen, GOLDEN_MENU);
+    rt::ExpectMatchesGolden(menuScreen, GOLDEN_MENU, MENU_TOLERANCE);
 }
 
 TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
@@ -226,7 +197,7 @@ TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
     const auto toTheIntroAndOut = [this] {
         return Run({
             SkipClip(),
-            InMode(2, [] { plat::ScriptKeyPress('X', true); }), // Alt+X closes the window
+            InMode(MODE_INTRO, [] { plat::ScriptKeyPress('X', true); }), // Alt+X closes the window
         });
     };
 
@@ -236,10 +207,10 @@ TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
     ASSERT_EQ(profiles.GetCount(), 1);
     EXPECT_STREQ(profiles.GetProfile(0)->m_Name.GetString(), "default");
     EXPECT_EQ(profiles.GetCurrentProfile(), 1);
-    const std::string profileList = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str());
+    const std::string profileList = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_PROFILE_LIST)).c_str());
 
     ASSERT_EQ(toTheIntroAndOut(), 0);
-    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str()), profileList);
+    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_PROFILE_LIST)).c_str()), profileList);
     COptionsInfo options;
     ASSERT_TRUE(options.Load());
     EXPECT_EQ(options.m_VersionText.GetStdString(), u"1.00");

@@ -5,13 +5,14 @@
 #include "base/MyFile.h"
 #include "base/WaveSound.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
+#include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDModeMenu.h"
 #include "shell/GameProfileList.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
@@ -46,7 +47,7 @@ constexpr int BUTTON_CENTRE_X = CDDModeMenu::BUTTON_X + 141;
 
 TEST_F(FrontEndModes, IntroShowsCaptionAndVersionLine)
 {
-    ASSERT_EQ(StartShell(2), S_OK);
+    ASSERT_EQ(StartShell(MODE_INTRO), S_OK);
     CDDScene* scene = g_pCurrentMode->GetScene();
     ASSERT_NE(scene, nullptr);
 
@@ -75,7 +76,7 @@ TEST_F(FrontEndModes, IntroWritesTheVersionIntoTheOptionsFile)
     before.m_nMusicVolume = 4321; // a choice of the player survives the rewrite
     ASSERT_TRUE(before.Save());
 
-    ASSERT_EQ(StartShell(2), S_OK);
+    ASSERT_EQ(StartShell(MODE_INTRO), S_OK);
     COptionsInfo after;
     ASSERT_TRUE(after.Load());
     EXPECT_EQ(after.m_VersionText.GetStdString(), u"1.00");
@@ -85,7 +86,7 @@ TEST_F(FrontEndModes, IntroWritesTheVersionIntoTheOptionsFile)
 TEST_F(FrontEndModes, IntroCreatesTheDefaultProfileOfANewInstallation)
 {
     RemoveFile(FILE_GetFileName(CGameProfileList::FILE_ID));
-    ASSERT_EQ(StartShell(2), S_OK);
+    ASSERT_EQ(StartShell(MODE_INTRO), S_OK);
 
     CGameProfileList profiles;
     ASSERT_TRUE(profiles.Load());
@@ -103,21 +104,21 @@ TEST_F(FrontEndModes, IntroLeavesAnExistingProfileListAsItIs)
     mine.Add("Bob");
     mine.SetCurrentProfile(2);
     ASSERT_TRUE(mine.Save());
-    const std::string before = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str());
+    const std::string before = ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_PROFILE_LIST)).c_str());
 
-    ASSERT_EQ(StartShell(2), S_OK);
-    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(3)).c_str()), before);
+    ASSERT_EQ(StartShell(MODE_INTRO), S_OK);
+    EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_PROFILE_LIST)).c_str()), before);
 }
 
 TEST_F(FrontEndModes, IntroFailsWithoutItsPicture)
 {
     RemoveFile("images\\intro\\intro_bkgnd.bmp");
-    EXPECT_EQ(StartShell(2), E_FAIL);
+    EXPECT_EQ(StartShell(MODE_INTRO), E_FAIL);
 }
 
 TEST_F(FrontEndModes, IntroPlaysItsMusicUntilInputTakesItToTheMenu)
 {
-    ASSERT_EQ(StartShell(2, true), S_OK);
+    ASSERT_EQ(StartShell(MODE_INTRO, true), S_OK);
     ASSERT_NE(g_pSoundX, nullptr);
     CWaveSound* music = g_pSoundX->FindSound(SOUNDX_ID_INTRO_MUSIC);
     ASSERT_NE(music, nullptr);
@@ -128,10 +129,10 @@ TEST_F(FrontEndModes, IntroPlaysItsMusicUntilInputTakesItToTheMenu)
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 10, 10);
     ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
-    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, 14);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_MENU);
 
     ASSERT_EQ(Frame(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 14);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
     EXPECT_EQ(g_pSoundX->GetSoundCount(), 0u); // the music ends with the intro
 }
 
@@ -139,10 +140,10 @@ TEST_F(FrontEndModes, IntroGoesOnForAKeyOrACharacter)
 {
     for (UINT message : {WM_KEYDOWN, WM_CHAR})
     {
-        ASSERT_EQ(StartShell(2), S_OK);
+        ASSERT_EQ(StartShell(MODE_INTRO), S_OK);
         Send(message, 'A');
         ASSERT_TRUE(g_pCurrentMode->IsChangeRequested()) << message;
-        EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, 14) << message;
+        EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_MENU) << message;
         StopShell();
     }
 }
@@ -152,7 +153,7 @@ TEST_F(FrontEndModes, IntroGoesOnForAKeyOrACharacter)
 
 TEST_F(FrontEndModes, MenuButtonsStandInTheirRowsWithTheirTexts)
 {
-    ASSERT_EQ(StartShell(14), S_OK);
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     CDDScene* scene = g_pCurrentMode->GetScene();
     for (int row = 0; row < CDDModeMenu::BUTTON_COUNT; ++row)
     {
@@ -178,7 +179,7 @@ TEST_F(FrontEndModes, MenuButtonsStandInTheirRowsWithTheirTexts)
 
 TEST_F(FrontEndModes, HoverHighlightsOnlyTheButtonUnderTheMouse)
 {
-    ASSERT_EQ(StartShell(14), S_OK);
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     for (int row = 0; row < CDDModeMenu::BUTTON_COUNT; ++row)
     {
         Send(WM_MOUSEMOVE, 0, BUTTON_CENTRE_X, RowY(row));
@@ -197,12 +198,12 @@ TEST_F(FrontEndModes, HoverHighlightsOnlyTheButtonUnderTheMouse)
 
 TEST_F(FrontEndModes, MenuButtonsAskForTheirModes)
 {
-    ASSERT_EQ(StartShell(14), S_OK);
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     const struct
     {
         int row;
         int mode;
-    } cases[] = {{0, 12}, {1, 8}, {2, 11}, {3, 17}, {5, 10}};
+    } cases[] = {{0, MODE_CMENU}, {1, MODE_CLOAD}, {2, MODE_SMENU}, {3, MODE_MULTI_CONNECT}, {5, MODE_CREDITS}};
     // The mode asked for last wins; each click overwrites the request.
     for (const auto& c : cases)
     {
@@ -211,12 +212,12 @@ TEST_F(FrontEndModes, MenuButtonsAskForTheirModes)
         EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, c.mode) << c.row;
     }
     ASSERT_EQ(Frame(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 10);
+    EXPECT_EQ(g_nCurrentModeId, MODE_CREDITS);
 }
 
 TEST_F(FrontEndModes, AClickBesideTheButtonsDoesNothing)
 {
-    ASSERT_EQ(StartShell(14), S_OK);
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 100, RowY(0));
     Send(WM_LBUTTONDOWN, MK_LBUTTON, BUTTON_CENTRE_X, 200);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
@@ -225,7 +226,7 @@ TEST_F(FrontEndModes, AClickBesideTheButtonsDoesNothing)
 
 TEST_F(FrontEndModes, ExitAsksFirstAndAConfirmationLeadsToTheExitPicture)
 {
-    ASSERT_EQ(StartShell(14), S_OK);
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     auto* menu = dynamic_cast<CDDModeMenu*>(g_pCurrentMode);
     ASSERT_NE(menu, nullptr);
     Send(WM_MOUSEMOVE, 0, BUTTON_CENTRE_X, RowY(6));
@@ -250,14 +251,14 @@ TEST_F(FrontEndModes, ExitAsksFirstAndAConfirmationLeadsToTheExitPicture)
     ASSERT_EQ(Frame(), S_OK); // the dialog closes and its answer reaches the menu
     EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
     ASSERT_TRUE(menu->IsChangeRequested());
-    EXPECT_EQ(menu->GetPrevModeData()->m_nNextModeId, 15);
+    EXPECT_EQ(menu->GetPrevModeData()->m_nNextModeId, MODE_EXIT);
     ASSERT_EQ(Frame(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 15);
+    EXPECT_EQ(g_nCurrentModeId, MODE_EXIT);
 }
 
 TEST_F(FrontEndModes, CancelledExitKeepsTheMenuAndEscapeNoLongerOpensOptions)
 {
-    ASSERT_EQ(StartShell(14), S_OK);
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     auto* menu = dynamic_cast<CDDModeMenu*>(g_pCurrentMode);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->IsEscOptionsLocked());
@@ -268,17 +269,18 @@ TEST_F(FrontEndModes, CancelledExitKeepsTheMenuAndEscapeNoLongerOpensOptions)
     Send(WM_MOUSEMOVE, 0, BUTTON_CENTRE_X, RowY(0));
     EXPECT_FALSE(MenuButton(4)->GetState());
 
-    Click(213 + 510 + 20, 171 + 295 + 15); // Cancel
+    Click(CDDModeMenu::EXIT_DIALOG_X + CDDModeMenu::EXIT_CANCEL_X + 20,
+          CDDModeMenu::EXIT_DIALOG_Y + CDDModeMenu::EXIT_BUTTONS_Y + 15); // Cancel
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
     EXPECT_FALSE(menu->IsChangeRequested());
-    EXPECT_EQ(g_nCurrentModeId, 14);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
 
     Send(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_EQ(menu->GetCurrentDialog(), nullptr);
     EXPECT_TRUE(menu->IsEscOptionsLocked());
     ASSERT_EQ(Frame(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 14);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -289,7 +291,7 @@ TEST_F(FrontEndModes, PictureModesAnswerInputAsTheirTablesSay)
     // The dmenu picture belongs to a screen the sample data does not have yet.
     CMyImage picture;
     ASSERT_EQ(picture.Create(16, 16, 48, MYIMAGE_FORMAT_BGR), S_OK);
-    ASSERT_EQ(picture.Save(FILE_GetFileName(244)), S_OK);
+    ASSERT_EQ(picture.Save(FILE_GetFileName(FILEID_DMENU_PICTURE)), S_OK);
 
     const struct
     {
@@ -298,11 +300,21 @@ TEST_F(FrontEndModes, PictureModesAnswerInputAsTheirTablesSay)
         WPARAM wParam;
         int next; // -1: no change
     } cases[] = {
-        {10, WM_KEYDOWN, 'A', 14}, {10, WM_CHAR, 'a', 14},     {10, WM_LBUTTONDOWN, MK_LBUTTON, 14},
-        {10, WM_MOUSEMOVE, 0, -1}, {9, WM_KEYDOWN, VK_SPACE, 14}, {9, WM_LBUTTONDOWN, MK_LBUTTON, 14},
-        {15, WM_KEYDOWN, 'A', 0},  {15, WM_CHAR, 'x', 0},      {15, WM_LBUTTONDOWN, MK_LBUTTON, 0},
-        {15, WM_RBUTTONDOWN, 0, -1}, {13, WM_CHAR, 'q', 0},    {13, WM_CHAR, 'Q', 5},
-        {13, WM_CHAR, 'x', 5},     {13, WM_LBUTTONDOWN, MK_LBUTTON, 5}, {13, WM_KEYDOWN, 'Q', -1},
+        {MODE_CREDITS, WM_KEYDOWN, 'A', MODE_MENU},
+        {MODE_CREDITS, WM_CHAR, 'a', MODE_MENU},
+        {MODE_CREDITS, WM_LBUTTONDOWN, MK_LBUTTON, MODE_MENU},
+        {MODE_CREDITS, WM_MOUSEMOVE, 0, -1},
+        {MODE_DUAL, WM_KEYDOWN, VK_SPACE, MODE_MENU},
+        {MODE_DUAL, WM_LBUTTONDOWN, MK_LBUTTON, MODE_MENU},
+        {MODE_EXIT, WM_KEYDOWN, 'A', MODE_QUIT},
+        {MODE_EXIT, WM_CHAR, 'x', MODE_QUIT},
+        {MODE_EXIT, WM_LBUTTONDOWN, MK_LBUTTON, MODE_QUIT},
+        {MODE_EXIT, WM_RBUTTONDOWN, 0, -1},
+        {MODE_DMENU, WM_CHAR, 'q', MODE_QUIT},
+        {MODE_DMENU, WM_CHAR, 'Q', MODE_TCTC},
+        {MODE_DMENU, WM_CHAR, 'x', MODE_TCTC},
+        {MODE_DMENU, WM_LBUTTONDOWN, MK_LBUTTON, MODE_TCTC},
+        {MODE_DMENU, WM_KEYDOWN, 'Q', -1},
     };
     for (const auto& c : cases)
     {
@@ -318,43 +330,43 @@ TEST_F(FrontEndModes, PictureModesAnswerInputAsTheirTablesSay)
 
 TEST_F(FrontEndModes, PictureModesFailWithoutTheirPicture)
 {
-    RemoveFile(FILE_GetFileName(218));
-    EXPECT_EQ(StartShell(10), E_FAIL);
+    RemoveFile(FILE_GetFileName(FILEID_CREDITS_PICTURE));
+    EXPECT_EQ(StartShell(MODE_CREDITS), E_FAIL);
     StopShell();
-    EXPECT_EQ(StartShell(15), E_FAIL);
+    EXPECT_EQ(StartShell(MODE_EXIT), E_FAIL);
     StopShell();
-    RemoveFile(FILE_GetFileName(223));
-    EXPECT_EQ(StartShell(14), E_FAIL);
+    RemoveFile(FILE_GetFileName(FILEID_MENU_PICTURE));
+    EXPECT_EQ(StartShell(MODE_MENU), E_FAIL);
 }
 
 TEST_F(FrontEndModes, EscapeOpensNoOptionsInTheExitPicture)
 {
-    ASSERT_EQ(StartShell(15), S_OK);
+    ASSERT_EQ(StartShell(MODE_EXIT), S_OK);
     Send(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
 }
 
 TEST_F(FrontEndModes, OpeningVideoGoesToTheIntroWhenClickedAway)
 {
-    ASSERT_EQ(StartShell(1), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 1);
+    ASSERT_EQ(StartShell(MODE_OPENING_VIDEO), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_OPENING_VIDEO);
     EXPECT_TRUE(g_pCurrentMode->IsVideoPlaying());
     ASSERT_EQ(Frame(), S_OK);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 500, 500);
     EXPECT_FALSE(g_pCurrentMode->IsVideoPlaying());
     ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
-    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, 2);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_INTRO);
     ASSERT_EQ(Frame(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 2);
+    EXPECT_EQ(g_nCurrentModeId, MODE_INTRO);
 }
 
 TEST_F(FrontEndModes, OpeningVideoWithoutItsClipGoesStraightToTheIntro)
 {
-    RemoveFile(FILE_GetFileName(1));
-    ASSERT_EQ(StartShell(1), S_OK);
+    RemoveFile(FILE_GetFileName(FILEID_OPENING_VIDEO));
+    ASSERT_EQ(StartShell(MODE_OPENING_VIDEO), S_OK);
     ASSERT_EQ(Frame(), S_OK); // the clip that did not open ends at the first poll
     ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
-    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, 2);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_INTRO);
 }
 } // namespace
 
@@ -371,14 +383,14 @@ protected:
         WriteTextKeyMap();
         CMyImage picture;
         ASSERT_EQ(picture.Create(8, 8, 24, MYIMAGE_FORMAT_BGR), S_OK);
-        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(223)})
+        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(FILEID_MENU_PICTURE)})
             ASSERT_EQ(picture.Save(path), S_OK) << path;
     }
 };
 
 TEST_F(FrontEndBare, MissingButtonPicturesStillGiveAWorkingMenu)
 {
-    ASSERT_EQ(FrontEndTest::StartShell(14), S_OK);
+    ASSERT_EQ(FrontEndTest::StartShell(MODE_MENU), S_OK);
     // Each button shows a small placeholder instead of its picture.
     CDDCmbSprite* exitButton = MenuButton(CDDModeMenu::EXIT_BUTTON_ID);
     ASSERT_NE(exitButton, nullptr);
@@ -387,7 +399,7 @@ TEST_F(FrontEndBare, MissingButtonPicturesStillGiveAWorkingMenu)
     FrontEndTest::Send(WM_CHAR, 'y');
     ASSERT_EQ(FrontEndTest::Frame(), S_OK);
     ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
-    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, 15);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_EXIT);
 }
 
 TEST_F(FrontEndBare, PlainStartRunsToTheMenu)
@@ -400,13 +412,13 @@ TEST_F(FrontEndBare, PlainStartRunsToTheMenu)
             plat::ScriptClose();
         else if (plat::PendingMessageCount() == 0 && g_pCurrentMode && !g_pCurrentMode->IsChangeRequested())
         {
-            if (g_nCurrentModeId == 2)
+            if (g_nCurrentModeId == MODE_INTRO)
                 plat::ScriptClick(10, 10);
-            else if (g_nCurrentModeId == 14)
+            else if (g_nCurrentModeId == MODE_MENU)
                 plat::ScriptKeyPress('X', true);
         }
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, "", SW_SHOW), 0);
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 14}));
+    EXPECT_EQ(seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU}));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/DDMode.h"
+#include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
 
 #include "ShellFixture.h"
@@ -42,9 +43,9 @@ TEST_F(MainLoopTest, PlainStartRunsVideoIntroMenuAndAltXQuits)
     int exitCode = Run("", [](int) {
         if (plat::PendingMessageCount() > 0)
             return;
-        if (g_nCurrentModeId == 2)
+        if (g_nCurrentModeId == MODE_INTRO)
             plat::ScriptClick(100, 100);
-        else if (g_nCurrentModeId == 14)
+        else if (g_nCurrentModeId == MODE_MENU)
             plat::ScriptKeyPress('X', true);
     });
     EXPECT_EQ(exitCode, 0);
@@ -67,7 +68,7 @@ TEST_F(MainLoopTest, PassesThroughSeveralModesToQuit)
         {
         case 2: plat::ScriptKeyPress(VK_SPACE); break;
         case 14:
-            g_pCurrentMode->SignalModeChange(step++ == 0 ? 10 : 15);
+            g_pCurrentMode->SignalModeChange(step++ == 0 ? MODE_CREDITS : MODE_EXIT);
             break;
         case 10: plat::ScriptClick(5, 5); break;
         case 15: plat::ScriptKeyPress('A'); break;
@@ -142,9 +143,9 @@ TEST_F(MainLoopTest, InvalidModeSwitchEndsTheProgramWithoutACrash)
 {
     WriteTextKeyMap();
     int exitCode = Run("", [](int) {
-        if (g_pCurrentMode && g_nCurrentModeId == 14 && !g_pCurrentMode->IsChangeRequested())
-            g_pCurrentMode->SignalModeChange(3);
-        else if (g_nCurrentModeId == 2 && plat::PendingMessageCount() == 0)
+        if (g_pCurrentMode && g_nCurrentModeId == MODE_MENU && !g_pCurrentMode->IsChangeRequested())
+            g_pCurrentMode->SignalModeChange(MODE_BATTLE);
+        else if (g_nCurrentModeId == MODE_INTRO && plat::PendingMessageCount() == 0)
             plat::ScriptKeyPress(VK_RETURN);
     });
     EXPECT_NE(exitCode, 0);

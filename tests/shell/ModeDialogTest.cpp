@@ -6,6 +6,7 @@
 #include "engine/HeadlessRenderer.h"
 #include "engine/gl/GLRenderer.h"
 #include "shell/DDModeMenu.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
@@ -161,7 +162,7 @@ TEST_F(ModeDialogTest, ActionPausesTheModeUnderAModalDialogAndClosesWithinOneFra
         dialog->m_bCloseInUpdate = c.closes;
         mode.NewDialog(dialog);
         if (c.changeRequested)
-            mode.SignalModeChange(10);
+            mode.SignalModeChange(MODE_CREDITS);
         EXPECT_EQ(mode.Action(), S_OK);
         EXPECT_EQ(mode.m_nFrames, c.modeWorked ? 1 : 0);
         EXPECT_EQ(mode.GetCurrentDialog() != nullptr, c.stillOpen);
@@ -276,10 +277,10 @@ struct SOptionsArgsCase
 TEST_F(ModeDialogTest, TheOptionsDialogLearnsTheModeAndTheMainMenuSavedCampaign)
 {
     const SOptionsArgsCase cases[] = {
-        {14, false, false, false},
-        {14, true, false, true},
-        {6, true, true, false}, // only the main menu looks for the file
-        {12, true, false, false},
+        {MODE_MENU, false, false, false},
+        {MODE_MENU, true, false, true},
+        {MODE_WORLD, true, true, false}, // only the main menu looks for the file
+        {MODE_CMENU, true, false, false},
     };
     for (const SOptionsArgsCase& c : cases)
     {
@@ -289,7 +290,7 @@ TEST_F(ModeDialogTest, TheOptionsDialogLearnsTheModeAndTheMainMenuSavedCampaign)
         if (c.savedCampaign)
         {
             CMyFile file;
-            ASSERT_TRUE(FILE_OpenById(file, 3744, "wb"));
+            ASSERT_TRUE(FILE_OpenById(file, FILEID_FIRST_PROFILE_SAVED_CAMPAIGN, "wb"));
             ASSERT_TRUE(file.Write(int32_t{1}));
             ASSERT_TRUE(file.Close());
         }
@@ -312,7 +313,7 @@ TEST_F(ModeDialogTest, ClosingTheOptionsCopiesTheVideoChoicesAndMayReturnToTheMe
     options->m_bHighDetailTerrainTextures = false;
     options->m_bTextureCompression = true;
 
-    DialogTestMode mode(&m_Log, true, 6);
+    DialogTestMode mode(&m_Log, true, MODE_WORLD);
     mode.m_bHasOptionsDialog = true;
     mode.m_bOptionsWantMainMenu = true;
     mode.NewOptionsDialog();
@@ -327,7 +328,7 @@ TEST_F(ModeDialogTest, ClosingTheOptionsCopiesTheVideoChoicesAndMayReturnToTheMe
     EXPECT_FALSE(renderer->GetSortedBillboards());
     EXPECT_FALSE(renderer->GetNoTextureCompression()); // stored inverted
     EXPECT_TRUE(mode.IsChangeRequested());
-    EXPECT_EQ(mode.GetPrevModeData()->m_nNextModeId, 14);
+    EXPECT_EQ(mode.GetPrevModeData()->m_nNextModeId, MODE_MENU);
     EXPECT_TRUE(mode.IsIgnoringNetwork());
 
     // Without options or with another renderer nothing is copied, and nothing fails.
@@ -441,17 +442,17 @@ TEST_F(ModeDialogLoopTest, ADialogOverTheMainMenuTakesTheClicksAndGoesToTheMenus
         }
         if (plat::PendingMessageCount() > 0 || !g_pCurrentMode)
             return;
-        if (g_nCurrentModeId == 1)
+        if (g_nCurrentModeId == MODE_OPENING_VIDEO)
         {
             plat::ScriptClick(5, 5); // past the opening video
             return;
         }
-        if (g_nCurrentModeId == 2)
+        if (g_nCurrentModeId == MODE_INTRO)
         {
             plat::ScriptKeyPress(VK_SPACE); // past the intro
             return;
         }
-        if (g_nCurrentModeId != 14)
+        if (g_nCurrentModeId != MODE_MENU)
             return;
         switch (step)
         {

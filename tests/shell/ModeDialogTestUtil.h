@@ -7,6 +7,7 @@
 #include "engine/DDImageSet.h"
 #include "engine/DDStaticScene.h"
 #include "shell/DDMode.h"
+#include "shell/ModeIds.h"
 
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ public:
 class DialogTestMode : public CDDMode
 {
 public:
-    DialogTestMode(Log* log, bool withScene, int modeId = 14) : m_pLog(log)
+    DialogTestMode(Log* log, bool withScene, int modeId = MODE_MENU) : m_pLog(log)
     {
         if (withScene)
             m_pScene = new CDDStaticScene();

@@ -1,7 +1,9 @@
 #include "engine/HeadlessRenderer.h"
+#include "multiplayer/DDModeMULTICREATEGAME.h"
 #include "multiplayer/MultiHostInfo.h"
-#include "multiplayer/dpnet.h"
+#include "platform/dpnet.h"
 #include "shell/DDMode.h"
+#include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
 
 #include "ShellFixture.h"
@@ -42,31 +44,31 @@ protected:
 
 TEST_F(ModeSwitchTest, InitRunsTheFirstMode)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     ASSERT_NE(g_pCurrentMode, nullptr);
-    EXPECT_EQ(g_nCurrentModeId, 14);
-    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nOwnerModeId, 14);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nOwnerModeId, MODE_MENU);
     EXPECT_STREQ(g_pCurrentMode->GetModeName(), "menu");
 }
 
 TEST_F(ModeSwitchTest, TheLastRequestOfAFrameWins)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
-    g_pCurrentMode->SignalModeChange(10);
-    g_pCurrentMode->SignalModeChange(12);
-    EXPECT_EQ(g_nCurrentModeId, 14); // nothing happens before the next frame
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
+    g_pCurrentMode->SignalModeChange(MODE_CREDITS);
+    g_pCurrentMode->SignalModeChange(MODE_CMENU);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU); // nothing happens before the next frame
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_NE(g_pCurrentMode, nullptr);
-    EXPECT_EQ(g_nCurrentModeId, 12);
-    EXPECT_EQ(g_pCurrentMode->GetModeId(), 12);
+    EXPECT_EQ(g_nCurrentModeId, MODE_CMENU);
+    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_CMENU);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
 }
 
 TEST_F(ModeSwitchTest, IdZeroQuitsButKeepsTheModeUntilRelease)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     CDDMode* mode = g_pCurrentMode;
-    g_pCurrentMode->SignalModeChange(0);
+    g_pCurrentMode->SignalModeChange(MODE_QUIT);
     ASSERT_EQ(GAME_Action(), S_OK);
     int exitCode = -1;
     EXPECT_TRUE(QuitPosted(&exitCode));
@@ -81,9 +83,9 @@ TEST_F(ModeSwitchTest, IdZeroQuitsButKeepsTheModeUntilRelease)
 
 TEST_F(ModeSwitchTest, InvalidIdsLeaveNoModeAndTheNextFrameFails)
 {
-    for (int badId : {3, 20, -1})
+    for (int badId : {MODE_BATTLE, MODE_LAST + 1, -1})
     {
-        ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+        ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
         g_pCurrentMode->SignalModeChange(badId);
         EXPECT_EQ(GAME_Action(), S_OK) << badId;
         EXPECT_EQ(g_pCurrentMode, nullptr) << badId;
@@ -102,13 +104,17 @@ TEST_F(ModeSwitchTest, ThePayloadReachesTheNextMode)
     auto* info = new CMultiHostInfo();
     info->m_szPort[0] = u'9';
     record->m_pModeData = info;
-    ASSERT_EQ(GAME_Init(record, 18), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 18);
+    ASSERT_EQ(GAME_Init(record, MODE_MULTI_CREATE), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MULTI_CREATE);
+    auto* mode = dynamic_cast<CDDModeMULTICREATEGAME*>(g_pCurrentMode);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetInfo().m_szPort[0], u'9');
+    EXPECT_EQ(mode->GetInfo().m_szPort[1], u'\0');
 }
 
 TEST_F(ModeSwitchTest, ImageIdsAreGivenInOrderOfFirstUse)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     EXPECT_EQ(g_pCurrentMode->GetImageId("images\\a.bmp"), 0);
     EXPECT_EQ(g_pCurrentMode->GetImageId("images\\b.bmp"), 1);
     EXPECT_EQ(g_pCurrentMode->GetImageId("images\\a.bmp"), 0);
@@ -116,7 +122,7 @@ TEST_F(ModeSwitchTest, ImageIdsAreGivenInOrderOfFirstUse)
 
 TEST_F(ModeSwitchTest, ScreenshotRecordingTogglesAndRestartsInANewMode)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     HWND hwnd = g_pRenderer->GetWindow();
     GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
     EXPECT_TRUE(g_pCurrentMode->IsRecordingScreenshots());
@@ -127,7 +133,7 @@ TEST_F(ModeSwitchTest, ScreenshotRecordingTogglesAndRestartsInANewMode)
     GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
     GAME_Action();
     EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 3);
-    g_pCurrentMode->SignalModeChange(10);
+    g_pCurrentMode->SignalModeChange(MODE_CREDITS);
     GAME_Action();
     EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 0);
     EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
@@ -135,7 +141,7 @@ TEST_F(ModeSwitchTest, ScreenshotRecordingTogglesAndRestartsInANewMode)
 
 TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     DPNMSG_ENUM_HOSTS_RESPONSE response;
     response.senderAddress = "127.0.0.1:20000";
     response.applicationDescription.guidInstance[0] = 7;
@@ -152,15 +158,15 @@ TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
 
 TEST_F(ModeSwitchTest, OnlyAnOpenLobbyAnswersHostEnumeration)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), E_FAIL);
     CDDMode* mode = g_pCurrentMode;
     g_pCurrentMode = nullptr; // no mode: the callback answers 0
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), S_OK);
     g_pCurrentMode = mode;
-    g_pCurrentMode->SignalModeChange(19);
+    g_pCurrentMode->SignalModeChange(MODE_MULTI_SETUP);
     ASSERT_EQ(GAME_Action(), S_OK);
-    EXPECT_EQ(g_nCurrentModeId, 19);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MULTI_SETUP);
     // The lobby answers only while it accepts players; it takes none yet.
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_QUERY, nullptr), E_FAIL);
 }
@@ -169,7 +175,7 @@ TEST_F(ModeSwitchTest, OnlyAnOpenLobbyAnswersHostEnumeration)
 // callback from reaching a mode that is being deleted (the sanitizers catch any use after free).
 TEST_F(ModeSwitchTest, NetworkCallbacksDuringModeSwitchesAreSafe)
 {
-    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     std::atomic<bool> stop{false};
     std::thread network([&] {
         DPNMSG_ENUM_HOSTS_RESPONSE response;
@@ -184,7 +190,7 @@ TEST_F(ModeSwitchTest, NetworkCallbacksDuringModeSwitchesAreSafe)
     });
     for (int i = 0; i < 200; ++i)
     {
-        g_pCurrentMode->SignalModeChange(i % 2 ? 14 : 10);
+        g_pCurrentMode->SignalModeChange(i % 2 ? MODE_MENU : MODE_CREDITS);
         ASSERT_EQ(GAME_Action(), S_OK);
     }
     stop = true;

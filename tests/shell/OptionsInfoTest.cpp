@@ -2,9 +2,11 @@
 // the safe save.
 #include "shell/OptionsInfo.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
-#include "shell/RecordFileTestUtil.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,11 @@
 #include <sys/resource.h>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
-using recordtest::ByteBuilder;
-using recordtest::SmallFileSizeLimit;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
+using rt::ByteBuilder;
+using rt::SmallFileSizeLimit;
 
 namespace
 {
@@ -27,9 +29,9 @@ ByteBuilder Version1Body(int32_t version)
 {
     ByteBuilder b;
     b.I32(version);
-    b.U8({0 /*spare*/, 1 /*16-bit*/, 0 /*bilinear*/, 0 /*fog*/, 0, 0 /*high detail*/, 0 /*compression*/});
+    b.U8s({0 /*spare*/, 1 /*16-bit*/, 0 /*bilinear*/, 0 /*fog*/, 0, 0 /*high detail*/, 0 /*compression*/});
     b.I32(77).I32(150).I32(45); // spare int, scroll delay (slider 7), game-speed delay (slider 7)
-    b.U8({0 /*music on*/, 0 /*effects on*/});
+    b.U8s({0 /*music on*/, 0 /*effects on*/});
     b.I32(8200).I32(9000); // music, effects volume
     return b;
 }
@@ -100,16 +102,16 @@ TEST(OptionsInfo, DefaultsWriteTheDocumentedVersion4File)
     COptionsInfo options;
     const Bytes expected = ByteBuilder()
                                .I32(4)
-                               .U8({1, 0, 1, 1, 1, 1, 1})
+                               .U8s({1, 0, 1, 1, 1, 1, 1})
                                .I32(1024)
                                .I32(0)
                                .I32(0)
-                               .U8({1, 1})
+                               .U8s({1, 1})
                                .I32(10000)
                                .I32(10000)
-                               .U8({1, 1, 0, 0, 0, 0})
+                               .U8s({1, 1, 0, 0, 0, 0})
                                .Wide(u"0.0")
-                               .bytes;
+                               .Get();
     EXPECT_EQ(WriteBytes(options), expected);
     EXPECT_EQ(options.m_nVersion, 4);
 }
@@ -132,11 +134,11 @@ TEST(OptionsInfo, OlderVersionsSetOnlyTheirFields)
     {
         SCOPED_TRACE(c.version);
         ByteBuilder b = Version1Body(c.version);
-        b.bytes.insert(b.bytes.end(), c.tail.begin(), c.tail.end());
+        b.Raw(c.tail);
 
         COptionsInfo options;
         options.m_VersionText.Assign(u"1.00");
-        ASSERT_TRUE(ReadBytes(options, b.bytes));
+        ASSERT_TRUE(ReadBytes(options, b.Get()));
         EXPECT_EQ(options.m_nVersion, c.version);
         ExpectVersion1Values(options);
         const std::vector<bool> flags = {options.m_bAskGeneralToFleet, options.m_bAskAdmiralToArmy,
@@ -151,10 +153,10 @@ TEST(OptionsInfo, OlderVersionsSetOnlyTheirFields)
 TEST(OptionsInfo, Version2KeepsTheFourLaterFlags)
 {
     ByteBuilder b = Version1Body(2);
-    b.U8({0, 1});
+    b.U8s({0, 1});
     COptionsInfo options;
     options.m_bCityVisited = true;
-    ASSERT_TRUE(ReadBytes(options, b.bytes));
+    ASSERT_TRUE(ReadBytes(options, b.Get()));
     EXPECT_FALSE(options.m_bAskGeneralToFleet);
     EXPECT_TRUE(options.m_bAskAdmiralToArmy);
     EXPECT_FALSE(options.m_bSpareFlag);
@@ -166,9 +168,9 @@ TEST(OptionsInfo, Version2KeepsTheFourLaterFlags)
 TEST(OptionsInfo, Version4ReadsTheVersionText)
 {
     ByteBuilder b = Version1Body(4);
-    b.U8({1, 0, 0, 1, 0, 1}).Wide(u"1.00\u00e9");
+    b.U8s({1, 0, 0, 1, 0, 1}).Wide(u"1.00\u00e9");
     COptionsInfo options;
-    ASSERT_TRUE(ReadBytes(options, b.bytes));
+    ASSERT_TRUE(ReadBytes(options, b.Get()));
     ExpectVersion1Values(options);
     EXPECT_EQ(options.m_VersionText.GetStdString(), u"1.00\u00e9");
     EXPECT_TRUE(options.m_bAskGeneralToFleet);
@@ -215,10 +217,10 @@ TEST(OptionsInfo, DamagedFilesFailAndChangeNothing)
 {
     std::vector<std::pair<std::string, Bytes>> cases;
     for (int32_t version : {0, 5, -1, 0x7FFFFFFF})
-        cases.push_back({"version " + std::to_string(version), Version1Body(version).bytes});
-    const Bytes good = ByteBuilder(Version1Body(4)).U8({0, 0, 1, 1, 1, 1}).Wide(u"9.9").bytes;
-    for (size_t n = 0; n < good.size(); ++n)
-        cases.push_back({"first " + std::to_string(n) + " bytes", Bytes(good.begin(), good.begin() + n)});
+        cases.push_back({"version " + std::to_string(version), Version1Body(version).Get()});
+    const Bytes good = ByteBuilder(Version1Body(4)).U8s({0, 0, 1, 1, 1, 1}).Wide(u"9.9").Get();
+    for (const auto& cut : rt::Truncations(good))
+        cases.push_back(cut);
     // Out-of-range values at their offsets: scroll delay 15, game-speed delay 19, volumes 25 and 29.
     const std::pair<size_t, int32_t> badValues[] = {{15, 501}, {15, -50}, {19, 151}, {25, 10001}, {29, -1}};
     for (const auto& [offset, value] : badValues)

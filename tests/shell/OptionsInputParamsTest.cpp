@@ -1,19 +1,19 @@
 // The input-parameter text file: skipped lines, the order of the values and damaged files.
 #include "shell/InputParams.h"
+#include "shell/filedefs.h"
 
-#include "base/FileTestFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 
 namespace
 {
-constexpr int INPUT_PARAMS_FILE_ID = 9559;
 const char* const INPUT_PARAMS_PATH = "data/cmn/cmn_data_InputParams.ini";
 
 void WriteText(TempFolder& folder, const std::string& text)
@@ -51,7 +51,7 @@ TEST(InputParams, ReadsTenValuesSkippingCommentsAndSwappingTheFourthAndFifth)
         WriteText(folder, c.text);
         folder.Enter();
         CInputParams params;
-        EXPECT_TRUE(params.Read(INPUT_PARAMS_FILE_ID));
+        EXPECT_TRUE(params.Read(FILEID_INPUT_PARAMS));
         EXPECT_EQ(Params(params), (std::vector<int32_t>{11, 12, 13, 15, 14, 16, 17, 18, 19, 20}));
     }
 }
@@ -64,7 +64,7 @@ TEST(InputParams, LineBeginningWithABlankIsSkipped)
     WriteText(folder, " 99 comment\n1 77\n2\n3\n4\n5\n-6\n+7\n8\n9\n10\n");
     folder.Enter();
     CInputParams params;
-    EXPECT_TRUE(params.Read(INPUT_PARAMS_FILE_ID));
+    EXPECT_TRUE(params.Read(FILEID_INPUT_PARAMS));
     EXPECT_EQ(Params(params), (std::vector<int32_t>{1, 2, 3, 5, 4, -6, 7, 8, 9, 10}));
 }
 
@@ -74,7 +74,7 @@ TEST(InputParams, MissingOrDamagedFilesLeaveValuesAlone)
         TempFolder folder;
         folder.Enter();
         CInputParams params;
-        EXPECT_FALSE(params.Read(INPUT_PARAMS_FILE_ID));
+        EXPECT_FALSE(params.Read(FILEID_INPUT_PARAMS));
         EXPECT_EQ(Params(params), std::vector<int32_t>(10, 0));
     }
     {
@@ -83,7 +83,7 @@ TEST(InputParams, MissingOrDamagedFilesLeaveValuesAlone)
         WriteText(folder, "99999999999\n-99999999999\n3\nabc\n5\n");
         folder.Enter();
         CInputParams params;
-        EXPECT_FALSE(params.Read(INPUT_PARAMS_FILE_ID));
+        EXPECT_FALSE(params.Read(FILEID_INPUT_PARAMS));
         EXPECT_EQ(Params(params), (std::vector<int32_t>{INT32_MAX, INT32_MIN, 3, 0, 0, 0, 0, 0, 0, 0}));
     }
     {
@@ -91,7 +91,7 @@ TEST(InputParams, MissingOrDamagedFilesLeaveValuesAlone)
         WriteText(folder, std::string(CInputParams::MAX_FILE_SIZE + 1, '1'));
         folder.Enter();
         CInputParams params;
-        EXPECT_FALSE(params.Read(INPUT_PARAMS_FILE_ID));
+        EXPECT_FALSE(params.Read(FILEID_INPUT_PARAMS));
         EXPECT_EQ(Params(params), std::vector<int32_t>(10, 0));
     }
     CInputParams params;

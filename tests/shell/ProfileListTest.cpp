@@ -2,9 +2,11 @@
 // and the safe save.
 #include "shell/GameProfileList.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
-#include "shell/RecordFileTestUtil.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,11 @@
 #include <sys/resource.h>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
-using recordtest::ByteBuilder;
-using recordtest::SmallFileSizeLimit;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
+using rt::ByteBuilder;
+using rt::SmallFileSizeLimit;
 
 namespace
 {
@@ -70,12 +72,12 @@ TEST(GameProfileList, AddNumbersProfilesAndRefusesTheEleventh)
 TEST(GameProfileList, AddNeverDuplicatesAnId)
 {
     CGameProfileList list;
-    ASSERT_TRUE(ReadBytes(list, ByteBuilder().I32(1).I32(2).I32(3).I32(1).Str("a").I32(2).Str("b").bytes));
+    ASSERT_TRUE(ReadBytes(list, ByteBuilder().I32(1).I32(2).I32(3).I32(1).Str("a").I32(2).Str("b").Get()));
     ASSERT_TRUE(list.Add(CMyString("c")));
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"1:a", "2:b", "3:c", "current:3"}));
 
     CGameProfileList gap;
-    ASSERT_TRUE(ReadBytes(gap, ByteBuilder().I32(1).I32(2).I32(-1).I32(2).Str("a").I32(3).Str("b").bytes));
+    ASSERT_TRUE(ReadBytes(gap, ByteBuilder().I32(1).I32(2).I32(-1).I32(2).Str("a").I32(3).Str("b").Get()));
     ASSERT_TRUE(gap.Add(CMyString("c")));
     EXPECT_EQ(Describe(gap), (std::vector<std::string>{"2:a", "3:b", "1:c", "current:-1"}));
 }
@@ -87,7 +89,7 @@ TEST(GameProfileList, WritesTheDocumentedFileAndReadsItBack)
     ASSERT_TRUE(list.Add(CMyString("Zo\xeb")));
     list.SetCurrentProfile(2);
     const Bytes expected =
-        ByteBuilder().I32(1).I32(2).I32(2).I32(1).Str("default").I32(2).Str("Zo\xeb").bytes;
+        ByteBuilder().I32(1).I32(2).I32(2).I32(1).Str("default").I32(2).Str("Zo\xeb").Get();
     EXPECT_EQ(WriteBytes(list), expected);
 
     CGameProfileList read;
@@ -97,19 +99,19 @@ TEST(GameProfileList, WritesTheDocumentedFileAndReadsItBack)
 
 TEST(GameProfileList, DamagedListsFailAndChangeNothing)
 {
-    const Bytes good = ByteBuilder().I32(1).I32(2).I32(1).I32(1).Str("x").I32(2).Str("y").bytes;
+    const Bytes good = ByteBuilder().I32(1).I32(2).I32(1).I32(1).Str("x").I32(2).Str("y").Get();
     std::vector<std::pair<std::string, Bytes>> cases = {
-        {"version 2", ByteBuilder().I32(2).I32(0).I32(-1).bytes},
-        {"count 11", ByteBuilder().I32(1).I32(11).I32(-1).bytes},
-        {"count -1", ByteBuilder().I32(1).I32(-1).I32(-1).bytes},
-        {"count beyond the file", ByteBuilder().I32(1).I32(3).I32(1).I32(1).Str("x").bytes},
-        {"id 0", ByteBuilder().I32(1).I32(1).I32(-1).I32(0).Str("x").bytes},
-        {"id 11", ByteBuilder().I32(1).I32(1).I32(-1).I32(11).Str("x").bytes},
-        {"id twice", ByteBuilder().I32(1).I32(2).I32(1).I32(1).Str("x").I32(1).Str("y").bytes},
-        {"name too long", ByteBuilder().I32(1).I32(1).I32(1).I32(1).Str(std::string(256, 'n')).bytes},
+        {"version 2", ByteBuilder().I32(2).I32(0).I32(-1).Get()},
+        {"count 11", ByteBuilder().I32(1).I32(11).I32(-1).Get()},
+        {"count -1", ByteBuilder().I32(1).I32(-1).I32(-1).Get()},
+        {"count beyond the file", ByteBuilder().I32(1).I32(3).I32(1).I32(1).Str("x").Get()},
+        {"id 0", ByteBuilder().I32(1).I32(1).I32(-1).I32(0).Str("x").Get()},
+        {"id 11", ByteBuilder().I32(1).I32(1).I32(-1).I32(11).Str("x").Get()},
+        {"id twice", ByteBuilder().I32(1).I32(2).I32(1).I32(1).Str("x").I32(1).Str("y").Get()},
+        {"name too long", ByteBuilder().I32(1).I32(1).I32(1).I32(1).Str(std::string(256, 'n')).Get()},
     };
-    for (size_t n = 0; n < good.size(); ++n)
-        cases.push_back({"first " + std::to_string(n) + " bytes", Bytes(good.begin(), good.begin() + n)});
+    for (const auto& cut : rt::Truncations(good))
+        cases.push_back(cut);
 
     for (const auto& [name, bytes] : cases)
     {
@@ -133,14 +135,14 @@ TEST(GameProfileList, CurrentProfileOutsideOneToTenIsNoProfile)
     };
     const Case cases[] = {
         {"no file", {}, -1},
-        {"current 3", ByteBuilder().I32(1).I32(0).I32(3).bytes, 3},
-        {"current 10", ByteBuilder().I32(1).I32(0).I32(10).bytes, 10},
-        {"none", ByteBuilder().I32(1).I32(1).I32(-1).I32(1).Str("default").bytes, -1},
-        {"current 0", ByteBuilder().I32(1).I32(1).I32(0).bytes, -1},
-        {"current 11", ByteBuilder().I32(1).I32(1).I32(11).bytes, -1},
-        {"current -7", ByteBuilder().I32(1).I32(1).I32(-7).bytes, -1},
-        {"version 2", ByteBuilder().I32(2).I32(1).I32(1).bytes, -1},
-        {"ends early", ByteBuilder().I32(1).I32(1).bytes, -1},
+        {"current 3", ByteBuilder().I32(1).I32(0).I32(3).Get(), 3},
+        {"current 10", ByteBuilder().I32(1).I32(0).I32(10).Get(), 10},
+        {"none", ByteBuilder().I32(1).I32(1).I32(-1).I32(1).Str("default").Get(), -1},
+        {"current 0", ByteBuilder().I32(1).I32(1).I32(0).Get(), -1},
+        {"current 11", ByteBuilder().I32(1).I32(1).I32(11).Get(), -1},
+        {"current -7", ByteBuilder().I32(1).I32(1).I32(-7).Get(), -1},
+        {"version 2", ByteBuilder().I32(2).I32(1).I32(1).Get(), -1},
+        {"ends early", ByteBuilder().I32(1).I32(1).Get(), -1},
     };
     for (const Case& c : cases)
     {
@@ -161,7 +163,7 @@ TEST(GameProfileList, CurrentProfileOutsideOneToTenIsNoProfile)
         EXPECT_EQ(list.GetCurrentProfile(), -1);
     }
     CGameProfileList read;
-    ASSERT_TRUE(ReadBytes(read, ByteBuilder().I32(1).I32(1).I32(12).I32(1).Str("default").bytes));
+    ASSERT_TRUE(ReadBytes(read, ByteBuilder().I32(1).I32(1).I32(12).I32(1).Str("default").Get()));
     EXPECT_EQ(read.GetCurrentProfile(), -1);
 }
 
@@ -173,7 +175,7 @@ TEST(GameProfileList, DefaultListIsSavedAndLoaded)
     ASSERT_TRUE(list.Add(CMyString("someone")));
     list.MakeDefault();
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadAll(folder / LIST_PATH), ByteBuilder().I32(1).I32(1).I32(1).I32(1).Str("default").bytes);
+    EXPECT_EQ(ReadAll(folder / LIST_PATH), ByteBuilder().I32(1).I32(1).I32(1).I32(1).Str("default").Get());
     EXPECT_EQ(folder.List("data/cmn"), (std::vector<std::string>{"game_profile_list.gpl"}));
 
     CGameProfileList loaded;
@@ -186,7 +188,7 @@ TEST(GameProfileList, DefaultListIsSavedAndLoaded)
 TEST(GameProfileList, FailedSaveKeepsTheOldFile)
 {
     TempFolder folder;
-    const Bytes old = ByteBuilder().I32(1).I32(1).I32(1).I32(1).Str("old").bytes;
+    const Bytes old = ByteBuilder().I32(1).I32(1).I32(1).I32(1).Str("old").Get();
     folder.MakeFile(LIST_PATH, old);
     folder.Enter();
 

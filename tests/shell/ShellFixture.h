@@ -9,13 +9,16 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
+#include "support/Pictures.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <jpeglib.h> // after cstdio: it needs FILE
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 class ShellTest : public ::testing::Test
@@ -23,31 +26,21 @@ class ShellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_OldDir = std::filesystem::current_path();
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("vellgard-shell-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Dir);
-        std::filesystem::create_directories(m_Dir);
-        std::filesystem::current_path(m_Dir);
+        // The test's own game folder, the current folder until the end of the test.
+        m_pFolder = std::make_unique<rt::TempFolder>();
+        m_pFolder->Enter();
+        m_Dir = m_pFolder->Path();
         ASSERT_TRUE(plat::Init(plat::Backend::Headless));
         plat::SetClock(&m_Clock);
     }
 
     void TearDown() override
     {
-        GAME_SetLoopHook(nullptr);
-        GAME_Release();
-        GAME_FreeSound();
-        GAME_FreeDirectPlay();
-        g_bReleasing = false;
-        g_nActive = 0;
-        g_nCurrentModeId = 0;
+        GAME_ResetShellState();
         WLIB_CloseLog();
         plat::SetClock(nullptr);
         plat::Shutdown();
-        std::filesystem::current_path(m_OldDir);
-        std::filesystem::remove_all(m_Dir);
+        m_pFolder.reset();
     }
 
     // The one file the shell cannot start without.
@@ -70,35 +63,13 @@ protected:
     {
         CMyImage picture;
         ASSERT_EQ(picture.Create(8, 8, 24, MYIMAGE_FORMAT_BGR), S_OK);
-        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(223), FILE_GetFileName(220)})
+        for (const char* path : {"images\\intro\\intro_bkgnd.bmp", FILE_GetFileName(FILEID_MENU_PICTURE), FILE_GetFileName(FILEID_DUAL_PICTURE)})
             ASSERT_EQ(picture.Save(path), S_OK) << path;
 
-        jpeg_compress_struct cinfo;
-        jpeg_error_mgr jerr;
-        cinfo.err = jpeg_std_error(&jerr);
-        jpeg_create_compress(&cinfo);
-        unsigned char* out = nullptr;
-        unsigned long outSize = 0;
-        jpeg_mem_dest(&cinfo, &out, &outSize);
-        cinfo.image_width = 8;
-        cinfo.image_height = 8;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_start_compress(&cinfo, TRUE);
-        unsigned char row[8 * 3] = {};
-        while (cinfo.next_scanline < cinfo.image_height)
-        {
-            JSAMPROW rows[1] = {row};
-            jpeg_write_scanlines(&cinfo, rows, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
+        const rt::Bytes jpeg = rt::PlainJpeg(8, 8);
         CMyFile file;
-        const bool written = file.Open(FILE_GetFileName(218), "wb") && file.Write(out, static_cast<uint32_t>(outSize)) &&
-                             file.Close();
-        std::free(out);
-        ASSERT_TRUE(written);
+        ASSERT_TRUE(file.Open(FILE_GetFileName(FILEID_CREDITS_PICTURE), "wb") &&
+                    file.Write(jpeg.data(), static_cast<uint32_t>(jpeg.size())) && file.Close());
     }
 
     static std::string ReadFile(const char* path)
@@ -115,7 +86,7 @@ protected:
         return text;
     }
 
-    std::filesystem::path m_OldDir;
+    std::unique_ptr<rt::TempFolder> m_pFolder;
     std::filesystem::path m_Dir;
     plat::FakeClock m_Clock;
 };

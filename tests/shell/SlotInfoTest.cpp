@@ -2,10 +2,12 @@
 // save.
 #include "shell/SavedGameSlotInfo.h"
 
-#include "base/FileTestFolder.h"
 #include "base/MyFile.h"
-#include "shell/RecordFileTestUtil.h"
 #include "shell/filedefs.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/RecordTest.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,11 @@
 #include <sys/resource.h>
 #include <vector>
 
-using filetest::Bytes;
-using filetest::ReadAll;
-using filetest::TempFolder;
-using recordtest::ByteBuilder;
-using recordtest::SmallFileSizeLimit;
+using rt::Bytes;
+using rt::ReadAll;
+using rt::TempFolder;
+using rt::ByteBuilder;
+using rt::SmallFileSizeLimit;
 
 namespace
 {
@@ -54,7 +56,7 @@ Bytes SampleBytes()
         .I32(4)
         .I32(7)
         .I32(1234)
-        .bytes;
+        .Get();
 }
 
 bool ReadBytes(CSavedGameSlotInfo& info, const Bytes& bytes)
@@ -125,7 +127,7 @@ TEST(SavedGameSlotInfo, WritesTheDocumentedFileAndReadsItBack)
                                     .I32(-1)
                                     .I32(-1)
                                     .I32(-1)
-                                    .bytes);
+                                    .Get());
 }
 
 // Another version, a file that ends early or a text beyond the limit: false, and the record is reset.
@@ -140,11 +142,11 @@ TEST(SavedGameSlotInfo, DamagedFilesFailAndLeaveTheRecordReset)
         bytes[1] = bytes[2] = bytes[3] = static_cast<uint8_t>(version < 0 ? 0xFF : 0);
         cases.push_back({"version " + std::to_string(version), bytes});
     }
-    for (size_t n = 0; n < good.size(); ++n)
-        cases.push_back({"first " + std::to_string(n) + " bytes", Bytes(good.begin(), good.begin() + n)});
+    for (const auto& cut : rt::Truncations(good))
+        cases.push_back(cut);
     cases.push_back(
         {"name too long",
-         ByteBuilder().I32(1).Str(std::string(CSavedGameSlotInfo::MAX_TEXT_LENGTH + 1, 'a')).bytes});
+         ByteBuilder().I32(1).Str(std::string(CSavedGameSlotInfo::MAX_TEXT_LENGTH + 1, 'a')).Get()});
 
     for (const auto& [name, bytes] : cases)
     {
@@ -165,8 +167,16 @@ TEST(SavedGameSlotInfo, SlotFileIdsExistOnlyForProfilesOneToTen)
         int campaignId;
     };
     const Case cases[] = {
-        {1, 0, 3882, 3831}, {1, 4, 3886, 3835}, {2, 0, 3887, 3836}, {10, 4, 3931, 3880}, {-1, 0, -1, -1},
-        {0, 4, -1, -1},     {11, 0, -1, -1},    {1, 5, -1, -1},     {1, -1, -1, -1},     {-1, 4, -1, -1},
+        {1, 0, FILEID_SLOT_INFO_FIRST, FILEID_SAVED_CAMPAIGN_FIRST},
+        {1, 4, FILEID_SLOT_INFO_FIRST + 4, FILEID_SAVED_CAMPAIGN_FIRST + 4},
+        {2, 0, FILEID_SLOT_INFO_FIRST + 5, FILEID_SAVED_CAMPAIGN_FIRST + 5},
+        {10, 4, FILEID_SLOT_INFO_FIRST + 49, FILEID_SAVED_CAMPAIGN_FIRST + 49},
+        {-1, 0, -1, -1},
+        {0, 4, -1, -1},
+        {11, 0, -1, -1},
+        {1, 5, -1, -1},
+        {1, -1, -1, -1},
+        {-1, 4, -1, -1},
     };
     for (const Case& c : cases)
     {

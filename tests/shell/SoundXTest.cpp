@@ -1,10 +1,11 @@
 // The sound layer against the recording sound device: what Play starts, stops and how loud.
-#include "base/FileTestFolder.h"
 #include "base/WaveSound.h"
-#include "base/WaveTestUtil.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
+
+#include "support/TempFolder.h"
+#include "support/WaveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 
 namespace
 {
-using filetest::Bytes;
-using filetest::TempFolder;
+using rt::Bytes;
+using rt::TempFolder;
 using Kind = plat::AudioEvent::Kind;
 
 class SoundXTest : public testing::Test
@@ -26,8 +27,8 @@ protected:
     CWaveSound* Load(int id, int frames = 100)
     {
         const std::string path = m_folder / ("sound" + std::to_string(id) + ".wav");
-        wavetest::WriteWave(path, wavetest::PcmFormat(1, 16),
-                            wavetest::Pcm16Bytes(std::vector<int16_t>(frames, 1000)));
+        rt::WriteWave(path, rt::PcmFormat(1, 16),
+                            rt::Pcm16Bytes(std::vector<int16_t>(frames, 1000)));
         CWaveSound* sound = m_sx.NewSound(path.c_str(), id);
         EXPECT_NE(sound, nullptr);
         return sound;
@@ -364,7 +365,7 @@ TEST_F(SoundXTest, UpdatesWithoutTheSoundsAndAfterAFailedStartDoNothing)
     EXPECT_FALSE(failed.IsInitialised());
     EXPECT_FALSE(failed.IsEffectsOn());
     const std::string path = m_folder / "x.wav";
-    wavetest::WriteWave(path, wavetest::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
+    rt::WriteWave(path, rt::PcmFormat(1, 8), Bytes{1, 2, 3, 4});
     EXPECT_EQ(failed.LoadSound(path.c_str(), 0), 0);
     EXPECT_EQ(failed.FindSound(0), nullptr);
     EXPECT_FALSE(failed.Play(0, 0, 10000, 10000));
@@ -378,7 +379,7 @@ TEST_F(SoundXTest, UpdatesWithoutTheSoundsAndAfterAFailedStartDoNothing)
 TEST_F(SoundXTest, SoundsLoadByFileIdAndOverlongNamesAreRefused)
 {
     m_folder.Enter();
-    wavetest::WriteWave(FILE_GetFileName(7039), wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({1, 2}));
+    rt::WriteWave(FILE_GetFileName(FILEID_MORALE_DRUM_SOUND), rt::PcmFormat(1, 16), rt::Pcm16Bytes({1, 2}));
     EXPECT_EQ(m_sx.LoadSoundById(7039, SOUNDX_ID_MORALE_DRUM), 0);
     ASSERT_NE(m_sx.FindSound(SOUNDX_ID_MORALE_DRUM), nullptr);
     EXPECT_EQ(m_sx.NewSoundById(9563, 10), nullptr); // no such file here
@@ -414,7 +415,7 @@ TEST_F(SoundXTest, ResetStopsAndForgetsEverything)
 TEST_F(SoundXTest, UpdateRefillsStreamedSoundsAndLoopsTheAmbience)
 {
     const std::string path = m_folder / "stream.wav";
-    wavetest::WriteWave(path, wavetest::PcmFormat(1, 16), wavetest::Pcm16Bytes({1, 2, 3, 4, 5, 6}));
+    rt::WriteWave(path, rt::PcmFormat(1, 16), rt::Pcm16Bytes({1, 2, 3, 4, 5, 6}));
     ASSERT_NE(m_sx.NewStreamedSound(path.c_str(), 3, 2, 4), nullptr);
     ASSERT_TRUE(m_sx.Play(3, SOUNDX_PLAY_LOOPING, 10000, 10000));
     std::vector<int16_t> heard;

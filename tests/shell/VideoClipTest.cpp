@@ -4,6 +4,7 @@
 #include "engine/HeadlessRenderer.h"
 #include "platform/video.h"
 #include "shell/DDMode.h"
+#include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/VideoClip.h"
@@ -19,12 +20,10 @@
 namespace
 {
 
-constexpr int OPENING_VIDEO = 1;
-
 class VideoTestMode : public CDDMode
 {
 public:
-    VideoTestMode() { SetModeId(1); }
+    VideoTestMode() { SetModeId(MODE_OPENING_VIDEO); }
     ~VideoTestMode() override { DeletePrevModeData(); } // no next mode takes the record
     HRESULT Init() override { return S_OK; }
     HRESULT SpecificAction() override { return S_OK; }
@@ -74,7 +73,7 @@ protected:
         std::string error;
         ASSERT_TRUE(plat::EncodeVideo(p, avi, error)) << error;
         CMyFile file;
-        ASSERT_TRUE(file.Open(FILE_GetFileName(OPENING_VIDEO), "wb"));
+        ASSERT_TRUE(file.Open(FILE_GetFileName(FILEID_OPENING_VIDEO), "wb"));
         ASSERT_TRUE(file.Write(avi.data(), static_cast<uint32_t>(avi.size())));
         ASSERT_TRUE(file.Close());
     }
@@ -126,7 +125,7 @@ TEST_F(VideoClipTest, ClipPlaysToItsEndAndEndsOnce)
     ASSERT_EQ(g_pSoundX, nullptr);
     VideoTestMode& mode = Mode();
     const int cursorBefore = plat::GetCursorCounter();
-    ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, true), S_OK);
+    ASSERT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, true), S_OK);
     ASSERT_TRUE(mode.IsVideoPlaying());
     EXPECT_NE(g_pSoundX, nullptr); // the sound layer is made anew around the start
     EXPECT_EQ(plat::GetCursorCounter(), cursorBefore - 1);
@@ -181,7 +180,7 @@ TEST_F(VideoClipTest, EscapeStopsAnyClipAClickOnlyASkippableOne)
         m_pMode.reset();
         VideoTestMode& mode = Mode();
         const int cursorBefore = plat::GetCursorCounter();
-        ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, c.skippable), S_OK);
+        ASSERT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, c.skippable), S_OK);
         m_Clock.Advance(300);
         ASSERT_EQ(mode.Action(), S_OK);
         mode.RouteMessage(plat::GetMainWindow(), c.message, c.wParam, MAKELPARAM(500, 400));
@@ -199,7 +198,7 @@ TEST_F(VideoClipTest, RealLoopStopsTheClipOnEscape)
     // The same through the shell's main loop with scripted input, as a player would do it.
     WriteClip();
     VideoTestMode& mode = Mode();
-    ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, false), S_OK);
+    ASSERT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, false), S_OK);
     plat::ScriptClick(100, 100);
     plat::ScriptKeyPress(VK_ESCAPE);
     MSG msg;
@@ -233,7 +232,7 @@ TEST_F(VideoClipTest, ClipThatDoesNotOpenEndsAtTheNextFrame)
         if (c.write)
         {
             CMyFile file;
-            ASSERT_TRUE(file.Open(FILE_GetFileName(OPENING_VIDEO), "wb"));
+            ASSERT_TRUE(file.Open(FILE_GetFileName(FILEID_OPENING_VIDEO), "wb"));
             if (!c.bytes.empty())
             {
                 ASSERT_TRUE(file.Write(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
@@ -243,7 +242,7 @@ TEST_F(VideoClipTest, ClipThatDoesNotOpenEndsAtTheNextFrame)
         m_pMode.reset();
         VideoTestMode& mode = Mode();
         const int cursorBefore = plat::GetCursorCounter();
-        EXPECT_EQ(mode.PlayVideo(OPENING_VIDEO, true), E_FAIL) << c.what;
+        EXPECT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, true), E_FAIL) << c.what;
         EXPECT_TRUE(mode.IsVideoPlaying()) << c.what;
         EXPECT_EQ(plat::GetCursorCounter(), cursorBefore) << c.what;
         ASSERT_EQ(mode.Action(), S_OK);
@@ -258,8 +257,8 @@ TEST_F(VideoClipTest, ANewClipReplacesAPlayingOneWithoutEndingIt)
     WriteClip();
     VideoTestMode& mode = Mode();
     const int cursorBefore = plat::GetCursorCounter();
-    ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, true), S_OK);
-    ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, false), S_OK);
+    ASSERT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, true), S_OK);
+    ASSERT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, false), S_OK);
     EXPECT_EQ(plat::GetCursorCounter(), cursorBefore - 1);
     EXPECT_EQ(mode.m_nEnded, 0);
     mode.RouteMessage(plat::GetMainWindow(), WM_LBUTTONDOWN, 0, 0); // the new one is not skippable
@@ -283,7 +282,7 @@ TEST_F(VideoClipTest, SoundLayerComesBackWithTheOptionVolumes)
     g_pSoundX->SetEffectsOn(false);
 
     VideoTestMode& mode = Mode();
-    ASSERT_EQ(mode.PlayVideo(OPENING_VIDEO, true), S_OK);
+    ASSERT_EQ(mode.PlayVideo(FILEID_OPENING_VIDEO, true), S_OK);
     ASSERT_NE(g_pSoundX, nullptr);
     EXPECT_TRUE(g_pSoundX->IsInitialised());
     EXPECT_FALSE(g_pSoundX->IsMusicOn());

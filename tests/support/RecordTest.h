@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt
@@ -24,6 +25,10 @@ using Bytes = std::vector<uint8_t>;
 class ByteBuilder
 {
 public:
+    ByteBuilder() = default;
+    // Goes on from bytes built earlier (a shared record head, a whole older version).
+    explicit ByteBuilder(Bytes start) : m_bytes(std::move(start)) {}
+
     ByteBuilder& U8(uint8_t v)
     {
         m_bytes.push_back(v);
@@ -36,6 +41,12 @@ public:
     }
     ByteBuilder& I16(int16_t v) { return UInt(static_cast<uint16_t>(v), 2); }
     ByteBuilder& U16(uint16_t v) { return UInt(v, 2); }
+    ByteBuilder& U16s(std::initializer_list<uint16_t> values)
+    {
+        for (uint16_t v : values)
+            U16(v);
+        return *this;
+    }
     ByteBuilder& I32(int32_t v) { return UInt(static_cast<uint32_t>(v), 4); }
     ByteBuilder& U32(uint32_t v) { return UInt(v, 4); }
     ByteBuilder& I32s(std::initializer_list<int32_t> values)
@@ -151,15 +162,29 @@ template <class R> Bytes ExpectRoundTrip(R& record)
     return first;
 }
 
+// Every proper prefix of good bytes, shortest first, each named as its case ("TruncatedAt12"): for
+// sweeps that check more than the failure (the record or file left as it was) or that read through a
+// file, and for case tables that mix truncations with other damage.
+inline std::vector<std::pair<std::string, Bytes>> Truncations(const Bytes& good)
+{
+    std::vector<std::pair<std::string, Bytes>> cuts;
+    cuts.reserve(good.size());
+    for (size_t n = 0; n < good.size(); ++n)
+        cuts.emplace_back("TruncatedAt" + std::to_string(n),
+                          Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+    return cuts;
+}
+
 // Every proper prefix of good bytes fails to read, without a crash. makeAndRead builds a fresh
-// record and reads it from the file; the full bytes must read.
+// record and reads it from the file (it may check the record after a failed read: a trace names the
+// cut); the full bytes must read.
 inline void ExpectEveryTruncationFailsWith(const Bytes& good, const std::function<bool(CMyFile&)>& makeAndRead)
 {
     EXPECT_TRUE(ReadWith(good, makeAndRead)) << "the untruncated bytes do not read";
-    for (size_t n = 0; n < good.size(); ++n)
+    for (const auto& [name, cut] : Truncations(good))
     {
-        const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-        EXPECT_FALSE(ReadWith(cut, makeAndRead)) << "TruncatedAt" << n << " of " << good.size() << " read";
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ReadWith(cut, makeAndRead)) << name << " of " << good.size() << " read";
     }
 }
 template <class R> void ExpectEveryTruncationFails(const Bytes& good)

@@ -286,9 +286,9 @@ bool WriteFont(int id, const SFontStyle& style, const std::vector<uint32_t>& cod
     char header[160];
     std::snprintf(header, sizeof(header), "EnglishFont%s: DejaVu %s %d px, %d glyphs, line height %d", style.name,
                   FaceFile(style.face), style.pixels, static_cast<int>(cells.size()), lineHeight);
-    if (!ArtSave(picture, FILE_GetFileName(9458 + id), &error))
+    if (!ArtSave(picture, FILE_GetFileName(FILEID_FONT_IMAGE_FIRST + id), &error))
         return false;
-    return WriteLookupFile(FILE_GetFileName(9357 + id), header, cells, lineHeight, error);
+    return WriteLookupFile(FILE_GetFileName(FILEID_FONT_LOOKUP_FIRST + id), header, cells, lineHeight, error);
 }
 
 // The label painter: the glyphs of one face, measured and drawn into 24- and 32-bit pictures.

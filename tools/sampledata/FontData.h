@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-// Writes the pictures (file ids 9458 .. 9487) and look-up files (file ids 9357 .. 9386) of fonts
-// 0 .. 29, relative to the current (game) folder. False with a message on failure.
+// Writes the pictures (file ids FILEID_FONT_IMAGE_FIRST + font) and look-up files
+// (FILEID_FONT_LOOKUP_FIRST + font) of fonts 0 .. 29, relative to the current (game) folder. False with a message on failure.
 bool WriteFontSampleData(std::string& error);
 
 // Installs the ImageArt text painter (ArtSetTextPainter): labels (UTF-8) on buttons and panels drawn with

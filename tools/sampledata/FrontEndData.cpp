@@ -2,6 +2,7 @@
 
 #include "ImageArt.h"
 
+#include "shell/DDModeMenu.h"
 #include "shell/filedefs.h"
 
 #include <algorithm>
@@ -13,10 +14,9 @@ namespace
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
 
-// Main menu buttons: seven rows share six sheets (files 228 to 230 are one picture).
+// Main menu buttons: the seven rows of the menu's own table share six sheets.
 constexpr int MENU_BUTTON_WIDTH = 282;
 constexpr int MENU_BUTTON_HEIGHT = 42;
-const int MENU_BUTTON_FILE_IDS[] = {224, 225, 226, 227, 229, 231};
 
 // The exit confirmation.
 constexpr int CONFIRM_WIDTH = 598;
@@ -28,72 +28,6 @@ constexpr uint32_t GOLD = ArtRgb(214, 176, 92);
 constexpr uint32_t PALE_GOLD = ArtRgb(244, 220, 150);
 constexpr uint32_t DARK_BRONZE = ArtRgb(58, 38, 22);
 
-int Clamp255(double v)
-{
-    return std::clamp(static_cast<int>(std::floor(v + 0.5)), 0, 255);
-}
-
-uint32_t Mix(uint32_t a, uint32_t b, double t)
-{
-    auto channel = [&](int shift) {
-        const double ca = (a >> shift) & 0xFF;
-        const double cb = (b >> shift) & 0xFF;
-        return static_cast<uint32_t>(Clamp255(ca + (cb - ca) * t)) << shift;
-    };
-    return channel(0) | channel(8) | channel(16);
-}
-
-// Blends every pixel of the rectangle toward the colour by `amount` (0 keeps the picture).
-void TintRect(CMyImage& image, const CRect& rect, uint32_t colour, double amount)
-{
-    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.GetHeight()); ++y)
-        for (int x = std::max(rect.left, 0); x < std::min(rect.right, image.GetWidth()); ++x)
-        {
-            uint8_t* p = image.GetPixelAddress(x, y);
-            p[0] = static_cast<uint8_t>(Clamp255(p[0] + (b - p[0]) * amount));
-            p[1] = static_cast<uint8_t>(Clamp255(p[1] + (g - p[1]) * amount));
-            p[2] = static_cast<uint8_t>(Clamp255(p[2] + (r - p[2]) * amount));
-        }
-}
-
-// Darkens the picture toward its edges.
-void Vignette(CMyImage& image, double strength)
-{
-    const double cx = image.GetWidth() / 2.0, cy = image.GetHeight() / 2.0;
-    const double reach = std::sqrt(cx * cx + cy * cy);
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-        {
-            const double dx = x - cx, dy = y - cy;
-            const double d = std::sqrt(dx * dx + dy * dy) / reach;
-            const double f = 1.0 - strength * d * d;
-            uint8_t* p = image.GetPixelAddress(x, y);
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>(Clamp255(p[c] * f));
-        }
-}
-
-// A soft glow: discs from the outer colour to the inner one.
-void Glow(CMyImage& image, int cx, int cy, int radius, uint32_t outer, uint32_t inner, int steps)
-{
-    for (int i = 0; i < steps; ++i)
-    {
-        const double t = static_cast<double>(i) / (steps - 1);
-        ArtFillDisc(image, cx, cy, radius - (radius * i) / steps, Mix(outer, inner, t));
-    }
-}
-
-// A mountain ridge: from its height profile down to `bottom`, in one colour.
-template <typename Profile> void Ridge(CMyImage& image, int bottom, uint32_t colour, Profile profile)
-{
-    for (int x = 0; x < image.GetWidth(); ++x)
-    {
-        const int top = std::clamp(static_cast<int>(std::floor(profile(x) + 0.5)), 0, bottom);
-        ArtFillRect(image, CRect(x, top, x + 1, bottom), colour);
-    }
-}
-
 // A decorative double line frame in gold.
 void GoldFrame(CMyImage& image, const CRect& rect)
 {
@@ -104,7 +38,7 @@ void GoldFrame(CMyImage& image, const CRect& rect)
 // A title on a dark band with gold lines above and below.
 void TitleBand(CMyImage& image, const CRect& rect, const std::string& title)
 {
-    TintRect(image, rect, ArtRgb(0, 0, 0), 0.45);
+    ArtTint(image, rect, ArtRgb(0, 0, 0), 0.45);
     ArtFillRect(image, CRect(rect.left, rect.top, rect.right, rect.top + 2), GOLD);
     ArtFillRect(image, CRect(rect.left, rect.bottom - 2, rect.right, rect.bottom), GOLD);
     ArtDrawLabel(image, rect, title, PALE_GOLD);
@@ -121,13 +55,13 @@ CMyImage MakeIntroPicture()
     ArtFillGradient(image, CRect(0, 0, SCREEN_WIDTH, 300), ArtRgb(18, 16, 46), ArtRgb(92, 54, 84), true);
     ArtFillGradient(image, CRect(0, 300, SCREEN_WIDTH, horizon), ArtRgb(92, 54, 84), ArtRgb(226, 128, 58), true);
     ArtFillGradient(image, CRect(0, horizon, SCREEN_WIDTH, ground), ArtRgb(226, 128, 58), ArtRgb(150, 70, 40), true);
-    Glow(image, 512, 470, 150, ArtRgb(190, 100, 70), ArtRgb(255, 214, 130), 48);
+    ArtGlow(image, 512, 470, 150, ArtRgb(190, 100, 70), ArtRgb(255, 214, 130), 48);
     ArtFillDisc(image, 512, 470, 56, ArtRgb(255, 236, 176));
-    Ridge(image, ground, ArtRgb(86, 46, 66), [](int x) {
+    ArtRidge(image, ground, ArtRgb(86, 46, 66), [](int x) {
         return 430.0 + 38.0 * std::sin(x * 0.0071 + 0.4) + 17.0 * std::sin(x * 0.023 + 1.3) +
                6.0 * std::sin(x * 0.081);
     });
-    Ridge(image, ground, ArtRgb(44, 24, 36), [](int x) {
+    ArtRidge(image, ground, ArtRgb(44, 24, 36), [](int x) {
         return 492.0 + 24.0 * std::sin(x * 0.011 + 2.1) + 11.0 * std::sin(x * 0.037 + 0.2) +
                4.0 * std::sin(x * 0.13 + 0.9);
     });
@@ -140,10 +74,10 @@ CMyImage MakeIntroPicture()
         const int y = (i * 211 + 17) % 240;
         ArtFillRect(image, CRect(x, y, x + 1 + i % 2, y + 1 + i % 2), ArtRgb(230, 226, 250));
     }
-    Vignette(image, 0.35);
+    ArtVignette(image, 0.35);
     TitleBand(image, CRect(232, 110, 792, 190), "VELLGARD");
     // The caption (at y 600) and the version line (at y 583) read on a darker band.
-    TintRect(image, CRect(0, 570, SCREEN_WIDTH, 648), ArtRgb(0, 0, 0), 0.5);
+    ArtTint(image, CRect(0, 570, SCREEN_WIDTH, 648), ArtRgb(0, 0, 0), 0.5);
     ArtFillRect(image, CRect(160, 570, 864, 571), ArtShade(GOLD, 0.7));
     ArtFillRect(image, CRect(160, 647, 864, 648), ArtShade(GOLD, 0.7));
     ArtDrawLabel(image, CRect(262, 700, 762, 730), "Click or press a key to continue", ArtRgb(200, 186, 160));
@@ -164,14 +98,14 @@ CMyImage MakeMenuPicture()
                 continue;
             uint8_t* p = image.GetPixelAddress(x, y);
             for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<uint8_t>(Clamp255(p[c] * 0.9));
+                p[c] = static_cast<uint8_t>(ArtClamp255(p[c] * 0.9));
         }
-    Vignette(image, 0.55);
+    ArtVignette(image, 0.55);
     GoldFrame(image, CRect(12, 12, SCREEN_WIDTH - 12, SCREEN_HEIGHT - 12));
     TitleBand(image, CRect(262, 70, 762, 150), "VELLGARD");
     // The panel behind the seven buttons (x 376, y 242 to 622).
     const CRect panel(356, 220, 678, 636);
-    TintRect(image, panel, ArtRgb(16, 10, 6), 0.55);
+    ArtTint(image, panel, ArtRgb(16, 10, 6), 0.55);
     GoldFrame(image, panel);
     ArtDrawLabel(image, CRect(262, 690, 762, 720), "A free sample game", ArtShade(PALE_GOLD, 0.8));
     return image;
@@ -210,10 +144,10 @@ CMyImage MakeCreditsPicture()
     if (image.IsEmpty())
         return image;
     ArtFillGradient(image, CRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), ArtRgb(14, 16, 34), ArtRgb(54, 44, 70), true);
-    Glow(image, 512, 384, 420, ArtRgb(30, 28, 54), ArtRgb(70, 58, 92), 64);
-    Vignette(image, 0.5);
+    ArtGlow(image, 512, 384, 420, ArtRgb(30, 28, 54), ArtRgb(70, 58, 92), 64);
+    ArtVignette(image, 0.5);
     const CRect panel(212, 150, 812, 618);
-    TintRect(image, panel, ArtRgb(8, 6, 14), 0.6);
+    ArtTint(image, panel, ArtRgb(8, 6, 14), 0.6);
     GoldFrame(image, panel);
     TitleBand(image, CRect(262, 180, 762, 250), "VELLGARD");
     const char* const lines[] = {
@@ -240,7 +174,7 @@ CMyImage MakeDualPicture()
     ArtFillGradient(image, CRect(0, 0, SCREEN_WIDTH / 2, SCREEN_HEIGHT), ArtRgb(96, 24, 20), ArtRgb(40, 10, 10), true);
     ArtFillGradient(image, CRect(SCREEN_WIDTH / 2, 0, SCREEN_WIDTH, SCREEN_HEIGHT), ArtRgb(22, 40, 96),
                     ArtRgb(10, 14, 40), true);
-    Vignette(image, 0.5);
+    ArtVignette(image, 0.5);
     GoldFrame(image, CRect(12, 12, SCREEN_WIDTH - 12, SCREEN_HEIGHT - 12));
     TitleBand(image, CRect(262, 330, 762, 410), "Two Players");
     return image;
@@ -258,7 +192,7 @@ CMyImage MakeConfirmBackground()
     GoldFrame(image, CRect(8, 8, CONFIRM_WIDTH - 8, CONFIRM_HEIGHT - 8));
     TitleBand(image, CRect(24, 26, CONFIRM_WIDTH - 24, 70), "Vellgard");
     // The message area (the message sits at (50, 100), 500 wide).
-    TintRect(image, CRect(40, 92, CONFIRM_WIDTH - 40, 176), ArtRgb(0, 0, 0), 0.35);
+    ArtTint(image, CRect(40, 92, CONFIRM_WIDTH - 40, 176), ArtRgb(0, 0, 0), 0.35);
     return image;
 }
 
@@ -285,19 +219,19 @@ bool Save(const CMyImage& image, const char* path, std::string& error)
 bool WriteFrontEndSampleData(std::string& error)
 {
     if (!Save(MakeIntroPicture(), "images\\intro\\intro_bkgnd.bmp", error) ||
-        !Save(MakeMenuPicture(), FILE_GetFileName(223), error) ||
-        !Save(MakeCreditsPicture(), FILE_GetFileName(218), error) ||
-        !Save(MakeDualPicture(), FILE_GetFileName(220), error))
+        !Save(MakeMenuPicture(), FILE_GetFileName(FILEID_MENU_PICTURE), error) ||
+        !Save(MakeCreditsPicture(), FILE_GetFileName(FILEID_CREDITS_PICTURE), error) ||
+        !Save(MakeDualPicture(), FILE_GetFileName(FILEID_DUAL_PICTURE), error))
         return false;
 
     const CMyImage button = MakeMenuButton();
-    for (int fileId : MENU_BUTTON_FILE_IDS)
+    for (const CDDModeMenu::SButton& b : CDDModeMenu::BUTTONS)
     {
-        if (!Save(button, FILE_GetFileName(fileId), error))
+        if (!Save(button, FILE_GetFileName(b.imageFileId), error))
             return false;
     }
 
-    return Save(MakeConfirmBackground(), FILE_GetFileName(88), error) &&
-           Save(MakeSmallButton("OK"), FILE_GetFileName(212), error) &&
-           Save(MakeSmallButton("Cancel"), FILE_GetFileName(213), error);
+    return Save(MakeConfirmBackground(), FILE_GetFileName(FILEID_CONFIRM_BACKGROUND), error) &&
+           Save(MakeSmallButton("OK"), FILE_GetFileName(FILEID_OK_BUTTON_SMALL), error) &&
+           Save(MakeSmallButton("Cancel"), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL), error);
 }

@@ -90,7 +90,7 @@ bool WriteGraphSampleData(std::string& error)
     {
         bool bLand;
         int nFileId;
-    } files[] = {{true, 2335}, {false, 2336}};
+    } files[] = {{true, FILEID_HIGHWAY_GRAPH_LAND}, {false, FILEID_HIGHWAY_GRAPH_SEA}};
     for (const auto& f : files)
     {
         CGraph graph;

@@ -13,7 +13,7 @@ class CGraph;
 // 0.
 void MakeSampleHighwayGraph(bool bLand, CGraph& graph);
 
-// Writes both graphs, relative to the current (game) folder, to the files with ids 2335 (land) and
-// 2336 (sea): "data\wrld\CampaignLong\wrld_data_PrecomputedHighwayMap{Land, Sea}.gph". False, with a
+// Writes both graphs, relative to the current (game) folder, to the files with ids FILEID_HIGHWAY_GRAPH_LAND and
+// FILEID_HIGHWAY_GRAPH_SEA: "data\wrld\CampaignLong\wrld_data_PrecomputedHighwayMap{Land, Sea}.gph". False, with a
 // message in `error`, when a file cannot be written.
 bool WriteGraphSampleData(std::string& error);

@@ -291,6 +291,62 @@ void ArtFillDisc(CMyImage& image, int cx, int cy, int nRadius, uint32_t dwColor)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Colour operations over whole pictures
+
+int ArtClamp255(double v)
+{
+    return std::clamp(static_cast<int>(std::floor(v + 0.5)), 0, 255);
+}
+
+uint32_t ArtMix(uint32_t a, uint32_t b, double t)
+{
+    auto channel = [&](int shift) {
+        const double ca = (a >> shift) & 0xFF;
+        const double cb = (b >> shift) & 0xFF;
+        return static_cast<uint32_t>(ArtClamp255(ca + (cb - ca) * t)) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+void ArtTint(CMyImage& image, const CRect& rect, uint32_t dwColor, double amount)
+{
+    const int r = dwColor & 0xFF, g = (dwColor >> 8) & 0xFF, b = (dwColor >> 16) & 0xFF;
+    for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.GetHeight()); ++y)
+        for (int x = std::max(rect.left, 0); x < std::min(rect.right, image.GetWidth()); ++x)
+        {
+            uint8_t* p = image.GetPixelAddress(x, y);
+            p[0] = static_cast<uint8_t>(ArtClamp255(p[0] + (b - p[0]) * amount));
+            p[1] = static_cast<uint8_t>(ArtClamp255(p[1] + (g - p[1]) * amount));
+            p[2] = static_cast<uint8_t>(ArtClamp255(p[2] + (r - p[2]) * amount));
+        }
+}
+
+void ArtVignette(CMyImage& image, double strength)
+{
+    const double cx = image.GetWidth() / 2.0, cy = image.GetHeight() / 2.0;
+    const double reach = std::sqrt(cx * cx + cy * cy);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const double dx = x - cx, dy = y - cy;
+            const double d = std::sqrt(dx * dx + dy * dy) / reach;
+            const double f = 1.0 - strength * d * d;
+            uint8_t* p = image.GetPixelAddress(x, y);
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(ArtClamp255(p[c] * f));
+        }
+}
+
+void ArtGlow(CMyImage& image, int cx, int cy, int nRadius, uint32_t dwOuter, uint32_t dwInner, int nSteps)
+{
+    for (int i = 0; i < nSteps; ++i)
+    {
+        const double t = static_cast<double>(i) / (nSteps - 1);
+        ArtFillDisc(image, cx, cy, nRadius - (nRadius * i) / nSteps, ArtMix(dwOuter, dwInner, t));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Pictures
 
 namespace

@@ -14,6 +14,8 @@
 #include "base/MyImage.h"
 #include "base/Rect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -64,6 +66,25 @@ void ArtBevel(CMyImage& image, const CRect& rect, uint32_t dwLight, uint32_t dwD
 // From `dwFrom` at the top (or left) to `dwTo` at the bottom (or right).
 void ArtFillGradient(CMyImage& image, const CRect& rect, uint32_t dwFrom, uint32_t dwTo, bool bVertical);
 void ArtFillDisc(CMyImage& image, int cx, int cy, int nRadius, uint32_t dwColor);
+// floor(v + 0.5) kept within 0 .. 255.
+int ArtClamp255(double v);
+// The colour `t` of the way from `a` to `b` (0 gives a, 1 gives b), channel by channel.
+uint32_t ArtMix(uint32_t a, uint32_t b, double t);
+// Blends every pixel of the rectangle toward the colour by `amount` (0 keeps the picture).
+void ArtTint(CMyImage& image, const CRect& rect, uint32_t dwColor, double amount);
+// Darkens the picture toward its edges.
+void ArtVignette(CMyImage& image, double strength);
+// A soft glow: discs from the outer colour to the inner one.
+void ArtGlow(CMyImage& image, int cx, int cy, int nRadius, uint32_t dwOuter, uint32_t dwInner, int nSteps);
+// A mountain ridge: from its height profile (a height per column) down to `bottom`, in one colour.
+template <typename Profile> void ArtRidge(CMyImage& image, int bottom, uint32_t dwColor, Profile profile)
+{
+    for (int x = 0; x < image.GetWidth(); ++x)
+    {
+        const int top = std::clamp(static_cast<int>(std::floor(profile(x) + 0.5)), 0, bottom);
+        ArtFillRect(image, CRect(x, top, x + 1, bottom), dwColor);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Pictures

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int INPUT_PARAMS_FILE_ID = 9559;
 
 const char INPUT_PARAMS_TEXT[] = "% Input parameters: ten integers, one per line.\r\n"
                                  "% Lines beginning with '%' or a blank are skipped.\r\n"
@@ -34,12 +33,12 @@ bool WriteOptionsSampleData(std::string& error)
     }
 
     CMyFile file;
-    if (!FILE_OpenById(file, INPUT_PARAMS_FILE_ID, "swb") ||
+    if (!FILE_OpenById(file, FILEID_INPUT_PARAMS, "swb") ||
         !file.Write(INPUT_PARAMS_TEXT, static_cast<uint32_t>(std::strlen(INPUT_PARAMS_TEXT))) ||
         !file.Close())
     {
         file.Discard();
-        error = std::string("cannot write ") + FILE_GetFileName(INPUT_PARAMS_FILE_ID);
+        error = std::string("cannot write ") + FILE_GetFileName(FILEID_INPUT_PARAMS);
         return false;
     }
     return true;

@@ -471,7 +471,7 @@ bool WriteSoundSampleData(std::string& error)
         {7036, [] { return Hooves(22, 2.0, 0.5, 0.6, 0.0); }},  // cavalry walking
         {7037, [] { return Footsteps(23, 2.0, 0.5, 0.0); }},    // infantry
         {7038, [] { return Footsteps(24, 2.0, 0.5, 0.35); }},   // spearmen
-        {7039, MoraleDrum},
+        {FILEID_MORALE_DRUM_SOUND, MoraleDrum},
         {7040, OrderPing},
     };
     for (const Effect& e : effects)
@@ -485,7 +485,7 @@ bool WriteSoundSampleData(std::string& error)
         const Track* track;
     };
     const Song songs[] = {
-        {9563, nullptr, &INTRO},
+        {FILEID_INTRO_MUSIC, nullptr, &INTRO},
         {9564, nullptr, &BATTLE_A},
         {9565, nullptr, &WORLD_A},
         {9566, nullptr, &BATTLE_B},

@@ -12,7 +12,6 @@
 namespace
 {
 
-constexpr int OPENING_VIDEO_FILE_ID = 1;
 
 // Integer arithmetic only, so that every machine draws the same pictures.
 uint8_t Mix(int a, int b, int num, int den)
@@ -139,7 +138,7 @@ bool WriteVideoSampleData(std::string& error)
         error = "opening video: " + why;
         return false;
     }
-    const char* path = FILE_GetFileName(OPENING_VIDEO_FILE_ID);
+    const char* path = FILE_GetFileName(FILEID_OPENING_VIDEO);
     CMyFile file;
     if (!file.Open(path, "swb") || !file.Write(avi.data(), static_cast<uint32_t>(avi.size())) || !file.Close())
     {

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return Fail("cannot prepare the label painter: " + error);
     if (!WriteTextKeyMap(texts, "data\\cmn\\cmn_data_EnglishTextDefs.map"))
         return Fail("cannot write the text-key map");
-    if (!WriteLocalTextFile(texts, FILE_GetFileName(9561)))
+    if (!WriteLocalTextFile(texts, FILE_GetFileName(FILEID_LOCAL_TEXTS)))
         return Fail("cannot write the localised text file");
 
     if (!WriteOptionsSampleData(error))

@@ -15,9 +15,9 @@
 #include "engine/DDImageSet.h"
 #include "engine/DDRenderDispatch.h"
 #include "engine/DDRenderObject.h"
-#include "engine/DDScene.h"
 #include "engine/DDSprite.h"
 #include "engine/GameFont.h"
+#include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "engine/gl/BattleOverlaySource.h"
 #include "engine/gl/GLRenderer.h"
@@ -73,7 +73,7 @@ HRESULT CGLRenderer::RenderOrthoInnerLoop(CDDScene* scene)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
-    const CBattleOverlaySource* battle = scene->GetSceneType() == RENDERER_SCENE_3D_SCROLL
+    const CBattleOverlaySource* battle = scene->GetSceneType() == DDSCENE_3D_SCROLL
                                              ? dynamic_cast<const CBattleOverlaySource*>(scene)
                                              : nullptr;
 
@@ -435,16 +435,8 @@ HRESULT CGLRenderer::Render(CDDDialog* dialog)
     WLIB_Log(25, "Entering CGLRenderer::Render(Dialog)\n");
     if (!dialog)
         return E_FAIL;
-    for (CDDDialog* child = dialog->GetChild(); child; child = child->GetChild())
-        if (child->IsFullScreen())
-            return Render(child);
-    if (dialog->GetBackground())
-        RenderBkgnd(dialog->GetBackground(), dialog);
-    dialog->BuildRenderList();
-    for (CDDRenderObject* object : dialog->GetRenderList())
-        if (object)
-            RenderObject(object, dialog);
-    if (dialog->GetChild())
-        Render(dialog->GetChild());
+    DD_WalkDialogChain(
+        dialog, [this](CDDDialog* d) { RenderBkgnd(d->GetBackground(), d); },
+        [this](CDDRenderObject* object, CDDDialog* d) { RenderObject(object, d); });
     return S_OK;
 }

@@ -3,8 +3,9 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
-#include "engine/DDScene.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/DisplayModes.h"
+#include "engine/Scene.h"
+#include "engine/gl/GLUtil.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -30,21 +31,6 @@ void LogGLErrors(const char* where)
             return;
         WLIB_Log(75, "OpenGL error 0x%04X in %s\n", static_cast<unsigned>(error), where);
     }
-}
-
-bool HasExtension(const char* extensions, const char* name)
-{
-    if (!extensions || !name || !*name)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length)
-    {
-        const bool startOk = p == extensions || p[-1] == ' ';
-        const bool endOk = p[length] == '\0' || p[length] == ' ';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
 }
 
 std::string GLString(GLenum name)
@@ -130,7 +116,7 @@ HRESULT CGLRenderer::InitDisplay(const std::vector<int>& depths, int width, int 
     int minor = 0;
     std::sscanf(m_strVersion.c_str(), "%d.%d", &major, &minor);
     m_bHasBGR = major > 1 || (major == 1 && minor >= 2) ||
-                HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_bgra");
+                GL_HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_bgra");
 
     m_nBPP = depth;
     m_nWidth = width;
@@ -231,30 +217,22 @@ bool CGLRenderer::Supports3D()
 
 HRESULT CGLRenderer::Render(CDDScene* scene)
 {
+    // Whatever the 2-D pipeline draws goes in software into the screen image, which Present uploads;
+    // only Render3D leaves 2-D mode.
     m_b2DMode = true;
-    if (!scene)
-        return E_FAIL;
-    switch (scene->GetSceneType())
-    {
-    case RENDERER_SCENE_STATIC:
-    case RENDERER_SCENE_SCROLL:
-        // Drawn in software into the screen image, which Present uploads.
-        return CRenderer::Render(scene);
-    case RENDERER_SCENE_3D:
-    case RENDERER_SCENE_3D_SCROLL:
-        // A full-screen dialog over the 3-D scene covers it: drawn alone through the 2-D pipeline into
-        // the screen image, which Present uploads.
-        if (CDDDialog* fullScreen = FindFullScreenDialog(scene->GetDialog()))
-        {
-            Init2DState();
-            return CRenderer::Render(fullScreen);
-        }
-        // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
-        m_b2DMode = false;
-        return E_NOTIMPL;
-    default:
-        return E_FAIL;
-    }
+    return CRenderer::Render(scene);
+}
+
+void CGLRenderer::Begin2DOver3D()
+{
+    Init2DState();
+}
+
+HRESULT CGLRenderer::Render3D(CDDScene*)
+{
+    // Drawn by the 3-D frame straight into the back buffer; nothing to upload.
+    m_b2DMode = false;
+    return E_NOTIMPL;
 }
 
 HRESULT CGLRenderer::DrawImageBuffer()

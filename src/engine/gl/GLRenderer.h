@@ -61,9 +61,9 @@ public:
     bool IsHardwareAccelerated() override;
     // The pipeline's own Render overloads (background, dialog, static and scroll scene) stay visible.
     using CRenderer::Render;
-    // Scene types 0 and 1 go through the 2-D pipeline into the screen image and set 2-D mode;
-    // types 2 and 3 are drawn by the 3-D frame, unless a full-screen dialog of their chain covers it
-    // (drawn alone through the pipeline, in 2-D mode).
+    // Sets 2-D mode and runs the one scene dispatch (CRenderer::Render): 2-D scenes and full-screen
+    // dialogs over 3-D scenes are drawn into the screen image, which Present uploads; Render3D leaves
+    // 2-D mode.
     HRESULT Render(CDDScene* scene) override;
     bool Supports3D() override;
     HRESULT DrawImageBuffer() override;                           // 0: the upload happens in Present
@@ -96,7 +96,7 @@ public:
     // The options' flags as the renderer takes them: bilinear filtering -> anisotropic filtering,
     // fog -> fog, high detail -> full-size textures and sorted billboards, texture compression ->
     // the negation of "no texture compression".
-    void SetVideoOptions(bool bilinearFiltering, bool fog, bool highDetail, bool textureCompression);
+    void SetVideoOptions(bool bilinearFiltering, bool fog, bool highDetail, bool textureCompression) override;
     void SetAnisotropicFiltering(bool on) { m_bAnisotropicFiltering = on; }
     void SetFog(bool on) { m_bFog = on; }
     void SetFullSizeTextures(bool on) { m_bFullSizeTextures = on; }
@@ -125,17 +125,12 @@ public:
     // block) by that many degrees about the centre, counter-clockwise on the screen. Hidden sprites
     // and cells outside their set draw nothing. Returns 0.
     HRESULT RenderSprite(CDDSprite* sprite, CDDDialog* dialog, float angle, const CPt2i& centre);
-    // The 2-D pipeline's text layout, glyph by glyph through DrawChar, with texturing off.
-    HRESULT DrawTextBlock(CTextBlock* block);
     // Outlines in the object's colour (texturing off). Return 0.
     HRESULT DrawLine(const CDDLine* line);
     HRESULT DrawFrameRect(const CDDFrameRect* frame);
     HRESULT DrawPolygon(const CDDPolygon* polygon);
     // A dialog's background picture fitted to the dialog's rectangle as one textured quad. Returns 0.
     HRESULT RenderBkgnd(CDDBkgnd* background, CDDDialog* dialog);
-    // A dialog over a 3-D frame: its background, its render list and its child chain (a full-screen
-    // dialog further down is drawn alone). Returns 0 (E_FAIL for a null dialog).
-    HRESULT Render(CDDDialog* dialog);
     // One glyph. In 2-D mode the 2-D pipeline's glyph blit into the screen image; otherwise the glyph
     // as a pixel rectangle straight onto the frame. Returns the glyph's advance (its whole width).
     int DrawChar(CGameFont* font, int x, int y, char16_t ch) override;
@@ -196,6 +191,20 @@ public:
     static bool IsGenericSoftwareImplementation(const char* vendor, const char* version);
 
 protected:
+    // The overlay's own dialog and text drawing. They have the names and signatures of CRenderer's 2-D
+    // pipeline functions (CRenderer::Render(CDDDialog*), CRenderer::DrawTextBlock), which are not
+    // virtual: these hide them. They are kept out of the public interface so that the static type of a
+    // pointer cannot choose between the overlay and the software pipeline from outside.
+    // A dialog over a 3-D frame: its background, its render list and its child chain (a full-screen
+    // dialog further down is drawn alone). Returns 0 (E_FAIL for a null dialog).
+    HRESULT Render(CDDDialog* dialog);
+    // The 2-D pipeline's text layout, glyph by glyph through DrawChar, with texturing off.
+    HRESULT DrawTextBlock(CTextBlock* block);
+    // A full-screen dialog over a 3-D scene is drawn in 2-D mode.
+    void Begin2DOver3D() override;
+    // The 3-D frame: leaves 2-D mode. The 3-D scenes do not exist yet: E_NOTIMPL.
+    HRESULT Render3D(CDDScene* scene) override;
+
     DWORD m_dwLastRenderTime = 0;
     bool m_bNoTextureCompression = false;
     bool m_bFullSizeTextures = true;

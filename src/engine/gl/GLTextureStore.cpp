@@ -9,6 +9,7 @@
 #include "engine/DDImageSet.h"
 #include "engine/3d/Billboard.h"
 #include "engine/gl/GLRenderer.h"
+#include "engine/gl/GLUtil.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -44,25 +45,10 @@ int32_t GLTEX_PowerOfTwo(int32_t side, int32_t minimum)
 
 namespace
 {
-bool HasExtension(const char* extensions, const char* name)
-{
-    if (!extensions)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length)
-    {
-        const bool startOk = p == extensions || p[-1] == ' ';
-        const bool endOk = p[length] == '\0' || p[length] == ' ';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
-
 // Whether the driver takes S3TC internal formats (asking for them otherwise only raises GL errors).
 bool DriverHasS3TC()
 {
-    return HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+    return GL_HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
                         "GL_EXT_texture_compression_s3tc");
 }
 

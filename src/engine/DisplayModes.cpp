@@ -1,4 +1,4 @@
-#include "engine/gl/DisplayModes.h"
+#include "engine/DisplayModes.h"
 
 #include "base/wlib_sys.h"
 

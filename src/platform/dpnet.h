@@ -1,5 +1,6 @@
 // Message kinds and records of the peer-session layer that reach the modes, shaped as the game's
-// network code expects them. The session layer itself arrives with network battles.
+// network code expects them. They live in the platform layer, where the peer-session layer (over
+// Asio) produces them; that layer itself arrives with network battles.
 #pragma once
 
 #include "platform/win32.h"

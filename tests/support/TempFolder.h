@@ -1,5 +1,6 @@
-// A fresh temporary folder per test, removed afterwards; optionally the current folder while the
-// test runs (the game folder of the path resolver), restored at the end.
+// Files of the tests: a fresh temporary folder per test, removed afterwards (optionally the current
+// folder while the test runs: the game folder of the path resolver, restored at the end), and reading
+// a whole file.
 #pragma once
 
 #include "base/PathResolver.h"
@@ -15,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace filetest
+namespace rt
 {
 
 using Bytes = std::vector<uint8_t>;
@@ -99,4 +100,4 @@ inline Bytes ReadAll(const std::string& path)
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-} // namespace filetest
+} // namespace rt

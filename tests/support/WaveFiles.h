@@ -1,4 +1,4 @@
-// Small wave files for tests, written with the game's own writer, and a byte builder for damaged ones.
+// Small wave files for tests, written with the game's own writer, and a RIFF builder for damaged ones.
 #pragma once
 
 #include "base/MmioWave.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace wavetest
+namespace rt
 {
 
 inline WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate = 22050)
@@ -105,4 +105,4 @@ inline std::vector<BYTE> PcmFmtBody(WORD channels, WORD bits, DWORD rate = 22050
     return b.Get();
 }
 
-} // namespace wavetest
+} // namespace rt
