@@ -258,6 +258,9 @@ TEST_F(SampleCampaigns, CalendarOnlyRunOfTheLargestCampaign)
     EXPECT_EQ(runs[0].bytes, runs[1].bytes);
     EXPECT_EQ(runs[0].nDraws, runs[1].nDraws);
     EXPECT_GT(runs[0].nDraws, 0);
+    // The ten years see children come of age and persons die (the sample campaign holds no unborn child).
+    EXPECT_GT(runs[0].nComingOfAge, 0);
+    EXPECT_GT(runs[0].nDeaths, 0);
 }
 
 TEST_F(SampleCampaigns, EverySampleCampaignKeepsItsInvariantsForTwoYears)
