@@ -92,6 +92,14 @@ std::unique_ptr<CCampaignData> BuildKingdom(uint32_t nSeed)
         kid->m_nFatherId = ruler->GetId();
         kid->m_nMotherId = queen->GetId();
     }
+    // Two persons not yet born: a child of nobody (born next January) and the old ruler's (his age
+    // keeps failing the yearly roll; after his death the child is never born).
+    CPerson* foundling = add(cities[1], PERSON_JOB_DEPENDANT, 0, true);
+    foundling->m_nBirthYear = c->GetDate().GetYear() + 1;
+    CPerson* unborn = add(cities[0], PERSON_JOB_DEPENDANT, 0, false);
+    unborn->m_nBirthYear = c->GetDate().GetYear() + 1;
+    unborn->m_nFatherId = ruler->GetId();
+    unborn->m_nMotherId = queen->GetId();
     for (int i = 0; i < 24; ++i)
         add(cities[static_cast<size_t>(i % 3)], i % 4 == 0 ? PERSON_JOB_NONE : PERSON_JOB_OFFICER, 25 + 3 * i, i % 5 != 0);
     return c;
@@ -108,6 +116,7 @@ TEST(CampaignRunner, BuiltKingdomRunsTenYearsAndKeepsThePlayersDeadRuler)
     EXPECT_EQ(r.lines.size(), 120u);
     EXPECT_GT(r.nDeaths, 0);
     EXPECT_EQ(r.nComingOfAge, 4); // the four children, each at 15 with the year
+    EXPECT_EQ(r.nBirths, 1);      // the foundling, in January (the runner checks the month)
     CCampaignData& c = *runner.GetCampaign();
     // The ruler of 88 died within ten years (certain from 95) and stays as the player's dead ruler.
     EXPECT_EQ(c.GetPlayerDeadRulerId(), nFirstRuler);
