@@ -29,6 +29,16 @@ bool IsDeathCause(int32_t nCause)
     return nCause >= 1 && nCause <= 12;
 }
 
+// The person's nation: through his base city, else (a person without a base city) by id, so that no
+// post of his is overlooked.
+CNation* NationOfPerson(const CPerson& person)
+{
+    if (CNation* pNation = person.GetNation())
+        return pNation;
+    CCampaignData* pCampaign = person.GetCampaign();
+    return pCampaign && person.GetNationId() >= 0 ? pCampaign->GetNations().FindById(person.GetNationId()) : nullptr;
+}
+
 // Takes the person out of every post pointer and army list of his base city and nation, leaving his
 // job alone. Returns the base city (null for none).
 CCastle* ClearPostLinks(CPerson& person)
@@ -45,7 +55,7 @@ CCastle* ClearPostLinks(CPerson& person)
                 while (CPerson* p = pArmy->m_Generals.FindById(nId))
                     pArmy->m_Generals.Remove(p, false);
     }
-    if (CNation* pNation = person.GetNation())
+    if (CNation* pNation = NationOfPerson(person))
     {
         static const CNation::EPost kPosts[] = {CNation::POST_BODYGUARD, CNation::POST_RULER,
                                                 CNation::POST_ECONOMY_MINISTER, CNation::POST_MILITARY_MINISTER,
@@ -107,7 +117,7 @@ void CPerson::Die(int32_t nCause, int32_t nStatus, bool bNotify)
     if (nStatus != -1)
         return;
 
-    CNation* pNation = GetNation();
+    CNation* pNation = NationOfPerson(*this);
     const bool bWasRuler = pNation && pNation->GetRuler() == this;
 
     if (bDeath)

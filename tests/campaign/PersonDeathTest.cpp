@@ -293,4 +293,19 @@ TEST(ExecuteAllPersons, EveryResidentDiesWhileTheListShrinks)
     EXPECT_LE(k.w.c->GetPersons().GetCount(), nBefore - nResidents + 1);
 }
 
+TEST(PersonDie, ARulerWithoutABaseCityLeavesNoRulerPointerBehind)
+{
+    World w(-270, 4);
+    CNation* n = w.AddNation(1);
+    CCastle* capital = w.AddCity(1, n, true);
+    CPerson* heir = w.AddPerson(capital, PERSON_JOB_NONE, 30);
+    CPerson* ruler = w.AddPerson(nullptr, PERSON_JOB_RULER, 60);
+    ruler->SetNationId(1);
+    n->SetRuler(ruler, false);
+    const int32_t id = ruler->GetId();
+    ruler->Die(7, -1, true);
+    EXPECT_FALSE(w.Has(id));
+    EXPECT_EQ(n->GetRuler(), heir); // the only candidate
+}
+
 } // namespace
