@@ -354,3 +354,24 @@ TEST(WrldInfluenceMap, CostImageIsWritten)
     EXPECT_FALSE(w.map.SaveCostImage(file.string().c_str(), 3, 1500));
     EXPECT_FALSE(w.map.SaveCostImage(file.string().c_str(), 0, 0));
 }
+
+TEST(MapSites, DefaultsAndFindTheFirstWithAnId)
+{
+    CMapSite site;
+    EXPECT_EQ(site.m_nId, -1);
+    EXPECT_EQ(site.m_nCityId, -1);
+    EXPECT_EQ(site.m_nValue, 0);
+    EXPECT_EQ(site.m_Position, CPt2i(-1000, -1000));
+    EXPECT_EQ(site.m_nKind, -1);
+    CMapSiteList list;
+    for (int32_t id : {4, 7, 4})
+    {
+        auto p = std::make_unique<CMapSite>();
+        p->m_nId = id;
+        p->m_nValue = list.GetCount();
+        list.Add(std::move(p));
+    }
+    ASSERT_NE(list.FindMapSite(4), nullptr);
+    EXPECT_EQ(list.FindMapSite(4)->m_nValue, 0);
+    EXPECT_EQ(list.FindMapSite(9), nullptr);
+}
