@@ -145,6 +145,16 @@ public:
     // completion counter of the city's resources is positive; returns 100.
     static int32_t FixBuildingLevels(CCastle& city);
 
+    // ---- the monthly advance (CampaignMonth.cpp) -------------------------------------------------
+    // Runs the monthly step nMonths times (none for 0 or less): validate, next month, births (in the
+    // first month of a year), persons coming of age, natural deaths, validate.
+    void AdvanceMonth(int32_t nMonths);
+    void ProcessBirths();
+    void ProcessNewAdults();
+    void ProcessDeaths();
+    // The monthly chance of a natural death at an age, in 10,000ths (0 up to age 45, certain from 95).
+    static int32_t GetNaturalDeathChance(int32_t nAge);
+
     // ---- members --------------------------------------------------------------------------------
     int32_t GetCampaignId() const { return m_nCampaignId; }
     void SetCampaignId(int32_t n) { m_nCampaignId = n; }

@@ -218,6 +218,64 @@ public:
     // the int32 range.
     static int32_t GetArmyListStrength(const ArmyList& armies);
 
+    // ---- residents, generals and nearby armies (CastleLinks.cpp) ---------------------------------
+    // Makes the city the person's home: general list (officers), campaign list, resident list,
+    // nation and base city.
+    bool RegisterPerson(CPerson* pPerson);
+    // Moves a person's base to another city, with travel time in his status.
+    bool SendPersonTo(CPerson* pPerson, CCastle* pDestination);
+    // A person based here first loses every post; then he leaves the resident list.
+    void RemovePerson(CPerson* pPerson);
+    // Makes a person a general of this city; non-zero when he already is one or the registering
+    // succeeded.
+    int32_t AddGeneral(CPerson* pPerson);
+    // Sends a general's soldiers back to the reserves (the general keeps one figure, except for
+    // elephants and ships).
+    void ReturnDivisionToReserves(CPerson* pGeneral);
+    void CollectJoblessResidents(CPersonList& out) const;
+    void CollectPersonsWithJob8(CPersonList& out) const;
+    void CollectResidents(CPersonList& out, bool bAdultsOnly) const;
+    void CollectResidentsWithoutJobs(CPersonList& out, int32_t nJobMask) const;
+    void CollectLivingPersons(CPersonList& out, int32_t nJobMask) const;
+    int32_t GetPersonnelPayroll() const;
+    int32_t GetTotalExpenses() const;
+    void MoveGeneralToArmy(CWorldArmy* pArmy, CPerson* pPerson);
+    void FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent);
+    // Tops up the nation's armies (in the capital) and then the city's own armies at 25 % while the
+    // weighted land reserves stay above 1.1 x the required garrison.
+    void MoveExcessReservesToArmies();
+    // The land garrison the city wants to keep (kind 0; any other kind 0).
+    int32_t GetRequiredGarrison(int32_t nKind) const;
+    void ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const;
+    void UpdateNearbyArmies();
+    // Appends the armies of the owner's all-armies list whose relation to the owner is within the mask,
+    // whose move cost to the point is at most nMaxCost and, with a positive limit, that fewer than
+    // nLimit world armies of the owner's cities have as their target.
+    void CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, int32_t nMaxCost, int32_t nLimit) const;
+    double GetForceRatio(int32_t nRadius);
+    // Reserve strength: kind 0 land (heavy and light infantry, cavalry, archers, elephants), 1 naval,
+    // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
+    int32_t GetReserveStrength(int32_t nKind) const;
+    // Among the residents with a post here that are neither ruling family nor palace post holders, the
+    // one of the highest job rank (the first of equals); null for none.
+    CPerson* GetBestCandidatePerson() const;
+    // 16 x the city's stored influence cost at the cell of a world point.
+    int32_t GetMoveCost(const CPt2i& pt) const;
+    // The stored 16-bit influence cost of this city at the cell of a world point: the installed
+    // look-up (tests) when there is one, else the campaign's influence map once it is set up, else 0.
+    using InfluenceCostLookup = std::function<int32_t(const CCastle& city, const CPt2i& pt)>;
+    static void SetInfluenceCostLookup(InfluenceCostLookup lookup);
+    int32_t GetInfluenceCost(const CPt2i& pt) const;
+    // Change of owner, as far as the rules built so far need it: the city moves between the two
+    // nations' city lists and its residents take the new nation. Returns the city.
+    CCastle* ChangeOwner(CNation* pNation, double dLossFraction, bool bByForce);
+    // A new random person of the campaign based in this city, with the given job (id -1: the next
+    // free id).
+    CPerson* CreatePerson(int32_t nId, int32_t nJob, double dFraction);
+    // Every resident dies (cause 10, personnel of a captured city put to death). The walk goes over a
+    // copy of the resident list, from which each death removes the person.
+    void ExecuteAllPersons(bool bNotify);
+
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;
     int32_t m_nVersion = -1;

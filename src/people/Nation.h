@@ -225,6 +225,13 @@ public:
     const CityLinks& GetInlandCities() const { return m_InlandCities; }
     CPersonList& GetPersons() { return m_Persons; }
     const CPersonList& GetPersons() const { return m_Persons; }
+
+    // ---- succession (NationSuccession.cpp) ------------------------------------------------------
+    // Makes the person ruler (null empties the post): moves him to the capital, opens a reign
+    // record when asked and gives him the ruler's job.
+    void SetRuler(CPerson* pPerson, bool bOpenRecord);
+    // Chooses and installs the successor of the dead ruler.
+    void ChooseSuccessor(int32_t nDeadRulerId);
     // Takes a deleted world army out of the nation's list and its military plan's lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
 

@@ -164,22 +164,57 @@ public:
     // Appends the person to the campaign's changed-persons list (nothing without a campaign).
     void MarkChanged();
 
-    // ---- family, nation and card queries (PersonQueries.cpp) ------------------------------------
-    // "images\cmn\portraits\cmn_icon_PortraitChild.bmp" for a person of a campaign younger than 15
-    // when child portraits are allowed; otherwise the stored portrait path.
-    const char* GetPortraitFile(bool bAllowChild) const;
-    // Without a campaign or base city, null. The base city's owner when it has the person's nation
-    // id, otherwise the campaign's nation of that id.
-    CNation* GetNation() const;
-    // The id (above 0) is the father's or the mother's id.
-    bool IsChildOf(int32_t nId) const;
-    // A shared parent (the ids compared as documented, each above 0).
-    bool AreSiblings(const CPerson& other) const;
-    // Other is this person's child, sibling, father, mother or spouse.
-    bool IsRelatedTo(const CPerson& other) const;
-    // 1..4: the rating of the person's soldiers against a full division of the unit type.
-    int32_t GetStrengthLevel() const;
+    // ---- person queries, moves, death and children (PersonQueries.cpp, PersonDeath.cpp) --------
+    static double SkillToFactor(int32_t nSkill) { return nSkill * 0.01 + 0.5; }
+    // (temperament + ambition - susceptibility + 100) / 300, single precision.
+    float GetAggressiveness() const;
+    int32_t GetSoldierCount() const { return m_nSoldiers; }
     int32_t GetCombatSkill() const { return m_nCombatSkill; }
+    bool IsJobless() const { return m_nJob == PERSON_JOB_NONE; }
+    bool IsRatingAbove200() const { return m_nGrade > 200; }
+    bool IsRatingWithin100To200() const { return m_nGrade >= 100 && m_nGrade <= 200; }
+    bool IsChildOf(int32_t nId) const;
+    bool AreSiblings(const CPerson& other) const;
+    bool IsRelatedTo(const CPerson& other) const;
+    // The base city link; null without a campaign.
+    CCastle* GetBaseCity() const;
+    bool IsGovernorOfBaseCity() const;
+    bool IsEligibleForPost() const;
+    bool IsActiveAdult() const;
+    bool BelongsToNation(int32_t nNationId, bool bAdultsOnly) const;
+    bool BelongsToCity(int32_t nCityId, bool bAdultsOnly) const;
+    bool IsAvailableForArmy() const;
+    // The child icon for a campaign's person under 15 when allowed, otherwise the stored portrait.
+    const char* GetPortraitFile(bool bChildAllowed) const;
+    double GetPopularityPerYearRatio(const CNation* pNation) const;
+    int32_t GetCivilizationTroopFlags() const;
+    CNation* GetNation() const;
+    CPerson* GetSuperior() const;
+    int32_t GetStrengthLevel() const;
+    bool HasTroopsFor(int32_t nUnitType, double dFraction, int32_t nNeeded) const;
+    // True when the job is one the person really holds; logs and answers false otherwise.
+    bool ValidateJob() const;
+    // Loading: the id and the link only. Otherwise moves the person out of the old city's resident
+    // list into the new city's (which registers him).
+    void SetBaseCity(int32_t nCityId, bool bLoading);
+    void DefectToNation(CNation* pNation);
+    // A jobless person may move to a city within move cost 500 (one draw).
+    void MoveToNearbyCity();
+    // Sets the nation id (the loyalty effects of a change of nation come with the monthly review).
+    void SetNation(int32_t nNationId);
+    // Adds to the popularity, kept within 0..MAX_POPULARITY (the cause feeds the person memory
+    // once the popularity rules exist).
+    void AdjustPopularity(int32_t nAmount, int32_t nCause);
+    // Death or removal (cause 0), with the spouse, the ruler's post and succession, the city and the
+    // campaign's lists; the person is deleted unless he is the player's first dead ruler or merely
+    // changed status (status not -1). Do not touch the person after a death.
+    void Die(int32_t nCause, int32_t nStatus, bool bNotify);
+    // Relieves the person of every post; see PersonDeath.cpp for the result.
+    bool RemoveFromAllPosts();
+    // Battle losses; false when the person is no longer alive (with bMayDie he is then deleted).
+    bool TakeDamage(double dFraction, bool bMayDie);
+    // A child of this ruler and his spouse, of the given age; null without a spouse.
+    CPerson* CreateChild(int32_t nAge);
 
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }

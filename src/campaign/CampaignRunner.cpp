@@ -1,0 +1,327 @@
+#include "campaign/CampaignRunner.h"
+
+#include "base/MyFile.h"
+#include "base/SafeSave.h"
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/CampaignEventListener.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "people/IntSet.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <set>
+
+// Counts the campaign's events of a turn and notes a birth outside the first month of a year.
+class CCampaignRunner::CListener : public CCampaignEventListener
+{
+public:
+    explicit CListener(CCampaignData* pCampaign) : m_pCampaign(pCampaign) {}
+    void OnPersonDied(CPerson*, int32_t) override { ++m_nDeaths; }
+    void OnPersonCameOfAge(CPerson*) override { ++m_nComingOfAge; }
+    void OnChildBorn(CPerson* pChild) override
+    {
+        ++m_nBirths;
+        if (m_pCampaign->GetDate().GetMonth() != 0 && m_strBadBirth.empty())
+        {
+            char sz[160];
+            std::snprintf(sz, sizeof(sz), "person %d was born in month %d (births come only in month 0)",
+                          pChild ? pChild->GetId() : -1, m_pCampaign->GetDate().GetMonth());
+            m_strBadBirth = sz;
+        }
+    }
+    void OnWorldArmyRemoved(CWorldArmy*) override {}
+    void ResetCounts()
+    {
+        m_nBirths = m_nComingOfAge = m_nDeaths = 0;
+    }
+
+    CCampaignData* m_pCampaign;
+    int m_nBirths = 0;
+    int m_nComingOfAge = 0;
+    int m_nDeaths = 0;
+    std::string m_strBadBirth;
+};
+
+std::string SCampaignTurnReport::ToString() const
+{
+    char sz[256];
+    std::snprintf(sz, sizeof(sz),
+                  "month %d date %d/%02d nations %d cities %d persons %d armies %d draws %d hash %016" PRIx64,
+                  nTurn, date.GetYear(), date.GetMonth() + 1, nNations, nCities, nPersons, nArmies, nDraws, nHash);
+    return sz;
+}
+
+CCampaignRunner::CCampaignRunner() = default;
+
+CCampaignRunner::~CCampaignRunner()
+{
+    if (m_pCampaign)
+        m_pCampaign->SetListener(nullptr, false);
+}
+
+bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError)
+{
+    WLIB_SeedRandom(0, nSeed);
+    CMyFile file;
+    if (!pszListFile || !file.Open(pszListFile, "rb"))
+    {
+        strError = std::string("cannot open the campaign list ") + (pszListFile ? pszListFile : "(none)");
+        return false;
+    }
+    CIntSet wanted;
+    wanted.Insert(nCampaignId);
+    CCampaignDataList list;
+    if (!list.Read(file, &wanted))
+    {
+        strError = std::string("cannot read the campaign list ") + pszListFile;
+        return false;
+    }
+    CCampaignData* pCampaign = list.GetCampaign(nCampaignId);
+    if (!pCampaign)
+    {
+        strError = "the campaign list " + std::string(pszListFile) + " holds no campaign " + std::to_string(nCampaignId);
+        return false;
+    }
+    list.RemoveById(nCampaignId, false);
+    Adopt(std::unique_ptr<CCampaignData>(pCampaign));
+    return true;
+}
+
+void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
+{
+    if (m_pCampaign)
+        m_pCampaign->SetListener(nullptr, false);
+    m_pCampaign = std::move(pCampaign);
+    m_pListener = std::make_unique<CListener>(m_pCampaign.get());
+    m_pCampaign->SetListener(m_pListener.get(), false);
+    m_nTurn = 0;
+}
+
+bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    m_pListener->ResetCounts();
+    m_pCampaign->AdvanceMonth(m_nStepsPerTurn);
+    // The world map's end of turn: travellers come nearer by the months that passed.
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && p->m_nStatus > 0)
+            p->m_nStatus = std::max(0, p->m_nStatus - m_nStepsPerTurn);
+    ++m_nTurn;
+
+    report = SCampaignTurnReport();
+    report.nTurn = m_nTurn;
+    report.date = m_pCampaign->GetDate();
+    report.nNations = m_pCampaign->GetNations().GetCount();
+    report.nCities = m_pCampaign->GetCastles().GetCount();
+    report.nPersons = m_pCampaign->GetPersons().GetCount();
+    report.nArmies = m_pCampaign->GetWorldArmies().GetCount();
+    report.nBirths = m_pListener->m_nBirths;
+    report.nComingOfAge = m_pListener->m_nComingOfAge;
+    report.nDeaths = m_pListener->m_nDeaths;
+    if (m_bHashEachTurn)
+    {
+        std::vector<uint8_t> bytes;
+        if (!GetBytes(bytes))
+        {
+            strError = "the campaign could not be written";
+            return false;
+        }
+        report.nHash = Hash(bytes);
+    }
+    report.nDraws = WLIB_GetRandomCount();
+    if (!m_pListener->m_strBadBirth.empty())
+    {
+        strError = m_pListener->m_strBadBirth;
+        return false;
+    }
+    return CheckInvariants(strError);
+}
+
+bool CCampaignRunner::CheckInvariants(std::string& strError) const
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    CCampaignData& c = *m_pCampaign;
+    char sz[256];
+    auto fail = [&](const char* psz) {
+        strError = psz;
+        return false;
+    };
+
+    // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is dead.
+    std::set<const CPerson*> persons;
+    std::set<int32_t> ids;
+    const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
+    for (const CPerson* p : c.GetPersons())
+    {
+        if (!p)
+            return fail("the person list holds an unbound entry");
+        if (!ids.insert(p->GetId()).second)
+        {
+            std::snprintf(sz, sizeof(sz), "person id %d appears twice in the person list", p->GetId());
+            return fail(sz);
+        }
+        persons.insert(p);
+        if (p->GetCampaign() != &c)
+        {
+            std::snprintf(sz, sizeof(sz), "person %d does not point at its campaign", p->GetId());
+            return fail(sz);
+        }
+        if (p->GetId() != nDeadRuler && (!p->IsAlive() || p->m_nStatus < 0))
+        {
+            std::snprintf(sz, sizeof(sz), "person %d is dead (status %d) but still in the campaign", p->GetId(),
+                          p->m_nStatus);
+            return fail(sz);
+        }
+    }
+    for (const CPerson* p : c.GetPersons())
+    {
+        if (p->GetId() == nDeadRuler)
+            continue;
+        const CCastle* pCity = p->GetBaseCityLink();
+        if (pCity && !pCity->GetResidentList().Contains(p))
+        {
+            std::snprintf(sz, sizeof(sz), "person %d is not among the residents of his base city %d", p->GetId(),
+                          pCity->GetId());
+            return fail(sz);
+        }
+        // A grown family member without a post is either the ruler's spouse or has come of age.
+        if (p->m_nJob == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
+        {
+            const CNation* pNation = p->GetNation();
+            if (!pNation)
+                pNation = c.GetNations().FindById(p->GetNationId());
+            const int32_t nRuler = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
+            if (p->m_nSpouseId != nRuler)
+            {
+                std::snprintf(sz, sizeof(sz), "person %d of job 128 is %d and not the ruler's spouse", p->GetId(),
+                              p->GetAge());
+                return fail(sz);
+            }
+        }
+    }
+    auto known = [&](const CPerson* p) { return p == nullptr || persons.count(p) != 0; };
+
+    // Cities: residents, generals and governor are persons of the campaign.
+    for (const CCastle* pCity : c.GetCastles())
+    {
+        if (!pCity)
+            return fail("the city list holds a null entry");
+        for (const CPerson* p : pCity->GetResidentList())
+            if (!p || !known(p))
+            {
+                std::snprintf(sz, sizeof(sz), "city %d lists a resident who is not in the campaign", pCity->GetId());
+                return fail(sz);
+            }
+        for (const CPerson* p : pCity->GetGeneralList())
+            if (!p || !known(p))
+            {
+                std::snprintf(sz, sizeof(sz), "city %d lists a general who is not in the campaign", pCity->GetId());
+                return fail(sz);
+            }
+        if (!known(pCity->GetGovernor()))
+        {
+            std::snprintf(sz, sizeof(sz), "city %d has a governor who is not in the campaign", pCity->GetId());
+            return fail(sz);
+        }
+    }
+    // Nations: post holders are persons of the campaign; the ruler holds the ruler's job.
+    for (const CNation* pNation : c.GetNations())
+    {
+        if (!pNation)
+            return fail("the nation list holds a null entry");
+        for (int post = 0; post < CNation::POST_COUNT; ++post)
+            if (!known(pNation->GetPostHolder(static_cast<CNation::EPost>(post))))
+            {
+                std::snprintf(sz, sizeof(sz), "nation %d: post %d is held by a person not in the campaign",
+                              pNation->GetId(), post);
+                return fail(sz);
+            }
+        if (const CPerson* pRuler = pNation->GetRuler(); pRuler && pRuler->m_nJob != PERSON_JOB_RULER)
+        {
+            std::snprintf(sz, sizeof(sz), "nation %d: ruler %d has job %d", pNation->GetId(), pRuler->GetId(),
+                          pRuler->m_nJob);
+            return fail(sz);
+        }
+    }
+    // World armies: generals are persons of the campaign.
+    for (const CWorldArmy* pArmy : c.GetWorldArmies())
+    {
+        if (!pArmy)
+            return fail("the world army list holds a null entry");
+        for (const CPerson* p : pArmy->m_Generals)
+            if (!p || !known(p))
+            {
+                std::snprintf(sz, sizeof(sz), "world army %d lists a general who is not in the campaign",
+                              pArmy->m_nId);
+                return fail(sz);
+            }
+    }
+    return true;
+}
+
+bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
+{
+    if (!m_pCampaign)
+        return false;
+    CCampaignDataList list;
+    list.AddTail(m_pCampaign.get());
+    CMyFile file;
+    file.OpenMemoryWrite();
+    const bool ok = list.Write(file);
+    list.Clear(false); // the runner keeps the campaign
+    if (!ok)
+        return false;
+    bytes = *file.GetMemoryBytes();
+    return true;
+}
+
+bool CCampaignRunner::Save(const char* pszPath, std::string& strError)
+{
+    std::vector<uint8_t> bytes;
+    if (!GetBytes(bytes))
+    {
+        strError = "the campaign could not be written";
+        return false;
+    }
+    CMyFile file;
+    if (!pszPath || !file.Open(pszPath, "swb"))
+    {
+        strError = std::string("cannot open ") + (pszPath ? pszPath : "(none)") + " for writing";
+        return false;
+    }
+    const bool written = bytes.empty() || file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (!SAFESAVE_Finish(file, written, "CCampaignRunner::Save", pszPath))
+    {
+        strError = std::string("cannot write ") + pszPath;
+        return false;
+    }
+    return true;
+}
+
+uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes)
+    {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}

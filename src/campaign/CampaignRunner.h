@@ -1,0 +1,90 @@
+// CCampaignRunner: runs a campaign headless, turn after turn, with whatever campaign rules exist, and
+// checks the campaign's invariants after every turn. The command-line front end is
+// tools/campaign (vellgard-campaign); tests and benchmarks use the class directly.
+//
+// A run: seed the counted stream 0, load one campaign from a campaign list file (or adopt one built in
+// memory), then per turn: the campaign month (CCampaignData::AdvanceMonth with the steps per turn),
+// the travellers' status counters lowered by the same number of steps (as the world map's end of turn
+// does), the invariant check and one report line. The campaign's bytes are those a campaign list file
+// holding only this campaign gets (CCampaignDataList::Write into memory); the report carries their
+// 64-bit FNV-1a hash.
+#pragma once
+
+#include "base/Date.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCampaignData;
+class CCampaignEventListener;
+
+// The master list of campaign starts.
+constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
+
+// What one turn reports.
+struct SCampaignTurnReport
+{
+    int32_t nTurn = 0;        // 1 for the first turn
+    CDate date;               // the campaign date after the turn
+    int nNations = 0;
+    int nCities = 0;
+    int nPersons = 0;
+    int nArmies = 0;
+    int32_t nDraws = 0;       // counted draws of stream 0 since the seeding
+    uint64_t nHash = 0;       // FNV-1a of the campaign's bytes
+    int nBirths = 0;          // listener events of the turn
+    int nComingOfAge = 0;
+    int nDeaths = 0;
+    // "month 1 date -259/01 nations 4 cities 16 persons 40 armies 4 draws 1234 hash 0123456789abcdef"
+    // (the month of the date counted from 1).
+    std::string ToString() const;
+};
+
+class CCampaignRunner
+{
+public:
+    CCampaignRunner();
+    ~CCampaignRunner();
+    CCampaignRunner(const CCampaignRunner&) = delete;
+    CCampaignRunner& operator=(const CCampaignRunner&) = delete;
+
+    // Seeds stream 0 with nSeed, then reads the campaign with that id from a campaign list file (a
+    // documented game path or a host path). False, with the reason in strError, when the file cannot
+    // be opened or read or holds no such campaign.
+    bool Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError);
+    // Runs a campaign made in memory (the runner owns it from now on). Stream 0 is left as it is.
+    void Adopt(std::unique_ptr<CCampaignData> pCampaign);
+
+    // Monthly steps per turn (1: one turn is one month; the world map uses 3).
+    void SetStepsPerTurn(int32_t n) { m_nStepsPerTurn = n < 1 ? 1 : n; }
+    int32_t GetStepsPerTurn() const { return m_nStepsPerTurn; }
+    // Whether every turn writes the campaign to hash its bytes (on by default; off for timing the
+    // rules alone).
+    void SetHashEachTurn(bool b) { m_bHashEachTurn = b; }
+
+    // One turn; false, with the broken invariant in strError, when a check fails.
+    bool RunTurn(SCampaignTurnReport& report, std::string& strError);
+
+    // The invariants of a campaign between turns; false with the first one broken in strError.
+    bool CheckInvariants(std::string& strError) const;
+
+    // The campaign's bytes as a campaign list file holding only it; false when a write failed.
+    bool GetBytes(std::vector<uint8_t>& bytes);
+    // Writes those bytes to a file (safe save: the old file stays when the write fails).
+    bool Save(const char* pszPath, std::string& strError);
+
+    static uint64_t Hash(const std::vector<uint8_t>& bytes);
+
+    CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
+    int32_t GetTurn() const { return m_nTurn; }
+
+private:
+    class CListener;
+    std::unique_ptr<CCampaignData> m_pCampaign;
+    std::unique_ptr<CListener> m_pListener;
+    int32_t m_nStepsPerTurn = 1;
+    int32_t m_nTurn = 0;
+    bool m_bHashEachTurn = true;
+};

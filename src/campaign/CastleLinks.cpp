@@ -1,0 +1,588 @@
+// CCastle: residents, registering and sending persons, generals, payroll, filling armies from the
+// reserves, commanders for a new army and the world armies within reach of the city.
+#include "campaign/Castle.h"
+
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "base/PathMapInformation.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace
+{
+
+CCastle::InfluenceCostLookup& InfluenceLookup()
+{
+    static CCastle::InfluenceCostLookup s_lookup;
+    return s_lookup;
+}
+
+// The reserve counts the city keeps by unit type; -1 for a type without a reserve here.
+bool HasReserve(int nUnitType)
+{
+    switch (nUnitType)
+    {
+    case 0: case 1: case 2: case 4: case 6: case 8: return true;
+    default: return false;
+    }
+}
+
+// The full division size used when topping up an army from the reserves.
+int32_t FullDivisionSize(int nUnitType)
+{
+    switch (nUnitType)
+    {
+    case 5: case 6: return 3;
+    case 7: case 8: return 1;
+    case 2: case 3: return 40;
+    default: return 80;
+    }
+}
+
+bool ContainsId(const CPersonList& list, int32_t nId)
+{
+    return list.FindById(nId) != nullptr;
+}
+
+// Removes every entry holding this person's id (the list never deletes).
+void RemoveById(CPersonList& list, int32_t nId)
+{
+    while (CPerson* p = list.FindById(nId))
+        list.Remove(p, false);
+}
+
+bool InAnyArmy(const CPerson* pPerson)
+{
+    return pPerson && pPerson->GetWorldArmy() != nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Move costs
+
+void CCastle::SetInfluenceCostLookup(InfluenceCostLookup lookup)
+{
+    InfluenceLookup() = std::move(lookup);
+}
+
+int32_t CCastle::GetInfluenceCost(const CPt2i& pt) const
+{
+    const InfluenceCostLookup& lookup = InfluenceLookup();
+    if (lookup)
+        return lookup(*this, pt);
+    // The campaign's influence map once the world map has set it up; before that no cost.
+    if (!m_pCampaign || !m_pCampaign->GetInfluenceMap().IsInitialised())
+        return 0;
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    return map.GetMoveCost(m_nId, map.GetGrid()->WorldToCell(pt));
+}
+
+int32_t CCastle::GetMoveCost(const CPt2i& pt) const
+{
+    return 16 * GetInfluenceCost(pt);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Persons
+
+bool CCastle::RegisterPerson(CPerson* pPerson)
+{
+    if (!pPerson)
+        return false;
+    const int32_t nId = pPerson->GetId();
+    if (pPerson->m_nJob == PERSON_JOB_OFFICER && !ContainsId(m_GeneralList, nId))
+        m_GeneralList.AddTail(pPerson);
+    if (m_pCampaign && !ContainsId(m_pCampaign->GetPersons(), nId))
+        m_pCampaign->GetPersons().AddTail(pPerson);
+    if (!ContainsId(m_ResidentList, nId))
+        m_ResidentList.AddTail(pPerson);
+    pPerson->SetNation(GetOwnerNationId());
+    if (pPerson->GetBaseCityId() == m_nId)
+    {
+        // Keep the link in step with the id.
+        pPerson->SetBaseCityLink(this);
+        return true;
+    }
+    pPerson->SetBaseCity(m_nId, false);
+    return true;
+}
+
+bool CCastle::SendPersonTo(CPerson* pPerson, CCastle* pDestination)
+{
+    if (!pPerson || !pDestination || pPerson->GetBaseCityId() == pDestination->GetId())
+        return false;
+    // Start: the army of this city in which he serves, or the city itself.
+    CPt2i ptStart = m_Position;
+    for (CWorldArmy* pArmy : m_BasedArmies)
+        if (pArmy && ContainsId(pArmy->m_Generals, pPerson->GetId()))
+        {
+            ptStart = pArmy->GetPosition();
+            break;
+        }
+    const int32_t nCost = pDestination->GetInfluenceCost(ptStart);
+    pPerson->m_nTravelDestinationId = m_nId; // the city he comes from
+    pPerson->m_nStatus += WLIB_Round(nCost * (1.0 / 15.0));
+    if (pPerson->m_nStatus != 0)
+        pPerson->Die(0, pPerson->m_nStatus, false); // records the status only
+    if (pPerson->GetBaseCityId() == m_nId)
+        pPerson->RemoveFromAllPosts();
+    RemoveById(m_ResidentList, pPerson->GetId());
+    pPerson->SetBaseCityId(pDestination->GetId());
+    pPerson->SetBaseCityLink(pDestination);
+    return pDestination->RegisterPerson(pPerson);
+}
+
+void CCastle::RemovePerson(CPerson* pPerson)
+{
+    if (!pPerson)
+        return;
+    if (pPerson->GetBaseCityId() == m_nId)
+        pPerson->RemoveFromAllPosts();
+    RemoveById(m_ResidentList, pPerson->GetId());
+}
+
+void CCastle::ReturnDivisionToReserves(CPerson* pGeneral)
+{
+    if (!pGeneral)
+        return;
+    const int32_t s = pGeneral->m_nSoldiers;
+    const int32_t t = pGeneral->m_nUnitType;
+    if (!HasReserve(t))
+    {
+        WLIB_Log(100, "unspecified div type.");
+        return;
+    }
+    if (s == 0)
+        return;
+    const int32_t nReturned = (t == 6 || t == 8) ? s : s - 1;
+    m_Resources.SetReserveCount(t, m_Resources.GetReserveCount(t) + nReturned);
+    const int32_t nLeft = s - nReturned;
+    if (nLeft <= 1)
+    {
+        pGeneral->m_nSoldiers = 1;
+        pGeneral->m_nUnitType = 0;
+    }
+    else
+        pGeneral->m_nSoldiers = nLeft;
+}
+
+int32_t CCastle::AddGeneral(CPerson* pPerson)
+{
+    if (!pPerson)
+        return 0;
+    if (ContainsId(m_GeneralList, pPerson->GetId()))
+        return 1;
+    CCastle* pCurrent = pPerson->GetBaseCityLink();
+    if (pCurrent && pCurrent != this)
+    {
+        pCurrent->ReturnDivisionToReserves(pPerson);
+        pCurrent->SendPersonTo(pPerson, this);
+    }
+    pPerson->RemoveFromAllPosts();
+    pPerson->m_nJob = PERSON_JOB_OFFICER;
+    return RegisterPerson(pPerson) ? 1 : 0;
+}
+
+void CCastle::CollectJoblessResidents(CPersonList& out) const
+{
+    for (CPerson* p : m_ResidentList)
+        if (p && p->m_nJob == PERSON_JOB_NONE)
+            out.AddTail(p);
+}
+
+void CCastle::CollectPersonsWithJob8(CPersonList& out) const
+{
+    for (CPerson* p : m_ResidentList)
+        if (p && p->m_nJob == PERSON_JOB_ROYAL_FAMILY)
+            out.AddTail(p);
+}
+
+void CCastle::CollectResidents(CPersonList& out, bool bAdultsOnly) const
+{
+    for (CPerson* p : m_ResidentList)
+    {
+        if (!p)
+            continue;
+        if (bAdultsOnly && !(p->IsAlive() && p->m_nStatus == 0 && p->GetAge() > 14))
+            continue;
+        out.AddTail(p);
+    }
+}
+
+void CCastle::CollectResidentsWithoutJobs(CPersonList& out, int32_t nJobMask) const
+{
+    for (CPerson* p : m_ResidentList)
+        if (p && p->BelongsToCity(m_nId, false) && (p->m_nJob & nJobMask) == 0)
+            out.AddTail(p);
+}
+
+void CCastle::CollectLivingPersons(CPersonList& out, int32_t nJobMask) const
+{
+    for (CPerson* p : m_ResidentList)
+        if (p && p->BelongsToCity(m_nId, false) && (p->m_nJob & nJobMask) == 0 && p->m_nStatus == 0)
+            out.AddTail(p);
+}
+
+int32_t CCastle::GetPersonnelPayroll() const
+{
+    CPersonList adults;
+    CollectResidents(adults, true);
+    adults.SortByJobRank();
+    int64_t nSum = 0;
+    for (CPerson* p : adults)
+        nSum += WLIB_Round(std::max(1, p->GetJobRank() / 40) * m_dPayrollFactor);
+    return static_cast<int32_t>(std::clamp<int64_t>(nSum, INT32_MIN, INT32_MAX));
+}
+
+int32_t CCastle::GetTotalExpenses() const
+{
+    int64_t nSum = GetPersonnelPayroll();
+    for (int slot : {SLOT_BARRACKS, SLOT_MARKET, SLOT_STABLE, SLOT_ARENA, SLOT_LIBRARY})
+        nSum += m_aBuildings[slot].m_nBudget;
+    if (HasHarbour())
+        nSum += m_aBuildings[SLOT_SHIPYARD].m_nBudget;
+    return static_cast<int32_t>(std::clamp<int64_t>(nSum, INT32_MIN, INT32_MAX));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Generals and armies
+
+void CCastle::MoveGeneralToArmy(CWorldArmy* pArmy, CPerson* pPerson)
+{
+    if (!pArmy || !pPerson || !ContainsId(m_GeneralList, pPerson->GetId()))
+        return;
+    RemoveById(m_GeneralList, pPerson->GetId());
+    CPerson* pLeader = pArmy->m_nLeaderId >= 0 ? pArmy->m_Generals.FindById(pArmy->m_nLeaderId) : nullptr;
+    if (pLeader)
+    {
+        pArmy->m_Generals.InsertSortedByJobRank(pPerson);
+        pPerson->m_nSuperiorId = pLeader->GetId();
+        return;
+    }
+    pArmy->m_nLeaderId = pPerson->GetId();
+    pArmy->m_Generals.AddTail(pPerson);
+    for (CPerson* p : pArmy->m_Generals)
+        if (p && p != pPerson)
+            p->m_nSuperiorId = pPerson->GetId();
+}
+
+void CCastle::FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent)
+{
+    if (!pArmy)
+        return;
+    for (int t = 0; t <= 8; ++t)
+    {
+        if (!HasReserve(t))
+            continue;
+        std::vector<CPerson*> L;
+        for (CPerson* p : pArmy->m_Generals)
+            if (p && p->m_nUnitType == t)
+                L.push_back(p);
+        const int32_t c = FullDivisionSize(t);
+        int32_t b = std::max(1, c * nPercent / 100);
+        int32_t R = m_Resources.GetReserveCount(t);
+        while (!L.empty() && R >= 1 && b > 0)
+        {
+            const int32_t q = std::max(1, std::min(b, R / static_cast<int32_t>(L.size())));
+            std::vector<CPerson*> keep;
+            for (CPerson* p : L)
+            {
+                bool bFull = false;
+                if (q <= R)
+                {
+                    if (p->m_nSoldiers + q < c)
+                    {
+                        p->m_nSoldiers += q;
+                        R -= q;
+                    }
+                    else
+                    {
+                        R -= c - p->m_nSoldiers;
+                        p->m_nSoldiers = c;
+                        bFull = true;
+                    }
+                }
+                if (!bFull)
+                    keep.push_back(p);
+            }
+            L.swap(keep);
+            b -= q;
+        }
+        m_Resources.SetReserveCount(t, R);
+    }
+}
+
+void CCastle::ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const
+{
+    CNation* pNation = m_pOwnerNation;
+    const bool bCapital = pNation && pNation->GetCapital() == this;
+    if (nCount == 1)
+    {
+        CPerson* pFound = nullptr;
+        if (bFromGovernment && bCapital)
+        {
+            CPerson* pMinister = pNation->GetMilitaryMinister();
+            CPerson* pRuler = pNation->GetRuler();
+            if (pMinister && !InAnyArmy(pMinister))
+                pFound = pMinister;
+            else if (pRuler && pRuler->m_nLeadership > 75 && pNation->GetCityCount() < 50 && !InAnyArmy(pRuler))
+                pFound = pRuler;
+        }
+        if (!pFound && m_pGovernor && m_pGovernor->m_nLeadership > 75 && !InAnyArmy(m_pGovernor))
+            pFound = m_pGovernor;
+        if (pFound)
+        {
+            out.AddTail(pFound);
+            return;
+        }
+    }
+    std::vector<CPerson*> candidates;
+    if (m_pGovernor)
+        candidates.push_back(m_pGovernor);
+    if (bFromGovernment && bCapital)
+        for (int post = 0; post < CNation::POST_COUNT; ++post)
+            if (CPerson* p = pNation->GetPostHolder(static_cast<CNation::EPost>(post)))
+                candidates.push_back(p);
+    for (CPerson* p : candidates)
+        out.AddTail(p);
+    for (CPerson* p : candidates)
+        if (InAnyArmy(p))
+            out.Remove(p, false);
+    while (out.GetCount() > nCount)
+        out.Remove(out.GetAt(1), false);
+}
+
+void CCastle::UpdateNearbyArmies()
+{
+    m_OwnArmiesInReach.clear();
+    m_EnemyArmiesInReach.clear();
+    if (!m_pCampaign || !m_pOwnerNation)
+        return;
+    for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+    {
+        CNation* pNation = pArmy ? pArmy->GetNation() : nullptr;
+        if (!pNation)
+            continue;
+        const int32_t nCost = GetMoveCost(pArmy->GetPosition());
+        if (pNation == m_pOwnerNation)
+        {
+            if (nCost <= 600)
+                m_OwnArmiesInReach.push_back(pArmy);
+        }
+        else if (m_pOwnerNation->GetRelation(pNation) == NATION_RELATION_WAR && nCost <= 600)
+            m_EnemyArmiesInReach.push_back(pArmy);
+    }
+}
+
+CPerson* CCastle::GetBestCandidatePerson() const
+{
+    CPerson* pBest = nullptr;
+    for (CPerson* p : m_ResidentList)
+    {
+        if (!p || !p->BelongsToCity(m_nId, false) || p->m_nJob == PERSON_JOB_ROYAL_FAMILY || (p->m_nJob & 0x4750) != 0)
+            continue;
+        if (!pBest || p->GetJobRank() > pBest->GetJobRank())
+            pBest = p;
+    }
+    return pBest;
+}
+
+int32_t CCastle::GetReserveStrength(int32_t nKind) const
+{
+    const CPerson* p = GetBestCandidatePerson();
+    const CCastleResource& r = m_Resources;
+    int64_t nSum = 0;
+    if (nKind == 0)
+    {
+        for (int t : {1, 0, 2, 4, 6})
+        {
+            const int32_t nCount = r.GetReserveCount(t);
+            nSum += p ? p->GetUnitStrength(t, nCount) : nCount;
+        }
+    }
+    else if (nKind == 1)
+        nSum = p ? p->GetTroopPower(5, r.GetReserveCount(8)) : r.GetReserveCount(8);
+    return static_cast<int32_t>(std::clamp<int64_t>(nSum, INT32_MIN, INT32_MAX));
+}
+
+double CCastle::GetForceRatio(int32_t nRadius)
+{
+    if (nRadius == 2)
+    {
+        UpdateNearbyArmies();
+        const double dOwn = static_cast<double>(GetArmyListStrength(m_OwnArmiesInReach)) + GetReserveStrength(0);
+        const double dEnemy = static_cast<double>(GetArmyListStrength(m_EnemyArmiesInReach)) + 1.0;
+        return dOwn / dEnemy;
+    }
+    double dOwn = GetReserveStrength(0);
+    double dEnemy = 1.0;
+    if (m_pCampaign && m_pOwnerNation)
+        for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+        {
+            CNation* pNation = pArmy ? pArmy->GetNation() : nullptr;
+            if (!pNation)
+                continue;
+            const int64_t nCost = GetMoveCost(pArmy->GetPosition());
+            const int64_t nLimit = static_cast<int64_t>(nRadius) * 300;
+            if (nCost > nLimit)
+                continue;
+            if (pNation == m_pOwnerNation)
+                dOwn += pArmy->GetStrength();
+            else if (m_pOwnerNation->GetRelation(pNation) == NATION_RELATION_WAR)
+                dEnemy += pArmy->GetStrength();
+        }
+    return dOwn / dEnemy;
+}
+
+CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByForce)
+{
+    (void)dLossFraction;
+    (void)bByForce;
+    if (m_pOwnerNation)
+        m_pOwnerNation->GetOwnCities().Remove(this);
+    SetOwnerNation(pNation);
+    if (pNation && !pNation->GetOwnCities().Contains(this))
+        pNation->GetOwnCities().Add(this);
+    const int32_t nNationId = GetOwnerNationId();
+    for (CPerson* p : m_ResidentList)
+        if (p)
+            p->SetNation(nNationId);
+    return this;
+}
+
+CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
+{
+    (void)dFraction; // the attribute share of a new person comes with the recruitment rules
+    if (!m_pCampaign)
+        return nullptr;
+    CPerson* pPerson = m_pCampaign->NewPerson(nId);
+    pPerson->GenerateRandom(pPerson->GetId(), "data\\cmn", this, m_pCampaign, -1, true, nullptr, -1, -1, nullptr);
+    pPerson->m_nJob = nJob;
+    pPerson->SetBaseCityId(-1);
+    pPerson->SetBaseCityLink(nullptr);
+    RegisterPerson(pPerson);
+    return pPerson;
+}
+
+void CCastle::ExecuteAllPersons(bool bNotify)
+{
+    // Each death takes the person out of the resident list (and may delete him and his spouse):
+    // walk a copy, by id, and skip whoever an earlier death already removed.
+    std::vector<int32_t> ids;
+    for (CPerson* p : m_ResidentList)
+        if (p)
+            ids.push_back(p->GetId());
+    for (int32_t nId : ids)
+        if (CPerson* p = m_ResidentList.FindById(nId))
+            p->Die(10, -1, bNotify);
+}
+
+void CCastle::CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, int32_t nMaxCost, int32_t nLimit) const
+{
+    if (!m_pOwnerNation)
+        return;
+    for (const auto& e : m_pOwnerNation->GetMilitaryPlan().GetAllArmies())
+    {
+        CWorldArmy* pArmy = e.pObject;
+        if (!pArmy)
+            continue;
+        if (const CNation* pNation = pArmy->GetNation())
+            if ((m_pOwnerNation->GetRelationFlag(pNation) & nMask) == 0)
+                continue;
+        // The cost table of the city holding the army's cell (the army's home city until the world
+        // map has set up the influence map), read at the point.
+        const CCastle* pHolder = pArmy->GetHomeCity();
+        if (m_pCampaign && m_pCampaign->GetInfluenceMap().IsInitialised())
+        {
+            const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+            if (const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(pArmy->GetPosition())))
+                pHolder = pCity;
+        }
+        const int64_t nCost = pHolder ? static_cast<int64_t>(pHolder->GetMoveCost(pt)) : 0;
+        if (nCost > nMaxCost)
+            continue;
+        if (nLimit > 0)
+        {
+            int nTargeting = 0;
+            for (const auto& c : m_pOwnerNation->GetOwnCities())
+                if (c.pObject)
+                    for (const CWorldArmy* pOwn : c.pObject->m_BasedArmies)
+                        if (pOwn && pOwn->m_nTargetArmyId == pArmy->m_nId)
+                            ++nTargeting;
+            if (nTargeting >= nLimit)
+                continue;
+        }
+        out.push_back(pArmy);
+    }
+}
+
+int32_t CCastle::GetRequiredGarrison(int32_t nKind) const
+{
+    if (nKind != 0 || (m_nArmyOrders & 0x400) != 0)
+        return 0;
+    CNation* pNation = m_pOwnerNation;
+    const bool bCapital = pNation && pNation->GetCapital() == this;
+    if (bCapital)
+        for (const auto& e : pNation->GetWorldArmies())
+            if (e.pObject && e.pObject->m_bNational)
+                return 1200;
+    const int32_t nPopulation = GetPopulation();
+    int32_t d = std::min(30, nPopulation / 30000);
+    int32_t r = nPopulation < 30000 ? 25 : std::min(300, nPopulation / 500);
+    const CPerson* p = GetBestCandidatePerson();
+    if (!p)
+        return r;
+    if (bCapital && p->m_nResolve > 50 && static_cast<int64_t>(nPopulation) * 2 < pNation->GetTotalPopulation())
+    {
+        d *= 2;
+        r *= 2;
+    }
+    const CPerson* pRuler = pNation ? pNation->GetRuler() : nullptr;
+    if (!pRuler || pRuler->m_nResolve <= 35)
+        return r;
+    r += (100 - p->m_nTemperament) * d / 5;
+    const int32_t nStyle = m_nControlFlags & 0x7;
+    if (nStyle & CONTROL_MILITARY)
+        r += 2 * d;
+    else if (nStyle & CONTROL_ECONOMIC)
+        r += 10 * d;
+    else if (nStyle & CONTROL_CULTURE)
+        r += d;
+    else
+        r += 20 * d;
+    return r;
+}
+
+void CCastle::MoveExcessReservesToArmies()
+{
+    const int32_t g = GetRequiredGarrison(0);
+    auto strength = [this]() { return m_Resources.GetStrength(true, false, GetCivilization()); };
+    if (strength() <= g)
+        return;
+    const double x = 1.1 * g;
+    if (m_pOwnerNation && m_pOwnerNation->GetCapital() == this)
+    {
+        std::vector<CWorldArmy*> armies;
+        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+            if (e.pObject)
+                armies.push_back(e.pObject);
+        for (CWorldArmy* pArmy : armies)
+            if (strength() > x)
+                FillArmyFromReserves(pArmy, 25);
+    }
+    const ArmyList based = m_BasedArmies;
+    for (CWorldArmy* pArmy : based)
+        if (pArmy && strength() > x)
+            FillArmyFromReserves(pArmy, 25);
+}

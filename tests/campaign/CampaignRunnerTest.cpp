@@ -1,0 +1,330 @@
+// The headless campaign runner: the calendar-only run on the sample campaigns and on a campaign built
+// here, its invariants, its determinism and its command line.
+#include "campaign/CampaignRulesFixture.h"
+#include "campaign/CampaignRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct RunResult
+{
+    std::vector<std::string> lines;
+    std::vector<uint8_t> bytes;
+    int32_t nDraws = 0;
+    int nBirths = 0;
+    int nComingOfAge = 0;
+    int nDeaths = 0;
+};
+
+// Runs the runner's campaign for n turns, expecting every turn to keep the invariants.
+RunResult RunTurns(CCampaignRunner& runner, int nTurns)
+{
+    RunResult r;
+    for (int i = 0; i < nTurns; ++i)
+    {
+        SCampaignTurnReport report;
+        std::string error;
+        EXPECT_TRUE(runner.RunTurn(report, error)) << "month " << i + 1 << ": " << error;
+        r.lines.push_back(report.ToString());
+        r.nBirths += report.nBirths;
+        r.nComingOfAge += report.nComingOfAge;
+        r.nDeaths += report.nDeaths;
+        r.nDraws = report.nDraws;
+        if (!error.empty())
+            break;
+    }
+    EXPECT_TRUE(runner.GetBytes(r.bytes));
+    return r;
+}
+
+// A kingdom with old and young persons, the player's, built through the model's operations.
+std::unique_ptr<CCampaignData> BuildKingdom(uint32_t nSeed)
+{
+    WLIB_SeedRandom(0, nSeed);
+    auto c = std::make_unique<CCampaignData>(42);
+    c->GetDate() = CDate(-300, 6);
+    CNation* n = c->NewNation(1);
+    n->m_nColour = 1;
+    c->SetPlayerNationId(1);
+    std::vector<CCastle*> cities;
+    for (int i = 1; i <= 3; ++i)
+    {
+        auto* city = new CCastle();
+        city->SetId(i);
+        city->SetCampaign(c.get());
+        city->SetOwnerNation(n);
+        n->GetOwnCities().Add(city);
+        c->GetCastles().Add(city);
+        cities.push_back(city);
+    }
+    n->m_nCapitalId = 1;
+    auto add = [&](CCastle* city, int32_t job, int32_t age, bool male) {
+        CPerson* p = c->NewPerson();
+        p->m_nBirthYear = c->GetDate().GetYear() - age;
+        p->m_nJob = job;
+        p->m_nMale = male ? 1 : 0;
+        PERSON_CopyText(p->m_szPortraitFile, "images\\cmn\\portraits\\cmn_icon_Portrait1.bmp");
+        city->RegisterPerson(p);
+        return p;
+    };
+    CPerson* ruler = add(cities[0], PERSON_JOB_RULER, 88, true);
+    n->SetRuler(ruler, false);
+    CPerson* queen = add(cities[0], PERSON_JOB_DEPENDANT, 60, false);
+    ruler->m_nSpouseId = queen->GetId();
+    queen->m_nSpouseId = ruler->GetId();
+    for (int i = 0; i < 4; ++i)
+    {
+        CPerson* kid = add(cities[0], PERSON_JOB_DEPENDANT, 8 + 2 * i, i % 2 == 0);
+        kid->m_nFatherId = ruler->GetId();
+        kid->m_nMotherId = queen->GetId();
+    }
+    // Two persons not yet born: a child of nobody (born next January) and the old ruler's (his age
+    // keeps failing the yearly roll; after his death the child is never born).
+    CPerson* foundling = add(cities[1], PERSON_JOB_DEPENDANT, 0, true);
+    foundling->m_nBirthYear = c->GetDate().GetYear() + 1;
+    CPerson* unborn = add(cities[0], PERSON_JOB_DEPENDANT, 0, false);
+    unborn->m_nBirthYear = c->GetDate().GetYear() + 1;
+    unborn->m_nFatherId = ruler->GetId();
+    unborn->m_nMotherId = queen->GetId();
+    for (int i = 0; i < 24; ++i)
+        add(cities[static_cast<size_t>(i % 3)], i % 4 == 0 ? PERSON_JOB_NONE : PERSON_JOB_OFFICER, 25 + 3 * i, i % 5 != 0);
+    return c;
+}
+
+TEST(CampaignRunner, BuiltKingdomRunsTenYearsAndKeepsThePlayersDeadRuler)
+{
+    CCampaignRunner runner;
+    runner.Adopt(BuildKingdom(5));
+    const int32_t nFirstRuler = runner.GetCampaign()->GetNations().FindById(1)->GetRuler()->GetId();
+    std::string error;
+    ASSERT_TRUE(runner.CheckInvariants(error)) << error;
+    const RunResult r = RunTurns(runner, 120);
+    EXPECT_EQ(r.lines.size(), 120u);
+    EXPECT_GT(r.nDeaths, 0);
+    EXPECT_EQ(r.nComingOfAge, 4); // the four children, each at 15 with the year
+    EXPECT_EQ(r.nBirths, 1);      // the foundling, in January (the runner checks the month)
+    CCampaignData& c = *runner.GetCampaign();
+    // The ruler of 88 died within ten years (certain from 95) and stays as the player's dead ruler.
+    EXPECT_EQ(c.GetPlayerDeadRulerId(), nFirstRuler);
+    const CPerson* dead = c.GetPersons().FindById(nFirstRuler);
+    ASSERT_NE(dead, nullptr);
+    EXPECT_FALSE(dead->IsAlive());
+    EXPECT_EQ(dead->m_nStatus, -1);
+    ASSERT_NE(c.GetNations().FindById(1)->GetRuler(), nullptr);
+    EXPECT_NE(c.GetNations().FindById(1)->GetRuler()->GetId(), nFirstRuler);
+}
+
+TEST(CampaignRunner, TwoRunsGiveTheSameBytesAndDraws)
+{
+    RunResult a, b;
+    {
+        CCampaignRunner runner;
+        runner.Adopt(BuildKingdom(9));
+        a = RunTurns(runner, 60);
+    }
+    {
+        CCampaignRunner runner;
+        runner.Adopt(BuildKingdom(9));
+        b = RunTurns(runner, 60);
+    }
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_EQ(a.nDraws, b.nDraws);
+}
+
+TEST(CampaignRunner, ThreeStepsPerTurnAdvanceThreeMonthsAndLowerTravelByThree)
+{
+    CCampaignRunner runner;
+    runner.Adopt(BuildKingdom(3));
+    runner.SetStepsPerTurn(3);
+    CPerson* traveller = nullptr;
+    for (CPerson* p : runner.GetCampaign()->GetPersons())
+        if (p->m_nJob == PERSON_JOB_OFFICER && p->GetAge() < 40)
+        {
+            traveller = p;
+            break;
+        }
+    ASSERT_NE(traveller, nullptr);
+    traveller->m_nStatus = 4;
+    const int32_t id = traveller->GetId();
+    SCampaignTurnReport report;
+    std::string error;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    EXPECT_EQ(report.date, CDate(-300, 9));
+    ASSERT_NE(runner.GetCampaign()->GetPersons().FindById(id), nullptr);
+    EXPECT_EQ(traveller->m_nStatus, 1);
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    EXPECT_EQ(traveller->m_nStatus, 0);
+}
+
+TEST(CampaignRunner, InvariantsNameWhatBroke)
+{
+    CCampaignRunner runner;
+    runner.Adopt(BuildKingdom(4));
+    CCampaignData& c = *runner.GetCampaign();
+    std::string error;
+    CPerson* p = c.GetPersons().GetAt(10);
+    c.GetCastles().GetAt(1)->GetResidentList().Remove(p);
+    p->SetBaseCityLink(c.GetCastles().GetAt(1));
+    EXPECT_FALSE(runner.CheckInvariants(error));
+    EXPECT_NE(error.find("not among the residents"), std::string::npos) << error;
+    c.GetCastles().GetAt(1)->GetResidentList().AddTail(p);
+    ASSERT_TRUE(runner.CheckInvariants(error)) << error;
+    p->m_nJob = PERSON_JOB_DEPENDANT;
+    p->m_nBirthYear = c.GetDate().GetYear() - 20;
+    EXPECT_FALSE(runner.CheckInvariants(error));
+    EXPECT_NE(error.find("job 128"), std::string::npos) << error;
+}
+
+TEST(CampaignRunner, LoadFailsClearly)
+{
+    CCampaignRunner runner;
+    std::string error;
+    EXPECT_FALSE(runner.Load("no/such/list.ste", 0, 1, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    SCampaignTurnReport report;
+    EXPECT_FALSE(runner.RunTurn(report, error));
+}
+
+// ---- the sample campaigns ---------------------------------------------------------------------------
+
+class SampleCampaigns : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = fs::temp_directory_path() / ("vellgard-runner-" + std::to_string(::getpid()));
+        fs::remove_all(s_dir);
+        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_dir.string() + "' > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        s_bMade = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+    void SetUp() override { ASSERT_TRUE(s_bMade); }
+
+    static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
+
+    // Runs the command line inside the game folder; returns the exit code, fills its output.
+    static int RunCommand(const std::string& args, std::string& out)
+    {
+        const fs::path outFile = s_dir / "runner-out.txt";
+        const std::string command = "cd '" + s_dir.string() + "' && '" VELLGARD_CAMPAIGN_EXE "' " + args + " > '" +
+                                    outFile.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(outFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        out = ss.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static fs::path s_dir;
+    static bool s_bMade;
+};
+
+fs::path SampleCampaigns::s_dir;
+bool SampleCampaigns::s_bMade = false;
+
+// The calendar-only run: 120 months of the largest sample campaign; births only in month 0 and every
+// grown dependant not married to the ruler an officer (both checked by the runner every month); two
+// runs agree to the byte and the draw.
+TEST_F(SampleCampaigns, CalendarOnlyRunOfTheLargestCampaign)
+{
+    RunResult runs[2];
+    for (RunResult& r : runs)
+    {
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 1234, error)) << error;
+        ASSERT_TRUE(runner.CheckInvariants(error)) << error;
+        r = RunTurns(runner, 120);
+        // After ten years: every dependant of 15 or more is a ruler's spouse.
+        CCampaignData& c = *runner.GetCampaign();
+        for (const CPerson* p : c.GetPersons())
+            if (p->m_nJob == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
+            {
+                const CNation* n = c.GetNations().FindById(p->GetNationId());
+                ASSERT_NE(n, nullptr);
+                ASSERT_NE(n->GetRuler(), nullptr);
+                EXPECT_EQ(p->m_nSpouseId, n->GetRuler()->GetId());
+            }
+    }
+    EXPECT_EQ(runs[0].lines, runs[1].lines);
+    EXPECT_EQ(runs[0].bytes, runs[1].bytes);
+    EXPECT_EQ(runs[0].nDraws, runs[1].nDraws);
+    EXPECT_GT(runs[0].nDraws, 0);
+    // The ten years see children come of age and persons die (the sample campaign holds no unborn child).
+    EXPECT_GT(runs[0].nComingOfAge, 0);
+    EXPECT_GT(runs[0].nDeaths, 0);
+}
+
+TEST_F(SampleCampaigns, EverySampleCampaignKeepsItsInvariantsForTwoYears)
+{
+    for (int32_t id = 0; id < 12; ++id)
+    {
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.Load(ListFile().c_str(), id, 77, error)) << error;
+        runner.SetHashEachTurn(false);
+        for (int m = 0; m < 24; ++m)
+        {
+            SCampaignTurnReport report;
+            ASSERT_TRUE(runner.RunTurn(report, error)) << "campaign " << id << " month " << m + 1 << ": " << error;
+        }
+    }
+}
+
+TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
+{
+    std::string out;
+    ASSERT_EQ(RunCommand("--campaign 1 --seed 5 --months 12 --save saved.ste --save-month 6", out), 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line))
+    {
+        ++n;
+        EXPECT_EQ(line.rfind("month " + std::to_string(n) + " date ", 0), 0u) << line;
+        EXPECT_NE(line.find(" draws "), std::string::npos);
+        EXPECT_NE(line.find(" hash "), std::string::npos);
+    }
+    EXPECT_EQ(n, 12);
+    // The save after month 6 reads back as a campaign list holding campaign 1 at month 6's date.
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load((s_dir / "saved.ste").string().c_str(), 1, 5, error)) << error;
+    std::istringstream again(out);
+    for (int i = 0; i < 6; ++i)
+        std::getline(again, line);
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), " date %d/%02d ", runner.GetCampaign()->GetDate().GetYear(),
+                  runner.GetCampaign()->GetDate().GetMonth() + 1);
+    EXPECT_NE(line.find(sz), std::string::npos) << line;
+}
+
+TEST_F(SampleCampaigns, CommandLineFailsClearly)
+{
+    std::string out;
+    EXPECT_EQ(RunCommand("--campaign 99 --seed 5 --months 1", out), 2);
+    EXPECT_NE(out.find("holds no campaign 99"), std::string::npos) << out;
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --months 1 --list missing.ste", out), 2);
+    EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
+    EXPECT_EQ(RunCommand("--campaign 0 --months 1", out), 3);
+    EXPECT_EQ(RunCommand("--campaign 0 --seed x --months 1", out), 3);
+}
+
+} // namespace

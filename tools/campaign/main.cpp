@@ -1,0 +1,123 @@
+// vellgard-campaign: runs a campaign headless inside a game folder.
+//
+//   vellgard-campaign --campaign ID --seed N --months M [--save FILE] [--save-month K] [--steps S]
+//                     [--list FILE]
+//
+// Seeds the counted random stream 0 with N, loads campaign ID from the master list of campaign starts
+// (or --list FILE), runs M turns of S monthly steps each (default 1) and prints one line per turn:
+// the date, the numbers of nations, cities, persons and world armies, the stream-0 draw count and a
+// hash of the campaign's bytes. --save writes the campaign (as a campaign list file) after turn K
+// (--save-month) or, without it, after the last turn.
+//
+// Exit codes: 0 done; 1 an invariant broke (the message names it); 2 the campaign could not be read
+// or saved; 3 a bad command line.
+#include "campaign/CampaignRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+int Usage(const char* pszWhy)
+{
+    std::fprintf(stderr, "vellgard-campaign: %s\n", pszWhy);
+    std::fprintf(stderr, "usage: vellgard-campaign --campaign ID --seed N --months M [--save FILE] "
+                         "[--save-month K] [--steps S] [--list FILE]\n");
+    return 3;
+}
+
+bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
+{
+    if (!psz || !*psz)
+        return false;
+    char* pEnd = nullptr;
+    const long long v = std::strtoll(psz, &pEnd, 10);
+    if (*pEnd != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long long nCampaign = -1, nSeed = -1, nMonths = -1, nSaveMonth = -1, nSteps = 1;
+    std::string strSave;
+    std::string strList = CAMPAIGN_MASTER_LIST_FILE;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (!std::strcmp(a, "--campaign"))
+            ok = ParseInt(v, 0, INT32_MAX, nCampaign);
+        else if (!std::strcmp(a, "--seed"))
+            ok = ParseInt(v, 0, UINT32_MAX, nSeed);
+        else if (!std::strcmp(a, "--months"))
+            ok = ParseInt(v, 0, 1000000, nMonths);
+        else if (!std::strcmp(a, "--save-month"))
+            ok = ParseInt(v, 0, 1000000, nSaveMonth);
+        else if (!std::strcmp(a, "--steps"))
+            ok = ParseInt(v, 1, 12, nSteps);
+        else if (!std::strcmp(a, "--save"))
+            ok = v && (strSave = v, true);
+        else if (!std::strcmp(a, "--list"))
+            ok = v && (strList = v, true);
+        else
+            return Usage((std::string("unknown argument ") + a).c_str());
+        if (!ok)
+            return Usage((std::string("bad or missing value for ") + a).c_str());
+        ++i;
+    }
+    if (nCampaign < 0 || nSeed < 0 || nMonths < 0)
+        return Usage("--campaign, --seed and --months are required");
+    if (nSaveMonth >= 0 && strSave.empty())
+        return Usage("--save-month needs --save");
+    if (nSaveMonth > nMonths)
+        return Usage("--save-month lies after the last month");
+    if (nSaveMonth < 0)
+        nSaveMonth = nMonths;
+
+    CCampaignRunner runner;
+    runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
+    std::string strError;
+    if (!runner.Load(strList.c_str(), static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed), strError))
+    {
+        std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
+        return 2;
+    }
+    if (!runner.CheckInvariants(strError))
+    {
+        std::fprintf(stderr, "vellgard-campaign: invariant broken after loading: %s\n", strError.c_str());
+        return 1;
+    }
+    auto save = [&]() {
+        if (strSave.empty())
+            return true;
+        if (runner.Save(strSave.c_str(), strError))
+            return true;
+        std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
+        return false;
+    };
+    if (nSaveMonth == 0 && !save())
+        return 2;
+    for (long long m = 1; m <= nMonths; ++m)
+    {
+        SCampaignTurnReport report;
+        const bool ok = runner.RunTurn(report, strError);
+        std::printf("%s\n", report.ToString().c_str());
+        std::fflush(stdout);
+        if (!ok)
+        {
+            std::fprintf(stderr, "vellgard-campaign: invariant broken in month %lld: %s\n", m, strError.c_str());
+            return 1;
+        }
+        if (m == nSaveMonth && !save())
+            return 2;
+    }
+    return 0;
+}
