@@ -280,6 +280,12 @@ protected:
     // picture); uploads an image set's picture into the bound texture.
     void DeleteTextureName(uint32_t name);
     void UploadImageSet(CDDImageSet* imageSet);
+    // Enters a texture name under the id (a new name when 0) and binds it; an id already in use is
+    // reported and its old texture deleted.
+    void EnterTexture(int textureId, uint32_t name);
+    // Uploads a power-of-two copy (tight rows, BGR or BGRA) as the bound texture with its mipmaps,
+    // scaled to half size first without full-size textures.
+    void UploadCopy(const uint8_t* pixels, int32_t width, int32_t height, bool alpha);
 
 private:
     bool WindowMatches(int width, int height, bool fullScreen) const;

@@ -168,19 +168,7 @@ void CGLRenderer::CreateTextureFromImage(CMyImage* image, int textureId)
         WLIB_Log(75, "CGLRenderer::CreateTextureFromImage - no picture for texture %d\n", textureId);
         return;
     }
-    uint32_t oldName = 0;
-    if (m_TextureMap.Find(static_cast<uint32_t>(textureId), oldName))
-    {
-        // The id names the new texture; the old one would otherwise stay allocated for good.
-        WLIB_ASSERT(false);
-        WLIB_Log(75, "CGLRenderer::CreateTextureFromImage - texture id %d made again\n", textureId);
-        DeleteTextureName(oldName);
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    m_TextureMap.Set(static_cast<uint32_t>(textureId), static_cast<int32_t>(name));
-    glBindTexture(GL_TEXTURE_2D, name);
-    m_nBoundTexture = name;
+    EnterTexture(textureId, 0);
 
     const int32_t format = image->GetFormat();
     const bool alpha =
@@ -191,22 +179,48 @@ void CGLRenderer::CreateTextureFromImage(CMyImage* image, int textureId)
     if (!MakePowerOfTwoCopy(*image, alpha, style, 2, copy))
         return;
 
+    UploadCopy(copy.GetPixels(), copy.GetWidth(), copy.GetHeight(), alpha);
+}
+
+void CGLRenderer::EnterTexture(int textureId, uint32_t name)
+{
+    uint32_t oldName = 0;
+    if (m_TextureMap.Find(static_cast<uint32_t>(textureId), oldName))
+    {
+        // The id names the new texture; the old one would otherwise stay allocated for good.
+        WLIB_ASSERT(false);
+        WLIB_Log(75, "CGLRenderer - texture id %d made again\n", textureId);
+        DeleteTextureName(oldName);
+    }
+    if (name == 0)
+    {
+        GLuint generated = 0;
+        glGenTextures(1, &generated);
+        name = generated;
+    }
+    m_TextureMap.Set(static_cast<uint32_t>(textureId), static_cast<int32_t>(name));
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_nBoundTexture = name;
+}
+
+void CGLRenderer::UploadCopy(const uint8_t* pixels, int32_t width, int32_t height, bool alpha)
+{
     const bool allowCompression = !m_bNoTextureCompression;
     if (m_bFullSizeTextures)
     {
-        UploadMipmapped(copy.GetPixels(), copy.GetWidth(), copy.GetHeight(), alpha, allowCompression);
+        UploadMipmapped(pixels, width, height, alpha, allowCompression);
         return;
     }
     // Half size: the copy scaled to half its sides (each at least 1), the mipmaps built from that.
-    const int32_t halfWidth = std::max(1, copy.GetWidth() / 2);
-    const int32_t halfHeight = std::max(1, copy.GetHeight() / 2);
+    const int32_t halfWidth = std::max(1, width / 2);
+    const int32_t halfHeight = std::max(1, height / 2);
     const size_t bytes = alpha ? 4 : 3;
     std::vector<uint8_t> half(static_cast<size_t>(halfWidth) * static_cast<size_t>(halfHeight) * bytes, 0);
     const GLenum glFormat = alpha ? GL_BGRA : GL_BGR;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gluScaleImage(glFormat, copy.GetWidth(), copy.GetHeight(), GL_UNSIGNED_BYTE, copy.GetPixels(), halfWidth,
-                  halfHeight, GL_UNSIGNED_BYTE, half.data());
+    gluScaleImage(glFormat, width, height, GL_UNSIGNED_BYTE, pixels, halfWidth, halfHeight, GL_UNSIGNED_BYTE,
+                  half.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     UploadMipmapped(half.data(), halfWidth, halfHeight, alpha, allowCompression);
 }
@@ -259,18 +273,7 @@ void CGLRenderer::LoadTexture(const char* path, int textureId, int unused, const
 
 void CGLRenderer::CreateTextureFromFile(const char* path, int textureId)
 {
-    uint32_t oldName = 0;
-    if (m_TextureMap.Find(static_cast<uint32_t>(textureId), oldName))
-    {
-        WLIB_ASSERT(false);
-        WLIB_Log(75, "CGLRenderer::CreateTextureFromFile - texture id %d made again\n", textureId);
-        DeleteTextureName(oldName);
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    m_TextureMap.Set(static_cast<uint32_t>(textureId), static_cast<int32_t>(name));
-    glBindTexture(GL_TEXTURE_2D, name);
-    m_nBoundTexture = name;
+    EnterTexture(textureId, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     CMyImage image;
@@ -346,47 +349,20 @@ void CGLRenderer::CreateBillboardTextures(CBillboard* billboard, CMyImage* sheet
     std::vector<GLuint> names(static_cast<size_t>(count), 0);
     glGenTextures(count, names.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool allowCompression = !m_bNoTextureCompression;
     const int32_t sourceStyle = sheet->GetFormat() == MYIMAGE_FORMAT_BGRA || !sheet->HasColorKey()
                                     ? MYIMAGE_DRAW_COPY
                                     : MYIMAGE_DRAW_COLORKEY;
 
-    auto enter = [&](int32_t textureId, GLuint name)
-    {
-        uint32_t oldName = 0;
-        if (m_TextureMap.Find(static_cast<uint32_t>(textureId), oldName))
-        {
-            WLIB_ASSERT(false);
-            WLIB_Log(75, "CGLRenderer::CreateBillboardTextures - texture id %d made again\n", textureId);
-            DeleteTextureName(oldName);
-        }
-        m_TextureMap.Set(static_cast<uint32_t>(textureId), static_cast<int32_t>(name));
-        glBindTexture(GL_TEXTURE_2D, name);
-        m_nBoundTexture = name;
-    };
     auto upload = [&](CMyImage& image)
     {
         std::vector<uint8_t> scratch;
-        const uint8_t* rowsPtr = TightRows(image, scratch);
-        if (m_bFullSizeTextures)
-        {
-            UploadMipmapped(rowsPtr, image.GetWidth(), image.GetHeight(), true, allowCompression);
-            return;
-        }
-        const int32_t hw = std::max(1, image.GetWidth() / 2);
-        const int32_t hh = std::max(1, image.GetHeight() / 2);
-        std::vector<uint8_t> half(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gluScaleImage(GL_BGRA, image.GetWidth(), image.GetHeight(), GL_UNSIGNED_BYTE, rowsPtr, hw, hh,
-                      GL_UNSIGNED_BYTE, half.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        UploadMipmapped(half.data(), hw, hh, true, allowCompression);
+        UploadCopy(TightRows(image, scratch), image.GetWidth(), image.GetHeight(), true);
     };
 
     if (single)
     {
         // One texture of the whole sheet: the cells keep their fractions of it.
-        enter(billboard->m_nFirstTextureId, names[0]);
+        EnterTexture(billboard->m_nFirstTextureId, names[0]);
         CMyImage copy;
         if (MakePowerOfTwoCopy(*sheet, true, sourceStyle, 2, copy))
             upload(copy);
@@ -396,7 +372,7 @@ void CGLRenderer::CreateBillboardTextures(CBillboard* billboard, CMyImage* sheet
         for (int32_t c = 0; c < columns; ++c)
         {
             const int32_t textureId = billboard->GetTextureId(r, c);
-            enter(textureId, names[static_cast<size_t>(textureId - billboard->m_nFirstTextureId)]);
+            EnterTexture(textureId, names[static_cast<size_t>(textureId - billboard->m_nFirstTextureId)]);
             CBillboardTexCoords& tc = billboard->m_CellTexCoords[static_cast<size_t>(billboard->GetCellIndex(r, c))];
             CRect cell(static_cast<int>(std::floor(static_cast<float>(sheetW) * tc.fLeft)),
                        static_cast<int>(std::floor(static_cast<float>(sheetH) * tc.fTop)),
