@@ -253,6 +253,13 @@ bool GAME_LoadTextKeyMap(CStrToIntMap& map)
         WLIB_Log(100, "GAME_LoadTextKeyMap - cannot open %s\n", TEXT_KEY_FILE);
         return false;
     }
+    bool ok = GAME_ReadTextKeyMap(file, map);
+    file.Close();
+    return ok;
+}
+
+bool GAME_ReadTextKeyMap(CMyFile& file, CStrToIntMap& map)
+{
     int32_t count = 0;
     // Each entry takes at least a one-byte key (its terminator) and a four-byte index.
     const uint32_t size = file.GetSize();
@@ -272,7 +279,6 @@ bool GAME_LoadTextKeyMap(CStrToIntMap& map)
         }
         map.Set(key.c_str(), index); // a later equal key overwrites
     }
-    file.Close();
     return true;
 }
 
