@@ -52,16 +52,17 @@ void DrawCell(const CImageShrinkData& data, int row, int column)
 
     const int64_t w = std::abs(static_cast<int64_t>(cell.right) - cell.left);
     const int64_t h = std::abs(static_cast<int64_t>(cell.bottom) - cell.top);
-    const int positions[][2] = {{10, 20}, {-30, -40}, {1000, 700}, {-2000000000, 2000000000}};
-    const int64_t scales[][2] = {{1, 1}, {3, 1}, {1, 2}, {7, 5}};
+    const int positions[][2] = {{10, 20}, {-30, -40}, {1000, 700}, {-2000000000, 2000000000}, {2140000000, 5}};
+    // Destination sizes: the cell's size times num / den, or (den 0) num pixels whatever the cell.
+    const int64_t scales[][2] = {{1, 1}, {3, 1}, {1, 2}, {7, 5}, {5000, 0}, {1, 0}};
     for (const auto& pos : positions)
         for (const auto& scale : scales)
             for (bool mirrored : {false, true})
                 for (bool whole : {true, false})
                 {
                     CRect src = cell;
-                    const int64_t dw = w * scale[0] / scale[1];
-                    const int64_t dh = h * scale[0] / scale[1];
+                    const int64_t dw = scale[1] != 0 ? w * scale[0] / scale[1] : scale[0];
+                    const int64_t dh = scale[1] != 0 ? h * scale[0] / scale[1] : scale[0];
                     CRect dest(pos[0], pos[1], static_cast<int>(std::clamp<int64_t>(pos[0] + dw, INT32_MIN, INT32_MAX)),
                                static_cast<int>(std::clamp<int64_t>(pos[1] + dh, INT32_MIN, INT32_MAX)));
                     const CRect part = whole ? CRect() : CRect(2, 1, static_cast<int>(w / 2 + 1), static_cast<int>(h));
