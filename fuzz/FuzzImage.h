@@ -39,15 +39,20 @@ inline bool SameImage(const CMyImage& a, const CMyImage& b)
 
 inline void CheckLoadedImageShape(const CMyImage& image)
 {
-    FUZZ_CHECK(!image.IsEmpty());
     FUZZ_CHECK(image.GetWidth() >= 1 && image.GetHeight() >= 1);
     FUZZ_CHECK(image.GetWidth() <= MYIMAGE_MAX_DIMENSION && image.GetHeight() <= MYIMAGE_MAX_DIMENSION);
     FUZZ_CHECK(image.GetPitch() >= image.GetWidth() * image.GetBytesPerPixel());
 }
 
 // Draws (a corner of) the picture into a 32-bit and a 16-bit buffer in every style, unscaled and scaled.
+// (A "bvi" record may come without pixels: it reads as a picture of no size, which is not drawn.)
 inline void UseImage(CMyImage& image)
 {
+    if (image.IsEmpty())
+    {
+        FUZZ_CHECK(image.GetWidth() == 0 && image.GetHeight() == 0 && image.GetPitch() == 0);
+        return;
+    }
     CheckLoadedImageShape(image);
     const int32_t w = std::min(image.GetWidth(), 96);
     const int32_t h = std::min(image.GetHeight(), 96);

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(fuzz::SameImage(image, marker));
         return 0;
     }
+    FUZZ_CHECK(!image.IsEmpty());
     fuzz::CheckBviRoundTrip(image);
     fuzz::UseImage(image);
     return 0;

@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CRect rc = font.GetCharRect(*p);
         FUZZ_CHECK(rc.left >= 0 && rc.top >= 0 && rc.left <= rc.right && rc.top <= rc.bottom);
+        // A glyph that lies wholly outside the picture is cut to nothing; anything left of it lies inside.
+        if (rc.left == rc.right || rc.top == rc.bottom)
+            continue;
         FUZZ_CHECK(rc.right <= image->GetWidth() && rc.bottom <= image->GetHeight());
         int32_t w = std::min(rc.right - rc.left, 1024);
         int32_t h = std::min(rc.bottom - rc.top, 64);
