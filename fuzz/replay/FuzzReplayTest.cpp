@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -68,6 +69,11 @@ std::vector<SReplayCase> CollectCases()
     return cases;
 }
 
+void PrintTo(const SReplayCase& c, std::ostream* os)
+{
+    *os << c.path.string();
+}
+
 class FuzzReplay : public testing::TestWithParam<SReplayCase>
 {
 };
@@ -88,6 +94,16 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzReplay);
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay, testing::ValuesIn(CollectCases()),
                          [](const testing::TestParamInfo<SReplayCase>& info) { return info.param.strTestName; });
 
+} // namespace
+
+// Readable parameters in test listings (the target's name, not its address).
+void PrintTo(const SFuzzTarget* target, std::ostream* os)
+{
+    *os << target->pszName;
+}
+
+namespace
+{
 // Every target takes the empty input and has at least one seed made by the game's own writers.
 class FuzzTarget : public testing::TestWithParam<const SFuzzTarget*>
 {

@@ -817,6 +817,25 @@ HRESULT CMyImage::LoadBmp(const char* pszPath)
     return LoadBitmapFile(pszPath);
 }
 
+std::string CMyImage::DescribeLoadFailure(const char* pszPath, HRESULT hr)
+{
+    if (!pszPath)
+        return "is missing (no path)";
+    bool bAnyOpens = CanOpenForReading(pszPath);
+    if (!bAnyOpens && GetExtension3(pszPath) == "bmp")
+    {
+        std::string base(pszPath, std::strlen(pszPath) - 3);
+        bAnyOpens = CanOpenForReading(base + "bvi") || CanOpenForReading(base + "jpg");
+    }
+    if (!bAnyOpens)
+        return "is missing";
+    if (hr == E_NOTIMPL)
+        return "is not a picture the game reads (compressed, or of an unsupported depth or layout)";
+    if (hr == E_OUTOFMEMORY)
+        return "is damaged (it declares a picture too large to load)";
+    return "is damaged (its headers, sizes or pixel data do not match what the file holds)";
+}
+
 HRESULT CMyImage::LoadBviFile(const char* pszPath)
 {
     CMyFile file;

@@ -1,5 +1,6 @@
 #include "shell/gamedefs.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/Profiler.h"
 #include "base/StrToIntMap.h"
@@ -72,6 +73,19 @@ void ReportFatal(const char* text)
 {
     std::fprintf(stderr, "vellgard: %s\n", text);
     std::fflush(stderr);
+}
+
+// The fatal line names the file whose problem stopped the game when one was noted ("<path> is
+// damaged (...); <text>"); otherwise it is the text alone, with the detail when there is one.
+void ReportFatalWithFileProblem(const std::string& text, const std::string& detail = std::string())
+{
+    const std::string problem = WLIB_TakeFileProblem();
+    if (!problem.empty())
+        ReportFatal((problem + "; " + text).c_str());
+    else if (!detail.empty())
+        ReportFatal((text + " (" + detail + ")").c_str());
+    else
+        ReportFatal(text.c_str());
 }
 
 // Copies a narrow text into a wide, zero-filled fixed buffer (the texts here are digits, dots and
@@ -316,7 +330,12 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     }
     g_pLocalTextManager->SetTagMap(g_pTextKeyMap);
     GAME_RegisterFontNames();
-    g_pLocalTextManager->Read(FILE_GetFileName(9561), 0);
+    const char* textPath = FILE_GetFileName(9561);
+    if (!g_pLocalTextManager->Read(textPath, 0))
+        WLIB_ReportIgnoredFile(textPath, "is missing or cannot be read", "the game shows no texts");
+    else if (!g_pLocalTextManager->GetReadProblem().empty())
+        WLIB_ReportIgnoredFile(textPath, ("is damaged (" + g_pLocalTextManager->GetReadProblem() + ")").c_str(),
+                               "the texts before the damage are used, the rest is ignored");
 
     g_pCurrentMode = nullptr;
 
@@ -324,13 +343,15 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     CMyFile optionsFile;
     if (optionsFile.Open(OPTIONS_FILE, "rb"))
     {
-        g_pOptions->Read(optionsFile);
+        if (!g_pOptions->Read(optionsFile))
+            WLIB_ReportIgnoredFile(OPTIONS_FILE, "is damaged (an unknown version, cut short or values out of range)",
+                                   "ignored, the default options are used");
         optionsFile.Close();
     }
 
     HRESULT hr = GAME_InitMode(firstModeId, firstModeData);
     if (FAILED(hr))
-        ReportFatal("the first game mode could not start");
+        ReportFatalWithFileProblem("the first game mode could not start");
     return hr;
 }
 
@@ -565,6 +586,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     }
 
     CInputParams inputParams;
+    WLIB_ResetFileProblems();
     WLIB_OpenLog("result.txt");
     inputParams.Read(9559);
     GAME_BuildFontFileMaps();
@@ -643,7 +665,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                 GAME_Release();
                 GAME_FreeSound();
                 GAME_FreeDirectPlay();
-                ReportFatal("a frame failed; the program will now exit (see result.txt)");
+                // The log's threshold keeps its lines out of result.txt: the line names what failed.
+                ReportFatalWithFileProblem("a frame failed; the program will now exit",
+                                           g_pRenderer ? g_pRenderer->GetErrorString(hr) : "");
                 exitCode = EXIT_CODE_RUN_FAILED;
                 break;
             }
