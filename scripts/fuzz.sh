@@ -3,7 +3,7 @@
 # (build folder build-fuzz) and runs them.
 #
 #   scripts/fuzz.sh                 every target, 60 seconds each, one after the other
-#   scripts/fuzz.sh TARGET [SECS]   one target (the name of fuzz/TARGET_fuzz.cpp)
+#   scripts/fuzz.sh TARGET [SECS]   one target (the name of fuzz/TARGET_fuzz.cpp), or several: a,b,c
 #   scripts/fuzz.sh all SECS        every target for SECS seconds each
 #   FUZZ_JOBS=3 scripts/fuzz.sh all 600   up to three targets at once
 #
@@ -41,12 +41,16 @@ if [ "$target" = "all" ]; then
   done
   cmake --build "$build" -j "$build_jobs" --target fuzz_all
 else
-  if [ ! -f "$top/fuzz/${target}_fuzz.cpp" ]; then
-    echo "no fuzz target $target (fuzz/${target}_fuzz.cpp)" >&2
-    exit 2
-  fi
-  targets=("$target")
-  cmake --build "$build" -j "$build_jobs" --target "fuzz_$target"
+  IFS=, read -r -a targets <<<"$target"
+  build_targets=()
+  for n in "${targets[@]}"; do
+    if [ ! -f "$top/fuzz/${n}_fuzz.cpp" ]; then
+      echo "no fuzz target $n (fuzz/${n}_fuzz.cpp)" >&2
+      exit 2
+    fi
+    build_targets+=(--target "fuzz_$n")
+  done
+  cmake --build "$build" -j "$build_jobs" "${build_targets[@]}"
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
