@@ -278,6 +278,39 @@ struct SJpegDecoder
     int32_t nHeight;
 };
 
+// The file ended before its end marker and the decoder needed bits the scan did not hold: libjpeg
+// fills what is missing with grey and goes on, but a cut-off picture is not loaded. (A file that lacks
+// no more than its end marker holds the whole picture and loads.)
+bool JpegDataCutOff(const SJpegErrorManager& err)
+{
+    return err.bDataEnded && err.bDataMissing;
+}
+
+void JpegRefuseCutOff(SJpegDecoder& dec, const char* pszPath)
+{
+    WLIB_Log(100, "CMyImage::LoadJpg(%s): JPEG data ends before the image is complete.\n", pszPath);
+    jpeg_destroy_decompress(&dec.cinfo);
+    dec.pPixels.reset();
+}
+
+// Whether the file's bytes can plausibly hold the picture its header declares. Huffman coding spends
+// at least one bit on every 8 x 8 block of every component (a block's DC value has a code of at least
+// one bit, in a sequential scan and in a progressive first DC scan alike), so the file holds at least
+// as many bits as the component with the fewest blocks has blocks; arithmetic coding can go below
+// that, so it is allowed 64 blocks per bit. A header that declares more (a 330-byte file claiming
+// 16,384 x 5,461 pixels) is damage, refused before anything is allocated or decoded.
+bool JpegSizeFitsFile(const jpeg_decompress_struct& cinfo, size_t nFileBytes)
+{
+    uint64_t blocks = UINT64_MAX;
+    for (int ci = 0; ci < cinfo.num_components; ++ci)
+        blocks = std::min(blocks, static_cast<uint64_t>(cinfo.comp_info[ci].width_in_blocks) *
+                                      cinfo.comp_info[ci].height_in_blocks);
+    if (cinfo.num_components <= 0)
+        return false;
+    const uint64_t bits = static_cast<uint64_t>(nFileBytes) * 8;
+    return cinfo.arith_code ? blocks <= bits * 64 : blocks <= bits;
+}
+
 // Decodes JPEG bytes into blue-green-red rows of width x 3 bytes. Returns false after logging.
 bool DecodeJpeg(const std::vector<uint8_t>& bytes, const char* pszPath, SJpegDecoder& dec)
 {
@@ -311,10 +344,24 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, const char* pszPath, SJpegDec
         jpeg_destroy_decompress(&dec.cinfo);
         return false;
     }
+    if (!JpegSizeFitsFile(dec.cinfo, bytes.size()))
+    {
+        WLIB_Log(100, "CMyImage::LoadJpg(%s): JPEG declares %u x %u pixels, more than its %zu bytes can hold.\n",
+                 pszPath, static_cast<unsigned>(dec.cinfo.image_width), static_cast<unsigned>(dec.cinfo.image_height),
+                 bytes.size());
+        jpeg_destroy_decompress(&dec.cinfo);
+        return false;
+    }
     // Greyscale pictures are expanded to three channels as well; colour spaces the library cannot turn
     // into RGB (CMYK) end in error_exit.
     dec.cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&dec.cinfo);
+    // A multi-scan picture is read whole by jpeg_start_decompress: when it was cut off, stop here.
+    if (JpegDataCutOff(dec.err))
+    {
+        JpegRefuseCutOff(dec, pszPath);
+        return false;
+    }
     if (dec.cinfo.output_components != 3)
     {
         WLIB_Log(100, "CMyImage::LoadJpg(%s): JPEG has %d colour components.\n", pszPath,
@@ -336,16 +383,20 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, const char* pszPath, SJpegDec
     {
         JSAMPROW row = dec.pPixels.get() + pitch * dec.cinfo.output_scanline;
         jpeg_read_scanlines(&dec.cinfo, &row, 1);
+        // libjpeg would fill every row after the end of the data with grey: stop at the first sign.
+        if (JpegDataCutOff(dec.err))
+        {
+            JpegRefuseCutOff(dec, pszPath);
+            return false;
+        }
     }
     jpeg_finish_decompress(&dec.cinfo);
     jpeg_destroy_decompress(&dec.cinfo);
 
-    if (dec.err.bDataEnded && dec.err.bDataMissing)
+    if (JpegDataCutOff(dec.err))
     {
-        // libjpeg fills what is missing with grey and goes on; a cut-off picture is not loaded. (A file
-        // that lacks no more than its end marker holds the whole picture and loads.)
-        WLIB_Log(100, "CMyImage::LoadJpg(%s): JPEG data ends before the image is complete.\n", pszPath);
         dec.pPixels.reset();
+        WLIB_Log(100, "CMyImage::LoadJpg(%s): JPEG data ends before the image is complete.\n", pszPath);
         return false;
     }
     if (dec.err.mgr.num_warnings > 0)
@@ -764,6 +815,25 @@ HRESULT CMyImage::LoadBmp(const char* pszPath)
     else if (ext == "bvi")
         return LoadBviFile(pszPath);
     return LoadBitmapFile(pszPath);
+}
+
+std::string CMyImage::DescribeLoadFailure(const char* pszPath, HRESULT hr)
+{
+    if (!pszPath)
+        return "is missing (no path)";
+    bool bAnyOpens = CanOpenForReading(pszPath);
+    if (!bAnyOpens && GetExtension3(pszPath) == "bmp")
+    {
+        std::string base(pszPath, std::strlen(pszPath) - 3);
+        bAnyOpens = CanOpenForReading(base + "bvi") || CanOpenForReading(base + "jpg");
+    }
+    if (!bAnyOpens)
+        return "is missing";
+    if (hr == E_NOTIMPL)
+        return "is not a picture the game reads (compressed, or of an unsupported depth or layout)";
+    if (hr == E_OUTOFMEMORY)
+        return "is damaged (it declares a picture too large to load)";
+    return "is damaged (its headers, sizes or pixel data do not match what the file holds)";
 }
 
 HRESULT CMyImage::LoadBviFile(const char* pszPath)

@@ -28,6 +28,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <string>
 
 class CMyFile;
 class CRect;
@@ -161,6 +162,10 @@ public:
     // the limits, or a pixel block that lies outside the file; E_OUTOFMEMORY. A failure leaves the
     // image as it was.
     HRESULT LoadBmp(const char* pszPath);
+    // What went wrong with a picture whose LoadBmp(pszPath) gave hr, as a text to follow the path in a
+    // message: "is missing" when no file of the name (nor, for ".bmp", its ".bvi" or ".jpg" form) opens,
+    // otherwise "is damaged (...)" or "is not a picture the game reads (...)".
+    static std::string DescribeLoadFailure(const char* pszPath, HRESULT hr);
     // Combines a colour bitmap (8 or 24 bits) and an 8-bit greyscale bitmap of the same size, whose
     // pixel values are the alpha, into format 10 or 30 (pitch = width x bytes per pixel). E_INVALIDARG
     // when a file cannot be opened, E_NOTIMPL for other depths, E_FAIL for damaged files or sizes that

@@ -1,5 +1,6 @@
 #include "engine/DDObjectFactory.h"
 
+#include "base/FileProblems.h"
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDRenderObject.h"
@@ -33,9 +34,12 @@ bool DD_LoadImageSetPicture(const char* owner, const char* loadFailedFormat, con
     }
 
     auto* image = new CMyImage();
-    if (!path || FAILED(image->LoadBmp(path)))
+    const HRESULT hr = path ? image->LoadBmp(path) : E_POINTER;
+    if (FAILED(hr))
     {
         WLIB_Log(100, loadFailedFormat, Printable(path));
+        if (path)
+            WLIB_ReportIgnoredFile(path, CMyImage::DescribeLoadFailure(path, hr).c_str(), "ignored, a placeholder is drawn");
         WLIB_ASSERT(false);
         image->Free();
         if (FAILED(

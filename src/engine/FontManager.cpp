@@ -1,5 +1,8 @@
 #include "engine/FontManager.h"
 
+#include "base/FileProblems.h"
+#include "base/MyFile.h"
+#include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/GameFont.h"
 
@@ -72,6 +75,17 @@ void CFontManager::AddFont(int id)
     }
     auto* font = new CGameFont();
     font->Load(id, picturePath, lookupPath);
+    // The game goes on with what loaded (a font without glyphs or picture draws nothing); the player
+    // learns which file was passed over.
+    if (font->GetGlyphCount() == 0)
+    {
+        CMyFile probe;
+        WLIB_ReportIgnoredFile(lookupPath, probe.Open(lookupPath, "rb") ? "is damaged or lists no glyph" : "is missing",
+                               "ignored, texts in this font are not drawn");
+    }
+    if (!font->GetImage())
+        WLIB_ReportIgnoredFile(picturePath, CMyImage::DescribeLoadFailure(picturePath, E_FAIL).c_str(),
+                               "ignored, texts in this font are not drawn");
     m_Fonts.Add(font);
 }
 

@@ -4,6 +4,7 @@
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,14 +14,16 @@ namespace
 constexpr int32_t SHRINKDATA_VERSION = 1;
 constexpr int32_t RECT_RECORD_VERSION = 1;
 
+int32_t Clamp32(int64_t v);
+
 int32_t Width(const CRect& r)
 {
-    return static_cast<int32_t>(std::llabs(static_cast<int64_t>(r.right) - r.left));
+    return Clamp32(std::llabs(static_cast<int64_t>(r.right) - r.left));
 }
 
 int32_t Height(const CRect& r)
 {
-    return static_cast<int32_t>(std::llabs(static_cast<int64_t>(r.top) - r.bottom));
+    return Clamp32(std::llabs(static_cast<int64_t>(r.top) - r.bottom));
 }
 
 // Coordinates a file may hold; anything further out is taken for damage (and would overflow the
@@ -31,6 +34,18 @@ bool IsSane(const CRect& r)
 {
     auto ok = [](int32_t v) { return v >= -MAX_COORDINATE && v <= MAX_COORDINATE; };
     return ok(r.left) && ok(r.top) && ok(r.right) && ok(r.bottom);
+}
+
+// The content lies within its cell on both axes (either rectangle may be stored with its sides
+// swapped). Content outside the cell would give margins beyond the cell's size, and a scaled draw
+// would move the destination by many times its own size.
+bool ContentInsideCell(const CRect& cell, const CRect& content)
+{
+    auto inside = [](int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+        return std::min(a0, a1) <= std::min(b0, b1) && std::max(b0, b1) <= std::max(a0, a1);
+    };
+    return inside(cell.left, cell.right, content.left, content.right) &&
+           inside(cell.top, cell.bottom, content.top, content.bottom);
 }
 
 bool IsAllZero(const CRect& r)
@@ -45,6 +60,13 @@ int32_t Clamp32(int64_t v)
     if (v > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(v);
+}
+
+// a + b kept within the int32 range: the mapping adds file coordinates to screen coordinates, and
+// neither side is small enough to make a plain int sum safe.
+int32_t Add32(int32_t a, int64_t b)
+{
+    return Clamp32(static_cast<int64_t>(a) + b);
 }
 
 // Truncation toward zero, kept within the int32 range.
@@ -159,6 +181,12 @@ bool CImageShrinkData::Read(CMyFile& file)
                      static_cast<unsigned>(i));
             return false;
         }
+        if (!ContentInsideCell(read.m_CellRects[i], read.m_ContentRects[i]))
+        {
+            WLIB_Log(75, "CImageShrinkData::Read - the content of cell %u lies outside the cell\n",
+                     static_cast<unsigned>(i));
+            return false;
+        }
     }
     *this = std::move(read);
     return true;
@@ -270,41 +298,46 @@ void CImageShrinkData::MapRect(CRect& source, CRect& destination, const CRect& p
         source = c;
     else
     {
-        const CPt2i o(c.left - b.left, c.top - b.top);
-        const CRect k = part + CPt2i(a.left, a.top) + o;
+        const int64_t ox = static_cast<int64_t>(a.left) + c.left - b.left;
+        const int64_t oy = static_cast<int64_t>(a.top) + c.top - b.top;
+        const CRect k(Add32(part.left, ox), Add32(part.top, oy), Add32(part.right, ox), Add32(part.bottom, oy));
         source = c.GetIntersection(k);
     }
 
     if (unscaled)
     {
-        destination.top += b.top - a.top;
-        destination.bottom += b.bottom - a.bottom;
+        destination.top = Add32(destination.top, static_cast<int64_t>(b.top) - a.top);
+        destination.bottom = Add32(destination.bottom, static_cast<int64_t>(b.bottom) - a.bottom);
         if (!mirrored)
         {
-            destination.left += b.left - a.left;
-            destination.right += b.right - a.right;
+            destination.left = Add32(destination.left, static_cast<int64_t>(b.left) - a.left);
+            destination.right = Add32(destination.right, static_cast<int64_t>(b.right) - a.right);
         }
         else
         {
-            destination.left += a.right - b.right;
-            destination.right += a.left - b.left;
+            destination.left = Add32(destination.left, static_cast<int64_t>(a.right) - b.right);
+            destination.right = Add32(destination.right, static_cast<int64_t>(a.left) - b.left);
         }
         if (!whole)
-            destination = destination.GetIntersection(part + passed.GetTopLeft());
+        {
+            const CRect moved(Add32(part.left, passed.left), Add32(part.top, passed.top),
+                              Add32(part.right, passed.left), Add32(part.bottom, passed.top));
+            destination = destination.GetIntersection(moved);
+        }
         return;
     }
 
-    destination.top += ScaleMargin(m.top, dh);
-    destination.bottom -= ScaleMargin(dh, m.bottom);
+    destination.top = Add32(destination.top, ScaleMargin(m.top, dh));
+    destination.bottom = Add32(destination.bottom, -static_cast<int64_t>(ScaleMargin(dh, m.bottom)));
     if (!mirrored)
     {
-        destination.left += ScaleMargin(dw, m.left);
-        destination.right -= ScaleMargin(dw, m.right);
+        destination.left = Add32(destination.left, ScaleMargin(dw, m.left));
+        destination.right = Add32(destination.right, -static_cast<int64_t>(ScaleMargin(dw, m.right)));
     }
     else
     {
-        destination.left += ScaleMargin(dw, m.right);
-        destination.right -= ScaleMargin(dw, m.left);
+        destination.left = Add32(destination.left, ScaleMargin(dw, m.right));
+        destination.right = Add32(destination.right, -static_cast<int64_t>(ScaleMargin(dw, m.left)));
     }
     if (whole)
         return;

@@ -129,16 +129,22 @@ bool CLocalTextManager::Read(const char* path, int startIndex)
     for (uint32_t i = 0; i < size; ++i)
         units[i / 2] = static_cast<char16_t>(units[i / 2] | (static_cast<uint32_t>(bytes[i]) << (8 * (i % 2))));
     ReadUnits(units, startIndex);
+    if (size % 2 != 0)
+        NoteReadProblem("it has an odd number of bytes");
     return true;
 }
 
 int CLocalTextManager::ReadUnits(std::u16string_view units, int startIndex)
 {
+    m_strReadProblem.clear();
     const size_t nul = units.find(u'\0');
     if (nul != std::u16string_view::npos)
     {
         if (nul + 1 < units.size())
+        {
             WLIB_Log(100, "CLocalTextManager::Read - a 0 unit at unit %zu ends the text file early\n", nul);
+            NoteReadProblem("a 0 unit at unit " + std::to_string(nul) + " ends it early");
+        }
         units = units.substr(0, nul);
     }
     size_t pos = 0;
@@ -146,6 +152,7 @@ int CLocalTextManager::ReadUnits(std::u16string_view units, int startIndex)
         ++pos;
 
     int entry = 0;
+    bool bStopped = false;
     size_t start = units.find(ENTRY_PREFIX, pos);
     while (start != std::u16string_view::npos)
     {
@@ -159,9 +166,13 @@ int CLocalTextManager::ReadUnits(std::u16string_view units, int startIndex)
             ++headEnd;
         std::u16string_view head = body.substr(0, headEnd);
         if (head.starts_with(STOP_HEAD))
+        {
+            bStopped = true;
             break;
+        }
         if (entry >= TEXTFILE_MAX_ENTRIES || entry >= m_nCapacity)
         {
+            bStopped = true;
             WLIB_Log(100, "CLocalTextManager::Read - more than %d entries; the rest of the text file is ignored\n",
                      entry);
             break;
@@ -175,12 +186,14 @@ int CLocalTextManager::ReadUnits(std::u16string_view units, int startIndex)
         if (head.size() > static_cast<size_t>(TEXTFILE_MAX_HEAD_CHARS))
         {
             head = head.substr(0, TEXTFILE_MAX_HEAD_CHARS);
+            NoteReadProblem("the head of entry " + std::to_string(entry) + " is too long");
             WLIB_Log(100, "CLocalTextManager::Read - the head of entry %d is longer than %d characters; cut\n", entry,
                      TEXTFILE_MAX_HEAD_CHARS);
         }
         if (text.size() > static_cast<size_t>(TEXTFILE_MAX_TEXT_CHARS))
         {
             text = text.substr(0, TEXTFILE_MAX_TEXT_CHARS);
+            NoteReadProblem("the text of entry " + std::to_string(entry) + " is too long");
             WLIB_Log(100, "CLocalTextManager::Read - the text of entry %d (%s) is longer than %d characters; cut\n",
                      entry, Narrow(head.substr(0, 64)).c_str(), TEXTFILE_MAX_TEXT_CHARS);
         }
@@ -224,6 +237,9 @@ int CLocalTextManager::ReadUnits(std::u16string_view units, int startIndex)
         }
         ++entry;
     }
+    if (!bStopped)
+        NoteReadProblem(entry == 0 ? "it holds no text entry"
+                                   : "it ends without its closing LUID_SPECIAL_BITMAP_FONT_DEF entry");
     return entry;
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class CStrToIntMap;
@@ -71,6 +72,10 @@ public:
     // The same for the file's units already in memory (a 0 unit ends them). Returns the number of
     // entries read: those before the stop entry, at most the number of blocks.
     int ReadUnits(std::u16string_view units, int startIndex);
+    // After Read or ReadUnits: the first sign of damage the reader passed over (a 0 unit before the end,
+    // an odd byte count, a cut head or text, no closing LUID_SPECIAL_BITMAP_FONT_DEF entry), as a
+    // short text; empty when the file was whole.
+    const std::string& GetReadProblem() const { return m_strReadProblem; }
 
     // The block at the index. An index outside 0 .. capacity - 1 is logged and gives block 0 (null only
     // when the manager has no blocks at all).
@@ -86,4 +91,10 @@ private:
     int m_nCapacity = 0;
     CWideStrToIntMap m_FontNames;
     CStrToIntMap* m_pTagMap = nullptr;
+    std::string m_strReadProblem;
+    void NoteReadProblem(const std::string& text)
+    {
+        if (m_strReadProblem.empty())
+            m_strReadProblem = text;
+    }
 };

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace
@@ -128,14 +129,20 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, do
     return true;
 }
 
+// Kept within the int range: a rectangle from a file or a far-off sprite may span more than it holds.
+int ClampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int RectWidth(const CRect& rc)
 {
-    return rc.right - rc.left;
+    return ClampToInt(static_cast<int64_t>(rc.right) - rc.left);
 }
 
 int RectHeight(const CRect& rc)
 {
-    return rc.bottom - rc.top;
+    return ClampToInt(static_cast<int64_t>(rc.bottom) - rc.top);
 }
 } // namespace
 
@@ -206,7 +213,7 @@ bool CRenderer::ClipBlitRect(CRect& dest, CRect& src, bool mirrored) const
         return false;
 
     // The cut of one side in source pixels; a visible remainder keeps at least one source pixel.
-    auto cutOf = [](int overhang, float destSize, float srcSize, int remaining, int destRemaining)
+    auto cutOf = [](int64_t overhang, float destSize, float srcSize, int remaining, int destRemaining)
     {
         int cut = WLIB_RoundF(static_cast<float>(overhang) / destSize * srcSize);
         if (cut < 0)
@@ -222,7 +229,7 @@ bool CRenderer::ClipBlitRect(CRect& dest, CRect& src, bool mirrored) const
     {
         if (dest.right < 0)
             return false;
-        const int cut = cutOf(-dest.left, dw, sw, RectWidth(src), dest.right);
+        const int cut = cutOf(-static_cast<int64_t>(dest.left), dw, sw, RectWidth(src), dest.right);
         if (mirrored)
             src.right -= cut;
         else
@@ -244,7 +251,7 @@ bool CRenderer::ClipBlitRect(CRect& dest, CRect& src, bool mirrored) const
     {
         if (dest.bottom < 0)
             return false;
-        src.top += cutOf(-dest.top, dh, sh, RectHeight(src), dest.bottom);
+        src.top += cutOf(-static_cast<int64_t>(dest.top), dh, sh, RectHeight(src), dest.bottom);
         dest.top = 0;
     }
     if (dest.bottom > screenHeight)

@@ -1,5 +1,8 @@
 #include "shell/SoundX.h"
 
+#include "base/FileProblems.h"
+#include "base/MmioWave.h"
+#include "base/MyFile.h"
 #include "base/WaveSound.h"
 #include "base/wlib_sys.h"
 #include "shell/filedefs.h"
@@ -74,6 +77,23 @@ HRESULT CSoundX::Init(HWND hwnd, bool bCreate)
     return hr;
 }
 
+namespace
+{
+// A sound whose wave file is missing or damaged is passed over (the game plays on without it); the
+// player learns which file it was. Failures of the device itself are not the file's.
+void ReportUnusableWave(const char* pszFileName)
+{
+    CMmioWave wave;
+    if (SUCCEEDED(wave.Open(pszFileName, nullptr, WAVEFILE_READ)))
+        return;
+    CMyFile file;
+    WLIB_ReportIgnoredFile(pszFileName,
+                           file.Open(pszFileName, "rb") ? "is damaged (not a RIFF WAVE file the game reads)"
+                                                        : "is missing",
+                           "ignored, the game plays on without this sound");
+}
+} // namespace
+
 CWaveSound* CSoundX::NewSound(const char* pszFileName, int nSoundId)
 {
     if (pszFileName == nullptr)
@@ -92,6 +112,7 @@ CWaveSound* CSoundX::NewSound(const char* pszFileName, int nSoundId)
     if (FAILED(hr) || pSound == nullptr)
     {
         WLIB_Log(75, "CSoundX::NewSound - error creating sound %s\n", szName);
+        ReportUnusableWave(szName);
         return nullptr;
     }
     m_Sounds.Add(pSound);

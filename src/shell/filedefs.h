@@ -30,6 +30,7 @@ constexpr int FILEID_MENU_BUTTON_MULTIPLAYER = 227;
 constexpr int FILEID_MENU_BUTTON_OPTIONS = 229;
 constexpr int FILEID_MENU_BUTTON_CREDITS_EXIT = 231; // shared by the credits and exit buttons
 constexpr int FILEID_DMENU_PICTURE = 244;
+constexpr int FILEID_DEFAULT_PERSON_LIST = 3723;      // the default person list (".per")
 constexpr int FILEID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744; // the first profile's saved campaign
 constexpr int FILEID_SAVED_CAMPAIGN_FIRST = 3831;       // + 5 x (profile - 1) + (slot - 1)
 constexpr int FILEID_SLOT_INFO_FIRST = 3882;            // + 5 x (profile - 1) + (slot - 1)

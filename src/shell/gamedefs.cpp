@@ -1,5 +1,6 @@
 #include "shell/gamedefs.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/Profiler.h"
 #include "base/StrToIntMap.h"
@@ -87,6 +88,19 @@ void ReportFatal(const char* text)
 {
     std::fprintf(stderr, "vellgard: %s\n", text);
     std::fflush(stderr);
+}
+
+// The fatal line names the file whose problem stopped the game when one was noted ("<path> is
+// damaged (...); <text>"); otherwise it is the text alone, with the detail when there is one.
+void ReportFatalWithFileProblem(const std::string& text, const std::string& detail = std::string())
+{
+    const std::string problem = WLIB_TakeFileProblem();
+    if (!problem.empty())
+        ReportFatal((problem + "; " + text).c_str());
+    else if (!detail.empty())
+        ReportFatal((text + " (" + detail + ")").c_str());
+    else
+        ReportFatal(text.c_str());
 }
 
 // Copies a narrow text into a wide, zero-filled fixed buffer (the texts here are digits, dots and
@@ -268,6 +282,13 @@ bool GAME_LoadTextKeyMap(CStrToIntMap& map)
         WLIB_Log(100, "GAME_LoadTextKeyMap - cannot open %s\n", TEXT_KEY_FILE);
         return false;
     }
+    bool ok = GAME_ReadTextKeyMap(file, map);
+    file.Close();
+    return ok;
+}
+
+bool GAME_ReadTextKeyMap(CMyFile& file, CStrToIntMap& map)
+{
     int32_t count = 0;
     // Each entry takes at least a one-byte key (its terminator) and a four-byte index.
     const uint32_t size = file.GetSize();
@@ -287,7 +308,6 @@ bool GAME_LoadTextKeyMap(CStrToIntMap& map)
         }
         map.Set(key.c_str(), index); // a later equal key overwrites
     }
-    file.Close();
     return true;
 }
 
@@ -325,7 +345,12 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     }
     g_pLocalTextManager->SetTagMap(g_pTextKeyMap);
     GAME_RegisterFontNames();
-    g_pLocalTextManager->Read(FILE_GetFileName(FILEID_LOCAL_TEXTS), 0);
+    const char* textPath = FILE_GetFileName(FILEID_LOCAL_TEXTS);
+    if (!g_pLocalTextManager->Read(textPath, 0))
+        WLIB_ReportIgnoredFile(textPath, "is missing or cannot be read", "the game shows no texts");
+    else if (!g_pLocalTextManager->GetReadProblem().empty())
+        WLIB_ReportIgnoredFile(textPath, ("is damaged (" + g_pLocalTextManager->GetReadProblem() + ")").c_str(),
+                               "the texts before the damage are used, the rest is ignored");
     CAMPAIGN_SetShell(&GAME_GetCampaignShellServices());
 
     g_pCurrentMode = nullptr;
@@ -334,13 +359,15 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     CMyFile optionsFile;
     if (optionsFile.Open(OPTIONS_FILE, "rb"))
     {
-        g_pOptions->Read(optionsFile);
+        if (!g_pOptions->Read(optionsFile))
+            WLIB_ReportIgnoredFile(OPTIONS_FILE, "is damaged (an unknown version, cut short or values out of range)",
+                                   "ignored, the default options are used");
         optionsFile.Close();
     }
 
     HRESULT hr = GAME_InitMode(firstModeId, firstModeData);
     if (FAILED(hr))
-        ReportFatal("the first game mode could not start");
+        ReportFatalWithFileProblem("the first game mode could not start");
     return hr;
 }
 
@@ -578,6 +605,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     }
 
     CInputParams inputParams;
+    WLIB_ResetFileProblems();
     WLIB_OpenLog("result.txt");
     inputParams.Read(9559);
     GAME_BuildFontFileMaps();
@@ -656,7 +684,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                 GAME_Release();
                 GAME_FreeSound();
                 GAME_FreeDirectPlay();
-                ReportFatal("a frame failed; the program will now exit (see result.txt)");
+                // The log's threshold keeps its lines out of result.txt: the line names what failed.
+                ReportFatalWithFileProblem("a frame failed; the program will now exit",
+                                           g_pRenderer ? g_pRenderer->GetErrorString(hr) : "");
                 exitCode = EXIT_CODE_RUN_FAILED;
                 break;
             }

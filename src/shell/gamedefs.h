@@ -16,6 +16,7 @@ class CLocalTextManager;
 class COptionsInfo;
 class CPrevModeData;
 class CStrToIntMap;
+class CMyFile;
 
 // --- the shell's program-wide state (zero or null at start)
 extern CDDMode* g_pCurrentMode;
@@ -63,6 +64,10 @@ void GAME_FreeDirectPlay();
 HRESULT GAME_DirectPlayCallback(void* userContext, DWORD messageType, void* message);
 HRESULT GAME_SendSignal(int playerId, uint8_t code);
 bool GAME_LoadTextKeyMap(CStrToIntMap& map);
+// The text-key file's record from an open file: int32 count, then count times a key (bytes and a 0
+// byte) and an int32 text index. False, with a log line, on a count the file cannot hold or an entry
+// that does not read (entries read before it stay in the map).
+bool GAME_ReadTextKeyMap(CMyFile& file, CStrToIntMap& map);
 void GAME_RegisterFontNames();
 void GAME_BuildFontFileMaps();
 

@@ -814,7 +814,15 @@ TEST_F(MyImageFileTest, DamagedJpegsFailCleanly)
     Bytes badComponents = good;
     badComponents[sof + 9] = 0; // no components
     Bytes garbage(300, 0xA5);
+    // 16,384 x 5,461 declared by a file of a few hundred bytes: refused before decoding, whole or cut.
+    Bytes hugeSize = good;
+    hugeSize[sof + 5] = 5461 >> 8;
+    hugeSize[sof + 6] = 5461 & 0xFF;
+    hugeSize[sof + 7] = 16384 >> 8;
+    hugeSize[sof + 8] = 16384 & 0xFF;
     const std::vector<DamagedCase> cases = {
+        {"size beyond what the bytes hold", hugeSize, E_FAIL},
+        {"size beyond what the bytes hold, cut", Cut(hugeSize, hugeSize.size() - 40), E_FAIL},
         {"empty", {}, E_FAIL},
         {"signature only", Cut(good, 2), E_FAIL},
         {"cut in the headers", Cut(good, 100), E_FAIL},
@@ -835,6 +843,19 @@ TEST_F(MyImageFileTest, DamagedJpegsFailCleanly)
     WriteFile(Path("noeoi.jpg"), Cut(good, good.size() - 2));
     CMyImage image;
     EXPECT_EQ(image.LoadJpg(Path("noeoi.jpg").c_str()), S_OK);
+}
+
+// The plausibility bound on the declared size leaves room for the most compressible pictures: a
+// uniform 1,024 x 1,024 picture takes little more than its headers and still loads.
+TEST_F(MyImageFileTest, UniformLargeJpegLoads)
+{
+    Bytes rows(static_cast<size_t>(1024) * 1024 * 3, 0x80);
+    Bytes jpeg = EncodeJpeg(1024, 1024, 3, rows, 10);
+    WriteFile(Path("flat.jpg"), jpeg);
+    CMyImage image;
+    ASSERT_EQ(image.LoadJpg(Path("flat.jpg").c_str()), S_OK);
+    EXPECT_EQ(image.GetWidth(), 1024);
+    EXPECT_EQ(image.GetHeight(), 1024);
 }
 
 TEST(MyImageTest, DamagedBviRecordsFailCleanly)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -166,6 +167,12 @@ TEST(ImageShrinkDataTest, DamagedFilesFailAndLeaveTheDataUnchanged)
     cases.push_back({"more cells than bytes", with(4, 2)});
     cases.push_back({"huge count", with(4, 0x7FFFFFFF)});
     cases.push_back({"coordinate out of range", with(16, 1 << 24)});
+    // The content rectangle (10, 20, 40, 60) starts at byte 36; it must lie inside its cell (0, 0, 64, 64).
+    cases.push_back({"content right of the cell", with(44, 65)});
+    cases.push_back({"content left of the cell", with(36, -1)});
+    cases.push_back({"content above the cell", with(40, -5)});
+    cases.push_back({"content below the cell", with(48, 65)});
+    cases.push_back({"content far outside the cell", with(36, 1 << 20)});
     for (size_t cut = 0; cut < good.size(); ++cut)
         cases.push_back(
             {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))});
@@ -181,6 +188,51 @@ TEST(ImageShrinkDataTest, DamagedFilesFailAndLeaveTheDataUnchanged)
         EXPECT_FALSE(data.Read(in)) << c.name << " " << c.bytes.size();
         EXPECT_EQ(data.GetCellRect(0, 0), CRect(1, 2, 3, 4)) << c.name;
     }
+}
+
+TEST(ImageShrinkDataTest, ContentOnTheCellsEdgesOrInASwappedCellReads)
+{
+    struct Case
+    {
+        const char* name;
+        CRect cell;
+        CRect content;
+    };
+    const Case cases[] = {
+        {"EmptyContentAtTheCorner", CRect(64, 0, 128, 64), CRect(64, 0, 64, 0)},
+        {"ContentFillsTheCell", CRect(0, 0, 64, 64), CRect(0, 0, 64, 64)},
+        {"CellStoredWithSidesSwapped", CRect(64, 64, 0, 0), CRect(10, 20, 40, 60)},
+    };
+    for (const Case& c : cases)
+    {
+        CImageShrinkData data;
+        ASSERT_TRUE(data.Create(1, 1));
+        data.SetCell(0, 0, c.cell, c.content, CRect(0, 0, 30, 40));
+        const std::vector<uint8_t> bytes = Bytes(data);
+        CImageShrinkData read;
+        CMyFile in;
+        ASSERT_TRUE(in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+        EXPECT_TRUE(read.Read(in)) << c.name;
+        EXPECT_EQ(read.GetContentRect(0, 0), c.content) << c.name;
+    }
+}
+
+// A part or destination near the end of the int range is clamped instead of overflowing.
+TEST(ImageShrinkDataTest, MappingNearTheIntRangeClamps)
+{
+    const CImageShrinkData data = ExampleCell();
+    CRect source(0, 0, 64, 64);
+    CRect dest(100, 100, 164, 164);
+    data.MapRect(source, dest, CRect(0, 0, INT32_MAX, INT32_MAX), false, 0, 0);
+    EXPECT_EQ(source, CRect(0, 0, 30, 40));
+    EXPECT_EQ(dest, CRect(110, 120, 140, 160));
+
+    // Scaled into a destination ending at the largest int: the right margin moves inwards only.
+    source = CRect(0, 0, 64, 64);
+    dest = CRect(INT32_MAX - 128, 0, INT32_MAX, 128);
+    data.MapRect(source, dest, CRect(), true, 0, 0);
+    EXPECT_EQ(source, CRect(0, 0, 30, 40));
+    EXPECT_EQ(dest, CRect(INT32_MAX - 128 + 48, 40, INT32_MAX - 20, 120));
 }
 
 TEST(ImageShrinkDataTest, CreateRefusesEmptyAndOversizedTables)

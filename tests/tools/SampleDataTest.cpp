@@ -138,7 +138,7 @@ TEST(SampleData, BattlefieldMeshesAndBillboardsLoad)
 
     CBillboard figures;
     EXPECT_EQ(figures.LoadWithShrinkData("data\\bttl\\unit sets\\bttl_data_RomanHeavyInfantry.isd",
-                                         FILE_GetFileName(7042)),
+                                         FILE_GetFileName(FILEID_UNIT_SET_ROME_HEAVY_INFANTRY)),
               0);
     EXPECT_EQ(figures.m_nRows, 5);
     EXPECT_EQ(figures.m_nColumns, 85);

@@ -252,7 +252,7 @@ bool WriteDefaultPersonList(std::string& error)
         error = "cannot generate the sample persons (name lists missing?)";
         return false;
     }
-    const char* pszPath = FILE_GetFileName(3723);
+    const char* pszPath = FILE_GetFileName(FILEID_DEFAULT_PERSON_LIST);
     CMyFile file;
     const bool bWritten = file.Open(pszPath, "wb") && list.Write(file, false) && file.Close();
     list.Clear(true);

@@ -1,6 +1,6 @@
 // The sample persons: the eleven name lists under "data\cmn", a small tree of placeholder portraits
 // under "images\cmn\portraits" and the default person list "data\cmn\cmn_data_DefaultPersonList.per"
-// (file id 3723), made by the game's own random person generation from a fixed seed and written with
+// (FILEID_DEFAULT_PERSON_LIST), made by the game's own random person generation from a fixed seed and written with
 // the person list's own writer. Same bytes on every run.
 //
 // Portrait tree: for each civilisation folder (rome, carthage, persia, egypt, india, china, mongolia,

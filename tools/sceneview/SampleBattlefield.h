@@ -203,7 +203,7 @@ inline bool BuildSampleBattlefield(CSampleBattleScene& scene, const STextureHook
     // Soldiers: four blocks of 24 x 40 figures of the heavy infantry sheet.
     {
         CBillboard* type = scene.NewBillboard(FIGURE_TYPE, FIGURE_TEXTURE, 1);
-        const char* sheet = FILE_GetFileName(7042);
+        const char* sheet = FILE_GetFileName(FILEID_UNIT_SET_ROME_HEAVY_INFANTRY);
         std::string sheetPath = sheet ? sheet : "";
         type->LoadWithShrinkData("data\\bttl\\unit sets\\bttl_data_RomanHeavyInfantry.isd", sheetPath.c_str());
         if (type->GetCellCount() == 0)

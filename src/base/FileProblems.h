@@ -1,0 +1,23 @@
+// Files the game could not use, told where the player sees it.
+//
+// The log ("result.txt") keeps only lines above its fixed threshold, so a damaged or missing data file
+// would otherwise end the game, or be passed over, without a word. Two kinds of line go to standard
+// error instead, each naming the file as the game names it (a game path) and what was wrong with it:
+//   - the game goes on without the file (or with what it could read of it):
+//     "vellgard: <path> <what>; <consequence>", once per path and run;
+//   - the game cannot go on: the code that fails notes the problem here, and the shell's fatal line
+//     names it ("vellgard: <path> <what>; the program will now exit") instead of a bare failure.
+#pragma once
+
+#include <string>
+
+// Remembers the latest problem with a file the program needs (it replaces an earlier one).
+// `pszWhat` reads after the path: "is missing", "is damaged (...)".
+void WLIB_NoteFileProblem(const char* pszPath, const char* pszWhat);
+// "<path> <what>" of the latest noted problem, which is then forgotten; empty when none.
+std::string WLIB_TakeFileProblem();
+// Writes "vellgard: <path> <what>; <consequence>" to standard error ("ignored" when pszConsequence is
+// null), once per path: later calls for the same path are dropped. Returns whether the line was written.
+bool WLIB_ReportIgnoredFile(const char* pszPath, const char* pszWhat, const char* pszConsequence = nullptr);
+// Forgets the noted problem and which paths were reported (tests; a new run of WinMain).
+void WLIB_ResetFileProblems();
