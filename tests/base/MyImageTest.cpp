@@ -850,7 +850,7 @@ TEST_F(MyImageFileTest, DamagedJpegsFailCleanly)
 TEST_F(MyImageFileTest, UniformLargeJpegLoads)
 {
     Bytes rows(static_cast<size_t>(1024) * 1024 * 3, 0x80);
-    Bytes jpeg = EncodeJpeg(1024, 1024, 3, rows, 10);
+    Bytes jpeg = rt::EncodeJpeg(1024, 1024, 3, rows, 10);
     WriteFile(Path("flat.jpg"), jpeg);
     CMyImage image;
     ASSERT_EQ(image.LoadJpg(Path("flat.jpg").c_str()), S_OK);
