@@ -2,8 +2,8 @@
 // The headless part always runs; the OpenGL part is registered only when a display is available
 // (run under xvfb-run, or on a desktop).
 #include "base/MyImage.h"
-#include "engine/Scene.h"
 #include "engine/HeadlessRenderer.h"
+#include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
 #include "platform/platform.h"
 
@@ -16,7 +16,7 @@ namespace
 class StaticScene : public CDDScene
 {
 public:
-    int GetSceneType() const override { return 0; }
+    int GetSceneType() const override { return DDSCENE_STATIC; }
 };
 
 LRESULT BenchWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,8 +3,8 @@
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
-#include "engine/Scene.h"
 #include "engine/DisplayModes.h"
+#include "engine/Scene.h"
 #include "platform/platform.h"
 
 CHeadlessRenderer::~CHeadlessRenderer()

@@ -33,6 +33,7 @@ constexpr int FILEID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744; // the first profile's
 constexpr int FILEID_SAVED_CAMPAIGN_FIRST = 3831;       // + 5 x (profile - 1) + (slot - 1)
 constexpr int FILEID_SLOT_INFO_FIRST = 3882;            // + 5 x (profile - 1) + (slot - 1)
 constexpr int FILEID_MORALE_DRUM_SOUND = 7039;
+constexpr int FILEID_UNIT_SET_ROME_HEAVY_INFANTRY = 7042; // the first unit-set sheet (its "Generic" picture)
 constexpr int FILEID_FONT_LOOKUP_FIRST = 9357;          // + font index 0..29
 constexpr int FILEID_FONT_IMAGE_FIRST = 9458;           // + font index 0..29
 constexpr int FILEID_INPUT_PARAMS = 9559;

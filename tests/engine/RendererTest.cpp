@@ -1,9 +1,9 @@
 // The renderer interface: the cursor stack, the shared operations of the base class, the headless
 // renderer over its screen image, screenshots and the display-mode choice.
 #include "base/MyImage.h"
-#include "engine/Scene.h"
+#include "engine/DisplayModes.h"
 #include "engine/HeadlessRenderer.h"
-#include "engine/gl/DisplayModes.h"
+#include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
 #include "platform/platform.h"
 

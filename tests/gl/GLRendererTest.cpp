@@ -1,6 +1,7 @@
 // The OpenGL renderer on a real window (runs under a virtual X server): the display it makes, and a
 // 2-D frame presented from the screen image and read back from the window.
 #include "base/MyImage.h"
+#include "engine/DDDialog.h"
 #include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
@@ -22,7 +23,13 @@ using gltest::TestWndProc;
 class StaticScene : public CDDScene
 {
 public:
-    int GetSceneType() const override { return 0; }
+    int GetSceneType() const override { return DDSCENE_STATIC; }
+};
+
+class ThreeDScene : public CDDScene
+{
+public:
+    int GetSceneType() const override { return DDSCENE_3D; }
 };
 
 // A colour no other pixel of the frame has: blue = x, green = y (low bytes), red = their high bits.
@@ -149,6 +156,16 @@ TEST_F(GLRendererTest, OpensTheFrameWindowAndPresentsTheScreenImage)
     EXPECT_EQ(renderer.Render(&scene), S_OK);
     EXPECT_TRUE(renderer.Is2DMode());
     EXPECT_EQ(renderer.Present(), S_OK);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The one scene dispatch: a 3-D scene goes to the 3-D frame, which leaves 2-D mode (the 3-D scenes
+    // do not exist yet); a full-screen dialog over it is drawn through the pipeline in 2-D mode.
+    ThreeDScene scene3D;
+    EXPECT_EQ(renderer.Render(&scene3D), E_NOTIMPL);
+    EXPECT_FALSE(renderer.Is2DMode());
+    scene3D.SetDialog(new CDDDialog(CPt2i(0, 0), 99, true));
+    EXPECT_EQ(renderer.Render(&scene3D), S_OK);
+    EXPECT_TRUE(renderer.Is2DMode());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "platform/video.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -60,17 +62,11 @@ protected:
     {
         ASSERT_TRUE(plat::Init(plat::Backend::Headless));
         plat::SetClock(&m_Clock);
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("vellgard-video-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Dir);
-        std::filesystem::create_directories(m_Dir);
     }
     void TearDown() override
     {
         plat::SetClock(nullptr);
         plat::Shutdown();
-        std::filesystem::remove_all(m_Dir);
     }
 
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -103,7 +99,8 @@ protected:
     }
 
     plat::FakeClock m_Clock;
-    std::filesystem::path m_Dir;
+    rt::TempFolder m_Folder;
+    const std::filesystem::path m_Dir = m_Folder.Path();
 };
 
 TEST_F(VideoPlayerTest, EncodingIsDeterministicAndOpens)

@@ -81,7 +81,7 @@ TEST(FileIds, DocumentedExamples)
         {5025, "images\\bttl\\terrain\\bttl_icon_FlagCarthage1.bmp"},
         {5081, "images\\bttl\\terrain\\bttl_icon_TreeDead4Shadow.bmp"},
         {6208, "images\\bttl\\terrain\\bttl_icon_PlantReeds5ShadowAlpha.bmp"},
-        {7042, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeHeavyInfantryGeneric.bmp"},
+        {FILEID_UNIT_SET_ROME_HEAVY_INFANTRY, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeHeavyInfantryGeneric.bmp"},
         {7422, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeCatapultred.bmp"},
         {7440, "images\\bttl\\unit sets\\rome\\bttl_anim_RomeCatapult.bmp"},
         {9119, "images\\bttl\\unit sets\\Gaul\\bttl_anim_GaulMarshallGeneric.bmp"},
@@ -135,7 +135,7 @@ TEST(FileIds, ReturnedNamesStayValid)
 {
     const char* pszShadow = FILE_GetFileName(5081);
     const char* pszPortrait = FILE_GetFileName(700);
-    const char* pszUnitSet = FILE_GetFileName(7042);
+    const char* pszUnitSet = FILE_GetFileName(FILEID_UNIT_SET_ROME_HEAVY_INFANTRY);
     FILE_GetFileName(6082);
     FILE_GetFileName(701);
     FILE_GetFileName(217);

@@ -6,6 +6,8 @@
 #include "engine/3d/MeshList.h"
 #include "shell/filedefs.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -45,8 +47,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
 
 TEST(SampleData, WritesTheSameTreeEveryRun)
 {
-    fs::path base = fs::temp_directory_path() / ("vellgard-sampledata-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    rt::TempFolder folder;
+    const fs::path base = folder.Path();
     ASSERT_EQ(Generate(base / "a"), 0);
     ASSERT_EQ(Generate(base / "b"), 0);
     auto a = Snapshot(base / "a");
@@ -59,17 +61,14 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
     // A second run over an existing tree leaves it as it is.
     ASSERT_EQ(Generate(base / "a"), 0);
     EXPECT_EQ(Snapshot(base / "a"), b);
-    fs::remove_all(base);
 }
 
 // The pictures load through the game's own image reader, by their game paths.
 TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
 {
-    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-img-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    ASSERT_EQ(Generate(dir), 0);
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
+    rt::TempFolder folder;
+    ASSERT_EQ(Generate(folder.Path()), 0);
+    folder.Enter();
     for (int fileId : {FILEID_MENU_PICTURE, FILEID_CREDITS_PICTURE, FILEID_DUAL_PICTURE})
     {
         CMyImage image;
@@ -79,8 +78,6 @@ TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
         EXPECT_EQ(image.m_nWidth, 1024) << path;
         EXPECT_EQ(image.m_nHeight, 768) << path;
     }
-    fs::current_path(old);
-    fs::remove_all(dir);
 }
 
 TEST(SampleData, RefusesAMissingArgument)

@@ -272,7 +272,7 @@ struct UnitSheet
 
 // The blocks the battles load, with their shrink-data files and cell layout.
 const UnitSheet UNIT_SHEETS[] = {
-    {7042, "RomanHeavyInfantry", 5, 85, UnitArt::HeavyInfantry},
+    {FILEID_UNIT_SET_ROME_HEAVY_INFANTRY, "RomanHeavyInfantry", 5, 85, UnitArt::HeavyInfantry},
     {7061, "RomanLightInfantry", 5, 51, UnitArt::LightInfantry},
     {7080, "RomanArcher", 5, 33, UnitArt::Archer},
     {7099, "RomanCavalry", 9, 41, UnitArt::Mounted},
