@@ -1,5 +1,6 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "DialogData.h"
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteDialogSampleData(error))
+        return Fail("cannot write the common dialogs: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
     if (!WritePersonSampleData(error))
