@@ -83,6 +83,7 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
         ASSERT_EQ(StartShell(MODE_MENU), S_OK); // texts, fonts and a renderer
     }
 
