@@ -96,8 +96,8 @@ CMyImage MakeEntryBar()
     for (int column = 0; column < 2; ++column)
     {
         const CRect cell(column * width, 0, (column + 1) * width, height);
-        ArtFillRect(image, cell, column == 1 ? ArtRgb(236, 226, 196) : ArtRgb(180, 170, 150));
-        ArtBevel(image, cell, ArtRgb(60, 44, 30), ArtRgb(250, 240, 220), 2, true);
+        ArtFillRect(image, cell, column == 1 ? ArtRgb(26, 18, 12) : ArtRgb(54, 40, 30));
+        ArtBevel(image, cell, ArtShade(GOLD, 0.45), PALE_GOLD, 2, true);
     }
     return image;
 }
