@@ -12,6 +12,7 @@ constexpr int FILE_ID_LAST = 9570;
 // Named file ids: the only place these numbers are written. The game, the tests and the sample-data
 // generator all ask FILE_GetFileName for the path of a name below.
 constexpr int FILEID_OPENING_VIDEO = 1;                 // the clip before the intro
+constexpr int FILEID_BGL_LOOKUP = 2;                    // the look-up text file of campaign names and event texts
 constexpr int FILEID_PROFILE_LIST = 3;                  // the game profile list
 constexpr int FILEID_HIGHWAY_GRAPH_LAND = 2335;         // the campaign's precomputed highway graphs
 constexpr int FILEID_HIGHWAY_GRAPH_SEA = 2336;

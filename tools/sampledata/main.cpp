@@ -4,7 +4,9 @@
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
+#include "LookupData.h"
 #include "MeshData.h"
+#include "NoticeArt.h"
 #include "OptionsData.h"
 #include "PathMapData.h"
 #include "PersonData.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the fonts: " + error);
     if (!InstallArtTextPainter(error))
         return Fail("cannot prepare the label painter: " + error);
+    if (!WriteLookupSampleData(texts, error))
+        return Fail("cannot write the look-up file: " + error);
     if (!WriteTextKeyMap(texts, "data\\cmn\\cmn_data_EnglishTextDefs.map"))
         return Fail("cannot write the text-key map");
     if (!WriteLocalTextFile(texts, FILE_GetFileName(FILEID_LOCAL_TEXTS)))
@@ -96,6 +100,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the world events: " + error);
     if (!WritePersonSampleData(error))
         return Fail("cannot write the sample persons: " + error);
+    if (!WriteNoticeSampleData(error))
+        return Fail("cannot write the notice art: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
 
