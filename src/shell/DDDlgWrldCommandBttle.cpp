@@ -10,6 +10,7 @@
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/Person.h"
+#include "shell/GameHelpers.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -20,17 +21,6 @@ namespace
 // The strength figure is shown in units of the default skill factor, the factor of the middle skill
 // value 50 (50 x 0.01 + 0.5). The battle rules own that table; the dialog needs only this one value.
 constexpr float DEFAULT_SKILL_FACTOR = 1.0f;
-
-// The player colours' names as the flag-background file names append them.
-// Minimal stand-in for GAME_GetColorName (the shell's colour helpers): switch over once it is merged.
-const char* ColourName(int colour)
-{
-    static constexpr const char* NAMES[NATION_COLOUR_COUNT] = {
-        "red",   "orange", "yellow", "green_cyan", "blue",      "purple",    "pink",        "brown", "cyan",
-        "black", "white",  "green",  "army_green", "turquoise", "rusty_red", "faded_green", "beige", "pale_blue",
-    };
-    return colour >= 0 && colour < NATION_COLOUR_COUNT ? NAMES[colour] : "";
-}
 
 CPt2i PointOf(LPARAM lParam)
 {
@@ -86,7 +76,7 @@ HRESULT CDDDlgWrldCommandBttle::Init()
     for (int colour = 0; colour < NATION_COLOUR_COUNT; ++colour)
     {
         std::snprintf(path, sizeof(path), "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp",
-                      ColourName(colour));
+                      GAME_GetColorName(colour));
         NewImageSet(path, FLAG_BACKGROUND_SET_BASE + colour, 1, 2, false);
     }
 

@@ -4,6 +4,7 @@
 
 #include "shell/DDDlgFileSelection.h"
 #include "shell/DDDlgWrldEventWithOptions.h"
+#include "shell/GameHelpers.h"
 #include "shell/filedefs.h"
 
 #include <cstdio>
@@ -184,11 +185,6 @@ CMyImage MakeMiniFlag(int number)
     return image;
 }
 
-const char* const COLOUR_NAMES[ART_PLAYER_COLORS] = {
-    "red",   "orange", "yellow", "green_cyan", "blue",      "purple",    "pink",        "brown", "cyan",
-    "black", "white",  "green",  "army_green", "turquoise", "rusty_red", "faded_green", "beige", "pale_blue",
-};
-
 bool Save(const CMyImage& image, const char* path, std::string& error)
 {
     if (!path || !*path)
@@ -217,7 +213,7 @@ bool WriteDialogSampleData(std::string& error)
     for (int colour = 0; colour < ART_PLAYER_COLORS; ++colour)
     {
         std::snprintf(path, sizeof(path), "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp",
-                      COLOUR_NAMES[colour]);
+                      GAME_GetColorName(colour));
         if (!Save(MakeFlagBackground(colour), path, error))
             return false;
     }
