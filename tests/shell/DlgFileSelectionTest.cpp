@@ -100,6 +100,17 @@ TEST_F(DlgFileSelection, ListsTheExtensionInAnyCaseSortedAlikeOnEveryMachine)
     EXPECT_EQ(Names(*Make(true, "data\\bttl3d\\terrain")).size(), 4u);
 }
 
+TEST_F(DlgFileSelection, HostNamesBecomeWindows1252Names)
+{
+    MakeFiles({"Ch\xC3\xA2teau.ted", "Abbey.ted"}); // "Château" in UTF-8, as the host stores it
+    auto dialog = Make();
+    EXPECT_EQ(Names(*dialog), (std::vector<std::string>{"Abbey.ted", "Ch\xE2teau.ted"}));
+    EXPECT_EQ(Toggle(*dialog, Dlg::FIRST_ENTRY_ID + 1)->m_pClearTextBlock->GetText(), u"Ch\u00E2teau.ted");
+    Click(*dialog, EntryPoint(*dialog, Dlg::FIRST_ENTRY_ID + 1));
+    Click(*dialog, At(Dlg::OK_BUTTON_ID, *dialog));
+    EXPECT_STREQ(dialog->m_szChosenName, "Ch\xE2teau.ted");
+}
+
 TEST_F(DlgFileSelection, BuildsItsFixedLayout)
 {
     MakeFields(3);
