@@ -3,9 +3,14 @@
 #include "ShellFixture.h"
 
 #include "base/MyImage.h"
+#include "base/PathResolver.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Reward.h"
 #include "shell/DDDlgNotice.h"
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -202,5 +208,94 @@ TEST_F(NoticeTest, OfficerWithoutNationGetsNoFamilyIconAndNoStars)
     ASSERT_NE(notice.GetSprite(CDDDlgNotice::JOB_ID), nullptr);
     EXPECT_EQ(notice.GetSprite(CDDDlgNotice::JOB_ID)->GetCol(), 0);
     EXPECT_NE(notice.GetSprite(CDDDlgNotice::STATUS_ID), nullptr);
+}
+// The royal-family icon of each member of a ruler's family, and none for a stranger.
+TEST_F(NoticeTest, RoyalFamilyIcons)
+{
+    CCampaignData campaign;
+    CNation* nation = campaign.NewNation();
+    auto* capital = new CCastle;
+    capital->SetId(4);
+    capital->SetOwnerNation(nation);
+    campaign.GetCastles().Add(capital);
+    nation->GetOwnCities().Add(capital);
+    nation->m_nCapitalId = 4;
+    auto person = [&](int32_t job) {
+        CPerson* p = campaign.NewPerson();
+        p->SetNationId(nation->GetId());
+        p->SetBaseCityId(4);
+        p->SetBaseCityLink(capital);
+        p->m_nFatherId = p->m_nMotherId = p->m_nSpouseId = -1;
+        p->m_nJob = job;
+        return p;
+    };
+    CPerson* ruler = person(PERSON_JOB_RULER);
+    nation->SetPostHolder(CNation::POST_RULER, ruler);
+    CPerson* spouse = person(PERSON_JOB_DEPENDANT);
+    ruler->m_nSpouseId = spouse->GetId();
+    CPerson* child = person(PERSON_JOB_ROYAL_FAMILY);
+    child->m_nMotherId = ruler->GetId();
+    CPerson* brother = person(PERSON_JOB_OFFICER);
+    ruler->m_nFatherId = 900;
+    brother->m_nFatherId = 900;
+    CPerson* stranger = person(PERSON_JOB_OFFICER);
+    const struct
+    {
+        CPerson* person;
+        int icon;
+    } cases[] = {{ruler, CDDDlgNotice::RULER_ID},
+                 {spouse, CDDDlgNotice::SPOUSE_ID},
+                 {child, CDDDlgNotice::CHILD_ID},
+                 {brother, CDDDlgNotice::FAMILY_ID},
+                 {stranger, -1}};
+    for (const auto& c : cases)
+    {
+        CDDDlgNotice notice(PANEL, CPt2i(LEFT, TOP), CPt2i(0, 0), c.person, 0, nullptr, CPt2i(-1, -1), false, false);
+        for (int id = CDDDlgNotice::RULER_ID; id <= CDDDlgNotice::FAMILY_ID; ++id)
+            EXPECT_EQ(notice.GetSprite(id) != nullptr, id == c.icon) << c.person->GetId() << " icon " << id;
+    }
+}
+// The shared card builder with caller-chosen ids: sets c .. c + 7, sprites d .. d + 7.
+TEST_F(NoticeTest, BuildPersonCardUsesTheCallersIds)
+{
+    CDDDialog dialog(CPt2i(10, 20), DDDLG_TYPE_NOTICE, false);
+    CPerson person(true);
+    person.m_nJob = PERSON_JOB_GOVERNOR;
+    person.GetReward().m_nMilitaryRank = 2;
+    person.m_nUnitType = 6;
+    person.m_nSoldiers = 2;
+    person.m_nCombatSkill = 10; // grade 1
+    CDDSprite* portrait = GAME_BuildPersonCard(&dialog, 50, 60, 100, 200, &person, CPt2i(5, 6));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(dialog.GetSprite(60), portrait);
+    EXPECT_EQ(portrait->m_nX, 15);
+    EXPECT_EQ(portrait->m_nY, 26);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(dialog.GetImageSet(100 + i), nullptr) << i;
+    ASSERT_NE(dialog.GetSprite(200), nullptr);
+    EXPECT_EQ(dialog.GetSprite(200)->GetRow(), 1);
+    ASSERT_NE(dialog.GetSprite(201), nullptr);
+    EXPECT_EQ(dialog.GetSprite(201)->GetCol(), 5);
+    ASSERT_NE(dialog.GetSprite(202), nullptr);
+    EXPECT_EQ(dialog.GetSprite(202)->GetCol(), 1);
+    EXPECT_EQ(dialog.GetSprite(202)->GetRow(), GAME_GetDivTypeIconIndex(6, 1));
+    EXPECT_NE(dialog.GetSprite(203), nullptr);
+    for (int id = 204; id < 208; ++id)
+        EXPECT_EQ(dialog.GetSprite(id), nullptr);
+    EXPECT_EQ(GAME_BuildPersonCard(&dialog, 50, 61, 100, 210, nullptr, CPt2i(0, 0)), nullptr);
+}
+
+TEST_F(NoticeTest, MinimapFileNameFallsBackToTheDefault)
+{
+    std::string out;
+    GAME_GetMinimapFileName("bttl_data_TerrainDataRiver", out);
+    EXPECT_EQ(out, "Images\\bttl\\mapdata\\bttl_data_TerrainDataDefaultMinimap.bmp");
+    std::filesystem::create_directories(m_Dir / "Images" / "bttl" / "mapdata");
+    CMyImage image;
+    ASSERT_EQ(image.Create(4, 4, 12, MYIMAGE_FORMAT_BGR), S_OK);
+    ASSERT_EQ(image.Save("Images\\bttl\\mapdata\\bttl_data_TerrainDataRiverMinimap.bmp"), S_OK);
+    CPathResolver::Get().ClearCache();
+    GAME_GetMinimapFileName("bttl_data_TerrainDataRiver", out);
+    EXPECT_EQ(out, "Images\\bttl\\mapdata\\bttl_data_TerrainDataRiverMinimap.bmp");
 }
 } // namespace
