@@ -1,5 +1,8 @@
 // The sample data generator: a complete tree, the same bytes on every run.
 #include "base/MyImage.h"
+#include "base/PathResolver.h"
+#include "shell/GameProfileList.h"
+#include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +20,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-int Generate(const fs::path& dir)
+int Generate(const fs::path& dir, const char* flags = "")
 {
-    std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "'";
+    std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' " + std::string(flags) + " '" + dir.string() + "'";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -83,5 +86,118 @@ TEST(SampleData, RefusesAMissingArgument)
 {
     int status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' > /dev/null 2>&1");
     EXPECT_NE(WEXITSTATUS(status), 0);
+    status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' --force > /dev/null 2>&1");
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' --fast /tmp/x > /dev/null 2>&1");
+    EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A game folder the player has played in, as ./play leaves it: the generator runs again (after a
+// rebuild that changed it) and must keep what the player made.
+class SampleDataPlayedFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("vellgard-sampledata-played-" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        m_OldDir = fs::current_path();
+        ASSERT_EQ(Generate(m_Dir), 0);
+        fs::current_path(m_Dir);
+        CPathResolver::Get().ClearCache();
+
+        // The player turns the music down and adds a profile; the game saves, logs and takes a picture.
+        COptionsInfo options;
+        ASSERT_TRUE(options.Load());
+        options.m_nMusicVolume = 1234;
+        ASSERT_TRUE(options.Save());
+        CGameProfileList profiles;
+        ASSERT_TRUE(profiles.Load());
+        ASSERT_TRUE(profiles.Add("Player"));
+        ASSERT_TRUE(profiles.Save());
+        WriteText(m_Dir / "data/cmn/profile2/saved.cmp", "saved game");
+        WriteText(m_Dir / "screenshots/screen_menu-frame0.bmp", "picture");
+        WriteText(m_Dir / "result.txt", "log");
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(m_OldDir);
+        CPathResolver::Get().ClearCache();
+        fs::remove_all(m_Dir);
+    }
+
+    static int MusicVolume()
+    {
+        COptionsInfo options;
+        EXPECT_TRUE(options.Load());
+        return options.m_nMusicVolume;
+    }
+
+    static int ProfileCount()
+    {
+        CGameProfileList profiles;
+        EXPECT_TRUE(profiles.Load());
+        return profiles.GetCount();
+    }
+
+    void ExpectPlayersOtherFilesKept()
+    {
+        EXPECT_EQ(ReadText(m_Dir / "data/cmn/profile2/saved.cmp"), "saved game");
+        EXPECT_EQ(ReadText(m_Dir / "screenshots/screen_menu-frame0.bmp"), "picture");
+        EXPECT_EQ(ReadText(m_Dir / "result.txt"), "log");
+    }
+
+    fs::path m_Dir;
+    fs::path m_OldDir;
+};
+
+// The generator changed (another version stamp): the sample data is written again, the player's
+// options, profiles, saved games, screenshots and log stay.
+TEST_F(SampleDataPlayedFolder, ANewGeneratorKeepsThePlayersFiles)
+{
+    WriteText(m_Dir / "sampledata.version", "an older generator\n");
+    fs::remove(m_Dir / "images/menu/menu_bkgnd.bmp");
+    ASSERT_EQ(Generate(m_Dir), 0);
+    EXPECT_TRUE(fs::exists(m_Dir / "images/menu/menu_bkgnd.bmp"));
+    EXPECT_NE(ReadText(m_Dir / "sampledata.version"), "an older generator\n");
+    EXPECT_EQ(MusicVolume(), 1234);
+    EXPECT_EQ(ProfileCount(), 2);
+    ExpectPlayersOtherFilesKept();
+}
+
+// The same generator again (every ./play): nothing is written at all.
+TEST_F(SampleDataPlayedFolder, TheSameGeneratorWritesNothing)
+{
+    fs::remove(m_Dir / "images/menu/menu_bkgnd.bmp");
+    ASSERT_EQ(Generate(m_Dir), 0);
+    EXPECT_FALSE(fs::exists(m_Dir / "images/menu/menu_bkgnd.bmp"));
+    EXPECT_EQ(MusicVolume(), 1234);
+    EXPECT_EQ(ProfileCount(), 2);
+    ExpectPlayersOtherFilesKept();
+}
+
+// --force writes every generated file again, the options and profile list with their defaults; the
+// files the generator never makes stay.
+TEST_F(SampleDataPlayedFolder, ForceResetsOptionsAndProfiles)
+{
+    ASSERT_EQ(Generate(m_Dir, "--force"), 0);
+    EXPECT_EQ(MusicVolume(), COptionsInfo().m_nMusicVolume);
+    EXPECT_EQ(ProfileCount(), 1);
+    ExpectPlayersOtherFilesKept();
 }
 } // namespace
