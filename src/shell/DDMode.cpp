@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -31,7 +32,21 @@ constexpr int MODE_EXIT = 15;
 constexpr int MODE_MULTI_SETUP = 19;
 // The saved campaign of the first profile, which the main menu looks for before the options open.
 constexpr int FILE_ID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744;
+
+uint64_t RealFreeSpace()
+{
+    std::error_code ec;
+    const std::filesystem::space_info info = std::filesystem::space(".", ec);
+    return ec ? UINT64_MAX : info.available; // a disk that cannot be asked is not a reason to stop
+}
+
+CDDMode::FreeSpaceProbe g_FreeSpaceProbe = RealFreeSpace;
 } // namespace
+
+void CDDMode::SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    g_FreeSpaceProbe = probe ? probe : RealFreeSpace;
+}
 
 CDDMode::CDDMode()
 {
@@ -158,6 +173,13 @@ HRESULT CDDMode::Action()
     if (g_pSoundX)
         g_pSoundX->Update();
 
+    if (m_bRecordingScreenshots && g_FreeSpaceProbe() < RECORDING_MIN_FREE_BYTES)
+    {
+        m_bRecordingScreenshots = false;
+        std::fprintf(stderr, "vellgard: frame recording stopped after %d pictures: less than 1 GB free on the disk\n",
+                     m_nScreenshotCounter);
+        WLIB_Log(100, "Frame recording stopped: less than 1 GB free on the disk\n");
+    }
     if (m_bRecordingScreenshots && g_pRenderer)
     {
         char path[260];
