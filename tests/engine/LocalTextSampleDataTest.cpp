@@ -11,7 +11,11 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
+#include "support/SampleDataCache.h"
+
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <sys/wait.h>
 
@@ -20,7 +24,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -109,7 +112,18 @@ TEST(SampleTexts, EveryKeyTheCodeUsesIsInTheCatalogue)
             keys.insert(c.key);
     ASSERT_FALSE(keys.empty());
 
-    const std::regex token("LOCALTEXT_[A-Za-z0-9_]*");
+    // Every "LOCALTEXT_" followed by letters, digits and underscores.
+    const auto tokens = [](const std::string& text) {
+        std::vector<std::string> found;
+        for (size_t at = text.find("LOCALTEXT_"); at != std::string::npos; at = text.find("LOCALTEXT_", at + 1))
+        {
+            size_t end = at + 10;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            found.push_back(text.substr(at, end - at));
+        }
+        return found;
+    };
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(SOURCE_DIR / "src"))
     {
@@ -121,9 +135,8 @@ TEST(SampleTexts, EveryKeyTheCodeUsesIsInTheCatalogue)
         std::stringstream content;
         content << in.rdbuf();
         const std::string text = content.str();
-        for (std::sregex_iterator it(text.begin(), text.end(), token), end; it != end; ++it)
+        for (const std::string& key : tokens(text))
         {
-            const std::string key = it->str();
             if (key.back() == '_')
             {
                 // A prefix the code completes (a key built from parts): some key must begin with it.
@@ -138,11 +151,14 @@ TEST(SampleTexts, EveryKeyTheCodeUsesIsInTheCatalogue)
     EXPECT_GT(files, 10);
 }
 
+// A copy of the build's shared sample data tree; the generator's exit code.
 int Generate(const fs::path& dir)
 {
-    const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::path tree;
+    const int result = testdata::SharedSampleData(tree);
+    if (result == 0)
+        fs::copy(tree, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return result;
 }
 
 class SampleTextFiles : public ::testing::Test

@@ -5,6 +5,8 @@
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
 
+#include "support/SampleDataCache.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,6 +21,8 @@
 namespace
 {
 namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file);
 
 int Generate(const fs::path& dir, const char* flags = "")
 {
@@ -46,10 +50,12 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
 {
     fs::path base = fs::temp_directory_path() / ("vellgard-sampledata-" + std::to_string(::getpid()));
     fs::remove_all(base);
+    // One run here, the other made the build's shared tree (in another process, another folder).
+    fs::path shared;
+    ASSERT_EQ(testdata::SharedSampleData(shared), 0);
     ASSERT_EQ(Generate(base / "a"), 0);
-    ASSERT_EQ(Generate(base / "b"), 0);
     auto a = Snapshot(base / "a");
-    auto b = Snapshot(base / "b");
+    auto b = Snapshot(shared);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a.count("data/cmn/cmn_data_EnglishTextDefs.map"));
     EXPECT_TRUE(a.count("data/cmn/fonts/cmn_data_EnglishTextDefs.txt"));
@@ -64,9 +70,8 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
 // The pictures load through the game's own image reader, by their game paths.
 TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
 {
-    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-img-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    ASSERT_EQ(Generate(dir), 0);
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
     for (int fileId : {223, 218, 220})
@@ -79,7 +84,15 @@ TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
         EXPECT_EQ(image.m_nHeight, 768) << path;
     }
     fs::current_path(old);
-    fs::remove_all(dir);
+}
+
+TEST(SampleData, VersionIsTheStampOfItsTree)
+{
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    const std::string version = testdata::GeneratorVersion();
+    EXPECT_EQ(version.size(), 16u) << version;
+    EXPECT_EQ(ReadText(tree / "sampledata.version"), version + "\n");
 }
 
 TEST(SampleData, RefusesAMissingArgument)
@@ -116,7 +129,9 @@ protected:
         m_Dir = fs::temp_directory_path() / ("vellgard-sampledata-played-" + std::to_string(::getpid()));
         fs::remove_all(m_Dir);
         m_OldDir = fs::current_path();
-        ASSERT_EQ(Generate(m_Dir), 0);
+        fs::path tree;
+        ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+        fs::copy(tree, m_Dir, fs::copy_options::recursive);
         fs::current_path(m_Dir);
         CPathResolver::Get().ClearCache();
 

@@ -1,4 +1,4 @@
-// vellgard-sampledata [--force] DIR: writes the free sample data tree the game runs on, with the game's
+// vellgard-sampledata [--force] DIR | --version: writes the free sample data tree the game runs on, with the game's
 // own record writers. The output is the same, byte for byte, on every run.
 //
 // A game folder is played in: the tree is written when its version stamp is missing or differs from
@@ -59,6 +59,16 @@ bool WriteStamp(const fs::path& file, const std::string& stamp)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--version")
+    {
+        // The stamp an up-to-date tree carries (tests compare it to reuse a tree they generated).
+        std::string versionError;
+        const std::string version = SampleDataVersion(VELLGARD_SAMPLEDATA_SOURCE, versionError);
+        if (version.empty())
+            return Fail("cannot work out the generator's version: " + versionError);
+        std::printf("%s\n", version.c_str());
+        return 0;
+    }
     // [--force] DIR, the flag first.
     const bool force = argc == 3 && std::string(argv[1]) == "--force";
     const char* dir = argc == 2 ? argv[1] : force ? argv[2] : nullptr;
