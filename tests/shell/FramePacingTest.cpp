@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 struct SPacingCase
@@ -15,6 +17,11 @@ struct SPacingCase
     DWORD frameTime;
     DWORD waited;
 };
+
+void PrintTo(const SPacingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const SPacingCase CASES[] = {
     {"ShortFrameWaitsForTheRest", 1000, 1005, 16, 11},

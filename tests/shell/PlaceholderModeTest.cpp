@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -18,6 +19,11 @@ struct SPlaceholderCase
     int modeId;
     const char* title;
 };
+
+void PrintTo(const SPlaceholderCase& c, std::ostream* out)
+{
+    *out << c.name << " (mode " << c.modeId << ")";
+}
 
 const SPlaceholderCase PLACEHOLDERS[] = {
     {"Battle3D", 4, "The 3-D battle"},          {"BattleSetUp", 5, "The battle set-up"},
