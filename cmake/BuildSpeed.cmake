@@ -10,7 +10,7 @@
 
 option(VELLGARD_UNITY "Compile each target's sources in unity batches" ON)
 set(VELLGARD_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
-option(VELLGARD_PCH "Precompiled headers (heavy standard headers; GoogleTest for the tests)" ON)
+option(VELLGARD_PCH "Precompiled headers (heavy standard headers; GoogleTest for the tests); pays only without unity batches" OFF)
 option(VELLGARD_WERROR "Treat warnings in the project's own code as errors" OFF)
 
 # The standard headers most sources include; precompiled once per target that uses them.
