@@ -33,7 +33,10 @@ while [ "${1:-}" = "--target" ]; do
 done
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-if [ ! -f "$top/$build_dir/build.ninja" ]; then
-  cmake -S "$top" -B "$top/$build_dir" -G Ninja "$@"
-fi
+# Configured every time (a second or two), so that changed settings of ./play and ./test take effect in
+# an existing build folder.
+cmake -S "$top" -B "$top/$build_dir" -G Ninja "$@" > "$top/$build_dir.configure.log" 2>&1 || {
+  cat "$top/$build_dir.configure.log"
+  exit 1
+}
 cmake --build "$top/$build_dir" -j "$jobs" "${targets[@]}"

@@ -671,6 +671,17 @@ void GetDrawableSize(int* width, int* height)
         *height = h;
 }
 
+DWORD GetDisplayFrameTime()
+{
+    if (g.window == nullptr)
+        return 0; // headless, or no window yet: nothing is shown, nothing to pace
+    SDL_DisplayMode mode{};
+    int rate = 60; // when the display does not say
+    if (SDL_GetWindowDisplayMode(g.window, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 1000)
+        rate = mode.refresh_rate;
+    return static_cast<DWORD>(1000 / rate);
+}
+
 void SwapBuffers()
 {
     if (g.window != nullptr && g.gl != nullptr)

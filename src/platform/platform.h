@@ -89,6 +89,10 @@ void GetDrawableSize(int* width, int* height);
 // Shows the back buffer (no-op headless).
 void SwapBuffers();
 
+// Milliseconds one frame stays on the display (1000 / refresh rate, 60 Hz when the display does not
+// say); 0 without a window (headless): the main loop then does not wait between frames.
+DWORD GetDisplayFrameTime();
+
 // ---------------------------------------------------------------------------------------------------
 // Scripted input: the messages a user would cause, put in the queue of the main window as the real
 // back end would (key down/up with Alt as WM_SYSKEYDOWN, WM_CHAR for printable keys, Enter, Backspace

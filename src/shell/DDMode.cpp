@@ -19,6 +19,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+namespace
+{
+uint64_t RealFreeSpace()
+{
+    std::error_code ec;
+    const std::filesystem::space_info info = std::filesystem::space(".", ec);
+    return ec ? UINT64_MAX : info.available; // a disk that cannot be asked is not a reason to stop
+}
+
+CDDMode::FreeSpaceProbe g_FreeSpaceProbe = RealFreeSpace;
+} // namespace
+
+void CDDMode::SetFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    g_FreeSpaceProbe = probe ? probe : RealFreeSpace;
+}
 
 CDDMode::CDDMode()
 {
@@ -157,6 +175,13 @@ HRESULT CDDMode::Action()
     if (g_pSoundX)
         g_pSoundX->Update();
 
+    if (m_bRecordingScreenshots && g_FreeSpaceProbe() < RECORDING_MIN_FREE_BYTES)
+    {
+        m_bRecordingScreenshots = false;
+        std::fprintf(stderr, "vellgard: frame recording stopped after %d pictures: less than 1 GB free on the disk\n",
+                     m_nScreenshotCounter);
+        WLIB_Log(100, "Frame recording stopped: less than 1 GB free on the disk\n");
+    }
     if (m_bRecordingScreenshots && g_pRenderer)
     {
         char path[260];

@@ -89,6 +89,13 @@ public:
     CDDDialog* GetCurrentDialog() const { return m_pCurrentDialog; }
     bool IsRecordingScreenshots() const { return m_bRecordingScreenshots; }
     int GetScreenshotCounter() const { return m_nScreenshotCounter; }
+
+    // The frame recorder (the R key) writes every frame as a picture; it stops with one line on
+    // standard error when the game folder's disk has less than this left.
+    static constexpr uint64_t RECORDING_MIN_FREE_BYTES = 1ull << 30;
+    // Bytes free on the disk of the game folder; tests replace it (null: the real one).
+    using FreeSpaceProbe = uint64_t (*)();
+    static void SetFreeSpaceProbe(FreeSpaceProbe probe);
     bool AreOptionsAllowed() const { return m_bOptionsAllowed; }
     void SetOptionsAllowed(bool allowed) { m_bOptionsAllowed = allowed; }
     void SetEscOptionsLock(bool locked) { m_bEscOptionsLock = locked; }

@@ -1,5 +1,6 @@
-// The common body of the modes that are not built yet: each shows a cleared screen and keeps the
-// framework's Escape and Alt+X handling, so the program can pass through it.
+// The common body of the modes that are not built yet: a black screen with one line naming the screen
+// as not built yet; Escape or a left click returns to the main menu, and the framework's Alt+X still
+// ends the program.
 #pragma once
 
 #include "shell/DDMode.h"
@@ -7,24 +8,23 @@
 class CDDModePlaceholder : public CDDMode
 {
 public:
-    CDDModePlaceholder(CPrevModeData* prevModeData, int modeId)
-    {
-        delete prevModeData;
-        SetModeId(modeId);
-    }
-    ~CDDModePlaceholder() override = default;
+    static constexpr int TEXT_BLOCK_ID = 1;
+    static constexpr int TEXT_FONT = 0; // "Default"
+    static constexpr int TEXT_Y = 372;
 
-    HRESULT Init() override { return S_OK; }
-    // Modes pace their own frames; a placeholder has nothing to do but wait a little.
-    HRESULT SpecificAction() override
-    {
-        Sleep(10);
-        return S_OK;
-    }
+    CDDModePlaceholder(CPrevModeData* prevModeData, int modeId);
+    ~CDDModePlaceholder() override;
+
+    // What the player reads: "<screen>: not built yet ...".
+    static const char* GetScreenTitle(int modeId);
+    static std::string GetNotice(int modeId);
+
+    // The scene with its one line.
+    HRESULT Init() override;
+    HRESULT SpecificAction() override { return S_OK; }
+    // Black first, then the line.
     HRESULT Render() override;
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    void Release() override {}
+    // Escape or a left click: back to the main menu (mode 14).
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Release() override;
 };

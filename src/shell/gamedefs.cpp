@@ -2,6 +2,7 @@
 
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/Profiler.h"
 #include "base/StrToIntMap.h"
 #include "base/wlib_math.h"
@@ -17,6 +18,7 @@
 #include "platform/platform.h"
 #include "campaign/CampaignShell.h"
 #include "shell/DDMode.h"
+#include "shell/FramePacing.h"
 #include "shell/GameHelpers.h"
 #include "shell/InputParams.h"
 #include "shell/ModeFactory.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -125,6 +128,19 @@ const char* const USAGE_TEXT =
     "Valid Parameters:\n\t-host [port number to host on]\n\t-playersName \"name\" (quotes required)\n\t-join "
     "[ip address of hosted game(s)][:port number of hosted game(s) (note the colon at the start of the port "
     "number)]\n";
+
+// The text-key file is the first game file the program reads: when it is missing, the program is most
+// likely not running in a game folder at all, and the player needs to know where it looked.
+std::string DescribeMissingTextKeyFile()
+{
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    if (std::filesystem::exists(CPathResolver::Get().Resolve(TEXT_KEY_FILE), ec))
+        return std::string("the text-key file ") + TEXT_KEY_FILE + " in " + folder + " is damaged";
+    return "no game data in " + folder + " (" + TEXT_KEY_FILE +
+           " is missing): run the game inside a game folder; from the source checkout, ./play writes the "
+           "sample data and starts the game in it";
+}
 
 void ShutdownAfterFailure()
 {
@@ -339,7 +355,7 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     g_pTextKeyMap = new CStrToIntMap();
     if (!GAME_LoadTextKeyMap(*g_pTextKeyMap))
     {
-        ReportFatal("the text-key file data\\cmn\\cmn_data_EnglishTextDefs.map is missing or damaged");
+        ReportFatal(DescribeMissingTextKeyFile().c_str());
         delete firstModeData;
         return E_FAIL;
     }
@@ -676,6 +692,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         }
         else if (g_nActive)
         {
+            const DWORD frameStart = GetTickCount();
             HRESULT hr = GAME_Action();
             if (FAILED(hr))
             {
@@ -705,6 +722,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                 exitCode = EXIT_CODE_RUN_FAILED;
                 break;
             }
+            GAME_PaceFrame(frameStart, plat::GetDisplayFrameTime());
             if (g_LoopHook)
                 g_LoopHook(pass);
             ++pass;

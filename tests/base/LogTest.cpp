@@ -1,5 +1,6 @@
 #include "base/wlib_sys.h"
 
+#include "support/LogTimeLine.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -165,11 +165,8 @@ TEST_F(LogTest, LogTimeWritesTheLocalTimeLine)
     WLIB_LogTime(100);
     WLIB_LogTime(200);
     WLIB_CloseLog();
-    const std::regex line("Time: (Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day, "
-                          "(January|February|March|April|May|June|July|August|September|October|November|"
-                          "December) [0-3][0-9], [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-6][0-9] (AM|PM) \n");
     const std::string text = ReadFile("time.log");
-    EXPECT_TRUE(std::regex_match(text, line)) << text;
+    EXPECT_TRUE(logtest::IsTimeLine(text)) << text;
 }
 
 TEST(LogDateTimeTest, FormatsLongDateAndTimeInEnglish)
@@ -230,10 +227,15 @@ TEST_F(LogTest, LinesFromTwoThreadsStayWhole)
     WLIB_CloseLog();
 
     std::istringstream text(ReadFile("threads.log"));
-    const std::regex whole("(m{100}|n{100}) [0-9]{3}");
+    // Each line whole: 100 times one letter, a blank, three digits.
+    const auto whole = [](const std::string& line) {
+        return line.size() == 104 && (line[0] == 'm' || line[0] == 'n') &&
+               line.find_first_not_of(line[0]) == 100 && line[100] == ' ' &&
+               line.find_first_not_of("0123456789", 101) == std::string::npos;
+    };
     int lines = 0;
     for (std::string line; std::getline(text, line); ++lines)
-        ASSERT_TRUE(std::regex_match(line, whole)) << line;
+        ASSERT_TRUE(whole(line)) << line;
     EXPECT_EQ(400, lines);
 }
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,6 +31,12 @@ enum class EBackend
 std::string BackendName(const testing::TestParamInfo<EBackend>& info)
 {
     return info.param == EBackend::Disk ? "Disk" : "Memory";
+}
+
+// Shown in test listings and failure messages instead of the value's bytes.
+void PrintTo(EBackend backend, std::ostream* out)
+{
+    *out << (backend == EBackend::Disk ? "Disk" : "Memory");
 }
 
 // Opens a file of the back end for writing, and reads back what was written.

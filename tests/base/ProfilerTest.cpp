@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 
+#include "support/LogTimeLine.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,13 +68,12 @@ protected:
     std::string ReadReport(const fs::path& path)
     {
         std::string text = ReadFile(path);
-        const std::regex timeLine("\nTime: [A-Za-z]+day, [A-Za-z]+ [0-9]{2}, [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} "
-                                  "(AM|PM) \n");
-        std::smatch match;
-        EXPECT_TRUE(std::regex_search(text, match, timeLine)) << text;
-        if (!match.empty())
-            text.replace(static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0)),
-                         "\nTime:\n");
+        const std::size_t start = text.find("\nTime: ");
+        const std::size_t end = start == std::string::npos ? start : text.find('\n', start + 1);
+        const bool found = end != std::string::npos && logtest::IsTimeLine(text.substr(start + 1, end - start));
+        EXPECT_TRUE(found) << text;
+        if (found)
+            text.replace(start, end + 1 - start, "\nTime:\n");
         return text;
     }
 

@@ -54,9 +54,23 @@ TEST_F(ExecutableTest, UnquotedPlayerNameIsQuotedForTheGame)
     EXPECT_NE(Read("result.txt").find("The cmd line '-playersName \"abc\"' is invalid."), std::string::npos);
 }
 
+// Started outside a game folder: the player learns where the game looked and how to get a game folder.
 TEST_F(ExecutableTest, MissingTextKeyFileIsAFatalStartupError)
 {
     EXPECT_EQ(RunGame(""), 1);
-    EXPECT_NE(Read("stderr.txt").find("cmn_data_EnglishTextDefs.map"), std::string::npos) << Read("stderr.txt");
+    const std::string text = Read("stderr.txt");
+    EXPECT_NE(text.find("cmn_data_EnglishTextDefs.map is missing"), std::string::npos) << text;
+    EXPECT_NE(text.find("no game data in " + m_Dir.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("./play"), std::string::npos) << text;
+}
+
+TEST_F(ExecutableTest, DamagedTextKeyFileIsAFatalStartupError)
+{
+    fs::create_directories(m_Dir / "data/cmn");
+    std::ofstream(m_Dir / "data/cmn/cmn_data_EnglishTextDefs.map", std::ios::binary) << "xy";
+    EXPECT_EQ(RunGame(""), 1);
+    const std::string text = Read("stderr.txt");
+    EXPECT_NE(text.find("cmn_data_EnglishTextDefs.map in " + m_Dir.string() + " is damaged"), std::string::npos)
+        << text;
 }
 } // namespace

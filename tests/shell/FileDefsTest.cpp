@@ -20,27 +20,8 @@ namespace
 
 const char* const kListingPath = VELLGARD_FIXTURES "/file_ids.txt";
 
-// One line per id: "<id>\t<name>\n".
-std::string Listing()
-{
-    std::string text;
-    for (int nId = FILE_ID_FIRST; nId <= FILE_ID_LAST; ++nId)
-        text += std::to_string(nId) + "\t" + FILE_GetFileName(nId) + "\n";
-    return text;
-}
-
-// Writes the listing to the file named by VELLGARD_WRITE_FILE_IDS (run with
-// --gtest_filter=FileIds.WriteListing); the fixture is that output after review.
-TEST(FileIds, WriteListing)
-{
-    const char* pszOut = std::getenv("VELLGARD_WRITE_FILE_IDS");
-    if (pszOut == nullptr || *pszOut == '\0')
-        GTEST_SKIP() << "set VELLGARD_WRITE_FILE_IDS=<file> to write the listing";
-    std::ofstream out(pszOut, std::ios::binary);
-    out << Listing();
-    ASSERT_TRUE(out.good());
-}
-
+// The listing is written by the tool vellgard-fileids (tools/fileids); the fixture is its output after
+// review.
 TEST(FileIds, EveryIdMatchesTheReviewedListing)
 {
     std::ifstream in(kListingPath, std::ios::binary);

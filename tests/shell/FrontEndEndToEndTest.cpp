@@ -51,6 +51,7 @@ const char* const GOLDEN_MENU = "frontend_menu.bmp";
 // Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
 // pixel in 500 may differ by more.
 constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
+const char* const GOLDEN_PLACEHOLDER = "placeholder_new_campaign.bmp";
 
 class FrontEndEndToEnd : public FrontEndTest
 {
@@ -189,6 +190,32 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
 
     ASSERT_FALSE(menuScreen.IsEmpty());
     rt::ExpectMatchesGolden(menuScreen, GOLDEN_MENU, MENU_TOLERANCE);
+}
+
+// A screen not built yet says so and leads back: New campaign shows its line, Escape returns to the
+// main menu; Load campaign goes back on a click.
+TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
+{
+    CMyImage placeholderScreen;
+    const int exitCode = Run({
+        SkipClip(),
+        InMode(2, [] { plat::ScriptClick(500, 500); }),
+        InMode(14, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(0)); }), // New campaign
+        InMode(12, [] {}),
+        [&] {
+            // The frame just drawn is the placeholder's.
+            CopyScreen(placeholderScreen);
+            plat::ScriptKeyPress(VK_ESCAPE);
+            return true;
+        },
+        InMode(14, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(1)); }), // Load campaign
+        InMode(8, [] { plat::ScriptClick(10, 10); }),
+        InMode(14, [] { plat::ScriptKeyPress('X', true); }),
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(m_Seen, (std::vector<int>{1, 2, 14, 12, 14, 8, 14}));
+    ASSERT_FALSE(placeholderScreen.IsEmpty());
+    rt::ExpectMatchesGolden(placeholderScreen, GOLDEN_PLACEHOLDER, MENU_TOLERANCE);
 }
 
 TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)

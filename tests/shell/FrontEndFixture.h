@@ -1,8 +1,10 @@
-// The front end on the generated sample data: the sample data tree is generated once per test program
-// and copied into each test's own game folder, where the shell runs headless with a fake clock.
+// The front end on the generated sample data: the build's shared sample data tree (generated once, see
+// support/SampleDataCache.h) is copied into each test's own game folder, where the shell runs headless
+// with a fake clock.
 #pragma once
 
 #include "ShellFixture.h"
+#include "support/SampleDataCache.h"
 
 #include "base/MyImage.h"
 #include "base/PathResolver.h"
@@ -22,18 +24,7 @@
 class FrontEndTest : public ShellTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Cache = std::filesystem::temp_directory_path() / ("vellgard-frontend-data-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(s_Cache);
-        s_nGenerated = Generate(s_Cache);
-    }
-
-    static void TearDownTestSuite()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(s_Cache, ec);
-    }
+    static void SetUpTestSuite() { s_nGenerated = testdata::SharedSampleData(s_Cache); }
 
     void SetUp() override
     {
@@ -46,14 +37,7 @@ protected:
 
 public:
     // The generator of the build; VELLGARD_SAMPLEDATA_EXE in the environment names another one.
-    static int Generate(const std::filesystem::path& dir)
-    {
-        const char* exe = std::getenv("VELLGARD_SAMPLEDATA_EXE");
-        const std::string command =
-            "'" + std::string(exe && *exe ? exe : VELLGARD_SAMPLEDATA_EXE) + "' '" + dir.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int Generate(const std::filesystem::path& dir) { return testdata::GenerateSampleData(dir); }
 
     // The shell as GAME_Init leaves it (without the message loop), with `modeId` as the first mode.
     // With `withSound` the sound layer exists before the mode starts, as it does after the opening clip.

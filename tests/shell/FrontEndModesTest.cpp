@@ -123,7 +123,9 @@ TEST_F(FrontEndModes, IntroPlaysItsMusicUntilInputTakesItToTheMenu)
     CWaveSound* music = g_pSoundX->FindSound(SOUNDX_ID_INTRO_MUSIC);
     ASSERT_NE(music, nullptr);
     if (g_pSoundX->IsInitialised())
+    {
         EXPECT_TRUE(music->IsPlaying());
+    }
 
     Send(WM_MOUSEMOVE, 0, 10, 10);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
@@ -323,7 +325,9 @@ TEST_F(FrontEndModes, PictureModesAnswerInputAsTheirTablesSay)
         Send(c.message, c.wParam, 20, 20);
         EXPECT_EQ(g_pCurrentMode->IsChangeRequested(), c.next >= 0) << c.mode << " " << c.message;
         if (c.next >= 0)
+        {
             EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, c.next) << c.mode << " " << c.message;
+        }
         StopShell();
     }
 }

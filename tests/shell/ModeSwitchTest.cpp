@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -137,6 +138,35 @@ TEST_F(ModeSwitchTest, ScreenshotRecordingTogglesAndRestartsInANewMode)
     GAME_Action();
     EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 0);
     EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+}
+
+// The frame recorder stops, with one line on standard error, when the disk is nearly full.
+TEST_F(ModeSwitchTest, ScreenshotRecordingStopsWhenTheDiskIsNearlyFull)
+{
+    struct ProbeGuard
+    {
+        ~ProbeGuard() { CDDMode::SetFreeSpaceProbe(nullptr); }
+    } guard;
+    static uint64_t s_nFree = 0;
+    CDDMode::SetFreeSpaceProbe([] { return s_nFree; });
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), 14), S_OK);
+    HWND hwnd = g_pRenderer->GetWindow();
+
+    s_nFree = CDDMode::RECORDING_MIN_FREE_BYTES;
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    GAME_Action();
+    EXPECT_TRUE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 1);
+
+    s_nFree = CDDMode::RECORDING_MIN_FREE_BYTES - 1;
+    ::testing::internal::CaptureStderr();
+    GAME_Action();
+    GAME_Action();
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 1);
+    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+    EXPECT_NE(stderrText.find("less than 1 GB free"), std::string::npos) << stderrText;
 }
 
 TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)

@@ -7,9 +7,12 @@
 #include "engine/3d/Billboard.h"
 #include "engine/3d/Mesh.h"
 #include "engine/3d/MeshList.h"
+#include "base/PathResolver.h"
+#include "shell/GameProfileList.h"
+#include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
 
-#include "support/TempFolder.h"
+#include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +29,11 @@ namespace
 {
 namespace fs = std::filesystem;
 
-int Generate(const fs::path& dir)
+std::string ReadText(const fs::path& file);
+
+int Generate(const fs::path& dir, const char* flags = "")
 {
-    std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "'";
+    std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' " + std::string(flags) + " '" + dir.string() + "'";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -50,12 +55,14 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
 
 TEST(SampleData, WritesTheSameTreeEveryRun)
 {
-    rt::TempFolder folder;
-    const fs::path base = folder.Path();
+    fs::path base = fs::temp_directory_path() / ("vellgard-sampledata-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    // One run here, the other made the build's shared tree (in another process, another folder).
+    fs::path shared;
+    ASSERT_EQ(testdata::SharedSampleData(shared), 0);
     ASSERT_EQ(Generate(base / "a"), 0);
-    ASSERT_EQ(Generate(base / "b"), 0);
     auto a = Snapshot(base / "a");
-    auto b = Snapshot(base / "b");
+    auto b = Snapshot(shared);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a.count("data/cmn/cmn_data_EnglishTextDefs.map"));
     EXPECT_TRUE(a.count("data/cmn/fonts/cmn_data_EnglishTextDefs.txt"));
@@ -64,14 +71,16 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
     // A second run over an existing tree leaves it as it is.
     ASSERT_EQ(Generate(base / "a"), 0);
     EXPECT_EQ(Snapshot(base / "a"), b);
+    fs::remove_all(base);
 }
 
 // The pictures load through the game's own image reader, by their game paths.
 TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
 {
-    rt::TempFolder folder;
-    ASSERT_EQ(Generate(folder.Path()), 0);
-    folder.Enter();
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
     for (int fileId : {FILEID_MENU_PICTURE, FILEID_CREDITS_PICTURE, FILEID_DUAL_PICTURE})
     {
         CMyImage image;
@@ -81,12 +90,137 @@ TEST(SampleData, BackgroundsLoadAsFullScreenPictures)
         EXPECT_EQ(image.m_nWidth, 1024) << path;
         EXPECT_EQ(image.m_nHeight, 768) << path;
     }
+    fs::current_path(old);
+}
+
+TEST(SampleData, VersionIsTheStampOfItsTree)
+{
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    const std::string version = testdata::GeneratorVersion();
+    EXPECT_EQ(version.size(), 16u) << version;
+    EXPECT_EQ(ReadText(tree / "sampledata.version"), version + "\n");
 }
 
 TEST(SampleData, RefusesAMissingArgument)
 {
     int status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' > /dev/null 2>&1");
     EXPECT_NE(WEXITSTATUS(status), 0);
+    status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' --force > /dev/null 2>&1");
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    status = std::system("'" VELLGARD_SAMPLEDATA_EXE "' --fast /tmp/x > /dev/null 2>&1");
+    EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A game folder the player has played in, as ./play leaves it: the generator runs again (after a
+// rebuild that changed it) and must keep what the player made.
+class SampleDataPlayedFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Dir = fs::temp_directory_path() / ("vellgard-sampledata-played-" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        m_OldDir = fs::current_path();
+        fs::path tree;
+        ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+        fs::copy(tree, m_Dir, fs::copy_options::recursive);
+        fs::current_path(m_Dir);
+        CPathResolver::Get().ClearCache();
+
+        // The player turns the music down and adds a profile; the game saves, logs and takes a picture.
+        COptionsInfo options;
+        ASSERT_TRUE(options.Load());
+        options.m_nMusicVolume = 1234;
+        ASSERT_TRUE(options.Save());
+        CGameProfileList profiles;
+        ASSERT_TRUE(profiles.Load());
+        ASSERT_TRUE(profiles.Add("Player"));
+        ASSERT_TRUE(profiles.Save());
+        WriteText(m_Dir / "data/cmn/profile2/saved.cmp", "saved game");
+        WriteText(m_Dir / "screenshots/screen_menu-frame0.bmp", "picture");
+        WriteText(m_Dir / "result.txt", "log");
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(m_OldDir);
+        CPathResolver::Get().ClearCache();
+        fs::remove_all(m_Dir);
+    }
+
+    static int MusicVolume()
+    {
+        COptionsInfo options;
+        EXPECT_TRUE(options.Load());
+        return options.m_nMusicVolume;
+    }
+
+    static int ProfileCount()
+    {
+        CGameProfileList profiles;
+        EXPECT_TRUE(profiles.Load());
+        return profiles.GetCount();
+    }
+
+    void ExpectPlayersOtherFilesKept()
+    {
+        EXPECT_EQ(ReadText(m_Dir / "data/cmn/profile2/saved.cmp"), "saved game");
+        EXPECT_EQ(ReadText(m_Dir / "screenshots/screen_menu-frame0.bmp"), "picture");
+        EXPECT_EQ(ReadText(m_Dir / "result.txt"), "log");
+    }
+
+    fs::path m_Dir;
+    fs::path m_OldDir;
+};
+
+// The generator changed (another version stamp): the sample data is written again, the player's
+// options, profiles, saved games, screenshots and log stay.
+TEST_F(SampleDataPlayedFolder, ANewGeneratorKeepsThePlayersFiles)
+{
+    WriteText(m_Dir / "sampledata.version", "an older generator\n");
+    fs::remove(m_Dir / "images/menu/menu_bkgnd.bmp");
+    ASSERT_EQ(Generate(m_Dir), 0);
+    EXPECT_TRUE(fs::exists(m_Dir / "images/menu/menu_bkgnd.bmp"));
+    EXPECT_NE(ReadText(m_Dir / "sampledata.version"), "an older generator\n");
+    EXPECT_EQ(MusicVolume(), 1234);
+    EXPECT_EQ(ProfileCount(), 2);
+    ExpectPlayersOtherFilesKept();
+}
+
+// The same generator again (every ./play): nothing is written at all.
+TEST_F(SampleDataPlayedFolder, TheSameGeneratorWritesNothing)
+{
+    fs::remove(m_Dir / "images/menu/menu_bkgnd.bmp");
+    ASSERT_EQ(Generate(m_Dir), 0);
+    EXPECT_FALSE(fs::exists(m_Dir / "images/menu/menu_bkgnd.bmp"));
+    EXPECT_EQ(MusicVolume(), 1234);
+    EXPECT_EQ(ProfileCount(), 2);
+    ExpectPlayersOtherFilesKept();
+}
+
+// --force writes every generated file again, the options and profile list with their defaults; the
+// files the generator never makes stay.
+TEST_F(SampleDataPlayedFolder, ForceResetsOptionsAndProfiles)
+{
+    ASSERT_EQ(Generate(m_Dir, "--force"), 0);
+    EXPECT_EQ(MusicVolume(), COptionsInfo().m_nMusicVolume);
+    EXPECT_EQ(ProfileCount(), 1);
+    ExpectPlayersOtherFilesKept();
 }
 
 // The battlefield geometry loads through the game's own readers: the terrain mesh list and OBJ, the
@@ -94,11 +228,11 @@ TEST(SampleData, RefusesAMissingArgument)
 // unit sheet through its shrink data.
 TEST(SampleData, BattlefieldMeshesAndBillboardsLoad)
 {
-    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-3d-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    ASSERT_EQ(Generate(dir), 0);
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
+    CPathResolver::Get().ClearCache();
 
     auto readList = [](const char* path, CMeshList& list)
     {
@@ -145,21 +279,16 @@ TEST(SampleData, BattlefieldMeshesAndBillboardsLoad)
     EXPECT_GT(figures.m_CellRects[0].right - figures.m_CellRects[0].left, 0);
 
     fs::current_path(old);
-    fs::remove_all(dir);
 }
-} // namespace
-
-namespace
-{
 // The battlefield's surroundings: the altitude map follows the terrain mesh (raised as the battlefield
 // places it) within one grey step, and the water and sky pictures load.
 TEST(SampleData, BattlefieldAltitudeMapFollowsTheTerrain)
 {
-    fs::path dir = fs::temp_directory_path() / ("vellgard-sampledata-alt-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    ASSERT_EQ(Generate(dir), 0);
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
     const fs::path old = fs::current_path();
     fs::current_path(dir);
+    CPathResolver::Get().ClearCache();
 
     CAltitudeMap3D map(6000);
     EXPECT_TRUE(map.LoadData("data\\bttl3d\\terrain\\sample_altitude.bmp"));
@@ -190,6 +319,5 @@ TEST(SampleData, BattlefieldAltitudeMapFollowsTheTerrain)
         EXPECT_EQ(picture.LoadBmp(path), S_OK) << path;
     }
     fs::current_path(old);
-    fs::remove_all(dir);
 }
 } // namespace

@@ -419,3 +419,11 @@ bool InstallArtTextPainter(std::string& error)
     });
     return true;
 }
+
+std::vector<std::string> FontSourceFiles()
+{
+    std::vector<std::string> files;
+    for (EFace face : {EFace::Sans, EFace::SansBold, EFace::Serif, EFace::SerifBold})
+        files.push_back(std::string(DEJAVU_FOLDER) + FaceFile(face));
+    return files;
+}

@@ -23,3 +23,6 @@ bool InstallArtTextPainter(std::string& error);
 
 // The character codes every sample font holds, ascending (the space included).
 std::vector<uint32_t> FontSampleCharacters(std::string& error);
+
+// The font files the fonts are rasterised from (host paths): part of the generator's version.
+std::vector<std::string> FontSourceFiles();

@@ -1,5 +1,7 @@
 #include "OptionsData.h"
 
+#include "PlayerFiles.h"
+
 #include "base/MyFile.h"
 #include "shell/GameProfileList.h"
 #include "shell/OptionsInfo.h"
@@ -17,8 +19,9 @@ const char INPUT_PARAMS_TEXT[] = "% Input parameters: ten integers, one per line
 
 bool WriteOptionsSampleData(std::string& error)
 {
+    // The player's options and profiles stay as the player left them.
     COptionsInfo options;
-    if (!options.Save(COptionsInfo::FILE_NAME))
+    if (!KeepPlayerFile(COptionsInfo::FILE_NAME) && !options.Save(COptionsInfo::FILE_NAME))
     {
         error = std::string("cannot write ") + COptionsInfo::FILE_NAME;
         return false;
@@ -26,7 +29,7 @@ bool WriteOptionsSampleData(std::string& error)
 
     CGameProfileList profiles;
     profiles.MakeDefault();
-    if (!profiles.Save())
+    if (!KeepPlayerFile(FILE_GetFileName(CGameProfileList::FILE_ID)) && !profiles.Save())
     {
         error = std::string("cannot write ") + FILE_GetFileName(CGameProfileList::FILE_ID);
         return false;

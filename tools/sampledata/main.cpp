@@ -1,5 +1,9 @@
-// vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
-// record writers. The output is the same, byte for byte, on every run.
+// vellgard-sampledata [--force] DIR | --version: writes the free sample data tree the game runs on, with the game's
+// own record writers. The output is the same, byte for byte, on every run.
+//
+// A game folder is played in: the tree is written when its version stamp is missing or differs from
+// this generator's version, and the player's files (options, profiles, saved games, screenshots, the
+// log) are never overwritten. --force writes everything again, the player's files with their defaults.
 #include "BattlefieldData.h"
 #include "CampaignSampleData.h"
 #include "DialogData.h"
@@ -10,6 +14,7 @@
 #include "MeshData.h"
 #include "NoticeArt.h"
 #include "OptionsData.h"
+#include "PlayerFiles.h"
 #include "PathMapData.h"
 #include "PersonData.h"
 #include "SoundData.h"
@@ -22,6 +27,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -41,17 +47,57 @@ int Fail(const std::string& text)
     std::fprintf(stderr, "vellgard-sampledata: %s\n", text.c_str());
     return 1;
 }
+
+std::string ReadStamp(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::string stamp;
+    std::getline(in, stamp);
+    return stamp;
+}
+
+bool WriteStamp(const fs::path& file, const std::string& stamp)
+{
+    std::ofstream out(file, std::ios::trunc);
+    out << stamp << "\n";
+    out.close();
+    return static_cast<bool>(out);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 2 && std::string(argv[1]) == "--version")
     {
-        std::fprintf(stderr, "usage: vellgard-sampledata DIR\n");
+        // The stamp an up-to-date tree carries (tests compare it to reuse a tree they generated).
+        std::string versionError;
+        const std::string version = SampleDataVersion(VELLGARD_SAMPLEDATA_SOURCE, versionError);
+        if (version.empty())
+            return Fail("cannot work out the generator's version: " + versionError);
+        std::printf("%s\n", version.c_str());
+        return 0;
+    }
+    // [--force] DIR, the flag first.
+    const bool force = argc == 3 && std::string(argv[1]) == "--force";
+    const char* dir = argc == 2 ? argv[1] : force ? argv[2] : nullptr;
+    if (!dir || dir[0] == '-')
+    {
+        std::fprintf(stderr, "usage: vellgard-sampledata [--force] DIR\n"
+                             "  writes the sample data tree into DIR when it is missing or out of date;\n"
+                             "  --force also resets the player's options and profile list\n");
         return 2;
     }
-    const fs::path out = fs::absolute(argv[1]);
+    SetOverwritePlayerFiles(force);
+    const fs::path out = fs::absolute(dir);
     const std::string source = VELLGARD_SAMPLEDATA_SOURCE;
+
+    std::string versionError;
+    const std::string version = SampleDataVersion(source, versionError);
+    if (version.empty())
+        return Fail("cannot work out the generator's version: " + versionError);
+    const fs::path stampFile = out / SAMPLEDATA_VERSION_FILE;
+    if (!force && ReadStamp(stampFile) == version)
+        return 0; // written by this very generator: nothing to do
 
     std::vector<CatalogueText> texts;
     std::string error;
@@ -111,5 +157,8 @@ int main(int argc, char** argv)
     if (!WriteBattlefieldSampleData(error))
         return Fail("cannot write the battlefield surroundings: " + error);
 
+    // Last, so that a run that stopped half-way is done again next time.
+    if (!WriteStamp(stampFile, version))
+        return Fail("cannot write " + stampFile.string());
     return 0;
 }

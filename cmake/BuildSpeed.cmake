@@ -1,0 +1,215 @@
+# What keeps the build fast as the code grows: unity batches, precompiled headers and the compiler
+# cache; and -Werror on the project's own code where the tests are built.
+#
+# Unity builds compile a target's sources in batches, one translation unit per batch, so headers are
+# parsed once per batch instead of once per file. Files that define the same name at file level (helpers
+# in anonymous namespaces, file-static functions and constants, macros) would clash in one batch: every
+# target's sources are scanned at configure time for such names. The scan reads file-level lines only (the code is formatted without indentation inside
+# namespaces); such files go into different batches. VELLGARD_UNITY=OFF builds file by file, as a
+# fallback and to check that every file still compiles alone.
+
+option(VELLGARD_UNITY "Compile each target's sources in unity batches" ON)
+set(VELLGARD_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+option(VELLGARD_PCH "Precompiled headers (heavy standard headers; GoogleTest for the tests); pays only without unity batches" OFF)
+option(VELLGARD_WERROR "Treat warnings in the project's own code as errors" OFF)
+
+# The standard headers most sources include; precompiled once per target that uses them.
+set(VELLGARD_PCH_STD_HEADERS
+  <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <functional> <map> <memory>
+  <mutex> <set> <sstream> <string> <unordered_map> <utility> <vector>)
+
+# Names a source file defines at file level: declarations starting in column 0 (the identifier right
+# before the first "(", "=", "[", "{" or the line's end), type names, and macros.
+function(_vellgard_file_level_names file out)
+  file(STRINGS "${file}" lines REGEX "^[A-Za-z_#]")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(namespace|using namespace|extern \"C\"|template *<[^>]*> *$|public|private|protected)")
+      continue()
+    endif()
+    if(line MATCHES "^#define +([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names "#${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^(class|struct|union) +[A-Za-z_][A-Za-z0-9_]* *;")
+      # a declaration only
+    elseif(line MATCHES "^(class|struct|union|enum|enum class|enum struct) +([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^using +([A-Za-z0-9_:]*)::([A-Za-z_][A-Za-z0-9_]*) *;")
+      # A using-declaration brings a name from elsewhere to file level, "=name=namespace": the same
+      # declaration in two files is no clash, the name meeting another definition is.
+      list(APPEND names "=${CMAKE_MATCH_2}=${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^(typedef [^(]*[ *&]|using +)?([A-Za-z_][^(=[{]*[ *&])?([A-Za-z_][A-Za-z0-9_]*) *([(=[{;]|$)")
+      set(name "${CMAKE_MATCH_3}")
+      if(CMAKE_MATCH_2 OR CMAKE_MATCH_1)
+        if(NOT name STREQUAL "operator")
+          list(APPEND names "${name}")
+        endif()
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# Names the project headers a file includes (with quotes, found next to it, in tests/ or src/, and
+# the headers they include) define at file level. A batch holds them once for all its files, so a file
+# that defines one of them itself must not join a batch where another file brought in that header.
+function(_vellgard_header_names file out)
+  get_property(done GLOBAL PROPERTY _vg_header_names_${file} SET)
+  if(done)
+    get_property(names GLOBAL PROPERTY _vg_header_names_${file})
+    set(${out} "${names}" PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY _vg_header_names_${file} "") # guards include cycles
+  file(STRINGS "${file}" includes REGEX "^#include \"[^\"]+\"")
+  cmake_path(GET file PARENT_PATH dir)
+  set(names)
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    foreach(base "${dir}" "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+      if(EXISTS "${base}/${header}")
+        cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE path)
+        _vellgard_file_level_names("${path}" own)
+        list(FILTER own EXCLUDE REGEX "^=")
+        list(TRANSFORM own APPEND "@${path}")
+        _vellgard_header_names("${path}" nested)
+        list(APPEND names ${own} ${nested})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set_property(GLOBAL PROPERTY _vg_header_names_${file} "${names}")
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# Unity batches for a target. Files are dealt into batches of at most VELLGARD_UNITY_BATCH_SIZE in the
+# order CMake lists them; a file goes into the first batch that has room and holds none of its
+# file-level names, so files that define the same helper never meet in one translation unit.
+function(vellgard_unity target)
+  if(NOT VELLGARD_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # In a batch every source is an included file, and GCC then takes a test fixture in an anonymous
+  # namespace, used by tests outside it, for a header's mistake; it is none in a source file.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(group_count 0)
+  set(file_count 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
+    _vellgard_file_level_names("${path}" names)
+    _vellgard_header_names("${path}" header_entries)
+    # "name@header" entries: the names, and the headers the file sees.
+    set(header_names ${header_entries})
+    list(TRANSFORM header_names REPLACE "@.*$" "")
+    list(REMOVE_DUPLICATES header_names)
+    set(header_files ${header_entries})
+    list(TRANSFORM header_files REPLACE "^[^@]*@" "")
+    list(REMOVE_DUPLICATES header_files)
+    # A file that defines what its own headers declare defines the same entity: no clash.
+    if(header_names)
+      list(REMOVE_ITEM names ${header_names})
+    endif()
+    set(usings ${names})
+    list(FILTER usings INCLUDE REGEX "^=")
+    list(FILTER names EXCLUDE REGEX "^=")
+    # Batches where one of the file's own names is defined already (by a file, a header or a
+    # using-declaration), and batches where a file defines a name of the file's headers.
+    set(taken)
+    foreach(name IN LISTS names)
+      list(APPEND taken ${_vg_batches_of_${name}} ${_vg_header_batches_of_${name}} ${_vg_using_batches_of_${name}})
+    endforeach()
+    foreach(entry IN LISTS header_entries)
+      string(REGEX REPLACE "@.*$" "" name "${entry}")
+      string(REGEX REPLACE "^[^@]*@" "" header "${entry}")
+      list(APPEND taken ${_vg_batches_of_${name}})
+      # A using-declaration of the name elsewhere names the same entity only if that file sees the
+      # header too.
+      foreach(batch IN LISTS _vg_using_batches_of_${name})
+        if(NOT header IN_LIST _vg_using_headers_${name}_${batch})
+          list(APPEND taken ${batch})
+        endif()
+      endforeach()
+    endforeach()
+    foreach(using IN LISTS usings)
+      string(REGEX REPLACE "^=([^=]*)=(.*)$" "\\1" name "${using}")
+      string(REGEX REPLACE "^=([^=]*)=(.*)$" "\\2" space "${using}")
+      string(REPLACE ":" "_" space "${space}")
+      set(clashing ${_vg_batches_of_${name}} ${_vg_using_batches_of_${name}})
+      if(clashing AND _vg_same_using_${name}_${space})
+        list(REMOVE_ITEM clashing ${_vg_same_using_${name}_${space}})
+      endif()
+      # A header of another file that defines the name clashes unless this file sees that header too.
+      foreach(batch IN LISTS _vg_header_batches_of_${name})
+        foreach(header IN LISTS _vg_header_files_${name}_${batch})
+          if(NOT header IN_LIST header_files)
+            list(APPEND clashing ${batch})
+          endif()
+        endforeach()
+      endforeach()
+      list(APPEND taken ${clashing})
+    endforeach()
+    set(chosen -1)
+    set(i 0)
+    while(i LESS group_count)
+      if(_vg_size_${i} LESS VELLGARD_UNITY_BATCH_SIZE AND NOT i IN_LIST taken)
+        set(chosen ${i})
+        break()
+      endif()
+      math(EXPR i "${i} + 1")
+    endwhile()
+    if(chosen EQUAL -1)
+      set(chosen ${group_count})
+      set(_vg_size_${chosen} 0)
+      math(EXPR group_count "${group_count} + 1")
+    endif()
+    math(EXPR file_count "${file_count} + 1")
+    math(EXPR _vg_size_${chosen} "${_vg_size_${chosen}} + 1")
+    foreach(name IN LISTS names)
+      list(APPEND _vg_batches_of_${name} ${chosen})
+    endforeach()
+    foreach(using IN LISTS usings)
+      string(REGEX REPLACE "^=([^=]*)=(.*)$" "\\1" name "${using}")
+      string(REGEX REPLACE "^=([^=]*)=(.*)$" "\\2" space "${using}")
+      string(REPLACE ":" "_" space "${space}")
+      list(APPEND _vg_using_batches_of_${name} ${chosen})
+      list(APPEND _vg_using_headers_${name}_${chosen} ${header_files})
+      list(APPEND _vg_same_using_${name}_${space} ${chosen})
+    endforeach()
+    foreach(entry IN LISTS header_entries)
+      string(REGEX REPLACE "@.*$" "" name "${entry}")
+      string(REGEX REPLACE "^[^@]*@" "" header "${entry}")
+      list(APPEND _vg_header_batches_of_${name} ${chosen})
+      list(APPEND _vg_header_files_${name}_${chosen} "${header}")
+    endforeach()
+    set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch${chosen}")
+  endforeach()
+  message(VERBOSE "${target}: ${file_count} files in ${group_count} unity batches")
+endfunction()
+
+# Everything a target of the project's own code gets: -Werror where asked, unity batches, and the
+# precompiled headers given (none: none).
+function(vellgard_speed_up target)
+  if(VELLGARD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  vellgard_unity(${target})
+  if(VELLGARD_PCH AND ARGN)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# ccache caches compilations that use a precompiled header only with these sloppiness settings (the
+# header's macros and time stamps); without them every such compilation would miss the cache.
+if(CCACHE_PROGRAM AND VELLGARD_PCH)
+  set(_vellgard_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_vellgard_launcher})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_vellgard_launcher})
+endif()

@@ -1,0 +1,81 @@
+// The sample data tree of the build for tests: generated once into the build folder and shared by every
+// test program and every test process CTest starts, generated again only when the generator changed
+// (its --version differs from the tree's stamp). Tests that change files copy the tree first.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace testdata
+{
+// The generator of the build; VELLGARD_SAMPLEDATA_EXE in the environment names another one.
+inline std::string SampleDataGenerator()
+{
+    const char* exe = std::getenv("VELLGARD_SAMPLEDATA_EXE");
+    return exe && *exe ? exe : VELLGARD_SAMPLEDATA_EXE;
+}
+
+// Runs the generator into `dir`; its exit code (-1 when it did not end normally).
+inline int GenerateSampleData(const std::filesystem::path& dir, const std::string& flags = "")
+{
+    const std::string command =
+        "'" + SampleDataGenerator() + "' " + flags + (flags.empty() ? "" : " ") + "'" + dir.string() + "' > /dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string GeneratorVersion()
+{
+    const std::string command = "'" + SampleDataGenerator() + "' --version";
+    std::string version;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, pipe))
+            version = line;
+        ::pclose(pipe);
+    }
+    while (!version.empty() && (version.back() == '\n' || version.back() == '\r'))
+        version.pop_back();
+    return version;
+}
+
+// Makes sure the shared tree is complete and current; returns the generator's exit code (0: ready).
+// Several processes may ask at once: one generates, the others wait on a lock file.
+inline int SharedSampleData(std::filesystem::path& tree)
+{
+    tree = std::filesystem::path(VELLGARD_TEST_SAMPLEDATA_DIR);
+    const std::string generator = SampleDataGenerator();
+    if (generator != VELLGARD_SAMPLEDATA_EXE)
+        tree += "-" + std::to_string(std::hash<std::string>{}(generator)); // another generator, another tree
+    std::filesystem::create_directories(tree.parent_path());
+    const int lock = ::open((tree.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    int result = 0;
+    const std::string version = GeneratorVersion();
+    std::string stamp;
+    std::getline(std::ifstream(tree / "sampledata.version"), stamp);
+    if (version.empty() || stamp != version)
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(tree, ec); // a fresh tree: nothing of an older generator is left
+        result = GenerateSampleData(tree);
+    }
+    if (lock >= 0)
+    {
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
+    }
+    return result;
+}
+} // namespace testdata
