@@ -117,7 +117,9 @@ TEST(ColorConversionDBTest, DamagedFilesFailCleanly)
         CColorConversionDB db;
         const bool ok = db.Read(file);
         if (!ok)
+        {
             EXPECT_EQ(db.GetCount(), 0);
+        }
         return ok;
     });
     struct Case

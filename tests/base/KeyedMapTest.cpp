@@ -235,7 +235,9 @@ template <class Map> void ExpectAllTruncationsFail(const Bytes& good, const char
         Map map;
         const bool ok = map.Read(file);
         if (!ok)
+        {
             EXPECT_EQ(map.GetCount(), 0);
+        }
         return ok;
     });
 }

@@ -172,7 +172,9 @@ TEST_P(TakeDamage, LosesTheFractionOfHisSoldiers)
     p->m_nSoldiers = d.nSoldiers;
     EXPECT_EQ(p->TakeDamage(d.dFraction, true), d.nLeft > 0);
     if (d.nLeft > 0)
+    {
         EXPECT_EQ(p->m_nSoldiers, d.nLeft);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TakeDamage,

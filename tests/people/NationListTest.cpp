@@ -112,7 +112,8 @@ TEST(NationListTest, OtherVersionsAndDamagedRecordsFail)
     two.Add(5);
     two.Add(6);
     rt::Bytes bytes = rt::WriteToBytes(two.List());
-    bytes.resize(bytes.size() - 3);
+    ASSERT_GT(bytes.size(), 3u);
+    bytes.erase(bytes.end() - 3, bytes.end());
     CNationList partial;
     EXPECT_FALSE(rt::ReadFromBytes(partial, bytes));
     EXPECT_EQ(Ids(partial), std::vector<int32_t>{5}) << "the nation read before the failure stays";

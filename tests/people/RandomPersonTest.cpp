@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -416,8 +415,19 @@ TEST(PersonPortrait, KthFileInCaseInsensitiveOrderWithoutTinyOrMini)
     p.m_nResolve = 90;
     WLIB_SeedRandom(0, 31);
     p.ChoosePortrait(base.string().c_str(), false);
-    EXPECT_TRUE(std::regex_match(std::string(p.GetPortraitPath()),
-                                 std::regex(R"(images\\cmn\\portraits\\cmn_icon_Portrait([1-9]|1[0-2])\.bmp)")));
+    {
+        // "images\cmn\portraits\cmn_icon_Portrait<1..12>.bmp"
+        const std::string path = p.GetPortraitPath();
+        const std::string head = "images\\cmn\\portraits\\cmn_icon_Portrait";
+        bool ok = path.rfind(head, 0) == 0 && path.size() > head.size() + 4 && path.ends_with(".bmp");
+        int number = 0;
+        for (size_t i = head.size(); ok && i < path.size() - 4; ++i)
+        {
+            ok = path[i] >= '0' && path[i] <= '9' && (i > head.size() || path[i] != '0');
+            number = number * 10 + (path[i] - '0');
+        }
+        EXPECT_TRUE(ok && number >= 1 && number <= 12) << path;
+    }
     EXPECT_EQ(WLIB_GetRandomCount(), 1);
     std::error_code ec;
     fs::remove_all(base, ec);

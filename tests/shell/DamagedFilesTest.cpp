@@ -146,7 +146,9 @@ TEST_P(DamagedFiles, OneLineNamesTheFile)
     EXPECT_EQ(naming, 1) << err;
     EXPECT_EQ(lines.size(), 1u) << err;
     if (c.fatal && !lines.empty())
+    {
         EXPECT_NE(lines[0].find("the first game mode could not start"), std::string::npos) << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, DamagedFiles, testing::ValuesIn(kCases),

@@ -545,7 +545,9 @@ TEST_P(AutoResolveTest, ReproducibleFromTheSeededStream)
         EXPECT_LE(sA, c.a);
         EXPECT_LE(sB, c.b);
         if (c.totalDefeat)
+        {
             EXPECT_TRUE(sA == 0 || sB == 0);
+        }
     }
 }
 

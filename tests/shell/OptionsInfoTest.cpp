@@ -231,8 +231,7 @@ TEST(OptionsInfo, DamagedFilesFailAndChangeNothing)
         cases.push_back({"value " + std::to_string(value) + " at " + std::to_string(offset), bad});
     }
     // A version text without its 0 unit.
-    Bytes unterminated = good;
-    unterminated.resize(unterminated.size() - 2);
+    Bytes unterminated(good.begin(), good.end() - 2);
     cases.push_back({"unterminated text", unterminated});
 
     {

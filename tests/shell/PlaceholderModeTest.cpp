@@ -2,7 +2,7 @@
 // menu on Escape or a left click.
 #include "FrontEndFixture.h"
 
-#include "engine/DDScene.h"
+#include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "shell/DDModePlaceholder.h"
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -123,9 +124,8 @@ struct SBuilder
         p->SetFamilyName(FAMILY_NAMES[(nKind * 2 + k) % 16]);
         p->SetPersonalName(bMale ? MALE_NAMES[(k * 3 + nKind) % 16] : FEMALE_NAMES[(k * 5 + nKind) % 16]);
         p->SetKnownAsName(p->GetPersonalName());
-        char szFull[PERSON_TEXT_SIZE];
-        std::snprintf(szFull, sizeof(szFull), "%s %s", p->GetPersonalName(), p->GetFamilyName());
-        p->SetFullName(szFull);
+        const std::string full = std::string(p->GetPersonalName()) + " " + p->GetFamilyName();
+        p->SetFullName(full.c_str());
         p->UpdateShortName();
         std::snprintf(p->m_szPortraitFile, sizeof(p->m_szPortraitFile), "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp",
                       1 + k % 12);
