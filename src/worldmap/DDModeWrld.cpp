@@ -5,12 +5,35 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "base/MyImage.h"
+#include "engine/DDStaticScene.h"
+#include "engine/Renderer.h"
+#include "shell/gamedefs.h"
 #include "shell/filedefs.h"
 
 CDDModeWrld::~CDDModeWrld()
 {
     delete m_pCampaign;
     m_pCampaign = nullptr;
+}
+
+HRESULT CDDModeWrld::Init()
+{
+    const HRESULT hr = CDDModePlaceholder::Init();
+    // Until the map exists, an empty scene: the scene is what draws the mode's dialogs.
+    if (SUCCEEDED(hr) && !m_pScene)
+        m_pScene = new CDDStaticScene();
+    return hr;
+}
+
+HRESULT CDDModeWrld::Render()
+{
+    if (!g_pRenderer)
+        return E_FAIL;
+    // The scene has no background: the screen is cleared before it is drawn.
+    if (CMyImage* screen = g_pRenderer->GetScreenImage())
+        screen->Clear();
+    return CDDMode::Render();
 }
 
 void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)

@@ -15,6 +15,11 @@ public:
     explicit CDDModeWrld(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_WORLD) {}
     ~CDDModeWrld() override; // deletes the held campaign
 
+    // The placeholder screen, with a scene that draws the mode's dialogs (the options).
+    HRESULT Init() override;
+    HRESULT Render() override;
+    void Release() override { ReleaseScene(); }
+
     // Takes over the campaign to play (the one held before is deleted); null holds none.
     void SetCampaign(CCampaignData* pCampaign);
 

@@ -5,6 +5,7 @@
 #include "GraphData.h"
 #include "MeshData.h"
 #include "OptionsData.h"
+#include "OptionsDialogData.h"
 #include "PathMapData.h"
 #include "PersonData.h"
 #include "SoundData.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteOptionsDialogSampleData(error))
+        return Fail("cannot write the options dialog: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
     if (!WritePersonSampleData(error))
