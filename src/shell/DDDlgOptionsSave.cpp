@@ -123,8 +123,13 @@ std::u16string CDDDlgOptions::FormatCampaignDate(int32_t year, int32_t month)
     text += u"  ";
     text += Number(std::llabs(static_cast<int64_t>(year)));
     text += u", ";
+    static constexpr const char* MONTHS[12] = {
+        "LOCALTEXT_WRLD_GAMEMENU_MONTH1", "LOCALTEXT_WRLD_GAMEMENU_MONTH2",  "LOCALTEXT_WRLD_GAMEMENU_MONTH3",
+        "LOCALTEXT_WRLD_GAMEMENU_MONTH4", "LOCALTEXT_WRLD_GAMEMENU_MONTH5",  "LOCALTEXT_WRLD_GAMEMENU_MONTH6",
+        "LOCALTEXT_WRLD_GAMEMENU_MONTH7", "LOCALTEXT_WRLD_GAMEMENU_MONTH8",  "LOCALTEXT_WRLD_GAMEMENU_MONTH9",
+        "LOCALTEXT_WRLD_GAMEMENU_MONTH10", "LOCALTEXT_WRLD_GAMEMENU_MONTH11", "LOCALTEXT_WRLD_GAMEMENU_MONTH12"};
     if (month >= 0 && month < 12)
-        text += LocalText(("LOCALTEXT_WRLD_GAMEMENU_MONTH" + std::to_string(month + 1)).c_str());
+        text += LocalText(MONTHS[month]);
     return text;
 }
 
