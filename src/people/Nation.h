@@ -133,6 +133,13 @@ public:
     // The post a person holds in this nation, or POST_COUNT when none (null: none).
     EPost FindPostOf(const CPerson* pPerson) const;
 
+    // Adds to the list the persons of the campaign related to the ruler (CPerson::IsRelatedTo), in
+    // age order (oldest first): the ruler first when bIncludeRuler; persons of other nations only with
+    // bOtherNations; persons under 15 only with bChildren. Nothing without a ruler, a capital or a
+    // campaign. nUnused is not read. (NationFamily.cpp)
+    void GetRulerFamily(bool bIncludeRuler, int32_t nUnused, CPersonList& list, bool bOtherNations,
+                        bool bChildren) const;
+
     // ---- plain queries -------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }
     void SetId(int32_t id) { m_nId = id; }

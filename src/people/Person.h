@@ -164,6 +164,23 @@ public:
     // Appends the person to the campaign's changed-persons list (nothing without a campaign).
     void MarkChanged();
 
+    // ---- family, nation and card queries (PersonQueries.cpp) ------------------------------------
+    // "images\cmn\portraits\cmn_icon_PortraitChild.bmp" for a person of a campaign younger than 15
+    // when child portraits are allowed; otherwise the stored portrait path.
+    const char* GetPortraitFile(bool bAllowChild) const;
+    // Without a campaign or base city, null. The base city's owner when it has the person's nation
+    // id, otherwise the campaign's nation of that id.
+    CNation* GetNation() const;
+    // The id (above 0) is the father's or the mother's id.
+    bool IsChildOf(int32_t nId) const;
+    // A shared parent (the ids compared as documented, each above 0).
+    bool AreSiblings(const CPerson& other) const;
+    // Other is this person's child, sibling, father, mother or spouse.
+    bool IsRelatedTo(const CPerson& other) const;
+    // 1..4: the rating of the person's soldiers against a full division of the unit type.
+    int32_t GetStrengthLevel() const;
+    int32_t GetCombatSkill() const { return m_nCombatSkill; }
+
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }
     void SetId(int32_t n) { m_nId = n; }

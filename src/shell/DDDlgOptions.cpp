@@ -602,7 +602,7 @@ void CDDDlgOptions::AskQuestion(const char* key)
 {
     const int index = TextIndexOf(key);
     auto* question = new CDDDlgConfirm(
-        CPt2i(QUESTION_X, QUESTION_Y), FILE_GetFileName(FILEID_SMALL_NOTICE_BACKGROUND),
+        CPt2i(QUESTION_X, QUESTION_Y), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
         FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
         CPt2i(QUESTION_MESSAGE_X, QUESTION_MESSAGE_Y), CPt2i(QUESTION_OK_X, QUESTION_BUTTONS_Y),
         CPt2i(QUESTION_CANCEL_X, QUESTION_BUTTONS_Y), index, -1, -1, -1, -1);

@@ -20,7 +20,9 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "shell/DDDlgConfirm.h"
-#include "shell/DDDlgSlotNameEntry.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/DDDlgUserInput.h"
+#include "shell/GameHelpers.h"
 #include "shell/GameProfileList.h"
 #include "shell/SavedGameSlotInfo.h"
 #include "shell/WorldModeServices.h"
@@ -48,15 +50,6 @@ constexpr const char* DELETE_QUESTION = "LOCALTEXT_CMN_DELETE_SAVED_SLOT";
 constexpr const char* NAME_PROMPT = "LOCALTEXT_OPTIONS_SAVE_SLOT_NAME_PROMPT";
 constexpr const char* SAVE_FAILED = "LOCALTEXT_OPTIONS_SAVE_FAILED";
 constexpr const char* EMPTY_SLOT = "LOCALTEXT_OPTIONS_SAVE_SLOT_EMPTY_UP";
-
-// The player colours' names in file names (0..17); any other index gives "".
-const char* ColorNameOf(int color)
-{
-    static constexpr const char* NAMES[NUM_COLORS] = {
-        "red",   "orange", "yellow", "green_cyan", "blue",      "purple",    "pink",        "brown", "cyan",
-        "black", "white",  "green",  "army_green", "turquoise", "rusty_red", "faded_green", "beige", "pale_blue"};
-    return color >= 0 && color < NUM_COLORS ? NAMES[color] : "";
-}
 
 const CTextBlock* LocalBlock(const char* key)
 {
@@ -147,7 +140,7 @@ void CDDDlgOptions::InitSavePage()
     for (int c = 0; c < NUM_COLORS; ++c)
     {
         char path[260];
-        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp", ColorNameOf(c));
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp", GAME_GetColorName(c));
         NewImageSet(path, FLAG_BKGND_SET_FIRST + c, 1, 2, false);
     }
     NewKeyText(LATEST_MARKER_TEXT, "LOCALTEXT_CMN_LATEST_SAVED_GAME_SLOT", CPt2i(150, 100), PAGE_Z, false);
@@ -434,27 +427,21 @@ void CDDDlgOptions::HandleSaveMessage(UINT message, const CPt2i& point)
 
 void CDDDlgOptions::OpenNameEntry()
 {
-    // STAND-IN: the name entry becomes the game's text entry dialog (CDDDlgUserInput) when it lands.
-    auto* entry = new CDDDlgSlotNameEntry(CPt2i(QUESTION_X, QUESTION_Y), CPt2i(QUESTION_OK_X, QUESTION_BUTTONS_Y),
-                                          CPt2i(QUESTION_CANCEL_X, QUESTION_BUTTONS_Y), CPt2i(50, 50), CPt2i(50, 80),
-                                          m_szSlotName, sizeof m_szSlotName, LocalText(NAME_PROMPT).c_str(),
-                                          FILE_GetFileName(FILEID_SMALL_NOTICE_BACKGROUND),
-                                          "images\\cmn\\dlgUserInput_EntryBar.bmp");
-    entry->SetSpareValue(QuestionTag(NAME_PROMPT));
+    auto* entry = new CDDDlgUserInput(CPt2i(QUESTION_X, QUESTION_Y), CPt2i(QUESTION_OK_X, QUESTION_BUTTONS_Y),
+                                      CPt2i(QUESTION_CANCEL_X, QUESTION_BUTTONS_Y), CPt2i(50, 50), CPt2i(50, 80),
+                                      m_szSlotName, static_cast<int>(sizeof m_szSlotName),
+                                      LocalText(NAME_PROMPT).c_str(),
+                                      FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
+                                      "images\\cmn\\dlgUserInput_EntryBar.bmp");
+    entry->m_nSpareValue = QuestionTag(NAME_PROMPT);
     delete SetChild(entry);
 }
 
 void CDDDlgOptions::ShowSaveFailed()
 {
-    // STAND-IN: the failure becomes a notice (CDDDlgNotice) when that dialog lands; until then the
-    // yes/no question shows the text, and either button closes it.
-    const int index = TextIndexOf(SAVE_FAILED);
-    auto* notice = new CDDDlgConfirm(
-        CPt2i(QUESTION_X, QUESTION_Y), FILE_GetFileName(FILEID_SMALL_NOTICE_BACKGROUND),
-        FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
-        CPt2i(QUESTION_MESSAGE_X, QUESTION_MESSAGE_Y), CPt2i(QUESTION_OK_X, QUESTION_BUTTONS_Y),
-        CPt2i(QUESTION_CANCEL_X, QUESTION_BUTTONS_Y), index, -1, -1, -1, -1);
-    notice->SetSpareValue(QuestionTag(SAVE_FAILED));
+    auto* notice = new CDDDlgNotice(CPt2i(QUESTION_X, QUESTION_Y), LocalText(SAVE_FAILED).c_str(),
+                                    FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), CPt2i(-1, -1), false);
+    notice->SetTag(QuestionTag(SAVE_FAILED));
     delete SetChild(notice);
 }
 
@@ -485,8 +472,8 @@ int CDDDlgOptions::HandleSaveDialogClosing(CDDDialog* child)
     }
     else if (child->GetTypeId() == DDDLG_TYPE_USER_INPUT)
     {
-        auto* entry = dynamic_cast<CDDDlgSlotNameEntry*>(child);
-        if (entry && entry->m_bOkChosen && entry->GetSpareValue() == QuestionTag(NAME_PROMPT) && m_pWorld)
+        auto* entry = dynamic_cast<CDDDlgUserInput*>(child);
+        if (entry && entry->m_bConfirmed && entry->m_nSpareValue == QuestionTag(NAME_PROMPT) && m_pWorld)
             SaveIntoSlot(m_nSelectedSlot);
     }
     return 0;
@@ -532,7 +519,8 @@ bool CDDDlgOptions::SaveIntoSlot(int s)
         description.m_FlagImage.Assign(path);
         if (ruler)
         {
-            std::string portrait = ruler->GetPortraitPath();
+            // The portrait file (a child's portrait allowed) without its extension, then "Mini.bmp".
+            std::string portrait = ruler->GetPortraitFile(true) ? ruler->GetPortraitFile(true) : "";
             portrait.resize(portrait.size() >= 4 ? portrait.size() - 4 : 0);
             description.m_PortraitImage.Assign((portrait + "Mini.bmp").c_str());
             description.m_RulerName.Assign(ruler->GetShortName().c_str());
@@ -542,7 +530,7 @@ bool CDDDlgOptions::SaveIntoSlot(int s)
         description.m_CampaignDate.Assign(FormatCampaignDate(date.GetYear(), date.GetMonth()).c_str());
         if (nation)
         {
-            description.m_NationName.Assign(WLIB_AnsiToWideString(nation->GetName() ? nation->GetName() : "").c_str());
+            description.m_NationName.Assign(GAME_GetNationText(nation->GetName() ? nation->GetName() : "").c_str());
             description.m_nColorIndex = nation->m_nColour;
             description.m_nNationId = nation->GetId();
         }

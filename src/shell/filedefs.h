@@ -12,6 +12,7 @@ constexpr int FILE_ID_LAST = 9570;
 // Named file ids: the only place these numbers are written. The game, the tests and the sample-data
 // generator all ask FILE_GetFileName for the path of a name below.
 constexpr int FILEID_OPENING_VIDEO = 1;                 // the clip before the intro
+constexpr int FILEID_BGL_LOOKUP = 2;                    // the look-up text file of campaign names and event texts
 constexpr int FILEID_PROFILE_LIST = 3;                  // the game profile list
 constexpr int FILEID_HIGHWAY_GRAPH_LAND = 2335;         // the campaign's precomputed highway graphs
 constexpr int FILEID_HIGHWAY_GRAPH_SEA = 2336;
@@ -44,7 +45,8 @@ constexpr int FILEID_MENU_BUTTON_MULTIPLAYER = 227;
 constexpr int FILEID_MENU_BUTTON_OPTIONS = 229;
 constexpr int FILEID_MENU_BUTTON_CREDITS_EXIT = 231; // shared by the credits and exit buttons
 constexpr int FILEID_DMENU_PICTURE = 244;
-constexpr int FILEID_SMALL_NOTICE_BACKGROUND = 3719;    // small notices and questions on the maps
+constexpr int FILEID_WRLD_BATTLE_BACKGROUND = 3453;      // the world command-battle question
+constexpr int FILEID_QUESTION_BACKGROUND_SMALL = 3719;  // the small question (text entry, short lists)
 constexpr int FILEID_CAMPAIGN_MASTER_LIST = 3731;       // the campaign starts
 constexpr int FILEID_FIRST_PROFILE_SAVED_CAMPAIGN = 3744; // the first profile's saved campaign
 constexpr int FILEID_SAVED_CAMPAIGN_FIRST = 3831;       // + 5 x (profile - 1) + (slot - 1)

@@ -14,7 +14,9 @@
 #include "multiplayer/MultiHostInfo.h"
 #include "multiplayer/MultiJoinInfo.h"
 #include "platform/platform.h"
+#include "campaign/CampaignShell.h"
 #include "shell/DDMode.h"
+#include "shell/GameHelpers.h"
 #include "shell/InputParams.h"
 #include "shell/ModeFactory.h"
 #include "shell/ModeIds.h"
@@ -324,6 +326,7 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     g_pLocalTextManager->SetTagMap(g_pTextKeyMap);
     GAME_RegisterFontNames();
     g_pLocalTextManager->Read(FILE_GetFileName(FILEID_LOCAL_TEXTS), 0);
+    CAMPAIGN_SetShell(&GAME_GetCampaignShellServices());
 
     g_pCurrentMode = nullptr;
 
@@ -369,6 +372,7 @@ void GAME_Release()
     g_FontManager.m_Fonts.DeleteAll(true);
     g_FontManager.m_ImagePaths.Clear();
     g_FontManager.m_LookupPaths.Clear();
+    CAMPAIGN_SetShell(nullptr);
     delete g_pLocalTextManager;
     g_pLocalTextManager = nullptr;
     delete g_pOptions;

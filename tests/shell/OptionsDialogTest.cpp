@@ -17,7 +17,8 @@
 #include "people/Person.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgOptions.h"
-#include "shell/DDDlgSlotNameEntry.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/DDDlgUserInput.h"
 #include "shell/GameProfileList.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
@@ -336,7 +337,7 @@ protected:
             ClickSprite(question->GetSprite(CDDDlgConfirm::OK_BUTTON_ID));
             ASSERT_EQ(Frame(), S_OK);
         }
-        auto* entry = dynamic_cast<CDDDlgSlotNameEntry*>(Dialog()->GetChild());
+        auto* entry = dynamic_cast<CDDDlgUserInput*>(Dialog()->GetChild());
         ASSERT_NE(entry, nullptr);
         for (const char* c = name; *c; ++c)
             Send(WM_CHAR, static_cast<unsigned char>(*c));
@@ -394,7 +395,7 @@ TEST_F(SavePageTest, AUsedSlotAsksToOverwriteAndOffersItsName)
     ASSERT_NE(question, nullptr);
     ClickSprite(question->GetSprite(CDDDlgConfirm::OK_BUTTON_ID));
     ASSERT_EQ(Frame(), S_OK);
-    ASSERT_NE(dynamic_cast<CDDDlgSlotNameEntry*>(Dialog()->GetChild()), nullptr);
+    ASSERT_NE(dynamic_cast<CDDDlgUserInput*>(Dialog()->GetChild()), nullptr);
     EXPECT_STREQ(Dialog()->GetSlotNameBuffer(), "First");
     Send(WM_CHAR, '!');
     Send(WM_CHAR, 13);
@@ -419,9 +420,10 @@ TEST_F(SavePageTest, CancellingTheOverwriteQuestionOrTheNameEntryWritesNothing)
 
     SelectSlot(3);
     ClickSprite(Dialog()->GetSprite(Opt::SAVE_BUTTON_ID));
-    ASSERT_NE(dynamic_cast<CDDDlgSlotNameEntry*>(Dialog()->GetChild()), nullptr);
+    auto* entry = dynamic_cast<CDDDlgUserInput*>(Dialog()->GetChild());
+    ASSERT_NE(entry, nullptr);
     Send(WM_CHAR, 'x');
-    Send(WM_KEYDOWN, VK_ESCAPE);
+    ClickSprite(entry->GetSprite(CDDDlgUserInput::CANCEL_BUTTON_ID));
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_FALSE(Exists(InfoFile(1, 3)));
     EXPECT_FALSE(Exists(CampaignFile(1, 3)));
@@ -463,7 +465,7 @@ TEST_F(SavePageTest, AProfileOutsideOneToTenRefusesToSave)
     EXPECT_EQ(Dialog()->GetProfileNumber(), -1);
     SaveInto(0, "Nowhere");
     // The failure is shown, and nothing was written.
-    auto* notice = dynamic_cast<CDDDlgConfirm*>(Dialog()->GetChild());
+    auto* notice = dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild());
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(Dialog()->IsSlotEmpty(0));
     EXPECT_FALSE(Exists("data\\cmn\\profile11"));
@@ -485,7 +487,7 @@ TEST_F(SavePageTest, ASaveThatFailsHalfWayKeepsThePreviousSaveAndSaysSo)
             GTEST_SKIP() << "cannot limit the file size";
         EXPECT_FALSE(Dialog()->SaveIntoSlot(0));
     }
-    ASSERT_NE(dynamic_cast<CDDDlgConfirm*>(Dialog()->GetChild()), nullptr); // the failure notice
+    ASSERT_NE(dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild()), nullptr); // the failure notice
     EXPECT_FALSE(Dialog()->IsSlotEmpty(0));
     EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(CampaignFile(1, 0).c_str()).c_str()), campaignBefore);
     EXPECT_EQ(ReadFile(CPathResolver::Get().Resolve(InfoFile(1, 0).c_str()).c_str()), infoBefore);

@@ -4,8 +4,6 @@
 
 #include "shell/filedefs.h"
 
-#include <cstdio>
-
 namespace
 {
 constexpr int SCREEN_WIDTH = 1024;
@@ -22,10 +20,6 @@ constexpr int SLIDER_HEIGHT = 30;
 constexpr int SLOT_WIDTH = 700;
 constexpr int SLOT_HEIGHT = 58;
 constexpr int SMALL_BUTTON_WIDTH = 90;
-constexpr int FLAG_WIDTH = 36;
-constexpr int FLAG_HEIGHT = 26;
-constexpr int QUESTION_WIDTH = 598;
-constexpr int QUESTION_HEIGHT = 426;
 
 constexpr uint32_t GOLD = ArtRgb(214, 176, 92);
 constexpr uint32_t PARCHMENT = ArtRgb(206, 186, 140);
@@ -164,37 +158,5 @@ bool WriteOptionsDialogSampleData(std::string& error)
         !Save(ArtMakeButton(SMALL_BUTTON_WIDTH, EXIT_BUTTON_HEIGHT, buttonStyle, "Delete"),
               "images\\cmn\\cmn_btn_deleteSavedSlot.bmp", error))
         return false;
-    static constexpr const char* COLOR_NAMES[ART_PLAYER_COLORS] = {
-        "red",   "orange", "yellow", "green_cyan", "blue",      "purple",    "pink",        "brown", "cyan",
-        "black", "white",  "green",  "army_green", "turquoise", "rusty_red", "faded_green", "beige", "pale_blue"};
-    char path[260];
-    for (int c = 0; c < ART_PLAYER_COLORS; ++c)
-    {
-        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp", COLOR_NAMES[c]);
-        if (!Save(ArtMakeFlag(FLAG_WIDTH, FLAG_HEIGHT, ArtPlayerColor(c), ArtPlayerColor(c)), path, error))
-            return false;
-    }
-    // Flags 0..119 and 120 (no flag): emblems in turn, the colour from the number.
-    for (int n = 0; n <= 120; ++n)
-    {
-        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlag%.3dMini.bmp", n);
-        const auto pattern = static_cast<ArtFlagPattern>(n % 4);
-        const uint32_t color = n == 120 ? ArtRgb(128, 128, 128) : ArtPlayerColor(n % ART_PLAYER_COLORS);
-        if (!Save(ArtMakeFlag(FLAG_WIDTH, FLAG_HEIGHT, color, ArtShade(color, 1.8), pattern, true), path, error))
-            return false;
-    }
-
-    // The small question panel of the save page's questions and the name entry's bar.
-    ArtPanelStyle panel;
-    panel.fill = ArtRgb(186, 160, 112);
-    panel.border = DARK_BRONZE;
-    panel.borderWidth = 3;
-    if (!Save(ArtMakePanel(QUESTION_WIDTH, QUESTION_HEIGHT, panel), FILE_GetFileName(FILEID_SMALL_NOTICE_BACKGROUND),
-              error))
-        return false;
-    ArtPanelStyle bar;
-    bar.fill = ArtRgb(240, 230, 200);
-    bar.border = DARK_BRONZE;
-    bar.bevel = false;
-    return Save(ArtMakePanel(420, 30, bar), "images\\cmn\\dlgUserInput_EntryBar.bmp", error);
+    return true;
 }

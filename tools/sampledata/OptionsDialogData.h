@@ -1,8 +1,8 @@
 // Sample data of the in-game options dialog: its background, the four tab pages and tab buttons, the
 // check boxes, the exit buttons, the slider images (image k of a slider shows k steps and is k cells
 // wide, since the dialog takes one level's hit cell from the first image), and the save page's slot
-// rows, save and delete buttons, nation flags and flag backgrounds; the small question panel and the
-// name entry's bar that the save page's questions use.
+// rows and its save and delete buttons. The flags, flag backgrounds, question panel and entry bar that
+// the save page also shows are the common dialogs' (DialogData).
 #pragma once
 
 #include <string>

@@ -1,9 +1,12 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "DialogData.h"
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
+#include "LookupData.h"
 #include "MeshData.h"
+#include "NoticeArt.h"
 #include "OptionsData.h"
 #include "OptionsDialogData.h"
 #include "PathMapData.h"
@@ -71,6 +74,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the fonts: " + error);
     if (!InstallArtTextPainter(error))
         return Fail("cannot prepare the label painter: " + error);
+    if (!WriteLookupSampleData(texts, error))
+        return Fail("cannot write the look-up file: " + error);
     if (!WriteTextKeyMap(texts, "data\\cmn\\cmn_data_EnglishTextDefs.map"))
         return Fail("cannot write the text-key map");
     if (!WriteLocalTextFile(texts, FILE_GetFileName(FILEID_LOCAL_TEXTS)))
@@ -90,12 +95,16 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteDialogSampleData(error))
+        return Fail("cannot write the common dialogs: " + error);
     if (!WriteOptionsDialogSampleData(error))
         return Fail("cannot write the options dialog: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
     if (!WritePersonSampleData(error))
         return Fail("cannot write the sample persons: " + error);
+    if (!WriteNoticeSampleData(error))
+        return Fail("cannot write the notice art: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
 

@@ -1,0 +1,241 @@
+#include "LookupData.h"
+
+#include "PersonData.h"
+
+#include "base/MyFile.h"
+#include "people/PersonNameLists.h"
+#include "shell/GameHelpers.h"
+#include "shell/filedefs.h"
+
+#include <cctype>
+#include <set>
+#include <sstream>
+
+namespace
+{
+struct SLookupName
+{
+    const char* pszKey;  // the English name the campaign records hold
+    const char* pszText; // the display text
+};
+
+// ---- The names of the sample campaigns: nations (each nation's three name keys: its noun, plural
+//      adjective and singular adjective) and cities. New sample campaigns add theirs here.
+const SLookupName SAMPLE_NATIONS[] = {
+    {"Aventine Republic", "Aventine Republic"}, {"Aventines", "Aventine"},      {"Aventine", "Aventine"},
+    {"Carthalan League", "Carthalan League"},   {"Carthalans", "Carthalan"},    {"Carthalan", "Carthalan"},
+    {"Karsan Empire", "Karsan Empire"},         {"Karsans", "Karsan"},          {"Karsan", "Karsan"},
+    {"Kingdom of Hesperon", "Kingdom of Hesperon"}, {"Hesperians", "Hesperian"}, {"Hesperian", "Hesperian"},
+    {"Nisapuri Realm", "Nisapuri Realm"},       {"Nisapuri", "Nisapuri"},
+    {"Middle Dominion", "Middle Dominion"},     {"Dominions", "Dominion"},      {"Dominion", "Dominion"},
+    {"Steppe Horde", "Steppe Horde"},           {"Riders", "Rider"},            {"Rider", "Rider"},
+    {"Tribes of Dunmere", "Tribes of Dunmere"}, {"Dunmerians", "Dunmerian"},    {"Dunmerian", "Dunmerian"},
+};
+
+const SLookupName SAMPLE_CITIES[] = {
+    {"Aventia", "Aventia"}, {"Brundis", "Brundis"},   {"Carthalo", "Carthalo"},   {"Dunmere", "Dunmere"},
+    {"Elbaris", "Elbaris"}, {"Ferrox", "Ferrox"},     {"Gadira", "Gadira"},       {"Hesperon", "Hesperon"},
+    {"Istra", "Istra"},     {"Jorvan", "Jorvan"},     {"Karsa", "Karsa"},         {"Lumeth", "Lumeth"},
+    {"Marakand", "Marakand"}, {"Nisapur", "Nisapur"}, {"Orchon", "Orchon"},       {"Pataliva", "Pataliva"},
+};
+
+// Person names of the sample campaigns that the name lists do not hold (each is its own text).
+const char* const SAMPLE_PERSON_NAMES[] = {
+    "Varro",  "Hanno", "Darian", "Ptolem", "Asoka",  "Liang",  "Temur", "Brenn",  "Cato",   "Mago",   "Kyros",
+    "Amasis", "Vira",  "Zhou",   "Batu",   "Orgeto", "Marcus", "Hamil", "Arta",   "Seti",   "Bindu",  "Wei",
+    "Subo",   "Dumno", "Lucius", "Giscon", "Xerx",   "Nakht",  "Ravi",  "Chen",   "Jebe",   "Cass",   "Livia",
+    "Elissa", "Atossa", "Nefer", "Sita",   "Mei",    "Borte",  "Rhian", "Julia",  "Sophon", "Roxan",  "Tiye",
+    "Devi",   "Lan",   "Ulun",   "Brigid",
+};
+
+// ---- The messages of the sample world events (tools/sampledata/WorldEventData.cpp): event id, kind
+//      (0 main message, 1-3 option labels, 4-6 option results, 7 mandatory action), text.
+struct SEventText
+{
+    int nEventId;
+    int nKind;
+    const char* pszText;
+};
+
+const SEventText SAMPLE_EVENT_TEXTS[] = {
+    {1, 0, "Plague has broken out in the city."},
+    {1, 7, "The sick are many; the city loses people."},
+    {2, 0, "A merchant fleet asks to trade in the harbour."},
+    {2, 1, "Welcome the merchants"},
+    {2, 2, "Send them away"},
+    {2, 4, "The merchants leave gold in the treasury."},
+    {2, 5, "The fleet sails on."},
+    {3, 0, "A storm strikes the fleet at sea."},
+    {3, 7, "Ships are lost to the waves."},
+    {4, 0, "The governor is offered a bribe."},
+    {4, 1, "Accept the bribe"},
+    {4, 2, "Refuse it"},
+    {4, 4, "The governor grows richer, and less loyal."},
+    {4, 5, "The governor's honour is noted."},
+};
+
+// Every name of the sample name lists, in list order (the names of each section follow its title,
+// a skipped line and the count).
+std::vector<std::string> NameListNames()
+{
+    std::vector<std::string> names;
+    for (const char* pszFile : PERSON_NAME_LIST_FILES)
+    {
+        std::istringstream in(SampleNameListText(pszFile));
+        std::string line;
+        int skip = 0;
+        int left = 0;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("---- ", 0) == 0)
+            {
+                skip = 2; // the skipped line and the count
+                left = 0;
+                continue;
+            }
+            if (skip == 2)
+            {
+                skip = 1;
+                continue;
+            }
+            if (skip == 1)
+            {
+                skip = 0;
+                left = std::atoi(line.c_str());
+                continue;
+            }
+            if (left > 0)
+            {
+                names.push_back(line);
+                --left;
+            }
+        }
+    }
+    return names;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class CLookupBuilder
+{
+public:
+    CLookupBuilder(std::vector<CatalogueText>& texts) : m_Texts(texts)
+    {
+        for (const CatalogueText& t : texts)
+            m_Taken.insert(t.index);
+    }
+
+    // The position of a new text; -1 (with the reason) when none is left or it is taken.
+    int Add(const std::string& tag, const std::string& text, std::string& error)
+    {
+        const int index = LOOKUP_TEXT_FIRST + m_nCount;
+        if (index > LOOKUP_TEXT_LAST)
+        {
+            error = "the look-up texts do not fit positions " + std::to_string(LOOKUP_TEXT_FIRST) + " to " +
+                    std::to_string(LOOKUP_TEXT_LAST);
+            return -1;
+        }
+        if (m_Taken.count(index))
+        {
+            error = "text position " + std::to_string(index) + " of the look-up texts is taken by texts.txt";
+            return -1;
+        }
+        CatalogueText t;
+        t.index = index;
+        t.tag = "BGL_" + tag + "_" + std::to_string(m_nCount);
+        t.width = 0;
+        t.height = 0;
+        t.font = "Default";
+        t.alignment = "LEFT";
+        t.text = text;
+        m_Texts.push_back(t);
+        ++m_nCount;
+        return index;
+    }
+
+    // A name section: begin line, key and index lines, end line. Keys compare without letter case,
+    // so a key is written once.
+    bool Section(int section, const std::vector<SLookupName>& names, const char* tag, std::string& error)
+    {
+        m_File += std::string(BGL_NAME_SECTION_BEGIN[section]) + "\r\n";
+        std::set<std::string> seen;
+        for (const SLookupName& n : names)
+        {
+            if (!seen.insert(Lower(n.pszKey)).second)
+                continue;
+            const int index = Add(tag, n.pszText, error);
+            if (index < 0)
+                return false;
+            m_File += std::string(n.pszKey) + "\r\n" + std::to_string(index) + "\r\n";
+        }
+        m_File += std::string(BGL_NAME_SECTION_END[section]) + "\r\n";
+        return true;
+    }
+
+    bool Events(std::string& error)
+    {
+        m_File += std::string(BGL_EVENT_SECTION_BEGIN) + "\r\n";
+        for (int kind = 0; kind < 8; ++kind)
+        {
+            m_File += std::string(BGL_EVENT_KIND_BEGIN[kind]) + "\r\n";
+            for (const SEventText& e : SAMPLE_EVENT_TEXTS)
+            {
+                if (e.nKind != kind)
+                    continue;
+                const int index = Add("EVENT", e.pszText, error);
+                if (index < 0)
+                    return false;
+                m_File += std::to_string(e.nEventId) + "\r\n" + std::to_string(index) + "\r\n";
+            }
+            m_File += std::string(BGL_EVENT_KIND_END[kind]) + "\r\n";
+        }
+        return true;
+    }
+
+    std::string m_File = std::to_string(BGL_LOOKUP_VERSION) + "\r\n";
+
+private:
+    std::vector<CatalogueText>& m_Texts;
+    std::set<int> m_Taken;
+    int m_nCount = 0;
+};
+} // namespace
+
+bool BuildLookupSampleData(std::vector<CatalogueText>& texts, std::string& lookupFile, std::string& error)
+{
+    CLookupBuilder builder(texts);
+    std::vector<SLookupName> persons;
+    const std::vector<std::string> listNames = NameListNames();
+    for (const std::string& name : listNames)
+        persons.push_back({name.c_str(), name.c_str()});
+    for (const char* psz : SAMPLE_PERSON_NAMES)
+        persons.push_back({psz, psz});
+    if (!builder.Section(BGL_SECTION_NATION, {std::begin(SAMPLE_NATIONS), std::end(SAMPLE_NATIONS)}, "NATION", error) ||
+        !builder.Section(BGL_SECTION_CITY, {std::begin(SAMPLE_CITIES), std::end(SAMPLE_CITIES)}, "CITY", error) ||
+        !builder.Section(BGL_SECTION_PERSON, persons, "PERSON", error) || !builder.Events(error))
+        return false;
+    lookupFile = builder.m_File;
+    return true;
+}
+
+bool WriteLookupSampleData(std::vector<CatalogueText>& texts, std::string& error)
+{
+    std::string content;
+    if (!BuildLookupSampleData(texts, content, error))
+        return false;
+    CMyFile file;
+    if (!FILE_OpenById(file, FILEID_BGL_LOOKUP, "wb") ||
+        !file.Write(content.data(), static_cast<uint32_t>(content.size())) || !file.Close())
+    {
+        error = std::string("cannot write ") + FILE_GetFileName(FILEID_BGL_LOOKUP);
+        return false;
+    }
+    return true;
+}
