@@ -1,6 +1,7 @@
 #include "campaign/CampaignData.h"
 
 #include "base/MyFile.h"
+#include "base/NearbyVertexTable.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
@@ -9,10 +10,14 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldEventDB.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "people/PoliticalPartyList.h"
+#include "base/wlib_math.h"
+#include "campaign/CampaignShell.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,7 +48,8 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
     : m_pCastles(std::make_unique<CCastleList>()), m_pPersons(std::make_unique<CPersonList>()),
       m_pNations(std::make_unique<CNationList>()), m_pDerivedCastles(std::make_unique<CDerivedCastleList>()),
       m_pWorldArmies(std::make_unique<CWorldArmyList>()),
-      m_pEventDB(std::make_unique<CWrldEventDB>()), m_pChangedPersons(std::make_unique<CPersonList>())
+      m_pEventDB(std::make_unique<CWrldEventDB>()), m_pInfluenceMap(std::make_unique<CWrldInfluenceMap>()),
+      m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>())
 {
     Clear(false);
     m_nCampaignId = nCampaignId;
@@ -80,7 +86,10 @@ void CCampaignData::Clear(bool bDeleteObjects)
     m_pCastles->Clear(bDeleteObjects);
     m_pDerivedCastles->Clear(); // owned by the list alone: always freed
     if (bDeleteObjects)
+    {
         m_pChangedPersons->Clear(false); // it would point at deleted persons
+        m_pInfluenceMap->Reset();        // and so would the influence map's cities and nations
+    }
     m_pPersons->Clear(bDeleteObjects);
     m_histories.Clear(bDeleteObjects);
 
@@ -253,15 +262,64 @@ void CCampaignData::ClearArmyCellMap()
     m_armyCells.clear();
 }
 
+// ---- record -----------------------------------------------------------------------------------------
+
+namespace
+{
+
+// Which fields an accepted version holds (docs/campaign-file.md has the table).
+struct SRecordLayout
+{
+    int32_t v;
+    bool Lists() const { return v >= 101; }           // fields 7..10
+    bool PartyList() const { return v >= 105 && v <= 114; }
+    bool Histories() const { return v >= 106; }
+    bool UnversionedEvents() const { return v == 102 || v == 103; }
+    bool Events() const { return v >= 104; }
+    bool Texts() const { return v >= 103; }
+    bool StringList() const { return v == 107; }
+    bool NameSets() const { return v >= 108; }
+    bool FreedColours() const { return v >= 109; }
+    bool TrailingPersons() const { return v == 110 || v == 111; }
+    bool HighestPerson() const { return v >= 111; }
+    bool HighestNation() const { return v >= 113; }
+    bool DeadRuler() const { return v >= 114; }
+    bool PartiesShown() const { return v >= 116; }
+    bool Hints() const { return v >= 117; }
+    bool OldAgeWarning() const { return v >= 118; }
+};
+
+constexpr int WORLD_MAP_MODE_ID = 6;
+
+bool IsWorldMapModeCurrent()
+{
+    return CAMPAIGN_GetShell().GetCurrentModeId() == WORLD_MAP_MODE_ID;
+}
+
+void MarkChangedInWorldMap(CPerson* pPerson)
+{
+    if (pPerson->GetCampaign() && IsWorldMapModeCurrent())
+        pPerson->MarkChanged();
+}
+
+} // namespace
+
 bool CCampaignData::Write(CMyFile& file)
 {
-    bool ok = file.Write(PROVISIONAL_RECORD_VERSION);
+    Validate();
+    bool ok = file.Write(RECORD_VERSION);
     ok = file.Write(m_nCampaignId) && ok;
+    ok = m_pCastles->Write(file) && ok;
+    ok = m_pPersons->Write(file, false) && ok;
+    ok = m_pNations->Write(file) && ok;
+    ok = m_pDerivedCastles->Write(file) && ok;
     ok = file.Write(m_nPlayerNationId) && ok;
     ok = file.Write(m_nActiveNationId) && ok;
     CDate date(m_date);
     ok = date.Write(file) && ok;
+    ok = m_pWorldArmies->Write(file, false) && ok;
     ok = m_histories.Write(file, false) && ok;
+    ok = m_pEventDB->Write(file) && ok;
     ok = m_strText1.Write(file) && ok;
     ok = m_strText2.Write(file) && ok;
     for (const CFourStrings& set : m_aNationNames)
@@ -286,35 +344,530 @@ bool CCampaignData::Read(CMyFile& file)
         WLIB_Log(75, "CCampaignData::Read: record ends early\n");
         return false;
     }
-    if (version != PROVISIONAL_RECORD_VERSION)
+    if (version < OLDEST_RECORD_VERSION || version > RECORD_VERSION)
     {
+        // The old reader went on with an empty campaign; the rest of the list could not be found then.
         WLIB_Log(75, "CCampaignData::Read: unknown version %d\n", version);
         return false;
     }
-    bool ok = file.Read(m_nCampaignId) && file.Read(m_nPlayerNationId) && file.Read(m_nActiveNationId);
-    CDate date;
-    ok = ok && date.Read(file);
-    if (ok)
-        m_date = date;
-    ok = ok && m_histories.Read(file, false) && m_strText1.Read(file) && m_strText2.Read(file);
-    for (CFourStrings& set : m_aNationNames)
-        for (CMyString& text : set.m_astrText)
-            ok = ok && text.Read(file);
-    ok = ok && m_freedColours.Read(file) && file.Read(m_nHighestPersonId) && file.Read(m_nHighestNationId) &&
-         file.Read(m_nPlayerDeadRulerId);
-    uint8_t partiesShown = 0;
-    uint8_t oldAgeWarning = 0;
-    ok = ok && file.Read(partiesShown);
-    CIntList hints;
-    ok = ok && hints.Read(file) && file.Read(oldAgeWarning);
+    const SRecordLayout layout{version};
+    bool ok = file.Read(m_nCampaignId) && m_pCastles->Read(file) && m_pPersons->Read(file, false) &&
+              m_pNations->Read(file) && m_pDerivedCastles->Read(file);
+    if (ok && layout.Lists())
+    {
+        CDate date;
+        ok = file.Read(m_nPlayerNationId) && file.Read(m_nActiveNationId) && date.Read(file) &&
+             m_pWorldArmies->Read(file, false);
+        if (ok)
+            m_date = date;
+    }
+    if (ok && layout.PartyList())
+    {
+        CPoliticalPartyList parties; // no longer kept
+        ok = parties.Read(file);
+    }
+    if (ok && layout.Histories())
+        ok = m_histories.Read(file, false);
+    if (ok && layout.UnversionedEvents())
+        ok = m_pEventDB->ReadUnversioned(file);
+    if (ok && layout.Events())
+        ok = m_pEventDB->Read(file);
+    if (ok && layout.Texts())
+        ok = m_strText1.Read(file) && m_strText2.Read(file);
+    if (ok && layout.StringList())
+    {
+        CStringList dropped;
+        ok = dropped.Read(file);
+    }
+    if (ok && layout.NameSets())
+        for (CFourStrings& set : m_aNationNames)
+            for (CMyString& text : set.m_astrText)
+                ok = ok && text.Read(file);
+    if (ok && layout.FreedColours())
+        ok = m_freedColours.Read(file);
+    if (ok && layout.TrailingPersons())
+    {
+        // A copy of persons that older versions carried; they never join the campaign.
+        CPersonList dropped;
+        ok = dropped.Read(file, false);
+        dropped.Clear(true);
+    }
+    if (ok && layout.HighestPerson())
+        ok = file.Read(m_nHighestPersonId);
+    if (ok && layout.HighestNation())
+        ok = file.Read(m_nHighestNationId);
+    if (ok && layout.DeadRuler())
+        ok = file.Read(m_nPlayerDeadRulerId);
+    if (ok && layout.PartiesShown())
+    {
+        uint8_t flag = 0;
+        ok = file.Read(flag);
+        m_bPartiesShown = flag != 0;
+    }
+    if (ok && layout.Hints())
+    {
+        CIntList hints;
+        ok = hints.Read(file);
+        if (ok)
+            m_hintQueue = hints;
+    }
+    if (ok && layout.OldAgeWarning())
+    {
+        uint8_t flag = 0;
+        ok = file.Read(flag);
+        m_bOldAgeWarningGiven = flag != 0;
+    }
     if (!ok)
     {
-        WLIB_Log(75, "CCampaignData::Read: damaged or short record\n");
+        WLIB_Log(75, "CCampaignData::Read: damaged or short record (version %d)\n", version);
         Clear(true);
         return false;
     }
-    m_bPartiesShown = partiesShown != 0;
-    m_bOldAgeWarningGiven = oldAgeWarning != 0;
-    m_hintQueue = hints;
+
+    // The counters never trail the lists' largest ids (an empty list has none: its counter stays).
+    if (m_pPersons->GetCount() > 0)
+        m_nHighestPersonId = std::max(m_nHighestPersonId, m_pPersons->GetMaxId());
+    if (m_pNations->GetCount() > 0)
+        m_nHighestNationId = std::max(m_nHighestNationId, m_pNations->GetMaxId());
+    SetBackPointers();
+    ConvertLinkIDsToRealPointers();
+    Validate();
+    return true;
+}
+
+// ---- link fix-up ---------------------------------------------------------------------------------
+
+void CCampaignData::SetBackPointers()
+{
+    for (CPerson* pPerson : *m_pPersons)
+        if (pPerson)
+            pPerson->SetCampaign(this);
+    for (CNation* pNation : *m_pNations)
+        if (pNation)
+            pNation->SetCampaign(this);
+    for (CWorldArmy* pArmy : *m_pWorldArmies)
+        if (pArmy)
+            pArmy->m_pCampaign = this;
+    for (CCastle* pCity : *m_pCastles)
+        if (pCity)
+            pCity->SetCampaign(this);
+    // Derived cities keep no campaign pointer: nothing of theirs refers back.
+}
+
+int32_t CCampaignData::FixBuildingLevels(CCastle& city)
+{
+    const CCastleResource& r = city.GetResources();
+    const struct
+    {
+        int slot;
+        int32_t count;
+    } built[] = {{CCastle::SLOT_BARRACKS, r.m_nBarracksBuilt}, {CCastle::SLOT_MARKET, r.m_nMarketsBuilt},
+                 {CCastle::SLOT_ARENA, r.m_nArenasBuilt},       {CCastle::SLOT_LIBRARY, r.m_nLibrariesBuilt},
+                 {CCastle::SLOT_STABLE, r.m_nStablesBuilt}};
+    for (const auto& b : built)
+        if (b.count > 0)
+            city.m_aBuildings[b.slot].m_nLevel = 100;
+    return 100;
+}
+
+namespace
+{
+
+template <class T> T* Lookup(const std::map<int32_t, T*>& m, int32_t id)
+{
+    auto it = m.find(id);
+    return it == m.end() ? nullptr : it->second;
+}
+
+// The person's nation in the campaign's list, or null.
+CNation* NationOf(CCampaignData& campaign, const CPerson& person)
+{
+    return campaign.GetNations().FindById(person.GetNationId());
+}
+
+// Whether the army's generals include the person.
+bool IsGeneralOf(const CWorldArmy& army, const CPerson* pPerson)
+{
+    return army.m_Generals.Contains(pPerson);
+}
+
+// The job check of a person: true when the job matches a place the person holds (governor of the base
+// city, one of its generals, jobless, a general of a world army based there, a member of the ruling
+// family, a dependant of 14 or less, or — based in the capital — a national post, the ruler's spouse
+// or a general of one of the nation's world armies). Otherwise logged and false.
+bool IsJobValid(CCampaignData& campaign, CPerson& person)
+{
+    CCastle* pCity = person.GetBaseCityLink();
+    const int32_t job = person.m_nJob;
+    if (pCity)
+    {
+        if (pCity->GetGovernor() == &person || pCity->GetGeneralList().Contains(&person))
+            return true;
+        for (CWorldArmy* pArmy : pCity->m_BasedArmies)
+            if (pArmy && IsGeneralOf(*pArmy, &person))
+                return true;
+    }
+    if (job == PERSON_JOB_NONE || job == PERSON_JOB_ROYAL_FAMILY)
+        return true;
+    if (job == PERSON_JOB_DEPENDANT && person.GetAge() <= 14)
+        return true;
+    CNation* pNation = NationOf(campaign, person);
+    if (pCity && pNation && pNation->GetCapital() == pCity)
+    {
+        if (pNation->FindPostOf(&person) != CNation::POST_COUNT)
+            return true;
+        const CPerson* pRuler = pNation->GetRuler();
+        if (pRuler && pRuler->m_nSpouseId == person.GetId())
+            return true;
+        for (const auto& e : pNation->GetWorldArmies())
+            if (e.pObject && IsGeneralOf(*e.pObject, &person))
+                return true;
+    }
+    WLIB_Log(100, "Person's job flag not valid:(name:%s, id:%d, job:%d)\n", person.GetFullName(), person.GetId(),
+             job);
+    return false;
+}
+
+// Relieves a person of every post: governor and general of the base city, general of the world armies
+// based there, every national post, general of the nation's world armies; the job becomes 2. A
+// dependant (job 128) keeps everything.
+void RemoveFromAllPosts(CCampaignData& campaign, CPerson& person)
+{
+    if (person.m_nJob == PERSON_JOB_DEPENDANT)
+        return;
+    if (CCastle* pCity = person.GetBaseCityLink())
+    {
+        if (pCity->GetGovernor() == &person)
+            pCity->SetGovernor(nullptr);
+        pCity->GetGeneralList().Remove(&person);
+        for (CWorldArmy* pArmy : pCity->m_BasedArmies)
+            if (pArmy)
+                pArmy->m_Generals.Remove(&person);
+    }
+    if (CNation* pNation = NationOf(campaign, person))
+    {
+        for (int post = 0; post < CNation::POST_COUNT; ++post)
+            if (pNation->GetPostHolder(static_cast<CNation::EPost>(post)) == &person)
+                pNation->SetPostHolder(static_cast<CNation::EPost>(post), nullptr);
+        for (const auto& e : pNation->GetWorldArmies())
+            if (e.pObject)
+                e.pObject->m_Generals.Remove(&person);
+    }
+    person.m_nJob = PERSON_JOB_NONE;
+    MarkChangedInWorldMap(&person);
+}
+
+} // namespace
+
+void CCampaignData::ConvertLinkIDsToRealPointers()
+{
+    // 1. The id maps (a later object with the same id replaces an earlier one).
+    std::map<int32_t, CWorldArmy*> armies;
+    std::map<int32_t, CPerson*> persons;
+    std::map<int32_t, CCastle*> castles;
+    std::map<int32_t, CHistory*> histories;
+    std::map<int32_t, CNation*> nations;
+    for (CWorldArmy* p : *m_pWorldArmies)
+        if (p)
+            armies[p->m_nId] = p;
+    for (CPerson* p : *m_pPersons)
+        if (p)
+            persons[p->GetId()] = p;
+    for (CCastle* p : *m_pCastles)
+        if (p)
+            castles[p->GetId()] = p;
+    for (const CHistoryList::SEntry& e : m_histories.GetEntries())
+        if (e.pRecord)
+            histories[e.pRecord->m_nId] = e.pRecord;
+    for (CNation* p : *m_pNations)
+        if (p)
+            nations[p->GetId()] = p;
+    auto findCity = [&](int32_t id) { return Lookup(castles, id); };
+    auto findPerson = [&](int32_t id) { return Lookup(persons, id); };
+    auto findHistory = [&](int32_t id) { return Lookup(histories, id); };
+    auto findNation = [&](int32_t id) { return Lookup(nations, id); };
+
+    // 2.-5. Every object binds its own links.
+    for (CPerson* p : *m_pPersons)
+        if (p)
+            p->ConvertLinkIDsToRealPointers(findCity, findHistory);
+    for (CWorldArmy* p : *m_pWorldArmies)
+        if (p)
+            p->ConvertLinkIDsToRealPointers(findCity, findPerson);
+    for (CCastle* p : *m_pCastles)
+        if (p)
+            p->ConvertLinkIDsToRealPointers(findPerson, findNation);
+    for (CNation* p : *m_pNations)
+        if (p)
+            p->ConvertLinkIDsToRealPointers(armies, persons);
+
+    // 6. The two world grids.
+    for (CPathMapInformation* pMap : {&m_landPathMap, &m_seaPathMap})
+        if (!pMap->HasCells())
+        {
+            pMap->Init(8640, 2505, 15, 15, 2, true, 16, "");
+            pMap->GetNearbyVertexTable().Init(*pMap);
+        }
+
+    // 7. Generals of world armies stored without them: the leader and his subordinates.
+    for (CWorldArmy* pArmy : *m_pWorldArmies)
+    {
+        if (!pArmy || !pArmy->m_Generals.GetEntries().empty() || pArmy->m_nLeaderId <= 0)
+            continue;
+        for (CPerson* p : *m_pPersons)
+            if (p && (p->GetId() == pArmy->m_nLeaderId || p->m_nSuperiorId == pArmy->m_nLeaderId))
+                pArmy->m_Generals.InsertSortedByJobRank(p);
+    }
+
+    // 8. Philosophies, and every person into its base city's person list.
+    for (CPerson* p : *m_pPersons)
+    {
+        if (!p)
+            continue;
+        if (!p->HasValidPhilosophy())
+            p->SetDefaultPhilosophy();
+        if (CCastle* pCity = p->GetBaseCityLink())
+            pCity->GetResidentList().AddTail(p); // a person without a base city is left as it is
+    }
+
+    // 9. Building levels.
+    for (CCastle* p : *m_pCastles)
+        if (p)
+            FixBuildingLevels(*p);
+
+    // 10. Nations.
+    for (CNation* pNation : *m_pNations)
+    {
+        if (!pNation)
+            continue;
+        pNation->SetComputerControlled(pNation->GetId() != m_nPlayerNationId);
+        CPerson* pRuler = pNation->GetRuler();
+        if (!pRuler)
+            continue;
+        if (pRuler->m_nJob != PERSON_JOB_RULER)
+        {
+            WLIB_Log(100, "Person(id%d, campaignid:%d) %s is the ruler but his job id was set to something else (%d)\n",
+                     pRuler->GetId(), m_nCampaignId, pRuler->GetFullName(), pRuler->m_nJob);
+            pRuler->m_nJob = PERSON_JOB_RULER;
+            MarkChangedInWorldMap(pRuler);
+        }
+        bool bHasReign = false;
+        for (const CHistory* h : pRuler->GetHistoryList())
+            bHasReign = bHasReign || (h && h->m_nNationId == pNation->GetId());
+        if (!bHasReign)
+        {
+            auto* pReign = new CHistory;
+            pReign->m_nId = m_histories.GetMaxId() + 1;
+            m_histories.Add(pReign);
+            pReign->m_start = m_date;
+            const int64_t population = pNation->GetTotalPopulation();
+            pReign->m_anCounters[HISTORY_POPULATION_START] =
+                static_cast<int32_t>(std::clamp<int64_t>(population, INT32_MIN, INT32_MAX));
+            // The score figures (counters 5, 7, 9) stay 0 until the nation scores exist.
+            pReign->m_nRulerId = pRuler->GetId();
+            pReign->m_nNationId = pNation->GetId();
+            pRuler->GetHistoryList().push_back(pReign);
+            pRuler->GetHistoryIds().PushBack(pReign->m_nId);
+        }
+        pNation->GetMilitaryPlan().Reset();
+        pNation->GetMilitaryPlan().SetCampaignLinks(m_pPersons.get(), m_pNations.get(), m_pDerivedCastles.get(),
+                                                    m_pCastles.get());
+        CDatedRecord& joint = pNation->GetJointAttack();
+        if ((joint.m_nFirstId != -1 && !findNation(joint.m_nFirstId)) ||
+            (joint.m_nSecondId != -1 && !findNation(joint.m_nSecondId)))
+            joint.Reset();
+        auto dropDead = [&](CIntSet& set, CNationDateMap* pDates) {
+            std::vector<int32_t> gone;
+            for (int32_t id : set)
+                if (!findNation(id))
+                    gone.push_back(id);
+            for (int32_t id : gone)
+            {
+                set.Remove(id);
+                if (pDates)
+                    pDates->erase(id);
+            }
+        };
+        dropDead(pNation->GetWars(), nullptr);
+        dropDead(pNation->GetMilitaryTreaties(), &pNation->m_MilitaryTreatyDates);
+        dropDead(pNation->GetTradeTreaties(), &pNation->m_TradeTreatyDates);
+        dropDead(pNation->GetPoliticalTreaties(), &pNation->m_PoliticalTreatyDates);
+    }
+
+    // 11. World armies: their base city's list, their grid and the army-cell map.
+    for (CWorldArmy* pArmy : *m_pWorldArmies)
+    {
+        if (!pArmy)
+            continue;
+        CCastle* pCity = pArmy->GetHomeCity();
+        if (pCity && !pArmy->m_bNational &&
+            std::find(pCity->m_BasedArmies.begin(), pCity->m_BasedArmies.end(), pArmy) == pCity->m_BasedArmies.end())
+            pCity->m_BasedArmies.push_back(pArmy);
+        pArmy->m_pPathMap = pArmy->m_nKind == CWorldArmy::KIND_FLEET ? &m_seaPathMap : &m_landPathMap;
+        AddArmyToCell(pArmy, -1);
+    }
+
+    // 12. Persons whose job fits no place they hold.
+    for (CPerson* p : *m_pPersons)
+    {
+        if (!p || p->GetId() == m_nPlayerDeadRulerId || IsJobValid(*this, *p))
+            continue;
+        if (p->GetAge() < 15)
+        {
+            RemoveFromAllPosts(*this, *p);
+            p->m_nJob = PERSON_JOB_DEPENDANT;
+            MarkChangedInWorldMap(p);
+        }
+        else
+        {
+            p->m_nJob = PERSON_JOB_OFFICER;
+            MarkChangedInWorldMap(p);
+            if (CCastle* pCity = p->GetBaseCityLink())
+                pCity->GetGeneralList().AddTail(p);
+        }
+    }
+
+    // 13. The hint queue.
+    if (m_hintQueue.GetCount() == 0)
+        FillAdviceQueue();
+}
+
+void CCampaignData::FillAdviceQueue()
+{
+    std::vector<int32_t> pool;
+    for (int32_t v = 0; v <= 13; ++v)
+        pool.push_back(v);
+    while (m_hintQueue.GetCount() < 14 && !pool.empty())
+    {
+        const int32_t v = WLIB_RandomInt(1, static_cast<int>(pool.size()), 0, __FILE__, __LINE__);
+        m_hintQueue.PushBack(v);
+        auto it = std::find(pool.begin(), pool.end(), v);
+        if (it != pool.end())
+            pool.erase(it);
+    }
+}
+
+// ---- validation -------------------------------------------------------------------------------------
+
+namespace
+{
+
+// Takes a person out of the campaign for good (removal, cause 0): the listener hears of it, the person
+// leaves its city, posts, world armies and the nation's list, the changed-persons list and the
+// campaign's list, which deletes it.
+void RemovePersonForGood(CCampaignData& campaign, CPerson* pPerson)
+{
+    pPerson->m_nCauseOfDeath = 0;
+    pPerson->m_nStatus = -1;
+    campaign.GetListener()->OnPersonDied(pPerson, 0);
+    if (CCastle* pCity = pPerson->GetBaseCityLink())
+    {
+        if (pCity->GetGovernor() == pPerson)
+            pCity->SetGovernor(nullptr);
+        pCity->GetGeneralList().Remove(pPerson);
+        pCity->GetResidentList().Remove(pPerson);
+    }
+    for (CNation* pNation : campaign.GetNations())
+    {
+        if (!pNation)
+            continue;
+        for (int post = 0; post < CNation::POST_COUNT; ++post)
+            if (pNation->GetPostHolder(static_cast<CNation::EPost>(post)) == pPerson)
+                pNation->SetPostHolder(static_cast<CNation::EPost>(post), nullptr);
+        pNation->GetPersons().Remove(pPerson);
+    }
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy)
+            pArmy->m_Generals.Remove(pPerson);
+    for (CCastle* pCity : campaign.GetCastles())
+        if (pCity)
+            pCity->GetGeneralList().Remove(pPerson);
+    campaign.GetChangedPersons().Remove(pPerson);
+    campaign.GetPersons().Remove(pPerson, true);
+}
+
+} // namespace
+
+bool CCampaignData::Validate()
+{
+    // 1. Nations.
+    std::vector<const CNation*> seen;
+    for (CNation* pNation : *m_pNations)
+    {
+        if (!pNation)
+            continue;
+        if (pNation->m_nColour != NATION_COLOUR_NONE)
+            for (const CNation* pEarlier : seen)
+                if (pEarlier->m_nColour == pNation->m_nColour)
+                {
+                    WLIB_Log(100, "Both nations %s and %s in campaign %d have been assigned color %d\n",
+                             pEarlier->GetName(), pNation->GetName(), m_nCampaignId, pNation->m_nColour);
+                    break;
+                }
+        seen.push_back(pNation);
+        bool bHasNull = false;
+        for (CPerson* p : pNation->GetPersons())
+            bHasNull = bHasNull || p == nullptr;
+        if (bHasNull)
+        {
+            CPersonList kept;
+            for (CPerson* p : pNation->GetPersons())
+                if (p)
+                    kept.AddTail(p);
+            pNation->GetPersons() = kept;
+        }
+    }
+
+    // 2. Cities.
+    for (CCastle* pCity : *m_pCastles)
+    {
+        if (!pCity)
+            continue;
+        if (pCity->GetResources().m_nSupplies < 0)
+            pCity->GetResources().m_nSupplies = 0;
+        for (int32_t* pWord : {&pCity->m_nRaisedArmyOrders, &pCity->m_nArmyOrders})
+            if (*pWord & 0x10000)
+                *pWord = 0x8000;
+    }
+
+    // 3. Persons.
+    std::vector<CPerson*> setAside;
+    for (CPerson* p : *m_pPersons)
+    {
+        if (!p || p->GetId() == m_nPlayerDeadRulerId)
+            continue;
+        CNation* pNation = NationOf(*this, *p);
+        const int32_t rulerId = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
+        if (p->m_nJob == PERSON_JOB_RULER && rulerId != p->GetId())
+            WLIB_Log(100, "cmpgn:%d: person(id:%d, jobid:%d) %s has job flag == ruler, but nation's rulerid == %d (!= person's id)\n",
+                     m_nCampaignId, p->GetId(), p->m_nJob, p->GetFullName(), rulerId);
+        if (p->m_nSpouseId == 0)
+            p->m_nSpouseId = -1;
+        if (p->m_nSpouseId != -1 && p->m_nSpouseId != rulerId && p->m_nJob != PERSON_JOB_RULER)
+            if (CPerson* pSpouse = m_pPersons->FindById(p->m_nSpouseId))
+                WLIB_Log(100, "cpgn:%d: person(id:%d, jobid:%d, age:%d) %s is not ruler and has spouse(id:%d, jobid:%d, age:%d) %s who is not a ruler\n",
+                         m_nCampaignId, p->GetId(), p->m_nJob, p->GetAge(), p->GetFullName(), pSpouse->GetId(),
+                         pSpouse->m_nJob, pSpouse->GetAge(), pSpouse->GetFullName());
+        if (p->GetPortraitPath()[0] == '\0')
+            WLIB_Log(100, "Warning: Person id:%d name:%s in campaign:%d has no portrait\n", p->GetId(),
+                     p->GetFullName(), m_nCampaignId);
+        if (p->m_nPopularity > MAX_POPULARITY)
+            WLIB_Log(100, "Warning: Person id:%d name:%s in campaign:%d has popularity(%d) > MAX_POPULARITY(%d)\n",
+                     p->GetId(), p->GetFullName(), m_nCampaignId, p->m_nPopularity, MAX_POPULARITY);
+        if (p->m_nJob == PERSON_JOB_DEPENDANT)
+        {
+            if (p->GetAge() >= 15 && p->m_nSpouseId != rulerId)
+                setAside.push_back(p);
+            else if (p->GetAge() < 15 && p->m_nSpouseId != -1)
+                WLIB_Log(100, "Person (id:%d, campaign:%d) %s is a child but has a spouse\n", p->GetId(), m_nCampaignId,
+                         p->GetFullName());
+        }
+        if (CCastle* pCity = p->GetBaseCityLink(); pCity && !pCity->GetResidentList().Contains(p))
+            pCity->GetResidentList().AddTail(p);
+    }
+
+    // 4. Persons set aside leave the campaign.
+    for (CPerson* p : setAside)
+        RemovePersonForGood(*this, p);
     return true;
 }

@@ -32,6 +32,8 @@ class CPersonList;
 class CWorldArmy;
 class CWorldArmyList;
 class CWrldEventDB;
+class CWrldInfluenceMap;
+class CMapSiteList;
 
 // Four texts (candidate names of a nation founded during play; each city holds two sets as well).
 struct CFourStrings
@@ -113,17 +115,35 @@ public:
     static int32_t GetArmyCell(const CWorldArmy* pArmy);
 
     // ---- record ---------------------------------------------------------------------------------
-    // The campaign record inside a campaign list file. Until the record holds its cities, persons,
-    // nations, derived cities, world armies and event database with their links, this is a
-    // provisional form of the campaign's own fields (version 1, never a released version):
-    //   int32 version 1, int32 campaign id, int32 player nation id, int32 active nation id,
-    //   CDate date, reign history list (whole records), campaign texts 1 and 2, the 40 name-set
-    //   texts, freed-colour map (CUIntMap), int32 highest person id, int32 highest nation id,
-    //   int32 player's dead ruler id, uint8 parties shown, CIntList hint queue, uint8 old-age warning.
-    // Read clears with deletion first and fails on an unknown version or a damaged or short record.
-    static constexpr int32_t PROVISIONAL_RECORD_VERSION = 1;
+    // The campaign record inside a campaign list file, version 118 (older versions 100..117 are read):
+    //   int32 version, int32 campaign id, city list, person list (full), nation list, derived-city
+    //   list, int32 player nation id, int32 active nation id, CDate date, world army list (full),
+    //   reign history list (whole records), event database, campaign texts 1 and 2, the 40 name-set
+    //   texts, freed-colour map (CUIntMap), int32 highest person id, int32 highest nation id, int32
+    //   player's dead ruler id, uint8 parties shown, CIntList hint queue, uint8 old-age warning.
+    // docs/campaign-file.md lists the fields of each older version.
+    // Write validates first. Read clears with deletion, reads, raises the id counters to the lists'
+    // largest ids, sets the back pointers, restores the links and validates. It fails (log line,
+    // campaign cleared) on an unknown version or a damaged or short record.
+    static constexpr int32_t RECORD_VERSION = 118;
+    static constexpr int32_t OLDEST_RECORD_VERSION = 100;
     bool Write(CMyFile& file);
     bool Read(CMyFile& file);
+
+    // ---- link fix-up and validation -------------------------------------------------------------
+    // Every person, nation, world army, city and derived city gets a pointer to this campaign.
+    void SetBackPointers();
+    // After reading: turns the stored ids into pointers and repairs the campaign (thirteen steps,
+    // docs/campaign-file.md).
+    void ConvertLinkIDsToRealPointers();
+    // Fills the strategy-hint queue up to 14 entries, one draw of the counted stream 0 per entry.
+    void FillAdviceQueue();
+    // The consistency pass before every write, after every read and around each month; repairs a
+    // few things and logs the rest at level 100. Always true.
+    bool Validate();
+    // Sets the barracks, market, stable, arena and library slots to level 100 wherever the matching
+    // completion counter of the city's resources is positive; returns 100.
+    static int32_t FixBuildingLevels(CCastle& city);
 
     // ---- members --------------------------------------------------------------------------------
     int32_t GetCampaignId() const { return m_nCampaignId; }
@@ -161,6 +181,9 @@ public:
     CMyString& GetText2() { return m_strText2; }
     CPathMapInformation& GetLandPathMap() { return m_landPathMap; }
     CPathMapInformation& GetSeaPathMap() { return m_seaPathMap; }
+    CWrldInfluenceMap& GetInfluenceMap() { return *m_pInfluenceMap; }
+    const CWrldInfluenceMap& GetInfluenceMap() const { return *m_pInfluenceMap; }
+    CMapSiteList& GetMapSites() { return *m_pMapSites; }
 
 private:
     // The world armies on each cell, in stacking order (front first).
@@ -181,8 +204,10 @@ private:
     CMyString m_strText1;
     CMyString m_strText2;
     std::unique_ptr<CWrldEventDB> m_pEventDB;
+    std::unique_ptr<CWrldInfluenceMap> m_pInfluenceMap;
     CPathMapInformation m_landPathMap;
     CPathMapInformation m_seaPathMap;
+    std::unique_ptr<CMapSiteList> m_pMapSites;
     std::unique_ptr<CPersonList> m_pChangedPersons; // owns nothing
     int32_t m_nPlayerDeadRulerId = -1;
     bool m_bPartiesShown = false;

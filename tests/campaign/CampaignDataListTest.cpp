@@ -12,11 +12,13 @@
 namespace
 {
 
-// A campaign whose record size depends on its text.
+// A campaign whose record size depends on its text. Its hint queue is filled: reading a campaign
+// with an empty queue fills it, so only a filled queue reads back to the same bytes.
 CCampaignData* NewCampaign(int32_t id, const char* text = "")
 {
     auto* c = new CCampaignData(id);
     c->GetText1().Assign(text);
+    c->GetHintQueue().PushBack(1);
     return c;
 }
 
@@ -24,6 +26,7 @@ rt::Bytes RecordOf(int32_t id, const char* text = "")
 {
     CCampaignData c(id);
     c.GetText1().Assign(text);
+    c.GetHintQueue().PushBack(1);
     return rt::WriteToBytes(c);
 }
 

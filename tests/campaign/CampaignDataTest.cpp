@@ -286,7 +286,7 @@ TEST(CampaignData, DeleteWorldArmyTakesItOutEverywhere)
     c.SetListener(nullptr, false);
 }
 
-TEST(CampaignData, ProvisionalRecordRoundTripsAndFailsCleanly)
+TEST(CampaignData, OwnFieldsRoundTripAndFailCleanly)
 {
     CCampaignData c(7);
     c.SetPlayerNationId(2);
@@ -315,7 +315,7 @@ TEST(CampaignData, ProvisionalRecordRoundTripsAndFailsCleanly)
     EXPECT_EQ(rt::WriteToBytes(back), bytes);
     rt::ExpectEveryTruncationFails<CCampaignData>(bytes);
     rt::Bytes unknown = bytes;
-    unknown[0] = 118;
+    unknown[0] = 119;
     EXPECT_FALSE(rt::ReadFromBytes(back, unknown));
     EXPECT_EQ(back.GetHistories().GetCount(), 0);
 }

@@ -1,5 +1,6 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "CampaignSampleData.h"
 #include "DialogData.h"
 #include "FontData.h"
 #include "FrontEndData.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the sample persons: " + error);
     if (!WriteNoticeSampleData(error))
         return Fail("cannot write the notice art: " + error);
+    if (!WriteCampaignSampleData(error))
+        return Fail("cannot write the sample campaigns: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
 

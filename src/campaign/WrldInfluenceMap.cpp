@@ -1,0 +1,570 @@
+#include "campaign/WrldInfluenceMap.h"
+
+#include "base/MyFile.h"
+#include "base/MyImage.h"
+#include "base/PathFinder.h"
+#include "base/PathMapInformation.h"
+#include "base/Pt2iList.h"
+#include "base/RecordLimits.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+const std::vector<int32_t> EMPTY_PATH;
+
+// The most cities a map holds (the owner grid keeps city indices in 16 bits).
+constexpr int MAX_CITIES = 32767;
+
+uint16_t SaturateCost(float f)
+{
+    if (std::isnan(f))
+        return CWrldInfluenceMap::NO_COST;
+    const double r = std::floor(static_cast<double>(f) + 0.5);
+    if (r <= 0.0)
+        return 0;
+    if (r >= 65535.0)
+        return CWrldInfluenceMap::NO_COST;
+    return static_cast<uint16_t>(r);
+}
+
+} // namespace
+
+CMapSite* CMapSiteList::FindMapSite(int32_t nId) const
+{
+    for (const auto& p : m_sites)
+        if (p->m_nId == nId)
+            return p.get();
+    return nullptr;
+}
+
+void CWrldInfluenceMap::Reset()
+{
+    m_pGrid = nullptr;
+    m_nColumns = 0;
+    m_nRows = 0;
+    m_Paths.clear();
+    m_Owner.clear();
+    m_Costs.clear();
+    m_Terrain.clear();
+    m_Cities.clear();
+    m_Nations.clear();
+    m_CityIndexById.Clear();
+    m_NationIndexById.Clear();
+}
+
+void CWrldInfluenceMap::Init(const CPathMapInformation& landMap, const CNationList& nations,
+                             const CCastleList& castles)
+{
+    Reset();
+    m_pGrid = &landMap;
+    m_nColumns = std::max(0, landMap.GetNumColumns());
+    m_nRows = std::max(0, landMap.GetNumRows());
+    const size_t cells = static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows);
+    for (CNation* pNation : nations)
+    {
+        if (pNation)
+            m_NationIndexById.Set(static_cast<uint32_t>(pNation->GetId()), static_cast<int32_t>(m_Nations.size()));
+        m_Nations.push_back(pNation);
+    }
+    for (CCastle* pCity : castles)
+    {
+        if (static_cast<int>(m_Cities.size()) >= MAX_CITIES)
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::Init: more than %d cities, the rest are left out\n", MAX_CITIES);
+            break;
+        }
+        if (pCity && !m_CityIndexById.Contains(static_cast<uint32_t>(pCity->GetId())))
+            m_CityIndexById.Set(static_cast<uint32_t>(pCity->GetId()), static_cast<int32_t>(m_Cities.size()));
+        m_Cities.push_back(pCity);
+    }
+    const size_t n = m_Cities.size();
+    m_Owner.assign(cells, -1);
+    m_Terrain.assign(cells, 0);
+    m_Costs.assign(n, std::vector<uint16_t>(cells, NO_COST));
+    m_Paths.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_Paths[i].resize(n - i);
+}
+
+CCastle* CWrldInfluenceMap::GetCity(int nIndex) const
+{
+    return IsCityIndex(nIndex) ? m_Cities[static_cast<size_t>(nIndex)] : nullptr;
+}
+
+int CWrldInfluenceMap::GetCityIndex(int32_t nCityId) const
+{
+    int32_t index = -1;
+    if (!m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index))
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::GetCityIndex could not find specified city\n");
+        return -1;
+    }
+    return index;
+}
+
+int CWrldInfluenceMap::GetNationIndex(int32_t nNationId) const
+{
+    int32_t index = -1;
+    m_NationIndexById.Find(static_cast<uint32_t>(nNationId), index);
+    return index;
+}
+
+void CWrldInfluenceMap::SetMoveCost(int32_t nCityId, const CPt2i& cell, uint16_t nCost)
+{
+    int32_t index = -1;
+    if (m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index))
+        SetMoveCostByIndex(index, CellIndexOf(cell), nCost);
+}
+
+void CWrldInfluenceMap::SetMoveCostByIndex(int nCityIndex, int nCellIndex, uint16_t nCost)
+{
+    if (IsCityIndex(nCityIndex) && nCellIndex >= 0 && nCellIndex < GetCellCount())
+        m_Costs[static_cast<size_t>(nCityIndex)][static_cast<size_t>(nCellIndex)] = nCost;
+}
+
+uint16_t CWrldInfluenceMap::GetMoveCost(int32_t nCityId, const CPt2i& cell) const
+{
+    int32_t index = -1;
+    if (!m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index))
+        return NO_COST;
+    return GetMoveCostByIndex(index, CellIndexOf(cell));
+}
+
+uint16_t CWrldInfluenceMap::GetMoveCostByIndex(int nCityIndex, int nCellIndex) const
+{
+    if (!IsCityIndex(nCityIndex) || nCellIndex < 0 || nCellIndex >= GetCellCount())
+        return NO_COST;
+    return m_Costs[static_cast<size_t>(nCityIndex)][static_cast<size_t>(nCellIndex)];
+}
+
+const uint16_t* CWrldInfluenceMap::GetCostTable(int nCityIndex) const
+{
+    return IsCityIndex(nCityIndex) ? m_Costs[static_cast<size_t>(nCityIndex)].data() : nullptr;
+}
+
+void CWrldInfluenceMap::SetTerrainAt(const CPt2i& cell, int32_t nCode)
+{
+    const int i = CellIndexOf(cell);
+    if (i >= 0)
+        m_Terrain[static_cast<size_t>(i)] = nCode;
+}
+
+int32_t CWrldInfluenceMap::GetTerrainAt(const CPt2i& cell) const
+{
+    const int i = CellIndexOf(cell);
+    return i >= 0 ? m_Terrain[static_cast<size_t>(i)] : 0;
+}
+
+bool CWrldInfluenceMap::IsWaterAt(const CPt2i& cell) const
+{
+    const int32_t code = GetTerrainAt(cell);
+    return code >= WATER_FIRST && code <= WATER_LAST;
+}
+
+bool CWrldInfluenceMap::IsWaterAtIndex(int nCellIndex) const
+{
+    if (nCellIndex < 0 || nCellIndex >= GetCellCount())
+        return false;
+    const int32_t code = m_Terrain[static_cast<size_t>(nCellIndex)];
+    return code >= WATER_FIRST && code <= WATER_LAST;
+}
+
+void CWrldInfluenceMap::SetPath(int i, int j, const CPt2iList& points)
+{
+    if (j < i || !IsCityIndex(i) || !IsCityIndex(j) || !m_pGrid)
+        return;
+    std::vector<int32_t>& path = m_Paths[static_cast<size_t>(i)][static_cast<size_t>(j - i)];
+    path.clear();
+    for (const CPt2i& pt : points)
+        path.push_back(m_pGrid->CellToIndex(m_pGrid->WorldToCell(pt)));
+}
+
+const std::vector<int32_t>& CWrldInfluenceMap::GetPath(int i, int j) const
+{
+    if (j < i || !IsCityIndex(i) || !IsCityIndex(j))
+        return EMPTY_PATH;
+    return m_Paths[static_cast<size_t>(i)][static_cast<size_t>(j - i)];
+}
+
+void CWrldInfluenceMap::Update()
+{
+    const size_t cells = m_Owner.size();
+    if (m_Costs.empty())
+    {
+        std::fill(m_Owner.begin(), m_Owner.end(), static_cast<int16_t>(-1));
+        return;
+    }
+    // City by city over the whole grid (cache friendly); a later city takes a cell only when it is
+    // strictly cheaper, so the first city wins ties and an unreached cell stays with city 0.
+    std::vector<uint16_t> best(m_Costs[0]);
+    std::fill(m_Owner.begin(), m_Owner.end(), static_cast<int16_t>(0));
+    for (size_t n = 1; n < m_Costs.size(); ++n)
+    {
+        const uint16_t* pCost = m_Costs[n].data();
+        for (size_t c = 0; c < cells; ++c)
+            if (pCost[c] < best[c])
+            {
+                best[c] = pCost[c];
+                m_Owner[c] = static_cast<int16_t>(n);
+            }
+    }
+}
+
+int CWrldInfluenceMap::GetOwnerIndexAt(int nCellIndex) const
+{
+    if (nCellIndex < 0 || static_cast<size_t>(nCellIndex) >= m_Owner.size())
+        return -1;
+    return m_Owner[static_cast<size_t>(nCellIndex)];
+}
+
+CCastle* CWrldInfluenceMap::GetCityAt(const CPt2i& cell, bool bSecondGrid) const
+{
+    if (bSecondGrid || m_nColumns <= 0 || m_nRows <= 0)
+        return nullptr;
+    const int x = std::clamp(cell.x, 0, m_nColumns - 1);
+    const int y = std::clamp(cell.y, 0, m_nRows - 1);
+    return GetCity(GetOwnerIndexAt(y * m_nColumns + x));
+}
+
+void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, const CUIntMap* pOccupiedWaypoints)
+{
+    if (!IsCityIndex(nCityIndex) || !m_pGrid || !m_Cities[static_cast<size_t>(nCityIndex)])
+        return;
+    const CCastle& city = *m_Cities[static_cast<size_t>(nCityIndex)];
+    const CPt2i origin = city.GetPosition();
+    const int cells = GetCellCount();
+
+    // The cell under each city (a later city on the same cell replaces an earlier one).
+    CUIntMap cityAtCell;
+    for (int d = 0; d < GetCityCount(); ++d)
+        if (const CCastle* p = m_Cities[static_cast<size_t>(d)])
+        {
+            const int c = CellIndexOf(m_pGrid->WorldToCell(p->GetPosition()));
+            if (c >= 0)
+                cityAtCell.Set(static_cast<uint32_t>(c), d);
+        }
+
+    CUIntMap reach;
+    finder.FloodCosts(origin, FLOOD_BOUND, reach, *m_pGrid);
+    std::vector<uint8_t> visited(static_cast<size_t>(cells), 0);
+    for (const auto& [key, value] : reach)
+    {
+        const int c = static_cast<int>(key);
+        if (c < 0 || c >= cells)
+            continue;
+        const uint32_t v = static_cast<uint32_t>(value);
+        visited[static_cast<size_t>(c)] = 1;
+        SetMoveCostByIndex(nCityIndex, c, static_cast<uint16_t>(v & FLOOD_COST_MASK));
+        int32_t d = -1;
+        if (!cityAtCell.Find(key, d))
+            continue;
+        // Walk back to the flood's start (its own parent); bounded by the grid in case a cost ran
+        // into the parent bits.
+        CPt2iList points;
+        uint32_t at = key;
+        for (int steps = 0; steps <= cells; ++steps)
+        {
+            points.PushFront(m_pGrid->IndexToWorld(static_cast<int>(at)));
+            uint32_t parentValue = 0;
+            if (!reach.Find(at, parentValue))
+                break;
+            const uint32_t parent = parentValue >> 12;
+            if (parent == at)
+                break;
+            at = parent;
+        }
+        SetPath(nCityIndex, d, points);
+    }
+    for (int c = 0; c < cells; ++c)
+    {
+        if (visited[static_cast<size_t>(c)])
+            continue;
+        uint32_t partner = 0;
+        if (pOccupiedWaypoints && pOccupiedWaypoints->Find(static_cast<uint32_t>(c), partner) &&
+            static_cast<int>(partner) < cells)
+        {
+            SetMoveCostByIndex(nCityIndex, c, GetMoveCostByIndex(nCityIndex, static_cast<int>(partner)));
+            continue;
+        }
+        WLIB_Log(100, "Warning: Non occupied point found in pathfinder with no cost defined\n");
+        const CPt2i centre = m_pGrid->IndexToWorld(c);
+        const int dist = WLIB_FastDistance(origin.x - centre.x, origin.y - centre.y);
+        SetMoveCostByIndex(nCityIndex, c, static_cast<uint16_t>(std::clamp(dist, 0, 65535)));
+    }
+}
+
+void CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(const CPathMapInformation& landMap, CUIntMap& out)
+{
+    const int cols = landMap.GetNumColumns();
+    const int rows = landMap.GetNumRows();
+    const int maxRadius = std::max(cols, rows);
+    for (int x = 0; x < cols; ++x)
+        for (int y = 0; y < rows; ++y)
+        {
+            if (landMap.GetCell(CPt2i(x, y)) != CPathMapInformation::CELL_BLOCKED)
+                continue;
+            bool bFound = false;
+            for (int r = 1; r <= maxRadius && !bFound; ++r)
+                for (int j = -r; j < r && !bFound; ++j)
+                {
+                    const CPt2i cand[4] = {CPt2i(x + j, y - r), CPt2i(x + r, y + j), CPt2i(x - j, y + r),
+                                           CPt2i(x - r, y - j)};
+                    for (const CPt2i& c : cand)
+                    {
+                        if (c.x < 0 || c.y < 0 || c.x >= cols || c.y >= rows)
+                            continue;
+                        if (landMap.GetCell(c) != CPathMapInformation::CELL_BLOCKED)
+                        {
+                            out.Set(static_cast<uint32_t>(y * cols + x), c.y * cols + c.x);
+                            bFound = true;
+                            break;
+                        }
+                    }
+                }
+        }
+}
+
+bool CWrldInfluenceMap::SaveCostImage(const char* pszFile, int nCityIndex, int nMaxCost) const
+{
+    if (!IsCityIndex(nCityIndex) || nMaxCost < 1 || m_nColumns <= 0 || m_nRows <= 0 || !pszFile)
+        return false;
+    CMyImage image;
+    if (FAILED(image.Create(m_nRows, m_nColumns, m_nColumns * 3, 25)))
+        return false;
+    const std::vector<uint16_t>& costs = m_Costs[static_cast<size_t>(nCityIndex)];
+    for (int y = 0; y < m_nRows; ++y)
+        for (int x = 0; x < m_nColumns; ++x)
+        {
+            const uint32_t cost = costs[static_cast<size_t>(y * m_nColumns + x)];
+            const uint32_t v = std::min<uint32_t>(cost * 255u / static_cast<uint32_t>(nMaxCost), 255u);
+            image.SetPixel(x, y, v * 256u);
+        }
+    if (const CCastle* pCity = m_Cities[static_cast<size_t>(nCityIndex)]; pCity && m_pGrid)
+    {
+        const CPt2i cell = m_pGrid->WorldToCell(pCity->GetPosition());
+        image.SetPixel(cell.x, cell.y, 255u);
+    }
+    return SUCCEEDED(image.Save(pszFile));
+}
+
+// ---- records ----------------------------------------------------------------------------------------
+
+bool CWrldInfluenceMap::WriteCostTable(CMyFile& file, int nCityIndex) const
+{
+    if (!IsCityIndex(nCityIndex))
+        return false;
+    const std::vector<uint16_t>& costs = m_Costs[static_cast<size_t>(nCityIndex)];
+    std::vector<uint8_t> bytes(costs.size() * 2);
+    for (size_t i = 0; i < costs.size(); ++i)
+    {
+        bytes[2 * i] = static_cast<uint8_t>(costs[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(costs[i] >> 8);
+    }
+    bool ok = file.Write(COST_TABLE_VERSION);
+    return file.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) && ok;
+}
+
+bool CWrldInfluenceMap::ReadCostTableInto(CMyFile& file, std::vector<uint16_t>& table) const
+{
+    const size_t cells = static_cast<size_t>(GetCellCount());
+    int32_t version = 0;
+    if (!file.Read(version))
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
+        return false;
+    }
+    table.resize(cells);
+    if (version == 2)
+    {
+        if (!WLIB_CountFits(file, static_cast<int32_t>(cells), 2))
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
+            return false;
+        }
+        std::vector<uint8_t> bytes(cells * 2);
+        if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())))
+            return false;
+        for (size_t i = 0; i < cells; ++i)
+            table[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        return true;
+    }
+    if (version == 1)
+    {
+        if (!WLIB_CountFits(file, static_cast<int32_t>(cells), 4))
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
+            return false;
+        }
+        for (size_t i = 0; i < cells; ++i)
+        {
+            float f = 0.0f;
+            if (!file.Read(f))
+                return false;
+            table[i] = SaturateCost(f);
+        }
+        return true;
+    }
+    WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: unknown version %d\n", version);
+    return false;
+}
+
+bool CWrldInfluenceMap::ReadCostTable(CMyFile& file, int nCityIndex)
+{
+    if (!IsCityIndex(nCityIndex))
+        return false;
+    std::vector<uint16_t> table;
+    if (!ReadCostTableInto(file, table))
+        return false;
+    m_Costs[static_cast<size_t>(nCityIndex)] = std::move(table);
+    return true;
+}
+
+bool CWrldInfluenceMap::WritePaths(CMyFile& file, int nCityIndex) const
+{
+    if (!IsCityIndex(nCityIndex))
+        return false;
+    bool ok = file.Write(PATH_VERSION);
+    for (const std::vector<int32_t>& path : m_Paths[static_cast<size_t>(nCityIndex)])
+    {
+        ok = file.Write(static_cast<int32_t>(path.size())) && ok;
+        for (int32_t cell : path)
+            ok = file.Write(cell) && ok;
+    }
+    return ok;
+}
+
+bool CWrldInfluenceMap::ReadPathsInto(CMyFile& file, int nCityIndex, std::vector<std::vector<int32_t>>& row) const
+{
+    const int n = GetCityCount();
+    const int cells = GetCellCount();
+    row.assign(static_cast<size_t>(n - nCityIndex), {});
+    int32_t version = 0;
+    if (!file.Read(version))
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::ReadPaths: record ends early\n");
+        return false;
+    }
+    if (version != 1 && version != 2 && version != 3)
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::ReadPaths: unknown version %d\n", version);
+        return false;
+    }
+    for (int j = version == 3 ? nCityIndex : 0; j < n; ++j)
+    {
+        if (version == 1)
+        {
+            CPt2iList points;
+            if (!points.Read(file))
+            {
+                WLIB_Log(75, "CWrldInfluenceMap::ReadPaths: bad point list\n");
+                return false;
+            }
+            if (j >= nCityIndex && m_pGrid)
+            {
+                std::vector<int32_t>& path = row[static_cast<size_t>(j - nCityIndex)];
+                for (const CPt2i& pt : points)
+                    path.push_back(m_pGrid->CellToIndex(m_pGrid->WorldToCell(pt)));
+            }
+            continue;
+        }
+        int32_t count = 0;
+        if (!file.Read(count))
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadPaths: record ends early\n");
+            return false;
+        }
+        const uint32_t width = (version == 2 && j < nCityIndex) ? 2 : 4;
+        if (count < 0 || count > cells || !WLIB_CountFits(file, count, width))
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadPaths: bad path length %d\n", count);
+            return false;
+        }
+        if (j < nCityIndex)
+        {
+            // Rows before i are passed over (their entries were 16-bit in the old form).
+            file.Seek(static_cast<uint32_t>(file.GetPosition() + static_cast<uint32_t>(count) * width));
+            continue;
+        }
+        std::vector<int32_t>& path = row[static_cast<size_t>(j - nCityIndex)];
+        path.resize(static_cast<size_t>(count));
+        for (int32_t k = 0; k < count; ++k)
+            if (!file.Read(path[static_cast<size_t>(k)]))
+                return false;
+    }
+    return true;
+}
+
+bool CWrldInfluenceMap::ReadPaths(CMyFile& file, int nCityIndex)
+{
+    if (!IsCityIndex(nCityIndex))
+        return false;
+    std::vector<std::vector<int32_t>> row;
+    if (!ReadPathsInto(file, nCityIndex, row))
+        return false;
+    m_Paths[static_cast<size_t>(nCityIndex)] = std::move(row);
+    return true;
+}
+
+bool CWrldInfluenceMap::Write(CMyFile& file) const
+{
+    bool ok = file.Write(FILE_VERSION);
+    ok = file.Write(static_cast<int32_t>(GetCityCount())) && ok;
+    for (int i = 0; i < GetCityCount(); ++i)
+    {
+        ok = WriteCostTable(file, i) && ok;
+        ok = WritePaths(file, i) && ok;
+    }
+    return ok;
+}
+
+bool CWrldInfluenceMap::Read(CMyFile& file)
+{
+    WLIB_Log(25, "Reading MoveCost Table (start)\n");
+    int32_t version = 0;
+    int32_t count = 0;
+    if (!file.Read(version) || !file.Read(count))
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::Read: file ends early\n");
+        return false;
+    }
+    if (version != 3 && version != 4)
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::Read: unknown version %d\n", version);
+        return false;
+    }
+    // A file for another set of cities would write past the tables (more) or leave cities without
+    // costs (fewer): refused, so that the caller computes the tables afresh.
+    if (count != GetCityCount())
+    {
+        WLIB_Log(75, "CWrldInfluenceMap::Read: the file holds %d cities, the campaign %d\n", count, GetCityCount());
+        return false;
+    }
+    std::vector<std::vector<uint16_t>> costs(static_cast<size_t>(count));
+    std::vector<std::vector<std::vector<int32_t>>> paths(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        WLIB_Log(25, "Reading MoveCost Table for city #%d\n", i);
+        if (!ReadCostTableInto(file, costs[static_cast<size_t>(i)]))
+            return false;
+        if (version == 4)
+        {
+            if (!ReadPathsInto(file, i, paths[static_cast<size_t>(i)]))
+                return false;
+        }
+        else
+            paths[static_cast<size_t>(i)].assign(static_cast<size_t>(count - i), {});
+    }
+    m_Costs = std::move(costs);
+    m_Paths = std::move(paths);
+    WLIB_Log(25, "Done MoveCost Tables\n");
+    return true;
+}

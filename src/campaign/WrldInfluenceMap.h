@@ -1,0 +1,181 @@
+// CWrldInfluenceMap: for every city of a campaign the travel cost from that city to every cell of the
+// world grid (its move-cost table), the city that owns each cell (the one of least cost), the trade
+// paths between pairs of cities as lists of cells, and a terrain code per cell. The campaign record
+// holds one; it is not stored in the campaign file but in the move-cost files
+// ("data\wrld\CampaignLong\wrld_data_MoveCostTable%d.tbl": 0 the combined file, i + 1 city i's own).
+//
+// Records (little-endian):
+//   cost table: int32 version 2, then columns x rows uint16 costs in cell-index order. Version 1 (read
+//     only) holds float costs, each rounded (floor(x + 0.5)) and saturated into 0..65,535 (NaN: 65,535).
+//   paths of city i: int32 version 3, then for each j from i to N - 1: int32 n and n int32 cell
+//     indices. Version 2 (read only) lists every j from 0 (the rows j < i are passed over, n x 2 bytes
+//     each), version 1 (read only) a point list (CPt2iList) of world points per j from 0.
+//   combined file: int32 version 4, int32 N, then per city its cost table and its paths. Version 3
+//     (read only) has the cost tables only.
+// Every reader checks every read and every count; a combined file whose city count is not the map's
+// own is refused (the caller recomputes), and a record that fails leaves the map as it was.
+//
+// CMapSite: one site of the world map (harbours and the like), built by the world map mode; kept in
+// the campaign's site list (not stored in the campaign file).
+#pragma once
+
+#include "base/Pt2i.h"
+#include "base/UIntMap.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCastle;
+class CCastleList;
+class CMyFile;
+class CNation;
+class CNationList;
+class CPathFinder;
+class CPathMapInformation;
+class CPt2iList;
+
+struct CMapSite
+{
+    int32_t m_nId = -1;
+    int32_t m_nCityId = -1; // the city that owns the site
+    int32_t m_nValue = 0;
+    CPt2i m_Position{-1000, -1000};
+    int32_t m_nKind = -1;
+};
+
+// The campaign's map sites; owns its records.
+class CMapSiteList
+{
+public:
+    void Add(std::unique_ptr<CMapSite> pSite) { m_sites.push_back(std::move(pSite)); }
+    void Clear() { m_sites.clear(); }
+    int GetCount() const { return static_cast<int>(m_sites.size()); }
+    // The first site with that id, or null.
+    CMapSite* FindMapSite(int32_t nId) const;
+
+private:
+    std::vector<std::unique_ptr<CMapSite>> m_sites;
+};
+
+class CWrldInfluenceMap
+{
+public:
+    static constexpr uint16_t NO_COST = 65535;
+    static constexpr int32_t COST_TABLE_VERSION = 2;
+    static constexpr int32_t PATH_VERSION = 3;
+    static constexpr int32_t FILE_VERSION = 4;
+    // The flood bound of the world map's cost tables and the cost bits of a flood value.
+    static constexpr double FLOOD_BOUND = 10000000.0;
+    static constexpr uint32_t FLOOD_COST_MASK = 0xFFF;
+    // Terrain codes of water (55..59) and the range the world map asks about (42..53).
+    static constexpr int32_t WATER_FIRST = 55;
+    static constexpr int32_t WATER_LAST = 59;
+
+    CWrldInfluenceMap() = default;
+    CWrldInfluenceMap(const CWrldInfluenceMap&) = delete;
+    CWrldInfluenceMap& operator=(const CWrldInfluenceMap&) = delete;
+
+    // Allocates every array for the grid of the land path map and the current cities and nations (in
+    // list order): owner grid -1, every cost 65,535, every path empty, terrain codes 0. A map without a
+    // grid gives an empty grid.
+    void Init(const CPathMapInformation& landMap, const CNationList& nations, const CCastleList& castles);
+    // Frees every array (the map is then as constructed).
+    void Reset();
+    bool IsInitialised() const { return m_pGrid != nullptr; }
+
+    int GetColumns() const { return m_nColumns; }
+    int GetRows() const { return m_nRows; }
+    int GetCellCount() const { return m_nColumns * m_nRows; }
+    int GetCityCount() const { return static_cast<int>(m_Cities.size()); }
+    int GetNationCount() const { return static_cast<int>(m_Nations.size()); }
+    CCastle* GetCity(int nIndex) const;
+    const CPathMapInformation* GetGrid() const { return m_pGrid; }
+
+    // ---- costs ----------------------------------------------------------------------------------
+    // Nothing happens for a city or cell the map does not hold.
+    void SetMoveCost(int32_t nCityId, const CPt2i& cell, uint16_t nCost);
+    void SetMoveCostByIndex(int nCityIndex, int nCellIndex, uint16_t nCost);
+    // 65,535 (unreachable) for a city the map was not initialised with or a cell off the grid.
+    uint16_t GetMoveCost(int32_t nCityId, const CPt2i& cell) const;
+    uint16_t GetMoveCostByIndex(int nCityIndex, int nCellIndex) const;
+    // The whole table of a city (GetCellCount() entries); null for an unknown index.
+    const uint16_t* GetCostTable(int nCityIndex) const;
+
+    // ---- terrain --------------------------------------------------------------------------------
+    void SetTerrainAt(const CPt2i& cell, int32_t nCode);
+    int32_t GetTerrainAt(const CPt2i& cell) const; // 0 off the grid
+    bool IsWaterAt(const CPt2i& cell) const;
+    bool IsWaterAtIndex(int nCellIndex) const;
+    static bool IsTerrainCodeInRange(int32_t nCode) { return nCode >= 42 && nCode <= 53; }
+
+    // ---- trade paths ----------------------------------------------------------------------------
+    // Only for j >= i (otherwise nothing happens): the path from i to j becomes the cells under the
+    // world points, in order.
+    void SetPath(int i, int j, const CPt2iList& points);
+    // The cells of the path from i to j (i <= j); empty otherwise.
+    const std::vector<int32_t>& GetPath(int i, int j) const;
+
+    // ---- owners ---------------------------------------------------------------------------------
+    // Recomputes the owner grid: per cell the city of least cost (unsigned 16-bit comparison against a
+    // start value above every cost; the first city in index order wins ties, so a cell no city reaches
+    // belongs to city 0). Without cities every owner is -1.
+    void Update();
+    // The city owning the cell (clamped into the grid first), or null. The second grid is never
+    // filled: asking for it answers null.
+    CCastle* GetCityAt(const CPt2i& cell, bool bSecondGrid = false) const;
+    int GetOwnerIndexAt(int nCellIndex) const;
+    // The index of a city id; -1 (logged) for a city the map was not initialised with.
+    int GetCityIndex(int32_t nCityId) const;
+    int GetNationIndex(int32_t nNationId) const;
+
+    // ---- computing ------------------------------------------------------------------------------
+    // Computes city i's cost table and trade paths over the land grid, as the world map does when no
+    // move-cost file exists: one cost flood from the city's position (bound 10,000,000); every reached
+    // cell gets its cost (the flood value's low 12 bits); every city cell reached gets the trade path
+    // walked back along the flood's parents; an unreached cell takes the cost of its occupied-space
+    // partner when the map holds one, otherwise the straight-line estimate (WLIB_FastDistance).
+    void ComputeCityCosts(int nCityIndex, CPathFinder& finder, const CUIntMap* pOccupiedWaypoints);
+    // The world map's occupied-space partners: for every impassable land cell (value 255), column by
+    // column, the first cell of a ring search around it whose value is not 255 (key and value are cell
+    // indices). The ring search is bounded by the larger grid dimension.
+    static void BuildOccupiedSpaceWaypoints(const CPathMapInformation& landMap, CUIntMap& out);
+
+    // ---- pictures -------------------------------------------------------------------------------
+    // A picture of one city's costs: v = cost x 255 / maximum (at most 255) as colour word v x 256,
+    // the city's own cell 255. False when the index is unknown, the maximum below 1 or the save fails.
+    bool SaveCostImage(const char* pszFile, int nCityIndex, int nMaxCost) const;
+
+    // ---- records --------------------------------------------------------------------------------
+    bool WriteCostTable(CMyFile& file, int nCityIndex) const;
+    bool ReadCostTable(CMyFile& file, int nCityIndex);
+    bool WritePaths(CMyFile& file, int nCityIndex) const;
+    bool ReadPaths(CMyFile& file, int nCityIndex);
+    bool Write(CMyFile& file) const;
+    // Refuses (false, logged, map unchanged) another version, a city count other than the map's, or
+    // any record that fails.
+    bool Read(CMyFile& file);
+
+private:
+    bool ReadCostTableInto(CMyFile& file, std::vector<uint16_t>& table) const;
+    bool ReadPathsInto(CMyFile& file, int nCityIndex, std::vector<std::vector<int32_t>>& row) const;
+    bool IsCityIndex(int i) const { return i >= 0 && i < GetCityCount(); }
+    int CellIndexOf(const CPt2i& cell) const
+    {
+        return (cell.x < 0 || cell.y < 0 || cell.x >= m_nColumns || cell.y >= m_nRows) ? -1
+                                                                                         : cell.y * m_nColumns + cell.x;
+    }
+
+    const CPathMapInformation* m_pGrid = nullptr;
+    int m_nColumns = 0;
+    int m_nRows = 0;
+    // Paths of row i, entry j - i (j >= i).
+    std::vector<std::vector<std::vector<int32_t>>> m_Paths;
+    std::vector<int16_t> m_Owner;
+    std::vector<std::vector<uint16_t>> m_Costs;
+    std::vector<int32_t> m_Terrain;
+    std::vector<CCastle*> m_Cities;
+    std::vector<CNation*> m_Nations;
+    CUIntMap m_CityIndexById;
+    CUIntMap m_NationIndexById;
+};

@@ -1,0 +1,160 @@
+// The seeds of the fuzz targets fuzz/campaign_record_fuzz.cpp and fuzz/move_cost_fuzz.cpp are written
+// by the records' own writers. This test rebuilds every seed and compares it with the committed file
+// (run it with VELLGARD_WRITE_FUZZ_SEEDS=1 to rewrite them after a format change), then runs both
+// targets over the seeds and over a few hundred damaged copies of them (flipped bytes, cuts).
+#include "base/PathFinder.h"
+#include "base/wlib_math.h"
+#include "base/PathMapInformation.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "people/HistoryList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "support/RecordTest.h"
+
+#define LLVMFuzzerTestOneInput CampaignRecordFuzzTarget
+#include "../../fuzz/campaign_record_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput MoveCostFuzzTarget
+#include "../../fuzz/move_cost_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace
+{
+
+const std::string kCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/";
+
+// A campaign of one city, one nation and its ruler and general.
+rt::Bytes SmallCampaign(bool bWithHints)
+{
+    CCampaignData c(2);
+    c.GetDate() = CDate(-120, 3);
+    auto* city = new CCastle;
+    city->SetId(1);
+    city->SetName("Capua");
+    city->GetResources().m_nPopulation = 4000;
+    c.GetCastles().Add(city);
+    CNation* n = c.NewNation(1);
+    n->m_strName.Assign("Republic");
+    n->m_nColour = 1;
+    n->m_nCapitalId = 1;
+    city->SetOwnerNation(n);
+    n->GetOwnCities().Add(city, 1);
+    for (int32_t job : {PERSON_JOB_RULER, PERSON_JOB_OFFICER})
+    {
+        CPerson* p = c.NewPerson();
+        p->SetFullName(job == PERSON_JOB_RULER ? "Marcus" : "Lucius");
+        p->m_nJob = job;
+        p->m_nNationId = 1;
+        p->m_nBaseCityId = 1;
+        p->SetBaseCityLink(city);
+        p->m_nBirthYear = -160;
+        p->m_nPhilosophyFlag = 8;
+        if (job == PERSON_JOB_RULER)
+            n->SetPostHolder(CNation::POST_RULER, p);
+        else
+            city->GetGeneralList().AddTail(p);
+    }
+    if (bWithHints)
+        c.FillAdviceQueue();
+    return rt::WriteToBytes(c);
+}
+
+rt::Bytes MoveCosts(int cities)
+{
+    CPathMapInformation grid;
+    grid.Init(6 * 15, 4 * 15, 15, 15, 2, true, 16, "");
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 4; ++y)
+            grid.SetCell(CPt2i(x, y), x == 3 && y < 3 ? 255 : 2);
+    CCastleList castles;
+    for (int i = 0; i < cities; ++i)
+    {
+        auto* pCity = new CCastle;
+        pCity->SetId(i + 1);
+        pCity->m_Position = grid.CellToWorld(CPt2i(i, i % 4));
+        castles.Add(pCity);
+    }
+    CNationList nations;
+    CWrldInfluenceMap map;
+    map.Init(grid, nations, castles);
+    CPathFinder finder(500);
+    for (int i = 0; i < cities; ++i)
+        map.ComputeCityCosts(i, finder, nullptr);
+    rt::Bytes bytes{static_cast<uint8_t>(cities - 1)};
+    const rt::Bytes file = rt::WriteToBytes(map);
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    castles.Clear(true);
+    return bytes;
+}
+
+std::vector<std::pair<std::string, rt::Bytes>> Seeds()
+{
+    return {
+        {"campaign_record/small", SmallCampaign(true)},
+        {"campaign_record/small_empty_hints", SmallCampaign(false)},
+        {"move_cost/one_city", MoveCosts(1)},
+        {"move_cost/three_cities", MoveCosts(3)},
+    };
+}
+
+} // namespace
+
+TEST(CampaignRecordFuzzSeeds, AreTheWritersOutput)
+{
+    WLIB_SeedRandom(0, 11);
+    const auto seeds = Seeds();
+    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
+    for (const auto& [name, bytes] : seeds)
+    {
+        const std::string path = kCorpus + name;
+        if (bWrite)
+        {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(stored, bytes) << name;
+    }
+}
+
+// The targets abort on a broken promise; here they run over the seeds and damaged copies.
+TEST(CampaignRecordFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
+{
+    WLIB_SeedRandom(0, 11);
+    std::mt19937 rng(5u);
+    for (const auto& [name, bytes] : Seeds())
+    {
+        SCOPED_TRACE(name);
+        const bool bCampaign = name.rfind("campaign_record", 0) == 0;
+        auto run = [&](const rt::Bytes& b) {
+            return bCampaign ? CampaignRecordFuzzTarget(b.data(), b.size()) : MoveCostFuzzTarget(b.data(), b.size());
+        };
+        EXPECT_EQ(run(bytes), 0);
+        for (int k = 0; k < (bCampaign ? 60 : 200); ++k)
+        {
+            rt::Bytes damaged = bytes;
+            if (k % 3 == 0)
+                damaged.resize(rng() % damaged.size());
+            else
+                for (int f = 0; f < 1 + k % 4; ++f)
+                    damaged[rng() % damaged.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            EXPECT_EQ(run(damaged), 0);
+        }
+    }
+}

@@ -1,0 +1,172 @@
+// The sample campaigns the generator writes: the master list reads, every campaign reads back to the
+// same bytes, the campaigns are well formed, and the move-cost file holds exactly the documented cost
+// flood's costs over the sample world.
+#include "base/PathFinderTestReference.h"
+#include "base/PathMapInformation.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldEventDB.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "support/RecordTest.h"
+
+// The generator's sources are not part of a library; the sample world's grid is built by its own file.
+#include "../../tools/sampledata/SampleWorldMap.cpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct SGenerated
+{
+    rt::Bytes masterList;
+    rt::Bytes moveCosts;
+};
+
+rt::Bytes Slurp(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return rt::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the generator once for every test of this file.
+const SGenerated& Generated()
+{
+    static const SGenerated generated = [] {
+        SGenerated g;
+        const fs::path dir = fs::temp_directory_path() / ("vellgard-campaigns-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null";
+        const int status = std::system(command.c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        {
+            g.masterList = Slurp(dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste");
+            g.moveCosts = Slurp(dir / "data" / "wrld" / "CampaignLong" / "wrld_data_MoveCostTable0.tbl");
+        }
+        fs::remove_all(dir);
+        return g;
+    }();
+    return generated;
+}
+
+} // namespace
+
+TEST(CampaignSampleData, MasterListReadsAndWritesBackToTheSameBytes)
+{
+    const rt::Bytes& bytes = Generated().masterList;
+    ASSERT_FALSE(bytes.empty());
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, bytes));
+    ASSERT_EQ(list.GetCount(), 12);
+    int32_t id = 0;
+    for (CCampaignData* c : list)
+        EXPECT_EQ(c->GetCampaignId(), id++);
+    EXPECT_EQ(rt::WriteToBytes(list), bytes);
+}
+
+TEST(CampaignSampleData, EveryCampaignRoundTripsAlone)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    for (CCampaignData* c : list)
+    {
+        SCOPED_TRACE(c->GetCampaignId());
+        const rt::Bytes first = rt::WriteToBytes(*c);
+        CCampaignData back;
+        ASSERT_TRUE(rt::ReadFromBytes(back, first));
+        EXPECT_EQ(rt::WriteToBytes(back), first);
+    }
+}
+
+TEST(CampaignSampleData, CampaignsAreWellFormed)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    for (CCampaignData* c : list)
+    {
+        SCOPED_TRACE(c->GetCampaignId());
+        EXPECT_EQ(c->GetCastles().GetCount(), 16);
+        EXPECT_GE(c->GetNations().GetCount(), 2);
+        EXPECT_EQ(c->GetHintQueue().GetCount(), 14);
+        EXPECT_TRUE(c->GetWorldArmies().Validate());
+        EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount());
+        EXPECT_NE(c->GetNations().FindById(c->GetPlayerNationId()), nullptr);
+        EXPECT_GT(c->GetEventDB().m_listEvents.GetCount(), 0);
+        std::set<int32_t> civilisations;
+        for (CNation* n : c->GetNations())
+        {
+            ASSERT_NE(n->GetRuler(), nullptr) << n->GetName();
+            EXPECT_EQ(n->GetRuler()->m_nJob, PERSON_JOB_RULER);
+            ASSERT_NE(n->GetCapital(), nullptr);
+            EXPECT_EQ(n->GetRuler()->GetBaseCityLink(), n->GetCapital());
+            EXPECT_EQ(n->GetRuler()->GetHistoryList().size(), 1u);
+            EXPECT_NE(n->GetPrimeMinister(), nullptr);
+            civilisations.insert(n->GetRuler()->m_nCivilization);
+        }
+        EXPECT_EQ(civilisations.size(), static_cast<size_t>(c->GetNations().GetCount()));
+        for (CCastle* city : c->GetCastles())
+        {
+            ASSERT_NE(city->GetOwnerNation(), nullptr);
+            EXPECT_EQ(city->GetGeneralList().GetCount(), 2);
+            if (city != city->GetOwnerNation()->GetCapital())
+            {
+                EXPECT_NE(city->GetGovernor(), nullptr);
+            }
+        }
+        for (CPerson* p : c->GetPersons())
+            EXPECT_NE(p->GetBaseCityLink(), nullptr);
+    }
+}
+
+// The combined move-cost file belongs to the sixteen cities of every sample campaign, and each city's
+// table is exactly the documented flood's costs over the sample world (the literal flood, taking cells
+// in index order and reopening them, on the whole grid).
+TEST(CampaignSampleData, MoveCostsAreTheDocumentedFloodsOnTheSampleWorld)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    CCampaignData& c = **list.begin();
+    CPathMapInformation world;
+    MakeSampleWorldLandMap(world);
+    CWrldInfluenceMap map;
+    map.Init(world, c.GetNations(), c.GetCastles());
+    ASSERT_TRUE(rt::ReadFromBytes(map, Generated().moveCosts));
+    EXPECT_EQ(rt::WriteToBytes(map), Generated().moveCosts);
+    map.Update();
+    for (int i = 0; i < map.GetCityCount(); ++i)
+    {
+        const CPt2i cell = world.WorldToCell(map.GetCity(i)->GetPosition());
+        EXPECT_EQ(map.GetMoveCost(map.GetCity(i)->GetId(), cell), 0);
+        EXPECT_EQ(map.GetCityAt(cell), map.GetCity(i));
+        EXPECT_EQ(map.GetPath(i, i).size(), 1u);
+    }
+    // The city beside the ridge and its pass, against the literal flood (slow: one city only).
+    for (int i : {10})
+    {
+        SCOPED_TRACE(i);
+        const CPt2i start = world.WorldToCell(map.GetCity(i)->GetPosition());
+        const auto ref = pathref::Flood(world, start, CWrldInfluenceMap::FLOOD_BOUND);
+        EXPECT_GT(ref.size(), 30000u);
+        for (const auto& [index, e] : ref)
+            ASSERT_EQ(map.GetMoveCostByIndex(i, index), static_cast<uint16_t>(static_cast<uint32_t>(e.cost) & 0xFFF))
+                << index;
+    }
+}

@@ -1,0 +1,377 @@
+// The influence map: costs, owners, paths, the cost-table, path and combined records, the cost flood of
+// a city's table (against the documented flood) and the cost picture.
+#include "campaign/WrldInfluenceMap.h"
+
+#include "base/PathFinder.h"
+#include "base/PathFinderTestReference.h"
+#include "base/PathMapInformation.h"
+#include "base/Pt2iList.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/NationList.h"
+#include "support/RecordTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include <unistd.h>
+
+namespace
+{
+
+// A grid of cols x rows cells of 15 units (cost mode 2, strict) with cities at the given cells.
+struct SWorld
+{
+    CPathMapInformation grid;
+    CCastleList cities;
+    CNationList nations;
+    CWrldInfluenceMap map;
+
+    SWorld(int cols, int rows, std::vector<CPt2i> cityCells)
+    {
+        grid.Init(cols * 15, rows * 15, 15, 15, 2, true, 16, "");
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y)
+                grid.SetCell(CPt2i(x, y), 2);
+        int32_t id = 10;
+        for (const CPt2i& cell : cityCells)
+        {
+            auto* c = new CCastle;
+            c->SetId(id++);
+            c->m_Position = grid.CellToWorld(cell);
+            cities.Add(c);
+        }
+        map.Init(grid, nations, cities);
+    }
+    ~SWorld() { cities.Clear(true); }
+};
+
+rt::Bytes CostTableBytes(CWrldInfluenceMap& map, int i)
+{
+    return rt::WriteWith([&](CMyFile& f) { return map.WriteCostTable(f, i); });
+}
+
+} // namespace
+
+TEST(WrldInfluenceMap, InitGivesEmptyTables)
+{
+    SWorld w(6, 4, {{1, 1}, {4, 2}});
+    EXPECT_EQ(w.map.GetCityCount(), 2);
+    EXPECT_EQ(w.map.GetCellCount(), 24);
+    EXPECT_EQ(w.map.GetMoveCostByIndex(1, 23), CWrldInfluenceMap::NO_COST);
+    EXPECT_EQ(w.map.GetOwnerIndexAt(5), -1);
+    EXPECT_TRUE(w.map.GetPath(0, 1).empty());
+    EXPECT_EQ(w.map.GetCityIndex(11), 1);
+}
+
+TEST(WrldInfluenceMap, OwnerTiesGoToTheFirstCity)
+{
+    SWorld w(3, 1, {{0, 0}, {2, 0}});
+    w.map.SetMoveCostByIndex(0, 0, 7);
+    w.map.SetMoveCostByIndex(1, 0, 7);
+    w.map.SetMoveCostByIndex(0, 1, 9);
+    w.map.SetMoveCostByIndex(1, 1, 7);
+    w.map.Update();
+    EXPECT_EQ(w.map.GetOwnerIndexAt(0), 0);
+    EXPECT_EQ(w.map.GetOwnerIndexAt(1), 1);
+    EXPECT_EQ(w.map.GetOwnerIndexAt(2), 0); // no city reaches it
+    EXPECT_EQ(w.map.GetCityAt(CPt2i(1, 0)), w.cities.GetAt(2));
+    EXPECT_EQ(w.map.GetCityAt(CPt2i(1, 0), true), nullptr);
+}
+
+TEST(WrldInfluenceMap, NoCitiesOwnNothing)
+{
+    SWorld w(3, 2, {});
+    w.map.Update();
+    EXPECT_EQ(w.map.GetOwnerIndexAt(4), -1);
+    EXPECT_EQ(w.map.GetCityAt(CPt2i(1, 1)), nullptr);
+}
+
+TEST(WrldInfluenceMap, GetCityAtClampsIntoTheGrid)
+{
+    SWorld w(5, 4, {{0, 0}, {4, 0}});
+    // City 1 owns only cell (0, 3), the bottom-left cell.
+    w.map.SetMoveCostByIndex(1, 3 * 5 + 0, 1);
+    w.map.Update();
+    EXPECT_EQ(w.map.GetCityAt(CPt2i(-5, 9999)), w.cities.GetAt(2));
+    EXPECT_EQ(w.map.GetCityAt(CPt2i(9999, -5)), w.cities.GetAt(1));
+}
+
+TEST(WrldInfluenceMap, UnknownCitiesAndCellsOffTheGridAreUnreachable)
+{
+    SWorld w(4, 3, {{0, 0}});
+    w.map.SetMoveCost(10, CPt2i(1, 1), 42);
+    EXPECT_EQ(w.map.GetMoveCost(10, CPt2i(1, 1)), 42);
+    EXPECT_EQ(w.map.GetMoveCost(99, CPt2i(1, 1)), CWrldInfluenceMap::NO_COST);
+    for (const CPt2i cell : {CPt2i(-1, 0), CPt2i(4, 0), CPt2i(0, 3), CPt2i(0, -1)})
+        EXPECT_EQ(w.map.GetMoveCost(10, cell), CWrldInfluenceMap::NO_COST);
+    EXPECT_EQ(w.map.GetMoveCostByIndex(1, 0), CWrldInfluenceMap::NO_COST);
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 12), CWrldInfluenceMap::NO_COST);
+    w.map.SetMoveCost(10, CPt2i(9, 9), 1); // ignored
+    EXPECT_EQ(w.map.GetCityIndex(99), -1);
+}
+
+TEST(WrldInfluenceMap, CityCreatedAfterInitHasNoIndex)
+{
+    SWorld w(4, 3, {{0, 0}});
+    auto* late = new CCastle;
+    late->SetId(55);
+    w.cities.Add(late);
+    EXPECT_EQ(w.map.GetCityIndex(55), -1);
+}
+
+TEST(WrldInfluenceMap, PathsOnlyForJNotBelowI)
+{
+    SWorld w(6, 4, {{0, 0}, {2, 0}, {5, 3}, {1, 3}});
+    CPt2iList pts;
+    pts.PushBack(CPt2i(7, 7));
+    pts.PushBack(CPt2i(22, 7));
+    pts.PushBack(CPt2i(37, 22));
+    w.map.SetPath(3, 1, pts);
+    EXPECT_TRUE(w.map.GetPath(1, 3).empty());
+    EXPECT_TRUE(w.map.GetPath(3, 1).empty());
+    w.map.SetPath(1, 3, pts);
+    EXPECT_EQ(w.map.GetPath(1, 3), (std::vector<int32_t>{0, 1, 8}));
+    w.map.SetPath(1, 3, CPt2iList());
+    EXPECT_TRUE(w.map.GetPath(1, 3).empty());
+}
+
+TEST(WrldInfluenceMap, TerrainAndWater)
+{
+    SWorld w(4, 3, {});
+    w.map.SetTerrainAt(CPt2i(1, 1), 57);
+    w.map.SetTerrainAt(CPt2i(2, 1), 60);
+    EXPECT_TRUE(w.map.IsWaterAt(CPt2i(1, 1)));
+    EXPECT_FALSE(w.map.IsWaterAt(CPt2i(2, 1)));
+    EXPECT_EQ(w.map.GetTerrainAt(CPt2i(-1, 1)), 0);
+    EXPECT_TRUE(CWrldInfluenceMap::IsTerrainCodeInRange(42));
+    EXPECT_TRUE(CWrldInfluenceMap::IsTerrainCodeInRange(53));
+    EXPECT_FALSE(CWrldInfluenceMap::IsTerrainCodeInRange(54));
+}
+
+// ---- records ------------------------------------------------------------------------------------
+
+TEST(WrldInfluenceMapRecords, CostTableRoundTripsAndReadsVersion1)
+{
+    SWorld w(3, 2, {{0, 0}, {2, 1}});
+    for (int c = 0; c < 6; ++c)
+        w.map.SetMoveCostByIndex(0, c, static_cast<uint16_t>(c * 1000 + 7));
+    const rt::Bytes bytes = CostTableBytes(w.map, 0);
+    EXPECT_EQ(bytes, rt::ByteBuilder().I32(2).U16(7).U16(1007).U16(2007).U16(3007).U16(4007).U16(5007).Get());
+    ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return w.map.ReadCostTable(f, 1); }));
+    EXPECT_EQ(w.map.GetMoveCostByIndex(1, 5), 5007);
+
+    // Version 1: floats rounded half up and saturated into 0..65,535.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const rt::Bytes v1 = rt::ByteBuilder().I32(1).F32(12.5f).F32(12.49f).F32(70000.0f).F32(nan).F32(-3.0f).F32(65534.6f).Get();
+    ASSERT_TRUE(rt::ReadWith(v1, [&](CMyFile& f) { return w.map.ReadCostTable(f, 1); }));
+    const uint16_t expected[] = {13, 12, 65535, 65535, 0, 65535};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(w.map.GetMoveCostByIndex(1, c), expected[c]) << c;
+}
+
+TEST(WrldInfluenceMapRecords, BadCostTablesFailAndLeaveTheTable)
+{
+    SWorld w(3, 2, {{0, 0}});
+    w.map.SetMoveCostByIndex(0, 2, 5);
+    const rt::Bytes good = CostTableBytes(w.map, 0);
+    rt::ExpectEveryTruncationFailsWith(good, [&](CMyFile& f) { return w.map.ReadCostTable(f, 0); });
+    w.map.SetMoveCostByIndex(0, 2, 9);
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(3).U16(1).U16(2).U16(3).U16(4).U16(5).U16(6).Get(),
+                              [&](CMyFile& f) { return w.map.ReadCostTable(f, 0); }));
+    EXPECT_FALSE(rt::ReadWith(good, [&](CMyFile& f) { return w.map.ReadCostTable(f, 4); }));
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 2), 9);
+}
+
+TEST(WrldInfluenceMapRecords, PathRecordsOfEveryVersion)
+{
+    SWorld w(6, 4, {{0, 0}, {2, 0}, {5, 3}});
+    CPt2iList pts;
+    pts.PushBack(CPt2i(22, 7));
+    pts.PushBack(CPt2i(37, 7));
+    w.map.SetPath(1, 2, pts);
+    const rt::Bytes v3 = rt::WriteWith([&](CMyFile& f) { return w.map.WritePaths(f, 1); });
+    EXPECT_EQ(v3, rt::ByteBuilder().I32s({3, 0, 2, 1, 2}).Get());
+
+    SWorld r(6, 4, {{0, 0}, {2, 0}, {5, 3}});
+    ASSERT_TRUE(rt::ReadWith(v3, [&](CMyFile& f) { return r.map.ReadPaths(f, 1); }));
+    EXPECT_EQ(r.map.GetPath(1, 2), (std::vector<int32_t>{1, 2}));
+    rt::ExpectEveryTruncationFailsWith(v3, [&](CMyFile& f) { return r.map.ReadPaths(f, 1); });
+
+    // Version 2 lists every j from 0; rows below i are passed over at two bytes an entry.
+    const rt::Bytes v2 = rt::ByteBuilder().I32s({2, 3}).U16(9).U16(9).U16(9).I32s({1, 7, 2, 3, 4}).Get();
+    ASSERT_TRUE(rt::ReadWith(v2, [&](CMyFile& f) { return r.map.ReadPaths(f, 1); }));
+    EXPECT_EQ(r.map.GetPath(1, 1), (std::vector<int32_t>{7}));
+    EXPECT_EQ(r.map.GetPath(1, 2), (std::vector<int32_t>{3, 4}));
+
+    // Version 1: point lists of world points for every j from 0.
+    rt::ByteBuilder v1;
+    v1.I32(1);
+    v1.I32s({1, 0, 0, 1, 7, 7});              // j = 0, dropped
+    v1.I32s({1, 0, 0, 1, 82, 52});            // j = 1: cell (5, 3)
+    v1.I32s({1, 0, 0, 2, 7, 7, 22, 22});      // j = 2: cells (0, 0) and (1, 1)
+    ASSERT_TRUE(rt::ReadWith(v1.Get(), [&](CMyFile& f) { return r.map.ReadPaths(f, 1); }));
+    EXPECT_EQ(r.map.GetPath(1, 1), (std::vector<int32_t>{23}));
+    EXPECT_EQ(r.map.GetPath(1, 2), (std::vector<int32_t>{0, 7}));
+
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32(4).Get(), [&](CMyFile& f) { return r.map.ReadPaths(f, 1); }));
+    // A path longer than the grid has cells.
+    EXPECT_FALSE(rt::ReadWith(rt::ByteBuilder().I32s({3, 25}).Get(), [&](CMyFile& f) { return r.map.ReadPaths(f, 2); }));
+}
+
+TEST(WrldInfluenceMapRecords, CombinedFileRoundTripsAndReadsVersion3)
+{
+    SWorld w(4, 3, {{0, 0}, {3, 2}});
+    CPathFinder finder(500);
+    w.map.ComputeCityCosts(0, finder, nullptr);
+    w.map.ComputeCityCosts(1, finder, nullptr);
+    const rt::Bytes bytes = rt::WriteToBytes(w.map);
+    EXPECT_EQ(bytes.size(), 8u + 2 * (4 + 24) + (4 + 8 + 4 + 4 * static_cast<size_t>(w.map.GetPath(0, 1).size())) +
+                                (4 + 8));
+    SWorld r(4, 3, {{0, 0}, {3, 2}});
+    ASSERT_TRUE(rt::ReadFromBytes(r.map, bytes));
+    EXPECT_EQ(rt::WriteToBytes(r.map), bytes);
+    EXPECT_EQ(r.map.GetPath(0, 1), w.map.GetPath(0, 1));
+    rt::ExpectEveryTruncationFailsWith(bytes, [&](CMyFile& f) { return r.map.Read(f); });
+
+    rt::ByteBuilder v3;
+    v3.I32s({3, 2}).Raw(CostTableBytes(w.map, 0)).Raw(CostTableBytes(w.map, 1));
+    SWorld r3(4, 3, {{0, 0}, {3, 2}});
+    ASSERT_TRUE(rt::ReadFromBytes(r3.map, v3.Get()));
+    EXPECT_EQ(r3.map.GetMoveCostByIndex(1, 0), w.map.GetMoveCostByIndex(1, 0));
+    EXPECT_TRUE(r3.map.GetPath(0, 1).empty());
+}
+
+// A file for more cities than the campaign would write past the cost tables; one for fewer would
+// leave cities without costs. Both are refused and the map keeps what it held.
+TEST(WrldInfluenceMapRecords, CombinedFileWithAnotherCityCountIsRefused)
+{
+    SWorld three(4, 3, {{0, 0}, {3, 2}, {1, 1}});
+    SWorld one(4, 3, {{0, 0}});
+    SWorld two(4, 3, {{0, 0}, {3, 2}});
+    two.map.SetMoveCostByIndex(1, 5, 77);
+    for (CWrldInfluenceMap* pFrom : {&three.map, &one.map})
+    {
+        const rt::Bytes bytes = rt::WriteToBytes(*pFrom);
+        EXPECT_FALSE(rt::ReadFromBytes(two.map, bytes));
+        EXPECT_EQ(two.map.GetMoveCostByIndex(1, 5), 77);
+    }
+    EXPECT_FALSE(rt::ReadFromBytes(two.map, rt::ByteBuilder().I32s({5, 2}).Get()));
+}
+
+// ---- computing -----------------------------------------------------------------------------------
+
+// Each city's table holds the cost flood's costs (the documented flood's, truncated to 12 bits); the
+// trade path from i to j walks from city i's cell to city j's cell through neighbouring cells.
+TEST(WrldInfluenceMapCompute, CostsAreTheDocumentedFloodsOnRandomGrids)
+{
+    std::mt19937 rng(23u);
+    CPathFinder finder(500);
+    for (int round = 0; round < 12; ++round)
+    {
+        const int cols = 8 + static_cast<int>(rng() % 30);
+        const int rows = 6 + static_cast<int>(rng() % 20);
+        std::vector<CPt2i> cells;
+        while (cells.size() < 3)
+        {
+            const CPt2i c(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+            if (std::find(cells.begin(), cells.end(), c) == cells.end())
+                cells.push_back(c);
+        }
+        SWorld w(cols, rows, cells);
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y)
+            {
+                const uint32_t r = rng() % 100;
+                w.grid.SetCell(CPt2i(x, y), static_cast<uint8_t>(r < 15 ? 255 : 1 + r % 9));
+            }
+        for (const CPt2i& c : cells)
+            w.grid.SetCell(c, 2);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " city " << i);
+            w.map.ComputeCityCosts(i, finder, nullptr);
+            const auto ref = pathref::Flood(w.grid, cells[static_cast<size_t>(i)], CWrldInfluenceMap::FLOOD_BOUND);
+            for (const auto& [index, e] : ref)
+                ASSERT_EQ(w.map.GetMoveCostByIndex(i, index), static_cast<uint16_t>(static_cast<uint32_t>(e.cost) & 0xFFF));
+            for (int j = i; j < 3; ++j)
+            {
+                const std::vector<int32_t>& path = w.map.GetPath(i, j);
+                if (!ref.count(cells[static_cast<size_t>(j)].y * cols + cells[static_cast<size_t>(j)].x))
+                    continue;
+                ASSERT_FALSE(path.empty());
+                EXPECT_EQ(path.front(), cells[static_cast<size_t>(i)].y * cols + cells[static_cast<size_t>(i)].x);
+                EXPECT_EQ(path.back(), cells[static_cast<size_t>(j)].y * cols + cells[static_cast<size_t>(j)].x);
+                for (size_t k = 1; k < path.size(); ++k)
+                {
+                    EXPECT_LE(std::abs(path[k] % cols - path[k - 1] % cols), 1);
+                    EXPECT_LE(std::abs(path[k] / cols - path[k - 1] / cols), 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(WrldInfluenceMapCompute, UnreachedCellsTakeTheirPartnersCostOrTheDistance)
+{
+    SWorld w(6, 1, {{0, 0}});
+    w.grid.SetCell(CPt2i(2, 0), 255); // a wall: cells 3 to 5 are not reached
+    w.grid.SetCell(CPt2i(3, 0), 255);
+    CUIntMap partners;
+    CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(w.grid, partners);
+    int32_t partner = -1;
+    ASSERT_TRUE(partners.Find(2, partner));
+    EXPECT_EQ(partner, 1); // ring order at radius 1: (3, 0) is a wall, then (1, 0)
+    ASSERT_TRUE(partners.Find(3, partner));
+    EXPECT_EQ(partner, 4);
+    CPathFinder finder(500);
+    w.map.ComputeCityCosts(0, finder, &partners);
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 0), 0);
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 1), 2);
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 2), 2);  // the wall takes its partner's cost
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 4), 60); // straight-line estimate in world units
+    EXPECT_EQ(w.map.GetMoveCostByIndex(0, 5), 75);
+    EXPECT_EQ(w.map.GetPath(0, 0), std::vector<int32_t>{0});
+}
+
+TEST(WrldInfluenceMap, CostImageIsWritten)
+{
+    SWorld w(4, 3, {{1, 1}});
+    CPathFinder finder(500);
+    w.map.ComputeCityCosts(0, finder, nullptr);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vellgard-cost-" + std::to_string(::getpid()) + ".bmp");
+    EXPECT_TRUE(w.map.SaveCostImage(file.string().c_str(), 0, 1500));
+    EXPECT_GT(std::filesystem::file_size(file), 36u);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(w.map.SaveCostImage(file.string().c_str(), 3, 1500));
+    EXPECT_FALSE(w.map.SaveCostImage(file.string().c_str(), 0, 0));
+}
+
+TEST(MapSites, DefaultsAndFindTheFirstWithAnId)
+{
+    CMapSite site;
+    EXPECT_EQ(site.m_nId, -1);
+    EXPECT_EQ(site.m_nCityId, -1);
+    EXPECT_EQ(site.m_nValue, 0);
+    EXPECT_EQ(site.m_Position, CPt2i(-1000, -1000));
+    EXPECT_EQ(site.m_nKind, -1);
+    CMapSiteList list;
+    for (int32_t id : {4, 7, 4})
+    {
+        auto p = std::make_unique<CMapSite>();
+        p->m_nId = id;
+        p->m_nValue = list.GetCount();
+        list.Add(std::move(p));
+    }
+    ASSERT_NE(list.FindMapSite(4), nullptr);
+    EXPECT_EQ(list.FindMapSite(4)->m_nValue, 0);
+    EXPECT_EQ(list.FindMapSite(9), nullptr);
+}

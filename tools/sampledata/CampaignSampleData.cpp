@@ -1,0 +1,424 @@
+#include "CampaignSampleData.h"
+
+#include "SampleWorldMap.h"
+#include "WorldEventData.h"
+
+#include "base/MyFile.h"
+#include "base/PathFinder.h"
+#include "base/PathMapInformation.h"
+#include "base/RandStream.h"
+#include "base/UIntMap.h"
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldEventDB.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "people/HistoryList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+
+const char* const MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
+const char* const MOVE_COST_FILE = "data\\wrld\\CampaignLong\\wrld_data_MoveCostTable0.tbl";
+
+// ---- cities ---------------------------------------------------------------------------------------------
+
+struct SCity
+{
+    int32_t nId;
+    const char* pszName;
+    int cx, cy; // cell
+    int32_t nRegion;
+    int32_t nCivilization;
+    int32_t nPopulation;
+};
+
+// Regions match the civilisations' name lists (5 Roman, 13-15 Carthaginian, 24-34 Persian, 16 and 21
+// Egyptian, 35-42 Indian and steppe, 43-52 Chinese, 0-4 Celtic).
+const SCity CITIES[SAMPLE_CITY_COUNT] = {
+    {1, "Aventia", 60, 60, 5, 1, 42000},      {2, "Brundis", 100, 110, 5, 1, 18000},
+    {3, "Carthalo", 170, 130, 13, 2, 38000},  {4, "Dunmere", 120, 40, 1, 8, 12000},
+    {5, "Elbaris", 200, 60, 2, 8, 15000},     {6, "Ferrox", 240, 40, 4, 8, 9000},
+    {7, "Gadira", 250, 130, 14, 2, 21000},    {8, "Hesperon", 310, 60, 16, 4, 30000},
+    {9, "Istra", 360, 130, 21, 4, 14000},     {10, "Jorvan", 380, 40, 24, 3, 26000},
+    {11, "Karsa", 450, 60, 25, 3, 33000},     {12, "Lumeth", 460, 120, 43, 6, 16000},
+    {13, "Marakand", 500, 40, 37, 7, 11000},  {14, "Nisapur", 520, 100, 41, 5, 28000},
+    {15, "Orchon", 540, 60, 38, 7, 8000},     {16, "Pataliva", 490, 140, 40, 5, 24000},
+};
+
+// ---- nations --------------------------------------------------------------------------------------------
+
+struct SNationKind
+{
+    const char* pszName;
+    const char* pszPlural;
+    const char* pszSingular;
+    int32_t nCivilization;
+};
+
+const SNationKind NATION_KINDS[8] = {
+    {"Aventine Republic", "Aventines", "Aventine", 1}, {"Carthalan League", "Carthalans", "Carthalan", 2},
+    {"Karsan Empire", "Karsans", "Karsan", 3},         {"Kingdom of Hesperon", "Hesperians", "Hesperian", 4},
+    {"Nisapuri Realm", "Nisapuri", "Nisapuri", 5},     {"Middle Dominion", "Dominions", "Dominion", 6},
+    {"Steppe Horde", "Riders", "Rider", 7},            {"Tribes of Dunmere", "Dunmerians", "Dunmerian", 8},
+};
+
+const char* const FAMILY_NAMES[] = {"Varro", "Hanno", "Darian", "Ptolem", "Asoka", "Liang", "Temur", "Brenn",
+                                    "Cato",  "Mago",  "Kyros",  "Amasis", "Vira",  "Zhou",  "Batu",  "Orgeto"};
+const char* const MALE_NAMES[] = {"Marcus", "Hamil", "Arta", "Seti", "Bindu", "Wei", "Subo", "Dumno",
+                                  "Lucius", "Giscon", "Xerx", "Nakht", "Ravi", "Chen", "Jebe", "Cass"};
+const char* const FEMALE_NAMES[] = {"Livia", "Elissa", "Atossa", "Nefer", "Sita", "Mei", "Borte", "Rhian",
+                                    "Julia", "Sophon", "Roxan", "Tiye", "Devi", "Lan", "Ulun", "Brigid"};
+
+// One sample campaign: how many nations, which kinds, the year and the player's nation.
+struct SCampaign
+{
+    const char* pszTitle;
+    int nNations;
+    int nFirstKind;
+    int32_t nYear;
+    int nPlayer; // index among the campaign's nations
+};
+
+const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
+    {"The Long Campaign", 6, 0, -270, 0},      {"The Eastern Campaign", 5, 2, -250, 0},
+    {"The Horde Campaign", 4, 6, -220, 0},     {"Battle of the Pass", 2, 2, -300, 1},
+    {"Battle of the Gulf", 2, 7, -280, 0},     {"Battle of the Inland Sea", 3, 1, -260, 0},
+    {"Battle of Carthalo", 2, 1, -240, 1},     {"Battle of the Steppe", 2, 6, -230, 0},
+    {"Battle of Nisapur", 3, 4, -210, 1},      {"Battle of Aventia", 2, 0, -200, 0},
+    {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
+};
+
+// A small deterministic spread for person figures.
+int32_t Spread(int32_t seed, int32_t lo, int32_t hi)
+{
+    const uint32_t h = static_cast<uint32_t>(seed) * 2654435761u;
+    return lo + static_cast<int32_t>((h >> 8) % static_cast<uint32_t>(hi - lo + 1));
+}
+
+struct SBuilder
+{
+    CCampaignData& c;
+    int32_t nYear;
+    int nSerial = 0;
+
+    CPerson* MakePerson(CNation& nation, CCastle& city, int32_t nJob, bool bMale, int32_t nAge, int nKind)
+    {
+        CPerson* p = c.NewPerson();
+        const int k = nSerial++;
+        p->SetFamilyName(FAMILY_NAMES[(nKind * 2 + k) % 16]);
+        p->SetPersonalName(bMale ? MALE_NAMES[(k * 3 + nKind) % 16] : FEMALE_NAMES[(k * 5 + nKind) % 16]);
+        p->SetKnownAsName(p->GetPersonalName());
+        char szFull[PERSON_TEXT_SIZE];
+        std::snprintf(szFull, sizeof(szFull), "%s %s", p->GetPersonalName(), p->GetFamilyName());
+        p->SetFullName(szFull);
+        p->UpdateShortName();
+        std::snprintf(p->m_szPortraitFile, sizeof(p->m_szPortraitFile), "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp",
+                      1 + k % 12);
+        p->m_nMale = bMale ? 1 : 0;
+        p->m_nBirthYear = nYear - nAge;
+        if (p->m_nBirthYear == 0)
+            p->m_nBirthYear = -1;
+        p->m_nJob = nJob;
+        p->m_nNationId = nation.GetId();
+        p->m_nBaseCityId = city.GetId();
+        p->m_nHomeCityId = city.GetId();
+        p->SetBaseCityLink(&city);
+        p->m_nCivilization = NATION_KINDS[nKind].nCivilization;
+        p->m_nLeadership = static_cast<int8_t>(Spread(k * 7 + 1, 30, 90));
+        p->m_nCombatSkill = Spread(k * 11 + 2, 20, 95);
+        p->m_nPoliticalSkill = Spread(k * 13 + 3, 20, 95);
+        p->m_nNavalSkill = Spread(k * 17 + 4, 5, 60);
+        p->m_nPopularity = Spread(k * 19 + 5, 100, 2000);
+        p->m_nLoyalty = Spread(k * 23 + 6, 50, 95);
+        p->m_nAchievement = Spread(k * 29 + 7, 0, 300);
+        static const int32_t PHILOSOPHIES[] = {1, 8, 64, 512, 1024, 2048};
+        p->m_nPhilosophyFlag = PHILOSOPHIES[k % 6];
+        p->m_JoinDate = CDate(nYear - std::min(std::max(nAge - 15, 0), 10), 0);
+        if (nJob == PERSON_JOB_OFFICER)
+        {
+            p->m_nUnitType = k % 5;
+            p->m_nSoldiers = Spread(k * 31 + 8, 120, 600);
+        }
+        return p;
+    }
+};
+
+} // namespace
+
+bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
+{
+    if (nId < 0 || nId >= SAMPLE_CAMPAIGN_COUNT)
+    {
+        error = "no such sample campaign";
+        return false;
+    }
+    const SCampaign& def = CAMPAIGNS[nId];
+    WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(nId));
+    c.Clear(true);
+    c.SetCampaignId(nId);
+    c.GetDate() = CDate(def.nYear, 0);
+    c.GetText1().Assign(def.pszTitle);
+    c.GetText2().Assign(nId < 3 ? "campaign" : "battle");
+
+    // The cities (the same sixteen in every campaign).
+    for (const SCity& s : CITIES)
+    {
+        if (IsSampleWater(s.cx, s.cy))
+        {
+            error = std::string("sample city on water: ") + s.pszName;
+            return false;
+        }
+        auto* pCity = new CCastle;
+        pCity->SetId(s.nId);
+        pCity->SetName(s.pszName);
+        pCity->m_Position = CPt2i(s.cx * 15 + 7, s.cy * 15 + 7);
+        pCity->m_nRegion = s.nRegion;
+        pCity->m_nCivilization = s.nCivilization;
+        pCity->GetResources().m_nPopulation = s.nPopulation;
+        pCity->GetResources().m_nSupplies = 200 + s.nPopulation / 100;
+        if (s.nId % 3 == 0)
+            pCity->GetResources().m_nMarketsBuilt = 1;
+        if (s.nId % 4 == 0)
+            pCity->GetResources().m_nBarracksBuilt = 1;
+        pCity->SetCampaign(&c);
+        pCity->m_pLandPathMap = &c.GetLandPathMap();
+        c.GetCastles().Add(pCity);
+    }
+
+    // The nations: city i goes to nation i mod n; a nation's first city is its capital.
+    SBuilder b{c, def.nYear};
+    std::vector<CNation*> nations;
+    for (int n = 0; n < def.nNations; ++n)
+    {
+        const int kind = (def.nFirstKind + n) % 8;
+        CNation* pNation = c.NewNation(n + 1);
+        pNation->m_strName.Assign(NATION_KINDS[kind].pszName);
+        pNation->m_strPluralName.Assign(NATION_KINDS[kind].pszPlural);
+        pNation->m_strSingularName.Assign(NATION_KINDS[kind].pszSingular);
+        pNation->m_nColour = (kind * 2 + nId) % 18 == 10 ? 11 : (kind * 2 + nId) % 18;
+        pNation->m_nPreferredColour = pNation->m_nColour;
+        pNation->m_nFlagNumber = kind * 15 + nId % 15;
+        pNation->m_nPreferredFlagNumber = pNation->m_nFlagNumber;
+        pNation->m_dNationalTaxRate = 0.2;
+        pNation->m_strFourthText.Assign(NATION_KINDS[kind].pszSingular);
+        nations.push_back(pNation);
+    }
+    int i = 0;
+    for (CCastle* pCity : c.GetCastles())
+    {
+        CNation* pNation = nations[static_cast<size_t>((i + nId) % def.nNations)];
+        pCity->SetOwnerNation(pNation);
+        pNation->GetOwnCities().Add(pCity, pCity->GetId());
+        if (pNation->m_nCapitalId == -1)
+            pNation->m_nCapitalId = pCity->GetId();
+        ++i;
+    }
+    // Treaties between the first two nations of the larger campaigns, war between the first and the last.
+    if (def.nNations >= 3)
+    {
+        nations[0]->GetTradeTreaties().Insert(nations[1]->GetId());
+        nations[1]->GetTradeTreaties().Insert(nations[0]->GetId());
+        nations[0]->m_TradeTreatyDates[nations[1]->GetId()] = CDate(def.nYear - 2, 4);
+        nations[1]->m_TradeTreatyDates[nations[0]->GetId()] = CDate(def.nYear - 2, 4);
+    }
+    nations.front()->GetWars().Insert(nations.back()->GetId());
+    nations.back()->GetWars().Insert(nations.front()->GetId());
+    for (CNation* pA : nations)
+        for (CNation* pB : nations)
+            if (pA != pB)
+                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()), pA->IsAtWarWithId(pB->GetId()) ? 10 : 55);
+
+    // The people of each nation.
+    for (size_t n = 0; n < nations.size(); ++n)
+    {
+        CNation* pNation = nations[n];
+        const int kind = (def.nFirstKind + static_cast<int>(n)) % 8;
+        CCastle* pCapital = pNation->GetCapital();
+        CPerson* pRuler = b.MakePerson(*pNation, *pCapital, PERSON_JOB_RULER, true, 38 + static_cast<int>(n) * 3, kind);
+        CPerson* pSpouse = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, false, 33, kind);
+        pRuler->m_nSpouseId = pSpouse->GetId();
+        pSpouse->m_nSpouseId = pRuler->GetId();
+        CPerson* pChild = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, n % 2 == 0, 8, kind);
+        pChild->m_nFatherId = pRuler->GetId();
+        pChild->m_nMotherId = pSpouse->GetId();
+        pChild->SetFamilyName(pRuler->GetFamilyName());
+        pNation->SetPostHolder(CNation::POST_RULER, pRuler);
+        CPerson* pPrime = b.MakePerson(*pNation, *pCapital, PERSON_JOB_PRIME_MINISTER, true, 50, kind);
+        pNation->SetPostHolder(CNation::POST_PRIME_MINISTER, pPrime);
+
+        auto* pReign = new CHistory;
+        pReign->m_nId = c.GetHistories().GetMaxId() + 1;
+        pReign->m_nRulerId = pRuler->GetId();
+        pReign->m_nNationId = pNation->GetId();
+        pReign->m_start = CDate(def.nYear - 5, 0);
+        pReign->m_anCounters[HISTORY_POPULATION_START] = static_cast<int32_t>(pNation->GetTotalPopulation());
+        c.GetHistories().Add(pReign);
+        pRuler->GetHistoryList().push_back(pReign);
+        pRuler->GetHistoryIds().PushBack(pReign->m_nId);
+
+        for (const auto& e : pNation->GetOwnCities())
+        {
+            CCastle* pCity = e.pObject;
+            if (pCity != pCapital)
+                pCity->SetGovernor(b.MakePerson(*pNation, *pCity, PERSON_JOB_GOVERNOR, true, 45, kind));
+            for (int g = 0; g < 2; ++g)
+                pCity->GetGeneralList().AddTail(b.MakePerson(*pNation, *pCity, PERSON_JOB_OFFICER, true, 25 + g * 9, kind));
+        }
+
+        // One world army from the capital: a leader and one sub-commander.
+        CWorldArmy* pArmy = c.NewWorldArmy();
+        CPerson* pLeader = b.MakePerson(*pNation, *pCapital, PERSON_JOB_OFFICER, true, 41, kind);
+        CPerson* pSub = b.MakePerson(*pNation, *pCapital, PERSON_JOB_OFFICER, true, 29, kind);
+        pSub->m_nSuperiorId = pLeader->GetId();
+        pArmy->SetHomeCity(pCapital);
+        pArmy->m_nStatusWord = 5;
+        pArmy->m_bRaised = 1;
+        pArmy->m_nLeaderId = pLeader->GetId();
+        pArmy->m_Generals.AddTail(pLeader);
+        pArmy->m_Generals.AddTail(pSub);
+        pArmy->m_nMorale = 60 + static_cast<int32_t>(n) * 5;
+        pArmy->m_nSupplies = 300;
+        pArmy->m_pPathMap = &c.GetLandPathMap();
+        pArmy->SetPosition(CPt2i(pCapital->GetPosition().x + 30, pCapital->GetPosition().y));
+        pLeader->m_nWorldArmyId = pArmy->m_nId;
+        pSub->m_nWorldArmyId = pArmy->m_nId;
+        pCapital->m_BasedArmies.push_back(pArmy);
+    }
+
+    // Residents: every person in its base city's person list.
+    for (CPerson* p : c.GetPersons())
+        if (CCastle* pCity = p->GetBaseCityLink())
+            pCity->GetResidentList().AddTail(p);
+    for (CNation* pNation : nations)
+        pNation->SetComputerControlled(true);
+    c.SetPlayerNationId(nations[static_cast<size_t>(def.nPlayer)]->GetId());
+    nations[static_cast<size_t>(def.nPlayer)]->SetComputerControlled(false);
+    c.SetActiveNationId(nations.front()->GetId());
+
+    // Name sets for nations founded during play.
+    static const char* const NAME_PARTS[10] = {"Free",   "Northern", "Southern", "Eastern", "Western",
+                                               "United", "Coastal",  "Highland", "River",   "Golden"};
+    for (int s = 0; s < CCampaignData::NATION_NAME_SETS; ++s)
+    {
+        CFourStrings& set = c.GetNationNameSet(s);
+        char sz[96];
+        std::snprintf(sz, sizeof(sz), "%s League", NAME_PARTS[s]);
+        set.m_astrText[0].Assign(sz);
+        std::snprintf(sz, sizeof(sz), "%s Leaguers", NAME_PARTS[s]);
+        set.m_astrText[1].Assign(sz);
+        std::snprintf(sz, sizeof(sz), "%s Leaguer", NAME_PARTS[s]);
+        set.m_astrText[2].Assign(sz);
+        set.m_astrText[3].Assign(NAME_PARTS[s]);
+    }
+    BuildSampleWorldEventDB(c.GetEventDB());
+    c.FillAdviceQueue();
+    return true;
+}
+
+bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error)
+{
+    list.Clear(true);
+    for (int id = 0; id < SAMPLE_CAMPAIGN_COUNT; ++id)
+    {
+        CCampaignData built(id);
+        if (!BuildSampleCampaign(id, built, error))
+            return false;
+        CMyFile first;
+        first.OpenMemoryWrite();
+        if (!built.Write(first))
+        {
+            error = "cannot write sample campaign " + std::to_string(id);
+            return false;
+        }
+        // Stored as it reads back: a read restores links and rebuilds derived lists.
+        auto* pCampaign = new CCampaignData(-1);
+        list.AddTail(pCampaign);
+        CMyFile in;
+        in.OpenMemoryRead(first.TakeBytes());
+        if (!pCampaign->Read(in))
+        {
+            error = "sample campaign " + std::to_string(id) + " does not read back";
+            return false;
+        }
+    }
+    return true;
+}
+
+void ComputeSampleMoveCosts(CCampaignData& campaign)
+{
+    MakeSampleWorldLandMap(campaign.GetLandPathMap());
+    CWrldInfluenceMap& map = campaign.GetInfluenceMap();
+    map.Init(campaign.GetLandPathMap(), campaign.GetNations(), campaign.GetCastles());
+    CUIntMap occupied;
+    CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(campaign.GetLandPathMap(), occupied);
+    CPathFinder finder(500);
+    for (int i = 0; i < map.GetCityCount(); ++i)
+        map.ComputeCityCosts(i, finder, &occupied);
+    map.Update();
+}
+
+bool WriteCampaignSampleData(std::string& error)
+{
+    CCampaignDataList list;
+    if (!BuildSampleCampaigns(list, error))
+        return false;
+
+    // The bytes must be stable: one more read and write of the list gives them again.
+    CMyFile out;
+    out.OpenMemoryWrite();
+    if (!list.Write(out))
+    {
+        error = "cannot write the campaign list";
+        return false;
+    }
+    std::vector<uint8_t> bytes = out.TakeBytes();
+    {
+        CCampaignDataList again;
+        CMyFile in;
+        in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        again.Read(in, nullptr);
+        CMyFile check;
+        check.OpenMemoryWrite();
+        again.Write(check);
+        if (check.TakeBytes() != bytes)
+        {
+            error = "the sample campaigns do not read back to the same bytes";
+            return false;
+        }
+    }
+    CMyFile file;
+    if (!file.Open(MASTER_LIST_FILE, "swb") || !file.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) ||
+        !file.Close())
+    {
+        error = std::string("cannot write ") + MASTER_LIST_FILE;
+        return false;
+    }
+
+    // The move-cost tables of the sixteen cities (the same in every campaign).
+    CCampaignData& first = **list.begin();
+    ComputeSampleMoveCosts(first);
+    std::error_code ec;
+    std::filesystem::create_directories("data/wrld/CampaignLong", ec);
+    CMyFile costs;
+    if (!costs.Open(MOVE_COST_FILE, "swb") || !first.GetInfluenceMap().Write(costs) || !costs.Close())
+    {
+        error = std::string("cannot write ") + MOVE_COST_FILE;
+        return false;
+    }
+    return true;
+}

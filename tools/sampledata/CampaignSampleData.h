@@ -1,0 +1,39 @@
+// The sample campaigns: the campaign start master list "data\wrld\wrld_data_CampaignStartMasterList.ste"
+// with the three campaigns of the campaign menu (ids 0-2) and the nine single-battle campaigns (ids
+// 3-11), built through the campaign model's own operations, and the combined move-cost file
+// "data\wrld\CampaignLong\wrld_data_MoveCostTable0.tbl" of their cities.
+//
+// Every campaign plays on the same world: one land grid (576 x 167 cells of 15 units: a continent with
+// an inland sea, a northern gulf, forests, hills and a mountain ridge with a pass) and the same sixteen
+// cities in the same order, so one set of move-cost tables serves all twelve. The campaigns differ in
+// their nations (civilisations, colours, flags), in who owns which city, in the date and in the player's
+// nation. Each nation has a ruler in its capital with a spouse, a child and a reign record, a prime
+// minister, governors and generals in its cities and a world army; every campaign carries the sample
+// event database and ten name sets, and is written with its strategy-hint queue filled.
+//
+// Deterministic: stream 0 is seeded before each campaign, and each campaign is stored as it reads back
+// (write, read, write: the generator checks that a further read and write gives the same bytes).
+#pragma once
+
+#include <string>
+
+class CCampaignDataList;
+class CPathMapInformation;
+class CWrldInfluenceMap;
+class CCampaignData;
+
+constexpr int SAMPLE_CAMPAIGN_COUNT = 12;
+constexpr int SAMPLE_CITY_COUNT = 16;
+
+// Builds sample campaign `nId` (0..11) into an empty campaign, as built (before the round trip).
+bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
+
+// Builds all twelve campaigns as they read back from their own bytes.
+bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error);
+
+// Computes the move-cost tables of the sample cities over the land grid of the campaign (its land
+// path map is painted with the sample world first) and fills its influence map.
+void ComputeSampleMoveCosts(CCampaignData& campaign);
+
+// Writes the master list and the combined move-cost file relative to the current (game) folder.
+bool WriteCampaignSampleData(std::string& error);
