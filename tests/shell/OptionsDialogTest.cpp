@@ -357,6 +357,7 @@ TEST_F(SavePageTest, SavingIntoAnEmptySlotAsksForTheNameAndWritesBothFilesOfProf
     // The profile folder does not exist yet: saving makes it.
     fs::remove_all(CPathResolver::Get().Resolve("data\\cmn\\Profile1"));
     CPathResolver::Get().ClearCache();
+    ASSERT_FALSE(Exists("data\\cmn\\profile1"));
 
     SaveInto(2, "Carthage falls");
     EXPECT_EQ(Dialog()->GetChild(), nullptr);
@@ -445,6 +446,20 @@ TEST_F(SavePageTest, DeleteRemovesBothFilesAndEmptiesTheSlot)
     EXPECT_FALSE(Exists(InfoFile(1, 4)));
     EXPECT_TRUE(Dialog()->IsSlotEmpty(4));
     EXPECT_EQ(Dialog()->GetSelectedSlot(), -1);
+}
+
+TEST_F(SavePageTest, ASlotPressedAndReleasedElsewhereIsNotSelected)
+{
+    OpenSavePage();
+    SelectSlot(1);
+    auto* second = dynamic_cast<CDDCmbSprite*>(Dialog()->GetSprite(Opt::SLOT_BUTTON_FIRST_ID + 3));
+    ASSERT_NE(second, nullptr);
+    const CPt2i c = Centre(second);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, c.x, c.y);
+    EXPECT_TRUE(second->GetState());
+    Send(WM_LBUTTONUP, 0, 5, 5);
+    EXPECT_EQ(Dialog()->GetSelectedSlot(), 1);
+    EXPECT_FALSE(second->GetState());
 }
 
 TEST_F(SavePageTest, TheDeleteButtonIgnoresClicksWhileAnEmptySlotIsSelected)
