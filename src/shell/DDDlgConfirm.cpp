@@ -109,6 +109,39 @@ CDDCmbSprite* CDDDlgConfirm::BuildButton(const char* image, int id, const CPt2i&
     return button;
 }
 
+void CDDDlgConfirm::HandleButtonRelease(const CPt2i& point)
+{
+    // Only a pressed button can act, and only when the mouse is released over it.
+    for (int id = 0; id <= 4; ++id)
+    {
+        auto* button = dynamic_cast<CDDCmbSprite*>(GetSprite(id));
+        if (!button || !button->GetState())
+            continue;
+        const bool hit = button->HitTest(point, false);
+        button->SetState(false);
+        if (hit)
+        {
+            m_bConfirmed = id == OK_BUTTON_ID;
+            m_bButton2Chosen = id == 2;
+            m_bButton3Chosen = id == 3;
+            m_bButton4Chosen = id == 4;
+            RequestClose();
+            return;
+        }
+    }
+}
+
+void CDDDlgConfirm::HandleAnswerKey(WPARAM key)
+{
+    if (key == 'Y' || key == 'y')
+    {
+        m_bConfirmed = true;
+        RequestClose();
+    }
+    else if (key == 'N' || key == 'n')
+        m_bConfirmed = false;
+}
+
 LRESULT CDDDlgConfirm::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
 {
     WLIB_Log(25, "Entering CDDDlgConfirm::HandleMessage\n");
@@ -125,36 +158,10 @@ LRESULT CDDDlgConfirm::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         }
         break;
     case WM_LBUTTONUP:
-    {
-        const CPt2i point = PointOf(lParam);
-        // Only a pressed button can act, and only when the mouse is released over it.
-        for (int id = 0; id <= 4; ++id)
-        {
-            auto* button = dynamic_cast<CDDCmbSprite*>(GetSprite(id));
-            if (!button || !button->GetState())
-                continue;
-            const bool hit = button->HitTest(point, false);
-            button->SetState(false);
-            if (hit)
-            {
-                m_bConfirmed = id == OK_BUTTON_ID;
-                m_bButton2Chosen = id == 2;
-                m_bButton3Chosen = id == 3;
-                m_bButton4Chosen = id == 4;
-                RequestClose();
-                break;
-            }
-        }
+        HandleButtonRelease(PointOf(lParam));
         break;
-    }
     case WM_CHAR:
-        if (wParam == 'Y' || wParam == 'y')
-        {
-            m_bConfirmed = true;
-            RequestClose();
-        }
-        else if (wParam == 'N' || wParam == 'n')
-            m_bConfirmed = false;
+        HandleAnswerKey(wParam);
         break;
     default:
         break;

@@ -83,6 +83,11 @@ public:
 protected:
     // The OK and Cancel buttons with their labels.
     void BuildButtons();
+    // The mouse release of HandleMessage: the first pressed button of ids 0 to 4 under the point closes
+    // the dialog with its result; every pressed button is released.
+    void HandleButtonRelease(const CPt2i& point);
+    // The key answer of HandleMessage: 'Y'/'y' confirms and closes, 'N'/'n' clears the result.
+    void HandleAnswerKey(WPARAM key);
     // A toggle button from a 1 x 2 sheet with colour key, with the labels of the two text indices.
     CDDCmbSprite* BuildButton(const char* image, int id, const CPt2i& position, int releasedLabel,
                               int releasedLabelId, int pressedLabel, int pressedLabelId);

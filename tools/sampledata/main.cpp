@@ -2,6 +2,7 @@
 // record writers. The output is the same, byte for byte, on every run.
 #include "BattlefieldData.h"
 #include "CampaignSampleData.h"
+#include "DialogData.h"
 #include "FontData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
@@ -9,6 +10,7 @@
 #include "MeshData.h"
 #include "NoticeArt.h"
 #include "OptionsData.h"
+#include "OptionsDialogData.h"
 #include "PathMapData.h"
 #include "PersonData.h"
 #include "SoundData.h"
@@ -95,6 +97,10 @@ int main(int argc, char** argv)
         return Fail("cannot write the opening clip: " + error);
     if (!WriteFrontEndSampleData(error))
         return Fail("cannot write the front-end screens: " + error);
+    if (!WriteDialogSampleData(error))
+        return Fail("cannot write the common dialogs: " + error);
+    if (!WriteOptionsDialogSampleData(error))
+        return Fail("cannot write the options dialog: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
     if (!WritePersonSampleData(error))

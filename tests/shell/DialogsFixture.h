@@ -1,0 +1,116 @@
+// The common dialogs on the generated sample data: the shell started in the main menu (texts, fonts,
+// renderer), messages posted straight to a dialog, and small campaign pieces (nations, cities,
+// generals, world armies) for the world command-battle question.
+#pragma once
+
+#include "FrontEndFixture.h"
+
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
+#include "engine/DDDialog.h"
+#include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+#include "shell/ModeIds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// Nations, cities, persons and armies that live as long as the holder.
+struct CampaignPieces
+{
+    CNation* Nation(int32_t id, int32_t colour, int32_t flag)
+    {
+        auto nation = std::make_unique<CNation>();
+        nation->SetId(id);
+        nation->m_nColour = colour;
+        nation->m_nFlagNumber = flag;
+        nations.push_back(std::move(nation));
+        return nations.back().get();
+    }
+
+    CCastle* City(int32_t id, CNation* owner)
+    {
+        auto city = std::make_unique<CCastle>();
+        city->SetId(id);
+        city->SetOwnerNation(owner);
+        cities.push_back(std::move(city));
+        return cities.back().get();
+    }
+
+    // An army of the city's nation led by a new general (person id 1000 + army id) of that many
+    // soldiers and that leadership.
+    CWorldArmy* Army(int32_t id, CCastle* home, int32_t soldiers, int leadership = 50, int32_t kind = CWorldArmy::KIND_LAND)
+    {
+        auto general = std::make_unique<CPerson>();
+        general->SetId(1000 + id);
+        general->m_bAlive = 1;
+        general->m_nUnitType = 0;
+        general->m_nCombatSkill = 50;
+        general->m_nSoldiers = soldiers;
+        general->m_nLeadership = static_cast<int8_t>(leadership);
+        auto army = std::make_unique<CWorldArmy>();
+        army->m_nId = id;
+        army->m_nKind = kind;
+        army->m_Generals.AddTail(general.get());
+        army->m_nLeaderId = general->GetId();
+        army->SetHomeCity(home);
+        persons.push_back(std::move(general));
+        armies.push_back(std::move(army));
+        return armies.back().get();
+    }
+
+    ~CampaignPieces()
+    {
+        armies.clear();
+        cities.clear();
+        nations.clear();
+        persons.clear();
+    }
+
+    std::vector<std::unique_ptr<CPerson>> persons;
+    std::vector<std::unique_ptr<CNation>> nations;
+    std::vector<std::unique_ptr<CCastle>> cities;
+    std::vector<std::unique_ptr<CWorldArmy>> armies;
+};
+
+class DialogsTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK); // texts, fonts and a renderer
+    }
+
+    static int Index(const char* key) { return g_pLocalTextManager->GetTextBlockIndex(key); }
+    static const std::u16string& Text(const char* key) { return g_pLocalTextManager->GetTextBlockByTag(key)->GetText(); }
+
+    // A message to the dialog as its owner routes it; returns the pass-on flag's value afterwards.
+    static bool Post(CDDDialog& dialog, UINT message, WPARAM wParam, CPt2i point = CPt2i(0, 0))
+    {
+        bool flag = true;
+        const LPARAM lParam = static_cast<LPARAM>((static_cast<uint32_t>(point.y) << 16) | static_cast<uint32_t>(point.x));
+        dialog.RouteMessage(nullptr, message, wParam, lParam, &flag);
+        return flag;
+    }
+    static void Press(CDDDialog& dialog, CPt2i point) { Post(dialog, WM_LBUTTONDOWN, MK_LBUTTON, point); }
+    static void Release(CDDDialog& dialog, CPt2i point) { Post(dialog, WM_LBUTTONUP, 0, point); }
+    static void Click(CDDDialog& dialog, CPt2i point)
+    {
+        Press(dialog, point);
+        Release(dialog, point);
+    }
+    static void Type(CDDDialog& dialog, char ch) { Post(dialog, WM_CHAR, static_cast<unsigned char>(ch)); }
+
+    // The middle of a sprite on the screen.
+    static CPt2i Middle(const CDDSprite* sprite)
+    {
+        return CPt2i(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
+    }
+    static CDDCmbSprite* Toggle(const CDDDialog& dialog, int id) { return dynamic_cast<CDDCmbSprite*>(dialog.GetSprite(id)); }
+};
