@@ -10,15 +10,75 @@
 #include "engine/Renderer.h"
 #include "shell/gamedefs.h"
 #include "shell/filedefs.h"
+#include "worldmap/WrldStartInfo.h"
+
+CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData) : CDDModeWrld(prevModeData, TakeStartInfo(prevModeData))
+{
+}
+
+CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo)
+    : CDDModePlaceholder(prevModeData, MODE_WORLD), m_pStartInfo(startInfo)
+{
+    if (m_pStartInfo && (m_pStartInfo->GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN ||
+                         m_pStartInfo->GetKind() == CWrldStartInfo::KIND_SUCCESSOR))
+        m_pCampaign = m_pStartInfo->TakeCampaign();
+}
+
+CWrldStartInfo* CDDModeWrld::TakeStartInfo(CPrevModeData* prevModeData)
+{
+    if (!prevModeData)
+        return nullptr;
+    auto* info = dynamic_cast<CWrldStartInfo*>(prevModeData->m_pModeData);
+    if (info)
+        prevModeData->m_pModeData = nullptr; // the mode owns it now
+    return info;
+}
 
 CDDModeWrld::~CDDModeWrld()
 {
     delete m_pCampaign;
     m_pCampaign = nullptr;
+    delete m_pStartInfo;
+    m_pStartInfo = nullptr;
+}
+
+CCampaignData* CDDModeWrld::ReadCampaignFromFile(int nFileId, int32_t nCampaignId)
+{
+    CMyFile in;
+    if (!FILE_OpenById(in, nFileId, "rb"))
+    {
+        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - cannot open file id %d\n", nFileId);
+        return nullptr;
+    }
+    CCampaignDataList list;
+    if (!list.Read(in))
+    {
+        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - file id %d does not read\n", nFileId);
+        list.Clear(true);
+        return nullptr;
+    }
+    CCampaignData* found = nullptr;
+    if (nCampaignId == -1)
+        found = list.GetCount() > 0 ? *list.begin() : nullptr;
+    else
+        found = list.GetCampaign(nCampaignId);
+    if (!found)
+        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - file id %d holds no campaign %d\n", nFileId, nCampaignId);
+    else
+        list.RemoveById(found->GetCampaignId(), false);
+    list.Clear(true);
+    return found;
 }
 
 HRESULT CDDModeWrld::Init()
 {
+    if (m_pStartInfo && m_pStartInfo->GetKind() == CWrldStartInfo::KIND_LOAD_FILE && !m_pCampaign)
+    {
+        CCampaignData* campaign = ReadCampaignFromFile(m_pStartInfo->GetFileId(), m_pStartInfo->GetValue());
+        if (!campaign)
+            return E_FAIL;
+        SetCampaign(campaign);
+    }
     const HRESULT hr = CDDModePlaceholder::Init();
     // Until the map exists, an empty scene: the scene is what draws the mode's dialogs.
     if (SUCCEEDED(hr) && !m_pScene)

@@ -8,14 +8,18 @@
 #include "shell/WorldModeServices.h"
 
 class CCampaignData;
+class CWrldStartInfo;
 
 class CDDModeWrld : public CDDModePlaceholder, public CWorldModeServices
 {
 public:
-    explicit CDDModeWrld(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_WORLD) {}
-    ~CDDModeWrld() override; // deletes the held campaign
+    // Takes the start record (CWrldStartInfo) out of the transfer record: a campaign handed in (kinds
+    // 1 and 4) becomes the mode's at once; a file to load (kind 3) is read by Init.
+    explicit CDDModeWrld(CPrevModeData* prevModeData);
+    ~CDDModeWrld() override; // deletes the held campaign and the start record
 
-    // The placeholder screen, with a scene that draws the mode's dialogs (the options).
+    // The placeholder screen, with a scene that draws the mode's dialogs (the options). A start of kind
+    // 3 reads the campaign of the saved file first; E_FAIL when it cannot be read.
     HRESULT Init() override;
     HRESULT Render() override;
     void Release() override { ReleaseScene(); }
@@ -35,6 +39,16 @@ public:
 
     CWorldModeServices* GetWorldModeServices() override { return this; }
 
+    // The start record the mode was entered with (null when none was handed in).
+    const CWrldStartInfo* GetStartInfo() const { return m_pStartInfo; }
+    // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null (logged)
+    // when the file does not open or read or holds no such campaign.
+    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId);
+
 private:
+    CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo);
+    static CWrldStartInfo* TakeStartInfo(CPrevModeData* prevModeData);
+
     CCampaignData* m_pCampaign = nullptr; // owned
+    CWrldStartInfo* m_pStartInfo = nullptr; // owned
 };

@@ -9,6 +9,7 @@
 #include "LookupData.h"
 #include "MeshData.h"
 #include "NoticeArt.h"
+#include "CampaignMenuArt.h"
 #include "OptionsData.h"
 #include "OptionsDialogData.h"
 #include "PathMapData.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the sample persons: " + error);
     if (!WriteNoticeSampleData(error))
         return Fail("cannot write the notice art: " + error);
+    if (!WriteCampaignMenuSampleData(error))
+        return Fail("cannot write the campaign menu art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteMeshSampleData(error))
