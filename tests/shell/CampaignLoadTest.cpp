@@ -20,6 +20,8 @@
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
 
+#include "support/Golden.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,6 +56,9 @@ protected:
         info.m_SlotName.Assign("Slot of the test");
         info.m_SaveDate.Assign("12/14/26");
         info.m_SaveTime.Assign("10:00:00");
+        info.m_NationName.Assign(u"Rome");
+        info.m_RulerName.Assign(u"Marcus");
+        info.m_CampaignDate.Assign(u"BC  270, March");
         info.m_nNationId = 1;
         info.m_nColorIndex = 3;
         info.m_nRulerId = 1;
@@ -84,6 +89,7 @@ protected:
 
     void EnterFromMainMenu()
     {
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
         ASSERT_EQ(StartShell(MODE_MENU), S_OK);
         Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT + 21);
         ASSERT_EQ(Frame(), S_OK);
@@ -123,6 +129,17 @@ TEST_F(CampaignLoad, ASavedSlotLoadsIntoTheWorldMap)
     ASSERT_NE(world, nullptr);
     ASSERT_NE(world->GetCampaign(), nullptr);
     EXPECT_EQ(world->GetCampaign()->GetCampaignId(), 2);
+    StopShell();
+}
+
+TEST_F(CampaignLoad, GoldenPictureWithASavedSlotSelected)
+{
+    WriteSlot(1, 2, true);
+    EnterFromMainMenu();
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 1);
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cload_slot_selected.bmp",
+                            rt::GoldenTolerance{16, 1024 * 768 / 500});
     StopShell();
 }
 

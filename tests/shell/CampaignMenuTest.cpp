@@ -23,6 +23,8 @@
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/WrldStartInfo.h"
 
+#include "support/Golden.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -40,6 +42,7 @@ protected:
     // Main menu -> New campaign -> the campaign menu.
     void EnterFromMainMenu()
     {
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
         ASSERT_EQ(StartShell(MODE_MENU), S_OK);
         Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
         ASSERT_EQ(Frame(), S_OK);
@@ -103,6 +106,21 @@ TEST_F(CampaignMenu, NewCampaignToWorldMapOwningTheCampaign)
         EXPECT_LE(castle->m_nSpareA, 100);
         EXPECT_EQ(castle->m_dShareC, 0.5);
     }
+    StopShell();
+}
+
+// Font rasterisers of other versions move glyph edges a little.
+constexpr rt::GoldenTolerance SCREEN_TOLERANCE{16, 1024 * 768 / 500};
+
+TEST_F(CampaignMenu, GoldenPictureWithANationChosen)
+{
+    EnterFromMainMenu();
+    ChooseCampaign(0);
+    CDDSprite* button = FirstNationButton();
+    ASSERT_NE(button, nullptr);
+    Click(Centre(button).x, Centre(button).y);
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmenu_nation_chosen.bmp", SCREEN_TOLERANCE);
     StopShell();
 }
 
