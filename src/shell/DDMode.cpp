@@ -10,6 +10,7 @@
 #include "multiplayer/DPlayManager.h"
 #include "multiplayer/MultiplayerGameInfo.h"
 #include "platform/dpnet.h"
+#include "shell/DDDlgOptions.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
@@ -384,15 +385,15 @@ void CDDMode::CloseDialog()
     delete dialog;
 }
 
-CDDDialog* CDDMode::CreateOptionsDialog(bool, bool)
+CDDDialog* CDDMode::CreateOptionsDialog(bool inWorldMap, bool savedCampaignFound)
 {
-    return nullptr;
+    return new CDDDlgOptions(CPt2i(0, 0), inWorldMap, savedCampaignFound, inWorldMap ? GetWorldModeServices() : nullptr);
 }
 
-bool CDDMode::OptionsDialogWantsMainMenu(CDDDialog*)
+bool CDDMode::OptionsDialogWantsMainMenu(CDDDialog* optionsDialog)
 {
-    // Becomes the options dialog's "go to main menu" result when that dialog exists.
-    return false;
+    auto* options = dynamic_cast<CDDDlgOptions*>(optionsDialog);
+    return options && options->m_bGoToMainMenu;
 }
 
 void CDDMode::NewOptionsDialog()

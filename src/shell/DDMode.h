@@ -15,6 +15,7 @@ class CDDSprite;
 class CVideoClip;
 class CCampaignData;
 class CMultiplayerGameInfo;
+class CWorldModeServices;
 struct DPNMSG_ENUM_HOSTS_RESPONSE;
 
 // The payload of the campaign-end mode. The campaign passes to that mode; this record never deletes it.
@@ -103,6 +104,9 @@ public:
     void SetIgnoreNetwork(bool ignore) { m_bIgnoreNetwork = ignore; }
     bool IsIgnoringNetwork() const { return m_bIgnoreNetwork; }
 
+    // What the options dialog needs of the world map mode: the world map mode itself, null in any other.
+    virtual CWorldModeServices* GetWorldModeServices() { return nullptr; }
+
     // Whether this mode answers the host enumerations of other players (an open lobby does).
     virtual bool AnswersHostEnumeration() const { return false; }
 
@@ -115,12 +119,11 @@ public:
     bool IsTooltipPlaced() const { return m_bTooltipPlaced; }
 
 protected:
-    // Makes the in-game options dialog at (0, 0): whether this is the world map mode (saving is then
-    // allowed and the world map mode is this mode), and whether the main menu found the saved campaign
-    // of the first profile. Null until the options dialog exists; NewOptionsDialog then opens nothing.
+    // Makes the in-game options dialog (CDDDlgOptions) at (0, 0): whether this is the world map mode
+    // (saving is then allowed and the world map mode is this mode), and whether the main menu found the
+    // saved campaign of the first profile. A null result makes NewOptionsDialog open nothing.
     virtual CDDDialog* CreateOptionsDialog(bool inWorldMap, bool savedCampaignFound);
     // Whether the closing options dialog asks to go back to the main menu (its "go to main menu" result).
-    // Always false until the options dialog exists.
     virtual bool OptionsDialogWantsMainMenu(CDDDialog* optionsDialog);
     // Deletes the scene (and the dialog it holds); safe to call more than once. The base destructor
     // calls it too, so a mode frees its scene in one place.

@@ -83,11 +83,11 @@ public:
 
     // New group volumes; sounds that play follow (an effect keeps its loudness relative to the
     // effects group; ambience sounds take their ambience level; music the music volume).
-    void SetVolumes(int nEffectsVolume, int nPrevEffectsVolume, int nMusicVolume);
+    virtual void SetVolumes(int nEffectsVolume, int nPrevEffectsVolume, int nMusicVolume);
     // Switching a group off silences its playing sounds but keeps the stored group volume;
     // switching it on brings them back to the group's volume.
-    void SetEffectsOn(bool bOn);
-    void SetMusicOn(bool bOn);
+    virtual void SetEffectsOn(bool bOn);
+    virtual void SetMusicOn(bool bOn);
 
     // Slider positions 1 to 10 of the options dialog → 8,200 .. 10,000 (positions outside are
     // taken as the nearest end).

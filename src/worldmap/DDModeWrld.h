@@ -1,11 +1,54 @@
-// The world map mode. Not built yet: a placeholder that shows a cleared screen.
+// The world map mode (mode 6). Built so far: the campaign it holds and saving it into a campaign list
+// file (the options dialog's save page and the master list). The map itself is not built yet: the mode
+// shows the placeholder screen.
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
 #include "shell/ModeIds.h"
+#include "shell/WorldModeServices.h"
 
-class CDDModeWrld : public CDDModePlaceholder
+class CCampaignData;
+class CWrldStartInfo;
+
+class CDDModeWrld : public CDDModePlaceholder, public CWorldModeServices
 {
 public:
-    explicit CDDModeWrld(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_WORLD) {}
+    // Takes the start record (CWrldStartInfo) out of the transfer record: a campaign handed in (kinds
+    // 1 and 4) becomes the mode's at once; a file to load (kind 3) is read by Init.
+    explicit CDDModeWrld(CPrevModeData* prevModeData);
+    ~CDDModeWrld() override; // deletes the held campaign and the start record
+
+    // The placeholder screen, with a scene that draws the mode's dialogs (the options). A start of kind
+    // 3 reads the campaign of the saved file first; E_FAIL when it cannot be read.
+    HRESULT Init() override;
+    HRESULT Render() override;
+    void Release() override { ReleaseScene(); }
+
+    // Takes over the campaign to play (the one held before is deleted); null holds none.
+    void SetCampaign(CCampaignData* pCampaign);
+
+    // --- CWorldModeServices
+    CCampaignData* GetCampaign() const override { return m_pCampaign; }
+    int32_t GetPlayerNationId() const override;
+    CDate GetCurrentDate() const override;
+    // Writes the held campaign as a campaign list file. For the master list (file id 3731) the file's
+    // campaigns are read first and kept, a campaign of the same id replaced; any other file is written
+    // with this one campaign. The file is written through a temporary name, so a failed write keeps the
+    // old file. False without a campaign or when the write failed (logged).
+    bool SaveCampaignToFile(int nFileId) override;
+
+    CWorldModeServices* GetWorldModeServices() override { return this; }
+
+    // The start record the mode was entered with (null when none was handed in).
+    const CWrldStartInfo* GetStartInfo() const { return m_pStartInfo; }
+    // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null (logged)
+    // when the file does not open or read or holds no such campaign.
+    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId);
+
+private:
+    CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo);
+    static CWrldStartInfo* TakeStartInfo(CPrevModeData* prevModeData);
+
+    CCampaignData* m_pCampaign = nullptr; // owned
+    CWrldStartInfo* m_pStartInfo = nullptr; // owned
 };

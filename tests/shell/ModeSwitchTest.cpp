@@ -52,16 +52,17 @@ TEST_F(ModeSwitchTest, InitRunsTheFirstMode)
     EXPECT_STREQ(g_pCurrentMode->GetModeName(), "menu");
 }
 
+// The campaign menu needs its data since it was built: a placeholder mode serves as the target here.
 TEST_F(ModeSwitchTest, TheLastRequestOfAFrameWins)
 {
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     g_pCurrentMode->SignalModeChange(MODE_CREDITS);
-    g_pCurrentMode->SignalModeChange(MODE_CMENU);
+    g_pCurrentMode->SignalModeChange(MODE_SMENU);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU); // nothing happens before the next frame
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_NE(g_pCurrentMode, nullptr);
-    EXPECT_EQ(g_nCurrentModeId, MODE_CMENU);
-    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_CMENU);
+    EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
+    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_SMENU);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
 }
 

@@ -104,6 +104,14 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
     {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
 };
 
+// The campaign menu offers only nations of its own name lists: the nations of the three menu campaigns
+// (ids 0-2) carry names from those lists.
+const char* const MENU_NATION_NAMES[3][6] = {
+    {"Rome", "Carthage", "Egypt", "Persia", "Qin", "Gaul"},
+    {"Rome", "Carthage", "Syracusae", "Egypt", "Macedonia", nullptr},
+    {"Caesarians", "Antonians", "Egypt", "Parthia", nullptr, nullptr},
+};
+
 // A small deterministic spread for person figures.
 int32_t Spread(int32_t seed, int32_t lo, int32_t hi)
 {
@@ -208,6 +216,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         const int kind = (def.nFirstKind + n) % 8;
         CNation* pNation = c.NewNation(n + 1);
         pNation->m_strName.Assign(NATION_KINDS[kind].pszName);
+        if (nId >= 0 && nId < 3 && n < 6 && MENU_NATION_NAMES[nId][n])
+            pNation->m_strName.Assign(MENU_NATION_NAMES[nId][n]);
         pNation->m_strPluralName.Assign(NATION_KINDS[kind].pszPlural);
         pNation->m_strSingularName.Assign(NATION_KINDS[kind].pszSingular);
         pNation->m_nColour = (kind * 2 + nId) % 18 == 10 ? 11 : (kind * 2 + nId) % 18;

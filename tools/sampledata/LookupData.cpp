@@ -30,6 +30,10 @@ const SLookupName SAMPLE_NATIONS[] = {
     {"Middle Dominion", "Middle Dominion"},     {"Dominions", "Dominion"},      {"Dominion", "Dominion"},
     {"Steppe Horde", "Steppe Horde"},           {"Riders", "Rider"},            {"Rider", "Rider"},
     {"Tribes of Dunmere", "Tribes of Dunmere"}, {"Dunmerians", "Dunmerian"},    {"Dunmerian", "Dunmerian"},
+    // The nations of the campaign menu's three campaigns.
+    {"Rome", "Rome"}, {"Carthage", "Carthage"}, {"Egypt", "Egypt"}, {"Persia", "Persia"}, {"Qin", "Qin"},
+    {"Gaul", "Gaul"}, {"Syracusae", "Syracusae"}, {"Macedonia", "Macedonia"}, {"Caesarians", "Caesarians"},
+    {"Antonians", "Antonians"}, {"Parthia", "Parthia"},
 };
 
 const SLookupName SAMPLE_CITIES[] = {

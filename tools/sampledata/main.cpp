@@ -13,7 +13,9 @@
 #include "LookupData.h"
 #include "MeshData.h"
 #include "NoticeArt.h"
+#include "CampaignMenuArt.h"
 #include "OptionsData.h"
+#include "OptionsDialogData.h"
 #include "PlayerFiles.h"
 #include "PathMapData.h"
 #include "PersonData.h"
@@ -144,12 +146,16 @@ int main(int argc, char** argv)
         return Fail("cannot write the front-end screens: " + error);
     if (!WriteDialogSampleData(error))
         return Fail("cannot write the common dialogs: " + error);
+    if (!WriteOptionsDialogSampleData(error))
+        return Fail("cannot write the options dialog: " + error);
     if (!WriteWorldEventSampleData(error))
         return Fail("cannot write the world events: " + error);
     if (!WritePersonSampleData(error))
         return Fail("cannot write the sample persons: " + error);
     if (!WriteNoticeSampleData(error))
         return Fail("cannot write the notice art: " + error);
+    if (!WriteCampaignMenuSampleData(error))
+        return Fail("cannot write the campaign menu art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteMeshSampleData(error))

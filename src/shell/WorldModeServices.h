@@ -1,0 +1,28 @@
+// What the shell's dialogs need of the world map mode, without seeing the mode itself (the shell does
+// not include the subsystem modes): the campaign it holds, the player's nation, the campaign date and
+// saving the campaign into a campaign list file. The world map mode implements it; every other mode has
+// none (CDDMode::GetWorldModeServices returns null).
+#pragma once
+
+#include "base/Date.h"
+
+#include <cstdint>
+
+class CCampaignData;
+
+class CWorldModeServices
+{
+public:
+    virtual ~CWorldModeServices() = default;
+
+    // The campaign the world map plays; null when it holds none. It stays the world map's.
+    virtual CCampaignData* GetCampaign() const = 0;
+    // The campaign's player nation id; -1 without a campaign.
+    virtual int32_t GetPlayerNationId() const = 0;
+    // A copy of the campaign's current date (the default date without a campaign).
+    virtual CDate GetCurrentDate() const = 0;
+    // Writes the held campaign as a campaign list file to the file of the id (the master list keeps
+    // its other campaigns). False without a campaign or when the file was not written; the previous
+    // file is then untouched.
+    virtual bool SaveCampaignToFile(int nFileId) = 0;
+};

@@ -1,0 +1,207 @@
+// The campaign-load mode (mode 8) on the generated sample data: a saved slot loads into the world map,
+// a slot whose saved campaign is missing shows a notice and stays, empty slots cannot be selected,
+// deleting a slot after the question.
+#include "FrontEndFixture.h"
+
+#include "base/MyFile.h"
+#include "base/PathResolver.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "engine/DDDialog.h"
+#include "engine/DDSprite.h"
+#include "engine/Scene.h"
+#include "engine/TextBlock.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDModeCLoad.h"
+#include "shell/DDModeMenu.h"
+#include "shell/GameProfileList.h"
+#include "shell/ModeIds.h"
+#include "shell/SavedGameSlotInfo.h"
+#include "shell/WorldModeServices.h"
+#include "shell/filedefs.h"
+
+#include "support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+class CampaignLoad : public FrontEndTest
+{
+protected:
+    CDDModeCLoad* Mode() { return dynamic_cast<CDDModeCLoad*>(g_pCurrentMode); }
+
+    static int Profile()
+    {
+        CGameProfileList profiles;
+        return profiles.ReadCurrentProfile();
+    }
+
+    static void MakeFolderFor(int fileId)
+    {
+        const std::filesystem::path path = CPathResolver::Get().Resolve(FILE_GetFileName(fileId));
+        std::filesystem::create_directories(path.parent_path());
+        CPathResolver::Get().ClearCache();
+    }
+
+    // Slot s of the current profile: its description and, with `withCampaign`, campaign `campaignId`
+    // of the master list as its saved campaign.
+    static void WriteSlot(int s, int campaignId, bool withCampaign)
+    {
+        const int p = Profile();
+        ASSERT_GE(p, 1);
+        CSavedGameSlotInfo info;
+        info.m_SlotName.Assign("Slot of the test");
+        info.m_SaveDate.Assign("12/14/26");
+        info.m_SaveTime.Assign("10:00:00");
+        info.m_NationName.Assign(u"Rome");
+        info.m_RulerName.Assign(u"Marcus");
+        info.m_CampaignDate.Assign(u"BC  270, March");
+        info.m_nNationId = 1;
+        info.m_nColorIndex = 3;
+        info.m_nRulerId = 1;
+        info.m_FlagImage.Assign("images\\cmn\\nationflags\\cmn_btn_NationFlag003Mini.bmp");
+        info.m_PortraitImage.Assign("images\\cmn\\portraits\\cmn_icon_Portrait1Mini.bmp");
+        MakeFolderFor(CSavedGameSlotInfo::GetSlotInfoFileId(p, s));
+        ASSERT_TRUE(info.SaveById(CSavedGameSlotInfo::GetSlotInfoFileId(p, s)));
+        if (!withCampaign)
+            return;
+        CCampaignDataList list;
+        {
+            CMyFile in;
+            ASSERT_TRUE(FILE_OpenById(in, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
+            ASSERT_TRUE(list.Read(in));
+        }
+        CCampaignData* keep = list.GetCampaign(campaignId);
+        ASSERT_NE(keep, nullptr);
+        list.RemoveById(campaignId, false);
+        list.Clear(true);
+        list.AddTail(keep);
+        CMyFile out;
+        ASSERT_TRUE(FILE_OpenById(out, CSavedGameSlotInfo::GetSavedCampaignFileId(p, s), "wb"));
+        ASSERT_TRUE(list.Write(out));
+        out.Close();
+        list.Clear(true);
+        CPathResolver::Get().ClearCache();
+    }
+
+    void EnterFromMainMenu()
+    {
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT + 21);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_CLOAD);
+        ASSERT_NE(Mode(), nullptr);
+    }
+
+    static CPt2i SpriteCentre(int id)
+    {
+        CDDSprite* sprite = g_pCurrentMode->GetScene()->GetSprite(id);
+        EXPECT_NE(sprite, nullptr) << id;
+        return sprite ? CPt2i(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2)
+                      : CPt2i(0, 0);
+    }
+
+    void ClickSprite(int id)
+    {
+        const CPt2i p = SpriteCentre(id);
+        Click(p.x, p.y);
+    }
+};
+
+TEST_F(CampaignLoad, ASavedSlotLoadsIntoTheWorldMap)
+{
+    WriteSlot(1, 2, true);
+    EnterFromMainMenu();
+    EXPECT_TRUE(Mode()->IsSlotEmpty(0));
+    EXPECT_FALSE(Mode()->IsSlotEmpty(1));
+    EXPECT_FALSE(g_pCurrentMode->GetScene()->GetTextBlock(CDDModeCLoad::LATEST_MARKER_TEXT)->IsHidden());
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 1);
+    EXPECT_EQ(Mode()->GetSelectedSlot(), 1);
+    ClickSprite(CDDModeCLoad::LOAD_BUTTON_ID);
+    ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+    CWorldModeServices* world = g_pCurrentMode->GetWorldModeServices();
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world->GetCampaign(), nullptr);
+    EXPECT_EQ(world->GetCampaign()->GetCampaignId(), 2);
+    StopShell();
+}
+
+TEST_F(CampaignLoad, GoldenPictureWithASavedSlotSelected)
+{
+    WriteSlot(1, 2, true);
+    EnterFromMainMenu();
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 1);
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cload_slot_selected.bmp",
+                            rt::GoldenTolerance{16, 1024 * 768 / 500});
+    StopShell();
+}
+
+TEST_F(CampaignLoad, ASlotWithoutItsCampaignShowsANoticeAndStays)
+{
+    WriteSlot(0, 0, false);
+    EnterFromMainMenu();
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 0);
+    ASSERT_EQ(Mode()->GetSelectedSlot(), 0);
+    ClickSprite(CDDModeCLoad::LOAD_BUTTON_ID);
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+    CDDDialog* notice = g_pCurrentMode->GetCurrentDialog();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID), nullptr);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_CLOAD);
+    StopShell();
+}
+
+TEST_F(CampaignLoad, WithoutSavedSlotsNothingCanBeSelectedOrLoaded)
+{
+    EnterFromMainMenu();
+    for (int s = 0; s < CDDModeCLoad::SLOT_COUNT; ++s)
+        EXPECT_TRUE(Mode()->IsSlotEmpty(s));
+    EXPECT_TRUE(g_pCurrentMode->GetScene()->GetTextBlock(CDDModeCLoad::LATEST_MARKER_TEXT)->IsHidden());
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 2);
+    EXPECT_EQ(Mode()->GetSelectedSlot(), -1);
+    ClickSprite(CDDModeCLoad::LOAD_BUTTON_ID);
+    ClickSprite(CDDModeCLoad::DELETE_BUTTON_ID);
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    StopShell();
+}
+
+TEST_F(CampaignLoad, DeleteAfterTheQuestionEmptiesTheSlot)
+{
+    WriteSlot(3, 1, true);
+    EnterFromMainMenu();
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 3);
+    ClickSprite(CDDModeCLoad::DELETE_BUTTON_ID);
+    auto* confirm = dynamic_cast<CDDDlgConfirm*>(g_pCurrentMode->GetCurrentDialog());
+    ASSERT_NE(confirm, nullptr);
+    confirm->m_bConfirmed = true;
+    g_pCurrentMode->HandleDialogClosing(confirm);
+    EXPECT_TRUE(Mode()->IsSlotEmpty(3));
+    EXPECT_EQ(Mode()->GetSelectedSlot(), -1);
+    const int p = Profile();
+    CMyFile file;
+    EXPECT_FALSE(FILE_OpenById(file, CSavedGameSlotInfo::GetSlotInfoFileId(p, 3), "rb"));
+    // The emptied slot cannot be selected again.
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 3);
+    EXPECT_EQ(Mode()->GetSelectedSlot(), -1);
+    StopShell();
+}
+
+TEST_F(CampaignLoad, BackReturnsToTheMainMenu)
+{
+    EnterFromMainMenu();
+    ClickSprite(CDDModeCLoad::BACK_BUTTON_ID);
+    ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+    StopShell();
+}
+} // namespace

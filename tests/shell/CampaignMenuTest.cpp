@@ -1,0 +1,339 @@
+// The campaign menu (mode 12) on the generated sample data: choosing a campaign and a nation, the notice
+// without a nation, handing the campaign to the world map, the family completion and its counted draws.
+#include "FrontEndFixture.h"
+
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "engine/DDDialog.h"
+#include "engine/DDSprite.h"
+#include "engine/Scene.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "shell/DDModeCMenu.h"
+#include "shell/DDModeMenu.h"
+#include "shell/ModeIds.h"
+#include "shell/WorldModeServices.h"
+#include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/WrldStartInfo.h"
+
+#include "support/Golden.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CampaignMenu : public FrontEndTest
+{
+protected:
+    CDDModeCMenu* Menu() { return dynamic_cast<CDDModeCMenu*>(g_pCurrentMode); }
+
+    static CPt2i Centre(const CDDSprite* sprite)
+    {
+        return CPt2i(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
+    }
+
+    // Main menu -> New campaign -> the campaign menu.
+    void EnterFromMainMenu()
+    {
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_CMENU);
+        ASSERT_NE(Menu(), nullptr);
+    }
+
+    void ChooseCampaign(int c)
+    {
+        CDDSprite* title = g_pCurrentMode->GetScene()->GetSprite(c);
+        ASSERT_NE(title, nullptr);
+        const CPt2i p = Centre(title);
+        Click(p.x, p.y);
+        ASSERT_EQ(Menu()->GetChosenCampaign(), c);
+    }
+
+    // The first shown nation button of the chosen campaign; null when none.
+    CDDSprite* FirstNationButton()
+    {
+        for (const auto& [id, sprite] : g_pCurrentMode->GetScene()->GetSpriteMap())
+            if (id >= CDDModeCMenu::NATION_BUTTON_SPACE_FIRST && id <= CDDModeCMenu::NATION_BUTTON_SPACE_LAST &&
+                !sprite->IsHidden())
+                return sprite;
+        return nullptr;
+    }
+
+    void ClickStart()
+    {
+        Click(CDDModeCMenu::START_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
+    }
+};
+
+TEST_F(CampaignMenu, NewCampaignToWorldMapOwningTheCampaign)
+{
+    EnterFromMainMenu();
+    ChooseCampaign(0);
+    CDDSprite* button = FirstNationButton();
+    ASSERT_NE(button, nullptr) << "no selectable nation in the sample campaign";
+    const int nationId = button->GetID() - CDDModeCMenu::NATION_BUTTON_BASE[0];
+    const CPt2i p = Centre(button);
+    Click(p.x, p.y);
+    EXPECT_EQ(Menu()->GetChosenNation(), button->GetID());
+    EXPECT_EQ(button->GetCol(), 1);
+    // Its flag is shown, the flags of other nations are not.
+    EXPECT_FALSE(g_pCurrentMode->GetScene()->GetSprite(CDDModeCMenu::FLAG_BASE[0] + nationId)->IsHidden());
+
+    ClickStart();
+    ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
+    EXPECT_EQ(Menu()->GetCampaigns().GetCampaign(0), nullptr); // handed on
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+    CWorldModeServices* world = g_pCurrentMode->GetWorldModeServices();
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world->GetCampaign(), nullptr);
+    EXPECT_EQ(world->GetCampaign()->GetCampaignId(), 0);
+    EXPECT_EQ(world->GetPlayerNationId(), nationId);
+    EXPECT_EQ(world->GetCampaign()->GetActiveNationId(), nationId);
+    for (CCastle* castle : world->GetCampaign()->GetCastles())
+    {
+        EXPECT_GE(castle->m_nSpareA, 60);
+        EXPECT_LE(castle->m_nSpareA, 100);
+        EXPECT_EQ(castle->m_dShareC, 0.5);
+    }
+    StopShell();
+}
+
+// Font rasterisers of other versions move glyph edges a little.
+constexpr rt::GoldenTolerance SCREEN_TOLERANCE{16, 1024 * 768 / 500};
+
+TEST_F(CampaignMenu, GoldenPictureWithANationChosen)
+{
+    EnterFromMainMenu();
+    ChooseCampaign(0);
+    CDDSprite* button = FirstNationButton();
+    ASSERT_NE(button, nullptr);
+    Click(Centre(button).x, Centre(button).y);
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmenu_nation_chosen.bmp", SCREEN_TOLERANCE);
+    StopShell();
+}
+
+TEST_F(CampaignMenu, StartWithoutANationShowsTheNoticeAndStays)
+{
+    EnterFromMainMenu();
+    ChooseCampaign(1);
+    ClickStart();
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+    CDDDialog* dialog = g_pCurrentMode->GetCurrentDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->GetTextBlock(CDDModeCMenu::NOTICE_TEXT_ID), nullptr);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_CMENU);
+    StopShell();
+}
+
+TEST_F(CampaignMenu, BackReturnsToTheMainMenu)
+{
+    EnterFromMainMenu();
+    Click(CDDModeCMenu::BACK_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
+    ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+    StopShell();
+}
+
+TEST_F(CampaignMenu, OtherCampaignsNationsAreHiddenAndAnotherTitleClearsTheNation)
+{
+    EnterFromMainMenu();
+    ChooseCampaign(0);
+    CDDSprite* button = FirstNationButton();
+    ASSERT_NE(button, nullptr);
+    Click(Centre(button).x, Centre(button).y);
+    ASSERT_NE(Menu()->GetChosenNation(), -1);
+    // A click on empty space keeps both choices.
+    Click(5, 5);
+    EXPECT_EQ(Menu()->GetChosenCampaign(), 0);
+    EXPECT_NE(Menu()->GetChosenNation(), -1);
+    ChooseCampaign(2);
+    EXPECT_EQ(Menu()->GetChosenNation(), -1);
+    for (const auto& [id, sprite] : g_pCurrentMode->GetScene()->GetSpriteMap())
+        if (id >= CDDModeCMenu::NATION_BUTTON_BASE[0] && id <= CDDModeCMenu::NATION_BUTTON_LAST[0])
+            EXPECT_TRUE(sprite->IsHidden()) << id;
+    StopShell();
+}
+
+TEST_F(CampaignMenu, SignalModeChangeTwiceBuildsThePayloadOnce)
+{
+    EnterFromMainMenu();
+    ChooseCampaign(0);
+    CDDSprite* button = FirstNationButton();
+    ASSERT_NE(button, nullptr);
+    Click(Centre(button).x, Centre(button).y);
+    const int before = Menu()->GetCampaigns().GetCount();
+    const int drawsBefore = WLIB_GetRandomCount();
+    g_pCurrentMode->SignalModeChange(MODE_WORLD);
+    CModeData* payload = g_pCurrentMode->GetPrevModeData()->m_pModeData;
+    const int drawsAfterFirst = WLIB_GetRandomCount();
+    g_pCurrentMode->SignalModeChange(MODE_WORLD);
+    EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_pModeData, payload);
+    EXPECT_EQ(Menu()->GetCampaigns().GetCount(), before - 1);
+    EXPECT_GT(drawsAfterFirst, drawsBefore);
+    EXPECT_EQ(WLIB_GetRandomCount(), drawsAfterFirst); // no second round of culture draws
+    auto* start = dynamic_cast<CWrldStartInfo*>(payload);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetKind(), CWrldStartInfo::KIND_NEW_CAMPAIGN);
+    EXPECT_EQ(start->GetValue(), 0);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_WORLD);
+    StopShell();
+}
+
+TEST(CampaignMenuMap, MapToMenuAndSelectableNames)
+{
+    EXPECT_EQ(CDDModeCMenu::MapToMenu(CPt2i(0, 0)), CPt2i(39, 291));
+    EXPECT_EQ(CDDModeCMenu::MapToMenu(CPt2i(8638, 2500)), CPt2i(39 + 947, 291 + 234));
+    EXPECT_EQ(CDDModeCMenu::MapToMenu(CPt2i(100, 100)), CPt2i(39 + 11, 291 + 9));
+    EXPECT_TRUE(CDDModeCMenu::IsSelectable(0, "Sparta"));
+    EXPECT_FALSE(CDDModeCMenu::IsSelectable(1, "Sparta"));
+    EXPECT_TRUE(CDDModeCMenu::IsSelectable(2, "Han"));
+    EXPECT_FALSE(CDDModeCMenu::IsSelectable(0, "rome")); // compared exactly
+    EXPECT_FALSE(CDDModeCMenu::IsSelectable(3, "Rome"));
+}
+
+// The family completion on campaign 0 of the sample master list.
+class CampaignMenuFamily : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        CMyFile file;
+        ASSERT_TRUE(FILE_OpenById(file, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
+        ASSERT_TRUE(m_List.Read(file));
+        m_pCampaign = m_List.GetCampaign(0);
+        ASSERT_NE(m_pCampaign, nullptr);
+        m_pNation = *m_pCampaign->GetNations().begin();
+        m_pRuler = m_pCampaign->GetPersons().FindById(m_pNation->GetRulerId());
+        ASSERT_NE(m_pRuler, nullptr);
+    }
+    void TearDown() override
+    {
+        m_List.Clear(true);
+        FrontEndTest::TearDown();
+    }
+    void SetAge(CPerson* person, int age) { person->m_nBirthYear = m_pCampaign->GetDate().GetYear() - age; }
+    // Makes the ruler single and childless.
+    void MakeSingle()
+    {
+        if (CPerson* spouse = m_pCampaign->GetPersons().FindById(m_pRuler->m_nSpouseId))
+            spouse->m_nSpouseId = -1;
+        m_pRuler->m_nSpouseId = -1;
+        for (CPerson* person : m_pCampaign->GetPersons())
+        {
+            if (person->m_nFatherId == m_pRuler->GetId())
+                person->m_nFatherId = -1;
+            if (person->m_nMotherId == m_pRuler->GetId())
+                person->m_nMotherId = -1;
+        }
+    }
+
+    CCampaignDataList m_List;
+    CCampaignData* m_pCampaign = nullptr;
+    CNation* m_pNation = nullptr;
+    CPerson* m_pRuler = nullptr;
+};
+
+TEST_F(CampaignMenuFamily, RulerOf51GetsNothing)
+{
+    MakeSingle();
+    SetAge(m_pRuler, 51);
+    const int persons = m_pCampaign->GetPersons().GetCount();
+    const int draws = WLIB_GetRandomCount();
+    CDDModeCMenu::CompleteRulerFamily(m_pRuler, m_pCampaign);
+    EXPECT_EQ(m_pCampaign->GetPersons().GetCount(), persons);
+    EXPECT_EQ(WLIB_GetRandomCount(), draws);
+    EXPECT_EQ(m_pRuler->m_nSpouseId, -1);
+}
+
+TEST_F(CampaignMenuFamily, SingleRulerOf52GetsASpouseAndOneToThreeChildrenReproducibly)
+{
+    struct SResult
+    {
+        int draws, children, spouseAge, spouseId;
+    };
+    // Each run on a fresh copy of the campaign, from the same seed.
+    auto run = [this](CCampaignDataList& list) {
+        CMyFile file;
+        EXPECT_TRUE(FILE_OpenById(file, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
+        EXPECT_TRUE(list.Read(file));
+        m_pCampaign = list.GetCampaign(0);
+        m_pNation = *m_pCampaign->GetNations().begin();
+        m_pRuler = m_pCampaign->GetPersons().FindById(m_pNation->GetRulerId());
+        MakeSingle();
+        SetAge(m_pRuler, 52);
+        WLIB_SeedRandom(0, 1234);
+        CDDModeCMenu::CompleteRulerFamily(m_pRuler, m_pCampaign);
+        CPerson* spouse = m_pCampaign->GetPersons().FindById(m_pRuler->m_nSpouseId);
+        EXPECT_NE(spouse, nullptr);
+        if (!spouse)
+            return SResult{};
+        EXPECT_EQ(spouse->m_nSpouseId, m_pRuler->GetId());
+        EXPECT_NE(spouse->IsMale(), m_pRuler->IsMale());
+        EXPECT_GE(spouse->GetAge(), 18);
+        EXPECT_LE(spouse->GetAge(), 40);
+        EXPECT_EQ(spouse->m_nJob, CDDModeCMenu::PERSON_JOB_FAMILY);
+        EXPECT_EQ(spouse->GetNationId(), m_pNation->GetId());
+        EXPECT_EQ(spouse->m_MarriageDate, m_pCampaign->GetDate());
+        return SResult{WLIB_GetRandomCount(), CDDModeCMenu::CountRulerChildren(m_pNation, m_pRuler), spouse->GetAge(),
+                       spouse->GetId()};
+    };
+    CCampaignDataList first, second;
+    const SResult a = run(first);
+    const SResult b = run(second);
+    EXPECT_GE(a.children, 1);
+    EXPECT_LE(a.children, 3);
+    EXPECT_EQ(a.draws, b.draws);
+    EXPECT_EQ(a.children, b.children);
+    EXPECT_EQ(a.spouseAge, b.spouseAge);
+    EXPECT_EQ(a.spouseId, b.spouseId);
+    first.Clear(true);
+    second.Clear(true);
+}
+
+TEST_F(CampaignMenuFamily, MarriedChildlessRulerGetsExactlyOneChild)
+{
+    CPerson* spouse = m_pCampaign->GetPersons().FindById(m_pRuler->m_nSpouseId);
+    ASSERT_NE(spouse, nullptr);
+    for (CPerson* person : m_pCampaign->GetPersons())
+        if (person->m_nFatherId == m_pRuler->GetId() || person->m_nMotherId == m_pRuler->GetId())
+            person->m_nFatherId = person->m_nMotherId = -1;
+    SetAge(m_pRuler, 60);
+    SetAge(spouse, 45);
+    CDDModeCMenu::CompleteRulerFamily(m_pRuler, m_pCampaign);
+    EXPECT_EQ(CDDModeCMenu::CountRulerChildren(m_pNation, m_pRuler), 1);
+    EXPECT_EQ(m_pRuler->m_nSpouseId, spouse->GetId());
+}
+
+TEST_F(CampaignMenuFamily, SpouseUnder15GivesNoChildAndNoDraw)
+{
+    CPerson* spouse = m_pCampaign->GetPersons().FindById(m_pRuler->m_nSpouseId);
+    ASSERT_NE(spouse, nullptr);
+    for (CPerson* person : m_pCampaign->GetPersons())
+        if (person->m_nFatherId == m_pRuler->GetId() || person->m_nMotherId == m_pRuler->GetId())
+            person->m_nFatherId = person->m_nMotherId = -1;
+    SetAge(m_pRuler, 60);
+    SetAge(spouse, 14);
+    const int persons = m_pCampaign->GetPersons().GetCount();
+    const int draws = WLIB_GetRandomCount();
+    CDDModeCMenu::CompleteRulerFamily(m_pRuler, m_pCampaign);
+    EXPECT_EQ(m_pCampaign->GetPersons().GetCount(), persons);
+    EXPECT_EQ(WLIB_GetRandomCount(), draws);
+    EXPECT_EQ(CDDModeCMenu::CountRulerChildren(m_pNation, m_pRuler), 0);
+}
+} // namespace
