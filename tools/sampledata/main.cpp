@@ -1,5 +1,6 @@
 // vellgard-sampledata DIR: writes the free sample data tree the game runs on, with the game's own
 // record writers. The output is the same, byte for byte, on every run.
+#include "BattleDialogData.h"
 #include "BattlefieldData.h"
 #include "FontData.h"
 #include "FrontEndData.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
         return Fail("cannot write the battlefield surroundings: " + error);
+    if (!WriteBattleDialogSampleData(error))
+        return Fail("cannot write the battle dialogs: " + error);
 
     return 0;
 }
