@@ -209,7 +209,9 @@ TEST_P(LoadingProgress, ShowsSegmentsAndNeverShrinks)
     EXPECT_EQ(ShownSegments(*dialog, 1), GetParam().shown);
     EXPECT_EQ(ShownSegments(*dialog, 0), 0); // the other bar is untouched
     if (GetParam().shown > 0)
+    {
         EXPECT_FALSE(dialog->GetSprite(6 + 100 + GetParam().shown - 1)->IsHidden());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BattleDialogs, LoadingProgress,
