@@ -233,7 +233,7 @@ inline bool BuildSampleBattlefield(CSampleBattleScene& scene, const STextureHook
     scene.m_Camera.m_Eye = {0.0f, 700.0f, 2400.0f};
     scene.m_Camera.m_Target = {0.0f, 0.0f, 300.0f};
     scene.m_Camera.m_Up = {0.0f, 1.0f, 0.0f};
-    scene.SetYaw(COrientation());
+    scene.C3DScene::SetYaw(COrientation()); // the yaw alone: the battle camera would move the eye
     scene.m_LightDirection = {-0.4f, 1.0f, 0.6f};
     scene.m_nFogMode = C3DSCENE_FOG_LINEAR;
     scene.m_fFogStart = 3500.0f;
