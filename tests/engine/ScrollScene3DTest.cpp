@@ -10,6 +10,7 @@
 #include "engine/3d/MeshList.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -447,6 +448,30 @@ TEST_F(MiniMapTest, CenterAtMiniMapPoint)
     const CPt2i before = m_Scene.GetCameraPosition();
     m_Scene.CenterAtMiniMapPoint(CPt2i(200, 10));
     EXPECT_EQ(m_Scene.GetCameraPosition(), before);
+}
+
+TEST_F(MiniMapTest, OverlaySpritesSitAboveTheFrame)
+{
+    CDDImageSet* set = m_Scene.GetImageSet(60);
+    ASSERT_NE(set, nullptr);
+    const CDDSprite* plain = m_Scene.NewOverlaySprite2(set, 300, 10, 20, -1);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetZ(), 20 + 0x5FFF);
+    EXPECT_EQ(plain->GetFlags() & 0x10u, 0x10u);
+    EXPECT_EQ(m_Scene.NewOverlaySprite2(set, 301, 10, 20, 7)->GetZ(), 7);
+    const CDDSprite* loaded = m_Scene.NewOverlayImageSetAndSprite(m_Picture.c_str(), 62, 302, 1, 1, 0, 40, -1, true);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetZ(), 40 + 0x5FFF);
+    const CDDSprite* text = m_Scene.NewOverlayTextSprite(set, 303, u"North", 3, 100, 30, -1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetZ(), 30);
+    EXPECT_EQ(text->GetFlags() & 0x10u, 0x10u);
+    ASSERT_NE(text->GetTextBlock(), nullptr);
+    EXPECT_EQ(text->GetTextBlock()->GetText(), u"North");
+    EXPECT_EQ(text->GetTextBlock()->m_nFont, 3);
+    EXPECT_EQ(text->GetTextBlock()->GetZ(), 31);
+    EXPECT_EQ(text->GetTextBlock()->GetX(), 7);
+    EXPECT_EQ(text->GetTextBlock()->GetY(), 65);
 }
 
 // ------------------------------------------------------------------ terrain

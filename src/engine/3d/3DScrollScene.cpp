@@ -8,7 +8,9 @@
 #include "engine/3d/AltitudeMap.h"
 #include "engine/3d/BillboardGeometry.h"
 #include "engine/DDRenderObject.h"
+#include "engine/DDObjectFactory.h"
 #include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -575,6 +577,22 @@ CDDSprite* C3DScrollScene::NewOverlaySprite2(CDDImageSet* imageSet, int id, int 
     CDDSprite* sprite = NewSprite2(imageSet, id, x, y, z == -1 ? y + OVERLAY_Z : z);
     if (sprite)
         sprite->m_dwFlags |= C3DSCROLL_OVERLAY_FLAG;
+    return sprite;
+}
+
+CDDSprite* C3DScrollScene::NewOverlayTextSprite(CDDImageSet* imageSet, int id, const char16_t* text, int fontId,
+                                                int x, int y, int z)
+{
+    CDDSprite* sprite = NewSprite2(imageSet, id, x, y, z == -1 ? y : z);
+    if (!sprite)
+        return nullptr;
+    sprite->m_dwFlags |= C3DSCROLL_OVERLAY_FLAG;
+    DD_AttachSpriteText(sprite, text ? text : u"", fontId);
+    if (CTextBlock* block = sprite->GetTextBlock())
+    {
+        block->m_nX = 7;
+        block->m_nY = 65;
+    }
     return sprite;
 }
 

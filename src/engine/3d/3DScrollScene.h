@@ -111,6 +111,10 @@ public:
 
     // --- overlay objects
     CDDSprite* NewOverlaySprite2(CDDImageSet* imageSet, int id, int x, int y, int z);
+    // An overlay sprite (z -1: its y) carrying a new text block with the text in the font, at (7, 65)
+    // on the sprite, z = the sprite's z + 1.
+    CDDSprite* NewOverlayTextSprite(CDDImageSet* imageSet, int id, const char16_t* text, int fontId, int x, int y,
+                                    int z);
     CDDSprite* NewOverlayImageSetAndSprite(const char* path, int imageSetId, int id, int rows, int columns, int x,
                                            int y, int z, bool colorKey);
 
