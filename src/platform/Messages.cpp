@@ -122,6 +122,8 @@ WPARAM MouseFlagsLocked()
         flags |= MK_LBUTTON;
     if (KeyDownLocked(VK_RBUTTON))
         flags |= MK_RBUTTON;
+    if (KeyDownLocked(VK_MBUTTON))
+        flags |= MK_MBUTTON;
     if (KeyDownLocked(VK_SHIFT) || plat::detail::BackendKeyDown(VK_SHIFT))
         flags |= MK_SHIFT;
     if (KeyDownLocked(VK_CONTROL) || plat::detail::BackendKeyDown(VK_CONTROL))
@@ -349,6 +351,18 @@ void PostMouseButton(bool left, bool down, int x, int y)
     Notify();
 }
 
+void PostMiddleButton(bool down, int x, int y)
+{
+    {
+        std::lock_guard lock(S().mutex);
+        State& s = S();
+        s.mouse = ClampToFrameLocked(x, y);
+        SetKeyLocked(VK_MBUTTON, down);
+        PostMainLocked(down ? WM_MBUTTONDOWN : WM_MBUTTONUP, MouseFlagsLocked(), PackPoint(s.mouse));
+    }
+    Notify();
+}
+
 void PostMouseWheel(int notches, int x, int y)
 {
     if (notches == 0)
@@ -461,6 +475,16 @@ void ScriptMouseMove(int x, int y)
 void ScriptMouseButton(bool left, bool down, int x, int y)
 {
     detail::PostMouseButton(left, down, x, y);
+}
+
+void ScriptMiddleButton(bool down, int x, int y)
+{
+    detail::PostMiddleButton(down, x, y);
+}
+
+void ScriptMouseWheel(int notches, int x, int y)
+{
+    detail::PostMouseWheel(notches, x, y);
 }
 
 void ScriptClick(int x, int y)

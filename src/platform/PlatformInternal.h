@@ -38,6 +38,7 @@ void PostCharacter(uint8_t ch);
 void PostText(std::string_view utf8); // WM_CHAR per character that Windows-1252 can hold
 void PostMouseMove(int x, int y, bool coalesce);
 void PostMouseButton(bool left, bool down, int x, int y);
+void PostMiddleButton(bool down, int x, int y);
 void PostMouseWheel(int notches, int x, int y);
 void PostWindowSize(bool minimised, int width, int height);
 void PostCloseRequest(bool unlessPending);

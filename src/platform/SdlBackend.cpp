@@ -418,6 +418,11 @@ void TranslateEvent(const SDL_Event& e)
             const POINT p = FramePoint(e.button.x, e.button.y);
             PostMouseButton(e.button.button == SDL_BUTTON_LEFT, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
         }
+        else if (e.button.windowID == ourWindow && e.button.button == SDL_BUTTON_MIDDLE)
+        {
+            const POINT p = FramePoint(e.button.x, e.button.y);
+            PostMiddleButton(e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
+        }
         break;
     case SDL_MOUSEWHEEL:
         if (e.wheel.windowID == ourWindow)

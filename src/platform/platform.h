@@ -103,6 +103,8 @@ void ScriptChar(char ch);                               // WM_CHAR with a Window
 void ScriptMouseMove(int x, int y);
 void ScriptMouseButton(bool left, bool down, int x, int y);
 void ScriptClick(int x, int y); // left down and up
+void ScriptMiddleButton(bool down, int x, int y);
+void ScriptMouseWheel(int notches, int x, int y); // WM_MOUSEWHEEL of notches x 120 (positive: away from the user)
 void ScriptMinimise(bool minimised);
 void ScriptClose(); // as the window's close button: WM_CLOSE
 

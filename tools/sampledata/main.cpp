@@ -4,6 +4,7 @@
 // A game folder is played in: the tree is written when its version stamp is missing or differs from
 // this generator's version, and the player's files (options, profiles, saved games, screenshots, the
 // log) are never overwritten. --force writes everything again, the player's files with their defaults.
+#include "BattleDialogData.h"
 #include "BattlefieldData.h"
 #include "CampaignSampleData.h"
 #include "DialogData.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
         return Fail("cannot write the battlefield surroundings: " + error);
+    if (!WriteBattleDialogSampleData(error))
+        return Fail("cannot write the battle dialogs: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))

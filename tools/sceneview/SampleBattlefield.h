@@ -11,6 +11,7 @@
 #include "base/MyImage.h"
 #include "base/Orientation.h"
 #include "engine/3d/3DScene.h"
+#include "engine/3d/3DScrollScene.h"
 #include "engine/3d/AltitudeMap.h"
 #include "engine/3d/BattleFrameSource.h"
 #include "engine/3d/Mesh.h"
@@ -51,31 +52,20 @@ constexpr float FIGURE_SPACING = 22.0f;
 // above the sky box's floor.
 constexpr float TERRAIN_LIFT = 50.0f;
 
-// The battle scene as far as the frame and the overlay read it.
-class CSampleBattleScene : public C3DScene, public CBattleFrameSource, public CBattleOverlaySource
+// The battle scene of the sample battlefield: the terrain spans -3,000 .. 3,000 (so camera positions
+// stay within -1,000 .. 999), the field -2,800 .. 2,800, and the camera follows the sample altitude map.
+// The builder places the camera directly (the frame tests' golden picture is taken from there);
+// SetUpBattleCamera hands it to the battle camera instead.
+class CSampleBattleScene : public C3DScrollScene
 {
 public:
-    CSampleBattleScene() { m_nSceneType = DDSCENE_3D_SCROLL; }
-
-    CFloatRect GetFieldRect() const override { return m_FieldRect; }
-    bool GetBorderWalls() const override { return m_bBorderWalls; }
-    void GetOrderLine(CVec3f& from, CVec3f& to) const override
+    CSampleBattleScene()
     {
-        from = m_OrderFrom;
-        to = m_OrderTo;
+        SetTerrainExtent(CRect(-3000, -3000, 3000, 3000));
+        SetFieldRect(CRect(-2800, -2800, 2800, 2800));
+        SetAltitudeMap(&m_AltitudeMap);
     }
-    void GetSelectionRect(float& left, float& top, float& right, float& bottom) const override
-    {
-        left = top = right = bottom = 0.0f;
-    }
-    COrientation GetYaw() const override { return C3DScene::GetYaw(); }
-    CRect GetMiniMapRect() const override { return CRect(); }
-    const CDDPolygon* GetViewPolygon() const override { return nullptr; }
 
-    CFloatRect m_FieldRect{-2800.0f, -2800.0f, 2800.0f, 2800.0f};
-    bool m_bBorderWalls = true;
-    CVec3f m_OrderFrom;
-    CVec3f m_OrderTo;
     CAltitudeMap3D m_AltitudeMap{6000};
 };
 
@@ -243,7 +233,7 @@ inline bool BuildSampleBattlefield(CSampleBattleScene& scene, const STextureHook
     scene.m_Camera.m_Eye = {0.0f, 700.0f, 2400.0f};
     scene.m_Camera.m_Target = {0.0f, 0.0f, 300.0f};
     scene.m_Camera.m_Up = {0.0f, 1.0f, 0.0f};
-    scene.SetYaw(COrientation());
+    scene.C3DScene::SetYaw(COrientation()); // the yaw alone: the battle camera would move the eye
     scene.m_LightDirection = {-0.4f, 1.0f, 0.6f};
     scene.m_nFogMode = C3DSCENE_FOG_LINEAR;
     scene.m_fFogStart = 3500.0f;
@@ -254,5 +244,14 @@ inline bool BuildSampleBattlefield(CSampleBattleScene& scene, const STextureHook
     scene.m_OrderFrom = {-300.0f, GroundHeight(scene, -300.0f, 1200.0f) + 5.0f, 1200.0f};
     scene.m_OrderTo = {300.0f, GroundHeight(scene, 300.0f, 1200.0f) + 5.0f, 1200.0f};
     return true;
+}
+
+// The battle camera over the sample field: zoom 85 (685 above the ground), pitch 45, looking north at
+// the figures.
+inline void SetUpBattleCamera(CSampleBattleScene& scene)
+{
+    scene.SetZoom(85, false);
+    scene.SetYaw(COrientation());
+    scene.CenterViewAt(CPt2i(0, 300));
 }
 } // namespace sampleview

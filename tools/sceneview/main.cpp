@@ -3,9 +3,11 @@
 //
 //   vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted]
 //
-// Without --frames the view runs until the window is closed (arrow keys turn and move the camera);
-// with it, N frames are drawn, the last one is saved when a screenshot is asked for, and the program
-// ends. --unsorted draws the billboards grouped by texture instead of back to front.
+// Without --frames the view runs until the window is closed; with it, N frames are drawn, the last one
+// is saved when a screenshot is asked for, and the program ends. --unsorted draws the billboards grouped
+// by texture instead of back to front. --fixed keeps the builder's camera (the frame tests' view) and
+// ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h).
+#include "BattleCameraControl.h"
 #include "SampleBattlefieldGL.h"
 
 #include "base/wlib_sys.h"
@@ -21,20 +23,20 @@
 namespace
 {
 bool g_bQuit = false;
-int g_nKey = 0;
+sampleview::CBattleCameraControl* g_pControl = nullptr;
 
 LRESULT ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE || message == WM_DESTROY)
         g_bQuit = true;
-    else if (message == WM_KEYDOWN)
-        g_nKey = static_cast<int>(wParam);
+    else if (g_pControl)
+        g_pControl->HandleMessage(message, wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted]\n");
+    std::fprintf(stderr, "usage: vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted] [--fixed]\n");
     return 2;
 }
 } // namespace
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     int frames = -1;
     std::string screenshot;
     bool unsorted = false;
+    bool fixed = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -52,6 +55,8 @@ int main(int argc, char** argv)
             screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--unsorted") == 0)
             unsorted = true;
+        else if (std::strcmp(argv[i], "--fixed") == 0)
+            fixed = true;
         else
             return Usage();
     }
@@ -83,6 +88,12 @@ int main(int argc, char** argv)
             plat::Shutdown();
             return 1;
         }
+        sampleview::CBattleCameraControl control(scene);
+        if (!fixed)
+        {
+            sampleview::SetUpBattleCamera(scene);
+            g_pControl = &control;
+        }
         for (int frame = 0; frames < 0 || frame < frames; ++frame)
         {
             MSG msg;
@@ -93,26 +104,8 @@ int main(int argc, char** argv)
             }
             if (g_bQuit)
                 break;
-            if (g_nKey)
-            {
-                CCamera& c = scene.m_Camera;
-                if (g_nKey == VK_LEFT || g_nKey == VK_RIGHT)
-                {
-                    const float yaw = scene.GetYaw().GetDegrees() + (g_nKey == VK_LEFT ? -5.0f : 5.0f);
-                    scene.SetYaw(COrientation::FromDegrees(yaw));
-                    const float r = std::hypot(c.m_Eye.x - c.m_Target.x, c.m_Eye.z - c.m_Target.z);
-                    const float a = yaw * 3.14159265f / 180.0f;
-                    c.m_Eye.x = c.m_Target.x - r * std::sin(a);
-                    c.m_Eye.z = c.m_Target.z + r * std::cos(a);
-                }
-                else if (g_nKey == VK_UP || g_nKey == VK_DOWN)
-                {
-                    const CVec3f d = (c.m_Target - c.m_Eye) * (g_nKey == VK_UP ? 0.05f : -0.05f);
-                    c.m_Eye += d;
-                    c.m_Target += d;
-                }
-                g_nKey = 0;
-            }
+            if (g_pControl)
+                g_pControl->ScrollStep(GetTickCount());
             scene.PrepareForRendering();
             renderer.Render(static_cast<CDDScene*>(&scene));
             if (frame == frames - 1 && !screenshot.empty())
@@ -126,8 +119,11 @@ int main(int argc, char** argv)
             }
             renderer.Present();
         }
-        std::printf("last frame: %u ms, %d billboards drawn\n", static_cast<unsigned>(renderer.GetLastRenderTime()),
-                    renderer.GetFrameStats().nBillboardsDrawn);
+        g_pControl = nullptr;
+        std::printf("last frame: %u ms, %d billboards drawn; camera at (%d, %d), zoom %d, pitch %.1f, yaw %.1f\n",
+                    static_cast<unsigned>(renderer.GetLastRenderTime()), renderer.GetFrameStats().nBillboardsDrawn,
+                    scene.GetCameraPosition().x, scene.GetCameraPosition().y, scene.GetZoom(), scene.GetPitch(),
+                    scene.GetYaw().GetDegrees());
         renderer.Shutdown();
     }
     plat::Shutdown();
