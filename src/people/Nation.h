@@ -167,6 +167,12 @@ public:
     // Stores the army-composition word (set by the monthly orders).
     void SetArmyCompositionFlags(int32_t flags);
 
+    // ---- government efficiency (NationGovernment.cpp) --------------------------------------------
+    // The factor cities apply to an aspect of city life, 0.1..1.0: ((r + q) x 0.25 + m x 0.5) x 0.9
+    // + 0.1 from the ruler's, the prime minister's and the aspect's minister's political skill (r and
+    // q a quarter unless their holder is an active adult).
+    double GetGovernmentEfficiency(int nAspect) const;
+
     // ---- relations -----------------------------------------------------------------------------
     bool IsAtWarWith(const CNation* pNation) const;
     bool IsAtWarWithId(int32_t id) const;
