@@ -333,7 +333,11 @@ public:
     void AddPopulation(int32_t nDelta);
     void UpdateReserveLimits();
     void TopUpMilitia();
+    // TopUpMilitia, then BuyFromBudgets.
     void RecruitFromBudgets();
+    // The budget part of the recruitment: soldiers, supplies and ships bought with the barracks,
+    // stable and shipyard budgets, each within its reserve limit.
+    void BuyFromBudgets();
     void ResetUnitShares();
     int32_t GetReserveCount(int nUnitType) const;
     bool FillDivisionFromReserves(CPerson* pGeneral, double dFraction, int nUnitType, bool bPartial);
@@ -356,6 +360,13 @@ public:
     // ---- monthly expenses and automatic budget (CastleExpenses.cpp) ----------------------------
     void PaySalaries();
     void RunMonthlyExpenses(int32_t nStyleFlags);
+    // The month's gross income (trunc(income per head x population)) and, outside a revolt, the
+    // city's tax of it into the treasury.
+    void CollectCityIncome();
+    // Budget and requirement of every slot become the previous ones (end of the computer turn).
+    void KeepPreviousBudgets();
+    // False with the first figure that is not a finite number named in strWhat.
+    bool CheckFiniteFigures(std::string& strWhat) const;
 
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;

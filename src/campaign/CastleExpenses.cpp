@@ -234,3 +234,53 @@ void CCastle::RunMonthlyExpenses(int32_t nStyleFlags)
     r.m_nReservedGold = std::min(r.m_nReservedGold, r.m_nTreasury);
     ResetUnitShares();
 }
+
+void CCastle::CollectCityIncome()
+{
+    const double i = UpdateIncomePerCapita();
+    const double g = i * GetPopulation();
+    m_nGrossIncome = std::isfinite(g) ? static_cast<int32_t>(std::clamp(g, 0.0, static_cast<double>(INT32_MAX))) : 0;
+    if (IsInRevolt())
+        return;
+    const int32_t t = WLIB_Round(static_cast<double>(m_nGrossIncome) * std::clamp(m_dTaxRate, 0.0, 1.0));
+    m_Resources.m_nTreasury = static_cast<int32_t>(
+        std::min<int64_t>(INT32_MAX, static_cast<int64_t>(m_Resources.m_nTreasury) + t));
+}
+
+void CCastle::KeepPreviousBudgets()
+{
+    for (CCastleBuilding& b : m_aBuildings)
+    {
+        b.m_nPreviousBudget = b.m_nBudget;
+        b.m_nPreviousRequirement = b.m_nRequirement;
+    }
+}
+
+bool CCastle::CheckFiniteFigures(std::string& strWhat) const
+{
+    auto bad = [&](const char* psz, double x) {
+        if (std::isfinite(x))
+            return false;
+        strWhat = psz;
+        return true;
+    };
+    for (double x : m_adSpendingWeights)
+        if (bad("spending weight", x))
+            return false;
+    for (double x : m_adPhilosophyShares)
+        if (bad("philosophy share", x))
+            return false;
+    for (double x : m_adBarracksShares)
+        if (bad("barracks share", x))
+            return false;
+    for (double x : m_adBudgetShares)
+        if (bad("budget share", x))
+            return false;
+    const double singles[] = {m_dCavalryShare, m_dElephantShare, m_dShareC, m_dShareD, m_dShareE, m_dTaxRate,
+                              m_dPayrollFactor, m_dBasicHappiness, m_dEntertainmentHappiness, m_dSpiritualHappiness,
+                              m_Resources.m_dIncomePerHead};
+    for (double x : singles)
+        if (bad("city figure", x))
+            return false;
+    return true;
+}

@@ -104,6 +104,11 @@ void CCastle::TopUpMilitia()
 void CCastle::RecruitFromBudgets()
 {
     TopUpMilitia();
+    BuyFromBudgets();
+}
+
+void CCastle::BuyFromBudgets()
+{
     double* s = m_adBarracksShares;
     const double dSum = s[0] + s[1] + s[2] + s[3];
     if (dSum == 0.0)
