@@ -107,6 +107,23 @@ void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
     m_nTurn = 0;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The persons' month of the world map's computer step: for every city, its residents in job-rank
+// order (highest first), each with achievement, review, loyalty step and memory snapshot.
+void CCampaignRunner::RunPersonsMonth(CCampaignData& campaign)
+{
+    for (CCastle* pCity : campaign.GetCastles())
+    {
+        if (!pCity)
+            continue;
+        CPersonList residents(pCity->GetResidentList());
+        residents.SortByJobRank();
+        for (CPerson* p : residents)
+            if (p)
+                p->RunMonthlyPersonStep();
+    }
+}
+
 bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)
 {
     if (!m_pCampaign)
@@ -115,6 +132,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     m_pListener->ResetCounts();
+    RunPersonsMonth(*m_pCampaign);
     for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
     {
         m_pCampaign->AdvanceMonth(1);

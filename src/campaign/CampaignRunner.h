@@ -3,7 +3,8 @@
 // tools/campaign (vellgard-campaign); tests and benchmarks use the class directly.
 //
 // A run: seed the counted stream 0, load one campaign from a campaign list file (or adopt one built in
-// memory), then per turn: the campaign month (CCampaignData::AdvanceMonth with the steps per turn),
+// memory), then per turn: the persons' month (RunPersonsMonth), and for each month of the turn the campaign
+// month (CCampaignData::AdvanceMonth) followed by the city upkeep (RunCityUpkeep); then
 // the travellers' status counters lowered by the same number of steps (as the world map's end of turn
 // does), the invariant check and one report line. The campaign's bytes are those a campaign list file
 // holding only this campaign gets (CCampaignDataList::Write into memory); the report carries their
@@ -87,6 +88,10 @@ public:
     bool Save(const char* pszPath, std::string& strError);
 
     static uint64_t Hash(const std::vector<uint8_t>& bytes);
+
+    // The persons' month of one turn (run before the campaign month): every city's residents in
+    // job-rank order, each through CPerson::RunMonthlyPersonStep.
+    static void RunPersonsMonth(CCampaignData& campaign);
 
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }

@@ -104,9 +104,8 @@ public:
     void AdjustResidentsSatisfaction(int32_t nAmount, int32_t nCause);
     void AdjustResidentsSatisfactionBelowPopularity(int32_t nAmount, int32_t nPopularityLimit, int32_t nCause);
 
-    // The change of one person's satisfaction (amount, cause). The persons' satisfaction rules install
-    // theirs; until then (and after installing an empty function) the amount is kept within -100..100
-    // and added to the satisfaction, which stays within 1..100.
+    // The change of one person's satisfaction (amount, cause): an installed rule (tests) or, by
+    // default, CPerson::AdjustSatisfaction.
     using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
     static void SetSatisfactionRule(SatisfactionRule rule);
     static void ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nCause);
