@@ -374,3 +374,72 @@ TEST(CastleRecruit, MilitiaFillsLightInfantryWithBarracks)
     const int32_t nCap = static_cast<int32_t>(P4 * 100);
     EXPECT_EQ(city->GetResources().m_nLightInfantryCount, std::min(nTarget, nCap));
 }
+
+struct SSupplyCase
+{
+    const char* name;
+    int32_t nOrders;
+    int32_t nExpected;
+};
+
+class CastleSupplyNeed : public ::testing::TestWithParam<SSupplyCase>
+{
+};
+
+TEST_P(CastleSupplyNeed, WithoutArmiesTheBaseByOrders)
+{
+    CCastle city;
+    city.m_nArmyOrders = GetParam().nOrders;
+    EXPECT_EQ(city.GetSupplyNeedForRaising(), GetParam().nExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CastleSupplyNeed,
+                         ::testing::Values(SSupplyCase{"NoOrders", 0, 250}, SSupplyCase{"Bit80", 0x80, 250},
+                                           SSupplyCase{"Bit4", 0x4, 250}, SSupplyCase{"Bit1", 0x1, 250},
+                                           SSupplyCase{"Bit400WithoutArmies", 0x400, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CastleRecruit, RaisingNeedsBarracksSuppliesAndReserves)
+{
+    CCastle city;
+    CCastleResource& r = city.GetResources();
+    r.m_nPopulation = 10000;
+    r.m_nSupplies = 1000;
+    r.m_nHeavyInfantryCount = 600;
+    r.m_nLightInfantryCount = 600;
+    EXPECT_FALSE(city.CanRaiseArmy(false, false)); // no barracks
+    city.m_aBuildings[CCastle::SLOT_BARRACKS].m_nLevel = 100;
+    EXPECT_TRUE(city.CanRaiseArmy(false, false));
+    r.m_nSupplies = 249;
+    EXPECT_FALSE(city.CanRaiseArmy(false, false));
+    EXPECT_FALSE(city.CanRaiseFleet());
+    city.m_aBuildings[CCastle::SLOT_SHIPYARD].m_nLevel = 100;
+    r.m_nShipCount = 13;
+    EXPECT_TRUE(city.CanRaiseFleet());
+}
+
+TEST(CastleRecruit, MongolianMilitiaRidesAndWalks)
+{
+    World w;
+    CCastle* city = w.AddCity(1, nullptr, false);
+    city->m_nCivilization = CIV_MONGOLIA;
+    city->GetResources().m_nPopulation = 20000;
+    city->m_aBuildings[CCastle::SLOT_STABLE].m_bUnderConstruction = 1;
+    city->TopUpMilitia();
+    const double P4 = city->GetPhilosophyFactor(ASPECT_RECRUITMENT);
+    const int32_t nCap = static_cast<int32_t>(P4 * 25);
+    EXPECT_EQ(city->GetResources().m_nCavalryCount, nCap);
+    EXPECT_EQ(city->GetResources().m_nLightInfantryCount, 0); // no barracks
+    EXPECT_EQ(city->GetPopulation(), 20000 - 5 * nCap);
+}
+
+TEST(CastleEconomy, ScoresAndCulturePerHead)
+{
+    CCastle city;
+    city.GetResources().m_nPopulation = 1000;
+    city.m_nCulturePoints = 500;
+    EXPECT_DOUBLE_EQ(city.GetCulturePerHead(), 0.5);
+    EXPECT_DOUBLE_EQ(city.GetEconomyScore(), std::min(std::max(city.GetResources().m_dIncomePerHead, 0.001), 0.14) *
+                                                   7.194244604316546);
+    EXPECT_DOUBLE_EQ(city.GetStrengthScore(), 1 * 1.000010000100001e-05); // no reserves: strength 0 -> 1
+}
