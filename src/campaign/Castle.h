@@ -319,6 +319,9 @@ public:
     int32_t GetStrength();
     double GetStrengthScore();
     double GetMoveCostFromCity(const CCastle& other) const;
+    // 16 x the cost at point b's cell in the table of the city that owns point a's cell; 0 when no
+    // city owns it or the influence map is not set up.
+    int32_t GetMoveCostBetween(const CPt2i& a, const CPt2i& b) const;
     bool MatchesRelation(const CNation* pNation, int32_t nMask, int32_t& nOutBits, const CNation* pOther) const;
     // Seven warning bits recomputed (0x10, 0x20, 0x80, 0x100, 0x200, 0x400, 0x800); the other bits
     // pass. A zero divisor counts as "not below 1". Nothing changes without an advisor.

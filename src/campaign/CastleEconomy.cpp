@@ -7,6 +7,8 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "base/PathMapInformation.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 
@@ -182,6 +184,15 @@ double CCastle::GetStrengthScore()
 double CCastle::GetMoveCostFromCity(const CCastle& other) const
 {
     return 16.0 * other.GetInfluenceCost(m_Position);
+}
+
+int32_t CCastle::GetMoveCostBetween(const CPt2i& a, const CPt2i& b) const
+{
+    if (!m_pCampaign || !m_pCampaign->GetInfluenceMap().IsInitialised())
+        return 0;
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(a));
+    return pCity ? pCity->GetMoveCost(b) : 0;
 }
 
 bool CCastle::MatchesRelation(const CNation* pNation, int32_t nMask, int32_t& nOutBits, const CNation* pOther) const
