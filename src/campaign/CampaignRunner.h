@@ -3,7 +3,8 @@
 // tools/campaign (vellgard-campaign); tests and benchmarks use the class directly.
 //
 // A run: seed the counted stream 0, load one campaign from a campaign list file (or adopt one built in
-// memory), then per turn: the persons' month (RunPersonsMonth), the campaign month (CCampaignData::AdvanceMonth with the steps per turn),
+// memory), then per turn: the persons' month (RunPersonsMonth), the campaign month
+// (CCampaignData::AdvanceMonth with the steps per turn),
 // the travellers' status counters lowered by the same number of steps (as the world map's end of turn
 // does), the invariant check and one report line. The campaign's bytes are those a campaign list file
 // holding only this campaign gets (CCampaignDataList::Write into memory); the report carries their
@@ -19,6 +20,7 @@
 
 class CCampaignData;
 class CCampaignEventListener;
+class CPersonMemory;
 
 // The master list of campaign starts.
 constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
@@ -80,6 +82,8 @@ public:
     // The persons' month of one turn (run before the campaign month): every city's residents in
     // job-rank order, each through CPerson::RunMonthlyPersonStep.
     static void RunPersonsMonth(CCampaignData& campaign);
+    // Whether every monthly list of a person's memory holds at most twelve months.
+    static bool MemoryWithinMonths(const CPersonMemory& memory);
 
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }
