@@ -547,3 +547,129 @@ TEST(PersonCorruption, SuccessTakesPopularityAndCostsTheRulerHonour)
     EXPECT_EQ(corrupter->TryToCorrupt(*target), 0);
     EXPECT_EQ(c.rulerA->m_nHonour, 39);
 }
+
+// ---- the monthly review and advice ----------------------------------------------------------------
+
+namespace
+{
+// An officer of five years' service with one remembered month, paid in full, content with his rank.
+CPerson* Reviewed(Kingdom& k, int32_t nRatio, int32_t nPay)
+{
+    CPerson* p = k.Add(PERSON_JOB_OFFICER, 1);
+    p->m_JoinDate = CDate(k.w.Year() - 5, 0);
+    p->m_nAmbition = 100;
+    p->m_nHonour = 80; // no grudge against the superior
+    p->m_nSusceptibility = 0;
+    p->m_nSatisfaction = 60;
+    CPersonMemory& m = p->GetMemory();
+    m.m_baseCityHistory.PushBack(k.cities[1]->GetId());
+    m.m_popularityRatioHistory.PushBack(nRatio);
+    m.m_payHistory.PushBack(nPay);
+    m.m_nComplaintFlags = 0x400000 | 0x2;
+    return p;
+}
+} // namespace
+
+TEST(PersonReview, RatioOfTwoFlagsWithoutAChange)
+{
+    Kingdom k;
+    CPerson* p = Reviewed(k, 2, 100);
+    EXPECT_EQ(p->ReviewMonth(), 0x400000 | PERSON_COMPLAINT_NOT_ENOUGH_REWARD);
+    EXPECT_EQ(p->m_nSatisfaction, 60);
+    EXPECT_EQ(p->GetMemory().m_nComplaintFlags, 0x400000 | PERSON_COMPLAINT_NOT_ENOUGH_REWARD);
+}
+
+TEST(PersonReview, LowRatioAndMissingPayCostSatisfaction)
+{
+    Kingdom k;
+    CPerson* p = Reviewed(k, 1, 10);
+    EXPECT_EQ(p->ReviewMonth(), 0x400000 | PERSON_COMPLAINT_NOT_ENOUGH_REWARD | PERSON_COMPLAINT_NOT_PAID);
+    EXPECT_EQ(p->m_nSatisfaction, 58);
+    EXPECT_EQ(p->GetMemory().m_anSatisfactionTotals[2], -1);
+    EXPECT_EQ(p->GetMemory().m_anSatisfactionTotals[3], -1);
+}
+
+TEST(PersonReview, NewcomerIsNotReviewed)
+{
+    Kingdom k;
+    CPerson* p = Reviewed(k, 0, 0);
+    p->m_JoinDate = CDate(k.w.Year(), 0);
+    EXPECT_EQ(p->ReviewMonth(), 0);
+    EXPECT_EQ(p->m_nSatisfaction, 60);
+}
+
+TEST(PersonReview, PayIsRecordedPerRank)
+{
+    CPerson p;
+    p.m_nJob = PERSON_JOB_GOVERNOR; // rank 500: d = 12
+    p.RecordPay(60);
+    EXPECT_EQ(p.GetMemory().m_payHistory.GetLast(), 500);
+    p.m_nJob = PERSON_JOB_NONE; // rank 0: d = 1
+    p.RecordPay(3);
+    EXPECT_EQ(p.GetMemory().m_payHistory.GetLast(), 300);
+}
+
+TEST(PersonReview, ComplainingNeedsLowLoyaltyAndAnUnvoicedComplaint)
+{
+    CPerson p;
+    p.m_nJob = PERSON_JOB_GOVERNOR;
+    p.m_nLoyalty = 50;
+    p.GetMemory().m_nComplaintFlags = PERSON_COMPLAINT_NOT_PAID;
+    EXPECT_TRUE(p.WantsToComplain());
+    p.GetMemory().RecordVoicedComplaint(PERSON_COMPLAINT_NOT_PAID);
+    EXPECT_FALSE(p.WantsToComplain());
+    p.GetMemory().m_nComplaintFlags |= PERSON_COMPLAINT_STAFF;
+    p.m_nLoyalty = 61;
+    EXPECT_FALSE(p.WantsToComplain());
+    p.m_nLoyalty = 60;
+    EXPECT_TRUE(p.WantsToComplain());
+    p.m_nJob = PERSON_JOB_RULER;
+    EXPECT_FALSE(p.WantsToComplain());
+}
+
+TEST(PersonReview, AdviceKeepsSixSituations)
+{
+    Kingdom k(10);
+    CPerson* pm = k.Add(PERSON_JOB_PRIME_MINISTER);
+    k.n->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
+    pm->m_nTemperament = 100;
+    pm->m_nAmbition = 100;
+    pm->m_nSusceptibility = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        k.n->m_AdvisedSituations.PushBack(i + 1);
+        k.n->m_Advisers.PushBack(100 + i);
+    }
+    for (int i = 0; i < 4; ++i)
+        k.cities[i]->m_bInRevolt = 1; // a situation worth advising on
+    bool bAdvised = false;
+    for (uint32_t seed = 1; seed < 200 && !bAdvised; ++seed)
+    {
+        WLIB_SeedRandom(0, seed);
+        bAdvised = pm->WantsToAdvise();
+    }
+    ASSERT_TRUE(bAdvised);
+    EXPECT_EQ(k.n->m_AdvisedSituations.GetCount(), 6);
+    EXPECT_EQ(k.n->m_Advisers.GetCount(), 6);
+    EXPECT_EQ(k.n->m_AdvisedSituations.GetFirst(), 2);
+    EXPECT_NE(k.n->m_AdvisedSituations.GetLast() & NATION_SITUATION_REVOLT, 0);
+    EXPECT_EQ(k.n->m_Advisers.GetLast(), pm->GetId());
+    // The same situation is not advised twice.
+    for (uint32_t seed = 1; seed < 200; ++seed)
+    {
+        WLIB_SeedRandom(0, seed);
+        EXPECT_FALSE(pm->WantsToAdvise());
+    }
+}
+
+TEST(PersonReview, CivilRewardRaisesPopularityAndSatisfaction)
+{
+    Kingdom k;
+    CPerson* p = k.Add(PERSON_JOB_OFFICER);
+    p->m_nAmbition = 50;
+    p->m_nPopularity = 100;
+    p->GiveCivilReward(100);
+    EXPECT_EQ(p->m_nPopularity, 200);
+    EXPECT_EQ(p->GetMemory().m_popularityByCause[5].GetLast(), 100);
+    EXPECT_EQ(p->m_nSatisfaction, 60);
+}
