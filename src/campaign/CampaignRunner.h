@@ -69,6 +69,17 @@ public:
     // One turn; false, with the broken invariant in strError, when a check fails.
     bool RunTurn(SCampaignTurnReport& report, std::string& strError);
 
+    // The city upkeep of one month, after the calendar month (the world map's computer step and
+    // month end): gross income and city tax, trade income into the treasury, the player-run cities'
+    // budgets, salaries and budgets of every city, reserve limits, militia and recruitment from the
+    // budgets, previous budgets and requirements, and the construction progress. Checks as it goes
+    // that the budget recruitment keeps each reserve within its limit (or where it was), that no
+    // expenses take a treasury below 0 and that no city figure is NaN; false with the first
+    // breach in strError.
+    bool RunCityUpkeep(std::string& strError);
+    // Whether each turn runs the city upkeep (on by default).
+    void SetCityUpkeep(bool b) { m_bCityUpkeep = b; }
+
     // The invariants of a campaign between turns; false with the first one broken in strError.
     bool CheckInvariants(std::string& strError) const;
 
@@ -95,4 +106,5 @@ private:
     int32_t m_nStepsPerTurn = 1;
     int32_t m_nTurn = 0;
     bool m_bHashEachTurn = true;
+    bool m_bCityUpkeep = true;
 };

@@ -299,15 +299,13 @@ TEST_F(SampleCampaigns, PersonsMonthForThreeYears)
     ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 4321, error)) << error;
     runner.SetHashEachTurn(false);
     CCampaignData& c = *runner.GetCampaign();
-    // The sample cities start without happiness, culture or income (the city economy sets them), and
-    // the achievement of their small populations stays below what feeds the fund: give the cities
-    // the figures of a working economy.
+    // The sample cities start without happiness or culture, and the achievement of their small
+    // populations stays below what feeds the fund: give the cities larger, content, cultured people.
     for (CCastle* city : c.GetCastles())
     {
         city->GetResources().m_nPopulation *= 3;
         city->m_nHappiness = 80;
         city->m_nCulturePoints = city->GetPopulation();
-        city->GetResources().m_dIncomePerHead = 0.1;
     }
     int64_t nFundBefore = 0;
     for (const CNation* n : c.GetNations())

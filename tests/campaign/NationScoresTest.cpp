@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace rules;
 
 namespace
@@ -45,16 +47,33 @@ CPerson& Hawk()
 }
 } // namespace
 
-TEST(NationScores, EconomyScore)
+TEST(NationScores, ScoreCurves)
+{
+    EXPECT_NEAR(NATION_EconomyScoreOf(0.07), (0.07 - 0.001) / 0.139, 1e-12);
+    EXPECT_NEAR(NATION_EconomyScoreOf(0.07), 0.4964, 1e-4);
+    EXPECT_EQ(NATION_EconomyScoreOf(0.14), 1.0);
+    EXPECT_EQ(NATION_EconomyScoreOf(0.5), 1.0);
+    EXPECT_EQ(NATION_EconomyScoreOf(0.0), 0.0);
+    EXPECT_EQ(NATION_HappinessScoreOf(0.0), 0.0);
+    EXPECT_NEAR(NATION_HappinessScoreOf(50.005), 0.5, 1e-12);
+    EXPECT_EQ(NATION_HappinessScoreOf(100.0), 1.0);
+    EXPECT_EQ(NATION_MilitaryScoreOf(0), 0.0);
+    EXPECT_EQ(NATION_MilitaryScoreOf(1), 0.0);
+    EXPECT_NEAR(NATION_MilitaryScoreOf(100000), 1.0, 1e-12);
+}
+
+TEST(NationScores, EconomyScoreUsesTheCitiesIncomePerHead)
 {
     Realm r(2);
+    r.Post(CNation::POST_ECONOMY_MINISTER, 100);
+    r.Post(CNation::POST_RULER, 100);
+    r.cities[1]->GetResources().m_nPopulation = 3000;
+    double dIncome = 0.0;
     for (CCastle* c : r.cities)
-        c->GetResources().m_dIncomePerHead = 0.07;
-    EXPECT_NEAR(r.n->GetEconomyScore(), (0.07 - 0.001) / 0.139, 1e-9);
-    EXPECT_NEAR(r.n->GetEconomyScore(), 0.4964, 1e-4);
-    for (CCastle* c : r.cities)
-        c->GetResources().m_dIncomePerHead = 0.14;
-    EXPECT_EQ(r.n->GetEconomyScore(), 1.0);
+        dIncome += std::trunc(c->UpdateIncomePerCapita() * c->GetPopulation());
+    const double x = dIncome / 4000.0;
+    EXPECT_GT(x, 0.0);
+    EXPECT_DOUBLE_EQ(r.n->GetEconomyScore(), NATION_EconomyScoreOf(x));
 }
 
 TEST(NationScores, HappinessScore)
@@ -129,15 +148,26 @@ TEST(NationScores, GoldDemand)
 TEST(NationScores, TotalCityIncomeTakesTheSmallerShare)
 {
     Realm r(2);
+    r.Post(CNation::POST_ECONOMY_MINISTER, 100);
+    r.Post(CNation::POST_RULER, 100);
     r.n->m_dNationalTaxRate = 0.2;
     for (CCastle* c : r.cities)
     {
-        c->GetResources().m_dIncomePerHead = 0.1; // g = 100
+        c->GetResources().m_nPopulation = 100000;
         c->m_dTaxRate = 0.3;
     }
-    EXPECT_EQ(r.n->GetTotalCityIncome(1.0), 40);
-    r.cities[1]->m_dTaxRate = 0.9; // national share limited to 100 - 90
-    EXPECT_EQ(r.n->GetTotalCityIncome(1.0), 30);
+    r.cities[1]->m_dTaxRate = 0.9; // the national share is limited to what the city leaves
+    int64_t nExpected = 0;
+    for (CCastle* c : r.cities)
+    {
+        c->UpdateBuildingCapacities();
+        const double g = std::trunc(c->UpdateIncomePerCapita() * c->GetPopulation());
+        const double dCity = std::floor(g * c->m_dTaxRate + 0.5);
+        const double dNational = std::floor(g * 0.2 + 0.5);
+        nExpected += static_cast<int64_t>(std::min(dNational, g - dCity));
+    }
+    EXPECT_GT(nExpected, 0);
+    EXPECT_EQ(r.n->GetTotalCityIncome(1.0), nExpected);
 }
 
 TEST(NationScores, RulerAggressivenessWithoutRulerIsHalf)
@@ -189,8 +219,9 @@ TEST(NationSituation, DeficitNeedsMoreThanAFifthAndAtLeastTwo)
     for (auto [nCities, bSet] : {std::pair{6, true}, std::pair{10, false}})
     {
         Realm r(nCities);
-        for (int i = 0; i < 2; ++i)
-            r.cities[i]->m_aBuildings[CCastle::SLOT_MARKET].m_nBudget = 100; // expenses above no income
+        // Expenses without income: the payroll of an officer in two cities other than the capital.
+        for (int i = 1; i <= 2; ++i)
+            r.w.AddPerson(r.cities[i], PERSON_JOB_OFFICER, 30);
         const int32_t f = r.n->GetSituationFlags(&Hawk(), NATION_SITUATION_DEFICIT);
         EXPECT_EQ((f & NATION_SITUATION_DEFICIT) != 0, bSet) << nCities;
     }
