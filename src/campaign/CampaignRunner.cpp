@@ -15,6 +15,7 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "people/PersonMemory.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -107,6 +108,22 @@ void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
     m_nTurn = 0;
 }
 
+bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
+{
+    const int n = CPersonMemory::HISTORY_MONTHS;
+    for (const CIntList* l : {&m.m_jobHistory, &m.m_popularityHistory, &m.m_complaintHistory, &m.m_baseCityHistory,
+                              &m.m_friendlyStaffHistory, &m.m_cityStrengthHistory, &m.m_popularityRatioHistory})
+        if (l->GetCount() > n)
+            return false;
+    for (const CIntList& l : m.m_satisfactionByCause)
+        if (l.GetCount() > n)
+            return false;
+    for (const CIntList& l : m.m_popularityByCause)
+        if (l.GetCount() > n)
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The persons' month of the world map's computer step: for every city, its residents in job-rank
 // order (highest first), each with achievement, review, loyalty step and memory snapshot.
@@ -132,6 +149,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     m_pListener->ResetCounts();
+    // The persons' month comes after the previous month's city upkeep and before the calendar.
     RunPersonsMonth(*m_pCampaign);
     for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
     {
@@ -321,6 +339,23 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
                               p->GetAge());
                 return fail(sz);
             }
+        }
+    }
+    // The persons' figures stay in range; every memory list holds at most twelve months.
+    for (const CPerson* p : c.GetPersons())
+    {
+        if (p->m_nLoyalty < 0 || p->m_nLoyalty > 100 || p->m_nSatisfaction < 0 || p->m_nSatisfaction > 100 ||
+            p->m_nPopularity < 0 || p->m_nPopularity > MAX_POPULARITY)
+        {
+            std::snprintf(sz, sizeof(sz), "person %d out of range: loyalty %d satisfaction %d popularity %d",
+                          p->GetId(), p->m_nLoyalty, p->m_nSatisfaction, p->m_nPopularity);
+            return fail(sz);
+        }
+        if (!CCampaignRunner::MemoryWithinMonths(p->GetMemory()))
+        {
+            std::snprintf(sz, sizeof(sz), "person %d keeps more than %d months in his memory", p->GetId(),
+                          CPersonMemory::HISTORY_MONTHS);
+            return fail(sz);
         }
     }
     auto known = [&](const CPerson* p) { return p == nullptr || persons.count(p) != 0; };

@@ -20,6 +20,7 @@
 
 class CCampaignData;
 class CCampaignEventListener;
+class CPersonMemory;
 
 // The master list of campaign starts.
 constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
@@ -92,6 +93,8 @@ public:
     // The persons' month of one turn (run before the campaign month): every city's residents in
     // job-rank order, each through CPerson::RunMonthlyPersonStep.
     static void RunPersonsMonth(CCampaignData& campaign);
+    // Whether every monthly list of a person's memory holds at most twelve months.
+    static bool MemoryWithinMonths(const CPersonMemory& memory);
 
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }

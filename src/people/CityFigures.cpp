@@ -1,19 +1,12 @@
 #include "people/CityFigures.h"
 
 #include "campaign/Castle.h"
-#include "people/Nation.h"
 
 #include <algorithm>
-#include <cmath>
 
 double CITYFIG_UpdateIncomePerHead(CCastle& city)
 {
     return city.UpdateIncomePerCapita();
-}
-
-double CITYFIG_GetIncomePerHead(const CCastle& city)
-{
-    return city.GetResources().m_dIncomePerHead;
 }
 
 double CITYFIG_GetHappinessScore(const CCastle& city)
@@ -21,33 +14,31 @@ double CITYFIG_GetHappinessScore(const CCastle& city)
     return std::clamp(static_cast<double>(city.GetHappiness()), 0.01, 100.0) * 0.010001000100010001;
 }
 
-double CITYFIG_GetEconomyScore(const CCastle& city)
+double CITYFIG_GetEconomyScore(CCastle& city)
 {
-    return std::clamp(CITYFIG_GetIncomePerHead(city), 0.001, 0.14) * 7.194244604316546;
+    return city.GetEconomyScore();
 }
 
-int32_t CITYFIG_GetStrength(const CCastle& city)
+int32_t CITYFIG_GetStrength(CCastle& city)
 {
-    return city.GetReserveStrength(0);
+    return city.GetStrength();
 }
 
-double CITYFIG_GetStrengthScore(const CCastle& city)
+double CITYFIG_GetStrengthScore(CCastle& city)
 {
-    return std::clamp(CITYFIG_GetStrength(city), 1, 100000) * 1.000010000100001e-05;
+    return city.GetStrengthScore();
 }
 
-double CITYFIG_GetAverageScore(const CCastle& city)
+double CITYFIG_GetAverageScore(CCastle& city)
 {
     return (CITYFIG_GetHappinessScore(city) + city.GetCultureIndex() + CITYFIG_GetEconomyScore(city) +
             CITYFIG_GetStrengthScore(city)) *
            0.25;
 }
 
-int32_t CITYFIG_GetTotalIncome(const CCastle& city)
+int32_t CITYFIG_GetTotalIncome(CCastle& city)
 {
-    const double g = std::trunc(CITYFIG_GetIncomePerHead(city) * city.GetPopulation());
-    const double v = std::floor(g * city.m_dTaxRate + 0.5) + city.m_nTradeIncome;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+    return city.GetTotalIncome();
 }
 
 bool CITYFIG_IsSelfControl(const CCastle& city)
@@ -57,6 +48,5 @@ bool CITYFIG_IsSelfControl(const CCastle& city)
 
 bool CITYFIG_IsCapital(const CCastle& city)
 {
-    const CNation* pOwner = city.GetOwnerNation();
-    return pOwner && pOwner->m_nCapitalId == city.GetId() && pOwner->GetOwnCities().Contains(&city);
+    return city.IsCapital();
 }

@@ -76,6 +76,12 @@ constexpr int32_t NATION_SITUATION_UNHAPPY = 0x100000;
 constexpr int32_t NATION_SITUATION_UNPOPULAR_RULER = 0x200000;
 constexpr int32_t NATION_SITUATION_DISLOYAL_GOVERNMENT = 0x400000;
 
+// The score curves of the nation scores: military strength, population-weighted happiness and
+// income per head to 0..1 (NationScores.cpp).
+double NATION_MilitaryScoreOf(int32_t nStrength);
+double NATION_HappinessScoreOf(double dHappiness);
+double NATION_EconomyScoreOf(double dIncomePerHead);
+
 // The demand for tribute when the strengths say nothing (no capital, or no strength on either side).
 constexpr int32_t NATION_MIN_GOLD_DEMAND = 3000;
 
@@ -180,6 +186,12 @@ public:
     // Stores the army-composition word (set by the monthly orders).
     void SetArmyCompositionFlags(int32_t flags);
 
+    // ---- government efficiency (NationGovernment.cpp) --------------------------------------------
+    // The factor cities apply to an aspect of city life, 0.1..1.0: ((r + q) x 0.25 + m x 0.5) x 0.9
+    // + 0.1 from the ruler's, the prime minister's and the aspect's minister's political skill (r and
+    // q a quarter unless their holder is an active adult).
+    double GetGovernmentEfficiency(int nAspect) const;
+
     // ---- relations -----------------------------------------------------------------------------
     bool IsAtWarWith(const CNation* pNation) const;
     bool IsAtWarWithId(int32_t id) const;
@@ -248,8 +260,7 @@ public:
     double GetHappinessScore() const;
     double GetEconomyScore() const;
     double GetOverallScore() const;
-    // The factor (0.1 .. 1.0) the cities multiply into the output of an aspect of city life.
-    double GetGovernmentEfficiency(int32_t nAspect) const;
+    // GetGovernmentEfficiency: see the government efficiency block (NationGovernment.cpp).
     int32_t GetTotalCityIncome(double dRate);
     int32_t GetGoldDemand(const CNation* pOther) const;
     double GetRulerAggressiveness() const;

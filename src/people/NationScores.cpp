@@ -1,5 +1,5 @@
-// Nation scores (culture, military, happiness, economy and their mean), the government efficiency
-// the cities apply to their output, the national share of the cities' income and the tribute a
+// Nation scores (culture, military, happiness, economy and their mean) (the government efficiency
+// is in NationGovernment.cpp), the national share of the cities' income and the tribute a
 // nation may demand from another.
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -10,22 +10,24 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
+double NATION_MilitaryScoreOf(int32_t nStrength)
 {
-double SkillTerm(const CPerson* p)
-{
-    return p ? p->m_nPoliticalSkill * 0.01 : 0.0;
+    return (std::clamp(nStrength, 1, 100000) - 1) * 0.00001000010000100001;
 }
 
-// A ruler or prime minister counts in full only when alive, active and adult.
-double HolderTerm(const CPerson* p)
+double NATION_HappinessScoreOf(double x)
 {
-    if (!p)
-        return 0.0;
-    const double d = SkillTerm(p);
-    return p->IsActiveAdult() ? d : d * 0.25;
+    if (x >= 100.0)
+        return 1.0;
+    return (std::max(x, 0.01) - 0.01) * 0.010001000100010001;
 }
-} // namespace
+
+double NATION_EconomyScoreOf(double x)
+{
+    if (x >= 0.14)
+        return 1.0;
+    return (std::max(x, 0.001) - 0.001) * 7.194244604316546;
+}
 
 double CNation::GetCultureScore() const
 {
@@ -38,8 +40,7 @@ double CNation::GetCultureScore() const
 
 double CNation::GetMilitaryScore() const
 {
-    const int32_t s = std::clamp(m_MilitaryPlan.GetOwnMilitaryStrength(), 1, 100000);
-    return (s - 1) * 0.00001000010000100001;
+    return NATION_MilitaryScoreOf(m_MilitaryPlan.GetOwnMilitaryStrength());
 }
 
 double CNation::GetHappinessScore() const
@@ -48,10 +49,7 @@ double CNation::GetHappinessScore() const
     for (const auto& e : m_OwnCities)
         if (e.pObject)
             cities.Add(e.pObject);
-    const double x = cities.GetAverageHappiness();
-    if (x >= 100.0)
-        return 1.0;
-    return (std::max(x, 0.01) - 0.01) * 0.010001000100010001;
+    return NATION_HappinessScoreOf(cities.GetAverageHappiness());
 }
 
 double CNation::GetEconomyScore() const
@@ -62,44 +60,15 @@ double CNation::GetEconomyScore() const
     for (const auto& e : m_OwnCities)
         if (e.pObject)
         {
-            dIncome += std::trunc(CITYFIG_GetIncomePerHead(*e.pObject) * e.pObject->GetPopulation());
+            dIncome += std::trunc(CITYFIG_UpdateIncomePerHead(*e.pObject) * e.pObject->GetPopulation());
             nPopulation += e.pObject->GetPopulation();
         }
-    const double x = nPopulation > 0 ? dIncome / static_cast<double>(nPopulation) : 0.0;
-    if (x >= 0.14)
-        return 1.0;
-    return (std::max(x, 0.001) - 0.001) * 7.194244604316546;
+    return NATION_EconomyScoreOf(nPopulation > 0 ? dIncome / static_cast<double>(nPopulation) : 0.0);
 }
 
 double CNation::GetOverallScore() const
 {
     return (GetCultureScore() + GetMilitaryScore() + GetHappinessScore() + GetEconomyScore()) * 0.25;
-}
-
-double CNation::GetGovernmentEfficiency(int32_t nAspect) const
-{
-    double m = 0.0;
-    switch (nAspect)
-    {
-    case 0:
-    case 4:
-        m = SkillTerm(m_pCultureMinister);
-        break;
-    case 5:
-        m = SkillTerm(m_pEconomyMinister);
-        break;
-    case 6:
-        m = SkillTerm(m_pMilitaryMinister);
-        break;
-    case 8:
-        m = (SkillTerm(m_pCultureMinister) + SkillTerm(m_pEconomyMinister) + SkillTerm(m_pMilitaryMinister)) / 3.0;
-        break;
-    default:
-        break; // no minister serves this aspect
-    }
-    const double r = HolderTerm(m_pRuler);
-    const double q = HolderTerm(m_pPrimeMinister);
-    return ((r + q) * 0.25 + m * 0.5) * 0.9 + 0.1;
 }
 
 int32_t CNation::GetTotalCityIncome(double dRate)
@@ -110,6 +79,7 @@ int32_t CNation::GetTotalCityIncome(double dRate)
         CCastle* pCity = e.pObject;
         if (!pCity)
             continue;
+        pCity->UpdateBuildingCapacities();
         const double i = CITYFIG_UpdateIncomePerHead(*pCity);
         const double g = std::trunc(i * pCity->GetPopulation() * dRate);
         const double dCity = std::floor(g * pCity->m_dTaxRate + 0.5);

@@ -82,7 +82,7 @@ void CNation::GetFollowingGovernors(const CPerson* pLeader, CPersonList& out) co
     GetGovernors(governors);
     for (CPerson* g : governors)
     {
-        if (g == pLeader || g->IsGovernorOfBaseCity() && g->GetBaseCity() == GetCapital())
+        if (g == pLeader || (g->IsGovernorOfBaseCity() && g->GetBaseCity() == GetCapital()))
             continue;
         if (g->m_nPopularity * 1.25 < pLeader->m_nPopularity && !g->IsLoyal(59))
             out.AddTail(g);

@@ -144,7 +144,7 @@ bool CPerson::FindsRebellionSupport(int32_t nThreshold, bool bForced) const
     bool bAny = false;
     for (const auto& e : pNation->GetOwnCities())
     {
-        const CCastle* pCity = e.pObject;
+        CCastle* pCity = e.pObject;
         if (!pCity)
             continue;
         bool bSupports = false;

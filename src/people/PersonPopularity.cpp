@@ -104,7 +104,7 @@ void CPerson::UpdateMonthlyAchievement()
         growPolitical(4);
         break;
     case PERSON_JOB_GOVERNOR:
-        if (const CCastle* pCity = GetBaseCity())
+        if (CCastle* pCity = GetBaseCity())
         {
             a = atLeastOne(CITYFIG_GetAverageScore(*pCity) * pCity->GetPopulation() * 0.00021);
             growPolitical(3);
@@ -114,7 +114,7 @@ void CPerson::UpdateMonthlyAchievement()
         a = atLeastOne(P * (pNation ? pNation->GetOverallScore() : 0.0) * 0.00007);
         break;
     case PERSON_JOB_OFFICER:
-        if (const CCastle* pCity = GetBaseCity())
+        if (CCastle* pCity = GetBaseCity())
             if (Draw(1, 100) < 25)
             {
                 const int64_t e = static_cast<int64_t>(
