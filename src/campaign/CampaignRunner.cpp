@@ -15,7 +15,9 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "people/PersonMemory.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <set>
@@ -106,6 +108,39 @@ void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
     m_nTurn = 0;
 }
 
+bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
+{
+    const int n = CPersonMemory::HISTORY_MONTHS;
+    for (const CIntList* l : {&m.m_jobHistory, &m.m_popularityHistory, &m.m_complaintHistory, &m.m_baseCityHistory,
+                              &m.m_friendlyStaffHistory, &m.m_cityStrengthHistory, &m.m_popularityRatioHistory})
+        if (l->GetCount() > n)
+            return false;
+    for (const CIntList& l : m.m_satisfactionByCause)
+        if (l.GetCount() > n)
+            return false;
+    for (const CIntList& l : m.m_popularityByCause)
+        if (l.GetCount() > n)
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The persons' month of the world map's computer step: for every city, its residents in job-rank
+// order (highest first), each with achievement, review, loyalty step and memory snapshot.
+void CCampaignRunner::RunPersonsMonth(CCampaignData& campaign)
+{
+    for (CCastle* pCity : campaign.GetCastles())
+    {
+        if (!pCity)
+            continue;
+        CPersonList residents(pCity->GetResidentList());
+        residents.SortByJobRank();
+        for (CPerson* p : residents)
+            if (p)
+                p->RunMonthlyPersonStep();
+    }
+}
+
 bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)
 {
     if (!m_pCampaign)
@@ -114,7 +149,14 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     m_pListener->ResetCounts();
-    m_pCampaign->AdvanceMonth(m_nStepsPerTurn);
+    // The persons' month comes after the previous month's city upkeep and before the calendar.
+    RunPersonsMonth(*m_pCampaign);
+    for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
+    {
+        m_pCampaign->AdvanceMonth(1);
+        if (m_bCityUpkeep && !RunCityUpkeep(strError))
+            return false;
+    }
     // The world map's end of turn: travellers come nearer by the months that passed.
     for (CPerson* p : m_pCampaign->GetPersons())
         if (p && p->m_nStatus > 0)
@@ -148,6 +190,89 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     return CheckInvariants(strError);
+}
+
+bool CCampaignRunner::RunCityUpkeep(std::string& strError)
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    CCastleList& cities = m_pCampaign->GetCastles();
+    char sz[256];
+    // 1. Gross income and the city's tax; 2. trade income of the month into the treasury.
+    for (CCastle* pCity : cities)
+        if (pCity)
+            pCity->CollectCityIncome();
+    for (CCastle* pCity : cities)
+        if (pCity)
+        {
+            pCity->m_nTradeIncome = pCity->GetTradeIncome();
+            CCastleResource& r = pCity->GetResources();
+            r.m_nTreasury = static_cast<int32_t>(
+                std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
+        }
+    // 3. The player-run cities' budgets from their shares.
+    for (CCastle* pCity : cities)
+        if (pCity && !pCity->IsComputerControlled())
+            pCity->UpdateBuildingCapacities();
+    // 4. Salaries and budgets: a treasury that was not below 0 never ends below 0.
+    for (CCastle* pCity : cities)
+    {
+        if (!pCity)
+            continue;
+        const int32_t nBefore = pCity->GetResources().m_nTreasury;
+        pCity->RunMonthlyExpenses(pCity->m_nControlFlags);
+        if (nBefore >= 0 && pCity->GetResources().m_nTreasury < 0)
+        {
+            std::snprintf(sz, sizeof(sz), "city %d: expenses took the treasury from %d to %d", pCity->GetId(), nBefore,
+                          pCity->GetResources().m_nTreasury);
+            strError = sz;
+            return false;
+        }
+    }
+    // 5. Requirements, reserve limits, militia and recruitment from the budgets.
+    static constexpr int kReserveTypes[] = {0, 1, 2, 4, 6, 8};
+    for (CCastle* pCity : cities)
+    {
+        if (!pCity)
+            continue;
+        pCity->UpdateBuildingCapacities();
+        pCity->UpdateReserveLimits();
+        pCity->TopUpMilitia();
+        int32_t anBefore[9] = {};
+        for (int t : kReserveTypes)
+            anBefore[t] = pCity->GetResources().GetReserveCount(t);
+        pCity->BuyFromBudgets();
+        for (int t : kReserveTypes)
+        {
+            const int32_t n = pCity->GetResources().GetReserveCount(t);
+            const int32_t nLimit = pCity->GetResources().GetReserveLimit(t);
+            if (n < 0 || n > std::max(anBefore[t], nLimit))
+            {
+                std::snprintf(sz, sizeof(sz), "city %d: reserve of unit type %d is %d (limit %d, before %d)",
+                              pCity->GetId(), t, n, nLimit, anBefore[t]);
+                strError = sz;
+                return false;
+            }
+        }
+    }
+    // 6. Budgets and requirements become the previous ones; 7. construction advances.
+    for (CCastle* pCity : cities)
+        if (pCity)
+            pCity->KeepPreviousBudgets();
+    cities.AdvanceConstruction();
+    for (CCastle* pCity : cities)
+    {
+        std::string strWhat;
+        if (pCity && !pCity->CheckFiniteFigures(strWhat))
+        {
+            strError = "city " + std::to_string(pCity->GetId()) + ": " + strWhat + " is not a number";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CCampaignRunner::CheckInvariants(std::string& strError) const
@@ -214,6 +339,23 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
                               p->GetAge());
                 return fail(sz);
             }
+        }
+    }
+    // The persons' figures stay in range; every memory list holds at most twelve months.
+    for (const CPerson* p : c.GetPersons())
+    {
+        if (p->m_nLoyalty < 0 || p->m_nLoyalty > 100 || p->m_nSatisfaction < 0 || p->m_nSatisfaction > 100 ||
+            p->m_nPopularity < 0 || p->m_nPopularity > MAX_POPULARITY)
+        {
+            std::snprintf(sz, sizeof(sz), "person %d out of range: loyalty %d satisfaction %d popularity %d",
+                          p->GetId(), p->m_nLoyalty, p->m_nSatisfaction, p->m_nPopularity);
+            return fail(sz);
+        }
+        if (!CCampaignRunner::MemoryWithinMonths(p->GetMemory()))
+        {
+            std::snprintf(sz, sizeof(sz), "person %d keeps more than %d months in his memory", p->GetId(),
+                          CPersonMemory::HISTORY_MONTHS);
+            return fail(sz);
         }
     }
     auto known = [&](const CPerson* p) { return p == nullptr || persons.count(p) != 0; };

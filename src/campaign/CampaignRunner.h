@@ -3,7 +3,8 @@
 // tools/campaign (vellgard-campaign); tests and benchmarks use the class directly.
 //
 // A run: seed the counted stream 0, load one campaign from a campaign list file (or adopt one built in
-// memory), then per turn: the campaign month (CCampaignData::AdvanceMonth with the steps per turn),
+// memory), then per turn: the persons' month (RunPersonsMonth), and for each month of the turn the campaign
+// month (CCampaignData::AdvanceMonth) followed by the city upkeep (RunCityUpkeep); then
 // the travellers' status counters lowered by the same number of steps (as the world map's end of turn
 // does), the invariant check and one report line. The campaign's bytes are those a campaign list file
 // holding only this campaign gets (CCampaignDataList::Write into memory); the report carries their
@@ -19,6 +20,7 @@
 
 class CCampaignData;
 class CCampaignEventListener;
+class CPersonMemory;
 
 // The master list of campaign starts.
 constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
@@ -67,6 +69,17 @@ public:
     // One turn; false, with the broken invariant in strError, when a check fails.
     bool RunTurn(SCampaignTurnReport& report, std::string& strError);
 
+    // The city upkeep of one month, after the calendar month (the world map's computer step and
+    // month end): gross income and city tax, trade income into the treasury, the player-run cities'
+    // budgets, salaries and budgets of every city, reserve limits, militia and recruitment from the
+    // budgets, previous budgets and requirements, and the construction progress. Checks as it goes
+    // that the budget recruitment keeps each reserve within its limit (or where it was), that no
+    // expenses take a treasury below 0 and that no city figure is NaN; false with the first
+    // breach in strError.
+    bool RunCityUpkeep(std::string& strError);
+    // Whether each turn runs the city upkeep (on by default).
+    void SetCityUpkeep(bool b) { m_bCityUpkeep = b; }
+
     // The invariants of a campaign between turns; false with the first one broken in strError.
     bool CheckInvariants(std::string& strError) const;
 
@@ -76,6 +89,12 @@ public:
     bool Save(const char* pszPath, std::string& strError);
 
     static uint64_t Hash(const std::vector<uint8_t>& bytes);
+
+    // The persons' month of one turn (run before the campaign month): every city's residents in
+    // job-rank order, each through CPerson::RunMonthlyPersonStep.
+    static void RunPersonsMonth(CCampaignData& campaign);
+    // Whether every monthly list of a person's memory holds at most twelve months.
+    static bool MemoryWithinMonths(const CPersonMemory& memory);
 
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }
@@ -87,4 +106,5 @@ private:
     int32_t m_nStepsPerTurn = 1;
     int32_t m_nTurn = 0;
     bool m_bHashEachTurn = true;
+    bool m_bCityUpkeep = true;
 };

@@ -276,6 +276,101 @@ public:
     // copy of the resident list, from which each death removes the person.
     void ExecuteAllPersons(bool bNotify);
 
+    // ---- buildings (CastleBuildings.cpp) --------------------------------------------------------
+    // Base cost of a slot: barracks 100, arena 200, shipyard 800, the others 300; a slot outside 0..6
+    // gives 0. The cost is the base cost times the slot's construction months.
+    static int32_t GetBuildingBaseCost(int nSlot);
+    int32_t GetBuildingCost(int nSlot) const;
+    // Pays the cost (the whole treasury and reserved gold when it is larger) and starts the slot at
+    // the date, level 0. The barracks resets its four shares to 0.25, 0.25, 0.35, 0.15.
+    void StartBuildingConstruction(int nSlot, const CDate& start, int32_t nCost);
+    bool IsBuildingSlotEmpty(int nSlot) const;
+    // Base (arena 0.4 built / 0.2, others 0.1 built / 0) plus the share of last month's requirement
+    // the budget covered; 0 for a slot outside 0..6.
+    double GetBuildingEfficiency(int nSlot) const;
+    // The seven requirements of the month and, for a player-run city, the budgets from the shares;
+    // a computer-run city gives unbuilt slots nothing and returns budget beyond requirement.
+    void UpdateBuildingCapacities();
+    int32_t GetTotalBuildingBudget(bool bWithPayroll, bool bPrevious) const;
+    // round(100 x n / 5), n the built slots among 0..4.
+    int32_t GetBuildingCompletionPercent() const;
+    // After loading: a slot whose completion counter is positive is built. Returns 100.
+    int32_t FixBuildingLevels();
+    // Month-end progress of the slots under construction (0, 3, 1, 4, 2; slots 5 and 6 never).
+    void AdvanceConstruction();
+    // A city the player runs himself: owner is the player's nation and not self-governed.
+    bool IsComputerControlled() const;
+
+    // ---- economy, strength and cost queries (CastleEconomy.cpp) --------------------------------
+    double GetGovernmentEfficiency(int nAspect, int32_t nJob = 0) const;
+    double GetEconomyEfficiency() const;
+    // 0.07 x economy efficiency, stored as the income per head; every query below that needs the
+    // income per head computes and stores it this way.
+    double UpdateIncomePerCapita();
+    int32_t GetTaxIncome(bool bWithTrade, double dRate);
+    int32_t GetWealth();
+    int32_t GetOverallValue();
+    int32_t GetTotalIncome();
+    double GetEconomyScore();
+    double GetTradeRouteCost(const CCastle& other) const;
+    int32_t GetTradeIncomeWith(CCastle& other);
+    int32_t GetTradeIncome();
+    double GetCulturePerHead() const;
+    int32_t GetStrength();
+    double GetStrengthScore();
+    double GetMoveCostFromCity(const CCastle& other) const;
+    // 16 x the cost at point b's cell in the table of the city that owns point a's cell; 0 when no
+    // city owns it or the influence map is not set up.
+    int32_t GetMoveCostBetween(const CPt2i& a, const CPt2i& b) const;
+    bool MatchesRelation(const CNation* pNation, int32_t nMask, int32_t& nOutBits, const CNation* pOther) const;
+    // Seven warning bits recomputed (0x10, 0x20, 0x80, 0x100, 0x200, 0x400, 0x800); the other bits
+    // pass. A zero divisor counts as "not below 1". Nothing changes without an advisor.
+    int32_t GetWarningFlags(const CPerson* pAdvisor, int32_t nFlags);
+    // Route cost between two cities, installable (tests, the route table); without one the cost is
+    // the other city's stored influence cost at this city's position.
+    using TradeRouteCostLookup = std::function<double(const CCastle& from, const CCastle& to)>;
+    static void SetTradeRouteCostLookup(TradeRouteCostLookup lookup);
+
+    // ---- recruitment, reserves and garrison (CastleRecruit.cpp) --------------------------------
+    // Adds to the population, kept within 100..9,999,999.
+    void AddPopulation(int32_t nDelta);
+    void UpdateReserveLimits();
+    void TopUpMilitia();
+    // TopUpMilitia, then BuyFromBudgets.
+    void RecruitFromBudgets();
+    // The budget part of the recruitment: soldiers, supplies and ships bought with the barracks,
+    // stable and shipyard budgets, each within its reserve limit.
+    void BuyFromBudgets();
+    void ResetUnitShares();
+    int32_t GetReserveCount(int nUnitType) const;
+    bool FillDivisionFromReserves(CPerson* pGeneral, double dFraction, int nUnitType, bool bPartial);
+    static int32_t FillDivisionsFromPool(CPersonList& persons, int32_t nPool, int32_t nPercent, int nCivilization);
+    static int32_t FillDivisionsFromPoolFully(CPersonList& persons, int32_t nPool, int nCivilization);
+    bool HasReservesFor(int32_t nWord, double dMissing, int32_t nKeptBack) const;
+    bool HasShipsFor(int32_t nWord, double dMissing, int32_t nKeptBack) const;
+    bool CanRaiseArmy(bool bWithGarrison, bool bNational) const;
+    bool CanRaiseFleet() const;
+    int32_t GetSupplyNeedForRaising() const;
+    double GetSupplyRatio() const;
+    int32_t GetMilitaryUnitTotal() const;
+    // Supply need of the world armies based here (and, for a capital, the nation's national armies).
+    int32_t GetArmiesSupplyNeed() const;
+    // round(clamp(75 / temperament, 0.25, 1.75)) of the owner's ruler; 1 without one. Temperament 0
+    // takes the upper clamp.
+    int32_t GetRulerTemperamentFactor() const;
+    bool IsCapital() const;
+
+    // ---- monthly expenses and automatic budget (CastleExpenses.cpp) ----------------------------
+    void PaySalaries();
+    void RunMonthlyExpenses(int32_t nStyleFlags);
+    // The month's gross income (trunc(income per head x population)) and, outside a revolt, the
+    // city's tax of it into the treasury.
+    void CollectCityIncome();
+    // Budget and requirement of every slot become the previous ones (end of the computer turn).
+    void KeepPreviousBudgets();
+    // False with the first figure that is not a finite number named in strWhat.
+    bool CheckFiniteFigures(std::string& strWhat) const;
+
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;
     int32_t m_nVersion = -1;

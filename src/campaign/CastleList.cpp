@@ -281,10 +281,7 @@ void CCastleList::ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nC
         rule(person, nAmount, nCause);
         return;
     }
-    if (nAmount == 0)
-        return;
-    const int32_t a = std::clamp(nAmount, -100, 100);
-    person.m_nSatisfaction = std::clamp(person.m_nSatisfaction + a, 1, 100);
+    person.AdjustSatisfaction(nAmount, nCause);
 }
 
 void CCastleList::AdjustResidentsSatisfaction(int32_t nAmount, int32_t nCause)

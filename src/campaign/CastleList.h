@@ -104,14 +104,90 @@ public:
     void AdjustResidentsSatisfaction(int32_t nAmount, int32_t nCause);
     void AdjustResidentsSatisfactionBelowPopularity(int32_t nAmount, int32_t nPopularityLimit, int32_t nCause);
 
-    // The change of one person's satisfaction (amount, cause). The persons' satisfaction rules install
-    // theirs; until then (and after installing an empty function) the amount is kept within -100..100
-    // and added to the satisfaction, which stays within 1..100.
+    // The change of one person's satisfaction (amount, cause): an installed rule (tests) or, by
+    // default, CPerson::AdjustSatisfaction.
     using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
     static void SetSatisfactionRule(SatisfactionRule rule);
     static void ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nCause);
     // Removes the army from every city's three army lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
+
+    // ---- monthly city steps (CastleBuildings.cpp, CastleExpenses.cpp) ---------------------------
+    // Every city's month-end construction progress, in list order.
+    void AdvanceConstruction();
+    // Every city's salaries and budget, in list order, with its own control flags.
+    void RunMonthlyExpenses();
+
+    // ---- sorted views and selections (CastleListViews.cpp) --------------------------------------
+    // Insertion walks from the front and inserts before the first city whose value is greater
+    // (ascending) or smaller (descending); equal values land after those present. Re-sorting
+    // re-inserts the cities in their order, so every sort is stable. Derived keys (net income,
+    // completion, strength, wealth, overall value) are computed at every comparison.
+    void InsertByPopulationAsc(CCastle* p);
+    void InsertByPopulationDesc(CCastle* p);
+    void SortByPopulationAsc();
+    void SortByPopulationDesc();
+    // Names compare by their bytes, unsigned, up to the terminating zero.
+    void InsertByName(CCastle* p);
+    void SortByName();
+    void InsertByGoldAsc(CCastle* p);
+    void InsertByGoldDesc(CCastle* p);
+    void SortByGoldAsc();
+    void SortByGoldDesc();
+    // Tax rates compare as whole percents (round half up), so 0.30 and 0.304 are equal.
+    void InsertByTaxRateAsc(CCastle* p);
+    void InsertByTaxRateDesc(CCastle* p);
+    void SortByTaxRateAsc();
+    void SortByTaxRateDesc();
+    void InsertByCulturePointsAsc(CCastle* p);
+    void InsertByCulturePointsDesc(CCastle* p);
+    void SortByCulturePointsAsc();
+    void SortByCulturePointsDesc();
+    void InsertByPhilosophyAsc(CCastle* p);
+    void InsertByPhilosophyDesc(CCastle* p);
+    void SortByPhilosophyAsc();
+    void SortByPhilosophyDesc();
+    void InsertByBasicHappinessAsc(CCastle* p);
+    void InsertByBasicHappinessDesc(CCastle* p);
+    void SortByBasicHappinessAsc();
+    void SortByBasicHappinessDesc();
+    void InsertByEntertainmentAsc(CCastle* p);
+    void InsertByEntertainmentDesc(CCastle* p);
+    void SortByEntertainmentAsc();
+    void SortByEntertainmentDesc();
+    void InsertBySpiritualHappinessAsc(CCastle* p);
+    void InsertBySpiritualHappinessDesc(CCastle* p);
+    void SortBySpiritualHappinessAsc();
+    void SortBySpiritualHappinessDesc();
+    void InsertByHappinessAsc(CCastle* p);
+    void InsertByHappinessDesc(CCastle* p);
+    void SortByHappinessAsc();
+    void SortByHappinessDesc();
+    void InsertByControlFlagsAsc(CCastle* p);
+    void InsertByControlFlagsDesc(CCastle* p);
+    void SortByControlFlagsAsc();
+    void SortByControlFlagsDesc();
+    void InsertByNetIncomeAsc(CCastle* p);
+    void InsertByNetIncomeDesc(CCastle* p);
+    void SortByNetIncomeAsc();
+    void SortByNetIncomeDesc();
+    void InsertByBuildingCompletionAsc(CCastle* p);
+    void InsertByBuildingCompletionDesc(CCastle* p);
+    void SortByBuildingCompletionAsc();
+    void SortByBuildingCompletionDesc();
+    void InsertByIdDesc(CCastle* p);
+    // Keys 0 happiness, 4 culture points, 5 wealth, 6 strength, 8 overall value, descending; any
+    // other key appends (a re-sort keeps the order).
+    void InsertSortedByKey(CCastle* p, int32_t nKey);
+    void SortByKey(int32_t nKey);
+    void AppendAll(const CCastleList& other);
+    CCastleList& Assign(const CCastleList& other);
+    void AddUnique(CCastle* p);
+    void CollectNationCastles(int32_t nNationId, CCastleList& out) const;
+    void CollectInChaos(CCastleList& out) const;
+    // Appends this list's cities to out, re-sorts out by the key and keeps only the first n of this
+    // list's cities there.
+    void GetTopByKey(int32_t nKey, CCastleList& out, int nCount) const;
 
 private:
     // Whether the city counts for the nation id (-1: every city).

@@ -66,6 +66,25 @@ constexpr int32_t NATION_DEFAULT_FRIENDLINESS = 50;
 constexpr uint32_t NATION_POLICY_JOINT_ATTACK = 0x80000;
 constexpr int32_t NATION_FLAGWORD_SPLIT_OFF = 0x1;
 
+// Situation flags (GetSituationFlags).
+constexpr int32_t NATION_SITUATION_CAPITAL_THREAT = 0x800;
+constexpr int32_t NATION_SITUATION_REVOLT = 0x1000;
+constexpr int32_t NATION_SITUATION_DEFICIT = 0x4000;
+constexpr int32_t NATION_SITUATION_FIELD_ARMIES_HEAVY = 0x10000;
+constexpr int32_t NATION_SITUATION_CITY_ARMIES_HEAVY = 0x20000;
+constexpr int32_t NATION_SITUATION_UNHAPPY = 0x100000;
+constexpr int32_t NATION_SITUATION_UNPOPULAR_RULER = 0x200000;
+constexpr int32_t NATION_SITUATION_DISLOYAL_GOVERNMENT = 0x400000;
+
+// The score curves of the nation scores: military strength, population-weighted happiness and
+// income per head to 0..1 (NationScores.cpp).
+double NATION_MilitaryScoreOf(int32_t nStrength);
+double NATION_HappinessScoreOf(double dHappiness);
+double NATION_EconomyScoreOf(double dIncomePerHead);
+
+// The demand for tribute when the strengths say nothing (no capital, or no strength on either side).
+constexpr int32_t NATION_MIN_GOLD_DEMAND = 3000;
+
 // The record versions.
 constexpr int32_t NATION_VERSION = 25;
 constexpr int32_t NATION_OLDEST_VERSION = 16;
@@ -167,6 +186,12 @@ public:
     // Stores the army-composition word (set by the monthly orders).
     void SetArmyCompositionFlags(int32_t flags);
 
+    // ---- government efficiency (NationGovernment.cpp) --------------------------------------------
+    // The factor cities apply to an aspect of city life, 0.1..1.0: ((r + q) x 0.25 + m x 0.5) x 0.9
+    // + 0.1 from the ruler's, the prime minister's and the aspect's minister's political skill (r and
+    // q a quarter unless their holder is an active adult).
+    double GetGovernmentEfficiency(int nAspect) const;
+
     // ---- relations -----------------------------------------------------------------------------
     bool IsAtWarWith(const CNation* pNation) const;
     bool IsAtWarWithId(int32_t id) const;
@@ -229,6 +254,25 @@ public:
     // ---- succession (NationSuccession.cpp) ------------------------------------------------------
     // Makes the person ruler (null empties the post): moves him to the capital, opens a reign
     // record when asked and gives him the ruler's job.
+    // ---- scores and economic figures (NationScores.cpp) -----------------------------------------
+    double GetCultureScore() const;
+    double GetMilitaryScore() const;
+    double GetHappinessScore() const;
+    double GetEconomyScore() const;
+    double GetOverallScore() const;
+    // GetGovernmentEfficiency: see the government efficiency block (NationGovernment.cpp).
+    int32_t GetTotalCityIncome(double dRate);
+    int32_t GetGoldDemand(const CNation* pOther) const;
+    double GetRulerAggressiveness() const;
+
+    // ---- situation flags and the person queries they use (NationSituation.cpp) -----------------
+    int32_t GetSituationFlags(const CPerson* pPerson, int32_t nFlags) const;
+    void GetMostPopularPersons(CPersonList& out, int nMax, int nPerCity) const;
+    void GetGovernmentMembers(bool bIncludeRuler, CPersonList& out) const;
+    void GetGovernors(CPersonList& out) const;
+    void GetFollowingGovernors(const CPerson* pLeader, CPersonList& out) const;
+    CPerson* GetBestCandidateInCapital(bool bIncludeRuler) const;
+
     void SetRuler(CPerson* pPerson, bool bOpenRecord);
     // Chooses and installs the successor of the dead ruler.
     void ChooseSuccessor(int32_t nDeadRulerId);

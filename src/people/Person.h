@@ -36,6 +36,7 @@ class CReward;
 class CTable;
 class CIdValuePairList;
 class CWorldArmy;
+class CUIntMap;
 
 // Job flags: the job member holds exactly one of them.
 constexpr int32_t PERSON_JOB_OFFICER = 1;
@@ -55,6 +56,17 @@ constexpr int32_t PERSON_JOBS_PALACE_AND_GOVERNOR = 0x4760;
 constexpr int32_t PERSON_JOBS_PALACE_GOVERNOR_RULER = 0x4770;
 
 constexpr int32_t MAX_POPULARITY = 5000;
+constexpr int32_t MAX_MILITARY_RANK = 5;
+
+// Bits of the monthly review's complaint flags.
+constexpr int32_t PERSON_COMPLAINT_STAFF = 0x2;
+constexpr int32_t PERSON_COMPLAINT_DEMOTED = 0x8;
+constexpr int32_t PERSON_COMPLAINT_LOST_SOLDIERS = 0x10;
+constexpr int32_t PERSON_COMPLAINT_SELF_GOVERNMENT = 0x20;
+constexpr int32_t PERSON_COMPLAINT_NOT_PAID = 0x80;
+constexpr int32_t PERSON_COMPLAINT_NOT_ENOUGH_REWARD = 0x800;
+constexpr int32_t PERSON_COMPLAINT_WEAK_SUPERIOR = 0x10000000;
+constexpr int32_t PERSON_COMPLAINT_KEPT_BITS = 0xfc00000;
 
 // The year a person without a campaign lives in.
 constexpr int32_t PERSON_NO_CAMPAIGN_YEAR = -260;
@@ -200,11 +212,12 @@ public:
     void DefectToNation(CNation* pNation);
     // A jobless person may move to a city within move cost 500 (one draw).
     void MoveToNearbyCity();
-    // Sets the nation id (the loyalty effects of a change of nation come with the monthly review).
+    // Stores the nation id; a change of nation sets loyalty and satisfaction from the honours of the
+    // person and the new ruler and restarts the memory (PersonSatisfaction.cpp).
     void SetNation(int32_t nNationId);
-    // Adds to the popularity, kept within 0..MAX_POPULARITY (the cause feeds the person memory
-    // once the popularity rules exist).
-    void AdjustPopularity(int32_t nAmount, int32_t nCause);
+    // Records the change in the memory by cause, scales a gain by susceptibility and keeps the
+    // popularity within 1..MAX_POPULARITY (PersonPopularity.cpp).
+    void AdjustPopularity(int32_t nAmount, int32_t nCause, const char* pszFile = nullptr, int nLine = 0);
     // Death or removal (cause 0), with the spouse, the ruler's post and succession, the city and the
     // campaign's lists; the person is deleted unless he is the player's first dead ruler or merely
     // changed status (status not -1). Do not touch the person after a death.
@@ -215,6 +228,44 @@ public:
     bool TakeDamage(double dFraction, bool bMayDie);
     // A child of this ruler and his spouse, of the given age; null without a spouse.
     CPerson* CreateChild(int32_t nAge);
+
+    // ---- popularity, achievement and military rank (PersonPopularity.cpp) ------------------------
+    void AdjustPopularityByFraction(double dFraction, int32_t nCause, const char* pszFile = nullptr, int nLine = 0);
+    void AdjustMilitaryRank(int32_t nDelta);
+    void UpdateMonthlyAchievement();
+
+    // ---- satisfaction, loyalty and the monthly review (PersonSatisfaction.cpp) -----------------
+    void AdjustSatisfaction(int32_t nAmount, int32_t nCause);
+    void AdjustLoyalty(int32_t nAmount);
+    void AdjustHonour(int32_t nAmount);
+    void AdjustTemperament(int32_t nAmount);
+    void AdjustPolitical(int32_t nAmount);
+    void UpdateLoyaltyTowardBase();
+    int32_t ReviewMonth();
+    void RecordPay(int32_t nAmount);
+    bool WantsToComplain() const;
+    bool WantsToAdvise();
+    void GiveCivilReward(int32_t nAmount);
+    // The persons' month of one resident: achievement, review, loyalty step, memory snapshot.
+    void RunMonthlyPersonStep();
+
+    // ---- loyalty tests, objections and rebellion (PersonLoyalty.cpp) ---------------------------
+    bool IsLoyal(int32_t nThreshold) const;
+    bool IsDisloyal(int32_t nThreshold) const { return !IsLoyal(nThreshold); }
+    bool ObjectsToJobChange(int32_t nNewJob, int32_t nOldJob, const CCastle* pCity, bool bLoyaltyOnly,
+                            int32_t nThreshold) const;
+    bool IsDemotion(int32_t nNewJob, int32_t nOldJob) const;
+    bool IsCityLargerThanBaseCity(const CCastle* pCity) const;
+    int32_t GetChancesToJoinRebel(const CPerson* pRebel, float fBonus) const;
+    bool DecidesToJoinRebel(const CPerson* pRebel, double a, double b) const;
+    bool FindsRebellionSupport(int32_t nThreshold, bool bForced) const;
+
+    // ---- assassination and corruption (PersonAssassination.cpp) --------------------------------
+    bool IsAttractedTo(const CPerson& other) const;
+    // Result word: 0x1 success, 0x4 blocked by the guards, 0x20 attempted, 0x40 by charm, 0x80
+    // different nations. The death map receives person id -> cause (4 assassin, 2 victim).
+    int32_t TryToAssassinateThisPerson(CPerson& target, CUIntMap& deaths);
+    int32_t TryToCorrupt(CPerson& target);
 
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }

@@ -287,14 +287,3 @@ void CPerson::MoveToNearbyCity()
         SetBaseCity(reach[k - 1]->GetId(), false);
 }
 
-void CPerson::SetNation(int32_t nNationId)
-{
-    m_nNationId = nNationId;
-}
-
-void CPerson::AdjustPopularity(int32_t nAmount, int32_t nCause)
-{
-    (void)nCause;
-    const int64_t n = static_cast<int64_t>(m_nPopularity) + nAmount;
-    m_nPopularity = static_cast<int32_t>(std::clamp<int64_t>(n, 0, MAX_POPULARITY));
-}

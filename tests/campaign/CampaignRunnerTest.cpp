@@ -2,6 +2,7 @@
 // here, its invariants, its determinism and its command line.
 #include "campaign/CampaignRulesFixture.h"
 #include "campaign/CampaignRunner.h"
+#include "people/PersonMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,50 @@ TEST_F(SampleCampaigns, EverySampleCampaignKeepsItsInvariantsForTwoYears)
             ASSERT_TRUE(runner.RunTurn(report, error)) << "campaign " << id << " month " << m + 1 << ": " << error;
         }
     }
+}
+
+// Three years of the persons' month on the largest sample campaign: loyalty, satisfaction and
+// popularity stay in range and the memory keeps at most twelve months (both checked by the runner
+// every month), the persons' month leaves its marks and the nations' reward funds grow.
+TEST_F(SampleCampaigns, PersonsMonthForThreeYears)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 4321, error)) << error;
+    runner.SetHashEachTurn(false);
+    CCampaignData& c = *runner.GetCampaign();
+    // The sample cities start without happiness or culture, and the achievement of their small
+    // populations stays below what feeds the fund: give the cities larger, content, cultured people.
+    for (CCastle* city : c.GetCastles())
+    {
+        city->GetResources().m_nPopulation *= 3;
+        city->m_nHappiness = 80;
+        city->m_nCulturePoints = city->GetPopulation();
+    }
+    int64_t nFundBefore = 0;
+    for (const CNation* n : c.GetNations())
+        nFundBefore += n->m_nRewardFund;
+    for (int m = 0; m < 36; ++m)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << "month " << m + 1 << ": " << error;
+    }
+    int64_t nFundAfter = 0;
+    for (const CNation* n : c.GetNations())
+        nFundAfter += n->m_nRewardFund;
+    EXPECT_GT(nFundAfter, nFundBefore);
+    int nRemembered = 0;
+    for (const CPerson* p : c.GetPersons())
+    {
+        EXPECT_TRUE(CCampaignRunner::MemoryWithinMonths(p->GetMemory())) << p->GetId();
+        EXPECT_GE(p->m_nLoyalty, 0);
+        EXPECT_LE(p->m_nLoyalty, 100);
+        EXPECT_LE(p->m_nSatisfaction, 100);
+        EXPECT_LE(p->m_nPopularity, MAX_POPULARITY);
+        if (p->GetMemory().m_jobHistory.GetCount() == CPersonMemory::HISTORY_MONTHS)
+            ++nRemembered;
+    }
+    EXPECT_GT(nRemembered, 0);
 }
 
 TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)

@@ -221,6 +221,9 @@ TEST(CastleListTest, ResidentSatisfactionPasses)
     p2.m_nPopularity = 80;
     p3.m_nSatisfaction = 3;
     p3.m_nPopularity = 30;
+    // Adults (the default change goes through CPerson::AdjustSatisfaction, which skips children).
+    for (CPerson* p : {&p1, &p2, &p3})
+        p->m_nBirthYear = PERSON_NO_CAMPAIGN_YEAR - 30;
     a->GetResidentList().AddTail(&p1);
     a->GetResidentList().AddTail(&p2);
     b->GetResidentList().AddTail(&p3);

@@ -1,0 +1,233 @@
+// CCastle: government and economy efficiency, income per head, tax, trade and total income, wealth,
+// strength and the 0..1 scores, move costs between cities, relation matching and the advisor's
+// warning flags.
+#include "campaign/Castle.h"
+
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "base/PathMapInformation.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+
+CCastle::TradeRouteCostLookup& RouteLookup()
+{
+    static CCastle::TradeRouteCostLookup s_lookup;
+    return s_lookup;
+}
+
+int32_t ClampToInt32(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (x <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(x);
+}
+
+// round(trunc(i x N) x rate) — the city's tax of a month.
+int32_t CityTax(double dIncomePerHead, int32_t nPopulation, double dRate)
+{
+    const int32_t g = ClampToInt32(dIncomePerHead * nPopulation);
+    return WLIB_Round(static_cast<double>(g) * dRate);
+}
+
+} // namespace
+
+void CCastle::SetTradeRouteCostLookup(TradeRouteCostLookup lookup) { RouteLookup() = std::move(lookup); }
+
+double CCastle::GetGovernmentEfficiency(int nAspect, int32_t nJob) const
+{
+    const double s = m_pGovernor ? m_pGovernor->m_nPoliticalSkill * 0.01 : 0.0;
+    if (nJob == PERSON_JOB_GOVERNOR)
+        return s;
+    const double c = 0.9 * s + 0.1;
+    const double m = m_pOwnerNation ? m_pOwnerNation->GetGovernmentEfficiency(nAspect) : 0.01;
+    return (m + c) * 0.15 + m * c * 0.7;
+}
+
+double CCastle::GetEconomyEfficiency() const
+{
+    return GetPhilosophyFactor(ASPECT_PRODUCTION) * (GetBuildingEfficiency(SLOT_MARKET) * 0.75 + 0.25) *
+           GetGovernmentEfficiency(5);
+}
+
+double CCastle::UpdateIncomePerCapita()
+{
+    const double i = 0.07 * GetEconomyEfficiency();
+    m_Resources.m_dIncomePerHead = i;
+    return i;
+}
+
+int32_t CCastle::GetTaxIncome(bool bWithTrade, double dRate)
+{
+    const double i = UpdateIncomePerCapita();
+    const int32_t g = ClampToInt32(i * GetPopulation() * dRate);
+    int64_t n = WLIB_Round(static_cast<double>(g) * m_dTaxRate);
+    if (bWithTrade)
+        n += m_nTradeIncome;
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+int32_t CCastle::GetWealth()
+{
+    const double i = UpdateIncomePerCapita();
+    return ClampToInt32(i * GetPopulation() + m_Resources.m_nTreasury * 0.5);
+}
+
+int32_t CCastle::GetOverallValue()
+{
+    const int64_t n = static_cast<int64_t>(m_nCulturePoints) + GetStrength() + GetWealth();
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+int32_t CCastle::GetTotalIncome()
+{
+    const double i = UpdateIncomePerCapita();
+    int64_t n = static_cast<int64_t>(CityTax(i, GetPopulation(), m_dTaxRate)) + GetTradeIncome();
+    if (IsCapital())
+    {
+        // The nation's share of its cities' income at rate 1.0.
+        for (const auto& e : m_pOwnerNation->GetOwnCities())
+        {
+            CCastle* pCity = e.pObject;
+            if (!pCity)
+                continue;
+            pCity->UpdateBuildingCapacities();
+            const double ic = pCity->UpdateIncomePerCapita();
+            const int32_t g = ClampToInt32(ic * pCity->GetPopulation());
+            const int32_t nCity = WLIB_Round(static_cast<double>(g) * pCity->m_dTaxRate);
+            const int32_t nNational = WLIB_Round(static_cast<double>(g) * m_pOwnerNation->m_dNationalTaxRate);
+            n += std::min<int64_t>(nNational, static_cast<int64_t>(g) - nCity);
+        }
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+double CCastle::GetEconomyScore()
+{
+    const double i = UpdateIncomePerCapita();
+    return std::min(std::max(i, 0.001), 0.14) * 7.194244604316546;
+}
+
+double CCastle::GetTradeRouteCost(const CCastle& other) const
+{
+    if (const auto& lookup = RouteLookup())
+        return lookup(*this, other);
+    return GetMoveCostFromCity(other);
+}
+
+int32_t CCastle::GetTradeIncomeWith(CCastle& other)
+{
+    if (&other == this)
+        return 0;
+    const double dCost = GetTradeRouteCost(other);
+    const double a = dCost > 0.0 ? std::min(1.0, 200.0 / dCost) : 1.0; // a free route counts fully
+    const double r = std::min(0.066, GetPhilosophyFactor(ASPECT_TRADE) * a * 0.7);
+    const double dThis = UpdateIncomePerCapita() * GetPopulation();
+    const double dOther = other.UpdateIncomePerCapita() * other.GetPopulation();
+    return ClampToInt32(std::floor(std::min(dThis, dOther) * r + 0.5));
+}
+
+int32_t CCastle::GetTradeIncome()
+{
+    if (!m_pCampaign || m_aBuildings[SLOT_MARKET].m_nLevel < 100)
+        return 0;
+    int64_t n = 0;
+    for (CCastle* pOther : m_pCampaign->GetCastles())
+    {
+        if (!pOther || pOther == this || pOther->m_aBuildings[SLOT_MARKET].m_nLevel < 100)
+            continue;
+        const CNation* pOwner = pOther->GetOwnerNation();
+        if (!m_pOwnerNation || !pOwner)
+            continue;
+        if (pOwner != m_pOwnerNation && !m_pOwnerNation->HasTradeTreatyWith(pOwner))
+            continue;
+        n += GetTradeIncomeWith(*pOther);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+double CCastle::GetCulturePerHead() const
+{
+    const int32_t n = GetPopulation();
+    return n != 0 ? static_cast<double>(m_nCulturePoints) / n : 0.0;
+}
+
+int32_t CCastle::GetStrength()
+{
+    int64_t nArmies = 0;
+    if (m_pOwnerNation)
+        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+            if (e.pObject && e.pObject->m_bNational)
+                nArmies += e.pObject->GetStrength();
+    const double x = std::clamp(GetSupplyRatio(), 0.5, 1.0);
+    return ClampToInt32(std::floor((static_cast<double>(nArmies) + GetReserveStrength(0)) * x + 0.5));
+}
+
+double CCastle::GetStrengthScore()
+{
+    return std::min(std::max(GetStrength(), 1), 100000) * 1.000010000100001e-05;
+}
+
+double CCastle::GetMoveCostFromCity(const CCastle& other) const
+{
+    return 16.0 * other.GetInfluenceCost(m_Position);
+}
+
+int32_t CCastle::GetMoveCostBetween(const CPt2i& a, const CPt2i& b) const
+{
+    if (!m_pCampaign || !m_pCampaign->GetInfluenceMap().IsInitialised())
+        return 0;
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(a));
+    return pCity ? pCity->GetMoveCost(b) : 0;
+}
+
+bool CCastle::MatchesRelation(const CNation* pNation, int32_t nMask, int32_t& nOutBits, const CNation* pOther) const
+{
+    nOutBits = 0;
+    if (!m_pOwnerNation || !pNation)
+        return false;
+    const int32_t r = pNation->GetRelation(pOther ? pOther : m_pOwnerNation);
+    if (r >= 0 && r <= 6 && (nMask & (1 << r)) != 0)
+        nOutBits = 1 << r;
+    return nOutBits != 0;
+}
+
+int32_t CCastle::GetWarningFlags(const CPerson* pAdvisor, int32_t nFlags)
+{
+    if (!pAdvisor)
+        return nFlags;
+    nFlags &= ~(0x10 | 0x20 | 0x80 | 0x100 | 0x200 | 0x400 | 0x800);
+    // A zero divisor means "not below 1".
+    auto below1 = [](double dValue, double dDivisor) { return dDivisor != 0.0 && dValue / dDivisor < 1.0; };
+    if (GetSupplyRatio() < 1.0)
+        nFlags |= 0x10;
+    if (below1(m_Resources.GetStrength(false, false, GetCivilization()), GetRequiredGarrison(0)))
+        nFlags |= 0x20;
+    const double i = UpdateIncomePerCapita();
+    const double dTax = CityTax(i, GetPopulation(), m_dTaxRate);
+    if (below1(dTax, GetTotalBuildingBudget(false, false)))
+        nFlags |= 0x80;
+    if (below1(dTax, GetPersonnelPayroll()))
+        nFlags |= 0x100;
+    if (m_dBasicHappiness < 0.95 && m_nHappiness < 50)
+        nFlags |= 0x200;
+    if (m_dEntertainmentHappiness < 0.5 && m_nHappiness < 50)
+        nFlags |= 0x400;
+    if (m_dSpiritualHappiness < 0.5 && m_nHappiness < 50)
+        nFlags |= 0x800;
+    return nFlags;
+}

@@ -1,0 +1,412 @@
+// CCastle: the free militia, recruitment from the building budgets, filling divisions from the
+// reserves and from a point pool, the tests before raising an army or a fleet, supplies wanted for
+// raising, and the unit totals.
+#include "campaign/Castle.h"
+
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/WorldArmy.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+
+constexpr int32_t MAX_POPULATION = 9999999;
+constexpr int32_t MIN_POPULATION = 100;
+constexpr int32_t MAX_SUPPLIES = 99999;
+
+bool HasCityReserve(int t) { return t == 0 || t == 1 || t == 2 || t == 4 || t == 6 || t == 8; }
+
+int32_t AddClamped(int32_t a, int64_t b)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
+}
+
+// trunc of a non-negative budget product, kept within int32.
+int32_t TruncBudget(double x)
+{
+    if (!(x > 0.0))
+        return 0;
+    return x >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(x);
+}
+
+} // namespace
+
+bool CCastle::IsCapital() const { return m_pOwnerNation && m_pOwnerNation->GetCapital() == this; }
+
+void CCastle::AddPopulation(int32_t nDelta)
+{
+    const int64_t n = static_cast<int64_t>(m_Resources.m_nPopulation) + nDelta;
+    m_Resources.m_nPopulation = static_cast<int32_t>(std::clamp<int64_t>(n, MIN_POPULATION, MAX_POPULATION));
+}
+
+void CCastle::UpdateReserveLimits() { m_Resources.InitFromTotal(GetPopulation()); }
+
+int32_t CCastle::GetReserveCount(int nUnitType) const
+{
+    if (!HasCityReserve(nUnitType))
+    {
+        WLIB_Log(100, "unspecified div type.");
+        return 0;
+    }
+    return m_Resources.GetReserveCount(nUnitType);
+}
+
+void CCastle::TopUpMilitia()
+{
+    const double P4 = GetPhilosophyFactor(ASPECT_RECRUITMENT);
+    const int32_t N = GetPopulation();
+    auto hasSlot = [this](int s) { return m_aBuildings[s].m_nLevel > 0 || m_aBuildings[s].IsUnderConstruction(); };
+    auto armyUnits = [this](int t) {
+        int64_t n = m_Resources.GetReserveCount(t);
+        for (const CWorldArmy* pArmy : m_BasedArmies)
+            if (pArmy)
+                for (const CPerson* p : pArmy->m_Generals)
+                    if (p && p->m_nUnitType == t)
+                        n += p->m_nSoldiers;
+        return n;
+    };
+    auto fill = [&](int t, int32_t nTarget, int32_t nCap) {
+        const int64_t a = armyUnits(t);
+        if (a >= nTarget)
+            return;
+        const int32_t nAdd = static_cast<int32_t>(std::min<int64_t>(nCap, nTarget - a));
+        if (nAdd <= 0)
+            return;
+        m_Resources.SetReserveCount(t, AddClamped(m_Resources.GetReserveCount(t), nAdd));
+        AddPopulation(-5 * nAdd);
+    };
+    if (GetCivilization() == CIV_MONGOLIA)
+    {
+        const int32_t nBase = N < 30000 ? 120 : N < 50000 ? 240 : N < 100000 ? 360 : 500;
+        const int32_t nTarget = static_cast<int32_t>(static_cast<int32_t>(nBase * 1.5) * P4);
+        const int32_t nCap = static_cast<int32_t>(P4 * 25);
+        if (hasSlot(SLOT_STABLE))
+            fill(2, nTarget, nCap);
+        if (hasSlot(SLOT_BARRACKS))
+            fill(0, nTarget, nCap);
+        return;
+    }
+    if (!hasSlot(SLOT_BARRACKS))
+        return;
+    const int32_t nBase = N < 30000 ? 600 : N < 50000 ? 800 : N < 100000 ? 1000 : 1200;
+    const int32_t nTarget = static_cast<int32_t>(P4 * static_cast<int32_t>(nBase * 1.25));
+    fill(0, nTarget, static_cast<int32_t>(P4 * 100));
+}
+
+void CCastle::RecruitFromBudgets()
+{
+    TopUpMilitia();
+    BuyFromBudgets();
+}
+
+void CCastle::BuyFromBudgets()
+{
+    double* s = m_adBarracksShares;
+    const double dSum = s[0] + s[1] + s[2] + s[3];
+    if (dSum == 0.0)
+    {
+        s[BARRACKS_SUPPLY] = 0.5;
+        s[BARRACKS_HEAVY_INFANTRY] = 0.1;
+        s[BARRACKS_LIGHT_INFANTRY] = 0.3;
+        s[BARRACKS_ARCHERS] = 0.1;
+    }
+    else
+        for (int k = 0; k < BARRACKS_SHARE_COUNT; ++k)
+            s[k] /= dSum;
+    const double G6 = GetGovernmentEfficiency(6);
+    // n soldiers of type t bought, limited by the reserve limit; the count grows by round(n x G6).
+    auto buy = [&](int t, int32_t n, int32_t nPerSoldier) {
+        const int32_t nCount = m_Resources.GetReserveCount(t);
+        const int32_t nLimit = m_Resources.GetReserveLimit(t);
+        if (static_cast<int64_t>(nCount) + n > nLimit)
+            n = std::max(0, nLimit - nCount);
+        const int32_t nAdd = WLIB_Round(n * G6);
+        m_Resources.SetReserveCount(t, AddClamped(nCount, nAdd));
+        AddPopulation(static_cast<int32_t>(std::clamp<int64_t>(-static_cast<int64_t>(nPerSoldier) * nAdd, INT32_MIN, 0)));
+    };
+    auto perUnit = [this](int32_t nGold, int t) {
+        const int32_t u = GetUnitSupplyCost(t);
+        return u > 0 ? nGold / u : 0;
+    };
+    const int32_t B = m_aBuildings[SLOT_BARRACKS].m_nBudget;
+    buy(1, perUnit(TruncBudget(B * s[BARRACKS_HEAVY_INFANTRY]), 1), 5);
+    buy(0, perUnit(TruncBudget(B * s[BARRACKS_LIGHT_INFANTRY]), 0), 5);
+    buy(4, perUnit(TruncBudget(B * s[BARRACKS_ARCHERS]), 4), 5);
+    int32_t nSupply = TruncBudget(B * s[BARRACKS_SUPPLY]);
+    if (static_cast<int64_t>(m_Resources.m_nSupplies) + nSupply > MAX_SUPPLIES)
+        nSupply = std::max(0, MAX_SUPPLIES - m_Resources.m_nSupplies);
+    m_Resources.m_nSupplies = AddClamped(m_Resources.m_nSupplies, WLIB_Round(nSupply * G6));
+
+    const int nCiv = GetCivilization();
+    if (nCiv == CIV_CARTHAGE || nCiv == CIV_INDIA)
+    {
+        const double d = m_dCavalryShare + m_dElephantShare;
+        if (d == 0.0)
+        {
+            m_dCavalryShare = 0.85;
+            m_dElephantShare = 0.15;
+        }
+        else
+        {
+            m_dCavalryShare /= d;
+            m_dElephantShare /= d;
+        }
+    }
+    else
+    {
+        m_dCavalryShare = 1.0;
+        m_dElephantShare = 0.0;
+    }
+    const int32_t S = m_aBuildings[SLOT_STABLE].m_nBudget;
+    buy(2, perUnit(TruncBudget(S * m_dCavalryShare), 2), 5);
+    if (m_dElephantShare > 0.0)
+        buy(6, TruncBudget(S * m_dElephantShare) / 200, 5);
+    buy(8, perUnit(m_aBuildings[SLOT_SHIPYARD].m_nBudget, 8), 400);
+}
+
+void CCastle::ResetUnitShares()
+{
+    m_dShareC = 0.5;
+    m_dShareD = 0.5;
+    m_dShareE = 0.0;
+    m_dCavalryShare = 0.9;
+    m_dElephantShare = 0.1;
+    const double* w = m_adSpendingWeights;
+    const double dSum = w[0] + w[1] + w[2] + w[3];
+    const double x = dSum != 0.0 ? w[3] / dSum : 0.0; // no weights: nothing for supplies
+    m_adBarracksShares[BARRACKS_SUPPLY] = x;
+    m_adBarracksShares[BARRACKS_HEAVY_INFANTRY] = (1.0 - x) * 0.3;
+    m_adBarracksShares[BARRACKS_LIGHT_INFANTRY] = (1.0 - x) * 0.6;
+    m_adBarracksShares[BARRACKS_ARCHERS] = (1.0 - x) * 0.1;
+}
+
+bool CCastle::FillDivisionFromReserves(CPerson* pGeneral, double dFraction, int nUnitType, bool bPartial)
+{
+    if (!pGeneral || nUnitType > 8 || nUnitType < -1)
+        return false;
+    CCastleResource& r = m_Resources;
+    const int32_t b = pGeneral->m_nSoldiers;
+    const int32_t c = pGeneral->m_nUnitType;
+    int t = nUnitType == -1 ? c : nUnitType;
+    if (t < 0 || t > 8)
+        return false;
+    const bool bChanged = c != t;
+    const int32_t nOldReserveOfC = r.GetReserveCount(c);
+    if (bChanged)
+    {
+        if (c >= 0 && c <= 8 && c != 3)
+            r.SetReserveCount(c, static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(nOldReserveOfC) + b,
+                                                                         r.GetReserveLimit(c))));
+        pGeneral->SetSoldierCount(0);
+    }
+    const int32_t nFull = GetDivisionSize(t);
+    int32_t nWant = std::max(1, static_cast<int32_t>(nFull * dFraction));
+    nWant = std::min(nWant, nFull - pGeneral->m_nSoldiers);
+    const int32_t nLeast = std::min(nWant, t == 2 ? 5 : (t >= 5 ? 1 : 10));
+    const int32_t nReserve = r.GetReserveCount(t);
+    if (nReserve >= nWant)
+    {
+        r.SetReserveCount(t, nReserve - nWant);
+        pGeneral->SetUnitType(t);
+        pGeneral->SetSoldierCount(pGeneral->m_nSoldiers + nWant);
+        return true;
+    }
+    if (bPartial && static_cast<int64_t>(pGeneral->m_nSoldiers) + nReserve >= nLeast)
+    {
+        pGeneral->SetUnitType(t);
+        pGeneral->SetSoldierCount(pGeneral->m_nSoldiers + nReserve);
+        r.SetReserveCount(t, 0);
+        return true;
+    }
+    if (pGeneral->m_nSoldiers > 0)
+        return true;
+    if (bChanged)
+    {
+        pGeneral->SetUnitType(c);
+        pGeneral->SetSoldierCount(b);
+        if (c >= 0 && c <= 8 && c != 3)
+            r.SetReserveCount(c, nOldReserveOfC);
+    }
+    return true;
+}
+
+int32_t CCastle::FillDivisionsFromPool(CPersonList& persons, int32_t nPool, int32_t nPercent, int nCivilization)
+{
+    const int nCount = persons.GetCount();
+    if (nCount == 0)
+        return nPool;
+    const int32_t nShare = nPool / nCount;
+    std::vector<int32_t> added;
+    added.reserve(static_cast<size_t>(nCount));
+    auto cap = [nPercent](int32_t h) { return std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(nPercent) * h / 100)); };
+    for (CPerson* p : persons)
+    {
+        int32_t l = 0;
+        // Unit type -1 has upkeep 0: such a person cannot be given soldiers.
+        const int32_t g = p ? CASTLE_GetUnitSupplyCost(p->m_nUnitType, nCivilization) : 0;
+        if (p && g > 0)
+        {
+            const int32_t h = GetDivisionSize(p->m_nUnitType);
+            l = std::min({nShare / g, h - p->m_nSoldiers, cap(h)});
+            l = std::max(0, l);
+            p->SetSoldierCount(p->m_nSoldiers + l);
+            nPool -= l * g;
+        }
+        added.push_back(l);
+    }
+    int k = 0;
+    for (CPerson* p : persons)
+    {
+        const int32_t nDone = added[static_cast<size_t>(k++)];
+        const int32_t g = p ? CASTLE_GetUnitSupplyCost(p->m_nUnitType, nCivilization) : 0;
+        if (!p || g <= 0)
+            continue;
+        const int32_t h = GetDivisionSize(p->m_nUnitType);
+        int32_t l = std::min(nPool / g, h - p->m_nSoldiers);
+        l = std::min(l, cap(h) - nDone);
+        l = std::max(0, l);
+        p->SetSoldierCount(p->m_nSoldiers + l);
+        nPool -= l * g;
+    }
+    return nPool;
+}
+
+int32_t CCastle::FillDivisionsFromPoolFully(CPersonList& persons, int32_t nPool, int nCivilization)
+{
+    return FillDivisionsFromPool(persons, nPool, 100, nCivilization);
+}
+
+bool CCastle::HasReservesFor(int32_t nWord, double dMissing, int32_t nKeptBack) const
+{
+    const CCastleResource& r = m_Resources;
+    if (nWord & 0x1000000)
+        return false;
+    if ((nWord & 0x80000) && r.m_nHeavyInfantryCount < 10)
+        return false;
+    if ((nWord & 0x100000) && r.m_nLightInfantryCount < 10)
+        return false;
+    if ((nWord & 0x200000) && r.m_nCavalryCount < 5)
+        return false;
+    if ((nWord & 0x400000) && r.m_nElephantCount < 1)
+        return false;
+    if ((nWord & 0x800000) && r.m_nArcherCount < 10)
+        return false;
+    const int32_t nNeed = static_cast<int32_t>(GetArmyFlagsFactor(nWord) * 1040);
+    const int64_t nAvailable = static_cast<int64_t>(r.m_nElephantCount) + r.m_nLightInfantryCount +
+                               r.m_nCavalryCount + r.m_nHeavyInfantryCount - nKeptBack;
+    return nNeed * (1.0 - dMissing) <= static_cast<double>(nAvailable);
+}
+
+bool CCastle::HasShipsFor(int32_t nWord, double dMissing, int32_t nKeptBack) const
+{
+    const int32_t nNeed = WLIB_Round(GetArmyFlagsFactor(nWord) * 13);
+    const int64_t nShips = std::max<int64_t>(0, static_cast<int64_t>(m_Resources.m_nShipCount) - nKeptBack);
+    return nNeed * (1.0 - dMissing) <= static_cast<double>(nShips);
+}
+
+int32_t CCastle::GetRulerTemperamentFactor() const
+{
+    const CPerson* pRuler = m_pOwnerNation ? m_pOwnerNation->GetRuler() : nullptr;
+    if (!pRuler)
+        return 1;
+    // Temperament 0 would divide by zero: it takes the upper clamp.
+    const double x = pRuler->m_nTemperament > 0 ? std::clamp(75.0 / pRuler->m_nTemperament, 0.25, 1.75) : 1.75;
+    return WLIB_Round(x);
+}
+
+int32_t CCastle::GetArmiesSupplyNeed() const
+{
+    // Each army needs its carried supplies topped up to a month's march; until the route supply rules
+    // exist an army at its city asks for nothing beyond the raising base of 250.
+    return 0;
+}
+
+int32_t CCastle::GetSupplyNeedForRaising() const
+{
+    if (m_nArmyOrders & 0x400)
+    {
+        int32_t n = 0;
+        for (const CWorldArmy* pArmy : m_BasedArmies)
+            if (pArmy && pArmy->m_nKind == 0)
+                ++n;
+        return 50 * n;
+    }
+    int64_t a = GetArmiesSupplyNeed();
+    if (IsCapital() && m_pOwnerNation->GetRuler())
+        a *= GetRulerTemperamentFactor();
+    int64_t n;
+    if (m_nArmyOrders & 0x80)
+        n = 5 * a + 250;
+    else if (m_nArmyOrders & 0xC)
+        n = 3 * a + 250;
+    else if (m_nArmyOrders & 0x4000)
+        n = 2 * a + 250;
+    else if (m_nArmyOrders & 0x3)
+        n = static_cast<int64_t>(std::floor(1.5 * static_cast<double>(a) + 0.5)) + 250;
+    else
+        n = a + 250;
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+double CCastle::GetSupplyRatio() const
+{
+    const int32_t a = GetArmiesSupplyNeed();
+    const double s = m_Resources.m_nSupplies;
+    return a > 0 ? s / std::max(a, 250) : s * 0.004;
+}
+
+bool CCastle::CanRaiseArmy(bool bWithGarrison, bool bNational) const
+{
+    if (m_aBuildings[SLOT_BARRACKS].m_nLevel < 100)
+        return false;
+    // The prospective leader: the city's best candidate (the nation's capital candidate comes with
+    // the nation's person rules).
+    const CPerson* pLeader = GetBestCandidatePerson();
+    const double b = pLeader ? pLeader->GetAggressiveness() * 2.0 / 3.0 : 0.25;
+    int64_t k = bWithGarrison ? GetRequiredGarrison(0) : 0;
+    const bool bCapital = IsCapital();
+    if (bCapital && m_pOwnerNation->GetRuler() && bWithGarrison && !bNational)
+        k *= GetRulerTemperamentFactor();
+    double f = b * 0.25;
+    if (m_nArmyOrders & 0x400)
+    {
+        if (!bCapital || m_pOwnerNation->GetCityCount() < 5)
+        {
+            int32_t nLand = 0;
+            for (const CWorldArmy* pArmy : m_BasedArmies)
+                if (pArmy && pArmy->m_nKind == 0)
+                    ++nLand;
+            f = 4.0 / (nLand + 5);
+        }
+    }
+    if (m_Resources.m_nSupplies < GetSupplyNeedForRaising())
+        return false;
+    return HasReservesFor(m_nArmyCompositionFlags, f, static_cast<int32_t>(std::clamp<int64_t>(k, 0, INT32_MAX)));
+}
+
+bool CCastle::CanRaiseFleet() const
+{
+    const double b = m_pGovernor ? m_pGovernor->GetAggressiveness() * 2.0 / 3.0 : 0.25;
+    return m_aBuildings[SLOT_SHIPYARD].m_nLevel >= 100 && HasShipsFor(m_nArmyCompositionFlags, b, 0);
+}
+
+int32_t CCastle::GetMilitaryUnitTotal() const
+{
+    int64_t n = m_Resources.GetStrength(false, true, GetCivilization());
+    for (const CWorldArmy* pArmy : m_BasedArmies)
+        if (pArmy)
+            n += pArmy->GetUnitCount();
+    if (IsCapital())
+        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+            if (e.pObject && e.pObject->m_bNational)
+                n += e.pObject->GetUnitCount();
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
