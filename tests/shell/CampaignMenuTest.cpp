@@ -163,8 +163,12 @@ TEST_F(CampaignMenu, OtherCampaignsNationsAreHiddenAndAnotherTitleClearsTheNatio
     ChooseCampaign(2);
     EXPECT_EQ(Menu()->GetChosenNation(), -1);
     for (const auto& [id, sprite] : g_pCurrentMode->GetScene()->GetSpriteMap())
+    {
         if (id >= CDDModeCMenu::NATION_BUTTON_BASE[0] && id <= CDDModeCMenu::NATION_BUTTON_LAST[0])
+        {
             EXPECT_TRUE(sprite->IsHidden()) << id;
+        }
+    }
     StopShell();
 }
 
