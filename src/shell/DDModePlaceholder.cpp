@@ -3,53 +3,50 @@
 #include "base/MyImage.h"
 #include "engine/DDStaticScene.h"
 #include "engine/Renderer.h"
+#include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
-
-namespace
-{
-constexpr int MODE_MENU = 14;
-} // namespace
 
 CDDModePlaceholder::CDDModePlaceholder(CPrevModeData* prevModeData, int modeId)
 {
     delete prevModeData;
     SetModeId(modeId);
+    // Escape leads back to the main menu here; a mode that is partly built turns the options back on.
+    SetOptionsAllowed(false);
 }
 
-CDDModePlaceholder::~CDDModePlaceholder()
-{
-    delete m_pScene;
-    m_pScene = nullptr;
-}
+CDDModePlaceholder::~CDDModePlaceholder() = default;
 
 const char* CDDModePlaceholder::GetScreenTitle(int modeId)
 {
     switch (modeId)
     {
-    case 4: return "The 3-D battle";
-    case 5: return "The battle set-up";
-    case 6: return "The world map";
-    case 7: return "The battle results";
-    case 8: return "Load campaign";
-    case 11: return "Historical battles";
-    case 12: return "New campaign";
-    case 16: return "The campaign's end";
-    case 17: return "Multiplayer";
-    case 18: return "The new multiplayer game";
-    case 19: return "The multiplayer lobby";
+    case MODE_BATTLE3D: return "The 3-D battle";
+    case MODE_TCTC: return "The battle set-up";
+    case MODE_WORLD: return "The world map";
+    case MODE_AFBT: return "The battle results";
+    case MODE_CLOAD: return "Load campaign";
+    case MODE_SMENU: return "Historical battles";
+    case MODE_CMENU: return "New campaign";
+    case MODE_CMPGNEND: return "The campaign's end";
+    case MODE_MULTI_CONNECT: return "Multiplayer";
+    case MODE_MULTI_CREATE: return "The new multiplayer game";
+    case MODE_MULTI_SETUP: return "The multiplayer lobby";
     default: return "This screen";
     }
 }
 
 std::string CDDModePlaceholder::GetNotice(int modeId)
 {
+    if (modeId == MODE_WORLD)
+        return std::string(GetScreenTitle(modeId)) +
+               " is not built yet. Escape opens the options (save the campaign); a click returns to the main menu.";
     return std::string(GetScreenTitle(modeId)) +
            " is not built yet. Press Escape or click to return to the main menu.";
 }
 
 HRESULT CDDModePlaceholder::Init()
 {
-    delete m_pScene;
+    ReleaseScene();
     auto* scene = new CDDStaticScene();
     m_pScene = scene;
     const std::string notice = GetNotice(GetModeId());
@@ -86,6 +83,5 @@ LRESULT CDDModePlaceholder::HandleMessage(HWND hwnd, UINT message, WPARAM wParam
 
 void CDDModePlaceholder::Release()
 {
-    delete m_pScene;
-    m_pScene = nullptr;
+    ReleaseScene();
 }

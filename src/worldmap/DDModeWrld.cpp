@@ -19,6 +19,8 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData) : CDDModeWrld(prevModeData
 CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo)
     : CDDModePlaceholder(prevModeData, MODE_WORLD), m_pStartInfo(startInfo)
 {
+    // The campaign can be saved: Escape opens the options and their save page.
+    SetOptionsAllowed(true);
     if (m_pStartInfo && (m_pStartInfo->GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN ||
                          m_pStartInfo->GetKind() == CWrldStartInfo::KIND_SUCCESSOR))
         m_pCampaign = m_pStartInfo->TakeCampaign();

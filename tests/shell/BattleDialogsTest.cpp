@@ -70,7 +70,7 @@ TEST_F(SaveTacticForm, BuildsBackgroundQuestionAndButtons)
     EXPECT_FALSE(dialog.IsFullScreen());
     EXPECT_FALSE(dialog.m_bYesChosen);
     ASSERT_NE(dialog.GetBackground(), nullptr);
-    EXPECT_EQ(dialog.GetWidth(), 600);
+    EXPECT_EQ(dialog.GetWidth(), 598); // the shared small question panel of the sample art
     EXPECT_EQ(Text(dialog, 4), Local("LOCALTEXT_TCTC_SAVE_TACTIC_FORM_QUESTION"));
     EXPECT_EQ(dialog.GetTextBlock(4)->GetPos(), CPt2i(250, 150));
     ASSERT_EQ(dialog.GetSprite(0), dialog.m_pYesButton);
@@ -437,7 +437,7 @@ TEST_F(BattleReport, CarriesTheEngagementAndClosesOnALeftClick)
     EXPECT_EQ(report->m_nCastleId, 12);
     EXPECT_EQ(report->m_nGeneralId, 34);
     EXPECT_EQ(report->m_Losses.GetCount(), 1);
-    EXPECT_EQ(report->GetWidth(), 620);
+    EXPECT_EQ(report->GetWidth(), 598); // the background it shares with the command-battle question
     bool passOn = true;
     Post(*report, WM_KEYDOWN, 'A', CPt2i(0, 0), &passOn);
     EXPECT_FALSE(passOn);

@@ -51,7 +51,7 @@ const char* const GOLDEN_MENU = "frontend_menu.bmp";
 // Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
 // pixel in 500 may differ by more.
 constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
-const char* const GOLDEN_PLACEHOLDER = "placeholder_new_campaign.bmp";
+const char* const GOLDEN_PLACEHOLDER = "placeholder_historical_battles.bmp";
 
 class FrontEndEndToEnd : public FrontEndTest
 {
@@ -193,27 +193,28 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
 }
 
 // A screen not built yet says so and leads back: New campaign shows its line, Escape returns to the
-// main menu; Load campaign goes back on a click.
+// main menu; Multiplayer goes back on a click.
 TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
 {
     CMyImage placeholderScreen;
     const int exitCode = Run({
         SkipClip(),
         InMode(2, [] { plat::ScriptClick(500, 500); }),
-        InMode(14, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(0)); }), // New campaign
-        InMode(12, [] {}),
+        InMode(MODE_MENU, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(2)); }), // Historical battles
+        InMode(MODE_SMENU, [] {}),
         [&] {
             // The frame just drawn is the placeholder's.
             CopyScreen(placeholderScreen);
             plat::ScriptKeyPress(VK_ESCAPE);
             return true;
         },
-        InMode(14, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(1)); }), // Load campaign
-        InMode(8, [] { plat::ScriptClick(10, 10); }),
-        InMode(14, [] { plat::ScriptKeyPress('X', true); }),
+        InMode(MODE_MENU, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(3)); }), // Multiplayer
+        InMode(MODE_MULTI_CONNECT, [] { plat::ScriptClick(10, 10); }),
+        InMode(MODE_MENU, [] { plat::ScriptKeyPress('X', true); }),
     });
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(m_Seen, (std::vector<int>{1, 2, 14, 12, 14, 8, 14}));
+    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_SMENU, MODE_MENU,
+                                        MODE_MULTI_CONNECT, MODE_MENU}));
     ASSERT_FALSE(placeholderScreen.IsEmpty());
     rt::ExpectMatchesGolden(placeholderScreen, GOLDEN_PLACEHOLDER, MENU_TOLERANCE);
 }

@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "shell/DDModePlaceholder.h"
+#include "shell/ModeIds.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,14 @@ void PrintTo(const SPlaceholderCase& c, std::ostream* out)
 }
 
 const SPlaceholderCase PLACEHOLDERS[] = {
-    {"Battle3D", 4, "The 3-D battle"},          {"BattleSetUp", 5, "The battle set-up"},
-    {"WorldMap", 6, "The world map"},           {"BattleResults", 7, "The battle results"},
-    {"LoadCampaign", 8, "Load campaign"},       {"HistoricalBattles", 11, "Historical battles"},
-    {"NewCampaign", 12, "New campaign"},        {"CampaignEnd", 16, "The campaign's end"},
-    {"Multiplayer", 17, "Multiplayer"},         {"MultiplayerNewGame", 18, "The new multiplayer game"},
-    {"MultiplayerLobby", 19, "The multiplayer lobby"},
+    {"Battle3D", MODE_BATTLE3D, "The 3-D battle"},
+    {"BattleSetUp", MODE_TCTC, "The battle set-up"},
+    {"BattleResults", MODE_AFBT, "The battle results"},
+    {"HistoricalBattles", MODE_SMENU, "Historical battles"},
+    {"CampaignEnd", MODE_CMPGNEND, "The campaign's end"},
+    {"Multiplayer", MODE_MULTI_CONNECT, "Multiplayer"},
+    {"MultiplayerNewGame", MODE_MULTI_CREATE, "The new multiplayer game"},
+    {"MultiplayerLobby", MODE_MULTI_SETUP, "The multiplayer lobby"},
 };
 
 class PlaceholderModeTest : public FrontEndTest, public ::testing::WithParamInterface<SPlaceholderCase>
