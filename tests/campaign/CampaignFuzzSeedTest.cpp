@@ -4,7 +4,7 @@
 // format change.
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
-#include "support/RecordTest.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-namespace
-{
-
-const std::string kCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/campaign_list/";
-
-rt::Bytes WithMode(uint8_t mode, const rt::Bytes& file)
-{
-    rt::Bytes b{mode};
-    b.insert(b.end(), file.begin(), file.end());
-    return b;
-}
-
-} // namespace
 
 TEST(CampaignFuzzSeeds, AreTheWritersOutput)
 {
@@ -46,25 +32,10 @@ TEST(CampaignFuzzSeeds, AreTheWritersOutput)
     b->GetFreedColours().Set(2, 12);
     two.AddTail(b);
 
-    const std::pair<std::string, rt::Bytes> seeds[] = {
-        {"empty", WithMode(0, rt::WriteToBytes(empty))},
-        {"two_whole", WithMode(0, rt::WriteToBytes(two))},
-        {"two_wanted", WithMode(8, rt::WriteToBytes(two))},
+    const std::vector<rt::FuzzSeed> seeds = {
+        {"empty", rt::WithSelector(0, rt::WriteToBytes(empty))},
+        {"two_whole", rt::WithSelector(0, rt::WriteToBytes(two))},
+        {"two_wanted", rt::WithSelector(8, rt::WriteToBytes(two))},
     };
-    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
-    if (bWrite)
-        std::filesystem::create_directories(kCorpus);
-    for (const auto& [name, bytes] : seeds)
-    {
-        const std::string path = kCorpus + name;
-        if (bWrite)
-        {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, bytes) << name;
-    }
+    rt::ExpectSeedsAreTheWritersOutput("campaign_list", seeds);
 }

@@ -4,7 +4,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/NationMilitaryPlan.h"
-#include "support/RecordTest.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,6 @@
 
 namespace
 {
-
-const std::string kNationCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/nation/";
-
-rt::Bytes WithSelector(uint8_t selector, const rt::Bytes& record)
-{
-    rt::Bytes b{selector};
-    b.insert(b.end(), record.begin(), record.end());
-    return b;
-}
 
 // A nation with something in most of its nested records.
 void FillNation(CNation& n, int32_t id)
@@ -52,19 +43,13 @@ void FillNation(CNation& n, int32_t id)
     n.m_Advisers.PushBack(100 + id);
 }
 
-struct Seed
+std::vector<rt::FuzzSeed> BuildSeeds()
 {
-    std::string name;
-    rt::Bytes bytes;
-};
-
-std::vector<Seed> BuildSeeds()
-{
-    std::vector<Seed> seeds;
+    std::vector<rt::FuzzSeed> seeds;
 
     CNation nation;
     FillNation(nation, 1);
-    seeds.push_back({"nation", WithSelector(0, rt::WriteToBytes(nation))});
+    seeds.push_back({"nation", rt::WithSelector(0, rt::WriteToBytes(nation))});
 
     CNation a, b;
     FillNation(a, 1);
@@ -72,7 +57,7 @@ std::vector<Seed> BuildSeeds()
     CNationList list;
     list.AddTail(&a);
     list.AddTail(&b);
-    seeds.push_back({"nation_list", WithSelector(1, rt::WriteToBytes(list))});
+    seeds.push_back({"nation_list", rt::WithSelector(1, rt::WriteToBytes(list))});
 
     CNationMilitaryPlan plan;
     plan.SetStrongest(4000, 2);
@@ -82,7 +67,7 @@ std::vector<Seed> BuildSeeds()
     plan.GetAllArmies().AddPending(4);
     plan.GetAllArmies().AddPending(5);
     plan.GetAlliedArmies().AddPending(5);
-    seeds.push_back({"plan", WithSelector(2, rt::WriteToBytes(plan))});
+    seeds.push_back({"plan", rt::WithSelector(2, rt::WriteToBytes(plan))});
     return seeds;
 }
 
@@ -90,20 +75,5 @@ std::vector<Seed> BuildSeeds()
 
 TEST(NationFuzzSeeds, AreTheWritersOutput)
 {
-    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
-    if (bWrite)
-        std::filesystem::create_directories(kNationCorpus);
-    for (const Seed& seed : BuildSeeds())
-    {
-        const std::string path = kNationCorpus + seed.name;
-        if (bWrite)
-        {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, seed.bytes) << seed.name;
-    }
+    rt::ExpectSeedsAreTheWritersOutput("nation", BuildSeeds());
 }

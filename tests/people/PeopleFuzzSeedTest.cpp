@@ -10,7 +10,7 @@
 #include "people/Table.h"
 
 #include "LeafRecordTestUtil.h"
-#include "support/RecordTest.h"
+#include "support/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +23,9 @@
 namespace
 {
 
-const std::string kCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/people_records/";
-
-rt::Bytes WithSelector(uint8_t selector, const rt::Bytes& record)
+std::vector<rt::FuzzSeed> BuildSeeds()
 {
-    rt::Bytes b{selector};
-    b.insert(b.end(), record.begin(), record.end());
-    return b;
-}
-
-struct Seed
-{
-    std::string name;
-    rt::Bytes bytes;
-};
-
-std::vector<Seed> BuildSeeds()
-{
-    std::vector<Seed> seeds;
+    std::vector<rt::FuzzSeed> seeds;
 
     CPersonMemory memory;
     SPersonMemoryMonth month;
@@ -56,23 +41,23 @@ std::vector<Seed> BuildSeeds()
     memory.AddGrudge(4);
     memory.RecordPay(80);
     memory.AddSatisfactionChange(3, -2);
-    seeds.push_back({"memory", WithSelector(0, rt::WriteToBytes(memory))});
+    seeds.push_back({"memory", rt::WithSelector(0, rt::WriteToBytes(memory))});
 
     CReward reward;
     reward.SetAward(1, 3);
     reward.SetAward(7, 1);
     reward.AddCount(2, 40);
     reward.m_nMilitaryRank = 2;
-    seeds.push_back({"reward", WithSelector(1, rt::WriteToBytes(reward))});
+    seeds.push_back({"reward", rt::WithSelector(1, rt::WriteToBytes(reward))});
 
     CIdValuePairList pairs;
     pairs.Append(CIdValuePair{12, 0, 0});
     pairs.Append(CIdValuePair{40, 0, 0});
-    seeds.push_back({"idvalue_ids", WithSelector(2, rt::WriteWith([&](CMyFile& f) { return pairs.Write(f, true); }))});
+    seeds.push_back({"idvalue_ids", rt::WithSelector(2, rt::WriteWith([&](CMyFile& f) { return pairs.Write(f, true); }))});
 
     CTable table;
     table.m_nLevel = 3;
-    seeds.push_back({"table", WithSelector(4, rt::WriteToBytes(table))});
+    seeds.push_back({"table", rt::WithSelector(4, rt::WriteToBytes(table))});
 
     CHistoryList histories;
     CHistory h1;
@@ -85,24 +70,24 @@ std::vector<Seed> BuildSeeds()
     h2.m_start = CDate(-198, 5);
     histories.Add(&h1);
     histories.Add(&h2);
-    seeds.push_back({"history_whole", WithSelector(7, rt::WriteWith([&](CMyFile& f) { return histories.Write(f, false); }))});
+    seeds.push_back({"history_whole", rt::WithSelector(7, rt::WriteWith([&](CMyFile& f) { return histories.Write(f, false); }))});
 
     CIntSet set{2, 3, 9};
-    seeds.push_back({"intset", WithSelector(8, rt::WriteToBytes(set))});
+    seeds.push_back({"intset", rt::WithSelector(8, rt::WriteToBytes(set))});
 
     CNationChronicle chronicle;
     chronicle.m_nNationId = 3;
     chronicle.RecordPopulation(5000);
     chronicle.m_declinedOffers.PushBack(4);
     chronicle.AdvanceMonth();
-    seeds.push_back({"chronicle", WithSelector(10, rt::WriteToBytes(chronicle))});
+    seeds.push_back({"chronicle", rt::WithSelector(10, rt::WriteToBytes(chronicle))});
 
     // Parties are only read (older campaign files); this seed follows their version table.
     rt::ByteBuilder parties;
     parties.I32s({1, 1, 3, 0, 1}).I32(2).F64(0.5).F64(0.8).F64(0.2).F64(0.5).F64(0.5).F64(0.5).I32s({-1, -1});
     leaf::IntList(parties, {7});
     parties.I32(1).F64(0.01);
-    seeds.push_back({"parties", WithSelector(11, parties.Get())});
+    seeds.push_back({"parties", rt::WithSelector(11, parties.Get())});
     return seeds;
 }
 
@@ -110,20 +95,5 @@ std::vector<Seed> BuildSeeds()
 
 TEST(PeopleFuzzSeeds, AreTheWritersOutput)
 {
-    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
-    if (bWrite)
-        std::filesystem::create_directories(kCorpus);
-    for (const Seed& seed : BuildSeeds())
-    {
-        const std::string path = kCorpus + seed.name;
-        if (bWrite)
-        {
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, seed.bytes) << seed.name;
-    }
+    rt::ExpectSeedsAreTheWritersOutput("people_records", BuildSeeds());
 }
