@@ -463,7 +463,8 @@ bool CWrldInfluenceMap::ReadPathsInto(CMyFile& file, int nCityIndex, std::vector
         if (version == 1)
         {
             CPt2iList points;
-            if (!points.Read(file))
+            // A path visits each cell at most once: longer lists are damage (and would not read back).
+            if (!points.Read(file) || points.GetCount() > cells)
             {
                 WLIB_Log(75, "CWrldInfluenceMap::ReadPaths: bad point list\n");
                 return false;
