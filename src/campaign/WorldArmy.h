@@ -59,6 +59,14 @@ public:
     // null city or a fleet whose city has no harbour site (the caller then deletes the army).
     bool RaiseAtCity(CCastle* pCity, int32_t nKind);
 
+    // ---- generals and leader (WorldArmyLeaders.cpp) ----
+    // The person joins the generals: as leader at the front (every general then reports to him), or
+    // by job rank / at the end under the current leader (the first general becomes leader).
+    void AddGeneral(CPerson* pPerson, bool bAsLeader, bool bByRank);
+    // Makes the general with the id leader; -1 chooses one (highest job rank, or the best leadership
+    // when no general ranks as a governor).
+    void SetLeader(int32_t nPersonId);
+
     // ---- queries -------------------------------------------------------------------------------
     CPt2i GetPosition() const { return m_ptPosition; }
     // Sets x and y (the army-cell map is the caller's business).
