@@ -94,6 +94,11 @@ public:
     // A fleet always; a land army when the campaign's influence map reports water at its cell.
     bool IsAtSea() const;
 
+    // ---- reach (WorldArmyReach.cpp) ----
+    // Whether the point lies within the army's reach: its cell on the army's path map is in the reach
+    // map with a cost (low 12 bits) below 3.8, or 6.2 while encamped. False without a path map.
+    bool IsInReach(const CPt2i& pt) const;
+
     // Where a city's fleets are put to sea: the position of the city's harbour site in the campaign's
     // map-site list (the world map's sites install it). False when the city has no such site; without
     // a look-up no city has one.
