@@ -287,6 +287,57 @@ public:
     void GetFollowingGovernors(const CPerson* pLeader, CPersonList& out) const;
     CPerson* GetBestCandidateInCapital(bool bIncludeRuler) const;
 
+    // ---- policy, month, domestic (NationPolicy.cpp, NationMonth.cpp, NationDomestic.cpp) ----
+    // Policy and monthly orders (NationPolicy.cpp).
+    // Policy flags from the best candidate in the capital and the national tax rate (0.05..0.5).
+    void ChoosePolicy();
+    // Prime minister, then the military, economy and culture ministers, each when vacant (needs a
+    // capital; the bodyguard is not filled here).
+    void FillVacantPosts();
+    // Sorts the own cities into border cities (an enemy city within travel cost 1200) and inland cities.
+    void ClassifyCities(CCampaignData* pCampaign);
+    // Governing styles, army orders and army-composition flags of the own cities.
+    void IssueCityOrders(bool bForce);
+    // The first and second target city, then the world armies' orders and each city's army decisions.
+    void ChooseTargetCities(CCampaignData* pCampaign);
+    // AssignWorldArmyTasks, then (with a capital) every automatic world army of the nation thinks.
+    void UpdateWorldArmies();
+    // Guard (1), defender (2) and field (4) orders of the nation's world armies.
+    void AssignWorldArmyTasks();
+    // A national land army raised in the capital; null with 4 world armies already or when the raising
+    // fails.
+    CWorldArmy* RaiseWorldArmy(int32_t nComposition, int32_t nKeptBack);
+    // Civil rewards of 100 from the reward fund (at most 16 a call); an empty list is filled with the
+    // governors and the government members. The list is consumed.
+    void DistributeCivilRewards(CPersonList& list);
+    // The army posture value (1, 3, 5 or 7) when policy bit 0x1000 decides it.
+    int32_t ChooseTargetPosture() const;
+
+    // The nation month (NationMonth.cpp).
+    // Military plan, population history, officials' honour, office averages, friendliness drift.
+    void UpdateMonthlyStatistics();
+    // The honour of the governors and ministers drifts toward the ruler's and their cities' philosophy.
+    void DriftOfficialsHonour();
+    // Chronicle month, posts and policy (computer nations or bForce), situation word, city orders and
+    // targets.
+    void ProcessMonth(bool bForce);
+    // The office averages of the last UpdateMonthlyStatistics (-1 without office holders).
+    double GetOfficeAveragePopularityPerYear() const { return m_dOfficeAverage; }
+    int32_t GetOfficeAveragePolitical() const { return m_anOfficeAverages[0]; }
+    int32_t GetOfficeAverageCombat() const { return m_anOfficeAverages[1]; }
+    int32_t GetOfficeAverageLeadership() const { return m_anOfficeAverages[2]; }
+    int32_t GetOfficeAverageNaval() const { return m_anOfficeAverages[3]; }
+
+    // Domestic management (NationDomestic.cpp).
+    // The computer nation's management of its own cities and officials (rewards, popularity, self
+    // control, taxes and gold, arenas and governors, support for poor cities, building programmes).
+    void ManageInternalAffairs();
+    // The end-of-month domestic step as the world map runs it for a nation (computer-controlled, or any
+    // with bForce): in the first month of the year ManageInternalAffairs and then the civil rewards
+    // with an empty list; in the other months ManageInternalAffairs when a draw 1..100 is below the
+    // ruler's political skill.
+    void RunDomesticStep(bool bForce);
+
     void SetRuler(CPerson* pPerson, bool bOpenRecord);
     // Chooses and installs the successor of the dead ruler.
     void ChooseSuccessor(int32_t nDeadRulerId);
