@@ -68,6 +68,10 @@ public:
     int32_t GetTotalStrength() const;
     int32_t GetTotalUnitCount() const;
 
+    // ---- route supplies (WorldArmySupply.cpp) ----
+    // Sum of the armies' route supply requirements.
+    int32_t GetTotalRouteSupplyRequirement() const;
+
     // ---- selections (append to out in list order; kind -1: any kind) --------------------------
     void CollectByRelation(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind) const;
     // As CollectByRelation, keeping armies whose move cost from the point is strictly below the limit.
@@ -99,6 +103,13 @@ public:
     // total defeat: -100); every army's morale changes by delta.
     void AdjustMoraleAfterBattle(double dRatio, bool bWon);
     void AddMovementPoints(double dPoints);
+
+    // ---- battle results (WorldArmyRewards.cpp) ----
+    // SufferLosses on every army; true when any of them still has a general with soldiers.
+    bool ApplyLosses(double dFraction, bool bMayDie);
+    // Shares the losses of a battle among the armies by their generals' unit strength against the
+    // armies' total strength and gives each army its AwardBattleGlory.
+    void DistributeBattleResults(double dFactor, int32_t nSuffered, int32_t nInflicted, bool bWon);
 
     // ---- checking and files --------------------------------------------------------------------
     // False at the first army that is null, has an id outside 0..100000, has no soldiers, whose leader
