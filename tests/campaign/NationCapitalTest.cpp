@@ -156,3 +156,15 @@ TEST(NationCapital, AGovernorWhoFollowsTheConquerorTakesHisTown)
     EXPECT_EQ(out.GetCount(), 2);
     EXPECT_FALSE(out.Contains(r.towns[1]));
 }
+
+TEST(NationCapital, ANationWithoutCapitalTakesItsMostPopulousCity)
+{
+    Realm r;
+    r.n->m_nCapitalId = 99; // names no city of the nation
+    CCastleList out;
+    CCastle* pNew = r.n->RelocateCapital(out, r.foe);
+    ASSERT_EQ(pNew, r.capital);
+    EXPECT_EQ(out.GetCount(), 4);
+    EXPECT_EQ(r.n->m_nCapitalId, r.capital->GetId());
+    EXPECT_EQ(r.ruler->GetBaseCityId(), r.capital->GetId());
+}
