@@ -20,6 +20,7 @@
 
 class CCampaignData;
 class CCampaignEventListener;
+class CNation;
 class CPersonMemory;
 
 // The master list of campaign starts.
@@ -109,6 +110,25 @@ public:
     void SetCityMonth(bool b) { m_bCityMonth = b; }
     bool m_bCityMonth = true;
 
+    // ---- the whole turn (CampaignRunner.cpp) ----
+    // The computer step of a turn, once before the nations: the cities' month, the persons' month
+    // and the computer-run cities' management. False with the first breach in strError.
+    bool RunComputerStep(std::string& strError);
+    // One nation's part of the turn: its month (policy, orders, diplomacy), then its supplies.
+    bool RunNationStep(CNation& nation, std::string& strError);
+    // The supplies of one nation: every army of the nation (world army list order) eats its month
+    // and loads from its home city, then tops up from a nearby city; the nation's cities lose 1 % of
+    // their supplies; armies whose morale is 0 or less lose a tenth.
+    static void RunNationSupplies(CCampaignData& campaign, CNation& nation);
+    // After the last nation: the monthly steps of the calendar (the steps per turn), the nation
+    // refresh, construction, and the travellers' status counters.
+    bool RunMonthClose(std::string& strError);
+    // The strict checks of every month on top of CheckInvariants: the world army list validates,
+    // figures in range, treaties symmetric, the ruler invariant, philosophy shares sum to 1.
+    bool CheckStrict(std::string& strError) const;
+    // Whether every turn runs the strict checks (on by default).
+    void SetStrictChecks(bool b) { m_bStrictChecks = b; }
+
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }
 
@@ -120,4 +140,5 @@ private:
     int32_t m_nTurn = 0;
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
+    bool m_bStrictChecks = true;
 };
