@@ -470,3 +470,9 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
     }
     return h;
 }
+
+bool CCampaignRunner::RunComputerStep(std::string&) { return true; }
+bool CCampaignRunner::RunNationStep(CNation&, std::string&) { return true; }
+void CCampaignRunner::RunNationSupplies(CCampaignData&, CNation&) {}
+bool CCampaignRunner::RunMonthClose(std::string&) { return true; }
+bool CCampaignRunner::CheckStrict(std::string&) const { return true; }

@@ -26,10 +26,12 @@
 
 class CCampaignData;
 class CCastle;
+class CCastleList;
 class CMyFile;
 class CNation;
 class CPathMapInformation;
 class CPerson;
+class CWorldArmyList;
 
 class CWorldArmy
 {
@@ -58,6 +60,14 @@ public:
     // is added to the campaign's army-cell map at its own cell. False, with the army untouched, for a
     // null city or a fleet whose city has no harbour site (the caller then deletes the army).
     bool RaiseAtCity(CCastle* pCity, int32_t nKind);
+
+    // ---- generals and leader (WorldArmyLeaders.cpp) ----
+    // The person joins the generals: as leader at the front (every general then reports to him), or
+    // by job rank / at the end under the current leader (the first general becomes leader).
+    void AddGeneral(CPerson* pPerson, bool bAsLeader, bool bByRank);
+    // Makes the general with the id leader; -1 chooses one (highest job rank, or the best leadership
+    // when no general ranks as a governor).
+    void SetLeader(int32_t nPersonId);
 
     // ---- queries -------------------------------------------------------------------------------
     CPt2i GetPosition() const { return m_ptPosition; }
@@ -92,6 +102,11 @@ public:
     // A fleet always; a land army when the campaign's influence map reports water at its cell.
     bool IsAtSea() const;
 
+    // ---- reach (WorldArmyReach.cpp) ----
+    // Whether the point lies within the army's reach: its cell on the army's path map is in the reach
+    // map with a cost (low 12 bits) below 3.8, or 6.2 while encamped. False without a path map.
+    bool IsInReach(const CPt2i& pt) const;
+
     // Where a city's fleets are put to sea: the position of the city's harbour site in the campaign's
     // map-site list (the world map's sites install it). False when the city has no such site; without
     // a look-up no city has one.
@@ -122,6 +137,52 @@ public:
     // (older lists go on with the next record, as stored files expect); a record that ends early or is
     // damaged answers false (the list stops).
     bool Read(CMyFile& file);
+
+    // ---- movement, supplies and threat zones (WorldArmyMovement.cpp, WorldArmySupply.cpp) ----
+    // Appends to out (expected empty) the enemy armies, at sea exactly when this army is, whose reach
+    // covers the point; true when out is not empty.
+    bool GetThreateningEnemyArmies(const CPt2i& pt, CWorldArmyList& out) const;
+    // GetThreateningEnemyArmies with a list of its own.
+    bool IsPointThreatened(const CPt2i& pt) const;
+    // Appends the nation's other armies (same sea state) whose reach covers the point.
+    bool HasFriendlyArmiesInReach(const CPt2i& pt, CWorldArmyList& out) const;
+    // Cost of the planned route: the path map's step costs, x4 inside an enemy threat zone, x2 on
+    // another nation's ground, summed and scaled by 1/15 x 15. 0 for a route of at most one point.
+    double GetRouteTravelCost() const;
+    // Makes camp (not at sea) when a full turn's movement points are saved; move target and order
+    // destination become the position.
+    bool TryEncamp();
+    // False when not encamped; otherwise keeps the army in place (breaking camp once a full turn's
+    // points are saved again) and answers true.
+    bool CheckCamp();
+    // Order to march to the point of a city; puts the army into the city's army lists.
+    void SetDestination(const CPt2i& pt, CCastle* pCity);
+    bool MoveToCity(CCastle* pCity);
+    bool ReturnToBase();
+    bool GoToNearestFriendlyCity();
+    // Supplies eaten per turn (at least 1).
+    int32_t GetSupplyNeed() const;
+    // Supplies in turns of need, at most 3.
+    double GetSupplyLevel() const;
+    void ConsumeMonthlySupplies();
+    void ResupplyFromHomeCity(CCastle* pHomeCity);
+    void RefillFromNearbyCity(double dFactor, CCastle* pCity);
+    // 0 without generals; else round(route travel cost) + need.
+    int32_t GetRouteSupplyRequirement() const;
+    // Supplies and every general's soldiers lose the fraction; true when a general keeps soldiers.
+    bool SufferLosses(double dFraction, bool bMayDie);
+
+    // ---- orders by the computer (WorldArmyOrders.cpp) ----
+    // Gives an automatic army its target (a city, an army or a camp).
+    void ThinkAI();
+    bool DefendCity(CCastle* pCity, int32_t nReach, double dThreshold);
+    bool DefendAlliedCities(const CCastleList& cities, int32_t nReach, double dThreshold);
+    bool EngageThreat(const CCastleList& cities, int32_t nLimit);
+    bool MoveToCityInRevolt(int32_t nLimit);
+    void AggressiveRule();
+    void DefensiveRule();
+    void GuardRule();
+    void PursueOrders();
 
     // ---- members (declaration order) -----------------------------------------------------------
     CCampaignData* m_pCampaign = nullptr;           // not stored

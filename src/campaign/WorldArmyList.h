@@ -68,6 +68,10 @@ public:
     int32_t GetTotalStrength() const;
     int32_t GetTotalUnitCount() const;
 
+    // ---- route supplies (WorldArmySupply.cpp) ----
+    // Sum of the armies' route supply requirements.
+    int32_t GetTotalRouteSupplyRequirement() const;
+
     // ---- selections (append to out in list order; kind -1: any kind) --------------------------
     void CollectByRelation(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind) const;
     // As CollectByRelation, keeping armies whose move cost from the point is strictly below the limit.

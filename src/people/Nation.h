@@ -37,6 +37,10 @@ class CCampaignData;
 class CCastle;
 class CPerson;
 class CWorldArmy;
+class CWorldArmyList;
+class CCastleList;
+class CNationList;
+class CPt2i;
 
 // Relation levels between two nations and their flags (1 << level).
 constexpr int32_t NATION_RELATION_WAR = 0;
@@ -58,6 +62,16 @@ constexpr int32_t NATION_COLOUR_NONE = 10;
 constexpr int32_t NATION_COLOUR_COUNT = 18;
 constexpr int32_t NATION_FLAG_NONE = 120;
 constexpr int32_t NATION_FLAG_COUNT = 120;
+
+// Results of the appointments (CNation::AppointPrimeMinister, AppointBodyguard, AppointMinister).
+constexpr int32_t NATION_APPOINT_UNCHANGED = 0;
+constexpr int32_t NATION_APPOINT_DONE = 1;
+constexpr int32_t NATION_APPOINT_PM_HOLDER_OBJECTS = 2;
+constexpr int32_t NATION_APPOINT_PM_CANDIDATE_OBJECTS = 4;
+constexpr int32_t NATION_APPOINT_MINISTER_CANDIDATE_OBJECTS = 8;
+constexpr int32_t NATION_APPOINT_MINISTER_HOLDER_OBJECTS = 16;
+constexpr int32_t NATION_APPOINT_BODYGUARD_HOLDER_OBJECTS = 32;
+constexpr int32_t NATION_APPOINT_BODYGUARD_CANDIDATE_OBJECTS = 64;
 
 // A friendliness the map does not hold counts as this.
 constexpr int32_t NATION_DEFAULT_FRIENDLINESS = 50;
@@ -288,6 +302,57 @@ public:
     void GetFollowingGovernors(const CPerson* pLeader, CPersonList& out) const;
     CPerson* GetBestCandidateInCapital(bool bIncludeRuler) const;
 
+    // ---- policy, month, domestic (NationPolicy.cpp, NationMonth.cpp, NationDomestic.cpp) ----
+    // Policy and monthly orders (NationPolicy.cpp).
+    // Policy flags from the best candidate in the capital and the national tax rate (0.05..0.5).
+    void ChoosePolicy();
+    // Prime minister, then the military, economy and culture ministers, each when vacant (needs a
+    // capital; the bodyguard is not filled here).
+    void FillVacantPosts();
+    // Sorts the own cities into border cities (an enemy city within travel cost 1200) and inland cities.
+    void ClassifyCities(CCampaignData* pCampaign);
+    // Governing styles, army orders and army-composition flags of the own cities.
+    void IssueCityOrders(bool bForce);
+    // The first and second target city, then the world armies' orders and each city's army decisions.
+    void ChooseTargetCities(CCampaignData* pCampaign);
+    // AssignWorldArmyTasks, then (with a capital) every automatic world army of the nation thinks.
+    void UpdateWorldArmies();
+    // Guard (1), defender (2) and field (4) orders of the nation's world armies.
+    void AssignWorldArmyTasks();
+    // A national land army raised in the capital; null with 4 world armies already or when the raising
+    // fails.
+    CWorldArmy* RaiseWorldArmy(int32_t nComposition, int32_t nKeptBack);
+    // Civil rewards of 100 from the reward fund (at most 16 a call); an empty list is filled with the
+    // governors and the government members. The list is consumed.
+    void DistributeCivilRewards(CPersonList& list);
+    // The army posture value (1, 3, 5 or 7) when policy bit 0x1000 decides it.
+    int32_t ChooseTargetPosture() const;
+
+    // The nation month (NationMonth.cpp).
+    // Military plan, population history, officials' honour, office averages, friendliness drift.
+    void UpdateMonthlyStatistics();
+    // The honour of the governors and ministers drifts toward the ruler's and their cities' philosophy.
+    void DriftOfficialsHonour();
+    // Chronicle month, posts and policy (computer nations or bForce), situation word, city orders and
+    // targets.
+    void ProcessMonth(bool bForce);
+    // The office averages of the last UpdateMonthlyStatistics (-1 without office holders).
+    double GetOfficeAveragePopularityPerYear() const { return m_dOfficeAverage; }
+    int32_t GetOfficeAveragePolitical() const { return m_anOfficeAverages[0]; }
+    int32_t GetOfficeAverageCombat() const { return m_anOfficeAverages[1]; }
+    int32_t GetOfficeAverageLeadership() const { return m_anOfficeAverages[2]; }
+    int32_t GetOfficeAverageNaval() const { return m_anOfficeAverages[3]; }
+
+    // Domestic management (NationDomestic.cpp).
+    // The computer nation's management of its own cities and officials (rewards, popularity, self
+    // control, taxes and gold, arenas and governors, support for poor cities, building programmes).
+    void ManageInternalAffairs();
+    // The end-of-month domestic step as the world map runs it for a nation (computer-controlled, or any
+    // with bForce): in the first month of the year ManageInternalAffairs and then the civil rewards
+    // with an empty list; in the other months ManageInternalAffairs when a draw 1..100 is below the
+    // ruler's political skill.
+    void RunDomesticStep(bool bForce);
+
     void SetRuler(CPerson* pPerson, bool bOpenRecord);
     // Chooses and installs the successor of the dead ruler.
     void ChooseSuccessor(int32_t nDeadRulerId);
@@ -342,6 +407,79 @@ public:
     // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
     // The monthly fill of the military plan from the campaign (null: the nation's own campaign).
     void AssessMilitarySituation(CCampaignData* pCampaign);
+    // ---- relations, friendliness and treaties (NationRelations.cpp) ----
+    // Sets both directions to old + amount within 0..100 (old: this nation's value, 0 when the map
+    // holds none) and logs the change with its cause. Nothing for a null nation or this nation.
+    void AdjustFriendliness(CNation* pNation, int32_t nAmount, int32_t nCause);
+    // Every nation of the list adjusts its friendliness toward this nation by the amount.
+    void AdjustFriendlinessOfNations(const CNationList& nations, int32_t nAmount, int32_t nCause);
+    // Friendliness 50 both ways between this nation and every nation of the campaign (itself too).
+    void ResetFriendliness();
+    // Breaking a treaty: broken-treaty set, other nations' reaction (with the flag), own friendliness
+    // loss, the partner's side, and the reign record's counter. Nothing when there is no such treaty.
+    void BreakMilitaryTreaty(CNation* pNation, bool bReaction);
+    void BreakPoliticalTreaty(CNation* pNation, bool bReaction);
+    void BreakTradeTreaty(CNation* pNation, bool bReaction);
+    // A treaty of any kind signed with the nation within the last 12 x years months.
+    bool SignedTreatyWithin(const CNation* pNation, int32_t nYears) const;
+    // Travel-cost relations between the two nations' cities.
+    bool IsFarFrom(const CNation* pNation, int32_t nLimit) const;
+    int32_t GetMinTravelCost(const CNation* pNation) const;
+    bool IsNeighbourOf(const CNation* pNation) const;
+    bool IsMuchWeakerNeighbour(const CNation* pNation, int32_t nCost) const;
+    bool IsMuchStrongerNeighbour(const CNation* pNation, int32_t nCost) const;
+    // Resets this nation's joint-attack agreement and, with a nation given, that nation's too.
+    void CancelJointAttack(CNation* pOther);
+
+    // ---- government posts and appointments (NationPosts.cpp) ----
+    // Post setters: store the person (null: vacant); a person gets the post's job and its superior.
+    void SetPrimeMinister(CPerson* pPerson);
+    void SetBodyguard(CPerson* pPerson);
+    void SetEconomyMinister(CPerson* pPerson);
+    void SetMilitaryMinister(CPerson* pPerson);
+    void SetCultureMinister(CPerson* pPerson);
+    void SetPrimeMinisterById(int32_t nPersonId);
+    void SetBodyguardById(int32_t nPersonId);
+    void SetEconomyMinisterById(int32_t nPersonId);
+    void SetMilitaryMinisterById(int32_t nPersonId);
+    void SetCultureMinisterById(int32_t nPersonId);
+    // Appointments; result codes NATION_APPOINT_*. nDisplacedPost: the palace post offered to the
+    // displaced holder (any other value: none); pDisplacedCity: the city for the displaced holder.
+    int32_t AppointPrimeMinister(CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                                 CCastle* pDisplacedCity);
+    int32_t AppointBodyguard(CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                             CCastle* pDisplacedCity);
+    int32_t AppointMinister(CPerson* pCandidate, int32_t nCandidateJob, int32_t nPost, int32_t nDisplacedPost,
+                            CCastle* pDisplacedCity);
+    // -1 not possible, 0 executed, 1 removed from office instead, 2 the person rebels.
+    int32_t ExecutePerson(CPerson* pPerson);
+    // -1 not possible, 0 dismissed, 1 the person rebels. The reference is nulled when the person is
+    // removed from the campaign.
+    int32_t FirePerson(CPerson*& pPerson);
+    bool IsGovernmentMember(int32_t nPersonId) const;
+    // Appends the campaign's persons of this nation (adults only: alive, active, 15 or older; without
+    // all jobs: only the jobless and the ruling family).
+    void GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) const;
+
+    // ---- loss of the capital (NationCapital.cpp) ----
+    // The capital was taken by the conqueror: decides which cities follow it, moves the court to the
+    // most populous remaining city and returns it (null when none is left). out receives the cities
+    // that stay with this nation.
+    CCastle* RelocateCapital(CCastleList& out, CNation* pConqueror);
+
+    // ---- nation queries on armies and neighbours (NationQueries.cpp) ----
+    void GetNeighbourNations(CNationList& out, int32_t nMask) const;
+    void GetDistantNations(CNationList& out, int32_t nMask, int32_t nDistance) const;
+    void GetNeighboursWithRelation(CNationList& out, int32_t nMask) const;
+    bool IsArmyNearCities(const CWorldArmy* pArmy, int32_t nDistance) const;
+    bool IsArmyNear(const CWorldArmy* pArmy, int32_t nReach, bool bTestCities, bool bTestCell, bool bTestArmies) const;
+    int32_t CountArmiesTargeting(const CWorldArmy* pArmy) const;
+    bool GetEnemyArmiesInReach(const CPt2i& pt, CWorldArmyList& out, bool bAtSea) const;
+    bool GetWorldArmiesNearPoint(const CPt2i& pt, CWorldArmyList& out, bool bAtSea, int32_t nDistance) const;
+    // 0 kill every person, 1 keep the governors, 2 do nothing (draws on stream 0).
+    int32_t ChooseCapturedCityPersonnelOption(const CCastle* pCity) const;
+    // Whether the army stands on a cell of one of the own cities.
+    bool OwnsCityAt(const CWorldArmy* pArmy) const;
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------
