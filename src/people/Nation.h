@@ -38,6 +38,7 @@ class CCastle;
 class CPerson;
 class CWorldArmy;
 class CWorldArmyList;
+class CHistory;
 class CCastleList;
 class CNationList;
 class CPt2i;
@@ -359,6 +360,90 @@ public:
     // Takes a deleted world army out of the nation's list and its military plan's lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
 
+    // ---- relations, friendliness and treaties (NationRelations.cpp) ----
+    // Sets both directions to old + amount within 0..100 (old: this nation's value, 0 when the map
+    // holds none) and logs the change with its cause. Nothing for a null nation or this nation.
+    void AdjustFriendliness(CNation* pNation, int32_t nAmount, int32_t nCause);
+    // Every nation of the list adjusts its friendliness toward this nation by the amount.
+    void AdjustFriendlinessOfNations(const CNationList& nations, int32_t nAmount, int32_t nCause);
+    // Friendliness 50 both ways between this nation and every nation of the campaign (itself too).
+    void ResetFriendliness();
+    // Breaking a treaty: broken-treaty set, other nations' reaction (with the flag), own friendliness
+    // loss, the partner's side, and the reign record's counter. Nothing when there is no such treaty.
+    void BreakMilitaryTreaty(CNation* pNation, bool bReaction);
+    void BreakPoliticalTreaty(CNation* pNation, bool bReaction);
+    void BreakTradeTreaty(CNation* pNation, bool bReaction);
+    // A treaty of any kind signed with the nation within the last 12 x years months.
+    bool SignedTreatyWithin(const CNation* pNation, int32_t nYears) const;
+    // Travel-cost relations between the two nations' cities.
+    bool IsFarFrom(const CNation* pNation, int32_t nLimit) const;
+    int32_t GetMinTravelCost(const CNation* pNation) const;
+    bool IsNeighbourOf(const CNation* pNation) const;
+    bool IsMuchWeakerNeighbour(const CNation* pNation, int32_t nCost) const;
+    bool IsMuchStrongerNeighbour(const CNation* pNation, int32_t nCost) const;
+    // Resets this nation's joint-attack agreement and, with a nation given, that nation's too.
+    void CancelJointAttack(CNation* pOther);
+    // The ruler's latest reign record of this nation (latest start, the first of equal ones); null
+    // without a ruler or record.
+    CHistory* GetRulerReignRecord() const;
+
+    // ---- government posts and appointments (NationPosts.cpp) ----
+    // Post setters: store the person (null: vacant); a person gets the post's job and its superior.
+    void SetPrimeMinister(CPerson* pPerson);
+    void SetBodyguard(CPerson* pPerson);
+    void SetEconomyMinister(CPerson* pPerson);
+    void SetMilitaryMinister(CPerson* pPerson);
+    void SetCultureMinister(CPerson* pPerson);
+    void SetPrimeMinisterById(int32_t nPersonId);
+    void SetBodyguardById(int32_t nPersonId);
+    void SetEconomyMinisterById(int32_t nPersonId);
+    void SetMilitaryMinisterById(int32_t nPersonId);
+    void SetCultureMinisterById(int32_t nPersonId);
+    // Appointments; result codes NATION_APPOINT_*. nDisplacedPost: the palace post offered to the
+    // displaced holder (any other value: none); pDisplacedCity: the city for the displaced holder.
+    int32_t AppointPrimeMinister(CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                                 CCastle* pDisplacedCity);
+    int32_t AppointBodyguard(CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                             CCastle* pDisplacedCity);
+    int32_t AppointMinister(CPerson* pCandidate, int32_t nCandidateJob, int32_t nPost, int32_t nDisplacedPost,
+                            CCastle* pDisplacedCity);
+    // -1 not possible, 0 executed, 1 removed from office instead, 2 the person rebels.
+    int32_t ExecutePerson(CPerson* pPerson);
+    // -1 not possible, 0 dismissed, 1 the person rebels. The reference is nulled when the person is
+    // removed from the campaign.
+    int32_t FirePerson(CPerson*& pPerson);
+    bool IsGovernmentMember(int32_t nPersonId) const;
+    // Appends the campaign's persons of this nation (adults only: alive, active, 15 or older; without
+    // all jobs: only the jobless and the ruling family).
+    void GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) const;
+
+    // The setter of a post (the ruler's excepted: SetRuler) and its by-id form; the shared step of
+    // the three appointments.
+    void SetPostPerson(EPost post, CPerson* pPerson);
+    void SetPostPersonById(EPost post, int32_t nPersonId);
+    int32_t AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                          CCastle* pDisplacedCity);
+
+    // ---- loss of the capital (NationCapital.cpp) ----
+    // The capital was taken by the conqueror: decides which cities follow it, moves the court to the
+    // most populous remaining city and returns it (null when none is left). out receives the cities
+    // that stay with this nation.
+    CCastle* RelocateCapital(CCastleList& out, CNation* pConqueror);
+
+    // ---- nation queries on armies and neighbours (NationQueries.cpp) ----
+    void GetNeighbourNations(CNationList& out, int32_t nMask) const;
+    void GetDistantNations(CNationList& out, int32_t nMask, int32_t nDistance) const;
+    void GetNeighboursWithRelation(CNationList& out, int32_t nMask) const;
+    bool IsArmyNearCities(const CWorldArmy* pArmy, int32_t nDistance) const;
+    bool IsArmyNear(const CWorldArmy* pArmy, int32_t nReach, bool bTestCities, bool bTestCell, bool bTestArmies) const;
+    int32_t CountArmiesTargeting(const CWorldArmy* pArmy) const;
+    bool GetEnemyArmiesInReach(const CPt2i& pt, CWorldArmyList& out, bool bAtSea) const;
+    bool GetWorldArmiesNearPoint(const CPt2i& pt, CWorldArmyList& out, bool bAtSea, int32_t nDistance) const;
+    // 0 kill every person, 1 keep the governors, 2 do nothing (draws on stream 0).
+    int32_t ChooseCapturedCityPersonnelOption(const CCastle* pCity) const;
+    // Whether the army stands on a cell of one of the own cities.
+    bool OwnsCityAt(const CWorldArmy* pArmy) const;
+
     // ---- peace and diplomatic decisions (NationDiplomacy.cpp) ------------------------------------
     // This nation answers pOther. Each expects both nations to have rulers: without one the answer is
     // the neutral one named below and a line goes to the log.
@@ -411,79 +496,6 @@ public:
     // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
     // The monthly fill of the military plan from the campaign (null: the nation's own campaign).
     void AssessMilitarySituation(CCampaignData* pCampaign);
-    // ---- relations, friendliness and treaties (NationRelations.cpp) ----
-    // Sets both directions to old + amount within 0..100 (old: this nation's value, 0 when the map
-    // holds none) and logs the change with its cause. Nothing for a null nation or this nation.
-    void AdjustFriendliness(CNation* pNation, int32_t nAmount, int32_t nCause);
-    // Every nation of the list adjusts its friendliness toward this nation by the amount.
-    void AdjustFriendlinessOfNations(const CNationList& nations, int32_t nAmount, int32_t nCause);
-    // Friendliness 50 both ways between this nation and every nation of the campaign (itself too).
-    void ResetFriendliness();
-    // Breaking a treaty: broken-treaty set, other nations' reaction (with the flag), own friendliness
-    // loss, the partner's side, and the reign record's counter. Nothing when there is no such treaty.
-    void BreakMilitaryTreaty(CNation* pNation, bool bReaction);
-    void BreakPoliticalTreaty(CNation* pNation, bool bReaction);
-    void BreakTradeTreaty(CNation* pNation, bool bReaction);
-    // A treaty of any kind signed with the nation within the last 12 x years months.
-    bool SignedTreatyWithin(const CNation* pNation, int32_t nYears) const;
-    // Travel-cost relations between the two nations' cities.
-    bool IsFarFrom(const CNation* pNation, int32_t nLimit) const;
-    int32_t GetMinTravelCost(const CNation* pNation) const;
-    bool IsNeighbourOf(const CNation* pNation) const;
-    bool IsMuchWeakerNeighbour(const CNation* pNation, int32_t nCost) const;
-    bool IsMuchStrongerNeighbour(const CNation* pNation, int32_t nCost) const;
-    // Resets this nation's joint-attack agreement and, with a nation given, that nation's too.
-    void CancelJointAttack(CNation* pOther);
-
-    // ---- government posts and appointments (NationPosts.cpp) ----
-    // Post setters: store the person (null: vacant); a person gets the post's job and its superior.
-    void SetPrimeMinister(CPerson* pPerson);
-    void SetBodyguard(CPerson* pPerson);
-    void SetEconomyMinister(CPerson* pPerson);
-    void SetMilitaryMinister(CPerson* pPerson);
-    void SetCultureMinister(CPerson* pPerson);
-    void SetPrimeMinisterById(int32_t nPersonId);
-    void SetBodyguardById(int32_t nPersonId);
-    void SetEconomyMinisterById(int32_t nPersonId);
-    void SetMilitaryMinisterById(int32_t nPersonId);
-    void SetCultureMinisterById(int32_t nPersonId);
-    // Appointments; result codes NATION_APPOINT_*. nDisplacedPost: the palace post offered to the
-    // displaced holder (any other value: none); pDisplacedCity: the city for the displaced holder.
-    int32_t AppointPrimeMinister(CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
-                                 CCastle* pDisplacedCity);
-    int32_t AppointBodyguard(CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
-                             CCastle* pDisplacedCity);
-    int32_t AppointMinister(CPerson* pCandidate, int32_t nCandidateJob, int32_t nPost, int32_t nDisplacedPost,
-                            CCastle* pDisplacedCity);
-    // -1 not possible, 0 executed, 1 removed from office instead, 2 the person rebels.
-    int32_t ExecutePerson(CPerson* pPerson);
-    // -1 not possible, 0 dismissed, 1 the person rebels. The reference is nulled when the person is
-    // removed from the campaign.
-    int32_t FirePerson(CPerson*& pPerson);
-    bool IsGovernmentMember(int32_t nPersonId) const;
-    // Appends the campaign's persons of this nation (adults only: alive, active, 15 or older; without
-    // all jobs: only the jobless and the ruling family).
-    void GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) const;
-
-    // ---- loss of the capital (NationCapital.cpp) ----
-    // The capital was taken by the conqueror: decides which cities follow it, moves the court to the
-    // most populous remaining city and returns it (null when none is left). out receives the cities
-    // that stay with this nation.
-    CCastle* RelocateCapital(CCastleList& out, CNation* pConqueror);
-
-    // ---- nation queries on armies and neighbours (NationQueries.cpp) ----
-    void GetNeighbourNations(CNationList& out, int32_t nMask) const;
-    void GetDistantNations(CNationList& out, int32_t nMask, int32_t nDistance) const;
-    void GetNeighboursWithRelation(CNationList& out, int32_t nMask) const;
-    bool IsArmyNearCities(const CWorldArmy* pArmy, int32_t nDistance) const;
-    bool IsArmyNear(const CWorldArmy* pArmy, int32_t nReach, bool bTestCities, bool bTestCell, bool bTestArmies) const;
-    int32_t CountArmiesTargeting(const CWorldArmy* pArmy) const;
-    bool GetEnemyArmiesInReach(const CPt2i& pt, CWorldArmyList& out, bool bAtSea) const;
-    bool GetWorldArmiesNearPoint(const CPt2i& pt, CWorldArmyList& out, bool bAtSea, int32_t nDistance) const;
-    // 0 kill every person, 1 keep the governors, 2 do nothing (draws on stream 0).
-    int32_t ChooseCapturedCityPersonnelOption(const CCastle* pCity) const;
-    // Whether the army stands on a cell of one of the own cities.
-    bool OwnsCityAt(const CWorldArmy* pArmy) const;
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------
