@@ -99,6 +99,21 @@ double NATION_EconomyScoreOf(double dIncomePerHead);
 // The demand for tribute when the strengths say nothing (no capital, or no strength on either side).
 constexpr int32_t NATION_MIN_GOLD_DEMAND = 3000;
 
+// Proposal kinds of the treaty decisions.
+constexpr int32_t NATION_PROPOSAL_MILITARY = 1;
+constexpr int32_t NATION_PROPOSAL_POLITICAL = 2;
+constexpr int32_t NATION_PROPOSAL_TRADE = 3;
+constexpr int32_t NATION_PROPOSAL_PEACE = 4;
+constexpr int32_t NATION_PROPOSAL_JOINT_ATTACK = 6;
+
+// Request codes of the foreign-policy turn: what the world map puts to the player's nation.
+constexpr int32_t NATION_REQUEST_NONE = 0;
+constexpr int32_t NATION_REQUEST_MILITARY_TREATY = 1;
+constexpr int32_t NATION_REQUEST_POLITICAL_TREATY = 2;
+constexpr int32_t NATION_REQUEST_TRADE_TREATY = 3;
+constexpr int32_t NATION_REQUEST_PEACE = 4;
+constexpr int32_t NATION_REQUEST_WAR = 5;
+
 // The record versions.
 constexpr int32_t NATION_VERSION = 25;
 constexpr int32_t NATION_OLDEST_VERSION = 16;
@@ -417,6 +432,54 @@ public:
     int32_t ChooseCapturedCityPersonnelOption(const CCastle* pCity) const;
     // Whether the army stands on a cell of one of the own cities.
     bool OwnsCityAt(const CWorldArmy* pArmy) const;
+    // ---- peace and diplomatic decisions (NationDiplomacy.cpp) ------------------------------------
+    // This nation answers pOther. Each expects both nations to have rulers: without one the answer is
+    // the neutral one named below and a line goes to the log.
+    // Makes peace with pOther when a draw 1..100 is at most dChance x 100 (-1: computed from the
+    // rulers' memories, friendliness, treaties, envoy and statesmen). No ruler here: no peace.
+    bool MakePeace(CNation* pOther, CPerson* pEnvoy, double dChance = -1.0);
+    // The chance (0..) that this nation accepts a proposal of the kind (NATION_PROPOSAL_*) from pOther.
+    // No ruler on either side: 0.
+    double GetTreatyAcceptanceChance(const CNation* pOther, int32_t nKind, const CPerson* pEnvoy) const;
+    // The value to this nation of a military alliance with pOther; out receives the military-treaty
+    // partners it would give up for it (out is emptied first).
+    double GetAllianceValue(const CNation* pOther, CNationList& out) const;
+    // Appends the nations (not this one) this nation is at war with that pOther is not at war with.
+    void GetEnemiesNotShared(const CNation* pOther, CNationList& out) const;
+    // byFriend + byStr + byTreaty (logged); 0 for no nation or when both strengths are 0.
+    int32_t GetChanceToDeclareWar(const CNation* pNation) const;
+    // Whether this (weaker) nation joins pStronger (or gives itself up when the two are at war).
+    bool DecidesToJoinNation(const CNation* pStronger);
+    // Whether this nation grants its military ally pOther aid; nGold and nChange receive the gold
+    // granted and the friendliness change of a refusal (both 0 otherwise).
+    bool RespondToAidRequest(CNation* pOther, int32_t& nGold, int32_t& nChange);
+    // Whether this nation grants the request pOther's envoy carries.
+    bool GrantsRequest(const CNation* pOther, const CPerson* pEnvoy) const;
+
+    // ---- war and treaty offers (NationOffers.cpp) -----------------------------------------------
+    // Declares war on pTarget. pbReacted (optional) tells whether the other nations reacted to a
+    // broken treaty; pInstigator (optional) is a third nation that made this one declare.
+    void DeclareWar(CNation* pTarget, bool* pbReacted = nullptr, CNation* pInstigator = nullptr);
+    // Offers, called on the receiving nation with the offering one: dChance -1 computes the chance,
+    // else 0..1 is used as given; the decision is one draw 1..100. True when accepted.
+    bool OfferMilitaryTreaty(CNation* pOfferer, double dChance, CPerson* pEnvoy);
+    bool OfferPoliticalTreaty(CNation* pOfferer, double dChance, CPerson* pEnvoy);
+    bool OfferTradeTreaty(CNation* pOfferer, double dChance, CPerson* pEnvoy);
+    bool OfferJointAttack(CNation* pOfferer, double dChance, CPerson* pEnvoy, CNation* pTarget);
+    // The chance the offers compute for a proposal of the kind from pOfferer (dChance -1).
+    double GetOfferAcceptanceChance(CNation* pOfferer, int32_t nKind, const CPerson* pEnvoy) const;
+    // Whether this nation, by its own policy, would ally with pOther.
+    bool IsWillingToAlly(const CNation* pOther) const;
+
+    // ---- nation turn AI (NationTurnAI.cpp) --------------------------------------------------------
+    // The computer nation's foreign-policy turn of the month. Returns 0, or the request code
+    // (NATION_REQUEST_*) of an act whose other party is the player's nation, which the caller puts
+    // to the player; bForce (debug) acts on the player's nation like on any other.
+    int32_t DecideForeignPolicy(bool bForce);
+
+    // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
+    // The monthly fill of the military plan from the campaign (null: the nation's own campaign).
+    void AssessMilitarySituation(CCampaignData* pCampaign);
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------
