@@ -97,6 +97,24 @@ public:
     // Whether every monthly list of a person's memory holds at most twelve months.
     static bool MemoryWithinMonths(const CPersonMemory& memory);
 
+    // ---- the whole turn (CampaignRunner.cpp) ----
+    // The computer step of a turn, once before the nations: the cities' month, the persons' month
+    // and the computer-run cities' management. False with the first breach in strError.
+    bool RunComputerStep(std::string& strError);
+    // One nation's part of the turn: its month (policy, orders, diplomacy), then its supplies.
+    bool RunNationStep(CNation& nation, std::string& strError);
+    // The supplies of one nation: every army of the nation (world army list order) eats its month
+    // and loads from its home city, then tops up from a nearby city; the nation's cities lose 1 % of
+    // their supplies; armies whose morale is 0 or less lose a tenth.
+    static void RunNationSupplies(CCampaignData& campaign, CNation& nation);
+    // After the last nation: the monthly steps of the calendar (the steps per turn), the nation
+    // refresh, construction, and the travellers' status counters.
+    bool RunMonthClose(std::string& strError);
+    // The strict checks of every month on top of CheckInvariants: the world army list validates,
+    // figures in range, treaties symmetric, the ruler invariant, philosophy shares sum to 1.
+    bool CheckStrict(std::string& strError) const;
+    // Whether every turn runs the strict checks (on by default).
+    void SetStrictChecks(bool b) { m_bStrictChecks = b; }
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
     // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
@@ -139,24 +157,6 @@ public:
     // The nation invariants the nations' step keeps: no nation in its own sets, wars and treaties
     // two-sided, tax rates within 0.05..0.5; false with the first breach.
     bool CheckNationInvariants(std::string& strError) const;
-    // ---- the whole turn (CampaignRunner.cpp) ----
-    // The computer step of a turn, once before the nations: the cities' month, the persons' month
-    // and the computer-run cities' management. False with the first breach in strError.
-    bool RunComputerStep(std::string& strError);
-    // One nation's part of the turn: its month (policy, orders, diplomacy), then its supplies.
-    bool RunNationStep(CNation& nation, std::string& strError);
-    // The supplies of one nation: every army of the nation (world army list order) eats its month
-    // and loads from its home city, then tops up from a nearby city; the nation's cities lose 1 % of
-    // their supplies; armies whose morale is 0 or less lose a tenth.
-    static void RunNationSupplies(CCampaignData& campaign, CNation& nation);
-    // After the last nation: the monthly steps of the calendar (the steps per turn), the nation
-    // refresh, construction, and the travellers' status counters.
-    bool RunMonthClose(std::string& strError);
-    // The strict checks of every month on top of CheckInvariants: the world army list validates,
-    // figures in range, treaties symmetric, the ruler invariant, philosophy shares sum to 1.
-    bool CheckStrict(std::string& strError) const;
-    // Whether every turn runs the strict checks (on by default).
-    void SetStrictChecks(bool b) { m_bStrictChecks = b; }
 
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }
@@ -169,6 +169,7 @@ private:
     int32_t m_nTurn = 0;
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
+    bool m_bStrictChecks = true;
     // ---- the nations' step (CampaignNations.cpp) ----
     bool AnswerOffer();
     bool m_bNationsStep = true;
@@ -176,5 +177,4 @@ private:
     EOfferAnswer m_eOfferAnswer = OFFER_ACCEPT;
     uint32_t m_nAnswerState = 0;
     std::vector<SRequest> m_Requests;
-    bool m_bStrictChecks = true;
 };
