@@ -115,7 +115,6 @@ public:
     bool CheckStrict(std::string& strError) const;
     // Whether every turn runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
-
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
     // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
@@ -151,6 +150,8 @@ public:
     // and its government step, and the end of joint-attack agreements older than 24 months. False
     // with the first broken nation invariant in strError.
     bool RunNationsStep(std::string& strError);
+    // One nation's part of that step (the whole turn's nation step calls it for each nation).
+    bool RunNationMonth(CNation& nation, std::string& strError);
     // The matters put to the player's nation since the run began, in order.
     const std::vector<SRequest>& GetRequests() const { return m_Requests; }
     // The nation invariants the nations' step keeps: no nation in its own sets, wars and treaties
@@ -169,7 +170,6 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
-
     // ---- the nations' step (CampaignNations.cpp) ----
     bool AnswerOffer();
     bool m_bNationsStep = true;

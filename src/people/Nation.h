@@ -38,6 +38,7 @@ class CCastle;
 class CPerson;
 class CWorldArmy;
 class CWorldArmyList;
+class CHistory;
 class CCastleList;
 class CNationList;
 class CPt2i;
@@ -382,6 +383,9 @@ public:
     bool IsMuchStrongerNeighbour(const CNation* pNation, int32_t nCost) const;
     // Resets this nation's joint-attack agreement and, with a nation given, that nation's too.
     void CancelJointAttack(CNation* pOther);
+    // The ruler's latest reign record of this nation (latest start, the first of equal ones); null
+    // without a ruler or record.
+    CHistory* GetRulerReignRecord() const;
 
     // ---- government posts and appointments (NationPosts.cpp) ----
     // Post setters: store the person (null: vacant); a person gets the post's job and its superior.
@@ -412,6 +416,13 @@ public:
     // Appends the campaign's persons of this nation (adults only: alive, active, 15 or older; without
     // all jobs: only the jobless and the ruling family).
     void GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) const;
+
+    // The setter of a post (the ruler's excepted: SetRuler) and its by-id form; the shared step of
+    // the three appointments.
+    void SetPostPerson(EPost post, CPerson* pPerson);
+    void SetPostPersonById(EPost post, int32_t nPersonId);
+    int32_t AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                          CCastle* pDisplacedCity);
 
     // ---- loss of the capital (NationCapital.cpp) ----
     // The capital was taken by the conqueror: decides which cities follow it, moves the court to the
@@ -477,6 +488,10 @@ public:
     // (NATION_REQUEST_*) of an act whose other party is the player's nation, which the caller puts
     // to the player; bForce (debug) acts on the player's nation like on any other.
     int32_t DecideForeignPolicy(bool bForce);
+    // The proposals (offers, joint attacks, peace decisions asked of others) the last foreign-policy
+    // turn made; at most 3. Not saved.
+    int32_t GetProposalsLastTurn() const { return m_nProposalsLastTurn; }
+    int32_t m_nProposalsLastTurn = 0;
 
     // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
     // The monthly fill of the military plan from the campaign (null: the nation's own campaign).
