@@ -151,6 +151,9 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     m_pListener->ResetCounts();
     // The persons' month comes after the previous month's city upkeep and before the calendar.
     RunPersonsMonth(*m_pCampaign);
+    // Then each nation's month and computer decisions, once per turn, before the calendar moves on.
+    if (m_bNationsStep && !RunNationsStep(strError))
+        return false;
     for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
     {
         m_pCampaign->AdvanceMonth(1);
