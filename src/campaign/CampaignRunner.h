@@ -102,6 +102,21 @@ public:
     // Whether every monthly list of a person's memory holds at most twelve months.
     static bool MemoryWithinMonths(const CPersonMemory& memory);
 
+    // ---- the city part of a month (CastleMonth.cpp's rules; body in CampaignRunnerCities.cpp) ----
+    // The computer step of the city part of one month: gross income, trade income, the player-run
+    // cities' budgets, growth and taxes, salaries and budgets, the nine monthly steps of every city,
+    // previous budgets, the computer-run cities' management and army raising (the month-end
+    // construction is the caller's). Checks every city afterwards (CheckCityMonth); false with the
+    // first breach.
+    bool RunCityMonth(std::string& strError);
+    // Population 100..9,999,999, happiness and unrest 0..100, philosophy shares summing to 1 within
+    // 1e-9 (or all 0, which the drift leaves alone), 0 <= reserved gold <= treasury, no reserve count
+    // below 0, no city double that is not a finite number.
+    bool CheckCityMonth(std::string& strError) const;
+    // Whether each month runs the city month in place of the city upkeep (on by default).
+    void SetCityMonth(bool b) { m_bCityMonth = b; }
+    bool m_bCityMonth = true;
+
     // ---- the whole turn (CampaignRunner.cpp) ----
     // The computer step of a turn, once before the nations: the cities' month, the persons' month
     // and the computer-run cities' management. False with the first breach in strError.
@@ -120,7 +135,6 @@ public:
     bool CheckStrict(std::string& strError) const;
     // Whether every turn runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
-
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
     // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
@@ -156,6 +170,8 @@ public:
     // and its government step, and the end of joint-attack agreements older than 24 months. False
     // with the first broken nation invariant in strError.
     bool RunNationsStep(std::string& strError);
+    // One nation's part of that step (the whole turn's nation step calls it for each nation).
+    bool RunNationMonth(CNation& nation, std::string& strError);
     // The matters put to the player's nation since the run began, in order.
     const std::vector<SRequest>& GetRequests() const { return m_Requests; }
     // The nation invariants the nations' step keeps: no nation in its own sets, wars and treaties
@@ -174,7 +190,6 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
-
     // ---- the nations' step (CampaignNations.cpp) ----
     bool AnswerOffer();
     bool m_bNationsStep = true;
