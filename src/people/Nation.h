@@ -38,6 +38,7 @@ class CCastle;
 class CPerson;
 class CWorldArmy;
 class CWorldArmyList;
+class CHistory;
 class CCastleList;
 class CNationList;
 class CPt2i;
@@ -382,6 +383,9 @@ public:
     bool IsMuchStrongerNeighbour(const CNation* pNation, int32_t nCost) const;
     // Resets this nation's joint-attack agreement and, with a nation given, that nation's too.
     void CancelJointAttack(CNation* pOther);
+    // The ruler's latest reign record of this nation (latest start, the first of equal ones); null
+    // without a ruler or record.
+    CHistory* GetRulerReignRecord() const;
 
     // ---- government posts and appointments (NationPosts.cpp) ----
     // Post setters: store the person (null: vacant); a person gets the post's job and its superior.
@@ -413,6 +417,13 @@ public:
     // all jobs: only the jobless and the ruling family).
     void GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) const;
 
+    // The setter of a post (the ruler's excepted: SetRuler) and its by-id form; the shared step of
+    // the three appointments.
+    void SetPostPerson(EPost post, CPerson* pPerson);
+    void SetPostPersonById(EPost post, int32_t nPersonId);
+    int32_t AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                          CCastle* pDisplacedCity);
+
     // ---- loss of the capital (NationCapital.cpp) ----
     // The capital was taken by the conqueror: decides which cities follow it, moves the court to the
     // most populous remaining city and returns it (null when none is left). out receives the cities
@@ -432,6 +443,7 @@ public:
     int32_t ChooseCapturedCityPersonnelOption(const CCastle* pCity) const;
     // Whether the army stands on a cell of one of the own cities.
     bool OwnsCityAt(const CWorldArmy* pArmy) const;
+
     // ---- peace and diplomatic decisions (NationDiplomacy.cpp) ------------------------------------
     // This nation answers pOther. Each expects both nations to have rulers: without one the answer is
     // the neutral one named below and a line goes to the log.
