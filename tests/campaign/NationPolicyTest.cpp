@@ -208,6 +208,12 @@ TEST(NationPolicy, WithoutALeadingPersonNothingChanges)
     r.n->ChoosePolicy();
     EXPECT_EQ(r.n->m_dwPolicyFlags, 0x1234u);
     EXPECT_DOUBLE_EQ(r.n->m_dNationalTaxRate, 0.3);
+
+    // Only the bounds of the tax rate still hold (a new nation starts at 0).
+    r.n->m_dNationalTaxRate = 0.0;
+    r.n->ChoosePolicy();
+    EXPECT_DOUBLE_EQ(r.n->m_dNationalTaxRate, 0.05);
+    EXPECT_EQ(r.n->m_dwPolicyFlags, 0x1234u);
 }
 
 // ---- vacant posts -----------------------------------------------------------------------------------
