@@ -8,6 +8,7 @@
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "people/IntSet.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -149,18 +151,25 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     m_pListener->ResetCounts();
-    // The persons' month comes after the previous month's city upkeep and before the calendar.
-    RunPersonsMonth(*m_pCampaign);
-    for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
+    // The world map's end of turn: the computer step once, each nation in list order, the month close.
+    if (!RunComputerStep(strError))
+        return false;
+    std::vector<int32_t> nationIds;
+    for (const CNation* pNation : m_pCampaign->GetNations())
+        if (pNation)
+            nationIds.push_back(pNation->GetId());
+    for (int32_t nId : nationIds)
     {
-        m_pCampaign->AdvanceMonth(1);
-        if (m_bCityUpkeep && !RunCityUpkeep(strError))
+        // A nation an earlier one removed (joined, conquered) has no turn.
+        CNation* pNation = m_pCampaign->GetNations().FindById(nId);
+        if (pNation && !RunNationStep(*pNation, strError))
             return false;
     }
-    // The world map's end of turn: travellers come nearer by the months that passed.
-    for (CPerson* p : m_pCampaign->GetPersons())
-        if (p && p->m_nStatus > 0)
-            p->m_nStatus = std::max(0, p->m_nStatus - m_nStepsPerTurn);
+    const int32_t nYearBefore = m_pCampaign->GetDate().GetYear();
+    if (!RunMonthClose(strError))
+        return false;
+    if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
+        return false;
     ++m_nTurn;
 
     report = SCampaignTurnReport();
@@ -189,7 +198,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         strError = m_pListener->m_strBadBirth;
         return false;
     }
-    return CheckInvariants(strError);
+    return CheckInvariants(strError) && (!m_bStrictChecks || CheckStrict(strError));
 }
 
 bool CCampaignRunner::RunCityUpkeep(std::string& strError)
@@ -468,8 +477,238 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-bool CCampaignRunner::RunComputerStep(std::string&) { return true; }
-bool CCampaignRunner::RunNationStep(CNation&, std::string&) { return true; }
-void CCampaignRunner::RunNationSupplies(CCampaignData&, CNation&) {}
-bool CCampaignRunner::RunMonthClose(std::string&) { return true; }
-bool CCampaignRunner::CheckStrict(std::string&) const { return true; }
+
+// ---------------------------------------------------------------------------------------------------
+// The whole turn
+
+bool CCampaignRunner::RunComputerStep(std::string& strError)
+{
+    // 1. The cities' month.
+    if (m_bCityUpkeep && !RunCityUpkeep(strError))
+        return false;
+    // 2. Every resident person's month.
+    RunPersonsMonth(*m_pCampaign);
+    return true;
+}
+
+bool CCampaignRunner::RunNationStep(CNation& nation, std::string& strError)
+{
+    (void)strError;
+    // The nation's orders for its automatic armies.
+    CWorldArmyList armies;
+    for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+        if (pArmy && pArmy->GetNation() == &nation && pArmy->m_bAutomatic)
+            armies.AddTail(pArmy);
+    for (CWorldArmy* pArmy : armies)
+        pArmy->ThinkAI();
+    RunNationSupplies(*m_pCampaign, nation);
+    return true;
+}
+
+void CCampaignRunner::RunNationSupplies(CCampaignData& campaign, CNation& nation)
+{
+    CWorldArmyList armies;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && pArmy->GetNation() == &nation)
+            armies.AddTail(pArmy);
+    for (CWorldArmy* pArmy : armies)
+    {
+        pArmy->ConsumeMonthlySupplies();
+        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
+    }
+    for (CWorldArmy* pArmy : armies)
+        pArmy->RefillFromNearbyCity(1.0, nullptr);
+    // The cities' stores spoil by a hundredth.
+    for (const auto& e : nation.GetOwnCities())
+        if (e.pObject)
+        {
+            int32_t& n = e.pObject->GetResources().m_nSupplies;
+            n -= n / 100;
+        }
+    // Armies without morale lose a tenth (collected first: the losses may change the lists).
+    CWorldArmyList hopeless;
+    for (CWorldArmy* pArmy : armies)
+        if (pArmy->GetMorale() <= 0)
+            hopeless.AddTail(pArmy);
+    for (CWorldArmy* pArmy : hopeless)
+        pArmy->SufferLosses(0.1, false);
+}
+
+bool CCampaignRunner::RunMonthClose(std::string& strError)
+{
+    // The monthly steps of the calendar, each checked.
+    for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
+    {
+        m_pCampaign->AdvanceMonth(1);
+        if (m_bStrictChecks && !CheckStrict(strError))
+        {
+            strError = "after the monthly step " + std::to_string(nStep + 1) + ": " + strError;
+            return false;
+        }
+    }
+    // Travellers come nearer by the months that passed.
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && p->m_nStatus > 0)
+            p->m_nStatus = std::max(0, p->m_nStatus - m_nStepsPerTurn);
+    return true;
+}
+
+bool CCampaignRunner::CheckStrict(std::string& strError) const
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    return CheckStrict(*m_pCampaign, strError);
+}
+
+bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
+{
+    char sz[256];
+    auto fail = [&]() {
+        strError = sz;
+        return false;
+    };
+    // World armies: each validates on its own (soldiers, leader among the generals, generals based at
+    // the home city and resident there); figures in range; ids unique.
+    std::set<int32_t> armyIds;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+    {
+        if (!pArmy)
+        {
+            std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
+            return fail();
+        }
+        CWorldArmyList one;
+        one.AddTail(pArmy);
+        if (!one.Validate())
+        {
+            std::snprintf(sz, sizeof(sz), "world army %d does not validate (soldiers %d, leader %d, home city %d)",
+                          pArmy->m_nId, pArmy->GetUnitCount(), pArmy->m_nLeaderId, pArmy->GetHomeCityId());
+            return fail();
+        }
+        if (!armyIds.insert(pArmy->m_nId).second)
+        {
+            std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId);
+            return fail();
+        }
+        if (pArmy->GetMorale() < 0 || pArmy->GetMorale() > 100 || pArmy->m_nSupplies < 0)
+        {
+            std::snprintf(sz, sizeof(sz), "world army %d out of range: morale %d supplies %d", pArmy->m_nId,
+                          pArmy->GetMorale(), pArmy->m_nSupplies);
+            return fail();
+        }
+    }
+    // Cities: figures in range; philosophy shares sum to 1.
+    for (const CCastle* pCity : c.GetCastles())
+    {
+        if (!pCity)
+        {
+            std::snprintf(sz, sizeof(sz), "the city list holds a null entry");
+            return fail();
+        }
+        const CCastleResource& r = pCity->GetResources();
+        if (r.m_nSupplies < 0 || r.m_nPopulation < 0 || pCity->GetHappiness() < 0 || pCity->GetHappiness() > 100 ||
+            pCity->GetUnrest() < 0 || pCity->GetUnrest() > 100)
+        {
+            std::snprintf(sz, sizeof(sz), "city %d out of range: supplies %d population %d happiness %d unrest %d",
+                          pCity->GetId(), r.m_nSupplies, r.m_nPopulation, pCity->GetHappiness(), pCity->GetUnrest());
+            return fail();
+        }
+        const double dSum = pCity->GetPhilosophyShareSum();
+        if (!(std::fabs(dSum - 1.0) <= 1e-6))
+        {
+            std::snprintf(sz, sizeof(sz), "city %d: the philosophy shares sum to %.9f", pCity->GetId(), dSum);
+            return fail();
+        }
+        if (pCity->m_pOwnerNation && !pCity->m_pOwnerNation->GetOwnCities().Contains(pCity))
+        {
+            std::snprintf(sz, sizeof(sz), "city %d is missing from its owner %d's cities", pCity->GetId(),
+                          pCity->m_pOwnerNation->GetId());
+            return fail();
+        }
+    }
+    // Nations: treaties and wars are symmetric between nations of the campaign; the ruler is a
+    // living person of the nation.
+    const CNationList& nations = c.GetNations();
+    for (const CNation* pNation : nations)
+    {
+        struct SSet
+        {
+            const char* pszName;
+            const CIntSet& (*get)(const CNation&);
+        };
+        static const SSet kSets[] = {
+            {"war", [](const CNation& n) -> const CIntSet& { return n.GetWars(); }},
+            {"military treaty", [](const CNation& n) -> const CIntSet& { return n.GetMilitaryTreaties(); }},
+            {"political treaty", [](const CNation& n) -> const CIntSet& { return n.GetPoliticalTreaties(); }},
+            {"trade treaty", [](const CNation& n) -> const CIntSet& { return n.GetTradeTreaties(); }},
+        };
+        for (const SSet& set : kSets)
+            for (int32_t nOther : set.get(*pNation))
+            {
+                const CNation* pOther = nations.FindById(nOther);
+                if (pOther && !set.get(*pOther).Contains(pNation->GetId()))
+                {
+                    std::snprintf(sz, sizeof(sz), "nation %d has a %s with %d, but not %d with %d", pNation->GetId(),
+                                  set.pszName, nOther, nOther, pNation->GetId());
+                    return fail();
+                }
+            }
+        if (const CPerson* pRuler = pNation->GetRuler())
+        {
+            if (pRuler->GetId() != c.GetPlayerDeadRulerId() && pRuler->GetNationId() != pNation->GetId())
+            {
+                std::snprintf(sz, sizeof(sz), "nation %d: ruler %d belongs to nation %d", pNation->GetId(),
+                              pRuler->GetId(), pRuler->GetNationId());
+                return fail();
+            }
+        }
+    }
+    return true;
+}
+
+void CCampaignRunner::SetObserverMode()
+{
+    if (m_pCampaign)
+        m_pCampaign->SetPlayerNationId(-1);
+}
+
+bool CCampaignRunner::CheckRoundTrip(std::string& strError)
+{
+    std::vector<uint8_t> first;
+    if (!GetBytes(first))
+    {
+        strError = "the campaign could not be written";
+        return false;
+    }
+    CMyFile in;
+    in.OpenMemoryRead(first.data(), static_cast<uint32_t>(first.size()));
+    CCampaignDataList list;
+    if (!list.Read(in, nullptr))
+    {
+        strError = "the campaign written could not be read back";
+        return false;
+    }
+    CMyFile out;
+    out.OpenMemoryWrite();
+    const bool ok = list.Write(out);
+    list.Clear(true);
+    if (!ok)
+    {
+        strError = "the campaign read back could not be written";
+        return false;
+    }
+    const std::vector<uint8_t>& second = *out.GetMemoryBytes();
+    if (second != first)
+    {
+        size_t n = 0;
+        while (n < first.size() && n < second.size() && first[n] == second[n])
+            ++n;
+        strError = "write, read, write differs at byte " + std::to_string(n) + " of " + std::to_string(first.size()) +
+                   " / " + std::to_string(second.size());
+        return false;
+    }
+    return true;
+}

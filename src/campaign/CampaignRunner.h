@@ -113,8 +113,17 @@ public:
     // The strict checks of every month on top of CheckInvariants: the world army list validates,
     // figures in range, treaties symmetric, the ruler invariant, philosophy shares sum to 1.
     bool CheckStrict(std::string& strError) const;
+    static bool CheckStrict(CCampaignData& campaign, std::string& strError);
     // Whether every turn runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
+    // Observer mode: no nation is the player's, so the computer runs every nation and city.
+    void SetObserverMode();
+    // Writes the campaign, reads the bytes back into a fresh campaign list and writes that again:
+    // false, with the first differing offset in strError, unless both writes give the same bytes.
+    // (Reading draws from stream 0, as every load does.)
+    bool CheckRoundTrip(std::string& strError);
+    // Whether a turn that starts a new year runs CheckRoundTrip (off by default).
+    void SetRoundTripEachYear(bool b) { m_bRoundTripEachYear = b; }
 
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }
@@ -128,4 +137,5 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
+    bool m_bRoundTripEachYear = false;
 };
