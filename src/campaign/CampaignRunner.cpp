@@ -675,39 +675,95 @@ void CCampaignRunner::SetObserverMode()
         m_pCampaign->SetPlayerNationId(-1);
 }
 
+namespace
+{
+
+// Reads a campaign list from bytes and writes it again; false when either fails.
+bool RunnerRewrite(const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
+{
+    CMyFile file;
+    file.OpenMemoryRead(in.data(), static_cast<uint32_t>(in.size()));
+    CCampaignDataList list;
+    if (!list.Read(file, nullptr))
+        return false;
+    CMyFile written;
+    written.OpenMemoryWrite();
+    const bool ok = list.Write(written);
+    list.Clear(true);
+    if (ok)
+        out = *written.GetMemoryBytes();
+    return ok;
+}
+
+std::string RunnerFirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return "differs at byte " + std::to_string(n) + " of " + std::to_string(a.size()) + " / " +
+           std::to_string(b.size());
+}
+
+} // namespace
+
 bool CCampaignRunner::CheckRoundTrip(std::string& strError)
 {
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    // A read repairs every city's building slots (requirement at least max(budget, 1), previous
+    // values following) and clamps the barracks shares, and the link fix-up gives a person without a
+    // valid philosophy his default: the campaign's own bytes are taken with those repairs applied, and
+    // the live campaign is left as it was.
+    struct SSaved
+    {
+        CCastle* pCity;
+        CCastleBuilding buildings[CCastle::BUILDING_SLOT_COUNT];
+        double barracks[CCastle::BARRACKS_SHARE_COUNT];
+    };
+    std::vector<SSaved> saved;
+    for (CCastle* pCity : m_pCampaign->GetCastles())
+    {
+        if (!pCity)
+            continue;
+        SSaved s{pCity, {}, {}};
+        std::copy(std::begin(pCity->m_aBuildings), std::end(pCity->m_aBuildings), s.buildings);
+        std::copy(std::begin(pCity->m_adBarracksShares), std::end(pCity->m_adBarracksShares), s.barracks);
+        saved.push_back(s);
+        pCity->RepairAfterRead();
+    }
+    std::vector<std::pair<CPerson*, int32_t>> philosophies;
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && !p->HasValidPhilosophy())
+        {
+            philosophies.emplace_back(p, p->m_nPhilosophyFlag);
+            p->SetDefaultPhilosophy();
+        }
     std::vector<uint8_t> first;
-    if (!GetBytes(first))
+    const bool bWritten = GetBytes(first);
+    for (const auto& [p, nFlag] : philosophies)
+        p->m_nPhilosophyFlag = nFlag;
+    for (const SSaved& s : saved)
+    {
+        std::copy(std::begin(s.buildings), std::end(s.buildings), s.pCity->m_aBuildings);
+        std::copy(std::begin(s.barracks), std::end(s.barracks), s.pCity->m_adBarracksShares);
+    }
+    if (!bWritten)
     {
         strError = "the campaign could not be written";
         return false;
     }
-    CMyFile in;
-    in.OpenMemoryRead(first.data(), static_cast<uint32_t>(first.size()));
-    CCampaignDataList list;
-    if (!list.Read(in, nullptr))
+    std::vector<uint8_t> second;
+    if (!RunnerRewrite(first, second))
     {
-        strError = "the campaign written could not be read back";
+        strError = "the campaign written could not be read back and written again";
         return false;
     }
-    CMyFile out;
-    out.OpenMemoryWrite();
-    const bool ok = list.Write(out);
-    list.Clear(true);
-    if (!ok)
-    {
-        strError = "the campaign read back could not be written";
-        return false;
-    }
-    const std::vector<uint8_t>& second = *out.GetMemoryBytes();
     if (second != first)
     {
-        size_t n = 0;
-        while (n < first.size() && n < second.size() && first[n] == second[n])
-            ++n;
-        strError = "write, read, write differs at byte " + std::to_string(n) + " of " + std::to_string(first.size()) +
-                   " / " + std::to_string(second.size());
+        strError = "write, read, write " + RunnerFirstDifference(first, second);
         return false;
     }
     return true;
