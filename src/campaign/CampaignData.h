@@ -23,6 +23,7 @@
 class CCampaignEventListener;
 class CCastle;
 class CCastleList;
+class CIntSet;
 class CDerivedCastleList;
 class CMyFile;
 class CNation;
@@ -154,6 +155,31 @@ public:
     void ProcessDeaths();
     // The monthly chance of a natural death at an age, in 10,000ths (0 up to age 45, certain from 95).
     static int32_t GetNaturalDeathChance(int32_t nAge);
+
+    // ---- nation founding, removal and colours (NationFounding.cpp) ----
+    // A rebellion: the leader breaks away with the cities that follow him and rules a new nation at
+    // war with the old one. Null (nothing changed but the counted draws) when no city joins him.
+    CNation* CreateNation(CPerson* pLeader);
+    // The first usable name set (first text not empty and no nation of that name) of the city's two
+    // sets, then of the campaign's ten; out stays four empty texts when none is usable.
+    void PickNationNameSet(const CCastle* pCity, CFourStrings& out) const;
+    // Removes and deletes a nation (the conqueror, may be null, gets the credit in its ruler's reign
+    // record). The acting nation passes to the next one; the nation's persons take the nation of
+    // their base city's owner; every treaty, war and target naming it is cleared; its colour rests
+    // for three months. Do not touch the nation afterwards.
+    void DeleteNation(CNation* pNation, CNation* pConqueror = nullptr);
+    // out = the colours 0..17 without 10 and without those freed three months ago or later.
+    void GetAvailableNationColours(CIntSet& out) const;
+    // Forgets freed colours older than three months.
+    void ExpireFreedColours();
+    // The world map's nation refresh: expires freed colours, then assigns colours and flags by
+    // strength.
+    void RefreshNations();
+    // Months from year -50,000 month 0 to the campaign date.
+    int32_t GetAbsoluteMonth() const;
+    // The chance (percent) that a city joining a rebellion defects: a = move cost to the old capital,
+    // b = move cost to the new one. 60 - round(40 x (b / a - 1)); with a = 0: 100 when b = 0, else 0.
+    static int32_t GetRebelDefectionChance(int32_t a, int32_t b);
 
     // ---- members --------------------------------------------------------------------------------
     int32_t GetCampaignId() const { return m_nCampaignId; }

@@ -84,6 +84,11 @@ public:
     // The invariants of a campaign between turns; false with the first one broken in strError.
     bool CheckInvariants(std::string& strError) const;
 
+    // ---- relations between nations (CampaignRunnerRelations.cpp) ----
+    // Treaties and wars are two-sided between the campaign's nations, and no nation is in its own
+    // treaty or war sets; false with the first breach in strError. Part of CheckInvariants.
+    static bool CheckRelationInvariants(CCampaignData& campaign, std::string& strError);
+
     // The campaign's bytes as a campaign list file holding only it; false when a write failed.
     bool GetBytes(std::vector<uint8_t>& bytes);
     // Writes those bytes to a file (safe save: the old file stays when the write fails).
@@ -125,6 +130,47 @@ public:
     // Whether a turn that starts a new year runs CheckRoundTrip (off by default).
     void SetRoundTripEachYear(bool b) { m_bRoundTripEachYear = b; }
 
+    // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
+    // How the runner answers what a computer nation puts to the player's nation (the world map would
+    // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
+    // own generator (seeded by SetOfferAnswer; stream 0 is not drawn). A declaration of war is always
+    // carried out.
+    enum EOfferAnswer
+    {
+        OFFER_ACCEPT = 0,
+        OFFER_REFUSE,
+        OFFER_SEEDED
+    };
+    // One matter put to the player's nation.
+    struct SRequest
+    {
+        int32_t nNationId = -1; // the nation that put it
+        int32_t nCode = 0;      // NATION_REQUEST_* (1..5)
+        bool bAccepted = false; // the runner's answer (a declaration of war: carried out)
+    };
+    // The player's nation: -1 (default) runs in observer mode, every nation computer-run. Sets the
+    // campaign's player nation id and every nation's computer-controlled mark.
+    void SetPlayerNation(int32_t nNationId);
+    // The world map's debug switch: computer rules act on the player's nation like on any other.
+    void SetForce(bool b) { m_bForce = b; }
+    void SetOfferAnswer(EOfferAnswer answer, uint32_t nSeed = 0)
+    {
+        m_eOfferAnswer = answer;
+        m_nAnswerState = nSeed;
+    }
+    // Whether each turn runs the nations' step (on by default).
+    void SetNationsStep(bool b) { m_bNationsStep = b; }
+    // Each nation in nation-list order from the acting nation: monthly statistics, city classes, the
+    // nation's month, the computer nation's foreign policy (a request answered by the fixed policy)
+    // and its government step, and the end of joint-attack agreements older than 24 months. False
+    // with the first broken nation invariant in strError.
+    bool RunNationsStep(std::string& strError);
+    // The matters put to the player's nation since the run began, in order.
+    const std::vector<SRequest>& GetRequests() const { return m_Requests; }
+    // The nation invariants the nations' step keeps: no nation in its own sets, wars and treaties
+    // two-sided, tax rates within 0.05..0.5; false with the first breach.
+    bool CheckNationInvariants(std::string& strError) const;
+
     CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
     int32_t GetTurn() const { return m_nTurn; }
 
@@ -138,4 +184,12 @@ private:
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
     bool m_bRoundTripEachYear = false;
+
+    // ---- the nations' step (CampaignNations.cpp) ----
+    bool AnswerOffer();
+    bool m_bNationsStep = true;
+    bool m_bForce = false;
+    EOfferAnswer m_eOfferAnswer = OFFER_ACCEPT;
+    uint32_t m_nAnswerState = 0;
+    std::vector<SRequest> m_Requests;
 };

@@ -37,6 +37,14 @@ public:
         (void)nEventId;
         return std::u16string();
     }
+
+    // ---- talk texts (PersonTalk.cpp) ----
+    // The text block index of a localised text key; 0 for a key the text map does not hold.
+    virtual int GetTextBlockIndex(const char* pszKey) const
+    {
+        (void)pszKey;
+        return 0;
+    }
 };
 
 // The installed services (never null: the defaults above when nothing is installed). Installing

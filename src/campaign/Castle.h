@@ -266,15 +266,67 @@ public:
     using InfluenceCostLookup = std::function<int32_t(const CCastle& city, const CPt2i& pt)>;
     static void SetInfluenceCostLookup(InfluenceCostLookup lookup);
     int32_t GetInfluenceCost(const CPt2i& pt) const;
-    // Change of owner, as far as the rules built so far need it: the city moves between the two
-    // nations' city lists and its residents take the new nation. Returns the city.
-    CCastle* ChangeOwner(CNation* pNation, double dLossFraction, bool bByForce);
-    // A new random person of the campaign based in this city, with the given job (id -1: the next
-    // free id).
-    CPerson* CreatePerson(int32_t nId, int32_t nJob, double dFraction);
     // Every resident dies (cause 10, personnel of a captured city put to death). The walk goes over a
     // copy of the resident list, from which each death removes the person.
     void ExecuteAllPersons(bool bNotify);
+
+    // ---- generals, raising world armies (CastleArmies.cpp); owner, governor, control and new
+    //      persons (CastleOwner.cpp) ----
+    // Stores the army-composition word; true when its size factor is 0 or more.
+    bool SetArmyCompositionFlags(int32_t nWord);
+    // Appends generals of the general list to out (present only: alive, active and older than 14;
+    // holding back the best: after one general of leadership 80 or more, up to five more such are
+    // skipped) while nMax is -1 or out holds fewer than nMax; then creates new officers until out
+    // holds nMax.
+    void CollectAvailableGenerals(CPersonList& out, bool bPresentOnly, int32_t nMax, bool bHoldBackBest);
+    // Divisions of a unit type in an army raised with the composition word.
+    int32_t GetDivisionCount(int nUnitType, int32_t nWord) const;
+    // Computer raising of a land army from the composition word; null when nothing was raised.
+    CWorldArmy* RaiseWorldArmy(int32_t nKind, int32_t nWord, int32_t nMaxArmies, bool bNational, int32_t nKeptBack);
+    CWorldArmy* CreateWorldArmy(int32_t nKind, int32_t nMaxArmies, double dFraction, int32_t nHeavyInfantry,
+                                int32_t nLightInfantry, int32_t nCavalry, int32_t nArchers, int32_t nElephants,
+                                bool bNational, int32_t nKeptBack);
+    CWorldArmy* RaiseFleet(int32_t nKind, int32_t nWord, int32_t nMaxFleets, bool bNational);
+    CWorldArmy* CreateFleet(int32_t nKind, int32_t nMaxFleets, double dFraction, int32_t nShips, bool bNational,
+                            int32_t nShipsKept);
+    // Staffs an army (or fleet) from the present generals and fills it from the reserves at 100 %.
+    void AssignGeneralsToArmy(CWorldArmy* pArmy);
+    bool IsGeneralOnDuty(int32_t nPersonId) const;
+    // Every based army without bit 0x10000 in its orders takes the city's army orders (without it).
+    void PassOrdersToArmies();
+    // PassOrdersToArmies, then the army AI of every based army whose AI flag is set.
+    void UpdateArmiesAI();
+
+    bool IsDirectControl() const { return (m_nControlFlags & CONTROL_SELF) == 0; }
+    bool IsSelfControl() const { return (m_nControlFlags & CONTROL_SELF) != 0; }
+    // With 0x80000: self control with the balanced style; without it: direct control. Always true.
+    bool SetControlMode(int32_t nFlags);
+    bool IsGovernor(int32_t nPersonId) const;
+    // The campaign's person with the id becomes governor (null for -1 or an unknown id); his superior
+    // becomes the owner's prime minister.
+    void SetGovernorById(int32_t nPersonId);
+    // 0 the candidate already governs, 1 appointed, 2 the old governor refused his new job, 4 the
+    // candidate refused.
+    int32_t AppointGovernor(CPerson* pCandidate, int32_t nRefusalJob, int32_t nOldGovernorJob, CCastle* pOldGovernorCity);
+    void AppointGovernorAutomatically();
+    // Change of owner (conquest with bByForce, defection or annexation): loss of the fraction in
+    // buildings, happiness, culture and resources, the fall of a capital, removal of a nation left
+    // without cities. Returns the city, or null when the player's nation lost its last capital.
+    CCastle* ChangeOwner(CNation* pNation, double dLossFraction, bool bByForce);
+    // A new random person of the campaign based in this city, with the given job (id -1: the next
+    // free id); with a positive fraction he receives a division of his unit type at that fraction.
+    CPerson* CreatePerson(int32_t nId, int32_t nJob, double dFraction);
+    // Null when the treasury is negative; otherwise a new officer.
+    CPerson* RecruitGeneral();
+    // A random person arriving in the city; null when the random generation fails.
+    CPerson* CreateVisitor(int32_t nRoyalChance, const char* pszDataFolder, int32_t nCivilization, bool bSexOdds,
+                           const char* pszPortraitFolder, int32_t nSex, int32_t nAge);
+    // Governors become generals here and lose 100 loyalty; every other resident dies (cause 10).
+    void ExecuteAllButGovernors(bool bNotify);
+    int32_t GetGovernorPayrollUnits() const;
+    int32_t GetGovernmentPayrollUnits() const;
+    int32_t GetOfficerPayrollUnits() const;
+    bool IsUnrestDangerous() const;
 
     // ---- buildings (CastleBuildings.cpp) --------------------------------------------------------
     // Base cost of a slot: barracks 100, arena 200, shipyard 800, the others 300; a slot outside 0..6

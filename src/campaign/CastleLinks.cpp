@@ -445,36 +445,6 @@ double CCastle::GetForceRatio(int32_t nRadius)
     return dOwn / dEnemy;
 }
 
-CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByForce)
-{
-    (void)dLossFraction;
-    (void)bByForce;
-    if (m_pOwnerNation)
-        m_pOwnerNation->GetOwnCities().Remove(this);
-    SetOwnerNation(pNation);
-    if (pNation && !pNation->GetOwnCities().Contains(this))
-        pNation->GetOwnCities().Add(this);
-    const int32_t nNationId = GetOwnerNationId();
-    for (CPerson* p : m_ResidentList)
-        if (p)
-            p->SetNation(nNationId);
-    return this;
-}
-
-CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
-{
-    (void)dFraction; // the attribute share of a new person comes with the recruitment rules
-    if (!m_pCampaign)
-        return nullptr;
-    CPerson* pPerson = m_pCampaign->NewPerson(nId);
-    pPerson->GenerateRandom(pPerson->GetId(), "data\\cmn", this, m_pCampaign, -1, true, nullptr, -1, -1, nullptr);
-    pPerson->m_nJob = nJob;
-    pPerson->SetBaseCityId(-1);
-    pPerson->SetBaseCityLink(nullptr);
-    RegisterPerson(pPerson);
-    return pPerson;
-}
-
 void CCastle::ExecuteAllPersons(bool bNotify)
 {
     // Each death takes the person out of the resident list (and may delete him and his spouse):

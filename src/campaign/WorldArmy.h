@@ -61,6 +61,14 @@ public:
     // null city or a fleet whose city has no harbour site (the caller then deletes the army).
     bool RaiseAtCity(CCastle* pCity, int32_t nKind);
 
+    // ---- generals and leader (WorldArmyLeaders.cpp) ----
+    // The person joins the generals: as leader at the front (every general then reports to him), or
+    // by job rank / at the end under the current leader (the first general becomes leader).
+    void AddGeneral(CPerson* pPerson, bool bAsLeader, bool bByRank);
+    // Makes the general with the id leader; -1 chooses one (highest job rank, or the best leadership
+    // when no general ranks as a governor).
+    void SetLeader(int32_t nPersonId);
+
     // ---- queries -------------------------------------------------------------------------------
     CPt2i GetPosition() const { return m_ptPosition; }
     // Sets x and y (the army-cell map is the caller's business).
@@ -129,6 +137,24 @@ public:
     // (older lists go on with the next record, as stored files expect); a record that ends early or is
     // damaged answers false (the list stops).
     bool Read(CMyFile& file);
+
+    // ---- generals, battle rewards and disbanding (WorldArmyRewards.cpp) ----
+    // Takes a general out of the army (the person is not deleted; his world army id becomes -1); a
+    // leader who leaves is replaced by SetLeader(-1). True while generals remain. When the last one
+    // leaves and bDeleteWhenEmpty is set the campaign deletes the army: do not touch it afterwards.
+    // A person who is not a general changes nothing (the result says whether generals remain).
+    bool RemoveGeneral(CPerson* pPerson, bool bDeleteWhenEmpty);
+    // The leader's superior: the given id, or for -1 the best candidate of the nation's capital (a
+    // national army) or of the home city; -1 without either. Nothing unless the leader is a general.
+    void UpdateLeaderSuperior(int32_t nPersonId);
+    // After a battle: the leader's reward record counts the enemy losses inflicted; generals gain
+    // achievement and popularity, the office holders of the nation (or the home city's governor)
+    // popularity, by the losses on both sides, the factor and the outcome.
+    void AwardBattleGlory(double dFactor, int32_t nSuffered, int32_t nInflicted, bool bWon);
+    // The army dissolves into its home city: supplies go back (scaled by the move cost home), the
+    // generals with soldiers go home (the governor and government members stay in the army), the
+    // others die with the cause. The army is usually deleted: do not touch it afterwards.
+    void Disband(double dLossFraction, bool bApplyLoss, int32_t nCause);
 
     // ---- movement, supplies and threat zones (WorldArmyMovement.cpp, WorldArmySupply.cpp) ----
     // Appends to out (expected empty) the enemy armies, at sea exactly when this army is, whose reach

@@ -104,6 +104,13 @@ public:
     void AdjustMoraleAfterBattle(double dRatio, bool bWon);
     void AddMovementPoints(double dPoints);
 
+    // ---- battle results (WorldArmyRewards.cpp) ----
+    // SufferLosses on every army; true when any of them still has a general with soldiers.
+    bool ApplyLosses(double dFraction, bool bMayDie);
+    // Shares the losses of a battle among the armies by their generals' unit strength against the
+    // armies' total strength and gives each army its AwardBattleGlory.
+    void DistributeBattleResults(double dFactor, int32_t nSuffered, int32_t nInflicted, bool bWon);
+
     // ---- checking and files --------------------------------------------------------------------
     // False at the first army that is null, has an id outside 0..100000, has no soldiers, whose leader
     // is not one of its generals, or one of whose generals is based elsewhere or is not a resident

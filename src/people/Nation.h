@@ -38,6 +38,7 @@ class CCastle;
 class CPerson;
 class CWorldArmy;
 class CWorldArmyList;
+class CHistory;
 class CCastleList;
 class CNationList;
 class CPt2i;
@@ -98,6 +99,21 @@ double NATION_EconomyScoreOf(double dIncomePerHead);
 
 // The demand for tribute when the strengths say nothing (no capital, or no strength on either side).
 constexpr int32_t NATION_MIN_GOLD_DEMAND = 3000;
+
+// Proposal kinds of the treaty decisions.
+constexpr int32_t NATION_PROPOSAL_MILITARY = 1;
+constexpr int32_t NATION_PROPOSAL_POLITICAL = 2;
+constexpr int32_t NATION_PROPOSAL_TRADE = 3;
+constexpr int32_t NATION_PROPOSAL_PEACE = 4;
+constexpr int32_t NATION_PROPOSAL_JOINT_ATTACK = 6;
+
+// Request codes of the foreign-policy turn: what the world map puts to the player's nation.
+constexpr int32_t NATION_REQUEST_NONE = 0;
+constexpr int32_t NATION_REQUEST_MILITARY_TREATY = 1;
+constexpr int32_t NATION_REQUEST_POLITICAL_TREATY = 2;
+constexpr int32_t NATION_REQUEST_TRADE_TREATY = 3;
+constexpr int32_t NATION_REQUEST_PEACE = 4;
+constexpr int32_t NATION_REQUEST_WAR = 5;
 
 // The record versions.
 constexpr int32_t NATION_VERSION = 25;
@@ -287,6 +303,57 @@ public:
     void GetFollowingGovernors(const CPerson* pLeader, CPersonList& out) const;
     CPerson* GetBestCandidateInCapital(bool bIncludeRuler) const;
 
+    // ---- policy, month, domestic (NationPolicy.cpp, NationMonth.cpp, NationDomestic.cpp) ----
+    // Policy and monthly orders (NationPolicy.cpp).
+    // Policy flags from the best candidate in the capital and the national tax rate (0.05..0.5).
+    void ChoosePolicy();
+    // Prime minister, then the military, economy and culture ministers, each when vacant (needs a
+    // capital; the bodyguard is not filled here).
+    void FillVacantPosts();
+    // Sorts the own cities into border cities (an enemy city within travel cost 1200) and inland cities.
+    void ClassifyCities(CCampaignData* pCampaign);
+    // Governing styles, army orders and army-composition flags of the own cities.
+    void IssueCityOrders(bool bForce);
+    // The first and second target city, then the world armies' orders and each city's army decisions.
+    void ChooseTargetCities(CCampaignData* pCampaign);
+    // AssignWorldArmyTasks, then (with a capital) every automatic world army of the nation thinks.
+    void UpdateWorldArmies();
+    // Guard (1), defender (2) and field (4) orders of the nation's world armies.
+    void AssignWorldArmyTasks();
+    // A national land army raised in the capital; null with 4 world armies already or when the raising
+    // fails.
+    CWorldArmy* RaiseWorldArmy(int32_t nComposition, int32_t nKeptBack);
+    // Civil rewards of 100 from the reward fund (at most 16 a call); an empty list is filled with the
+    // governors and the government members. The list is consumed.
+    void DistributeCivilRewards(CPersonList& list);
+    // The army posture value (1, 3, 5 or 7) when policy bit 0x1000 decides it.
+    int32_t ChooseTargetPosture() const;
+
+    // The nation month (NationMonth.cpp).
+    // Military plan, population history, officials' honour, office averages, friendliness drift.
+    void UpdateMonthlyStatistics();
+    // The honour of the governors and ministers drifts toward the ruler's and their cities' philosophy.
+    void DriftOfficialsHonour();
+    // Chronicle month, posts and policy (computer nations or bForce), situation word, city orders and
+    // targets.
+    void ProcessMonth(bool bForce);
+    // The office averages of the last UpdateMonthlyStatistics (-1 without office holders).
+    double GetOfficeAveragePopularityPerYear() const { return m_dOfficeAverage; }
+    int32_t GetOfficeAveragePolitical() const { return m_anOfficeAverages[0]; }
+    int32_t GetOfficeAverageCombat() const { return m_anOfficeAverages[1]; }
+    int32_t GetOfficeAverageLeadership() const { return m_anOfficeAverages[2]; }
+    int32_t GetOfficeAverageNaval() const { return m_anOfficeAverages[3]; }
+
+    // Domestic management (NationDomestic.cpp).
+    // The computer nation's management of its own cities and officials (rewards, popularity, self
+    // control, taxes and gold, arenas and governors, support for poor cities, building programmes).
+    void ManageInternalAffairs();
+    // The end-of-month domestic step as the world map runs it for a nation (computer-controlled, or any
+    // with bForce): in the first month of the year ManageInternalAffairs and then the civil rewards
+    // with an empty list; in the other months ManageInternalAffairs when a draw 1..100 is below the
+    // ruler's political skill.
+    void RunDomesticStep(bool bForce);
+
     void SetRuler(CPerson* pPerson, bool bOpenRecord);
     // Chooses and installs the successor of the dead ruler.
     void ChooseSuccessor(int32_t nDeadRulerId);
@@ -316,6 +383,9 @@ public:
     bool IsMuchStrongerNeighbour(const CNation* pNation, int32_t nCost) const;
     // Resets this nation's joint-attack agreement and, with a nation given, that nation's too.
     void CancelJointAttack(CNation* pOther);
+    // The ruler's latest reign record of this nation (latest start, the first of equal ones); null
+    // without a ruler or record.
+    CHistory* GetRulerReignRecord() const;
 
     // ---- government posts and appointments (NationPosts.cpp) ----
     // Post setters: store the person (null: vacant); a person gets the post's job and its superior.
@@ -347,6 +417,13 @@ public:
     // all jobs: only the jobless and the ruling family).
     void GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) const;
 
+    // The setter of a post (the ruler's excepted: SetRuler) and its by-id form; the shared step of
+    // the three appointments.
+    void SetPostPerson(EPost post, CPerson* pPerson);
+    void SetPostPersonById(EPost post, int32_t nPersonId);
+    int32_t AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nCandidateJob, int32_t nDisplacedPost,
+                          CCastle* pDisplacedCity);
+
     // ---- loss of the capital (NationCapital.cpp) ----
     // The capital was taken by the conqueror: decides which cities follow it, moves the court to the
     // most populous remaining city and returns it (null when none is left). out receives the cities
@@ -366,6 +443,55 @@ public:
     int32_t ChooseCapturedCityPersonnelOption(const CCastle* pCity) const;
     // Whether the army stands on a cell of one of the own cities.
     bool OwnsCityAt(const CWorldArmy* pArmy) const;
+
+    // ---- peace and diplomatic decisions (NationDiplomacy.cpp) ------------------------------------
+    // This nation answers pOther. Each expects both nations to have rulers: without one the answer is
+    // the neutral one named below and a line goes to the log.
+    // Makes peace with pOther when a draw 1..100 is at most dChance x 100 (-1: computed from the
+    // rulers' memories, friendliness, treaties, envoy and statesmen). No ruler here: no peace.
+    bool MakePeace(CNation* pOther, CPerson* pEnvoy, double dChance = -1.0);
+    // The chance (0..) that this nation accepts a proposal of the kind (NATION_PROPOSAL_*) from pOther.
+    // No ruler on either side: 0.
+    double GetTreatyAcceptanceChance(const CNation* pOther, int32_t nKind, const CPerson* pEnvoy) const;
+    // The value to this nation of a military alliance with pOther; out receives the military-treaty
+    // partners it would give up for it (out is emptied first).
+    double GetAllianceValue(const CNation* pOther, CNationList& out) const;
+    // Appends the nations (not this one) this nation is at war with that pOther is not at war with.
+    void GetEnemiesNotShared(const CNation* pOther, CNationList& out) const;
+    // byFriend + byStr + byTreaty (logged); 0 for no nation or when both strengths are 0.
+    int32_t GetChanceToDeclareWar(const CNation* pNation) const;
+    // Whether this (weaker) nation joins pStronger (or gives itself up when the two are at war).
+    bool DecidesToJoinNation(const CNation* pStronger);
+    // Whether this nation grants its military ally pOther aid; nGold and nChange receive the gold
+    // granted and the friendliness change of a refusal (both 0 otherwise).
+    bool RespondToAidRequest(CNation* pOther, int32_t& nGold, int32_t& nChange);
+    // Whether this nation grants the request pOther's envoy carries.
+    bool GrantsRequest(const CNation* pOther, const CPerson* pEnvoy) const;
+
+    // ---- war and treaty offers (NationOffers.cpp) -----------------------------------------------
+    // Declares war on pTarget. pbReacted (optional) tells whether the other nations reacted to a
+    // broken treaty; pInstigator (optional) is a third nation that made this one declare.
+    void DeclareWar(CNation* pTarget, bool* pbReacted = nullptr, CNation* pInstigator = nullptr);
+    // Offers, called on the receiving nation with the offering one: dChance -1 computes the chance,
+    // else 0..1 is used as given; the decision is one draw 1..100. True when accepted.
+    bool OfferMilitaryTreaty(CNation* pOfferer, double dChance, CPerson* pEnvoy);
+    bool OfferPoliticalTreaty(CNation* pOfferer, double dChance, CPerson* pEnvoy);
+    bool OfferTradeTreaty(CNation* pOfferer, double dChance, CPerson* pEnvoy);
+    bool OfferJointAttack(CNation* pOfferer, double dChance, CPerson* pEnvoy, CNation* pTarget);
+    // The chance the offers compute for a proposal of the kind from pOfferer (dChance -1).
+    double GetOfferAcceptanceChance(CNation* pOfferer, int32_t nKind, const CPerson* pEnvoy) const;
+    // Whether this nation, by its own policy, would ally with pOther.
+    bool IsWillingToAlly(const CNation* pOther) const;
+
+    // ---- nation turn AI (NationTurnAI.cpp) --------------------------------------------------------
+    // The computer nation's foreign-policy turn of the month. Returns 0, or the request code
+    // (NATION_REQUEST_*) of an act whose other party is the player's nation, which the caller puts
+    // to the player; bForce (debug) acts on the player's nation like on any other.
+    int32_t DecideForeignPolicy(bool bForce);
+
+    // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
+    // The monthly fill of the military plan from the campaign (null: the nation's own campaign).
+    void AssessMilitarySituation(CCampaignData* pCampaign);
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
 
 namespace
 {
@@ -243,3 +244,8 @@ bool CNationMilitaryPlan::Read(CMyFile& file)
            m_alliedArmies.ReadIds(file, "CNationMilitaryPlan::Read (allied armies)") &&
            m_allArmies.ReadIds(file, "CNationMilitaryPlan::Read (all armies)");
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The nation's monthly assessment.
+
+void CNation::AssessMilitarySituation(CCampaignData*) {}

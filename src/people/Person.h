@@ -267,6 +267,33 @@ public:
     int32_t TryToAssassinateThisPerson(CPerson& target, CUIntMap& deaths);
     int32_t TryToCorrupt(CPerson& target);
 
+    // ---- talk texts (PersonTalk.cpp) ----
+    // Kind bits of the talk functions.
+    static constexpr int32_t TALK_NATION = 0x1;
+    static constexpr int32_t TALK_PALACE = 0x2;
+    static constexpr int32_t TALK_CITY = 0x4;
+    static constexpr int32_t TALK_TOPIC_PEOPLE = 0x20;
+    static constexpr int32_t TALK_TOPIC_ECONOMY = 0x40;
+    static constexpr int32_t TALK_TOPIC_MILITARY = 0x80;
+    static constexpr int32_t TALK_SMALL_TALK = 0x200;
+    static constexpr int32_t TALK_PERSONNEL = 0x800;
+    // Each returns a text block index from the shell's text-key map (0 for a key it lacks, and 0 when
+    // no text is chosen).
+    // The complaint for the first matching bit; most complaints are recorded as voiced.
+    int32_t GetTalkComplaintText(int32_t nComplaintFlags);
+    int32_t GetTalkQuestionText(int32_t nFlags, int32_t nKind);
+    int32_t GetTalkAdviceText(int32_t nFlags, int32_t nKind);
+    static int32_t GetTalkStrategyText(int32_t nHint);
+    // The first set bit in the complaint order; 0 when none.
+    static int32_t GetMainComplaint(int32_t nFlags);
+    // The warning bit a person speaks of first, by the kind of talk and the base city's control style.
+    int32_t PickWarningBit(int32_t nFlags, int32_t nKind) const;
+    // The keys behind the functions above (empty: no text). The index functions look these up.
+    const char* GetTalkComplaintKey(int32_t nComplaintFlags);
+    std::string GetTalkQuestionKey(int32_t nFlags, int32_t nKind);
+    const char* GetTalkAdviceKey(int32_t nFlags, int32_t nKind);
+    static const char* GetTalkStrategyKey(int32_t nHint);
+
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }
     void SetId(int32_t n) { m_nId = n; }

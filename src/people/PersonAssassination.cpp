@@ -19,22 +19,6 @@ int Draw(int lo, int hi)
     return WLIB_RandomInt(lo, hi, 0, __FILE__, __LINE__);
 }
 
-// Friendliness between two nations, both directions set to the same value: the old value of the
-// first toward the second (missing counts 0) plus the amount, kept within 0..100.
-void AdjustFriendlinessBoth(CNation& from, CNation& to, int32_t nAmount, int32_t nCause)
-{
-    if (&from == &to)
-        return;
-    int32_t nOld = 0;
-    from.m_Friendliness.Find(static_cast<uint32_t>(to.GetId()), nOld);
-    const int32_t nNew = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nOld} + nAmount, 0, 100));
-    from.m_Friendliness.Set(static_cast<uint32_t>(to.GetId()), nNew);
-    to.m_Friendliness.Set(static_cast<uint32_t>(from.GetId()), nNew);
-    WLIB_Log(100,
-             "Adjusted friendness of nation %d toward nation %d by %d.  Old Friendness is %u, New Friendness is %u, "
-             "Casue-%d\n",
-             from.GetId(), to.GetId(), nAmount, static_cast<unsigned>(nOld), static_cast<unsigned>(nNew), nCause);
-}
 } // namespace
 
 bool CPerson::IsAttractedTo(const CPerson& other) const
@@ -55,7 +39,7 @@ int32_t CPerson::TryToAssassinateThisPerson(CPerson& target, CUIntMap& deaths)
     CNation* pTheirs = target.m_pCampaign ? target.GetNation() : nullptr;
     if (pOwn && pTheirs && pOwn != pTheirs)
     {
-        AdjustFriendlinessBoth(*pTheirs, *pOwn, -100, 22);
+        pTheirs->AdjustFriendliness(pOwn, -100, 22);
         nResult |= 0x80;
         if (m_nJob == PERSON_JOB_ROYAL_FAMILY)
             if (CPerson* pRuler = pOwn->GetRuler())

@@ -771,6 +771,12 @@ public:
         const int index = file.FindEventText(nTextNumber, nEventId);
         return index < 0 ? std::u16string() : GAME_GetTextOfIndex(index);
     }
+
+    // The persons' talk texts: the text-key map of the localised texts (0 without one).
+    int GetTextBlockIndex(const char* pszKey) const override
+    {
+        return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(pszKey) : 0;
+    }
 };
 
 CShellCampaignServices g_ShellCampaignServices;
