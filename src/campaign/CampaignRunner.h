@@ -165,6 +165,8 @@ public:
     // and its government step, and the end of joint-attack agreements older than 24 months. False
     // with the first broken nation invariant in strError.
     bool RunNationsStep(std::string& strError);
+    // One nation's part of that step (the whole turn's nation step calls it for each nation).
+    bool RunNationMonth(CNation& nation, std::string& strError);
     // The matters put to the player's nation since the run began, in order.
     const std::vector<SRequest>& GetRequests() const { return m_Requests; }
     // The nation invariants the nations' step keeps: no nation in its own sets, wars and treaties

@@ -488,6 +488,10 @@ public:
     // (NATION_REQUEST_*) of an act whose other party is the player's nation, which the caller puts
     // to the player; bForce (debug) acts on the player's nation like on any other.
     int32_t DecideForeignPolicy(bool bForce);
+    // The proposals (offers, joint attacks, peace decisions asked of others) the last foreign-policy
+    // turn made; at most 3. Not saved.
+    int32_t GetProposalsLastTurn() const { return m_nProposalsLastTurn; }
+    int32_t m_nProposalsLastTurn = 0;
 
     // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
     // The monthly fill of the military plan from the campaign (null: the nation's own campaign).

@@ -4,7 +4,14 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
 #include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -248,4 +255,109 @@ bool CNationMilitaryPlan::Read(CMyFile& file)
 // ---------------------------------------------------------------------------------------------------
 // The nation's monthly assessment.
 
-void CNation::AssessMilitarySituation(CCampaignData*) {}
+namespace
+{
+// A nation's three figures from its own cities: military strength (city strength), economic power
+// (each city's wealth: population x income per head + half the treasury, truncated) and soldiers
+// (each city's military units).
+struct SPlanNationFigures
+{
+    int32_t nMilitary = 0;
+    int32_t nEconomy = 0;
+    int32_t nSoldiers = 0;
+};
+
+int32_t PlanClampSum(int64_t n)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+SPlanNationFigures PlanFiguresOf(const CNation& nation)
+{
+    int64_t military = 0, economy = 0, soldiers = 0;
+    for (const auto& e : nation.GetOwnCities())
+    {
+        CCastle* pCity = e.pObject;
+        if (!pCity)
+            continue;
+        military += pCity->GetStrength();
+        economy += pCity->GetWealth();
+        soldiers += pCity->GetMilitaryUnitTotal();
+    }
+    SPlanNationFigures f;
+    f.nMilitary = PlanClampSum(military);
+    f.nEconomy = PlanClampSum(economy);
+    f.nSoldiers = PlanClampSum(soldiers);
+    return f;
+}
+} // namespace
+
+void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
+{
+    if (!pCampaign)
+        pCampaign = m_pCampaign;
+    CNationMilitaryPlan& plan = m_MilitaryPlan;
+    plan.Init();
+    if (!pCampaign)
+    {
+        WLIB_Log(100, "CNation::AssessMilitarySituation: nation %d has no campaign\n", m_nId);
+        plan.UpdatePosture(1, 1.0);
+        return;
+    }
+
+    // 1. The campaign's world armies: all, enemies' and military allies'.
+    for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+    {
+        if (!pArmy)
+            continue;
+        plan.GetAllArmies().Add(pArmy, pArmy->m_nId);
+        const int32_t owner = pArmy->GetNationId();
+        if (m_Wars.Contains(owner))
+            plan.GetEnemyArmies().Add(pArmy, pArmy->m_nId);
+        else if (m_MilitaryTreaties.Contains(owner))
+            plan.GetAlliedArmies().Add(pArmy, pArmy->m_nId);
+    }
+
+    // 2. The own cities see their nearby armies afresh; the own figures go into column 5.
+    for (const auto& e : m_OwnCities)
+        if (e.pObject)
+            e.pObject->UpdateNearbyArmies();
+    const SPlanNationFigures own = PlanFiguresOf(*this);
+    plan.SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, own.nMilitary);
+    plan.SetPower(CNationMilitaryPlan::ROW_ECONOMY, CNationMilitaryPlan::COL_SELF, own.nEconomy);
+    plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
+
+    // 3. Every other nation by its relation level toward this one; its armies near this nation's
+    //    border and inland cities (last month's lists) count as nearby armies.
+    for (CNation* pOther : pCampaign->GetNations())
+    {
+        if (!pOther || pOther == this)
+            continue;
+        const SPlanNationFigures f = PlanFiguresOf(*pOther);
+        if (f.nMilitary > plan.GetStrongestStrength())
+            plan.SetStrongest(f.nMilitary, pOther->GetId());
+        if (f.nMilitary < plan.GetWeakestStrength())
+            plan.SetWeakest(f.nMilitary, pOther->GetId());
+        const int column = GetRelation(pOther);
+        plan.AddPower(CNationMilitaryPlan::ROW_MILITARY, column, f.nMilitary);
+        plan.AddPower(CNationMilitaryPlan::ROW_ECONOMY, column, f.nEconomy);
+        plan.AddPower(CNationMilitaryPlan::ROW_SOLDIERS, column, f.nSoldiers);
+        for (const auto& e : plan.GetAllArmies())
+        {
+            const CWorldArmy* pArmy = e.pObject;
+            if (pArmy && pArmy->GetNationId() == pOther->GetId() && IsArmyNearCities(pArmy, 500))
+                plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
+        }
+    }
+
+    // 4. Combined power and posture. Without a ruler the plan takes the cautious level 1 and a
+    //    neutral aggressiveness of 1.0.
+    plan.ComputeCombinedPower(1.5, 1.0, 0.7);
+    if (m_pRuler)
+        plan.UpdatePosture(5, static_cast<double>(m_pRuler->GetAggressiveness()));
+    else
+    {
+        WLIB_Log(100, "CNation::AssessMilitarySituation: nation %d has no ruler; posture at level 1\n", m_nId);
+        plan.UpdatePosture(1, 1.0);
+    }
+}
