@@ -14,6 +14,7 @@
 #include "people/IntSet.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/NationMilitaryPlan.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <set>
 
@@ -151,18 +153,23 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     m_pListener->ResetCounts();
-    // The world map's end of turn: the computer step once, each nation in list order, the month close.
+    // The world map's end of turn: the computer step once, each nation in list order from the acting
+    // nation, the month close.
     if (!RunComputerStep(strError))
         return false;
-    std::vector<int32_t> nationIds;
-    for (const CNation* pNation : m_pCampaign->GetNations())
+    std::vector<CNation*> order;
+    for (CNation* pNation : m_pCampaign->GetNations())
         if (pNation)
-            nationIds.push_back(pNation->GetId());
-    for (int32_t nId : nationIds)
+            order.push_back(pNation);
+    const auto itActive = std::find_if(order.begin(), order.end(), [this](const CNation* p) {
+        return p->GetId() == m_pCampaign->GetActiveNationId();
+    });
+    if (itActive != order.end())
+        std::rotate(order.begin(), itActive, order.end());
+    for (CNation* pNation : order)
     {
         // A nation an earlier one removed (joined, conquered) has no turn.
-        CNation* pNation = m_pCampaign->GetNations().FindById(nId);
-        if (pNation && !RunNationStep(*pNation, strError))
+        if (m_pCampaign->GetNations().Contains(pNation) && !RunNationStep(*pNation, strError))
             return false;
     }
     const int32_t nYearBefore = m_pCampaign->GetDate().GetYear();
@@ -486,9 +493,12 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
 
 bool CCampaignRunner::RunComputerStep(std::string& strError)
 {
-    // 1. The cities' month.
-    if (m_bCityUpkeep && !RunCityUpkeep(strError))
-        return false;
+    // 1. The cities' month, with the computer-run cities' management and army raising.
+    if (m_bCityUpkeep)
+    {
+        if (m_bCityMonth ? !RunCityMonth(strError) : !RunCityUpkeep(strError))
+            return false;
+    }
     // 2. Every resident person's month.
     RunPersonsMonth(*m_pCampaign);
     return true;
@@ -496,14 +506,10 @@ bool CCampaignRunner::RunComputerStep(std::string& strError)
 
 bool CCampaignRunner::RunNationStep(CNation& nation, std::string& strError)
 {
-    (void)strError;
-    // The nation's orders for its automatic armies.
-    CWorldArmyList armies;
-    for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
-        if (pArmy && pArmy->GetNation() == &nation && pArmy->m_bAutomatic)
-            armies.AddTail(pArmy);
-    for (CWorldArmy* pArmy : armies)
-        pArmy->ThinkAI();
+    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
+    // them), the computer's foreign policy and government; then its armies' supplies.
+    if (m_bNationsStep && !RunNationMonth(nation, strError))
+        return false;
     RunNationSupplies(*m_pCampaign, nation);
     return true;
 }
@@ -539,6 +545,9 @@ void CCampaignRunner::RunNationSupplies(CCampaignData& campaign, CNation& nation
 
 bool CCampaignRunner::RunMonthClose(std::string& strError)
 {
+    // The nation refresh: colours and flags by strength.
+    if (m_bNationsStep)
+        m_pCampaign->RefreshNations();
     // The monthly steps of the calendar, each checked.
     for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
     {
@@ -549,6 +558,9 @@ bool CCampaignRunner::RunMonthClose(std::string& strError)
             return false;
         }
     }
+    // The construction of the month (the least form of the city upkeep advances its own).
+    if (m_bCityUpkeep && m_bCityMonth)
+        m_pCampaign->GetCastles().AdvanceConstruction();
     // Travellers come nearer by the months that passed.
     for (CPerson* p : m_pCampaign->GetPersons())
         if (p && p->m_nStatus > 0)
@@ -587,8 +599,26 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
         one.AddTail(pArmy);
         if (!one.Validate())
         {
-            std::snprintf(sz, sizeof(sz), "world army %d does not validate (soldiers %d, leader %d, home city %d)",
-                          pArmy->m_nId, pArmy->GetUnitCount(), pArmy->m_nLeaderId, pArmy->GetHomeCityId());
+            // Name the breach: the checks of the army list's validation, one by one.
+            std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());
+            if (pArmy->GetUnitCount() != 0 && !pArmy->GetLeader())
+                why = "leader " + std::to_string(pArmy->m_nLeaderId) + " is none of its generals";
+            for (const CPerson* g : pArmy->m_Generals)
+            {
+                const CCastle* pBase = g ? g->GetBaseCityLink() : nullptr;
+                if (!g)
+                    why = "an unbound general";
+                else if (pBase != pArmy->GetHomeCity() || !pBase)
+                    why = "general " + std::to_string(g->GetId()) + " is based at " +
+                          std::to_string(pBase ? pBase->GetId() : -1);
+                else if (!pBase->GetResidentList().FindById(g->GetId()))
+                    why = "general " + std::to_string(g->GetId()) + " is no resident of its base city";
+                else
+                    continue;
+                break;
+            }
+            std::snprintf(sz, sizeof(sz), "world army %d (home city %d) does not validate: %s", pArmy->m_nId,
+                          pArmy->GetHomeCityId(), why.c_str());
             return fail();
         }
         if (!armyIds.insert(pArmy->m_nId).second)
@@ -619,8 +649,9 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
                           pCity->GetId(), r.m_nSupplies, r.m_nPopulation, pCity->GetHappiness(), pCity->GetUnrest());
             return fail();
         }
+        // Shares sum to 1 (a city whose shares are all 0 keeps them so: nothing to divide).
         const double dSum = pCity->GetPhilosophyShareSum();
-        if (!(std::fabs(dSum - 1.0) <= 1e-6))
+        if (!(std::fabs(dSum - 1.0) <= 1e-6) && dSum != 0.0)
         {
             std::snprintf(sz, sizeof(sz), "city %d: the philosophy shares sum to %.9f", pCity->GetId(), dSum);
             return fail();
@@ -632,33 +663,18 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             return fail();
         }
     }
-    // Nations: treaties and wars are symmetric between nations of the campaign; the ruler is a
-    // living person of the nation.
-    const CNationList& nations = c.GetNations();
-    for (const CNation* pNation : nations)
+    // Nations: treaties and wars are two-sided; the ruler is a person of the nation.
+    if (!CheckRelationInvariants(c, strError))
+        return false;
+    for (const CNation* pNation : c.GetNations())
     {
-        struct SSet
+        // The national tax rate is 0 until the nation's policy first sets it.
+        const double t = pNation->m_dNationalTaxRate;
+        if (!(t == 0.0 || (t >= 0.05 && t <= 0.5)))
         {
-            const char* pszName;
-            const CIntSet& (*get)(const CNation&);
-        };
-        static const SSet kSets[] = {
-            {"war", [](const CNation& n) -> const CIntSet& { return n.GetWars(); }},
-            {"military treaty", [](const CNation& n) -> const CIntSet& { return n.GetMilitaryTreaties(); }},
-            {"political treaty", [](const CNation& n) -> const CIntSet& { return n.GetPoliticalTreaties(); }},
-            {"trade treaty", [](const CNation& n) -> const CIntSet& { return n.GetTradeTreaties(); }},
-        };
-        for (const SSet& set : kSets)
-            for (int32_t nOther : set.get(*pNation))
-            {
-                const CNation* pOther = nations.FindById(nOther);
-                if (pOther && !set.get(*pOther).Contains(pNation->GetId()))
-                {
-                    std::snprintf(sz, sizeof(sz), "nation %d has a %s with %d, but not %d with %d", pNation->GetId(),
-                                  set.pszName, nOther, nOther, pNation->GetId());
-                    return fail();
-                }
-            }
+            std::snprintf(sz, sizeof(sz), "nation %d: national tax rate %g outside 0.05..0.5", pNation->GetId(), t);
+            return fail();
+        }
         if (const CPerson* pRuler = pNation->GetRuler())
         {
             if (pRuler->GetId() != c.GetPlayerDeadRulerId() && pRuler->GetNationId() != pNation->GetId())
@@ -674,8 +690,7 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
 
 void CCampaignRunner::SetObserverMode()
 {
-    if (m_pCampaign)
-        m_pCampaign->SetPlayerNationId(-1);
+    SetPlayerNation(-1);
 }
 
 namespace
@@ -718,8 +733,9 @@ bool CCampaignRunner::CheckRoundTrip(std::string& strError)
     }
     // A read repairs every city's building slots (requirement at least max(budget, 1), previous
     // values following) and clamps the barracks shares, and the link fix-up gives a person without a
-    // valid philosophy his default: the campaign's own bytes are taken with those repairs applied, and
-    // the live campaign is left as it was.
+    // valid philosophy his default and resets every nation's military plan (the next assessment fills
+    // it again): the campaign's own bytes are taken with those repairs applied, and the live campaign
+    // is left as it was.
     struct SSaved
     {
         CCastle* pCity;
@@ -744,10 +760,32 @@ bool CCampaignRunner::CheckRoundTrip(std::string& strError)
             philosophies.emplace_back(p, p->m_nPhilosophyFlag);
             p->SetDefaultPhilosophy();
         }
+    std::vector<std::pair<CNation*, std::vector<uint8_t>>> plans;
+    for (CNation* pNation : m_pCampaign->GetNations())
+    {
+        if (!pNation)
+            continue;
+        CMyFile planFile;
+        planFile.OpenMemoryWrite();
+        pNation->GetMilitaryPlan().Write(planFile);
+        plans.emplace_back(pNation, *planFile.GetMemoryBytes());
+        pNation->GetMilitaryPlan().Reset();
+    }
     std::vector<uint8_t> first;
     const bool bWritten = GetBytes(first);
     for (const auto& [p, nFlag] : philosophies)
         p->m_nPhilosophyFlag = nFlag;
+    std::map<int32_t, CWorldArmy*> armies;
+    for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+        if (pArmy)
+            armies[pArmy->m_nId] = pArmy;
+    for (auto& [pNation, bytes] : plans)
+    {
+        CMyFile planFile;
+        planFile.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        pNation->GetMilitaryPlan().Read(planFile);
+        pNation->GetMilitaryPlan().ConvertLinkIDsToRealPointers(armies);
+    }
     for (const SSaved& s : saved)
     {
         std::copy(std::begin(s.buildings), std::end(s.buildings), s.pCity->m_aBuildings);
