@@ -166,3 +166,20 @@ TEST(CampaignTurn, StrictChecksNameWhatBroke)
         EXPECT_NE(error.find(k.message), std::string::npos) << k.what << ": " << error;
     }
 }
+
+// A leader who dies leaves his army to the next leader: the army never keeps a leader id that names
+// none of its generals.
+TEST(CampaignTurn, ALeaderWhoDiesHandsHisArmyToTheNextLeader)
+{
+    ArmyWorld w;
+    CWorldArmy* army = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CPerson* leader = army->m_Generals.GetAt(1);
+    CPerson* second = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 40);
+    second->m_nSoldiers = 300;
+    army->m_Generals.AddTail(second);
+    leader->Die(9, -1, true);
+    EXPECT_EQ(army->m_nLeaderId, second->GetId());
+    ASSERT_NE(army->GetLeader(), nullptr);
+    std::string error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+}
