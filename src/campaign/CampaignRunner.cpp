@@ -541,6 +541,18 @@ void CCampaignRunner::RunNationSupplies(CCampaignData& campaign, CNation& nation
             hopeless.AddTail(pArmy);
     for (CWorldArmy* pArmy : hopeless)
         pArmy->SufferLosses(0.1, false);
+    // As the world map does with armies left without a living general (and here also without
+    // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
+    // the army list's validation).
+    for (CWorldArmy* pArmy : armies)
+    {
+        if (pArmy->m_Generals.GetCount(true) > 0 && pArmy->GetUnitCount() > 0)
+            continue;
+        const CPersonList generals(pArmy->m_Generals);
+        for (CPerson* p : generals)
+            pArmy->RemoveGeneral(p, false);
+        campaign.DeleteWorldArmy(pArmy);
+    }
 }
 
 bool CCampaignRunner::RunMonthClose(std::string& strError)

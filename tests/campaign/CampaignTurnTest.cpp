@@ -183,3 +183,21 @@ TEST(CampaignTurn, ALeaderWhoDiesHandsHisArmyToTheNextLeader)
     std::string error;
     EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
 }
+
+// The supply step deletes the nation's armies that are left without soldiers (their generals stay in
+// the city): an army without soldiers would fail the army list's validation.
+TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
+{
+    ArmyWorld w;
+    CWorldArmy* empty = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CPerson* general = empty->m_Generals.GetAt(1);
+    general->m_nSoldiers = 0;
+    CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CCampaignRunner::RunNationSupplies(*w.c, *w.a);
+    EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
+    EXPECT_EQ(w.c->GetWorldArmies().GetAt(1), kept);
+    EXPECT_EQ(general->m_nWorldArmyId, -1);
+    EXPECT_TRUE(w.capitalA->GetResidentList().Contains(general));
+    std::string error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+}
