@@ -541,13 +541,21 @@ void CCampaignRunner::RunNationSupplies(CCampaignData& campaign, CNation& nation
             hopeless.AddTail(pArmy);
     for (CWorldArmy* pArmy : hopeless)
         pArmy->SufferLosses(0.1, false);
+    DeleteArmiesWithoutSoldiers(campaign, &nation);
+}
+
+void CCampaignRunner::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
+{
     // As the world map does with armies left without a living general (and here also without
     // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
     // the army list's validation).
-    for (CWorldArmy* pArmy : armies)
+    CWorldArmyList gone;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && (!pNation || pArmy->GetNation() == pNation) &&
+            (pArmy->m_Generals.GetCount(true) == 0 || pArmy->GetUnitCount() == 0))
+            gone.AddTail(pArmy);
+    for (CWorldArmy* pArmy : gone)
     {
-        if (pArmy->m_Generals.GetCount(true) > 0 && pArmy->GetUnitCount() > 0)
-            continue;
         const CPersonList generals(pArmy->m_Generals);
         for (CPerson* p : generals)
             pArmy->RemoveGeneral(p, false);
@@ -564,6 +572,8 @@ bool CCampaignRunner::RunMonthClose(std::string& strError)
     for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
     {
         m_pCampaign->AdvanceMonth(1);
+        // Deaths of the month may leave armies without generals.
+        DeleteArmiesWithoutSoldiers(*m_pCampaign, nullptr);
         if (m_bStrictChecks && !CheckStrict(strError))
         {
             strError = "after the monthly step " + std::to_string(nStep + 1) + ": " + strError;

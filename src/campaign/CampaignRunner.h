@@ -127,6 +127,9 @@ public:
     // and loads from its home city, then tops up from a nearby city; the nation's cities lose 1 % of
     // their supplies; armies whose morale is 0 or less lose a tenth.
     static void RunNationSupplies(CCampaignData& campaign, CNation& nation);
+    // Deletes the armies (of the nation; null: of every nation) without a living general or without
+    // soldiers, after their generals have left them.
+    static void DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation);
     // After the last nation: the monthly steps of the calendar (the steps per turn), the nation
     // refresh, construction, and the travellers' status counters.
     bool RunMonthClose(std::string& strError);
