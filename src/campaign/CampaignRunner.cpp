@@ -8,17 +8,21 @@
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/NationMilitaryPlan.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
+#include <map>
 #include <cstdio>
 #include <set>
 
@@ -149,28 +153,30 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     m_pListener->ResetCounts();
-    // The persons' month comes after the previous month's city upkeep and before the calendar.
-    RunPersonsMonth(*m_pCampaign);
-    // Then each nation's month and computer decisions, once per turn, before the calendar moves on.
-    if (m_bNationsStep && !RunNationsStep(strError))
+    // The world map's end of turn: the computer step once, each nation in list order from the acting
+    // nation, the month close.
+    if (!RunComputerStep(strError))
         return false;
-    for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
+    std::vector<CNation*> order;
+    for (CNation* pNation : m_pCampaign->GetNations())
+        if (pNation)
+            order.push_back(pNation);
+    const auto itActive = std::find_if(order.begin(), order.end(), [this](const CNation* p) {
+        return p->GetId() == m_pCampaign->GetActiveNationId();
+    });
+    if (itActive != order.end())
+        std::rotate(order.begin(), itActive, order.end());
+    for (CNation* pNation : order)
     {
-        m_pCampaign->AdvanceMonth(1);
-        if (m_bCityUpkeep && m_bCityMonth)
-        {
-            // The computer step of the city month, then the month-end construction.
-            if (!RunCityMonth(strError))
-                return false;
-            m_pCampaign->GetCastles().AdvanceConstruction();
-        }
-        else if (m_bCityUpkeep && !RunCityUpkeep(strError))
+        // A nation an earlier one removed (joined, conquered) has no turn.
+        if (m_pCampaign->GetNations().Contains(pNation) && !RunNationStep(*pNation, strError))
             return false;
     }
-    // The world map's end of turn: travellers come nearer by the months that passed.
-    for (CPerson* p : m_pCampaign->GetPersons())
-        if (p && p->m_nStatus > 0)
-            p->m_nStatus = std::max(0, p->m_nStatus - m_nStepsPerTurn);
+    const int32_t nYearBefore = m_pCampaign->GetDate().GetYear();
+    if (!RunMonthClose(strError))
+        return false;
+    if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
+        return false;
     ++m_nTurn;
 
     report = SCampaignTurnReport();
@@ -199,7 +205,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         strError = m_pListener->m_strBadBirth;
         return false;
     }
-    return CheckInvariants(strError);
+    return CheckInvariants(strError) && (!m_bStrictChecks || CheckStrict(strError));
 }
 
 bool CCampaignRunner::RunCityUpkeep(std::string& strError)
@@ -481,8 +487,347 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-bool CCampaignRunner::RunComputerStep(std::string&) { return true; }
-bool CCampaignRunner::RunNationStep(CNation&, std::string&) { return true; }
-void CCampaignRunner::RunNationSupplies(CCampaignData&, CNation&) {}
-bool CCampaignRunner::RunMonthClose(std::string&) { return true; }
-bool CCampaignRunner::CheckStrict(std::string&) const { return true; }
+
+// ---------------------------------------------------------------------------------------------------
+// The whole turn
+
+bool CCampaignRunner::RunComputerStep(std::string& strError)
+{
+    // 1. The cities' month, with the computer-run cities' management and army raising.
+    if (m_bCityUpkeep)
+    {
+        if (m_bCityMonth ? !RunCityMonth(strError) : !RunCityUpkeep(strError))
+            return false;
+    }
+    // 2. Every resident person's month.
+    RunPersonsMonth(*m_pCampaign);
+    return true;
+}
+
+bool CCampaignRunner::RunNationStep(CNation& nation, std::string& strError)
+{
+    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
+    // them), the computer's foreign policy and government; then its armies' supplies.
+    if (m_bNationsStep && !RunNationMonth(nation, strError))
+        return false;
+    RunNationSupplies(*m_pCampaign, nation);
+    return true;
+}
+
+void CCampaignRunner::RunNationSupplies(CCampaignData& campaign, CNation& nation)
+{
+    CWorldArmyList armies;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && pArmy->GetNation() == &nation)
+            armies.AddTail(pArmy);
+    for (CWorldArmy* pArmy : armies)
+    {
+        pArmy->ConsumeMonthlySupplies();
+        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
+    }
+    for (CWorldArmy* pArmy : armies)
+        pArmy->RefillFromNearbyCity(1.0, nullptr);
+    // The cities' stores spoil by a hundredth.
+    for (const auto& e : nation.GetOwnCities())
+        if (e.pObject)
+        {
+            int32_t& n = e.pObject->GetResources().m_nSupplies;
+            n -= n / 100;
+        }
+    // Armies without morale lose a tenth (collected first: the losses may change the lists).
+    CWorldArmyList hopeless;
+    for (CWorldArmy* pArmy : armies)
+        if (pArmy->GetMorale() <= 0)
+            hopeless.AddTail(pArmy);
+    for (CWorldArmy* pArmy : hopeless)
+        pArmy->SufferLosses(0.1, false);
+    DeleteArmiesWithoutSoldiers(campaign, &nation);
+}
+
+void CCampaignRunner::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
+{
+    // As the world map does with armies left without a living general (and here also without
+    // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
+    // the army list's validation).
+    CWorldArmyList gone;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && (!pNation || pArmy->GetNation() == pNation) &&
+            (pArmy->m_Generals.GetCount(true) == 0 || pArmy->GetUnitCount() == 0))
+            gone.AddTail(pArmy);
+    for (CWorldArmy* pArmy : gone)
+    {
+        const CPersonList generals(pArmy->m_Generals);
+        for (CPerson* p : generals)
+            pArmy->RemoveGeneral(p, false);
+        campaign.DeleteWorldArmy(pArmy);
+    }
+}
+
+bool CCampaignRunner::RunMonthClose(std::string& strError)
+{
+    // The nation refresh: colours and flags by strength.
+    if (m_bNationsStep)
+        m_pCampaign->RefreshNations();
+    // The monthly steps of the calendar, each checked.
+    for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
+    {
+        m_pCampaign->AdvanceMonth(1);
+        // Deaths of the month may leave armies without generals.
+        DeleteArmiesWithoutSoldiers(*m_pCampaign, nullptr);
+        if (m_bStrictChecks && !CheckStrict(strError))
+        {
+            strError = "after the monthly step " + std::to_string(nStep + 1) + ": " + strError;
+            return false;
+        }
+    }
+    // The construction of the month (the least form of the city upkeep advances its own).
+    if (m_bCityUpkeep && m_bCityMonth)
+        m_pCampaign->GetCastles().AdvanceConstruction();
+    // Travellers come nearer by the months that passed.
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && p->m_nStatus > 0)
+            p->m_nStatus = std::max(0, p->m_nStatus - m_nStepsPerTurn);
+    return true;
+}
+
+bool CCampaignRunner::CheckStrict(std::string& strError) const
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    return CheckStrict(*m_pCampaign, strError);
+}
+
+bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
+{
+    char sz[256];
+    auto fail = [&]() {
+        strError = sz;
+        return false;
+    };
+    // World armies: each validates on its own (soldiers, leader among the generals, generals based at
+    // the home city and resident there); figures in range; ids unique.
+    std::set<int32_t> armyIds;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+    {
+        if (!pArmy)
+        {
+            std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
+            return fail();
+        }
+        CWorldArmyList one;
+        one.AddTail(pArmy);
+        if (!one.Validate())
+        {
+            // Name the breach: the checks of the army list's validation, one by one.
+            std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());
+            if (pArmy->GetUnitCount() != 0 && !pArmy->GetLeader())
+                why = "leader " + std::to_string(pArmy->m_nLeaderId) + " is none of its generals";
+            for (const CPerson* g : pArmy->m_Generals)
+            {
+                const CCastle* pBase = g ? g->GetBaseCityLink() : nullptr;
+                if (!g)
+                    why = "an unbound general";
+                else if (pBase != pArmy->GetHomeCity() || !pBase)
+                    why = "general " + std::to_string(g->GetId()) + " is based at " +
+                          std::to_string(pBase ? pBase->GetId() : -1);
+                else if (!pBase->GetResidentList().FindById(g->GetId()))
+                    why = "general " + std::to_string(g->GetId()) + " is no resident of its base city";
+                else
+                    continue;
+                break;
+            }
+            std::snprintf(sz, sizeof(sz), "world army %d (home city %d) does not validate: %s", pArmy->m_nId,
+                          pArmy->GetHomeCityId(), why.c_str());
+            return fail();
+        }
+        if (!armyIds.insert(pArmy->m_nId).second)
+        {
+            std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId);
+            return fail();
+        }
+        if (pArmy->GetMorale() < 0 || pArmy->GetMorale() > 100 || pArmy->m_nSupplies < 0)
+        {
+            std::snprintf(sz, sizeof(sz), "world army %d out of range: morale %d supplies %d", pArmy->m_nId,
+                          pArmy->GetMorale(), pArmy->m_nSupplies);
+            return fail();
+        }
+    }
+    // Cities: figures in range; philosophy shares sum to 1.
+    for (const CCastle* pCity : c.GetCastles())
+    {
+        if (!pCity)
+        {
+            std::snprintf(sz, sizeof(sz), "the city list holds a null entry");
+            return fail();
+        }
+        const CCastleResource& r = pCity->GetResources();
+        if (r.m_nSupplies < 0 || r.m_nPopulation < 0 || pCity->GetHappiness() < 0 || pCity->GetHappiness() > 100 ||
+            pCity->GetUnrest() < 0 || pCity->GetUnrest() > 100)
+        {
+            std::snprintf(sz, sizeof(sz), "city %d out of range: supplies %d population %d happiness %d unrest %d",
+                          pCity->GetId(), r.m_nSupplies, r.m_nPopulation, pCity->GetHappiness(), pCity->GetUnrest());
+            return fail();
+        }
+        // Shares sum to 1 (a city whose shares are all 0 keeps them so: nothing to divide).
+        const double dSum = pCity->GetPhilosophyShareSum();
+        if (!(std::fabs(dSum - 1.0) <= 1e-6) && dSum != 0.0)
+        {
+            std::snprintf(sz, sizeof(sz), "city %d: the philosophy shares sum to %.9f", pCity->GetId(), dSum);
+            return fail();
+        }
+        if (pCity->m_pOwnerNation && !pCity->m_pOwnerNation->GetOwnCities().Contains(pCity))
+        {
+            std::snprintf(sz, sizeof(sz), "city %d is missing from its owner %d's cities", pCity->GetId(),
+                          pCity->m_pOwnerNation->GetId());
+            return fail();
+        }
+    }
+    // Nations: treaties and wars are two-sided; the ruler is a person of the nation.
+    if (!CheckRelationInvariants(c, strError))
+        return false;
+    for (const CNation* pNation : c.GetNations())
+    {
+        // The national tax rate is 0 until the nation's policy first sets it.
+        const double t = pNation->m_dNationalTaxRate;
+        if (!(t == 0.0 || (t >= 0.05 && t <= 0.5)))
+        {
+            std::snprintf(sz, sizeof(sz), "nation %d: national tax rate %g outside 0.05..0.5", pNation->GetId(), t);
+            return fail();
+        }
+        if (const CPerson* pRuler = pNation->GetRuler())
+        {
+            if (pRuler->GetId() != c.GetPlayerDeadRulerId() && pRuler->GetNationId() != pNation->GetId())
+            {
+                std::snprintf(sz, sizeof(sz), "nation %d: ruler %d belongs to nation %d", pNation->GetId(),
+                              pRuler->GetId(), pRuler->GetNationId());
+                return fail();
+            }
+        }
+    }
+    return true;
+}
+
+void CCampaignRunner::SetObserverMode()
+{
+    SetPlayerNation(-1);
+}
+
+namespace
+{
+
+// Reads a campaign list from bytes and writes it again; false when either fails.
+bool RunnerRewrite(const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
+{
+    CMyFile file;
+    file.OpenMemoryRead(in.data(), static_cast<uint32_t>(in.size()));
+    CCampaignDataList list;
+    if (!list.Read(file, nullptr))
+        return false;
+    CMyFile written;
+    written.OpenMemoryWrite();
+    const bool ok = list.Write(written);
+    list.Clear(true);
+    if (ok)
+        out = *written.GetMemoryBytes();
+    return ok;
+}
+
+std::string RunnerFirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return "differs at byte " + std::to_string(n) + " of " + std::to_string(a.size()) + " / " +
+           std::to_string(b.size());
+}
+
+} // namespace
+
+bool CCampaignRunner::CheckRoundTrip(std::string& strError)
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    // A read repairs every city's building slots (requirement at least max(budget, 1), previous
+    // values following) and clamps the barracks shares, and the link fix-up gives a person without a
+    // valid philosophy his default and resets every nation's military plan (the next assessment fills
+    // it again): the campaign's own bytes are taken with those repairs applied, and the live campaign
+    // is left as it was.
+    struct SSaved
+    {
+        CCastle* pCity;
+        CCastleBuilding buildings[CCastle::BUILDING_SLOT_COUNT];
+        double barracks[CCastle::BARRACKS_SHARE_COUNT];
+    };
+    std::vector<SSaved> saved;
+    for (CCastle* pCity : m_pCampaign->GetCastles())
+    {
+        if (!pCity)
+            continue;
+        SSaved s{pCity, {}, {}};
+        std::copy(std::begin(pCity->m_aBuildings), std::end(pCity->m_aBuildings), s.buildings);
+        std::copy(std::begin(pCity->m_adBarracksShares), std::end(pCity->m_adBarracksShares), s.barracks);
+        saved.push_back(s);
+        pCity->RepairAfterRead();
+    }
+    std::vector<std::pair<CPerson*, int32_t>> philosophies;
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && !p->HasValidPhilosophy())
+        {
+            philosophies.emplace_back(p, p->m_nPhilosophyFlag);
+            p->SetDefaultPhilosophy();
+        }
+    std::vector<std::pair<CNation*, std::vector<uint8_t>>> plans;
+    for (CNation* pNation : m_pCampaign->GetNations())
+    {
+        if (!pNation)
+            continue;
+        CMyFile planFile;
+        planFile.OpenMemoryWrite();
+        pNation->GetMilitaryPlan().Write(planFile);
+        plans.emplace_back(pNation, *planFile.GetMemoryBytes());
+        pNation->GetMilitaryPlan().Reset();
+    }
+    std::vector<uint8_t> first;
+    const bool bWritten = GetBytes(first);
+    for (const auto& [p, nFlag] : philosophies)
+        p->m_nPhilosophyFlag = nFlag;
+    std::map<int32_t, CWorldArmy*> armies;
+    for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+        if (pArmy)
+            armies[pArmy->m_nId] = pArmy;
+    for (auto& [pNation, bytes] : plans)
+    {
+        CMyFile planFile;
+        planFile.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        pNation->GetMilitaryPlan().Read(planFile);
+        pNation->GetMilitaryPlan().ConvertLinkIDsToRealPointers(armies);
+    }
+    for (const SSaved& s : saved)
+    {
+        std::copy(std::begin(s.buildings), std::end(s.buildings), s.pCity->m_aBuildings);
+        std::copy(std::begin(s.barracks), std::end(s.barracks), s.pCity->m_adBarracksShares);
+    }
+    if (!bWritten)
+    {
+        strError = "the campaign could not be written";
+        return false;
+    }
+    std::vector<uint8_t> second;
+    if (!RunnerRewrite(first, second))
+    {
+        strError = "the campaign written could not be read back and written again";
+        return false;
+    }
+    if (second != first)
+    {
+        strError = "write, read, write " + RunnerFirstDifference(first, second);
+        return false;
+    }
+    return true;
+}

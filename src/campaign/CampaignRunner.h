@@ -127,14 +127,26 @@ public:
     // and loads from its home city, then tops up from a nearby city; the nation's cities lose 1 % of
     // their supplies; armies whose morale is 0 or less lose a tenth.
     static void RunNationSupplies(CCampaignData& campaign, CNation& nation);
+    // Deletes the armies (of the nation; null: of every nation) without a living general or without
+    // soldiers, after their generals have left them.
+    static void DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation);
     // After the last nation: the monthly steps of the calendar (the steps per turn), the nation
     // refresh, construction, and the travellers' status counters.
     bool RunMonthClose(std::string& strError);
     // The strict checks of every month on top of CheckInvariants: the world army list validates,
     // figures in range, treaties symmetric, the ruler invariant, philosophy shares sum to 1.
     bool CheckStrict(std::string& strError) const;
+    static bool CheckStrict(CCampaignData& campaign, std::string& strError);
     // Whether every turn runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
+    // Observer mode: no nation is the player's, so the computer runs every nation and city.
+    void SetObserverMode();
+    // Writes the campaign, reads the bytes back into a fresh campaign list and writes that again:
+    // false, with the first differing offset in strError, unless both writes give the same bytes.
+    // (Reading draws from stream 0, as every load does.)
+    bool CheckRoundTrip(std::string& strError);
+    // Whether a turn that starts a new year runs CheckRoundTrip (off by default).
+    void SetRoundTripEachYear(bool b) { m_bRoundTripEachYear = b; }
 
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
@@ -191,6 +203,7 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
+    bool m_bRoundTripEachYear = false;
 
     // ---- the nations' step (CampaignNations.cpp) ----
     bool AnswerOffer();

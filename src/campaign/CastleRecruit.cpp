@@ -324,9 +324,16 @@ int32_t CCastle::GetRulerTemperamentFactor() const
 
 int32_t CCastle::GetArmiesSupplyNeed() const
 {
-    // Each army needs its carried supplies topped up to a month's march; until the route supply rules
-    // exist an army at its city asks for nothing beyond the raising base of 250.
-    return 0;
+    // The route supply requirement of the armies based here; a capital adds its nation's armies.
+    int64_t n = 0;
+    for (const CWorldArmy* pArmy : m_BasedArmies)
+        if (pArmy)
+            n += pArmy->GetRouteSupplyRequirement();
+    if (IsCapital())
+        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+            if (e.pObject)
+                n += e.pObject->GetRouteSupplyRequirement();
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 int32_t CCastle::GetSupplyNeedForRaising() const

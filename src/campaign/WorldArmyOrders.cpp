@@ -1,15 +1,420 @@
-// World army orders by the computer.
+// World army orders by the computer: ThinkAI gives an automatic army its target (a city to defend,
+// attack or relieve, an enemy army, a camp, or home) from the threats around it, the army's orders and
+// its home city's governor style. The world map then moves it there.
 #include "campaign/WorldArmy.h"
 
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/WorldArmyCityQueries.h"
+#include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 
-void CWorldArmy::ThinkAI() {}
-bool CWorldArmy::DefendCity(CCastle*, int32_t, double) { return false; }
-bool CWorldArmy::DefendAlliedCities(const CCastleList&, int32_t, double) { return false; }
-bool CWorldArmy::EngageThreat(const CCastleList&, int32_t) { return false; }
-bool CWorldArmy::MoveToCityInRevolt(int32_t) { return false; }
-void CWorldArmy::AggressiveRule() {}
-void CWorldArmy::DefensiveRule() {}
-void CWorldArmy::GuardRule() {}
-void CWorldArmy::PursueOrders() {}
+#include <climits>
+#include <cstdint>
+
+namespace
+{
+
+// Whether the city's owner is at war with the nation.
+bool WaoOwnerAtWar(const CNation* pNation, const CCastle& city)
+{
+    return pNation && city.m_pOwnerNation && pNation->IsAtWarWith(city.m_pOwnerNation);
+}
+
+int32_t WaoOwnStrength(const CCastle& city)
+{
+    return CCastle::GetArmyListStrength(city.m_OwnArmiesInReach);
+}
+
+int32_t WaoEnemyStrength(const CCastle& city)
+{
+    return CCastle::GetArmyListStrength(city.m_EnemyArmiesInReach);
+}
+
+// The armies of the campaign of this army's kind, of its nation or at war with it, within move cost
+// 300 of the point, split into the generals' unit strengths of the army's nation and of the others.
+void WaoWeighForces(const CWorldArmy& army, const CPt2i& pt, double& dOwn, double& dEnemy)
+{
+    dOwn = 0.0;
+    dEnemy = 0.0;
+    if (!army.m_pCampaign)
+        return;
+    const CNation* pNation = army.GetNation();
+    CWorldArmyList near;
+    army.m_pCampaign->GetWorldArmies().CollectByRelationNear(near, 0x21, pNation, army.m_nKind, pt, 300);
+    for (const CWorldArmy* p : near)
+    {
+        if (!p)
+            continue;
+        const double s = p->m_Generals.GetTotalUnitStrength();
+        if (p->GetNation() == pNation)
+            dOwn += s;
+        else
+            dEnemy += s;
+    }
+}
+
+// The first army (nearest by squared distance, the earlier of equals) of the campaign that the
+// filter accepts; null for none.
+template <class Filter> CWorldArmy* WaoFindNearestArmy(const CWorldArmy& army, Filter accept)
+{
+    if (!army.m_pCampaign)
+        return nullptr;
+    CWorldArmy* pBest = nullptr;
+    int64_t nBest = 0;
+    const CPt2i pt = army.GetPosition();
+    for (CWorldArmy* p : army.m_pCampaign->GetWorldArmies())
+    {
+        if (!p || p == &army || !accept(*p))
+            continue;
+        const int64_t dx = static_cast<int64_t>(p->GetPosition().x) - pt.x;
+        const int64_t dy = static_cast<int64_t>(p->GetPosition().y) - pt.y;
+        const int64_t d = dx * dx + dy * dy;
+        if (!pBest || d < nBest)
+        {
+            pBest = p;
+            nBest = d;
+        }
+    }
+    return pBest;
+}
+
+} // namespace
+
+void CWorldArmy::ThinkAI()
+{
+    CNation* pNation = GetNation();
+    if (!pNation || !m_pCampaign)
+        return;
+    CCastle* pCapital = pNation->GetCapital();
+    if (!pCapital || !m_pHomeCity)
+        return;
+    if (m_nKind == KIND_LAND)
+    {
+        if (DefendCity(pCapital, 2, 1.0) || DefendCity(m_pHomeCity, 2, 1.0) ||
+            DefendAlliedCities(m_pCampaign->GetCastles(), 1, 0.85))
+            return;
+        if (m_nOrders & 0x400)
+            AggressiveRule();
+        else if (m_bNational)
+            PursueOrders();
+        else if (m_pHomeCity->m_nControlFlags & 1)
+            AggressiveRule();
+        else if (m_pHomeCity->m_nControlFlags & 2)
+            DefensiveRule();
+        else if (m_pHomeCity->m_nControlFlags & 4)
+            GuardRule();
+        else
+            PursueOrders();
+        return;
+    }
+    // A fleet chases enemy fleets, then enemy armies at sea; it joins its own or an ally's armies at sea.
+    auto related = [pNation](const CWorldArmy& a, int32_t nMask) {
+        int32_t nFlags = 0;
+        return a.GetNation() && a.GetRelationFlags(pNation, nMask, nFlags);
+    };
+    CWorldArmy* pGoal =
+        WaoFindNearestArmy(*this, [&](const CWorldArmy& a) { return a.m_nKind == KIND_FLEET && related(a, 1); });
+    if (!pGoal)
+        pGoal = WaoFindNearestArmy(
+            *this, [&](const CWorldArmy& a) { return a.m_nKind == KIND_LAND && a.IsAtSea() && related(a, 1); });
+    if (!pGoal)
+        pGoal = WaoFindNearestArmy(
+            *this, [&](const CWorldArmy& a) { return a.m_nKind == KIND_LAND && a.IsAtSea() && related(a, 0x20); });
+    if (!pGoal)
+        pGoal = WaoFindNearestArmy(
+            *this, [&](const CWorldArmy& a) { return a.m_nKind == KIND_LAND && a.IsAtSea() && related(a, 0x10); });
+    if (pGoal)
+    {
+        m_nTargetArmyId = pGoal->m_nId;
+        m_nTargetCityId = -1;
+        m_ptMoveTarget = pGoal->GetPosition();
+        m_ptOrderDestination = pGoal->GetPosition();
+    }
+    else
+    {
+        m_ptMoveTarget = m_pHomeCity->GetPosition();
+        m_ptOrderDestination = m_pHomeCity->GetPosition();
+    }
+}
+
+bool CWorldArmy::DefendCity(CCastle* pCity, int32_t nReach, double dThreshold)
+{
+    if (!pCity)
+        return CheckCamp();
+    const int32_t c = pCity->GetMoveCost(m_ptPosition);
+    double t = dThreshold;
+    if (pCity->IsCapital())
+        t *= 3.0;
+    // A leader id that names none of the generals counts as no leader: the threshold stays.
+    if (const CPerson* pLeader = GetLeader())
+    {
+        if (pLeader->m_nLoyalty < 35)
+            t *= 0.25;
+        else if (pLeader->m_nLoyalty < 50)
+            t *= 0.5;
+    }
+    if (pCity->GetForceRatio(nReach) < t)
+    {
+        const int nDraw = WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__);
+        if (nDraw < 80)
+        {
+            if (c < 40 && !IsAtSea())
+            {
+                TryEncamp();
+                return true;
+            }
+            if (CheckCamp())
+                return true;
+            if (static_cast<int64_t>(c) <= static_cast<int64_t>(nReach) * 300)
+            {
+                if (pCity == m_pHomeCity)
+                    ReturnToBase();
+                else
+                    MoveToCity(pCity);
+                return true;
+            }
+        }
+    }
+    return CheckCamp();
+}
+
+bool CWorldArmy::DefendAlliedCities(const CCastleList& cities, int32_t nReach, double dThreshold)
+{
+    const CNation* pNation = GetNation();
+    if (!pNation)
+        return false;
+    for (CCastle* pCity : cities)
+    {
+        if (!pCity || !pCity->m_pOwnerNation)
+            continue;
+        if (pCity->m_pOwnerNation != pNation && !pCity->m_pOwnerNation->IsMilitaryAlly(pNation))
+            continue;
+        if (static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)) > static_cast<int64_t>(nReach) * 300)
+            continue;
+        if (DefendCity(pCity, nReach, dThreshold))
+            return true;
+    }
+    return false;
+}
+
+bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
+{
+    CNation* pNation = GetNation();
+    if (!pNation || !m_pCampaign)
+        return false;
+    const int64_t nCityBound = static_cast<int64_t>(nLimit) * 300;
+    CWorldArmyList plan;
+    for (const auto& e : pNation->GetMilitaryPlan().GetAllArmies())
+        if (e.pObject)
+            plan.AddTail(e.pObject);
+    CWorldArmy* pEnemy =
+        worldarmyrules::FindArmyNear(cities, m_ptPosition, pNation, 1, plan, nCityBound, INT32_MAX, KIND_LAND);
+    CCastle* pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true,
+                                                           [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
+    const CPerson* pLeader = GetLeader();
+    if (pLeader && pLeader->m_nLeadership > 60 && pTarget && pTarget->GetForceRatio(2) > 1.0)
+    {
+        CCastleList near;
+        worldarmyrules::CollectWithinMoveCost(cities, pTarget->GetPosition(), 600, near,
+                                              [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
+        for (CCastle* pCity : near)
+            if (pCity->GetForceRatio(2) < 0.25)
+            {
+                pTarget = pCity;
+                break;
+            }
+    }
+    // Move cost between two points: the city owning the first point's cell prices the second.
+    const CCastle* pPricer = m_pHomeCity ? m_pHomeCity : (cities.IsEmpty() ? nullptr : *cities.begin());
+    const int64_t dE = pEnemy && pPricer ? pPricer->GetMoveCostBetween(m_ptPosition, pEnemy->GetPosition())
+                                         : static_cast<int64_t>(INT32_MAX);
+    const int64_t dC = pTarget ? pTarget->GetMoveCost(m_ptPosition) : static_cast<int64_t>(INT32_MAX);
+    if (pEnemy && dE < dC && dE <= nLimit)
+    {
+        bool bAttack = true;
+        if (dE < 450 && pLeader)
+        {
+            double dOwn = 0.0, dOther = 0.0;
+            WaoWeighForces(*this, pEnemy->GetPosition(), dOwn, dOther);
+            if (dOwn / (dOther + 1.0) < 0.85 && !IsAtSea())
+            {
+                TryEncamp();
+                bAttack = false;
+            }
+        }
+        if (bAttack)
+        {
+            m_nTargetArmyId = pEnemy->m_nId;
+            m_nTargetCityId = -1;
+            m_ptMoveTarget = pEnemy->GetPosition();
+            m_ptOrderDestination = pEnemy->GetPosition();
+        }
+        return true;
+    }
+    if (pTarget && dC <= nLimit)
+    {
+        if (dC >= 270 || !pLeader || (pLeader->m_nTemperament >= 90 && pLeader->m_nResolve <= 75))
+            SetDestination(pTarget->GetPosition(), pTarget);
+        else
+        {
+            double dOwn = 0.0, dOther = 0.0;
+            WaoWeighForces(*this, pTarget->GetPosition(), dOwn, dOther);
+            const double dReserve = pTarget->GetReserveStrength(0);
+            // own / 0 is no shortage (an undefended city).
+            const bool bShortOfReserve = dReserve != 0.0 && dOwn / dReserve < 0.75;
+            if (!IsAtSea() && (bShortOfReserve || dOwn / (dOther + 1.0) < 0.75))
+                TryEncamp();
+            else
+                SetDestination(pTarget->GetPosition(), pTarget);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CWorldArmy::MoveToCityInRevolt(int32_t nLimit)
+{
+    const CNation* pNation = GetNation();
+    if (!pNation)
+        return false;
+    const CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
+    CCastle* pCity = worldarmyrules::FindNearestMatching(own, m_ptPosition, nLimit, true, [pNation](const CCastle& c) {
+        return c.IsInRevolt() && WaoOwnStrength(c) == 0 && c.m_pOwnerNation == pNation;
+    });
+    if (!pCity)
+        return false;
+    SetDestination(pCity->GetPosition(), pCity);
+    return true;
+}
+
+void CWorldArmy::AggressiveRule()
+{
+    CNation* pNation = GetNation();
+    if (!pNation || !m_pCampaign)
+        return;
+    if (EngageThreat(m_pCampaign->GetCastles(), 300) || MoveToCityInRevolt(300))
+        return;
+    CCastleList scope;
+    const CNation* pTargetNation = m_pCampaign->GetNations().FindById(pNation->GetMilitaryPlan().GetTargetId());
+    if (pTargetNation)
+        scope = worldarmyrules::CitiesOf(pTargetNation->GetOwnCities());
+    else
+        scope = m_pCampaign->GetCastles();
+    CCastleList targets;
+    for (CCastle* pCity : scope)
+        if (pCity && WaoOwnerAtWar(pNation, *pCity) &&
+            static_cast<int64_t>(WaoEnemyStrength(*pCity)) <= 3 * static_cast<int64_t>(WaoOwnStrength(*pCity)))
+            targets.Add(pCity);
+    if (targets.IsEmpty())
+        if (CCastle* pNearest = worldarmyrules::FindNearestByMoveCost(scope, m_ptPosition))
+            targets.Add(pNearest);
+    if (!EngageThreat(targets, 3600) && !GoToNearestFriendlyCity())
+        ReturnToBase();
+}
+
+void CWorldArmy::DefensiveRule()
+{
+    const CNation* pNation = GetNation();
+    if (!pNation)
+        return;
+    const CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
+    if (!EngageThreat(own, 300) && !MoveToCityInRevolt(300) && !GoToNearestFriendlyCity())
+        ReturnToBase();
+}
+
+void CWorldArmy::GuardRule()
+{
+    const CNation* pNation = GetNation();
+    if (!pNation)
+        return;
+    const CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
+    if (!EngageThreat(own, 600) && !MoveToCityInRevolt(1200) && !GoToNearestFriendlyCity())
+        ReturnToBase();
+}
+
+void CWorldArmy::PursueOrders()
+{
+    CNation* pNation = GetNation();
+    if (!pNation || !m_pCampaign)
+        return;
+    CCastleList scope;
+    if (m_nOrders & 2)
+        scope = worldarmyrules::CitiesOf(pNation->GetBorderCities());
+    else if (m_nOrders & (4 | 8))
+        scope = m_pCampaign->GetCastles();
+    else if (m_nOrders & 0x4000)
+        scope = worldarmyrules::CitiesOf(pNation->GetInlandCities());
+    else if (m_nOrders & 1)
+    {
+        if (CCastle* pCapital = pNation->GetCapital())
+            scope.Add(pCapital);
+    }
+    else
+        scope = m_pCampaign->GetCastles();
+
+    CCastleList targets;
+    for (CCastle* pCity : scope)
+        if (pCity && WaoOwnerAtWar(pNation, *pCity) && WaoEnemyStrength(*pCity) > WaoOwnStrength(*pCity) / 3)
+            targets.Add(pCity);
+    if (EngageThreat(targets, 1800))
+        return;
+
+    CCastleList reinforce;
+    targets.CollectNeedingReinforcement(reinforce, INT_MAX);
+    if (CCastle* pCity = worldarmyrules::FindNearestByMoveCost(reinforce, m_ptPosition))
+    {
+        SetDestination(pCity->GetPosition(), pCity);
+        return;
+    }
+
+    CCastleList revolt;
+    for (const auto& e : pNation->GetOwnCities())
+        if (e.pObject && e.pObject->IsInRevolt() && WaoOwnStrength(*e.pObject) == 0)
+            revolt.Add(e.pObject);
+    if (!revolt.IsEmpty())
+    {
+        // The nearest one close enough; none that near: no order this time.
+        if (CCastle* pCity = worldarmyrules::FindNearestMatching(revolt, m_ptPosition, 200, true,
+                                                                 [](const CCastle&) { return true; }))
+            SetDestination(pCity->GetPosition(), pCity);
+        return;
+    }
+
+    if (m_nOrders & 2)
+    {
+        if (CCastle* pCity = worldarmyrules::FindNearestByMoveCost(targets, m_ptPosition))
+            SetDestination(pCity->GetPosition(), pCity);
+        else
+            ReturnToBase();
+    }
+    else if (m_nOrders & (4 | 8))
+        ReturnToBase();
+    else if (m_nOrders & 0x4000)
+    {
+        CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
+        own.SortByPopulationDesc();
+        CCastleList largest;
+        const int nKeep = own.GetCount() / 5;
+        for (CCastle* pCity : own)
+        {
+            if (largest.GetCount() >= nKeep)
+                break;
+            largest.Add(pCity);
+        }
+        if (CCastle* pCity = worldarmyrules::FindNearestByMoveCost(largest, m_ptPosition))
+            SetDestination(pCity->GetPosition(), pCity);
+        else
+            ReturnToBase();
+    }
+    else if (m_nOrders & 1)
+    {
+        if (CCastle* pCapital = pNation->GetCapital())
+            SetDestination(pCapital->GetPosition(), pCapital);
+    }
+}

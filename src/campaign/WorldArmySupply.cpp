@@ -1,15 +1,170 @@
-// World army supplies: need, consumption, resupply and losses.
+// World army supplies: what an army eats per turn, how it loads supplies from its home city and tops
+// up from a city nearby, how hunger and plenty move its morale, and the losses it suffers.
 #include "campaign/WorldArmy.h"
 
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
+#include "campaign/WorldArmyCityQueries.h"
 #include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
+#include "people/Person.h"
 
-int32_t CWorldArmy::GetSupplyNeed() const { return 1; }
-double CWorldArmy::GetSupplyLevel() const { return 0.0; }
-void CWorldArmy::ConsumeMonthlySupplies() {}
-void CWorldArmy::ResupplyFromHomeCity(CCastle*) {}
-void CWorldArmy::RefillFromNearbyCity(double, CCastle*) {}
-int32_t CWorldArmy::GetRouteSupplyRequirement() const { return 0; }
-bool CWorldArmy::SufferLosses(double, bool) { return false; }
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
-int32_t CWorldArmyList::GetTotalRouteSupplyRequirement() const { return 0; }
+namespace
+{
+
+int32_t WasClampToInt32(int64_t n)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+int32_t CWorldArmy::GetSupplyNeed() const
+{
+    // The city whose civilisation prices the soldiers: the home city, else the campaign's first city.
+    // With neither (a campaign without cities) the army needs the least there is: 1.
+    const CCastle* pCity = m_pHomeCity;
+    if (!pCity && m_pCampaign && !m_pCampaign->GetCastles().IsEmpty())
+        pCity = *m_pCampaign->GetCastles().begin();
+    if (!pCity)
+        return 1;
+    const int nCiv = pCity->GetCivilization();
+    const int64_t nBase = static_cast<int64_t>(CCastle::GetUnitSupplyCostForCivilization(0, nCiv)) * 80;
+    int64_t nSum = 0;
+    for (const CPerson* p : m_Generals)
+        if (p)
+            nSum += static_cast<int64_t>(CCastle::GetUnitSupplyCostForCivilization(p->m_nUnitType, nCiv)) *
+                    p->m_nSoldiers;
+    const CNation* pNation = GetNation();
+    const CCastle* pNear = nullptr;
+    if (pNation && m_pCampaign)
+        pNear = worldarmyrules::FindNearestMatching(m_pCampaign->GetCastles(), m_ptPosition, 60, true,
+                                                    [pNation](const CCastle& c) { return c.m_pOwnerNation == pNation; });
+    if (pNear)
+        nSum = pNear == m_pHomeCity ? nSum / 10 : nSum / 4;
+    else if (m_bEncamped)
+        nSum /= 2;
+    if (nBase <= 0)
+        return 1;
+    const double d = pCity->GetArmySupplyFactor() * static_cast<double>(nSum) * (1.0 / static_cast<double>(nBase));
+    const int64_t nNeed = d >= 2147483647.0 ? INT32_MAX : WLIB_Round(d);
+    return static_cast<int32_t>(std::max<int64_t>(1, nNeed));
+}
+
+double CWorldArmy::GetSupplyLevel() const
+{
+    const int32_t nNeed = GetSupplyNeed();
+    return std::min(3.0, static_cast<double>(m_nSupplies) / static_cast<double>(nNeed));
+}
+
+void CWorldArmy::ConsumeMonthlySupplies()
+{
+    const int32_t nNeed = GetSupplyNeed();
+    const int64_t nCap = 3 * static_cast<int64_t>(nNeed);
+    int64_t nSupplies = static_cast<int64_t>(m_nSupplies) - nNeed;
+    if (nSupplies >= nCap)
+        nSupplies = nCap;
+    if (nSupplies >= 0)
+    {
+        if (m_nMorale < 74)
+            AdjustMorale((100 - m_nMorale) / 10);
+        m_nSupplies = WasClampToInt32(nSupplies);
+        return;
+    }
+    double dLoss = std::trunc(static_cast<double>(nSupplies) * 10.0 / static_cast<double>(nNeed));
+    if (dLoss > -1.0)
+        dLoss = -1.0;
+    AdjustMorale(dLoss < -1000.0 ? -1000 : static_cast<int32_t>(dLoss));
+    m_nSupplies = 0;
+}
+
+void CWorldArmy::ResupplyFromHomeCity(CCastle* pHomeCity)
+{
+    // Without a route projection there is nothing to load for (an army that stands still is kept by
+    // the top-up from a nearby city).
+    const int64_t nLast = m_RouteSupplyProjection.IsEmpty() ? 0 : m_RouteSupplyProjection.GetLast();
+    const int64_t nRoom = 3 * static_cast<int64_t>(GetSupplyNeed()) - m_nSupplies;
+    int64_t nAmount = std::min(nLast, nRoom);
+    int64_t nCost = 0;
+    if (nAmount < 0)
+        nAmount = 0;
+    else if (nAmount > 0)
+        nCost = WLIB_Round(GetRouteTravelCost()) + nAmount;
+    if (pHomeCity)
+    {
+        int32_t& nCitySupplies = pHomeCity->GetResources().m_nSupplies;
+        nCitySupplies = WasClampToInt32(std::max<int64_t>(0, static_cast<int64_t>(nCitySupplies) - nCost));
+    }
+    m_nSupplies = WasClampToInt32(std::max<int64_t>(0, static_cast<int64_t>(m_nSupplies) + nAmount));
+}
+
+void CWorldArmy::RefillFromNearbyCity(double dFactor, CCastle* pCity)
+{
+    const int32_t nNeed = GetSupplyNeed();
+    const CNation* pNation = GetNation();
+    if (m_nSupplies < nNeed && pNation)
+    {
+        if (!pCity)
+        {
+            const CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
+            pCity = worldarmyrules::FindNearestMatching(own, m_ptPosition, 40, false, [this](const CCastle& c) {
+                int32_t nFlags = 0;
+                return c.m_pOwnerNation && GetRelationFlags(c.m_pOwnerNation, 0x30, nFlags);
+            });
+        }
+        if (pCity)
+        {
+            int32_t& nCitySupplies = pCity->GetResources().m_nSupplies;
+            const int64_t nWant = static_cast<int64_t>(std::trunc(nNeed * dFactor)) - m_nSupplies;
+            const int64_t nAmount = std::min<int64_t>(nWant, nCitySupplies);
+            nCitySupplies = WasClampToInt32(static_cast<int64_t>(nCitySupplies) - nAmount);
+            m_nSupplies = WasClampToInt32(static_cast<int64_t>(m_nSupplies) + nAmount);
+        }
+    }
+    if (m_nSupplies < 0)
+        m_nSupplies = 0;
+}
+
+int32_t CWorldArmy::GetRouteSupplyRequirement() const
+{
+    if (m_Generals.GetCount() == 0)
+        return 0;
+    return WasClampToInt32(static_cast<int64_t>(WLIB_Round(GetRouteTravelCost())) + GetSupplyNeed());
+}
+
+bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)
+{
+    m_nSupplies = WLIB_Round((1.0 - dFraction) * m_nSupplies);
+    // Generals may die and leave the army on the way: walk a copy, and only those still serving.
+    std::vector<CPerson*> generals(m_Generals.begin(), m_Generals.end());
+    for (CPerson* p : generals)
+        if (p && m_Generals.Contains(p) && !p->TakeDamage(dFraction, bMayDie) && bMayDie)
+            m_Generals.Remove(p, false);
+    bool bAnySoldiers = false;
+    for (const CPerson* p : m_Generals)
+        if (p && p->m_nSoldiers > 0)
+            bAnySoldiers = true;
+    if (!bAnySoldiers)
+        return false;
+    const int64_t nCap = 3 * static_cast<int64_t>(GetSupplyNeed());
+    if (m_nSupplies > nCap)
+        m_nSupplies = WasClampToInt32(nCap);
+    return true;
+}
+
+int32_t CWorldArmyList::GetTotalRouteSupplyRequirement() const
+{
+    int64_t n = 0;
+    for (const CWorldArmy* pArmy : *this)
+        if (pArmy)
+            n += pArmy->GetRouteSupplyRequirement();
+    return WasClampToInt32(n);
+}

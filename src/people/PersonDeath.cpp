@@ -51,9 +51,19 @@ CCastle* ClearPostLinks(CPerson& person)
             pCity->SetGovernor(nullptr);
         pCity->GetGeneralList().Remove(&person, false);
         for (CWorldArmy* pArmy : pCity->m_BasedArmies)
-            if (pArmy)
-                while (CPerson* p = pArmy->m_Generals.FindById(nId))
-                    pArmy->m_Generals.Remove(p, false);
+        {
+            if (!pArmy)
+                continue;
+            bool bGeneral = false;
+            while (CPerson* p = pArmy->m_Generals.FindById(nId))
+            {
+                pArmy->m_Generals.Remove(p, false);
+                bGeneral = true;
+            }
+            // An army whose leader leaves takes its next leader (its leader id would name nobody).
+            if (bGeneral && pArmy->m_nLeaderId == nId)
+                pArmy->SetLeader(-1);
+        }
     }
     if (CNation* pNation = NationOfPerson(person))
     {

@@ -1,13 +1,15 @@
 // vellgard-campaign: runs a campaign headless inside a game folder.
 //
 //   vellgard-campaign --campaign ID --seed N --months M [--save FILE] [--save-month K] [--steps S]
-//                     [--list FILE]
+//                     [--list FILE] [--observer] [--roundtrip]
 //
 // Seeds the counted random stream 0 with N, loads campaign ID from the master list of campaign starts
 // (or --list FILE), runs M turns of S monthly steps each (default 1) and prints one line per turn:
 // the date, the numbers of nations, cities, persons and world armies, the stream-0 draw count and a
 // hash of the campaign's bytes. --save writes the campaign (as a campaign list file) after turn K
-// (--save-month) or, without it, after the last turn.
+// (--save-month) or, without it, after the last turn. --observer makes no nation the player's (the
+// computer runs them all); --roundtrip checks at every new year that writing, reading and writing the
+// campaign gives the same bytes. The strict checks run after every monthly step.
 //
 // Exit codes: 0 done; 1 an invariant broke (the message names it); 2 the campaign could not be read
 // or saved; 3 a bad command line.
@@ -25,7 +27,7 @@ int Usage(const char* pszWhy)
 {
     std::fprintf(stderr, "vellgard-campaign: %s\n", pszWhy);
     std::fprintf(stderr, "usage: vellgard-campaign --campaign ID --seed N --months M [--save FILE] "
-                         "[--save-month K] [--steps S] [--list FILE]\n");
+                         "[--save-month K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n");
     return 3;
 }
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
 {
     long long nCampaign = -1, nSeed = -1, nMonths = -1, nSaveMonth = -1, nSteps = 1;
     std::string strSave;
+    bool bObserver = false, bRoundTrip = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     for (int i = 1; i < argc; ++i)
     {
@@ -67,6 +70,11 @@ int main(int argc, char** argv)
             ok = v && (strSave = v, true);
         else if (!std::strcmp(a, "--list"))
             ok = v && (strList = v, true);
+        else if (!std::strcmp(a, "--observer") || !std::strcmp(a, "--roundtrip"))
+        {
+            (a[2] == 'o' ? bObserver : bRoundTrip) = true;
+            continue;
+        }
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -90,7 +98,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;
     }
-    if (!runner.CheckInvariants(strError))
+    if (bObserver)
+        runner.SetObserverMode();
+    runner.SetRoundTripEachYear(bRoundTrip);
+    if (!runner.CheckInvariants(strError) || !runner.CheckStrict(strError))
     {
         std::fprintf(stderr, "vellgard-campaign: invariant broken after loading: %s\n", strError.c_str());
         return 1;

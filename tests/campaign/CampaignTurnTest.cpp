@@ -1,0 +1,203 @@
+// The runner's whole turn: the computer step, each nation with its armies' orders and supplies, the
+// month close; the strict checks; and every sample campaign run in observer mode, twice, with the
+// yearly write-read-write check.
+#include "campaign/CampaignRunner.h"
+#include "campaign/WorldArmyRulesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using armyrules::ArmyWorld;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Turns per sample campaign in this (sanitizer) test; the command line and the benchmark run the full
+// 120 (docs/campaign-world-army-orders.md).
+constexpr int kTurns = 40;
+
+class WholeCampaigns : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = fs::temp_directory_path() / ("vellgard-turns-" + std::to_string(::getpid()));
+        fs::remove_all(s_dir);
+        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_dir.string() + "' > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        s_bMade = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+    void SetUp() override { ASSERT_TRUE(s_bMade); }
+    static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
+
+    struct Run
+    {
+        std::vector<uint64_t> hashes;
+        std::vector<uint8_t> bytes;
+        int32_t nDraws = 0;
+        int nArmies = 0;
+    };
+
+    static Run RunCampaign(int32_t id, int nTurns)
+    {
+        Run r;
+        CCampaignRunner runner;
+        std::string error;
+        EXPECT_TRUE(runner.Load(ListFile().c_str(), id, 2026, error)) << error;
+        if (!runner.GetCampaign())
+            return r;
+        runner.SetObserverMode();
+        runner.SetStepsPerTurn(3);
+        runner.SetRoundTripEachYear(true);
+        runner.SetHashEachTurn(false);
+        EXPECT_TRUE(runner.CheckInvariants(error) && runner.CheckStrict(error)) << "campaign " << id << ": " << error;
+        for (int t = 0; t < nTurns; ++t)
+        {
+            SCampaignTurnReport report;
+            if (!runner.RunTurn(report, error))
+            {
+                ADD_FAILURE() << "campaign " << id << " turn " << t + 1 << ": " << error;
+                break;
+            }
+            r.nArmies += report.nArmies;
+        }
+        EXPECT_TRUE(runner.GetBytes(r.bytes));
+        r.nDraws = WLIB_GetRandomCount();
+        return r;
+    }
+
+    static fs::path s_dir;
+    static bool s_bMade;
+};
+
+fs::path WholeCampaigns::s_dir;
+bool WholeCampaigns::s_bMade = false;
+
+} // namespace
+
+TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
+{
+    for (int32_t id = 0; id < 12; ++id)
+    {
+        const Run a = RunCampaign(id, kTurns);
+        const Run b = RunCampaign(id, kTurns);
+        EXPECT_FALSE(a.bytes.empty()) << id;
+        EXPECT_EQ(a.bytes, b.bytes) << "campaign " << id;
+        EXPECT_EQ(a.nDraws, b.nDraws) << "campaign " << id;
+        EXPECT_GT(a.nDraws, 0) << id;
+    }
+}
+
+// One turn of three monthly steps moves the calendar by three months; the strict checks run after
+// each step.
+TEST_F(WholeCampaigns, ATurnIsThreeMonthlySteps)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 5, error)) << error;
+    runner.SetStepsPerTurn(3);
+    const CDate start = runner.GetCampaign()->GetDate();
+    SCampaignTurnReport report;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    CDate expected = start;
+    for (int i = 0; i < 3; ++i)
+        expected.NextMonth();
+    EXPECT_EQ(report.date, expected);
+}
+
+// The nation's supply step: every army eats and loads, then tops up nearby; the nation's cities lose a
+// hundredth of their stores; an army without morale loses a tenth.
+TEST(CampaignTurn, NationSuppliesEatSpoilAndPunishArmiesWithoutMorale)
+{
+    ArmyWorld w;
+    CWorldArmy* field = w.AddArmy(w.capitalA, 800, CPt2i(1500, 1500)); // need 10
+    CWorldArmy* broken = w.AddArmy(w.secondA, 800, CPt2i(1600, 1600));
+    CWorldArmy* foreign = w.AddArmy(w.capitalB, 800, CPt2i(1700, 1700));
+    field->m_nSupplies = 29;
+    broken->m_nSupplies = 0;
+    broken->m_nMorale = 5; // five short of nothing: morale 0 after eating
+    foreign->m_nSupplies = 29;
+    CCampaignRunner::RunNationSupplies(*w.c, *w.a);
+    EXPECT_EQ(field->m_nSupplies, 19);
+    EXPECT_EQ(field->GetMorale(), 64);
+    EXPECT_EQ(broken->GetMorale(), 0);
+    EXPECT_EQ(broken->m_Generals.GetAt(1)->m_nSoldiers, 720);
+    EXPECT_EQ(foreign->m_nSupplies, 29); // another nation's turn
+    EXPECT_EQ(w.capitalA->GetResources().m_nSupplies, 990);
+    EXPECT_EQ(w.secondA->GetResources().m_nSupplies, 990);
+    EXPECT_EQ(w.capitalB->GetResources().m_nSupplies, 1000);
+}
+
+TEST(CampaignTurn, StrictChecksNameWhatBroke)
+{
+    struct Case
+    {
+        const char* what;
+        void (*breakIt)(ArmyWorld&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one-sided war", [](ArmyWorld& w) { w.a->GetWars().Insert(2); }, "war"},
+        {"one-sided treaty", [](ArmyWorld& w) { w.b->GetMilitaryTreaties().Insert(1); }, "military treaty"},
+        {"shares", [](ArmyWorld& w) { w.secondA->m_adPhilosophyShares[1] += 0.5; }, "philosophy shares"},
+        {"leader", [](ArmyWorld& w) { w.c->GetWorldArmies().GetAt(1)->m_nLeaderId = 4242; }, "does not validate"},
+        {"morale", [](ArmyWorld& w) { w.c->GetWorldArmies().GetAt(1)->m_nMorale = 101; }, "morale 101"},
+        {"happiness", [](ArmyWorld& w) { w.capitalB->m_nHappiness = -1; }, "happiness -1"},
+    };
+    for (const Case& k : cases)
+    {
+        ArmyWorld w;
+        for (CCastle* city : w.c->GetCastles())
+            city->DrawInitialPhilosophy();
+        w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+        std::string error;
+        EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << k.what << ": " << error;
+        k.breakIt(w);
+        EXPECT_FALSE(CCampaignRunner::CheckStrict(*w.c, error)) << k.what;
+        EXPECT_NE(error.find(k.message), std::string::npos) << k.what << ": " << error;
+    }
+}
+
+// A leader who dies leaves his army to the next leader: the army never keeps a leader id that names
+// none of its generals.
+TEST(CampaignTurn, ALeaderWhoDiesHandsHisArmyToTheNextLeader)
+{
+    ArmyWorld w;
+    CWorldArmy* army = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CPerson* leader = army->m_Generals.GetAt(1);
+    CPerson* second = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 40);
+    second->m_nSoldiers = 300;
+    army->m_Generals.AddTail(second);
+    leader->Die(9, -1, true);
+    EXPECT_EQ(army->m_nLeaderId, second->GetId());
+    ASSERT_NE(army->GetLeader(), nullptr);
+    std::string error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+}
+
+// The supply step deletes the nation's armies that are left without soldiers (their generals stay in
+// the city): an army without soldiers would fail the army list's validation.
+TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
+{
+    ArmyWorld w;
+    CWorldArmy* empty = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CPerson* general = empty->m_Generals.GetAt(1);
+    general->m_nSoldiers = 0;
+    CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CCampaignRunner::RunNationSupplies(*w.c, *w.a);
+    EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
+    EXPECT_EQ(w.c->GetWorldArmies().GetAt(1), kept);
+    EXPECT_EQ(general->m_nWorldArmyId, -1);
+    EXPECT_TRUE(w.capitalA->GetResidentList().Contains(general));
+    std::string error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+}
