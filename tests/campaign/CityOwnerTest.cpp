@@ -165,8 +165,21 @@ TEST(CityOwner, AComputerNationsFallenCapitalTakesEveryCityAlong)
     child->m_nFatherId = t.ruler->GetId();
     const int32_t nSpouseId = spouse->GetId();
     const int32_t nChildId = child->GetId();
+    // A national army of the fallen nation, with one general.
+    CWorldArmy* army = t.w.c->NewWorldArmy();
+    army->SetHomeCity(t.capital);
+    army->m_bNational = 1;
+    t.owner->GetWorldArmies().Add(army, army->m_nId);
+    CPerson* general = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 30);
+    general->m_nSoldiers = 40;
+    t.capital->MoveGeneralToArmy(army, general);
+    ASSERT_EQ(army->m_Generals.GetCount(), 1);
 
     EXPECT_EQ(t.capital->ChangeOwner(t.conqueror, 0.0, true), t.capital);
+    EXPECT_EQ(t.w.c->GetNations().FindById(1), nullptr); // the fallen nation is gone
+    EXPECT_EQ(t.w.c->GetWorldArmies().GetCount(), 0);    // its army disbanded into the city
+    EXPECT_EQ(general->m_nSoldiers, 38);
+    EXPECT_NE(t.capital->GetGeneralList().FindById(general->GetId()), nullptr);
     EXPECT_EQ(t.capital->GetOwnerNation(), t.conqueror);
     EXPECT_EQ(t.town->GetOwnerNation(), t.conqueror); // no city stays with the fallen nation
     EXPECT_EQ(t.capital->GetGovernor(), t.ruler);
