@@ -84,6 +84,11 @@ public:
     // The invariants of a campaign between turns; false with the first one broken in strError.
     bool CheckInvariants(std::string& strError) const;
 
+    // ---- relations between nations (CampaignRunnerRelations.cpp) ----
+    // Treaties and wars are two-sided between the campaign's nations, and no nation is in its own
+    // treaty or war sets; false with the first breach in strError. Part of CheckInvariants.
+    static bool CheckRelationInvariants(CCampaignData& campaign, std::string& strError);
+
     // The campaign's bytes as a campaign list file holding only it; false when a write failed.
     bool GetBytes(std::vector<uint8_t>& bytes);
     // Writes those bytes to a file (safe save: the old file stays when the write fails).
