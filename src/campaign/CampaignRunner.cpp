@@ -157,7 +157,14 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
     {
         m_pCampaign->AdvanceMonth(1);
-        if (m_bCityUpkeep && !RunCityUpkeep(strError))
+        if (m_bCityUpkeep && m_bCityMonth)
+        {
+            // The computer step of the city month, then the month-end construction.
+            if (!RunCityMonth(strError))
+                return false;
+            m_pCampaign->GetCastles().AdvanceConstruction();
+        }
+        else if (m_bCityUpkeep && !RunCityUpkeep(strError))
             return false;
     }
     // The world map's end of turn: travellers come nearer by the months that passed.

@@ -102,6 +102,21 @@ public:
     // Whether every monthly list of a person's memory holds at most twelve months.
     static bool MemoryWithinMonths(const CPersonMemory& memory);
 
+    // ---- the city part of a month (CastleMonth.cpp's rules; body in CampaignRunnerCities.cpp) ----
+    // The computer step of the city part of one month: gross income, trade income, the player-run
+    // cities' budgets, growth and taxes, salaries and budgets, the nine monthly steps of every city,
+    // previous budgets, the computer-run cities' management and army raising (the month-end
+    // construction is the caller's). Checks every city afterwards (CheckCityMonth); false with the
+    // first breach.
+    bool RunCityMonth(std::string& strError);
+    // Population 100..9,999,999, happiness and unrest 0..100, philosophy shares summing to 1 within
+    // 1e-9 (or all 0, which the drift leaves alone), 0 <= reserved gold <= treasury, no reserve count
+    // below 0, no city double that is not a finite number.
+    bool CheckCityMonth(std::string& strError) const;
+    // Whether each month runs the city month in place of the city upkeep (on by default).
+    void SetCityMonth(bool b) { m_bCityMonth = b; }
+    bool m_bCityMonth = true;
+
     // ---- the whole turn (CampaignRunner.cpp) ----
     // The computer step of a turn, once before the nations: the cities' month, the persons' month
     // and the computer-run cities' management. False with the first breach in strError.

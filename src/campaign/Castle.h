@@ -423,6 +423,50 @@ public:
     // False with the first figure that is not a finite number named in strWhat.
     bool CheckFiniteFigures(std::string& strWhat) const;
 
+    // ---- city month (CastleMonth.cpp) ----
+    // Growth and taxes of the month (skipped in revolt): 1 % growth, the city tax into the treasury,
+    // the national tax into the owner's capital and the owner's national tax income of the month.
+    void GrowAndTax(double dFactor);
+    // The nine monthly steps of one city, in order: unrest and revolt, philosophy drift, happiness,
+    // culture, education, officers' honour, building requirements, reserve limits, recruitment.
+    void RunMonthlySteps(double dFactor);
+    // Unrest from unhappiness and the unrest of the owner's cities around, its fall under the garrison,
+    // the outbreak, losses and end of a revolt.
+    void UpdateUnrest();
+    // The month's drift: the promoted philosophy gains G(recruitment aspect) x (library efficiency + 1)
+    // x 0.5 x 0.2; the others drift at random (see UpdatePhilosophyShares(double)).
+    void UpdatePhilosophyShares();
+    // Basic, entertainment and spiritual happiness, the target and the new happiness (3/4 old, 1/4
+    // target), the happiness change and the leaders' popularity. The factor is not used.
+    void UpdateHappiness(double dFactor);
+    // Culture points += round(library efficiency x P(culture) x G(recruitment aspect) x factor x 0.001 x
+    // population), kept within 0..5,000,000.
+    void AccumulateCulture(double dFactor);
+    // Residents gain political skill (up to their resolve) when the city's culture reaches them.
+    void EducateResidents();
+    // Officers' honour drifts toward the governor's honour and the city's honour philosophy.
+    void InfluenceOfficersHonour();
+    // Supplies lose supplies / 100.
+    void SpoilSupplies();
+    // The three parts of happiness as the month computes them.
+    double GetBasicHappiness() const;
+    double GetEntertainmentHappiness() const;
+    double GetSpiritualHappiness() const;
+    // Happiness kept within 0.01..100, times 0.010001000100010001 (0..1).
+    double GetHappinessScore() const;
+    static constexpr int32_t MAX_CULTURE_POINTS = 5000000;
+
+    // ---- computer-run city management (CastleManagement.cpp) ----
+    // For a computer-run city: orders, automatic governor, the style's tax and building, the tax
+    // limit; for every city: surplus reserves to the armies.
+    void ManageComputerCity();
+    // Reserved gold becomes min(treasury, reserved gold); returns the treasury.
+    int32_t ClampReservedGold();
+    void ManageMilitaryStyle();
+    void ManageEconomicStyle();
+    void ManageCultureStyle();
+    void ManageBalancedStyle();
+
     // ---- members, in declaration order ----------------------------------------------------------
     int32_t m_nSpareA = 0;
     int32_t m_nVersion = -1;

@@ -21,6 +21,7 @@ class CCastle;
 class CNation;
 class CPerson;
 class CWorldArmy;
+class CPt2i;
 
 class CCastleList
 {
@@ -117,6 +118,17 @@ public:
     void AdvanceConstruction();
     // Every city's salaries and budget, in list order, with its own control flags.
     void RunMonthlyExpenses();
+
+    // ---- city month (CastleMonth.cpp) ----
+    // CCastle::GrowAndTax / the nine monthly steps (CCastle::RunMonthlySteps) for every city whose
+    // owner's id is the nation id (-1: every city), in list order. GrowAndTax first sets the national
+    // tax income of the month of every owner it reaches to 0.
+    void GrowAndTax(int32_t nNationId, double dFactor);
+    void RunMonthlyTurn(int32_t nNationId, double dFactor);
+    // Every city with CCastle::GetMoveCost(pt) at most the bound that, when a nation is given, passes
+    // CCastle::MatchesRelation (nation, mask).
+    void CollectWithinMoveCost(const CPt2i& pt, CCastleList& out, int32_t nMask, int32_t nBound,
+                               const CNation* pNation) const;
 
     // ---- sorted views and selections (CastleListViews.cpp) --------------------------------------
     // Insertion walks from the front and inserts before the first city whose value is greater

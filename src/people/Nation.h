@@ -564,6 +564,10 @@ public:
     CPerson* m_pMilitaryMinister = nullptr; // job 512
     CPerson* m_pCultureMinister = nullptr; // job 1024
 
+    // ---- national tax income (CastleMonth.cpp) ----
+    // The national tax of the month collected from the own cities (not saved).
+    int32_t m_nNationalTaxIncome = 0;
+
 private:
     CPerson*& PostPointer(EPost post);
     CPerson* const& PostPointer(EPost post) const;

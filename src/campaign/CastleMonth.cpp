@@ -1,0 +1,316 @@
+// The city month: growth and taxes, unrest and revolt, philosophy drift, happiness, culture,
+// education and the officers' honour, and the nine steps of every city in list order.
+//
+// Every random draw comes from the counted stream 0 in the order written here: unrest draws the
+// outbreak (only above 50 outside a revolt), then during a revolt the loss and the end (the end only
+// below 30); the drift draws one value per philosophy but the promoted one; education draws once for
+// the city and once per resident when culture reaches it; honour draws once per officer of honour
+// 10..90 and a second time when the first draw lets him change.
+#include "campaign/Castle.h"
+
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+constexpr int32_t kCityMonthNeighbourCost = 1800;
+constexpr int32_t kCityMonthGarrisonMask = 0x30; // military treaty and itself
+constexpr int32_t kCityMonthGarrisonCost = 40;
+constexpr int32_t kCityMonthPopularityCause = 7;
+constexpr int kCityMonthGovernmentLibraryAspect = 4;
+constexpr int kCityMonthEntertainmentAspect = 0;
+
+int CityMonthDraw(int lo, int hi)
+{
+    return WLIB_RandomInt(lo, hi, 0, __FILE__, __LINE__);
+}
+
+int32_t CityMonthAddClamped(int32_t a, int64_t b)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
+// A rounded double kept within int32 (NaN counts 0).
+int32_t CityMonthRound(double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::floor(x + 0.5), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
+// The owner's ruler, its prime minister and the city's governor, each when present, receive the
+// popularity changes (cause 7).
+void CityMonthLeadersPopularity(const CCastle& city, int32_t nRuler, int32_t nPrime, int32_t nGovernor)
+{
+    if (const CNation* pOwner = city.GetOwnerNation())
+    {
+        if (CPerson* p = pOwner->GetRuler())
+            p->AdjustPopularity(nRuler, kCityMonthPopularityCause, __FILE__, __LINE__);
+        if (CPerson* p = pOwner->GetPrimeMinister())
+            p->AdjustPopularity(nPrime, kCityMonthPopularityCause, __FILE__, __LINE__);
+    }
+    if (CPerson* p = city.GetGovernor())
+        p->AdjustPopularity(nGovernor, kCityMonthPopularityCause, __FILE__, __LINE__);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Growth and taxes.
+void CCastle::GrowAndTax(double dFactor)
+{
+    (void)dFactor; // always 1.0
+    if (IsInRevolt())
+        return;
+    AddPopulation(CityMonthRound(GetPopulation() * 0.01));
+    const double dGross = m_nGrossIncome;
+    const int32_t t = CityMonthRound(dGross * std::clamp(m_dTaxRate, 0.0, 1.0));
+    int32_t n = 0;
+    if (m_pOwnerNation)
+    {
+        n = CityMonthRound(dGross * std::clamp(m_pOwnerNation->m_dNationalTaxRate, 0.0, 1.0));
+        // The nation never takes more than what the city leaves of the gross income.
+        n = std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::max<int64_t>(0, int64_t{m_nGrossIncome} - t))));
+    }
+    m_Resources.m_nTreasury = CityMonthAddClamped(m_Resources.m_nTreasury, t);
+    if (m_pOwnerNation)
+    {
+        if (CCastle* pCapital = m_pOwnerNation->GetCapital())
+            pCapital->m_Resources.m_nTreasury = CityMonthAddClamped(pCapital->m_Resources.m_nTreasury, n);
+        m_pOwnerNation->m_nNationalTaxIncome = CityMonthAddClamped(m_pOwnerNation->m_nNationalTaxIncome, n);
+    }
+}
+
+void CCastle::RunMonthlySteps(double dFactor)
+{
+    UpdateUnrest();
+    UpdatePhilosophyShares();
+    UpdateHappiness(dFactor);
+    AccumulateCulture(dFactor);
+    EducateResidents();
+    InfluenceOfficersHonour();
+    UpdateBuildingCapacities();
+    UpdateReserveLimits();
+    RecruitFromBudgets();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Unrest and revolt.
+void CCastle::UpdateUnrest()
+{
+    const int32_t U0 = m_nUnrest;
+    const int32_t N = std::max(1, GetPopulation());
+    if (!IsInRevolt())
+    {
+        // a. Unhappiness breeds unrest, half as fast under the governor's own rule.
+        const double f = IsSelfControl() ? 0.00075 : 0.0015;
+        const double dUnhappy = 100.0 - m_nHappiness;
+        m_nUnrest = CityMonthAddClamped(m_nUnrest, CityMonthRound(dUnhappy * dUnhappy * f));
+        if (m_nUnrest > 99)
+            m_nUnrest = 100;
+        // b. The unrest of the owner's own cities around spreads (a fifth of their weighted average).
+        if (m_pCampaign && m_pOwnerNation)
+        {
+            CCastleList around;
+            m_pCampaign->GetCastles().CollectWithinMoveCost(m_Position, around, CNation::RelationFlagOf(5),
+                                                            kCityMonthNeighbourCost, m_pOwnerNation);
+            m_nUnrest = std::min(100, CityMonthAddClamped(m_nUnrest, around.GetAverageUnrest() / 5));
+        }
+    }
+    if (m_nUnrest > 0)
+    {
+        m_nUnrest = CityMonthRound(m_nUnrest * 0.95);
+        // The garrison and the friendly armies close by keep the unruly down.
+        ArmyList near;
+        CollectArmiesNear(near, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
+        const double dReserve = GetReserveStrength(0);
+        const int64_t w =
+            int64_t{CityMonthRound(CityMonthRound(dReserve * 0.25) * 2.25)} + int64_t{5} * GetArmyListStrength(near);
+        const int64_t nUnruly = int64_t{m_nUnrest} * N / 100;
+        const int64_t nKept = CityMonthRound(static_cast<double>(w) * 5.0);
+        m_nUnrest = static_cast<int32_t>(std::clamp<int64_t>((nUnruly - nKept) * 100 / N, 0, 100));
+    }
+    if (m_nUnrest > 50 && !IsInRevolt())
+    {
+        const int r = CityMonthDraw(0, 20000);
+        if (r <= int64_t{m_nUnrest} * m_nUnrest)
+            m_bInRevolt = 1;
+    }
+    if (IsInRevolt())
+    {
+        const int r = CityMonthDraw(1, std::max(1, U0));
+        m_Resources.Reduce(r / 900.0);
+        CityMonthLeadersPopularity(*this, -3, -2, -1);
+        if (m_nUnrest < 30 && m_nUnrest < CityMonthDraw(1, 50))
+        {
+            m_bInRevolt = 0;
+            m_nUnrest -= m_nUnrest / 2;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Philosophy drift: the promoted philosophy grows with the government and the library.
+void CCastle::UpdatePhilosophyShares()
+{
+    const double dGain = GetGovernmentEfficiency(kCityMonthGovernmentLibraryAspect) *
+                         ((GetBuildingEfficiency(SLOT_LIBRARY) + 1.0) * 0.5) * 0.2;
+    UpdatePhilosophyShares(dGain);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Happiness.
+double CCastle::GetBasicHappiness() const
+{
+    const double dNational = m_pOwnerNation ? m_pOwnerNation->m_dNationalTaxRate : 0.0;
+    const double c = std::clamp(m_dTaxRate + dNational, 0.0, 1.0);
+    return 1.0 - std::max(0.0, c - 0.15);
+}
+
+double CCastle::GetEntertainmentHappiness() const
+{
+    const int32_t N = GetPopulation();
+    const double k = N <= 250000 ? 1.0 : std::max(0.0, (1000000.0 - N) * 1.3333333333333334e-6);
+    return GetGovernmentEfficiency(kCityMonthEntertainmentAspect) * k * GetBuildingEfficiency(SLOT_ARENA);
+}
+
+double CCastle::GetSpiritualHappiness() const
+{
+    return GetGovernmentEfficiency(kCityMonthGovernmentLibraryAspect) * GetPhilosophyFactor(ASPECT_SPIRIT) * 0.5;
+}
+
+double CCastle::GetHappinessScore() const
+{
+    return std::clamp(static_cast<double>(m_nHappiness), 0.01, 100.0) * 0.010001000100010001;
+}
+
+void CCastle::UpdateHappiness(double dFactor)
+{
+    (void)dFactor; // not used
+    const double b = GetBasicHappiness();
+    m_dBasicHappiness = b;
+    m_dEntertainmentHappiness = GetEntertainmentHappiness();
+    m_dSpiritualHappiness = GetSpiritualHappiness();
+    const double e = m_dEntertainmentHappiness + m_dSpiritualHappiness;
+    const int32_t N = GetPopulation();
+    double dTarget;
+    if (N < 30000)
+        dTarget = (e * 0.01 + b * 0.98) * 100.0;
+    else if (N < 50000)
+        dTarget = (e * 0.05 + b * 0.9) * 100.0;
+    else if (N < 80000)
+        dTarget = (e * 0.1 + b * 0.8) * 100.0;
+    else if (N < 100000)
+        dTarget = (e * 0.16 + b * 0.68) * 100.0;
+    else if (N < 150000)
+        dTarget = (e * 0.245 + b * 0.51) * 100.0;
+    else if (N < 200000)
+        dTarget = (e * 0.285 + b * 0.43) * 100.0;
+    else if (N < 250000)
+        dTarget = (e * 0.315 + b * 0.37) * 100.0;
+    else
+        dTarget = (e + b) * 33.333333;
+    int32_t T = CityMonthRound(dTarget);
+    if (T < 1)
+        T = 1;
+    if (b < 0.5)
+        T = static_cast<int32_t>(std::trunc((b + 1.0) * T * 0.5));
+    const int32_t nOld = m_nHappiness;
+    const int32_t nNew = CityMonthRound(nOld * 0.75) + CityMonthRound(T * 0.25);
+    m_nHappiness = nNew;
+    m_nHappinessChange = nNew - nOld;
+    int32_t nPopularity = 0;
+    if (m_nHappinessChange > 0 && nNew > 50)
+        nPopularity = 1;
+    else if (m_nHappinessChange < 0 && nNew < 50)
+        nPopularity = -1;
+    CityMonthLeadersPopularity(*this, nPopularity, nPopularity, nPopularity);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Culture, education and honour.
+void CCastle::AccumulateCulture(double dFactor)
+{
+    const double dGain = GetBuildingEfficiency(SLOT_LIBRARY) * GetPhilosophyFactor(ASPECT_CULTURE) *
+                         GetGovernmentEfficiency(kCityMonthGovernmentLibraryAspect) * dFactor * 0.001 * GetPopulation();
+    m_nCulturePoints = std::clamp(CityMonthAddClamped(m_nCulturePoints, CityMonthRound(dGain)), 0, MAX_CULTURE_POINTS);
+}
+
+void CCastle::EducateResidents()
+{
+    const int32_t N = GetPopulation();
+    const double x = N > 0 ? std::min(1.0, static_cast<double>(m_nCulturePoints) / N) : 0.0;
+    if (!(x * 100.0 > CityMonthDraw(1, 100)))
+        return;
+    for (CPerson* p : m_ResidentList)
+    {
+        if (!p)
+            continue;
+        if (CityMonthDraw(1, 5000) < p->GetJobRank() && p->m_nPoliticalSkill < p->m_nResolve)
+            ++p->m_nPoliticalSkill;
+    }
+}
+
+void CCastle::InfluenceOfficersHonour()
+{
+    const int64_t a = (m_pGovernor ? int64_t{m_pGovernor->m_nHonour} - 50 : 0) +
+                      2 * int64_t{CityMonthRound((GetPhilosophyFactor(ASPECT_GENERAL_HONOUR) - 1.0) * 100.0)};
+    if (a == 0)
+        return;
+    const int32_t nStep = a > 0 ? 1 : -1;
+    for (CPerson* p : m_ResidentList)
+    {
+        if (!p || p->m_nJob != PERSON_JOB_OFFICER || p->m_nHonour < 10 || p->m_nHonour > 90)
+            continue;
+        if (CityMonthDraw(1, 500) > std::llabs(a))
+            continue;
+        const int32_t d = 50 - p->m_nHonour;
+        if (CityMonthDraw(1, 8100) > d * d)
+            p->AdjustHonour(nStep);
+    }
+}
+
+void CCastle::SpoilSupplies()
+{
+    m_Resources.m_nSupplies -= m_Resources.m_nSupplies / 100;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The list's monthly steps.
+void CCastleList::GrowAndTax(int32_t nNationId, double dFactor)
+{
+    for (CCastle* pCity : m_list)
+        if (pCity && Selects(*pCity, nNationId) && pCity->GetOwnerNation())
+            pCity->GetOwnerNation()->m_nNationalTaxIncome = 0;
+    for (CCastle* pCity : m_list)
+        if (pCity && Selects(*pCity, nNationId))
+            pCity->GrowAndTax(dFactor);
+}
+
+void CCastleList::RunMonthlyTurn(int32_t nNationId, double dFactor)
+{
+    for (CCastle* pCity : m_list)
+        if (pCity && Selects(*pCity, nNationId))
+            pCity->RunMonthlySteps(dFactor);
+}
+
+void CCastleList::CollectWithinMoveCost(const CPt2i& pt, CCastleList& out, int32_t nMask, int32_t nBound,
+                                        const CNation* pNation) const
+{
+    for (CCastle* pCity : m_list)
+    {
+        if (!pCity || pCity->GetMoveCost(pt) > nBound)
+            continue;
+        int32_t nBits = 0;
+        if (pNation && !pCity->MatchesRelation(pNation, nMask, nBits, nullptr))
+            continue;
+        out.Add(pCity);
+    }
+}
