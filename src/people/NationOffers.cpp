@@ -9,6 +9,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
 #include "people/HistoryList.h"
 #include "people/NationDiplomacyTerms.h"
 #include "people/NationList.h"

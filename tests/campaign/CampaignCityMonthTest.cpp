@@ -39,6 +39,7 @@ std::unique_ptr<CCampaignData> CityMonthSmallCampaign()
     city->SetOwnerNation(n);
     n->GetOwnCities().Add(city);
     n->m_nCapitalId = 1;
+    n->m_dNationalTaxRate = 0.15;
     city->GetResources().m_nPopulation = 60000;
     city->GetResources().m_nTreasury = 2000;
     return c;
