@@ -84,19 +84,6 @@ void OwnerFallOfCapital(CCastle& city, CNation& nation)
     }
 }
 
-// A fallen nation's world armies go home and dissolve.
-void OwnerDisbandArmy(CWorldArmy* pArmy)
-{
-    (void)pArmy;
-}
-
-// A nation left without cities leaves the campaign.
-void OwnerRemoveNation(CCampaignData* pCampaign, CNation* pNation)
-{
-    (void)pCampaign;
-    (void)pNation;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -245,7 +232,7 @@ CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByFo
                 if (e.pObject)
                     armies.push_back(e.pObject);
             for (CWorldArmy* pArmy : armies)
-                OwnerDisbandArmy(pArmy);
+                pArmy->Disband(0.05, true, 10);
         }
         for (CCastle* pCity : cities)
             if (pCity && pCity != this)
@@ -315,8 +302,8 @@ CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByFo
     if (o)
     {
         o->GetOwnCities().Remove(this);
-        if (o->GetCityCount() == 0)
-            OwnerRemoveNation(m_pCampaign, o);
+        if (o->GetCityCount() == 0 && m_pCampaign)
+            m_pCampaign->DeleteNation(o, pNation);
     }
 
     // 8. The new owner.

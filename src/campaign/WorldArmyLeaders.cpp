@@ -47,7 +47,8 @@ void CWorldArmy::SetLeader(int32_t nPersonId)
         for (CPerson* p : m_Generals)
             if (p)
                 p->m_nSuperiorId = nPersonId;
-        // UpdateLeaderSuperior(-1) comes with the leader's superior rules.
+        if (m_Generals.FindById(nPersonId))
+            UpdateLeaderSuperior(-1);
         return;
     }
     if (m_Generals.GetCount() == 0)
@@ -66,4 +67,5 @@ void CWorldArmy::SetLeader(int32_t nPersonId)
     for (CPerson* p : m_Generals)
         if (p)
             p->m_nSuperiorId = m_nLeaderId;
+    UpdateLeaderSuperior(-1);
 }

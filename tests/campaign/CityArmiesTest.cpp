@@ -121,9 +121,15 @@ TEST(CityArmies, RomanWord0x423RaisesNineHeavyAndOneLightInfantry)
     {
         // 80 x 0.8; the light infantry general keeps the one soldier he had.
         EXPECT_EQ(p->m_nSoldiers, p->m_nUnitType == 1 ? 64 : 65);
-        EXPECT_EQ(p->m_nSuperiorId, a->m_nLeaderId);
+        if (p->GetId() != a->m_nLeaderId)
+        {
+            EXPECT_EQ(p->m_nSuperiorId, a->m_nLeaderId);
+        }
     }
     EXPECT_EQ(a->m_Generals.GetAt(1)->GetId(), a->m_nLeaderId);
+    // The leader reports to the city's best candidate (the generals still live there).
+    const CPerson* pBest = t.city->GetBestCandidatePerson();
+    EXPECT_EQ(a->m_Generals.GetAt(1)->m_nSuperiorId, pBest ? pBest->GetId() : -1);
     EXPECT_EQ(a->GetHomeCity(), t.city);
     EXPECT_DOUBLE_EQ(a->m_dRaisingFraction, 0.8);
     EXPECT_EQ(a->m_nOrders, 0x40);
@@ -381,6 +387,7 @@ TEST(WorldArmyLeaders, SetLeaderChoosesByRankOrLeadership)
     EXPECT_EQ(a->m_nLeaderId, strong->GetId());
     EXPECT_EQ(a->m_Generals.GetAt(1), strong);
     EXPECT_EQ(weak->m_nSuperiorId, strong->GetId());
+    EXPECT_EQ(strong->m_nSuperiorId, -1); // no home city: nobody above the leader
 
     CPerson* governor = w.AddPerson(nullptr, PERSON_JOB_GOVERNOR, 30);
     governor->m_nLeadership = 10;

@@ -152,9 +152,12 @@ TEST(CityOwner, ThePlayersLastCapitalFallsWithItsRuler)
     EXPECT_EQ(capital->GetOwnerNation(), player); // the change ended there
 }
 
-TEST(CityOwner, AComputerNationsFallenCapitalTakesEveryCityAlong)
+TEST(CityOwner, AComputerNationsFallenCapitalTakesTheNationAlong)
 {
     Conquest t;
+    // The capital is the nation's only city: no city stays with it.
+    t.owner->GetOwnCities().Remove(t.town);
+    t.town->SetOwnerNation(nullptr);
     CPerson* governor = t.w.AddPerson(t.capital, PERSON_JOB_GOVERNOR, 40);
     t.capital->SetGovernor(governor);
     CPerson* minister = t.w.AddPerson(t.capital, PERSON_JOB_MILITARY_MINISTER, 40);
@@ -165,10 +168,22 @@ TEST(CityOwner, AComputerNationsFallenCapitalTakesEveryCityAlong)
     child->m_nFatherId = t.ruler->GetId();
     const int32_t nSpouseId = spouse->GetId();
     const int32_t nChildId = child->GetId();
+    // A national army of the fallen nation, with one general.
+    CWorldArmy* army = t.w.c->NewWorldArmy();
+    army->SetHomeCity(t.capital);
+    army->m_bNational = 1;
+    t.owner->GetWorldArmies().Add(army, army->m_nId);
+    CPerson* general = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 30);
+    general->m_nSoldiers = 40;
+    t.capital->MoveGeneralToArmy(army, general);
+    ASSERT_EQ(army->m_Generals.GetCount(), 1);
 
     EXPECT_EQ(t.capital->ChangeOwner(t.conqueror, 0.0, true), t.capital);
+    EXPECT_EQ(t.w.c->GetNations().FindById(1), nullptr); // the fallen nation is gone
+    EXPECT_EQ(t.w.c->GetWorldArmies().GetCount(), 0);    // its army disbanded into the city
+    EXPECT_EQ(general->m_nSoldiers, 38);
+    EXPECT_NE(t.capital->GetGeneralList().FindById(general->GetId()), nullptr);
     EXPECT_EQ(t.capital->GetOwnerNation(), t.conqueror);
-    EXPECT_EQ(t.town->GetOwnerNation(), t.conqueror); // no city stays with the fallen nation
     EXPECT_EQ(t.capital->GetGovernor(), t.ruler);
     EXPECT_EQ(t.ruler->m_nJob, PERSON_JOB_GOVERNOR);
     EXPECT_EQ(governor->m_nJob, PERSON_JOB_OFFICER);
@@ -178,6 +193,18 @@ TEST(CityOwner, AComputerNationsFallenCapitalTakesEveryCityAlong)
     EXPECT_FALSE(t.w.Has(nSpouseId));
     EXPECT_FALSE(t.w.Has(nChildId));
     EXPECT_EQ(t.ruler->GetNationId(), 2);
+}
+
+TEST(CityOwner, ANationThatKeepsACityMovesItsCapital)
+{
+    Conquest t;
+    t.town->GetResources().m_nPopulation = 5000;
+    EXPECT_EQ(t.capital->ChangeOwner(t.conqueror, 0.0, true), t.capital);
+    EXPECT_EQ(t.capital->GetOwnerNation(), t.conqueror);
+    EXPECT_EQ(t.town->GetOwnerNation(), t.owner); // the town stays, the nation lives on
+    ASSERT_NE(t.w.c->GetNations().FindById(1), nullptr);
+    EXPECT_EQ(t.owner->m_nCapitalId, t.town->GetId());
+    EXPECT_EQ(t.owner->GetRuler(), t.ruler);
 }
 
 TEST(CityOwner, AppointingGovernors)
