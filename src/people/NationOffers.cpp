@@ -9,6 +9,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
 #include "people/HistoryList.h"
 #include "people/NationDiplomacyTerms.h"
 #include "people/NationList.h"
@@ -94,7 +95,7 @@ bool OfferDraw(double dChance)
 
 void OfferCountTreaty(const CNation& receiver, int nCounter)
 {
-    if (CHistory* pReign = DIPLO_LatestReign(receiver))
+    if (CHistory* pReign = receiver.GetRulerReignRecord())
         ++pReign->m_anCounters[nCounter];
 }
 
