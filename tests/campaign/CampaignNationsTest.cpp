@@ -143,3 +143,51 @@ TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
     EXPECT_GT(total.nTreatyMonths, 0);
 }
 
+
+// With a player's nation and the debug switch off, the computer nations put their acts toward it to
+// the player (the runner carries a declaration out); with the switch on they act on it themselves.
+TEST_F(NationsStep, ThePlayersNationGetsRequestsUnlessForced)
+{
+    for (bool bForce : {false, true})
+    {
+        size_t nRequests = 0;
+        for (int32_t nPlayer = 1; nPlayer <= 6; ++nPlayer)
+        {
+            CCampaignRunner runner;
+            std::string error;
+            ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 2024, error)) << error;
+            runner.SetPlayerNation(nPlayer);
+            runner.SetForce(bForce);
+            runner.SetOfferAnswer(CCampaignRunner::OFFER_SEEDED, 7);
+            runner.SetHashEachTurn(false);
+            for (int m = 1; m <= 36; ++m)
+            {
+                SCampaignTurnReport report;
+                ASSERT_TRUE(runner.RunTurn(report, error)) << "month " << m << ": " << error;
+            }
+            for (const CCampaignRunner::SRequest& r : runner.GetRequests())
+            {
+                EXPECT_GE(r.nCode, NATION_REQUEST_MILITARY_TREATY);
+                EXPECT_LE(r.nCode, NATION_REQUEST_WAR);
+                EXPECT_NE(r.nNationId, nPlayer);
+                if (r.nCode == NATION_REQUEST_WAR)
+                {
+                    // The runner carried the declaration out (unless a later peace ended it).
+                    const CNation* pFrom = runner.GetCampaign()->GetNations().FindById(r.nNationId);
+                    EXPECT_TRUE(pFrom && (pFrom->IsAtWarWithId(nPlayer) ||
+                                          pFrom->GetChronicle().m_recentPeace.Contains(nPlayer) ||
+                                          runner.GetCampaign()->GetNations().FindById(nPlayer)->GetChronicle().m_recentPeace.Contains(r.nNationId)));
+                }
+            }
+            nRequests += runner.GetRequests().size();
+        }
+        if (bForce)
+        {
+            EXPECT_EQ(nRequests, 0u);
+        }
+        else
+        {
+            EXPECT_GT(nRequests, 0u);
+        }
+    }
+}

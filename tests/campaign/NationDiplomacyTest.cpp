@@ -2,6 +2,7 @@
 // foreign-policy turn with the player's nation, on small built worlds (every city pair costs 0 to
 // travel, so all nations are neighbours).
 #include "campaign/CampaignRulesFixture.h"
+#include "campaign/CampaignRunner.h"
 #include "people/HistoryList.h"
 #include "people/NationChronicle.h"
 #include "people/PersonMemory.h"
@@ -546,4 +547,37 @@ TEST(NationTurn, ANationWithoutARulerSetsItsTargetAndStops)
     EXPECT_EQ(d.n[1]->DecideForeignPolicy(false), NATION_REQUEST_NONE);
     EXPECT_EQ(d.n[1]->GetMilitaryPlan().GetTargetId(), 2);
     EXPECT_EQ(WLIB_GetRandomCount(), nDraws);
+}
+
+// The runner answers a treaty offer to the player's nation with its fixed policy: accepted, the
+// treaty is signed both ways; refused, the offering nation notes the refusal.
+TEST(NationTurn, TheRunnerAnswersOffersToThePlayer)
+{
+    for (CCampaignRunner::EOfferAnswer answer : {CCampaignRunner::OFFER_ACCEPT, CCampaignRunner::OFFER_REFUSE})
+    {
+        PlayerWorld d;
+        d.n[2]->m_dwPolicyFlags = 0xf;
+        d.Friendliness(1, 2, 50);
+        d.Friendliness(1, 3, 80);
+        d.Friendliness(2, 3, 80);
+        CNation* n1 = d.n[1];
+        CNation* n2 = d.n[2];
+        CCampaignRunner runner;
+        runner.Adopt(std::move(d.w.c));
+        d.w.c = std::make_unique<CCampaignData>(8); // the fixture's own, empty
+        runner.SetPlayerNation(2);
+        runner.SetOfferAnswer(answer);
+        std::string error;
+        ASSERT_TRUE(runner.RunNationMonth(*n1, error)) << error;
+        ASSERT_EQ(runner.GetRequests().size(), 1u);
+        EXPECT_EQ(runner.GetRequests()[0].nNationId, 1);
+        EXPECT_EQ(runner.GetRequests()[0].nCode, NATION_REQUEST_TRADE_TREATY);
+        const bool bAccept = answer == CCampaignRunner::OFFER_ACCEPT;
+        EXPECT_EQ(runner.GetRequests()[0].bAccepted, bAccept);
+        EXPECT_EQ(n1->HasTradeTreatyWith(n2), bAccept);
+        EXPECT_EQ(n2->HasTradeTreatyWith(n1), bAccept);
+        EXPECT_EQ(n1->GetChronicle().m_declinedOffers.Contains(2), !bAccept);
+        n1->GetCampaign()->GetNations().FindById(3)->m_dNationalTaxRate = 0.15; // set by its own month
+        EXPECT_TRUE(runner.CheckNationInvariants(error)) << error;
+    }
 }
