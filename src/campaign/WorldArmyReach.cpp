@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr double REACH_LIMIT = 3.8;
-constexpr double REACH_LIMIT_ENCAMPED = 6.2;
-constexpr uint32_t REACH_COST_MASK = 0xFFF;
+constexpr double ARMYREACH_LIMIT = 3.8;
+constexpr double ARMYREACH_LIMIT_ENCAMPED = 6.2;
+constexpr uint32_t ARMYREACH_COST_MASK = 0xFFF;
 } // namespace
 
 bool CWorldArmy::IsInReach(const CPt2i& pt) const
@@ -22,6 +22,6 @@ bool CWorldArmy::IsInReach(const CPt2i& pt) const
     uint32_t nValue = 0;
     if (!m_ReachMap.Find(static_cast<uint32_t>(m_pPathMap->CellToIndex(cell)), nValue))
         return false;
-    const double dLimit = m_bEncamped ? REACH_LIMIT_ENCAMPED : REACH_LIMIT;
-    return static_cast<double>(nValue & REACH_COST_MASK) < dLimit;
+    const double dLimit = m_bEncamped ? ARMYREACH_LIMIT_ENCAMPED : ARMYREACH_LIMIT;
+    return static_cast<double>(nValue & ARMYREACH_COST_MASK) < dLimit;
 }
