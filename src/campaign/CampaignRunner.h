@@ -120,6 +120,7 @@ public:
     bool CheckStrict(std::string& strError) const;
     // Whether every turn runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
+
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
     // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
@@ -175,6 +176,7 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
+
     // ---- the nations' step (CampaignNations.cpp) ----
     bool AnswerOffer();
     bool m_bNationsStep = true;
