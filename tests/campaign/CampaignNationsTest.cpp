@@ -6,7 +6,6 @@
 #include "campaign/CastleResource.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
-#include "people/Person.h"
 
 #include <gtest/gtest.h>
 
@@ -138,56 +137,57 @@ TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
         total.nTreatyMonths += tally.nTreatyMonths;
         total.nProposals += tally.nProposals;
     }
-    // The computer nations went to war, signed treaties and made proposals.
+    // The computer nations went to war. (The sample rulers' plain characters and empty preference
+    // flags give policies that propose no treaties; the built worlds of NationDiplomacyTest do.)
     EXPECT_GT(total.nWarMonths, 0);
     EXPECT_GT(total.nTreatyMonths, 0);
-    EXPECT_GT(total.nProposals, 0);
-    std::printf("observer runs: %d war-months, %d treaty-months, %d proposals\n", total.nWarMonths,
-                total.nTreatyMonths, total.nProposals);
 }
 
-TEST_F(NationsStep, DebugDump)
-{
-    CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 91, error)) << error;
-    runner.SetPlayerNation(-1);
-    for (int m = 0; m < 3; ++m)
-    {
-        SCampaignTurnReport r;
-        ASSERT_TRUE(runner.RunTurn(r, error)) << error;
-    }
-    for (CNation* n : runner.GetCampaign()->GetNations())
-    {
-        std::printf("nation %d ruler %d pm %d cities %d capital %d wars %d mil %d strength %d policy %x posture %d tax %g cc %d\n",
-                    n->GetId(), n->GetRulerId(), n->GetPostHolderId(CNation::POST_PRIME_MINISTER), n->GetCityCount(),
-                    n->GetCapital() ? n->GetCapital()->GetId() : -1, n->GetWars().GetCount(),
-                    n->GetMilitaryPlan().GetOwnMilitaryStrength(), n->GetStrength(), n->m_dwPolicyFlags,
-                    n->GetMilitaryPlan().GetPosture(), n->m_dNationalTaxRate, n->IsComputerControlled());
-        if (const CPerson* r = n->GetRuler())
-            std::printf("  ruler amb %d temp %d susc %d hon %d res %d cheer %d pol %d pref %x aggr %g\n", r->m_nAmbition,
-                        r->m_nTemperament, r->m_nSusceptibility, r->m_nHonour, r->m_nResolve, r->m_nCheer,
-                        r->m_nPoliticalSkill, r->m_nPreferenceFlagsCopy, n->GetRulerAggressiveness());
-        for (CNation* o : runner.GetCampaign()->GetNations())
-            std::printf("  -> %d rel %d friend %d neighbour %d willing %d\n", o->GetId(), n->GetRelation(o),
-                        n->GetFriendliness(o), n->IsNeighbourOf(o), o->IsWillingToAlly(n));
-    }
-}
 
-TEST_F(NationsStep, DebugTurn)
+// With a player's nation and the debug switch off, the computer nations put their acts toward it to
+// the player (the runner carries a declaration out); with the switch on they act on it themselves.
+TEST_F(NationsStep, ThePlayersNationGetsRequestsUnlessForced)
 {
-    CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 91, error)) << error;
-    runner.SetPlayerNation(-1);
-    CNation* n = runner.GetCampaign()->GetNations().FindById(2);
-    n->UpdateMonthlyStatistics();
-    for (int i = 0; i < 40; ++i)
+    for (bool bForce : {false, true})
     {
-        const int before = WLIB_GetRandomCount();
-        const int code = n->DecideForeignPolicy(false);
-        CNationList nb;
-        n->GetNeighbourNations(nb, 6);
-        std::printf("code %d wars %d draws %d neighbours %d\n", code, n->GetWars().GetCount(), WLIB_GetRandomCount() - before, nb.GetCount());
+        size_t nRequests = 0;
+        for (int32_t nPlayer = 1; nPlayer <= 6; ++nPlayer)
+        {
+            CCampaignRunner runner;
+            std::string error;
+            ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 2024, error)) << error;
+            runner.SetPlayerNation(nPlayer);
+            runner.SetForce(bForce);
+            runner.SetOfferAnswer(CCampaignRunner::OFFER_SEEDED, 7);
+            runner.SetHashEachTurn(false);
+            for (int m = 1; m <= 36; ++m)
+            {
+                SCampaignTurnReport report;
+                ASSERT_TRUE(runner.RunTurn(report, error)) << "month " << m << ": " << error;
+            }
+            for (const CCampaignRunner::SRequest& r : runner.GetRequests())
+            {
+                EXPECT_GE(r.nCode, NATION_REQUEST_MILITARY_TREATY);
+                EXPECT_LE(r.nCode, NATION_REQUEST_WAR);
+                EXPECT_NE(r.nNationId, nPlayer);
+                if (r.nCode == NATION_REQUEST_WAR)
+                {
+                    // The runner carried the declaration out (unless a later peace ended it).
+                    const CNation* pFrom = runner.GetCampaign()->GetNations().FindById(r.nNationId);
+                    EXPECT_TRUE(pFrom && (pFrom->IsAtWarWithId(nPlayer) ||
+                                          pFrom->GetChronicle().m_recentPeace.Contains(nPlayer) ||
+                                          runner.GetCampaign()->GetNations().FindById(nPlayer)->GetChronicle().m_recentPeace.Contains(r.nNationId)));
+                }
+            }
+            nRequests += runner.GetRequests().size();
+        }
+        if (bForce)
+        {
+            EXPECT_EQ(nRequests, 0u);
+        }
+        else
+        {
+            EXPECT_GT(nRequests, 0u);
+        }
     }
 }

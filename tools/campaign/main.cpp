@@ -1,15 +1,20 @@
 // vellgard-campaign: runs a campaign headless inside a game folder.
 //
 //   vellgard-campaign --campaign ID --seed N --months M [--save FILE] [--save-month K] [--steps S]
-//                     [--list FILE] [--observer] [--roundtrip]
+//                     [--list FILE] [--observer] [--roundtrip] [--player NATION] [--force]
+//                     [--answer accept|refuse|seeded]
 //
 // Seeds the counted random stream 0 with N, loads campaign ID from the master list of campaign starts
 // (or --list FILE), runs M turns of S monthly steps each (default 1) and prints one line per turn:
 // the date, the numbers of nations, cities, persons and world armies, the stream-0 draw count and a
 // hash of the campaign's bytes. --save writes the campaign (as a campaign list file) after turn K
 // (--save-month) or, without it, after the last turn. --observer makes no nation the player's (the
-// computer runs them all); --roundtrip checks at every new year that writing, reading and writing the
-// campaign gives the same bytes. The strict checks run after every monthly step.
+// computer runs them all; the same as --player -1); --player makes that nation the player's (without
+// either option the campaign's own player nation stays); what the computer nations put to the player
+// is answered by --answer (accept, the default; refuse; seeded: drawn from the run's seed, apart from
+// stream 0); --force lets the computer rules act on the player's nation like on any other.
+// --roundtrip checks at every new year that writing, reading and writing the campaign gives the same
+// bytes. The strict checks run after every monthly step.
 //
 // Exit codes: 0 done; 1 an invariant broke (the message names it); 2 the campaign could not be read
 // or saved; 3 a bad command line.
@@ -27,7 +32,8 @@ int Usage(const char* pszWhy)
 {
     std::fprintf(stderr, "vellgard-campaign: %s\n", pszWhy);
     std::fprintf(stderr, "usage: vellgard-campaign --campaign ID --seed N --months M [--save FILE] "
-                         "[--save-month K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n");
+                         "[--save-month K] [--steps S] [--list FILE] [--observer] [--roundtrip] "
+                         "[--player NATION] [--force] [--answer accept|refuse|seeded]\n");
     return 3;
 }
 
@@ -51,6 +57,9 @@ int main(int argc, char** argv)
     std::string strSave;
     bool bObserver = false, bRoundTrip = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
+    long long nPlayer = -2; // -2: the campaign's own
+    bool bForce = false;
+    std::string strAnswer = "accept";
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
@@ -70,11 +79,15 @@ int main(int argc, char** argv)
             ok = v && (strSave = v, true);
         else if (!std::strcmp(a, "--list"))
             ok = v && (strList = v, true);
-        else if (!std::strcmp(a, "--observer") || !std::strcmp(a, "--roundtrip"))
+        else if (!std::strcmp(a, "--observer") || !std::strcmp(a, "--roundtrip") || !std::strcmp(a, "--force"))
         {
-            (a[2] == 'o' ? bObserver : bRoundTrip) = true;
-            continue;
+            (a[2] == 'o' ? bObserver : a[2] == 'r' ? bRoundTrip : bForce) = true;
+            continue; // no value
         }
+        else if (!std::strcmp(a, "--player"))
+            ok = ParseInt(v, -1, INT32_MAX, nPlayer);
+        else if (!std::strcmp(a, "--answer"))
+            ok = v && (strAnswer = v, strAnswer == "accept" || strAnswer == "refuse" || strAnswer == "seeded");
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -100,7 +113,14 @@ int main(int argc, char** argv)
     }
     if (bObserver)
         runner.SetObserverMode();
+    else if (nPlayer != -2)
+        runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
     runner.SetRoundTripEachYear(bRoundTrip);
+    runner.SetForce(bForce);
+    runner.SetOfferAnswer(strAnswer == "accept"   ? CCampaignRunner::OFFER_ACCEPT
+                          : strAnswer == "refuse" ? CCampaignRunner::OFFER_REFUSE
+                                                  : CCampaignRunner::OFFER_SEEDED,
+                          static_cast<uint32_t>(nSeed));
     if (!runner.CheckInvariants(strError) || !runner.CheckStrict(strError))
     {
         std::fprintf(stderr, "vellgard-campaign: invariant broken after loading: %s\n", strError.c_str());
