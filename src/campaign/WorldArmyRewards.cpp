@@ -222,8 +222,27 @@ void CWorldArmy::Disband(double dLossFraction, bool bApplyLoss, int32_t nCause)
     // lost generals are still in its list until then, so it is never deleted while any remain).
     for (CPerson* p : goingHome)
         RemoveGeneral(p, true);
+    if (lost.empty())
+        return;
+    // The lost generals leave the list before they die (a death only clears the armies of the
+    // general's own base city and nation), and an army that keeps nobody goes with them instead of
+    // staying on the map as an empty husk. A leader who died is replaced among those who stay.
+    for (CPerson* p : lost)
+    {
+        m_Generals.Remove(p, false);
+        p->m_nWorldArmyId = -1;
+    }
+    CCampaignData* pCampaign = m_pCampaign;
     for (CPerson* p : lost)
         p->Die(nCause, -1, true);
+    if (m_Generals.GetCount() == 0)
+    {
+        m_nLeaderId = -1;
+        if (pCampaign)
+            pCampaign->DeleteWorldArmy(this);
+    }
+    else if (!GetLeader())
+        SetLeader(-1);
 }
 
 // ---- the army list's battle bookkeeping ---------------------------------------------------------
