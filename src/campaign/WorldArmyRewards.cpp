@@ -187,7 +187,8 @@ void CWorldArmy::Disband(double dLossFraction, bool bApplyLoss, int32_t nCause)
             lost.push_back(p);
             continue;
         }
-        const bool bStays = pHome->IsGovernor(p->GetId()) || (pOwner && pOwner->IsGovernmentMember(p->GetId()));
+        const bool bStays =
+            pHome->IsGovernor(p->GetId()) || (pOwner && pOwner->IsGovernmentMember(p->GetId()));
         if (!bStays)
         {
             if (!pHome->GetGeneralList().Contains(p))
@@ -268,8 +269,10 @@ void CWorldArmyList::DistributeBattleResults(double dFactor, int32_t nSuffered, 
         if (!pArmy)
             continue;
         // With no strength at all (no generals, morale and leadership aside) nobody has a share.
-        const double dShare =
-            nTotal > 0 ? static_cast<double>(pArmy->m_Generals.GetTotalUnitStrength()) / static_cast<double>(nTotal) : 0.0;
-        pArmy->AwardBattleGlory(dFactor, ArmyRewardTrunc(dShare * nSuffered), ArmyRewardTrunc(dShare * nInflicted), bWon);
+        const double dShare = nTotal > 0 ? static_cast<double>(pArmy->m_Generals.GetTotalUnitStrength()) /
+                                               static_cast<double>(nTotal)
+                                         : 0.0;
+        pArmy->AwardBattleGlory(dFactor, ArmyRewardTrunc(dShare * nSuffered),
+                                ArmyRewardTrunc(dShare * nInflicted), bWon);
     }
 }

@@ -326,10 +326,10 @@ TEST(WorldArmyRewards, DisbandingReturnsSuppliesScaledByTheMoveCostHome)
         int32_t nCityGain;
     };
     const Case cases[] = {
-        {10, 200, 0.0, 125},             // c = 160: 200 / 1.6
-        {10, 200, 0.5, 62},              // kept half: trunc(100 / 1.6)
-        {0, 3, 0.0, 300},                // c = 0 counts as 1: 3 / 0.01
-        {0, 100000000, 0.0, INT32_MAX},  // the city's store saturates
+        {10, 200, 0.0, 125},            // c = 160: 200 / 1.6
+        {10, 200, 0.5, 62},             // kept half: trunc(100 / 1.6)
+        {0, 3, 0.0, 300},               // c = 0 counts as 1: 3 / 0.01
+        {0, 100000000, 0.0, INT32_MAX}, // the city's store saturates
     };
     for (const Case& k : cases)
     {
