@@ -47,13 +47,14 @@ CDDDlgBattleReport::CDDDlgBattleReport(bool bSeaBattle, bool bVictory, bool bSpa
                                        int32_t nCastleId, int32_t nGeneralId, int32_t nFirstStrengthBefore,
                                        int32_t nSecondStrengthBefore, int32_t nFirstStrengthAfter,
                                        int32_t nSecondStrengthAfter)
-    : CDDDialog(FILE_GetFileName(FILEID_WRLD_BATTLE_BACKGROUND), position, 0, DDDLG_TYPE_BATTLE_REPORT, false),
+    : CDDDlgNotice(FILEID_WRLD_BATTLE_BACKGROUND, position),
       m_bVictory(bVictory), m_bSpareFlag(bSpareFlag), m_nEngagementKind(nEngagementKind), m_nGeneralId(nGeneralId),
       m_nCastleId(nCastleId), m_pReportedArmy(pReportedArmy), m_nOwnerValue(nOwnerValue),
       m_dFirstEfficiency(dFirstEfficiency), m_dSecondEfficiency(dSecondEfficiency),
       m_nFirstStrengthBefore(nFirstStrengthBefore), m_nSecondStrengthBefore(nSecondStrengthBefore),
       m_nFirstStrengthAfter(nFirstStrengthAfter), m_nSecondStrengthAfter(nSecondStrengthAfter)
 {
+    SetTypeId(DDDLG_TYPE_BATTLE_REPORT);
     SetTag(-1);
     m_FirstSide.AppendAll(firstSide);
     m_SecondSide.AppendAll(secondSide);
@@ -170,11 +171,3 @@ bool CDDDlgBattleReport::IsArmyOfShownSide(const CWorldArmy* pArmy) const
     return (m_bVictory ? m_FirstSide : m_SecondSide).FindById(pArmy->m_nId) != nullptr;
 }
 
-LRESULT CDDDlgBattleReport::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
-{
-    if (passOn)
-        *passOn = false;
-    if (message == WM_LBUTTONDOWN)
-        RequestClose();
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}

@@ -15,13 +15,13 @@
 #include "base/Pt2i.h"
 #include "base/UIntMap.h"
 #include "campaign/WorldArmyList.h"
-#include "engine/DDDialog.h"
+#include "shell/DDDlgNotice.h"
 
 #include <cstdint>
 
 class CWorldArmy;
 
-class CDDDlgBattleReport : public CDDDialog
+class CDDDlgBattleReport : public CDDDlgNotice
 {
 public:
     static constexpr int TITLE_BLOCK_ID = 6017;
@@ -49,8 +49,6 @@ public:
     // The summary rows and the army tables. 0.
     HRESULT Init() override;
     HRESULT Update() override { return S_OK; }
-    // The notice behaviour: every message is consumed, a left button press requests closing.
-    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
 
     // One army's table at the position (relative to the dialog); nothing for a null army.
     void AddArmyTable(const CWorldArmy* pArmy, const CPt2i& position);

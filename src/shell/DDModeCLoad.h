@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/DDMode.h"
+#include "shell/filedefs.h"
 
 class CDDCmbSprite;
 class CSavedGameSlotInfo;
@@ -13,9 +14,9 @@ class CDDModeCLoad : public CDDMode
 {
 public:
     static constexpr int SLOT_COUNT = 5;
-    static constexpr int BACKGROUND_FILE_ID = 219;
-    static constexpr int BACK_BUTTON_FILE_ID = 242;
-    static constexpr int NOTICE_BACKGROUND_FILE_ID = 254;
+    static constexpr int BACKGROUND_FILE_ID = FILEID_CLOAD_BACKGROUND;
+    static constexpr int BACK_BUTTON_FILE_ID = FILEID_NO_BUTTON_BIG_CLOAD;
+    static constexpr int NOTICE_BACKGROUND_FILE_ID = FILEID_ERROR_NOTICE_BACKGROUND;
     static constexpr const char* LOAD_BUTTON_IMAGE = "images\\cmn\\cmn_btn_loadSavedSlot.bmp";
     static constexpr const char* DELETE_BUTTON_IMAGE = "images\\cmn\\cmn_btn_deleteSavedSlot.bmp";
     static constexpr const char* NOT_READABLE_KEY = "LOCALTEXT_CLOAD_SLOT_NOT_READABLE";

@@ -9,6 +9,7 @@
 #include "base/Pt2i.h"
 #include "campaign/CampaignDataList.h"
 #include "shell/DDMode.h"
+#include "shell/filedefs.h"
 
 #include <string>
 #include <vector>
@@ -23,10 +24,10 @@ class CDDModeCMenu : public CDDMode
 {
 public:
     static constexpr int CAMPAIGN_COUNT = 3;
-    static constexpr int BACKGROUND_FILE_ID = 244;
-    static constexpr int START_BUTTON_FILE_ID = 251;
-    static constexpr int BACK_BUTTON_FILE_ID = 252;
-    static constexpr int NOTICE_BACKGROUND_FILE_ID = 254;
+    static constexpr int BACKGROUND_FILE_ID = FILEID_CMENU_BACKGROUND;
+    static constexpr int START_BUTTON_FILE_ID = FILEID_OK_BUTTON_BIG;
+    static constexpr int BACK_BUTTON_FILE_ID = FILEID_NO_BUTTON_BIG;
+    static constexpr int NOTICE_BACKGROUND_FILE_ID = FILEID_ERROR_NOTICE_BACKGROUND;
     static constexpr const char* COLOUR_CONVERSIONS = "data\\cmn\\cmn_data_PurpleToAll18.cdb";
     static constexpr const char* TITLE_BUTTON_IMAGE = "images\\cmenu\\cmenu_btn_CTitleBtn.bmp";
 

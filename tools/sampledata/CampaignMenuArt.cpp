@@ -107,12 +107,12 @@ bool WriteCampaignMenuSampleData(std::string& error)
     title.fill = ArtRgb(120, 96, 60);
     ArtPanelStyle notice;
     notice.fill = ArtShade(PARCHMENT, 0.5);
-    if (!Save(MakeCampaignMenuBackground(), FILE_GetFileName(244), error) ||
+    if (!Save(MakeCampaignMenuBackground(), FILE_GetFileName(FILEID_CMENU_BACKGROUND), error) ||
         !Save(ArtMakeButton(270, 26, title), "images\\cmenu\\cmenu_btn_CTitleBtn.bmp", error) ||
-        !Save(ArtMakeButton(88, 40, {}, "OK"), FILE_GetFileName(251), error) ||
-        !Save(ArtMakeButton(88, 40, {}, "Back"), FILE_GetFileName(252), error) ||
-        !Save(ArtMakePanel(400, 160, notice), FILE_GetFileName(254), error) ||
-        !Save(MakeLoadBackground(), FILE_GetFileName(219), error) ||
+        !Save(ArtMakeButton(88, 40, {}, "OK"), FILE_GetFileName(FILEID_OK_BUTTON_BIG), error) ||
+        !Save(ArtMakeButton(88, 40, {}, "Back"), FILE_GetFileName(FILEID_NO_BUTTON_BIG), error) ||
+        !Save(ArtMakePanel(400, 160, notice), FILE_GetFileName(FILEID_ERROR_NOTICE_BACKGROUND), error) ||
+        !Save(MakeLoadBackground(), FILE_GetFileName(FILEID_CLOAD_BACKGROUND), error) ||
         !Save(ArtMakeButton(88, 40, {}, "Load"), "images\\cmn\\cmn_btn_loadSavedSlot.bmp", error))
         return false;
 
