@@ -405,6 +405,9 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
             return fail(sz);
         }
     }
+    // Relations: treaties and wars two-sided, no nation in its own sets.
+    if (!CheckRelationInvariants(c, strError))
+        return false;
     // World armies: generals are persons of the campaign.
     for (const CWorldArmy* pArmy : c.GetWorldArmies())
     {

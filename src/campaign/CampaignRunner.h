@@ -84,6 +84,11 @@ public:
     // The invariants of a campaign between turns; false with the first one broken in strError.
     bool CheckInvariants(std::string& strError) const;
 
+    // ---- relations between nations (CampaignRunnerRelations.cpp) ----
+    // Treaties and wars are two-sided between the campaign's nations, and no nation is in its own
+    // treaty or war sets; false with the first breach in strError. Part of CheckInvariants.
+    static bool CheckRelationInvariants(CCampaignData& campaign, std::string& strError);
+
     // The campaign's bytes as a campaign list file holding only it; false when a write failed.
     bool GetBytes(std::vector<uint8_t>& bytes);
     // Writes those bytes to a file (safe save: the old file stays when the write fails).
@@ -115,6 +120,7 @@ public:
     bool CheckStrict(std::string& strError) const;
     // Whether every turn runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
+
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
     // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
@@ -170,6 +176,7 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bCityUpkeep = true;
     bool m_bStrictChecks = true;
+
     // ---- the nations' step (CampaignNations.cpp) ----
     bool AnswerOffer();
     bool m_bNationsStep = true;

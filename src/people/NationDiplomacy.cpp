@@ -169,19 +169,6 @@ double DiploDealValue(const CNation& nation, const CNation& other, double dBase,
 }
 } // namespace
 
-// The most recent reign record of the nation's ruler for that nation (null without ruler or record).
-CHistory* DIPLO_LatestReign(const CNation& nation)
-{
-    const CPerson* pRuler = nation.GetRuler();
-    if (!pRuler)
-        return nullptr;
-    const auto& list = pRuler->GetHistoryList();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (*it && (*it)->m_nNationId == nation.GetId())
-            return *it;
-    return nullptr;
-}
-
 // Whether both nations have rulers; logs the vacant one otherwise.
 bool DIPLO_BothRulers(const CNation& nation, const CNation& other, const char* pszRule)
 {

@@ -1,11 +1,10 @@
 // Terms the diplomatic decisions (NationDiplomacy.cpp) and the offers (NationOffers.cpp) share: the
 // rulers' memories of each other, the envoy's and the statesmen's weight, the treaty bonus, the
-// strength share, the rewards and the ruler's latest reign record.
+// strength share and the rewards.
 #pragma once
 
 #include <cstdint>
 
-class CHistory;
 class CNation;
 class CPerson;
 
@@ -26,7 +25,5 @@ void DIPLO_Penalty(CPerson* pPerson, double dShare, int32_t nTemperament);
 double DIPLO_TreatyBonus(const CNation& nation, const CNation& other);
 // The other nation's share of the two nations' strength, at most 0.95 (0 when both are 0).
 double DIPLO_StrengthShare(const CNation& nation, const CNation& other);
-// The nation's ruler's latest reign record for this nation; null without ruler or record.
-CHistory* DIPLO_LatestReign(const CNation& nation);
 // Whether both nations have rulers; a log line names the vacant one otherwise.
 bool DIPLO_BothRulers(const CNation& nation, const CNation& other, const char* pszRule);

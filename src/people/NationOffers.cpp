@@ -9,6 +9,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
 #include "people/HistoryList.h"
 #include "people/NationDiplomacyTerms.h"
 #include "people/NationList.h"
@@ -94,7 +95,7 @@ bool OfferDraw(double dChance)
 
 void OfferCountTreaty(const CNation& receiver, int nCounter)
 {
-    if (CHistory* pReign = DIPLO_LatestReign(receiver))
+    if (CHistory* pReign = receiver.GetRulerReignRecord())
         ++pReign->m_anCounters[nCounter];
 }
 
@@ -181,7 +182,10 @@ bool CNation::IsWillingToAlly(const CNation* pOther) const
 {
     if (!pOther || pOther == this)
         return false;
-    // 1. The rulers' memories of each other.
+    // 1. The rulers' memories of each other (none to read with a vacant ruler).
+    if (!m_pRuler || !pOther->GetRuler())
+        WLIB_Log(100, "CNation::IsWillingToAlly: a ruler of nation %d or %d is vacant; no memory read\n", m_nId,
+                 pOther->GetId());
     if (DIPLO_HoldsGrudge(*this, *pOther))
         return false;
     if (DIPLO_IsFriend(*this, *pOther))
@@ -255,6 +259,9 @@ double CNation::GetOfferAcceptanceChance(CNation* pOfferer, int32_t nKind, const
         return 1.0;
     // 2.-3. The base from the rulers' memories, or from friendliness, treaties, envoy and statesmen.
     double base;
+    if (!m_pRuler || !pOfferer->GetRuler())
+        WLIB_Log(100, "Offer to nation %d from nation %d: a ruler is vacant; no memory read\n", m_nId,
+                 pOfferer->GetId());
     if (DIPLO_HoldsGrudge(*this, *pOfferer))
         base = 0.0;
     else if (DIPLO_IsFriend(*this, *pOfferer))

@@ -94,6 +94,7 @@ void CNation::ChoosePolicy()
     if (!p)
     {
         WLIB_Log(100, "CNation::ChoosePolicy(nation:%d): no leading person in the capital; policy unchanged\n", m_nId);
+        m_dNationalTaxRate = std::clamp(m_dNationalTaxRate, 0.05, 0.5);
         return;
     }
     m_dwPolicyFlags = static_cast<uint32_t>(p->m_nPreferenceFlagsCopy);

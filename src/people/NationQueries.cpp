@@ -1,25 +1,220 @@
-// CNation: queries on the map around a nation: neighbours, distant nations, armies near it.
+// CNation: questions about the map around a nation: its neighbours and the distant nations, the
+// world armies close to its cities and armies, the enemy or own armies that reach a point, the
+// armies that chase one army, and what a computer nation does with the persons of a city it has
+// taken. None of them changes the nation; the list queries append to the caller's list.
 #include "people/Nation.h"
 
+#include "base/PathMapInformation.h"
 #include "base/Pt2i.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/NationList.h"
+#include "people/Person.h"
 
-void CNation::GetNeighbourNations(CNationList& /*out*/, int32_t /*nMask*/) const {}
-void CNation::GetDistantNations(CNationList& /*out*/, int32_t /*nMask*/, int32_t /*nDistance*/) const {}
-void CNation::GetNeighboursWithRelation(CNationList& /*out*/, int32_t /*nMask*/) const {}
-bool CNation::IsArmyNearCities(const CWorldArmy* /*pArmy*/, int32_t /*nDistance*/) const { return false; }
-bool CNation::IsArmyNear(const CWorldArmy* /*pArmy*/, int32_t /*nReach*/, bool /*bTestCities*/, bool /*bTestCell*/,
-                         bool /*bTestArmies*/) const
+#include <cstdlib>
+
+namespace
 {
+
+// Whether a position lies within the reach of an army's position: both coordinate differences at
+// most the reach (a square around the army, the shape of the map view that follows it).
+bool QueryWithinReach(const CPt2i& other, const CPt2i& army, int32_t nReach)
+{
+    const int64_t dx = std::llabs(int64_t{other.x} - army.x);
+    const int64_t dy = std::llabs(int64_t{other.y} - army.y);
+    return dx <= nReach && dy <= nReach;
+}
+
+// The nations of the campaign (the campaign's list, else the military plan's link; null for none).
+CNationList* QueryCampaignNations(const CNation& nation)
+{
+    if (CCampaignData* pCampaign = nation.GetCampaign())
+        return &pCampaign->GetNations();
+    return nation.GetCampaignNations();
+}
+
+} // namespace
+
+bool CNation::OwnsCityAt(const CWorldArmy* pArmy) const
+{
+    if (!pArmy || !m_pCampaign || !m_pCampaign->GetInfluenceMap().IsInitialised())
+        return false;
+    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(pArmy->GetPosition()));
+    return pCity && pCity->GetOwnerNationId() == m_nId;
+}
+
+void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
+{
+    const CNationList* pNations = QueryCampaignNations(*this);
+    if (!pNations)
+        return;
+    for (CNation* q : *pNations)
+    {
+        if (!q || q == this)
+            continue;
+        bool bNeighbour = false;
+        for (const auto& c : q->GetOwnCities())
+        {
+            if (!c.pObject)
+                continue;
+            // The own cities within move cost 1200 of c whose owner passes q's relation test.
+            for (const auto& x : m_OwnCities)
+            {
+                int32_t nBits = 0;
+                if (x.pObject && x.pObject->GetMoveCost(c.pObject->GetPosition()) <= 1200 &&
+                    x.pObject->MatchesRelation(q, nMask, nBits, nullptr))
+                {
+                    bNeighbour = true;
+                    break;
+                }
+            }
+            if (bNeighbour)
+                break;
+        }
+        if (bNeighbour)
+            out.AddTail(q);
+    }
+}
+
+void CNation::GetDistantNations(CNationList& out, int32_t nMask, int32_t nDistance) const
+{
+    const CNationList* pNations = QueryCampaignNations(*this);
+    if (!pNations)
+        return;
+    for (CNation* p : *pNations)
+        if (p && (GetRelationFlag(p) & nMask) != 0 && IsFarFrom(p, nDistance))
+            out.AddTail(p);
+}
+
+void CNation::GetNeighboursWithRelation(CNationList& out, int32_t nMask) const
+{
+    const CNationList* pNations = QueryCampaignNations(*this);
+    if (!pNations)
+        return;
+    for (CNation* p : *pNations)
+        if (p && (GetRelationFlag(p) & nMask) != 0 && IsNeighbourOf(p))
+            out.AddTail(p);
+}
+
+bool CNation::IsArmyNearCities(const CWorldArmy* pArmy, int32_t nDistance) const
+{
+    if (!pArmy)
+        return false;
+    const CPt2i a = pArmy->GetPosition();
+    for (const CityLinks* pList : {&m_BorderCities, &m_InlandCities})
+        for (const auto& e : *pList)
+            if (e.pObject)
+            {
+                const CPt2i& c = e.pObject->GetPosition();
+                if (WLIB_Round(WLIB_Distance(c.x, c.y, a.x, a.y)) < nDistance)
+                    return true;
+            }
     return false;
 }
-int32_t CNation::CountArmiesTargeting(const CWorldArmy* /*pArmy*/) const { return 0; }
-bool CNation::GetEnemyArmiesInReach(const CPt2i& /*pt*/, CWorldArmyList& /*out*/, bool /*bAtSea*/) const { return false; }
-bool CNation::GetWorldArmiesNearPoint(const CPt2i& /*pt*/, CWorldArmyList& /*out*/, bool /*bAtSea*/,
-                                      int32_t /*nDistance*/) const
+
+bool CNation::IsArmyNear(const CWorldArmy* pArmy, int32_t nReach, bool bTestCities, bool bTestCell,
+                         bool bTestArmies) const
 {
+    if (!pArmy)
+        return false;
+    if (bTestCell && OwnsCityAt(pArmy))
+        return true;
+    const CPt2i a = pArmy->GetPosition();
+    if (bTestCities)
+        for (const auto& e : m_OwnCities)
+            if (e.pObject && QueryWithinReach(e.pObject->GetPosition(), a, nReach))
+                return true;
+    if (bTestArmies)
+    {
+        for (const auto& e : m_WorldArmies)
+            if (e.pObject && QueryWithinReach(e.pObject->GetPosition(), a, nReach))
+                return true;
+        for (const auto& e : m_OwnCities)
+            if (e.pObject)
+                for (const CWorldArmy* pOther : e.pObject->m_BasedArmies)
+                    if (pOther && QueryWithinReach(pOther->GetPosition(), a, nReach))
+                        return true;
+    }
     return false;
 }
-int32_t CNation::ChooseCapturedCityPersonnelOption(const CCastle* /*pCity*/) const { return 2; }
-bool CNation::OwnsCityAt(const CWorldArmy* /*pArmy*/) const { return false; }
+
+int32_t CNation::CountArmiesTargeting(const CWorldArmy* pArmy) const
+{
+    if (!pArmy)
+        return 0;
+    int32_t n = 0;
+    for (const auto& e : m_OwnCities)
+        if (e.pObject)
+            for (const CWorldArmy* pOther : e.pObject->m_BasedArmies)
+                if (pOther && pOther->m_nTargetArmyId == pArmy->m_nId)
+                    ++n;
+    return n;
+}
+
+bool CNation::GetEnemyArmiesInReach(const CPt2i& pt, CWorldArmyList& out, bool bAtSea) const
+{
+    WLIB_ASSERT(out.IsEmpty());
+    if (!m_pCampaign)
+        return !out.IsEmpty();
+    for (CWorldArmy* w : m_pCampaign->GetWorldArmies())
+    {
+        if (!w || w->IsAtSea() != bAtSea)
+            continue;
+        const CNation* pNation = w->GetNation();
+        WLIB_ASSERT(pNation != nullptr);
+        // An army without a nation threatens nobody.
+        if (!pNation || !pNation->IsAtWarWithId(m_nId) || !w->IsInReach(pt))
+            continue;
+        WLIB_ASSERT(!out.Contains(w));
+        out.AddTail(w);
+    }
+    return !out.IsEmpty();
+}
+
+bool CNation::GetWorldArmiesNearPoint(const CPt2i& pt, CWorldArmyList& out, bool bAtSea, int32_t nDistance) const
+{
+    WLIB_ASSERT(out.IsEmpty());
+    if (!m_pCampaign)
+        return !out.IsEmpty();
+    for (CWorldArmy* w : m_pCampaign->GetWorldArmies())
+    {
+        if (!w || w->IsAtSea() != bAtSea)
+            continue;
+        const CNation* pNation = w->GetNation();
+        WLIB_ASSERT(pNation != nullptr);
+        // An army without a nation belongs to nobody.
+        if (pNation != this)
+            continue;
+        // Within the radius (when one is given), or else within the army's reach.
+        const bool bNear = (nDistance != -1 && WLIB_IsInRange(pt, w->GetPosition(), nDistance)) || w->IsInReach(pt);
+        if (!bNear)
+            continue;
+        WLIB_ASSERT(!out.Contains(w));
+        out.AddTail(w);
+    }
+    return !out.IsEmpty();
+}
+
+int32_t CNation::ChooseCapturedCityPersonnelOption(const CCastle* /*pCity*/) const
+{
+    const int r = WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__);
+    if (r >= 10)
+        return WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
+    if (!m_pRuler)
+    {
+        WLIB_Log(100, "CNation::ChooseCapturedCityPersonnelOption: nation %d has no ruler; nothing is done\n", m_nId);
+        return 2;
+    }
+    const int32_t s = m_pRuler->m_nSusceptibility;
+    if (s > 70)
+        return 2;
+    if (s > 40)
+        return 1;
+    return 0;
+}

@@ -1,10 +1,11 @@
 // CNation: the ruler post and the succession after a ruler's death.
 //
-// The reign record opened with a new ruler carries the nation's total population; the culture,
-// happiness and economy figures stay 0 until the nation's scores exist.
+// The reign record opened with a new ruler carries the nation's total population and its culture,
+// happiness and economy scores (in hundredths) at the start of the reign.
 #include "people/Nation.h"
 
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
@@ -21,6 +22,10 @@ void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
     if (pPerson)
     {
         CCastle* pCapital = GetCapital();
+        WLIB_ASSERT(pCapital != nullptr);
+        if (!pCapital)
+            WLIB_Log(100, "CNation::SetRuler: nation %d has no capital; ruler %d stays where he is\n", m_nId,
+                     pPerson->GetId());
         if (pCapital && pPerson->GetBaseCityId() != pCapital->GetId())
             pPerson->SetBaseCity(pCapital->GetId(), false);
         if (bOpenRecord && m_pCampaign)
@@ -29,8 +34,11 @@ void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
             auto pRecord = std::make_unique<CHistory>();
             pRecord->m_nId = histories.GetMaxId() + 1;
             pRecord->m_start = m_pCampaign->GetDate();
-            pRecord->m_anCounters[3] =
+            pRecord->m_anCounters[HISTORY_POPULATION_START] =
                 static_cast<int32_t>(std::clamp<int64_t>(GetTotalPopulation(), INT32_MIN, INT32_MAX));
+            pRecord->m_anCounters[HISTORY_CULTURE_START] = WLIB_Round(GetCultureScore() * 100.0);
+            pRecord->m_anCounters[HISTORY_HAPPINESS_START] = WLIB_Round(GetHappinessScore() * 100.0);
+            pRecord->m_anCounters[HISTORY_ECONOMY_START] = WLIB_Round(GetEconomyScore() * 100.0);
             pRecord->m_nRulerId = pPerson->GetId();
             pRecord->m_nNationId = m_nId;
             CHistory* p = pRecord.release();
@@ -76,10 +84,7 @@ void CNation::ChooseSuccessor(int32_t nDeadRulerId)
     {
         // The nation's active adults without a post or of the ruling family, most popular first.
         CPersonList candidates;
-        for (CPerson* p : m_pCampaign->GetPersons())
-            if (p && p->GetId() != nDeadRulerId && p->GetNationId() == m_nId && p->IsActiveAdult() &&
-                (p->m_nJob == PERSON_JOB_NONE || p->m_nJob == PERSON_JOB_ROYAL_FAMILY))
-                candidates.AddTail(p);
+        GetPersons(candidates, true, false);
         candidates.SortByPopularity();
         if (candidates.GetCount() > 0)
         {
@@ -100,7 +105,11 @@ void CNation::ChooseSuccessor(int32_t nDeadRulerId)
     if (!pSuccessor && pCapital)
         pSuccessor = pCapital->CreatePerson(-1, PERSON_JOB_OFFICER, 0.0);
     if (!pSuccessor)
+    {
+        WLIB_Log(100, "CNation::ChooseSuccessor: nation %d has no successor and no capital; the ruler post stays vacant\n",
+                 m_nId);
         return;
+    }
     pSuccessor->RemoveFromAllPosts();
     if (pCapital && pSuccessor->GetBaseCityId() != pCapital->GetId())
     {

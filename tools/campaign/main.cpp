@@ -1,12 +1,16 @@
 // vellgard-campaign: runs a campaign headless inside a game folder.
 //
 //   vellgard-campaign --campaign ID --seed N --months M [--save FILE] [--save-month K] [--steps S]
-//                     [--list FILE]
+//                     [--list FILE] [--player NATION] [--force] [--answer accept|refuse|seeded]
 //
 // Seeds the counted random stream 0 with N, loads campaign ID from the master list of campaign starts
 // (or --list FILE), runs M turns of S monthly steps each (default 1) and prints one line per turn:
 // the date, the numbers of nations, cities, persons and world armies, the stream-0 draw count and a
-// hash of the campaign's bytes. --save writes the campaign (as a campaign list file) after turn K
+// hash of the campaign's bytes. --player makes that nation the player's (-1, the default: observer
+// mode, every nation computer-run; without the option the campaign's own player nation stays);
+// what the computer nations put to it is answered by --answer (accept, the default; refuse; seeded:
+// drawn from the run's seed, apart from stream 0); --force lets the computer rules act on the
+// player's nation like on any other. --save writes the campaign (as a campaign list file) after turn K
 // (--save-month) or, without it, after the last turn.
 //
 // Exit codes: 0 done; 1 an invariant broke (the message names it); 2 the campaign could not be read
@@ -25,7 +29,8 @@ int Usage(const char* pszWhy)
 {
     std::fprintf(stderr, "vellgard-campaign: %s\n", pszWhy);
     std::fprintf(stderr, "usage: vellgard-campaign --campaign ID --seed N --months M [--save FILE] "
-                         "[--save-month K] [--steps S] [--list FILE]\n");
+                         "[--save-month K] [--steps S] [--list FILE] [--player NATION] [--force] "
+                         "[--answer accept|refuse|seeded]\n");
     return 3;
 }
 
@@ -48,6 +53,9 @@ int main(int argc, char** argv)
     long long nCampaign = -1, nSeed = -1, nMonths = -1, nSaveMonth = -1, nSteps = 1;
     std::string strSave;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
+    long long nPlayer = -2; // -2: the campaign's own
+    bool bForce = false;
+    std::string strAnswer = "accept";
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
@@ -67,6 +75,15 @@ int main(int argc, char** argv)
             ok = v && (strSave = v, true);
         else if (!std::strcmp(a, "--list"))
             ok = v && (strList = v, true);
+        else if (!std::strcmp(a, "--player"))
+            ok = ParseInt(v, -1, INT32_MAX, nPlayer);
+        else if (!std::strcmp(a, "--answer"))
+            ok = v && (strAnswer = v, strAnswer == "accept" || strAnswer == "refuse" || strAnswer == "seeded");
+        else if (!std::strcmp(a, "--force"))
+        {
+            bForce = true;
+            continue; // no value
+        }
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -90,6 +107,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;
     }
+    if (nPlayer != -2)
+        runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
+    runner.SetForce(bForce);
+    runner.SetOfferAnswer(strAnswer == "accept"   ? CCampaignRunner::OFFER_ACCEPT
+                          : strAnswer == "refuse" ? CCampaignRunner::OFFER_REFUSE
+                                                  : CCampaignRunner::OFFER_SEEDED,
+                          static_cast<uint32_t>(nSeed));
     if (!runner.CheckInvariants(strError))
     {
         std::fprintf(stderr, "vellgard-campaign: invariant broken after loading: %s\n", strError.c_str());
