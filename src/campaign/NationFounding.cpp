@@ -195,9 +195,8 @@ CNation* CCampaignData::CreateNation(CPerson* pLeader)
 void CCampaignData::PickNationNameSet(const CCastle* pCity, CFourStrings& out) const
 {
     out.Clear();
-    auto usable = [this](const char* pszFirst) {
-        return pszFirst && pszFirst[0] != '\0' && !m_pNations->FindByName(pszFirst);
-    };
+    auto usable = [this](const char* pszFirst)
+    { return pszFirst && pszFirst[0] != '\0' && !m_pNations->FindByName(pszFirst); };
     if (pCity)
         for (const auto& set : pCity->m_aNationNameSets)
             if (usable(set[0].GetString()))

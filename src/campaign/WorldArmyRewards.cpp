@@ -187,7 +187,8 @@ void CWorldArmy::Disband(double dLossFraction, bool bApplyLoss, int32_t nCause)
             lost.push_back(p);
             continue;
         }
-        const bool bStays = pHome->IsGovernor(p->GetId()) || (pOwner && pOwner->IsGovernmentMember(p->GetId()));
+        const bool bStays =
+            pHome->IsGovernor(p->GetId()) || (pOwner && pOwner->IsGovernmentMember(p->GetId()));
         if (!bStays)
         {
             if (!pHome->GetGeneralList().Contains(p))
@@ -222,8 +223,27 @@ void CWorldArmy::Disband(double dLossFraction, bool bApplyLoss, int32_t nCause)
     // lost generals are still in its list until then, so it is never deleted while any remain).
     for (CPerson* p : goingHome)
         RemoveGeneral(p, true);
+    if (lost.empty())
+        return;
+    // The lost generals leave the list before they die (a death only clears the armies of the
+    // general's own base city and nation), and an army that keeps nobody goes with them instead of
+    // staying on the map as an empty husk. A leader who died is replaced among those who stay.
+    for (CPerson* p : lost)
+    {
+        m_Generals.Remove(p, false);
+        p->m_nWorldArmyId = -1;
+    }
+    CCampaignData* pCampaign = m_pCampaign;
     for (CPerson* p : lost)
         p->Die(nCause, -1, true);
+    if (m_Generals.GetCount() == 0)
+    {
+        m_nLeaderId = -1;
+        if (pCampaign)
+            pCampaign->DeleteWorldArmy(this);
+    }
+    else if (!GetLeader())
+        SetLeader(-1);
 }
 
 // ---- the army list's battle bookkeeping ---------------------------------------------------------
@@ -249,8 +269,10 @@ void CWorldArmyList::DistributeBattleResults(double dFactor, int32_t nSuffered, 
         if (!pArmy)
             continue;
         // With no strength at all (no generals, morale and leadership aside) nobody has a share.
-        const double dShare =
-            nTotal > 0 ? static_cast<double>(pArmy->m_Generals.GetTotalUnitStrength()) / static_cast<double>(nTotal) : 0.0;
-        pArmy->AwardBattleGlory(dFactor, ArmyRewardTrunc(dShare * nSuffered), ArmyRewardTrunc(dShare * nInflicted), bWon);
+        const double dShare = nTotal > 0 ? static_cast<double>(pArmy->m_Generals.GetTotalUnitStrength()) /
+                                               static_cast<double>(nTotal)
+                                         : 0.0;
+        pArmy->AwardBattleGlory(dFactor, ArmyRewardTrunc(dShare * nSuffered),
+                                ArmyRewardTrunc(dShare * nInflicted), bWon);
     }
 }

@@ -67,9 +67,9 @@ constexpr STalkComplaint kTalkComplaints[] = {
 };
 
 constexpr int32_t kTalkMainComplaintOrder[] = {
-    0x1,      0x2,      0x4,      0x8,       0x10,      0x40,      0x80,       0x100,      0x200,     0x400,
-    0x800,    0x1000,   0x2000,   0x4000,    0x8000,    0x10000,   0x20000,    0x40000,    0x80000,   0x100000,
-    0x10000000, 0x20,   0x400000, 0x800000,  0x1000000, 0x2000000, 0x4000000,  0x8000000,
+    0x1,        0x2,    0x4,      0x8,      0x10,      0x40,      0x80,      0x100,     0x200,   0x400,
+    0x800,      0x1000, 0x2000,   0x4000,   0x8000,    0x10000,   0x20000,   0x40000,   0x80000, 0x100000,
+    0x10000000, 0x20,   0x400000, 0x800000, 0x1000000, 0x2000000, 0x4000000, 0x8000000,
 };
 
 // The nation's situation questions (palace and nation talk).
@@ -91,14 +91,17 @@ constexpr STalkFlagKey kTalkPalaceMilitary[] = {{0x800, kTalkCapitalInDanger},
                                                 {0x20000, kTalkCentralArmyWeak},
                                                 {0x10000, kTalkLocalArmyWeak}};
 constexpr STalkFlagKey kTalkPalaceEconomy[] = {{0x8000, kTalkIncomeTooLow}};
-constexpr STalkFlagKey kTalkPalacePeople[] = {{0x100000, kTalkPeopleUnhappy}, {0x200000, kTalkRulerLowPopularity}};
+constexpr STalkFlagKey kTalkPalacePeople[] = {{0x100000, kTalkPeopleUnhappy},
+                                              {0x200000, kTalkRulerLowPopularity}};
 constexpr STalkFlagKey kTalkPalacePersonnel[] = {
     {0x400000, kTalkRulerTraitors}, {0x800000, kTalkRulerNoSuccessor}, {0x4000, kTalkPersonnelLoyalty}};
 constexpr STalkFlagKey kTalkPalaceAll[] = {
-    {0x800, kTalkCapitalInDanger},    {0x1000, kTalkManyRiots},        {0x2000, kTalkArmyLowSupply},
-    {0x20000, kTalkCentralArmyWeak},  {0x10000, kTalkLocalArmyWeak},   {0x8000, kTalkIncomeTooLow},
-    {0x100000, kTalkPeopleUnhappy},   {0x200000, kTalkRulerLowPopularity}, {0x400000, kTalkRulerTraitors},
-    {0x800000, kTalkRulerNoSuccessor}, {0x4000, kTalkPersonnelLoyalty}};
+    {0x800, kTalkCapitalInDanger},  {0x1000, kTalkManyRiots},
+    {0x2000, kTalkArmyLowSupply},   {0x20000, kTalkCentralArmyWeak},
+    {0x10000, kTalkLocalArmyWeak},  {0x8000, kTalkIncomeTooLow},
+    {0x100000, kTalkPeopleUnhappy}, {0x200000, kTalkRulerLowPopularity},
+    {0x400000, kTalkRulerTraitors}, {0x800000, kTalkRulerNoSuccessor},
+    {0x4000, kTalkPersonnelLoyalty}};
 constexpr STalkFlagKey kTalkNation[] = {{0x800, kTalkCapitalInDanger},
                                         {0x1000, kTalkManyRiots},
                                         {0x2000, kTalkArmyLowSupply},
@@ -135,8 +138,9 @@ constexpr const char* kTalkSmallTalk[] = {
     "LOCALTEXT_CMN_TALK_Q_PERSONAL_NOTHING_NEW",
 };
 constexpr const char* kTalkCivilisations[] = {
-    "LOCALTEXT_CMN_TALK_GENERAL_ROME",  "LOCALTEXT_CMN_TALK_GENERAL_CARTHAGE", "LOCALTEXT_CMN_TALK_GENERAL_PERSIA",
-    "LOCALTEXT_CMN_TALK_GENERAL_EGYPT", "LOCALTEXT_CMN_TALK_GENERAL_INDIA",    "LOCALTEXT_CMN_TALK_GENERAL_CHINA",
+    "LOCALTEXT_CMN_TALK_GENERAL_ROME",     "LOCALTEXT_CMN_TALK_GENERAL_CARTHAGE",
+    "LOCALTEXT_CMN_TALK_GENERAL_PERSIA",   "LOCALTEXT_CMN_TALK_GENERAL_EGYPT",
+    "LOCALTEXT_CMN_TALK_GENERAL_INDIA",    "LOCALTEXT_CMN_TALK_GENERAL_CHINA",
     "LOCALTEXT_CMN_TALK_GENERAL_MONGOLIA", "LOCALTEXT_CMN_TALK_GENERAL_GAUL",
 };
 constexpr const char* kTalkPhilosophies[] = {
@@ -164,7 +168,7 @@ constexpr const char* kTalkStrategies[] = {
 };
 
 // The warning orders of PickWarningBit.
-constexpr int32_t kTalkWarnPalace[] = {0x800,   0x1000,   0x2000,   0x4000,   0x8000,   0x10000, 0x20000,
+constexpr int32_t kTalkWarnPalace[] = {0x800,   0x1000,  0x2000,   0x4000,   0x8000,   0x10000, 0x20000,
                                        0x40000, 0x80000, 0x100000, 0x200000, 0x400000, 0x800000};
 constexpr int32_t kTalkWarnMilitary[] = {0x100, 0x10, 0x20, 0x200, 0x80, 0x400, 0x800};
 constexpr int32_t kTalkWarnCulture[] = {0x100, 0x200, 0x400, 0x800, 0x80, 0x10, 0x20};
@@ -207,7 +211,8 @@ double TalkBudgetRatio(const CCastle& city, int nSlot)
 // A minister the adviser would replace: political skill below 90 and below the adviser's.
 bool TalkWouldReplace(const CPerson* pMinister, const CPerson& adviser)
 {
-    return pMinister && pMinister->m_nPoliticalSkill < 90 && pMinister->m_nPoliticalSkill < adviser.m_nPoliticalSkill;
+    return pMinister && pMinister->m_nPoliticalSkill < 90 &&
+           pMinister->m_nPoliticalSkill < adviser.m_nPoliticalSkill;
 }
 
 const char* TalkBySex(const CPerson& person, const char* pszMale, const char* pszFemale)
@@ -328,7 +333,8 @@ std::string CPerson::GetTalkQuestionKey(int32_t nFlags, int32_t nKind)
     if (d >= 1 && d <= 9)
         return kTalkSmallTalk[d - 1];
     if (d == 10)
-        return m_nCivilization >= 1 && m_nCivilization <= 8 ? kTalkCivilisations[m_nCivilization - 1] : kTalkGoodDay;
+        return m_nCivilization >= 1 && m_nCivilization <= 8 ? kTalkCivilisations[m_nCivilization - 1]
+                                                            : kTalkGoodDay;
     if (d == 11)
     {
         const CCastle* pBase = GetBaseCity();
@@ -426,7 +432,8 @@ const char* TalkPalaceAdvice(CPerson& person, const CNation& nation, int32_t F, 
         for (const auto& e : nation.GetWorldArmies())
             if (e.pObject)
                 nArmies += e.pObject->GetStrength();
-        if (pCapital && pCapital->HasReservesFor(pCapital->m_nArmyCompositionFlags, person.GetAggressiveness(), 700) &&
+        if (pCapital &&
+            pCapital->HasReservesFor(pCapital->m_nArmyCompositionFlags, person.GetAggressiveness(), 700) &&
             nArmies < 2500)
             return "LOCALTEXT_CMN_TALK_A_BUILD_MORE_IMPERIAL_ARMIES";
         return "LOCALTEXT_CMN_TALK_A_RAISE_NATIONAL_TAX";
@@ -453,7 +460,8 @@ const char* TalkPalaceAdvice(CPerson& person, const CNation& nation, int32_t F, 
         const CPerson* P = popular.GetAt(1);
         if (!P || person.m_nLoyalty < P->m_nLoyalty)
             return kTalkAnswerGeneric;
-        return TalkBySex(*P, "LOCALTEXT_CMN_TALK_A_KILL_THE_POPULAR_GUY", "LOCALTEXT_CMN_TALK_A_KILL_THE_POPULAR_FEMALE");
+        return TalkBySex(*P, "LOCALTEXT_CMN_TALK_A_KILL_THE_POPULAR_GUY",
+                         "LOCALTEXT_CMN_TALK_A_KILL_THE_POPULAR_FEMALE");
     }
     if ((F & 0x400000) != 0)
         return "LOCALTEXT_CMN_TALK_A_EXECUTE_UNLOYAL_PALACE_PERSONNEL";
@@ -475,13 +483,16 @@ const char* TalkCityAdvice(CPerson& person, const CNation& nation, CCastle& B, i
     constexpr const char* kIncreaseTrade = "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_TRADE";
     constexpr const char* kMarketBudget = "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_MARKET_BUDGET";
     constexpr const char* kLibrarySpiritual = "LOCALTEXT_CMN_TALK_A_CASTLE_BUILD_LIBRARY_FOR_SPIRITUAL";
-    constexpr const char* kPhilosophySpiritual = "LOCALTEXT_CMN_TALK_A_CASTLE_CHANGE_PHILOSOPHY_FOR_SPIRITUAL";
+    constexpr const char* kPhilosophySpiritual =
+        "LOCALTEXT_CMN_TALK_A_CASTLE_CHANGE_PHILOSOPHY_FOR_SPIRITUAL";
     constexpr const char* kLibraryBudget = "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_LIBRARY_BUDGET";
-    auto replacePrimeMinister = [&]() -> const char* {
+    auto replacePrimeMinister = [&]() -> const char*
+    {
         const CPerson* pPM = nation.GetPrimeMinister();
         if (!TalkWouldReplace(pPM, person))
             return nullptr;
-        return TalkBySex(*pPM, "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_REPLACE_PM", "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_REPLACE_PM_FEMALE");
+        return TalkBySex(*pPM, "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_REPLACE_PM",
+                         "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_REPLACE_PM_FEMALE");
     };
 
     if ((F & 0x200) != 0)
@@ -502,7 +513,8 @@ const char* TalkCityAdvice(CPerson& person, const CNation& nation, CCastle& B, i
     if ((F & 0x20) != 0)
         return "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_RESERVE";
     if ((F & 0x100) != 0)
-        return B.m_dBasicHappiness > 0.9 ? kIncreaseLocalTax : "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_AID_FROM_CAPITAL";
+        return B.m_dBasicHappiness > 0.9 ? kIncreaseLocalTax
+                                         : "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_AID_FROM_CAPITAL";
     if ((F & 0x80) != 0)
     {
         if (B.m_dBasicHappiness > 0.9 && B.GetHappiness() > 50)
@@ -529,7 +541,8 @@ const char* TalkCityAdvice(CPerson& person, const CNation& nation, CCastle& B, i
             return "LOCALTEXT_CMN_TALK_A_CASTLE_BUILD_ARENA";
         if (TalkBudgetRatio(B, CCastle::SLOT_ARENA) < 0.9)
             return "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_ARENA_BUDGET";
-        if ((person.m_nSusceptibility > 50 || (B.m_nControlFlags & CCastle::CONTROL_CULTURE) != 0) && P0 < 1.25)
+        if ((person.m_nSusceptibility > 50 || (B.m_nControlFlags & CCastle::CONTROL_CULTURE) != 0) &&
+            P0 < 1.25)
             return bLibraryEmpty ? kLibrarySpiritual : kPhilosophySpiritual;
         if (B.GetHappiness() < 50)
             return kSecurityArmy;

@@ -17,12 +17,14 @@ struct CostTable
     std::vector<std::tuple<int32_t, CPt2i, int32_t>> entries;
     CostTable()
     {
-        CCastle::SetInfluenceCostLookup([this](const CCastle& city, const CPt2i& pt) {
-            for (const auto& [id, p, cost] : entries)
-                if (id == city.GetId() && p.x == pt.x && p.y == pt.y)
-                    return cost;
-            return 100;
-        });
+        CCastle::SetInfluenceCostLookup(
+            [this](const CCastle& city, const CPt2i& pt)
+            {
+                for (const auto& [id, p, cost] : entries)
+                    if (id == city.GetId() && p.x == pt.x && p.y == pt.y)
+                        return cost;
+                return 100;
+            });
     }
     ~CostTable() { CCastle::SetInfluenceCostLookup(nullptr); }
 };

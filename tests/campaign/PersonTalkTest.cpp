@@ -82,7 +82,8 @@ TEST(PersonTalk, EachComplaintBitHasItsKeyAndMostAreRecordedAsVoiced)
     {
         TalkWorld w;
         EXPECT_STREQ(w.p->GetTalkComplaintKey(r.nBit), r.pszKey);
-        EXPECT_EQ(Voiced(w.p), r.bRecorded ? std::vector<int32_t>{r.nBit} : std::vector<int32_t>{}) << r.pszKey;
+        EXPECT_EQ(Voiced(w.p), r.bRecorded ? std::vector<int32_t>{r.nBit} : std::vector<int32_t>{})
+            << r.pszKey;
     }
 }
 
@@ -101,17 +102,20 @@ TEST(PersonTalk, AWeakSuperiorComplaintNamesTheSuperiorsPost)
 {
     TalkWorld w;
     CPerson* orphan = w.c->NewPerson(); // no nation: no superior
-    EXPECT_STREQ(orphan->GetTalkComplaintKey(PERSON_COMPLAINT_WEAK_SUPERIOR), "LOCALTEXT_CMN_TALK_C_GENETIC_COMPLAIN");
+    EXPECT_STREQ(orphan->GetTalkComplaintKey(PERSON_COMPLAINT_WEAK_SUPERIOR),
+                 "LOCALTEXT_CMN_TALK_C_GENETIC_COMPLAIN");
     EXPECT_EQ(Voiced(orphan), std::vector<int32_t>{PERSON_COMPLAINT_WEAK_SUPERIOR});
 
     CPerson* pm = w.AddPerson(w.capital, PERSON_JOB_PRIME_MINISTER, 40, false);
     w.n->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
-    const std::string key = w.ruler->GetTalkComplaintKey(PERSON_COMPLAINT_WEAK_SUPERIOR); // the ruler has none
+    const std::string key =
+        w.ruler->GetTalkComplaintKey(PERSON_COMPLAINT_WEAK_SUPERIOR); // the ruler has none
     EXPECT_EQ(key, "LOCALTEXT_CMN_TALK_C_GENETIC_COMPLAIN");
     if (CPerson* boss = pm->GetSuperior())
     {
         EXPECT_EQ(boss, w.ruler);
-        EXPECT_STREQ(pm->GetTalkComplaintKey(PERSON_COMPLAINT_WEAK_SUPERIOR), "LOCALTEXT_CMN_TALK_C_WEAK_RULER");
+        EXPECT_STREQ(pm->GetTalkComplaintKey(PERSON_COMPLAINT_WEAK_SUPERIOR),
+                     "LOCALTEXT_CMN_TALK_C_WEAK_RULER");
     }
 }
 
@@ -134,12 +138,9 @@ TEST(PersonTalk, ChildrenAnswerByAgeAndTheRulersSpouseWithASpouseText)
     {
         int32_t nAge;
         const char* pszKey;
-    } children[] = {{0, "LOCALTEXT_CMN_TALK_BABY_INFANT"},
-                    {3, "LOCALTEXT_CMN_TALK_BABY_INFANT"},
-                    {4, "LOCALTEXT_CMN_TALK_BABY_NON_TEEN"},
-                    {12, "LOCALTEXT_CMN_TALK_BABY_NON_TEEN"},
-                    {13, "LOCALTEXT_CMN_TALK_BABY_TEEN"},
-                    {14, "LOCALTEXT_CMN_TALK_BABY_TEEN"}};
+    } children[] = {{0, "LOCALTEXT_CMN_TALK_BABY_INFANT"},   {3, "LOCALTEXT_CMN_TALK_BABY_INFANT"},
+                    {4, "LOCALTEXT_CMN_TALK_BABY_NON_TEEN"}, {12, "LOCALTEXT_CMN_TALK_BABY_NON_TEEN"},
+                    {13, "LOCALTEXT_CMN_TALK_BABY_TEEN"},    {14, "LOCALTEXT_CMN_TALK_BABY_TEEN"}};
     for (const auto& k : children)
     {
         CPerson* child = w.AddPerson(w.capital, PERSON_JOB_DEPENDANT, k.nAge);
@@ -152,7 +153,8 @@ TEST(PersonTalk, ChildrenAnswerByAgeAndTheRulersSpouseWithASpouseText)
     for (int r = 1; r <= 5; ++r)
     {
         WLIB_SeedRandom(0, SeedForDraw(1, 5, r));
-        EXPECT_EQ(spouse->GetTalkQuestionKey(0x800, CPerson::TALK_PALACE), "LOCALTEXT_CMN_TALK_SPOUSE_" + std::to_string(r));
+        EXPECT_EQ(spouse->GetTalkQuestionKey(0x800, CPerson::TALK_PALACE),
+                  "LOCALTEXT_CMN_TALK_SPOUSE_" + std::to_string(r));
     }
     EXPECT_STREQ(spouse->GetTalkAdviceKey(0x800, CPerson::TALK_PALACE), "");
 
@@ -221,7 +223,8 @@ TEST(PersonTalk, SmallTalkDrawsItsSubject)
     EXPECT_EQ(w.p->GetTalkQuestionKey(0, CPerson::TALK_SMALL_TALK), "LOCALTEXT_CMN_TALK_Q_PERSONAL_GOOD_DAY");
     w.ruler->m_nBirthYear = w.Year() - 61;
     WLIB_SeedRandom(0, SeedForDraw(1, 12, 12));
-    EXPECT_EQ(w.p->GetTalkQuestionKey(0, CPerson::TALK_SMALL_TALK), "LOCALTEXT_CMN_TALK_Q_PERSONAL_WATCH_THE_WEATHER");
+    EXPECT_EQ(w.p->GetTalkQuestionKey(0, CPerson::TALK_SMALL_TALK),
+              "LOCALTEXT_CMN_TALK_Q_PERSONAL_WATCH_THE_WEATHER");
     // Another civilisation or philosophy.
     w.p->m_nCivilization = 0;
     w.town->m_nPromotedPhilosophy = 0;
@@ -270,7 +273,8 @@ TEST(PersonTalk, PalaceAdviceFollowsTheAdvisersTraits)
     // A weak-willed adviser does not call the armies to the capital: the next flag speaks.
     EXPECT_STREQ(a->GetTalkAdviceKey(0x800 | 0x2000, K), "LOCALTEXT_CMN_TALK_A_INCREASE_ARMY_SUPPLIES");
     a->m_nResolve = 40;
-    EXPECT_STREQ(a->GetTalkAdviceKey(0x800 | 0x2000, K), "LOCALTEXT_CMN_TALK_A_CALL_LOCAL_ARMIES_TO_HELP_CAPITAL");
+    EXPECT_STREQ(a->GetTalkAdviceKey(0x800 | 0x2000, K),
+                 "LOCALTEXT_CMN_TALK_A_CALL_LOCAL_ARMIES_TO_HELP_CAPITAL");
     EXPECT_STREQ(a->GetTalkAdviceKey(0x4000, K), "LOCALTEXT_CMN_TALK_A_TRY_TO_SATISFY_PERSONNEL_DEMANDS");
     a->m_nHonour = 40;
     EXPECT_STREQ(a->GetTalkAdviceKey(0x4000, K), "LOCALTEXT_CMN_TALK_A_GIVE_GIFT_FOR_TEMP_LOYALTY");
@@ -295,11 +299,14 @@ TEST(PersonTalk, AGovernorOfAMilitaryCitySpeaksOfSalariesFirst)
     w.town->SetGovernor(g);
     w.town->m_nControlFlags = CCastle::CONTROL_MILITARY;
     EXPECT_EQ(g->PickWarningBit(0x10 | 0x100, CPerson::TALK_CITY), 0x100);
-    EXPECT_STREQ(g->GetTalkAdviceKey(0x100, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_AID_FROM_CAPITAL");
+    EXPECT_STREQ(g->GetTalkAdviceKey(0x100, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_ASK_AID_FROM_CAPITAL");
     w.town->m_dBasicHappiness = 0.95;
-    EXPECT_STREQ(g->GetTalkAdviceKey(0x100, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_LOCAL_TAX");
+    EXPECT_STREQ(g->GetTalkAdviceKey(0x100, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_LOCAL_TAX");
     // With both bits given, supplies come first in the advice itself.
-    EXPECT_STREQ(g->GetTalkAdviceKey(0x10 | 0x100, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_SUPPLY");
+    EXPECT_STREQ(g->GetTalkAdviceKey(0x10 | 0x100, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_SUPPLY");
 }
 
 TEST(PersonTalk, TheWarningBitFollowsTheCitysControlStyle)
@@ -333,19 +340,24 @@ TEST(PersonTalk, CityAdviceGoesOnWhenABranchHasNothingToSay)
     // Taxes: a high local tax above the national one is the first advice.
     B->m_dTaxRate = 0.3;
     w.n->m_dNationalTaxRate = 0.1;
-    EXPECT_STREQ(a->GetTalkAdviceKey(0x200, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_REDUCE_LOCAL_TAX");
+    EXPECT_STREQ(a->GetTalkAdviceKey(0x200, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_REDUCE_LOCAL_TAX");
     // A built market with a full budget: trade.
     B->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
     B->m_aBuildings[CCastle::SLOT_MARKET].m_nBudget = 500;
     B->m_aBuildings[CCastle::SLOT_MARKET].m_nRequirement = 500;
-    EXPECT_STREQ(a->GetTalkAdviceKey(0x2000, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_TRADE");
+    EXPECT_STREQ(a->GetTalkAdviceKey(0x2000, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_TRADE");
     B->m_aBuildings[CCastle::SLOT_MARKET].m_nBudget = 100;
-    EXPECT_STREQ(a->GetTalkAdviceKey(0x2000, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_MARKET_BUDGET");
+    EXPECT_STREQ(a->GetTalkAdviceKey(0x2000, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_MARKET_BUDGET");
     // A market that requires nothing counts as funded.
     B->m_aBuildings[CCastle::SLOT_MARKET].m_nRequirement = 0;
-    EXPECT_STREQ(a->GetTalkAdviceKey(0x2000, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_TRADE");
+    EXPECT_STREQ(a->GetTalkAdviceKey(0x2000, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_INCREASE_TRADE");
     // An unbuilt library: culture advice.
-    EXPECT_STREQ(a->GetTalkAdviceKey(0x1000, CPerson::TALK_CITY), "LOCALTEXT_CMN_TALK_A_CASTLE_BUILD_LIBRARY_FOR_CULTURE");
+    EXPECT_STREQ(a->GetTalkAdviceKey(0x1000, CPerson::TALK_CITY),
+                 "LOCALTEXT_CMN_TALK_A_CASTLE_BUILD_LIBRARY_FOR_CULTURE");
     // A bit no branch answers: no text.
     EXPECT_STREQ(a->GetTalkAdviceKey(0x40, CPerson::TALK_CITY), "");
 }

@@ -265,6 +265,23 @@ TEST(WorldArmyRewards, DisbandingWithLossesHalvesTheSoldiersAndTheGeneralsWithou
     EXPECT_FALSE(w.Has(tinyId));
     ASSERT_EQ(w.listener.died.size(), 1u);
     EXPECT_EQ(w.listener.died[0], std::make_pair(tinyId, 7));
+    // Nobody stays: the army goes too instead of staying on the map without generals.
+    EXPECT_FALSE(w.ArmyExists(a));
+}
+
+TEST(WorldArmyRewards, ALeaderLostInTheDisbandingIsReplacedByAGeneralWhoStays)
+{
+    ArmyWorld w;
+    CPerson* tiny = w.General(w.town, 1);
+    CPerson* governor = w.AddPerson(w.town, PERSON_JOB_GOVERNOR, 40);
+    w.town->SetGovernor(governor);
+    governor->m_nSoldiers = 10;
+    CWorldArmy* a = w.Army(w.town, {tiny, governor});
+    a->Disband(0.5, true, 7);
+    ASSERT_TRUE(w.ArmyExists(a));
+    EXPECT_EQ(a->m_Generals.GetCount(), 1);
+    EXPECT_EQ(a->m_nLeaderId, governor->GetId());
+    EXPECT_EQ(governor->GetSoldierCount(), 5);
 }
 
 TEST(WorldArmyRewards, DisbandingSendsEveryoneHomeAndDeletesTheArmy)
@@ -309,10 +326,10 @@ TEST(WorldArmyRewards, DisbandingReturnsSuppliesScaledByTheMoveCostHome)
         int32_t nCityGain;
     };
     const Case cases[] = {
-        {10, 200, 0.0, 125},             // c = 160: 200 / 1.6
-        {10, 200, 0.5, 62},              // kept half: trunc(100 / 1.6)
-        {0, 3, 0.0, 300},                // c = 0 counts as 1: 3 / 0.01
-        {0, 100000000, 0.0, INT32_MAX},  // the city's store saturates
+        {10, 200, 0.0, 125},            // c = 160: 200 / 1.6
+        {10, 200, 0.5, 62},             // kept half: trunc(100 / 1.6)
+        {0, 3, 0.0, 300},               // c = 0 counts as 1: 3 / 0.01
+        {0, 100000000, 0.0, INT32_MAX}, // the city's store saturates
     };
     for (const Case& k : cases)
     {
