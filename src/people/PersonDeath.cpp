@@ -51,20 +51,20 @@ CCastle* ClearPostLinks(CPerson& person)
             pCity->SetGovernor(nullptr);
         pCity->GetGeneralList().Remove(&person, false);
         for (CWorldArmy* pArmy : pCity->m_BasedArmies)
-        {
-            if (!pArmy)
-                continue;
-            bool bGeneral = false;
-            while (CPerson* p = pArmy->m_Generals.FindById(nId))
-            {
-                pArmy->m_Generals.Remove(p, false);
-                bGeneral = true;
-            }
-            // An army whose leader leaves takes its next leader (its leader id would name nobody).
-            if (bGeneral && pArmy->m_nLeaderId == nId)
-                pArmy->SetLeader(-1);
-        }
+            if (pArmy)
+                while (CPerson* p = pArmy->m_Generals.FindById(nId))
+                    pArmy->m_Generals.Remove(p, false);
     }
+    // An army whose leader leaves takes its next leader (its leader id would name nobody), whichever
+    // way he left its generals.
+    if (CCampaignData* pCampaign = person.GetCampaign())
+        for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+            if (pArmy && pArmy->m_nLeaderId == nId)
+            {
+                while (CPerson* p = pArmy->m_Generals.FindById(nId))
+                    pArmy->m_Generals.Remove(p, false);
+                pArmy->SetLeader(-1);
+            }
     if (CNation* pNation = NationOfPerson(person))
     {
         static const CNation::EPost kPosts[] = {CNation::POST_BODYGUARD, CNation::POST_RULER,
