@@ -9,6 +9,8 @@
 #include "campaign/CampaignRunner.h"
 #include "people/PersonList.h"
 
+#include "BenchSampleCampaigns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,55 +21,11 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr int MONTHS = 120;
-
-const std::string& MasterList()
-{
-    static const std::string path = [] {
-        fs::path dir;
-        if (const char* env = std::getenv("VELLGARD_GAME_DIR"); env && *env)
-            dir = env;
-        else
-        {
-            dir = fs::temp_directory_path() / ("vellgard-bench-campaign-" + std::to_string(::getpid()));
-            const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null 2>&1";
-            if (std::system(command.c_str()) != 0)
-                return std::string();
-        }
-        return (dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
-    }();
-    return path;
-}
-
-// The sample campaign with the most persons.
-int32_t LargestCampaign()
-{
-    static const int32_t id = [] {
-        int32_t best = -1;
-        int nMost = -1;
-        for (int32_t i = 0; i < 64; ++i)
-        {
-            CCampaignRunner runner;
-            std::string error;
-            if (!runner.Load(MasterList().c_str(), i, 1, error))
-                break;
-            const int n = runner.GetCampaign()->GetPersons().GetCount();
-            if (n > nMost)
-            {
-                nMost = n;
-                best = i;
-            }
-        }
-        return best;
-    }();
-    return id;
-}
 
 void RunCalendar(benchmark::State& state, bool bHash)
 {
-    const int32_t id = LargestCampaign();
+    const int32_t id = BENCH_LargestSampleCampaign();
     if (id < 0)
     {
         state.SkipWithError("no sample campaigns");
@@ -78,7 +36,7 @@ void RunCalendar(benchmark::State& state, bool bHash)
         state.PauseTiming();
         CCampaignRunner runner;
         std::string error;
-        if (!runner.Load(MasterList().c_str(), id, 1234, error))
+        if (!runner.Load(BENCH_SampleMasterList().c_str(), id, 1234, error))
         {
             state.SkipWithError(error.c_str());
             return;

@@ -17,6 +17,8 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 
+#include "BenchSampleCampaigns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,52 +30,8 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr int kTurnBenchSampleTurns = 120;
 constexpr int kTurnBenchGeneratedTurns = 40;
-
-const std::string& TurnBenchMasterList()
-{
-    static const std::string path = [] {
-        fs::path dir;
-        if (const char* env = std::getenv("VELLGARD_GAME_DIR"); env && *env)
-            dir = env;
-        else
-        {
-            dir = fs::temp_directory_path() / ("vellgard-bench-turns-" + std::to_string(::getpid()));
-            const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null 2>&1";
-            if (std::system(command.c_str()) != 0)
-                return std::string();
-        }
-        return (dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
-    }();
-    return path;
-}
-
-// The sample campaign with the most persons.
-int32_t TurnBenchLargestSample()
-{
-    static const int32_t id = [] {
-        int32_t best = -1;
-        int nMost = -1;
-        for (int32_t i = 0; i < 64; ++i)
-        {
-            CCampaignRunner runner;
-            std::string error;
-            if (!runner.Load(TurnBenchMasterList().c_str(), i, 1, error))
-                break;
-            const int n = runner.GetCampaign()->GetPersons().GetCount();
-            if (n > nMost)
-            {
-                nMost = n;
-                best = i;
-            }
-        }
-        return best;
-    }();
-    return id;
-}
 
 // 20 nations of six cities each on a 12 x 10 grid of positions, a ruler in every capital, four
 // officers in every city and an army of 800 light infantry at every capital; every odd nation is at
@@ -176,7 +134,7 @@ bool TurnBenchRun(benchmark::State& state, CCampaignRunner& runner, int nTurns)
 
 void BM_CampaignWholeTurnsLargestSample(benchmark::State& state)
 {
-    const int32_t id = TurnBenchLargestSample();
+    const int32_t id = BENCH_LargestSampleCampaign();
     if (id < 0)
     {
         state.SkipWithError("no sample campaigns");
@@ -187,7 +145,7 @@ void BM_CampaignWholeTurnsLargestSample(benchmark::State& state)
         state.PauseTiming();
         CCampaignRunner runner;
         std::string error;
-        if (!runner.Load(TurnBenchMasterList().c_str(), id, 1234, error))
+        if (!runner.Load(BENCH_SampleMasterList().c_str(), id, 1234, error))
         {
             state.SkipWithError(error.c_str());
             return;

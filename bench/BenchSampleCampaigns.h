@@ -1,0 +1,57 @@
+// The sample campaigns for the campaign benchmarks: one sample data tree per benchmark process (or the
+// game folder of VELLGARD_GAME_DIR), and the sample campaign with the most persons.
+#pragma once
+
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignRunner.h"
+#include "people/PersonList.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// The path of the master list of campaign starts; "" when the sample data could not be written.
+inline const std::string& BENCH_SampleMasterList()
+{
+    static const std::string path = [] {
+        std::filesystem::path dir;
+        if (const char* env = std::getenv("VELLGARD_GAME_DIR"); env && *env)
+            dir = env;
+        else
+        {
+            dir = std::filesystem::temp_directory_path() / ("vellgard-bench-campaign-" + std::to_string(::getpid()));
+            const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null 2>&1";
+            if (std::system(command.c_str()) != 0)
+                return std::string();
+        }
+        return (dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
+    }();
+    return path;
+}
+
+// The id of the sample campaign with the most persons (-1 for none).
+inline int32_t BENCH_LargestSampleCampaign()
+{
+    static const int32_t id = [] {
+        int32_t best = -1;
+        int nMost = -1;
+        for (int32_t i = 0; i < 64; ++i)
+        {
+            CCampaignRunner runner;
+            std::string error;
+            if (!runner.Load(BENCH_SampleMasterList().c_str(), i, 1, error))
+                break;
+            const int n = runner.GetCampaign()->GetPersons().GetCount();
+            if (n > nMost)
+            {
+                nMost = n;
+                best = i;
+            }
+        }
+        return best;
+    }();
+    return id;
+}
