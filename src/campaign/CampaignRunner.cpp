@@ -208,19 +208,8 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     return CheckInvariants(strError) && (!m_bStrictChecks || CheckStrict(strError));
 }
 
-bool CCampaignRunner::RunCityUpkeep(std::string& strError)
+void CCampaignRunner::AddTradeIncome(CCastleList& cities)
 {
-    if (!m_pCampaign)
-    {
-        strError = "no campaign";
-        return false;
-    }
-    CCastleList& cities = m_pCampaign->GetCastles();
-    char sz[256];
-    // 1. Gross income and the city's tax; 2. trade income of the month into the treasury.
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->CollectCityIncome();
     for (CCastle* pCity : cities)
         if (pCity)
         {
@@ -229,11 +218,11 @@ bool CCampaignRunner::RunCityUpkeep(std::string& strError)
             r.m_nTreasury = static_cast<int32_t>(
                 std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
         }
-    // 3. The player-run cities' budgets from their shares.
-    for (CCastle* pCity : cities)
-        if (pCity && !pCity->IsComputerControlled())
-            pCity->UpdateBuildingCapacities();
-    // 4. Salaries and budgets: a treasury that was not below 0 never ends below 0.
+}
+
+bool CCampaignRunner::RunCheckedExpenses(CCastleList& cities, std::string& strError)
+{
+    char sz[256];
     for (CCastle* pCity : cities)
     {
         if (!pCity)
@@ -248,6 +237,30 @@ bool CCampaignRunner::RunCityUpkeep(std::string& strError)
             return false;
         }
     }
+    return true;
+}
+
+bool CCampaignRunner::RunCityUpkeep(std::string& strError)
+{
+    if (!m_pCampaign)
+    {
+        strError = "no campaign";
+        return false;
+    }
+    CCastleList& cities = m_pCampaign->GetCastles();
+    char sz[256];
+    // 1. Gross income and the city's tax; 2. trade income of the month into the treasury.
+    for (CCastle* pCity : cities)
+        if (pCity)
+            pCity->CollectCityIncome();
+    AddTradeIncome(cities);
+    // 3. The player-run cities' budgets from their shares.
+    for (CCastle* pCity : cities)
+        if (pCity && !pCity->IsComputerControlled())
+            pCity->UpdateBuildingCapacities();
+    // 4. Salaries and budgets: a treasury that was not below 0 never ends below 0.
+    if (!RunCheckedExpenses(cities, strError))
+        return false;
     // 5. Requirements, reserve limits, militia and recruitment from the budgets.
     static constexpr int kReserveTypes[] = {0, 1, 2, 4, 6, 8};
     for (CCastle* pCity : cities)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CCampaignData;
+class CCastleList;
 class CCampaignEventListener;
 class CNation;
 class CPersonMemory;
@@ -195,6 +196,12 @@ public:
     int32_t GetTurn() const { return m_nTurn; }
 
 private:
+    // The city upkeep's shared steps: each city's trade income of the month into its treasury; the
+    // month's salaries and budgets, false (with the city in strError) when they took a treasury that
+    // was not below 0 below it.
+    static void AddTradeIncome(CCastleList& cities);
+    static bool RunCheckedExpenses(CCastleList& cities, std::string& strError);
+
     class CListener;
     std::unique_ptr<CCampaignData> m_pCampaign;
     std::unique_ptr<CListener> m_pListener;

@@ -59,7 +59,6 @@ bool CCampaignRunner::RunCityMonth(std::string& strError)
         return false;
     }
     CCastleList& cities = m_pCampaign->GetCastles();
-    char sz[256];
     // 1. Gross income of the month; 2. trade income into the treasury.
     for (CCastle* pCity : cities)
         if (pCity)
@@ -68,34 +67,15 @@ bool CCampaignRunner::RunCityMonth(std::string& strError)
             pCity->m_nGrossIncome =
                 std::isfinite(g) ? static_cast<int32_t>(std::clamp(g, 0.0, static_cast<double>(INT32_MAX))) : 0;
         }
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            pCity->m_nTradeIncome = pCity->GetTradeIncome();
-            CCastleResource& r = pCity->GetResources();
-            r.m_nTreasury = static_cast<int32_t>(
-                std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
-        }
+    AddTradeIncome(cities);
     // 3. The player-run cities' budgets from their shares; 4. growth and taxes.
     for (CCastle* pCity : cities)
         if (pCity && !pCity->IsComputerControlled())
             pCity->UpdateBuildingCapacities();
     cities.GrowAndTax(CCastleList::ALL_NATIONS, 1.0);
     // 5. Salaries and budgets: a treasury that was not below 0 never ends below 0.
-    for (CCastle* pCity : cities)
-    {
-        if (!pCity)
-            continue;
-        const int32_t nBefore = pCity->GetResources().m_nTreasury;
-        pCity->RunMonthlyExpenses(pCity->m_nControlFlags);
-        if (nBefore >= 0 && pCity->GetResources().m_nTreasury < 0)
-        {
-            std::snprintf(sz, sizeof(sz), "city %d: expenses took the treasury from %d to %d", pCity->GetId(), nBefore,
-                          pCity->GetResources().m_nTreasury);
-            strError = sz;
-            return false;
-        }
-    }
+    if (!RunCheckedExpenses(cities, strError))
+        return false;
     // 6. The nine monthly steps of every city; 7. budgets and requirements become the previous ones.
     cities.RunMonthlyTurn(CCastleList::ALL_NATIONS, 1.0);
     for (CCastle* pCity : cities)
