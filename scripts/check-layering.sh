@@ -1,49 +1,87 @@
 #!/usr/bin/env bash
-# Checks the include layering of src/. Each violation is printed as "file:line:include <- rule"; the
-# exit status is 1 when there is any, 0 when the layers hold. Usage: check-layering.sh [src-folder]
+# Checks the include layering of src/ and the battle model's maths. Each violation is printed as
+# "file:line:text   <- rule"; the exit status is 1 when there is any, 0 when the layers hold, 2 when the
+# folder is missing. Usage: check-layering.sh [src-folder]
+#
+# All include lines of src/ are read once (one grep) into a list that every rule filters, so the whole
+# check takes a fraction of a second.
 set -u
 src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 cd "$src" || { echo "check-layering: no folder $src" >&2; exit 2; }
 status=0
 INC='[[:space:]]*#[[:space:]]*include[[:space:]]*'
 
-# The include lines (file:line:text) of the source files under the given folders, except the paths
-# that match the extended regex $SKIP (may be empty).
-includes() {
-    local path
-    find "$@" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.inl' \) 2>/dev/null | sort |
-        while IFS= read -r path; do
-            [ -n "${SKIP:-}" ] && [[ "$path" =~ $SKIP ]] && continue
-            grep -HnE "^$INC" "$path"
-        done
-}
-# report RULE: prints the lines read from standard input as violations of RULE.
+# The project's top folders. An include of one of them counts whether written "…" or <…>.
+PROJ='(base|platform|engine|shell|people|campaign|battle|command|army|plans|battlemode|worldmap|city|palace|multiplayer)/'
+D='[^:]*'
+ANY="(\"|<$PROJ)"                      # any include of the project (every quoted one, or <folder/…>)
+MODES='battlemode|worldmap|city|palace|multiplayer'
+BATTLE='battle|command|army|plans'    # the battle model
+# The 3-D records the battle model may include: they hold data only, no renderer and no GL.
+RECORDS='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture)\.h'
+# The person records the battle model may include: they include only base/.
+PERSONS='people/(Person|Table|Reward)\.h'
+# The multiplayer session service, which the shell owns (it starts and stops it and pumps its messages
+# in the main loop); the multiplayer modes only use it.
+MPSERVICE='multiplayer/(DPlayManager|MultiplayerGameInfo)\.(h|cpp)'
+
+list="$(mktemp)"
+trap 'rm -f "$list"' EXIT
+grep -rHnE "^$INC" --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inl' . |
+    sort -t: -k1,1 -k2,2n > "$list"
+
+# report RULE: prints the lines read from standard input as violations of RULE; fails when there were none.
 report() {
     local hit found=1
     while IFS= read -r hit; do echo "$hit   <- $1"; found=0; done
     return $found
 }
-# rule RULE FOLDERS -- MATCH [ALLOWED]: include lines under FOLDERS that match MATCH and not ALLOWED.
+# rule RULE FILES MATCH [ALLOWED] [SKIP]: the include lines of the files whose path (after "./") matches
+# the extended regex FILES wholly and SKIP not, that include MATCH and not ALLOWED. $D is "any path
+# rest": 'engine/'"$D" is every file under engine/.
 rule() {
-    local name="$1" folders=() match allowed
-    shift
-    while [ "$1" != "--" ]; do [ -e "$1" ] && folders+=("$1"); shift; done
-    match="$2" allowed="${3:-\$^}"
-    [ ${#folders[@]} -eq 0 ] && return
-    if includes "${folders[@]}" | grep -E ":[0-9]+:$INC$match" | grep -vE ":[0-9]+:$INC$allowed" | report "$name"; then
+    local name="$1" files="$2" match="$3" allowed="${4:-\$^}" skip="${5:-\$^}"
+    if grep -E "^\./($files):[0-9]+:$INC$match" "$list" | grep -vE ":[0-9]+:$INC$allowed" |
+        grep -vE "^\./($skip):" | report "$name"; then
         status=1
     fi
 }
 
-SKIP='^\./platform/' rule "SDL, FFmpeg, Asio and sockets only in platform/" . -- \
-    '[<"](SDL|libav|libsw|asio|sys/socket\.h|netinet/|arpa/inet\.h|netdb\.h|winsock)'
-SKIP='^\./(platform|engine/gl)/' rule "GL only in engine/gl/ and platform/" . -- '[<"]GL/'
-rule "base/ includes only platform/ and base/" ./base -- '"' '"(platform|base)/'
-rule "engine/ never includes the shell" ./engine -- '"shell/'
-rule "the model includes only base/ and the model folders" ./people ./campaign ./battle ./command ./army ./plans -- \
-    '"' '"(base|people|campaign|battle|command|army|plans)/'
-SKIP='^\./shell/ModeFactory\.cpp$' rule "the shell includes subsystem modes only in ModeFactory.cpp" ./shell -- \
-    '"(battlemode|worldmap|city|palace|multiplayer)/DDMode'
+rule "SDL, FFmpeg, Asio and sockets only in platform/" "$D" \
+    '[<"](SDL|libav|libsw|asio|sys/socket\.h|netinet/|arpa/inet\.h|netdb\.h|winsock)' '' "platform/$D"
+rule "GL only in engine/gl/ and platform/" "$D" '[<"]GL/' '' "(platform|engine/gl)/$D"
+rule "platform/ includes nothing of the project above it" "platform/$D" "$ANY" '[<"]platform/'
+rule "base/ includes only platform/ and base/" "base/$D" "$ANY" '[<"](platform|base)/'
+rule "engine/ includes only base/, platform/ and engine/ (no model, mode folder or shell)" "engine/$D" \
+    "$ANY" '[<"](base|platform|engine)/'
+rule "the campaign model includes only base/ and the model folders" "(people|campaign)/$D" "$ANY" \
+    "[<\"](base|people|campaign|$BATTLE)/"
+rule "the battle model includes only base/, itself, the person records and the 3-D records" "($BATTLE)/$D" \
+    "$ANY" "[<\"](base/|($BATTLE)/|($PERSONS|$RECORDS)[\">])"
+rule "the 3-D records include only base/ and each other" "$RECORDS" "$ANY" "[<\"](base/|$RECORDS[\">])"
+rule "the person records of the battle include only base/" "$PERSONS" "$ANY" '[<"]base/'
+for mode in ${MODES//|/ }; do
+    others="$(echo "$MODES" | tr '|' '\n' | grep -vx "$mode" | paste -sd'|')"
+    rule "a mode folder includes no other mode folder" "$mode/$D" "[<\"]($others)/"
+done
+rule "the shell includes mode folders only in ModeFactory.cpp (and the multiplayer session service)" \
+    "shell/$D" "[<\"]($MODES)/" "[<\"]$MPSERVICE" 'shell/ModeFactory\.cpp'
+rule "the multiplayer session service includes only base/, platform/ and itself" "$MPSERVICE" "$ANY" \
+    "[<\"](base/|platform/|$MPSERVICE)"
+
+# The battle model draws its trigonometry and logarithms from base/DetMath.h (detmath::Sin …): libm's
+# results may differ between machines. A call of a libm transcendental, bare, global (::) or std::, is
+# reported; qualified names of other scopes (detmath::Sin) and members (x.Log, p->exp) are not. Lines
+# that are wholly comments are skipped.
+LIBM='(^|[^[:alnum:]_:.>])(::)?(std::)?(sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|log|log2|log10|log1p|exp|exp2|expm1|pow|hypot|cbrt)[fl]?[[:space:]]*\('
+folders=()
+for f in ${BATTLE//|/ }; do [ -d "$f" ] && folders+=("./$f"); done
+if [ ${#folders[@]} -gt 0 ] &&
+    grep -rHnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inl' "$LIBM" "${folders[@]}" |
+    sort -t: -k1,1 -k2,2n | grep -vE '^[^:]*:[0-9]+:[[:space:]]*(//|/\*|\*)' |
+    report "the battle model calls no libm transcendental (use detmath:: of base/DetMath.h)"; then
+    status=1
+fi
 
 [ $status -eq 0 ] && echo "check-layering: the layers hold"
 exit $status

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
-#include "multiplayer/MultiHostInfo.h"
+#include "shell/MultiHostInfo.h"
 
 class CDDModeMULTICREATEGAME : public CDDModePlaceholder
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "shell/DDModePlaceholder.h"
-#include "multiplayer/MultiJoinInfo.h"
+#include "shell/MultiJoinInfo.h"
 
 class CDDModeMultiConnect : public CDDModePlaceholder
 {

@@ -17,7 +17,7 @@
 #include "shell/SavedGameSlotInfo.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
-#include "worldmap/WrldStartInfo.h"
+#include "shell/WrldStartInfo.h"
 
 #include <cstdio>
 #include <filesystem>

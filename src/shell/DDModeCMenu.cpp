@@ -22,7 +22,7 @@
 #include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
-#include "worldmap/WrldStartInfo.h"
+#include "shell/WrldStartInfo.h"
 
 #include <cstdio>
 #include <cstring>

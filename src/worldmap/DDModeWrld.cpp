@@ -10,7 +10,7 @@
 #include "engine/Renderer.h"
 #include "shell/gamedefs.h"
 #include "shell/filedefs.h"
-#include "worldmap/WrldStartInfo.h"
+#include "shell/WrldStartInfo.h"
 
 CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData) : CDDModeWrld(prevModeData, TakeStartInfo(prevModeData))
 {

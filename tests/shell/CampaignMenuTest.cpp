@@ -19,9 +19,9 @@
 #include "shell/DDModeMenu.h"
 #include "shell/ModeIds.h"
 #include "shell/WorldModeServices.h"
+#include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/WrldStartInfo.h"
 
 #include "support/Golden.h"
 

@@ -1,5 +1,5 @@
-#include "multiplayer/MultiHostInfo.h"
-#include "multiplayer/MultiJoinInfo.h"
+#include "shell/MultiHostInfo.h"
+#include "shell/MultiJoinInfo.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"

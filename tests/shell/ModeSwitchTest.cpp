@@ -1,6 +1,6 @@
 #include "engine/HeadlessRenderer.h"
 #include "multiplayer/DDModeMULTICREATEGAME.h"
-#include "multiplayer/MultiHostInfo.h"
+#include "shell/MultiHostInfo.h"
 #include "platform/dpnet.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"

@@ -1,4 +1,4 @@
-#include "worldmap/WrldStartInfo.h"
+#include "shell/WrldStartInfo.h"
 
 CWrldStartInfo* CWrldStartInfo::NewCampaign(int32_t kind, int32_t campaignId, CCampaignData* campaign)
 {

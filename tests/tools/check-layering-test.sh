@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Checks that scripts/check-layering.sh bites: on a copy of src/, each planted line of the table below
+# must make the check fail naming the planted file and the rule (and no other file), and each
+# harmless line must leave it passing. The unplanted copy passes.
+# Usage: check-layering-test.sh PROJECT-FOLDER
+set -u
+project="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)"
+check="$project/scripts/check-layering.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$project/src" "$work/src" || exit 2
+cd "$work/src" || exit 2
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# plant FILE LINE: appends LINE to FILE (made when missing); unplant FILE: puts it back.
+plant() {
+    if [ -e "$1" ]; then cp "$1" "$work/saved"; else mkdir -p "$(dirname "$1")"; rm -f "$work/saved"; fi
+    printf '\n%s\n' "$2" >> "$1"
+}
+unplant() {
+    if [ -e "$work/saved" ]; then cp "$work/saved" "$1"; else rm -f "$1"; fi
+}
+
+# Planted lines the check must reject: file | line | the rule it breaks (a part of its text).
+bites=(
+    'battle/UnitTypes.cpp|    return std::sin(x);|the battle model calls no libm transcendental'
+    'battle/UnitTypes.cpp|    float f = logf(x) + 1.0f;|the battle model calls no libm transcendental'
+    'battle/UnitTypes.h|    double d = ::pow(a, b);|the battle model calls no libm transcendental'
+    'battle/UnitTypes.cpp|    return atan2 (y, x);|the battle model calls no libm transcendental'
+    'command/Division.cpp|    return std::expf(x);|the battle model calls no libm transcendental'
+    'plans/Plan.h|    return (cos(a) * 2);|the battle model calls no libm transcendental'
+    'battle/UnitTypes.cpp|#include "campaign/CampaignData.h"|the battle model includes only'
+    'battle/UnitTypes.h|#include "engine/Renderer.h"|the battle model includes only'
+    'army/Army.cpp|#include "engine/3d/3DScene.h"|the battle model includes only'
+    'command/Battalion.h|#include "shell/gamedefs.h"|the battle model includes only'
+    'plans/Plan.cpp|#include "platform/win32.h"|the battle model includes only'
+    'battle/UnitTypes.cpp|#include "people/Nation.h"|the battle model includes only'
+    'battle/UnitTypes.cpp|#include <battlemode/DDModeBattle3D.h>|the battle model includes only'
+    'engine/3d/Mesh.h|#include "shell/gamedefs.h"|engine/ includes only'
+    'engine/3d/Mesh.h|#include "engine/Renderer.h"|the 3-D records include only base/ and each other'
+    'engine/3d/AltitudeMap.h|#include "engine/3d/Camera.h"|the 3-D records include only base/ and each other'
+    'people/Person.h|#include "people/Nation.h"|the person records of the battle include only base/'
+    'engine/3d/Mesh.cpp|#include "campaign/CampaignData.h"|engine/ includes only'
+    'engine/Renderer.h|#include "people/Person.h"|engine/ includes only'
+    'engine/gl/GLRenderer.cpp|#include "battle/UnitTypes.h"|engine/ includes only'
+    'engine/DDSprite.cpp|#include "worldmap/DDModeWrld.h"|engine/ includes only'
+    'platform/Clock.cpp|#include "base/MyFile.h"|platform/ includes nothing of the project'
+    'base/MyFile.cpp|#include "engine/Renderer.h"|base/ includes only'
+    'campaign/Castle.cpp|#include "engine/Renderer.h"|the campaign model includes only'
+    'people/Nation.cpp|#include "shell/gamedefs.h"|the campaign model includes only'
+    'worldmap/DDModeWrld.cpp|#include "battlemode/DDModeAfbt.h"|a mode folder includes no other mode folder'
+    'battlemode/DDModeAfbt.h|#include "multiplayer/DPlayManager.h"|a mode folder includes no other mode folder'
+    'shell/DDModeCLoad.cpp|#include "worldmap/DDModeWrld.h"|the shell includes mode folders only in ModeFactory.cpp'
+    'shell/gamedefs.cpp|#include "city/CityScreen.h"|the shell includes mode folders only in ModeFactory.cpp'
+    'multiplayer/DPlayManager.h|#include "shell/gamedefs.h"|the multiplayer session service includes only'
+    'shell/SoundX.cpp|#include <SDL2/SDL.h>|SDL, FFmpeg, Asio and sockets only in platform/'
+    'campaign/Castle.cpp|#include <GL/gl.h>|GL only in engine/gl/ and platform/'
+)
+# Planted lines the check must accept.
+passes=(
+    'battle/UnitTypes.cpp|    return detmath::Sin(x) + detmath::Log(y);'
+    'battle/UnitTypes.cpp|    return m_Table.Log(x) + p->exp(y) + q.pow(z);'
+    'battle/UnitTypes.cpp|    // std::sin(x) would differ between machines'
+    'battle/UnitTypes.cpp|    return mysin(x) + cos_table(y) + Exp(z);'
+    'battle/UnitTypes.cpp|#include "people/Person.h"'
+    'battle/UnitTypes.cpp|#include "engine/3d/MeshList.h"'
+    'command/Division.h|#include "army/Army.h"'
+    'campaign/Castle.cpp|    return std::sin(x);'
+    'campaign/BattleHandover.cpp|#include "battle/UnitTypes.h"'
+    'shell/ModeFactory.cpp|#include "city/DDModeCity.h"'
+    'shell/gamedefs.cpp|#include "multiplayer/MultiplayerGameInfo.h"'
+    'battlemode/DDModeBattle3D.h|#include "engine/3d/3DScrollScene.h"'
+)
+
+out="$(bash "$check" .)"
+rc=$?
+[ $rc -eq 0 ] || fail "the unplanted copy fails ($rc): $out"
+
+for row in "${bites[@]}"; do
+    IFS='|' read -r file line rule <<< "$row"
+    plant "$file" "$line"
+    out="$(bash "$check" .)"
+    rc=$?
+    unplant "$file"
+    others="$(grep -F '   <- ' <<< "$out" | grep -vF "./$file:")"
+    if [ $rc -ne 1 ]; then
+        fail "$file: '$line' passes (exit $rc)"
+    elif [ -n "$others" ] || ! grep -F "./$file:" <<< "$out" | grep -qF "<- $rule"; then
+        fail "$file: '$line' expected a violation of '$rule' in that file only, got: $out"
+    fi
+done
+
+for row in "${passes[@]}"; do
+    IFS='|' read -r file line <<< "$row"
+    plant "$file" "$line"
+    out="$(bash "$check" .)"
+    rc=$?
+    unplant "$file"
+    [ $rc -eq 0 ] || fail "$file: '$line' is rejected: $out"
+done
+
+[ $failures -eq 0 ] && echo "check-layering-test: all ${#bites[@]} plants bite, ${#passes[@]} harmless lines pass"
+[ $failures -eq 0 ]
