@@ -5,7 +5,7 @@
 //   BM_BattleCameraCenterViewAt  - centring the view on a field point over the sample altitude map;
 //   BM_BattleCameraPickFigure    - the figure under a screen point among the 3,840 sample figures.
 // The sample data folder is $VELLGARD_BENCH_DATA, else build/data (written by vellgard-sampledata).
-#include "../tools/sceneview/SampleBattlefield.h"
+#include "support/SampleBattlefield.h"
 
 #include "base/PathResolver.h"
 

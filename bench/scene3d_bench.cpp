@@ -6,7 +6,7 @@
 //   BM_Scene3DFrameGL   - one whole frame through the OpenGL renderer, finished (glFinish), under
 //                         whatever display there is (xvfb-run gives llvmpipe). Skipped without one.
 // The sample data folder is $VELLGARD_BENCH_DATA, else build/data (written by vellgard-sampledata).
-#include "../tools/sceneview/SampleBattlefieldGL.h"
+#include "support/SampleBattlefieldGL.h"
 
 #include "base/PathResolver.h"
 #include "engine/3d/BillboardGeometry.h"

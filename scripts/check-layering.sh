@@ -47,6 +47,9 @@ rule() {
     fi
 }
 
+# Every other rule reads the folder from the include, so a header is named by its path from src/.
+rule "src/ names its headers by their path from src/ (\"folder/File.h\")" "$D" '"' "\"$PROJ"
+rule "src/ names its headers by their path from src/ (\"folder/File.h\")" "$D" '[<"]([^">]*/)?\.\.?/'
 rule "SDL, FFmpeg, Asio and sockets only in platform/" "$D" \
     '[<"](SDL|libav|libsw|asio|sys/socket\.h|netinet/|arpa/inet\.h|netdb\.h|winsock)' '' "platform/$D"
 rule "GL only in engine/gl/ and platform/" "$D" '[<"]GL/' '' "(platform|engine/gl)/$D"

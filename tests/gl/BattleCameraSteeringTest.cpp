@@ -4,14 +4,15 @@
 // camera's controls, and every step is checked on the camera and on the drawn frame.
 //
 // VELLGARD_SCREENSHOT_DIR=<folder> saves the frames of the steps as "steer_<step>.bmp" there.
-#include "../../tools/sceneview/BattleCameraControl.h"
-#include "../../tools/sceneview/SampleBattlefieldGL.h"
+#include "battlemode/BattleCameraControl.h"
+#include "support/SampleBattlefieldGL.h"
 
 #include "base/MyImage.h"
 #include "base/PathResolver.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
+#include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-sampleview::CBattleCameraControl* g_pControl = nullptr;
+CBattleCameraControl* g_pControl = nullptr;
 
 LRESULT SteerWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -39,15 +38,8 @@ LRESULT SteerWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 class BattleCameraSteering : public gltest::WindowedPlatformTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Folder = fs::temp_directory_path() / ("vellgard-steer-" + std::to_string(::getpid()));
-        fs::remove_all(s_Folder);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_Folder.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        s_bSampleData = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_Folder); }
+    // The build's shared sample tree, only read here.
+    static void SetUpTestSuite() { s_bSampleData = testdata::SharedSampleData(s_Folder) == 0; }
 
     void SetUp() override
     {
@@ -66,7 +58,7 @@ protected:
         ASSERT_TRUE(sampleview::BuildSampleBattlefield(*m_pScene, sampleview::GLTextureHooks(*m_pRenderer), error))
             << error;
         sampleview::SetUpBattleCamera(*m_pScene);
-        m_pControl = std::make_unique<sampleview::CBattleCameraControl>(*m_pScene);
+        m_pControl = std::make_unique<CBattleCameraControl>(*m_pScene);
         g_pControl = m_pControl.get();
         Pump();
     }
@@ -143,7 +135,7 @@ protected:
     fs::path m_OldFolder;
     std::unique_ptr<CGLRenderer> m_pRenderer;
     std::unique_ptr<sampleview::CSampleBattleScene> m_pScene;
-    std::unique_ptr<sampleview::CBattleCameraControl> m_pControl;
+    std::unique_ptr<CBattleCameraControl> m_pControl;
     DWORD m_dwNow = 1000;
 };
 

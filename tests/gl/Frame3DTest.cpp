@@ -4,7 +4,7 @@
 // Golden tolerance: a pixel matches when each of its colour channels is within 12 of the golden
 // picture; at most 1% of the pixels may differ (rasterisers round texture filtering and blending a
 // little differently between versions). VELLGARD_UPDATE_GOLDEN=1 writes the golden picture instead.
-#include "../../tools/sceneview/SampleBattlefieldGL.h"
+#include "support/SampleBattlefieldGL.h"
 
 #include "base/MyImage.h"
 #include "base/PathResolver.h"
@@ -14,6 +14,7 @@
 #include "engine/gl/GLRenderer.h"
 #include "gl/GLWindowTestUtil.h"
 #include "platform/platform.h"
+#include "support/SampleDataCache.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -95,15 +94,8 @@ CMeshInst* AddWhiteSquare(C3DScene& scene, int32_t id, float z, float half)
 class Frame3DTest : public gltest::WindowedPlatformTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Folder = fs::temp_directory_path() / ("vellgard-frame3d-" + std::to_string(::getpid()));
-        fs::remove_all(s_Folder);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_Folder.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        s_bSampleData = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_Folder); }
+    // The build's shared sample tree, only read here.
+    static void SetUpTestSuite() { s_bSampleData = testdata::SharedSampleData(s_Folder) == 0; }
 
     void SetUp() override
     {

@@ -55,6 +55,9 @@ bites=(
     'shell/DDModeCLoad.cpp|#include "worldmap/DDModeWrld.h"|the shell includes mode folders only in ModeFactory.cpp'
     'shell/gamedefs.cpp|#include "city/CityScreen.h"|the shell includes mode folders only in ModeFactory.cpp'
     'multiplayer/DPlayManager.h|#include "shell/gamedefs.h"|the multiplayer session service includes only'
+    'worldmap/DDModeWrld.cpp|#include "../battlemode/DDModeAfbt.h"|src/ names its headers by their path from src/'
+    'engine/Renderer.h|#include "Scene.h"|src/ names its headers by their path from src/'
+    'engine/Renderer.h|#include "engine/../campaign/Castle.h"|src/ names its headers by their path from src/'
     'shell/SoundX.cpp|#include <SDL2/SDL.h>|SDL, FFmpeg, Asio and sockets only in platform/'
     'campaign/Castle.cpp|#include <GL/gl.h>|GL only in engine/gl/ and platform/'
 )

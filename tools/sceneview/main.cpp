@@ -7,8 +7,8 @@
 // is saved when a screenshot is asked for, and the program ends. --unsorted draws the billboards grouped
 // by texture instead of back to front. --fixed keeps the builder's camera (the frame tests' view) and
 // ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h).
-#include "BattleCameraControl.h"
-#include "SampleBattlefieldGL.h"
+#include "battlemode/BattleCameraControl.h"
+#include "support/SampleBattlefieldGL.h"
 
 #include "base/wlib_sys.h"
 #include "engine/gl/GLRenderer.h"
@@ -23,7 +23,7 @@
 namespace
 {
 bool g_bQuit = false;
-sampleview::CBattleCameraControl* g_pControl = nullptr;
+CBattleCameraControl* g_pControl = nullptr;
 
 LRESULT ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             plat::Shutdown();
             return 1;
         }
-        sampleview::CBattleCameraControl control(scene);
+        CBattleCameraControl control(scene);
         if (!fixed)
         {
             sampleview::SetUpBattleCamera(scene);

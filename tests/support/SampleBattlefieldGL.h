@@ -2,7 +2,7 @@
 // store, and a frame read back from the window as a picture.
 #pragma once
 
-#include "SampleBattlefield.h"
+#include "support/SampleBattlefield.h"
 
 #include "base/MyImage.h"
 #include "engine/gl/GLRenderer.h"
