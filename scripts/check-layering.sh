@@ -61,7 +61,7 @@ rule "the campaign model includes only base/ and the model folders" "(people|cam
     "[<\"](base|people|campaign|$BATTLE)/"
 rule "the battle model includes only base/, itself, the person records and the 3-D records" "($BATTLE)/$D" \
     "$ANY" "[<\"](base/|($BATTLE)/|($PERSONS|$RECORDS)[\">])"
-rule "the 3-D records include only base/ and each other" "$RECORDS" "$ANY" "[<\"](base/|$RECORDS[\">])"
+rule "the 3-D records include only base/ and each other" "$RECORDS" "$ANY" "[<\"](base/|${RECORDS}[\">])"
 rule "the person records of the battle include only base/" "$PERSONS" "$ANY" '[<"]base/'
 for mode in ${MODES//|/ }; do
     others="$(echo "$MODES" | tr '|' '\n' | grep -vx "$mode" | paste -sd'|')"
