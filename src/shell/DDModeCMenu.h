@@ -60,9 +60,9 @@ public:
     static constexpr int NOTICE_TEXT_ID = 450026;
     // The campaign titles: y of each campaign's button and its two label ids.
     static constexpr int TITLE_Y[CAMPAIGN_COUNT] = {85, 60, 110};
-    static constexpr int RULER_OLD_AGE =
-        CAMPAIGN_START_RULER_OLD_AGE;             // older rulers get a family when they lack one
-    static constexpr int PERSON_JOB_FAMILY = 128; // PERSON_JOB_DEPENDANT
+    // Older rulers get a family when they lack one; family members have job 128 (PERSON_JOB_DEPENDANT).
+    static constexpr int RULER_OLD_AGE = CAMPAIGN_START_RULER_OLD_AGE;
+    static constexpr int PERSON_JOB_FAMILY = 128;
 
     explicit CDDModeCMenu(CPrevModeData* prevModeData);
     ~CDDModeCMenu() override;
