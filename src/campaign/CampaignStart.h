@@ -3,11 +3,11 @@
 //
 // The campaign menu (shell/DDModeCMenu) calls these for its screen and its start button; a program
 // without a screen starts a campaign the same way:
-//   for each campaign c of the list the menu offers (0..2, in that order, as the menu reads them):
-//       CAMPAIGN_CompleteStartFamilies(c, campaign);
+//   read the campaigns 0..2 of the campaign start master list;
+//   for each of them, in that order: CAMPAIGN_CompleteStartFamilies(c, campaign);
 //   CAMPAIGN_StartNewCampaign(chosenCampaign, playerNationId);
-// The family completion draws from stream 0 for every campaign of the list, not only the chosen one, so
-// the stream stands where the menu's would only when all three are prepared in that order.
+// Reading the list and the family completion of every campaign read (not only the chosen one) draw from
+// stream 0, so the stream stands where the menu's would only when all three are read and prepared.
 #pragma once
 
 #include <cstdint>
