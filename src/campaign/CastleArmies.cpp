@@ -62,6 +62,28 @@ void ArmiesRemoveFromList(CPersonList& list, const CPerson* pPerson)
         list.Remove(p, false);
 }
 
+// The common end of raising a land army or a fleet: an army left without generals is deleted (null)
+// unless bKeepEmpty; a kept one records its raising fraction, goes to the city's based armies (or, national,
+// to its owner's world armies), has no leader yet and takes the orders.
+CWorldArmy* ArmiesFinishRaise(CCastle& city, CWorldArmy* pArmy, double dFraction, bool bNational,
+                              bool bKeepEmpty, int32_t nOrders)
+{
+    if (pArmy->m_Generals.GetCount() == 0 && !bKeepEmpty)
+    {
+        city.m_pCampaign->DeleteWorldArmy(pArmy);
+        return nullptr;
+    }
+    pArmy->m_dRaisingFraction = dFraction;
+    pArmy->m_bNational = bNational ? 1 : 0;
+    if (!bNational)
+        city.m_BasedArmies.push_back(pArmy);
+    else if (city.m_pOwnerNation)
+        city.m_pOwnerNation->GetWorldArmies().Add(pArmy, pArmy->m_nId);
+    pArmy->SetLeader(-1);
+    pArmy->m_nOrders = nOrders;
+    return pArmy;
+}
+
 } // namespace
 
 bool CCastle::SetArmyCompositionFlags(int32_t nWord)
@@ -267,20 +289,8 @@ CWorldArmy* CCastle::CreateWorldArmy(int32_t nKind, int32_t nMaxArmies, double d
     }
 
     // 6. Kept with generals (or when raised empty on purpose); removed otherwise.
-    if (pArmy->m_Generals.GetCount() == 0 && dFraction != 0.0)
-    {
-        m_pCampaign->DeleteWorldArmy(pArmy);
-        return nullptr;
-    }
-    pArmy->m_dRaisingFraction = dFraction;
-    pArmy->m_bNational = bNational ? 1 : 0;
-    if (!bNational)
-        m_BasedArmies.push_back(pArmy);
-    else if (m_pOwnerNation)
-        m_pOwnerNation->GetWorldArmies().Add(pArmy, pArmy->m_nId);
-    pArmy->SetLeader(-1);
-    pArmy->m_nOrders = m_nRaisedArmyOrders & ~CWorldArmy::ORDERS_TURNED_OUT;
-    return pArmy;
+    return ArmiesFinishRaise(*this, pArmy, dFraction, bNational, dFraction == 0.0,
+                             m_nRaisedArmyOrders & ~CWorldArmy::ORDERS_TURNED_OUT);
 }
 
 CWorldArmy* CCastle::RaiseFleet(int32_t nKind, int32_t nWord, int32_t nMaxFleets, bool bNational)
@@ -336,20 +346,8 @@ CWorldArmy* CCastle::CreateFleet(int32_t nKind, int32_t nMaxFleets, double dFrac
         }
     }
 
-    if (pArmy->m_Generals.GetCount() == 0 && !bNational)
-    {
-        m_pCampaign->DeleteWorldArmy(pArmy);
-        return nullptr;
-    }
-    pArmy->m_dRaisingFraction = dFraction;
-    pArmy->m_bNational = bNational ? 1 : 0;
-    if (!bNational)
-        m_BasedArmies.push_back(pArmy);
-    else if (m_pOwnerNation)
-        m_pOwnerNation->GetWorldArmies().Add(pArmy, pArmy->m_nId);
-    pArmy->SetLeader(-1);
-    pArmy->m_nOrders = CWorldArmy::ORDERS_FLEET;
-    return pArmy;
+    // Kept with ships' generals (or when raised for the nation); removed otherwise.
+    return ArmiesFinishRaise(*this, pArmy, dFraction, bNational, bNational, CWorldArmy::ORDERS_FLEET);
 }
 
 void CCastle::AssignGeneralsToArmy(CWorldArmy* pArmy)

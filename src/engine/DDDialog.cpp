@@ -33,6 +33,30 @@ CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height)
     return pos;
 }
 
+void DD_PressButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point)
+{
+    for (CDDCmbSprite* button : buttons)
+        if (button)
+            button->SetState(button->HitTest(point, false));
+}
+
+int DD_ReleaseButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point)
+{
+    int chosen = -1;
+    int index = 0;
+    for (CDDCmbSprite* button : buttons)
+    {
+        if (button)
+        {
+            if (chosen < 0 && button->GetState() && button->HitTest(point, false))
+                chosen = index;
+            button->SetState(false);
+        }
+        ++index;
+    }
+    return chosen;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Construction and ownership
 

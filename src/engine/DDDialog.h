@@ -39,6 +39,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class CDDBkgnd;
@@ -95,6 +96,15 @@ constexpr int DDDLG_TOOLTIP_SCREEN_WIDTH = 1024;
 // box would pass the right screen edge (mouse x + width > 1024); y = mouse y - height, or
 // mouse y + height + 25 when that is above the screen. Modes place their scene tooltips the same way.
 CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height);
+
+// Push buttons of a dialog (OK, Cancel, ...): CDDCmbSprites whose state shows them pressed, acting when the
+// mouse button goes up over a pressed one. Null entries are skipped; a hit counts only an opaque pixel
+// (CDDSprite::HitTest without ignoring transparency).
+// The mouse press: each button shows pressed exactly when the point is on it.
+void DD_PressButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point);
+// The mouse release: the index in the list of the first button that is pressed and under the point, or -1
+// when none is; every button of the list is released.
+int DD_ReleaseButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point);
 
 class CDDDialog
 {

@@ -113,16 +113,14 @@ void DIPLO_Penalty(CPerson* pPerson, double dShare, int32_t nTemperament)
     pPerson->AdjustTemperament(-nTemperament);
 }
 
-// The treaty bonus of the peace and proposal decisions: +0.1 trade, +0.15 political, +0.25 military;
-// then +0.25 more with all three, else +0.15 more with political and military.
-double DIPLO_TreatyBonus(const CNation& nation, const CNation& other)
+// The treaty bonus: dWithTrade or dWithoutTrade, then +0.15 political, +0.25 military; then +0.25 more with
+// all three, else +0.15 more with political and military.
+double DIPLO_TreatyBonus(const CNation& nation, const CNation& other, double dWithTrade, double dWithoutTrade)
 {
     const bool bTrade = nation.GetTradeTreaties().Contains(other.GetId());
     const bool bPolitical = nation.GetPoliticalTreaties().Contains(other.GetId());
     const bool bMilitary = nation.GetMilitaryTreaties().Contains(other.GetId());
-    double b = 0.0;
-    if (bTrade)
-        b += 0.1;
+    double b = bTrade ? dWithTrade : dWithoutTrade;
     if (bPolitical)
         b += 0.15;
     if (bMilitary)

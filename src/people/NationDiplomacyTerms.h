@@ -21,8 +21,12 @@ double DIPLO_StatesmanTerm(const CNation& nation);
 void DIPLO_Reward(CPerson* pPerson, int32_t nPopularity, int32_t nTemperament);
 // A share of the popularity (cause 0) and temperament lost; nothing for no person.
 void DIPLO_Penalty(CPerson* pPerson, double dShare, int32_t nTemperament);
-// The treaty bonus of the peace and proposal estimates.
-double DIPLO_TreatyBonus(const CNation& nation, const CNation& other);
+// The treaty bonus from the treaties the nation holds with the other: dWithTrade or dWithoutTrade, plus 0.15
+// political and 0.25 military, plus 0.25 more with all three or else 0.15 more with political and military.
+// The peace and proposal estimates count a trade treaty 0.1; a joint-attack offer counts 0.05 with one and
+// -0.05 without.
+double DIPLO_TreatyBonus(const CNation& nation, const CNation& other, double dWithTrade = 0.1,
+                         double dWithoutTrade = 0.0);
 // The other nation's share of the two nations' strength, at most 0.95 (0 when both are 0).
 double DIPLO_StrengthShare(const CNation& nation, const CNation& other);
 // Whether both nations have rulers; a log line names the vacant one otherwise.

@@ -72,15 +72,7 @@ double OfferTreatyBonus(const CNation& receiver, const CNation& offerer, int32_t
             b += 0.15;
         break;
     default: // joint attack
-        b = bTrade ? 0.05 : -0.05;
-        if (bPolitical)
-            b += 0.15;
-        if (bMilitary)
-            b += 0.25;
-        if (bTrade && bPolitical && bMilitary)
-            b += 0.25;
-        else if (bPolitical && bMilitary)
-            b += 0.15;
+        b = DIPLO_TreatyBonus(receiver, offerer, 0.05, -0.05);
         break;
     }
     return b;

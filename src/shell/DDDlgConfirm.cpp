@@ -109,26 +109,24 @@ CDDCmbSprite* CDDDlgConfirm::BuildButton(const char* image, int id, const CPt2i&
     return button;
 }
 
+void CDDDlgConfirm::HandleButtonPress(CDDSprite* sprite)
+{
+    if (auto* button = dynamic_cast<CDDCmbSprite*>(sprite))
+        button->SetState(true);
+}
+
 void CDDDlgConfirm::HandleButtonRelease(const CPt2i& point)
 {
     // Only a pressed button can act, and only when the mouse is released over it.
-    for (int id = 0; id <= 4; ++id)
-    {
-        auto* button = dynamic_cast<CDDCmbSprite*>(GetSprite(id));
-        if (!button || !button->GetState())
-            continue;
-        const bool hit = button->HitTest(point, false);
-        button->SetState(false);
-        if (hit)
-        {
-            m_bConfirmed = id == OK_BUTTON_ID;
-            m_bButton2Chosen = id == 2;
-            m_bButton3Chosen = id == 3;
-            m_bButton4Chosen = id == 4;
-            RequestClose();
-            return;
-        }
-    }
+    auto button = [this](int id) { return dynamic_cast<CDDCmbSprite*>(GetSprite(id)); };
+    const int id = DD_ReleaseButtonsAt({button(0), button(1), button(2), button(3), button(4)}, point);
+    if (id < 0)
+        return;
+    m_bConfirmed = id == OK_BUTTON_ID;
+    m_bButton2Chosen = id == 2;
+    m_bButton3Chosen = id == 3;
+    m_bButton4Chosen = id == 4;
+    RequestClose();
 }
 
 void CDDDlgConfirm::HandleAnswerKey(WPARAM key)
@@ -151,11 +149,7 @@ LRESULT CDDDlgConfirm::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
     switch (message)
     {
     case WM_LBUTTONDOWN:
-        if (CDDSprite* sprite = GetSpriteAtPoint(PointOf(lParam), true))
-        {
-            if (auto* button = dynamic_cast<CDDCmbSprite*>(sprite))
-                button->SetState(true);
-        }
+        HandleButtonPress(GetSpriteAtPoint(PointOf(lParam), true));
         break;
     case WM_LBUTTONUP:
         HandleButtonRelease(PointOf(lParam));

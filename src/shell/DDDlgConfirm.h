@@ -83,8 +83,11 @@ public:
 protected:
     // The OK and Cancel buttons with their labels.
     void BuildButtons();
-    // The mouse release of HandleMessage: the first pressed button of ids 0 to 4 under the point closes
-    // the dialog with its result; every pressed button is released.
+    // The mouse press of HandleMessage, given the topmost sprite under the point (transparent pixels
+    // count): a button shows pressed; anything else (or no sprite) is left as it is.
+    void HandleButtonPress(CDDSprite* sprite);
+    // The mouse release of HandleMessage (DD_ReleaseButtonsAt over the buttons of ids 0 to 4): the first
+    // pressed one under the point closes the dialog with its result; every button is released.
     void HandleButtonRelease(const CPt2i& point);
     // The key answer of HandleMessage: 'Y'/'y' confirms and closes, 'N'/'n' clears the result.
     void HandleAnswerKey(WPARAM key);

@@ -182,10 +182,7 @@ LRESULT CDDDlgFileSelection::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
         for (CDDCmbSprite* arrow : {up, down})
             if (arrow && arrow->HitTest(point, false))
                 arrow->SetState(true);
-        if (m_pOkButton)
-            m_pOkButton->SetState(onOk);
-        if (m_pCancelButton)
-            m_pCancelButton->SetState(onCancel);
+        DD_PressButtonsAt({m_pOkButton, m_pCancelButton}, point);
         break;
     }
     case WM_LBUTTONUP:
@@ -205,8 +202,15 @@ LRESULT CDDDlgFileSelection::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
                 Scroll(1);
             down->SetState(false);
         }
-        if (m_pOkButton && m_pOkButton->GetState() && m_pOkButton->HitTest(point, false))
+        // Cancel is asked first, so that a release on both buttons at once cancels.
+        switch (DD_ReleaseButtonsAt({m_pCancelButton, m_pOkButton}, point))
         {
+        case 0: // Cancel
+            m_bConfirmed = false;
+            m_szChosenName[0] = '\0';
+            RequestClose();
+            break;
+        case 1: // OK
             m_bConfirmed = true;
             RequestClose();
             m_szChosenName[0] = '\0';
@@ -220,17 +224,10 @@ LRESULT CDDDlgFileSelection::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
                     m_szChosenName[n] = '\0';
                 }
             }
+            break;
+        default:
+            break;
         }
-        if (m_pCancelButton && m_pCancelButton->GetState() && m_pCancelButton->HitTest(point, false))
-        {
-            m_bConfirmed = false;
-            m_szChosenName[0] = '\0';
-            RequestClose();
-        }
-        if (m_pOkButton)
-            m_pOkButton->SetState(false);
-        if (m_pCancelButton)
-            m_pCancelButton->SetState(false);
         break;
     }
     default:

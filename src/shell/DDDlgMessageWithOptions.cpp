@@ -148,10 +148,7 @@ LRESULT CDDDlgMessageWithOptions::HandleMessage(HWND hwnd, UINT message, WPARAM 
     switch (message)
     {
     case WM_LBUTTONDOWN:
-        if (m_pOkButton)
-            m_pOkButton->SetState(m_pOkButton->HitTest(point, false));
-        if (m_pCancelButton)
-            m_pCancelButton->SetState(m_pCancelButton->HitTest(point, false));
+        DD_PressButtonsAt({m_pOkButton, m_pCancelButton}, point);
         m_nPressedOption = -1;
         for (int n = 1; n <= MAX_OPTIONS; ++n)
         {
@@ -187,22 +184,21 @@ LRESULT CDDDlgMessageWithOptions::HandleMessage(HWND hwnd, UINT message, WPARAM 
             pressed->SetState(false);
         m_nPressedOption = -1;
 
-        if (m_pOkButton && m_pOkButton->GetState() && m_pOkButton->HitTest(point, false))
+        switch (DD_ReleaseButtonsAt({m_pOkButton, m_pCancelButton}, point))
         {
+        case 0: // OK
             m_bConfirmed = true;
             m_nChosenOption = m_nSelectedOption;
             RequestClose();
-        }
-        else if (m_pCancelButton && m_pCancelButton->GetState() && m_pCancelButton->HitTest(point, false))
-        {
+            break;
+        case 1: // Cancel
             m_bConfirmed = false;
             m_nChosenOption = -1;
             RequestClose();
+            break;
+        default:
+            break;
         }
-        if (m_pOkButton)
-            m_pOkButton->SetState(false);
-        if (m_pCancelButton)
-            m_pCancelButton->SetState(false);
         break;
     }
     default:

@@ -71,19 +71,6 @@ std::u16string Number(int64_t n)
     return std::u16string(text.begin(), text.end());
 }
 
-bool IsTranslucent(const CDDSprite* sprite)
-{
-    return sprite && (sprite->GetFlags() & DDRO_TRANSLUCENT) != 0;
-}
-
-void SetOpaque(CDDSprite* sprite, bool opaque)
-{
-    if (!sprite)
-        return;
-    sprite->SetTranslucent(!opaque);
-    sprite->SetOpacity(opaque ? 1.0f : 0.5f);
-}
-
 // Last-write time of a file as one 64-bit number; false when the file does not open.
 bool LastWriteTime(int fileId, uint64_t& time)
 {
@@ -183,14 +170,14 @@ void CDDDlgOptions::InitSavePage()
             delButton->SetPos(right - delButton->GetWidth(), top, false);
             NewToolTip(delButton, LocalBlock("LOCALTEXT_TOOLTIP_DELETE"));
             delButton->Show(false);
-            SetOpaque(delButton, false);
+            GAME_SetSpriteOpaque(delButton, false);
         }
         m_pSaveButton = NewCmb3("images\\cmn\\cmn_btn_save.bmp", SAVE_BUTTON_SET, SAVE_BUTTON_ID, 0, 0, PAGE_Z, false);
         if (m_pSaveButton)
         {
             const int delLeft = delButton ? delButton->GetX() : right;
             m_pSaveButton->SetPos(delLeft - 15 - m_pSaveButton->GetWidth(), top, false);
-            SetOpaque(m_pSaveButton, false);
+            GAME_SetSpriteOpaque(m_pSaveButton, false);
             NewToolTip(m_pSaveButton, LocalBlock("LOCALTEXT_TOOLTIP_SAVE"));
             m_pSaveButton->Show(false);
         }
@@ -382,10 +369,11 @@ void CDDDlgOptions::HandleSaveMessage(UINT message, const CPt2i& point)
             button->SetState(true);
             break;
         }
-        if (del && !IsTranslucent(del) && del->HitTest(point, false))
+        if (del && !GAME_IsSpriteTranslucent(del) && del->HitTest(point, false))
             del->SetState(true);
         if (m_pSaveButton)
-            m_pSaveButton->SetState(!IsTranslucent(m_pSaveButton) && m_pSaveButton->HitTest(point, false));
+            m_pSaveButton->SetState(!GAME_IsSpriteTranslucent(m_pSaveButton) &&
+                                    m_pSaveButton->HitTest(point, false));
     }
     else if (message == WM_LBUTTONUP)
     {
@@ -397,8 +385,8 @@ void CDDDlgOptions::HandleSaveMessage(UINT message, const CPt2i& point)
             if (button->GetState() && button->HitTest(point, false))
             {
                 m_nSelectedSlot = s;
-                SetOpaque(m_pSaveButton, true);
-                SetOpaque(del, !m_abSlotEmpty[s]);
+                GAME_SetSpriteOpaque(m_pSaveButton, true);
+                GAME_SetSpriteOpaque(del, !m_abSlotEmpty[s]);
             }
             else if (s != m_nSelectedSlot)
                 button->SetState(false);
@@ -415,8 +403,8 @@ void CDDDlgOptions::HandleSaveMessage(UINT message, const CPt2i& point)
         }
         if (del)
         {
-            if (m_nSelectedSlot >= 0 && del->HitTest(point, false) && !IsTranslucent(del) && del->GetState() &&
-                !m_abSlotEmpty[m_nSelectedSlot])
+            if (m_nSelectedSlot >= 0 && del->HitTest(point, false) && !GAME_IsSpriteTranslucent(del) &&
+                del->GetState() && !m_abSlotEmpty[m_nSelectedSlot])
                 AskQuestion(DELETE_QUESTION);
             del->SetState(false);
         }
@@ -552,7 +540,7 @@ bool CDDDlgOptions::SaveIntoSlot(int s)
                 sprite->Show(true);
             }
         }
-        SetOpaque(GetSprite(DELETE_BUTTON_ID), true);
+        GAME_SetSpriteOpaque(GetSprite(DELETE_BUTTON_ID), true);
     }
     if (g_pRenderer)
         g_pRenderer->PopCursor();

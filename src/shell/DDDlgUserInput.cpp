@@ -153,28 +153,24 @@ LRESULT CDDDlgUserInput::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_LBUTTONDOWN:
         if (caret)
             caret->SetVisible(true);
-        if (m_pOkButton)
-            m_pOkButton->SetState(m_pOkButton->HitTest(point, false));
-        if (m_pCancelButton)
-            m_pCancelButton->SetState(m_pCancelButton->HitTest(point, false));
+        DD_PressButtonsAt({m_pOkButton, m_pCancelButton}, point);
         break;
     case WM_LBUTTONUP:
-        if (m_pOkButton && m_pOkButton->GetState() && m_pOkButton->HitTest(point, false))
+        switch (DD_ReleaseButtonsAt({m_pOkButton, m_pCancelButton}, point))
         {
+        case 0: // OK
             m_bConfirmed = true;
             RequestClose();
-        }
-        else if (m_pCancelButton && m_pCancelButton->GetState() && m_pCancelButton->HitTest(point, false))
-        {
+            break;
+        case 1: // Cancel
             m_bConfirmed = false;
             RequestClose();
             if (m_pBuffer)
                 m_pBuffer[0] = '\0';
+            break;
+        default:
+            break;
         }
-        if (m_pOkButton)
-            m_pOkButton->SetState(false);
-        if (m_pCancelButton)
-            m_pCancelButton->SetState(false);
         break;
     case WM_CHAR:
     {

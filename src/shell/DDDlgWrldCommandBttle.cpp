@@ -240,10 +240,7 @@ LRESULT CDDDlgWrldCommandBttle::HandleMessage(HWND hwnd, UINT message, WPARAM wP
                 SelectArmy(army);
         }
         else if (id == OK_BUTTON_ID || id == CANCEL_BUTTON_ID)
-        {
-            if (auto* button = dynamic_cast<CDDCmbSprite*>(sprite))
-                button->SetState(true);
-        }
+            HandleButtonPress(sprite);
         break;
     }
     case WM_LBUTTONUP:

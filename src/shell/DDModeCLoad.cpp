@@ -44,19 +44,6 @@ int TextIndexOf(const char* key)
     return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(key) : -1;
 }
 
-bool IsTranslucent(const CDDSprite* sprite)
-{
-    return sprite && (sprite->GetFlags() & DDRO_TRANSLUCENT) != 0;
-}
-
-void SetOpaque(CDDSprite* sprite, bool opaque)
-{
-    if (!sprite)
-        return;
-    sprite->SetTranslucent(!opaque);
-    sprite->SetOpacity(opaque ? 1.0f : 0.5f);
-}
-
 // The file's last write time; false when it does not exist.
 bool LastWriteTime(int fileId, std::filesystem::file_time_type& time)
 {
@@ -150,13 +137,13 @@ HRESULT CDDModeCLoad::Init()
         {
             if (CDDCmbSprite* del = scene->NewCmb1(set, DELETE_BUTTON_ID, right - set->GetCellWidth(), top, SLOT_Z))
             {
-                SetOpaque(del, false);
+                GAME_SetSpriteOpaque(del, false);
                 scene->NewToolTip(del, LocalBlock("LOCALTEXT_TOOLTIP_DELETE"));
                 if (CDDImageSet* loadSet = scene->NewImageSet(LOAD_BUTTON_IMAGE, LOAD_BUTTON_ID, 1, 2, nullptr, true))
                 {
                     m_pLoadButton = scene->NewCmb1(loadSet, LOAD_BUTTON_ID, del->GetX() - 15 - loadSet->GetCellWidth(),
                                                    top, 1);
-                    SetOpaque(m_pLoadButton, false);
+                    GAME_SetSpriteOpaque(m_pLoadButton, false);
                     if (m_pLoadButton)
                         scene->NewToolTip(m_pLoadButton, LocalBlock("LOCALTEXT_TOOLTIP_LOAD"));
                 }
@@ -333,10 +320,11 @@ LRESULT CDDModeCLoad::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
             }
             break;
         }
-        if (del && del->HitTest(point, false) && !IsTranslucent(del))
+        if (del && del->HitTest(point, false) && !GAME_IsSpriteTranslucent(del))
             del->SetCol(1);
         if (m_pLoadButton)
-            m_pLoadButton->SetState(m_pLoadButton->HitTest(point, false) && !IsTranslucent(m_pLoadButton));
+            m_pLoadButton->SetState(m_pLoadButton->HitTest(point, false) &&
+                                    !GAME_IsSpriteTranslucent(m_pLoadButton));
         if (m_pBackButton)
             m_pBackButton->SetState(m_pBackButton->HitTest(point, false));
     }
@@ -351,8 +339,8 @@ LRESULT CDDModeCLoad::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
             if (button->GetCol() == 1 && hit && !m_abSlotEmpty[s])
             {
                 m_nSelectedSlot = s;
-                SetOpaque(m_pLoadButton, true);
-                SetOpaque(del, true);
+                GAME_SetSpriteOpaque(m_pLoadButton, true);
+                GAME_SetSpriteOpaque(del, true);
             }
             else if ((button->GetCol() != 1 || !hit) && s != m_nSelectedSlot)
                 button->SetCol(0);
@@ -362,8 +350,8 @@ LRESULT CDDModeCLoad::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
             LoadSelectedSlot();
         if (del)
         {
-            if (m_nSelectedSlot >= 0 && del->HitTest(point, false) && !IsTranslucent(del) && del->GetCol() == 1 &&
-                !m_abSlotEmpty[m_nSelectedSlot])
+            if (m_nSelectedSlot >= 0 && del->HitTest(point, false) && !GAME_IsSpriteTranslucent(del) &&
+                del->GetCol() == 1 && !m_abSlotEmpty[m_nSelectedSlot])
             {
                 const int question = TextIndexOf(DELETE_QUESTION);
                 auto* confirm = new CDDDlgConfirm(

@@ -5,6 +5,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignShell.h"
+#include "campaign/CampaignStart.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "engine/DDSprite.h"
@@ -26,17 +27,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace
 {
-const char* const SELECTABLE_0[] = {"Mauryas", "Persia", "Parthia", "Egypt",    "Rome",  "Carthage", "Qin",   "Qi",
-                                    "Macedonia", "Bactria", "Chu", "Zhao", "Pergamum", "Gaul", "Sparta"};
-const char* const SELECTABLE_1[] = {"Rome",    "Gaul",  "Carthage", "Syracusae", "Egypt", "Persia", "Macedonia",
-                                    "Massalia", "Huns", "Mauryas", "Qin", "Zhao", "Qi", "Chu"};
-const char* const SELECTABLE_2[] = {"Caesarians", "Antonians", "Republicans", "Pompeians", "Germania",
-                                    "Dacia",      "Scythia",   "Egypt",       "Parthia",   "Kanvas",
-                                    "Lutetia",    "Judea",     "Han"};
-
 struct SCampaignTexts
 {
     const char* titleKey;
@@ -94,6 +88,8 @@ bool InRange(int id, int first, int last)
 {
     return id >= first && id <= last;
 }
+
+static_assert(CDDModeCMenu::PERSON_JOB_FAMILY == PERSON_JOB_DEPENDANT);
 } // namespace
 
 CDDModeCMenu::CDDModeCMenu(CPrevModeData* prevModeData)
@@ -156,22 +152,16 @@ void CDDModeCMenu::InitFlagBackgrounds()
 
 void CDDModeCMenu::InitNationLists()
 {
-    m_aSelectable[0].assign(std::begin(SELECTABLE_0), std::end(SELECTABLE_0));
-    m_aSelectable[1].assign(std::begin(SELECTABLE_1), std::end(SELECTABLE_1));
-    m_aSelectable[2].assign(std::begin(SELECTABLE_2), std::end(SELECTABLE_2));
+    for (int c = 0; c < CAMPAIGN_COUNT; ++c)
+    {
+        const std::span<const char* const> names = CAMPAIGN_GetSelectableNations(c);
+        m_aSelectable[c].assign(names.begin(), names.end());
+    }
 }
 
 bool CDDModeCMenu::IsSelectable(int campaign, const char* nationName)
 {
-    if (campaign < 0 || campaign >= CAMPAIGN_COUNT || !nationName)
-        return false;
-    auto check = [nationName](const auto& names) {
-        for (const char* name : names)
-            if (std::strcmp(name, nationName) == 0)
-                return true;
-        return false;
-    };
-    return campaign == 0 ? check(SELECTABLE_0) : campaign == 1 ? check(SELECTABLE_1) : check(SELECTABLE_2);
+    return CAMPAIGN_IsSelectableNation(campaign, nationName);
 }
 
 void CDDModeCMenu::InitCampaignTitles()
@@ -222,6 +212,8 @@ void CDDModeCMenu::InitNationChoices()
         CCampaignData* data = m_Campaigns.GetCampaign(c);
         if (!data)
             continue;
+        // The families first (the model's draws), then the choices drawn from them.
+        CAMPAIGN_CompleteStartFamilies(c, *data);
         for (CNation* nation : data->GetNations())
         {
             if (nation && IsSelectable(c, nation->GetName()))
@@ -232,98 +224,22 @@ void CDDModeCMenu::InitNationChoices()
 
 int CDDModeCMenu::CountRulerChildren(const CNation* nation, const CPerson* ruler)
 {
-    if (!nation || !ruler)
-        return 0;
-    CPersonList family;
-    nation->GetRulerFamily(false, 0, family, false, true);
-    int count = 0;
-    for (CPerson* person : family)
-    {
-        if ((person->m_nFatherId == ruler->GetId() || person->m_nMotherId == ruler->GetId()) && person->GetAge() >= 0)
-            ++count;
-    }
-    return count;
+    return CAMPAIGN_CountRulerChildren(nation, ruler);
 }
 
 void CDDModeCMenu::CompleteRulerFamily(CPerson* ruler, CCampaignData* campaign)
 {
-    if (!ruler || !campaign || ruler->GetAge() <= RULER_OLD_AGE)
-        return;
-    if (ruler->m_nSpouseId == -1)
-    {
-        const int children = WLIB_RandomInt(1, 3, 0, __FILE__, __LINE__);
-        CPerson* spouse = CreateSpouse(ruler, campaign);
-        for (int k = 0; k < children && spouse; ++k)
-            CreateChild(ruler, spouse, campaign);
-        return;
-    }
-    if (CountRulerChildren(ruler->GetNation(), ruler) == 0)
-    {
-        if (CPerson* spouse = campaign->GetPersons().FindById(ruler->m_nSpouseId))
-            CreateChild(ruler, spouse, campaign);
-        else
-            WLIB_Log(75, "CDDModeCMenu - the spouse %d of ruler %d is no person of the campaign\n", ruler->m_nSpouseId,
-                     ruler->GetId());
-    }
+    CAMPAIGN_CompleteRulerFamily(ruler, campaign);
 }
 
 CPerson* CDDModeCMenu::CreateSpouse(CPerson* ruler, CCampaignData* campaign)
 {
-    CNation* nation = ruler->GetNation();
-    CCastle* capital = nation ? nation->GetCapital() : nullptr;
-    CPerson* spouse = campaign->NewPerson();
-    const double age = WLIB_RandomGaussian(0.85 * ruler->GetAge(), 4.0, 0, __FILE__, __LINE__, true, 18.0, 40.0);
-    spouse->GenerateRandom(spouse->GetId(), "data\\cmn", capital, campaign, -1, true, nullptr, ruler->IsMale() ? 1 : 0,
-                           WLIB_Round(age), nullptr);
-    if (capital)
-        capital->GetGeneralList().Remove(spouse, false);
-    spouse->SetNation(nation ? nation->GetId() : ruler->GetNationId());
-    if (capital)
-        spouse->SetBaseCity(capital->GetId(), true);
-    spouse->m_nJob = PERSON_JOB_FAMILY;
-    if (spouse->GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == MODE_WORLD)
-        spouse->MarkChanged();
-    ruler->m_nSpouseId = spouse->GetId();
-    spouse->m_nSpouseId = ruler->GetId();
-    ruler->m_MarriageDate = campaign->GetDate();
-    spouse->m_MarriageDate = campaign->GetDate();
-    return spouse;
+    return CAMPAIGN_CreateRulerSpouse(ruler, campaign);
 }
 
 CPerson* CDDModeCMenu::CreateChild(CPerson* ruler, CPerson* spouse, CCampaignData* campaign)
 {
-    CPerson* father = ruler->IsMale() ? ruler : spouse;
-    CPerson* mother = ruler->IsMale() ? spouse : ruler;
-    const int rulerMax = ruler->GetAge() - 15;
-    const int spouseMax = spouse->GetAge() - 15;
-    const int maxAge = rulerMax < spouseMax ? rulerMax : spouseMax;
-    if (maxAge < 0)
-    {
-        // A parent younger than 15: no child, and no draw from an empty range.
-        WLIB_Log(75, "CDDModeCMenu::CreateChild - ruler %d (age %d) and spouse %d (age %d): no child\n", ruler->GetId(),
-                 ruler->GetAge(), spouse->GetId(), spouse->GetAge());
-        return nullptr;
-    }
-    CCastle* city = ruler->GetBaseCity();
-    CPerson* child = campaign->NewPerson();
-    child->SetBaseCity(ruler->GetBaseCityId(), true);
-    const int age = WLIB_RandomInt(0, maxAge, 0, __FILE__, __LINE__);
-    child->GenerateRandom(child->GetId(), "data\\cmn", city, campaign, -1, true, nullptr, -1, age, father);
-    child->SetNation(ruler->GetNationId());
-    child->SetBaseCity(ruler->GetBaseCityId(), true);
-    child->m_nFatherId = father->GetId();
-    child->m_nMotherId = mother->GetId();
-    if (child->GetAge() < 15)
-    {
-        if (city)
-            city->GetGeneralList().Remove(child, false);
-        child->m_nJob = PERSON_JOB_FAMILY;
-        if (child->GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == MODE_WORLD)
-            child->MarkChanged();
-    }
-    if (city && !city->GetResidentList().Contains(child))
-        city->GetResidentList().AddTail(child);
-    return child;
+    return CAMPAIGN_CreateRulerChild(ruler, spouse, campaign);
 }
 
 CPt2i CDDModeCMenu::MapToMenu(const CPt2i& point)
@@ -344,8 +260,6 @@ void CDDModeCMenu::InitNationChoice(int campaign, CCampaignData* data, CNation* 
     }
     const int r = ruler->GetId();
     const int n = nation->GetId();
-
-    CompleteRulerFamily(ruler, data);
 
     // The ruler's portrait, shared by rulers of the same id in other campaigns.
     const char* portrait = ruler->GetPortraitFile(true);
@@ -567,19 +481,10 @@ void CDDModeCMenu::PrepareWorldStart()
         return;
     }
     m_bWorldStartBuilt = true;
-    CWrldStartInfo* start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, c, campaign);
-    const int nationId = m_nChosenNation - NATION_BUTTON_BASE[c];
-    campaign->SetPlayerNationId(nationId);
-    campaign->SetActiveNationId(nationId);
+    CAMPAIGN_StartNewCampaign(*campaign, m_nChosenNation - NATION_BUTTON_BASE[c]);
     delete m_pPrevModeData->m_pModeData;
-    m_pPrevModeData->m_pModeData = start;
-    for (CCastle* castle : campaign->GetCastles())
-    {
-        castle->m_nSpareA = WLIB_RandomInt(60, 100, 0, __FILE__, __LINE__);
-        castle->m_dShareC = 0.5;
-        castle->m_dShareD = 0.5;
-        castle->m_dShareE = 0.5;
-    }
+    m_pPrevModeData->m_pModeData =
+        CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, c, campaign);
     m_Campaigns.RemoveById(c, false);
 }
 

@@ -8,6 +8,7 @@
 #include "base/ColorConversionDB.h"
 #include "base/Pt2i.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignStart.h"
 #include "shell/DDMode.h"
 #include "shell/filedefs.h"
 
@@ -23,7 +24,7 @@ class CWrldStartInfo;
 class CDDModeCMenu : public CDDMode
 {
 public:
-    static constexpr int CAMPAIGN_COUNT = 3;
+    static constexpr int CAMPAIGN_COUNT = CAMPAIGN_START_COUNT;
     static constexpr int BACKGROUND_FILE_ID = FILEID_CMENU_BACKGROUND;
     static constexpr int START_BUTTON_FILE_ID = FILEID_OK_BUTTON_BIG;
     static constexpr int BACK_BUTTON_FILE_ID = FILEID_NO_BUTTON_BIG;
@@ -59,7 +60,8 @@ public:
     static constexpr int NOTICE_TEXT_ID = 450026;
     // The campaign titles: y of each campaign's button and its two label ids.
     static constexpr int TITLE_Y[CAMPAIGN_COUNT] = {85, 60, 110};
-    static constexpr int RULER_OLD_AGE = 51; // older rulers get a family when they lack one
+    // Older rulers get a family when they lack one; family members have job 128 (PERSON_JOB_DEPENDANT).
+    static constexpr int RULER_OLD_AGE = CAMPAIGN_START_RULER_OLD_AGE;
     static constexpr int PERSON_JOB_FAMILY = 128;
 
     explicit CDDModeCMenu(CPrevModeData* prevModeData);
@@ -76,15 +78,16 @@ public:
     // Whether the nation name is selectable in the campaign (0..2).
     static bool IsSelectable(int campaign, const char* nationName);
 
-    // Family completion (public for the tests). A spouse of the opposite sex, aged about 0.85 x the
-    // ruler's age (18..40), married to the ruler on the campaign date.
+    // Family completion (public for the tests): the model's rules of campaign/CampaignStart.h.
+    // A spouse of the opposite sex, aged about 0.85 x the ruler's age (18..40), married to the ruler on
+    // the campaign date (CAMPAIGN_CreateRulerSpouse).
     static CPerson* CreateSpouse(CPerson* ruler, CCampaignData* campaign);
     // A child of the ruler and the spouse, aged 0..min(ages) - 15. Null (and no draw) when either
-    // parent is younger than 15: the range would be empty.
+    // parent is younger than 15: the range would be empty (CAMPAIGN_CreateRulerChild).
     static CPerson* CreateChild(CPerson* ruler, CPerson* spouse, CCampaignData* campaign);
     // The ruler's children (father or mother the ruler, age 0 or more) among the ruler's family.
     static int CountRulerChildren(const CNation* nation, const CPerson* ruler);
-    // Completes the family of a ruler older than 51 (see the file comment).
+    // Completes the family of a ruler older than 51 (see the file comment; CAMPAIGN_CompleteRulerFamily).
     static void CompleteRulerFamily(CPerson* ruler, CCampaignData* campaign);
 
     // State, for the tests.

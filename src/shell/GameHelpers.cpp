@@ -667,6 +667,21 @@ CDDSprite* GAME_BuildPersonCard(CDDDialog* dialog, int portraitSetId, int portra
     return portrait;
 }
 
+// ---- buttons that can be greyed out ----------------------------------------------------------
+
+bool GAME_IsSpriteTranslucent(const CDDSprite* sprite)
+{
+    return sprite && (sprite->GetFlags() & DDRO_TRANSLUCENT) != 0;
+}
+
+void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque)
+{
+    if (!sprite)
+        return;
+    sprite->SetTranslucent(!opaque);
+    sprite->SetOpacity(opaque ? 1.0f : 0.5f);
+}
+
 // ---- battle helpers --------------------------------------------------------------------------
 
 void GAME_GetMinimapFileName(const char* terrainDataName, std::string& out)

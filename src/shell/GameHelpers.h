@@ -157,6 +157,12 @@ CDDSprite* GAME_BuildPersonCard(CDDDialog* dialog, int portraitSetId, int portra
 // -1 none.
 int GAME_GetFamilyIconIndex(CPerson* person);
 
+// --- buttons that can be greyed out
+// A greyed-out button is drawn translucent at half opacity and takes no press.
+bool GAME_IsSpriteTranslucent(const CDDSprite* sprite);
+// Opaque at full opacity, or translucent at half opacity; nothing for no sprite.
+void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque);
+
 // --- battle helpers
 void GAME_GetMinimapFileName(const char* terrainDataName, std::string& out);
 // Loss ratio of side B against side A from the strengths before (a, b) and after (c, d); the squares

@@ -243,6 +243,36 @@ TEST(NationOffers, TradeChanceOfPlainNations)
     EXPECT_NEAR(d.n[1]->GetOfferAcceptanceChance(d.n[2], NATION_PROPOSAL_TRADE, nullptr), 0.35, 1e-12);
 }
 
+// A joint attack's treaty bonus: 0.05 with a trade treaty (-0.05 without), 0.15 political, 0.25 military,
+// then 0.25 more with all three or 0.15 more with political and military. Friendliness 50 without envoy
+// or statesmen makes the chance the bonus itself.
+TEST(NationOffers, JointAttackChanceByTheTreatiesHeld)
+{
+    struct Case
+    {
+        bool bTrade, bPolitical, bMilitary;
+        double dChance;
+    };
+    const Case cases[] = {
+        {false, false, false, -0.05}, {true, false, false, 0.05}, {false, true, false, 0.10},
+        {false, false, true, 0.20},   {true, true, false, 0.20},  {true, false, true, 0.30},
+        {false, true, true, 0.50},    {true, true, true, 0.70},
+    };
+    for (const Case& c : cases)
+    {
+        Diplomacy d;
+        if (c.bTrade)
+            Diplomacy::Sign(&CNation::GetTradeTreaties, d.n[1], d.n[2]);
+        if (c.bPolitical)
+            Diplomacy::Sign(&CNation::GetPoliticalTreaties, d.n[1], d.n[2]);
+        if (c.bMilitary)
+            Diplomacy::Sign(&CNation::GetMilitaryTreaties, d.n[1], d.n[2]);
+        EXPECT_NEAR(d.n[1]->GetOfferAcceptanceChance(d.n[2], NATION_PROPOSAL_JOINT_ATTACK, nullptr), c.dChance,
+                    1e-12)
+            << c.bTrade << c.bPolitical << c.bMilitary;
+    }
+}
+
 TEST(NationOffers, AMilitaryOfferToAnAllyChangesNothing)
 {
     Diplomacy d;

@@ -5,12 +5,14 @@
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignStart.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
+#include "people/IntSet.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -26,6 +28,8 @@
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -195,6 +199,114 @@ TEST_F(CampaignMenu, SignalModeChangeTwiceBuildsThePayloadOnce)
     EXPECT_EQ(start->GetValue(), 0);
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_WORLD);
+    StopShell();
+}
+
+// The menu's start is the model's (campaign/CampaignStart.h): from the same seed, the families of campaigns
+// 0..2 and the start of the chosen one give the same persons, the same city values and the same number of
+// draws as the model functions called without a screen.
+TEST_F(CampaignMenu, StartsTheCampaignAsTheModelFunctionsDo)
+{
+    constexpr uint32_t SEED = 2024;
+    // Every ruler of the three campaigns 60 years old, single and childless, so that each selectable
+    // nation's ruler gets a family.
+    int personsBefore = 0;
+    {
+        CCampaignDataList list;
+        CMyFile in;
+        ASSERT_TRUE(FILE_OpenById(in, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
+        ASSERT_TRUE(list.Read(in));
+        in.Close();
+        for (CCampaignData* campaign : list)
+        {
+            for (CNation* nation : campaign->GetNations())
+            {
+                CPerson* ruler = campaign->GetPersons().FindById(nation->GetRulerId());
+                if (!ruler)
+                    continue;
+                ruler->m_nBirthYear = campaign->GetDate().GetYear() - 60;
+                ruler->m_nSpouseId = -1;
+                for (CPerson* person : campaign->GetPersons())
+                {
+                    if (person->m_nSpouseId == ruler->GetId())
+                        person->m_nSpouseId = -1;
+                    if (person->m_nFatherId == ruler->GetId())
+                        person->m_nFatherId = -1;
+                    if (person->m_nMotherId == ruler->GetId())
+                        person->m_nMotherId = -1;
+                }
+            }
+            if (campaign->GetCampaignId() == 0)
+                personsBefore = campaign->GetPersons().GetCount();
+        }
+        CMyFile out;
+        ASSERT_TRUE(FILE_OpenById(out, FILEID_CAMPAIGN_MASTER_LIST, "wb"));
+        ASSERT_TRUE(list.Write(out));
+        ASSERT_TRUE(out.Close());
+        list.Clear(true);
+    }
+    GAME_BuildFontFileMaps();
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+    Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
+    WLIB_SeedRandom(0, SEED);
+    const int drawsBefore = WLIB_GetRandomCount();
+    ASSERT_EQ(Frame(), S_OK); // the menu's Init completes the families
+    ASSERT_NE(Menu(), nullptr);
+    ChooseCampaign(0);
+    CDDSprite* button = FirstNationButton();
+    ASSERT_NE(button, nullptr);
+    const int nationId = button->GetID() - CDDModeCMenu::NATION_BUTTON_BASE[0];
+    Click(Centre(button).x, Centre(button).y);
+    ClickStart();
+    const int menuDraws = WLIB_GetRandomCount() - drawsBefore;
+    auto* start = dynamic_cast<CWrldStartInfo*>(g_pCurrentMode->GetPrevModeData()->m_pModeData);
+    ASSERT_NE(start, nullptr);
+    CCampaignData* menuCampaign = start->GetCampaign();
+    ASSERT_NE(menuCampaign, nullptr);
+
+    // As the menu does: the three campaigns read, their families completed, the chosen one started.
+    WLIB_SeedRandom(0, SEED);
+    const int modelBefore = WLIB_GetRandomCount();
+    CCampaignDataList list;
+    {
+        CIntSet wanted;
+        for (int c = 0; c < CAMPAIGN_START_COUNT; ++c)
+            wanted.Insert(c);
+        CMyFile file;
+        ASSERT_TRUE(FILE_OpenById(file, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
+        ASSERT_TRUE(list.Read(file, &wanted));
+    }
+    for (int c = 0; c < CAMPAIGN_START_COUNT; ++c)
+        if (CCampaignData* campaign = list.GetCampaign(c))
+            CAMPAIGN_CompleteStartFamilies(c, *campaign);
+    CCampaignData* modelCampaign = list.GetCampaign(0);
+    ASSERT_NE(modelCampaign, nullptr);
+    CAMPAIGN_StartNewCampaign(*modelCampaign, nationId);
+    EXPECT_EQ(WLIB_GetRandomCount() - modelBefore, menuDraws);
+
+    EXPECT_EQ(modelCampaign->GetPlayerNationId(), menuCampaign->GetPlayerNationId());
+    EXPECT_EQ(modelCampaign->GetActiveNationId(), menuCampaign->GetActiveNationId());
+    EXPECT_GT(menuCampaign->GetPersons().GetCount(), personsBefore); // families were made
+    ASSERT_EQ(modelCampaign->GetPersons().GetCount(), menuCampaign->GetPersons().GetCount());
+    for (const CPerson* person : menuCampaign->GetPersons())
+    {
+        const CPerson* same = modelCampaign->GetPersons().FindById(person->GetId());
+        ASSERT_NE(same, nullptr) << person->GetId();
+        EXPECT_STREQ(same->GetFullName(), person->GetFullName());
+        EXPECT_EQ(same->GetAge(), person->GetAge());
+        EXPECT_EQ(same->m_nSpouseId, person->m_nSpouseId);
+        EXPECT_EQ(same->m_nFatherId, person->m_nFatherId);
+        EXPECT_EQ(same->m_nMotherId, person->m_nMotherId);
+        EXPECT_EQ(same->m_nJob, person->m_nJob);
+    }
+    std::vector<int32_t> menuValues, modelValues;
+    for (const CCastle* city : menuCampaign->GetCastles())
+        menuValues.push_back(city->m_nSpareA);
+    for (const CCastle* city : modelCampaign->GetCastles())
+        modelValues.push_back(city->m_nSpareA);
+    EXPECT_EQ(modelValues, menuValues);
+    list.Clear(true);
+    ASSERT_EQ(Frame(), S_OK); // the world map takes the menu's campaign
     StopShell();
 }
 

@@ -441,6 +441,30 @@ INSTANTIATE_TEST_SUITE_P(Cells, PortraitStatusTest,
                                            SStatusCase{50, 500, 10, 2, 9}, SStatusCase{50, 2600, 10, 2, 4},
                                            SStatusCase{50, 2600, 7, 2, 3}));
 
+// ---- buttons that can be greyed out ----------------------------------------------------------
+
+// The load screen and the save page grey out a button and its children (a slot's delete button carries its
+// label) and ask the button alone whether it takes a press.
+TEST(GameHelpers, GreyedButtonIsTranslucentAtHalfOpacityWithItsLabel)
+{
+    CDDImageSet set(1, 1, 1, 4, 4, false, false, nullptr, nullptr);
+    CDDSprite button(1, 0, 0, 0, &set);
+    CDDSprite label(2, 0, 0, 1, &set, &button);
+    EXPECT_FALSE(GAME_IsSpriteTranslucent(&button));
+    GAME_SetSpriteOpaque(&button, false);
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(&button));
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(&label));
+    EXPECT_FLOAT_EQ(button.GetOpacity(), 0.5f);
+    EXPECT_FLOAT_EQ(label.GetOpacity(), 0.5f);
+    GAME_SetSpriteOpaque(&button, true);
+    EXPECT_FALSE(GAME_IsSpriteTranslucent(&button));
+    EXPECT_FALSE(GAME_IsSpriteTranslucent(&label));
+    EXPECT_FLOAT_EQ(button.GetOpacity(), 1.0f);
+    // No sprite: not greyed, and nothing to change.
+    EXPECT_FALSE(GAME_IsSpriteTranslucent(nullptr));
+    GAME_SetSpriteOpaque(nullptr, false);
+}
+
 // ---- battle helpers ----------------------------------------------------------------------------
 
 struct SLossCase
