@@ -9,6 +9,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/PersonList.h"

@@ -15,16 +15,13 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "support/RecordTest.h"
+#include "support/SampleDataCache.h"
 
 // The generator's sources are not part of a library; the sample world's grid is built by its own file.
 #include "../../tools/sampledata/SampleWorldMap.cpp"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,21 +44,17 @@ rt::Bytes Slurp(const fs::path& file)
     return rt::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs the generator once for every test of this file.
+// The files of the build's shared sample tree, read once for every test of this file.
 const SGenerated& Generated()
 {
     static const SGenerated generated = [] {
         SGenerated g;
-        const fs::path dir = fs::temp_directory_path() / ("vellgard-campaigns-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        fs::path tree;
+        if (testdata::SharedSampleData(tree) == 0)
         {
-            g.masterList = Slurp(dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste");
-            g.moveCosts = Slurp(dir / "data" / "wrld" / "CampaignLong" / "wrld_data_MoveCostTable0.tbl");
+            g.masterList = Slurp(tree / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste");
+            g.moveCosts = Slurp(tree / "data" / "wrld" / "CampaignLong" / "wrld_data_MoveCostTable0.tbl");
         }
-        fs::remove_all(dir);
         return g;
     }();
     return generated;

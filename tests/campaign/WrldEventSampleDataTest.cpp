@@ -2,13 +2,10 @@
 // every id it uses names something that exists.
 #include "campaign/WrldEventDB.h"
 #include "support/RecordTest.h"
+#include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,17 +17,13 @@ namespace fs = std::filesystem;
 
 TEST(WrldEventSampleData, GeneratedDatabaseReadsAndIsConsistent)
 {
-    const fs::path dir = fs::temp_directory_path() / ("vellgard-events-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
 
-    const fs::path file = dir / "data" / "wrld" / "event" / "wrld_event_db.edb";
+    const fs::path file = tree / "data" / "wrld" / "event" / "wrld_event_db.edb";
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in.good());
     const rt::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove_all(dir);
 
     CWrldEventDB db;
     ASSERT_TRUE(rt::ReadFromBytes(db, bytes));

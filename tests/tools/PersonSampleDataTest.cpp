@@ -4,13 +4,10 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonNameLists.h"
+#include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,28 +17,16 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The build's shared sample tree (only read here).
 const fs::path& SampleTree()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vellgard-person-sample-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + d.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        return d;
+        fs::path tree;
+        EXPECT_EQ(testdata::SharedSampleData(tree), 0);
+        return tree;
     }();
     return dir;
 }
-
-struct TreeCleanup : ::testing::Environment
-{
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(fs::temp_directory_path() / ("vellgard-person-sample-" + std::to_string(::getpid())), ec);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new TreeCleanup);
 } // namespace
 
 TEST(PersonSampleData, EveryNameListHasEverySectionWithNames)
