@@ -281,7 +281,7 @@ CPerson* CDDModeCMenu::CreateSpouse(CPerson* ruler, CCampaignData* campaign)
     if (capital)
         spouse->SetBaseCity(capital->GetId(), true);
     spouse->m_nJob = PERSON_JOB_FAMILY;
-    if (spouse->GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == MODE_WORLD)
+    if (spouse->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
         spouse->MarkChanged();
     ruler->m_nSpouseId = spouse->GetId();
     spouse->m_nSpouseId = ruler->GetId();
@@ -318,7 +318,7 @@ CPerson* CDDModeCMenu::CreateChild(CPerson* ruler, CPerson* spouse, CCampaignDat
         if (city)
             city->GetGeneralList().Remove(child, false);
         child->m_nJob = PERSON_JOB_FAMILY;
-        if (child->GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == MODE_WORLD)
+        if (child->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
             child->MarkChanged();
     }
     if (city && !city->GetResidentList().Contains(child))
