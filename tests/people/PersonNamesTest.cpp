@@ -219,7 +219,7 @@ public:
 TEST(PersonNames, WideShortNameComesFromTheShellsTexts)
 {
     CTextShell shell;
-    CAMPAIGN_SetShell(&shell);
+    rt::ScopedShell scope(shell);
     CPerson known(true);
     known.SetKnownAsName("Gaius");
     known.UpdateShortName();
@@ -228,7 +228,6 @@ TEST(PersonNames, WideShortNameComesFromTheShellsTexts)
     unknown.SetKnownAsName("Vercingetorix");
     unknown.UpdateShortName();
     EXPECT_EQ(unknown.GetShortName(), u"Unknown");
-    CAMPAIGN_SetShell(nullptr);
 }
 
 TEST(PersonNames, MissingListIsAConfigurationErrorBeforeAnyDraw)

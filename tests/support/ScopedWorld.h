@@ -2,12 +2,14 @@
 // into a campaign (look-ups given as lambdas; those not given answer as the campaign's default does)
 // and, when asked, the persons' links and the satisfaction rule; when it ends, the campaign gets back
 // what it had before. Each campaign has its own, so a test never changes another campaign's answers.
+// A ScopedShell does the same for the shell's services, which are process-wide (there is one shell).
 //
 //     rt::ScopedWorld world(campaign);
 //     world.InfluenceCost([](const CCastle&, const CPt2i&) { return 31; });
 #pragma once
 
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignShell.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "people/PersonLinks.h"
 
@@ -146,6 +148,22 @@ private:
     std::unique_ptr<CPersonLinks> m_pPreviousLinks;
     bool m_bRuleSet = false;
     CCampaignData::SatisfactionRule m_previousRule;
+};
+
+// The shell's services for a scope; the previous ones come back at its end.
+class ScopedShell
+{
+public:
+    explicit ScopedShell(CCampaignShellServices& services) : m_previous(CAMPAIGN_GetShell())
+    {
+        CAMPAIGN_SetShell(&services);
+    }
+    ~ScopedShell() { CAMPAIGN_SetShell(&m_previous); }
+    ScopedShell(const ScopedShell&) = delete;
+    ScopedShell& operator=(const ScopedShell&) = delete;
+
+private:
+    CCampaignShellServices& m_previous;
 };
 
 } // namespace rt
