@@ -71,7 +71,8 @@ CCampaignWorldQueries& CCampaignData::GetWorldQueries()
     return *m_pWorldQueries;
 }
 
-std::unique_ptr<CCampaignWorldQueries> CCampaignData::SetWorldQueries(std::unique_ptr<CCampaignWorldQueries> pQueries)
+std::unique_ptr<CCampaignWorldQueries>
+CCampaignData::SetWorldQueries(std::unique_ptr<CCampaignWorldQueries> pQueries)
 {
     std::swap(m_pWorldQueries, pQueries);
     return pQueries;

@@ -71,7 +71,8 @@ double CCampaignWorldQueries::GetTradeRouteCost(const CCastle& from, const CCast
         const CPt2i cell = grid.IndexToCell(cells[k]);
         double dStep = 16.0 * grid.GetMoveCost(grid.IndexToCell(cells[k - 1]), cell);
         const CCastle* pCellCity = map.GetCity(map.GetOwnerIndexAt(cells[k]));
-        if (pOwner && pCellCity && pCellCity->GetOwnerNation() && pOwner->IsAtWarWith(pCellCity->GetOwnerNation()))
+        if (pOwner && pCellCity && pCellCity->GetOwnerNation() &&
+            pOwner->IsAtWarWith(pCellCity->GetOwnerNation()))
             dStep *= 1000000.0;
         dTotal += dStep;
     }

@@ -599,9 +599,10 @@ int32_t CPerson::GetUnitStrength(int32_t nUnitType, int32_t nSoldiers) const
     const int32_t n = nSoldiers < 0 ? m_nSoldiers : nSoldiers;
     if (n == 0)
         return 0;
-    const float f = (m_pCampaign && m_pBaseCity)
-                        ? UNITS_GetCivUnitFactor(nUnitType, PERSON_GetLinks(m_pCampaign).GetCityCivilization(m_pBaseCity))
-                        : 1.0f;
+    const float f =
+        (m_pCampaign && m_pBaseCity)
+            ? UNITS_GetCivUnitFactor(nUnitType, PERSON_GetLinks(m_pCampaign).GetCityCivilization(m_pBaseCity))
+            : 1.0f;
     const float w = UNITS_GetUnitTypeWeight(nUnitType);
     const int32_t s = nUnitType == 8 ? m_nNavalSkill : m_nCombatSkill;
     const float fSkill = static_cast<float>(s) * 0.01f + 0.5f;
