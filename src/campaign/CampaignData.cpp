@@ -4,6 +4,7 @@
 #include "base/NearbyVertexTable.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignEventListener.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
@@ -14,6 +15,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
+#include "people/PersonLinks.h"
 #include "people/PersonList.h"
 #include "people/PoliticalPartyList.h"
 #include "base/wlib_math.h"
@@ -60,6 +62,39 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
 CCampaignData::~CCampaignData()
 {
     Clear(true);
+}
+
+CCampaignWorldQueries& CCampaignData::GetWorldQueries()
+{
+    if (!m_pWorldQueries)
+        m_pWorldQueries = std::make_unique<CCampaignWorldQueries>(*this);
+    return *m_pWorldQueries;
+}
+
+std::unique_ptr<CCampaignWorldQueries>
+CCampaignData::SetWorldQueries(std::unique_ptr<CCampaignWorldQueries> pQueries)
+{
+    std::swap(m_pWorldQueries, pQueries);
+    return pQueries;
+}
+
+CPersonLinks& CCampaignData::GetPersonLinks()
+{
+    if (!m_pPersonLinks)
+        m_pPersonLinks = std::make_unique<CCampaignPersonLinks>();
+    return *m_pPersonLinks;
+}
+
+std::unique_ptr<CPersonLinks> CCampaignData::SetPersonLinks(std::unique_ptr<CPersonLinks> pLinks)
+{
+    std::swap(m_pPersonLinks, pLinks);
+    return pLinks;
+}
+
+CCampaignData::SatisfactionRule CCampaignData::SetSatisfactionRule(SatisfactionRule rule)
+{
+    std::swap(m_satisfactionRule, rule);
+    return rule;
 }
 
 void CCampaignData::Clear(bool bDeleteObjects)
@@ -289,11 +324,9 @@ struct SRecordLayout
     bool OldAgeWarning() const { return v >= 118; }
 };
 
-constexpr int WORLD_MAP_MODE_ID = 6;
-
 bool IsWorldMapModeCurrent()
 {
-    return CAMPAIGN_GetShell().GetCurrentModeId() == WORLD_MAP_MODE_ID;
+    return CAMPAIGN_GetShell().IsWorldMapCurrent();
 }
 
 void MarkChangedInWorldMap(CPerson* pPerson)

@@ -16,11 +16,14 @@
 #include "people/HistoryList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 class CCampaignEventListener;
+class CCampaignWorldQueries;
+class CPersonLinks;
 class CCastle;
 class CCastleList;
 class CIntSet;
@@ -221,6 +224,20 @@ public:
     const CWrldInfluenceMap& GetInfluenceMap() const { return *m_pInfluenceMap; }
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
 
+    // ---- what the rules ask of the world and of persons' surroundings (one set per campaign) -----
+    // The world look-ups (never null: the default answering from this campaign's data until one is
+    // set). Setting one (tests) returns the one it replaces; null restores the default.
+    CCampaignWorldQueries& GetWorldQueries();
+    std::unique_ptr<CCampaignWorldQueries> SetWorldQueries(std::unique_ptr<CCampaignWorldQueries> pQueries);
+    // What this campaign's persons ask of it (never null: CCampaignPersonLinks until one is set).
+    CPersonLinks& GetPersonLinks();
+    std::unique_ptr<CPersonLinks> SetPersonLinks(std::unique_ptr<CPersonLinks> pLinks);
+    // The change of one person's satisfaction (amount, cause) in this campaign: empty for the default,
+    // CPerson::AdjustSatisfaction (CCastleList::ApplySatisfaction). Setting returns the previous rule.
+    using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
+    const SatisfactionRule& GetSatisfactionRule() const { return m_satisfactionRule; }
+    SatisfactionRule SetSatisfactionRule(SatisfactionRule rule);
+
 private:
     // The world armies on each cell, in stacking order (front first).
     std::map<int32_t, std::vector<CWorldArmy*>> m_armyCells;
@@ -252,4 +269,8 @@ private:
     CCampaignEventListener* m_pListener = nullptr;
     bool m_bListenerOwned = false;
     int32_t m_nCampaignId = -1;
+    // Made on first use when none is set (the defaults).
+    std::unique_ptr<CCampaignWorldQueries> m_pWorldQueries;
+    std::unique_ptr<CPersonLinks> m_pPersonLinks;
+    SatisfactionRule m_satisfactionRule;
 };

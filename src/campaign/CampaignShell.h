@@ -1,6 +1,8 @@
-// What the campaign model asks of the game shell: the id of the current game mode and two look-ups
-// in the shell's localised texts. The model never includes the shell; the shell installs its own
-// implementation at start-up, tests install theirs, and without one the defaults below answer.
+// What the campaign model asks of the game shell: whether the world map is the current game mode, and
+// look-ups in the shell's localised texts. The model never includes the shell; the shell installs its
+// own implementation at start-up, tests install theirs, and without one the defaults below answer.
+// There is one shell per process, so these services are process-wide; what a campaign asks of its
+// world is the campaign's own (CCampaignData::GetWorldQueries).
 #pragma once
 
 #include <string>
@@ -8,16 +10,14 @@
 class CPerson;
 class CCastleList;
 
-// The world map mode's id: several setters record changed persons only while it is current.
-constexpr int CAMPAIGN_WORLD_MODE_ID = 6;
-
 class CCampaignShellServices
 {
 public:
     virtual ~CCampaignShellServices() = default;
 
-    // The id of the current game mode (0 when no mode is current).
-    virtual int GetCurrentModeId() const { return 0; }
+    // Whether the world map mode is the current game mode: several setters record changed persons
+    // only while it is (false when no mode is current).
+    virtual bool IsWorldMapCurrent() const { return false; }
 
     // The display text of a person's name, looked up by its narrow name in the person-name section of
     // the localised texts; "Unknown" when the name is not there.

@@ -28,7 +28,7 @@ const char* const SELECTABLE_2[] = {"Caesarians", "Antonians", "Republicans", "P
 // A person made here records his change only while the world map is the current mode.
 void StartMarkChanged(CPerson* pPerson)
 {
-    if (pPerson->GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+    if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
         pPerson->MarkChanged();
 }
 } // namespace

@@ -261,10 +261,9 @@ public:
     CPerson* GetBestCandidatePerson() const;
     // 16 x the city's stored influence cost at the cell of a world point.
     int32_t GetMoveCost(const CPt2i& pt) const;
-    // The stored 16-bit influence cost of this city at the cell of a world point: the installed
-    // look-up (tests) when there is one, else the campaign's influence map once it is set up, else 0.
-    using InfluenceCostLookup = std::function<int32_t(const CCastle& city, const CPt2i& pt)>;
-    static void SetInfluenceCostLookup(InfluenceCostLookup lookup);
+    // The stored 16-bit influence cost of this city at the cell of a world point, as the city's
+    // campaign answers it (CCampaignWorldQueries::GetInfluenceCost: its influence map once it is set
+    // up, else 0); 0 without a campaign.
     int32_t GetInfluenceCost(const CPt2i& pt) const;
     // Every resident dies (cause 10, personnel of a captured city put to death). The walk goes over a
     // copy of the resident list, from which each death removes the person.
@@ -364,6 +363,9 @@ public:
     int32_t GetOverallValue();
     int32_t GetTotalIncome();
     double GetEconomyScore();
+    // The trade route cost to another city, as the city's campaign answers it
+    // (CCampaignWorldQueries::GetTradeRouteCost: the stored route once the influence map is set up,
+    // else the other city's move cost at this city's position); without a campaign that move cost.
     double GetTradeRouteCost(const CCastle& other) const;
     int32_t GetTradeIncomeWith(CCastle& other);
     int32_t GetTradeIncome();
@@ -378,10 +380,6 @@ public:
     // Seven warning bits recomputed (0x10, 0x20, 0x80, 0x100, 0x200, 0x400, 0x800); the other bits
     // pass. A zero divisor counts as "not below 1". Nothing changes without an advisor.
     int32_t GetWarningFlags(const CPerson* pAdvisor, int32_t nFlags);
-    // Route cost between two cities, installable (tests, the route table); without one the cost is
-    // the other city's stored influence cost at this city's position.
-    using TradeRouteCostLookup = std::function<double(const CCastle& from, const CCastle& to)>;
-    static void SetTradeRouteCostLookup(TradeRouteCostLookup lookup);
 
     // ---- recruitment, reserves and garrison (CastleRecruit.cpp) --------------------------------
     // Adds to the population, kept within 100..9,999,999.

@@ -5,6 +5,7 @@
 
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -18,12 +19,6 @@
 
 namespace
 {
-
-CCastle::TradeRouteCostLookup& RouteLookup()
-{
-    static CCastle::TradeRouteCostLookup s_lookup;
-    return s_lookup;
-}
 
 int32_t ClampToInt32(double x)
 {
@@ -44,8 +39,6 @@ int32_t CityTax(double dIncomePerHead, int32_t nPopulation, double dRate)
 }
 
 } // namespace
-
-void CCastle::SetTradeRouteCostLookup(TradeRouteCostLookup lookup) { RouteLookup() = std::move(lookup); }
 
 double CCastle::GetGovernmentEfficiency(int nAspect, int32_t nJob) const
 {
@@ -123,8 +116,9 @@ double CCastle::GetEconomyScore()
 
 double CCastle::GetTradeRouteCost(const CCastle& other) const
 {
-    if (const auto& lookup = RouteLookup())
-        return lookup(*this, other);
+    // The campaign's stored routes once the world map has set them up (CCampaignWorldQueries).
+    if (m_pCampaign)
+        return m_pCampaign->GetWorldQueries().GetTradeRouteCost(*this, other);
     return GetMoveCostFromCity(other);
 }
 

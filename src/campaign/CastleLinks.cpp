@@ -5,6 +5,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -20,12 +21,6 @@
 
 namespace
 {
-
-CCastle::InfluenceCostLookup& InfluenceLookup()
-{
-    static CCastle::InfluenceCostLookup s_lookup;
-    return s_lookup;
-}
 
 // The reserve counts the city keeps by unit type; -1 for a type without a reserve here.
 bool HasReserve(int nUnitType)
@@ -71,21 +66,11 @@ bool InAnyArmy(const CPerson* pPerson)
 // ---------------------------------------------------------------------------------------------------
 // Move costs
 
-void CCastle::SetInfluenceCostLookup(InfluenceCostLookup lookup)
-{
-    InfluenceLookup() = std::move(lookup);
-}
-
 int32_t CCastle::GetInfluenceCost(const CPt2i& pt) const
 {
-    const InfluenceCostLookup& lookup = InfluenceLookup();
-    if (lookup)
-        return lookup(*this, pt);
-    // The campaign's influence map once the world map has set it up; before that no cost.
-    if (!m_pCampaign || !m_pCampaign->GetInfluenceMap().IsInitialised())
-        return 0;
-    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
-    return map.GetMoveCost(m_nId, map.GetGrid()->WorldToCell(pt));
+    // The campaign's world queries (its influence map once the world map has set it up); a city
+    // without a campaign has no cost.
+    return m_pCampaign ? m_pCampaign->GetWorldQueries().GetInfluenceCost(*this, pt) : 0;
 }
 
 int32_t CCastle::GetMoveCost(const CPt2i& pt) const

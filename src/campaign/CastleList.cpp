@@ -4,6 +4,7 @@
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "people/Nation.h"
 #include "people/Person.h"
@@ -16,12 +17,6 @@ namespace
 // The smallest city record: a version-20 record with empty texts and lists is far longer; 8 bytes is
 // a safe lower bound for the count check (version and at least one more field).
 constexpr uint32_t kMinCityRecordBytes = 8;
-
-CCastleList::SatisfactionRule& InstalledSatisfactionRule()
-{
-    static CCastleList::SatisfactionRule rule;
-    return rule;
-}
 } // namespace
 
 CCastleList::~CCastleList() = default;
@@ -269,18 +264,14 @@ void CCastleList::ReduceHappiness(int32_t nAmount)
     }
 }
 
-void CCastleList::SetSatisfactionRule(SatisfactionRule rule)
-{
-    InstalledSatisfactionRule() = std::move(rule);
-}
-
 void CCastleList::ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nCause)
 {
-    if (const SatisfactionRule& rule = InstalledSatisfactionRule())
-    {
-        rule(person, nAmount, nCause);
-        return;
-    }
+    if (CCampaignData* pCampaign = person.GetCampaign())
+        if (const CCampaignData::SatisfactionRule& rule = pCampaign->GetSatisfactionRule())
+        {
+            rule(person, nAmount, nCause);
+            return;
+        }
     person.AdjustSatisfaction(nAmount, nCause);
 }
 

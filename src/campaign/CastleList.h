@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CMyFile;
@@ -100,15 +99,12 @@ public:
     // Every city's happiness loses min(amount, happiness) and is then capped at 100.
     void ReduceHappiness(int32_t nAmount);
     // Satisfaction of every city's residents (with the cause), and of those whose popularity is below
-    // the limit. Nothing for an amount of 0. Each person's change goes through the installed
-    // satisfaction rule (SetSatisfactionRule).
+    // the limit. Nothing for an amount of 0. Each person's change goes through ApplySatisfaction.
     void AdjustResidentsSatisfaction(int32_t nAmount, int32_t nCause);
     void AdjustResidentsSatisfactionBelowPopularity(int32_t nAmount, int32_t nPopularityLimit, int32_t nCause);
 
-    // The change of one person's satisfaction (amount, cause): an installed rule (tests) or, by
-    // default, CPerson::AdjustSatisfaction.
-    using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
-    static void SetSatisfactionRule(SatisfactionRule rule);
+    // The change of one person's satisfaction (amount, cause): the rule set in the person's campaign
+    // (CCampaignData::SetSatisfactionRule, tests) or, by default, CPerson::AdjustSatisfaction.
     static void ApplySatisfaction(CPerson& person, int32_t nAmount, int32_t nCause);
     // Removes the army from every city's three army lists.
     void RemoveWorldArmy(const CWorldArmy* pArmy);

@@ -326,7 +326,7 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
     pPerson->m_JoinDate = m_pCampaign->GetDate();
     pPerson->SetCampaign(m_pCampaign);
     pPerson->m_nJob = nJob;
-    if (CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+    if (CAMPAIGN_GetShell().IsWorldMapCurrent())
         pPerson->MarkChanged();
 
     const CPerson* pSuperior = nullptr;

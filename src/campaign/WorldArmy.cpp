@@ -4,6 +4,7 @@
 #include "base/PathMapInformation.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "people/Nation.h"
 #include "people/Person.h"
@@ -11,33 +12,8 @@
 #include <cmath>
 #include <utility>
 
-namespace
-{
-CWorldArmy::WaterTest& WaterTestHook()
-{
-    static CWorldArmy::WaterTest test;
-    return test;
-}
-
-CWorldArmy::HarbourSiteLookup& HarbourSiteHook()
-{
-    static CWorldArmy::HarbourSiteLookup lookup;
-    return lookup;
-}
-} // namespace
-
 CWorldArmy::CWorldArmy() = default;
 CWorldArmy::~CWorldArmy() = default;
-
-void CWorldArmy::SetWaterTest(WaterTest test)
-{
-    WaterTestHook() = std::move(test);
-}
-
-void CWorldArmy::SetHarbourSiteLookup(HarbourSiteLookup lookup)
-{
-    HarbourSiteHook() = std::move(lookup);
-}
 
 // ---- raising -----------------------------------------------------------------------------------
 
@@ -48,11 +24,13 @@ bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
         WLIB_Log(75, "CWorldArmy::RaiseAtCity: army %d has no city to be raised at\n", m_nId);
         return false;
     }
+    // The army's campaign, else the city's: its map sites and its sea grid.
+    CCampaignData* pCampaign = m_pCampaign ? m_pCampaign : pCity->GetCampaign();
     CPt2i ptSite;
     if (nKind == KIND_FLEET)
     {
-        const HarbourSiteLookup& lookup = HarbourSiteHook();
-        if (!lookup || !lookup(*pCity, ptSite))
+        // Without a campaign there are no map sites, so no harbour site.
+        if (!pCampaign || !pCampaign->GetWorldQueries().FindHarbourSite(*pCity, ptSite))
         {
             // A fleet needs the city's harbour site to put to sea.
             WLIB_Log(75, "CWorldArmy::RaiseAtCity: city %d has no harbour site for fleet %d\n", pCity->GetId(), m_nId);
@@ -76,8 +54,7 @@ bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
     }
     else if (nKind == KIND_FLEET)
     {
-        CCampaignData* pCampaign = m_pCampaign ? m_pCampaign : pCity->GetCampaign();
-        m_pPathMap = pCampaign ? &pCampaign->GetSeaPathMap() : nullptr;
+        m_pPathMap = &pCampaign->GetSeaPathMap();
         m_ptPosition = ptSite;
         m_ptMoveTarget = ptSite;
         m_ptOrderDestination = ptSite;
@@ -172,8 +149,7 @@ bool CWorldArmy::IsAtSea() const
 {
     if (m_nKind == KIND_FLEET)
         return true;
-    const WaterTest& test = WaterTestHook();
-    return test ? test(*this, GetCellIndex()) : false;
+    return m_pCampaign && m_pCampaign->GetWorldQueries().IsWater(*this, GetCellIndex());
 }
 
 // ---- record ------------------------------------------------------------------------------------

@@ -58,7 +58,9 @@ public:
     // cleared, kind; a land army stands at the city on the city's land grid with orders 2, a fleet at
     // the city's harbour site on the campaign's sea grid with orders 0x20000; value E 16. Then the army
     // is added to the campaign's army-cell map at its own cell. False, with the army untouched, for a
-    // null city or a fleet whose city has no harbour site (the caller then deletes the army).
+    // null city or a fleet whose city has no harbour site (the caller then deletes the army). The
+    // army's campaign, else the city's, answers where the site is (CCampaignWorldQueries::
+    // FindHarbourSite); without a campaign there is none.
     bool RaiseAtCity(CCastle* pCity, int32_t nKind);
 
     // ---- generals and leader (WorldArmyLeaders.cpp) ----
@@ -99,24 +101,14 @@ public:
     int32_t GetUnitCount() const;
     // The cell under the position on the army's path map (row * grid width + column); -1 without one.
     int32_t GetCellIndex() const;
-    // A fleet always; a land army when the campaign's influence map reports water at its cell.
+    // A fleet always; a land army when its campaign's world queries report water at its cell
+    // (CCampaignWorldQueries::IsWater: the influence map's terrain codes); never without a campaign.
     bool IsAtSea() const;
 
     // ---- reach (WorldArmyReach.cpp) ----
     // Whether the point lies within the army's reach: its cell on the army's path map is in the reach
     // map with a cost (low 12 bits) below 3.8, or 6.2 while encamped. False without a path map.
     bool IsInReach(const CPt2i& pt) const;
-
-    // Where a city's fleets are put to sea: the position of the city's harbour site in the campaign's
-    // map-site list (the world map's sites install it). False when the city has no such site; without
-    // a look-up no city has one.
-    using HarbourSiteLookup = std::function<bool(const CCastle& city, CPt2i& ptSite)>;
-    static void SetHarbourSiteLookup(HarbourSiteLookup lookup);
-
-    // The water test of IsAtSea for land armies (the influence map installs it; without it no cell is
-    // water). Null restores the default.
-    using WaterTest = std::function<bool(const CWorldArmy&, int32_t nCellIndex)>;
-    static void SetWaterTest(WaterTest test);
 
     // ---- links ---------------------------------------------------------------------------------
     // The home city's id: the city's own id once linked, the stored id before.

@@ -3,8 +3,11 @@
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
@@ -14,22 +17,11 @@
 
 namespace
 {
-CWorldArmyList::MoveCostLookup& MoveCostHook()
-{
-    static CWorldArmyList::MoveCostLookup lookup;
-    return lookup;
-}
-
 bool IsOfKind(const CWorldArmy* pArmy, int32_t nKind)
 {
     return nKind == -1 || pArmy->m_nKind == nKind;
 }
 } // namespace
-
-void CWorldArmyList::SetMoveCostLookup(MoveCostLookup lookup)
-{
-    MoveCostHook() = std::move(lookup);
-}
 
 // ---- adding and removing -----------------------------------------------------------------------
 
@@ -203,15 +195,15 @@ void CWorldArmyList::CollectByRelation(CWorldArmyList& out, int32_t nMask, const
 void CWorldArmyList::CollectByRelationNear(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind,
                                            const CPt2i& pt, int32_t nLimit) const
 {
-    if (!pNation)
+    // The nation's campaign prices the distances; a nation without one has nothing near.
+    CCampaignData* pCampaign = pNation ? pNation->GetCampaign() : nullptr;
+    if (!pCampaign)
         return;
-    const MoveCostLookup& cost = MoveCostHook();
-    if (!cost)
-        return;
+    const CCampaignWorldQueries& queries = pCampaign->GetWorldQueries();
     CWorldArmyList related;
     CollectByRelation(related, nMask, pNation, nKind);
     for (CWorldArmy* pArmy : related)
-        if (cost(pt, pArmy->GetPosition()) < nLimit)
+        if (queries.GetMoveCost(pt, pArmy->GetPosition()) < nLimit)
             out.AddTail(pArmy);
 }
 

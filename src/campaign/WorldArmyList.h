@@ -75,16 +75,13 @@ public:
     // ---- selections (append to out in list order; kind -1: any kind) --------------------------
     void CollectByRelation(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind) const;
     // As CollectByRelation, keeping armies whose move cost from the point is strictly below the limit.
-    // The cost comes from the installed move-cost look-up (the influence map's cities install it);
-    // without one nothing is near.
+    // The cost comes from the nation's campaign (CCampaignWorldQueries::GetMoveCost, from its
+    // influence map); before the influence map is set up, or without a campaign, nothing is near.
     void CollectByRelationNear(CWorldArmyList& out, int32_t nMask, const CNation* pNation, int32_t nKind,
                                const CPt2i& pt, int32_t nLimit) const;
     void CollectByOrders(CWorldArmyList& out, int32_t nMask, int32_t nKind) const;
     void CollectAtSea(CWorldArmyList& out) const;
     void CollectByHomeCity(int32_t nCityId, CWorldArmyList& out) const;
-
-    using MoveCostLookup = std::function<int32_t(const CPt2i& from, const CPt2i& to)>;
-    static void SetMoveCostLookup(MoveCostLookup lookup);
 
     // ---- nearest army --------------------------------------------------------------------------
     // Among CollectByRelation's armies the one with the smallest squared distance to the point (a

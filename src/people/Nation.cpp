@@ -117,7 +117,7 @@ bool WriteDateMap(CMyFile& file, const CNationDateMap& map)
 void SetPersonJob(CPerson& person, int32_t job)
 {
     person.m_nJob = job;
-    if (person.GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+    if (person.GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
         person.MarkChanged();
 }
 

@@ -5,6 +5,8 @@
 #include "base/RecordLimits.h"
 #include "base/UIntMap.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/IntSet.h"
@@ -18,8 +20,6 @@
 
 namespace
 {
-CNationList::TravelCostFn g_travelCost;
-
 // The smallest nation record (version 16 with empty lists and texts) is far above this; it only keeps
 // a hostile count from asking for more nations than the file could hold.
 constexpr uint32_t MIN_NATION_RECORD_BYTES = 64;
@@ -267,14 +267,10 @@ void CNationList::GetNationsWithRelationLevel(CNationList& out, const CNation* p
             out.AddTail(p);
 }
 
-void CNationList::SetTravelCost(TravelCostFn fn)
-{
-    g_travelCost = std::move(fn);
-}
-
 int32_t CNationList::GetMinTravelCost(const CNation& a, const CNation& b)
 {
-    return g_travelCost ? g_travelCost(a, b) : INT32_MAX;
+    CCampaignData* pCampaign = a.GetCampaign();
+    return pCampaign ? pCampaign->GetWorldQueries().GetMinTravelCost(a, b) : INT32_MAX;
 }
 
 void CNationList::GetWeakNeighbours(CNationList& out, const CNation* pNation, int32_t mask, int32_t maxDistance) const

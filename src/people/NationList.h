@@ -98,10 +98,9 @@ public:
     // Appends (no clear) every nation whose relation level toward pNation equals level.
     void GetNationsWithRelationLevel(CNationList& out, const CNation* pNation, int32_t level) const;
     // The travel cost between two nations' cities (the smallest over their city pairs; INT32_MAX when
-    // either has no city). It comes from the influence map's move costs, which the campaign installs;
-    // without it every answer is INT32_MAX and no two nations are neighbours.
-    using TravelCostFn = std::function<int32_t(const CNation&, const CNation&)>;
-    static void SetTravelCost(TravelCostFn fn);
+    // either has no city), as the first nation's campaign answers it (CCampaignWorldQueries::
+    // GetMinTravelCost, from its influence map's move costs). Before the influence map is set up, or
+    // without a campaign, every answer is INT32_MAX and no two nations are neighbours.
     static int32_t GetMinTravelCost(const CNation& a, const CNation& b);
     // Appends (no clear) every p whose relation flag seen from pNation has a bit in mask, when
     // pNation's strength exceeds three times p's and their travel cost is below maxDistance.

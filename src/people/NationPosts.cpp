@@ -21,7 +21,7 @@ namespace
 
 bool PostsInWorldMode()
 {
-    return CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID;
+    return CAMPAIGN_GetShell().IsWorldMapCurrent();
 }
 
 bool PostsIsMinisterJob(int32_t nJob)

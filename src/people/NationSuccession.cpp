@@ -47,7 +47,7 @@ void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
             pPerson->m_HistoryIds.PushBack(p->m_nId);
         }
         pPerson->m_nJob = PERSON_JOB_RULER;
-        if (pPerson->GetCampaign() && CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+        if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
             pPerson->MarkChanged();
     }
     SetPostHolder(POST_RULER, pPerson);

@@ -552,7 +552,7 @@ int32_t CPerson::GetCurrentYear() const
 {
     int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
     int32_t nMonth = 0;
-    PERSON_GetLinks().GetDate(m_pCampaign, nYear, nMonth);
+    PERSON_GetLinks(m_pCampaign).GetDate(m_pCampaign, nYear, nMonth);
     return nYear;
 }
 
@@ -599,9 +599,10 @@ int32_t CPerson::GetUnitStrength(int32_t nUnitType, int32_t nSoldiers) const
     const int32_t n = nSoldiers < 0 ? m_nSoldiers : nSoldiers;
     if (n == 0)
         return 0;
-    const float f = (m_pCampaign && m_pBaseCity)
-                        ? UNITS_GetCivUnitFactor(nUnitType, PERSON_GetLinks().GetCityCivilization(m_pBaseCity))
-                        : 1.0f;
+    const float f =
+        (m_pCampaign && m_pBaseCity)
+            ? UNITS_GetCivUnitFactor(nUnitType, PERSON_GetLinks(m_pCampaign).GetCityCivilization(m_pBaseCity))
+            : 1.0f;
     const float w = UNITS_GetUnitTypeWeight(nUnitType);
     const int32_t s = nUnitType == 8 ? m_nNavalSkill : m_nCombatSkill;
     const float fSkill = static_cast<float>(s) * 0.01f + 0.5f;
@@ -644,7 +645,7 @@ int32_t CPerson::GetTroopPower(int32_t nUnitType, int32_t nSoldiers) const
 
 bool CPerson::CheckForNewChild()
 {
-    CPersonLinks& links = PERSON_GetLinks();
+    const CPersonLinks& links = PERSON_GetLinks(m_pCampaign);
     const CPersonList* pResidents = links.GetCityResidents(m_pBaseCity);
     if (!m_pBaseCity || !pResidents || m_nSpouseId == -1)
         return false;
@@ -692,14 +693,14 @@ CWorldArmy* CPerson::GetWorldArmy() const
 {
     if (!m_pCampaign)
         return nullptr;
-    return PERSON_GetLinks().FindWorldArmyOf(*this);
+    return PERSON_GetLinks(m_pCampaign).FindWorldArmyOf(*this);
 }
 
 double CPerson::GetRelativePopularity() const
 {
     if (m_nNationId < 0 || !m_pCampaign)
         return 0.0;
-    const int32_t nTop = PERSON_GetLinks().GetTopPopularity(*this, m_nNationId);
+    const int32_t nTop = PERSON_GetLinks(m_pCampaign).GetTopPopularity(*this, m_nNationId);
     if (nTop <= 0)
         return 0.01;
     return static_cast<double>(m_nPopularity) / static_cast<double>(nTop);
@@ -708,20 +709,20 @@ double CPerson::GetRelativePopularity() const
 void CPerson::SetUnitType(int32_t nType)
 {
     m_nUnitType = nType;
-    if (CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+    if (CAMPAIGN_GetShell().IsWorldMapCurrent())
         MarkChanged();
 }
 
 void CPerson::SetSoldierCount(int32_t n)
 {
     m_nSoldiers = n;
-    if (CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+    if (CAMPAIGN_GetShell().IsWorldMapCurrent())
         MarkChanged();
 }
 
 void CPerson::MarkChanged()
 {
-    PERSON_GetLinks().MarkPersonChanged(m_pCampaign, this);
+    PERSON_GetLinks(m_pCampaign).MarkPersonChanged(m_pCampaign, this);
 }
 
 void CPerson::SaveUnitProfiles()
@@ -792,7 +793,7 @@ const std::u16string& CPerson::GetShortName()
 {
     if (m_strWideShortName.IsEmpty())
     {
-        const CCastleList* pCities = PERSON_GetLinks().GetCityList(m_pCampaign);
+        const CCastleList* pCities = PERSON_GetLinks(m_pCampaign).GetCityList(m_pCampaign);
         std::u16string strText;
         bool bDone = false;
         if (m_strShortName.GetLength() <= 8)
@@ -917,7 +918,7 @@ bool CPerson::GenerateName(const CCastle* pCity, const char* pszFolder, const CP
     }
     else if (pCity)
     {
-        const char* pszCity = PERSON_GetLinks().GetCityName(pCity);
+        const char* pszCity = PERSON_GetLinks(m_pCampaign).GetCityName(pCity);
         if (pszCity && *pszCity)
         {
             std::snprintf(szBuffer, sizeof(szBuffer), "%s of %s", m_szKnownAsName, pszCity);
@@ -1155,7 +1156,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
     if (!CPersonNameLists::Get(pszDataFolder).IsComplete())
         return false;
 
-    CPersonLinks& links = PERSON_GetLinks();
+    const CPersonLinks& links = PERSON_GetLinks(pCampaign);
     m_nId = nId;
     m_pCampaign = pCampaign;
     m_bSpareFlag11 = 0;
@@ -1284,7 +1285,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
         }
 
     m_nJob = PERSON_JOB_OFFICER;
-    if (pCampaign && CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID)
+    if (pCampaign && CAMPAIGN_GetShell().IsWorldMapCurrent())
         MarkChanged();
 
     if (!bCity || Draw(1, 100) >= 95)

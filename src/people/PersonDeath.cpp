@@ -22,7 +22,7 @@ namespace
 
 bool InWorldMode()
 {
-    return CAMPAIGN_GetShell().GetCurrentModeId() == CAMPAIGN_WORLD_MODE_ID;
+    return CAMPAIGN_GetShell().IsWorldMapCurrent();
 }
 
 bool IsDeathCause(int32_t nCause)

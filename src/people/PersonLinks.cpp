@@ -11,20 +11,13 @@
 
 #include <algorithm>
 
-namespace
+const CPersonLinks& PERSON_GetLinks(CCampaignData* pCampaign)
 {
-CCampaignPersonLinks g_defaultLinks;
-CPersonLinks* g_pLinks = &g_defaultLinks;
-} // namespace
-
-CPersonLinks& PERSON_GetLinks()
-{
-    return *g_pLinks;
-}
-
-void PERSON_SetLinks(CPersonLinks* pLinks)
-{
-    g_pLinks = pLinks ? pLinks : &g_defaultLinks;
+    // Without a campaign the model's own links answer: they hold no state, so one object serves all.
+    static const CCampaignPersonLinks s_noCampaign{};
+    if (pCampaign)
+        return pCampaign->GetPersonLinks();
+    return s_noCampaign;
 }
 
 void CPersonLinks::SetBaseCity(CPerson& person, int32_t nCityId) const

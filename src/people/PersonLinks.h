@@ -1,9 +1,10 @@
 // What persons ask of the rest of the campaign model (campaign date, changed-persons list, cities,
 // nations, world armies, unit-type tables), through one small interface.
 //
-// The base class answers as for a person without a campaign or base city. The installed default is
-// the campaign model's own implementation (CCampaignPersonLinks below), which asks the campaign
-// record, the cities, nations and world armies; tests install fakes.
+// The base class answers as for a person without a campaign or base city. Each campaign holds its own
+// links (CCampaignData::GetPersonLinks); the default is the campaign model's own implementation
+// (CCampaignPersonLinks below), which asks the campaign record, the cities, nations and world armies;
+// tests set fakes into their campaign (CCampaignData::SetPersonLinks).
 #pragma once
 
 #include <cstdint>
@@ -138,7 +139,6 @@ public:
     int32_t GetTopPopularity(const CPerson& person, int32_t nNationId) const override;
 };
 
-// The installed links (never null: the defaults above when nothing is installed). Installing nullptr
-// restores the defaults; the caller keeps ownership.
-CPersonLinks& PERSON_GetLinks();
-void PERSON_SetLinks(CPersonLinks* pLinks);
+// The links a person of that campaign uses: the campaign's own (CCampaignData::GetPersonLinks), or
+// for a person without a campaign the model's CCampaignPersonLinks.
+const CPersonLinks& PERSON_GetLinks(CCampaignData* pCampaign);

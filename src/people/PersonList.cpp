@@ -339,7 +339,7 @@ CPerson* CPersonList::GetBestForUnitKind(int32_t nUnitKind) const
     {
         if (!e.pPerson)
             continue;
-        const int32_t nPower = PERSON_GetLinks().GetUnitPower(*e.pPerson, nUnitKind);
+        const int32_t nPower = PERSON_GetLinks(e.pPerson->GetCampaign()).GetUnitPower(*e.pPerson, nUnitKind);
         if (!pBest || nPower >= nBest)
         {
             pBest = e.pPerson;
@@ -351,8 +351,9 @@ CPerson* CPersonList::GetBestForUnitKind(int32_t nUnitKind) const
 
 CPerson* CPersonList::PickWorldArmyLeader(int32_t nUnitKind, int32_t nMinimumSoldiers)
 {
-    const CPersonLinks& links = PERSON_GetLinks();
-    auto passes = [&](const CPerson& p) { return links.HasTroopsFor(p, nUnitKind, 0.7, 1); };
+    auto passes = [&](const CPerson& p) {
+        return PERSON_GetLinks(p.GetCampaign()).HasTroopsFor(p, nUnitKind, 0.7, 1);
+    };
     CPerson* pCandidate = nullptr;
     for (const Entry& e : m_list)
         if (e.pPerson && passes(*e.pPerson))
@@ -413,7 +414,7 @@ namespace
 {
 const char* CityName(const CPerson& p)
 {
-    const char* psz = PERSON_GetLinks().GetCityName(p.GetBaseCityLink());
+    const char* psz = PERSON_GetLinks(p.GetCampaign()).GetCityName(p.GetBaseCityLink());
     return psz ? psz : "";
 }
 } // namespace
@@ -529,13 +530,12 @@ PERSON_RESORT(SortBySoldierCount, InsertSortedBySoldierCount)
 
 void CPersonList::SortByAssignmentImpl(bool bDescending)
 {
-    const CPersonLinks& links = PERSON_GetLinks();
     EntryList travelling, commanders, others;
     for (const Entry& e : m_list)
     {
         if (e.pPerson && e.pPerson->m_nStatus > 0)
             travelling.push_back(e);
-        else if (e.pPerson && links.IsWorldArmyCommander(*e.pPerson))
+        else if (e.pPerson && PERSON_GetLinks(e.pPerson->GetCampaign()).IsWorldArmyCommander(*e.pPerson))
             commanders.push_back(e);
         else
             others.push_back(e);

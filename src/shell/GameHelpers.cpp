@@ -16,6 +16,7 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/Reward.h"
+#include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -766,7 +767,7 @@ namespace
 class CShellCampaignServices final : public CCampaignShellServices
 {
 public:
-    int GetCurrentModeId() const override { return g_nCurrentModeId; }
+    bool IsWorldMapCurrent() const override { return g_nCurrentModeId == MODE_WORLD; }
 
     std::u16string GetPersonText(const char* pszName, const CPerson* pPerson, const CCastleList* pCities) const override
     {

@@ -173,7 +173,8 @@ void GAME_ComputeLossRatio(int32_t a, int32_t b, int32_t c, int32_t d, double& r
 void GAME_AutoResolveLosses(int32_t a, int32_t b, double qa, double qb, bool totalDefeat, int32_t& survivorsA,
                             int32_t& survivorsB, double& ratio, double& inverse, bool& aWon);
 
-// The shell's answers to the campaign model (campaign/CampaignShell.h): the current mode id, person
-// names through GAME_GetPersonText and event texts through the look-up file (empty when the file has
-// no such text). GAME_Init installs them with CAMPAIGN_SetShell; GAME_Release puts the defaults back.
+// The shell's answers to the campaign model (campaign/CampaignShell.h): whether the current mode id is
+// MODE_WORLD, person names through GAME_GetPersonText and event texts through the look-up file (empty
+// when the file has no such text). GAME_Init installs them with CAMPAIGN_SetShell; GAME_Release puts
+// the defaults back.
 CCampaignShellServices& GAME_GetCampaignShellServices();

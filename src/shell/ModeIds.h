@@ -2,16 +2,14 @@
 // SignalModeChange(int), the transfer record and the stored files carry ints.
 #pragma once
 
-#include "campaign/CampaignShell.h"
-
 constexpr int MODE_QUIT = 0; // asking for it ends the program
 constexpr int MODE_OPENING_VIDEO = 1;
 constexpr int MODE_INTRO = 2;
 constexpr int MODE_BATTLE = 3; // named in the mode list, but no mode is built for it: an invalid id
 constexpr int MODE_BATTLE3D = 4;
 constexpr int MODE_TCTC = 5;
-// The campaign model checks for the world map mode without seeing the shell; its constant is the number.
-constexpr int MODE_WORLD = CAMPAIGN_WORLD_MODE_ID;
+// The campaign model asks whether this mode is current through CCampaignShellServices::IsWorldMapCurrent.
+constexpr int MODE_WORLD = 6;
 constexpr int MODE_AFBT = 7;
 constexpr int MODE_CLOAD = 8;
 constexpr int MODE_DUAL = 9;

@@ -5,6 +5,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "support/RecordTest.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -238,15 +239,20 @@ TEST(CastleListTest, ResidentSatisfactionPasses)
     EXPECT_EQ(p2.m_nSatisfaction, 100); // popularity 80 is not below 50
     EXPECT_EQ(p3.m_nSatisfaction, 1);   // kept at 1
 
-    // An installed rule receives every change; an amount of 0 reaches nobody.
+    // The rule of the persons' campaign receives every change; an amount of 0 reaches nobody.
+    CCampaignData campaign;
+    for (CPerson* p : {&p1, &p2, &p3})
+        p->SetCampaign(&campaign);
     std::vector<std::pair<CPerson*, int>> calls;
-    CCastleList::SetSatisfactionRule([&](CPerson& p, int32_t amount, int32_t cause) {
-        calls.push_back({&p, amount * 10 + cause});
-    });
-    f.list.AdjustResidentsSatisfaction(0, 1);
-    EXPECT_TRUE(calls.empty());
-    f.list.AdjustResidentsSatisfactionBelowPopularity(2, 31, 3);
-    CCastleList::SetSatisfactionRule(nullptr);
+    {
+        rt::ScopedWorld world(campaign);
+        world.SatisfactionRule([&](CPerson& p, int32_t amount, int32_t cause) {
+            calls.push_back({&p, amount * 10 + cause});
+        });
+        f.list.AdjustResidentsSatisfaction(0, 1);
+        EXPECT_TRUE(calls.empty());
+        f.list.AdjustResidentsSatisfactionBelowPopularity(2, 31, 3);
+    }
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].first, &p1);
     EXPECT_EQ(calls[1].first, &p3);

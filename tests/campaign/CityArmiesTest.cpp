@@ -2,6 +2,7 @@
 // land armies and fleets, staffing from the city screen, generals on duty and orders; the world army's
 // own AddGeneral and SetLeader.
 #include "campaign/CampaignRulesFixture.h"
+#include "campaign/WrldInfluenceMap.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ struct RomanCity
             r.SetReserveLimit(t, 100000);
         WLIB_SeedRandom(0, 7);
     }
-    ~RomanCity() { CWorldArmy::SetHarbourSiteLookup(nullptr); }
 
     CPerson* General(int nLeadership = 50)
     {
@@ -53,12 +53,15 @@ int CountOfType(const CWorldArmy& a, int32_t t)
     return n;
 }
 
-void InstallHarbourSite()
+// The campaign's map gets the site of the city's harbour (id 1) at (10, 10).
+void InstallHarbourSite(RomanCity& t)
 {
-    CWorldArmy::SetHarbourSiteLookup([](const CCastle&, CPt2i& pt) {
-        pt = CPt2i(10, 10);
-        return true;
-    });
+    auto pSite = std::make_unique<CMapSite>();
+    pSite->m_nId = 1;
+    pSite->m_nCityId = t.city->GetId();
+    pSite->m_nKind = 50;
+    pSite->m_Position = CPt2i(10, 10);
+    t.w.c->GetMapSites().Add(std::move(pSite));
 }
 
 TEST(CityArmies, DivisionCountsFollowCivilisationAndWord)
@@ -232,7 +235,7 @@ TEST(CityArmies, FleetRaisedWithAHarbourSite)
 {
     RomanCity t;
     t.city->m_nHarbour = 1;
-    InstallHarbourSite();
+    InstallHarbourSite(t);
     CWorldArmy* f = t.city->RaiseFleet(1, 0x423, 2, false);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->m_nKind, CWorldArmy::KIND_FLEET);
@@ -247,7 +250,7 @@ TEST(CityArmies, FleetRefusedWhenTheShipReserveIsShort)
 {
     RomanCity t;
     t.city->m_nHarbour = 1;
-    InstallHarbourSite();
+    InstallHarbourSite(t);
     t.city->GetResources().m_nShipCount = 5;
     EXPECT_EQ(t.city->RaiseFleet(1, 0x423, 2, false), nullptr);
     EXPECT_EQ(t.ArmyCount(), 0);
@@ -272,7 +275,7 @@ TEST(CityArmies, NationalFleetWithoutAHarbourSiteLeavesNothingChanged)
     EXPECT_EQ(WLIB_GetRandomCount(), nDraws);
 
     // With the site a national fleet stands even without generals.
-    InstallHarbourSite();
+    InstallHarbourSite(t);
     CWorldArmy* f = t.city->CreateFleet(1, 2, 0.0, 0, true, 0);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(t.n->GetWorldArmies().Contains(f));
@@ -282,7 +285,7 @@ TEST(CityArmies, StaffingAFleetFromTheCityScreen)
 {
     RomanCity t;
     t.city->m_nHarbour = 1;
-    InstallHarbourSite();
+    InstallHarbourSite(t);
     CWorldArmy* f = t.city->CreateFleet(1, 2, 0.0, 0, true, 0);
     ASSERT_NE(f, nullptr);
     t.General();

@@ -1,5 +1,6 @@
 // The loss of the capital: which cities go over with it, the new capital, and who moves there.
 #include "campaign/CampaignRulesFixture.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ TEST(NationCapital, AGovernorWhoFollowsTheConquerorTakesHisTown)
 {
     Realm r;
     // Travel to the capital costs enough for the distance to count fully.
-    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i&) { return 100; });
+    rt::ScopedWorld world(*r.w.c);
+    world.InfluenceCost([](const CCastle&, const CPt2i&) { return 100; });
     r.ruler->m_nPopularity = 0;
     CPerson* turncoat = r.w.AddPerson(r.towns[1], PERSON_JOB_GOVERNOR, 40);
     turncoat->m_nLoyalty = 0;
@@ -150,7 +152,6 @@ TEST(NationCapital, AGovernorWhoFollowsTheConquerorTakesHisTown)
     r.towns[1]->SetGovernor(turncoat);
     CCastleList out;
     CCastle* pNew = r.n->RelocateCapital(out, r.foe);
-    CCastle::SetInfluenceCostLookup(nullptr);
     // The largest town went over with the capital: the next largest is the new capital.
     EXPECT_EQ(pNew, r.towns[0]);
     EXPECT_EQ(out.GetCount(), 2);

@@ -4,6 +4,7 @@
 #include "base/RandStream.h"
 #include "people/HistoryList.h"
 #include "people/IntSet.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@ using namespace rules;
 
 namespace
 {
-// Influence costs by city and target point; everything else costs 100.
+// Influence costs of the world's campaign by city and target point; everything else costs 100.
 struct CostTable
 {
     std::vector<std::tuple<int32_t, CPt2i, int32_t>> entries;
-    CostTable()
+    rt::ScopedWorld world;
+    explicit CostTable(World& w) : world(*w.c)
     {
-        CCastle::SetInfluenceCostLookup(
+        world.InfluenceCost(
             [this](const CCastle& city, const CPt2i& pt)
             {
                 for (const auto& [id, p, cost] : entries)
@@ -26,7 +28,6 @@ struct CostTable
                 return 100;
             });
     }
-    ~CostTable() { CCastle::SetInfluenceCostLookup(nullptr); }
 };
 
 // The n-th next draw of WLIB_RandomInt(1, 100) on stream 0 (n from 1), without drawing.
@@ -76,7 +77,7 @@ TEST(NationFounding, TheDefectionChanceFallsWithTheDistanceToTheNewCapital)
 TEST(NationFounding, ARebellionFoundsANationAtWarWithTheOldOne)
 {
     World w;
-    CostTable costs;
+    CostTable costs(w);
     CNation* old = w.AddNation(1);
     CCastle* capital = w.AddCity(10, old, true);
     CCastle* west = w.AddCity(11, old, false);
@@ -142,7 +143,7 @@ TEST(NationFounding, ANationOfOnlyItsCapitalFindsNoCityWithoutGovernors)
 TEST(NationFounding, WithoutWillingCitiesTheLeastLoyalGovernorBringsHisCity)
 {
     World w;
-    CostTable costs;
+    CostTable costs(w);
     CNation* old = w.AddNation(1);
     CCastle* capital = w.AddCity(10, old, true);
     CCastle* town = w.AddCity(11, old, false);

@@ -3,6 +3,7 @@
 #include "CampaignRulesFixture.h"
 
 #include "campaign/CastleResource.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -263,11 +264,12 @@ TEST(NationPolicy, FilledPostsStayAndNoCapitalFillsNothing)
 
 TEST(NationPolicy, CitiesNearAnEnemyAreBorderCities)
 {
+    PolicyRealm r(3, 1, CPt2i(0, 300)); // x = 0, 30, 60
     // Travel cost: 16 x the distance's x part / 15 (a stand-in for the influence map).
-    CCastle::SetInfluenceCostLookup([](const CCastle& city, const CPt2i& pt) {
+    rt::ScopedWorld world(*r.w.c);
+    world.InfluenceCost([](const CCastle& city, const CPt2i& pt) {
         return std::abs(city.GetPosition().x - pt.x) / 15;
     });
-    PolicyRealm r(3, 1, CPt2i(0, 300)); // x = 0, 30, 60
     CNation* enemy = r.AddOther(2, CPt2i(1170, 300)); // cost 1248, 1216, 1184 from the three
     CNation* friendly = r.AddOther(3, CPt2i(10, 300));
     (void)friendly;
@@ -285,7 +287,6 @@ TEST(NationPolicy, CitiesNearAnEnemyAreBorderCities)
     r.n->ClassifyCities(r.w.c.get());
     EXPECT_EQ(r.n->GetBorderCities().GetCount(), 0);
     EXPECT_EQ(r.n->GetInlandCities().GetCount(), 3);
-    CCastle::SetInfluenceCostLookup(nullptr);
 }
 
 // ---- city orders ------------------------------------------------------------------------------------

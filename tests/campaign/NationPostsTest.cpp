@@ -2,6 +2,7 @@
 // executions and dismissals, and the palace's person queries.
 #include "campaign/CampaignRulesFixture.h"
 #include "people/HistoryList.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -256,19 +257,19 @@ TEST(NationPosts, ANationWithoutCapitalAppointsNobody)
 namespace
 {
 
-// Records every satisfaction change the city rules pass on.
+// Records every satisfaction change the city rules of the campaign pass on.
 struct SatisfactionLog
 {
     std::map<int32_t, std::vector<int32_t>> changes; // person id -> amounts
-    SatisfactionLog()
+    rt::ScopedWorld world;
+    explicit SatisfactionLog(CCampaignData& campaign) : world(campaign)
     {
-        CCastleList::SetSatisfactionRule(
+        world.SatisfactionRule(
             [this](CPerson& p, int32_t nAmount, int32_t nCause) {
                 EXPECT_EQ(nCause, 4);
                 changes[p.GetId()].push_back(nAmount);
             });
     }
-    ~SatisfactionLog() { CCastleList::SetSatisfactionRule(nullptr); }
 };
 
 } // namespace
@@ -282,7 +283,7 @@ TEST(NationPosts, ExecutionUnsettlesEveryResidentByThePopularity)
     for (const Case& c : {Case{2500, -25}, Case{100, 0}, Case{5000, -50}, Case{1249, -10}})
     {
         Court k;
-        SatisfactionLog log;
+        SatisfactionLog log(*k.w.c);
         CPerson* witness = k.w.AddPerson(k.town2, PERSON_JOB_OFFICER, 30);
         k.cul->m_nPopularity = c.nPopularity;
         const int32_t id = k.cul->GetId();

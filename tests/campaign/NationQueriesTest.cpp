@@ -3,6 +3,7 @@
 // nation does with the persons of a captured city.
 #include "base/PathMapInformation.h"
 #include "campaign/CampaignRulesFixture.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,11 @@ struct Map
     CNation* n[5] = {};
     CCastle* city[4] = {};
     CCastle* second = nullptr;
+    rt::ScopedWorld world{*w.c};
 
     Map()
     {
-        CCastle::SetInfluenceCostLookup(
+        world.InfluenceCost(
             [](const CCastle& c, const CPt2i& pt) { return std::abs(c.GetPosition().x - pt.x) / 16; });
         const int32_t xs[4] = {0, 0, 1008, 5008};
         for (int32_t id = 1; id <= 4; ++id)
@@ -38,7 +40,6 @@ struct Map
         second = w.AddCity(20, n[2], false);
         second->m_Position = CPt2i(896, 100);
     }
-    ~Map() { CCastle::SetInfluenceCostLookup(nullptr); }
     static void War(CNation* a, CNation* b)
     {
         a->GetWars().Insert(b->GetId());

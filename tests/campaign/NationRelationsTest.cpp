@@ -2,6 +2,7 @@
 // travel-cost relations and joint attacks.
 #include "campaign/CampaignRulesFixture.h"
 #include "people/HistoryList.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -215,13 +216,13 @@ namespace
 // Travel costs between cities from their x positions: |dx| (the influence cost is dx / 16).
 struct Distances : Nations
 {
+    rt::ScopedWorld world{*w.c};
     Distances()
     {
-        CCastle::SetInfluenceCostLookup([](const CCastle& city, const CPt2i& pt) {
+        world.InfluenceCost([](const CCastle& city, const CPt2i& pt) {
             return std::abs(city.GetPosition().x - pt.x) / 16;
         });
     }
-    ~Distances() { CCastle::SetInfluenceCostLookup(nullptr); }
     void Place(int32_t nCityId, int32_t x) { w.c->GetCastles().FindById(nCityId)->m_Position = CPt2i(x, 100); }
 };
 

@@ -2,6 +2,7 @@
 #include "campaign/CampaignRulesFixture.h"
 
 #include "people/Table.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace
 struct TwoCities
 {
     World w{-270, 4};
+    rt::ScopedWorld world{*w.c};
     CNation* n = nullptr;
     CNation* foe = nullptr;
     CCastle* capital = nullptr;
@@ -27,7 +29,6 @@ struct TwoCities
         town = w.AddCity(2, n, false);
         ruler = w.AddRuler(n, capital, 50);
     }
-    ~TwoCities() { CCastle::SetInfluenceCostLookup(nullptr); }
 };
 
 TEST(PersonQueries, AgeAndYearsServed)
@@ -134,7 +135,8 @@ TEST(PersonMoves, MoveToNearbyCityMovesInHalfOfTheDrawsWithSixCities)
     CCastle* home = w.AddCity(1, n, true);
     for (int i = 2; i <= 7; ++i)
         w.AddCity(i, n, false);
-    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i&) { return 31; }); // 496 <= 500
+    rt::ScopedWorld world(*w.c);
+    world.InfluenceCost([](const CCastle&, const CPt2i&) { return 31; }); // 496 <= 500
     int nMoved = 0;
     for (int k = 1; k <= 12; ++k)
     {
@@ -150,7 +152,6 @@ TEST(PersonMoves, MoveToNearbyCityMovesInHalfOfTheDrawsWithSixCities)
         }
     }
     EXPECT_EQ(nMoved, 6);
-    CCastle::SetInfluenceCostLookup(nullptr);
 }
 
 TEST(CityPersons, SendingToTheSameCityChangesNothing)
@@ -168,7 +169,7 @@ TEST(CityPersons, TravelTimeIsTheCostOverFifteen)
     {
         TwoCities t;
         const int32_t c = cost;
-        CCastle::SetInfluenceCostLookup([c](const CCastle&, const CPt2i&) { return c; });
+        t.world.InfluenceCost([c](const CCastle&, const CPt2i&) { return c; });
         CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
         EXPECT_TRUE(t.town->SendPersonTo(p, t.capital));
         EXPECT_EQ(p->m_nStatus, months) << cost;
@@ -449,7 +450,7 @@ TEST(NearbyArmies, OwnAndEnemyArmiesWithinSixHundred)
     CWorldArmy* enemy = army(foeCity, 20);
     CWorldArmy* neutral = army(neutralCity, 30);
     // The cost is the x of the point over 16 (16 x that: the x itself).
-    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i& pt) { return pt.x / 16; });
+    t.world.InfluenceCost([](const CCastle&, const CPt2i& pt) { return pt.x / 16; });
     t.n->GetWars().Insert(2);
     t.town->UpdateNearbyArmies();
     EXPECT_EQ(t.town->m_OwnArmiesInReach, CCastle::ArmyList{own});
@@ -494,7 +495,7 @@ TEST(NearbyArmies, CollectArmiesNearByMaskCostAndTargetLimit)
     CWorldArmy* own = army(t.capital, 0);
     CWorldArmy* enemy = army(foeCity, 0);
     // Cost from a holder city to a point: the point's x (16 x x/16).
-    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i& pt) { return pt.x / 16; });
+    t.world.InfluenceCost([](const CCastle&, const CPt2i& pt) { return pt.x / 16; });
     CCastle::ArmyList mine, all, near;
     t.town->CollectArmiesNear(mine, NATION_MASK_SELF_OR_MILITARY_TREATY, CPt2i(32, 0), 40, 0);
     EXPECT_EQ(mine, CCastle::ArmyList{own});

@@ -5,6 +5,7 @@
 #include "base/UIntMap.h"
 #include "people/PersonMemory.h"
 #include "people/Reward.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,15 @@ struct Kingdom
     }
 };
 
+// Every city of the campaign costs nCost to reach from anywhere.
 struct ScopedInfluenceCost
 {
-    explicit ScopedInfluenceCost(int32_t nCost)
+    rt::ScopedWorld world;
+    ScopedInfluenceCost(World& w, int32_t nCost) : world(*w.c) { Set(nCost); }
+    void Set(int32_t nCost)
     {
-        CCastle::SetInfluenceCostLookup([nCost](const CCastle&, const CPt2i&) { return nCost; });
+        world.InfluenceCost([nCost](const CCastle&, const CPt2i&) { return nCost; });
     }
-    ~ScopedInfluenceCost() { CCastle::SetInfluenceCostLookup(nullptr); }
 };
 } // namespace
 
@@ -360,7 +363,7 @@ TEST(PersonLoyalty, HonourAbove89NeverJoinsAnotherRebel)
 struct RebelSetup
 {
     Kingdom k{3};
-    ScopedInfluenceCost cost{100};
+    ScopedInfluenceCost cost{k.w, 100};
     CPerson* p;
     CPerson* rebel;
     RebelSetup()
@@ -382,7 +385,7 @@ TEST(PersonLoyalty, ChancesToJoinRebel)
     RebelSetup s;
     EXPECT_EQ(s.p->GetChancesToJoinRebel(s.rebel, 0.0f), 50);
     // Without a capital the distance counts as the largest (1) even where the cost says 0.
-    CCastle::SetInfluenceCostLookup([](const CCastle&, const CPt2i&) { return 0; });
+    s.cost.Set(0);
     EXPECT_EQ(s.p->GetChancesToJoinRebel(s.rebel, 0.0f), 0);
     s.k.n->m_nCapitalId = -1;
     EXPECT_EQ(s.p->GetChancesToJoinRebel(s.rebel, 0.0f), 50);

@@ -3,7 +3,9 @@
 #include "WorldArmyFixture.h"
 
 #include "campaign/WorldArmyList.h"
+#include "campaign/CampaignData.h"
 #include "support/RecordTest.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +128,14 @@ TEST_F(WorldArmyList, NearbyArmiesByMoveCost)
     list.AddTail(b);
     CWorldArmyList out;
     list.CollectByRelationNear(out, 0x20, pRome, -1, CPt2i(0, 0), 30);
+    EXPECT_TRUE(out.IsEmpty()); // a nation without a campaign: nothing is near
+    CCampaignData campaign;
+    pRome->SetCampaign(&campaign);
+    list.CollectByRelationNear(out, 0x20, pRome, -1, CPt2i(0, 0), 30);
     EXPECT_TRUE(out.IsEmpty()); // no move-cost table: nothing is near
-    CWorldArmyList::SetMoveCostLookup([](const CPt2i& from, const CPt2i& to) { return to.x - from.x; });
+    rt::ScopedWorld world(campaign);
+    world.MoveCost([](const CPt2i& from, const CPt2i& to) { return to.x - from.x; });
     list.CollectByRelationNear(out, 0x20, pRome, -1, CPt2i(0, 0), 50);
-    CWorldArmyList::SetMoveCostLookup(nullptr);
     EXPECT_EQ(Ids(out), (std::vector<int32_t>{1})); // 50 is not below the limit
 }
 

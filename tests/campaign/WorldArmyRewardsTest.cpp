@@ -5,6 +5,7 @@
 #include "campaign/CastleResource.h"
 #include "people/PersonMemory.h"
 #include "people/Reward.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,14 @@ struct ArmyWorld : World
     bool ArmyExists(const CWorldArmy* a) const { return c->GetWorldArmies().Contains(a); }
 };
 
-// The influence cost every city reports (16 x this is the move cost).
+// The influence cost every city of the campaign reports (16 x this is the move cost).
 struct InfluenceCost
 {
-    explicit InfluenceCost(int32_t n)
+    rt::ScopedWorld world;
+    InfluenceCost(World& w, int32_t n) : world(*w.c)
     {
-        CCastle::SetInfluenceCostLookup([n](const CCastle&, const CPt2i&) { return n; });
+        world.InfluenceCost([n](const CCastle&, const CPt2i&) { return n; });
     }
-    ~InfluenceCost() { CCastle::SetInfluenceCostLookup(nullptr); }
 };
 } // namespace
 
@@ -334,7 +335,7 @@ TEST(WorldArmyRewards, DisbandingReturnsSuppliesScaledByTheMoveCostHome)
     for (const Case& k : cases)
     {
         ArmyWorld w;
-        InfluenceCost cost(k.nInfluence);
+        InfluenceCost cost(w, k.nInfluence);
         w.town->m_pLandPathMap = &map;
         w.town->GetResources().m_nSupplies = 0;
         CPerson* g = w.General(w.town, 20);

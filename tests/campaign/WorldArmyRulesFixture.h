@@ -6,6 +6,7 @@
 
 #include "campaign/CampaignRulesFixture.h"
 #include "campaign/CastleResource.h"
+#include "support/ScopedWorld.h"
 
 #include <map>
 #include <tuple>
@@ -22,6 +23,7 @@ struct ArmyWorld : rules::World
     CCastle* capitalB = nullptr;
     std::map<int32_t, int32_t> costAway;                  // city id -> influence cost away from the city
     std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> costAt; // (city id, x, y) -> cost there
+    rt::ScopedWorld world{*c};
 
     ArmyWorld()
     {
@@ -38,7 +40,7 @@ struct ArmyWorld : rules::World
             city->m_nCivilization = 1;
             city->GetResources().m_nSupplies = 1000;
         }
-        CCastle::SetInfluenceCostLookup([this](const CCastle& city, const CPt2i& pt) {
+        world.InfluenceCost([this](const CCastle& city, const CPt2i& pt) {
             if (pt.x == city.GetPosition().x && pt.y == city.GetPosition().y)
                 return 0;
             if (auto at = costAt.find({city.GetId(), pt.x, pt.y}); at != costAt.end())
@@ -47,7 +49,6 @@ struct ArmyWorld : rules::World
             return it == costAway.end() ? 100 : it->second;
         });
     }
-    ~ArmyWorld() { CCastle::SetInfluenceCostLookup(nullptr); }
 
     // An army of one light-infantry general of n soldiers based at the city, standing at a point.
     CWorldArmy* AddArmy(CCastle* home, int32_t nSoldiers, CPt2i pos)

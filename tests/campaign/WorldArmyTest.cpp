@@ -5,6 +5,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmyList.h"
 #include "support/RecordTest.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -110,14 +111,17 @@ TEST_F(WorldArmy, AtSeaForFleetsAndOnWater)
     CWorldArmy army;
     army.m_pPathMap = &map;
     army.SetPosition(CPt2i(16, 0));
-    EXPECT_FALSE(army.IsAtSea());
-    CWorldArmy::SetWaterTest([](const CWorldArmy&, int32_t nCell) { return nCell == 1; });
+    EXPECT_FALSE(army.IsAtSea()); // no campaign
+    CCampaignData campaign;
+    army.m_pCampaign = &campaign;
+    EXPECT_FALSE(army.IsAtSea()); // the campaign's influence map is not set up
+    rt::ScopedWorld world(campaign);
+    world.Water([](const CWorldArmy&, int32_t nCell) { return nCell == 1; });
     EXPECT_TRUE(army.IsAtSea());
     army.SetPosition(CPt2i(31, 0));
     EXPECT_FALSE(army.IsAtSea());
     army.m_nKind = CWorldArmy::KIND_FLEET;
     EXPECT_TRUE(army.IsAtSea());
-    CWorldArmy::SetWaterTest(nullptr);
 }
 
 TEST_F(WorldArmy, RelationFlagsTowardTheArmysNation)
@@ -177,19 +181,21 @@ TEST_F(WorldArmy, FleetOfACityWithoutHarbourSiteIsNotRaised)
 
 TEST_F(WorldArmy, FleetPutsToSeaAtTheHarbourSite)
 {
+    CCampaignData campaign;
     CCastle* pCity = MakeCity(4, MakeNation(1));
-    CWorldArmy::SetHarbourSiteLookup([](const CCastle& city, CPt2i& pt) {
+    pCity->SetCampaign(&campaign);
+    rt::ScopedWorld world(campaign);
+    world.HarbourSite([](const CCastle& city, CPt2i& pt) {
         pt = CPt2i(city.GetId() * 100, 7);
         return true;
     });
     CWorldArmy army;
     ASSERT_TRUE(army.RaiseAtCity(pCity, CWorldArmy::KIND_FLEET));
-    CWorldArmy::SetHarbourSiteLookup(nullptr);
     EXPECT_EQ(army.m_nKind, 1);
     EXPECT_EQ(army.GetPosition(), CPt2i(400, 7));
     EXPECT_EQ(army.m_ptOrderDestination, CPt2i(400, 7));
     EXPECT_EQ(army.m_nOrders, 0x20000);
-    EXPECT_EQ(army.m_pPathMap, nullptr); // no campaign: no sea grid
+    EXPECT_EQ(army.m_pPathMap, &campaign.GetSeaPathMap()); // the city's campaign's sea grid
 }
 
 // ---- record -------------------------------------------------------------------------------------
@@ -380,13 +386,13 @@ TEST_F(WorldArmy, RaisingPlacesTheArmyOnTheCampaignsArmyCellMap)
     ASSERT_TRUE(campaign.GetArmiesAtCell(nCell, here));
     EXPECT_EQ(here, std::vector<CWorldArmy*>{pArmy});
 
-    CWorldArmy::SetHarbourSiteLookup([](const CCastle&, CPt2i& pt) {
+    rt::ScopedWorld world(campaign);
+    world.HarbourSite([](const CCastle&, CPt2i& pt) {
         pt = CPt2i(45, 15);
         return true;
     });
     CWorldArmy* pFleet = campaign.NewWorldArmy();
     ASSERT_TRUE(pFleet->RaiseAtCity(pCity, CWorldArmy::KIND_FLEET));
-    CWorldArmy::SetHarbourSiteLookup(nullptr);
     EXPECT_EQ(pFleet->m_pPathMap, &campaign.GetSeaPathMap());
     here.clear();
     ASSERT_TRUE(campaign.GetArmiesAtCell(1 * 576 + 3, here));

@@ -5,6 +5,7 @@
 #include "campaign/EventDataList.h"
 #include "campaign/WrldEventDB.h"
 #include "support/RecordTest.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -432,13 +433,12 @@ public:
 TEST(WrldEventDB, BuildEventTextFillsTheShellsText)
 {
     EventTextShell shell;
-    CAMPAIGN_SetShell(&shell);
+    rt::ScopedShell scope(shell);
     CWrldEventDB db;
     db.SetTagText(CWrldEventDB::TAG_N1, u"Carthage");
     db.SetTagText(CWrldEventDB::TAG_INT1, u"300");
     EXPECT_EQ(db.BuildEventText(4, 12), u"Carthage pays 300 gold");
     EXPECT_EQ(db.BuildEventText(0, 12), u"");
-    CAMPAIGN_SetShell(nullptr);
 }
 
 // ---- pending occurrences ------------------------------------------------------------------------

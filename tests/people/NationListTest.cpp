@@ -4,16 +4,19 @@
 
 #include "base/IntList.h"
 #include "base/UIntMap.h"
+#include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
 #include "support/RecordTest.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,7 +282,10 @@ TEST(NationListTest, NeighbourFiltersUseStrengthAndTravelCost)
     w.Add(3, 0, 334);  // 3 * 334 > 1000
     w.Add(4, 0, 2001); // 2001 > 2 * 1000: threatening
     w.Add(5, 0, 250);  // weaker, but far away
-    CNationList::SetTravelCost([](const CNation& x, const CNation& y) {
+    CCampaignData campaign;
+    a.SetCampaign(&campaign); // its campaign prices the travel
+    std::optional<rt::ScopedWorld> world(std::in_place, campaign);
+    world->TravelCost([](const CNation& x, const CNation& y) {
         return x.GetId() == 5 || y.GetId() == 5 ? 5000 : 800;
     });
     CNationList weak;
@@ -293,10 +299,13 @@ TEST(NationListTest, NeighbourFiltersUseStrengthAndTravelCost)
     w.List().GetWeakNeighbours(atWar, &a, NATION_MASK_AT_WAR, 1200);
     EXPECT_TRUE(atWar.IsEmpty());
 
-    CNationList::SetTravelCost(nullptr);
+    world.reset();
     CNationList none;
     w.List().GetWeakNeighbours(none, &a, NATION_MASK_OTHERS, 1200);
-    EXPECT_TRUE(none.IsEmpty()) << "without travel costs no nation is a neighbour";
+    EXPECT_TRUE(none.IsEmpty()) << "without travel costs (no influence map) no nation is a neighbour";
+    a.SetCampaign(nullptr);
+    w.List().GetWeakNeighbours(none, &a, NATION_MASK_OTHERS, 1200);
+    EXPECT_TRUE(none.IsEmpty()) << "nor without a campaign";
 }
 
 // ---- sorting ------------------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 // Person lists: record forms, buffer form, look-ups, counts, selections, picking a leader, sorted
 // inserts and re-sorts.
+#include "campaign/CampaignData.h"
 #include "people/Person.h"
 #include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
 #include "support/RecordTest.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -271,17 +273,21 @@ public:
 
 TEST_F(PersonListTest, SortByAssignmentGroupsTravellersCommandersOthers)
 {
-    CCommanderLinks links;
-    PERSON_SetLinks(&links);
+    CCampaignData campaign;
+    rt::ScopedWorld world(campaign);
+    world.PersonLinks(std::make_unique<CCommanderLinks>());
     CPersonList list;
     for (int32_t id : {1, 2, 3, 4})
-        list.AddTail(Make(id));
+    {
+        CPerson* p = Make(id);
+        p->SetCampaign(&campaign); // the campaign's links say who commands
+        list.AddTail(p);
+    }
     list.GetAt(4)->m_nStatus = 2;
     list.SortByAssignment();
     EXPECT_EQ(Ids(list), (IdVec{4, 2, 1, 3}));
     list.SortByAssignmentDescending();
     EXPECT_EQ(Ids(list), (IdVec{1, 3, 2, 4}));
-    PERSON_SetLinks(nullptr);
 }
 
 TEST_F(PersonListTest, ClearWithDeletionDeletesAPersonListedTwiceOnce)

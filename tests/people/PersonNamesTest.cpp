@@ -1,11 +1,13 @@
 // Person names: choosing the list, composing names by culture, short names, the missing-list
 // configuration error, and the regions' lists.
 #include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CampaignShell.h"
 #include "people/Person.h"
 #include "people/PersonLinks.h"
 #include "people/PersonNameLists.h"
 #include "people/Region.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -131,15 +133,16 @@ TEST(PersonNames, OtherCulturesWithoutACityKeepAnEmptyFullName)
 TEST(PersonNames, WithACityTheNameSaysWhereFrom)
 {
     NameFolder folder;
-    CNamedCityLinks links;
-    PERSON_SetLinks(&links);
+    CCampaignData campaign;
+    rt::ScopedWorld world(campaign);
+    world.PersonLinks(std::make_unique<CNamedCityLinks>());
     CPerson p(true);
+    p.SetCampaign(&campaign);
     p.m_nCivilization = 2;
     p.m_nRegionId = 13; // Carthage's list
     ASSERT_TRUE(p.GenerateName(FakeCity(), folder.Folder().c_str(), nullptr, 0));
     EXPECT_STREQ(p.GetFullName(), "Maleperson of Utica");
     EXPECT_EQ(p.m_nNameListCulture, 2);
-    PERSON_SetLinks(nullptr);
 }
 
 TEST(PersonNames, ChildTakesTheFathersListAndFamilyName)
@@ -216,7 +219,7 @@ public:
 TEST(PersonNames, WideShortNameComesFromTheShellsTexts)
 {
     CTextShell shell;
-    CAMPAIGN_SetShell(&shell);
+    rt::ScopedShell scope(shell);
     CPerson known(true);
     known.SetKnownAsName("Gaius");
     known.UpdateShortName();
@@ -225,7 +228,6 @@ TEST(PersonNames, WideShortNameComesFromTheShellsTexts)
     unknown.SetKnownAsName("Vercingetorix");
     unknown.UpdateShortName();
     EXPECT_EQ(unknown.GetShortName(), u"Unknown");
-    CAMPAIGN_SetShell(nullptr);
 }
 
 TEST(PersonNames, MissingListIsAConfigurationErrorBeforeAnyDraw)

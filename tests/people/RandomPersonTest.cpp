@@ -1,10 +1,12 @@
 // Random persons: the documented draws of the counted stream, the ranges of what they give, the sex
 // odds, deriving a sub-commander, behaviour types, preference flags and portraits.
 #include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
 #include "people/Person.h"
 #include "people/PersonLinks.h"
 #include "people/PersonNameLists.h"
 #include "people/Table.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,6 @@ protected:
     void TearDown() override
     {
         CPersonNameLists::Reset();
-        PERSON_SetLinks(nullptr);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -228,20 +229,22 @@ TEST_F(RandomPersonTest, FemaleRulerAndGovernorMakeMenRarer)
     CPerson ruler(true), governor(true);
     ruler.m_nMale = 0;
     governor.m_nMale = 0;
-    CCityLinks links;
+    // The city as the campaign's links describe it.
+    CCampaignData campaign;
+    rt::ScopedWorld world(campaign);
+    CCityLinks& links = world.PersonLinks(std::make_unique<CCityLinks>());
     links.view.nId = 3;
     links.view.nRegionId = 5;
     links.view.nCivilization = 1;
     links.view.nOwnerNationId = 2;
     links.view.pRuler = &ruler;
     links.view.pGovernor = &governor;
-    PERSON_SetLinks(&links);
     WLIB_SeedRandom(0, 11);
     int nMen = 0;
     for (int i = 0; i < 1000; ++i)
     {
         CPerson p(true);
-        ASSERT_TRUE(p.GenerateRandom(i, Folder().c_str(), FakeCity(), nullptr, 0, true, nullptr, -1, 20, nullptr));
+        ASSERT_TRUE(p.GenerateRandom(i, Folder().c_str(), FakeCity(), &campaign, 0, true, nullptr, -1, 20, nullptr));
         nMen += p.IsMale() ? 1 : 0;
         EXPECT_EQ(p.m_nBaseCityId, 3);
         EXPECT_EQ(p.GetNationId(), 2);
@@ -254,7 +257,10 @@ TEST_F(RandomPersonTest, CityShapesLoyaltyPhilosophyAndSkills)
 {
     CPerson ruler(true);
     ruler.m_nPopularity = 2500;
-    CCityLinks links;
+    // The city as the campaign's links describe it.
+    CCampaignData campaign;
+    rt::ScopedWorld world(campaign);
+    CCityLinks& links = world.PersonLinks(std::make_unique<CCityLinks>());
     links.view.nId = 3;
     links.view.nRegionId = 43;
     links.view.nCivilization = 6;
@@ -264,12 +270,11 @@ TEST_F(RandomPersonTest, CityShapesLoyaltyPhilosophyAndSkills)
     links.view.dGeneralSkillFactor = 1.0;
     links.view.dCultureIndex = 1.0;
     links.view.pRuler = &ruler;
-    PERSON_SetLinks(&links);
     WLIB_SeedRandom(0, 21);
     for (int i = 0; i < 50; ++i)
     {
         CPerson p(true);
-        ASSERT_TRUE(p.GenerateRandom(i, Folder().c_str(), FakeCity(), nullptr, 0, false, nullptr, -1, -1, nullptr));
+        ASSERT_TRUE(p.GenerateRandom(i, Folder().c_str(), FakeCity(), &campaign, 0, false, nullptr, -1, -1, nullptr));
         const int b = (2500 * 2 / 50 + 80) / 6 + 47;
         EXPECT_TRUE(p.m_nLoyalty >= b - 5 && p.m_nLoyalty <= std::min(85, b + 5)) << p.m_nLoyalty;
         EXPECT_EQ(p.m_nPhilosophyIndex, 4);

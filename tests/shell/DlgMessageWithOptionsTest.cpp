@@ -10,6 +10,7 @@
 #include "campaign/WrldEventDB.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgWrldEventWithOptions.h"
+#include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -234,13 +235,13 @@ TEST_F(DlgMessageWithOptions, AWorldEventWithOptionsShowsTheEventsTextsAndHasCan
     ASSERT_NE(event, nullptr) << "the sample database has an event with options";
 
     EventTexts texts;
-    CCampaignShellServices& shellServices = CAMPAIGN_GetShell();
-    CAMPAIGN_SetShell(&texts);
     db.SetTagText(CWrldEventDB::TAG_N1, u"Arvania");
     std::u16string message;
     CWideStringList options;
-    CDDDlgWrldEventWithOptions::CollectEventTexts(db, *event, message, options);
-    CAMPAIGN_SetShell(&shellServices);
+    {
+        rt::ScopedShell scope(texts);
+        CDDDlgWrldEventWithOptions::CollectEventTexts(db, *event, message, options);
+    }
     const int choices = event->GetChoiceCountClamped();
     EXPECT_EQ(options.GetCount(), choices);
     EXPECT_EQ(message, WLIB_FormatWString(u"Event %d text 0 for Arvania", event->m_nId));

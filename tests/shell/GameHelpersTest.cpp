@@ -15,6 +15,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -303,8 +304,11 @@ TEST_F(LookupTest, CampaignServicesAnswerThroughTheLookupFile)
     EXPECT_EQ(services.GetPersonText("Gaius", nullptr, nullptr), u"Gaius");
     EXPECT_EQ(services.GetEventText(0, 7), u"The harvest fails.");
     EXPECT_EQ(services.GetEventText(2, 7), u""); // the model's "no such text"
-    g_nCurrentModeId = 6;
-    EXPECT_EQ(services.GetCurrentModeId(), 6);
+    for (const int nMode : {MODE_WORLD, MODE_AFBT, MODE_MENU, 0})
+    {
+        g_nCurrentModeId = nMode;
+        EXPECT_EQ(services.IsWorldMapCurrent(), nMode == MODE_WORLD) << "mode " << nMode;
+    }
     g_nCurrentModeId = 0;
 }
 
