@@ -1,3 +1,4 @@
+// (In the engine's tests: it compares the battle's null view with the engine's 3-D battle scene.)
 // The null battle view answers as the 3-D battle scene does when the battle has no mini-map, so a
 // headless battle sees the same answers as one that is drawn without a mini-map.
 #include "battle/BattleView.h"
