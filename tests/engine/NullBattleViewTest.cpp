@@ -1,6 +1,6 @@
-// (In the engine's tests: it compares the battle's null view with the engine's 3-D battle scene.)
 // The null battle view answers as the 3-D battle scene does when the battle has no mini-map, so a
-// headless battle sees the same answers as one that is drawn without a mini-map.
+// headless battle sees the same answers as one that is drawn without a mini-map. (Here, not in the
+// battle model's tests: it needs the engine's scene, which they do not link.)
 #include "battle/BattleView.h"
 
 #include "base/Rect.h"
