@@ -349,6 +349,60 @@ double Cos(double x)
     }
 }
 
+namespace impl
+{
+
+// A value as an unevaluated sum hi + lo, |lo| far below an ulp of hi.
+struct Sum
+{
+    double hi;
+    double lo;
+};
+
+// atan(x) + c as hi + lo for 2^-27 <= x < 2^66, where c is a correction far below an ulp of the result
+// (the rounding error of a quotient whose arc tangent is wanted). Rounding hi + lo gives the result;
+// keeping the parts apart lets Atan2 subtract the angle from pi without a second rounding.
+Sum AtanParts(double x, double c)
+{
+    const uint32_t ix = High(x);
+    int id = -1;
+    if (ix >= 0x3fdc0000) // x >= 7/16: move the argument next to 0, 1/2, 1, 3/2 or infinity
+    {
+        if (ix < 0x3ff30000) // x < 19/16
+        {
+            if (ix < 0x3fe60000) // 7/16 <= x < 11/16
+            {
+                id = 0;
+                x = (2.0 * x - 1.0) / (2.0 + x);
+            }
+            else // 11/16 <= x < 19/16
+            {
+                id = 1;
+                x = (x - 1.0) / (x + 1.0);
+            }
+        }
+        else if (ix < 0x40038000) // 19/16 <= x < 39/16
+        {
+            id = 2;
+            x = (x - 1.5) / (1.0 + 1.5 * x);
+        }
+        else // 39/16 <= x < 2^66
+        {
+            id = 3;
+            x = -1.0 / x;
+        }
+    }
+    const double z = x * x;
+    const double w = z * z;
+    const double s1 = z * (AT[0] + w * (AT[2] + w * (AT[4] + w * (AT[6] + w * (AT[8] + w * AT[10])))));
+    const double s2 = w * (AT[1] + w * (AT[3] + w * (AT[5] + w * (AT[7] + w * AT[9]))));
+    if (id < 0)
+        return {x, -(x * (s1 + s2) - c)};
+    return {ATAN_HI[id], -(((x * (s1 + s2) - ATAN_LO[id]) - x) - c)};
+}
+
+} // namespace impl
+
 double Atan(double x)
 {
     using namespace impl;
@@ -361,46 +415,10 @@ double Atan(double x)
             return x + x;
         return bNegative ? -(ATAN_HI[3] + ATAN_LO[3]) : ATAN_HI[3] + ATAN_LO[3];
     }
-    int id = -1;
-    if (ix < 0x3fdc0000) // |x| < 7/16
-    {
-        if (ix < 0x3e400000) // |x| < 2^-27: atan x rounds to x
-            return x;
-    }
-    else
-    {
-        x = bNegative ? -x : x;
-        if (ix < 0x3ff30000) // |x| < 19/16
-        {
-            if (ix < 0x3fe60000) // 7/16 <= |x| < 11/16
-            {
-                id = 0;
-                x = (2.0 * x - 1.0) / (2.0 + x);
-            }
-            else // 11/16 <= |x| < 19/16
-            {
-                id = 1;
-                x = (x - 1.0) / (x + 1.0);
-            }
-        }
-        else if (ix < 0x40038000) // 19/16 <= |x| < 39/16
-        {
-            id = 2;
-            x = (x - 1.5) / (1.0 + 1.5 * x);
-        }
-        else // 39/16 <= |x| < 2^66
-        {
-            id = 3;
-            x = -1.0 / x;
-        }
-    }
-    const double z = x * x;
-    const double w = z * z;
-    const double s1 = z * (AT[0] + w * (AT[2] + w * (AT[4] + w * (AT[6] + w * (AT[8] + w * AT[10])))));
-    const double s2 = w * (AT[1] + w * (AT[3] + w * (AT[5] + w * (AT[7] + w * AT[9]))));
-    if (id < 0)
-        return x - x * (s1 + s2);
-    const double r = ATAN_HI[id] - ((x * (s1 + s2) - ATAN_LO[id]) - x);
+    if (ix < 0x3e400000) // |x| < 2^-27: atan x rounds to x (keeps the sign of zero)
+        return x;
+    const Sum s = AtanParts(bNegative ? -x : x, 0.0);
+    const double r = s.hi + s.lo;
     return bNegative ? -r : r;
 }
 
@@ -450,7 +468,34 @@ double Atan2(double y, double x)
     {
         const double ay = bYNegative ? -y : y;
         const double ax = bXNegative ? -x : x;
-        z = Atan(ay / ax);
+        const double q = ay / ax;
+        double c = 0.0;
+        // Where no product below can overflow or lose bits to underflow, the quotient's rounding error
+        // is recovered exactly (ay - q * ax, with q * ax split exactly) and its effect on the angle,
+        // (ay/ax - q) / (1 + q^2), is added before the arc tangent's last rounding.
+        auto moderate = [](double v) { return Exponent(v) > 200 && Exponent(v) < 1800; }; // 2^-822 .. 2^777
+        if (moderate(ax) && moderate(ay) && moderate(q) && q < 0x1p27)
+        {
+            const double p = q * ax;
+            const double r = (ay - p) - TwoProductError(q, ax, p);
+            c = (r / ax) / (1.0 + q * q);
+        }
+        if (q < 0x1p-27) // atan q rounds to q
+            z = q + c;
+        else
+        {
+            const Sum parts = AtanParts(q, c);
+            if (bXNegative)
+            {
+                // pi - (hi + lo): the difference of the large parts with its rounding error (PI_HI > hi),
+                // then the small parts, then one rounding.
+                const double d = PI_HI - parts.hi;
+                const double err = -parts.hi - (d - PI_HI);
+                const double a = d + (err + (PI_LO - parts.lo));
+                return bYNegative ? -a : a;
+            }
+            z = parts.hi + parts.lo;
+        }
     }
     if (bHuge)
         return bYNegative ? -z : z;
