@@ -13,7 +13,7 @@
 // Ranges and special values:
 // - Sin, Cos: any finite x. For |x| <= 2^20 * pi/2 (about 1.6e6) the argument is reduced by a
 //   three-part pi/2 (33 + 33 + 53 bits, the Cody-Waite scheme, exact products); beyond, by an exact
-//   multiplication with 1200 bits of 2/pi held as integers, so huge arguments are reduced correctly
+//   multiplication with 1280 bits of 2/pi held as integers, so huge arguments are reduced correctly
 //   too. Sin(+-0) = +-0 and tiny x give x itself; +-inf and NaN give NaN.
 // - Atan: any x; Atan(+-inf) = +-pi/2, Atan(+-0) = +-0.
 // - Atan2(y, x): all four quadrants, as the C standard library documents it: Atan2(+-0, +0) = +-0,
