@@ -5,8 +5,19 @@
 // keeps the compiler from fusing a multiply and an add, which would change the last bits.
 
 #include <bit>
+#include <cfloat>
 #include <cstdint>
 #include <limits>
+
+// Guards for what would change the bits silently: fast-math reassociates, and excess precision (x87)
+// rounds intermediate results differently. Fused multiply-adds are kept out by -ffp-contract=off, which
+// the build gives every file (also when the project is embedded in another CMake project).
+#if defined(__FAST_MATH__)
+#error "DetMath.cpp must not be built with -ffast-math"
+#endif
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+#error "DetMath.cpp needs doubles evaluated in double precision (SSE2), not with excess precision"
+#endif
 
 namespace detmath
 {
