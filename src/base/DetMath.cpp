@@ -558,24 +558,26 @@ double Log(double x)
             return f - r;
         return dk * LN2_HI - ((r - dk * LN2_LO) - f);
     }
+    // log(1+f) = f - f^2/2 + s * (f^2/2 + R), s = f / (2 + f). The large terms k ln2, f and f^2/2 are
+    // summed exactly (f^2 split exactly, each sum with its rounding error), the small ones after.
     const double s = f / (2.0 + f);
     const double z = s * s;
     const double w = z * z;
     const double t1 = w * (LG2 + w * (LG4 + w * LG6));
     const double t2 = z * (LG1 + w * (LG3 + w * (LG5 + w * LG7)));
     const double r = t2 + t1;
-    // Near the ends of the interval (f about -0.29 or 0.38 .. 0.41) f^2/2 is kept apart, for accuracy.
-    const int j = (static_cast<int>(hx) - 0x6147a) | (0x6b851 - static_cast<int>(hx));
-    if (j > 0)
-    {
-        const double hfsq = 0.5 * f * f;
-        if (k == 0)
-            return f - (hfsq - s * (hfsq + r));
-        return dk * LN2_HI - ((hfsq - (s * (hfsq + r) + dk * LN2_LO)) - f);
-    }
-    if (k == 0)
-        return f - s * (f - r);
-    return dk * LN2_HI - ((s * (f - r) - dk * LN2_LO) - f);
+    const double ff = f * f;
+    const double hh = 0.5 * ff;
+    const double hl = 0.5 * TwoProductError(f, f, ff);
+    const double t = s * (hh + r);
+    const double kh = dk * LN2_HI;
+    const double a = kh + f;
+    double bb = a - kh;
+    const double ea = (kh - (a - bb)) + (f - bb);
+    const double b = a - hh;
+    bb = b - a;
+    const double eb = (a - (b - bb)) + (-hh - bb);
+    return b + ((((ea + eb) - hl) + t) + dk * LN2_LO);
 }
 
 } // namespace detmath
