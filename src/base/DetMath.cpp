@@ -215,7 +215,7 @@ int ReduceLarge(double x, double& r0, double& r1)
     t = static_cast<unsigned __int128>(m) * window[0] + (t >> 64);
     p.w[2] = static_cast<uint64_t>(t);
     p.w[3] = static_cast<uint64_t>(t >> 64);
-    const int nFraction = nFirst + 191 - e; // 190 .. 223
+    const int nFraction = nFirst + 191 - e; // 190 .. 224
 
     int n = static_cast<int>((p.w[nFraction / 64] >> (nFraction % 64)) & 1u);
     const int nBit1 = nFraction + 1;
@@ -275,7 +275,6 @@ int Reduce(double x, double& r0, double& r1)
 {
     if ((High(x) & 0x7fffffff) < 0x413921fb) // |x| < 2^20 * pi/2
         return ReduceMedium(x, r0, r1);
-    // ReduceLarge works on |x|: reduce that and mirror.
     return ReduceLarge(x, r0, r1);
 }
 
@@ -292,7 +291,7 @@ constexpr double AT[11] = {
     -3.65315727442169155270e-02, 1.62858201153657823623e-02,
 };
 
-// ln 2 in two parts; LN2_HI has 32 significant bits, so k * LN2_HI is exact for every exponent k.
+// ln 2 in two parts; LN2_HI has 33 significant bits, so k * LN2_HI is exact for every exponent k.
 constexpr double LN2_HI = 0x1.62e42fee00000p-1;
 constexpr double LN2_LO = 0x1.a39ef35793c76p-33;
 // log(1+f) = f - f^2/2 + s * (f^2/2 + R(s^2)) with s = f / (2 + f), R a minimax polynomial.

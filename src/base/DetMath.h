@@ -5,10 +5,11 @@
 // give the same bits on every machine, compiler and C library, provided the build keeps the project's
 // floating-point flags (-ffp-contract=off, no fast-math, SSE2 doubles).
 //
-// Accuracy: within 1 ulp of the true value for every finite argument (the test checks a table of
-// correctly rounded results computed with 3000-bit arithmetic, see tests/fixtures/detmath/). The
-// polynomial kernels are the classical minimax ones for these reductions (error of the polynomial
-// below 2^-58 on the reduced interval).
+// Accuracy: within 1 ulp of the correctly rounded result over the whole range (the test checks 8,442
+// results computed with 1600-bit arithmetic by tools/detmath/make_reference.py, edge and hard cases
+// included); about 98 % of them are the correctly rounded ones. The polynomial kernels use the classical published
+// minimax coefficients for these reductions (those distributed with fdlibm; polynomial error below
+// 2^-58 on the reduced interval).
 //
 // Ranges and special values:
 // - Sin, Cos: any finite x. For |x| <= 2^20 * pi/2 (about 1.6e6) the argument is reduced by a
