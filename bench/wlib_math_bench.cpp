@@ -1,5 +1,6 @@
-// The random streams and the distance helpers: battle frames call them per soldier, so their cost
-// per call matters.
+// The random streams, the distance helpers and the deterministic maths module: battle frames call them
+// per soldier, so their cost per call matters.
+#include "base/DetMath.h"
 #include "base/Pt2i.h"
 #include "base/Pt2iList.h"
 #include "base/RandStream.h"
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -128,5 +130,72 @@ void BM_GetLinePoints(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 998);
 }
 BENCHMARK(BM_GetLinePoints);
+
+// detmath against the C library over the same arguments (per call in items/s): angles in -4 pi .. 4 pi,
+// integer vectors of the map for the arc tangent, the Gaussian's (0, 1) and whole-number arguments for
+// the logarithm. Argument 0 chooses detmath, 1 the C library.
+std::vector<double> MakeArguments(size_t n, double lo, double hi)
+{
+    std::vector<double> values;
+    values.reserve(n);
+    CRandStream stream(777);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double u = (stream.Next() * 32768.0 + stream.Next()) / (32768.0 * 32768.0);
+        values.push_back(lo + (hi - lo) * u);
+    }
+    return values;
+}
+
+template <typename F> void RunUnary(benchmark::State& state, const std::vector<double>& args, F f)
+{
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (double a : args)
+            sum += f(a);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(args.size()));
+}
+
+void BM_Sin(benchmark::State& state)
+{
+    const std::vector<double> args = MakeArguments(4096, -12.566370614359172, 12.566370614359172);
+    if (state.range(0) == 0)
+        RunUnary(state, args, [](double x) { return detmath::Sin(x); });
+    else
+        RunUnary(state, args, [](double x) { return std::sin(x); });
+}
+BENCHMARK(BM_Sin)->ArgName("libm")->Arg(0)->Arg(1);
+
+void BM_Log(benchmark::State& state)
+{
+    const std::vector<double> args = MakeArguments(4096, 1e-6, 40.0);
+    if (state.range(0) == 0)
+        RunUnary(state, args, [](double x) { return detmath::Log(x); });
+    else
+        RunUnary(state, args, [](double x) { return std::log(x); });
+}
+BENCHMARK(BM_Log)->ArgName("libm")->Arg(0)->Arg(1);
+
+void BM_Atan2(benchmark::State& state)
+{
+    const std::vector<CPt2i> points = MakePoints(4097);
+    const bool bLibm = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (size_t i = 1; i < points.size(); ++i)
+        {
+            const double y = points[i].y - points[i - 1].y;
+            const double x = points[i].x - points[i - 1].x;
+            sum += bLibm ? std::atan2(y, x) : detmath::Atan2(y, x);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size() - 1));
+}
+BENCHMARK(BM_Atan2)->ArgName("libm")->Arg(0)->Arg(1);
 
 } // namespace

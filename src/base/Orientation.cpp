@@ -1,5 +1,6 @@
 #include "base/Orientation.h"
 
+#include "base/DetMath.h"
 #include "base/MyFile.h"
 #include "base/Pt2i.h"
 #include "base/wlib_math.h"
@@ -49,8 +50,11 @@ float COrientation::NormalizeDegrees(float fDegrees)
 
 float COrientation::VectorToDegrees(const CPt2i& v)
 {
-    // In float throughout, so that the four axis directions come out as exactly 0, 90, 180 and 270.
-    const float fAngle = std::atan2(static_cast<float>(v.x), static_cast<float>(v.y));
+    // The coordinates are taken as floats and the angle comes from the deterministic maths module (the
+    // same bits on every C library), rounded to float; the rest is in float, so that the four axis
+    // directions come out as exactly 0, 90, 180 and 270.
+    const float fAngle =
+        static_cast<float>(detmath::Atan2(static_cast<float>(v.x), static_cast<float>(v.y)));
     return 360.0f - (fAngle + PI_F) * RAD_TO_DEG_F;
 }
 

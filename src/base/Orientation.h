@@ -64,8 +64,8 @@ public:
     // SetDegrees(n * 45).
     void SetOctant(int n);
 
-    // The direction of v taken as a vector: 360 - (atan2(v.x, v.y) + PI_F) * RAD_TO_DEG_F, in float,
-    // through SetDegrees. (0, -1) gives 0, (1, 0) 90, (0, 1) 180, (-1, 0) 270; (0, 0) gives 180.
+    // The direction of v taken as a vector: 360 - (atan2(v.x, v.y) + PI_F) * RAD_TO_DEG_F, in float
+    // (the arc tangent from detmath::Atan2 of the float coordinates, rounded to float), through SetDegrees. (0, -1) gives 0, (1, 0) 90, (0, 1) 180, (-1, 0) 270; (0, 0) gives 180.
     void SetFromVector(const CPt2i& v);
     // SetFromVector(to - from).
     void SetFromPoints(const CPt2i& from, const CPt2i& to);

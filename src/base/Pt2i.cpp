@@ -1,12 +1,11 @@
 #include "base/Pt2i.h"
 
+#include "base/DetMath.h"
 #include "base/MyFile.h"
 #include "base/Orientation.h"
 #include "base/Rect.h"
 #include "base/Vector2d.h"
 #include "base/wlib_math.h"
-
-#include <cmath>
 
 CPt2i::CPt2i(const CVector2d& v) : x(WLIB_Round(v.x)), y(WLIB_Round(v.y)) {}
 
@@ -47,8 +46,8 @@ void CPt2i::Rotate(double dRadians, bool bFlip)
 {
     const double dX = x;
     const double dY = bFlip ? -static_cast<double>(y) : static_cast<double>(y);
-    const double dCos = std::cos(dRadians);
-    const double dSin = std::sin(dRadians);
+    const double dCos = detmath::Cos(dRadians);
+    const double dSin = detmath::Sin(dRadians);
     x = WLIB_Round(dX * dCos - dY * dSin);
     y = WLIB_Round(dY * dCos + dX * dSin);
     if (bFlip)
@@ -60,8 +59,8 @@ void CPt2i::RotateAround(const CPt2i& centre, double dDegrees)
     const double dAngle = dDegrees * 3.141592653589793 / 180.0;
     const double dX = static_cast<double>(x) - centre.x;
     const double dY = static_cast<double>(y) - centre.y;
-    const double dCos = std::cos(dAngle);
-    const double dSin = std::sin(dAngle);
+    const double dCos = detmath::Cos(dAngle);
+    const double dSin = detmath::Sin(dAngle);
     x = WLIB_Round(dX * dCos - dY * dSin) + centre.x;
     y = WLIB_Round(dY * dCos + dX * dSin) + centre.y;
 }

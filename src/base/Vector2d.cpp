@@ -1,5 +1,6 @@
 #include "base/Vector2d.h"
 
+#include "base/DetMath.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "base/wlib_sys.h"
@@ -40,8 +41,8 @@ bool CVector2d::SetLength(double dLength)
 void CVector2d::Rotate(double dAngle, bool bRadians)
 {
     const double a = bRadians ? dAngle : dAngle * 0.017453292519943295;
-    const double dCos = std::cos(a);
-    const double dSin = std::sin(a);
+    const double dCos = detmath::Cos(a);
+    const double dSin = detmath::Sin(a);
     const double dX = x * dCos - y * dSin;
     const double dY = x * dSin + y * dCos;
     x = dX;

@@ -1,5 +1,6 @@
 #include "base/wlib_math.h"
 
+#include "base/DetMath.h"
 #include "base/Pt2iList.h"
 #include "base/RandStream.h"
 #include "base/wlib_sys.h"
@@ -67,8 +68,8 @@ void WLIB_InitTrigTables()
     for (int i = 0; i < 360; ++i)
     {
         const double a = static_cast<double>(i) * dPi * static_cast<double>(fOneOver180);
-        g_afSinTable[i] = static_cast<float>(std::sin(a));
-        g_afCosTable[i] = static_cast<float>(std::cos(a));
+        g_afSinTable[i] = static_cast<float>(detmath::Sin(a));
+        g_afCosTable[i] = static_cast<float>(detmath::Cos(a));
     }
     g_bTrigTablesInitialized = true;
 }
@@ -364,7 +365,7 @@ double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char*
     }
 
     // s is never 0: p = 0 would need a draw of 16383.5.
-    double r = bAccepted ? dMean + dSigma * p * std::sqrt(-2.0 * std::log(s) / s) : dMean;
+    double r = bAccepted ? dMean + dSigma * p * std::sqrt(-2.0 * detmath::Log(s) / s) : dMean;
     if (bClamp)
     {
         if (r < dMin)

@@ -28,7 +28,8 @@ int WLIB_Trunc(double x);
 
 // ---------------------------------------------------------------------------------------------------
 // Sine and cosine per whole degree, stored as float. Entry i is sin/cos of i * pi * 0.0055555557 (pi
-// as a double, 1/180 as a float). The shell fills the tables at start-up; WLIB_Sin and WLIB_Cos fill
+// as a double, 1/180 as a float), computed by detmath::Sin and detmath::Cos so that the tables hold the
+// same bits on every C library. The shell fills the tables at start-up; WLIB_Sin and WLIB_Cos fill
 // them on first use as well.
 void WLIB_InitTrigTables();
 bool WLIB_AreTrigTablesInitialized();

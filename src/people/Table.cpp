@@ -1,10 +1,10 @@
 #include "people/Table.h"
 
+#include "base/DetMath.h"
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 
-#include <cmath>
 
 CTable::CTable() = default;
 
@@ -89,7 +89,7 @@ int32_t CTable::GetStrength(int nUnitType, bool bReset)
 
     // The logarithm of zero or a negative number has no value: such a term takes its floor.
     const double levelArg = (static_cast<double>(m_nLevel) + 1.0) * 0.15;
-    double h = levelArg > 0.0 ? std::log(levelArg) * 0.55 : 0.01;
+    double h = levelArg > 0.0 ? detmath::Log(levelArg) * 0.55 : 0.01;
     if (!(h >= 0.01))
         h = 0.01;
 
@@ -97,7 +97,7 @@ int32_t CTable::GetStrength(int nUnitType, bool bReset)
     double g = 0.01;
     if (qualityArg > 0.0)
     {
-        g = std::log(qualityArg) * 0.55;
+        g = detmath::Log(qualityArg) * 0.55;
         if (nUnitType != 0)
             g = g * g;
         g = g * 1.2;

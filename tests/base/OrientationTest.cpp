@@ -98,6 +98,15 @@ TEST(OrientationTest, SetFromVectorTable)
         o.SetFromVector(c.v);
         EXPECT_NEAR(o.GetDegrees(), c.degrees, 1e-4) << c.v.x << "," << c.v.y;
     }
+    // Exact bits: the arc tangent comes from detmath, rounded to float, the same on every C library (a
+    // C library's single-precision atan2 may be one float step off for these).
+    const Case pinned[] = {{{3, -4}, 0x1.26f59p+5f}, {{-4, -1}, 0x1.1c0948p+8f}};
+    for (const Case& c : pinned)
+    {
+        COrientation o;
+        o.SetFromVector(c.v);
+        EXPECT_EQ(o.GetDegrees(), c.degrees) << c.v.x << "," << c.v.y;
+    }
 
     COrientation between;
     between.SetFromPoints(CPt2i(10, 10), CPt2i(20, 10));

@@ -2,6 +2,7 @@
 
 #include "FontData.h"
 
+#include "base/Hash.h"
 #include "base/PathResolver.h"
 #include "shell/GameProfileList.h"
 #include "shell/OptionsInfo.h"
@@ -34,15 +35,7 @@ std::string Normalise(const std::string& gamePath)
 class CVersionHash
 {
 public:
-    void Add(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-        {
-            m_nHash ^= bytes[i];
-            m_nHash *= 0x100000001b3ULL;
-        }
-    }
+    void Add(const void* data, size_t size) { m_hash.Add(data, size); }
 
     bool AddFile(const std::string& path, std::string& error)
     {
@@ -70,12 +63,12 @@ public:
     std::string Text() const
     {
         char text[17];
-        std::snprintf(text, sizeof text, "%016" PRIx64, m_nHash);
+        std::snprintf(text, sizeof text, "%016" PRIx64, m_hash.Get());
         return text;
     }
 
 private:
-    uint64_t m_nHash = 0xcbf29ce484222325ULL;
+    CFnv1a64 m_hash;
 };
 } // namespace
 
