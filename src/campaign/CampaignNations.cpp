@@ -7,6 +7,7 @@
 // policy returns goes to the player; the runner answers it with its fixed policy.
 #include "campaign/CampaignRunner.h"
 
+#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "people/Nation.h"
@@ -58,13 +59,13 @@ bool CCampaignRunner::AnswerOffer()
         return false;
     default:
         // The runner's own generator, so that the answers leave stream 0 as the player's would.
-        m_nAnswerState = m_nAnswerState * 1664525u + 1013904223u;
-        return ((m_nAnswerState >> 16) & 1u) != 0;
+        return (m_AnswerStream.Next() & 1) != 0;
     }
 }
 
 bool CCampaignRunner::RunNationsStep(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";
@@ -93,6 +94,7 @@ bool CCampaignRunner::RunNationsStep(std::string& strError)
 
 bool CCampaignRunner::RunNationMonth(CNation& nation, std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";

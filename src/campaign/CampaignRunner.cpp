@@ -76,6 +76,8 @@ CCampaignRunner::~CCampaignRunner()
 
 bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError)
 {
+    // The campaign's draws on load (philosophy shares, hint queues) come from the runner's own set.
+    CRandomScope scope(m_Streams);
     WLIB_SeedRandom(0, nSeed);
     CMyFile file;
     if (!pszListFile || !file.Open(pszListFile, "rb"))
@@ -107,6 +109,8 @@ void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
     if (m_pCampaign)
         m_pCampaign->SetListener(nullptr, false);
     m_pCampaign = std::move(pCampaign);
+    // Go on from the set the campaign was made with (the runner's own during Load).
+    m_Streams = WLIB_GetCurrentRandomStreams();
     m_pListener = std::make_unique<CListener>(m_pCampaign.get());
     m_pCampaign->SetListener(m_pListener.get(), false);
     m_nTurn = 0;
@@ -147,6 +151,7 @@ void CCampaignRunner::RunPersonsMonth(CCampaignData& campaign)
 
 bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";
@@ -242,6 +247,7 @@ bool CCampaignRunner::RunCheckedExpenses(CCastleList& cities, std::string& strEr
 
 bool CCampaignRunner::RunCityUpkeep(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";
@@ -452,6 +458,7 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
 
 bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
         return false;
     CCampaignDataList list;
@@ -506,6 +513,7 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
 
 bool CCampaignRunner::RunComputerStep(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     // 1. The cities' month, with the computer-run cities' management and army raising.
     if (m_bCityUpkeep)
     {
@@ -519,6 +527,7 @@ bool CCampaignRunner::RunComputerStep(std::string& strError)
 
 bool CCampaignRunner::RunNationStep(CNation& nation, std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
     // them), the computer's foreign policy and government; then its armies' supplies.
     if (m_bNationsStep && !RunNationMonth(nation, strError))
@@ -578,6 +587,7 @@ void CCampaignRunner::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const
 
 bool CCampaignRunner::RunMonthClose(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     // The nation refresh: colours and flags by strength.
     if (m_bNationsStep)
         m_pCampaign->RefreshNations();
@@ -761,6 +771,7 @@ std::string RunnerFirstDifference(const std::vector<uint8_t>& a, const std::vect
 
 bool CCampaignRunner::CheckRoundTrip(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";

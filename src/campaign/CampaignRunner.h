@@ -12,6 +12,8 @@
 #pragma once
 
 #include "base/Date.h"
+#include "base/RandStream.h"
+#include "base/RandomStreams.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,12 +56,19 @@ public:
     CCampaignRunner(const CCampaignRunner&) = delete;
     CCampaignRunner& operator=(const CCampaignRunner&) = delete;
 
-    // Seeds stream 0 with nSeed, then reads the campaign with that id from a campaign list file (a
-    // documented game path or a host path). False, with the reason in strError, when the file cannot
-    // be opened or read or holds no such campaign.
+    // Seeds stream 0 of the runner's own random set with nSeed, then reads the campaign with that id
+    // from a campaign list file (a documented game path or a host path) inside a scope of that set.
+    // False, with the reason in strError, when the file cannot be opened or read or holds no such
+    // campaign.
     bool Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError);
-    // Runs a campaign made in memory (the runner owns it from now on). Stream 0 is left as it is.
+    // Runs a campaign made in memory (the runner owns it from now on). The runner's random set becomes
+    // a copy of the current one, so the campaign goes on drawing as from one stream.
     void Adopt(std::unique_ptr<CCampaignData> pCampaign);
+
+    // The runner's own random streams: every load, turn, round trip and write of the runner draws from
+    // them (inside a CRandomScope), never from another runner's or the process's default set.
+    CRandomStreams& GetRandomStreams() { return m_Streams; }
+    const CRandomStreams& GetRandomStreams() const { return m_Streams; }
 
     // Monthly steps per turn (1: one turn is one month; the world map uses 3).
     void SetStepsPerTurn(int32_t n) { m_nStepsPerTurn = n < 1 ? 1 : n; }
@@ -152,8 +161,8 @@ public:
     // ---- the nations' step (CampaignNations.cpp) -------------------------------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map would
     // ask the player): accept every offer, refuse every offer, or a choice drawn from the runner's
-    // own generator (seeded by SetOfferAnswer; stream 0 is not drawn). A declaration of war is always
-    // carried out.
+    // own generator (a CRandStream seeded by SetOfferAnswer, one draw per answer, accepted when the
+    // draw is odd; stream 0 is not drawn). A declaration of war is always carried out.
     enum EOfferAnswer
     {
         OFFER_ACCEPT = 0,
@@ -175,7 +184,7 @@ public:
     void SetOfferAnswer(EOfferAnswer answer, uint32_t nSeed = 0)
     {
         m_eOfferAnswer = answer;
-        m_nAnswerState = nSeed;
+        m_AnswerStream.Seed(nSeed);
     }
     // Whether each turn runs the nations' step (on by default).
     void SetNationsStep(bool b) { m_bNationsStep = b; }
@@ -203,6 +212,7 @@ private:
     static bool RunCheckedExpenses(CCastleList& cities, std::string& strError);
 
     class CListener;
+    CRandomStreams m_Streams;
     std::unique_ptr<CCampaignData> m_pCampaign;
     std::unique_ptr<CListener> m_pListener;
     int32_t m_nStepsPerTurn = 1;
@@ -217,6 +227,6 @@ private:
     bool m_bNationsStep = true;
     bool m_bForce = false;
     EOfferAnswer m_eOfferAnswer = OFFER_ACCEPT;
-    uint32_t m_nAnswerState = 0;
+    CRandStream m_AnswerStream{0u};
     std::vector<SRequest> m_Requests;
 };

@@ -7,6 +7,7 @@
 // and holds fewer than four of each.
 #include "campaign/CampaignRunner.h"
 
+#include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -53,6 +54,7 @@ void RunnerCityRaiseArmies(CCastle& city)
 
 bool CCampaignRunner::RunCityMonth(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";

@@ -71,7 +71,7 @@ protected:
             r.nArmies += report.nArmies;
         }
         EXPECT_TRUE(runner.GetBytes(r.bytes));
-        r.nDraws = WLIB_GetRandomCount();
+        r.nDraws = static_cast<int32_t>(runner.GetRandomStreams().nCount);
         return r;
     }
 
