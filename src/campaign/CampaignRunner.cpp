@@ -100,11 +100,19 @@ bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_
         return false;
     }
     list.RemoveById(nCampaignId, false);
-    Adopt(std::unique_ptr<CCampaignData>(pCampaign));
+    pCampaign->PrepareWorld();
+    Take(std::unique_ptr<CCampaignData>(pCampaign));
     return true;
 }
 
 void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
+{
+    // A campaign made in memory gets its geography as a loaded one does.
+    pCampaign->PrepareWorld();
+    Take(std::move(pCampaign));
+}
+
+void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
 {
     if (m_pCampaign)
         m_pCampaign->SetListener(nullptr, false);

@@ -60,8 +60,9 @@ public:
     // False, with the reason in strError, when the file cannot be opened or read or holds no such
     // campaign.
     bool Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError);
-    // Runs a campaign made in memory (the runner owns it from now on). The runner's random set becomes
-    // a copy of the current one, so the campaign goes on drawing as from one stream.
+    // Runs a campaign made in memory (the runner owns it from now on), after preparing its world
+    // (CCampaignData::PrepareWorld). The runner's random set becomes a copy of the current one, so the
+    // campaign goes on drawing as from one stream.
     void Adopt(std::unique_ptr<CCampaignData> pCampaign);
 
     // The runner's own random streams: every load, turn, round trip and write of the runner draws from
@@ -179,6 +180,9 @@ public:
     int32_t GetTurn() const { return m_nTurn; }
 
 private:
+    // Owns the campaign from now on: listener, random set, turn count.
+    void Take(std::unique_ptr<CCampaignData> pCampaign);
+
     class CListener;
     CRandomStreams m_Streams;
     std::unique_ptr<CCampaignData> m_pCampaign;

@@ -28,6 +28,8 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo)
     {
         m_pCampaign = m_pStartInfo->TakeCampaign();
         m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made with the current set
+        if (m_pCampaign)
+            m_pCampaign->PrepareWorld();
     }
 }
 
@@ -110,6 +112,8 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
     delete m_pCampaign;
     m_pCampaign = pCampaign;
     m_Streams = WLIB_GetCurrentRandomStreams();
+    if (m_pCampaign)
+        m_pCampaign->PrepareWorld();
 }
 
 namespace

@@ -26,7 +26,8 @@ public:
     void Release() override { ReleaseScene(); }
 
     // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
-    // random set becomes a copy of the current one, so the campaign goes on as from one stream.
+    // random set becomes a copy of the current one, so the campaign goes on as from one stream, and the
+    // campaign's world is prepared (CCampaignData::PrepareWorld), as for every campaign the mode takes.
     void SetCampaign(CCampaignData* pCampaign);
 
     // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,

@@ -2,6 +2,10 @@
 // here, its invariants, its determinism and its command line.
 #include "campaign/CampaignRulesFixture.h"
 #include "campaign/CampaignRunner.h"
+#include "base/PathFinder.h"
+#include "base/PathMapInformation.h"
+#include "base/UIntMap.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
 #include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
@@ -421,6 +425,52 @@ TEST_F(SampleCampaigns, TwoRunnersInterleavedPrintWhatEachPrintsAlone)
         EXPECT_NE(together[k].back().find(" draws " + std::to_string(runners[k].GetRandomStreams().nCount) + " "),
                   std::string::npos)
             << together[k].back();
+}
+
+// A loaded campaign has its geography: the influence map is set up over the land grid and the costs
+// between cities are those of each city's flood over it (one flood from the first city, done here, gives
+// the same figures; a few are pinned).
+TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 7, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    const CWrldInfluenceMap& map = c.GetInfluenceMap();
+    ASSERT_TRUE(map.IsInitialised());
+    EXPECT_EQ(map.GetCityCount(), c.GetCastles().GetCount());
+    EXPECT_EQ(map.GetCellCount(), c.GetLandPathMap().GetNumColumns() * c.GetLandPathMap().GetNumRows());
+    EXPECT_GT(map.GetCellCount(), 0);
+
+    const CCastle* pFirst = c.GetCastles().GetAt(1);
+    ASSERT_NE(pFirst, nullptr);
+    CPathFinder finder(500);
+    CUIntMap flood;
+    finder.FloodCosts(pFirst->GetPosition(), CWrldInfluenceMap::FLOOD_BOUND, flood, c.GetLandPathMap());
+    int nNonZero = 0;
+    for (const CCastle* pTo : c.GetCastles())
+    {
+        const int nCell = c.GetLandPathMap().CellToIndex(c.GetLandPathMap().WorldToCell(pTo->GetPosition()));
+        uint32_t v = 0;
+        ASSERT_TRUE(flood.Find(static_cast<uint32_t>(nCell), v)) << pTo->GetId();
+        EXPECT_EQ(pFirst->GetInfluenceCost(pTo->GetPosition()), static_cast<int32_t>(v & CWrldInfluenceMap::FLOOD_COST_MASK))
+            << pTo->GetId();
+        nNonZero += pFirst->GetInfluenceCost(pTo->GetPosition()) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(nNonZero, 0);
+    struct Pinned
+    {
+        int32_t nFrom, nTo, nCost;
+    };
+    const Pinned pinned[] = {{1, 2, 457}, {1, 16, 2485}, {5, 9, 2759}, {16, 3, 87}};
+    for (const Pinned& k : pinned)
+    {
+        const CCastle* pFrom = c.GetCastles().FindById(k.nFrom);
+        const CCastle* pTo = c.GetCastles().FindById(k.nTo);
+        ASSERT_TRUE(pFrom && pTo) << k.nFrom << " " << k.nTo;
+        EXPECT_EQ(pFrom->GetInfluenceCost(pTo->GetPosition()), k.nCost) << k.nFrom << " to " << k.nTo;
+        EXPECT_EQ(pFrom->GetInfluenceCost(pFrom->GetPosition()), 0) << k.nFrom;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignTurn.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/IntSet.h"
 #include "worldmap/DDModeWrld.h"
 
@@ -82,8 +83,10 @@ TEST(WorldMapTurn, EndTurnRunsTheCampaignTurnFromTheModesOwnStreams)
         CRandomScope scope(setTwin);
         pTwin = ReadSampleCampaign(list);
         ASSERT_NE(pTwin, nullptr);
+        pTwin->PrepareWorld(); // as the mode does with every campaign it takes
     }
     CCampaignData& campaign = *mode.GetCampaign();
+    EXPECT_TRUE(campaign.GetInfluenceMap().IsInitialised()); // the mode prepared its world
     CDate expected = campaign.GetDate();
     for (int i = 0; i < CDDModeWrld::WRLD_TURN_STEPS; ++i)
         expected.NextMonth();
