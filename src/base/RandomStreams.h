@@ -10,7 +10,7 @@
 
 struct CRandomStreams
 {
-    CRandStream s0{1u};   // stream 0: counted, drives everything peers must agree on
-    CRandStream s1{1u};   // stream 1: local effects, not counted
-    uint32_t nCount = 0;  // counted draws of stream 0 since its last seeding (wraps)
+    CRandStream s0{1u};  // stream 0: counted, drives everything peers must agree on
+    CRandStream s1{1u};  // stream 1: local effects, not counted
+    uint32_t nCount = 0; // counted draws of stream 0 since its last seeding (wraps)
 };

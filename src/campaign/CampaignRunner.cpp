@@ -408,7 +408,6 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-
 bool CCampaignRunner::CheckStrict(std::string& strError) const
 {
     if (!m_pCampaign)

@@ -71,8 +71,8 @@ bool CCampaignRunner::AfterNationStep(CCampaignData&, CNation& nation, std::stri
 {
     if (nation.GetProposalsLastTurn() > 3)
     {
-        strError = "nation " + std::to_string(nation.GetId()) + " made " + std::to_string(nation.GetProposalsLastTurn()) +
-                   " proposals in one turn";
+        strError = "nation " + std::to_string(nation.GetId()) + " made " +
+                   std::to_string(nation.GetProposalsLastTurn()) + " proposals in one turn";
         return false;
     }
     return true;
