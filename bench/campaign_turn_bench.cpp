@@ -1,10 +1,12 @@
 // The whole campaign turn headless: turns per second of the runner's full turn (computer step, each
 // nation's month with its armies' orders and supplies, the month close of three monthly steps and the
 // strict checks) in observer mode, on the sample campaign with the most persons and on a generated
-// campaign of 120 cities and 20 nations.
+// campaign of 120 cities and 20 nations; both with their geography (the influence map's costs).
 //
 // The sample game folder is made once by the generator of the build, or taken from
 // VELLGARD_GAME_DIR when that names one.
+#include "base/NearbyVertexTable.h"
+#include "base/PathMapInformation.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/Castle.h"
@@ -41,6 +43,10 @@ std::unique_ptr<CCampaignData> TurnBenchGenerate()
     WLIB_SeedRandom(0, 2026);
     auto c = std::make_unique<CCampaignData>(900);
     c->GetDate() = CDate(-280, 0);
+    // The world's land grid, as every campaign read from a file gets it, so that the runner's Adopt
+    // gives the campaign its geography (CCampaignData::PrepareWorld, untimed).
+    c->GetLandPathMap().Init(8640, 2505, 15, 15, 2, true, 16, "");
+    c->GetLandPathMap().GetNearbyVertexTable().Init(c->GetLandPathMap());
     std::vector<CNation*> nations;
     for (int32_t n = 1; n <= 20; ++n)
     {

@@ -5,6 +5,7 @@
 //
 // The sample game folder is made once by the generator of the build, or taken from
 // VELLGARD_GAME_DIR when that names one.
+#include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/CastleList.h"
@@ -51,7 +52,9 @@ void BM_CityMonthAllCities(benchmark::State& state)
             nMonths = 0;
             state.ResumeTiming();
         }
-        if (!runner->RunCityMonth(error))
+        CRandomScope scope(runner->GetRandomStreams());
+        CCampaignTurn turn(*runner->GetCampaign(), *runner, runner.get());
+        if (!turn.RunCityMonth(error) || !runner->CheckCityMonth(error))
         {
             state.SkipWithError(error.c_str());
             return;

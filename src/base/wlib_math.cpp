@@ -287,24 +287,41 @@ void WLIB_GetLinePoints(int x0, int y0, int x1, int y1, CPt2iList& points)
 namespace
 {
 
-// Constant-initialised, so they are ready before any other static initialiser runs.
-constinit CRandStream g_RandStream0(1u);
-constinit CRandStream g_RandStream1(1u);
-// Counted draws of stream 0 since its last seeding; unsigned so that it wraps instead of overflowing.
-constinit uint32_t g_nRandomCount = 0;
+// The process's default set, used while no scope is active. Constant-initialised, so it is ready
+// before any other static initialiser runs.
+constinit CRandomStreams g_DefaultRandomStreams;
+// The set a scope made current on this thread; null: the default set.
+constinit thread_local CRandomStreams* t_pCurrentRandomStreams = nullptr;
 
 } // namespace
 
+CRandomScope::CRandomScope(CRandomStreams& streams) : m_pPrevious(t_pCurrentRandomStreams)
+{
+    t_pCurrentRandomStreams = &streams;
+}
+
+CRandomScope::~CRandomScope()
+{
+    t_pCurrentRandomStreams = m_pPrevious;
+}
+
+CRandomStreams& WLIB_GetCurrentRandomStreams()
+{
+    CRandomStreams* p = t_pCurrentRandomStreams;
+    return p ? *p : g_DefaultRandomStreams;
+}
+
 void WLIB_SeedRandom(int nStream, uint32_t nSeed)
 {
+    CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
     if (nStream == 0)
     {
-        g_RandStream0.Seed(nSeed);
-        g_nRandomCount = 0;
+        streams.s0.Seed(nSeed);
+        streams.nCount = 0;
     }
     else if (nStream == 1)
     {
-        g_RandStream1.Seed(nSeed);
+        streams.s1.Seed(nSeed);
     }
     else
     {
@@ -317,15 +334,16 @@ int WLIB_RandomInt(int lo, int hi, int nStream, const char* pszCallerFile, int n
     (void)pszCallerFile;
     (void)nCallerLine;
     WLIB_ASSERT(lo <= hi);
+    CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
     int d;
     if (nStream == 1)
     {
-        d = g_RandStream1.Next();
+        d = streams.s1.Next();
     }
     else
     {
-        d = g_RandStream0.Next();
-        ++g_nRandomCount;
+        d = streams.s0.Next();
+        ++streams.nCount;
     }
     // d * n is exact and the division truncates, as the double form lo + (int)(d * n / 32768.0)
     // does; in 64 bits even the full int range cannot overflow.
@@ -341,9 +359,10 @@ double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char*
     (void)pszCallerFile;
     (void)nCallerLine;
     const bool bCounted = nStream == 0;
-    CRandStream& stream = bCounted ? g_RandStream0 : g_RandStream1;
+    CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
+    CRandStream& stream = bCounted ? streams.s0 : streams.s1;
     if (bCounted)
-        g_nRandomCount += 2;
+        streams.nCount += 2;
 
     double p = 0.0;
     double s = 0.0;
@@ -353,7 +372,7 @@ double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char*
         const int d1 = stream.Next();
         const int d2 = stream.Next();
         if (bCounted)
-            g_nRandomCount += 2;
+            streams.nCount += 2;
         p = 2.0 * d1 / 32767.0 - 1.0;
         const double q = 2.0 * d2 / 32767.0 - 1.0;
         s = p * p + q * q;
@@ -374,16 +393,17 @@ double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char*
             return dMax;
     }
     if (bCounted)
-        g_nRandomCount += 2;
+        streams.nCount += 2;
     return r;
 }
 
 int WLIB_GetRandomCount()
 {
-    return static_cast<int32_t>(g_nRandomCount);
+    return static_cast<int32_t>(WLIB_GetCurrentRandomStreams().nCount);
 }
 
 uint32_t WLIB_GetRandomState(int nStream)
 {
-    return nStream == 1 ? g_RandStream1.GetState() : g_RandStream0.GetState();
+    const CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
+    return nStream == 1 ? streams.s1.GetState() : streams.s0.GetState();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "base/RandomStreams.h"
 #include "base/Rect.h"
 #include "platform/win32.h"
 
@@ -80,8 +81,31 @@ void WLIB_GetLinePoints(int x0, int y0, int x1, int y1, CPt2iList& points);
 // Random numbers: two streams of CRandStream (base/RandStream.h), each seeded with 1 at start.
 //
 // Stream 0 drives everything that must agree between network peers; its draws are counted in a
-// global counter that the battle modes compare between peers. Stream 1 serves local effects and is
-// not counted. The caller's source file and line are for diagnostics only.
+// counter that the battle modes compare between peers. Stream 1 serves local effects and is not
+// counted. The caller's source file and line are for diagnostics only.
+//
+// The streams and the counter form one set (CRandomStreams, base/RandomStreams.h). The functions below
+// draw from the set that is current for the calling thread: the one the innermost live CRandomScope
+// installed, or the process's default set when no scope is active. A campaign runner, the world map
+// and a battle session each own a set and make it current while they work, so two of them run
+// interleaved in one process exactly as each runs alone.
+
+// Makes a set current for this thread until the scope ends; the previous set (or the default) is
+// current again afterwards. Scopes nest; a scope must end on the thread that began it.
+class CRandomScope
+{
+public:
+    explicit CRandomScope(CRandomStreams& streams);
+    ~CRandomScope();
+    CRandomScope(const CRandomScope&) = delete;
+    CRandomScope& operator=(const CRandomScope&) = delete;
+
+private:
+    CRandomStreams* m_pPrevious;
+};
+
+// The set the functions below draw from on this thread now.
+CRandomStreams& WLIB_GetCurrentRandomStreams();
 
 // Stream 0: state := seed (1 when 0), its draws := 0 and the global counter := 0. Stream 1: state
 // := seed (1 when 0), its draws := 0; the counter is untouched. Any other stream changes nothing.

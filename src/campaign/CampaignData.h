@@ -221,6 +221,13 @@ public:
     CPathMapInformation& GetLandPathMap() { return m_landPathMap; }
     CPathMapInformation& GetSeaPathMap() { return m_seaPathMap; }
     CWrldInfluenceMap& GetInfluenceMap() { return *m_pInfluenceMap; }
+    // Sets up the campaign's geography (CampaignDataWorld.cpp): the influence map over the land path
+    // map for the current nations and cities, every city's move costs from its flood over that grid,
+    // and the owner of every cell; a campaign without a land grid has none (the map is reset). Run by
+    // whatever takes a campaign to play it, loaded or new: the
+    // world map (every campaign it takes: a new one from the campaign menu, a saved one, a successor)
+    // and the runner (Load, Adopt). A read alone (the menu's list, a round trip) does not pay for it.
+    void PrepareWorld();
     const CWrldInfluenceMap& GetInfluenceMap() const { return *m_pInfluenceMap; }
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
 

@@ -76,6 +76,8 @@ CCampaignRunner::~CCampaignRunner()
 
 bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError)
 {
+    // The campaign's draws on load (philosophy shares, hint queues) come from the runner's own set.
+    CRandomScope scope(m_Streams);
     WLIB_SeedRandom(0, nSeed);
     CMyFile file;
     if (!pszListFile || !file.Open(pszListFile, "rb"))
@@ -98,15 +100,25 @@ bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_
         return false;
     }
     list.RemoveById(nCampaignId, false);
-    Adopt(std::unique_ptr<CCampaignData>(pCampaign));
+    pCampaign->PrepareWorld();
+    Take(std::unique_ptr<CCampaignData>(pCampaign));
     return true;
 }
 
 void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
 {
+    // A campaign made in memory gets its geography as a loaded one does.
+    pCampaign->PrepareWorld();
+    Take(std::move(pCampaign));
+}
+
+void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
+{
     if (m_pCampaign)
         m_pCampaign->SetListener(nullptr, false);
     m_pCampaign = std::move(pCampaign);
+    // Go on from the set the campaign was made with (the runner's own during Load).
+    m_Streams = WLIB_GetCurrentRandomStreams();
     m_pListener = std::make_unique<CListener>(m_pCampaign.get());
     m_pCampaign->SetListener(m_pListener.get(), false);
     m_nTurn = 0;
@@ -128,52 +140,20 @@ bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------------
-// The persons' month of the world map's computer step: for every city, its residents in job-rank
-// order (highest first), each with achievement, review, loyalty step and memory snapshot.
-void CCampaignRunner::RunPersonsMonth(CCampaignData& campaign)
-{
-    for (CCastle* pCity : campaign.GetCastles())
-    {
-        if (!pCity)
-            continue;
-        CPersonList residents(pCity->GetResidentList());
-        residents.SortByJobRank();
-        for (CPerson* p : residents)
-            if (p)
-                p->RunMonthlyPersonStep();
-    }
-}
-
 bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";
         return false;
     }
     m_pListener->ResetCounts();
-    // The world map's end of turn: the computer step once, each nation in list order from the acting
-    // nation, the month close.
-    if (!RunComputerStep(strError))
-        return false;
-    std::vector<CNation*> order;
-    for (CNation* pNation : m_pCampaign->GetNations())
-        if (pNation)
-            order.push_back(pNation);
-    const auto itActive = std::find_if(order.begin(), order.end(), [this](const CNation* p) {
-        return p->GetId() == m_pCampaign->GetActiveNationId();
-    });
-    if (itActive != order.end())
-        std::rotate(order.begin(), itActive, order.end());
-    for (CNation* pNation : order)
-    {
-        // A nation an earlier one removed (joined, conquered) has no turn.
-        if (m_pCampaign->GetNations().Contains(pNation) && !RunNationStep(*pNation, strError))
-            return false;
-    }
     const int32_t nYearBefore = m_pCampaign->GetDate().GetYear();
-    if (!RunMonthClose(strError))
+    // The world map's end of turn, the runner checking after each step and answering for the player.
+    CCampaignTurn turn(*m_pCampaign, *this, this);
+    turn.SetForce(m_bForce);
+    if (!turn.Run(m_nStepsPerTurn, strError))
         return false;
     if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
         return false;
@@ -208,98 +188,12 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     return CheckInvariants(strError) && (!m_bStrictChecks || CheckStrict(strError));
 }
 
-void CCampaignRunner::AddTradeIncome(CCastleList& cities)
+bool CCampaignRunner::AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError)
 {
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            pCity->m_nTradeIncome = pCity->GetTradeIncome();
-            CCastleResource& r = pCity->GetResources();
-            r.m_nTreasury = static_cast<int32_t>(
-                std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
-        }
-}
-
-bool CCampaignRunner::RunCheckedExpenses(CCastleList& cities, std::string& strError)
-{
-    char sz[256];
-    for (CCastle* pCity : cities)
+    if (m_bStrictChecks && !CheckStrict(campaign, strError))
     {
-        if (!pCity)
-            continue;
-        const int32_t nBefore = pCity->GetResources().m_nTreasury;
-        pCity->RunMonthlyExpenses(pCity->m_nControlFlags);
-        if (nBefore >= 0 && pCity->GetResources().m_nTreasury < 0)
-        {
-            std::snprintf(sz, sizeof(sz), "city %d: expenses took the treasury from %d to %d", pCity->GetId(), nBefore,
-                          pCity->GetResources().m_nTreasury);
-            strError = sz;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CCampaignRunner::RunCityUpkeep(std::string& strError)
-{
-    if (!m_pCampaign)
-    {
-        strError = "no campaign";
+        strError = "after the monthly step " + std::to_string(nStep + 1) + ": " + strError;
         return false;
-    }
-    CCastleList& cities = m_pCampaign->GetCastles();
-    char sz[256];
-    // 1. Gross income and the city's tax; 2. trade income of the month into the treasury.
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->CollectCityIncome();
-    AddTradeIncome(cities);
-    // 3. The player-run cities' budgets from their shares.
-    for (CCastle* pCity : cities)
-        if (pCity && !pCity->IsComputerControlled())
-            pCity->UpdateBuildingCapacities();
-    // 4. Salaries and budgets: a treasury that was not below 0 never ends below 0.
-    if (!RunCheckedExpenses(cities, strError))
-        return false;
-    // 5. Requirements, reserve limits, militia and recruitment from the budgets.
-    static constexpr int kReserveTypes[] = {0, 1, 2, 4, 6, 8};
-    for (CCastle* pCity : cities)
-    {
-        if (!pCity)
-            continue;
-        pCity->UpdateBuildingCapacities();
-        pCity->UpdateReserveLimits();
-        pCity->TopUpMilitia();
-        int32_t anBefore[9] = {};
-        for (int t : kReserveTypes)
-            anBefore[t] = pCity->GetResources().GetReserveCount(t);
-        pCity->BuyFromBudgets();
-        for (int t : kReserveTypes)
-        {
-            const int32_t n = pCity->GetResources().GetReserveCount(t);
-            const int32_t nLimit = pCity->GetResources().GetReserveLimit(t);
-            if (n < 0 || n > std::max(anBefore[t], nLimit))
-            {
-                std::snprintf(sz, sizeof(sz), "city %d: reserve of unit type %d is %d (limit %d, before %d)",
-                              pCity->GetId(), t, n, nLimit, anBefore[t]);
-                strError = sz;
-                return false;
-            }
-        }
-    }
-    // 6. Budgets and requirements become the previous ones; 7. construction advances.
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->KeepPreviousBudgets();
-    cities.AdvanceConstruction();
-    for (CCastle* pCity : cities)
-    {
-        std::string strWhat;
-        if (pCity && !pCity->CheckFiniteFigures(strWhat))
-        {
-            strError = "city " + std::to_string(pCity->GetId()) + ": " + strWhat + " is not a number";
-            return false;
-        }
     }
     return true;
 }
@@ -312,6 +206,11 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
         return false;
     }
     CCampaignData& c = *m_pCampaign;
+    return CheckPersons(c, strError) && CheckMembers(c, strError) && CheckRelationInvariants(c, strError);
+}
+
+bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
+{
     char sz[256];
     auto fail = [&](const char* psz) {
         strError = psz;
@@ -319,7 +218,6 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
     };
 
     // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is dead.
-    std::set<const CPerson*> persons;
     std::set<int32_t> ids;
     const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
     for (const CPerson* p : c.GetPersons())
@@ -331,7 +229,6 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
             std::snprintf(sz, sizeof(sz), "person id %d appears twice in the person list", p->GetId());
             return fail(sz);
         }
-        persons.insert(p);
         if (p->GetCampaign() != &c)
         {
             std::snprintf(sz, sizeof(sz), "person %d does not point at its campaign", p->GetId());
@@ -387,6 +284,19 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
             return fail(sz);
         }
     }
+    return true;
+}
+
+bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
+{
+    char sz[256];
+    auto fail = [&](const char* psz) {
+        strError = psz;
+        return false;
+    };
+    std::set<const CPerson*> persons;
+    for (const CPerson* p : c.GetPersons())
+        persons.insert(p);
     auto known = [&](const CPerson* p) { return p == nullptr || persons.count(p) != 0; };
 
     // Cities: residents, generals and governor are persons of the campaign.
@@ -431,9 +341,6 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
             return fail(sz);
         }
     }
-    // Relations: treaties and wars two-sided, no nation in its own sets.
-    if (!CheckRelationInvariants(c, strError))
-        return false;
     // World armies: generals are persons of the campaign.
     for (const CWorldArmy* pArmy : c.GetWorldArmies())
     {
@@ -452,6 +359,7 @@ bool CCampaignRunner::CheckInvariants(std::string& strError) const
 
 bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
         return false;
     CCampaignDataList list;
@@ -498,109 +406,6 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
         h *= 1099511628211ull;
     }
     return h;
-}
-
-
-// ---------------------------------------------------------------------------------------------------
-// The whole turn
-
-bool CCampaignRunner::RunComputerStep(std::string& strError)
-{
-    // 1. The cities' month, with the computer-run cities' management and army raising.
-    if (m_bCityUpkeep)
-    {
-        if (m_bCityMonth ? !RunCityMonth(strError) : !RunCityUpkeep(strError))
-            return false;
-    }
-    // 2. Every resident person's month.
-    RunPersonsMonth(*m_pCampaign);
-    return true;
-}
-
-bool CCampaignRunner::RunNationStep(CNation& nation, std::string& strError)
-{
-    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
-    // them), the computer's foreign policy and government; then its armies' supplies.
-    if (m_bNationsStep && !RunNationMonth(nation, strError))
-        return false;
-    RunNationSupplies(*m_pCampaign, nation);
-    return true;
-}
-
-void CCampaignRunner::RunNationSupplies(CCampaignData& campaign, CNation& nation)
-{
-    CWorldArmyList armies;
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        if (pArmy && pArmy->GetNation() == &nation)
-            armies.AddTail(pArmy);
-    for (CWorldArmy* pArmy : armies)
-    {
-        pArmy->ConsumeMonthlySupplies();
-        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
-    }
-    for (CWorldArmy* pArmy : armies)
-        pArmy->RefillFromNearbyCity(1.0, nullptr);
-    // The cities' stores spoil by a hundredth.
-    for (const auto& e : nation.GetOwnCities())
-        if (e.pObject)
-        {
-            int32_t& n = e.pObject->GetResources().m_nSupplies;
-            n -= n / 100;
-        }
-    // Armies without morale lose a tenth (collected first: the losses may change the lists).
-    CWorldArmyList hopeless;
-    for (CWorldArmy* pArmy : armies)
-        if (pArmy->GetMorale() <= 0)
-            hopeless.AddTail(pArmy);
-    for (CWorldArmy* pArmy : hopeless)
-        pArmy->SufferLosses(0.1, false);
-    DeleteArmiesWithoutSoldiers(campaign, &nation);
-}
-
-void CCampaignRunner::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
-{
-    // As the world map does with armies left without a living general (and here also without
-    // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
-    // the army list's validation).
-    CWorldArmyList gone;
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        if (pArmy && (!pNation || pArmy->GetNation() == pNation) &&
-            (pArmy->m_Generals.GetCount(true) == 0 || pArmy->GetUnitCount() == 0))
-            gone.AddTail(pArmy);
-    for (CWorldArmy* pArmy : gone)
-    {
-        const CPersonList generals(pArmy->m_Generals);
-        for (CPerson* p : generals)
-            pArmy->RemoveGeneral(p, false);
-        campaign.DeleteWorldArmy(pArmy);
-    }
-}
-
-bool CCampaignRunner::RunMonthClose(std::string& strError)
-{
-    // The nation refresh: colours and flags by strength.
-    if (m_bNationsStep)
-        m_pCampaign->RefreshNations();
-    // The monthly steps of the calendar, each checked.
-    for (int32_t nStep = 0; nStep < m_nStepsPerTurn; ++nStep)
-    {
-        m_pCampaign->AdvanceMonth(1);
-        // Deaths of the month may leave armies without generals.
-        DeleteArmiesWithoutSoldiers(*m_pCampaign, nullptr);
-        if (m_bStrictChecks && !CheckStrict(strError))
-        {
-            strError = "after the monthly step " + std::to_string(nStep + 1) + ": " + strError;
-            return false;
-        }
-    }
-    // The construction of the month (the least form of the city upkeep advances its own).
-    if (m_bCityUpkeep && m_bCityMonth)
-        m_pCampaign->GetCastles().AdvanceConstruction();
-    // Travellers come nearer by the months that passed.
-    for (CPerson* p : m_pCampaign->GetPersons())
-        if (p && p->m_nStatus > 0)
-            p->m_nStatus = std::max(0, p->m_nStatus - m_nStepsPerTurn);
-    return true;
 }
 
 bool CCampaignRunner::CheckStrict(std::string& strError) const
@@ -761,6 +566,7 @@ std::string RunnerFirstDifference(const std::vector<uint8_t>& a, const std::vect
 
 bool CCampaignRunner::CheckRoundTrip(std::string& strError)
 {
+    CRandomScope scope(m_Streams);
     if (!m_pCampaign)
     {
         strError = "no campaign";

@@ -1,95 +1,31 @@
-// The runner's computer step of the city part of a month and its checks.
-//
-// The order is the world map's computer step: gross income, trade income, the player-run cities'
-// budgets, growth and taxes, salaries and budgets, the nine monthly steps of every city, previous
-// budgets; later in the step (after the persons' rules) every city's computer management and, for the
-// cities the computer runs, the raising of land armies and fleets as long as the city can afford them
-// and holds fewer than four of each.
+// The runner's checks of the city part of the turn: every city's treasury across its monthly
+// expenses, and every city after the computer step.
 #include "campaign/CampaignRunner.h"
 
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
-#include "campaign/WorldArmy.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace
+bool CCampaignRunner::AfterCityExpenses(const CCastle& city, int32_t nTreasuryBefore, std::string& strError)
 {
-constexpr int32_t kRunnerCityMaxArmies = 4;
-
-int RunnerCityArmyCount(const CCastle& city, int32_t nKind)
-{
-    int n = 0;
-    for (const CWorldArmy* pArmy : city.m_BasedArmies)
-        if (pArmy && pArmy->m_nKind == nKind)
-            ++n;
-    return n;
-}
-
-// The computer's army raising of one city: land armies while the city can raise one and holds fewer
-// than four, then fleets likewise. A failed raising stops each loop.
-void RunnerCityRaiseArmies(CCastle& city)
-{
-    for (int i = 0; i < kRunnerCityMaxArmies; ++i)
+    // Salaries and budgets never take a treasury that was not below 0 below it.
+    const int32_t nAfter = city.GetResources().m_nTreasury;
+    if (nTreasuryBefore >= 0 && nAfter < 0)
     {
-        if (!city.CanRaiseArmy(true, false) || RunnerCityArmyCount(city, CWorldArmy::KIND_LAND) >= kRunnerCityMaxArmies)
-            break;
-        if (!city.RaiseWorldArmy(CWorldArmy::KIND_LAND, city.m_nArmyCompositionFlags, kRunnerCityMaxArmies, false,
-                                 city.GetRequiredGarrison(CWorldArmy::KIND_LAND)))
-            break;
-    }
-    for (int i = 0; i < kRunnerCityMaxArmies; ++i)
-    {
-        if (!city.CanRaiseFleet() || RunnerCityArmyCount(city, CWorldArmy::KIND_FLEET) >= kRunnerCityMaxArmies)
-            break;
-        if (!city.RaiseFleet(CWorldArmy::KIND_FLEET, city.m_nArmyCompositionFlags, kRunnerCityMaxArmies, false))
-            break;
-    }
-}
-} // namespace
-
-bool CCampaignRunner::RunCityMonth(std::string& strError)
-{
-    if (!m_pCampaign)
-    {
-        strError = "no campaign";
+        char sz[256];
+        std::snprintf(sz, sizeof(sz), "city %d: expenses took the treasury from %d to %d", city.GetId(),
+                      nTreasuryBefore, nAfter);
+        strError = sz;
         return false;
     }
-    CCastleList& cities = m_pCampaign->GetCastles();
-    // 1. Gross income of the month; 2. trade income into the treasury.
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            const double g = pCity->UpdateIncomePerCapita() * pCity->GetPopulation();
-            pCity->m_nGrossIncome =
-                std::isfinite(g) ? static_cast<int32_t>(std::clamp(g, 0.0, static_cast<double>(INT32_MAX))) : 0;
-        }
-    AddTradeIncome(cities);
-    // 3. The player-run cities' budgets from their shares; 4. growth and taxes.
-    for (CCastle* pCity : cities)
-        if (pCity && !pCity->IsComputerControlled())
-            pCity->UpdateBuildingCapacities();
-    cities.GrowAndTax(CCastleList::ALL_NATIONS, 1.0);
-    // 5. Salaries and budgets: a treasury that was not below 0 never ends below 0.
-    if (!RunCheckedExpenses(cities, strError))
-        return false;
-    // 6. The nine monthly steps of every city; 7. budgets and requirements become the previous ones.
-    cities.RunMonthlyTurn(CCastleList::ALL_NATIONS, 1.0);
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->KeepPreviousBudgets();
-    // The computer-run cities' management and army raising.
-    for (CCastle* pCity : cities)
-    {
-        if (!pCity)
-            continue;
-        pCity->ManageComputerCity();
-        if (pCity->IsComputerControlled())
-            RunnerCityRaiseArmies(*pCity);
-    }
+    return true;
+}
+
+bool CCampaignRunner::AfterComputerStep(CCampaignData&, std::string& strError)
+{
     return CheckCityMonth(strError);
 }
 

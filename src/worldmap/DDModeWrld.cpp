@@ -2,9 +2,11 @@
 
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
+#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignTurn.h"
 #include "base/MyImage.h"
 #include "engine/DDStaticScene.h"
 #include "engine/Renderer.h"
@@ -23,7 +25,12 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo)
     SetOptionsAllowed(true);
     if (m_pStartInfo && (m_pStartInfo->GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN ||
                          m_pStartInfo->GetKind() == CWrldStartInfo::KIND_SUCCESSOR))
+    {
         m_pCampaign = m_pStartInfo->TakeCampaign();
+        m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made with the current set
+        if (m_pCampaign)
+            m_pCampaign->PrepareWorld();
+    }
 }
 
 CWrldStartInfo* CDDModeWrld::TakeStartInfo(CPrevModeData* prevModeData)
@@ -104,6 +111,36 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
         return;
     delete m_pCampaign;
     m_pCampaign = pCampaign;
+    m_Streams = WLIB_GetCurrentRandomStreams();
+    if (m_pCampaign)
+        m_pCampaign->PrepareWorld();
+}
+
+namespace
+{
+// Until the map's dialogs ask the player, every offer a computer nation makes is refused (a declaration
+// of war is carried out all the same).
+class CRefuseEveryOffer : public IPlayerAnswers
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+};
+} // namespace
+
+bool CDDModeWrld::EndTurn()
+{
+    if (!m_pCampaign)
+        return false;
+    CRandomScope scope(m_Streams);
+    CRefuseEveryOffer answers;
+    CCampaignTurn turn(*m_pCampaign, answers);
+    std::string strError;
+    if (!turn.Run(WRLD_TURN_STEPS, strError))
+    {
+        WLIB_Log(100, "CDDModeWrld::EndTurn - the turn stopped: %s\n", strError.c_str());
+        return false;
+    }
+    return true;
 }
 
 int32_t CDDModeWrld::GetPlayerNationId() const

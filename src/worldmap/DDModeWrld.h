@@ -1,8 +1,9 @@
-// The world map mode (mode 6). Built so far: the campaign it holds and saving it into a campaign list
-// file (the options dialog's save page and the master list). The map itself is not built yet: the mode
-// shows the placeholder screen.
+// The world map mode (mode 6). Built so far: the campaign it holds, its end of turn (the campaign turn
+// the headless runner runs too) and saving it into a campaign list file (the options dialog's save page
+// and the master list). The map itself is not built yet: the mode shows the placeholder screen.
 #pragma once
 
+#include "base/RandomStreams.h"
 #include "shell/DDModePlaceholder.h"
 #include "shell/ModeIds.h"
 #include "shell/WorldModeServices.h"
@@ -24,8 +25,19 @@ public:
     HRESULT Render() override;
     void Release() override { ReleaseScene(); }
 
-    // Takes over the campaign to play (the one held before is deleted); null holds none.
+    // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
+    // random set becomes a copy of the current one, so the campaign goes on as from one stream, and the
+    // campaign's world is prepared (CCampaignData::PrepareWorld), as for every campaign the mode takes.
     void SetCampaign(CCampaignData* pCampaign);
+
+    // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,
+    // drawing from the mode's own random set. What the computer nations put to the player is refused
+    // (the map's dialogs will ask the player). False, logged, without a campaign or when the turn
+    // stopped.
+    static constexpr int32_t WRLD_TURN_STEPS = 3;
+    bool EndTurn();
+    // The mode's random streams: the campaign's draws while the mode works on it.
+    CRandomStreams& GetRandomStreams() { return m_Streams; }
 
     // --- CWorldModeServices
     CCampaignData* GetCampaign() const override { return m_pCampaign; }
@@ -50,5 +62,6 @@ private:
     static CWrldStartInfo* TakeStartInfo(CPrevModeData* prevModeData);
 
     CCampaignData* m_pCampaign = nullptr; // owned
+    CRandomStreams m_Streams;             // the campaign's random streams
     CWrldStartInfo* m_pStartInfo = nullptr; // owned
 };

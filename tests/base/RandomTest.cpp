@@ -215,3 +215,105 @@ TEST_F(RandomTest, GaussianEndsInADegenerateCycle)
     WLIB_SeedRandom(1, 134217728u);
     EXPECT_EQ(WLIB_RandomGaussian(-1.0, 3.0, 1, __FILE__, __LINE__, false, 0.0, 0.0), -1.0);
 }
+
+// ---- owned sets and scopes ------------------------------------------------------------------------
+
+// A scope makes its set current (seeding, drawing, counting and the state all go to it); nested scopes
+// restore the outer set on leaving, and the default set is current again after the last scope.
+TEST_F(RandomTest, ScopesNestAndRestoreTheSetBefore)
+{
+    CRandomStreams outer;
+    CRandomStreams inner;
+    EXPECT_EQ(&WLIB_GetCurrentRandomStreams(), &WLIB_GetCurrentRandomStreams());
+    CRandomStreams* pDefault = &WLIB_GetCurrentRandomStreams();
+    {
+        CRandomScope a(outer);
+        EXPECT_EQ(&WLIB_GetCurrentRandomStreams(), &outer);
+        WLIB_SeedRandom(0, 1);
+        EXPECT_EQ(DrawRaw(0, 2), std::vector<int>(kSeedOneSequence.begin(), kSeedOneSequence.begin() + 2));
+        {
+            CRandomScope b(inner);
+            EXPECT_EQ(&WLIB_GetCurrentRandomStreams(), &inner);
+            EXPECT_EQ(WLIB_GetRandomCount(), 0);
+            EXPECT_EQ(DrawRaw(0, 1), std::vector<int>{kSeedOneSequence[0]}); // a fresh set starts at seed 1
+            EXPECT_EQ(WLIB_GetRandomState(0), inner.s0.GetState());
+        }
+        EXPECT_EQ(&WLIB_GetCurrentRandomStreams(), &outer);
+        EXPECT_EQ(WLIB_GetRandomCount(), 2);
+        EXPECT_EQ(DrawRaw(0, 1), std::vector<int>{kSeedOneSequence[2]});
+    }
+    EXPECT_EQ(&WLIB_GetCurrentRandomStreams(), pDefault);
+    EXPECT_EQ(outer.nCount, 3u);
+    EXPECT_EQ(inner.nCount, 1u);
+}
+
+// Two sets drawn in turn give each its own sequence, as each gives alone; a gaussian counts in its set.
+TEST_F(RandomTest, TwoSetsDrawIndependently)
+{
+    std::vector<int> alone[2];
+    const uint32_t seeds[2] = {7u, 12345u};
+    for (int k = 0; k < 2; ++k)
+    {
+        CRandomStreams set;
+        CRandomScope scope(set);
+        WLIB_SeedRandom(0, seeds[k]);
+        WLIB_SeedRandom(1, seeds[k] + 1);
+        for (int i = 0; i < 6; ++i)
+        {
+            alone[k].push_back(WLIB_RandomInt(0, 999, 0, __FILE__, __LINE__));
+            alone[k].push_back(WLIB_RandomInt(0, 999, 1, __FILE__, __LINE__));
+        }
+    }
+    CRandomStreams sets[2];
+    std::vector<int> interleaved[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        CRandomScope scope(sets[k]);
+        WLIB_SeedRandom(0, seeds[k]);
+        WLIB_SeedRandom(1, seeds[k] + 1);
+    }
+    for (int i = 0; i < 6; ++i)
+        for (int k = 0; k < 2; ++k)
+        {
+            CRandomScope scope(sets[k]);
+            interleaved[k].push_back(WLIB_RandomInt(0, 999, 0, __FILE__, __LINE__));
+            interleaved[k].push_back(WLIB_RandomInt(0, 999, 1, __FILE__, __LINE__));
+        }
+    EXPECT_EQ(interleaved[0], alone[0]);
+    EXPECT_EQ(interleaved[1], alone[1]);
+    EXPECT_NE(alone[0], alone[1]);
+    EXPECT_EQ(sets[0].nCount, 6u);
+    EXPECT_EQ(sets[1].nCount, 6u);
+    {
+        CRandomScope scope(sets[0]);
+        WLIB_RandomGaussian(0.0, 1.0, 0, __FILE__, __LINE__, false, 0.0, 0.0);
+    }
+    EXPECT_GE(sets[0].nCount, 10u);
+    EXPECT_EQ(sets[1].nCount, 6u);
+}
+
+// Draws and seedings inside a scope leave the default set as it was.
+TEST_F(RandomTest, TheDefaultSetIsUnaffectedByAScopesDraws)
+{
+    WLIB_SeedRandom(0, 99);
+    WLIB_SeedRandom(1, 98);
+    DrawRaw(0, 3);
+    const uint32_t nState0 = WLIB_GetRandomState(0);
+    const uint32_t nState1 = WLIB_GetRandomState(1);
+    {
+        CRandomStreams owned;
+        CRandomScope scope(owned);
+        WLIB_SeedRandom(0, 5);
+        WLIB_SeedRandom(1, 5);
+        DrawRaw(0, 10);
+        DrawRaw(1, 10);
+        WLIB_RandomGaussian(0.0, 1.0, 0, __FILE__, __LINE__, false, 0.0, 0.0);
+    }
+    EXPECT_EQ(WLIB_GetRandomState(0), nState0);
+    EXPECT_EQ(WLIB_GetRandomState(1), nState1);
+    EXPECT_EQ(WLIB_GetRandomCount(), 3);
+    CRandStream expected(99);
+    for (int i = 0; i < 3; ++i)
+        expected.Next();
+    EXPECT_EQ(DrawRaw(0, 1), std::vector<int>{expected.Next()});
+}

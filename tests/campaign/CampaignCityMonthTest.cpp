@@ -107,10 +107,10 @@ TEST(CampaignCityMonth, AllZeroPhilosophySharesStayZeroThroughTheYear)
     auto c = CityMonthSmallCampaign();
     CCastle* city = c->GetCastles().GetAt(1);
     std::fill(std::begin(city->m_adPhilosophyShares), std::end(city->m_adPhilosophyShares), 0.0);
+    WLIB_SeedRandom(0, 17); // the runner goes on from the current set
     CCampaignRunner runner;
     runner.Adopt(std::move(c));
     runner.SetHashEachTurn(false);
-    WLIB_SeedRandom(0, 17);
     for (int m = 0; m < 12; ++m)
     {
         SCampaignTurnReport report;

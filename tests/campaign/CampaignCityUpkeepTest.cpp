@@ -39,7 +39,6 @@ struct UpkeepCampaign
         city->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
         runner.Adopt(std::move(p));
         runner.SetHashEachTurn(false);
-        runner.SetNationsStep(false); // the city part alone (the nation has no ruler to set its policy)
     }
 };
 

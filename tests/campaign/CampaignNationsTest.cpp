@@ -1,23 +1,20 @@
 // The runner's nations' step on the sample campaigns: five years in observer mode keep the nations'
 // sets and treaties sound, fill vacant posts, respect the capital's reserves in the building
 // programmes; with a player nation the requests come back and the fixed answers carry them out.
+#include "base/wlib_math.h"
 #include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleResource.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -26,15 +23,8 @@ namespace fs = std::filesystem;
 class NationsStep : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = fs::temp_directory_path() / ("vellgard-nations-" + std::to_string(::getpid()));
-        fs::remove_all(s_dir);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_dir.string() + "' > /dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        s_bMade = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+    // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it.
+    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
 
     static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
@@ -64,51 +54,91 @@ int EmptySlots(const CCastle& city)
     return bits;
 }
 
-// One month with the nations run one at a time (so that each nation's results can be checked right
-// after its step), then the rest of the turn.
+// Checks each nation right after its step of the turn (on top of the runner's own checks): its
+// proposals, its filled posts, and the capital's reserve when it began a building.
+class CNationChecks : public CCampaignStepObserver
+{
+public:
+    CNationChecks(CCampaignRunner& runner, int nMonth, SDiplomacyTally& tally)
+        : m_runner(runner), m_nMonth(nMonth), m_tally(tally)
+    {
+    }
+    bool AfterCityExpenses(const CCastle& city, int32_t nBefore, std::string& strError) override
+    {
+        return m_runner.AfterCityExpenses(city, nBefore, strError);
+    }
+    bool AfterComputerStep(CCampaignData& c, std::string& strError) override
+    {
+        Snapshot(c);
+        return m_runner.AfterComputerStep(c, strError);
+    }
+    bool AfterNationStep(CCampaignData& c, CNation& n, std::string& strError) override
+    {
+        EXPECT_LE(n.GetProposalsLastTurn(), 3);
+        m_tally.nProposals += n.GetProposalsLastTurn();
+        const CCastle* pCapital = n.GetCapital();
+        if (n.IsComputerControlled() && pCapital)
+        {
+            // The posts are filled.
+            EXPECT_NE(n.GetPrimeMinister(), nullptr) << "nation " << n.GetId() << " month " << m_nMonth;
+            EXPECT_NE(n.GetMilitaryMinister(), nullptr) << "nation " << n.GetId() << " month " << m_nMonth;
+            EXPECT_NE(n.GetEconomyMinister(), nullptr) << "nation " << n.GetId() << " month " << m_nMonth;
+            EXPECT_NE(n.GetCultureMinister(), nullptr) << "nation " << n.GetId() << " month " << m_nMonth;
+            // A building started in the nation's step leaves the capital more than its reserve of 3000.
+            bool bStarted = false;
+            for (const auto& e : n.GetOwnCities())
+            {
+                const auto it = m_emptySlots.find(e.pObject);
+                if (e.pObject && it != m_emptySlots.end() && (it->second & ~EmptySlots(*e.pObject)))
+                    bStarted = true;
+            }
+            if (bStarted)
+            {
+                EXPECT_GT(pCapital->GetResources().m_nTreasury, 3000) << "nation " << n.GetId() << " month " << m_nMonth;
+            }
+        }
+        Snapshot(c);
+        return m_runner.AfterNationStep(c, n, strError);
+    }
+    bool AfterNations(CCampaignData& c, std::string& strError) override
+    {
+        for (const CNation* n : c.GetNations())
+        {
+            m_tally.nWarMonths += n->GetWars().GetCount();
+            m_tally.nTreatyMonths += n->GetTradeTreaties().GetCount() + n->GetPoliticalTreaties().GetCount() +
+                                     n->GetMilitaryTreaties().GetCount();
+        }
+        return m_runner.AfterNations(c, strError);
+    }
+    bool AfterMonthlyStep(CCampaignData& c, int32_t nStep, std::string& strError) override
+    {
+        return m_runner.AfterMonthlyStep(c, nStep, strError);
+    }
+
+private:
+    void Snapshot(CCampaignData& c)
+    {
+        m_emptySlots.clear();
+        for (const CCastle* p : c.GetCastles())
+            if (p)
+                m_emptySlots[p] = EmptySlots(*p);
+    }
+    CCampaignRunner& m_runner;
+    int m_nMonth;
+    SDiplomacyTally& m_tally;
+    std::map<const CCastle*, int> m_emptySlots;
+};
+
+// One month of the turn with those checks, then the runner's checks between turns.
 void RunCheckedMonth(CCampaignRunner& runner, int nMonth, SDiplomacyTally& tally)
 {
     CCampaignData& c = *runner.GetCampaign();
     std::string error;
-    std::vector<CNation*> nations(c.GetNations().begin(), c.GetNations().end());
-    for (CNation* n : nations)
-    {
-        if (!c.GetNations().Contains(n))
-            continue;
-        std::map<const CCastle*, int> before;
-        for (const auto& e : n->GetOwnCities())
-            if (e.pObject)
-                before[e.pObject] = EmptySlots(*e.pObject);
-        ASSERT_TRUE(runner.RunNationMonth(*n, error)) << "month " << nMonth << ": " << error;
-        EXPECT_LE(n->GetProposalsLastTurn(), 3);
-        tally.nProposals += n->GetProposalsLastTurn();
-        const CCastle* pCapital = n->GetCapital();
-        if (!n->IsComputerControlled() || !pCapital)
-            continue;
-        // The posts are filled.
-        EXPECT_NE(n->GetPrimeMinister(), nullptr) << "nation " << n->GetId() << " month " << nMonth;
-        EXPECT_NE(n->GetMilitaryMinister(), nullptr) << "nation " << n->GetId() << " month " << nMonth;
-        EXPECT_NE(n->GetEconomyMinister(), nullptr) << "nation " << n->GetId() << " month " << nMonth;
-        EXPECT_NE(n->GetCultureMinister(), nullptr) << "nation " << n->GetId() << " month " << nMonth;
-        // A building started this month leaves the capital more than its reserve of 3000.
-        bool bStarted = false;
-        for (const auto& [pCity, bits] : before)
-            if (bits & ~EmptySlots(*pCity))
-                bStarted = true;
-        if (bStarted)
-        {
-            EXPECT_GT(pCapital->GetResources().m_nTreasury, 3000) << "nation " << n->GetId() << " month " << nMonth;
-        }
-    }
-    ASSERT_TRUE(runner.CheckNationInvariants(error)) << "month " << nMonth << ": " << error;
-    for (const CNation* n : c.GetNations())
-    {
-        tally.nWarMonths += n->GetWars().GetCount();
-        tally.nTreatyMonths += n->GetTradeTreaties().GetCount() + n->GetPoliticalTreaties().GetCount() +
-                               n->GetMilitaryTreaties().GetCount();
-    }
-    SCampaignTurnReport report;
-    ASSERT_TRUE(runner.RunTurn(report, error)) << "month " << nMonth << ": " << error;
+    CNationChecks checks(runner, nMonth, tally);
+    CRandomScope scope(runner.GetRandomStreams());
+    CCampaignTurn turn(c, runner, &checks);
+    ASSERT_TRUE(turn.Run(1, error)) << "month " << nMonth << ": " << error;
+    ASSERT_TRUE(runner.CheckInvariants(error) && runner.CheckStrict(error)) << "month " << nMonth << ": " << error;
 }
 
 } // namespace
@@ -124,7 +154,6 @@ TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
         ASSERT_TRUE(runner.Load(ListFile().c_str(), id, 91 + static_cast<uint32_t>(id), error)) << error;
         runner.SetPlayerNation(-1);
         runner.SetHashEachTurn(false);
-        runner.SetNationsStep(false); // run by hand below, nation by nation
         SDiplomacyTally tally;
         for (int m = 1; m <= 60; ++m)
         {

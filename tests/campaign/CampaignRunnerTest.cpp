@@ -2,7 +2,13 @@
 // here, its invariants, its determinism and its command line.
 #include "campaign/CampaignRulesFixture.h"
 #include "campaign/CampaignRunner.h"
+#include "base/PathFinder.h"
+#include "base/PathMapInformation.h"
+#include "base/UIntMap.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
+#include "support/SampleDataCache.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,23 +212,17 @@ TEST(CampaignRunner, LoadFailsClearly)
 class SampleCampaigns : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = fs::temp_directory_path() / ("vellgard-runner-" + std::to_string(::getpid()));
-        fs::remove_all(s_dir);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_dir.string() + "' > /dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        s_bMade = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+    // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it.
+    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
 
     static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
 
-    // Runs the command line inside the game folder; returns the exit code, fills its output.
-    static int RunCommand(const std::string& args, std::string& out)
+    // Runs the command line inside the game folder, its output and any file it writes going to
+    // `out` (a folder of the test); returns the exit code, fills its output.
+    static int RunCommand(const std::string& args, const fs::path& outDir, std::string& out)
     {
-        const fs::path outFile = s_dir / "runner-out.txt";
+        const fs::path outFile = outDir / "runner-out.txt";
         const std::string command = "cd '" + s_dir.string() + "' && '" VELLGARD_CAMPAIGN_EXE "' " + args + " > '" +
                                     outFile.string() + "' 2>&1";
         const int status = std::system(command.c_str());
@@ -335,8 +335,11 @@ TEST_F(SampleCampaigns, PersonsMonthForThreeYears)
 
 TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
 {
+    rt::TempFolder temp;
+    const fs::path saved = temp.Path() / "saved.ste";
     std::string out;
-    ASSERT_EQ(RunCommand("--campaign 1 --seed 5 --months 12 --save saved.ste --save-month 6", out), 0) << out;
+    ASSERT_EQ(RunCommand("--campaign 1 --seed 5 --months 12 --save '" + saved.string() + "' --save-month 6", temp.Path(), out), 0)
+        << out;
     std::istringstream lines(out);
     std::string line;
     int n = 0;
@@ -351,7 +354,7 @@ TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
     // The save after month 6 reads back as a campaign list holding campaign 1 at month 6's date.
     CCampaignRunner runner;
     std::string error;
-    ASSERT_TRUE(runner.Load((s_dir / "saved.ste").string().c_str(), 1, 5, error)) << error;
+    ASSERT_TRUE(runner.Load(saved.string().c_str(), 1, 5, error)) << error;
     std::istringstream again(out);
     for (int i = 0; i < 6; ++i)
         std::getline(again, line);
@@ -363,13 +366,111 @@ TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
 
 TEST_F(SampleCampaigns, CommandLineFailsClearly)
 {
+    rt::TempFolder temp;
     std::string out;
-    EXPECT_EQ(RunCommand("--campaign 99 --seed 5 --months 1", out), 2);
+    EXPECT_EQ(RunCommand("--campaign 99 --seed 5 --months 1", temp.Path(), out), 2);
     EXPECT_NE(out.find("holds no campaign 99"), std::string::npos) << out;
-    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --months 1 --list missing.ste", out), 2);
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --months 1 --list missing.ste", temp.Path(), out), 2);
     EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
-    EXPECT_EQ(RunCommand("--campaign 0 --months 1", out), 3);
-    EXPECT_EQ(RunCommand("--campaign 0 --seed x --months 1", out), 3);
+    EXPECT_EQ(RunCommand("--campaign 0 --months 1", temp.Path(), out), 3);
+    EXPECT_EQ(RunCommand("--campaign 0 --seed x --months 1", temp.Path(), out), 3);
+}
+
+// Two runners own their random streams: run interleaved in one process, turn by turn, each prints
+// exactly the report lines it prints alone (sample campaign 0, seed 7, twelve turns of three steps in
+// observer mode, beside sample campaign 2 with a player nation and seeded answers).
+TEST_F(SampleCampaigns, TwoRunnersInterleavedPrintWhatEachPrintsAlone)
+{
+    struct Setup
+    {
+        int32_t nCampaign;
+        uint32_t nSeed;
+        int32_t nPlayer; // -1: observer
+    };
+    const Setup setups[2] = {{0, 7, -1}, {2, 11, 1}};
+    auto start = [&](CCampaignRunner& runner, const Setup& s) {
+        std::string error;
+        ASSERT_TRUE(runner.Load(ListFile().c_str(), s.nCampaign, s.nSeed, error)) << error;
+        runner.SetStepsPerTurn(3);
+        runner.SetPlayerNation(s.nPlayer);
+        runner.SetOfferAnswer(CCampaignRunner::OFFER_SEEDED, s.nSeed);
+    };
+    auto turn = [](CCampaignRunner& runner, std::vector<std::string>& lines) {
+        SCampaignTurnReport report;
+        std::string error;
+        EXPECT_TRUE(runner.RunTurn(report, error)) << error;
+        lines.push_back(report.ToString());
+    };
+    std::vector<std::string> alone[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        CCampaignRunner runner;
+        start(runner, setups[k]);
+        for (int t = 0; t < 12; ++t)
+            turn(runner, alone[k]);
+    }
+    std::vector<std::string> together[2];
+    CCampaignRunner runners[2];
+    for (int k = 0; k < 2; ++k)
+        start(runners[k], setups[k]);
+    const int32_t nDefaultDraws = WLIB_GetRandomCount();
+    for (int t = 0; t < 12; ++t)
+        for (int k = 0; k < 2; ++k)
+            turn(runners[k], together[k]);
+    EXPECT_EQ(together[0], alone[0]);
+    EXPECT_EQ(together[1], alone[1]);
+    EXPECT_NE(alone[0], alone[1]);
+    EXPECT_EQ(WLIB_GetRandomCount(), nDefaultDraws); // the process's default set was never drawn
+    for (int k = 0; k < 2; ++k) // the lines count the runner's own draws
+        EXPECT_NE(together[k].back().find(" draws " + std::to_string(runners[k].GetRandomStreams().nCount) + " "),
+                  std::string::npos)
+            << together[k].back();
+}
+
+// A loaded campaign has its geography: the influence map is set up over the land grid and the costs
+// between cities are those of each city's flood over it (one flood from the first city, done here, gives
+// the same figures; a few are pinned).
+TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 7, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    const CWrldInfluenceMap& map = c.GetInfluenceMap();
+    ASSERT_TRUE(map.IsInitialised());
+    EXPECT_EQ(map.GetCityCount(), c.GetCastles().GetCount());
+    EXPECT_EQ(map.GetCellCount(), c.GetLandPathMap().GetNumColumns() * c.GetLandPathMap().GetNumRows());
+    EXPECT_GT(map.GetCellCount(), 0);
+
+    const CCastle* pFirst = c.GetCastles().GetAt(1);
+    ASSERT_NE(pFirst, nullptr);
+    CPathFinder finder(500);
+    CUIntMap flood;
+    finder.FloodCosts(pFirst->GetPosition(), CWrldInfluenceMap::FLOOD_BOUND, flood, c.GetLandPathMap());
+    int nNonZero = 0;
+    for (const CCastle* pTo : c.GetCastles())
+    {
+        const int nCell = c.GetLandPathMap().CellToIndex(c.GetLandPathMap().WorldToCell(pTo->GetPosition()));
+        uint32_t v = 0;
+        ASSERT_TRUE(flood.Find(static_cast<uint32_t>(nCell), v)) << pTo->GetId();
+        EXPECT_EQ(pFirst->GetInfluenceCost(pTo->GetPosition()), static_cast<int32_t>(v & CWrldInfluenceMap::FLOOD_COST_MASK))
+            << pTo->GetId();
+        nNonZero += pFirst->GetInfluenceCost(pTo->GetPosition()) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(nNonZero, 0);
+    struct Pinned
+    {
+        int32_t nFrom, nTo, nCost;
+    };
+    const Pinned pinned[] = {{1, 2, 457}, {1, 16, 2485}, {5, 9, 2759}, {16, 3, 87}};
+    for (const Pinned& k : pinned)
+    {
+        const CCastle* pFrom = c.GetCastles().FindById(k.nFrom);
+        const CCastle* pTo = c.GetCastles().FindById(k.nTo);
+        ASSERT_TRUE(pFrom && pTo) << k.nFrom << " " << k.nTo;
+        EXPECT_EQ(pFrom->GetInfluenceCost(pTo->GetPosition()), k.nCost) << k.nFrom << " to " << k.nTo;
+        EXPECT_EQ(pFrom->GetInfluenceCost(pFrom->GetPosition()), 0) << k.nFrom;
+    }
 }
 
 } // namespace

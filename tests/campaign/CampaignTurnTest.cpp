@@ -2,14 +2,12 @@
 // month close; the strict checks; and every sample campaign run in observer mode, twice, with the
 // yearly write-read-write check.
 #include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/WorldArmyRulesFixture.h"
+#include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,15 +25,8 @@ constexpr int kTurns = 40;
 class WholeCampaigns : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = fs::temp_directory_path() / ("vellgard-turns-" + std::to_string(::getpid()));
-        fs::remove_all(s_dir);
-        const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + s_dir.string() + "' > /dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        s_bMade = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+    // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it.
+    static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
     static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
 
@@ -71,7 +62,7 @@ protected:
             r.nArmies += report.nArmies;
         }
         EXPECT_TRUE(runner.GetBytes(r.bytes));
-        r.nDraws = WLIB_GetRandomCount();
+        r.nDraws = static_cast<int32_t>(runner.GetRandomStreams().nCount);
         return r;
     }
 
@@ -126,7 +117,7 @@ TEST(CampaignTurn, NationSuppliesEatSpoilAndPunishArmiesWithoutMorale)
     broken->m_nSupplies = 0;
     broken->m_nMorale = 5; // five short of nothing: morale 0 after eating
     foreign->m_nSupplies = 29;
-    CCampaignRunner::RunNationSupplies(*w.c, *w.a);
+    CCampaignTurn::RunNationSupplies(*w.c, *w.a);
     EXPECT_EQ(field->m_nSupplies, 19);
     EXPECT_EQ(field->GetMorale(), 64);
     EXPECT_EQ(broken->GetMorale(), 0);
@@ -193,7 +184,7 @@ TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
     CPerson* general = empty->m_Generals.GetAt(1);
     general->m_nSoldiers = 0;
     CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
-    CCampaignRunner::RunNationSupplies(*w.c, *w.a);
+    CCampaignTurn::RunNationSupplies(*w.c, *w.a);
     EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
     EXPECT_EQ(w.c->GetWorldArmies().GetAt(1), kept);
     EXPECT_EQ(general->m_nWorldArmyId, -1);

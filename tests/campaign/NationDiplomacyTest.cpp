@@ -598,7 +598,8 @@ TEST(NationTurn, TheRunnerAnswersOffersToThePlayer)
         runner.SetPlayerNation(2);
         runner.SetOfferAnswer(answer);
         std::string error;
-        ASSERT_TRUE(runner.RunNationMonth(*n1, error)) << error;
+        CCampaignTurn turn(*runner.GetCampaign(), runner);
+        ASSERT_TRUE(turn.RunNationMonth(*n1, error)) << error;
         ASSERT_EQ(runner.GetRequests().size(), 1u);
         EXPECT_EQ(runner.GetRequests()[0].nNationId, 1);
         EXPECT_EQ(runner.GetRequests()[0].nCode, NATION_REQUEST_TRADE_TREATY);

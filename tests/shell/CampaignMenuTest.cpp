@@ -8,6 +8,7 @@
 #include "campaign/CampaignStart.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
@@ -104,6 +105,9 @@ TEST_F(CampaignMenu, NewCampaignToWorldMapOwningTheCampaign)
     EXPECT_EQ(world->GetCampaign()->GetCampaignId(), 0);
     EXPECT_EQ(world->GetPlayerNationId(), nationId);
     EXPECT_EQ(world->GetCampaign()->GetActiveNationId(), nationId);
+    // The world map prepared the new campaign's geography.
+    EXPECT_TRUE(world->GetCampaign()->GetInfluenceMap().IsInitialised());
+    EXPECT_EQ(world->GetCampaign()->GetInfluenceMap().GetCityCount(), world->GetCampaign()->GetCastles().GetCount());
     for (CCastle* castle : world->GetCampaign()->GetCastles())
     {
         EXPECT_GE(castle->m_nSpareA, 60);

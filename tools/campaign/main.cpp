@@ -4,15 +4,16 @@
 //                     [--list FILE] [--observer] [--roundtrip] [--player NATION] [--force]
 //                     [--answer accept|refuse|seeded]
 //
-// Seeds the counted random stream 0 with N, loads campaign ID from the master list of campaign starts
-// (or --list FILE), runs M turns of S monthly steps each (default 1) and prints one line per turn:
+// Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
+// list of campaign starts (or --list FILE) and prepares its geography, runs M turns of S monthly steps
+// each (default 1; the turn is the world map's, docs/campaign-turn.md) and prints one line per turn:
 // the date, the numbers of nations, cities, persons and world armies, the stream-0 draw count and a
 // hash of the campaign's bytes. --save writes the campaign (as a campaign list file) after turn K
 // (--save-month) or, without it, after the last turn. --observer makes no nation the player's (the
 // computer runs them all; the same as --player -1); --player makes that nation the player's (without
 // either option the campaign's own player nation stays); what the computer nations put to the player
-// is answered by --answer (accept, the default; refuse; seeded: drawn from the run's seed, apart from
-// stream 0); --force lets the computer rules act on the player's nation like on any other.
+// is answered by --answer (accept, the default; refuse; seeded: one draw per answer from a generator of
+// its own seeded with the run's seed, apart from stream 0); --force lets the computer rules act on the player's nation like on any other.
 // --roundtrip checks at every new year that writing, reading and writing the campaign gives the same
 // bytes. The strict checks run after every monthly step.
 //

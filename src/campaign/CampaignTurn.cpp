@@ -1,0 +1,349 @@
+#include "campaign/CampaignTurn.h"
+
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------------
+// The observer's defaults: nothing to check.
+
+bool CCampaignStepObserver::AfterCityExpenses(const CCastle&, int32_t, std::string&)
+{
+    return true;
+}
+
+bool CCampaignStepObserver::AfterComputerStep(CCampaignData&, std::string&)
+{
+    return true;
+}
+
+bool CCampaignStepObserver::AfterNationStep(CCampaignData&, CNation&, std::string&)
+{
+    return true;
+}
+
+bool CCampaignStepObserver::AfterNations(CCampaignData&, std::string&)
+{
+    return true;
+}
+
+bool CCampaignStepObserver::AfterMonthlyStep(CCampaignData&, int32_t, std::string&)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+CCampaignTurn::CCampaignTurn(CCampaignData& campaign, IPlayerAnswers& answers, CCampaignStepObserver* pObserver)
+    : m_campaign(campaign), m_answers(answers), m_pObserver(pObserver)
+{
+}
+
+bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
+{
+    // 1. The computer step, once.
+    if (!RunComputerStep(strError))
+        return false;
+    // 2. Each nation, in nation-list order from the acting nation.
+    std::vector<CNation*> order;
+    for (CNation* pNation : m_campaign.GetNations())
+        if (pNation)
+            order.push_back(pNation);
+    const auto itActive = std::find_if(order.begin(), order.end(), [this](const CNation* p) {
+        return p->GetId() == m_campaign.GetActiveNationId();
+    });
+    if (itActive != order.end())
+        std::rotate(order.begin(), itActive, order.end());
+    for (CNation* pNation : order)
+    {
+        // A nation an earlier one removed (joined, conquered) has no turn.
+        if (m_campaign.GetNations().Contains(pNation) && !RunNationStep(*pNation, strError))
+            return false;
+    }
+    if (m_pObserver && !m_pObserver->AfterNations(m_campaign, strError))
+        return false;
+    // 3. The month close.
+    return RunMonthClose(nSteps, strError);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// 1. The computer step
+
+bool CCampaignTurn::RunComputerStep(std::string& strError)
+{
+    // The cities' month, with the computer-run cities' management and army raising.
+    if (!RunCityMonth(strError))
+        return false;
+    // Every resident person's month.
+    RunPersonsMonth(m_campaign);
+    return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
+}
+
+namespace
+{
+constexpr int32_t kCityMaxArmies = 4;
+
+int CityArmyCount(const CCastle& city, int32_t nKind)
+{
+    int n = 0;
+    for (const CWorldArmy* pArmy : city.m_BasedArmies)
+        if (pArmy && pArmy->m_nKind == nKind)
+            ++n;
+    return n;
+}
+
+// The computer's army raising of one city: land armies while the city can raise one and holds fewer
+// than four, then fleets likewise. A failed raising stops each loop.
+void CityRaiseArmies(CCastle& city)
+{
+    for (int i = 0; i < kCityMaxArmies; ++i)
+    {
+        if (!city.CanRaiseArmy(true, false) || CityArmyCount(city, CWorldArmy::KIND_LAND) >= kCityMaxArmies)
+            break;
+        if (!city.RaiseWorldArmy(CWorldArmy::KIND_LAND, city.m_nArmyCompositionFlags, kCityMaxArmies, false,
+                                 city.GetRequiredGarrison(CWorldArmy::KIND_LAND)))
+            break;
+    }
+    for (int i = 0; i < kCityMaxArmies; ++i)
+    {
+        if (!city.CanRaiseFleet() || CityArmyCount(city, CWorldArmy::KIND_FLEET) >= kCityMaxArmies)
+            break;
+        if (!city.RaiseFleet(CWorldArmy::KIND_FLEET, city.m_nArmyCompositionFlags, kCityMaxArmies, false))
+            break;
+    }
+}
+} // namespace
+
+bool CCampaignTurn::RunCityMonth(std::string& strError)
+{
+    CCastleList& cities = m_campaign.GetCastles();
+    // 1. Gross income of the month.
+    for (CCastle* pCity : cities)
+        if (pCity)
+        {
+            const double g = pCity->UpdateIncomePerCapita() * pCity->GetPopulation();
+            pCity->m_nGrossIncome =
+                std::isfinite(g) ? static_cast<int32_t>(std::clamp(g, 0.0, static_cast<double>(INT32_MAX))) : 0;
+        }
+    // 2. Trade income into the treasury.
+    for (CCastle* pCity : cities)
+        if (pCity)
+        {
+            pCity->m_nTradeIncome = pCity->GetTradeIncome();
+            CCastleResource& r = pCity->GetResources();
+            r.m_nTreasury = static_cast<int32_t>(
+                std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
+        }
+    // 3. The player-run cities' budgets from their shares.
+    for (CCastle* pCity : cities)
+        if (pCity && !pCity->IsComputerControlled())
+            pCity->UpdateBuildingCapacities();
+    // 4. Growth and taxes.
+    cities.GrowAndTax(CCastleList::ALL_NATIONS, 1.0);
+    // 5. Salaries and budgets.
+    for (CCastle* pCity : cities)
+    {
+        if (!pCity)
+            continue;
+        const int32_t nBefore = pCity->GetResources().m_nTreasury;
+        pCity->RunMonthlyExpenses(pCity->m_nControlFlags);
+        if (m_pObserver && !m_pObserver->AfterCityExpenses(*pCity, nBefore, strError))
+            return false;
+    }
+    // 6. The nine monthly steps of every city.
+    cities.RunMonthlyTurn(CCastleList::ALL_NATIONS, 1.0);
+    // 7. Budgets and requirements become the previous ones.
+    for (CCastle* pCity : cities)
+        if (pCity)
+            pCity->KeepPreviousBudgets();
+    // 8. The computer-run cities' management and army raising.
+    for (CCastle* pCity : cities)
+    {
+        if (!pCity)
+            continue;
+        pCity->ManageComputerCity();
+        if (pCity->IsComputerControlled())
+            CityRaiseArmies(*pCity);
+    }
+    return true;
+}
+
+void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
+{
+    for (CCastle* pCity : campaign.GetCastles())
+    {
+        if (!pCity)
+            continue;
+        CPersonList residents(pCity->GetResidentList());
+        residents.SortByJobRank();
+        for (CPerson* p : residents)
+            if (p)
+                p->RunMonthlyPersonStep();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// 2. The nations
+
+bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
+{
+    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
+    // them), the computer's foreign policy and government; then its armies' supplies.
+    if (!RunNationMonth(nation, strError))
+        return false;
+    RunNationSupplies(m_campaign, nation);
+    return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
+}
+
+bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
+{
+    CCampaignData& campaign = m_campaign;
+    const int32_t nPlayer = campaign.GetPlayerNationId();
+    nation.SetComputerControlled(nation.GetId() != nPlayer);
+
+    nation.UpdateMonthlyStatistics();
+    nation.ClassifyCities(&campaign);
+    nation.ProcessMonth(m_bForce);
+
+    nation.m_nProposalsLastTurn = 0;
+    if (nation.IsComputerControlled() || m_bForce)
+    {
+        const int32_t nCode = nation.DecideForeignPolicy(m_bForce);
+        if (nCode != NATION_REQUEST_NONE)
+        {
+            CNation* pPlayer = campaign.GetNations().FindById(nPlayer);
+            if (!pPlayer || nCode < NATION_REQUEST_MILITARY_TREATY || nCode > NATION_REQUEST_WAR)
+            {
+                strError = "nation " + std::to_string(nation.GetId()) + " put request " + std::to_string(nCode) +
+                           " to a player's nation that does not exist";
+                return false;
+            }
+            bool bAccepted = true;
+            if (nCode == NATION_REQUEST_WAR)
+            {
+                // The declaration is shown to the player and carried out.
+                nation.DeclareWar(pPlayer, nullptr, nullptr);
+                m_answers.AnswerRequest(nation, *pPlayer, nCode);
+            }
+            else
+            {
+                bAccepted = m_answers.AnswerRequest(nation, *pPlayer, nCode);
+                if (bAccepted)
+                {
+                    if (nCode == NATION_REQUEST_MILITARY_TREATY)
+                        pPlayer->OfferMilitaryTreaty(&nation, 1.0, nullptr);
+                    else if (nCode == NATION_REQUEST_POLITICAL_TREATY)
+                        pPlayer->OfferPoliticalTreaty(&nation, 1.0, nullptr);
+                    else if (nCode == NATION_REQUEST_TRADE_TREATY)
+                        pPlayer->OfferTradeTreaty(&nation, 1.0, nullptr);
+                    else
+                        pPlayer->MakePeace(&nation, nullptr, 1.0);
+                }
+                else
+                    nation.GetChronicle().m_declinedOffers.PushBack(pPlayer->GetId());
+            }
+            WLIB_Log(100, "Nation %d put request %d to the player's nation %d: %s\n", nation.GetId(), nCode,
+                     pPlayer->GetId(), bAccepted ? "accepted" : "declined");
+        }
+    }
+    nation.RunDomesticStep(m_bForce);
+
+    // Joint-attack agreements end after 24 months.
+    CDatedRecord& agreement = nation.GetJointAttack();
+    if (agreement.m_nFirstId != -1 && campaign.GetDate().MonthsSince(agreement.m_date) >= 24)
+    {
+        nation.CancelJointAttack(nullptr);
+        if (nation.IsComputerControlled())
+        {
+            nation.m_dwPolicyFlags &= ~NATION_POLICY_JOINT_ATTACK;
+            nation.GetMilitaryPlan().SetTargetId(-1);
+        }
+    }
+    return true;
+}
+
+void CCampaignTurn::RunNationSupplies(CCampaignData& campaign, CNation& nation)
+{
+    CWorldArmyList armies;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && pArmy->GetNation() == &nation)
+            armies.AddTail(pArmy);
+    for (CWorldArmy* pArmy : armies)
+    {
+        pArmy->ConsumeMonthlySupplies();
+        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
+    }
+    for (CWorldArmy* pArmy : armies)
+        pArmy->RefillFromNearbyCity(1.0, nullptr);
+    // The cities' stores spoil by a hundredth.
+    for (const auto& e : nation.GetOwnCities())
+        if (e.pObject)
+        {
+            int32_t& n = e.pObject->GetResources().m_nSupplies;
+            n -= n / 100;
+        }
+    // Armies without morale lose a tenth (collected first: the losses may change the lists).
+    CWorldArmyList hopeless;
+    for (CWorldArmy* pArmy : armies)
+        if (pArmy->GetMorale() <= 0)
+            hopeless.AddTail(pArmy);
+    for (CWorldArmy* pArmy : hopeless)
+        pArmy->SufferLosses(0.1, false);
+    DeleteArmiesWithoutSoldiers(campaign, &nation);
+}
+
+void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
+{
+    // As the world map does with armies left without a living general (and here also without
+    // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
+    // the army list's validation).
+    CWorldArmyList gone;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && (!pNation || pArmy->GetNation() == pNation) &&
+            (pArmy->m_Generals.GetCount(true) == 0 || pArmy->GetUnitCount() == 0))
+            gone.AddTail(pArmy);
+    for (CWorldArmy* pArmy : gone)
+    {
+        const CPersonList generals(pArmy->m_Generals);
+        for (CPerson* p : generals)
+            pArmy->RemoveGeneral(p, false);
+        campaign.DeleteWorldArmy(pArmy);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// 3. The month close
+
+bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
+{
+    // The nation refresh: colours and flags by strength.
+    m_campaign.RefreshNations();
+    // The monthly steps of the calendar.
+    for (int32_t nStep = 0; nStep < nSteps; ++nStep)
+    {
+        m_campaign.AdvanceMonth(1);
+        // Deaths of the month may leave armies without generals.
+        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+        if (m_pObserver && !m_pObserver->AfterMonthlyStep(m_campaign, nStep, strError))
+            return false;
+    }
+    // The construction of the month.
+    m_campaign.GetCastles().AdvanceConstruction();
+    // Travellers come nearer by the months that passed.
+    for (CPerson* p : m_campaign.GetPersons())
+        if (p && p->m_nStatus > 0)
+            p->m_nStatus = std::max(0, p->m_nStatus - nSteps);
+    return true;
+}
