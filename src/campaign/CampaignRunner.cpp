@@ -1,5 +1,6 @@
 #include "campaign/CampaignRunner.h"
 
+#include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
 #include "base/wlib_math.h"
@@ -399,12 +400,8 @@ bool CCampaignRunner::Save(const char* pszPath, std::string& strError)
 
 uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes)
-    {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
+    return HASH_Fnv1a64(bytes.data(), bytes.size());
+}
     return h;
 }
 
