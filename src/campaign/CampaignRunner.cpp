@@ -402,8 +402,6 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
 {
     return HASH_Fnv1a64(bytes.data(), bytes.size());
 }
-    return h;
-}
 
 bool CCampaignRunner::CheckStrict(std::string& strError) const
 {
