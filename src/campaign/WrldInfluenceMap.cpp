@@ -243,19 +243,23 @@ void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, co
     const CPt2i origin = city.GetPosition();
     const int cells = GetCellCount();
 
-    // The cell under each city (a later city on the same cell replaces an earlier one).
-    CUIntMap cityAtCell;
+    // The cell under each city (a later city on the same cell replaces an earlier one); -1 for none.
+    // Indexed by cell: the flood reaches every cell, and a tree look-up per cell was most of the set-up.
+    std::vector<int32_t> cityAtCell(static_cast<size_t>(cells), -1);
     for (int d = 0; d < GetCityCount(); ++d)
         if (const CCastle* p = m_Cities[static_cast<size_t>(d)])
         {
             const int c = CellIndexOf(m_pGrid->WorldToCell(p->GetPosition()));
             if (c >= 0)
-                cityAtCell.Set(static_cast<uint32_t>(c), d);
+                cityAtCell[static_cast<size_t>(c)] = d;
         }
 
     CUIntMap reach;
     finder.FloodCosts(origin, FLOOD_BOUND, reach, *m_pGrid);
+    // The flood's value of every cell it reached (cost in the low bits, parent cell above them), by cell.
     std::vector<uint8_t> visited(static_cast<size_t>(cells), 0);
+    std::vector<uint32_t> reachValue(static_cast<size_t>(cells), 0);
+    std::vector<int> citiesReached; // cells holding a city, in ascending cell order as the flood lists them
     for (const auto& [key, value] : reach)
     {
         const int c = static_cast<int>(key);
@@ -263,26 +267,28 @@ void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, co
             continue;
         const uint32_t v = static_cast<uint32_t>(value);
         visited[static_cast<size_t>(c)] = 1;
+        reachValue[static_cast<size_t>(c)] = v;
         SetMoveCostByIndex(nCityIndex, c, static_cast<uint16_t>(v & FLOOD_COST_MASK));
-        int32_t d = -1;
-        if (!cityAtCell.Find(key, d))
-            continue;
+        if (cityAtCell[static_cast<size_t>(c)] >= 0)
+            citiesReached.push_back(c);
+    }
+    for (const int c : citiesReached)
+    {
         // Walk back to the flood's start (its own parent); bounded by the grid in case a cost ran
         // into the parent bits.
         CPt2iList points;
-        uint32_t at = key;
+        uint32_t at = static_cast<uint32_t>(c);
         for (int steps = 0; steps <= cells; ++steps)
         {
             points.PushFront(m_pGrid->IndexToWorld(static_cast<int>(at)));
-            uint32_t parentValue = 0;
-            if (!reach.Find(at, parentValue))
+            if (at >= static_cast<uint32_t>(cells) || !visited[at])
                 break;
-            const uint32_t parent = parentValue >> 12;
+            const uint32_t parent = reachValue[at] >> 12;
             if (parent == at)
                 break;
             at = parent;
         }
-        SetPath(nCityIndex, d, points);
+        SetPath(nCityIndex, cityAtCell[static_cast<size_t>(c)], points);
     }
     for (int c = 0; c < cells; ++c)
     {
