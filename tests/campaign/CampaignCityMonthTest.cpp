@@ -1,6 +1,6 @@
 // The headless runner's computer step of the city month: every sample campaign for five years, the
 // checks after each month, and a campaign whose philosophy shares are all 0.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "campaign/CampaignRunner.h"
 #include "support/SampleDataCache.h"

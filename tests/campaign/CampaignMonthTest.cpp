@@ -1,5 +1,5 @@
 // The monthly advance: calendar, births, persons coming of age, natural deaths.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include <gtest/gtest.h>
 

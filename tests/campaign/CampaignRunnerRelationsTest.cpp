@@ -1,5 +1,5 @@
 // The runner's monthly check of the relations: treaties and wars two-sided, no nation in its own sets.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "campaign/CampaignRunner.h"
 
 #include <gtest/gtest.h>

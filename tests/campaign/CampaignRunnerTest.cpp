@@ -1,6 +1,6 @@
 // The headless campaign runner: the calendar-only run on the sample campaigns and on a campaign built
 // here, its invariants, its determinism and its command line.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "campaign/CampaignRunner.h"
 #include "base/PathFinder.h"
 #include "base/PathMapInformation.h"

@@ -3,7 +3,7 @@
 // yearly write-read-write check.
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
-#include "campaign/WorldArmyRulesFixture.h"
+#include "support/WorldArmyRulesFixture.h"
 #include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>

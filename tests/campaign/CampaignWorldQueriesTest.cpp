@@ -5,7 +5,7 @@
 
 #include "base/PathMapInformation.h"
 #include "base/Pt2iList.h"
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "support/ScopedWorld.h"
 

@@ -1,5 +1,5 @@
 // City salaries and budgets; city list sorted views and selections.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "people/PersonMemory.h"
 

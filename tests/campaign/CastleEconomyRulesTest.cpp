@@ -1,5 +1,5 @@
 // City buildings, economy queries, recruitment, reserves and garrison.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "campaign/CastleResource.h"
 

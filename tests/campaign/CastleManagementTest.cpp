@@ -1,5 +1,5 @@
 // Computer-run city management: tax rate by the governor's style and one new building a turn.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include <gtest/gtest.h>
 

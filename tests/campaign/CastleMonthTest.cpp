@@ -1,6 +1,6 @@
 // The city month: growth and taxes, unrest and revolt, philosophy drift, happiness, culture,
 // education and officers' honour.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include <gtest/gtest.h>
 

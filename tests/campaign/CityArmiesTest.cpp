@@ -1,7 +1,7 @@
 // Generals of a city and the world armies it raises: gathering generals, division counts, raising
 // land armies and fleets, staffing from the city screen, generals on duty and orders; the world army's
 // own AddGeneral and SetLeader.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "campaign/WrldInfluenceMap.h"
 
 #include <gtest/gtest.h>

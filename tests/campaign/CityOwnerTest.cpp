@@ -1,7 +1,7 @@
 // A city's owner, governor, control and new persons: change of owner with its losses and the fall of a
 // capital, appointing governors, control modes, creating persons and visitors, executing a captured
 // city's personnel, payroll units and the unrest warning.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "people/HistoryList.h"
 #include "people/PersonNameLists.h"

@@ -1,5 +1,5 @@
 // Rebel nations founded during play, nations removed, and the colours a removed nation frees.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "base/RandStream.h"
 #include "people/HistoryList.h"

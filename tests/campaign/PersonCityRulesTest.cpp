@@ -1,5 +1,5 @@
 // Person queries and moves, and the city's residents, generals, payroll, reserves and nearby armies.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "people/Table.h"
 #include "support/ScopedWorld.h"

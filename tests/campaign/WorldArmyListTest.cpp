@@ -1,6 +1,6 @@
 // The world army list: look-ups, totals, selections, the strength sort, battle bookkeeping,
 // validation and both file forms.
-#include "WorldArmyFixture.h"
+#include "support/WorldArmyFixture.h"
 
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignData.h"

@@ -1,6 +1,6 @@
 // World army movement: the cost of a planned route (threat zones, foreign ground), camps, and the
 // orders that send an army towards a city.
-#include "campaign/WorldArmyRulesFixture.h"
+#include "support/WorldArmyRulesFixture.h"
 #include "campaign/WrldInfluenceMap.h"
 
 #include <gtest/gtest.h>

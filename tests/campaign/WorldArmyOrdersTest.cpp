@@ -1,6 +1,6 @@
 // World army orders by the computer: defending threatened cities (thresholds, the draw, camps),
 // fleets, the pursue-orders scopes, cities in revolt and the choice of the city to attack.
-#include "campaign/WorldArmyRulesFixture.h"
+#include "support/WorldArmyRulesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // World army generals leaving, battle rewards and disbanding into the home city.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "base/PathMapInformation.h"
 #include "campaign/CastleResource.h"

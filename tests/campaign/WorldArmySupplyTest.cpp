@@ -1,6 +1,6 @@
 // World army supplies: the need by the nearest own city and camp, the month's eating and its morale,
 // loading from the home city, the top-up from a nearby city, losses, and the route requirement sums.
-#include "campaign/WorldArmyRulesFixture.h"
+#include "support/WorldArmyRulesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The world army record: construction, raising, queries, every record version and the link fix-up.
-#include "WorldArmyFixture.h"
+#include "support/WorldArmyFixture.h"
 
 #include "base/PathMapInformation.h"
 #include "campaign/CampaignData.h"

@@ -1,6 +1,6 @@
 // The persons' monthly rules: satisfaction and loyalty, joining a nation, popularity, military rank,
 // the loyalty tests and rebellion, assassination and corruption.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "base/UIntMap.h"
 #include "people/PersonMemory.h"

@@ -1,5 +1,5 @@
 // Nation scores, government efficiency, gold demand and the situation flags.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "campaign/CastleResource.h"
 

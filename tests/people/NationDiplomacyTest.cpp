@@ -1,7 +1,7 @@
 // Peace and the diplomatic decisions, war and treaty offers, the military assessment and the
 // foreign-policy turn with the player's nation, on small built worlds (every city pair costs 0 to
 // travel, so all nations are neighbours).
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "campaign/CampaignRunner.h"
 #include "people/HistoryList.h"
 #include "people/NationChronicle.h"

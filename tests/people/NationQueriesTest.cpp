@@ -2,7 +2,7 @@
 // reach covers a point, armies chasing an army, the world army reach test, and what a computer
 // nation does with the persons of a captured city.
 #include "base/PathMapInformation.h"
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>

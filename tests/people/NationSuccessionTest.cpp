@@ -1,6 +1,6 @@
 // Succession: an adult child of the dead ruler, else a person of the nation chosen by a drawn
 // criterion, else a new person of the capital; and the ruler post itself.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "people/HistoryList.h"
 
 #include <gtest/gtest.h>

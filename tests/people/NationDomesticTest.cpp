@@ -1,7 +1,7 @@
 // The computer nation's domestic management: rewards, popularity and self control for pleased
 // officials, taxes and gold for paid governors, arenas and governors, support for poor cities and the
 // building programmes.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "campaign/CastleResource.h"
 #include "people/PersonMemory.h"

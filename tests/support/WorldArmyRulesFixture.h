@@ -4,7 +4,7 @@
 // elsewhere (100 unless a test sets it per city).
 #pragma once
 
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "campaign/CastleResource.h"
 #include "support/ScopedWorld.h"
 

@@ -1,6 +1,6 @@
 // The nation month: population history, office averages, the honour drift of officials, the
 // friendliness drift and the month's processing.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"

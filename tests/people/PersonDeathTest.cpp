@@ -1,5 +1,5 @@
 // Death, loss of posts, wounds and children of persons in a campaign.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Government posts: setters, appointments with objections and exchanges, their happiness costs,
 // executions and dismissals, and the palace's person queries.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "people/HistoryList.h"
 #include "support/ScopedWorld.h"
 

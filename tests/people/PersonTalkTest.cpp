@@ -1,5 +1,5 @@
 // What persons answer when the player talks to them: the key tables and their look-up in a text map.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "base/IntList.h"
 #include "campaign/CampaignShell.h"

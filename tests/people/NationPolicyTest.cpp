@@ -1,6 +1,6 @@
 // Nation policy and monthly orders: policy flags and tax rate, vacant posts, border and inland cities,
 // city groups and army orders, target cities, world army tasks, raising and civil rewards.
-#include "CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 
 #include "campaign/CastleResource.h"
 #include "support/ScopedWorld.h"

@@ -1,5 +1,5 @@
 // The loss of the capital: which cities go over with it, the new capital, and who moves there.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>

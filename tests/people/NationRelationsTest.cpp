@@ -1,6 +1,6 @@
 // Friendliness between nations, breaking treaties and the others' reaction, recent treaties, the
 // travel-cost relations and joint attacks.
-#include "campaign/CampaignRulesFixture.h"
+#include "support/CampaignRulesFixture.h"
 #include "people/HistoryList.h"
 #include "support/ScopedWorld.h"
 
