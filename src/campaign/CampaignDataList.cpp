@@ -140,6 +140,8 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
     // Version 201: the index, then the records.
     const uint32_t size = file.GetSize();
     const uint32_t firstRecord = 8 + static_cast<uint32_t>(count) * 8;
+    // The offsets are checked only where they are used (a read of the wanted ids): a list read whole
+    // reads its records in order and never looks at them, and stored lists may hold 0 there.
     std::map<int32_t, int32_t> offsetById; // a later pair with the same id replaces an earlier one
     for (int32_t i = 0; i < count; ++i)
     {
@@ -148,13 +150,6 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         if (!file.Read(id) || !file.Read(offset))
         {
             WLIB_Log(75, "CCampaignDataList::Read: index ends early\n");
-            return fail();
-        }
-        // A record lies after the index and inside the file.
-        if (offset < 0 || static_cast<uint32_t>(offset) < firstRecord ||
-            uint64_t{start} + static_cast<uint32_t>(offset) + MIN_CAMPAIGN_RECORD > size)
-        {
-            WLIB_Log(75, "CCampaignDataList::Read: campaign %d has a bad offset %d\n", id, offset);
             return fail();
         }
         offsetById[id] = offset;
@@ -177,6 +172,14 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         auto it = offsetById.find(id);
         if (it == offsetById.end())
             continue;
+        // A record lies after the index and inside the file.
+        const int32_t offset = it->second;
+        if (offset < 0 || static_cast<uint32_t>(offset) < firstRecord ||
+            uint64_t{start} + static_cast<uint32_t>(offset) + MIN_CAMPAIGN_RECORD > size)
+        {
+            WLIB_Log(75, "CCampaignDataList::Read: campaign %d has a bad offset %d\n", id, offset);
+            return fail();
+        }
         if (file.Seek(start + static_cast<uint32_t>(it->second)) == MYFILE_INVALID_POSITION)
             return fail();
         WLIB_Log(100, "Loading campaignid %d, offset%d\n", id, it->second);

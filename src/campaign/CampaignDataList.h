@@ -51,7 +51,8 @@ public:
     bool Write(CMyFile& file);
     // Empties the list (deleting its campaigns) and reads a list of version 200 or 201 from the
     // current position. With wanted ids, only those campaigns are kept (version 201: read through the
-    // index, in ascending id order). Fails on an unknown version, a count or offset the file cannot
+    // index, in ascending id order; only the offsets of wanted ids are checked, and a list read whole
+    // does not use its index). Fails on an unknown version, a count or a used offset the file cannot
     // hold, or a campaign record that fails; the list is then empty.
     bool Read(CMyFile& file, const CIntSet* pWantedIds = nullptr);
 

@@ -37,7 +37,10 @@ bool CDerivedCastle::Read(CMyFile& file)
         return false;
     m_nExtensionVersion = version;
     if (version != EXTENSION_VERSION)
-        return true; // the extension keeps its values at construction
+    {
+        WLIB_Log(100, "CDerivedCastle::Read() - unknown extension version %d\n", version);
+        return false;
+    }
 
     CCastleRecordReader in(file);
     int32_t words[EXTENSION_WORD_COUNT] = {};
@@ -89,8 +92,13 @@ bool CDerivedCastleList::Write(CMyFile& file) const
 bool CDerivedCastleList::Read(CMyFile& file)
 {
     int32_t version = 0;
-    if (!file.Read(version) || version != VERSION)
+    if (!file.Read(version))
         return false;
+    if (version != VERSION)
+    {
+        WLIB_Log(100, "CDerivedCastleList::Read() - unknown version %d\n", version);
+        return false;
+    }
     int32_t count = 0;
     if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, kMinDerivedRecordBytes))
     {

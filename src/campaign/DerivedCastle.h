@@ -4,8 +4,7 @@
 //
 // Derived city record: the city record (campaign/Castle.h), then int32 extension version 1, extension
 // words 2, 1, 5, 6, 3, 4, 7, 8 (in this order), text C, text A (each text its bytes and a 0 byte).
-// An extension version other than 1 ends the record after the version; the extension members keep
-// their values at construction.
+// An extension version other than 1 fails the read (with a log line).
 //
 // List record: int32 version 1, int32 count, then each derived city's record in list order.
 #pragma once
@@ -30,8 +29,8 @@ public:
 
     // The city record, then the extension (version 1). False when a write failed.
     bool Write(CMyFile& file);
-    // The city record, then the extension. Fails when the city record fails or the extension is cut
-    // short; an extension version other than 1 ends the read there and still succeeds.
+    // The city record, then the extension. Fails when the city record fails, the extension version
+    // is not 1 (logged) or the extension is cut short.
     bool Read(CMyFile& file);
 
     // ---- extension members, in declaration order -------------------------------------------------

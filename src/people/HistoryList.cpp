@@ -92,7 +92,10 @@ CHistory* CHistoryList::FindLatestByNation(int32_t nNationId) const
 
 int32_t CHistoryList::GetMaxId() const
 {
-    int32_t maxId = -1;
+    if (m_entries.empty())
+        return -1;
+    // Ids below -1 are possible (a record read as it was stored), so the first id is the start.
+    int32_t maxId = m_entries.front().GetId();
     for (const SEntry& e : m_entries)
         maxId = std::max(maxId, e.GetId());
     return maxId;

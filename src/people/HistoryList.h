@@ -106,7 +106,7 @@ public:
 
     // The record of the nation with the latest start date (the first of equal ones), or null.
     CHistory* FindLatestByNation(int32_t nNationId) const;
-    // The largest record id, -1 when empty.
+    // The largest record id (negative when every id is), -1 when empty.
     int32_t GetMaxId() const;
 
     // Turns the ids into records by the map; ids without a record are dropped. Records already

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 // ---------------------------------------------------------------------------------------------------
 // Construction
@@ -179,15 +180,21 @@ public:
             nBytes -= n;
         }
     }
+    // A text reads to its terminator (which must lie within the file); only its first 256 characters
+    // are kept, the rest is skipped with a log line.
     void Text(char (&dest)[PERSON_TEXT_SIZE], const char* pszWhat)
     {
-        if (m_bOk && !m_file.ReadString(dest, PERSON_TEXT_SIZE))
-            Fail(pszWhat);
+        std::string text;
+        if (ReadText(text, pszWhat))
+            PERSON_CopyText(dest, text.c_str());
+        else
+            dest[0] = 0;
     }
     void Text(CMyString& dest, const char* pszWhat)
     {
-        if (m_bOk && !dest.Read(m_file, PERSON_TEXT_LENGTH))
-            Fail(pszWhat);
+        std::string text;
+        if (ReadText(text, pszWhat))
+            dest.Assign(text.c_str());
     }
     void IgnoredText(const char* pszWhat)
     {
@@ -206,6 +213,26 @@ public:
     }
 
 private:
+    bool ReadText(std::string& text, const char* pszWhat)
+    {
+        if (!m_bOk)
+            return false;
+        const DWORD nPosition = m_file.GetPosition();
+        const uint32_t nSize = m_file.GetSize();
+        if (nPosition == MYFILE_INVALID_POSITION || nPosition > nSize || !m_file.ReadString(text, nSize - nPosition))
+        {
+            Fail(pszWhat);
+            return false;
+        }
+        if (text.size() > static_cast<size_t>(PERSON_TEXT_LENGTH))
+        {
+            WLIB_Log(75, "CPerson::Read: %s of %u characters cut to %d\n", pszWhat,
+                     static_cast<unsigned>(text.size()), PERSON_TEXT_LENGTH);
+            text.resize(static_cast<size_t>(PERSON_TEXT_LENGTH));
+        }
+        return true;
+    }
+
     CMyFile& m_file;
     bool m_bOk = true;
     const char* m_pszWhat = "";
@@ -218,7 +245,12 @@ public:
     explicit CFieldWriter(CMyFile& file) : m_file(file) {}
     bool Ok() const { return m_bOk; }
     template <class T> void Put(T value) { m_bOk = m_file.Write(value) && m_bOk; }
-    void Text(const char* psz) { m_bOk = m_file.WriteString(psz) && m_bOk; }
+    // At most 256 characters of a text are written, the most that a read keeps.
+    void Text(const char* psz)
+    {
+        const std::string text(psz ? psz : "", psz ? strnlen(psz, PERSON_TEXT_LENGTH) : 0);
+        m_bOk = m_file.WriteString(text) && m_bOk;
+    }
     void Result(bool b) { m_bOk = b && m_bOk; }
 
 private:

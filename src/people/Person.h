@@ -6,8 +6,9 @@
 //
 // Record: written as version 49 and read in versions 27 to 49, field by field (docs/people.md has the
 // layout and the differences of the older versions). Every read is checked: a short or damaged
-// record, a text without its terminator within 256 characters or a nested record that fails makes
-// Read fail with a log line.
+// record, a text without its terminator in the file or a nested record that fails makes Read fail
+// with a log line. A text keeps its first 256 characters; a longer one is cut on read (logged), and
+// the writer writes at most 256 characters of each text, so what it writes reads back whole.
 //
 // The person owns its member objects (texts, lists, dates, memory, rewards, the four unit profile
 // tables, the id/value list, the cached wide short name). It owns neither the reign records of its

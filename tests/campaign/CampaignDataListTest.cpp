@@ -159,6 +159,40 @@ TEST(CampaignDataList, ReadsVersion200WholeOrFiltered)
     rt::ExpectEveryTruncationFails<CCampaignDataList>(bytes);
 }
 
+TEST(CampaignDataList, UnusedZeroOffsetsAreNotChecked)
+{
+    // A list of campaigns 3 and 7 whose index offsets are 0: read whole, the index is not used, so
+    // the list reads and writes back with the offsets the writer finds. Read through the index, only
+    // the offsets of wanted campaigns are checked.
+    CCampaignDataList list;
+    list.AddTail(NewCampaign(3));
+    list.AddTail(NewCampaign(7, "x"));
+    const rt::Bytes good = rt::WriteToBytes(list);
+    ASSERT_EQ(I32At(good, 8), 3);
+    ASSERT_EQ(I32At(good, 16), 7);
+    auto zeroed = [&](std::initializer_list<size_t> at) {
+        rt::Bytes b = good;
+        for (size_t k : at)
+            for (size_t i = 0; i < 4; ++i)
+                b[k + i] = 0;
+        return b;
+    };
+    const rt::Bytes bothZero = zeroed({12, 20});
+    CCampaignDataList whole;
+    ASSERT_TRUE(ReadList(whole, bothZero, nullptr));
+    EXPECT_EQ(Ids(whole), (std::vector<int32_t>{3, 7}));
+    EXPECT_EQ(rt::WriteToBytes(whole), good);
+
+    const rt::Bytes sevenZero = zeroed({20});
+    const CIntSet three{3};
+    CCampaignDataList filtered;
+    ASSERT_TRUE(ReadList(filtered, sevenZero, &three));
+    EXPECT_EQ(Ids(filtered), (std::vector<int32_t>{3}));
+    const CIntSet seven{7};
+    EXPECT_FALSE(ReadList(filtered, sevenZero, &seven));
+    EXPECT_EQ(filtered.GetCount(), 0);
+}
+
 TEST(CampaignDataList, BadFilesFailCleanly)
 {
     CCampaignDataList list;

@@ -61,19 +61,30 @@ TEST(DerivedCastleTest, ExtensionWordsInFileOrder)
     delete d;
 }
 
-TEST(DerivedCastleTest, OtherExtensionVersionEndsTheRecord)
+TEST(DerivedCastleTest, OtherExtensionVersionFailsTheRead)
 {
-    CDerivedCastle* d = MakeDerived(4);
-    rt::Bytes bytes = rt::WriteToBytes(*d);
-    const size_t extensionAt = bytes.size() - (4 + 32 + 6 + 6);
-    bytes[extensionAt] = 2;
-    bytes.resize(extensionAt + 4);
-    CDerivedCastle copy;
-    ASSERT_TRUE(rt::ReadFromBytes(copy, bytes));
-    EXPECT_EQ(copy.m_nExtensionVersion, 2);
-    EXPECT_STREQ(copy.m_strTextA.GetString(), "");
-    EXPECT_EQ(copy.m_anExtensionWords[0], 0);
-    delete d;
+    // The extension version of the second city of a list made by the writer is set to 0, 2 or -1:
+    // the city and the list fail, whether the rest of the extension follows or not.
+    CDerivedCastleList list;
+    list.Add(MakeDerived(4));
+    list.Add(MakeDerived(5));
+    const rt::Bytes good = rt::WriteToBytes(list);
+    const size_t extensionAt = good.size() - (4 + 32 + 6 + 6);
+    for (const uint8_t version : {uint8_t{0}, uint8_t{2}, uint8_t{0xFF}})
+    {
+        for (const bool bCut : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version byte " << int{version} << (bCut ? " cut" : ""));
+            rt::Bytes bytes = good;
+            for (size_t k = 0; k < 4; ++k)
+                bytes[extensionAt + k] = version == 0xFF ? 0xFF : (k == 0 ? version : 0);
+            if (bCut)
+                bytes.resize(extensionAt + 4);
+            CDerivedCastleList copy;
+            EXPECT_FALSE(rt::ReadFromBytes(copy, bytes));
+            EXPECT_EQ(copy.GetCount(), 0);
+        }
+    }
 }
 
 TEST(DerivedCastleTest, RefusedLists)

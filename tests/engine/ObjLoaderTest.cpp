@@ -110,6 +110,39 @@ TEST(ObjLoaderTest, LaterFramesKeepTheFirstFramesFaces)
     EXPECT_EQ(mesh.GetFrame(0)->m_Vertices[1], CVec3f(1, 0, 0));
 }
 
+TEST(ObjLoaderTest, FacesOfALaterFrameMustSuitTheFramesLoadedBefore)
+{
+    // The first frame has no faces, so the second frame's faces become the mesh's: they must name
+    // vertices and normals that the first frame has as well.
+    const struct
+    {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool ok;
+    } cases[] = {
+        {"VerticesOfBoth", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "v 0 0 5\nv 2 0 5\nv 0 2 5\nv 1 1 5\nf 1 2 3\n", true},
+        {"VertexTheFirstLacks", "v 0 0 0\nv 1 0 0\n", "v 0 0 5\nv 2 0 5\nv 0 2 5\nv 1 1 5\nf 2 3 4\n", false},
+        {"NormalTheFirstLacks", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n",
+         "v 0 0 5\nv 2 0 5\nv 0 2 5\nvt 0 0\nvn 0 0 1\nvn 0 1 0\nf 1/1/1 2/1/2 3/1/1\n", false},
+        {"NormalsOfBoth", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nvn 0 1 0\n",
+         "v 0 0 5\nv 2 0 5\nv 0 2 5\nvt 0 0\nvn 0 0 1\nvn 0 1 0\nf 1/1/1 2/1/2 3/1/1\n", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MeshWithFrames mesh(2);
+        CObjLoader first;
+        ASSERT_TRUE(first.LoadObjText(&mesh, 0, c.first));
+        ASSERT_TRUE(mesh.m_Faces.empty());
+        CObjLoader second;
+        EXPECT_EQ(second.LoadObjText(&mesh, 1, c.second), c.ok);
+        EXPECT_TRUE(mesh.FacesAreValid());
+        EXPECT_EQ(mesh.m_Faces.size(), c.ok ? 1u : 0u);
+        EXPECT_EQ(mesh.GetFrame(1) != nullptr, c.ok);
+    }
+}
+
 TEST(ObjLoaderTest, LineEndsDoNotMatter)
 {
     const std::string lf = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 1\nf 1/1 2/2 3/1\n";

@@ -80,6 +80,19 @@ TEST(HistoryList, FindLatestByNation)
     EXPECT_EQ(list.GetMaxId(), -1);
 }
 
+TEST(HistoryList, MaxIdOfNegativeIdsIsTheLargestOne)
+{
+    CHistoryList list;
+    list.Add(NewRecord(-7, 3, 200));
+    list.Add(NewRecord(-3, 5, 205));
+    list.Add(NewRecord(-5, 3, 210));
+    EXPECT_EQ(list.GetMaxId(), -3);
+    list.Clear(true);
+    list.Add(NewRecord(-1, 3, 200));
+    EXPECT_EQ(list.GetMaxId(), -1);
+    list.Clear(true);
+}
+
 TEST(HistoryList, IdsOnlyRoundTripAndRemap)
 {
     CHistoryList owner;

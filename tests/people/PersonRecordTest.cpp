@@ -450,7 +450,7 @@ TEST(PersonRecord, EveryTruncationOfVersion49Fails)
     rt::ExpectEveryTruncationFails<CPerson>(BuildPerson(Sample(), 49));
 }
 
-TEST(PersonRecord, TextsKeepAtMost256CharactersAndNeedTheirTerminator)
+TEST(PersonRecord, TextsKeepAtMost256Characters)
 {
     CPerson p(true);
     const std::string longest(256, 'x');
@@ -460,14 +460,38 @@ TEST(PersonRecord, TextsKeepAtMost256CharactersAndNeedTheirTerminator)
     ASSERT_TRUE(rt::ReadFromBytes(r, rt::WriteToBytes(p)));
     EXPECT_EQ(std::string(r.m_szFamilyName), longest);
 
-    // A stored name of 257 characters has no terminator within the member: the read fails.
+}
+
+TEST(PersonRecord, LongerTextsAreCutTo256Characters)
+{
+    // A stored family name of 300 characters: the first 256 are kept, the rest is skipped, and the
+    // record reads on as written.
+    CPerson p(true);
+    const std::string longest(256, 'x');
+    PERSON_CopyText(p.m_szFamilyName, longest.c_str());
+    p.SetFullName("Full");
     rt::Bytes bytes = BuildPerson(p, 49);
     const std::string all(bytes.begin(), bytes.end());
     const size_t pos = all.find(longest);
     ASSERT_NE(pos, std::string::npos);
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pos), 'z');
-    CPerson bad(false);
-    EXPECT_FALSE(rt::ReadFromBytes(bad, bytes));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pos + longest.size()), 44, 'z');
+    CPerson r(false);
+    ASSERT_TRUE(rt::ReadFromBytes(r, bytes));
+    EXPECT_EQ(std::string(r.m_szFamilyName), longest);
+    EXPECT_STREQ(r.m_szFullName, "Full");
+    EXPECT_EQ(rt::WriteToBytes(r), rt::WriteToBytes(p));
+
+    // The writer writes at most 256 characters of a text, so what it writes reads back whole.
+    CPerson q(true);
+    q.m_strSpareText6.Assign(std::string(300, 'y').c_str());
+    CPerson cut(true);
+    cut.m_strSpareText6.Assign(std::string(256, 'y').c_str());
+    const rt::Bytes written = rt::WriteToBytes(q);
+    EXPECT_EQ(written, rt::WriteToBytes(cut));
+    CPerson back(false);
+    ASSERT_TRUE(rt::ReadFromBytes(back, written));
+    EXPECT_EQ(std::string(back.m_strSpareText6.GetString()), std::string(256, 'y'));
+    EXPECT_EQ(rt::WriteToBytes(back), written);
 }
 
 TEST(PersonRecord, NamesWithPerCentSignsStayUnchanged)

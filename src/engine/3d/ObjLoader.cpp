@@ -156,11 +156,28 @@ bool CObjLoader::Validate(const CMesh& mesh) const
     const int32_t nTex = static_cast<int32_t>(m_TexCoords.size() / 2);
     if (mesh.m_Faces.empty())
     {
+        // This file's faces become the mesh's: they must name what this file has and what every frame
+        // loaded before has (a first frame without faces leaves the faces to a later one). Without
+        // normals in the file a face's normals are its vertices.
         for (const CFace& face : m_Faces)
             for (int i = 0; i < 3; ++i)
                 if (face.m_nVertex[i] < 1 || face.m_nVertex[i] > nVertices || face.m_nNormal[i] < 1 ||
                     face.m_nNormal[i] > nNormals || face.m_nTexCoord[i] < 0 || face.m_nTexCoord[i] > nTex)
                     return false;
+        for (const auto& frame : mesh.m_Frames)
+        {
+            if (!frame)
+                continue;
+            const int32_t nFrameVertices = frame->GetVertexCount();
+            const int32_t nFrameNormals = frame->GetNormalCount();
+            for (const CFace& face : m_Faces)
+                for (int i = 0; i < 3; ++i)
+                {
+                    const int32_t nNormal = m_bNormals ? face.m_nNormal[i] : face.m_nVertex[i];
+                    if (face.m_nVertex[i] > nFrameVertices || nNormal > nFrameNormals)
+                        return false;
+                }
+        }
         return true;
     }
     // Later frames keep the first frame's faces: their vertices and normals must be there.
