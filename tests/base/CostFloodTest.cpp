@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 using pathtest::DrawGrid;
 
@@ -190,6 +192,64 @@ TEST(CostFloodTest, SameCostsAsTheDocumentedFlood)
                     << "round " << round << " cell " << index;
         }
     }
+}
+
+// Grids full of equal costs, with bounds that fall on reachable costs, between them and beyond them:
+// the bound admits exactly the cells the documented flood admits (a cost equal to the bound is
+// within it), with the same costs; every parent is a neighbour through which the cell is cheapest.
+TEST(CostFloodTest, BoundsAdmitTheSameCellsAsTheDocumentedFlood)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> rows;
+        int mode;
+        CPt2i start;
+    };
+    const std::vector<Case> cases = {
+        {"OpenTenByTen", std::vector<std::string>(10, ".........."), 1, CPt2i(5, 5)},
+        {"OpenCorner", std::vector<std::string>(6, "........"), 1, CPt2i(0, 0)},
+        {"Wall", {".......", "...#...", "...#...", "...#...", "......."}, 1, CPt2i(1, 2)},
+        {"TwoValues", {"1212121", "2121212", "1212121", "2121212", "1212121"}, 2, CPt2i(3, 2)},
+    };
+    const double bounds[] = {0.0, 2.0, 3.0, 4.0, 5.0, 5.5, 7.0, 9.0, 12.0, 100.0, DBL_MAX};
+    CPathFinder finder(500);
+    for (const Case& k : cases)
+        for (const double bound : bounds)
+        {
+            SCOPED_TRACE(testing::Message() << k.name << " bound " << bound);
+            CPathMapInformation map;
+            DrawGrid(map, k.rows, k.mode, true, 10);
+            const int cols = map.GetNumColumns();
+            CUIntMap out;
+            finder.FloodCosts(map.CellToWorld(k.start), bound, out, map);
+            const auto ref = pathref::Flood(map, k.start, bound);
+            const auto got = Entries(out);
+            ASSERT_EQ(got.size(), ref.size());
+            for (const auto& [index, e] : ref)
+            {
+                ASSERT_TRUE(got.count(static_cast<uint32_t>(index))) << index;
+                const uint32_t value = got.at(static_cast<uint32_t>(index));
+                if (bound == DBL_MAX)
+                {
+                    EXPECT_EQ(value, static_cast<uint32_t>(std::ceil(e.cost))) << index;
+                    continue;
+                }
+                EXPECT_EQ(value & 0xFFFu, static_cast<uint32_t>(e.cost)) << index;
+                const int32_t parent = static_cast<int32_t>(value >> 12);
+                if (parent == index)
+                {
+                    EXPECT_EQ(e.cost, 0.0) << index;
+                    continue;
+                }
+                const CPt2i cell(index % cols, index / cols);
+                const CPt2i from(parent % cols, parent / cols);
+                ASSERT_TRUE(ref.count(parent)) << index;
+                EXPECT_LE(std::abs(cell.x - from.x), 1) << index;
+                EXPECT_LE(std::abs(cell.y - from.y), 1) << index;
+                EXPECT_EQ(map.GetMoveCost(cell, from) + ref.at(parent).cost, e.cost) << index;
+            }
+        }
 }
 
 TEST(CostFloodTest, OversizedValuesArePackedAllTheSame)
