@@ -184,6 +184,8 @@ public:
     // are kept, the rest is skipped with a log line.
     void Text(char (&dest)[PERSON_TEXT_SIZE], const char* pszWhat)
     {
+        if (!m_bOk)
+            return;
         std::string text;
         if (ReadText(text, pszWhat))
             PERSON_CopyText(dest, text.c_str());
