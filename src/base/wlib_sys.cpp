@@ -22,6 +22,9 @@ const char* const kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 
+// The threshold: 0 until the first line reads the environment (or a tool sets it).
+std::atomic<UINT> g_threshold{0};
+
 // Index into a table of `count` names; out-of-range fields of a hand-made tm wrap instead of reading
 // outside the table.
 int WrapIndex(int value, int count)
@@ -63,9 +66,46 @@ HRESULT WLIB_OpenLog(const char* path)
     return S_OK;
 }
 
+UINT WLIB_LogThresholdFromText(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return WLIB_LOG_DEFAULT_THRESHOLD;
+    if (std::strcmp(text, "verbose") == 0)
+        return WLIB_LOG_TRACE;
+    if (std::strcmp(text, "warnings") == 0)
+        return WLIB_LOG_WARNING;
+    if (std::strcmp(text, "failures") == 0)
+        return WLIB_LOG_FAILURE;
+    if (std::strcmp(text, "quiet") == 0)
+        return 200;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > 100000)
+        return WLIB_LOG_DEFAULT_THRESHOLD;
+    return static_cast<UINT>(value);
+}
+
+UINT WLIB_GetLogThreshold()
+{
+    UINT threshold = g_threshold.load();
+    if (threshold == 0)
+    {
+        threshold = WLIB_LogThresholdFromText(std::getenv("VELLGARD_LOG_LEVEL"));
+        UINT unset = 0;
+        if (!g_threshold.compare_exchange_strong(unset, threshold))
+            threshold = unset; // set meanwhile
+    }
+    return threshold;
+}
+
+void WLIB_SetLogThreshold(UINT threshold)
+{
+    g_threshold.store(threshold);
+}
+
 HRESULT WLIB_Log(UINT level, const char* format, ...)
 {
-    if (level < WLIB_LOG_THRESHOLD)
+    if (level < WLIB_GetLogThreshold())
         return S_OK;
     if (format == nullptr)
         return E_FAIL;
