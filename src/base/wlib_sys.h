@@ -33,6 +33,13 @@ void WLIB_SetLogThreshold(UINT threshold);
 // "failures" (100) or "quiet" (200). The default for null, empty or anything else.
 UINT WLIB_LogThresholdFromText(const char* text);
 
+// A line whose text is the line just written is not written again: it is counted, and the count is
+// written ("(the line above was repeated N more times)") before the next other line or when the log
+// closes. A log that reaches its size limit says so in one line and leaves out the rest until it is
+// opened again.
+constexpr std::size_t WLIB_LOG_DEFAULT_SIZE_LIMIT = std::size_t{16} << 20;
+void WLIB_SetLogSizeLimit(std::size_t bytes); // tests
+
 // Size of the buffer one line is formatted into: a line keeps at most WLIB_LOG_LINE_SIZE - 1 characters.
 constexpr std::size_t WLIB_LOG_LINE_SIZE = 512;
 

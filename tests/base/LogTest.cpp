@@ -118,6 +118,33 @@ TEST_F(LogTest, TheDefaultThresholdKeepsWarningsAndFailuresAndTheEnvironmentChan
     EXPECT_EQ(WLIB_GetLogThreshold(), WLIB_LOG_DEFAULT_THRESHOLD);
 }
 
+// A hot loop's warning does not fill the disk: a line repeated at once is counted, and the log stops at
+// its size limit with one line that says so.
+TEST_F(LogTest, RepeatedLinesAreCountedAndAFullLogSaysSo)
+{
+    ASSERT_EQ(S_OK, WLIB_OpenLog("repeat.log"));
+    for (int i = 0; i < 100000; ++i)
+        WLIB_Log(200, "Warning::Overflow\n");
+    WLIB_Log(200, "value %d\n", 3);
+    WLIB_Log(200, "value %d\n", 3);
+    WLIB_Log(200, "value %d\n", 4);
+    WLIB_Log(200, "no line end");
+    WLIB_Log(200, "no line end");
+    WLIB_CloseLog();
+    EXPECT_EQ(ReadFile("repeat.log"), "Warning::Overflow\n(the line above was repeated 99999 more times)\n"
+                                      "value 3\n(the line above was repeated 1 more times)\nvalue 4\n"
+                                      "no line end\n(the line above was repeated 1 more times)\n");
+
+    WLIB_SetLogSizeLimit(40);
+    ASSERT_EQ(S_OK, WLIB_OpenLog("full.log"));
+    for (int i = 0; i < 10; ++i)
+        WLIB_Log(200, "line %d\n", i); // 7 bytes each: five fit
+    WLIB_CloseLog();
+    WLIB_SetLogSizeLimit(WLIB_LOG_DEFAULT_SIZE_LIMIT);
+    EXPECT_EQ(ReadFile("full.log"),
+              "line 0\nline 1\nline 2\nline 3\nline 4\n\n*** The log is full (35 bytes); later lines are left out ***\n");
+}
+
 TEST_F(LogTest, OpenLogEmptiesTheFileAndReopeningMovesTheLog)
 {
     std::ofstream("first.log") << "old text\n";

@@ -20,10 +20,15 @@
 // --roundtrip checks at every new year that writing, reading and writing the campaign gives the same
 // bytes. The strict checks run after every monthly step.
 //
+// The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
+//
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it); 2 the campaign could
 // not be read (a campaign id the list does not hold: the message names the ids it holds) or saved; 3 a
 // bad command line.
+#include "base/wlib_sys.h"
 #include "campaign/CampaignRunner.h"
+
+#include <climits>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +75,10 @@ bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
 
 int main(int argc, char** argv)
 {
+    // The runner reports on standard error and runs inside a game folder, whose result.txt is the
+    // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
+    if (!std::getenv("VELLGARD_LOG_LEVEL"))
+        WLIB_SetLogThreshold(UINT_MAX);
     long long nCampaign = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
     bool bObserver = false, bRoundTrip = false;
