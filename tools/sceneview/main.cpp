@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/win32.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,9 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    // Run inside a game folder, whose result.txt is the game's: a log only when VELLGARD_LOG_LEVEL asks.
+    if (!std::getenv("VELLGARD_LOG_LEVEL"))
+        WLIB_SetLogThreshold(UINT_MAX);
     int frames = -1;
     std::string screenshot;
     bool unsorted = false;
