@@ -1,5 +1,7 @@
 #include "base/FileProblems.h"
 
+#include "base/wlib_sys.h"
+
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -38,6 +40,7 @@ bool WLIB_ReportIgnoredFile(const char* pszPath, const char* pszWhat, const char
     std::fprintf(stderr, "vellgard: %s %s; %s\n", Text(pszPath), Text(pszWhat),
                  pszConsequence ? pszConsequence : "ignored");
     std::fflush(stderr);
+    WLIB_Log(WLIB_LOG_WARNING, "%s %s; %s\n", Text(pszPath), Text(pszWhat), pszConsequence ? pszConsequence : "ignored");
     return true;
 }
 

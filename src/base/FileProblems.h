@@ -1,8 +1,8 @@
 // Files the game could not use, told where the player sees it.
 //
-// The log ("result.txt") keeps only lines above its fixed threshold, so a damaged or missing data file
-// would otherwise end the game, or be passed over, without a word. Two kinds of line go to standard
-// error instead, each naming the file as the game names it (a game path) and what was wrong with it:
+// A damaged or missing data file would otherwise end the game, or be passed over, without a word where
+// the player looks. Two kinds of line go to standard error (and to the log), each naming the file as
+// the game names it (a game path) and what was wrong with it:
 //   - the game goes on without the file (or with what it could read of it):
 //     "vellgard: <path> <what>; <consequence>", once per path and run;
 //   - the game cannot go on: the code that fails notes the problem here, and the shell's fatal line

@@ -1,8 +1,14 @@
 // System services of the engine base library: the log file "result.txt" and the assertion helpers.
 //
 // The log is one text file to which code writes printf-style lines with a numeric level. Only lines
-// whose level reaches the fixed threshold are written; the file is opened on demand by the first
-// written line when nobody opened it before. There is no lock: the log is meant for the main thread
+// whose level reaches the threshold are written; the file is opened on demand by the first written
+// line when nobody opened it before.
+//
+// The levels: 25 traces (entering a function), 75 warnings (a damaged or skipped record, a file that
+// could not be written), 100 failures and the log's own lines, 200 and above what must always be
+// written (the command-line usage). By default warnings and failures are written (threshold 75); the
+// environment variable VELLGARD_LOG_LEVEL, read once at the first line, sets another threshold
+// ("25" or "verbose" for the traces too, "200" or "quiet" for the command-line usage alone). There is no lock: the log is meant for the main thread
 // (each line is formatted in a buffer of its own, so a rare line from another thread does not tear
 // another line's text).
 #pragma once
@@ -12,8 +18,27 @@
 #include <cstddef>
 #include <ctime>
 
-// Lines below this level never reach the file. No operation changes it.
-constexpr UINT WLIB_LOG_THRESHOLD = 101;
+// The levels the code logs at.
+constexpr UINT WLIB_LOG_TRACE = 25;
+constexpr UINT WLIB_LOG_WARNING = 75;
+constexpr UINT WLIB_LOG_FAILURE = 100;
+// Lines below the threshold never reach the file. The default lets warnings and failures through.
+constexpr UINT WLIB_LOG_DEFAULT_THRESHOLD = WLIB_LOG_WARNING;
+// The threshold in force: VELLGARD_LOG_LEVEL's (read once) or the default, unless set below.
+UINT WLIB_GetLogThreshold();
+// Sets the threshold (tools and tests); it then no longer follows the environment. 0 makes the next
+// line read the environment again.
+void WLIB_SetLogThreshold(UINT threshold);
+// The threshold a VELLGARD_LOG_LEVEL text names: a number, "verbose" (25), "warnings" (75),
+// "failures" (100) or "quiet" (200). The default for null, empty or anything else.
+UINT WLIB_LogThresholdFromText(const char* text);
+
+// A line whose text is the line just written is not written again: it is counted, and the count is
+// written ("(the line above was repeated N more times)") before the next other line or when the log
+// closes. A log that reaches its size limit says so in one line and leaves out the rest until it is
+// opened again.
+constexpr std::size_t WLIB_LOG_DEFAULT_SIZE_LIMIT = std::size_t{16} << 20;
+void WLIB_SetLogSizeLimit(std::size_t bytes); // tests
 
 // Size of the buffer one line is formatted into: a line keeps at most WLIB_LOG_LINE_SIZE - 1 characters.
 constexpr std::size_t WLIB_LOG_LINE_SIZE = 512;

@@ -98,6 +98,17 @@ bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_
     if (!pCampaign)
     {
         strError = "the campaign list " + std::string(pszListFile) + " holds no campaign " + std::to_string(nCampaignId);
+        // Name the campaigns it does hold (an error path: the whole list is read for it).
+        CMyFile again;
+        CCampaignDataList all;
+        if (again.Open(pszListFile, "rb") && all.Read(again))
+        {
+            std::string strIds;
+            for (const CCampaignData* pOther : all)
+                strIds += (strIds.empty() ? "" : ", ") + std::to_string(pOther->GetCampaignId());
+            strError += strIds.empty() ? "; it holds none" : "; it holds " + strIds;
+        }
+        all.Clear(true);
         return false;
     }
     list.RemoveById(nCampaignId, false);

@@ -50,7 +50,7 @@ void AppendUtf8(std::string& out, char32_t cp)
 namespace plat::detail
 {
 
-std::string Utf8ToWindows1252(std::string_view utf8)
+std::string Utf8ToWindows1252(std::string_view utf8, char substitute)
 {
     std::string out;
     size_t i = 0;
@@ -104,9 +104,13 @@ std::string Utf8ToWindows1252(std::string_view utf8)
         }
         // Overlong forms are not characters.
         static constexpr char32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp >= kMinimum[length])
+        if (cp >= kMinimum[length] && (cp < 0xD800 || cp > 0xDFFF))
+        {
             if (const uint8_t b = ToWindows1252(cp); b != 0)
                 out += static_cast<char>(b);
+            else if (substitute != 0 && cp > 0xFF && cp <= 0x10FFFF)
+                out += substitute; // a character, but not one of the code page
+        }
         i += length;
     }
     return out;

@@ -299,7 +299,7 @@ void PostCharacter(uint8_t ch)
 
 void PostText(std::string_view utf8)
 {
-    const std::string text = Utf8ToWindows1252(utf8);
+    const std::string text = Utf8ToWindows1252(utf8, static_cast<char>(CHAR_NOT_IN_CODE_PAGE));
     if (text.empty())
         return;
     {
@@ -465,6 +465,12 @@ void ScriptKeyPress(int virtualKey, bool alt)
 void ScriptChar(char ch)
 {
     detail::PostCharacter(static_cast<uint8_t>(ch));
+}
+
+void ScriptText(const char* utf8)
+{
+    if (utf8)
+        detail::PostText(utf8);
 }
 
 void ScriptMouseMove(int x, int y)

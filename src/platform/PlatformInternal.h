@@ -35,7 +35,9 @@ HWND MainWindowHandle(); // even after DestroyWindow, until it is forgotten
 void SetFrameSize(int width, int height);
 void PostKey(int virtualKey, bool down, bool repeat, bool altHeld, bool ctrlHeld);
 void PostCharacter(uint8_t ch);
-void PostText(std::string_view utf8); // WM_CHAR per character that Windows-1252 can hold
+// WM_CHAR per character that Windows-1252 can hold; a character it cannot hold gives one WM_CHAR of
+// CHAR_NOT_IN_CODE_PAGE, so that a text field can refuse it visibly.
+void PostText(std::string_view utf8);
 void PostMouseMove(int x, int y, bool coalesce);
 void PostMouseButton(bool left, bool down, int x, int y);
 void PostMiddleButton(bool down, int x, int y);
@@ -53,9 +55,9 @@ uint8_t ControlCharacterOfKey(int virtualKey);
 // ---------------------------------------------------------------------------------------------------
 // Text and coordinates (pure helpers)
 
-// UTF-8 to Windows-1252; characters that code page cannot hold, C0/C1 controls and malformed
-// sequences are dropped.
-std::string Utf8ToWindows1252(std::string_view utf8);
+// UTF-8 to Windows-1252; C0/C1 controls and malformed sequences are dropped, and so are characters
+// that code page cannot hold unless `substitute` is not 0: each of those then becomes that byte.
+std::string Utf8ToWindows1252(std::string_view utf8, char substitute = 0);
 std::string Windows1252ToUtf8(std::string_view text);
 
 // The frame scaled into a drawable of the given size with its aspect kept, centred.

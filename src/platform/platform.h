@@ -93,6 +93,11 @@ void SwapBuffers();
 // say); 0 without a window (headless): the main loop then does not wait between frames.
 DWORD GetDisplayFrameTime();
 
+// Typed text reaches the game as WM_CHAR in Windows-1252. A typed character that code page cannot hold
+// arrives as this control character (SUB, the substitute), so that a text field can refuse it where the
+// player sees it instead of dropping it unseen.
+constexpr WPARAM CHAR_NOT_IN_CODE_PAGE = 0x1A;
+
 // ---------------------------------------------------------------------------------------------------
 // Scripted input: the messages a user would cause, put in the queue of the main window as the real
 // back end would (key down/up with Alt as WM_SYSKEYDOWN, WM_CHAR for printable keys, Enter, Backspace
@@ -100,6 +105,7 @@ DWORD GetDisplayFrameTime();
 void ScriptKey(int virtualKey, bool down, bool alt = false);
 void ScriptKeyPress(int virtualKey, bool alt = false); // down, char (if any), up
 void ScriptChar(char ch);                               // WM_CHAR with a Windows-1252 character
+void ScriptText(const char* utf8); // as typed text: WM_CHAR per character (see CHAR_NOT_IN_CODE_PAGE)
 void ScriptMouseMove(int x, int y);
 void ScriptMouseButton(bool left, bool down, int x, int y);
 void ScriptClick(int x, int y); // left down and up

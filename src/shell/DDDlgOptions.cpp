@@ -29,6 +29,7 @@ const CPt2i EFFECTS_POS(150, 400);
 constexpr int TAB_X[4] = {136, 291, 454, 612};
 constexpr int TAB_Y = 526;
 constexpr int TAB_LABEL_ID = 76; // + page
+constexpr int MAIN_MENU_LABEL_ID = 2;
 constexpr const char* TAB_KEYS[4] = {"LOCALTEXT_GOPTIONS_GAMEPLAY", "LOCALTEXT_GOPTIONS_VIDEO",
                                      "LOCALTEXT_GOPTIONS_SOUND", "LOCALTEXT_GOPTIONS_SAVE"};
 constexpr const char* MAIN_MENU_QUESTION = "LOCALTEXT_OPTIONS_CONFIRM_MAIN_MENU";
@@ -114,7 +115,7 @@ HRESULT CDDDlgOptions::Init()
     m_pReturnButton = NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 82, RETURN_BUTTON_ID, 440, 630, FRONT_Z, true);
     m_pMainMenuButton =
         NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 84, MAIN_MENU_BUTTON_ID, 540, 630, FRONT_Z, false);
-    NewKeyText(2, "LOCALTEXT_OPTIONS_MAIN_MENU", CPt2i(562, 627), CONTROL_Z, true);
+    NewKeyText(MAIN_MENU_LABEL_ID, "LOCALTEXT_OPTIONS_MAIN_MENU", CPt2i(562, 627), CONTROL_Z, true);
     NewKeyText(0, "LOCALTEXT_OPTIONS_RETURN_TO_GAME_TXT", CPt2i(452, 627), CONTROL_Z, true);
 
     const bool saveTab = m_bSavingAllowed || m_bSaveTabShown;
@@ -163,6 +164,14 @@ HRESULT CDDDlgOptions::Init()
     InitSoundPage();
     InitSavePage();
     return S_OK;
+}
+
+void CDDDlgOptions::HideMainMenuButton()
+{
+    ShowSprite(m_pMainMenuButton, false);
+    if (CTextBlock* label = GetTextBlock(MAIN_MENU_LABEL_ID))
+        label->SetVisible(false);
+    m_pMainMenuButton = nullptr; // no longer pressed or asked about
 }
 
 void CDDDlgOptions::NewSliderImages(int firstSpriteId, int firstImageSetId, int firstFileId, const CPt2i& position,
@@ -590,9 +599,9 @@ void CDDDlgOptions::ApplyAndWrite()
     ApplyGameplay();
     ApplyVideo();
     ApplySound();
-    // Written through a temporary name: a failed write keeps the previous options file (logged).
-    if (g_pOptions)
-        g_pOptions->Save();
+    // Written through a temporary name: a failed write keeps the previous options file, is logged and
+    // told to the player once the dialog has closed.
+    GAME_SaveOptions();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 //     greyed out and ignores clicks on it);
 //   - save: the five saved-game slots of the current profile (DDDlgOptionsSave.cpp), shown only when
 //     the dialog was opened in the world map mode.
-// "Return to game" and "main menu" both apply the first three pages to the options (COptionsInfo) and
+// "Return to game" and "main menu" (not offered in the main menu itself) both apply the first three pages to the options (COptionsInfo) and
 // the sound layer and write the options file; "main menu" then asks whether to leave (Cancel keeps the
 // dialog open with the options written). While the dialog is open music and effects are silenced.
 //
@@ -93,6 +93,11 @@ public:
     HRESULT Update() override { return S_OK; }
     // Consumes every message (the pass-on flag is cleared).
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
+
+    // Takes the "main menu" button and its label away: opened in the main menu, there is nothing to
+    // leave.
+    void HideMainMenuButton();
+    bool IsMainMenuOffered() const { return m_pMainMenuButton != nullptr; }
 
     // --- the save page (DDDlgOptionsSave.cpp)
     // Builds or refreshes the row of the slot from the description.

@@ -545,7 +545,11 @@ bool CDDDlgOptions::SaveIntoSlot(int s)
     if (g_pRenderer)
         g_pRenderer->PopCursor();
     if (!saved)
+    {
+        WLIB_Log(100, "Saving the campaign into slot %d of profile %d failed; the slot keeps what it held\n", s + 1,
+                 m_nProfileNumber);
         ShowSaveFailed();
+    }
     return saved;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/GameFont.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+#include "platform/platform.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -101,14 +102,35 @@ int CDDDlgUserInput::GetLimit() const
 
 bool CDDDlgUserInput::IsAllowedChar(int ch)
 {
-    if (ch < 32 || ch > 126)
+    // The printable characters of Windows-1252: ASCII, the typographic 0x80..0x9F the code page
+    // defines, and 0xA0..0xFF.
+    const bool printable = (ch >= 32 && ch <= 126) || (ch >= 0xA0 && ch <= 0xFF) ||
+                           (ch >= 0x80 && ch <= 0x9F && ch != 0x81 && ch != 0x8D && ch != 0x8F && ch != 0x90 &&
+                            ch != 0x9D);
+    if (!printable)
         return false;
-    return std::strchr("\\/?|><:*\"", ch) == nullptr;
+    return ch > 126 || std::strchr("\\/?|><:*\"", ch) == nullptr;
+}
+
+void CDDDlgUserInput::Refuse()
+{
+    ++m_nRefusals;
+    m_dwRefusedAt = GetTickCount();
+    m_bRefusalShown = true;
+    // The entry bar shows its other cell for a moment.
+    if (CDDSprite* bar = GetSprite(ENTRY_BAR_ID))
+        bar->SetCol(0);
 }
 
 HRESULT CDDDlgUserInput::Update()
 {
     const DWORD now = GetTickCount();
+    if (m_bRefusalShown && now - m_dwRefusedAt >= REFUSAL_FLASH_MS)
+    {
+        m_bRefusalShown = false;
+        if (CDDSprite* bar = GetSprite(ENTRY_BAR_ID))
+            bar->SetCol(1);
+    }
     if (now - m_dwCaretTime >= CARET_BLINK_MS)
     {
         if (CTextBlock* caret = GetTextBlock(CARET_BLOCK_ID))
@@ -192,16 +214,25 @@ LRESULT CDDDlgUserInput::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
                 m_pBuffer[length - 1] = '\0';
             Redisplay();
         }
-        else if (ch >= 32 && ch <= 126)
+        else if (ch == static_cast<int>(plat::CHAR_NOT_IN_CODE_PAGE))
+            Refuse(); // typed, but not a character of the code page
+        else if (ch >= 32 && ch <= 0xFF)
         {
+            // A character that is refused, or one more than the buffer or the entry bar holds, is
+            // refused where the player sees it.
             if (!m_pBuffer || static_cast<int>(length) >= m_nBufferSize - 1 || !IsAllowedChar(ch))
+            {
+                Refuse();
                 break;
+            }
             m_pBuffer[length] = static_cast<char>(ch);
             m_pBuffer[length + 1] = '\0';
-            // A character that would run past the entry bar is taken back.
             CTextBlock* entry = GetTextBlock(ENTRY_BLOCK_ID);
             if (entry && entry->m_nX + TextWidth(WLIB_AnsiToWideString(m_pBuffer)) > GetLimit())
+            {
                 m_pBuffer[length] = '\0';
+                Refuse();
+            }
             Redisplay();
         }
         break;

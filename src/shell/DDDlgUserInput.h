@@ -4,9 +4,11 @@
 // file names, so the characters \ / ? | > < : * " are refused. Dialog type id DDDLG_TYPE_USER_INPUT.
 //
 // Keys (WM_CHAR): Enter (10 or 13) accepts a non-empty entry; Backspace drops the last character;
-// printable characters 32 to 126 are appended unless the buffer is full (size - 1 characters) or the
-// text would run past the entry bar (its right end less 10 pixels). A long text scrolls: its first
-// characters stop showing, the buffer keeps them. OK accepts whatever the buffer holds; Cancel empties
+// the printable characters of Windows-1252 (32 to 126, the defined ones of 0x80 to 0x9F, 0xA0 to 0xFF)
+// are appended. A character that is not taken - a refused one, a typed character outside the code page
+// (plat::CHAR_NOT_IN_CODE_PAGE), one more than the buffer holds (size - 1 characters) or one that would
+// run past the entry bar (its right end less 10 pixels) - is refused visibly: the entry bar shows its
+// other cell for REFUSAL_FLASH_MS. OK accepts whatever the buffer holds; Cancel empties
 // the buffer. The caret blinks every CARET_BLINK_MS through GetTickCount (the platform clock).
 //
 // Ids: text block 0 the prompt, 1 the entry text, 2 the caret; sprite 2 the entry bar; sprites 0 and 1
@@ -34,6 +36,7 @@ public:
     static constexpr CPt2i ENTRY_TEXT_OFFSET{5, 1}; // from the entry bar
     static constexpr int RIGHT_MARGIN = 10;         // the text stops this far before the bar's end
     static constexpr DWORD CARET_BLINK_MS = 500;
+    static constexpr DWORD REFUSAL_FLASH_MS = 250;
 
     // The dialog at `position` (screen); the other positions are relative to it. `buffer` of
     // `bufferSize` bytes (terminator included) stays the owner's and must outlive the dialog.
@@ -51,6 +54,9 @@ public:
 
     // True when the character may be typed into a name.
     static bool IsAllowedChar(int ch);
+    // Characters refused so far, and whether the refusal is showing now.
+    int GetRefusalCount() const { return m_nRefusals; }
+    bool IsRefusalShown() const { return m_bRefusalShown; }
     // The x the entry text must stay below (the entry bar's right end less the margin).
     int GetLimit() const;
 
@@ -62,6 +68,8 @@ public:
 protected:
     // The entry text shows the buffer from its first character that fits; the caret follows it.
     void Redisplay();
+    // Shows that a typed character was not taken.
+    void Refuse();
     // Width of a text in the entry text's font (0 without the font).
     int TextWidth(const std::u16string& text) const;
 
@@ -70,4 +78,7 @@ protected:
     int32_t m_nBufferSize = 0;
     char* m_pBuffer = nullptr;
     DWORD m_dwCaretTime = 0;
+    int m_nRefusals = 0;
+    DWORD m_dwRefusedAt = 0;
+    bool m_bRefusalShown = false;
 };

@@ -5,16 +5,20 @@
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "multiplayer/DPlayManager.h"
 #include "multiplayer/MultiplayerGameInfo.h"
 #include "platform/dpnet.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/DDDlgOptions.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/VideoClip.h"
+#include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -173,6 +177,9 @@ HRESULT CDDMode::Action()
             return r;
     }
 
+    if (!m_pCurrentDialog && !m_bChangeRequested && GAME_HasPlayerNotice() && CanShowPlayerNotice())
+        ShowPlayerNotice();
+
     if (g_pSoundX)
         g_pSoundX->Update();
 
@@ -195,6 +202,47 @@ HRESULT CDDMode::Action()
         UpdateTooltips();
 
     return SpecificAction();
+}
+
+bool CDDMode::HoldsCampaign()
+{
+    CWorldModeServices* world = GetWorldModeServices();
+    return world && world->GetCampaign();
+}
+
+bool CDDMode::AskBeforeClosing()
+{
+    if (m_pCurrentDialog)
+        return false;
+    const int index = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(QUIT_QUESTION_KEY) : -1;
+    auto* question = new CDDDlgConfirm(
+        CPt2i(CDDDlgOptions::QUESTION_X, CDDDlgOptions::QUESTION_Y), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
+        FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
+        CPt2i(CDDDlgOptions::QUESTION_MESSAGE_X, CDDDlgOptions::QUESTION_MESSAGE_Y),
+        CPt2i(CDDDlgOptions::QUESTION_OK_X, CDDDlgOptions::QUESTION_BUTTONS_Y),
+        CPt2i(CDDDlgOptions::QUESTION_CANCEL_X, CDDDlgOptions::QUESTION_BUTTONS_Y), index, -1, -1, -1, -1);
+    question->SetSpareValue(QUIT_QUESTION_TAG);
+    NewDialog(question);
+    return true;
+}
+
+bool CDDMode::CanShowPlayerNotice() const
+{
+    // The opening clip and the intro pass on at a click or a key: the notice waits for the next screen.
+    return m_pScene && !m_pVideoClip && m_nModeId != MODE_OPENING_VIDEO && m_nModeId != MODE_INTRO;
+}
+
+void CDDMode::ShowPlayerNotice()
+{
+    const std::u16string text = GAME_TakePlayerNotice();
+    if (text.empty())
+        return;
+    auto* notice = new CDDDlgNotice(CPt2i(PLAYER_NOTICE_X, PLAYER_NOTICE_Y), text.c_str(),
+                                    FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
+                                    CPt2i(PLAYER_NOTICE_TEXT_X, PLAYER_NOTICE_TEXT_Y), true);
+    notice->SetTag(PLAYER_NOTICE_TAG);
+    notice->m_bCloseOnKey = true;
+    NewDialog(notice);
 }
 
 void CDDMode::UpdateTooltips()
@@ -378,8 +426,18 @@ void CDDMode::CloseDialog()
     m_bDialogOpen = false;
     m_bSceneHoldsDialog = false;
     // The handler reads the results (and may open the next dialog) before the dialog is deleted.
+    auto* confirm = dialog->GetTypeId() == DDDLG_TYPE_CONFIRM ? dynamic_cast<CDDDlgConfirm*>(dialog) : nullptr;
     if (dialog->GetTypeId() == DDDLG_TYPE_OPTIONS)
         HandleOptionsDialogClosing(dialog);
+    else if (confirm && confirm->GetSpareValue() == QUIT_QUESTION_TAG)
+    {
+        // The question before the window closes: yes ends the game.
+        if (confirm->m_bConfirmed)
+        {
+            m_bIgnoreNetwork = true;
+            SignalModeChange(MODE_QUIT);
+        }
+    }
     else
         HandleDialogClosing(dialog);
     delete dialog;
@@ -387,7 +445,12 @@ void CDDMode::CloseDialog()
 
 CDDDialog* CDDMode::CreateOptionsDialog(bool inWorldMap, bool savedCampaignFound)
 {
-    return new CDDDlgOptions(CPt2i(0, 0), inWorldMap, savedCampaignFound, inWorldMap ? GetWorldModeServices() : nullptr);
+    auto* options =
+        new CDDDlgOptions(CPt2i(0, 0), inWorldMap, savedCampaignFound, inWorldMap ? GetWorldModeServices() : nullptr);
+    // In the main menu "main menu" would lead nowhere.
+    if (m_nModeId == MODE_MENU)
+        options->HideMainMenuButton();
+    return options;
 }
 
 bool CDDMode::OptionsDialogWantsMainMenu(CDDDialog* optionsDialog)

@@ -114,6 +114,21 @@ public:
     virtual bool IsPendingSelectionOpen(int which) const { (void)which; return false; }
     virtual void CancelPendingSelection(int which) { (void)which; }
 
+    // Whether closing the window should ask first: the mode holds a campaign (the world map's).
+    bool HoldsCampaign();
+    // The question before the window closes on a held campaign (text LOCALTEXT_CONFIRM_QUIT_CAMPAIGN,
+    // tagged QUIT_QUESTION_TAG, laid out as the options' questions); yes ends the game (mode 0). False
+    // when another dialog is open (the window then closes at once, as before).
+    bool AskBeforeClosing();
+    static constexpr int QUIT_QUESTION_TAG = -101;
+    static constexpr const char* QUIT_QUESTION_KEY = "LOCALTEXT_CONFIRM_QUIT_CAMPAIGN";
+
+    // The player notices the shell queues (GAME_QueuePlayerNotice) open as a notice dialog with this
+    // tag, centred like the questions; a click or a key closes it.
+    static constexpr int PLAYER_NOTICE_TAG = -100;
+    static constexpr int PLAYER_NOTICE_X = 213, PLAYER_NOTICE_Y = 171;
+    static constexpr int PLAYER_NOTICE_TEXT_X = 50, PLAYER_NOTICE_TEXT_Y = 50;
+
     // Tooltip state of the scene's sprites (the shown tooltip itself is the scene's).
     CDDSprite* GetHoveredSprite() const { return m_pHoveredSprite; }
     bool IsTooltipPlaced() const { return m_bTooltipPlaced; }
@@ -128,6 +143,10 @@ protected:
     // Deletes the scene (and the dialog it holds); safe to call more than once. The base destructor
     // calls it too, so a mode frees its scene in one place.
     void ReleaseScene();
+    // Whether this mode shows a waiting player notice now (a scene, no clip; not the opening clip or
+    // the intro), and showing the oldest.
+    bool CanShowPlayerNotice() const;
+    void ShowPlayerNotice();
     // The tooltip step of Action: follows the scene sprite under the mouse and shows its tooltip once
     // the mouse has stayed DDDLG_TOOLTIP_DELAY ms on it.
     void UpdateTooltips();

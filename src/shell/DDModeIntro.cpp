@@ -100,7 +100,7 @@ HRESULT CDDModeIntro::Init()
     if (g_pOptions)
     {
         g_pOptions->m_VersionText.Assign(INTRO_VERSION_TEXT);
-        if (!g_pOptions->Save(COptionsInfo::FILE_NAME))
+        if (!GAME_SaveOptions()) // logged; the player is told on the next screen
             WLIB_Log(100, "CDDModeIntro::Init - the options file could not be written\n");
     }
 

@@ -39,7 +39,7 @@ std::string CDDModePlaceholder::GetNotice(int modeId)
 {
     if (modeId == MODE_WORLD)
         return std::string(GetScreenTitle(modeId)) +
-               " is not built yet. Escape opens the options (save the campaign); a click returns to the main menu.";
+               " is not built yet. Escape opens the options: save the campaign, or return to the main menu.";
     return std::string(GetScreenTitle(modeId)) +
            " is not built yet. Press Escape or click to return to the main menu.";
 }

@@ -5,6 +5,7 @@
 #include "base/PathResolver.h"
 #include "base/Profiler.h"
 #include "base/StrToIntMap.h"
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "engine/FontManager.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 CDDMode* g_pCurrentMode = nullptr;
 int g_nCurrentModeId = 0;
@@ -47,8 +49,117 @@ int g_nActive = 0;
 bool g_bReleasing = false;
 bool g_bGraphicsProfiling = false;
 
+namespace
+{
+struct SPlayerNotice
+{
+    std::string m_Key;
+    std::string m_Fallback;
+};
+std::vector<SPlayerNotice> g_PlayerNotices;
+} // namespace
+
+void GAME_QueuePlayerNotice(const char* key, const std::string& fallback)
+{
+    const std::string k = key ? key : "";
+    for (const SPlayerNotice& waiting : g_PlayerNotices)
+        if (waiting.m_Key == k)
+            return;
+    g_PlayerNotices.push_back({k, fallback});
+}
+
+bool GAME_HasPlayerNotice()
+{
+    return !g_PlayerNotices.empty();
+}
+
+std::u16string GAME_TakePlayerNotice()
+{
+    if (g_PlayerNotices.empty())
+        return std::u16string();
+    const SPlayerNotice notice = g_PlayerNotices.front();
+    g_PlayerNotices.erase(g_PlayerNotices.begin());
+    if (g_pLocalTextManager && !notice.m_Key.empty())
+        if (const CTextBlock* block = g_pLocalTextManager->GetTextBlockByTag(notice.m_Key.c_str()))
+            if (!block->GetText().empty())
+                return block->GetText();
+    return WLIB_AnsiToWideString(notice.m_Fallback);
+}
+
+bool GAME_LoadOptions()
+{
+    delete g_pOptions;
+    g_pOptions = new COptionsInfo();
+    namespace fs = std::filesystem;
+    CPathResolver::Get().ClearCache();
+    const std::string host = CPathResolver::Get().Resolve(COptionsInfo::FILE_NAME);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(host, ec)))
+        return true; // a new installation: the intro writes the defaults
+    const char* what = nullptr;
+    if (!fs::is_regular_file(host, ec))
+        what = "is not a file";
+    else
+    {
+        CMyFile optionsFile;
+        if (!optionsFile.Open(COptionsInfo::FILE_NAME, "rb"))
+            what = "cannot be opened";
+        else
+        {
+            // A record that does not read leaves every field as it was: the defaults.
+            if (!g_pOptions->Read(optionsFile))
+                what = "is damaged (an unknown version, cut short or values out of range)";
+            optionsFile.Close();
+        }
+    }
+    if (!what)
+        return true;
+
+    // The damaged file is kept for the player under a name that says so; the next write of the options
+    // (the intro's) then makes a sound file in its place.
+    std::string keptAs;
+    for (int n = 0; n < 10 && keptAs.empty(); ++n)
+    {
+        const std::string aside = host + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (fs::exists(fs::symlink_status(aside, ec)))
+            continue;
+        fs::rename(host, aside, ec);
+        if (!ec)
+            keptAs = aside;
+        else
+            break;
+    }
+    CPathResolver::Get().ClearCache();
+    std::string consequence = "the default options are used";
+    if (!keptAs.empty())
+        consequence = "kept as " + fs::path(keptAs).filename().string() + "; " + consequence;
+    else
+        consequence = "it could not be moved aside (" + ec.message() + "); " + consequence;
+    WLIB_ReportIgnoredFile(COptionsInfo::FILE_NAME, what, consequence.c_str());
+    GAME_QueuePlayerNotice("LOCALTEXT_OPTIONS_FILE_DAMAGED",
+                           std::string("Your options file could not be read, so the game starts with the default "
+                                       "options.\nThe old file was ") +
+                               (keptAs.empty() ? std::string("left where it was.")
+                                               : "kept as " + fs::path(keptAs).filename().string() + "."));
+    return false;
+}
+
+bool GAME_SaveOptions()
+{
+    if (!g_pOptions)
+        return false;
+    if (g_pOptions->Save(COptionsInfo::FILE_NAME))
+        return true;
+    WLIB_Log(WLIB_LOG_WARNING, "The options could not be stored in %s\n", COptionsInfo::FILE_NAME);
+    GAME_QueuePlayerNotice("LOCALTEXT_OPTIONS_NOT_STORED",
+                           "Your options could not be stored: the options file cannot be written.\n"
+                           "They apply until the game ends.");
+    return false;
+}
+
 void GAME_ResetShellState()
 {
+    g_PlayerNotices.clear();
     GAME_SetLoopHook(nullptr);
     GAME_Release();
     GAME_FreeSound();
@@ -79,11 +190,12 @@ const char* const g_FontNames[30] = {
 namespace
 {
 constexpr const char* TEXT_KEY_FILE = "data\\cmn\\cmn_data_EnglishTextDefs.map";
-constexpr const char* OPTIONS_FILE = "data\\cmn\\cmn_data_option_settings.opt";
 constexpr int TEXT_BLOCK_CAPACITY = 21893;
 constexpr uint32_t MAX_TEXT_KEY_LENGTH = 255;
 
 std::recursive_mutex g_ShellLock;
+// Alt+X asked for the close that follows: it is not questioned.
+bool g_bExitCommanded = false;
 GameLoopHook g_LoopHook;
 
 // A start that fails must say so where the player sees it, not only in the log.
@@ -91,6 +203,7 @@ void ReportFatal(const char* text)
 {
     std::fprintf(stderr, "vellgard: %s\n", text);
     std::fflush(stderr);
+    WLIB_Log(WLIB_LOG_FAILURE, "%s\n", text);
 }
 
 // The fatal line names the file whose problem stopped the game when one was noted ("<path> is
@@ -371,15 +484,7 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
 
     g_pCurrentMode = nullptr;
 
-    g_pOptions = new COptionsInfo();
-    CMyFile optionsFile;
-    if (optionsFile.Open(OPTIONS_FILE, "rb"))
-    {
-        if (!g_pOptions->Read(optionsFile))
-            WLIB_ReportIgnoredFile(OPTIONS_FILE, "is damaged (an unknown version, cut short or values out of range)",
-                                   "ignored, the default options are used");
-        optionsFile.Close();
-    }
+    GAME_LoadOptions();
 
     HRESULT hr = GAME_InitMode(firstModeId, firstModeData);
     if (FAILED(hr))
@@ -508,13 +613,19 @@ LRESULT GAME_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (LOWORD(wParam) == ID_ACCEL_EXIT)
         {
+            g_bExitCommanded = true;
             PostMessageA(hwnd, WM_CLOSE, 0, 0);
             return 0;
         }
         break;
     case WM_CLOSE:
-        // Closing the window (Alt+X, the close button) always ends the game: an open dialog that takes
-        // every message must not keep the window open.
+        // Alt+X always ends the game at once. The close button first asks when a campaign is held and
+        // no dialog is open; with a dialog open (the question itself included: a second close answers
+        // it) the window closes, so that a dialog that takes every message never keeps it open.
+        if (!g_bExitCommanded && g_pCurrentMode && g_pCurrentMode->HoldsCampaign() &&
+            g_pCurrentMode->AskBeforeClosing())
+            return 0;
+        g_bExitCommanded = false;
         return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_SYSCOMMAND:
         if (wParam == SC_SIZE || wParam == SC_MOVE || wParam == SC_MAXIMIZE || wParam == SC_MONITORPOWER)
@@ -701,7 +812,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                 GAME_Release();
                 GAME_FreeSound();
                 GAME_FreeDirectPlay();
-                // The log's threshold keeps its lines out of result.txt: the line names what failed.
+                // Standard error as well as the log: the line names what failed.
                 ReportFatalWithFileProblem("a frame failed; the program will now exit",
                                            g_pRenderer ? g_pRenderer->GetErrorString(hr) : "");
                 exitCode = EXIT_CODE_RUN_FAILED;

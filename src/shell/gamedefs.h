@@ -36,6 +36,26 @@ extern bool g_bGraphicsProfiling;
 // globals above back to their start values, so that another start can follow in the same process.
 void GAME_ResetShellState();
 
+// Notices for the player that wait for a screen to show them: a damaged options file set aside, options
+// that could not be stored. The next frame of a mode that can show one (CDDMode::Action: a scene, no
+// dialog, no clip, not the opening clip or the intro) opens the oldest as a notice dialog; each is shown
+// once. `key` names the localised text, `fallback` is shown when the texts have none. A notice of the
+// same key already waiting is not queued twice.
+void GAME_QueuePlayerNotice(const char* key, const std::string& fallback);
+bool GAME_HasPlayerNotice();
+// The oldest waiting notice's text (then forgotten); empty when none waits.
+std::u16string GAME_TakePlayerNotice();
+
+// Reads the options file into g_pOptions. A file that is there but does not read (cut short, an unknown
+// version, values out of range, a folder in its place) is moved aside as "<name>.damaged" (or
+// ".damaged.1" ... when that exists), the defaults are used, one line goes to standard error and the
+// log, and a player notice is queued. False when the file was damaged.
+bool GAME_LoadOptions();
+
+// Writes g_pOptions to the options file (through a temporary name). When that fails the old file is
+// kept, the failure is logged and a player notice says that the options could not be stored.
+bool GAME_SaveOptions();
+
 // The 30 font names, as registered with the text manager as font indexes 0 to 29.
 extern const char* const g_FontNames[30];
 

@@ -105,6 +105,11 @@ HRESULT CDDModeWrld::Render()
     return CDDMode::Render();
 }
 
+LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
 {
     if (pCampaign == m_pCampaign)

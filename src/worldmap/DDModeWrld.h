@@ -1,6 +1,9 @@
 // The world map mode (mode 6). Built so far: the campaign it holds, its end of turn (the campaign turn
 // the headless runner runs too) and saving it into a campaign list file (the options dialog's save page
-// and the master list). The map itself is not built yet: the mode shows the placeholder screen.
+// and the master list). The map itself is not built yet: the mode shows the placeholder screen, where a
+// click does nothing (the campaign is never left by a stray click); Escape opens the options, whose
+// "main menu" asks before the campaign is left, and closing the window asks too (CDDMode::
+// AskBeforeClosing); only Alt+X ends the game at once.
 #pragma once
 
 #include "base/RandomStreams.h"
@@ -24,6 +27,9 @@ public:
     HRESULT Init() override;
     HRESULT Render() override;
     void Release() override { ReleaseScene(); }
+    // The placeholder's way back to the main menu is not taken: clicks and keys do nothing here (Escape
+    // has opened the options before the mode sees it).
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
     // random set becomes a copy of the current one, so the campaign goes on as from one stream, and the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,19 +30,22 @@ std::string ReadFile(const fs::path& path)
 }
 
 // Each test runs in a fresh folder of its own, with no log open, and leaves the log closed and the
-// original folder current.
+// original folder current. The file tests use a threshold of 101, above the log's own lines (level
+// 100), so that the file holds exactly the lines they write.
 class LogTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         WLIB_CloseLog();
+        WLIB_SetLogThreshold(101);
         m_folder.Enter();
     }
 
     void TearDown() override
     {
         WLIB_CloseLog();
+        WLIB_SetLogThreshold(0);
         m_folder.Leave();
     }
 
@@ -75,6 +79,70 @@ TEST_F(LogTest, LineAtThresholdOrAboveOpensResultTxtAndIsWrittenAsFormatted)
     // The opening and closing lines are level 100: they never reach the file.
     WLIB_CloseLog();
     EXPECT_EQ("Invalid command line: -x 7\nno line end|00042\n", ReadFile("result.txt"));
+}
+
+// By default warnings and failures reach the file, traces do not; VELLGARD_LOG_LEVEL's text chooses
+// another threshold.
+TEST_F(LogTest, TheDefaultThresholdKeepsWarningsAndFailuresAndTheEnvironmentChangesIt)
+{
+    WLIB_SetLogThreshold(WLIB_LOG_DEFAULT_THRESHOLD);
+    WLIB_Log(WLIB_LOG_TRACE, "trace\n");
+    WLIB_Log(WLIB_LOG_WARNING, "warning\n");
+    WLIB_Log(WLIB_LOG_FAILURE, "failure\n");
+    WLIB_CloseLog();
+    const std::string text = ReadFile("result.txt");
+    EXPECT_EQ(text.find("trace"), std::string::npos) << text;
+    EXPECT_NE(text.find("warning\nfailure\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*** Log File Opened ***"), std::string::npos) << text;
+
+    struct Case
+    {
+        const char* text;
+        UINT threshold;
+    };
+    const Case cases[] = {
+        {nullptr, 75}, {"", 75},         {"verbose", 25}, {"warnings", 75}, {"failures", 100},
+        {"quiet", 200}, {"25", 25},      {"1", 1},        {"0", 75},        {"-3", 75},
+        {"12x", 75},    {"loud", 75},    {"999999", 75},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(WLIB_LogThresholdFromText(c.text), c.threshold);
+    }
+    ASSERT_EQ(setenv("VELLGARD_LOG_LEVEL", "verbose", 1), 0);
+    WLIB_SetLogThreshold(0); // read the environment again
+    EXPECT_EQ(WLIB_GetLogThreshold(), WLIB_LOG_TRACE);
+    unsetenv("VELLGARD_LOG_LEVEL");
+    WLIB_SetLogThreshold(0);
+    EXPECT_EQ(WLIB_GetLogThreshold(), WLIB_LOG_DEFAULT_THRESHOLD);
+}
+
+// A hot loop's warning does not fill the disk: a line repeated at once is counted, and the log stops at
+// its size limit with one line that says so.
+TEST_F(LogTest, RepeatedLinesAreCountedAndAFullLogSaysSo)
+{
+    ASSERT_EQ(S_OK, WLIB_OpenLog("repeat.log"));
+    for (int i = 0; i < 100000; ++i)
+        WLIB_Log(200, "Warning::Overflow\n");
+    WLIB_Log(200, "value %d\n", 3);
+    WLIB_Log(200, "value %d\n", 3);
+    WLIB_Log(200, "value %d\n", 4);
+    WLIB_Log(200, "no line end");
+    WLIB_Log(200, "no line end");
+    WLIB_CloseLog();
+    EXPECT_EQ(ReadFile("repeat.log"), "Warning::Overflow\n(the line above was repeated 99999 more times)\n"
+                                      "value 3\n(the line above was repeated 1 more times)\nvalue 4\n"
+                                      "no line end\n(the line above was repeated 1 more times)\n");
+
+    WLIB_SetLogSizeLimit(40);
+    ASSERT_EQ(S_OK, WLIB_OpenLog("full.log"));
+    for (int i = 0; i < 10; ++i)
+        WLIB_Log(200, "line %d\n", i); // 7 bytes each: five fit
+    WLIB_CloseLog();
+    WLIB_SetLogSizeLimit(WLIB_LOG_DEFAULT_SIZE_LIMIT);
+    EXPECT_EQ(ReadFile("full.log"),
+              "line 0\nline 1\nline 2\nline 3\nline 4\n\n*** The log is full (35 bytes); later lines are left out ***\n");
 }
 
 TEST_F(LogTest, OpenLogEmptiesTheFileAndReopeningMovesTheLog)

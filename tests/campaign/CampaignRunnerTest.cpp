@@ -338,7 +338,7 @@ TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
     rt::TempFolder temp;
     const fs::path saved = temp.Path() / "saved.ste";
     std::string out;
-    ASSERT_EQ(RunCommand("--campaign 1 --seed 5 --months 12 --save '" + saved.string() + "' --save-month 6", temp.Path(), out), 0)
+    ASSERT_EQ(RunCommand("--campaign 1 --seed 5 --turns 12 --save '" + saved.string() + "' --save-turn 6", temp.Path(), out), 0)
         << out;
     std::istringstream lines(out);
     std::string line;
@@ -368,12 +368,32 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
 {
     rt::TempFolder temp;
     std::string out;
-    EXPECT_EQ(RunCommand("--campaign 99 --seed 5 --months 1", temp.Path(), out), 2);
-    EXPECT_NE(out.find("holds no campaign 99"), std::string::npos) << out;
-    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --months 1 --list missing.ste", temp.Path(), out), 2);
+    // A campaign the list does not hold is named with the ones it does.
+    EXPECT_EQ(RunCommand("--campaign 99 --seed 5 --turns 1", temp.Path(), out), 2);
+    EXPECT_NE(out.find("holds no campaign 99; it holds 0, 1, 2"), std::string::npos) << out;
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 1 --list missing.ste", temp.Path(), out), 2);
     EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
-    EXPECT_EQ(RunCommand("--campaign 0 --months 1", temp.Path(), out), 3);
-    EXPECT_EQ(RunCommand("--campaign 0 --seed x --months 1", temp.Path(), out), 3);
+    EXPECT_EQ(RunCommand("--campaign 0 --turns 1", temp.Path(), out), 3);
+    EXPECT_NE(out.find("usage: vellgard-campaign"), std::string::npos) << out;
+    EXPECT_EQ(RunCommand("--campaign 0 --seed x --turns 1", temp.Path(), out), 3);
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 2 --save-turn 3 --save x.ste", temp.Path(), out), 3);
+}
+
+TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)
+{
+    rt::TempFolder temp;
+    std::string out;
+    // --help prints the usage and succeeds.
+    EXPECT_EQ(RunCommand("--help", temp.Path(), out), 0);
+    EXPECT_EQ(out.rfind("usage: vellgard-campaign", 0), 0u) << out;
+    EXPECT_NE(out.find("--turns T"), std::string::npos) << out;
+    // --months still counts turns, with a note; the turn lines are those of --turns.
+    std::string turns;
+    ASSERT_EQ(RunCommand("--campaign 2 --seed 3 --turns 2 --steps 2", temp.Path(), turns), 0) << turns;
+    ASSERT_EQ(RunCommand("--campaign 2 --seed 3 --months 2 --steps 2", temp.Path(), out), 0) << out;
+    const std::string note = "vellgard-campaign: note: --months is the older name of --turns (it counts turns)\n";
+    ASSERT_EQ(out.rfind(note, 0), 0u) << out;
+    EXPECT_EQ(out.substr(note.size()), turns);
 }
 
 // Two runners own their random streams: run interleaved in one process, turn by turn, each prints

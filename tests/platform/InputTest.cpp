@@ -1,6 +1,8 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/PlatformInternal.h"
 
+#include "base/TextConv.h"
+
 #include <string>
 
 namespace
@@ -144,16 +146,17 @@ TEST_F(ScriptedInputTest, MinimiseRestoreAndCharacters)
     EXPECT_EQ(all[2].wParam, WPARAM{0xE9}); // not sign-extended
 }
 
+// A character the code page cannot hold arrives as the substitute, for the text field to refuse.
 TEST_F(ScriptedInputTest, TextInputBecomesWindows1252Characters)
 {
-    plat::detail::PostText("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD!"); // a, e-acute, euro, a CJK sign, !
+    plat::ScriptText("a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD!"); // a, e-acute, euro, a CJK sign, !
     std::vector<WPARAM> chars;
     for (const MSG& m : Drain())
     {
         EXPECT_EQ(m.message, UINT{WM_CHAR});
         chars.push_back(m.wParam);
     }
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0x80, '!'}));
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0x80, plat::CHAR_NOT_IN_CODE_PAGE, '!'}));
 }
 
 TEST(TextConversionTest, Utf8ToWindows1252)
@@ -174,7 +177,24 @@ TEST(TextConversionTest, Utf8ToWindows1252)
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::detail::Utf8ToWindows1252(c.utf8), c.expected) << c.utf8;
+    // With a substitute, only characters outside the code page take it (not controls or bad bytes).
+    EXPECT_EQ(plat::detail::Utf8ToWindows1252("\xF0\x9F\x98\x80x\xC2\x81\xC0\xAF\xE4\xB8\xAD", '#'), "#x#");
     EXPECT_EQ(plat::detail::Windows1252ToUtf8("Vellgard \xE9\x80"), "Vellgard \xC3\xA9\xE2\x82\xAC");
+}
+
+// The platform keeps its own copy of the code page (it may not include the base library): it must
+// agree with the base library's table on every printable character of the Basic Multilingual Plane.
+TEST(TextConversionTest, ThePlatformsCodePageIsTheBaseLibrarys)
+{
+    for (char32_t cp = 0x20; cp <= 0xFFFD; ++cp)
+    {
+        if (cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || (cp >= 0xD800 && cp <= 0xDFFF))
+            continue; // controls and surrogates: not typed text
+        const std::string utf8 = WLIB_WideToUtf8String(std::u16string(1, static_cast<char16_t>(cp)));
+        const char base = WLIB_WideCharToAnsi(cp);
+        const std::string expected = (base == '?' && cp != U'?') ? std::string() : std::string(1, base);
+        ASSERT_EQ(plat::detail::Utf8ToWindows1252(utf8), expected) << "U+" << std::hex << static_cast<uint32_t>(cp);
+    }
 }
 
 TEST(FrameGeometryTest, FrameFitsTheDrawableWithItsAspect)

@@ -63,7 +63,9 @@ const DamageCase kCases[] = {
     {"TextFileCutShort", [] { return std::string(FILE_GetFileName(FILEID_LOCAL_TEXTS)); }, EDamage::CutShort, false,
      " is damaged (it ends without its closing LUID_SPECIAL_BITMAP_FONT_DEF entry)"},
     {"OptionsFileGarbage", [] { return std::string("data\\cmn\\cmn_data_option_settings.opt"); }, EDamage::Garbage,
-     false, " is damaged (an unknown version, cut short or values out of range); ignored, the default options"},
+     false,
+     " is damaged (an unknown version, cut short or values out of range); kept as "
+     "cmn_data_option_settings.opt.damaged; the default options are used"},
     {"IntroMusicCutShort", [] { return std::string(FILE_GetFileName(FILEID_INTRO_MUSIC)); }, EDamage::CutShort, false,
      " is damaged (not a RIFF WAVE file the game reads); ignored"},
 };

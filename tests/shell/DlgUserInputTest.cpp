@@ -6,6 +6,7 @@
 #include "base/TextConv.h"
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
+#include "platform/platform.h"
 #include "shell/DDDlgUserInput.h"
 #include "shell/filedefs.h"
 
@@ -84,20 +85,27 @@ TEST_F(DlgUserInput, BuildsPromptEntryBarAndCaret)
     EXPECT_EQ(dialog->GetSprite(Dlg::CANCEL_BUTTON_ID)->GetPos(), POS + CANCEL_POS);
 }
 
-TEST_F(DlgUserInput, RefusesCharactersThatCannotBeInAFileName)
+// The printable characters of Windows-1252 are taken; those that cannot be in a file name, the code
+// page's gaps, Delete and a character typed outside the code page are refused visibly; other controls
+// are no typing at all.
+TEST_F(DlgUserInput, TakesWindows1252AndRefusesVisiblyWhatCannotBeInAFileName)
 {
     const struct
     {
         const char* name;
         char ch;
         bool taken;
+        bool refused;
     } cases[] = {
-        {"Letter", 'a', true},       {"Space", ' ', true},         {"Digit", '7', true},
-        {"Tilde", '~', true},        {"Backslash", '\\', false},   {"Slash", '/', false},
-        {"Question", '?', false},    {"Bar", '|', false},          {"Greater", '>', false},
-        {"Less", '<', false},        {"Colon", ':', false},        {"Star", '*', false},
-        {"Quote", '"', false},       {"Tab", '\t', false},         {"Delete", '\x7f', false},
-        {"AccentedE", '\xe9', false}, {"Escape", '\x1b', false},
+        {"Letter", 'a', true, false},        {"Space", ' ', true, false},         {"Digit", '7', true, false},
+        {"Tilde", '~', true, false},         {"Backslash", '\\', false, true},  {"Slash", '/', false, true},
+        {"Question", '?', false, true},      {"Bar", '|', false, true},           {"Greater", '>', false, true},
+        {"Less", '<', false, true},          {"Colon", ':', false, true},         {"Star", '*', false, true},
+        {"Quote", '"', false, true},         {"Tab", '\t', false, false},        {"Delete", '\x7f', false, true},
+        {"AccentedE", '\xe9', true, false}, {"UUmlaut", '\xdc', true, false},   {"Euro", '\x80', true, false},
+        {"NoBreakSpace", '\xa0', true, false}, {"Gap81", '\x81', false, true},  {"Gap9D", '\x9d', false, true},
+        {"NotInCodePage", static_cast<char>(plat::CHAR_NOT_IN_CODE_PAGE), false, true},
+        {"Escape", '\x1b', false, false},
     };
     for (const auto& c : cases)
     {
@@ -107,18 +115,29 @@ TEST_F(DlgUserInput, RefusesCharactersThatCannotBeInAFileName)
         EXPECT_EQ(Buffer(), c.taken ? std::string("ab") + c.ch : std::string("ab"));
         EXPECT_EQ(Entry(*dialog)->GetText(), WLIB_AnsiToWideString(Buffer()));
         EXPECT_FALSE(dialog->IsCloseRequested());
+        EXPECT_EQ(dialog->GetRefusalCount(), c.refused ? 1 : 0);
+        EXPECT_EQ(dialog->IsRefusalShown(), c.refused);
+        EXPECT_EQ(dialog->GetSprite(Dlg::ENTRY_BAR_ID)->GetCol(), c.refused ? 0 : 1);
     }
 }
 
-TEST_F(DlgUserInput, AFullBufferTakesNoMoreCharacters)
+// The limit stops typing where the player sees it: every character past it flashes the entry bar.
+TEST_F(DlgUserInput, AFullBufferTakesNoMoreCharactersAndSaysSo)
 {
     auto dialog = Make("", 4);
     for (char ch : {'a', 'b', 'c', 'd', 'e'})
         Type(*dialog, ch);
     EXPECT_EQ(Buffer(), "abc") << "size 4 holds 3 characters and the terminator";
+    EXPECT_EQ(dialog->GetRefusalCount(), 2);
+    EXPECT_TRUE(dialog->IsRefusalShown());
+    m_Clock.Advance(Dlg::REFUSAL_FLASH_MS);
+    dialog->Update();
+    EXPECT_FALSE(dialog->IsRefusalShown());
+    EXPECT_EQ(dialog->GetSprite(Dlg::ENTRY_BAR_ID)->GetCol(), 1);
     Type(*dialog, '\b');
     Type(*dialog, 'z');
     EXPECT_EQ(Buffer(), "abz");
+    EXPECT_EQ(dialog->GetRefusalCount(), 2);
 }
 
 TEST_F(DlgUserInput, ACharacterThatWouldRunPastTheEntryBarIsRefused)
@@ -130,6 +149,7 @@ TEST_F(DlgUserInput, ACharacterThatWouldRunPastTheEntryBarIsRefused)
     const std::string text = Buffer();
     ASSERT_FALSE(text.empty());
     ASSERT_LT(text.size(), 200u) << "the bar ends the text before the buffer is full";
+    EXPECT_EQ(dialog->GetRefusalCount(), static_cast<int>(200 - text.size()));
     EXPECT_LE(x + Width(WLIB_AnsiToWideString(text)), dialog->GetLimit());
     EXPECT_GT(x + Width(WLIB_AnsiToWideString(text + "W")), dialog->GetLimit());
     // The caret stays at the end of what is shown.

@@ -211,7 +211,7 @@ TEST_F(OptionsDialogTest, MusicToFiveAndFogOffThenReturnToGameWritesTheOptionsAn
 
 TEST_F(OptionsDialogTest, CancelOfTheMainMenuQuestionLeavesTheDialogOpenWithTheOptionsWritten)
 {
-    Start(MODE_MENU);
+    Start(MODE_WORLD); // the main menu's options offer no "main menu"
     ASSERT_NE(OpenOptions(), nullptr);
     RemoveFile(COptionsInfo::FILE_NAME);
     ClickTab(Opt::PAGE_GAMEPLAY);

@@ -1,15 +1,18 @@
 // vellgard-campaign: runs a campaign headless inside a game folder.
 //
-//   vellgard-campaign --campaign ID --seed N --months M [--save FILE] [--save-month K] [--steps S]
+//   vellgard-campaign --campaign ID --seed N --turns T [--save FILE] [--save-turn K] [--steps S]
 //                     [--list FILE] [--observer] [--roundtrip] [--player NATION] [--force]
 //                     [--answer accept|refuse|seeded]
+//   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
-// list of campaign starts (or --list FILE) and prepares its geography, runs M turns of S monthly steps
-// each (default 1; the turn is the world map's, docs/campaign-turn.md) and prints one line per turn:
-// the date, the numbers of nations, cities, persons and world armies, the stream-0 draw count and a
-// hash of the campaign's bytes. --save writes the campaign (as a campaign list file) after turn K
-// (--save-month) or, without it, after the last turn. --observer makes no nation the player's (the
+// list of campaign starts (or --list FILE) and prepares its geography, runs T turns of S monthly steps
+// each (default 1, so a turn is a month; the turn is the world map's, docs/campaign-turn.md) and prints
+// one line per turn ("month <turn> ..."): the date, the numbers of nations, cities, persons and world
+// armies, the stream-0 draw count and a hash of the campaign's bytes. --save writes the campaign (as a
+// campaign list file) after turn K (--save-turn) or, without it, after the last turn. --months and
+// --save-month are the older names of --turns and --save-turn: they still work, with a note on
+// standard error. --observer makes no nation the player's (the
 // computer runs them all; the same as --player -1); --player makes that nation the player's (without
 // either option the campaign's own player nation stays); what the computer nations put to the player
 // is answered by --answer (accept, the default; refuse; seeded: one draw per answer from a generator of
@@ -17,9 +20,15 @@
 // --roundtrip checks at every new year that writing, reading and writing the campaign gives the same
 // bytes. The strict checks run after every monthly step.
 //
-// Exit codes: 0 done; 1 an invariant broke (the message names it); 2 the campaign could not be read
-// or saved; 3 a bad command line.
+// The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
+//
+// Exit codes: 0 done (and --help); 1 an invariant broke (the message names it); 2 the campaign could
+// not be read (a campaign id the list does not hold: the message names the ids it holds) or saved; 3 a
+// bad command line.
+#include "base/wlib_sys.h"
 #include "campaign/CampaignRunner.h"
+
+#include <climits>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,13 +38,25 @@
 namespace
 {
 
+const char* const USAGE =
+    "usage: vellgard-campaign --campaign ID --seed N --turns T [--save FILE] [--save-turn K] [--steps S]\n"
+    "                         [--list FILE] [--observer] [--roundtrip] [--player NATION] [--force]\n"
+    "                         [--answer accept|refuse|seeded]\n"
+    "       vellgard-campaign --help\n"
+    "Runs campaign ID of the master list (or --list FILE) headless for T turns of S monthly steps each\n"
+    "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
+    "--months and --save-month are the older names of --turns and --save-turn.\n"
+    "Exit codes: 0 done, 1 an invariant broke, 2 the campaign could not be read or saved, 3 a bad command line.\n";
+
 int Usage(const char* pszWhy)
 {
-    std::fprintf(stderr, "vellgard-campaign: %s\n", pszWhy);
-    std::fprintf(stderr, "usage: vellgard-campaign --campaign ID --seed N --months M [--save FILE] "
-                         "[--save-month K] [--steps S] [--list FILE] [--observer] [--roundtrip] "
-                         "[--player NATION] [--force] [--answer accept|refuse|seeded]\n");
+    std::fprintf(stderr, "vellgard-campaign: %s\n%s", pszWhy, USAGE);
     return 3;
+}
+
+void Deprecated(const char* pszOld, const char* pszNew)
+{
+    std::fprintf(stderr, "vellgard-campaign: note: %s is the older name of %s (it counts turns)\n", pszOld, pszNew);
 }
 
 bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
@@ -54,7 +75,11 @@ bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
 
 int main(int argc, char** argv)
 {
-    long long nCampaign = -1, nSeed = -1, nMonths = -1, nSaveMonth = -1, nSteps = 1;
+    // The runner reports on standard error and runs inside a game folder, whose result.txt is the
+    // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
+    if (!std::getenv("VELLGARD_LOG_LEVEL"))
+        WLIB_SetLogThreshold(UINT_MAX);
+    long long nCampaign = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
     bool bObserver = false, bRoundTrip = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
@@ -66,14 +91,27 @@ int main(int argc, char** argv)
         const char* a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
+        {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (!std::strcmp(a, "--campaign"))
             ok = ParseInt(v, 0, INT32_MAX, nCampaign);
         else if (!std::strcmp(a, "--seed"))
             ok = ParseInt(v, 0, UINT32_MAX, nSeed);
-        else if (!std::strcmp(a, "--months"))
-            ok = ParseInt(v, 0, 1000000, nMonths);
-        else if (!std::strcmp(a, "--save-month"))
-            ok = ParseInt(v, 0, 1000000, nSaveMonth);
+        else if (!std::strcmp(a, "--turns") || !std::strcmp(a, "--months"))
+        {
+            if (a[2] == 'm')
+                Deprecated(a, "--turns");
+            ok = ParseInt(v, 0, 1000000, nTurns);
+        }
+        else if (!std::strcmp(a, "--save-turn") || !std::strcmp(a, "--save-month"))
+        {
+            if (a[7] == 'm')
+                Deprecated(a, "--save-turn");
+            ok = ParseInt(v, 0, 1000000, nSaveTurn);
+        }
         else if (!std::strcmp(a, "--steps"))
             ok = ParseInt(v, 1, 12, nSteps);
         else if (!std::strcmp(a, "--save"))
@@ -95,14 +133,14 @@ int main(int argc, char** argv)
             return Usage((std::string("bad or missing value for ") + a).c_str());
         ++i;
     }
-    if (nCampaign < 0 || nSeed < 0 || nMonths < 0)
-        return Usage("--campaign, --seed and --months are required");
-    if (nSaveMonth >= 0 && strSave.empty())
-        return Usage("--save-month needs --save");
-    if (nSaveMonth > nMonths)
-        return Usage("--save-month lies after the last month");
-    if (nSaveMonth < 0)
-        nSaveMonth = nMonths;
+    if (nCampaign < 0 || nSeed < 0 || nTurns < 0)
+        return Usage("--campaign, --seed and --turns are required");
+    if (nSaveTurn >= 0 && strSave.empty())
+        return Usage("--save-turn needs --save");
+    if (nSaveTurn > nTurns)
+        return Usage("--save-turn lies after the last turn");
+    if (nSaveTurn < 0)
+        nSaveTurn = nTurns;
 
     CCampaignRunner runner;
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
@@ -135,9 +173,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return false;
     };
-    if (nSaveMonth == 0 && !save())
+    if (nSaveTurn == 0 && !save())
         return 2;
-    for (long long m = 1; m <= nMonths; ++m)
+    for (long long m = 1; m <= nTurns; ++m)
     {
         SCampaignTurnReport report;
         const bool ok = runner.RunTurn(report, strError);
@@ -145,10 +183,10 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (!ok)
         {
-            std::fprintf(stderr, "vellgard-campaign: invariant broken in month %lld: %s\n", m, strError.c_str());
+            std::fprintf(stderr, "vellgard-campaign: invariant broken in turn %lld: %s\n", m, strError.c_str());
             return 1;
         }
-        if (m == nSaveMonth && !save())
+        if (m == nSaveTurn && !save())
             return 2;
     }
     return 0;

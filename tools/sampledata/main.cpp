@@ -26,8 +26,10 @@
 #include "WorldEventData.h"
 #include "TextCatalogue.h"
 
+#include "base/wlib_sys.h"
 #include "shell/filedefs.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,9 @@ bool WriteStamp(const fs::path& file, const std::string& stamp)
 
 int main(int argc, char** argv)
 {
+    // The game's writers log what goes wrong, but the game folder's result.txt is the player's: the
+    // generator writes none (its failures go to standard error).
+    WLIB_SetLogThreshold(UINT_MAX);
     if (argc == 2 && std::string(argv[1]) == "--version")
     {
         // The stamp an up-to-date tree carries (tests compare it to reuse a tree they generated).

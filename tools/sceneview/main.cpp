@@ -6,7 +6,9 @@
 // Without --frames the view runs until the window is closed; with it, N frames are drawn, the last one
 // is saved when a screenshot is asked for, and the program ends. --unsorted draws the billboards grouped
 // by texture instead of back to front. --fixed keeps the builder's camera (the frame tests' view) and
-// ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h).
+// ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h; the
+// README lists them). Escape, closing the window or Alt+X ends the viewer. The two armies of the sample
+// field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
 #include "battlemode/BattleCameraControl.h"
 #include "support/SampleBattlefieldGL.h"
 
@@ -15,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/win32.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +28,35 @@ namespace
 bool g_bQuit = false;
 CBattleCameraControl* g_pControl = nullptr;
 
+// The player colours of the two armies (colours 0 "red" and 4 "blue" of the game's colour list), and
+// how much of the colour a figure takes (the rest stays the sheet's own, so the figures keep their
+// detail).
+constexpr float ARMY_COLOURS[2][3] = {{0.86f, 0.16f, 0.12f}, {0.16f, 0.34f, 0.90f}};
+constexpr float ARMY_TINT = 0.55f;
+
+// Blocks 0 and 1 of the sample field are the first army, 2 and 3 the second.
+void TintArmies(sampleview::CSampleBattleScene& scene)
+{
+    constexpr int32_t perBlock = sampleview::FIGURE_COLUMNS * sampleview::FIGURE_ROWS;
+    for (int32_t i = 0; i < sampleview::FIGURE_COUNT; ++i)
+    {
+        CBillboardInst* inst = scene.GetBillboardInst(sampleview::FIGURE_INST + i);
+        if (!inst)
+            continue;
+        const float* colour = ARMY_COLOURS[(i / perBlock) < 2 ? 0 : 1];
+        for (int k = 0; k < 3; ++k)
+        {
+            const float c = 1.0f - ARMY_TINT + ARMY_TINT * colour[k];
+            inst->m_Material.m_Ambient[k] = c;
+            inst->m_Material.m_Diffuse[k] = c;
+        }
+    }
+}
+
 LRESULT ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE || message == WM_DESTROY)
+    if (message == WM_CLOSE || message == WM_DESTROY || (message == WM_KEYDOWN && wParam == VK_ESCAPE) ||
+        (message == WM_COMMAND && LOWORD(wParam) == ID_ACCEL_EXIT))
         g_bQuit = true;
     else if (g_pControl)
         g_pControl->HandleMessage(message, wParam, lParam);
@@ -43,6 +72,9 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    // Run inside a game folder, whose result.txt is the game's: a log only when VELLGARD_LOG_LEVEL asks.
+    if (!std::getenv("VELLGARD_LOG_LEVEL"))
+        WLIB_SetLogThreshold(UINT_MAX);
     int frames = -1;
     std::string screenshot;
     bool unsorted = false;
@@ -88,6 +120,7 @@ int main(int argc, char** argv)
             plat::Shutdown();
             return 1;
         }
+        TintArmies(scene);
         CBattleCameraControl control(scene);
         if (!fixed)
         {
@@ -99,6 +132,8 @@ int main(int argc, char** argv)
             MSG msg;
             while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             {
+                if (TranslateAcceleratorA(renderer.GetWindow(), renderer.GetAccelerators(), &msg))
+                    continue; // Alt+X
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
