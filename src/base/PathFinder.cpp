@@ -737,6 +737,8 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
         std::sort(m_FloodTouched.begin(), m_FloodTouched.end());
     }
     const bool bPacked = dBound != DBL_MAX;
+    bool bParentOverflow = false;
+    bool bCostOverflow = false;
     for (const int32_t nIndex : m_FloodTouched)
     {
         const double dCost = m_FloodCost[nIndex];
@@ -744,11 +746,15 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
         if (bPacked)
         {
             const uint32_t nParent = static_cast<uint32_t>(m_FloodParent[nIndex]);
-            const uint32_t nCost = static_cast<uint32_t>(WLIB_Trunc(dCost));
-            if (nParent > FLOOD_MAX_PARENT)
-                WLIB_Log(100, "Warning::Overflow in pathfinder data\n");
+            uint32_t nCost = static_cast<uint32_t>(WLIB_Trunc(dCost));
+            bParentOverflow = bParentOverflow || nParent > FLOOD_MAX_PARENT;
+            // A cost that does not fit its 12 bits is held at the largest that does: packed as it is,
+            // it would run into the parent's bits and both would read back wrong.
             if (nCost > FLOOD_MAX_COST)
-                WLIB_Log(100, "Warning::Overflow in pathfinder cost\n");
+            {
+                bCostOverflow = true;
+                nCost = FLOOD_MAX_COST;
+            }
             nValue = (nParent << 12) | nCost;
         }
         else
@@ -757,5 +763,10 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
         }
         out.Set(static_cast<uint32_t>(nIndex), static_cast<int32_t>(nValue));
     }
+    // Once per flood, not once per cell: a large grid of dear cells would write a line for each.
+    if (bParentOverflow)
+        WLIB_Log(100, "Warning::Overflow in pathfinder data\n");
+    if (bCostOverflow)
+        WLIB_Log(100, "Warning::Overflow in pathfinder cost\n");
     m_pCurrentMap = nullptr;
 }

@@ -111,7 +111,8 @@ public:
 
     // Floods path costs from the start's cell to every cell reachable within the bound (a cost equal
     // to the bound counts as within it) and sets, for each reached cell, key = its linear index:
-    //   - with a bound (anything but the largest double): parent index << 12 | cost truncated;
+    //   - with a bound (anything but the largest double): parent index << 12 | cost truncated, a
+    //     cost above FLOOD_MAX_COST held at FLOOD_MAX_COST (logged once per flood);
     //   - with the largest double: the cost rounded up, without the parent.
     // The out map is not emptied first. A start outside the map's bounds reaches nothing.
     void FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map);

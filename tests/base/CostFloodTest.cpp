@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -252,10 +253,10 @@ TEST(CostFloodTest, BoundsAdmitTheSameCellsAsTheDocumentedFlood)
         }
 }
 
-TEST(CostFloodTest, OversizedValuesArePackedAllTheSame)
+TEST(CostFloodTest, OversizedCostsAreHeldAtTheLargestThatFits)
 {
     // A row of cells of value 250 (a step costs 250): from the 17th cell on the cost no longer fits
-    // in 12 bits and runs into the parent's bits; the value is packed as it is.
+    // in 12 bits; it is held at 4095 so that it cannot run into the parent's bits.
     CPathMapInformation map;
     map.Init(200, 10, 10, 10, 2, true, 16, "");
     for (int x = 0; x < 20; ++x)
@@ -265,10 +266,15 @@ TEST(CostFloodTest, OversizedValuesArePackedAllTheSame)
     finder.FloodCosts(CPt2i(5, 5), 10000000.0, out, map);
     std::map<uint32_t, uint32_t> expected = {{0, 0}};
     for (int k = 1; k < 20; ++k)
-        expected[static_cast<uint32_t>(k)] =
-            (static_cast<uint32_t>(k - 1) << 12) | static_cast<uint32_t>(250 * k);
+        expected[static_cast<uint32_t>(k)] = (static_cast<uint32_t>(k - 1) << 12) |
+                                             std::min<uint32_t>(250u * static_cast<uint32_t>(k), 4095u);
     EXPECT_EQ(Entries(out), expected);
     EXPECT_EQ(static_cast<uint32_t>(out.begin()->second), 0u);
+    // Every parent reads back: the walk from the far end reaches the start.
+    uint32_t at = 19;
+    for (int steps = 0; steps < 20 && at != 0; ++steps)
+        at = expected[at] >> 12;
+    EXPECT_EQ(at, 0u);
 }
 
 } // namespace

@@ -478,11 +478,14 @@ TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
         nNonZero += pFirst->GetInfluenceCost(pTo->GetPosition()) != 0 ? 1 : 0;
     }
     EXPECT_GT(nNonZero, 0);
+    // The sample campaigns hold no land grid, so the world's is the loading's default: every cell
+    // passable at 253, a straight step costing 253 and a diagonal one 253 x sqrt 2. Costs above what
+    // the packed flood holds (4095) stay at 4095: the cities lie farther apart than that.
     struct Pinned
     {
         int32_t nFrom, nTo, nCost;
     };
-    const Pinned pinned[] = {{1, 2, 457}, {1, 16, 2485}, {5, 9, 2759}, {16, 3, 87}};
+    const Pinned pinned[] = {{1, 2, 4095}, {1, 16, 4095}, {5, 9, 4095}, {16, 3, 4095}};
     for (const Pinned& k : pinned)
     {
         const CCastle* pFrom = c.GetCastles().FindById(k.nFrom);
@@ -490,6 +493,20 @@ TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
         ASSERT_TRUE(pFrom && pTo) << k.nFrom << " " << k.nTo;
         EXPECT_EQ(pFrom->GetInfluenceCost(pTo->GetPosition()), k.nCost) << k.nFrom << " to " << k.nTo;
         EXPECT_EQ(pFrom->GetInfluenceCost(pFrom->GetPosition()), 0) << k.nFrom;
+    }
+    // Near city 1, cells away along a row and a diagonal (15 world units a cell).
+    struct Near
+    {
+        int dx, dy;
+        int32_t nCost;
+    };
+    const Near near[] = {{1, 0, 253}, {1, 1, 357}, {2, 0, 506}, {16, 0, 4048}, {17, 0, 4095}};
+    const CCastle* pCity = c.GetCastles().FindById(1);
+    ASSERT_NE(pCity, nullptr);
+    for (const Near& n : near)
+    {
+        const CPt2i pt(pCity->GetPosition().x + 15 * n.dx, pCity->GetPosition().y + 15 * n.dy);
+        EXPECT_EQ(pCity->GetInfluenceCost(pt), n.nCost) << n.dx << "," << n.dy;
     }
 }
 
