@@ -1029,7 +1029,9 @@ int CCampaignData::RepairLoadedState()
     }
     for (CWorldArmy* pArmy : gone)
     {
-        WLIB_Log(WLIB_LOG_FILE_WARNING, "CCampaignData::Read: campaign %d: world army %d is left without generals, soldiers or leader; removed\n",
+        WLIB_Log(WLIB_LOG_FILE_WARNING,
+                 "CCampaignData::Read: campaign %d: world army %d is left without generals, soldiers or leader; "
+                 "removed\n",
                  m_nCampaignId, pArmy->m_nId);
         DeleteWorldArmy(pArmy);
     }

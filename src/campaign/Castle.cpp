@@ -45,8 +45,8 @@
 //   21  neither the 7 dropped words nor spare O after the blocks
 //   20  the spending array holds 13 elements; element 13 keeps the value of its own field
 #include "campaign/Castle.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"

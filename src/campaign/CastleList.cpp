@@ -1,6 +1,6 @@
 #include "campaign/CastleList.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"

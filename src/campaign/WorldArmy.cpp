@@ -1,6 +1,6 @@
 #include "campaign/WorldArmy.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_sys.h"

@@ -1,6 +1,6 @@
 #include "campaign/WrldEventDB.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignShell.h"

@@ -1,6 +1,6 @@
 #include "people/HistoryList.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"

@@ -1,6 +1,6 @@
 #include "people/NationList.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/IntList.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"

@@ -1,6 +1,6 @@
 #include "people/Person.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"

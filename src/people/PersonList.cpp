@@ -1,6 +1,6 @@
 #include "people/PersonList.h"
-#include "base/FileProblems.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordBuffer.h"
 #include "base/RecordLimits.h"

@@ -372,6 +372,14 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
     EXPECT_NE(out.find("holds no campaign 99"), std::string::npos) << out;
     EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --months 1 --list missing.ste", temp.Path(), out), 2);
     EXPECT_NE(out.find("cannot open"), std::string::npos) << out;
+    // A list that does not read: the error line names why.
+    const fs::path bad = temp.Path() / "bad.ste";
+    const char version99[] = {99, 0, 0, 0, 1, 0, 0, 0};
+    std::ofstream(bad, std::ios::binary).write(version99, sizeof(version99));
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --months 1 --list '" + bad.string() + "'", temp.Path(), out), 2);
+    EXPECT_NE(out.find("cannot read the campaign list " + bad.string() + ": CCampaignDataList::Read: unknown version 99"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(RunCommand("--campaign 0 --months 1", temp.Path(), out), 3);
     EXPECT_EQ(RunCommand("--campaign 0 --seed x --months 1", temp.Path(), out), 3);
 }

@@ -18,7 +18,7 @@
 // bytes. The strict checks run after every monthly step.
 //
 // Exit codes: 0 done; 1 an invariant broke (the message names it); 2 the campaign could not be read
-// or saved; 3 a bad command line.
+// (the message names the record, version or count that failed) or saved; 3 a bad command line.
 #include "campaign/CampaignRunner.h"
 
 #include <cstdio>
