@@ -9,7 +9,13 @@
 //     names it ("vellgard: <path> <what>; the program will now exit") instead of a bare failure.
 #pragma once
 
+#include "platform/win32.h"
+
 #include <string>
+
+// The log level of a damaged file's warnings: a record that fails to read, or a repair made to what
+// was read. It is the level the game logs its warnings at.
+constexpr UINT WLIB_LOG_FILE_WARNING = 100;
 
 // Remembers the latest problem with a file the program needs (it replaces an earlier one).
 // `pszWhat` reads after the path: "is missing", "is damaged (...)".
@@ -21,3 +27,11 @@ std::string WLIB_TakeFileProblem();
 bool WLIB_ReportIgnoredFile(const char* pszPath, const char* pszWhat, const char* pszConsequence = nullptr);
 // Forgets the noted problem and which paths were reported (tests; a new run of WinMain).
 void WLIB_ResetFileProblems();
+
+// A record reader that fails says why: the line is logged at WLIB_LOG_FILE_WARNING and, when it is the
+// first failure of this thread since the last WLIB_TakeReadFailure, kept (without its line end) as the
+// reason, so that the innermost record, version or count that failed names the refusal, not the
+// readers around it that fail in turn.
+void WLIB_NoteReadFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The reason kept by WLIB_NoteReadFailure, which is then forgotten; empty when none.
+std::string WLIB_TakeReadFailure();

@@ -1,6 +1,7 @@
 #include "campaign/CampaignData.h"
 
 #include "base/MyFile.h"
+#include "base/FileProblems.h"
 #include "base/NearbyVertexTable.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignEventListener.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -374,13 +377,13 @@ bool CCampaignData::Read(CMyFile& file)
     int32_t version = 0;
     if (!file.Read(version))
     {
-        WLIB_Log(75, "CCampaignData::Read: record ends early\n");
+        WLIB_NoteReadFailure("CCampaignData::Read: record ends early\n");
         return false;
     }
     if (version < OLDEST_RECORD_VERSION || version > RECORD_VERSION)
     {
         // The old reader went on with an empty campaign; the rest of the list could not be found then.
-        WLIB_Log(75, "CCampaignData::Read: unknown version %d\n", version);
+        WLIB_NoteReadFailure("CCampaignData::Read: unknown version %d\n", version);
         return false;
     }
     const SRecordLayout layout{version};
@@ -452,7 +455,12 @@ bool CCampaignData::Read(CMyFile& file)
     }
     if (!ok)
     {
-        WLIB_Log(75, "CCampaignData::Read: damaged or short record (version %d)\n", version);
+        WLIB_NoteReadFailure("CCampaignData::Read: damaged or short record (version %d)\n", version);
+        Clear(true);
+        return false;
+    }
+    if (!CheckPersonIds())
+    {
         Clear(true);
         return false;
     }
@@ -465,6 +473,30 @@ bool CCampaignData::Read(CMyFile& file)
     SetBackPointers();
     ConvertLinkIDsToRealPointers();
     Validate();
+    RepairLoadedState();
+    return true;
+}
+
+bool CCampaignData::CheckPersonIds() const
+{
+    std::set<int32_t> seen;
+    for (const CPerson* p : *m_pPersons)
+    {
+        if (!p)
+            continue;
+        const int32_t id = p->GetId();
+        if (id < 0 || id > MAX_PERSON_ID)
+        {
+            WLIB_NoteReadFailure("CCampaignData::Read: campaign %d: person id %d outside 0..%d\n", m_nCampaignId, id,
+                                 MAX_PERSON_ID);
+            return false;
+        }
+        if (!seen.insert(id).second)
+        {
+            WLIB_NoteReadFailure("CCampaignData::Read: campaign %d: person id %d appears twice\n", m_nCampaignId, id);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -588,6 +620,27 @@ void RemoveFromAllPosts(CCampaignData& campaign, CPerson& person)
     }
     person.m_nJob = PERSON_JOB_NONE;
     MarkChangedInWorldMap(&person);
+}
+
+// Step 12 of the link fix-up for one person: a job that fits no place the person holds becomes 128
+// (under 15, relieved of every post) or 1 (a general of the base city).
+void FixJob(CCampaignData& campaign, CPerson& person)
+{
+    if (IsJobValid(campaign, person))
+        return;
+    if (person.GetAge() < 15)
+    {
+        RemoveFromAllPosts(campaign, person);
+        person.m_nJob = PERSON_JOB_DEPENDANT;
+        MarkChangedInWorldMap(&person);
+    }
+    else
+    {
+        person.m_nJob = PERSON_JOB_OFFICER;
+        MarkChangedInWorldMap(&person);
+        if (CCastle* pCity = person.GetBaseCityLink())
+            pCity->GetGeneralList().AddTail(&person);
+    }
 }
 
 } // namespace
@@ -742,23 +795,8 @@ void CCampaignData::ConvertLinkIDsToRealPointers()
 
     // 12. Persons whose job fits no place they hold.
     for (CPerson* p : *m_pPersons)
-    {
-        if (!p || p->GetId() == m_nPlayerDeadRulerId || IsJobValid(*this, *p))
-            continue;
-        if (p->GetAge() < 15)
-        {
-            RemoveFromAllPosts(*this, *p);
-            p->m_nJob = PERSON_JOB_DEPENDANT;
-            MarkChangedInWorldMap(p);
-        }
-        else
-        {
-            p->m_nJob = PERSON_JOB_OFFICER;
-            MarkChangedInWorldMap(p);
-            if (CCastle* pCity = p->GetBaseCityLink())
-                pCity->GetGeneralList().AddTail(p);
-        }
-    }
+        if (p && p->GetId() != m_nPlayerDeadRulerId)
+            FixJob(*this, *p);
 
     // 13. The hint queue.
     if (m_hintQueue.GetCount() == 0)
@@ -788,11 +826,20 @@ namespace
 // Takes a person out of the campaign for good (removal, cause 0): the listener hears of it, the person
 // leaves its city, posts, world armies and the nation's list, the changed-persons list and the
 // campaign's list, which deletes it.
+void DropPersonFromCampaign(CCampaignData& campaign, CPerson* pPerson);
+
 void RemovePersonForGood(CCampaignData& campaign, CPerson* pPerson)
 {
     pPerson->m_nCauseOfDeath = 0;
     pPerson->m_nStatus = -1;
     campaign.GetListener()->OnPersonDied(pPerson, 0);
+    DropPersonFromCampaign(campaign, pPerson);
+}
+
+// The person leaves its city, posts, world armies and the nation's list, the changed-persons list and
+// the campaign's list, which deletes it. Nobody is told.
+void DropPersonFromCampaign(CCampaignData& campaign, CPerson* pPerson)
+{
     if (CCastle* pCity = pPerson->GetBaseCityLink())
     {
         if (pCity->GetGovernor() == pPerson)
@@ -903,4 +950,90 @@ bool CCampaignData::Validate()
     for (CPerson* p : setAside)
         RemovePersonForGood(*this, p);
     return true;
+}
+
+// ---- repairs after reading ---------------------------------------------------------------------------
+
+int CCampaignData::RepairLoadedState()
+{
+    int nRepairs = 0;
+    // 1. Figures into their ranges.
+    for (CPerson* p : *m_pPersons)
+    {
+        if (!p)
+            continue;
+        const struct
+        {
+            const char* pszName;
+            int32_t* pValue;
+            int32_t nMax;
+        } figures[] = {{"loyalty", &p->m_nLoyalty, 100},
+                       {"satisfaction", &p->m_nSatisfaction, 100},
+                       {"popularity", &p->m_nPopularity, MAX_POPULARITY}};
+        for (const auto& f : figures)
+        {
+            const int32_t v = std::clamp(*f.pValue, 0, f.nMax);
+            if (v == *f.pValue)
+                continue;
+            WLIB_Log(WLIB_LOG_FILE_WARNING, "CCampaignData::Read: campaign %d: person %d %s %d set to %d\n",
+                     m_nCampaignId, p->GetId(), f.pszName, *f.pValue, v);
+            *f.pValue = v;
+            ++nRepairs;
+        }
+    }
+
+    // 2. The dead leave the campaign, except the player's dead ruler.
+    std::vector<CPerson*> dead;
+    for (CPerson* p : *m_pPersons)
+        if (p && p->GetId() != m_nPlayerDeadRulerId && (!p->IsAlive() || p->m_nStatus < 0))
+            dead.push_back(p);
+    std::vector<CWorldArmy*> touched; // armies that lose a general
+    for (CPerson* p : dead)
+    {
+        WLIB_Log(WLIB_LOG_FILE_WARNING, "CCampaignData::Read: campaign %d: dead person %d (status %d) removed\n",
+                 m_nCampaignId, p->GetId(), p->m_nStatus);
+        for (CWorldArmy* pArmy : *m_pWorldArmies)
+            if (pArmy && pArmy->m_Generals.Contains(p))
+                touched.push_back(pArmy);
+        DropPersonFromCampaign(*this, p);
+        ++nRepairs;
+    }
+
+    // 3. World army generals based at no city leave their army; an army that lost a general gets a
+    //    new leader when it needs one, and goes when it is left without generals, soldiers or leader.
+    std::vector<CWorldArmy*> gone;
+    for (CWorldArmy* pArmy : *m_pWorldArmies)
+    {
+        if (!pArmy)
+            continue;
+        std::vector<CPerson*> homeless;
+        for (CPerson* g : pArmy->m_Generals)
+            if (g && !g->GetBaseCityLink())
+                homeless.push_back(g);
+        if (homeless.empty() && std::find(touched.begin(), touched.end(), pArmy) == touched.end())
+            continue;
+        for (CPerson* g : homeless)
+        {
+            WLIB_Log(WLIB_LOG_FILE_WARNING,
+                     "CCampaignData::Read: campaign %d: general %d of world army %d is based at no city; detached\n",
+                     m_nCampaignId, g->GetId(), pArmy->m_nId);
+            pArmy->m_Generals.Remove(g);
+            if (g->GetId() != m_nPlayerDeadRulerId)
+                FixJob(*this, *g);
+            ++nRepairs;
+        }
+        if (!pArmy->GetLeader())
+            pArmy->SetLeader(-1);
+        if (pArmy->m_Generals.GetCount() == 0 || pArmy->GetUnitCount() <= 0 || !pArmy->GetLeader())
+            gone.push_back(pArmy);
+    }
+    for (CWorldArmy* pArmy : gone)
+    {
+        WLIB_Log(WLIB_LOG_FILE_WARNING,
+                 "CCampaignData::Read: campaign %d: world army %d is left without generals, soldiers or leader; "
+                 "removed\n",
+                 m_nCampaignId, pArmy->m_nId);
+        DeleteWorldArmy(pArmy);
+    }
+    return nRepairs;
 }

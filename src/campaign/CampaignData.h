@@ -126,10 +126,15 @@ public:
     //   texts, freed-colour map (CUIntMap), int32 highest person id, int32 highest nation id, int32
     //   player's dead ruler id, uint8 parties shown, CIntList hint queue, uint8 old-age warning.
     // docs/campaign-file.md lists the fields of each older version.
-    // Write validates first. Read clears with deletion, reads, raises the id counters to the lists'
-    // largest ids, sets the back pointers, restores the links and validates. It fails (log line,
-    // campaign cleared) on an unknown version or a damaged or short record.
+    // Write validates first. Read clears with deletion, reads, refuses person ids outside the id plan
+    // (CheckPersonIds), raises the id counters to the lists' largest ids, sets the back pointers,
+    // restores the links, validates and repairs what the rules never make (RepairLoadedState). It
+    // fails (the reason noted as a read failure, campaign cleared) on an unknown version, a damaged or
+    // short record or a person id outside the plan.
     static constexpr int32_t RECORD_VERSION = 118;
+    // The person id plan: ids are handed out one after another from 0 (NewPerson); a stored id is
+    // never negative, never repeated, and leaves the counter room to go on (id + 1 never overflows).
+    static constexpr int32_t MAX_PERSON_ID = 0x3FFFFFFF;
     static constexpr int32_t OLDEST_RECORD_VERSION = 100;
     bool Write(CMyFile& file);
     bool Read(CMyFile& file);
@@ -140,6 +145,15 @@ public:
     // After reading: turns the stored ids into pointers and repairs the campaign (thirteen steps,
     // docs/campaign-file.md).
     void ConvertLinkIDsToRealPointers();
+    // After reading: refuses (false, reason noted) a person list holding an id below 0 or above
+    // MAX_PERSON_ID, or the same id twice.
+    bool CheckPersonIds() const;
+    // After the link fix-up and validation of a read: brings every person's loyalty, satisfaction and
+    // popularity into range, takes dead persons (other than the player's dead ruler) out of the
+    // campaign, and detaches world army generals based at no city (an army left without generals,
+    // soldiers or a leader is removed). Each repair is logged at the warning level; returns their
+    // number.
+    int RepairLoadedState();
     // Fills the strategy-hint queue up to 14 entries, one draw of the counted stream 0 per entry.
     void FillAdviceQueue();
     // The consistency pass before every write, after every read and around each month; repairs a

@@ -1,5 +1,6 @@
 #include "campaign/CampaignDataList.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
@@ -94,19 +95,19 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
     int32_t version = 0;
     if (start == MYFILE_INVALID_POSITION || !file.Read(version))
     {
-        WLIB_Log(75, "CCampaignDataList::Read: file ends early\n");
+        WLIB_NoteReadFailure("CCampaignDataList::Read: file ends early\n");
         return false;
     }
     if (version != OLD_VERSION && version != CURRENT_VERSION)
     {
-        WLIB_Log(75, "CCampaignDataList::Read: unknown version %d\n", version);
+        WLIB_NoteReadFailure("CCampaignDataList::Read: unknown version %d\n", version);
         return false;
     }
     int32_t count = 0;
     const uint32_t minEach = version == CURRENT_VERSION ? 8 + MIN_CAMPAIGN_RECORD : MIN_CAMPAIGN_RECORD;
     if (!file.Read(count) || count > MAX_CAMPAIGNS || !WLIB_CountFits(file, count, minEach))
     {
-        WLIB_Log(75, "CCampaignDataList::Read: bad count %d\n", count);
+        WLIB_NoteReadFailure("CCampaignDataList::Read: bad count %d\n", count);
         return false;
     }
 
@@ -114,7 +115,7 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         auto pCampaign = std::make_unique<CCampaignData>(-1);
         if (!pCampaign->Read(file))
         {
-            WLIB_Log(75, "CCampaignDataList::Read: campaign record %d is damaged\n", nWhich);
+            WLIB_NoteReadFailure("CCampaignDataList::Read: campaign record %d is damaged\n", nWhich);
             return nullptr;
         }
         return pCampaign;
@@ -149,7 +150,7 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         int32_t offset = 0;
         if (!file.Read(id) || !file.Read(offset))
         {
-            WLIB_Log(75, "CCampaignDataList::Read: index ends early\n");
+            WLIB_NoteReadFailure("CCampaignDataList::Read: index ends early\n");
             return fail();
         }
         offsetById[id] = offset;
@@ -177,7 +178,7 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         if (offset < 0 || static_cast<uint32_t>(offset) < firstRecord ||
             uint64_t{start} + static_cast<uint32_t>(offset) + MIN_CAMPAIGN_RECORD > size)
         {
-            WLIB_Log(75, "CCampaignDataList::Read: campaign %d has a bad offset %d\n", id, offset);
+            WLIB_NoteReadFailure("CCampaignDataList::Read: campaign %d has a bad offset %d\n", id, offset);
             return fail();
         }
         if (file.Seek(start + static_cast<uint32_t>(it->second)) == MYFILE_INVALID_POSITION)

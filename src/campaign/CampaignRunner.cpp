@@ -1,5 +1,6 @@
 #include "campaign/CampaignRunner.h"
 
+#include "base/FileProblems.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
@@ -89,9 +90,13 @@ bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_
     CIntSet wanted;
     wanted.Insert(nCampaignId);
     CCampaignDataList list;
+    WLIB_TakeReadFailure(); // a reason left from an earlier read is not this one's
     if (!list.Read(file, &wanted))
     {
-        strError = std::string("cannot read the campaign list ") + pszListFile;
+        // The reason is the first record, version or count that failed (also in the log).
+        const std::string strReason = WLIB_TakeReadFailure();
+        strError = std::string("cannot read the campaign list ") + pszListFile +
+                   (strReason.empty() ? std::string() : ": " + strReason);
         return false;
     }
     CCampaignData* pCampaign = list.GetCampaign(nCampaignId);

@@ -46,6 +46,7 @@
 //   20  the spending array holds 13 elements; element 13 keeps the value of its own field
 #include "campaign/Castle.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"
@@ -300,20 +301,20 @@ bool CCastle::Read(CMyFile& file)
     int32_t version = 0;
     if (!file.Read(version))
     {
-        WLIB_Log(100, "CCastle::Read() - city record cut short before its version\n");
+        WLIB_NoteReadFailure("CCastle::Read() - city record cut short before its version\n");
         RepairAfterRead();
         return false;
     }
     m_nVersion = version;
     if (version < OLDEST_VERSION || version > WRITE_VERSION)
     {
-        WLIB_Log(100, "CCastle::Read() - Unkown version of castle read in\n");
+        WLIB_NoteReadFailure("CCastle::Read() - Unkown version of castle read in\n");
         RepairAfterRead();
         return false;
     }
     const bool ok = ReadVersioned(file, version);
     if (!ok)
-        WLIB_Log(100, "CCastle::Read() - city record of version %d is damaged or cut short\n", version);
+        WLIB_NoteReadFailure("CCastle::Read() - city record of version %d is damaged or cut short\n", version);
     RepairAfterRead();
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "campaign/CastleList.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"
@@ -27,18 +28,18 @@ bool CCastleList::Read(CMyFile& file)
     int32_t version = 0;
     if (!file.Read(version))
     {
-        WLIB_Log(100, "CCastleList::Read() - record cut short before its version\n");
+        WLIB_NoteReadFailure("CCastleList::Read() - record cut short before its version\n");
         return false;
     }
     if (version != VERSION)
     {
-        WLIB_Log(100, "CCastleList::Read() - unknown version %d\n", version);
+        WLIB_NoteReadFailure("CCastleList::Read() - unknown version %d\n", version);
         return false;
     }
     int32_t count = 0;
     if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, kMinCityRecordBytes))
     {
-        WLIB_Log(100, "CCastleList::Read() - bad city count %d\n", count);
+        WLIB_NoteReadFailure("CCastleList::Read() - bad city count %d\n", count);
         return false;
     }
     List read;
@@ -50,7 +51,7 @@ bool CCastleList::Read(CMyFile& file)
         if (!pCity->Read(file))
         {
             // The file position after a damaged record is meaningless: the rest cannot be read.
-            WLIB_Log(100, "CCastleList::Read() - city record %d of %d failed\n", i + 1, count);
+            WLIB_NoteReadFailure("CCastleList::Read() - city record %d of %d failed\n", i + 1, count);
             for (CCastle* p : read)
                 delete p;
             return false;

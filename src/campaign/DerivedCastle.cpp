@@ -1,5 +1,6 @@
 #include "campaign/DerivedCastle.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
@@ -102,7 +103,7 @@ bool CDerivedCastleList::Read(CMyFile& file)
     int32_t count = 0;
     if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, kMinDerivedRecordBytes))
     {
-        WLIB_Log(100, "CDerivedCastleList::Read() - bad count %d\n", count);
+        WLIB_NoteReadFailure("CDerivedCastleList::Read() - bad count %d\n", count);
         return false;
     }
     std::vector<CDerivedCastle*> read;
@@ -112,7 +113,7 @@ bool CDerivedCastleList::Read(CMyFile& file)
         read.push_back(p);
         if (!p->Read(file))
         {
-            WLIB_Log(100, "CDerivedCastleList::Read() - derived city %d of %d failed\n", i + 1, count);
+            WLIB_NoteReadFailure("CDerivedCastleList::Read() - derived city %d of %d failed\n", i + 1, count);
             for (CDerivedCastle* q : read)
                 delete q;
             return false;

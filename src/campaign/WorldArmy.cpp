@@ -1,5 +1,6 @@
 #include "campaign/WorldArmy.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_sys.h"
@@ -198,13 +199,13 @@ bool CWorldArmy::Read(CMyFile& file)
     int32_t v = -1;
     if (!file.Read(v))
     {
-        WLIB_Log(75, "CWorldArmy::Read: record ends before its version\n");
+        WLIB_NoteReadFailure("CWorldArmy::Read: record ends before its version\n");
         return false;
     }
     if (v < 1 || v > CURRENT_VERSION)
     {
         // Stored lists go on with the next record; this army stays as constructed.
-        WLIB_Log(75, "CWorldArmy::Read: unknown version %d\n", v);
+        WLIB_NoteReadFailure("CWorldArmy::Read: unknown version %d\n", v);
         return true;
     }
     m_nVersionRead = v;
@@ -254,7 +255,7 @@ bool CWorldArmy::Read(CMyFile& file)
     if (ok && v >= 12)
         ok = m_Generals.Read(file, true);
     if (!ok)
-        WLIB_Log(75, "CWorldArmy::Read: record of version %d ends early or is damaged\n", v);
+        WLIB_NoteReadFailure("CWorldArmy::Read: record of version %d ends early or is damaged\n", v);
     return ok;
 }
 

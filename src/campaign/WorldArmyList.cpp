@@ -1,5 +1,6 @@
 #include "campaign/WorldArmyList.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
@@ -387,13 +388,13 @@ bool CWorldArmyList::Read(CMyFile& file, bool bIdsOnly)
     int32_t nVersion = -1;
     if (!file.Read(nVersion) || nVersion != 1)
     {
-        WLIB_Log(75, "CWorldArmyList::Read: unknown version %d\n", nVersion);
+        WLIB_NoteReadFailure("CWorldArmyList::Read: unknown version %d\n", nVersion);
         return false;
     }
     int32_t nCount = -1;
     if (!file.Read(nCount) || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, 4))
     {
-        WLIB_Log(75, "CWorldArmyList::Read: bad count %d\n", nCount);
+        WLIB_NoteReadFailure("CWorldArmyList::Read: bad count %d\n", nCount);
         return false;
     }
     for (int32_t i = 0; i < nCount; ++i)
@@ -410,7 +411,7 @@ bool CWorldArmyList::Read(CMyFile& file, bool bIdsOnly)
         if (!pArmy->Read(file))
         {
             delete pArmy;
-            WLIB_Log(75, "CWorldArmyList::Read: army %d of %d ends early\n", i, nCount);
+            WLIB_NoteReadFailure("CWorldArmyList::Read: army %d of %d ends early\n", i, nCount);
             return false;
         }
         m_list.push_back(pArmy);

@@ -1,5 +1,6 @@
 #include "campaign/WrldEventDB.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignShell.h"
@@ -120,13 +121,13 @@ bool CWrldEventDB::Read(CMyFile& file)
     int32_t nVersion = -1;
     if (!file.Read(nVersion) || nVersion != CURRENT_VERSION)
     {
-        WLIB_Log(75, "CWrldEventDB::Read: unknown version %d\n", nVersion);
+        WLIB_NoteReadFailure("CWrldEventDB::Read: unknown version %d\n", nVersion);
         return false;
     }
     const bool ok = m_listEvents.Read(file) && m_listTriggers.Read(file) && m_setPreconds.Read(file) &&
                     m_setActions.Read(file);
     if (!ok)
-        WLIB_Log(75, "CWrldEventDB::Read: the database is damaged\n");
+        WLIB_NoteReadFailure("CWrldEventDB::Read: the database is damaged\n");
     return ok;
 }
 
@@ -136,7 +137,7 @@ bool CWrldEventDB::ReadUnversioned(CMyFile& file)
     const bool ok = m_listEvents.Read(file) && m_listTriggers.Read(file) && m_setActions.Read(file) &&
                     m_setPreconds.Read(file);
     if (!ok)
-        WLIB_Log(75, "CWrldEventDB::ReadUnversioned: the database is damaged\n");
+        WLIB_NoteReadFailure("CWrldEventDB::ReadUnversioned: the database is damaged\n");
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "people/HistoryList.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
@@ -38,7 +39,7 @@ bool CHistory::Read(CMyFile& file)
     int32_t version = 0;
     if (!file.Read(version) || version != CURRENT_VERSION)
     {
-        WLIB_Log(75, "CHistory::Read: unknown version %d or short record\n", version);
+        WLIB_NoteReadFailure("CHistory::Read: unknown version %d or short record\n", version);
         return false;
     }
     CHistory h(*this);
@@ -48,7 +49,7 @@ bool CHistory::Read(CMyFile& file)
         ok = file.Read(h.m_anCounters[i]);
     if (!ok)
     {
-        WLIB_Log(75, "CHistory::Read: damaged or short record\n");
+        WLIB_NoteReadFailure("CHistory::Read: damaged or short record\n");
         return false;
     }
     *this = h;
@@ -144,20 +145,20 @@ bool CHistoryList::Read(CMyFile& file, bool bIdsOnly)
     int32_t version = 0;
     if (!file.Read(version) || version != CURRENT_VERSION)
     {
-        WLIB_Log(75, "CHistoryList::Read: unknown version %d or short record\n", version);
+        WLIB_NoteReadFailure("CHistoryList::Read: unknown version %d or short record\n", version);
         return false;
     }
     int32_t count = 0;
     if (!file.Read(count))
     {
-        WLIB_Log(75, "CHistoryList::Read: record ends early\n");
+        WLIB_NoteReadFailure("CHistoryList::Read: record ends early\n");
         return false;
     }
     if (count <= 0)
         return true;
     if (count > MAX_ENTRIES || !WLIB_CountFits(file, count, bIdsOnly ? 4u : CHistory::RECORD_SIZE))
     {
-        WLIB_Log(75, "CHistoryList::Read: bad count %d\n", count);
+        WLIB_NoteReadFailure("CHistoryList::Read: bad count %d\n", count);
         return false;
     }
     std::vector<SEntry> read;
@@ -170,7 +171,7 @@ bool CHistoryList::Read(CMyFile& file, bool bIdsOnly)
             int32_t id = -1;
             if (!file.Read(id))
             {
-                WLIB_Log(75, "CHistoryList::Read: record ends early\n");
+                WLIB_NoteReadFailure("CHistoryList::Read: record ends early\n");
                 return false;
             }
             read.push_back({nullptr, id});
@@ -179,7 +180,7 @@ bool CHistoryList::Read(CMyFile& file, bool bIdsOnly)
         auto record = std::make_unique<CHistory>();
         if (!record->Read(file))
         {
-            WLIB_Log(75, "CHistoryList::Read: reign record %d is damaged\n", i);
+            WLIB_NoteReadFailure("CHistoryList::Read: reign record %d is damaged\n", i);
             return false;
         }
         read.push_back({record.get(), record->m_nId});

@@ -1,5 +1,6 @@
 #include "people/Nation.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
@@ -35,7 +36,7 @@ public:
     bool Fail(const char* pszWhat)
     {
         if (m_bOk)
-            WLIB_Log(75, "CNation::Read: nation %d: %s\n", m_nNationId, pszWhat);
+            WLIB_NoteReadFailure("CNation::Read: nation %d: %s\n", m_nNationId, pszWhat);
         m_bOk = false;
         return false;
     }
@@ -448,7 +449,7 @@ bool CNation::Read(CMyFile& file)
     m_nVersion = version;
     if (version < NATION_OLDEST_VERSION || version > NATION_VERSION)
     {
-        WLIB_Log(75, "CNation::Read: unknown version %d\n", version);
+        WLIB_NoteReadFailure("CNation::Read: unknown version %d\n", version);
         return false;
     }
 

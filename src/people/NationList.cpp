@@ -1,5 +1,6 @@
 #include "people/NationList.h"
 
+#include "base/FileProblems.h"
 #include "base/IntList.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
@@ -63,7 +64,7 @@ bool CNationList::Read(CMyFile& file)
     int32_t count = 0;
     if (!file.Read(count) || count > MAX_READ_COUNT || !WLIB_CountFits(file, count, MIN_NATION_RECORD_BYTES))
     {
-        WLIB_Log(75, "CNationList::Read: bad nation count %d\n", count);
+        WLIB_NoteReadFailure("CNationList::Read: bad nation count %d\n", count);
         return false;
     }
     for (int32_t i = 0; i < count; ++i)
@@ -71,7 +72,7 @@ bool CNationList::Read(CMyFile& file)
         auto pNation = std::make_unique<CNation>();
         if (!pNation->Read(file))
         {
-            WLIB_Log(75, "CNationList::Read: nation %d of %d failed to read\n", i + 1, count);
+            WLIB_NoteReadFailure("CNationList::Read: nation %d of %d failed to read\n", i + 1, count);
             return false;
         }
         m_list.push_back(pNation.release());

@@ -1,5 +1,6 @@
 #include "people/Person.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"
@@ -400,12 +401,12 @@ bool CPerson::Read(CMyFile& file)
     int32_t nVersion = 0;
     if (!file.Read(nVersion))
     {
-        WLIB_Log(100, "CPerson::Read - Error: the record ends before its version.\n");
+        WLIB_NoteReadFailure("CPerson::Read - Error: the record ends before its version.\n");
         return false;
     }
     if (nVersion < PERSON_OLDEST_VERSION || nVersion > PERSON_VERSION)
     {
-        WLIB_Log(100, "CPerson::Read - Error: unknown person record version %d.\n", nVersion);
+        WLIB_NoteReadFailure("CPerson::Read - Error: unknown person record version %d.\n", nVersion);
         return false;
     }
     const int v = nVersion;
@@ -572,7 +573,7 @@ bool CPerson::Read(CMyFile& file)
 
     if (!r.Ok())
     {
-        WLIB_Log(100, "CPerson::Read - Error: version %d record of person %d is damaged or cut short at the %s.\n",
+        WLIB_NoteReadFailure("CPerson::Read - Error: version %d record of person %d is damaged or cut short at the %s.\n",
                  v, m_nId, r.What());
         return false;
     }

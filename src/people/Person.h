@@ -166,7 +166,9 @@ public:
     int32_t GetTroopPower(int32_t nUnitType, int32_t nSoldiers = -1) const;
     // The yearly child check of a married person (one draw when the couple qualifies).
     bool CheckForNewChild();
-    // The world army whose generals hold this person (null for none).
+    // The world army whose generals hold this person (null for none): with a base city, the first of
+    // the armies based there, then (only when the city is its nation's capital) the first of the
+    // nation's armies; without a base city, the first of the campaign's armies.
     CWorldArmy* GetWorldArmy() const;
     // Popularity relative to the most popular person of the nation (1.0 for that person; 0.01 when
     // the most popular has popularity 0 or none is known; 0.0 without a nation).

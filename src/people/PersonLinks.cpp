@@ -101,19 +101,43 @@ const CPersonList* CCampaignPersonLinks::GetCityResidents(const CCastle* pCity) 
     return pCity ? &pCity->GetResidentList() : nullptr;
 }
 
+namespace
+{
+// Whether the army's generals hold the person's id (a general still stored as an id counts).
+bool ArmyListsPerson(const CWorldArmy* pArmy, int32_t nId)
+{
+    if (!pArmy)
+        return false;
+    for (const CPersonList::Entry& e : pArmy->m_Generals.GetEntries())
+        if ((e.pPerson && e.pPerson->GetId() == nId) || (!e.pPerson && e.nUnboundId == nId))
+            return true;
+    return false;
+}
+} // namespace
+
 CWorldArmy* CCampaignPersonLinks::FindWorldArmyOf(const CPerson& person) const
 {
     CCampaignData* pCampaign = person.GetCampaign();
     if (!pCampaign)
         return nullptr;
-    for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+    const int32_t nId = person.GetId();
+    // A person with a base city serves in an army based there or, when the city is its nation's
+    // capital, in one of the nation's own armies: an army elsewhere is not his, whatever it lists.
+    if (const CCastle* pCity = person.GetBaseCityLink())
     {
-        if (!pArmy)
-            continue;
-        for (const CPersonList::Entry& e : pArmy->m_Generals.GetEntries())
-            if ((e.pPerson && e.pPerson->GetId() == person.GetId()) || (!e.pPerson && e.nUnboundId == person.GetId()))
+        for (CWorldArmy* pArmy : pCity->m_BasedArmies)
+            if (ArmyListsPerson(pArmy, nId))
                 return pArmy;
+        const CNation* pNation = pCity->GetOwnerNation();
+        if (pNation && pNation->GetCapital() == pCity)
+            for (const auto& e : pNation->GetWorldArmies())
+                if (ArmyListsPerson(e.pObject, nId))
+                    return e.pObject;
+        return nullptr;
     }
+    for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+        if (ArmyListsPerson(pArmy, nId))
+            return pArmy;
     return nullptr;
 }
 

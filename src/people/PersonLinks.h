@@ -106,7 +106,8 @@ public:
         (void)pCity;
         return nullptr;
     }
-    // The world army whose generals hold the person (null for none).
+    // The world army whose generals hold the person (null for none), searched in the order of
+    // CPerson::GetWorldArmy.
     virtual CWorldArmy* FindWorldArmyOf(const CPerson& person) const
     {
         (void)person;

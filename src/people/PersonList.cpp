@@ -1,5 +1,6 @@
 #include "people/PersonList.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordBuffer.h"
 #include "base/RecordLimits.h"
@@ -43,13 +44,13 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
     int32_t nVersion = 0;
     if (!file.Read(nVersion) || nVersion != 1)
     {
-        WLIB_Log(100, "CPersonList::Read - Error: unknown person list version %d.\n", nVersion);
+        WLIB_NoteReadFailure("CPersonList::Read - Error: unknown person list version %d.\n", nVersion);
         return false;
     }
     int32_t nCount = 0;
     if (!file.Read(nCount) || nCount < 0 || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, 4))
     {
-        WLIB_Log(100, "CPersonList::Read - Error: count %d does not fit the record.\n", nCount);
+        WLIB_NoteReadFailure("CPersonList::Read - Error: count %d does not fit the record.\n", nCount);
         return false;
     }
     for (int32_t i = 0; i < nCount; ++i)
@@ -59,7 +60,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
             int32_t nId = 0;
             if (!file.Read(nId))
             {
-                WLIB_Log(100, "CPersonList::Read - Error: the record ends at entry %d of %d.\n", i, nCount);
+                WLIB_NoteReadFailure("CPersonList::Read - Error: the record ends at entry %d of %d.\n", i, nCount);
                 return false;
             }
             m_list.push_back(Entry{nullptr, nId});
@@ -68,7 +69,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
         auto pPerson = std::make_unique<CPerson>(false);
         if (!pPerson->Read(file))
         {
-            WLIB_Log(100, "CPersonList::Read - Error: person %d of %d does not read.\n", i, nCount);
+            WLIB_NoteReadFailure("CPersonList::Read - Error: person %d of %d does not read.\n", i, nCount);
             return false;
         }
         m_list.push_back(Entry{pPerson.release(), -1});

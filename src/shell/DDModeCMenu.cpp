@@ -1,6 +1,7 @@
 #include "shell/DDModeCMenu.h"
 
 #include "base/MyFile.h"
+#include "base/StrToIntMap.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
@@ -62,6 +63,19 @@ CPt2i PointOf(LPARAM lParam)
 const CTextBlock* LocalBlock(const char* key)
 {
     return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockByTag(key) : nullptr;
+}
+
+// The block of a key the catalogue holds; null for a key it lacks, where the text manager would
+// answer block 0 (a text that has nothing to do with the key).
+const CTextBlock* CatalogueBlock(const char* key)
+{
+    if (!g_pLocalTextManager || !key || !key[0])
+        return nullptr;
+    const CStrToIntMap* map = g_pLocalTextManager->GetTagMap();
+    int32_t index = 0;
+    if (!map || !map->Get(key, index) || index < 0 || index >= g_pLocalTextManager->GetCapacity())
+        return nullptr;
+    return g_pLocalTextManager->GetTextBlock(index);
 }
 
 std::u16string LocalText(const char* key)
@@ -310,8 +324,8 @@ void CDDModeCMenu::InitNationChoice(int campaign, CCampaignData* data, CNation* 
     std::u16string description;
     if (std::strncmp(ruler->GetDescription(), FICTIONAL_BIOGRAPHY, FICTIONAL_PREFIX_LENGTH) == 0)
         description = LocalText("LOCALTEXT_CMENU_FICTIONAL_CHAR_DESC");
-    else if (ruler->GetDescription()[0] && LocalBlock(ruler->GetDescription()))
-        description = LocalText(ruler->GetDescription());
+    else if (const CTextBlock* block = CatalogueBlock(ruler->GetDescription()))
+        description = block->GetText();
     const CTextBlock* style = LocalBlock("LOCALTEXT_CMENU_FICTIONAL_CHAR_DESC");
     auto addText = [&](int id, const std::u16string& text, int y, int width) {
         CTextBlock* block = style ? m_pScene->NewLocalTextBlock(id, style, CPt2i(TEXT_X, y))

@@ -2,9 +2,11 @@
 // sets and treaties sound, fill vacant posts, respect the capital's reserves in the building
 // programmes; with a player nation the requests come back and the fixed answers carry them out.
 #include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
 #include "people/Nation.h"
 #include "people/NationList.h"

@@ -377,6 +377,14 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
     EXPECT_NE(out.find("usage: vellgard-campaign"), std::string::npos) << out;
     EXPECT_EQ(RunCommand("--campaign 0 --seed x --turns 1", temp.Path(), out), 3);
     EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 2 --save-turn 3 --save x.ste", temp.Path(), out), 3);
+    // A list that does not read: the error line names why.
+    const fs::path bad = temp.Path() / "bad.ste";
+    const char version99[] = {99, 0, 0, 0, 1, 0, 0, 0};
+    std::ofstream(bad, std::ios::binary).write(version99, sizeof(version99));
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 1 --list '" + bad.string() + "'", temp.Path(), out), 2);
+    EXPECT_NE(out.find("cannot read the campaign list " + bad.string() + ": CCampaignDataList::Read: unknown version 99"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)

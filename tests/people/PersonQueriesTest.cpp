@@ -7,10 +7,13 @@
 #include "campaign/CampaignShell.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonNameLists.h"
 #include "people/Table.h"
+
+#include "support/CampaignRulesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -153,6 +157,7 @@ TEST_F(CoupleTest, WorldArmyAndChangedPersons)
     auto* pArmy = new CWorldArmy();
     pArmy->m_Generals.AddTail(m_pHusband);
     m_campaign.GetWorldArmies().AddTail(pArmy);
+    m_pCity->m_BasedArmies.push_back(pArmy);
     EXPECT_EQ(m_pHusband->GetWorldArmy(), pArmy);
     EXPECT_EQ(m_pWife->GetWorldArmy(), nullptr);
 
@@ -160,6 +165,63 @@ TEST_F(CoupleTest, WorldArmyAndChangedPersons)
     EXPECT_TRUE(m_campaign.GetChangedPersons().Contains(m_pHusband));
     EXPECT_EQ(m_pHusband->GetCurrentYear(), 100);
     EXPECT_EQ(m_pHusband->GetAge(), 60);
+}
+
+// Where a person's world army is looked for: the armies based at his base city first, then the
+// nation's own armies only when that city is the capital; without a base city every army of the
+// campaign. An army that lists him but belongs elsewhere is not his.
+TEST(PersonWorldArmy, SearchOrderFollowsTheBaseCity)
+{
+    enum EWhere
+    {
+        BASED_HERE,
+        BASED_ELSEWHERE,
+        NATIONAL,
+    };
+    struct SCase
+    {
+        const char* pszName;
+        bool bBaseCity;
+        bool bCapital;
+        std::vector<EWhere> armies; // in the campaign's order; each lists the person
+        int nExpected;              // index into armies, -1 for none
+    } cases[] = {
+        {"based here", true, false, {BASED_HERE}, 0},
+        {"based at another city", true, false, {BASED_ELSEWHERE}, -1},
+        {"based here comes before an earlier army elsewhere", true, false, {BASED_ELSEWHERE, BASED_HERE}, 1},
+        {"national army, base city is the capital", true, true, {NATIONAL}, 0},
+        {"national army, base city is not the capital", true, false, {NATIONAL}, -1},
+        {"the city's armies before the nation's", true, true, {NATIONAL, BASED_HERE}, 1},
+        {"no base city: any army of the campaign", false, false, {BASED_ELSEWHERE}, 0},
+        {"no base city: the campaign's first", false, false, {NATIONAL, BASED_HERE}, 0},
+    };
+    for (const SCase& t : cases)
+    {
+        SCOPED_TRACE(t.pszName);
+        rules::World w;
+        CNation* n = w.AddNation(1);
+        CCastle* pCapital = w.AddCity(10, n, true);
+        CCastle* pTown = w.AddCity(11, n, false);
+        CCastle* pOther = w.AddCity(12, n, false);
+        CCastle* pBase = t.bCapital ? pCapital : pTown;
+        CPerson* p = w.AddPerson(t.bBaseCity ? pBase : nullptr, PERSON_JOB_OFFICER, 30);
+        if (!t.bBaseCity)
+            p->SetBaseCityLink(nullptr);
+        std::vector<CWorldArmy*> armies;
+        for (EWhere where : t.armies)
+        {
+            CWorldArmy* pArmy = w.c->NewWorldArmy();
+            pArmy->m_Generals.AddTail(p);
+            if (where == BASED_HERE)
+                pBase->m_BasedArmies.push_back(pArmy);
+            else if (where == BASED_ELSEWHERE)
+                pOther->m_BasedArmies.push_back(pArmy);
+            else
+                n->GetWorldArmies().Add(pArmy, pArmy->m_nId);
+            armies.push_back(pArmy);
+        }
+        EXPECT_EQ(p->GetWorldArmy(), t.nExpected < 0 ? nullptr : armies[static_cast<size_t>(t.nExpected)]);
+    }
 }
 
 TEST(PersonTroops, TroopPowerUsesTheSecondaryCountForCavalry)

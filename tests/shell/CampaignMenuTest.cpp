@@ -2,6 +2,7 @@
 // without a nation, handing the campaign to the world map, the family completion and its counted draws.
 #include "FrontEndFixture.h"
 
+#include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
@@ -30,6 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -129,6 +134,51 @@ TEST_F(CampaignMenu, GoldenPictureWithANationChosen)
     Click(Centre(button).x, Centre(button).y);
     ASSERT_EQ(Frame(), S_OK);
     rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmenu_nation_chosen.bmp", SCREEN_TOLERANCE);
+    StopShell();
+}
+
+// A ruler's description is a text key: a key the catalogue holds shows its text, a key it lacks shows
+// nothing (not the catalogue's first block, which the text manager answers for an unknown key).
+TEST_F(CampaignMenu, RulerDescriptionShowsOnlyCatalogueKeys)
+{
+    const std::filesystem::path listPath = m_Dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste";
+    CCampaignDataList list;
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open(listPath.string().c_str(), "rb"));
+        ASSERT_TRUE(list.Read(file, nullptr));
+    }
+    CCampaignData* pCampaign = list.GetCampaign(0);
+    ASSERT_NE(pCampaign, nullptr);
+    const struct
+    {
+        const char* pszKey;
+        std::u16string expected;
+    } cases[] = {{"LOCALTEXT_NO_SUCH_RULER_DESCRIPTION", u""}, {"LOCALTEXT_CMPGNEND_RULERS_CHILD_AGE", u"Age"}};
+    std::vector<int32_t> rulerIds;
+    for (CNation* pNation : pCampaign->GetNations())
+    {
+        CPerson* pRuler = pNation ? pCampaign->GetPersons().FindById(pNation->GetRulerId()) : nullptr;
+        if (!pRuler || !pNation->GetCapital() || rulerIds.size() == std::size(cases))
+            continue;
+        std::snprintf(pRuler->m_szDescription, sizeof(pRuler->m_szDescription), "%s", cases[rulerIds.size()].pszKey);
+        rulerIds.push_back(pRuler->GetId());
+    }
+    ASSERT_EQ(rulerIds.size(), std::size(cases)) << "sample campaign 0 offers fewer rulers than cases";
+    {
+        CMyFile file;
+        ASSERT_TRUE(file.Open(listPath.string().c_str(), "wb"));
+        ASSERT_TRUE(list.Write(file));
+    }
+
+    EnterFromMainMenu();
+    for (size_t i = 0; i < rulerIds.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].pszKey);
+        const CTextBlock* block = g_pCurrentMode->GetScene()->GetTextBlock(CDDModeCMenu::DESC_TEXT_BASE[0] + rulerIds[i]);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetText(), cases[i].expected);
+    }
     StopShell();
 }
 

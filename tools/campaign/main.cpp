@@ -23,7 +23,8 @@
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it); 2 the campaign could
-// not be read (a campaign id the list does not hold: the message names the ids it holds) or saved; 3 a
+// not be read (the message names the record, version or count that failed; for a campaign id the list
+// does not hold, the ids it holds) or saved; 3 a
 // bad command line.
 #include "base/wlib_sys.h"
 #include "campaign/CampaignRunner.h"
