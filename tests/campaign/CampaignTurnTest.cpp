@@ -19,11 +19,12 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Turns per sample campaign: the full 120 of the command line and the benchmark
-// (docs/campaign-world-army-orders.md) in a long run, 13 (one yearly write-read-write check) otherwise.
+// Turns of three months per sample campaign: in a long run 40, the ten years (120 months) of the command
+// line and the benchmark (docs/campaign-world-army-orders.md); otherwise 5, past one yearly
+// write-read-write check.
 int Turns()
 {
-    return testsize::Pick(13, 120);
+    return testsize::Pick(5, 40);
 }
 
 class WholeCampaigns : public ::testing::Test
