@@ -205,6 +205,15 @@ function(vellgard_speed_up target)
   endif()
 endfunction()
 
+# The test programs' own sources in the sanitized build (./test): -Og instead of the build's -O1. Test
+# sources are mostly GoogleTest's macros and templates, which -O1 spends twice the time on; the code under
+# test (the libraries) keeps the build's optimisation, and both sanitizers and -Werror stay.
+function(vellgard_test_optimisation target)
+  if(VELLGARD_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
 # ccache caches compilations that use a precompiled header only with these sloppiness settings (the
 # header's macros and time stamps); without them every such compilation would miss the cache.
 if(CCACHE_PROGRAM AND VELLGARD_PCH)

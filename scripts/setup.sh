@@ -12,11 +12,14 @@ PACKAGES=(
   xvfb xauth
 )
 
+# One query for all packages: the installed ones are listed with their status.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
@@ -33,10 +36,18 @@ while [ "${1:-}" = "--target" ]; do
 done
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-# Configured every time (a second or two), so that changed settings of ./play and ./test take effect in
-# an existing build folder.
-cmake -S "$top" -B "$top/$build_dir" -G Ninja "$@" > "$top/$build_dir.configure.log" 2>&1 || {
-  cat "$top/$build_dir.configure.log"
-  exit 1
-}
+# Configured when the build folder is new or a CMake input or setting changed: the stamp holds the
+# settings and a checksum of the CMake files. (An existing build also re-runs CMake by itself when a
+# CMake file or a globbed folder changes; the settings it cannot see.)
+stamp_file="$top/$build_dir/setup.stamp"
+stamp=$( { printf '%s\n' "$@" "CC=${CC:-}" "CXX=${CXX:-}"; cmake --version | head -1;
+  cat "$top/CMakeLists.txt" "$top"/cmake/* "$top/fuzz/CMakeLists.txt"; } | sha1sum)
+if [ ! -f "$top/$build_dir/build.ninja" ] || [ "$(cat "$stamp_file" 2>/dev/null)" != "$stamp" ]; then
+  rm -f "$stamp_file"
+  cmake -S "$top" -B "$top/$build_dir" -G Ninja "$@" > "$top/$build_dir.configure.log" 2>&1 || {
+    cat "$top/$build_dir.configure.log"
+    exit 1
+  }
+  echo "$stamp" > "$stamp_file"
+fi
 cmake --build "$top/$build_dir" -j "$jobs" "${targets[@]}"

@@ -306,7 +306,9 @@ bool CPathResolver::ResolveImpl(const char* pszPath, bool bCreateFolders, bool b
 
     if (bAbsolute)
     {
-        strHostPath = "/";
+        // assign(1, c) rather than = "/": GCC 12 at -O2 takes the literal's copy for an overlapping one
+        // (-Wrestrict, a known false positive of std::string assignment from a literal).
+        strHostPath.assign(1, '/');
         for (const std::string& strName : resolved)
             strHostPath = JoinPath(strHostPath, strName);
     }
@@ -317,7 +319,7 @@ bool CPathResolver::ResolveImpl(const char* pszPath, bool bCreateFolders, bool b
         for (const std::string& strName : resolved)
             strHostPath = JoinPath(strHostPath, strName);
         if (strHostPath.empty())
-            strHostPath = ".";
+            strHostPath.assign(1, '.'); // not = ".": see above
     }
     return bOk;
 }

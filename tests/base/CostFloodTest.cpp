@@ -4,6 +4,7 @@
 #include "base/PathMapInformation.h"
 #include "base/PathMapTestGrid.h"
 #include "base/UIntMap.h"
+#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,11 @@ TEST(CostFloodTest, SameCostsAsTheDocumentedFlood)
     CPathFinder finder(500);
     for (int round = 0; round < 40; ++round)
     {
-        // The last grids are larger (the documented flood is slow on large grids, so they stay modest).
+        // The last grids are larger (the documented flood is slow on large grids, so they stay modest;
+        // a long test: 130 x 40 and 160 x 60 cells, 60 x 30 in a short run).
         const bool bLarge = round >= 34;
-        const int cols = bLarge ? (round >= 38 ? 160 : 130) : 5 + static_cast<int>(rng() % 40);
-        const int rows = bLarge ? (round >= 38 ? 60 : 40) : 5 + static_cast<int>(rng() % 25);
+        const int cols = bLarge ? testsize::Pick(60, round >= 38 ? 160 : 130) : 5 + static_cast<int>(rng() % 40);
+        const int rows = bLarge ? testsize::Pick(30, round >= 38 ? 60 : 40) : 5 + static_cast<int>(rng() % 25);
         const int mode = round % 3 == 0 ? 1 : 2;
         CPathMapInformation map;
         map.Init(cols * 15, rows * 15, 15, 15, mode, round % 2 == 0, 16, "");

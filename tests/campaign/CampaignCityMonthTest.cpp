@@ -4,6 +4,7 @@
 
 #include "campaign/CampaignRunner.h"
 #include "support/SampleDataCache.h"
+#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,18 @@ std::unique_ptr<CCampaignData> CityMonthSmallCampaign()
 
 // Sixty months of every sample campaign: after each month the runner checks population, happiness,
 // unrest, the philosophy shares, the reserved gold and the finite figures of every city. The months
-// leave their marks: buildings begun by the computer, national taxes, happiness that moved.
+// leave their marks: buildings begun by the computer, national taxes, happiness that moved. A long
+// test: every fourth campaign for a year in a short run.
 TEST(CampaignCityMonth, EverySampleCampaignRunsFiveYearsOfCityMonths)
 {
+    const int nMonths = testsize::Pick(12, 60);
     const std::string list = CityMonthMasterList();
     ASSERT_FALSE(list.empty());
     int nCampaigns = 0;
     int nBuildingsBegun = 0;
     int nHappinessMoved = 0;
     int64_t nNationalTax = 0;
-    for (int32_t id = 0; id < 64; ++id)
+    for (int32_t id = 0; id < 64; id += testsize::Pick(4, 1))
     {
         CCampaignRunner runner;
         std::string error;
@@ -74,7 +77,7 @@ TEST(CampaignCityMonth, EverySampleCampaignRunsFiveYearsOfCityMonths)
         {
             happinessBefore.push_back(p->GetHappiness());
         }
-        for (int m = 0; m < 60; ++m)
+        for (int m = 0; m < nMonths; ++m)
         {
             SCampaignTurnReport report;
             ASSERT_TRUE(runner.RunTurn(report, error)) << "campaign " << id << " month " << m + 1 << ": " << error;

@@ -11,6 +11,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "support/SampleDataCache.h"
+#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
@@ -145,11 +146,13 @@ void RunCheckedMonth(CCampaignRunner& runner, int nMonth, SDiplomacyTally& tally
 
 } // namespace
 
-// Five years in observer mode on every sample campaign.
+// Five years in observer mode on every sample campaign (a long test: every fourth campaign for a year
+// in a short run).
 TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
 {
     SDiplomacyTally total;
-    for (int32_t id = 0; id < 12; ++id)
+    const int nMonths = testsize::Pick(12, 60);
+    for (int32_t id = 0; id < 12; id += testsize::Pick(4, 1))
     {
         CCampaignRunner runner;
         std::string error;
@@ -157,7 +160,7 @@ TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
         runner.SetPlayerNation(-1);
         runner.SetHashEachTurn(false);
         SDiplomacyTally tally;
-        for (int m = 1; m <= 60; ++m)
+        for (int m = 1; m <= nMonths; ++m)
         {
             RunCheckedMonth(runner, m, tally);
             if (HasFatalFailure())
@@ -177,12 +180,16 @@ TEST_F(NationsStep, ObserverModeKeepsTheNationsSoundForFiveYears)
 
 // With a player's nation and the debug switch off, the computer nations put their acts toward it to
 // the player (the runner carries a declaration out); with the switch on they act on it themselves.
+// A long test: six players' nations for three years each; three for a year in a short run (the third
+// gets its first request in the fourth month).
 TEST_F(NationsStep, ThePlayersNationGetsRequestsUnlessForced)
 {
+    const int32_t nPlayers = testsize::Pick(3, 6);
+    const int nMonths = testsize::Pick(12, 36);
     for (bool bForce : {false, true})
     {
         size_t nRequests = 0;
-        for (int32_t nPlayer = 1; nPlayer <= 6; ++nPlayer)
+        for (int32_t nPlayer = 1; nPlayer <= nPlayers; ++nPlayer)
         {
             CCampaignRunner runner;
             std::string error;
@@ -191,7 +198,7 @@ TEST_F(NationsStep, ThePlayersNationGetsRequestsUnlessForced)
             runner.SetForce(bForce);
             runner.SetOfferAnswer(CCampaignRunner::OFFER_SEEDED, 7);
             runner.SetHashEachTurn(false);
-            for (int m = 1; m <= 36; ++m)
+            for (int m = 1; m <= nMonths; ++m)
             {
                 SCampaignTurnReport report;
                 ASSERT_TRUE(runner.RunTurn(report, error)) << "month " << m << ": " << error;

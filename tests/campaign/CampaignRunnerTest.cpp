@@ -1,6 +1,7 @@
 // The headless campaign runner: the calendar-only run on the sample campaigns and on a campaign built
 // here, its invariants, its determinism and its command line.
 #include "support/CampaignRulesFixture.h"
+#include "support/TestSize.h"
 #include "campaign/CampaignRunner.h"
 #include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
@@ -240,9 +241,10 @@ protected:
 fs::path SampleCampaigns::s_dir;
 bool SampleCampaigns::s_bMade = false;
 
-// The calendar-only run: 120 months of the largest sample campaign; births only in month 0 and every
-// grown dependant not married to the ruler an officer (both checked by the runner every month); two
-// runs agree to the byte and the draw.
+// The calendar-only run: 120 months of the largest sample campaign (a long test: 24 months in a short
+// run, too few for the ten years' comings of age and deaths); births only in month 0 and every grown
+// dependant not married to the ruler an officer (both checked by the runner every month); two runs
+// agree to the byte and the draw.
 TEST_F(SampleCampaigns, CalendarOnlyRunOfTheLargestCampaign)
 {
     RunResult runs[2];
@@ -252,7 +254,7 @@ TEST_F(SampleCampaigns, CalendarOnlyRunOfTheLargestCampaign)
         std::string error;
         ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 1234, error)) << error;
         ASSERT_TRUE(runner.CheckInvariants(error)) << error;
-        r = RunTurns(runner, 120);
+        r = RunTurns(runner, testsize::Pick(24, 120));
         // After ten years: every dependant of 15 or more is a ruler's spouse.
         CCampaignData& c = *runner.GetCampaign();
         for (const CPerson* p : c.GetPersons())
@@ -269,19 +271,25 @@ TEST_F(SampleCampaigns, CalendarOnlyRunOfTheLargestCampaign)
     EXPECT_EQ(runs[0].nDraws, runs[1].nDraws);
     EXPECT_GT(runs[0].nDraws, 0);
     // The ten years see children come of age and persons die (the sample campaign holds no unborn child).
-    EXPECT_GT(runs[0].nComingOfAge, 0);
-    EXPECT_GT(runs[0].nDeaths, 0);
+    if (testsize::Long())
+    {
+        EXPECT_GT(runs[0].nComingOfAge, 0);
+        EXPECT_GT(runs[0].nDeaths, 0);
+    }
 }
 
+// Every sample campaign two years long (a long test: in a short run every fourth campaign for three
+// months; loading a campaign costs as much as a few months).
 TEST_F(SampleCampaigns, EverySampleCampaignKeepsItsInvariantsForTwoYears)
 {
-    for (int32_t id = 0; id < 12; ++id)
+    const int nMonths = testsize::Pick(3, 24);
+    for (int32_t id = 0; id < 12; id += testsize::Pick(4, 1))
     {
         CCampaignRunner runner;
         std::string error;
         ASSERT_TRUE(runner.Load(ListFile().c_str(), id, 77, error)) << error;
         runner.SetHashEachTurn(false);
-        for (int m = 0; m < 24; ++m)
+        for (int m = 0; m < nMonths; ++m)
         {
             SCampaignTurnReport report;
             ASSERT_TRUE(runner.RunTurn(report, error)) << "campaign " << id << " month " << m + 1 << ": " << error;

@@ -5,6 +5,7 @@
 #include "campaign/CampaignTurn.h"
 #include "support/WorldArmyRulesFixture.h"
 #include "support/SampleDataCache.h"
+#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Turns per sample campaign in this (sanitizer) test; the command line and the benchmark run the full
-// 120 (docs/campaign-world-army-orders.md).
-constexpr int kTurns = 40;
+// Turns of three months per sample campaign: in a long run 40, the ten years (120 months) of the command
+// line and the benchmark (docs/campaign-world-army-orders.md); otherwise 5, past one yearly
+// write-read-write check.
+int Turns()
+{
+    return testsize::Pick(5, 40);
+}
 
 class WholeCampaigns : public ::testing::Test
 {
@@ -75,12 +80,13 @@ bool WholeCampaigns::s_bMade = false;
 
 } // namespace
 
+// A long test: every third campaign in a short run.
 TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
 {
-    for (int32_t id = 0; id < 12; ++id)
+    for (int32_t id = 0; id < 12; id += testsize::Pick(3, 1))
     {
-        const Run a = RunCampaign(id, kTurns);
-        const Run b = RunCampaign(id, kTurns);
+        const Run a = RunCampaign(id, Turns());
+        const Run b = RunCampaign(id, Turns());
         EXPECT_FALSE(a.bytes.empty()) << id;
         EXPECT_EQ(a.bytes, b.bytes) << "campaign " << id;
         EXPECT_EQ(a.nDraws, b.nDraws) << "campaign " << id;

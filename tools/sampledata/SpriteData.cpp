@@ -50,6 +50,16 @@ bool SpriteSheetPacker::IsTransparent(const uint8_t* pixel) const
     return pixel[0] == key[0] && pixel[1] == key[1] && pixel[2] == key[2];
 }
 
+bool SpriteSheetPacker::SignatureLess::operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return false;
+}
+
 int SpriteSheetPacker::AddPiece(Piece&& piece)
 {
     std::vector<uint8_t> signature;

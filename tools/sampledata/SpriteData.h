@@ -66,7 +66,13 @@ private:
     uint32_t m_dwKey;
     std::vector<Cell> m_Cells;
     std::vector<Piece> m_Pieces;
-    std::map<std::vector<uint8_t>, int> m_PieceIndex; // size and pixels -> piece, for sharing
+    // Orders signatures by length, then bytes: an index, not a sorted listing. (std::less of two vectors
+    // of bytes makes GCC 12 warn at -O2 of a memcmp bound it cannot limit, -Wstringop-overread.)
+    struct SignatureLess
+    {
+        bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const;
+    };
+    std::map<std::vector<uint8_t>, int, SignatureLess> m_PieceIndex; // size and pixels -> piece, for sharing
 };
 
 // Writes the packed picture (a bitmap or "bvi" by the extension) and its shrink data to game paths.

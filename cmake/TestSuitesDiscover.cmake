@@ -1,0 +1,77 @@
+# Run after every build of a test executable (see TestSuites.cmake): lists its GoogleTest cases and
+# writes one CTest entry per suite (shards for large suites) into CTEST_FILE, and the entries' case
+# counts into CASES_DIR/TARGET.txt.
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIR}"
+  TIMEOUT 60
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
+endif()
+
+# One line per suite ("Suite.") or case ("  Case"); a "  # ..." comment names a type or parameter.
+# Characters CMake lists treat specially never reach a name.
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "[" "(" listing "${listing}")
+string(REPLACE "]" ")" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+set(suite "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(line MATCHES "^[^ ]")
+    string(REGEX REPLACE "\\.$" "" suite "${line}")
+    if(suite MATCHES "(^|/)DISABLED_")
+      set(suite "")
+    endif()
+    continue()
+  endif()
+  string(STRIP "${line}" case)
+  if(suite STREQUAL "" OR case MATCHES "^DISABLED_")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${suite}" key)
+  if(NOT DEFINED cases_${key})
+    list(APPEND suites "${suite}")
+    set(cases_${key} 0)
+  endif()
+  math(EXPR cases_${key} "${cases_${key}} + 1")
+endforeach()
+
+set(script "# Generated from ${EXECUTABLE} --gtest_list_tests\n")
+set(counts "")
+foreach(suite IN LISTS suites)
+  string(MAKE_C_IDENTIFIER "${suite}" key)
+  set(n ${cases_${key}})
+  math(EXPR shards "(${n} + ${SHARD_CASES} - 1) / ${SHARD_CASES}")
+  foreach(index RANGE 1 ${shards})
+    set(name "${FOLDER}/${suite}")
+    set(env "${ENVIRONMENT}")
+    set(cases ${n})
+    if(shards GREATER 1)
+      string(APPEND name ":${index}of${shards}")
+      math(EXPR shard "${index} - 1")
+      list(APPEND env "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
+      # GoogleTest deals case i to shard i mod n.
+      math(EXPR cases "(${n} - ${shard} + ${shards} - 1) / ${shards}")
+    endif()
+    string(REPLACE "/" "_" report "${name}")
+    string(REPLACE ":" "_" report "${report}")
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==]"
+      " [==[--gtest_output=xml:${RESULTS_DIR}/${report}.xml]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+      " LABELS [==[${LABELS}]==] ENVIRONMENT [==[${env}]==])\n")
+    string(APPEND counts "${name} ${cases}\n")
+  endforeach()
+endforeach()
+file(WRITE "${CTEST_FILE}" "${script}")
+file(WRITE "${CASES_DIR}/${TARGET}.txt" "${counts}")
