@@ -11,6 +11,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "support/SampleDataCache.h"
+#include "support/ScopedWorld.h"
 #include "support/TestSize.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,11 @@ TEST_F(NationsStep, ThePlayersNationGetsRequestsUnlessForced)
             CCampaignRunner runner;
             std::string error;
             ASSERT_TRUE(runner.Load(ListFile().c_str(), 0, 2024, error)) << error;
+            // The sample world's grid is the unpainted default, on which every city lies beyond the
+            // flood's largest cost from every other: no nation would be anyone's neighbour. This test is
+            // about the requests, so every city counts as near.
+            rt::ScopedWorld world(*runner.GetCampaign());
+            world.InfluenceCost([](const CCastle&, const CPt2i&) { return 0; });
             runner.SetPlayerNation(nPlayer);
             runner.SetForce(bForce);
             runner.SetOfferAnswer(CCampaignRunner::OFFER_SEEDED, 7);
