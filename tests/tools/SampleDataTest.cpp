@@ -45,10 +45,15 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
     {
         if (!entry.is_regular_file())
             continue;
+        // The game's own log and timings are no files of the generator: a test that runs the game inside
+        // the shared tree leaves them there.
+        const std::string name = fs::relative(entry.path(), dir).string();
+        if (name == "result.txt" || name == "timerdata.txt")
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
-        files[fs::relative(entry.path(), dir).string()] = s.str();
+        files[name] = s.str();
     }
     return files;
 }
