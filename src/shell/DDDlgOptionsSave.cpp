@@ -100,7 +100,7 @@ void RemoveGameFile(int fileId)
 std::u16string CDDDlgOptions::FormatCampaignDate(int32_t year, int32_t month)
 {
     std::u16string text = LocalText(year < 0 ? "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX" : "LOCALTEXT_WRLD_GAMEMENU_AD_PREFIX");
-    text += u"  ";
+    text += u" ";
     text += Number(std::llabs(static_cast<int64_t>(year)));
     text += u", ";
     static constexpr const char* MONTHS[12] = {
@@ -228,8 +228,8 @@ void CDDDlgOptions::FillSlotRow(int s, const CSavedGameSlotInfo& description)
         block->SetTextAnsi(description.m_SlotName.GetString());
     }
     if (CTextBlock* block = valueText(SAVE_DATE_TEXT + s, p + CPt2i(10, 35)))
-        block->SetTextAnsi(description.m_SaveDate.GetString());
-    if (CTextBlock* block = valueText(SAVE_TIME_TEXT + s, p + CPt2i(80, 35)))
+        block->SetTextAnsi(CSavedGameSlotInfo::FormatSaveDateForDisplay(description.m_SaveDate.GetString()).c_str());
+    if (CTextBlock* block = valueText(SAVE_TIME_TEXT + s, p + CPt2i(CSavedGameSlotInfo::SAVE_TIME_X, 35)))
         block->SetTextAnsi(description.m_SaveTime.GetString());
 
     // Flag and flag background: image sets shared by every row of the nation or colour.

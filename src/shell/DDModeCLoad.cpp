@@ -183,8 +183,9 @@ void CDDModeCLoad::FillSlotRow(int s, const CSavedGameSlotInfo& description)
         text(id, pos, source ? source->GetText() : std::u16string());
     };
     text(SLOT_NAME_TEXT + s, p + CPt2i(10, 5), narrow(description.m_SlotName.GetString()));
-    text(SAVE_DATE_TEXT + s, p + CPt2i(10, 35), narrow(description.m_SaveDate.GetString()));
-    text(SAVE_TIME_TEXT + s, p + CPt2i(80, 35), narrow(description.m_SaveTime.GetString()));
+    text(SAVE_DATE_TEXT + s, p + CPt2i(10, 35),
+         narrow(CSavedGameSlotInfo::FormatSaveDateForDisplay(description.m_SaveDate.GetString()).c_str()));
+    text(SAVE_TIME_TEXT + s, p + CPt2i(CSavedGameSlotInfo::SAVE_TIME_X, 35), narrow(description.m_SaveTime.GetString()));
 
     CDDSprite* flag = nullptr;
     if (description.m_nNationId >= 0)

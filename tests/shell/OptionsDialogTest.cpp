@@ -275,8 +275,8 @@ TEST_F(OptionsDialogTest, SlidersClampWhenDraggedPastTheirEndsAndIgnoreASwitched
 TEST_F(OptionsDialogTest, CampaignDateTextsOfBothEras)
 {
     Start(MODE_MENU);
-    EXPECT_EQ(Opt::FormatCampaignDate(-260, 0), u"BC  260, January");
-    EXPECT_EQ(Opt::FormatCampaignDate(14, 11), u"AD  14, December");
+    EXPECT_EQ(Opt::FormatCampaignDate(-260, 0), u"BC 260, January");
+    EXPECT_EQ(Opt::FormatCampaignDate(14, 11), u"AD 14, December");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -372,7 +372,7 @@ TEST_F(SavePageTest, SavingIntoAnEmptySlotAsksForTheNameAndWritesBothFilesOfProf
     EXPECT_EQ(info.m_nRulerId, m_nRulerId);
     EXPECT_EQ(info.m_nColorIndex, 4);
     EXPECT_STREQ(info.m_FlagImage.GetString(), "images\\cmn\\nationflags\\cmn_btn_NationFlag012Mini.bmp");
-    EXPECT_EQ(std::u16string(info.m_CampaignDate.GetString()), u"BC  260, January");
+    EXPECT_EQ(std::u16string(info.m_CampaignDate.GetString()), u"BC 260, January");
     EXPECT_EQ(std::string(info.m_SaveDate.GetString()).size(), 8u);
     EXPECT_EQ(std::string(info.m_SaveTime.GetString()).size(), 8u);
 
