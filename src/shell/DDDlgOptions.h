@@ -164,7 +164,9 @@ private:
     // The name entry for the slot name buffer, tagged with the prompt's text index.
     void OpenNameEntry();
     // Tells the player that saving failed.
-    void ShowSaveFailed();
+    // The failure notice; fileId: the slot file that was not written (-1: none), whose folder tells
+    // the reason shown.
+    void ShowSaveFailed(int fileId);
     static int TextIndexOf(const char* key);
     // The tag of a question: the text index of its key, or (without texts) a negative number of its own.
     static int QuestionTag(const char* key);

@@ -87,7 +87,8 @@ HRESULT CDDModeCLoad::Init()
     m_nProfileNumber = profiles.ReadCurrentProfile();
 
     m_pBackButton = scene->NewCmb3(FILE_GetFileName(BACK_BUTTON_FILE_ID), 1, BACK_BUTTON_ID, BACK_X, BACK_Y, 1, true);
-    scene->NewLocalTextBlock(TITLE_TEXT, LocalBlock("LOCALTEXT_CLOAD_TITLE"), CPt2i(350, 25));
+    // The title centred on the screen (its block is 400 wide, centred text).
+    scene->NewLocalTextBlock(TITLE_TEXT, LocalBlock("LOCALTEXT_CLOAD_TITLE"), CPt2i(312, 25));
 
     char path[300];
     for (int colour = 0; colour < 18; ++colour)
@@ -213,8 +214,13 @@ void CDDModeCLoad::FillSlotRow(int s, const CSavedGameSlotInfo& description)
     }
     label(RULER_LABEL_TEXT + s, "LOCALTEXT_OPTIONS_SAVE_RULER_LABEL", a + CPt2i(0, 15));
     text(RULER_NAME_TEXT + s, a + CPt2i(120, 15), description.m_RulerName.GetString());
-    label(DATE_LABEL_TEXT + s, "LOCALTEXT_OPTIONS_SAVE_CMP_DATE_LABEL", a + CPt2i(0, 30));
-    text(CAMPAIGN_DATE_TEXT + s, a + CPt2i(120, 30), description.m_CampaignDate.GetString());
+    // A slot whose saved campaign is gone says so where its date would be, before the player tries it.
+    const char* campaignPath = FILE_GetFileName(CSavedGameSlotInfo::GetSavedCampaignFileId(m_nProfileNumber, s));
+    std::error_code ec;
+    const bool missing =
+        !campaignPath || !*campaignPath || !std::filesystem::exists(CPathResolver::Get().Resolve(campaignPath), ec);
+    label(DATE_LABEL_TEXT + s, missing ? CAMPAIGN_MISSING_KEY : "LOCALTEXT_OPTIONS_SAVE_CMP_DATE_LABEL", a + CPt2i(0, 30));
+    text(CAMPAIGN_DATE_TEXT + s, a + CPt2i(120, 30), missing ? u"" : description.m_CampaignDate.GetString());
 }
 
 void CDDModeCLoad::MarkLatestSlot()
@@ -233,8 +239,8 @@ void CDDModeCLoad::MarkLatestSlot()
             continue;
         found = true;
         latest = time;
-        marker->m_nX = button->GetX() + 150;
-        marker->m_nY = button->GetY() + 37;
+        marker->m_nX = button->GetX() + LATEST_MARKER_X;
+        marker->m_nY = button->GetY() + 35; // on the line of the save date and time
     }
     marker->SetVisible(found);
 }

@@ -58,7 +58,7 @@ protected:
         info.m_SaveTime.Assign("10:00:00");
         info.m_NationName.Assign(u"Rome");
         info.m_RulerName.Assign(u"Marcus");
-        info.m_CampaignDate.Assign(u"BC  270, March");
+        info.m_CampaignDate.Assign(u"BC 270, March");
         info.m_nNationId = 1;
         info.m_nColorIndex = 3;
         info.m_nRulerId = 1;

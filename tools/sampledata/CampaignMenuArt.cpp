@@ -117,6 +117,10 @@ bool WriteCampaignMenuSampleData(std::string& error)
 {
     ArtPanelStyle title;
     title.fill = ArtRgb(120, 96, 60);
+    // Load beside Delete on the load screen: the same size and look as the save page's slot buttons.
+    ArtPanelStyle slotButton;
+    slotButton.fill = ArtRgb(120, 84, 44);
+    slotButton.border = ArtRgb(58, 38, 22);
     ArtPanelStyle notice;
     notice.fill = ArtShade(PARCHMENT, 0.5);
     if (!Save(MakeCampaignMenuBackground(), FILE_GetFileName(FILEID_CMENU_BACKGROUND), error) ||
@@ -125,7 +129,7 @@ bool WriteCampaignMenuSampleData(std::string& error)
         !Save(ArtMakeButton(88, 40, {}, "Back"), FILE_GetFileName(FILEID_NO_BUTTON_BIG), error) ||
         !Save(ArtMakePanel(400, 160, notice), FILE_GetFileName(FILEID_ERROR_NOTICE_BACKGROUND), error) ||
         !Save(MakeLoadBackground(), FILE_GetFileName(FILEID_CLOAD_BACKGROUND), error) ||
-        !Save(ArtMakeButton(88, 40, {}, "Load"), "images\\cmn\\cmn_btn_loadSavedSlot.bmp", error))
+        !Save(ArtMakeButton(90, 30, slotButton, "Load"), "images\\cmn\\cmn_btn_loadSavedSlot.bmp", error))
         return false;
 
     char path[300];
