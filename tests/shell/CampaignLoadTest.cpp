@@ -9,6 +9,7 @@
 #include "campaign/CampaignDataList.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgConfirm.h"
@@ -153,7 +154,13 @@ TEST_F(CampaignLoad, ASlotWithoutItsCampaignShowsANoticeAndStays)
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
     CDDDialog* notice = g_pCurrentMode->GetCurrentDialog();
     ASSERT_NE(notice, nullptr);
-    EXPECT_NE(notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID), nullptr);
+    ASSERT_NE(notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID), nullptr);
+    // The notice says how to close it, and the row said before that its campaign is missing.
+    const std::u16string said = notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID)->GetText();
+    EXPECT_NE(said.find(u"Click anywhere to close."), std::u16string::npos);
+    const CTextBlock* row = g_pCurrentMode->GetScene()->GetTextBlock(CDDModeCLoad::DATE_LABEL_TEXT + 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetText(), g_pLocalTextManager->GetTextBlockByTag(CDDModeCLoad::CAMPAIGN_MISSING_KEY)->GetText());
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_CLOAD);
     StopShell();

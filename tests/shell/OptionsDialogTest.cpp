@@ -12,6 +12,8 @@
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
 #include "engine/HeadlessRenderer.h"
+#include "engine/LocalTextManager.h"
+#include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -32,6 +34,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -384,6 +387,33 @@ TEST_F(SavePageTest, SavingIntoAnEmptySlotAsksForTheNameAndWritesBothFilesOfProf
     EXPECT_EQ((*list.begin())->GetCampaignId(), 7);
     // The campaign stays the world map's.
     EXPECT_NE(m_pWorld->GetCampaign(), nullptr);
+}
+
+// A file in the place of the profile folder: the save fails, and the notice names the reason and how to
+// close it (the text inside the panel's frame).
+TEST_F(SavePageTest, AFolderThatCannotBeWrittenIsNamedInTheFailureNotice)
+{
+    OpenSavePage();
+    const std::string folder = CPathResolver::Get().Resolve("data\\cmn\\Profile1");
+    fs::remove_all(folder);
+    {
+        std::ofstream blocker(folder);
+        blocker << "not a folder";
+    }
+    CPathResolver::Get().ClearCache();
+    SaveInto(2, "Nowhere");
+    auto* notice = dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild());
+    ASSERT_NE(notice, nullptr);
+    const CTextBlock* message = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID);
+    ASSERT_NE(message, nullptr);
+    const std::u16string said = message->GetText();
+    for (const char* key : {"LOCALTEXT_OPTIONS_SAVE_FAILED", "LOCALTEXT_OPTIONS_SAVE_FAILED_NOT_WRITABLE",
+                            "LOCALTEXT_CMN_CLICK_TO_CLOSE"})
+        EXPECT_NE(said.find(g_pLocalTextManager->GetTextBlockByTag(key)->GetText()), std::u16string::npos) << key;
+    EXPECT_GE(message->m_nX, 40);
+    EXPECT_GE(message->m_nY, 40);
+    EXPECT_TRUE(Dialog()->IsSlotEmpty(2));
+    fs::remove(folder);
 }
 
 TEST_F(SavePageTest, AUsedSlotAsksToOverwriteAndOffersItsName)
