@@ -28,6 +28,10 @@ const CPt2i MUSIC_POS(150, 300);
 const CPt2i EFFECTS_POS(150, 400);
 constexpr int TAB_X[4] = {136, 291, 454, 612};
 constexpr int TAB_Y = 526;
+// A tab label (110 x 20, centred text) in the middle of its tab (150 x 32).
+constexpr int TAB_LABEL_X = 20, TAB_LABEL_Y = 6;
+constexpr int EXIT_X[2] = {423, 543};
+constexpr int EXIT_Y = 630;
 constexpr int TAB_LABEL_ID = 76; // + page
 constexpr const char* TAB_KEYS[4] = {"LOCALTEXT_GOPTIONS_GAMEPLAY", "LOCALTEXT_GOPTIONS_VIDEO",
                                      "LOCALTEXT_GOPTIONS_SOUND", "LOCALTEXT_GOPTIONS_SAVE"};
@@ -111,11 +115,14 @@ HRESULT CDDDlgOptions::Init()
         g_pSoundX->SetMusicOn(false);
     }
 
-    m_pReturnButton = NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 82, RETURN_BUTTON_ID, 440, 630, FRONT_Z, true);
+    // The two exit buttons (110 x 30) and their labels, centred in them (the labels' blocks are the
+    // buttons' width, 20 high).
+    m_pReturnButton =
+        NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 82, RETURN_BUTTON_ID, EXIT_X[0], EXIT_Y, FRONT_Z, true);
     m_pMainMenuButton =
-        NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 84, MAIN_MENU_BUTTON_ID, 540, 630, FRONT_Z, false);
-    NewKeyText(2, "LOCALTEXT_OPTIONS_MAIN_MENU", CPt2i(562, 627), CONTROL_Z, true);
-    NewKeyText(0, "LOCALTEXT_OPTIONS_RETURN_TO_GAME_TXT", CPt2i(452, 627), CONTROL_Z, true);
+        NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 84, MAIN_MENU_BUTTON_ID, EXIT_X[1], EXIT_Y, FRONT_Z, false);
+    NewKeyText(2, "LOCALTEXT_OPTIONS_MAIN_MENU", CPt2i(EXIT_X[1], EXIT_Y + 5), CONTROL_Z, true);
+    NewKeyText(0, "LOCALTEXT_OPTIONS_RETURN_TO_GAME_TXT", CPt2i(EXIT_X[0], EXIT_Y + 5), CONTROL_Z, true);
 
     const bool saveTab = m_bSavingAllowed || m_bSaveTabShown;
     for (int page = 0; page < 4; ++page)
@@ -126,15 +133,15 @@ HRESULT CDDDlgOptions::Init()
                                     TAB_FIRST_ID + page, TAB_X[page], TAB_Y, FRONT_Z, true);
         if (tab)
         {
-            // One label for both states, at (5, 5) on the button.
+            // One label for both states, in the middle of the button.
             auto* label = new CTextBlock();
             const int index = TextIndexOf(TAB_KEYS[page]);
             if (index >= 0 && g_pLocalTextManager)
                 if (const CTextBlock* source = g_pLocalTextManager->GetTextBlock(index))
                     label->CopyFrom(*source);
             label->m_nID = TAB_LABEL_ID + page;
-            label->m_nX = 5;
-            label->m_nY = 5;
+            label->m_nX = TAB_LABEL_X;
+            label->m_nY = TAB_LABEL_Y;
             tab->m_pSetTextBlock = label;
             tab->m_pClearTextBlock = label;
             tab->SetState(false);

@@ -165,7 +165,8 @@ CPt2i CDDDlgOptions::SlotPosition(int slot) const
 void CDDDlgOptions::InitSavePage()
 {
     m_nProfileNumber = CGameProfileList().ReadCurrentProfile();
-    NewKeyText(SAVE_TITLE_TEXT, "LOCALTEXT_OPTIONS_SAVE_SAVE_CURR_GAME", CPt2i(150, 100), PAGE_Z, false);
+    // The page's title above its panel (the panel begins at y 120).
+    NewKeyText(SAVE_TITLE_TEXT, "LOCALTEXT_OPTIONS_SAVE_SAVE_CURR_GAME", CPt2i(150, 88), PAGE_Z, false);
 
     for (int c = 0; c < NUM_COLORS; ++c)
     {

@@ -29,6 +29,7 @@
 #include "worldmap/DDModeWrld.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -591,3 +592,53 @@ TEST_F(SavePageTest, ThePagesDraw)
     }
 }
 } // namespace
+
+// The four pages as the player sees them (the save page with a saved slot selected), and the
+// save-failed notice over the save page.
+class OptionsGoldenTest : public SavePageTest
+{
+};
+
+TEST_F(OptionsGoldenTest, PagesAndTheSaveFailedNotice)
+{
+    const rt::GoldenTolerance tolerance{16, 1024 * 768 / 500};
+    ASSERT_NE(OpenOptions(), nullptr);
+    const struct
+    {
+        Opt::EPage page;
+        const char* golden;
+    } pages[] = {{Opt::PAGE_GAMEPLAY, "options_gameplay.bmp"},
+                 {Opt::PAGE_VIDEO, "options_video.bmp"},
+                 {Opt::PAGE_SOUND, "options_sound.bmp"}};
+    for (const auto& p : pages)
+    {
+        ClickTab(p.page);
+        ASSERT_EQ(Frame(), S_OK);
+        rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), p.golden, tolerance);
+    }
+    ClickTab(Opt::PAGE_SAVE);
+    SaveInto(1, "Before the winter");
+    SelectSlot(1);
+    // The picture does not depend on the clock.
+    Dialog()->GetTextBlock(Opt::SAVE_DATE_TEXT + 1)->SetTextAnsi("2026-12-14");
+    Dialog()->GetTextBlock(Opt::SAVE_TIME_TEXT + 1)->SetTextAnsi("10:00:00");
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_slot.bmp", tolerance);
+
+    const std::string folder = CPathResolver::Get().Resolve("data\\cmn\\Profile1");
+    fs::remove_all(folder);
+    {
+        std::ofstream blocker(folder);
+        blocker << "not a folder";
+    }
+    CPathResolver::Get().ClearCache();
+    SelectSlot(3);
+    ClickSprite(Dialog()->GetSprite(Opt::SAVE_BUTTON_ID));
+    for (const char* c = "Lost"; *c; ++c)
+        Send(WM_CHAR, static_cast<unsigned char>(*c));
+    Send(WM_CHAR, 13);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_NE(dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild()), nullptr);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_failed.bmp", tolerance);
+    fs::remove(folder);
+}
