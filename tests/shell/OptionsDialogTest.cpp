@@ -613,6 +613,8 @@ TEST_F(OptionsGoldenTest, PagesAndTheSaveFailedNotice)
     for (const auto& p : pages)
     {
         ClickTab(p.page);
+        if (p.page == Opt::PAGE_SOUND) // music at level 3: the scale above it stays drawn
+            ClickLevel(Dialog()->GetSlider(2), 150, 300, 3);
         ASSERT_EQ(Frame(), S_OK);
         rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), p.golden, tolerance);
     }
