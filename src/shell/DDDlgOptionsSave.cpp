@@ -617,6 +617,10 @@ void CDDDlgOptions::DeleteSlot(int s)
         }
         else
             name->SetText(u"");
+        // Where an empty row shows it, in the middle of the row (a used row's name is at its top).
+        const CPt2i pos = SlotPosition(s) + CPt2i(10, 20);
+        name->m_nX = pos.x;
+        name->m_nY = pos.y;
     }
     if (auto* button = dynamic_cast<CDDCmbSprite*>(GetSprite(SLOT_BUTTON_FIRST_ID + s)))
     {

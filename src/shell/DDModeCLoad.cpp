@@ -264,6 +264,12 @@ void CDDModeCLoad::DeleteSlot(int s)
     {
         const CTextBlock* empty = LocalBlock(EMPTY_SLOT);
         name->SetText(empty ? empty->GetText() : std::u16string());
+        // Where an empty row shows it, in the middle of the row (a used row's name is at its top).
+        if (const CDDSprite* button = m_pScene->GetSprite(SLOT_BUTTON_FIRST_ID + s))
+        {
+            name->m_nX = button->GetX() + 10;
+            name->m_nY = button->GetY() + 20;
+        }
     }
     for (int id : {FLAG_FIRST_ID + s, FLAG_BKGND_FIRST_ID + s, PORTRAIT_FIRST_ID + s})
         m_pScene->RemoveSprite(id, true);

@@ -196,6 +196,15 @@ TEST_F(CampaignLoad, DeleteAfterTheQuestionEmptiesTheSlot)
     const int p = Profile();
     CMyFile file;
     EXPECT_FALSE(FILE_OpenById(file, CSavedGameSlotInfo::GetSlotInfoFileId(p, 3), "rb"));
+    // Its "Empty slot" stands where an empty row's does.
+    CDDScene* scene = g_pCurrentMode->GetScene();
+    const CTextBlock* emptied = scene->GetTextBlock(CDDModeCLoad::SLOT_NAME_TEXT + 3);
+    const CTextBlock* empty = scene->GetTextBlock(CDDModeCLoad::SLOT_NAME_TEXT + 0);
+    ASSERT_TRUE(emptied && empty);
+    EXPECT_EQ(emptied->GetText(), empty->GetText());
+    EXPECT_EQ(emptied->m_nY - scene->GetSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 3)->GetY(),
+              empty->m_nY - scene->GetSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 0)->GetY());
+    EXPECT_EQ(emptied->m_nX, empty->m_nX);
     // The emptied slot cannot be selected again.
     ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 3);
     EXPECT_EQ(Mode()->GetSelectedSlot(), -1);
