@@ -372,6 +372,7 @@ LRESULT CDDModeCLoad::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
                     FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
                     CPt2i(50, 50), CPt2i(450, 295), CPt2i(510, 295), question, -1, -1, -1, -1);
                 confirm->SetSpareValue(question);
+                HideShownToolTip(); // the question covers the button; its tooltip must not stay behind
                 NewDialog(confirm);
             }
             del->SetCol(0);
@@ -393,6 +394,28 @@ int CDDModeCLoad::HandleDialogClosing(CDDDialog* dialog)
     {
         DeleteSlot(m_nSelectedSlot);
         m_nSelectedSlot = -1;
+        // Nothing is chosen now: Load and Delete look inactive, and no tooltip stays from before.
+        if (m_pScene)
+        {
+            auto* del = dynamic_cast<CDDCmbSprite*>(m_pScene->GetSprite(DELETE_BUTTON_ID));
+            for (CDDCmbSprite* button : {m_pLoadButton, del})
+                if (button)
+                {
+                    GAME_SetSpriteOpaque(button, false);
+                    button->SetState(false);
+                    button->SetCol(0);
+                }
+        }
     }
+    HideShownToolTip();
     return 0;
+}
+
+void CDDModeCLoad::HideShownToolTip()
+{
+    if (!m_pScene)
+        return;
+    if (CDDSprite* shown = m_pScene->GetToolTip())
+        shown->Show(false);
+    m_pScene->SetToolTip(nullptr);
 }

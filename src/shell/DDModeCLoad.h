@@ -60,6 +60,8 @@ public:
     bool IsSavedCampaignReadable(int slot) const;
 
 private:
+    // Hides the tooltip shown (a dialog opens over its button, or the button becomes inactive).
+    void HideShownToolTip();
     void LoadSelectedSlot();
     void ShowSlotTexts(int slot, bool used);
 

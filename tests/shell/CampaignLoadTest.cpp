@@ -15,6 +15,7 @@
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDModeCLoad.h"
 #include "shell/DDModeMenu.h"
+#include "shell/GameHelpers.h"
 #include "shell/GameProfileList.h"
 #include "shell/ModeIds.h"
 #include "shell/SavedGameSlotInfo.h"
@@ -193,6 +194,10 @@ TEST_F(CampaignLoad, DeleteAfterTheQuestionEmptiesTheSlot)
     g_pCurrentMode->HandleDialogClosing(confirm);
     EXPECT_TRUE(Mode()->IsSlotEmpty(3));
     EXPECT_EQ(Mode()->GetSelectedSlot(), -1);
+    // With nothing chosen Load and Delete look inactive, and no tooltip stays on the screen.
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(g_pCurrentMode->GetScene()->GetSprite(CDDModeCLoad::LOAD_BUTTON_ID)));
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(g_pCurrentMode->GetScene()->GetSprite(CDDModeCLoad::DELETE_BUTTON_ID)));
+    EXPECT_EQ(g_pCurrentMode->GetScene()->GetToolTip(), nullptr);
     const int p = Profile();
     CMyFile file;
     EXPECT_FALSE(FILE_OpenById(file, CSavedGameSlotInfo::GetSlotInfoFileId(p, 3), "rb"));
