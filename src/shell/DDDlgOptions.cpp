@@ -198,6 +198,7 @@ void CDDDlgOptions::InitGameplayPage()
     const int speed = g_pOptions ? std::clamp(g_pOptions->GetGameSpeed(), 1, LEVELS) : LEVELS;
     m_BattleScroll.m_nCurrentSprite = SCROLL_FIRST_ID - 1 + scroll;
     m_BattleSpeed.m_nCurrentSprite = SPEED_FIRST_ID - 1 + speed;
+    NewKeyText(GAMEPLAY_TITLE_TEXT, "LOCALTEXT_OPTIONS_GAMEPLAY_TITLE", CPt2i(150, 125), CONTROL_Z, false);
     NewKeyText(17, "LOCALTEXT_OPTIONS_GAMEPLAY_BATT_SCROLL", CPt2i(150, 170), CONTROL_Z, false);
     NewKeyText(18, "LOCALTEXT_OPTIONS_GAMEPLAY_BATT_GAME_SPEED", CPt2i(150, 270), CONTROL_Z, false);
 }
@@ -259,6 +260,7 @@ void CDDDlgOptions::InitSoundPage()
         if (effects == CSoundX::EffectsVolumeFromSlider(level))
             m_EffectsVolume.m_nCurrentSprite = EFFECTS_FIRST_ID - 1 + level;
     }
+    NewKeyText(SOUND_TITLE_TEXT, "LOCALTEXT_OPTIONS_SOUND_TITLE", CPt2i(150, 125), CONTROL_Z, false);
     NewKeyText(3, "LOCALTEXT_OPTIONS_SOUND_MUSIC_ON", CPt2i(150, 150), CONTROL_Z, false);
     NewKeyText(4, "LOCALTEXT_OPTIONS_SOUND_EFFECTS_ON", CPt2i(150, 200), CONTROL_Z, false);
     NewKeyText(5, "LOCALTEXT_OPTIONS_SOUND_MUSIC_VOL", CPt2i(150, 270), CONTROL_Z, false);
@@ -283,7 +285,7 @@ void CDDDlgOptions::ShowGameplayPage(bool show)
 {
     ShowSprite(GetSprite(m_BattleScroll.m_nCurrentSprite), show);
     ShowSprite(GetSprite(m_BattleSpeed.m_nCurrentSprite), show);
-    for (int id : {17, 18})
+    for (int id : {17, 18, GAMEPLAY_TITLE_TEXT})
         if (CTextBlock* block = GetTextBlock(id))
             block->SetVisible(show);
 }
@@ -312,7 +314,7 @@ void CDDDlgOptions::ShowSoundPage(bool show)
     };
     group(m_MusicVolume, m_pMusicSwitch);
     group(m_EffectsVolume, m_pEffectsSwitch);
-    for (int id = 3; id <= 6; ++id)
+    for (int id : {3, 4, 5, 6, SOUND_TITLE_TEXT})
         if (CTextBlock* block = GetTextBlock(id))
             block->SetVisible(show);
 }

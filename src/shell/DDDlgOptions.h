@@ -44,6 +44,8 @@ public:
     static constexpr int COLOR_16_BIT_ID = 89, TRUE_COLOR_ID = 90;
     static constexpr int BILINEAR_ID = 96, FOG_ID = 97, HIGH_DETAIL_ID = 99, COMPRESSION_ID = 100;
     static constexpr int MUSIC_SWITCH_ID = 86, EFFECTS_SWITCH_ID = 87;
+    // The titles of the gameplay and sound pages (text blocks; the video page's is text 8).
+    static constexpr int GAMEPLAY_TITLE_TEXT = 90, SOUND_TITLE_TEXT = 91;
 
     // --- the save page's ids (DDDlgOptionsSave.cpp)
     static constexpr int SAVE_BUTTON_ID = 0;    // image set 101
