@@ -28,6 +28,10 @@ const CPt2i MUSIC_POS(150, 300);
 const CPt2i EFFECTS_POS(150, 400);
 constexpr int TAB_X[4] = {136, 291, 454, 612};
 constexpr int TAB_Y = 526;
+// A tab label (110 x 20, centred text) in the middle of its tab (150 x 32).
+constexpr int TAB_LABEL_X = 20, TAB_LABEL_Y = 6;
+constexpr int EXIT_X[2] = {423, 543};
+constexpr int EXIT_Y = 630;
 constexpr int TAB_LABEL_ID = 76; // + page
 constexpr int MAIN_MENU_LABEL_ID = 2;
 constexpr const char* TAB_KEYS[4] = {"LOCALTEXT_GOPTIONS_GAMEPLAY", "LOCALTEXT_GOPTIONS_VIDEO",
@@ -112,11 +116,14 @@ HRESULT CDDDlgOptions::Init()
         g_pSoundX->SetMusicOn(false);
     }
 
-    m_pReturnButton = NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 82, RETURN_BUTTON_ID, 440, 630, FRONT_Z, true);
+    // The two exit buttons (110 x 30) and their labels, centred in them (the labels' blocks are the
+    // buttons' width, 20 high).
+    m_pReturnButton =
+        NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 82, RETURN_BUTTON_ID, EXIT_X[0], EXIT_Y, FRONT_Z, true);
     m_pMainMenuButton =
-        NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 84, MAIN_MENU_BUTTON_ID, 540, 630, FRONT_Z, false);
-    NewKeyText(MAIN_MENU_LABEL_ID, "LOCALTEXT_OPTIONS_MAIN_MENU", CPt2i(562, 627), CONTROL_Z, true);
-    NewKeyText(0, "LOCALTEXT_OPTIONS_RETURN_TO_GAME_TXT", CPt2i(452, 627), CONTROL_Z, true);
+        NewCmb3(FILE_GetFileName(FILEID_OPTIONS_EXIT_BUTTON), 84, MAIN_MENU_BUTTON_ID, EXIT_X[1], EXIT_Y, FRONT_Z, false);
+    NewKeyText(MAIN_MENU_LABEL_ID, "LOCALTEXT_OPTIONS_MAIN_MENU", CPt2i(EXIT_X[1], EXIT_Y + 5), CONTROL_Z, true);
+    NewKeyText(0, "LOCALTEXT_OPTIONS_RETURN_TO_GAME_TXT", CPt2i(EXIT_X[0], EXIT_Y + 5), CONTROL_Z, true);
 
     const bool saveTab = m_bSavingAllowed || m_bSaveTabShown;
     for (int page = 0; page < 4; ++page)
@@ -127,15 +134,15 @@ HRESULT CDDDlgOptions::Init()
                                     TAB_FIRST_ID + page, TAB_X[page], TAB_Y, FRONT_Z, true);
         if (tab)
         {
-            // One label for both states, at (5, 5) on the button.
+            // One label for both states, in the middle of the button.
             auto* label = new CTextBlock();
             const int index = TextIndexOf(TAB_KEYS[page]);
             if (index >= 0 && g_pLocalTextManager)
                 if (const CTextBlock* source = g_pLocalTextManager->GetTextBlock(index))
                     label->CopyFrom(*source);
             label->m_nID = TAB_LABEL_ID + page;
-            label->m_nX = 5;
-            label->m_nY = 5;
+            label->m_nX = TAB_LABEL_X;
+            label->m_nY = TAB_LABEL_Y;
             tab->m_pSetTextBlock = label;
             tab->m_pClearTextBlock = label;
             tab->SetState(false);
@@ -200,6 +207,7 @@ void CDDDlgOptions::InitGameplayPage()
     const int speed = g_pOptions ? std::clamp(g_pOptions->GetGameSpeed(), 1, LEVELS) : LEVELS;
     m_BattleScroll.m_nCurrentSprite = SCROLL_FIRST_ID - 1 + scroll;
     m_BattleSpeed.m_nCurrentSprite = SPEED_FIRST_ID - 1 + speed;
+    NewKeyText(GAMEPLAY_TITLE_TEXT, "LOCALTEXT_OPTIONS_GAMEPLAY_TITLE", CPt2i(150, 125), CONTROL_Z, false);
     NewKeyText(17, "LOCALTEXT_OPTIONS_GAMEPLAY_BATT_SCROLL", CPt2i(150, 170), CONTROL_Z, false);
     NewKeyText(18, "LOCALTEXT_OPTIONS_GAMEPLAY_BATT_GAME_SPEED", CPt2i(150, 270), CONTROL_Z, false);
 }
@@ -261,6 +269,7 @@ void CDDDlgOptions::InitSoundPage()
         if (effects == CSoundX::EffectsVolumeFromSlider(level))
             m_EffectsVolume.m_nCurrentSprite = EFFECTS_FIRST_ID - 1 + level;
     }
+    NewKeyText(SOUND_TITLE_TEXT, "LOCALTEXT_OPTIONS_SOUND_TITLE", CPt2i(150, 125), CONTROL_Z, false);
     NewKeyText(3, "LOCALTEXT_OPTIONS_SOUND_MUSIC_ON", CPt2i(150, 150), CONTROL_Z, false);
     NewKeyText(4, "LOCALTEXT_OPTIONS_SOUND_EFFECTS_ON", CPt2i(150, 200), CONTROL_Z, false);
     NewKeyText(5, "LOCALTEXT_OPTIONS_SOUND_MUSIC_VOL", CPt2i(150, 270), CONTROL_Z, false);
@@ -285,7 +294,7 @@ void CDDDlgOptions::ShowGameplayPage(bool show)
 {
     ShowSprite(GetSprite(m_BattleScroll.m_nCurrentSprite), show);
     ShowSprite(GetSprite(m_BattleSpeed.m_nCurrentSprite), show);
-    for (int id : {17, 18})
+    for (int id : {17, 18, GAMEPLAY_TITLE_TEXT})
         if (CTextBlock* block = GetTextBlock(id))
             block->SetVisible(show);
 }
@@ -314,7 +323,7 @@ void CDDDlgOptions::ShowSoundPage(bool show)
     };
     group(m_MusicVolume, m_pMusicSwitch);
     group(m_EffectsVolume, m_pEffectsSwitch);
-    for (int id = 3; id <= 6; ++id)
+    for (int id : {3, 4, 5, 6, SOUND_TITLE_TEXT})
         if (CTextBlock* block = GetTextBlock(id))
             block->SetVisible(show);
 }

@@ -44,6 +44,8 @@ public:
     static constexpr int COLOR_16_BIT_ID = 89, TRUE_COLOR_ID = 90;
     static constexpr int BILINEAR_ID = 96, FOG_ID = 97, HIGH_DETAIL_ID = 99, COMPRESSION_ID = 100;
     static constexpr int MUSIC_SWITCH_ID = 86, EFFECTS_SWITCH_ID = 87;
+    // The titles of the gameplay and sound pages (text blocks; the video page's is text 8).
+    static constexpr int GAMEPLAY_TITLE_TEXT = 90, SOUND_TITLE_TEXT = 91;
 
     // --- the save page's ids (DDDlgOptionsSave.cpp)
     static constexpr int SAVE_BUTTON_ID = 0;    // image set 101
@@ -169,7 +171,9 @@ private:
     // The name entry for the slot name buffer, tagged with the prompt's text index.
     void OpenNameEntry();
     // Tells the player that saving failed.
-    void ShowSaveFailed();
+    // The failure notice; fileId: the slot file that was not written (-1: none), whose folder tells
+    // the reason shown.
+    void ShowSaveFailed(int fileId);
     static int TextIndexOf(const char* key);
     // The tag of a question: the text index of its key, or (without texts) a negative number of its own.
     static int QuestionTag(const char* key);

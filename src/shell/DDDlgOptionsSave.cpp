@@ -49,6 +49,11 @@ constexpr const char* OVERWRITE_QUESTION = "LOCALTEXT_OPTIONS_SAVE_CONFIRM_OVERW
 constexpr const char* DELETE_QUESTION = "LOCALTEXT_CMN_DELETE_SAVED_SLOT";
 constexpr const char* NAME_PROMPT = "LOCALTEXT_OPTIONS_SAVE_SLOT_NAME_PROMPT";
 constexpr const char* SAVE_FAILED = "LOCALTEXT_OPTIONS_SAVE_FAILED";
+constexpr const char* CLICK_TO_CLOSE = "LOCALTEXT_CMN_CLICK_TO_CLOSE";
+// Below this much free space the disk counts as full when a save failed.
+constexpr uintmax_t SAVE_MIN_FREE_BYTES = 64 * 1024;
+// The failure notice's text, inside the frame of its panel.
+constexpr int SAVE_FAILED_TEXT_X = 60, SAVE_FAILED_TEXT_Y = 70;
 constexpr const char* EMPTY_SLOT = "LOCALTEXT_OPTIONS_SAVE_SLOT_EMPTY_UP";
 
 const CTextBlock* LocalBlock(const char* key)
@@ -84,6 +89,44 @@ bool LastWriteTime(int fileId, uint64_t& time)
     return true;
 }
 
+// Why a save into the game file may have failed, as the text key of the reason: the disk of its folder
+// is (nearly) full, or the folder cannot be made or written (a probe file cannot be created). Null when
+// neither holds (another failure, such as a write limit).
+const char* SaveFailureReasonKey(int fileId)
+{
+    const char* path = fileId >= 0 ? FILE_GetFileName(fileId) : nullptr;
+    if (!path || !*path)
+        return nullptr;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(CPathResolver::Get().Resolve(path)).parent_path();
+    std::error_code ec;
+    fs::path existing = folder;
+    while (!existing.empty() && !fs::exists(existing, ec))
+        existing = existing.parent_path();
+    if (existing.empty())
+        existing = ".";
+    const fs::space_info space = fs::space(existing, ec);
+    if (!ec && space.available < SAVE_MIN_FREE_BYTES)
+    {
+        WLIB_Log(75, "CDDDlgOptions - saving failed: the disk of %s is full\n", folder.string().c_str());
+        return "LOCALTEXT_OPTIONS_SAVE_FAILED_DISK_FULL";
+    }
+    fs::create_directories(folder, ec);
+    const fs::path probe = folder / ".vellgard-write-probe";
+    bool writable = false;
+    if (std::FILE* file = std::fopen(probe.string().c_str(), "wb"))
+    {
+        writable = std::fclose(file) == 0;
+        fs::remove(probe, ec);
+    }
+    if (!writable)
+    {
+        WLIB_Log(75, "CDDDlgOptions - saving failed: the folder %s cannot be written\n", folder.string().c_str());
+        return "LOCALTEXT_OPTIONS_SAVE_FAILED_NOT_WRITABLE";
+    }
+    return nullptr;
+}
+
 void RemoveGameFile(int fileId)
 {
     if (fileId < 0)
@@ -100,7 +143,7 @@ void RemoveGameFile(int fileId)
 std::u16string CDDDlgOptions::FormatCampaignDate(int32_t year, int32_t month)
 {
     std::u16string text = LocalText(year < 0 ? "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX" : "LOCALTEXT_WRLD_GAMEMENU_AD_PREFIX");
-    text += u"  ";
+    text += u" ";
     text += Number(std::llabs(static_cast<int64_t>(year)));
     text += u", ";
     static constexpr const char* MONTHS[12] = {
@@ -122,7 +165,8 @@ CPt2i CDDDlgOptions::SlotPosition(int slot) const
 void CDDDlgOptions::InitSavePage()
 {
     m_nProfileNumber = CGameProfileList().ReadCurrentProfile();
-    NewKeyText(SAVE_TITLE_TEXT, "LOCALTEXT_OPTIONS_SAVE_SAVE_CURR_GAME", CPt2i(150, 100), PAGE_Z, false);
+    // The page's title above its panel (the panel begins at y 120).
+    NewKeyText(SAVE_TITLE_TEXT, "LOCALTEXT_OPTIONS_SAVE_SAVE_CURR_GAME", CPt2i(150, 88), PAGE_Z, false);
 
     for (int c = 0; c < NUM_COLORS; ++c)
     {
@@ -228,8 +272,8 @@ void CDDDlgOptions::FillSlotRow(int s, const CSavedGameSlotInfo& description)
         block->SetTextAnsi(description.m_SlotName.GetString());
     }
     if (CTextBlock* block = valueText(SAVE_DATE_TEXT + s, p + CPt2i(10, 35)))
-        block->SetTextAnsi(description.m_SaveDate.GetString());
-    if (CTextBlock* block = valueText(SAVE_TIME_TEXT + s, p + CPt2i(80, 35)))
+        block->SetTextAnsi(CSavedGameSlotInfo::FormatSaveDateForDisplay(description.m_SaveDate.GetString()).c_str());
+    if (CTextBlock* block = valueText(SAVE_TIME_TEXT + s, p + CPt2i(CSavedGameSlotInfo::SAVE_TIME_X, 35)))
         block->SetTextAnsi(description.m_SaveTime.GetString());
 
     // Flag and flag background: image sets shared by every row of the nation or colour.
@@ -291,7 +335,7 @@ void CDDDlgOptions::MarkLatestSlot()
         latest = time;
         if (marker)
         {
-            const CPt2i pos = SlotPosition(s) + CPt2i(150, 37);
+            const CPt2i pos = SlotPosition(s) + CPt2i(180, 35);
             marker->m_nX = pos.x;
             marker->m_nY = pos.y;
         }
@@ -425,10 +469,16 @@ void CDDDlgOptions::OpenNameEntry()
     delete SetChild(entry);
 }
 
-void CDDDlgOptions::ShowSaveFailed()
+void CDDDlgOptions::ShowSaveFailed(int fileId)
 {
-    auto* notice = new CDDDlgNotice(CPt2i(QUESTION_X, QUESTION_Y), LocalText(SAVE_FAILED).c_str(),
-                                    FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), CPt2i(-1, -1), false);
+    // What failed, why (when the folder tells), and how to close the notice; inside the panel's frame.
+    std::u16string text = LocalText(SAVE_FAILED);
+    if (const char* reason = SaveFailureReasonKey(fileId))
+        text += u"\n" + LocalText(reason);
+    text += u"\n\n" + LocalText(CLICK_TO_CLOSE);
+    auto* notice = new CDDDlgNotice(CPt2i(QUESTION_X, QUESTION_Y), text.c_str(),
+                                    FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL),
+                                    CPt2i(SAVE_FAILED_TEXT_X, SAVE_FAILED_TEXT_Y), false);
     notice->SetTag(QuestionTag(SAVE_FAILED));
     delete SetChild(notice);
 }
@@ -478,7 +528,7 @@ bool CDDDlgOptions::SaveIntoSlot(int s)
         // No campaign, or no current profile (its slot files are not defined): nothing to write to.
         WLIB_Log(75, "CDDDlgOptions::SaveIntoSlot - no campaign, or profile %d / slot %d has no slot files\n",
                  m_nProfileNumber, s);
-        ShowSaveFailed();
+        ShowSaveFailed(-1);
         return false;
     }
 
@@ -548,7 +598,7 @@ bool CDDDlgOptions::SaveIntoSlot(int s)
     {
         WLIB_Log(100, "Saving the campaign into slot %d of profile %d failed; the slot keeps what it held\n", s + 1,
                  m_nProfileNumber);
-        ShowSaveFailed();
+        ShowSaveFailed(campaignFile);
     }
     return saved;
 }
@@ -571,6 +621,10 @@ void CDDDlgOptions::DeleteSlot(int s)
         }
         else
             name->SetText(u"");
+        // Where an empty row shows it, in the middle of the row (a used row's name is at its top).
+        const CPt2i pos = SlotPosition(s) + CPt2i(10, 20);
+        name->m_nX = pos.x;
+        name->m_nY = pos.y;
     }
     if (auto* button = dynamic_cast<CDDCmbSprite*>(GetSprite(SLOT_BUTTON_FIRST_ID + s)))
     {

@@ -87,7 +87,8 @@ HRESULT CDDModeCLoad::Init()
     m_nProfileNumber = profiles.ReadCurrentProfile();
 
     m_pBackButton = scene->NewCmb3(FILE_GetFileName(BACK_BUTTON_FILE_ID), 1, BACK_BUTTON_ID, BACK_X, BACK_Y, 1, true);
-    scene->NewLocalTextBlock(TITLE_TEXT, LocalBlock("LOCALTEXT_CLOAD_TITLE"), CPt2i(350, 25));
+    // The title centred on the screen (its block is 400 wide, centred text).
+    scene->NewLocalTextBlock(TITLE_TEXT, LocalBlock("LOCALTEXT_CLOAD_TITLE"), CPt2i(312, 25));
 
     char path[300];
     for (int colour = 0; colour < 18; ++colour)
@@ -183,8 +184,9 @@ void CDDModeCLoad::FillSlotRow(int s, const CSavedGameSlotInfo& description)
         text(id, pos, source ? source->GetText() : std::u16string());
     };
     text(SLOT_NAME_TEXT + s, p + CPt2i(10, 5), narrow(description.m_SlotName.GetString()));
-    text(SAVE_DATE_TEXT + s, p + CPt2i(10, 35), narrow(description.m_SaveDate.GetString()));
-    text(SAVE_TIME_TEXT + s, p + CPt2i(80, 35), narrow(description.m_SaveTime.GetString()));
+    text(SAVE_DATE_TEXT + s, p + CPt2i(10, 35),
+         narrow(CSavedGameSlotInfo::FormatSaveDateForDisplay(description.m_SaveDate.GetString()).c_str()));
+    text(SAVE_TIME_TEXT + s, p + CPt2i(CSavedGameSlotInfo::SAVE_TIME_X, 35), narrow(description.m_SaveTime.GetString()));
 
     CDDSprite* flag = nullptr;
     if (description.m_nNationId >= 0)
@@ -212,8 +214,13 @@ void CDDModeCLoad::FillSlotRow(int s, const CSavedGameSlotInfo& description)
     }
     label(RULER_LABEL_TEXT + s, "LOCALTEXT_OPTIONS_SAVE_RULER_LABEL", a + CPt2i(0, 15));
     text(RULER_NAME_TEXT + s, a + CPt2i(120, 15), description.m_RulerName.GetString());
-    label(DATE_LABEL_TEXT + s, "LOCALTEXT_OPTIONS_SAVE_CMP_DATE_LABEL", a + CPt2i(0, 30));
-    text(CAMPAIGN_DATE_TEXT + s, a + CPt2i(120, 30), description.m_CampaignDate.GetString());
+    // A slot whose saved campaign is gone says so where its date would be, before the player tries it.
+    const char* campaignPath = FILE_GetFileName(CSavedGameSlotInfo::GetSavedCampaignFileId(m_nProfileNumber, s));
+    std::error_code ec;
+    const bool missing =
+        !campaignPath || !*campaignPath || !std::filesystem::exists(CPathResolver::Get().Resolve(campaignPath), ec);
+    label(DATE_LABEL_TEXT + s, missing ? CAMPAIGN_MISSING_KEY : "LOCALTEXT_OPTIONS_SAVE_CMP_DATE_LABEL", a + CPt2i(0, 30));
+    text(CAMPAIGN_DATE_TEXT + s, a + CPt2i(120, 30), missing ? u"" : description.m_CampaignDate.GetString());
 }
 
 void CDDModeCLoad::MarkLatestSlot()
@@ -232,8 +239,8 @@ void CDDModeCLoad::MarkLatestSlot()
             continue;
         found = true;
         latest = time;
-        marker->m_nX = button->GetX() + 150;
-        marker->m_nY = button->GetY() + 37;
+        marker->m_nX = button->GetX() + LATEST_MARKER_X;
+        marker->m_nY = button->GetY() + 35; // on the line of the save date and time
     }
     marker->SetVisible(found);
 }
@@ -257,6 +264,12 @@ void CDDModeCLoad::DeleteSlot(int s)
     {
         const CTextBlock* empty = LocalBlock(EMPTY_SLOT);
         name->SetText(empty ? empty->GetText() : std::u16string());
+        // Where an empty row shows it, in the middle of the row (a used row's name is at its top).
+        if (const CDDSprite* button = m_pScene->GetSprite(SLOT_BUTTON_FIRST_ID + s))
+        {
+            name->m_nX = button->GetX() + 10;
+            name->m_nY = button->GetY() + 20;
+        }
     }
     for (int id : {FLAG_FIRST_ID + s, FLAG_BKGND_FIRST_ID + s, PORTRAIT_FIRST_ID + s})
         m_pScene->RemoveSprite(id, true);
@@ -359,6 +372,7 @@ LRESULT CDDModeCLoad::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
                     FILE_GetFileName(FILEID_OK_BUTTON_SMALL), FILE_GetFileName(FILEID_CANCEL_BUTTON_SMALL),
                     CPt2i(50, 50), CPt2i(450, 295), CPt2i(510, 295), question, -1, -1, -1, -1);
                 confirm->SetSpareValue(question);
+                HideShownToolTip(); // the question covers the button; its tooltip must not stay behind
                 NewDialog(confirm);
             }
             del->SetCol(0);
@@ -380,6 +394,28 @@ int CDDModeCLoad::HandleDialogClosing(CDDDialog* dialog)
     {
         DeleteSlot(m_nSelectedSlot);
         m_nSelectedSlot = -1;
+        // Nothing is chosen now: Load and Delete look inactive, and no tooltip stays from before.
+        if (m_pScene)
+        {
+            auto* del = dynamic_cast<CDDCmbSprite*>(m_pScene->GetSprite(DELETE_BUTTON_ID));
+            for (CDDCmbSprite* button : {m_pLoadButton, del})
+                if (button)
+                {
+                    GAME_SetSpriteOpaque(button, false);
+                    button->SetState(false);
+                    button->SetCol(0);
+                }
+        }
     }
+    HideShownToolTip();
     return 0;
+}
+
+void CDDModeCLoad::HideShownToolTip()
+{
+    if (!m_pScene)
+        return;
+    if (CDDSprite* shown = m_pScene->GetToolTip())
+        shown->Show(false);
+    m_pScene->SetToolTip(nullptr);
 }

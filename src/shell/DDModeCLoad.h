@@ -20,6 +20,10 @@ public:
     static constexpr const char* LOAD_BUTTON_IMAGE = "images\\cmn\\cmn_btn_loadSavedSlot.bmp";
     static constexpr const char* DELETE_BUTTON_IMAGE = "images\\cmn\\cmn_btn_deleteSavedSlot.bmp";
     static constexpr const char* NOT_READABLE_KEY = "LOCALTEXT_CLOAD_SLOT_NOT_READABLE";
+    // The row text of a slot whose saved campaign file is missing.
+    static constexpr const char* CAMPAIGN_MISSING_KEY = "LOCALTEXT_CLOAD_SLOT_CAMPAIGN_MISSING";
+    // The latest-slot marker, right of the save time on its line (x from the row's left).
+    static constexpr int LATEST_MARKER_X = 180;
 
     // Scene ids.
     static constexpr int LOAD_BUTTON_ID = 0, BACK_BUTTON_ID = 1, DELETE_BUTTON_ID = 2;
@@ -56,6 +60,8 @@ public:
     bool IsSavedCampaignReadable(int slot) const;
 
 private:
+    // Hides the tooltip shown (a dialog opens over its button, or the button becomes inactive).
+    void HideShownToolTip();
     void LoadSelectedSlot();
     void ShowSlotTexts(int slot, bool used);
 

@@ -48,7 +48,7 @@ const int TITLE_ORDER[CDDModeCMenu::CAMPAIGN_COUNT] = {1, 0, 2};
 
 const char* const FICTIONAL_BIOGRAPHY = "This character was randomly";
 constexpr size_t FICTIONAL_PREFIX_LENGTH = 25;
-constexpr int TEXT_X = 128, NAME_Y = 530, DESCRIPTION_Y = 550, FAMILY_Y = 665, TEXT_WRAP = 840;
+constexpr int TEXT_X = 128, NAME_Y = 530, DESCRIPTION_Y = 550, FAMILY_Y = 650, TEXT_WRAP = 840;
 constexpr int PORTRAIT_X = 58, PORTRAIT_Y = 530, PORTRAIT_FONT = 20;
 constexpr int FLAG_X = 58, FLAG_Y = 615, FLAG_Z = 616, FLAG_BKGND_Z = 615;
 constexpr int QIN_SHIFT = 16;

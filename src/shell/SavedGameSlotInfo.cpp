@@ -6,6 +6,8 @@
 #include "shell/GameProfileList.h"
 #include "shell/filedefs.h"
 
+#include <cctype>
+
 namespace
 {
 // First file ids of the slot descriptions and saved campaigns (profile 1, slot 0).
@@ -90,6 +92,21 @@ bool CSavedGameSlotInfo::SaveById(int nFileId)
     }
     const bool written = Write(file);
     return SAFESAVE_Finish(file, written, SAVE_CALLER, FILE_GetFileName(nFileId));
+}
+
+std::string CSavedGameSlotInfo::FormatSaveDateForDisplay(const char* pszStored)
+{
+    const std::string stored = pszStored ? pszStored : "";
+    auto digits = [&](size_t at) {
+        return std::isdigit(static_cast<unsigned char>(stored[at])) && std::isdigit(static_cast<unsigned char>(stored[at + 1]));
+    };
+    if (stored.size() != 8 || stored[2] != '/' || stored[5] != '/' || !digits(0) || !digits(3) || !digits(6))
+        return stored;
+    const int month = std::stoi(stored.substr(0, 2));
+    const int day = std::stoi(stored.substr(3, 2));
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return stored;
+    return "20" + stored.substr(6, 2) + "-" + stored.substr(0, 2) + "-" + stored.substr(3, 2);
 }
 
 bool CSavedGameSlotInfo::Load(const char* pszPath)

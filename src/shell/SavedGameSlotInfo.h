@@ -11,6 +11,7 @@
 #include "base/wlib_string.h"
 
 #include <cstdint>
+#include <string>
 
 class CMyFile;
 
@@ -45,6 +46,13 @@ public:
     // the profile or the slot is out of range ("no profile": nothing may be read, written or deleted).
     static int GetSlotInfoFileId(int nProfileId, int nSlot);
     static int GetSavedCampaignFileId(int nProfileId, int nSlot);
+
+    // The stored save date (MM/DD/YY, the record's form) as the slot rows show it: year, month, day
+    // ("2026-12-14", the two-digit year taken in 2000..2099), which no reader can take for another
+    // day. Any other text is shown as stored.
+    static std::string FormatSaveDateForDisplay(const char* pszStored);
+    // Where a slot row shows the save time, right of the date (x from the row's left).
+    static constexpr int SAVE_TIME_X = 100;
 
     CMyString m_SlotName;      // as typed by the player
     CMyString m_SaveDate;      // local date of saving, MM/DD/YY

@@ -103,7 +103,10 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount());
         EXPECT_NE(c->GetNations().FindById(c->GetPlayerNationId()), nullptr);
         EXPECT_GT(c->GetEventDB().m_listEvents.GetCount(), 0);
-        std::set<int32_t> civilisations;
+        // Nations told apart by name and colour (two may be of one people: the republic's factions);
+        // each ruler of a menu campaign (0-2) is of his capital's people.
+        std::set<std::string> names;
+        std::set<int32_t> colours;
         for (CNation* n : c->GetNations())
         {
             ASSERT_NE(n->GetRuler(), nullptr) << n->GetName();
@@ -112,9 +115,15 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
             EXPECT_EQ(n->GetRuler()->GetBaseCityLink(), n->GetCapital());
             EXPECT_EQ(n->GetRuler()->GetHistoryList().size(), 1u);
             EXPECT_NE(n->GetPrimeMinister(), nullptr);
-            civilisations.insert(n->GetRuler()->m_nCivilization);
+            if (c->GetCampaignId() < 3)
+            {
+                EXPECT_EQ(n->GetRuler()->m_nCivilization, n->GetCapital()->m_nCivilization) << n->GetName();
+            }
+            names.insert(n->GetName());
+            colours.insert(n->m_nColour);
         }
-        EXPECT_EQ(civilisations.size(), static_cast<size_t>(c->GetNations().GetCount()));
+        EXPECT_EQ(names.size(), static_cast<size_t>(c->GetNations().GetCount()));
+        EXPECT_EQ(colours.size(), static_cast<size_t>(c->GetNations().GetCount()));
         for (CCastle* city : c->GetCastles())
         {
             ASSERT_NE(city->GetOwnerNation(), nullptr);

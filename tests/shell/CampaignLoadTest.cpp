@@ -9,11 +9,13 @@
 #include "campaign/CampaignDataList.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDModeCLoad.h"
 #include "shell/DDModeMenu.h"
+#include "shell/GameHelpers.h"
 #include "shell/GameProfileList.h"
 #include "shell/ModeIds.h"
 #include "shell/SavedGameSlotInfo.h"
@@ -58,7 +60,7 @@ protected:
         info.m_SaveTime.Assign("10:00:00");
         info.m_NationName.Assign(u"Rome");
         info.m_RulerName.Assign(u"Marcus");
-        info.m_CampaignDate.Assign(u"BC  270, March");
+        info.m_CampaignDate.Assign(u"BC 270, March");
         info.m_nNationId = 1;
         info.m_nColorIndex = 3;
         info.m_nRulerId = 1;
@@ -153,7 +155,13 @@ TEST_F(CampaignLoad, ASlotWithoutItsCampaignShowsANoticeAndStays)
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
     CDDDialog* notice = g_pCurrentMode->GetCurrentDialog();
     ASSERT_NE(notice, nullptr);
-    EXPECT_NE(notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID), nullptr);
+    ASSERT_NE(notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID), nullptr);
+    // The notice says how to close it, and the row said before that its campaign is missing.
+    const std::u16string said = notice->GetTextBlock(CDDModeCLoad::NOTICE_TEXT_ID)->GetText();
+    EXPECT_NE(said.find(u"Click anywhere to close."), std::u16string::npos);
+    const CTextBlock* row = g_pCurrentMode->GetScene()->GetTextBlock(CDDModeCLoad::DATE_LABEL_TEXT + 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetText(), g_pLocalTextManager->GetTextBlockByTag(CDDModeCLoad::CAMPAIGN_MISSING_KEY)->GetText());
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_CLOAD);
     StopShell();
@@ -186,9 +194,22 @@ TEST_F(CampaignLoad, DeleteAfterTheQuestionEmptiesTheSlot)
     g_pCurrentMode->HandleDialogClosing(confirm);
     EXPECT_TRUE(Mode()->IsSlotEmpty(3));
     EXPECT_EQ(Mode()->GetSelectedSlot(), -1);
+    // With nothing chosen Load and Delete look inactive, and no tooltip stays on the screen.
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(g_pCurrentMode->GetScene()->GetSprite(CDDModeCLoad::LOAD_BUTTON_ID)));
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(g_pCurrentMode->GetScene()->GetSprite(CDDModeCLoad::DELETE_BUTTON_ID)));
+    EXPECT_EQ(g_pCurrentMode->GetScene()->GetToolTip(), nullptr);
     const int p = Profile();
     CMyFile file;
     EXPECT_FALSE(FILE_OpenById(file, CSavedGameSlotInfo::GetSlotInfoFileId(p, 3), "rb"));
+    // Its "Empty slot" stands where an empty row's does.
+    CDDScene* scene = g_pCurrentMode->GetScene();
+    const CTextBlock* emptied = scene->GetTextBlock(CDDModeCLoad::SLOT_NAME_TEXT + 3);
+    const CTextBlock* empty = scene->GetTextBlock(CDDModeCLoad::SLOT_NAME_TEXT + 0);
+    ASSERT_TRUE(emptied && empty);
+    EXPECT_EQ(emptied->GetText(), empty->GetText());
+    EXPECT_EQ(emptied->m_nY - scene->GetSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 3)->GetY(),
+              empty->m_nY - scene->GetSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 0)->GetY());
+    EXPECT_EQ(emptied->m_nX, empty->m_nX);
     // The emptied slot cannot be selected again.
     ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 3);
     EXPECT_EQ(Mode()->GetSelectedSlot(), -1);

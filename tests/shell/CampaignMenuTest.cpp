@@ -3,6 +3,7 @@
 #include "FrontEndFixture.h"
 
 #include "base/MyFile.h"
+#include "base/MyImage.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
@@ -12,6 +13,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "people/IntSet.h"
@@ -34,11 +36,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace
 {
+std::string ToLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); });
+    return text;
+}
+
 class CampaignMenu : public FrontEndTest
 {
 protected:
@@ -179,6 +190,85 @@ TEST_F(CampaignMenu, RulerDescriptionShowsOnlyCatalogueKeys)
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->GetText(), cases[i].expected);
     }
+// Each menu campaign tells one story: a year in its title is its start year, the number of nations its
+// description names is the number it offers, every nation is one the menu offers, of the people of its
+// capital, with a ruler whose biography has a text, and the ruler's button stands on land of the map.
+TEST_F(CampaignMenu, EveryCampaignsTextsAgreeWithItsData)
+{
+    EnterFromMainMenu();
+    const struct
+    {
+        const char* title;
+        const char* description;
+    } texts[CDDModeCMenu::CAMPAIGN_COUNT] = {{"LOCALTEXT_CMENU_CTITLE_LONG", "LOCALTEXT_CMENU_CDESC_LONG"},
+                                             {"LOCALTEXT_CMENU_CTITLE_260BC", "LOCALTEXT_CMENU_CDESC_260BC"},
+                                             {"LOCALTEXT_CMENU_CTITLE_NILE", "LOCALTEXT_CMENU_CDESC_NILE"}};
+    auto narrow = [](const char* key) {
+        const CTextBlock* block = g_pLocalTextManager->GetTextBlockByTag(key);
+        std::string out;
+        for (char16_t c : block ? block->GetText() : std::u16string())
+            out += c < 128 ? static_cast<char>(c) : '?';
+        return out;
+    };
+    static const char* const NUMBERS[] = {"zero", "one",    "two",      "three",    "four",     "five",
+                                          "six",  "seven",  "eight",    "nine",     "ten",      "eleven",
+                                          "twelve", "thirteen", "fourteen", "fifteen", "sixteen"};
+    CMyImage background;
+    ASSERT_EQ(background.LoadBmp(FILE_GetFileName(FILEID_CMENU_BACKGROUND)), 0);
+    const uint32_t sea = background.GetPixelRGB(42, 294); // the world's corner is open sea
+    int nYears = 0;
+    for (int c = 0; c < CDDModeCMenu::CAMPAIGN_COUNT; ++c)
+    {
+        SCOPED_TRACE(c);
+        CCampaignData* campaign = Menu()->GetCampaigns().GetCampaign(c);
+        ASSERT_NE(campaign, nullptr);
+        const std::string title = narrow(texts[c].title);
+        // "..., 250 BC": the number before the era.
+        for (const char* era : {" BC", " AD"})
+            if (const size_t at = title.find(era); at != std::string::npos)
+            {
+                size_t first = at;
+                while (first > 0 && std::isdigit(static_cast<unsigned char>(title[first - 1])))
+                    --first;
+                ASSERT_LT(first, at) << title;
+                const int year = std::stoi(title.substr(first, at - first)) * (era[1] == 'B' ? -1 : 1);
+                EXPECT_EQ(year, campaign->GetDate().GetYear()) << title;
+                ++nYears;
+            }
+        const std::string description = ToLower(narrow(texts[c].description));
+        int nCounts = 0;
+        // "... Five nations ...": the word before each "nations".
+        for (size_t at = description.find(" nations"); at != std::string::npos;
+             at = description.find(" nations", at + 1), ++nCounts)
+        {
+            size_t first = at;
+            while (first > 0 && std::isalnum(static_cast<unsigned char>(description[first - 1])))
+                --first;
+            const std::string word = description.substr(first, at - first);
+            int n = -1;
+            for (int k = 0; k < 17; ++k)
+                if (word == NUMBERS[k] || word == std::to_string(k))
+                    n = k;
+            EXPECT_EQ(n, campaign->GetNations().GetCount()) << description;
+        }
+        EXPECT_EQ(nCounts, 1) << "the description names how many nations: " << description;
+        for (const CNation* nation : campaign->GetNations())
+        {
+            SCOPED_TRACE(std::string(nation->GetName()));
+            EXPECT_TRUE(CAMPAIGN_IsSelectableNation(c, nation->GetName()));
+            EXPECT_NE(description.find(ToLower(nation->GetName())), std::string::npos) << description;
+            const CPerson* ruler = campaign->GetPersons().FindById(nation->GetRulerId());
+            const CCastle* capital = campaign->GetCastles().FindById(nation->m_nCapitalId);
+            ASSERT_TRUE(ruler && capital);
+            EXPECT_EQ(ruler->m_nCivilization, capital->m_nCivilization) << capital->GetName().GetString();
+            EXPECT_FALSE(narrow(ruler->GetDescription()).empty()) << ruler->GetDescription();
+            const CPt2i centre = CDDModeCMenu::MapToMenu(capital->GetPosition());
+            for (const CPt2i d : {CPt2i(0, 0), CPt2i(-12, -15), CPt2i(11, -15), CPt2i(-12, 14), CPt2i(11, 14)})
+                EXPECT_NE(background.GetPixelRGB(centre.x + d.x, centre.y + d.y), sea)
+                    << capital->GetName().GetString() << " at " << centre.x + d.x << "," << centre.y + d.y;
+        }
+    }
+    EXPECT_EQ(nYears, 2); // the two campaigns of a year name it
     StopShell();
 }
 

@@ -12,6 +12,8 @@
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
 #include "engine/HeadlessRenderer.h"
+#include "engine/LocalTextManager.h"
+#include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -27,11 +29,13 @@
 #include "worldmap/DDModeWrld.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -275,8 +279,8 @@ TEST_F(OptionsDialogTest, SlidersClampWhenDraggedPastTheirEndsAndIgnoreASwitched
 TEST_F(OptionsDialogTest, CampaignDateTextsOfBothEras)
 {
     Start(MODE_MENU);
-    EXPECT_EQ(Opt::FormatCampaignDate(-260, 0), u"BC  260, January");
-    EXPECT_EQ(Opt::FormatCampaignDate(14, 11), u"AD  14, December");
+    EXPECT_EQ(Opt::FormatCampaignDate(-260, 0), u"BC 260, January");
+    EXPECT_EQ(Opt::FormatCampaignDate(14, 11), u"AD 14, December");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -372,7 +376,7 @@ TEST_F(SavePageTest, SavingIntoAnEmptySlotAsksForTheNameAndWritesBothFilesOfProf
     EXPECT_EQ(info.m_nRulerId, m_nRulerId);
     EXPECT_EQ(info.m_nColorIndex, 4);
     EXPECT_STREQ(info.m_FlagImage.GetString(), "images\\cmn\\nationflags\\cmn_btn_NationFlag012Mini.bmp");
-    EXPECT_EQ(std::u16string(info.m_CampaignDate.GetString()), u"BC  260, January");
+    EXPECT_EQ(std::u16string(info.m_CampaignDate.GetString()), u"BC 260, January");
     EXPECT_EQ(std::string(info.m_SaveDate.GetString()).size(), 8u);
     EXPECT_EQ(std::string(info.m_SaveTime.GetString()).size(), 8u);
 
@@ -384,6 +388,33 @@ TEST_F(SavePageTest, SavingIntoAnEmptySlotAsksForTheNameAndWritesBothFilesOfProf
     EXPECT_EQ((*list.begin())->GetCampaignId(), 7);
     // The campaign stays the world map's.
     EXPECT_NE(m_pWorld->GetCampaign(), nullptr);
+}
+
+// A file in the place of the profile folder: the save fails, and the notice names the reason and how to
+// close it (the text inside the panel's frame).
+TEST_F(SavePageTest, AFolderThatCannotBeWrittenIsNamedInTheFailureNotice)
+{
+    OpenSavePage();
+    const std::string folder = CPathResolver::Get().Resolve("data\\cmn\\Profile1");
+    fs::remove_all(folder);
+    {
+        std::ofstream blocker(folder);
+        blocker << "not a folder";
+    }
+    CPathResolver::Get().ClearCache();
+    SaveInto(2, "Nowhere");
+    auto* notice = dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild());
+    ASSERT_NE(notice, nullptr);
+    const CTextBlock* message = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID);
+    ASSERT_NE(message, nullptr);
+    const std::u16string said = message->GetText();
+    for (const char* key : {"LOCALTEXT_OPTIONS_SAVE_FAILED", "LOCALTEXT_OPTIONS_SAVE_FAILED_NOT_WRITABLE",
+                            "LOCALTEXT_CMN_CLICK_TO_CLOSE"})
+        EXPECT_NE(said.find(g_pLocalTextManager->GetTextBlockByTag(key)->GetText()), std::u16string::npos) << key;
+    EXPECT_GE(message->m_nX, 40);
+    EXPECT_GE(message->m_nY, 40);
+    EXPECT_TRUE(Dialog()->IsSlotEmpty(2));
+    fs::remove(folder);
 }
 
 TEST_F(SavePageTest, AUsedSlotAsksToOverwriteAndOffersItsName)
@@ -561,3 +592,55 @@ TEST_F(SavePageTest, ThePagesDraw)
     }
 }
 } // namespace
+
+// The four pages as the player sees them (the save page with a saved slot selected), and the
+// save-failed notice over the save page.
+class OptionsGoldenTest : public SavePageTest
+{
+};
+
+TEST_F(OptionsGoldenTest, PagesAndTheSaveFailedNotice)
+{
+    const rt::GoldenTolerance tolerance{16, 1024 * 768 / 500};
+    ASSERT_NE(OpenOptions(), nullptr);
+    const struct
+    {
+        Opt::EPage page;
+        const char* golden;
+    } pages[] = {{Opt::PAGE_GAMEPLAY, "options_gameplay.bmp"},
+                 {Opt::PAGE_VIDEO, "options_video.bmp"},
+                 {Opt::PAGE_SOUND, "options_sound.bmp"}};
+    for (const auto& p : pages)
+    {
+        ClickTab(p.page);
+        if (p.page == Opt::PAGE_SOUND) // music at level 3: the scale above it stays drawn
+            ClickLevel(Dialog()->GetSlider(2), 150, 300, 3);
+        ASSERT_EQ(Frame(), S_OK);
+        rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), p.golden, tolerance);
+    }
+    ClickTab(Opt::PAGE_SAVE);
+    SaveInto(1, "Before the winter");
+    SelectSlot(1);
+    // The picture does not depend on the clock.
+    Dialog()->GetTextBlock(Opt::SAVE_DATE_TEXT + 1)->SetTextAnsi("2026-12-14");
+    Dialog()->GetTextBlock(Opt::SAVE_TIME_TEXT + 1)->SetTextAnsi("10:00:00");
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_slot.bmp", tolerance);
+
+    const std::string folder = CPathResolver::Get().Resolve("data\\cmn\\Profile1");
+    fs::remove_all(folder);
+    {
+        std::ofstream blocker(folder);
+        blocker << "not a folder";
+    }
+    CPathResolver::Get().ClearCache();
+    SelectSlot(3);
+    ClickSprite(Dialog()->GetSprite(Opt::SAVE_BUTTON_ID));
+    for (const char* c = "Lost"; *c; ++c)
+        Send(WM_CHAR, static_cast<unsigned char>(*c));
+    Send(WM_CHAR, 13);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_NE(dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild()), nullptr);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_failed.bmp", tolerance);
+    fs::remove(folder);
+}

@@ -242,3 +242,18 @@ TEST(SavedGameSlotInfo, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadAll(folder / "data/cmn/profile1/save_game_slot1_info.slt"), old);
     EXPECT_EQ(folder.List("data/cmn/profile1"), (std::vector<std::string>{"save_game_slot1_info.slt"}));
 }
+
+// The rows show the stored MM/DD/YY date as year-month-day; anything else as stored.
+TEST(SavedGameSlotInfo, RowsShowTheSaveDateYearFirst)
+{
+    const struct
+    {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"12/14/26", "2026-12-14"}, {"03/07/24", "2024-03-07"}, {"01/31/00", "2000-01-31"},
+                 {"13/01/24", "13/01/24"},   {"3/7/24", "3/7/24"},       {"", ""},
+                 {"ab/cd/ef", "ab/cd/ef"},   {"03/07/2024", "03/07/2024"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSavedGameSlotInfo::FormatSaveDateForDisplay(c.stored), c.shown) << c.stored;
+    EXPECT_EQ(CSavedGameSlotInfo::FormatSaveDateForDisplay(nullptr), "");
+}

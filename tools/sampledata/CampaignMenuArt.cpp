@@ -1,6 +1,7 @@
 #include "CampaignMenuArt.h"
 
 #include "ImageArt.h"
+#include "SampleWorldMap.h"
 
 #include "base/MyImage.h"
 #include "shell/GameHelpers.h"
@@ -27,17 +28,27 @@ CMyImage MakeCampaignMenuBackground()
     ArtFrameRect(image, CRect(0, 0, 1024, 768), DARK_WOOD, 6);
     ArtFillRect(image, CRect(580, 50, 990, 280), ArtShade(PARCHMENT, 0.45));
     ArtFrameRect(image, CRect(580, 50, 990, 280), PALE_GOLD, 2);
-    // The world: sea with a few land masses.
+    // The world: the sample world's own continent and seas, scaled as the menu places the capitals
+    // (CDDModeCMenu::MapToMenu: 0.10963186 and 0.0936 frame pixels per world unit, cells of 15 units),
+    // so that every nation button stands on its land.
     const CRect map(39, 291, 39 + 947, 291 + 234);
-    ArtFillRect(image, map, ArtRgb(40, 70, 110));
-    ArtFillRect(image, CRect(60, 300, 330, 400), ArtRgb(110, 130, 70));
-    ArtFillRect(image, CRect(120, 420, 400, 515), ArtRgb(150, 130, 80));
-    ArtFillRect(image, CRect(420, 300, 720, 460), ArtRgb(120, 120, 70));
-    ArtFillRect(image, CRect(740, 310, 975, 500), ArtRgb(100, 130, 80));
+    for (int y = map.top; y < map.bottom; ++y)
+        for (int x = map.left; x < map.right; ++x)
+        {
+            const int cx = static_cast<int>((x - map.left + 0.5) / 0.10963186 / 15.0);
+            const int cy = static_cast<int>((y - map.top + 0.5) / 0.0936 / 15.0);
+            const bool water = IsSampleWater(cx, cy);
+            // Land greener in the west, drier towards the east.
+            const int dry = cx * 24 / 576;
+            const uint32_t land = ArtRgb(110 + dry, 132 - dry / 2, 72);
+            ArtFillRect(image, CRect(x, y, x + 1, y + 1), water ? ArtRgb(40, 70, 110) : land);
+        }
     ArtFrameRect(image, map, PALE_GOLD, 2);
     // The ruler panel under the map.
     ArtFillRect(image, CRect(40, 526, 990, 680), ArtShade(PARCHMENT, 0.35));
     ArtFrameRect(image, CRect(40, 526, 990, 680), PALE_GOLD, 1);
+    // A light plaque under the ruler's portrait (58, 530; 48 x 60) for its dark name.
+    ArtFillRect(image, CRect(52, 592, 112, 610), PARCHMENT);
     return image;
 }
 
@@ -79,16 +90,17 @@ CMyImage MakeFlag(int number)
     return ArtMakeFlag(FLAG_WIDTH, FLAG_HEIGHT, colour, emblem, pattern, true);
 }
 
-// The flag background: the colour with a gold frame, a little larger than the flag (no colour key).
+// The flag background: the colour with a gold frame, the flag's size, so that the flag drawn over it
+// fills it (no colour key).
 CMyImage MakeFlagBackground(int colour)
 {
-    CMyImage image = ArtMakeImage(2 * (FLAG_WIDTH + 8), FLAG_HEIGHT + 8);
+    CMyImage image = ArtMakeImage(2 * FLAG_WIDTH, FLAG_HEIGHT);
     if (image.IsEmpty())
         return image;
     const uint32_t base = ArtPlayerColor(colour);
     for (int cell = 0; cell < 2; ++cell)
     {
-        const CRect r(cell * (FLAG_WIDTH + 8), 0, (cell + 1) * (FLAG_WIDTH + 8), FLAG_HEIGHT + 8);
+        const CRect r(cell * FLAG_WIDTH, 0, (cell + 1) * FLAG_WIDTH, FLAG_HEIGHT);
         ArtFillRect(image, r, cell == 0 ? ArtShade(base, 0.7) : base);
         ArtFrameRect(image, r, PALE_GOLD, 2);
     }
@@ -105,15 +117,19 @@ bool WriteCampaignMenuSampleData(std::string& error)
 {
     ArtPanelStyle title;
     title.fill = ArtRgb(120, 96, 60);
+    // Load beside Delete on the load screen: the same size and look as the save page's slot buttons.
+    ArtPanelStyle slotButton;
+    slotButton.fill = ArtRgb(120, 84, 44);
+    slotButton.border = ArtRgb(58, 38, 22);
     ArtPanelStyle notice;
     notice.fill = ArtShade(PARCHMENT, 0.5);
     if (!Save(MakeCampaignMenuBackground(), FILE_GetFileName(FILEID_CMENU_BACKGROUND), error) ||
-        !Save(ArtMakeButton(270, 26, title), "images\\cmenu\\cmenu_btn_CTitleBtn.bmp", error) ||
+        !Save(ArtMakeButton(310, 26, title), "images\\cmenu\\cmenu_btn_CTitleBtn.bmp", error) ||
         !Save(ArtMakeButton(88, 40, {}, "OK"), FILE_GetFileName(FILEID_OK_BUTTON_BIG), error) ||
         !Save(ArtMakeButton(88, 40, {}, "Back"), FILE_GetFileName(FILEID_NO_BUTTON_BIG), error) ||
         !Save(ArtMakePanel(400, 160, notice), FILE_GetFileName(FILEID_ERROR_NOTICE_BACKGROUND), error) ||
         !Save(MakeLoadBackground(), FILE_GetFileName(FILEID_CLOAD_BACKGROUND), error) ||
-        !Save(ArtMakeButton(88, 40, {}, "Load"), "images\\cmn\\cmn_btn_loadSavedSlot.bmp", error))
+        !Save(ArtMakeButton(90, 30, slotButton, "Load"), "images\\cmn\\cmn_btn_loadSavedSlot.bmp", error))
         return false;
 
     char path[300];

@@ -96,20 +96,44 @@ struct SCampaign
 };
 
 const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
-    {"The Long Campaign", 6, 0, -270, 0},      {"The Eastern Campaign", 5, 2, -250, 0},
-    {"The Horde Campaign", 4, 6, -220, 0},     {"Battle of the Pass", 2, 2, -300, 1},
+    {"The Age of Kingdoms", 6, 0, -270, 0},    {"The Western Sea", 5, 0, -250, 0},
+    {"The Last Republic", 4, 0, -220, 0},     {"Battle of the Pass", 2, 2, -300, 1},
     {"Battle of the Gulf", 2, 7, -280, 0},     {"Battle of the Inland Sea", 3, 1, -260, 0},
     {"Battle of Carthalo", 2, 1, -240, 1},     {"Battle of the Steppe", 2, 6, -230, 0},
     {"Battle of Nisapur", 3, 4, -210, 1},      {"Battle of Aventia", 2, 0, -200, 0},
     {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
 };
 
-// The campaign menu offers only nations of its own name lists: the nations of the three menu campaigns
-// (ids 0-2) carry names from those lists.
-const char* const MENU_NATION_NAMES[3][6] = {
-    {"Rome", "Carthage", "Egypt", "Persia", "Qin", "Gaul"},
-    {"Rome", "Carthage", "Syracusae", "Egypt", "Macedonia", nullptr},
-    {"Caesarians", "Antonians", "Egypt", "Parthia", nullptr, nullptr},
+// The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
+// the menu's selectable lists, and each is of the people its name promises (its persons' names, its
+// civilisation) with its capital in that people's region. The menu's texts (title, description) name
+// the same year and the same number of nations (checked by the sample data tests).
+struct SMenuNation
+{
+    const char* pszName;
+    int nKind;      // index into NATION_KINDS
+    int32_t nCapital; // city id
+};
+
+constexpr int MENU_CAMPAIGN_COUNT = 3;
+constexpr int MENU_NATIONS_MAX = 6;
+const SMenuNation MENU_NATIONS[MENU_CAMPAIGN_COUNT][MENU_NATIONS_MAX] = {
+    // The Age of Kingdoms, 270 BC: six nations from the western shores to the eastern rivers.
+    {{"Rome", 0, 1}, {"Carthage", 1, 3}, {"Egypt", 3, 8}, {"Persia", 2, 11}, {"Qin", 5, 12}, {"Gaul", 7, 4}},
+    // The Western Sea, 250 BC: two sea powers and three nations on the shores around them.
+    {{"Rome", 0, 1}, {"Carthage", 1, 3}, {"Gaul", 7, 4}, {"Egypt", 3, 8}, {"Persia", 2, 11}, {nullptr, 0, 0}},
+    // The Last Republic, 220 BC: the republic's two factions, the river kingdom and the eastern empire.
+    {{"Caesarians", 0, 1}, {"Antonians", 0, 2}, {"Egypt", 3, 8}, {"Parthia", 2, 11}, {nullptr, 0, 0}, {nullptr, 0, 0}},
+};
+
+// Each menu ruler's biography: a text key of the sample texts (shown on the ruler card).
+const char* const MENU_RULER_DESCRIPTIONS[MENU_CAMPAIGN_COUNT][MENU_NATIONS_MAX] = {
+    {"LOCALTEXT_CMENU_RULER_DESC_0_1", "LOCALTEXT_CMENU_RULER_DESC_0_2", "LOCALTEXT_CMENU_RULER_DESC_0_3",
+     "LOCALTEXT_CMENU_RULER_DESC_0_4", "LOCALTEXT_CMENU_RULER_DESC_0_5", "LOCALTEXT_CMENU_RULER_DESC_0_6"},
+    {"LOCALTEXT_CMENU_RULER_DESC_1_1", "LOCALTEXT_CMENU_RULER_DESC_1_2", "LOCALTEXT_CMENU_RULER_DESC_1_3",
+     "LOCALTEXT_CMENU_RULER_DESC_1_4", "LOCALTEXT_CMENU_RULER_DESC_1_5", nullptr},
+    {"LOCALTEXT_CMENU_RULER_DESC_2_1", "LOCALTEXT_CMENU_RULER_DESC_2_2", "LOCALTEXT_CMENU_RULER_DESC_2_3",
+     "LOCALTEXT_CMENU_RULER_DESC_2_4", nullptr, nullptr},
 };
 
 // A small deterministic spread for person figures.
@@ -208,35 +232,71 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         c.GetCastles().Add(pCity);
     }
 
-    // The nations: city i goes to nation i mod n; a nation's first city is its capital.
+    // The nations. A battle campaign's nations are consecutive kinds and city i goes to nation i mod n
+    // (its first city is its capital); a menu campaign's nations are those of its table, each owning its
+    // capital, the other cities of its civilisation, and the cities of no nation's civilisation nearest
+    // to its capital.
+    const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
+    auto kindOf = [&](int n) { return bMenu ? MENU_NATIONS[nId][n].nKind : (def.nFirstKind + n) % 8; };
     SBuilder b{c, def.nYear};
     std::vector<CNation*> nations;
     for (int n = 0; n < def.nNations; ++n)
     {
-        const int kind = (def.nFirstKind + n) % 8;
+        const int kind = kindOf(n);
+        int nSameKindBefore = 0;
+        for (int m = 0; m < n; ++m)
+            nSameKindBefore += kindOf(m) == kind ? 1 : 0;
         CNation* pNation = c.NewNation(n + 1);
-        pNation->m_strName.Assign(NATION_KINDS[kind].pszName);
-        if (nId >= 0 && nId < 3 && n < 6 && MENU_NATION_NAMES[nId][n])
-            pNation->m_strName.Assign(MENU_NATION_NAMES[nId][n]);
+        pNation->m_strName.Assign(bMenu ? MENU_NATIONS[nId][n].pszName : NATION_KINDS[kind].pszName);
         pNation->m_strPluralName.Assign(NATION_KINDS[kind].pszPlural);
         pNation->m_strSingularName.Assign(NATION_KINDS[kind].pszSingular);
-        pNation->m_nColour = (kind * 2 + nId) % 18 == 10 ? 11 : (kind * 2 + nId) % 18;
+        const int colour = (kind * 2 + nId + nSameKindBefore * 5) % 18;
+        pNation->m_nColour = colour == 10 ? 11 : colour;
         pNation->m_nPreferredColour = pNation->m_nColour;
-        pNation->m_nFlagNumber = kind * 15 + nId % 15;
+        pNation->m_nFlagNumber = kind * 15 + (nId + nSameKindBefore) % 15;
         pNation->m_nPreferredFlagNumber = pNation->m_nFlagNumber;
         pNation->m_dNationalTaxRate = 0.2;
         pNation->m_strFourthText.Assign(NATION_KINDS[kind].pszSingular);
         nations.push_back(pNation);
     }
+    auto menuOwnerOf = [&](const CCastle& city) -> size_t {
+        for (size_t n = 0; n < nations.size(); ++n)
+            if (MENU_NATIONS[nId][n].nCapital == city.GetId())
+                return n;
+        for (size_t n = 0; n < nations.size(); ++n)
+            if (NATION_KINDS[kindOf(static_cast<int>(n))].nCivilization == city.m_nCivilization)
+                return n;
+        size_t nBest = 0;
+        int64_t nBestDistance = -1;
+        for (size_t n = 0; n < nations.size(); ++n)
+        {
+            const CCastle* pCapital = c.GetCastles().FindById(MENU_NATIONS[nId][n].nCapital);
+            const int64_t dx = pCapital->GetPosition().x - city.GetPosition().x;
+            const int64_t dy = pCapital->GetPosition().y - city.GetPosition().y;
+            if (nBestDistance < 0 || dx * dx + dy * dy < nBestDistance)
+            {
+                nBest = n;
+                nBestDistance = dx * dx + dy * dy;
+            }
+        }
+        return nBest;
+    };
     int i = 0;
     for (CCastle* pCity : c.GetCastles())
     {
-        CNation* pNation = nations[static_cast<size_t>((i + nId) % def.nNations)];
+        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % def.nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
-        if (pNation->m_nCapitalId == -1)
-            pNation->m_nCapitalId = pCity->GetId();
         ++i;
+    }
+    for (size_t n = 0; n < nations.size(); ++n)
+    {
+        if (bMenu)
+            nations[n]->m_nCapitalId = MENU_NATIONS[nId][n].nCapital;
+        else
+            for (const auto& e : nations[n]->GetOwnCities())
+                if (nations[n]->m_nCapitalId == -1)
+                    nations[n]->m_nCapitalId = e.pObject->GetId();
     }
     // Treaties between the first two nations of the larger campaigns, war between the first and the last.
     if (def.nNations >= 3)
@@ -257,10 +317,12 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     for (size_t n = 0; n < nations.size(); ++n)
     {
         CNation* pNation = nations[n];
-        const int kind = (def.nFirstKind + static_cast<int>(n)) % 8;
+        const int kind = kindOf(static_cast<int>(n));
         CCastle* pCapital = pNation->GetCapital();
         CPerson* pRuler = b.MakePerson(*pNation, *pCapital, PERSON_JOB_RULER, true, 38 + static_cast<int>(n) * 3, kind);
         CPerson* pSpouse = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, false, 33, kind);
+        if (bMenu)
+            std::snprintf(pRuler->m_szDescription, sizeof(pRuler->m_szDescription), "%s", MENU_RULER_DESCRIPTIONS[nId][n]);
         pRuler->m_nSpouseId = pSpouse->GetId();
         pSpouse->m_nSpouseId = pRuler->GetId();
         CPerson* pChild = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, n % 2 == 0, 8, kind);

@@ -178,10 +178,11 @@ CMyImage MakeMiniFlag(int number)
     CMyImage image = ArtMakeFlag(FLAG_CELL_WIDTH, FLAG_CELL_HEIGHT, colour, emblem, pattern, true);
     if (image.IsEmpty())
         return image;
-    // The keyed margin lets the flag background show around the flag.
+    // A dark margin frames the flag. The rows load their flags without colour key, so the margin is
+    // drawn in a colour of its own (the key colour would show as a bright frame).
     for (int column = 0; column < 2; ++column)
         ArtFrameRect(image, CRect(column * FLAG_CELL_WIDTH, 0, (column + 1) * FLAG_CELL_WIDTH, FLAG_CELL_HEIGHT),
-                     ART_KEY_COLOR, FLAG_MARGIN);
+                     ArtRgb(58, 44, 30), FLAG_MARGIN);
     return image;
 }
 

@@ -12,7 +12,7 @@ constexpr int PAGE_WIDTH = 760; // the page image at (133, 120), above the tabs 
 constexpr int PAGE_HEIGHT = 400;
 constexpr int TAB_WIDTH = 150;
 constexpr int TAB_HEIGHT = 32;
-constexpr int EXIT_BUTTON_WIDTH = 96;
+constexpr int EXIT_BUTTON_WIDTH = 110;
 constexpr int EXIT_BUTTON_HEIGHT = 30;
 constexpr int CHECKBOX_SIZE = 24;
 constexpr int SLIDER_STEP = 30; // one level's cell
@@ -36,6 +36,19 @@ CMyImage MakeBackground()
     return image;
 }
 
+// The bars of a slider's ten levels, unlit (the lit image of a level is drawn over them).
+void DrawUnlitScale(CMyImage& image, int x, int y)
+{
+    for (int k = 0; k < 10; ++k)
+    {
+        const int height = 8 + (SLIDER_HEIGHT - 8) * (k + 1) / 10;
+        const int x0 = x + k * SLIDER_STEP + 3;
+        const CRect bar(x0, y + SLIDER_HEIGHT - height, x0 + SLIDER_STEP - 6, y + SLIDER_HEIGHT);
+        ArtFillRect(image, bar, ArtRgb(96, 92, 84));
+        ArtFrameRect(image, bar, DARK_BRONZE, 1);
+    }
+}
+
 CMyImage MakePage(int page)
 {
     ArtPanelStyle style;
@@ -44,6 +57,14 @@ CMyImage MakePage(int page)
     style.borderWidth = 3;
     CMyImage image = ArtMakePanel(PAGE_WIDTH, PAGE_HEIGHT, style);
     ArtFillGradient(image, CRect(6, 6, PAGE_WIDTH - 6, 40), ArtShade(PAGE_TINTS[page], 1.2), PAGE_TINTS[page], true);
+    // The scale of each slider of the page: ten unlit bars, over which the dialog shows the image of
+    // the chosen level (its first bars lit), so that the levels above the chosen one stay visible.
+    // Slider positions on the screen: gameplay (150, 200) and (150, 300), sound (150, 300) and
+    // (150, 400); the page stands at (133, 120).
+    const int sliderTops[4][2] = {{200, 300}, {-1, -1}, {300, 400}, {-1, -1}};
+    for (int top : sliderTops[page])
+        if (top >= 0)
+            DrawUnlitScale(image, 150 - 133, top - 120);
     // The key colour in the corner makes the corner pixels see-through (pixel (0, 0) is the key).
     ArtFillRect(image, CRect(0, 0, 1, 1), ART_KEY_COLOR);
     return image;
