@@ -190,6 +190,8 @@ TEST_F(CampaignMenu, RulerDescriptionShowsOnlyCatalogueKeys)
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->GetText(), cases[i].expected);
     }
+}
+
 // Each menu campaign tells one story: a year in its title is its start year, the number of nations its
 // description names is the number it offers, every nation is one the menu offers, of the people of its
 // capital, with a ruler whose biography has a text, and the ruler's button stands on land of the map.
