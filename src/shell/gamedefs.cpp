@@ -120,7 +120,13 @@ bool GAME_LoadOptions()
     std::string keptAs;
     for (int n = 0; n < 10 && keptAs.empty(); ++n)
     {
-        const std::string aside = host + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        // Appended piece by piece: GCC 12 at -O2 warns (-Wrestrict, a false positive) about "." + string.
+        std::string aside = host + ".damaged";
+        if (n > 0)
+        {
+            aside += '.';
+            aside += std::to_string(n);
+        }
         if (fs::exists(fs::symlink_status(aside, ec)))
             continue;
         fs::rename(host, aside, ec);
