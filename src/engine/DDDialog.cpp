@@ -121,6 +121,15 @@ void CDDDialog::Create(const char* backgroundPath, const CPt2i& position, int ba
 
 CDDDialog* CDDDialog::SetChild(CDDDialog* dialog)
 {
+    // A child opening over the dialog hides its tooltip: while a modal child is open the dialog no longer
+    // updates it, and the box would stay on the screen under the child. When the child has gone, the
+    // sprite under the mouse waits the whole delay again.
+    if (dialog && m_pCurrentToolTip)
+    {
+        m_pCurrentToolTip->Show(false);
+        m_pCurrentToolTip = nullptr;
+        m_bToolTipPlaced = false;
+    }
     CDDDialog* previous = m_pChild;
     m_pChild = dialog;
     return previous;

@@ -527,6 +527,32 @@ TEST_F(DialogToolTipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
     EXPECT_EQ(m_Dialog.GetHoveredSprite(), nullptr);
 }
 
+TEST_F(DialogToolTipTest, AChildOpeningHidesTheTooltipAndItWaitsAgainAfterwards)
+{
+    MoveMouse(m_Dialog, 900, 10);
+    m_Dialog.Action();
+    m_Clock.Advance(1000);
+    m_Dialog.Action();
+    ASSERT_TRUE(Shown(m_pLeft));
+
+    SpriteDialog child;
+    m_Dialog.SetChild(&child);
+    EXPECT_FALSE(Shown(m_pLeft));
+    EXPECT_EQ(m_Dialog.GetCurrentToolTip(), nullptr);
+    m_Dialog.BuildRenderList();
+    EXPECT_EQ(m_Dialog.GetRenderCount(), 2); // the two sprites, no box
+
+    m_Dialog.SetChild(nullptr);
+    m_Dialog.Action();
+    EXPECT_FALSE(Shown(m_pLeft));
+    m_Clock.Advance(999);
+    m_Dialog.Action();
+    EXPECT_FALSE(Shown(m_pLeft));
+    m_Clock.Advance(1);
+    m_Dialog.Action();
+    EXPECT_TRUE(Shown(m_pLeft));
+}
+
 TEST_F(DialogToolTipTest, DisabledTooltipsAndSpritesWithoutOne)
 {
     m_pRight->EnableToolTip(false);
