@@ -173,17 +173,6 @@ HRESULT WLIB_Log(UINT level, const char* format, ...)
     if (g_logFile.load() == nullptr && FAILED(WLIB_OpenLog("result.txt")))
         return E_FAIL;
 
-    {
-        // A text without directives that is the line just written: counted without formatting.
-        std::lock_guard<std::recursive_mutex> lock(g_writeLock);
-        if (g_logFile.load() != nullptr && !g_lastLine.empty() && std::strchr(format, '%') == nullptr &&
-            g_lastLine == format)
-        {
-            ++g_nRepeats;
-            return S_OK;
-        }
-    }
-
     // Each call formats into a buffer of its own. A line longer than the buffer is cut to
     // WLIB_LOG_LINE_SIZE - 1 characters; when the format ends with a line break, the cut line keeps one
     // as its last character so that the next line still starts on a line of its own.

@@ -25,12 +25,7 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo)
     SetOptionsAllowed(true);
     if (m_pStartInfo && (m_pStartInfo->GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN ||
                          m_pStartInfo->GetKind() == CWrldStartInfo::KIND_SUCCESSOR))
-    {
-        m_pCampaign = m_pStartInfo->TakeCampaign();
-        m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made with the current set
-        if (m_pCampaign)
-            m_pCampaign->PrepareWorld();
-    }
+        SetCampaign(m_pStartInfo->TakeCampaign());
 }
 
 CWrldStartInfo* CDDModeWrld::TakeStartInfo(CPrevModeData* prevModeData)
@@ -116,7 +111,7 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
         return;
     delete m_pCampaign;
     m_pCampaign = pCampaign;
-    m_Streams = WLIB_GetCurrentRandomStreams();
+    m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made (or read) with the current set
     if (m_pCampaign)
         m_pCampaign->PrepareWorld();
 }

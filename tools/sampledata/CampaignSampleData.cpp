@@ -4,10 +4,8 @@
 #include "WorldEventData.h"
 
 #include "base/MyFile.h"
-#include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
 #include "base/RandStream.h"
-#include "base/UIntMap.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
@@ -433,15 +431,9 @@ bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error)
 
 void ComputeSampleMoveCosts(CCampaignData& campaign)
 {
+    // The sample world's grid, then the campaign's own set-up over it (the floods of every city).
     MakeSampleWorldLandMap(campaign.GetLandPathMap());
-    CWrldInfluenceMap& map = campaign.GetInfluenceMap();
-    map.Init(campaign.GetLandPathMap(), campaign.GetNations(), campaign.GetCastles());
-    CUIntMap occupied;
-    CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(campaign.GetLandPathMap(), occupied);
-    CPathFinder finder(500);
-    for (int i = 0; i < map.GetCityCount(); ++i)
-        map.ComputeCityCosts(i, finder, &occupied);
-    map.Update();
+    campaign.PrepareWorld();
 }
 
 bool WriteCampaignSampleData(std::string& error)
