@@ -1,0 +1,65 @@
+// CArmy: one army of a battle as far as the battle world needs it yet: its id (0..3, the player index),
+// its divisions (owned; null entries are slots without a division), its relations toward the four
+// player indices (1 allied, 3 enemy), whether a human plays it and from which network slot, and its
+// morale base. Set-up from the army record, commands, morale and the think step come with the army's
+// own work.
+#pragma once
+
+#include "battle/BattlefieldCell.h"
+#include "command/DivList.h"
+
+#include <cstdint>
+
+class CBattlefield;
+class CDivision;
+
+class CArmy
+{
+public:
+    static constexpr int32_t RELATION_ALLIED = 1;
+    static constexpr int32_t RELATION_ENEMY = 3;
+
+    // Army nArmyId (0..3) on the field: allied with itself, enemy of every other player index.
+    CArmy(int nArmyId, CBattlefield* pField);
+    virtual ~CArmy();
+    CArmy(const CArmy&) = delete;
+    CArmy& operator=(const CArmy&) = delete;
+
+    // Creates a division with the given number and appends it to the army's divisions.
+    CDivision* CreateDivision(int nNumber);
+
+    int GetArmyId() const { return m_nArmyId; }
+    CBattlefield* GetBattlefield() const { return m_pField; }
+    CDivList& GetDivisions() { return m_Divisions; }
+    const CDivList& GetDivisions() const { return m_Divisions; }
+
+    // The relation toward player index nPlayer (0..3); 0 (none) outside.
+    int GetRelation(int nPlayer) const;
+    void SetRelation(int nPlayer, int nRelation);
+    bool IsAlliedWith(int nPlayer) const { return GetRelation(nPlayer) == RELATION_ALLIED; }
+    // The player indices this army is allied with (relation 1) / at enemy with (relation 3).
+    CPlayerSet GetAlliedPlayerSet() const;
+    CPlayerSet GetEnemyPlayerSet() const;
+
+    // Whether a human plays the army from this machine (its network slot is the local one).
+    bool IsHuman() const { return m_bHuman; }
+    void SetHuman(bool bHuman, int nPlayerSlot)
+    {
+        m_bHuman = bHuman;
+        m_nPlayerSlot = nPlayerSlot;
+    }
+    int GetPlayerSlot() const { return m_nPlayerSlot; }
+    bool IsLocalPlayer(int nLocalPlayerSlot) const { return m_nPlayerSlot == nLocalPlayerSlot; }
+
+    double GetMoraleBase() const { return m_dMoraleBase; }
+    void SetMoraleBase(double d) { m_dMoraleBase = d; }
+
+private:
+    int32_t m_nArmyId = 0;
+    CBattlefield* m_pField = nullptr;
+    CDivList m_Divisions;
+    int32_t m_anRelation[4] = {0, 0, 0, 0};
+    bool m_bHuman = false;
+    int32_t m_nPlayerSlot = -1;
+    double m_dMoraleBase = 0.0;
+};

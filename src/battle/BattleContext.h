@@ -1,0 +1,15 @@
+// CBattleContext: the battle-wide values that the battle world reads but does not own. The battle
+// session owns one and advances its frame counter; the battlefield holds a pointer to it (a field
+// made on its own, as in the tests, uses a context of its own starting at frame 0, local slot 1).
+#pragma once
+
+#include <cstdint>
+
+struct CBattleContext
+{
+    // The battle frame counter: advanced by one at the start of each simulated frame, read for every
+    // time slice and frame threshold of the battle.
+    int32_t nBattleFrame = 0;
+    // The network slot index of this machine's player; 1 until a lobby sets it.
+    int32_t nLocalPlayerSlot = 1;
+};

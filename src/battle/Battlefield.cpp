@@ -1,0 +1,351 @@
+// The battlefield's set-up and its cell grid: construction, clearing, loading, registering armies and
+// keeping the figures' and terrain objects' cell registrations. The spatial queries are in
+// BattlefieldQueries.cpp.
+#include "battle/Battlefield.h"
+
+#include "army/Army.h"
+#include "base/Hash.h"
+#include "base/MyFile.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "battle/Unit.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
+{
+    WLIB_Log(100, "Entering CBattlefield::CBattlefield()\n");
+    Clear();
+    m_nWidth = std::max(nWidth, 0);
+    m_nHeight = std::max(nHeight, 0);
+    m_nCellSize = std::max(nCellSize, 1);
+    m_Bounds = CRect(0, 0, m_nWidth, m_nHeight);
+    m_nColumns = (m_nWidth + m_nCellSize - 1) / m_nCellSize;
+    m_nRows = (m_nHeight + m_nCellSize - 1) / m_nCellSize;
+    m_Cells = std::make_unique<CBattlefieldCell[]>(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows));
+    WLIB_Log(100, "Exiting CBattlefield::CBattlefield()\n");
+}
+
+CBattlefield::~CBattlefield()
+{
+    Clear();
+    m_Cells.reset();
+    m_nWidth = 0;
+    m_nHeight = 0;
+    m_nCellSize = 0;
+    m_nColumns = 0;
+    m_nRows = 0;
+    m_Bounds = CRect(0, 0, 0, 0);
+}
+
+void CBattlefield::SetContext(const CBattleContext* pContext)
+{
+    m_pContext = pContext != nullptr ? pContext : &m_OwnContext;
+}
+
+void CBattlefield::Clear()
+{
+    m_Armies.Clear(true);
+    m_Battalions.Clear(false);
+    m_Divisions.Clear(false);
+    m_Units.Clear(false);
+    m_Info.Reset();
+    m_TerrainObjs.Clear(true);
+    m_TerrainViews[2].Clear(false);
+    m_TerrainViews[1].Clear(false);
+    m_TerrainViews[0].Clear(false);
+    m_ShootingUnits.Clear(false);
+    if (m_Cells)
+        for (size_t i = 0; i < static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows); ++i)
+            m_Cells[i].Clear();
+    m_pLocalArmy = nullptr;
+}
+
+bool CBattlefield::Init(const char* pszName)
+{
+    Clear();
+    const std::string strName = pszName != nullptr ? pszName : "";
+    const std::string strPath = "data\\bttl3d\\terrain\\" + strName + ".ted";
+    CMyFile file;
+    if (!file.Open(strPath.c_str(), "rb"))
+    {
+        WLIB_Log(100, "CBattlefield::Init(%s) - Error: could not load battlefieldinfo (%s)!\n", strName.c_str(),
+                 strPath.c_str());
+        return false;
+    }
+    // The description's own reader fills m_Info from the file; a description it cannot read stays reset
+    // and the field is set up from the empty description.
+    file.Close();
+    InitAltitudeMap();
+    InitTerrainObjects();
+    FinalizeTerrain();
+    return true;
+}
+
+void CBattlefield::InitOpenField()
+{
+    Clear();
+    FinalizeTerrain();
+}
+
+void CBattlefield::InitAltitudeMap()
+{
+    WLIB_Log(25, "Entering CBattlefield::InitAltitudeMap()\n");
+    if (m_Info.m_strAltitudeMapName.empty())
+        return;
+    const std::string strPath = "data\\bttl3d\\terrain\\" + m_Info.m_strAltitudeMapName;
+    m_Info.m_AltitudeMap.LoadData(strPath.c_str());
+}
+
+void CBattlefield::InitTerrainObjects()
+{
+    WLIB_Log(25, "Entering CBattlefield::InitTerrainObjects\n");
+    // The terrain objects are made from the description's placement records with the terrain object
+    // database, which the battle opens through its services. Without the database no terrain object is
+    // created, as when the database file cannot be opened.
+    WLIB_Log(75, "CBattlefield::InitTerrainObjects - error opening terrainobjdb\n");
+}
+
+void CBattlefield::FinalizeTerrain()
+{
+    WLIB_Log(25, "Entering CBattlefield::FinalizeTerrain\n");
+    if (m_Info.m_UnitPathMap.GetNumColumns() <= 0 || m_Info.m_DivisionPathMap.GetNumColumns() <= 0)
+    {
+        std::vector<CRect> openRects;
+        std::vector<CRect> bounds;
+        for (const CTerrain* pTerrain : m_TerrainObjs)
+        {
+            if (!pTerrain->IsBlocking())
+                continue;
+            for (const CRect& rect : pTerrain->GetOpenRects())
+                openRects.push_back(rect);
+            bounds.push_back(pTerrain->GetBoundingRect());
+        }
+        m_Info.BuildUnitPathMap(openRects, m_nWidth, m_nHeight, 16, CPathMapInformation::COST_MODE_UNIFORM, false,
+                                16, "");
+        m_Info.BuildDivisionPathMap(bounds, m_nWidth, m_nHeight, 128, CPathMapInformation::COST_MODE_UNIFORM,
+                                    false, 16, "");
+    }
+}
+
+void CBattlefield::AddArmy(CArmy* pArmy)
+{
+    if (pArmy == nullptr)
+        return;
+    if (pArmy->IsHuman() && pArmy->IsLocalPlayer(m_pContext->nLocalPlayerSlot))
+        m_pLocalArmy = pArmy;
+    m_Armies.Add(pArmy);
+    const CRect walk(-5, -5, 5, 5);
+    for (CDivision* pDivision : pArmy->GetDivisions())
+    {
+        if (pDivision == nullptr)
+            continue;
+        m_Divisions.Add(pDivision);
+        for (CBattalion* pBattalion : pDivision->GetBattalions())
+        {
+            m_Battalions.Add(pBattalion);
+            for (CUnit* pUnit : pBattalion->GetUnits())
+            {
+                m_Units.Add(pUnit);
+                CPt2i pos = pUnit->GetPosition();
+                // A random walk from the figure's place until a free, passable place is found. On a
+                // crowded or impassable start the walk ends after BATTLEFIELD_MAX_PLACE_TRIES tries: the
+                // figure is then registered at the last place tried.
+                int nTries = 1;
+                while (!TryPlaceUnit(pUnit->GetFootprint(), pos, pUnit))
+                {
+                    if (nTries >= BATTLEFIELD_MAX_PLACE_TRIES)
+                    {
+                        WLIB_Log(75, "CBattlefield::AddArmy - no free place for a figure of army %d after %d tries\n",
+                                 pArmy->GetArmyId(), nTries);
+                        RegisterUnit(pUnit->GetFootprint() + pos, pUnit);
+                        break;
+                    }
+                    ++nTries;
+                    const CPt2i offset = walk.GetRandomPoint(0, __FILE__, __LINE__);
+                    pos = pos + offset;
+                }
+            }
+        }
+    }
+}
+
+CCellRange CBattlefield::GetCellRange(const CRect& rect) const
+{
+    CCellRange range;
+    if (rect == CRect(0, 0, 0, 0) || m_nColumns <= 0 || m_nRows <= 0)
+        return range;
+    range.nFirstCol = std::max(rect.left, 0) / m_nCellSize;
+    range.nLastCol = std::min(rect.right, m_nWidth - 1) / m_nCellSize;
+    range.nFirstRow = std::max(rect.top, 0) / m_nCellSize;
+    range.nLastRow = std::min(rect.bottom, m_nHeight - 1) / m_nCellSize;
+    return range;
+}
+
+void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
+                                int* pnLastRow) const
+{
+    const CCellRange range = GetCellRange(rect);
+    *pnFirstCol = range.nFirstCol;
+    *pnLastCol = range.nLastCol;
+    *pnFirstRow = range.nFirstRow;
+    *pnLastRow = range.nLastRow;
+}
+
+CBattlefieldCell& CBattlefield::GetCell(int nCol, int nRow)
+{
+    return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
+}
+
+const CBattlefieldCell& CBattlefield::GetCell(int nCol, int nRow) const
+{
+    return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
+}
+
+void CBattlefield::RegisterUnit(const CRect& rect, CUnit* pUnit)
+{
+    const CCellRange range = GetCellRange(rect);
+    for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+        for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+            GetCell(c, r).AddUnit(pUnit);
+    pUnit->SetRegisteredRect(rect);
+    pUnit->SetInCells(true);
+}
+
+void CBattlefield::UpdateUnitCells(const CRect& newRect, CUnit* pUnit)
+{
+    const CCellRange oldRange = pUnit->IsInCells() ? GetCellRange(pUnit->GetRegisteredRect()) : CCellRange();
+    if (newRect == CRect(-1000, -1000, -1000, -1000))
+    {
+        for (int c = oldRange.nFirstCol; c <= oldRange.nLastCol; ++c)
+            for (int r = oldRange.nFirstRow; r <= oldRange.nLastRow; ++r)
+                GetCell(c, r).RemoveUnit(pUnit);
+        pUnit->SetInCells(false);
+        return;
+    }
+    const CCellRange newRange = GetCellRange(newRect);
+    pUnit->SetRegisteredRect(newRect);
+    const bool bWasInCells = pUnit->IsInCells();
+    pUnit->SetInCells(true);
+    if (bWasInCells && oldRange == newRange)
+        return;
+    for (int c = oldRange.nFirstCol; c <= oldRange.nLastCol; ++c)
+        for (int r = oldRange.nFirstRow; r <= oldRange.nLastRow; ++r)
+            GetCell(c, r).RemoveUnit(pUnit);
+    for (int c = newRange.nFirstCol; c <= newRange.nLastCol; ++c)
+        for (int r = newRange.nFirstRow; r <= newRange.nLastRow; ++r)
+            GetCell(c, r).AddUnit(pUnit);
+}
+
+bool CBattlefield::TryPlaceUnit(const CRect& footprint, const CPt2i& position, CUnit* pUnit)
+{
+    const CRect rect = footprint + position;
+    if (IsRectOccupied(rect, pUnit))
+        return false;
+    const CPathMapInformation& map = m_Info.m_UnitPathMap;
+    const CPt2i points[5] = {position, CPt2i(rect.left, rect.top), CPt2i(rect.right, rect.top),
+                             CPt2i(rect.left, rect.bottom), CPt2i(rect.right, rect.bottom)};
+    for (const CPt2i& pt : points)
+        if (!map.HasCells() || !map.IsPassableWorld(pt))
+            return false;
+    RegisterUnit(rect, pUnit);
+    return true;
+}
+
+bool CBattlefield::AddTerrainToCells(CTerrain* pTerrain)
+{
+    for (const CRect& rect : pTerrain->GetStateRects(-1))
+    {
+        const CCellRange range = GetCellRange(rect);
+        for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+            for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+                GetCell(c, r).AddTerrain(pTerrain);
+    }
+    return true;
+}
+
+void CBattlefield::UpdateTerrainCells(const CRectList& oldRects, const CRectList& newRects, CTerrain* pTerrain)
+{
+    for (const CRect& rect : oldRects)
+    {
+        const CCellRange range = GetCellRange(rect);
+        for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+            for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+                GetCell(c, r).RemoveTerrain(pTerrain);
+    }
+    for (const CRect& rect : newRects)
+    {
+        const CCellRange range = GetCellRange(rect);
+        for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
+            for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
+                GetCell(c, r).AddTerrain(pTerrain);
+    }
+}
+
+std::string CBattlefield::CheckGridInvariants() const
+{
+    // How often each figure is listed in the cells (looked up by address, never iterated).
+    std::unordered_map<const CUnit*, int> listed;
+    listed.reserve(static_cast<size_t>(m_Units.GetSize()));
+    for (const CUnit* pUnit : m_Units)
+    {
+        if (pUnit->GetArmyId() < 0 || pUnit->GetArmyId() >= CBattlefieldCell::ARMY_COUNT)
+            return "figure army index within 0..3";
+        listed.emplace(pUnit, 0);
+    }
+    std::vector<const CUnit*> scratch;
+    for (int c = 0; c < m_nColumns; ++c)
+        for (int r = 0; r < m_nRows; ++r)
+        {
+            const CBattlefieldCell& cell = GetCell(c, r);
+            if (cell.GetUnitCount(-1) > m_Units.GetSize())
+                return "cell figure count within the battle's figures";
+            for (int j = 0; j < CBattlefieldCell::ARMY_COUNT; ++j)
+            {
+                const CUnitList& units = cell.GetUnits(j);
+                scratch.assign(units.begin(), units.end());
+                std::sort(scratch.begin(), scratch.end());
+                if (std::adjacent_find(scratch.begin(), scratch.end()) != scratch.end())
+                    return "no cell lists a figure twice";
+                for (const CUnit* pUnit : units)
+                {
+                    auto it = listed.find(pUnit);
+                    if (it == listed.end())
+                        return "cells list only figures of the battlefield";
+                    if (pUnit->GetArmyId() != j)
+                        return "cells list a figure under its own army index";
+                    const CCellRange range = GetCellRange(pUnit->GetRegisteredRect());
+                    if (!pUnit->IsInCells() || c < range.nFirstCol || c > range.nLastCol || r < range.nFirstRow ||
+                        r > range.nLastRow)
+                        return "figures are listed only in the cells of their rectangle";
+                    ++it->second;
+                }
+            }
+        }
+    for (const CUnit* pUnit : m_Units)
+    {
+        int nExpected = 0;
+        if (pUnit->IsInCells())
+        {
+            const CCellRange range = GetCellRange(pUnit->GetRegisteredRect());
+            if (range.nLastCol >= range.nFirstCol && range.nLastRow >= range.nFirstRow)
+                nExpected = (range.nLastCol - range.nFirstCol + 1) * (range.nLastRow - range.nFirstRow + 1);
+        }
+        if (listed.at(pUnit) != nExpected)
+            return "figures are listed in every cell of their rectangle";
+        const CVector2d& pos = pUnit->GetExactPosition();
+        if (!(pos.x >= -10000.0 && pos.x <= 10000.0 && pos.y >= -10000.0 && pos.y <= 10000.0))
+            return "figure position within -10000..10000";
+    }
+    return std::string();
+}
+
+void CBattlefield::AddUnitsToHash(CFnv1a64& hash) const
+{
+    for (const CUnit* pUnit : m_Units)
+        pUnit->AddToHash(hash);
+}

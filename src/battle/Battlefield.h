@@ -1,0 +1,231 @@
+// CBattlefield: the battle's terrain model and the registry of everything on it. It holds the
+// description (altitude map, path maps, terrain placement), the armies (owned), the lists of all
+// divisions, battalions and figures (views), the terrain objects (owned), and a grid of square cells
+// in which every figure and terrain object is entered under each cell its rectangle touches. Every
+// spatial question of the battle is a walk over the few cells of a rectangle.
+//
+// The battle's frame counter and the local player slot belong to the battle session; the battlefield
+// reads them from the session's CBattleContext (SetContext), or from a context of its own when it
+// stands alone.
+//
+// Walks over the cells of a rectangle visit columns first to last (outer) and rows first to last
+// (inner), both ends included. Distances and ranges are squared in 64 bits.
+#pragma once
+
+#include "base/Orientation.h"
+#include "base/PathFinder.h"
+#include "base/Pt2i.h"
+#include "base/Rect.h"
+#include "base/RectList.h"
+#include "battle/BattleContext.h"
+#include "battle/BattlefieldCell.h"
+#include "battle/BattlefieldInfo.h"
+#include "battle/Terrain.h"
+#include "battle/UnitList.h"
+#include "command/BattList.h"
+#include "command/DivList.h"
+#include "army/ArmyList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CArmy;
+class CFnv1a64;
+class CUnit;
+
+// The battle's dimensions: 8960 x 8960 world units in cells of 256, a grid of 35 x 35 cells.
+constexpr int32_t BATTLEFIELD_SIZE = 8960;
+constexpr int32_t BATTLEFIELD_CELL_SIZE = 256;
+// The most tries of the placement walk of AddArmy and of FindFreePlace.
+constexpr int32_t BATTLEFIELD_MAX_PLACE_TRIES = 10000;
+
+// The occupancy bits of GetOccupancy.
+enum EOccupancy : int32_t
+{
+    OCC_TERRAIN = 0x1,
+    OCC_OWN_ARMY = 0x2,
+    OCC_ARMY_GENERAL = 0x4,
+    OCC_DIVISION_GENERAL = 0x8,
+    OCC_CAPTAIN = 0x10,
+    OCC_MOUNTED = 0x20,
+    OCC_FOOT = 0x100,
+    OCC_ARCHER = 0x400,
+    OCC_ELEPHANT = 0x1000,
+    OCC_GATE = 0x2000,
+    OCC_GATE_OUTER = 0x4000,
+    OCC_SOLID = 0x8000,
+};
+
+// A cell range: first and last column and row, inclusive; empty when last < first.
+struct CCellRange
+{
+    int32_t nFirstCol = 0;
+    int32_t nLastCol = -1;
+    int32_t nFirstRow = 0;
+    int32_t nLastRow = -1;
+    bool operator==(const CCellRange& o) const
+    {
+        return nFirstCol == o.nFirstCol && nLastCol == o.nLastCol && nFirstRow == o.nFirstRow &&
+               nLastRow == o.nLastRow;
+    }
+};
+
+class CBattlefield
+{
+public:
+    // A field of nWidth x nHeight world units in square cells of nCellSize (ceil(width / size)
+    // columns of ceil(height / size) cells), empty. A cell size below 1 is taken as 1 and a negative
+    // side as 0.
+    CBattlefield(int nWidth, int nHeight, int nCellSize);
+    virtual ~CBattlefield();
+    CBattlefield(const CBattlefield&) = delete;
+    CBattlefield& operator=(const CBattlefield&) = delete;
+
+    // ---- set-up --------------------------------------------------------------------------------
+    // Empties the battlefield: armies (deleted), battalions, divisions, figures (views emptied),
+    // description, terrain objects (deleted), terrain views, shooting figures, every cell; no local
+    // army.
+    void Clear();
+    // Loads the battlefield named so from "data\bttl3d\terrain\<name>.ted" and sets up its terrain and
+    // path maps. False only when the file cannot be opened (the battlefield then stays cleared).
+    bool Init(const char* pszName);
+    // Sets up an open field without a description: cleared, no terrain objects, path maps that let
+    // every figure pass. For built-in scenarios and tests.
+    void InitOpenField();
+    // Registers the army with all its divisions, battalions and figures and places the figures in the
+    // cells (a random walk of counted draws from a taken place). The battlefield owns the army.
+    void AddArmy(CArmy* pArmy);
+
+    // The frame counter and local player slot come from this context (not owned; null: the
+    // battlefield's own).
+    void SetContext(const CBattleContext* pContext);
+    const CBattleContext& GetContext() const { return *m_pContext; }
+    int32_t GetBattleFrame() const { return m_pContext->nBattleFrame; }
+
+    // ---- grid ----------------------------------------------------------------------------------
+    CRect GetRect() const { return m_Bounds; }
+    CCellRange GetCellRange(const CRect& rect) const;
+    void GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
+                      int* pnLastRow) const;
+    int GetNumColumns() const { return m_nColumns; }
+    int GetNumRows() const { return m_nRows; }
+    CBattlefieldCell& GetCell(int nCol, int nRow);
+    const CBattlefieldCell& GetCell(int nCol, int nRow) const;
+
+    // Moves the figure's registration to the new rectangle; (-1000, -1000, -1000, -1000) takes it out
+    // of every cell (its stored rectangle keeps the last real one).
+    void UpdateUnitCells(const CRect& newRect, CUnit* pUnit);
+    // Registers the figure's footprint at the position when the place is free and passable.
+    bool TryPlaceUnit(const CRect& footprint, const CPt2i& position, CUnit* pUnit);
+    // Enters the terrain object into every cell one of its current rectangles touches. True.
+    bool AddTerrainToCells(CTerrain* pTerrain);
+    // Takes the object out of the cells of the old rectangles and enters it in those of the new.
+    void UpdateTerrainCells(const CRectList& oldRects, const CRectList& newRects, CTerrain* pTerrain);
+
+    // ---- spatial queries -----------------------------------------------------------------------
+    // The occupancy bits of everything meeting the rectangle, seen from the asking figure; 0x8000
+    // also when the unit path map blocks the rectangle.
+    int32_t GetOccupancy(const CRect& rect, const CUnit* pAsking) const;
+    bool IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const;
+    bool IsRectBlockedOnPathMap(const CRect& rect) const;
+    // The centre of the first free square of side 10 of a random search around the point (counted
+    // draws). After BATTLEFIELD_MAX_PLACE_TRIES taken squares the point itself (logged).
+    CPt2i FindFreePlace(const CPt2i& pt) const;
+    // Whether the straight line between two world points meets an impassable unit-path-map cell.
+    bool IsLineBlocked(const CPt2i& a, const CPt2i& b) const;
+
+    void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
+    void CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players, CUnitList& out) const;
+    void CollectAlliedUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const;
+    void CollectEnemyUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const;
+    // The rectangle that CollectEnemyUnitsAhead looks in.
+    static CRect GetRectAhead(const COrientation& facing, int nSize, const CPt2i& pt);
+    // Appends the non-allied figures in the rectangle ahead of the point (GetRectAhead) to the list.
+    void CollectEnemyUnitsAhead(const COrientation& facing, int nSize, int nPlayer, const CPt2i& pt,
+                                CUnitList& out) const;
+    // A / (A + E) of the allied and other figures' attack and defence in the rectangle: 0.5 when
+    // both are 0, 1 when only E is, 0 when only A is.
+    float GetForceShareInRect(int nPlayer, const CRect& rect, int* pnAlliedAttack, int* pnAlliedDefence,
+                              int* pnOtherAttack, int* pnOtherDefence) const;
+
+    void CollectTerrainInRect(const CRect& rect, CTerrainList& out) const;
+    bool IsLineBlockedByTerrain(const CPt2i& a, const CPt2i& b) const;
+    // What a projectile from start to end hits first: a figure (not the shooter) or a terrain object,
+    // at most one of them. nHeight -1 ignores heights. Sets *pnPassedTerrain to 1 when it passed
+    // through terrain that faced it. One counted draw per step in a terrain object facing the shot.
+    std::pair<CUnit*, CTerrain*> TraceProjectile(const CPt2i& start, const CPt2i& end, const CUnit* pShooter,
+                                                 double dHeight, int* pnPassedTerrain) const;
+
+    // Refreshes the close-to-enemies flag of the figures whose slot index mod 4 equals the frame
+    // mod 4 (one figure in four per frame).
+    void UpdateUnitCloseToEnemiesFlags();
+    // Whether a cell within 150 of the point holds a figure of an army that is neither the army
+    // itself nor allied with it.
+    bool IsEnemyNear(const CPt2i& pt, const CArmy* pArmy) const;
+    // The left, centre and right bands of the rectangle seen along the facing.
+    static void SplitRectByFacing(const CRect& rect, const COrientation& facing, CRect* pBand0, CRect* pBand1,
+                                  CRect* pBand2);
+
+    // The ground's height at the point (centred: the point first moved by half the field); 0 on a
+    // map without a picture.
+    double GetAltitude(const CPt2i& pt, bool bCentred) const;
+    bool IsSlowingGround(const CPt2i& pt) const;
+
+    // ---- checks ---------------------------------------------------------------------------------
+    // The name of the first broken grid invariant, empty when all hold: every figure is listed in
+    // exactly the cells of its registered rectangle (and none when it was taken out), no cell lists a
+    // figure twice, counters within their bounds.
+    std::string CheckGridInvariants() const;
+    // Feeds every figure's simulated state, in list order, to the hash.
+    void AddUnitsToHash(CFnv1a64& hash) const;
+
+    // ---- members other classes use ----------------------------------------------------------------
+    CBattlefieldInfo& GetInfo() { return m_Info; }
+    const CBattlefieldInfo& GetInfo() const { return m_Info; }
+    CArmyList& GetArmies() { return m_Armies; }
+    const CArmyList& GetArmies() const { return m_Armies; }
+    CDivList& GetDivisions() { return m_Divisions; }
+    CBattList& GetBattalions() { return m_Battalions; }
+    CUnitList& GetUnits() { return m_Units; }
+    const CUnitList& GetUnits() const { return m_Units; }
+    CTerrainList& GetTerrainObjects() { return m_TerrainObjs; }
+    CTerrainList& GetTerrainView(int i) { return m_TerrainViews[i]; }
+    CUnitList& GetShootingUnits() { return m_ShootingUnits; }
+    CPathFinder& GetPathFinder() { return m_PathFinder; }
+    CArmy* GetLocalArmy() const { return m_pLocalArmy; }
+    int GetWidth() const { return m_nWidth; }
+    int GetHeight() const { return m_nHeight; }
+    int GetCellSize() const { return m_nCellSize; }
+
+private:
+    void InitAltitudeMap();
+    void InitTerrainObjects();
+    void FinalizeTerrain();
+    // Registers the figure under the rectangle in every cell of its range.
+    void RegisterUnit(const CRect& rect, CUnit* pUnit);
+
+    CBattlefieldInfo m_Info;
+    CArmy* m_pLocalArmy = nullptr;
+    CTerrainList m_TerrainViews[3];
+    CArmyList m_Armies;
+    CDivList m_Divisions;
+    CBattList m_Battalions;
+    CUnitList m_Units;
+    CTerrainList m_TerrainObjs;
+    CUnitList m_ShootingUnits;
+    CPathFinder m_PathFinder{500};
+    int32_t m_nHeight = 0;
+    int32_t m_nWidth = 0;
+    int32_t m_nTraceStep = 3;
+    CRect m_Bounds;
+    int32_t m_nCellSize = 0;
+    int32_t m_nColumns = 0;
+    int32_t m_nRows = 0;
+    // Column-major: the cell of (column, row) is m_Cells[column * rows + row].
+    std::unique_ptr<CBattlefieldCell[]> m_Cells;
+    CBattleContext m_OwnContext;
+    const CBattleContext* m_pContext = &m_OwnContext;
+};

@@ -1,0 +1,207 @@
+#include "battle/BattlefieldCell.h"
+
+#include "army/Army.h"
+#include "battle/Battlefield.h"
+#include "battle/Unit.h"
+
+namespace
+{
+bool IsArmyIndex(int n)
+{
+    return n >= 0 && n < CBattlefieldCell::ARMY_COUNT;
+}
+
+// The kind bits of a figure of another army (GetOccupancy).
+int32_t KindBits(const CUnit& unit)
+{
+    switch (unit.GetKind())
+    {
+    case UNITKIND_ARMY_GENERAL:
+        return OCC_ARMY_GENERAL | OCC_MOUNTED;
+    case UNITKIND_DIVISION_GENERAL:
+        return OCC_DIVISION_GENERAL | OCC_MOUNTED;
+    case UNITKIND_MOUNTED_CAPTAIN:
+        return OCC_CAPTAIN | OCC_MOUNTED;
+    case UNITKIND_FOOT_CAPTAIN:
+        return OCC_CAPTAIN | OCC_FOOT;
+    case UNITKIND_LIGHT_INFANTRY:
+    case UNITKIND_HEAVY_INFANTRY:
+        return OCC_FOOT;
+    case UNITKIND_ARCHER:
+        return OCC_ARCHER;
+    case UNITKIND_CAVALRY:
+        return OCC_MOUNTED;
+    case UNITKIND_ELEPHANT:
+        if (unit.IsArmyGeneral())
+            return OCC_ELEPHANT | OCC_ARMY_GENERAL;
+        if (unit.IsDivisionLeader())
+            return OCC_ELEPHANT | OCC_DIVISION_GENERAL;
+        if (unit.IsBattalionLeader())
+            return OCC_ELEPHANT | OCC_CAPTAIN;
+        return OCC_ELEPHANT;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void CBattlefieldCell::Clear()
+{
+    m_Terrain.Clear(false);
+    for (CUnitList& units : m_Units)
+        units.Clear(false);
+    m_Blockers.clear();
+}
+
+void CBattlefieldCell::AddUnit(CUnit* pUnit)
+{
+    if (IsArmyIndex(pUnit->GetArmyId()))
+        m_Units[pUnit->GetArmyId()].Add(pUnit);
+}
+
+void CBattlefieldCell::RemoveUnit(CUnit* pUnit)
+{
+    if (IsArmyIndex(pUnit->GetArmyId()))
+        m_Units[pUnit->GetArmyId()].Remove(pUnit);
+}
+
+void CBattlefieldCell::AddTerrain(CTerrain* pTerrain)
+{
+    m_Terrain.AddUnique(pTerrain);
+}
+
+void CBattlefieldCell::RemoveTerrain(CTerrain* pTerrain)
+{
+    m_Terrain.Remove(pTerrain);
+}
+
+int CBattlefieldCell::GetUnitCount(int nArmyIndex) const
+{
+    if (nArmyIndex == -1)
+    {
+        int n = 0;
+        for (const CUnitList& units : m_Units)
+            n += units.GetSize();
+        return n;
+    }
+    return IsArmyIndex(nArmyIndex) ? m_Units[nArmyIndex].GetSize() : 0;
+}
+
+CUnit* CBattlefieldCell::GetUnitAtPoint(const CPt2i& pt) const
+{
+    for (const CUnitList& units : m_Units)
+        for (CUnit* pUnit : units)
+            if (pUnit->GetRegisteredRect().Contains(pt))
+                return pUnit;
+    return nullptr;
+}
+
+CTerrain* CBattlefieldCell::GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const
+{
+    for (CTerrain* pTerrain : m_Terrain)
+    {
+        const CRectList& rects = bClosed ? pTerrain->GetClosedRects() : pTerrain->GetStateRects(-1);
+        for (const CRect& rect : rects)
+            if (rect.Contains(pt))
+                return pTerrain;
+    }
+    return nullptr;
+}
+
+int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, const CUnit* pAsking) const
+{
+    int32_t nBits = 0;
+    const int nOwnArmy = pAsking != nullptr ? pAsking->GetArmyId() : -1;
+    for (int j = 0; j < ARMY_COUNT; ++j)
+        for (const CUnit* pUnit : m_Units[j])
+        {
+            if (pUnit == pAsking || !pUnit->GetRegisteredRect().Intersects(inner))
+                continue;
+            if (pUnit->GetRegisteredRect().Intersects(outer))
+                nBits |= OCC_SOLID;
+            if (j == nOwnArmy)
+                nBits |= OCC_OWN_ARMY;
+            else
+                nBits |= KindBits(*pUnit);
+        }
+    for (const CTerrain* pTerrain : m_Terrain)
+        for (const CRect& rect : pTerrain->GetStateRects(-1))
+        {
+            const bool bOuter = rect.Intersects(outer);
+            if (bOuter)
+                nBits |= OCC_SOLID;
+            if (!rect.Intersects(inner))
+                continue;
+            nBits |= OCC_TERRAIN;
+            if (pTerrain->IsKind2())
+            {
+                nBits |= OCC_GATE;
+                if (bOuter)
+                    nBits |= OCC_GATE_OUTER;
+            }
+        }
+    for (const CRect* pRect : m_Blockers)
+        if (pRect->Intersects(outer))
+            nBits |= OCC_SOLID;
+    return nBits;
+}
+
+bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
+{
+    for (const CUnitList& units : m_Units)
+        for (const CUnit* pUnit : units)
+            if (pUnit != pIgnore && pUnit->GetRegisteredRect().Intersects(rect))
+                return true;
+    for (const CTerrain* pTerrain : m_Terrain)
+    {
+        if (pTerrain == pIgnore)
+            continue;
+        for (const CRect& r : pTerrain->GetStateRects(-1))
+            if (r.Intersects(rect))
+                return true;
+    }
+    for (const CRect* pRect : m_Blockers)
+        if (pRect->Intersects(rect))
+            return true;
+    return false;
+}
+
+void CBattlefieldCell::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other,
+                                          int nPlayer) const
+{
+    for (const CUnitList& units : m_Units)
+        for (CUnit* pUnit : units)
+        {
+            if (!pUnit->IsPresent() || !pUnit->GetRegisteredRect().Intersects(rect))
+                continue;
+            const CArmy* pArmy = pUnit->GetArmy();
+            if (pArmy != nullptr && pArmy->GetRelation(nPlayer) == CArmy::RELATION_ALLIED)
+                allied.AddUnique(pUnit);
+            else
+                other.AddUnique(pUnit);
+        }
+}
+
+void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players, CUnitList& out) const
+{
+    for (int32_t j : players)
+    {
+        if (!IsArmyIndex(j))
+            continue;
+        for (CUnit* pUnit : m_Units[j])
+            if (pUnit->IsPresent() && pUnit->GetRegisteredRect().Intersects(rect))
+                out.AddUnique(pUnit);
+    }
+}
+
+void CBattlefieldCell::CollectTerrainInRect(const CRect& rect, CTerrainList& out) const
+{
+    for (CTerrain* pTerrain : m_Terrain)
+    {
+        if (!pTerrain->IsBlocking())
+            continue;
+        for (const CRect& r : pTerrain->GetStateRects(-1))
+            if (r.Intersects(rect))
+                out.Add(pTerrain);
+    }
+}

@@ -1,0 +1,73 @@
+// CBattlefieldCell: one square cell of the battlefield's grid. It lists the terrain objects with a
+// rectangle in the cell (each once), the figures whose registered rectangle touches the cell (one list
+// per army index 0..3) and further blocking rectangles. The lists own nothing. The per-cell queries
+// answer for the cell's own lists; the battlefield combines them over a rectangle's cells.
+#pragma once
+
+#include "base/Pt2i.h"
+#include "base/Rect.h"
+#include "battle/Terrain.h"
+#include "battle/UnitList.h"
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+class CAttackableObj;
+class CUnit;
+
+// The army indices of a battle (0..3) a query looks at, in ascending order.
+using CPlayerSet = std::set<int32_t>;
+
+class CBattlefieldCell
+{
+public:
+    static constexpr int ARMY_COUNT = 4;
+
+    CBattlefieldCell() = default;
+    virtual ~CBattlefieldCell() = default;
+    CBattlefieldCell(const CBattlefieldCell&) = delete;
+    CBattlefieldCell& operator=(const CBattlefieldCell&) = delete;
+
+    // Empties every list, deleting nothing.
+    void Clear();
+    // Appends the figure to the list of its army index, without a duplicate check. A figure whose
+    // army index lies outside 0..3 belongs in no list and is not entered.
+    void AddUnit(CUnit* pUnit);
+    void RemoveUnit(CUnit* pUnit);
+    // Appends the object unless it is already in the cell.
+    void AddTerrain(CTerrain* pTerrain);
+    void RemoveTerrain(CTerrain* pTerrain);
+    // Further obstacles: each counts as solid by its rectangle (not owned).
+    void AddBlocker(const CRect* pRect) { m_Blockers.push_back(pRect); }
+
+    // -1: the figures of all four lists; otherwise those of that army index (0 outside 0..3).
+    int GetUnitCount(int nArmyIndex) const;
+    const CUnitList& GetUnits(int nArmyIndex) const { return m_Units[nArmyIndex]; }
+    const CTerrainList& GetTerrain() const { return m_Terrain; }
+    const std::vector<const CRect*>& GetBlockers() const { return m_Blockers; }
+
+    // ---- queries over this cell ------------------------------------------------------------------
+    // The first figure (army index 0..3, list order) whose registered rectangle contains the point.
+    CUnit* GetUnitAtPoint(const CPt2i& pt) const;
+    // The first terrain object one of whose rectangles contains the point: those of its current
+    // state, or with bClosed its closed rectangles.
+    CTerrain* GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const;
+    // The occupancy bits (CBattlefield::GetOccupancy) of everything in the cell.
+    int32_t GetOccupancy(const CRect& outer, const CRect& inner, const CUnit* pAsking) const;
+    // Whether a figure or terrain object other than pIgnore, or a blocker, meets the rectangle.
+    bool IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const;
+    // Present figures meeting the rectangle: into the allied list when their army is allied with the
+    // player index (relation 1), else into the other list; each kept once.
+    void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
+    // Present figures of the army indices of the set (in its order) meeting the rectangle, appended
+    // unless already in the list.
+    void CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players, CUnitList& out) const;
+    // Each blocking terrain object once for every current-state rectangle that meets the rectangle.
+    void CollectTerrainInRect(const CRect& rect, CTerrainList& out) const;
+
+private:
+    CTerrainList m_Terrain;
+    CUnitList m_Units[ARMY_COUNT];
+    std::vector<const CRect*> m_Blockers;
+};

@@ -1,0 +1,255 @@
+// CUnit: one soldier figure on the battlefield (a general, a captain or a soldier of a battalion).
+//
+// This is the figure's data with its construction, its leader and kind queries, the accessors the
+// battlefield and the lists use, and the per-frame entry's bookkeeping (timers, positions). Thinking,
+// moving, fighting and dying are added by the figure's behaviour; until then a figure stands where it
+// was placed.
+//
+// Kinds: 0 army general, 1 division general, 2 mounted battalion captain, 3 foot battalion captain,
+// 4 light infantry, 5 heavy infantry, 6 archer, 7 cavalry, 8 elephant; 0, 1, 2 and 7 are mounted.
+#pragma once
+
+#include "base/Orientation.h"
+#include "base/Pt2i.h"
+#include "base/Rect.h"
+#include "base/Vector2d.h"
+#include "battle/AttackableObj.h"
+#include "battle/UnitAction.h"
+
+#include <cstdint>
+
+class CArmy;
+class CBattalion;
+class CBattlefield;
+class CDivision;
+class CFnv1a64;
+
+enum EUnitKind
+{
+    UNITKIND_ARMY_GENERAL = 0,
+    UNITKIND_DIVISION_GENERAL = 1,
+    UNITKIND_MOUNTED_CAPTAIN = 2,
+    UNITKIND_FOOT_CAPTAIN = 3,
+    UNITKIND_LIGHT_INFANTRY = 4,
+    UNITKIND_HEAVY_INFANTRY = 5,
+    UNITKIND_ARCHER = 6,
+    UNITKIND_CAVALRY = 7,
+    UNITKIND_ELEPHANT = 8,
+};
+
+class CUnit : public CAttackableObj
+{
+public:
+    // The figure of index nIndex (its slot index and index in battalion; 0 = the leader) of the
+    // battalion, placed at the position with the facing. The battalion, its division and army are
+    // read from pBattalion (which may be null in tests of a bare figure: army id, division number and
+    // battalion index then stay -1).
+    CUnit(int nIndex, CBattlefield* pField, const CPt2i& position, const COrientation& facing, int nKind,
+          CBattalion* pBattalion);
+    ~CUnit() override;
+
+    // ---- attackable object -----------------------------------------------------------------------
+    // 0 when not present; 100 for the army general, 70 for a division leader; otherwise 30, or 60
+    // below 50 hit points.
+    int GetTargetPriority() const override;
+    int GetMaxAttackers() const override { return 5; }
+
+    // ---- life ------------------------------------------------------------------------------------
+    // The per-frame entry: nothing for an inactive figure or one whose division has not arrived;
+    // otherwise the timers count down and the previous positions and the displacement are kept.
+    void Action();
+    // Stores field and facing and sets the position (without touching the cells). True.
+    bool PlaceOnBattlefield(CBattlefield* pField, const CPt2i& position, const COrientation& facing);
+    // The exact position and the integer position (rounded); with bUpdateCells the figure's
+    // registration in the cells follows (its footprint moved to the new integer position).
+    void SetPosition(const CVector2d& position, bool bUpdateCells);
+
+    // ---- leader and kind queries ------------------------------------------------------------------
+    bool IsLeader() const { return m_nIndexInBattalion == 0; }
+    bool IsArmyGeneral() const
+    {
+        return m_nIndexInBattalion == 0 && m_nDivisionNumber == 0 && m_nBattalionIndex == 0;
+    }
+    bool IsDivisionLeader() const
+    {
+        return m_nIndexInBattalion == 0 && m_nDivisionNumber != 0 && m_nBattalionIndex == 0;
+    }
+    bool IsBattalionLeader() const { return m_nIndexInBattalion == 0 && m_nBattalionIndex != 0; }
+    bool IsMounted() const;
+    bool IsArcher() const { return m_nKind == UNITKIND_ARCHER; }
+
+    // ---- accessors ---------------------------------------------------------------------------------
+    int GetKind() const { return m_nKind; }
+    int GetArmyId() const { return m_nArmyId; }
+    int GetDivisionNumber() const { return m_nDivisionNumber; }
+    int GetBattalionIndex() const { return m_nBattalionIndex; }
+    int GetSlotIndex() const { return m_nSlotIndex; }
+    void SetSlotIndex(int nSlot) { m_nSlotIndex = nSlot; }
+    int GetIndexInBattalion() const { return m_nIndexInBattalion; }
+    CArmy* GetArmy() const { return m_pArmy; }
+    CDivision* GetDivision() const { return m_pDivision; }
+    CBattalion* GetBattalion() const { return m_pBattalion; }
+    CBattlefield* GetBattlefield() const { return m_pField; }
+
+    bool IsPresent() const { return m_bPresent != 0; }
+    void SetPresent(bool b) { m_bPresent = b ? 1 : 0; }
+    bool IsActive() const { return m_bActive != 0; }
+    void SetActive(bool b) { m_bActive = b ? 1 : 0; }
+    bool IsLost() const { return m_bLost != 0; }
+    void SetLost(bool b) { m_bLost = b ? 1 : 0; }
+    bool IsGone() const { return m_bGone != 0; }
+    void SetGone(bool b) { m_bGone = b ? 1 : 0; }
+    bool IsCloseToEnemies() const { return m_bCloseToEnemies != 0; }
+    void SetCloseToEnemies(bool b) { m_bCloseToEnemies = b ? 1 : 0; }
+    uint8_t GetMark() const { return m_nMark; }
+    void SetMark(uint8_t n) { m_nMark = n; }
+    int GetSortValue() const { return m_nSortValue; }
+    void SetSortValue(int n) { m_nSortValue = n; }
+    int GetCombatLockTimer() const { return m_nCombatLockTimer; }
+    void SetCombatLockTimer(int n) { m_nCombatLockTimer = n; }
+    int GetBusyTimer() const { return m_nBusyTimer; }
+    void SetBusyTimer(int n) { m_nBusyTimer = n; }
+    int GetDamageTaken() const { return m_nDamageTaken; }
+    void SetDamageTaken(int n) { m_nDamageTaken = n; }
+
+    // The rectangle, relative to the integer position, that the figure occupies in the cells.
+    const CRect& GetFootprint() const { return m_Footprint; }
+    void SetFootprint(const CRect& rect) { m_Footprint = rect; }
+    // The rectangle under which the battlefield has entered the figure in its cells.
+    const CRect& GetRegisteredRect() const { return m_RegisteredRect; }
+    void SetRegisteredRect(const CRect& rect) { m_RegisteredRect = rect; }
+    // Whether the figure is entered in the cells now (its registered rectangle keeps the last real
+    // rectangle after it was taken out).
+    bool IsInCells() const { return m_bInCells != 0; }
+    void SetInCells(bool b) { m_bInCells = b ? 1 : 0; }
+
+    const CVector2d& GetExactPosition() const { return m_vPosition; }
+    const COrientation& GetFacing() const { return m_Facing; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    CUnitAction& GetAction() { return m_Action; }
+    const CUnitAction& GetAction() const { return m_Action; }
+
+    int GetHitPoints() const { return m_nHitPoints; }
+    void SetHitPoints(int n) { m_nHitPoints = n; }
+    int GetMaxHitPoints() const { return m_nMaxHitPoints; }
+    int GetFatigue() const { return m_nFatigue; }
+    void SetFatigue(int n) { m_nFatigue = n; }
+    double GetMorale() const { return m_dMorale; }
+    void SetMorale(double d) { m_dMorale = d; }
+    int GetAttack() const { return m_nAttack; }
+    int GetDefence() const { return m_nDefence; }
+    int GetMissileDamage() const { return m_nMissileDamage; }
+    // Sets the fighting statistics that the statistics tables will fill: attack, defence, the damage
+    // of each missile, hit points (current and maximum).
+    void SetCombatStats(int nAttack, int nDefence, int nMissileDamage, int nHitPoints);
+    double GetSkill() const { return m_dSkill; }
+    double GetEffectiveness() const { return m_dEffectiveness; }
+    void SetEffectiveness(double d) { m_dEffectiveness = d; }
+    int GetTraining() const { return m_nTraining; }
+    // skill = (ln((training + 1) x 0.1) x 0.55)^2 x 1.2, with the deterministic logarithm.
+    void UpdateSkill();
+    // Recomputes the effectiveness from fatigue and morale (kept at 1 until combat comes).
+    void UpdateEffectiveness();
+
+    // max(14, trunc(attack x effectiveness x skill)).
+    int GetAttackValue() const;
+    // trunc(max(1, posture factor x defence x effectiveness x skill)); the posture factor is 1 until
+    // combat postures come.
+    int GetDefenceValue() const;
+    // trunc(army's morale base + morale).
+    int GetRating() const;
+
+    // Feeds the figure's simulated state (integer and exact position, hit points, morale, fatigue,
+    // facing, and the present/active flags) to the hash.
+    void AddToHash(CFnv1a64& hash) const;
+
+private:
+    void Reset();
+    void CountDownTimers();
+
+    // Members in the order of the figure's data table; the display sprites stay opaque pointers.
+    uint8_t m_bHighlighted = 0;
+    double m_dPressure = 0.0001;
+    int32_t m_nReactionTimer = 0;
+    uint8_t m_bThinkNow = 0;
+    int32_t m_nLastTurnFrame = -1;
+    uint8_t m_bReplan = 1;
+    uint8_t m_bCloseToEnemies = 0;
+    int32_t m_nKind = 0;
+    int32_t m_nSortValue = 0;
+    uint8_t m_bEngaged = 0;
+    uint8_t m_bPresent = 1;
+    uint8_t m_bLost = 0;
+    uint8_t m_bDeathCredited = 0;
+    int32_t m_nCombatLockTimer = 0;
+    uint8_t m_bOnSlowingGround = 0;
+    int32_t m_nReleaseCounter = 0;
+    int32_t m_nReplanCounter = 0;
+    int32_t m_nDamageTaken = 0;
+    CRect m_Footprint{-3, -3, 3, 3};
+    double m_dSkill = 0.0;
+    int32_t m_nBusyTimer = 0;
+    CVector2d m_Velocity;
+    CVector2d m_vPosition;
+    CVector2d m_vPrevPosition;
+    CVector2d m_Displacement;
+    int32_t m_nLastStepFrame = 0;
+    int32_t m_nBodyRadius = 0;
+    double m_dGuardMax = 0.0;
+    double m_dGuard = 0.0;
+    uint8_t m_bLeader = 0;
+    uint8_t m_bGone = 0;
+    CUnitAction m_Action;
+    int32_t m_anBlockedSteps[2] = {0, 0};
+    COrientation m_DesiredFacing;
+    int32_t m_nAnimFrame = 0;
+    uint8_t m_bRetreating = 0;
+    uint8_t m_nSearchCounter = 0;
+    uint8_t m_nMark = 0;
+    void* m_pProjectileInFlight = nullptr;
+    int8_t m_anAnimRanges[17] = {};
+    void* m_pLabelSprite = nullptr;
+    void* m_pMiniMapSprite = nullptr;
+    uint8_t m_bArrived = 1;
+    CRect m_RegisteredRect{-1000, -1000, -1000, -1000};
+    uint8_t m_nBlockedCounter = 0;
+    uint8_t m_bInCells = 0;
+    // Statistics.
+    uint8_t m_nMeleeReach = 0;
+    double m_dFrontArmour = 1.0;
+    double m_dRearArmour = 1.0;
+    double m_dFlankArmour = 1.0;
+    int32_t m_nAttack = 0;
+    int32_t m_nMissileDamage = 0;
+    int32_t m_nReleaseHold = 0;
+    int32_t m_nLaunchSpeed = 0;
+    int32_t m_nDefence = 0;
+    int32_t m_nTraining = 50;
+    int32_t m_nAggression = 50;
+    int32_t m_nHitPoints = 200;
+    int32_t m_nFatigue = 0;
+    double m_dMass = 1.0;
+    double m_dMaxSpeed = 0.0;
+    double m_dClimb = 0.0;
+    uint8_t m_nClimbHold = 0;
+    uint8_t m_bActive = 1;
+    double m_dSpeed = 0.0;
+    int32_t m_nMaxHitPoints = 200;
+    void* m_pSoundMixer = nullptr;
+    CBattalion* m_pBattalion = nullptr;
+    CDivision* m_pDivision = nullptr;
+    CArmy* m_pArmy = nullptr;
+    int32_t m_nSlotIndex = -1;
+    int32_t m_nBattalionIndex = -1;
+    int32_t m_nDivisionNumber = -1;
+    int32_t m_nArmyId = -1;
+    int32_t m_nIndexInBattalion = -1;
+    COrientation m_PrevFacing;
+    COrientation m_Facing;
+    CBattlefield* m_pField = nullptr;
+    double m_dMorale = 0.0;
+    double m_dPrevAltitude = -5000.0;
+    double m_dAltitude = 0.0;
+    double m_dEffectiveness = 1.0;
+    void* m_pThirdSprite = nullptr;
+};

@@ -1,0 +1,37 @@
+// CDivision: a division of an army as far as the battle world needs it yet: its army, its number in
+// the army (0..24; 0 is the general's own division), its arrival frame (-1: on the field) and its
+// battalions, which it owns. Orders, formations and decisions come with the divisions' own work.
+#pragma once
+
+#include "command/BattList.h"
+
+#include <cstdint>
+
+class CArmy;
+class CBattalion;
+
+class CDivision
+{
+public:
+    CDivision(CArmy* pArmy, int nNumber);
+    virtual ~CDivision();
+    CDivision(const CDivision&) = delete;
+    CDivision& operator=(const CDivision&) = delete;
+
+    // Creates the next battalion (index = number of battalions so far) and appends it.
+    CBattalion* CreateBattalion();
+
+    CArmy* GetArmy() const { return m_pArmy; }
+    int GetNumber() const { return m_nNumber; }
+    int GetArrivalFrame() const { return m_nArrivalFrame; }
+    void SetArrivalFrame(int nFrame) { m_nArrivalFrame = nFrame; }
+    bool HasArrived() const { return m_nArrivalFrame == -1; }
+    CBattList& GetBattalions() { return m_Battalions; }
+    const CBattList& GetBattalions() const { return m_Battalions; }
+
+private:
+    CArmy* m_pArmy = nullptr;
+    int32_t m_nNumber = 0;
+    int32_t m_nArrivalFrame = -1;
+    CBattList m_Battalions;
+};
