@@ -26,7 +26,8 @@ CBattlefield::CBattlefield(int nWidth, int nHeight, int nCellSize)
     m_Bounds = CRect(0, 0, m_nWidth, m_nHeight);
     m_nColumns = (m_nWidth + m_nCellSize - 1) / m_nCellSize;
     m_nRows = (m_nHeight + m_nCellSize - 1) / m_nCellSize;
-    m_Cells = std::make_unique<CBattlefieldCell[]>(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows));
+    m_Cells =
+        std::make_unique<CBattlefieldCell[]>(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows));
     WLIB_Log(100, "Exiting CBattlefield::CBattlefield()\n");
 }
 
@@ -73,8 +74,8 @@ bool CBattlefield::Init(const char* pszName)
     CMyFile file;
     if (!file.Open(strPath.c_str(), "rb"))
     {
-        WLIB_Log(100, "CBattlefield::Init(%s) - Error: could not load battlefieldinfo (%s)!\n", strName.c_str(),
-                 strPath.c_str());
+        WLIB_Log(100, "CBattlefield::Init(%s) - Error: could not load battlefieldinfo (%s)!\n",
+                 strName.c_str(), strPath.c_str());
         return false;
     }
     // The description's own reader fills m_Info from the file; a description it cannot read stays reset
@@ -125,8 +126,8 @@ void CBattlefield::FinalizeTerrain()
                 openRects.push_back(rect);
             bounds.push_back(pTerrain->GetBoundingRect());
         }
-        m_Info.BuildUnitPathMap(openRects, m_nWidth, m_nHeight, 16, CPathMapInformation::COST_MODE_UNIFORM, false,
-                                16, "");
+        m_Info.BuildUnitPathMap(openRects, m_nWidth, m_nHeight, 16, CPathMapInformation::COST_MODE_UNIFORM,
+                                false, 16, "");
         m_Info.BuildDivisionPathMap(bounds, m_nWidth, m_nHeight, 128, CPathMapInformation::COST_MODE_UNIFORM,
                                     false, 16, "");
     }
@@ -160,8 +161,10 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                 {
                     if (nTries >= BATTLEFIELD_MAX_PLACE_TRIES)
                     {
-                        WLIB_Log(75, "CBattlefield::AddArmy - no free place for a figure of army %d after %d tries\n",
-                                 pArmy->GetArmyId(), nTries);
+                        WLIB_Log(
+                            75,
+                            "CBattlefield::AddArmy - no free place for a figure of army %d after %d tries\n",
+                            pArmy->GetArmyId(), nTries);
                         RegisterUnit(pUnit->GetFootprint() + pos, pUnit);
                         break;
                     }
@@ -268,7 +271,8 @@ bool CBattlefield::AddTerrainToCells(CTerrain* pTerrain)
     return true;
 }
 
-void CBattlefield::UpdateTerrainCells(const CRectList& oldRects, const CRectList& newRects, CTerrain* pTerrain)
+void CBattlefield::UpdateTerrainCells(const CRectList& oldRects, const CRectList& newRects,
+                                      CTerrain* pTerrain)
 {
     for (const CRect& rect : oldRects)
     {
@@ -319,8 +323,8 @@ std::string CBattlefield::CheckGridInvariants() const
                     if (pUnit->GetArmyId() != j)
                         return "cells list a figure under its own army index";
                     const CCellRange range = GetCellRange(pUnit->GetRegisteredRect());
-                    if (!pUnit->IsInCells() || c < range.nFirstCol || c > range.nLastCol || r < range.nFirstRow ||
-                        r > range.nLastRow)
+                    if (!pUnit->IsInCells() || c < range.nFirstCol || c > range.nLastCol ||
+                        r < range.nFirstRow || r > range.nLastRow)
                         return "figures are listed only in the cells of their rectangle";
                     ++it->second;
                 }

@@ -182,7 +182,8 @@ void CBattlefieldCell::CollectUnitsInRect(const CRect& rect, CUnitList& allied, 
         }
 }
 
-void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players, CUnitList& out) const
+void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players,
+                                             CUnitList& out) const
 {
     for (int32_t j : players)
     {

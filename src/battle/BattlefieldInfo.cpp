@@ -24,8 +24,9 @@ constexpr uint8_t CELL_NEAR_OBSTACLE = 2;
 constexpr uint8_t CELL_QUEUED = 254;
 } // namespace
 
-void CBattlefieldInfo::BuildUnitPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight, int nCellSize,
-                                        int nCostMode, bool bStrict, int nParam, const char* pszPathDBName)
+void CBattlefieldInfo::BuildUnitPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight,
+                                        int nCellSize, int nCostMode, bool bStrict, int nParam,
+                                        const char* pszPathDBName)
 {
     WLIB_Log(25, "Entering Finalize PathMapInfoUnit\n");
     CPathMapInformation& map = m_UnitPathMap;
@@ -36,9 +37,8 @@ void CBattlefieldInfo::BuildUnitPathMap(const std::vector<CRect>& rects, int nWi
     const int nRows = map.GetNumRows();
     if (nCols <= 0 || nRows <= 0)
         return;
-    auto at = [&](int x, int y) -> uint8_t& {
-        return cells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + static_cast<size_t>(y)];
-    };
+    auto at = [&](int x, int y) -> uint8_t&
+    { return cells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + static_cast<size_t>(y)]; };
     if (rects.empty())
     {
         std::fill(cells.begin(), cells.end(), CELL_OPEN);

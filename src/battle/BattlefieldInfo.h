@@ -40,8 +40,8 @@ public:
     // Rebuilds the unit path map over the world from the blocking rectangles: cells under a rectangle
     // impassable (255), cells the open ground of column 0 cannot reach impassable (252), cells within
     // two cells of an obstacle 2, all others 1. No rectangles: every cell 1.
-    void BuildUnitPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight, int nCellSize, int nCostMode,
-                          bool bStrict, int nParam, const char* pszPathDBName);
+    void BuildUnitPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight, int nCellSize,
+                          int nCostMode, bool bStrict, int nParam, const char* pszPathDBName);
     // Rebuilds the division path map: every cell 1, raised to 2 under each rectangle (never
     // impassable).
     void BuildDivisionPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight, int nCellSize,

@@ -62,8 +62,8 @@ CPt2i CBattlefield::FindFreePlace(const CPt2i& pt) const
     {
         if (nTries >= BATTLEFIELD_MAX_PLACE_TRIES)
         {
-            WLIB_Log(75, "CBattlefield::FindFreePlace - no free place near (%d, %d) after %d tries\n", pt.x, pt.y,
-                     nTries);
+            WLIB_Log(75, "CBattlefield::FindFreePlace - no free place near (%d, %d) after %d tries\n", pt.x,
+                     pt.y, nTries);
             return pt;
         }
         ++nTries;
@@ -82,7 +82,8 @@ bool CBattlefield::IsLineBlocked(const CPt2i& a, const CPt2i& b) const
     return map.IsLineBlocked(a, b, true);
 }
 
-void CBattlefield::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const
+void CBattlefield::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other,
+                                      int nPlayer) const
 {
     const CCellRange range = GetCellRange(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
@@ -90,7 +91,8 @@ void CBattlefield::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUni
             GetCell(c, r).CollectUnitsInRect(rect, allied, other, nPlayer);
 }
 
-void CBattlefield::CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players, CUnitList& out) const
+void CBattlefield::CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players,
+                                               CUnitList& out) const
 {
     const CCellRange range = GetCellRange(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
@@ -151,8 +153,8 @@ void CBattlefield::CollectEnemyUnitsAhead(const COrientation& facing, int nSize,
     CollectUnitsInRect(GetRectAhead(facing, nSize, pt), allied, out, nPlayer);
 }
 
-float CBattlefield::GetForceShareInRect(int nPlayer, const CRect& rect, int* pnAlliedAttack, int* pnAlliedDefence,
-                                        int* pnOtherAttack, int* pnOtherDefence) const
+float CBattlefield::GetForceShareInRect(int nPlayer, const CRect& rect, int* pnAlliedAttack,
+                                        int* pnAlliedDefence, int* pnOtherAttack, int* pnOtherDefence) const
 {
     *pnAlliedAttack = 0;
     *pnAlliedDefence = 0;
@@ -266,7 +268,8 @@ void CBattlefield::UpdateUnitCloseToEnemiesFlags()
     const int32_t nFrame = m_pContext->nBattleFrame;
     for (CUnit* pUnit : m_Units)
         if (nFrame % 4 == pUnit->GetSlotIndex() % 4)
-            pUnit->SetCloseToEnemies(pUnit->GetArmy() != nullptr && IsEnemyNear(pUnit->GetPosition(), pUnit->GetArmy()));
+            pUnit->SetCloseToEnemies(pUnit->GetArmy() != nullptr &&
+                                     IsEnemyNear(pUnit->GetPosition(), pUnit->GetArmy()));
 }
 
 bool CBattlefield::IsEnemyNear(const CPt2i& pt, const CArmy* pArmy) const
@@ -285,8 +288,8 @@ bool CBattlefield::IsEnemyNear(const CPt2i& pt, const CArmy* pArmy) const
     return false;
 }
 
-void CBattlefield::SplitRectByFacing(const CRect& rect, const COrientation& facing, CRect* pBand0, CRect* pBand1,
-                                     CRect* pBand2)
+void CBattlefield::SplitRectByFacing(const CRect& rect, const COrientation& facing, CRect* pBand0,
+                                     CRect* pBand1, CRect* pBand2)
 {
     const int L = rect.left;
     const int T = rect.top;
@@ -311,7 +314,8 @@ void CBattlefield::SplitRectByFacing(const CRect& rect, const COrientation& faci
         *pBand0 = s1, *pBand1 = s2, *pBand2 = s3;
         break;
     case 1:
-        *pBand0 = CRect(L, T, cx, cy), *pBand1 = CRect(cx + 1, T, R, cy), *pBand2 = CRect(cx + 1, cy + 1, R, B);
+        *pBand0 = CRect(L, T, cx, cy), *pBand1 = CRect(cx + 1, T, R, cy),
+        *pBand2 = CRect(cx + 1, cy + 1, R, B);
         break;
     case 2:
         *pBand0 = h1, *pBand1 = h2, *pBand2 = h3;
@@ -323,7 +327,8 @@ void CBattlefield::SplitRectByFacing(const CRect& rect, const COrientation& faci
         *pBand0 = s3, *pBand1 = s2, *pBand2 = s1;
         break;
     case 5:
-        *pBand0 = CRect(cx + 1, cy + 1, R, B), *pBand1 = CRect(L, cy + 1, cx, B), *pBand2 = CRect(L, T, cx, cy);
+        *pBand0 = CRect(cx + 1, cy + 1, R, B), *pBand1 = CRect(L, cy + 1, cx, B),
+        *pBand2 = CRect(L, T, cx, cy);
         break;
     case 6:
         *pBand0 = h3, *pBand1 = h2, *pBand2 = h1;

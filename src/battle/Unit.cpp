@@ -57,7 +57,8 @@ bool CUnit::PlaceOnBattlefield(CBattlefield* pField, const CPt2i& position, cons
 void CUnit::SetPosition(const CVector2d& position, bool bUpdateCells)
 {
     // The figure stays within -10000 .. 10000 on both axes.
-    m_vPosition = CVector2d(std::clamp(position.x, -10000.0, 10000.0), std::clamp(position.y, -10000.0, 10000.0));
+    m_vPosition =
+        CVector2d(std::clamp(position.x, -10000.0, 10000.0), std::clamp(position.y, -10000.0, 10000.0));
     m_Position = CPt2i(m_vPosition);
     if (bUpdateCells && m_pField != nullptr)
         m_pField->UpdateUnitCells(m_Footprint + m_Position, this);

@@ -3,8 +3,8 @@
 #include "battle/AttackableObj.h"
 #include "battle/Unit.h"
 
-bool CUnitAction::SetAttackTarget(CUnit* pUnit, CAttackableObj* pTarget, bool bMeleeList,
-                                  bool bCheckCapacity, int32_t nFrame)
+bool CUnitAction::SetAttackTarget(CUnit* pUnit, CAttackableObj* pTarget, bool bMeleeList, bool bCheckCapacity,
+                                  int32_t nFrame)
 {
     if (pUnit == nullptr)
         return false;

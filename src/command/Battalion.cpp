@@ -10,7 +10,8 @@ CBattalion::~CBattalion()
     m_Units.Clear(true);
 }
 
-CUnit* CBattalion::CreateUnit(CBattlefield* pField, const CPt2i& position, const COrientation& facing, int nKind)
+CUnit* CBattalion::CreateUnit(CBattlefield* pField, const CPt2i& position, const COrientation& facing,
+                              int nKind)
 {
     auto* pUnit = new CUnit(m_Units.GetSize(), pField, position, facing, nKind, this);
     m_Units.Add(pUnit);
