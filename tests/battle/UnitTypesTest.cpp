@@ -11,7 +11,7 @@ TEST(UnitTypesTest, WeightOfEachUnitType)
     {
         int type;
         float weight;
-    } cases[] = {{0, 1.0f}, {1, 1.5f}, {2, 4.0f}, {3, 1.0f}, {4, 1.0f}, {5, 1.0f},
+    } cases[] = {{0, 1.0f},  {1, 1.5f}, {2, 4.0f},   {3, 1.0f},  {4, 1.0f}, {5, 1.0f},
                  {6, 60.0f}, {7, 1.0f}, {8, 200.0f}, {-1, 1.0f}, {9, 1.0f}, {1000, 1.0f}};
     for (const auto& c : cases)
         EXPECT_EQ(UNITS_GetUnitTypeWeight(c.type), c.weight) << "type " << c.type;
@@ -28,7 +28,8 @@ TEST(UnitTypesTest, CivilisationFactors)
                 expected = 2.0f;
             if ((type == 2 || type == 3) && civ == 7)
                 expected = 3.0f;
-            EXPECT_EQ(UNITS_GetCivUnitFactor(type, civ), expected) << "type " << type << " civilisation " << civ;
+            EXPECT_EQ(UNITS_GetCivUnitFactor(type, civ), expected)
+                << "type " << type << " civilisation " << civ;
         }
 }
 
