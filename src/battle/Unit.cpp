@@ -104,6 +104,26 @@ void CUnit::UpdateEffectiveness()
     m_dEffectiveness = 1.0;
 }
 
+double CUnit::GetSpeed() const
+{
+    return m_Velocity.GetLength();
+}
+
+double CUnit::GetMomentum() const
+{
+    return GetSpeed() * m_dMass;
+}
+
+CPt2i CUnit::PredictPosition(int nFrames) const
+{
+    return CPt2i(m_vPosition + m_Displacement * static_cast<double>(nFrames));
+}
+
+bool CUnit::IsWithinReach(const CPt2i& pt, int nRadius, bool bAddBodyRadius) const
+{
+    return WLIB_IsInRange(pt, m_Position, bAddBodyRadius ? nRadius + m_nBodyRadius : nRadius);
+}
+
 int CUnit::GetAttackValue() const
 {
     return std::max(14, WLIB_Trunc(m_nAttack * m_dEffectiveness * m_dSkill));

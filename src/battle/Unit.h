@@ -151,6 +151,21 @@ public:
     // Recomputes the effectiveness from fatigue and morale (kept at 1 until combat comes).
     void UpdateEffectiveness();
 
+    // Length of the velocity, and that times the mass.
+    double GetSpeed() const;
+    double GetMomentum() const;
+    // Position + displacement x frames, rounded.
+    CPt2i PredictPosition(int nFrames) const;
+    // WLIB_IsInRange(point, integer position, radius, plus the body radius when asked).
+    bool IsWithinReach(const CPt2i& pt, int nRadius, bool bAddBodyRadius) const;
+    // first <= animation frame <= last.
+    bool IsAnimFrameIn(int8_t nFirst, int8_t nLast) const
+    {
+        return nFirst <= m_nAnimFrame && m_nAnimFrame <= nLast;
+    }
+    void SetDesiredFacing(const COrientation& facing) { m_DesiredFacing.SetDegrees(facing.GetDegrees()); }
+    const COrientation& GetDesiredFacing() const { return m_DesiredFacing; }
+
     // max(14, trunc(attack x effectiveness x skill)).
     int GetAttackValue() const;
     // trunc(max(1, posture factor x defence x effectiveness x skill)); the posture factor is 1 until
