@@ -29,17 +29,23 @@ bool CBattleRunner::IsScenario(const std::string& strName)
 
 int CBattleRunner::SetUp(const std::string& strScenario, uint32_t nSeed, std::string& strError)
 {
+    if (IsScenario(strScenario))
+        m_Session.Seed(nSeed);
+    return BuildScenario(strScenario, strError);
+}
+
+int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& strError)
+{
     if (!IsScenario(strScenario))
     {
-        strError = "unknown scenario " + strScenario + " (built in: ";
+        strError = "unknown scenario " + strScenario + " (built in:";
         for (const char* pszName : SCENARIO_NAMES)
-            strError += pszName;
+            strError += std::string(" ") + pszName;
         strError += ")";
         return BATTLE_RUNNER_BAD_COMMAND_LINE;
     }
-    m_Session.Seed(nSeed);
     BuildEmptyScenario();
-    m_nFramesRun = 0;
+    m_nFramesRun = m_Session.GetBattleFrame();
     m_nLastDraws = m_Session.GetDraws();
     return BATTLE_RUNNER_DONE;
 }

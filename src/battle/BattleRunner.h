@@ -60,6 +60,9 @@ public:
     // scope). Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_BAD_COMMAND_LINE for an unknown scenario, or
     // BATTLE_RUNNER_DATA_UNREADABLE when a scenario's data cannot be read (strError says why).
     int SetUp(const std::string& strScenario, uint32_t nSeed, std::string& strError);
+    // The same without seeding: the scenario draws from the session's set as it stands (for example
+    // a campaign's set handed in with CBattleSession::CopyStreamsIn).
+    int BuildScenario(const std::string& strScenario, std::string& strError);
 
     // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
     // and the frame in strError, when a check fails. The report is filled in either case.
