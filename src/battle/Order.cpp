@@ -97,14 +97,15 @@ bool COrder::Read(CMyFile& file)
     if (nFlag > 1)
     {
         m_nVersion = 0;
-        WLIB_NoteReadFailure("COrder::Read: army-order flag %d is neither 0 nor 1\n", static_cast<int>(nFlag));
+        WLIB_NoteReadFailure("COrder::Read: army-order flag %d is neither 0 nor 1\n",
+                             static_cast<int>(nFlag));
         return false;
     }
     if (!IsTargetInRange(ptTarget))
     {
         m_nVersion = 0;
-        WLIB_NoteReadFailure("COrder::Read: target (%d, %d) outside the field's coordinate range\n", ptTarget.x,
-                             ptTarget.y);
+        WLIB_NoteReadFailure("COrder::Read: target (%d, %d) outside the field's coordinate range\n",
+                             ptTarget.x, ptTarget.y);
         return false;
     }
     m_Facing = facing;
@@ -239,9 +240,9 @@ COrderInformation* COrderInformationList::PopFront()
 
 bool COrderInformationList::IsSorted() const
 {
-    return std::is_sorted(m_list.begin(), m_list.end(), [](const COrderInformation* a, const COrderInformation* b) {
-        return a->ComesBefore(*b);
-    });
+    return std::is_sorted(m_list.begin(), m_list.end(),
+                          [](const COrderInformation* a, const COrderInformation* b)
+                          { return a->ComesBefore(*b); });
 }
 
 int COrderInformationList::DispatchDue(int32_t nFrame, COrderRouter& router)
@@ -262,8 +263,9 @@ int COrderInformationList::DispatchDue(int32_t nFrame, COrderRouter& router)
         }
         if (nArmy < 0 || nArmy >= ARMY_COUNT)
         {
-            WLIB_Log(100, "COrderInformationList::DispatchDue: order for army %d dropped (armies are 0..%d)\n", nArmy,
-                     ARMY_COUNT - 1);
+            WLIB_Log(100,
+                     "COrderInformationList::DispatchDue: order for army %d dropped (armies are 0..%d)\n",
+                     nArmy, ARMY_COUNT - 1);
             continue;
         }
         if (pOrder->IsArmyOrder())
@@ -273,10 +275,11 @@ int COrderInformationList::DispatchDue(int32_t nFrame, COrderRouter& router)
         }
         if (nDivision < 0 || nDivision >= DIVISION_COUNT)
         {
-            WLIB_Log(100,
-                     "COrderInformationList::DispatchDue: order for division %d of army %d dropped (divisions are "
-                     "0..%d)\n",
-                     nDivision, nArmy, DIVISION_COUNT - 1);
+            WLIB_Log(
+                100,
+                "COrderInformationList::DispatchDue: order for division %d of army %d dropped (divisions are "
+                "0..%d)\n",
+                nDivision, nArmy, DIVISION_COUNT - 1);
             continue;
         }
         if (pOrder->GetFormationId() == ORDER_FORMATION_NONE)
@@ -304,7 +307,8 @@ bool COrderInformationList::Read(CMyFile& file)
         return false;
     }
     int32_t nCount = -1;
-    if (!file.Read(nCount) || nCount > MAX_READ_COUNT || !WLIB_CountFits(file, nCount, COrderInformation::RECORD_SIZE))
+    if (!file.Read(nCount) || nCount > MAX_READ_COUNT ||
+        !WLIB_CountFits(file, nCount, COrderInformation::RECORD_SIZE))
     {
         WLIB_NoteReadFailure("COrderInformationList::Read: bad count %d\n", nCount);
         return false;
@@ -336,7 +340,8 @@ bool COrderInformationList::Read(CMyFile& file)
     List incoming;
     for (auto& pEntry : entries)
         incoming.push_back(pEntry.release());
-    m_list.merge(incoming, [](const COrderInformation* a, const COrderInformation* b) { return a->ComesBefore(*b); });
+    m_list.merge(incoming,
+                 [](const COrderInformation* a, const COrderInformation* b) { return a->ComesBefore(*b); });
     return true;
 }
 

@@ -104,7 +104,7 @@ public:
     static constexpr int32_t RECORD_VERSION = 1;
     static constexpr uint32_t RECORD_SIZE = 16 + COrder::RECORD_SIZE;
 
-    COrderInformation() = default; // ids -1, no order, version 0
+    COrderInformation() = default;  // ids -1, no order, version 0
     ~COrderInformation() = default; // destroys the order
 
     COrderInformation(const COrderInformation&) = delete;

@@ -90,7 +90,8 @@ TEST(BattleRecordFuzzSeeds, AreTheWritersOutput)
         {
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         }
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path;
@@ -108,7 +109,8 @@ TEST(BattleRecordFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
         SCOPED_TRACE(name);
         const bool bOrders = name.rfind("battle_orders", 0) == 0;
         auto run = [&](const rt::Bytes& b) {
-            return bOrders ? BattleOrdersFuzzTarget(b.data(), b.size()) : BattlePlayerFuzzTarget(b.data(), b.size());
+            return bOrders ? BattleOrdersFuzzTarget(b.data(), b.size())
+                           : BattlePlayerFuzzTarget(b.data(), b.size());
         };
         EXPECT_EQ(run(bytes), 0);
         for (int k = 0; k < 150; ++k)

@@ -28,7 +28,8 @@ TEST(BattleServicesTest, DefaultsAreSilenceAndTheDocumentedPaths)
     services.CountSoundEvent(BATTLE_NOISE_MELEE);
     for (int nType : {-1, 0, 5, 256})
         EXPECT_EQ(services.GetOrderSoundId(nType), -1) << "type " << nType;
-    EXPECT_STREQ(BATTLE_GetDefaultFilePath(BATTLE_FILEID_TERRAIN_OBJECT_DB), "data\\bttl\\bttl_data_TerrainObjDB.tom");
+    EXPECT_STREQ(BATTLE_GetDefaultFilePath(BATTLE_FILEID_TERRAIN_OBJECT_DB),
+                 "data\\bttl\\bttl_data_TerrainObjDB.tom");
     EXPECT_EQ(BATTLE_GetDefaultFilePath(3721), nullptr);
     CMyFile file;
     EXPECT_FALSE(services.OpenFileById(file, 3721, "rb"));

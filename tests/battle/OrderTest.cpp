@@ -131,7 +131,8 @@ TEST(OrderTest, BadRecordsAreRefusedAndLeaveTheOrder)
         {"TargetBeyondTheRange", OrderBytes(5, 0, 1, 100001, 0).Get()},
         {"TargetBelowTheRange", OrderBytes(5, 0, 1, 0, -100001).Get()},
         {"FacingVersion3", rt::ByteBuilder().I32s({1, 3}).F32(0.0f).I32(5).U8(0).I32s({1, 0, 0}).Get()},
-        {"FacingNotANumber", rt::ByteBuilder().I32s({1, 2}).U32(0x7FC00000u).I32(5).U8(0).I32s({1, 0, 0}).Get()},
+        {"FacingNotANumber",
+         rt::ByteBuilder().I32s({1, 2}).U32(0x7FC00000u).I32(5).U8(0).I32s({1, 0, 0}).Get()},
     };
     for (const auto& c : cases)
     {
@@ -310,7 +311,8 @@ public:
     void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) override
     {
         m_calls.push_back("division " + std::to_string(nArmyId) + "/" + std::to_string(nDivision) + " type " +
-                          std::to_string(order.GetType()) + " formation " + std::to_string(order.GetFormationId()));
+                          std::to_string(order.GetType()) + " formation " +
+                          std::to_string(order.GetFormationId()));
     }
     std::vector<std::string> m_calls;
 };
@@ -336,8 +338,9 @@ TEST(OrderTest, DueOrdersAreRoutedInListOrder)
     EXPECT_EQ(list.DispatchDue(1, router), 0);
     EXPECT_TRUE(router.m_calls.empty());
     EXPECT_EQ(list.DispatchDue(3, router), 6);
-    EXPECT_EQ(router.m_calls, (std::vector<std::string>{"army 0 type 20", "division 0/5 type 31 formation 105",
-                                                         "division 1/2 type 30 formation 4"}));
+    EXPECT_EQ(router.m_calls,
+              (std::vector<std::string>{"army 0 type 20", "division 0/5 type 31 formation 105",
+                                        "division 1/2 type 30 formation 4"}));
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetFirst()->m_nStartFrame, 9);
     EXPECT_EQ(list.DispatchDue(8, router), 0);
@@ -390,7 +393,8 @@ TEST(OrderTest, QueueOrderAndOwnership)
 
 TEST(OrderTest, HashFollowsTheQueue)
 {
-    auto hashOf = [](const COrderList& queue) {
+    auto hashOf = [](const COrderList& queue)
+    {
         CFnv1a64 hash;
         queue.AddToHash(hash);
         return hash.Get();

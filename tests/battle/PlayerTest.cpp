@@ -46,15 +46,19 @@ TEST(PlayerTest, HumanAndLocal)
     {
         int32_t kind, slot, localSlot;
         bool human, local;
-    } cases[] = {{0, 1, 1, true, true},   {0, 2, 1, true, false}, {1, 1, 1, false, true},
-                 {-1, 3, 3, false, true}, {5, -1, 1, false, false}};
+    } cases[] = {{0, 1, 1, true, true},
+                 {0, 2, 1, true, false},
+                 {1, 1, 1, false, true},
+                 {-1, 3, 3, false, true},
+                 {5, -1, 1, false, false}};
     for (const auto& c : cases)
     {
         CPlayer player;
         player.m_nKind = c.kind;
         player.m_nSlotIndex = c.slot;
         EXPECT_EQ(player.IsHuman(), c.human) << "kind " << c.kind;
-        EXPECT_EQ(player.IsLocalPlayer(c.localSlot), c.local) << "slot " << c.slot << " local " << c.localSlot;
+        EXPECT_EQ(player.IsLocalPlayer(c.localSlot), c.local)
+            << "slot " << c.slot << " local " << c.localSlot;
     }
 }
 
