@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,45 @@ TEST(OrderTest, ListReadAddsBehindEqualEntries)
     pFirst->m_nStartFrame = 9;
     ASSERT_TRUE(rt::ReadFromBytes(changed, bytes));
     EXPECT_EQ(Marks(changed), (std::vector<int32_t>{11, 10, 1, 2}));
+}
+
+TEST(OrderTest, ListReadEqualsInsertingOneByOne)
+{
+    // Keys from a small range, so that many entries tie, in the list and in the file; the file's
+    // entries in the order they were made (a record from elsewhere need not be sorted).
+    std::mt19937 rng(3u);
+    auto key = [&rng] { return static_cast<int32_t>(rng() % 3); };
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<COrderInformation>> fileEntries;
+        rt::ByteBuilder bytes;
+        bytes.I32s({1, 12});
+        for (int32_t i = 0; i < 12; ++i)
+        {
+            const int32_t f = key(), a = key(), d = key();
+            fileEntries.emplace_back(MakeEntry(f, a, d, 100 + i));
+            bytes.Raw(rt::WriteToBytes(*fileEntries.back()));
+        }
+
+        COrderInformationList read;
+        COrderInformationList oneByOne;
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const int32_t f = key(), a = key(), d = key();
+            read.InsertSorted(MakeEntry(f, a, d, i));
+            oneByOne.InsertSorted(MakeEntry(f, a, d, i));
+        }
+        ASSERT_TRUE(rt::ReadFromBytes(read, bytes.Get()));
+        for (const auto& pEntry : fileEntries)
+        {
+            auto* pCopy = new COrderInformation;
+            pCopy->Copy(*pEntry);
+            oneByOne.InsertSorted(pCopy);
+        }
+        EXPECT_EQ(Marks(read), Marks(oneByOne));
+        EXPECT_TRUE(read.IsSorted());
+    }
 }
 
 TEST(OrderTest, BadListsAreRefusedAndLeaveTheList)
