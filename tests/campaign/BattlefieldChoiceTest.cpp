@@ -186,7 +186,7 @@ TEST(BattlefieldChoice, NoCastleOnAPortBlackOrSeaCell)
         SCampaignWorld w({CPt2i(1, 1), CPt2i(6, 2)}, {{CPt2i(6, 2), t.nType}});
         EXPECT_EQ(CheckCastleTerrain(w.c), t.bSound);
     }
-    // Every castle is looked at: the first one on the sea does not stop the check (both are logged).
+    // Two castles on such cells.
     SCampaignWorld w({CPt2i(1, 1), CPt2i(6, 2)}, {{CPt2i(1, 1), 55}, {CPt2i(6, 2), 42}});
     EXPECT_FALSE(CheckCastleTerrain(w.c));
 }
