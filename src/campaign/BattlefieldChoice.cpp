@@ -126,7 +126,8 @@ std::string BATTLEFIELD_Folder(int32_t nType, const char* pszSeason)
     const char* pszFormat = BATTLEFIELD_FolderFormat(nType);
     if (!pszFormat)
     {
-        WLIB_Log(75, "CDDModeWrld::GetBattlefieldNameFromEngagementPt - Invalid battlefield type specified.\n");
+        WLIB_Log(75,
+                 "CDDModeWrld::GetBattlefieldNameFromEngagementPt - Invalid battlefield type specified.\n");
         return BATTLEFIELD_BASE_FOLDER;
     }
     std::string folder = pszFormat;
@@ -159,11 +160,13 @@ std::string PickRandomMapFile(const std::string& strFolder)
     if (names.empty())
         return "";
     // Every machine must draw the same map: sort without regard to letter case, then by bytes.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string fa = CPathResolver::FoldName(a, true);
-        const std::string fb = CPathResolver::FoldName(b, true);
-        return fa != fb ? fa < fb : a < b;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b)
+              {
+                  const std::string fa = CPathResolver::FoldName(a, true);
+                  const std::string fb = CPathResolver::FoldName(b, true);
+                  return fa != fb ? fa < fb : a < b;
+              });
     const int index = WLIB_RandomInt(0, static_cast<int>(names.size()) - 1, 0, __FILE__, __LINE__);
     const std::string& chosen = names[static_cast<size_t>(index)];
     return chosen.substr(0, chosen.size() - 4);
@@ -185,8 +188,8 @@ std::string GetBattlefieldNameAt(const CCampaignData& campaign, const CPt2i& wor
     if (const CPathMapInformation* pGrid = map.GetGrid())
         nType = map.GetTerrainAt(pGrid->WorldToCell(world));
     else
-        WLIB_Log(75, "GetBattlefieldNameAt - the influence map has no grid; terrain type 0 at (%d, %d)\n", world.x,
-                 world.y);
+        WLIB_Log(75, "GetBattlefieldNameAt - the influence map has no grid; terrain type 0 at (%d, %d)\n",
+                 world.x, world.y);
     return GetBattlefieldNameFromEngagementPt(campaign, nType);
 }
 

@@ -29,7 +29,8 @@ struct SCampaignWorld
 {
     CCampaignData c{0};
 
-    SCampaignWorld(const std::vector<CPt2i>& castleCells, const std::vector<std::pair<CPt2i, int32_t>>& terrain)
+    SCampaignWorld(const std::vector<CPt2i>& castleCells,
+                   const std::vector<std::pair<CPt2i, int32_t>>& terrain)
     {
         c.GetLandPathMap().Init(8 * 15, 4 * 15, 15, 15, 2, true, 16, "");
         int32_t id = 1;
@@ -178,8 +179,8 @@ TEST(BattlefieldChoice, NoCastleOnAPortBlackOrSeaCell)
     {
         int32_t nType;
         bool bSound;
-    } cases[] = {{0, true}, {13, true}, {41, true}, {42, false}, {50, false}, {53, false},
-                 {54, false}, {55, false}, {59, false}};
+    } cases[] = {{0, true},   {13, true},  {41, true},  {42, false}, {50, false},
+                 {53, false}, {54, false}, {55, false}, {59, false}};
     for (const auto& t : cases)
     {
         SCOPED_TRACE(t.nType);

@@ -59,8 +59,8 @@ std::vector<int> Bodies(const CPathMapInformation& grid)
                 {
                     const int x = c % cols + dx;
                     const int y = c / cols + dy;
-                    if (x < 0 || x >= cols || y < 0 || y >= rows || label[static_cast<size_t>(x + cols * y)] >= 0 ||
-                        grid.GetCell(CPt2i(x, y)) == 255)
+                    if (x < 0 || x >= cols || y < 0 || y >= rows ||
+                        label[static_cast<size_t>(x + cols * y)] >= 0 || grid.GetCell(CPt2i(x, y)) == 255)
                         continue;
                     label[static_cast<size_t>(x + cols * y)] = next;
                     queue.push_back(x + cols * y);
@@ -140,7 +140,8 @@ TEST(WorldMapSampleData, HarboursLieOnTheCoastBesideThePortCities)
         EXPECT_TRUE(coast);
         bool nearCity = false;
         for (const CPt2i& city : SAMPLE_CITY_CELLS)
-            nearCity = nearCity || (h.x - city.x) * (h.x - city.x) + (h.y - city.y) * (h.y - city.y) <= 32 * 32;
+            nearCity =
+                nearCity || (h.x - city.x) * (h.x - city.x) + (h.y - city.y) * (h.y - city.y) <= 32 * 32;
         EXPECT_TRUE(nearCity);
         const int32_t type = SampleTerrainTypeOf(SAMPLE_HARBOUR_COLOUR, h.y, SAMPLE_WORLD_ROWS);
         EXPECT_TRUE(type >= 50 && type <= 52) << type;
@@ -152,7 +153,8 @@ TEST(WorldMapSampleData, NoCityStandsOnAPortOrTheSea)
     const CMyImage picture = LoadFromTree(COLOUR_MAP);
     for (const CPt2i& city : SAMPLE_CITY_CELLS)
     {
-        const int32_t type = SampleTerrainTypeOf(picture.GetPixelRGB(city.x, city.y), city.y, SAMPLE_WORLD_ROWS);
+        const int32_t type =
+            SampleTerrainTypeOf(picture.GetPixelRGB(city.x, city.y), city.y, SAMPLE_WORLD_ROWS);
         EXPECT_LT(type, 42) << city.x << "," << city.y;
     }
 }
@@ -183,7 +185,8 @@ TEST(WorldMapSampleData, HighwayVerticesReachEveryPassableCell)
                 }
         ASSERT_FALSE(vertices.empty());
         EXPECT_EQ(vertices, SampleHighwayVertices(bLand));
-        const auto bodyOf = [&](const CPt2i& c) { return body[static_cast<size_t>(c.x + SAMPLE_WORLD_COLUMNS * c.y)]; };
+        const auto bodyOf = [&](const CPt2i& c)
+        { return body[static_cast<size_t>(c.x + SAMPLE_WORLD_COLUMNS * c.y)]; };
         for (int y = 0; y < SAMPLE_WORLD_ROWS; ++y)
             for (int x = 0; x < SAMPLE_WORLD_COLUMNS; ++x)
             {
@@ -216,7 +219,8 @@ TEST(WorldMapSampleData, HighwayVerticesReachEveryPassableCell)
                 const size_t u = queue.front();
                 queue.pop_front();
                 for (size_t k = 0; k < vertices.size(); ++k)
-                    if (!linked[k] && bodyOf(vertices[k]) == bodyOf(vertices[u]) && WithinReach(vertices[u], vertices[k]))
+                    if (!linked[k] && bodyOf(vertices[k]) == bodyOf(vertices[u]) &&
+                        WithinReach(vertices[u], vertices[k]))
                     {
                         linked[k] = true;
                         queue.push_back(k);

@@ -34,15 +34,15 @@ struct SColourRow
     bool bWaypoint;
 };
 constexpr SColourRow COLOUR_TABLE[] = {
-    {SampleRgb(0, 84, 166), 2, 1, false},     {SampleRgb(0, 64, 128), 2, 255, false},
-    {SampleRgb(0, 44, 88), 2, 255, false},    {SampleRgb(0, 37, 73), 2, 255, false},
-    {SampleRgb(0, 22, 44), 2, 255, false},    {SampleRgb(0, 0, 0), 255, 255, false},
+    {SampleRgb(0, 84, 166), 2, 1, false},      {SampleRgb(0, 64, 128), 2, 255, false},
+    {SampleRgb(0, 44, 88), 2, 255, false},     {SampleRgb(0, 37, 73), 2, 255, false},
+    {SampleRgb(0, 22, 44), 2, 255, false},     {SampleRgb(0, 0, 0), 255, 255, false},
     {SampleRgb(125, 167, 217), 3, 255, false}, {SampleRgb(25, 123, 48), 2, 255, false},
     {SampleRgb(199, 178, 153), 3, 255, false}, {SampleRgb(153, 134, 117), 6, 255, false},
     {SampleRgb(163, 211, 156), 4, 255, false}, {SampleRgb(117, 76, 36), 9, 255, true},
-    {SampleRgb(89, 89, 89), 10, 255, true},   {SampleRgb(130, 123, 0), 9, 255, true},
-    {SampleRgb(230, 230, 230), 8, 255, true}, {SampleRgb(237, 28, 36), 1, 255, false},
-    {SampleRgb(255, 255, 0), 9, 3, false},    {SampleRgb(255, 162, 0), 9, 3, false},
+    {SampleRgb(89, 89, 89), 10, 255, true},    {SampleRgb(130, 123, 0), 9, 255, true},
+    {SampleRgb(230, 230, 230), 8, 255, true},  {SampleRgb(237, 28, 36), 1, 255, false},
+    {SampleRgb(255, 255, 0), 9, 3, false},     {SampleRgb(255, 162, 0), 9, 3, false},
     {SampleRgb(225, 225, 0), 9, 255, false},
 };
 
@@ -143,8 +143,10 @@ std::vector<CPt2i> ComputeHarbourCells()
     {
         int64_t nBest = -1;
         CPt2i best;
-        for (int y = std::max(0, city.y - HARBOUR_REACH); y <= std::min(ROWS - 1, city.y + HARBOUR_REACH); ++y)
-            for (int x = std::max(0, city.x - HARBOUR_REACH); x <= std::min(COLS - 1, city.x + HARBOUR_REACH); ++x)
+        for (int y = std::max(0, city.y - HARBOUR_REACH); y <= std::min(ROWS - 1, city.y + HARBOUR_REACH);
+             ++y)
+            for (int x = std::max(0, city.x - HARBOUR_REACH); x <= std::min(COLS - 1, city.x + HARBOUR_REACH);
+                 ++x)
             {
                 if (!IsOpenWater(x, y))
                     continue;
@@ -215,8 +217,8 @@ template <typename Passable> std::vector<int> LabelBodies(Passable passable)
 } // namespace
 
 const CPt2i SAMPLE_CITY_CELLS[SAMPLE_WORLD_CITY_COUNT] = {
-    {60, 60},  {100, 110}, {170, 130}, {120, 40}, {200, 60}, {240, 40}, {250, 130}, {310, 60},
-    {360, 130}, {380, 40}, {450, 60},  {460, 120}, {500, 40}, {520, 100}, {540, 60}, {490, 140},
+    {60, 60},   {100, 110}, {170, 130}, {120, 40},  {200, 60}, {240, 40},  {250, 130}, {310, 60},
+    {360, 130}, {380, 40},  {450, 60},  {460, 120}, {500, 40}, {520, 100}, {540, 60},  {490, 140},
 };
 
 bool IsSampleWater(int x, int y)
@@ -319,10 +321,12 @@ std::vector<CPt2i> SampleHighwayVertices(bool bLand)
                 cells.emplace_back(x, y);
         return cells;
     }
-    const auto sailable = [](int x, int y) { return SampleColourValues(SampleWorldColourAt(x, y)).nSea != 255; };
+    const auto sailable = [](int x, int y)
+    { return SampleColourValues(SampleWorldColourAt(x, y)).nSea != 255; };
     const std::vector<int> body = LabelBodies(sailable);
     std::vector<bool> covered(static_cast<size_t>(COLS * ROWS), false);
-    const auto addVertex = [&](int vx, int vy) {
+    const auto addVertex = [&](int vx, int vy)
+    {
         cells.emplace_back(vx, vy);
         const int own = body[static_cast<size_t>(vx + COLS * vy)];
         for (int y = std::max(0, vy - SEA_COVER); y <= std::min(ROWS - 1, vy + SEA_COVER); ++y)
@@ -330,7 +334,8 @@ std::vector<CPt2i> SampleHighwayVertices(bool bLand)
             {
                 const int dx = x - vx;
                 const int dy = y - vy;
-                if (dx * dx + dy * dy <= SEA_COVER * SEA_COVER && body[static_cast<size_t>(x + COLS * y)] == own)
+                if (dx * dx + dy * dy <= SEA_COVER * SEA_COVER &&
+                    body[static_cast<size_t>(x + COLS * y)] == own)
                     covered[static_cast<size_t>(x + COLS * y)] = true;
             }
     };
@@ -342,16 +347,16 @@ std::vector<CPt2i> SampleHighwayVertices(bool bLand)
         for (int x = 0; x < COLS; ++x)
             if (body[static_cast<size_t>(x + COLS * y)] >= 0 && !covered[static_cast<size_t>(x + COLS * y)])
                 addVertex(x, y);
-    std::sort(cells.begin(), cells.end(), [](const CPt2i& a, const CPt2i& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(cells.begin(), cells.end(),
+              [](const CPt2i& a, const CPt2i& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return cells;
 }
 
 CMyImage MakeSampleHighwayBitmap(bool bLand)
 {
     CMyImage image;
-    if (FAILED(image.Create(ROWS, COLS, (COLS + 3) / 4 * 4, MYIMAGE_FORMAT_PAL8)) || FAILED(image.CreatePalette()))
+    if (FAILED(image.Create(ROWS, COLS, (COLS + 3) / 4 * 4, MYIMAGE_FORMAT_PAL8)) ||
+        FAILED(image.CreatePalette()))
         return image;
     image.Clear();
     uint32_t* palette = image.GetPalette();

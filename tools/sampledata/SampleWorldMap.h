@@ -54,9 +54,9 @@ CMyImage MakeSampleColourMap();
 
 struct SSampleColourValues
 {
-    uint8_t nLand;   // 255: impassable
-    uint8_t nSea;    // 255: impassable
-    bool bWaypoint;  // a mountain-and-jungle waypoint
+    uint8_t nLand;  // 255: impassable
+    uint8_t nSea;   // 255: impassable
+    bool bWaypoint; // a mountain-and-jungle waypoint
 };
 
 // The land value, sea value and waypoint mark of a colour by the world map's colour table (the first
