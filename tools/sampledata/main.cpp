@@ -24,7 +24,7 @@
 #include "SpriteData.h"
 #include "VideoData.h"
 #include "WorldEventData.h"
-#include "WorldMapData.h"
+#include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
 
 #include "base/wlib_sys.h"

@@ -1,4 +1,4 @@
-#include "WorldMapData.h"
+#include "WorldMapSampleData.h"
 
 #include "ImageArt.h"
 #include "SampleWorldMap.h"
