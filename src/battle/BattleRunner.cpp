@@ -142,7 +142,7 @@ std::string CBattleRunner::CheckInvariants() const
 
 bool CBattleRunner::PendingOrdersSorted() const
 {
-    return true; // the session keeps no pending order list yet
+    return m_Session.GetPendingOrders().IsSorted();
 }
 
 void CBattleRunner::BreakGrid()

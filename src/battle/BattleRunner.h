@@ -89,7 +89,7 @@ public:
 private:
     // The scenarios.
     void BuildEmptyScenario();
-    // Whether the pending order list keeps its order (true while the session has none).
+    // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     void BreakGrid();
 

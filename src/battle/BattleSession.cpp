@@ -82,6 +82,22 @@ void CBattleSession::StepFrameCounter()
     ++m_Context.nBattleFrame;
 }
 
+void CBattleSession::DispatchDueOrders()
+{
+    m_PendingOrders.DispatchDue(m_Context.nBattleFrame, m_OrderDelivery);
+}
+
+// The army-order dispatcher, CArmy::IssueOrder and the divisions' formations arrive with the army
+// command; until then a due order is taken off the list and goes no further.
+void CBattleSession::COrderDelivery::ExecuteArmyOrder(int32_t, const COrder&) {}
+
+int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t, int32_t) const
+{
+    return ORDER_FORMATION_NONE;
+}
+
+void CBattleSession::COrderDelivery::IssueOrder(int32_t, int32_t, const COrder&) {}
+
 void CBattleSession::UpdateProximityFlags()
 {
     m_Field.UpdateUnitCloseToEnemiesFlags();
@@ -113,6 +129,7 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
 {
     hash.Add(m_Context.nBattleFrame);
     hash.Add(m_Streams.s0.GetState()).Add(m_Streams.nCount);
+    m_PendingOrders.AddToHash(hash);
     m_Field.AddUnitsToHash(hash);
 }
 
@@ -140,6 +157,13 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     m_Context.nBattleFrame = other.m_Context.nBattleFrame;
     CopyStreamsIn(other.m_Streams);
     m_bPaused = other.m_bPaused;
+    m_PendingOrders.Clear(true);
+    for (const COrderInformation* pEntry : other.m_PendingOrders)
+    {
+        auto* pCopy = new COrderInformation;
+        pCopy->Copy(*pEntry);
+        m_PendingOrders.InsertSorted(pCopy);
+    }
     for (int i = 0; i < mine.GetSize(); ++i)
         mine.GetAt(i)->CopyStateFrom(*theirs.GetAt(i));
     return true;

@@ -4,6 +4,9 @@
 // Nothing of a battle lives in a global, so two sessions run side by side in one process, each exactly
 // as it runs alone.
 //
+// The session keeps the battle's pending orders (COrderInformationList, sorted by start frame, army
+// and division); the frame hands those that are due to their armies.
+//
 // The session makes its random set current (CRandomScope) for exactly as long as it works: during each
 // set-up call and during one frame. Whatever is called then, person operations included, draws from
 // the battle's stream 0.
@@ -17,6 +20,7 @@
 #include "battle/BattleContext.h"
 #include "battle/BattleView.h"
 #include "battle/Battlefield.h"
+#include "battle/Order.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,6 +84,11 @@ public:
     CBattlefield& GetBattlefield() { return m_Field; }
     const CBattlefield& GetBattlefield() const { return m_Field; }
 
+    // The pending orders (the battle mode and the lockstep insert them with InsertSorted; the frame's
+    // due-order step takes them off).
+    COrderInformationList& GetPendingOrders() { return m_PendingOrders; }
+    const COrderInformationList& GetPendingOrders() const { return m_PendingOrders; }
+
     // ---- the view -------------------------------------------------------------------------------------
     // The view the battle is drawn through (not owned; null: the null view).
     void SetView(CBattleView* pView) { m_pView = pView != nullptr ? pView : &m_NullView; }
@@ -89,16 +98,16 @@ public:
     void Draw() const;
 
     // ---- state -----------------------------------------------------------------------------------------
-    // 64-bit FNV-1a of the battle state: the frame, stream 0's state and counter, and every figure's
-    // simulated state in list order (positions, hit points, morale, fatigue, facing, flags). The local
-    // player slot and the view are not part of it.
+    // 64-bit FNV-1a of the battle state: the frame, stream 0's state and counter, the pending orders
+    // in list order, and every figure's simulated state in list order (positions, hit points, morale,
+    // fatigue, facing, flags). The local player slot and the view are not part of it.
     uint64_t Hash() const;
     void AddToHash(CFnv1a64& hash) const;
 
     // Takes over another session's state onto this one, whose battle was built alike (the same armies
     // with the same divisions, battalions and figures in the same order): the frame counter, the random
-    // set (this session's trace stays), the pause, and every figure's simulated state
-    // (CUnit::CopyStateFrom). False, with nothing changed, when the two battles' figure lists differ
+    // set (this session's trace stays), the pause, the pending orders (deep copies, in their order)
+    // and every figure's simulated state (CUnit::CopyStateFrom). False, with nothing changed, when the two battles' figure lists differ
     // in length or in any figure's army, division, battalion or index.
     bool CopyStateFrom(const CBattleSession& other);
 
@@ -107,7 +116,7 @@ private:
     void StepFrameCounter();
     void RunWeather() {}          // the weather step: the weather's update, faded timed objects removed
     void RunTerrainObjects() {}   // the terrain pass over the battlefield's terrain objects
-    void DispatchDueOrders() {}   // the pending orders whose start frame has come go to their armies
+    void DispatchDueOrders();     // the pending orders whose start frame has come go to their armies
     void RunProjectiles() {}      // each projectile in flight, then the shooting figures' release
     void RunArmies() {}           // the army pass
     void RunDivisions() {}        // the division pass over the battlefield's divisions
@@ -115,9 +124,20 @@ private:
     void UpdateProximityFlags();  // the figures' close-to-enemies flags
     void RunFigures();            // the figure pass over the battlefield's figures
 
+    // Carries due orders to the armies.
+    class COrderDelivery final : public COrderRouter
+    {
+    public:
+        void ExecuteArmyOrder(int32_t nArmyId, const COrder& order) override;
+        int32_t GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const override;
+        void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) override;
+    };
+
     CRandomStreams m_Streams;
     CBattleContext m_Context;
     CBattlefield m_Field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
+    COrderInformationList m_PendingOrders;
+    COrderDelivery m_OrderDelivery;
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;

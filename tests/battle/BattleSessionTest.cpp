@@ -7,6 +7,7 @@
 #include "battle/BattleDrawTrace.h"
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
+#include "battle/Order.h"
 #include "battle/Unit.h"
 #include "people/Table.h"
 
@@ -50,6 +51,17 @@ uint64_t Step(CBattleSession& session)
     session.RunFrame();
     DrawingWork(session);
     return session.Hash();
+}
+
+// A pending division order of army nArmy for frame nFrame.
+COrderInformation* NewEntry(int32_t nFrame, int32_t nArmy, int32_t nDivision)
+{
+    auto* pEntry = new COrderInformation;
+    pEntry->m_nStartFrame = nFrame;
+    pEntry->m_nArmyId = nArmy;
+    pEntry->m_nDivision = nDivision;
+    pEntry->SetOrder(new COrder(1, CPt2i(4000 + 10 * nDivision, 5000), -1, COrientation(16, 4)));
+    return pEntry;
 }
 
 std::vector<uint64_t> RunAlone(uint32_t nSeed, int nFrames)
@@ -208,9 +220,12 @@ TEST(BattleSession, CopiedBattleAgreesEveryFrameAfter)
     CBattleSession& second = pSecond->GetSession();
     for (int i = 0; i < 12; ++i)
         Step(first);
+    first.GetPendingOrders().InsertSorted(NewEntry(20, 1, 2));
+    first.GetPendingOrders().InsertSorted(NewEntry(15, 0, 1));
     ASSERT_NE(first.Hash(), second.Hash());
     ASSERT_TRUE(second.CopyStateFrom(first));
     EXPECT_EQ(second.Hash(), first.Hash());
+    EXPECT_EQ(second.GetPendingOrders().GetCount(), 2);
     EXPECT_EQ(second.GetBattlefield().CheckGridInvariants(), "");
     for (int i = 0; i < 30; ++i)
         ASSERT_EQ(Step(second), Step(first)) << "frame " << first.GetBattleFrame();
@@ -220,6 +235,31 @@ TEST(BattleSession, CopiedBattleAgreesEveryFrameAfter)
     const uint64_t nBare = bare.Hash();
     EXPECT_FALSE(bare.CopyStateFrom(first));
     EXPECT_EQ(bare.Hash(), nBare);
+}
+
+// The due-order step: an entry leaves the pending list in the frame its start frame names (ties in their
+// order), and the pending orders are part of the state hash.
+TEST(BattleSession, DueOrdersLeaveTheListInTheirFrame)
+{
+    auto pBattle = MakeBattle(1);
+    auto pTwin = MakeBattle(1);
+    CBattleSession& session = pBattle->GetSession();
+    COrderInformationList& pending = session.GetPendingOrders();
+    pending.InsertSorted(NewEntry(5, 0, 0));
+    pending.InsertSorted(NewEntry(2, 1, 3));
+    pending.InsertSorted(NewEntry(2, 0, 1));
+    EXPECT_NE(session.Hash(), pTwin->GetSession().Hash());
+    const int expectedLeft[6] = {3, 1, 1, 1, 0, 0}; // after frames 1..6
+    for (int i = 0; i < 6; ++i)
+    {
+        SBattleFrameReport report;
+        std::string error;
+        EXPECT_TRUE(pBattle->RunFrame(report, error)) << error; // the list's order checked after each
+        pTwin->GetSession().RunFrame();
+        EXPECT_EQ(pending.GetCount(), expectedLeft[i]) << "frame " << i + 1;
+    }
+    // Both lists empty again: the same state as the battle that had no orders.
+    EXPECT_EQ(session.Hash(), pTwin->GetSession().Hash());
 }
 
 namespace
