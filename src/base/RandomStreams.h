@@ -20,8 +20,8 @@ struct CRandomDraw
     bool bGaussian = false;        // false: WLIB_RandomInt; true: WLIB_RandomGaussian
     double dLo = 0.0;              // WLIB_RandomInt: lo and hi; WLIB_RandomGaussian: mean and sigma
     double dHi = 0.0;
-    double dValue = 0.0;           // the value returned
-    uint32_t nCount = 0;           // the set's counter after the draw
+    double dValue = 0.0; // the value returned
+    uint32_t nCount = 0; // the set's counter after the draw
 };
 
 // Receives the counted draws of the set it is attached to (CRandomStreams::pTrace).

@@ -71,7 +71,7 @@ std::string CBattleDrawTrace::Describe(const SEntry& entry)
         std::snprintf(buffer, sizeof buffer, "frame %d %s:%d RandomGaussian(%.17g, %.17g) = %.17g count %u",
                       entry.nFrame, pszFile, entry.nLine, entry.dLo, entry.dHi, entry.dValue, entry.nCount);
     else
-        std::snprintf(buffer, sizeof buffer, "frame %d %s:%d RandomInt(%.0f, %.0f) = %.0f count %u", entry.nFrame,
-                      pszFile, entry.nLine, entry.dLo, entry.dHi, entry.dValue, entry.nCount);
+        std::snprintf(buffer, sizeof buffer, "frame %d %s:%d RandomInt(%.0f, %.0f) = %.0f count %u",
+                      entry.nFrame, pszFile, entry.nLine, entry.dLo, entry.dHi, entry.dValue, entry.nCount);
     return buffer;
 }

@@ -58,7 +58,8 @@ void CBattleRunner::BuildEmptyScenario()
     constexpr int DIVISIONS = 3;
     constexpr int BATTALIONS = 2;
     constexpr int FIGURES = 8;
-    constexpr int SOLDIER_KINDS[DIVISIONS] = {UNITKIND_HEAVY_INFANTRY, UNITKIND_ARCHER, UNITKIND_LIGHT_INFANTRY};
+    constexpr int SOLDIER_KINDS[DIVISIONS] = {UNITKIND_HEAVY_INFANTRY, UNITKIND_ARCHER,
+                                              UNITKIND_LIGHT_INFANTRY};
     m_Session.InitOpenField();
     for (int nArmy = 0; nArmy < 2; ++nArmy)
     {

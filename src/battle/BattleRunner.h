@@ -33,10 +33,10 @@ struct SBattleFrameReport
         int32_t nArmyId = 0;
         int32_t nAlive = 0; // the army's figures with hit points above 0
     };
-    int32_t nFrame = 0;              // the battle frame counter after the frame (0: after set-up)
-    std::vector<SArmyAlive> alive;   // per army, in the battlefield's army order
-    uint32_t nDraws = 0;             // counted draws of stream 0 since the seeding
-    uint64_t nHash = 0;              // CBattleSession::Hash
+    int32_t nFrame = 0;            // the battle frame counter after the frame (0: after set-up)
+    std::vector<SArmyAlive> alive; // per army, in the battlefield's army order
+    uint32_t nDraws = 0;           // counted draws of stream 0 since the seeding
+    uint64_t nHash = 0;            // CBattleSession::Hash
     // "frame 200 alive 0:48 1:48 draws 412 hash 0123456789abcdef"
     std::string ToString() const;
 };

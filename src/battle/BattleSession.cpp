@@ -151,7 +151,8 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
         const CUnit* a = mine.GetAt(i);
         const CUnit* b = theirs.GetAt(i);
         if (a->GetArmyId() != b->GetArmyId() || a->GetDivisionNumber() != b->GetDivisionNumber() ||
-            a->GetBattalionIndex() != b->GetBattalionIndex() || a->GetIndexInBattalion() != b->GetIndexInBattalion())
+            a->GetBattalionIndex() != b->GetBattalionIndex() ||
+            a->GetIndexInBattalion() != b->GetIndexInBattalion())
             return false;
     }
     m_Context.nBattleFrame = other.m_Context.nBattleFrame;

@@ -107,22 +107,22 @@ public:
     // Takes over another session's state onto this one, whose battle was built alike (the same armies
     // with the same divisions, battalions and figures in the same order): the frame counter, the random
     // set (this session's trace stays), the pause, the pending orders (deep copies, in their order)
-    // and every figure's simulated state (CUnit::CopyStateFrom). False, with nothing changed, when the two battles' figure lists differ
-    // in length or in any figure's army, division, battalion or index.
+    // and every figure's simulated state (CUnit::CopyStateFrom). False, with nothing changed, when the two
+    // battles' figure lists differ in length or in any figure's army, division, battalion or index.
     bool CopyStateFrom(const CBattleSession& other);
 
 private:
     // The steps of the frame, in their order; the empty ones belong to later work.
     void StepFrameCounter();
-    void RunWeather() {}          // the weather step: the weather's update, faded timed objects removed
-    void RunTerrainObjects() {}   // the terrain pass over the battlefield's terrain objects
-    void DispatchDueOrders();     // the pending orders whose start frame has come go to their armies
-    void RunProjectiles() {}      // each projectile in flight, then the shooting figures' release
-    void RunArmies() {}           // the army pass
-    void RunDivisions() {}        // the division pass over the battlefield's divisions
-    void RunBattalions() {}       // the battalion pass over the battlefield's battalions
-    void UpdateProximityFlags();  // the figures' close-to-enemies flags
-    void RunFigures();            // the figure pass over the battlefield's figures
+    void RunWeather() {}         // the weather step: the weather's update, faded timed objects removed
+    void RunTerrainObjects() {}  // the terrain pass over the battlefield's terrain objects
+    void DispatchDueOrders();    // the pending orders whose start frame has come go to their armies
+    void RunProjectiles() {}     // each projectile in flight, then the shooting figures' release
+    void RunArmies() {}          // the army pass
+    void RunDivisions() {}       // the division pass over the battlefield's divisions
+    void RunBattalions() {}      // the battalion pass over the battlefield's battalions
+    void UpdateProximityFlags(); // the figures' close-to-enemies flags
+    void RunFigures();           // the figure pass over the battlefield's figures
 
     // Carries due orders to the armies.
     class COrderDelivery final : public COrderRouter

@@ -113,7 +113,9 @@ TEST(BattleRunner, RunPrintsEveryKthFrameAndStopsAtABrokenInvariant)
     EXPECT_EQ(runner.Run(10, 100, pOut, error), BATTLE_RUNNER_INVARIANT_BROKEN);
     const std::vector<std::string> lines = Lines(ReadAll(pOut));
     std::fclose(pOut);
-    EXPECT_EQ(error, "invariant broken after frame 5: grid: figures are listed only in the cells of their rectangle");
+    EXPECT_EQ(
+        error,
+        "invariant broken after frame 5: grid: figures are listed only in the cells of their rectangle");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].rfind("frame 5 ", 0), 0u) << lines[1];
     EXPECT_EQ(runner.GetSession().GetBattleFrame(), 5);
@@ -147,8 +149,8 @@ SCommandResult RunBattle(const rt::TempFolder& folder, const std::string& args)
 {
     const std::string outFile = (folder.Path() / "out.txt").string();
     const std::string errFile = (folder.Path() / "err.txt").string();
-    const std::string command = "cd '" + folder.Path().string() + "' && '" VELLGARD_BATTLE_EXE "' " + args + " > '" +
-                                outFile + "' 2> '" + errFile + "'";
+    const std::string command = "cd '" + folder.Path().string() + "' && '" VELLGARD_BATTLE_EXE "' " + args +
+                                " > '" + outFile + "' 2> '" + errFile + "'";
     const int status = std::system(command.c_str());
     SCommandResult result;
     result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -34,15 +34,18 @@ std::unique_ptr<CBattleRunner> MakeBattle(uint32_t nSeed)
 // and a figure moved by what was drawn.
 void DrawingWork(CBattleSession& session)
 {
-    session.SetUp([](CBattleSession& s) {
-        const int n = 1 + s.GetBattleFrame() % 3 + WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
-        for (int i = 0; i < n; ++i)
+    session.SetUp(
+        [](CBattleSession& s)
         {
-            CUnit* pUnit = s.GetBattlefield().GetUnits().GetAt(WLIB_RandomInt(0, 95, 0, __FILE__, __LINE__));
-            const int dx = WLIB_RandomInt(-2, 2, 0, __FILE__, __LINE__);
-            pUnit->SetPosition(pUnit->GetExactPosition() + CVector2d(dx, 1.0), true);
-        }
-    });
+            const int n = 1 + s.GetBattleFrame() % 3 + WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
+            for (int i = 0; i < n; ++i)
+            {
+                CUnit* pUnit =
+                    s.GetBattlefield().GetUnits().GetAt(WLIB_RandomInt(0, 95, 0, __FILE__, __LINE__));
+                const int dx = WLIB_RandomInt(-2, 2, 0, __FILE__, __LINE__);
+                pUnit->SetPosition(pUnit->GetExactPosition() + CVector2d(dx, 1.0), true);
+            }
+        });
 }
 
 // One frame of a battle with drawing work, then the hash.
