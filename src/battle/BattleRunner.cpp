@@ -11,9 +11,16 @@
 
 std::string SBattleFrameReport::ToString() const
 {
-    std::string s = "frame " + std::to_string(nFrame) + " alive";
+    std::string s = "frame ";
+    s += std::to_string(nFrame);
+    s += " alive";
     for (const SArmyAlive& a : alive)
-        s += " " + std::to_string(a.nArmyId) + ":" + std::to_string(a.nAlive);
+    {
+        s += ' ';
+        s += std::to_string(a.nArmyId);
+        s += ':';
+        s += std::to_string(a.nAlive);
+    }
     char tail[64];
     std::snprintf(tail, sizeof tail, " draws %" PRIu32 " hash %016" PRIx64, nDraws, nHash);
     return s + tail;
@@ -40,7 +47,10 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     {
         strError = "unknown scenario " + strScenario + " (built in:";
         for (const char* pszName : SCENARIO_NAMES)
-            strError += std::string(" ") + pszName;
+        {
+            strError += ' ';
+            strError += pszName;
+        }
         strError += ")";
         return BATTLE_RUNNER_BAD_COMMAND_LINE;
     }
