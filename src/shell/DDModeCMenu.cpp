@@ -388,7 +388,16 @@ void CDDModeCMenu::UpdateSelection()
             sprite->Show(valid && InRange(id, FLAG_BKGND_BASE[c], FLAG_BKGND_LAST[c]) && id - FLAG_BKGND_BASE[c] == n &&
                          n >= 0);
         else if (InRange(id, PORTRAIT_SPRITE_BASE, PORTRAIT_SPRITE_LAST))
-            sprite->Show(r >= 0 && id == PORTRAIT_SPRITE_BASE + r);
+        {
+            const bool shown = r >= 0 && id == PORTRAIT_SPRITE_BASE + r;
+            sprite->Show(shown);
+            // The portrait is shared by the rulers of one id in every campaign: its plaque names the
+            // ruler chosen now, as the card does.
+            CTextBlock* plaque = sprite->GetTextBlock();
+            CPerson* ruler = shown ? m_Campaigns.GetCampaign(c)->GetPersons().FindById(r) : nullptr;
+            if (plaque && ruler)
+                plaque->SetText(ruler->GetShortName().c_str());
+        }
     }
     auto inSpace = [&](int id, const int* base, const int* last) {
         return valid && r >= 0 && InRange(id, base[c], last[c]) && id == base[c] + r;
