@@ -143,6 +143,7 @@ HRESULT CDDModeCMenu::Init()
     }
 
     InitFlagBackgrounds();
+    InitPlaque();
     InitNationLists();
     InitCampaignTitles();
     InitDescriptions();
@@ -161,6 +162,17 @@ void CDDModeCMenu::InitFlagBackgrounds()
         std::snprintf(path, sizeof(path), "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp",
                       GAME_GetColorName(colour));
         m_pScene->NewImageSet(path, FLAG_BKGND_IMAGE_SET_BASE + colour, 1, 2, nullptr, false);
+    }
+}
+
+void CDDModeCMenu::InitPlaque()
+{
+    // Under the portrait's name (z of the portrait row, below the name's block); hidden until a nation is
+    // chosen. A folder without the picture shows the name without a plaque.
+    if (CDDImageSet* set = m_pScene->NewImageSet(PLAQUE_FILE, PLAQUE_IMAGE_SET, 1, 1, nullptr, false))
+    {
+        if (CDDSprite* plaque = m_pScene->NewSprite2(set, PLAQUE_SPRITE_ID, PLAQUE_X, PLAQUE_Y, PORTRAIT_Y))
+            plaque->Show(false);
     }
 }
 
@@ -387,6 +399,8 @@ void CDDModeCMenu::UpdateSelection()
         else if (InRange(id, FLAG_BKGND_SPACE_FIRST, FLAG_BKGND_SPACE_LAST))
             sprite->Show(valid && InRange(id, FLAG_BKGND_BASE[c], FLAG_BKGND_LAST[c]) && id - FLAG_BKGND_BASE[c] == n &&
                          n >= 0);
+        else if (id == PLAQUE_SPRITE_ID)
+            sprite->Show(r >= 0 && m_pScene->GetSprite(PORTRAIT_SPRITE_BASE + r) != nullptr);
         else if (InRange(id, PORTRAIT_SPRITE_BASE, PORTRAIT_SPRITE_LAST))
         {
             const bool shown = r >= 0 && id == PORTRAIT_SPRITE_BASE + r;

@@ -150,15 +150,21 @@ TEST_F(CampaignMenu, GoldenPictureWithANationChosen)
 
 // The ruler's names agree: for every nation of every campaign the plaque under the portrait names the
 // ruler the card names (the portrait is shared by the rulers of one id in all three campaigns, so the
-// plaque must follow the choice), and the card's line is "<ruler> ... (<nation>)".
+// plaque must follow the choice), and the card's line is "<ruler> ... (<nation>)". The plaque shows only
+// with a portrait: before a nation is chosen the card has no empty plaque.
 TEST_F(CampaignMenu, ThePlaqueAndTheCardNameTheChosenRuler)
 {
     EnterFromMainMenu();
     CDDScene* scene = g_pCurrentMode->GetScene();
+    const CDDSprite* plaque = scene->GetSprite(CDDModeCMenu::PLAQUE_SPRITE_ID);
+    ASSERT_NE(plaque, nullptr);
+    EXPECT_TRUE(plaque->IsHidden()) << "no plaque before a nation is chosen";
     int nChecked = 0;
     for (int c = 0; c < CDDModeCMenu::CAMPAIGN_COUNT; ++c)
     {
         ChooseCampaign(c);
+        ASSERT_EQ(Frame(), S_OK);
+        EXPECT_TRUE(plaque->IsHidden()) << "a new campaign has no nation chosen yet";
         CCampaignData* campaign = Menu()->GetCampaigns().GetCampaign(c);
         ASSERT_NE(campaign, nullptr);
         std::vector<int> buttons;
@@ -189,6 +195,12 @@ TEST_F(CampaignMenu, ThePlaqueAndTheCardNameTheChosenRuler)
             EXPECT_EQ(nation->GetRulerId(), ruler->GetId());
             ASSERT_NE(portrait->GetTextBlock(), nullptr);
             EXPECT_EQ(portrait->GetTextBlock()->GetText(), ruler->GetShortName());
+            // The name stands on the plaque.
+            EXPECT_FALSE(plaque->IsHidden());
+            const CPt2i caption = portrait->GetPos() + portrait->GetTextBlock()->GetPos(); // relative to it
+            EXPECT_GE(caption.x, plaque->GetX());
+            EXPECT_GE(caption.y, plaque->GetY());
+            EXPECT_LT(caption.y, plaque->GetY() + plaque->GetHeight());
             const CTextBlock* card = scene->GetTextBlock(CDDModeCMenu::NAME_TEXT_BASE[c] + ruler->GetId());
             ASSERT_NE(card, nullptr);
             EXPECT_FALSE(card->IsHidden());
