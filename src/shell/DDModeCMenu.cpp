@@ -167,11 +167,12 @@ void CDDModeCMenu::InitFlagBackgrounds()
 
 void CDDModeCMenu::InitPlaque()
 {
-    // Under the portrait's name (z of the portrait row, below the name's block); hidden until a nation is
-    // chosen. A folder without the picture shows the name without a plaque.
+    // Under the portrait's name: below the portrait's z, so that it is drawn before the portrait and the
+    // name the portrait carries; hidden until a nation is chosen. A folder without the picture shows the
+    // name without a plaque.
     if (CDDImageSet* set = m_pScene->NewImageSet(PLAQUE_FILE, PLAQUE_IMAGE_SET, 1, 1, nullptr, false))
     {
-        if (CDDSprite* plaque = m_pScene->NewSprite2(set, PLAQUE_SPRITE_ID, PLAQUE_X, PLAQUE_Y, PORTRAIT_Y))
+        if (CDDSprite* plaque = m_pScene->NewSprite2(set, PLAQUE_SPRITE_ID, PLAQUE_X, PLAQUE_Y, PORTRAIT_Y - 1))
             plaque->Show(false);
     }
 }

@@ -195,8 +195,9 @@ TEST_F(CampaignMenu, ThePlaqueAndTheCardNameTheChosenRuler)
             EXPECT_EQ(nation->GetRulerId(), ruler->GetId());
             ASSERT_NE(portrait->GetTextBlock(), nullptr);
             EXPECT_EQ(portrait->GetTextBlock()->GetText(), ruler->GetShortName());
-            // The name stands on the plaque.
+            // The name stands on the plaque, which is drawn before the portrait and its name.
             EXPECT_FALSE(plaque->IsHidden());
+            EXPECT_LT(plaque->GetZ(), portrait->GetZ());
             const CPt2i caption = portrait->GetPos() + portrait->GetTextBlock()->GetPos(); // relative to it
             EXPECT_GE(caption.x, plaque->GetX());
             EXPECT_GE(caption.y, plaque->GetY());
