@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -617,119 +618,162 @@ void CPathFinder::LowerF(CPathNode* pNode, double dF)
 
 // ---------------------------------------------------------------------------------------------------
 // Cost flood
+//
+// Both floods work on a copy of the grid in row order with a border of blocked cells around the
+// bounds, indexed by "slot" = (y + 1) * (columns + 2) + x + 1: a neighbour is a fixed slot offset
+// away and needs no bounds test. Slots keep the order of cell indexes (y * columns + x).
+
+namespace
+{
+constexpr uint8_t FLOOD_UNSEEN = 0;
+constexpr uint8_t FLOOD_OPEN = 1;
+constexpr uint8_t FLOOD_CLOSED = 2;
+constexpr uint8_t FLOOD_WALL = 255;
+// The cheapest-first flood queues entries in buckets of 1/8 cost unit, in a ring that spans more than
+// the dearest step (a step costs at most 254 * sqrt(2)).
+constexpr double FLOOD_BUCKETS_PER_UNIT = 8.0;
+constexpr size_t FLOOD_BUCKETS = 4096;
+
+bool IsBlockedValue(int nValue)
+{
+    return nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2;
+}
+
+// Descending cost, then descending slot: the settling order read from the back.
+bool FloodAfter(double dCostA, int32_t nSlotA, double dCostB, int32_t nSlotB)
+{
+    return dCostA > dCostB || (dCostA == dCostB && nSlotA > nSlotB);
+}
+} // namespace
+
+// The step from slot g (value gValue) to slot n in direction d, as GetMoveCost gives it for two cells
+// inside the bounds.
+inline double CPathFinder::FloodStep(int32_t n, int gValue, int d) const
+{
+    const bool bDiagonal = (d & 1) != 0;
+    if (m_bFloodUniform)
+        return bDiagonal ? 3.0 : 2.0;
+    const int c = (m_FloodValue[static_cast<size_t>(n)] + gValue) >> 1;
+    return bDiagonal ? static_cast<double>(c) * 1.4142135623730951 : static_cast<double>(c);
+}
+
+void CPathFinder::PrepareFloodGrid(const CPathMapInformation& map)
+{
+    const int nColumns = map.GetNumColumns();
+    const int nRows = map.GetNumRows();
+    m_nFloodColumns = nColumns;
+    m_nFloodWidth = nColumns + 2;
+    const size_t nSlots = static_cast<size_t>(m_nFloodWidth) * static_cast<size_t>(nRows + 2);
+    if (m_FloodState.size() != nSlots)
+    {
+        m_FloodState.assign(nSlots, FLOOD_UNSEEN);
+        m_FloodCost.assign(nSlots, 0.0);
+        m_FloodParent.assign(nSlots, 0);
+        ResizeOpenBits(nSlots);
+    }
+    m_FloodValue.assign(nSlots, FLOOD_WALL);
+    const CRect& bounds = map.GetBounds();
+    const int nLeft = std::max(bounds.left, 0);
+    const int nRight = std::min(bounds.right, nColumns);
+    const int nTop = std::max(bounds.top, 0);
+    const int nBottom = std::min(bounds.bottom, nRows);
+    const uint8_t* pCells = map.GetCells().data();
+    for (int x = nLeft; x < nRight; ++x)
+    {
+        const uint8_t* pColumn = pCells + static_cast<size_t>(x) * static_cast<size_t>(nRows);
+        for (int y = nTop; y < nBottom; ++y)
+            m_FloodValue[static_cast<size_t>(y + 1) * static_cast<size_t>(m_nFloodWidth) + x + 1] = pColumn[y];
+    }
+    m_bFloodUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    const int32_t w = m_nFloodWidth;
+    const int32_t offsets[8] = {-w, -w + 1, 1, w + 1, w, w - 1, -1, -w - 1};
+    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_FloodOffsets));
+}
+
+int32_t CPathFinder::SlotToIndex(int32_t nSlot) const
+{
+    const int32_t y = nSlot / m_nFloodWidth;
+    return (y - 1) * m_nFloodColumns + (nSlot - y * m_nFloodWidth - 1);
+}
+
+void CPathFinder::ResizeOpenBits(size_t nSlots)
+{
+    m_FloodOpenBits.clear();
+    size_t nWords = (nSlots + 63) / 64;
+    for (;;)
+    {
+        m_FloodOpenBits.emplace_back(std::max<size_t>(nWords, 1), 0);
+        if (nWords <= 1)
+            break;
+        nWords = (nWords + 63) / 64;
+    }
+}
+
+void CPathFinder::SetOpenBit(size_t nSlot)
+{
+    for (std::vector<uint64_t>& level : m_FloodOpenBits)
+    {
+        uint64_t& word = level[nSlot >> 6];
+        const bool bWasEmpty = word == 0;
+        word |= uint64_t{1} << (nSlot & 63);
+        if (!bWasEmpty)
+            break;
+        nSlot >>= 6;
+    }
+}
+
+void CPathFinder::ClearOpenBit(size_t nSlot)
+{
+    for (std::vector<uint64_t>& level : m_FloodOpenBits)
+    {
+        uint64_t& word = level[nSlot >> 6];
+        word &= ~(uint64_t{1} << (nSlot & 63));
+        if (word != 0)
+            break;
+        nSlot >>= 6;
+    }
+}
+
+int64_t CPathFinder::LowestOpenBit() const
+{
+    if (m_FloodOpenBits.back()[0] == 0)
+        return -1;
+    size_t nSlot = 0;
+    for (size_t l = m_FloodOpenBits.size(); l-- > 0;)
+        nSlot = nSlot * 64 + static_cast<size_t>(std::countr_zero(m_FloodOpenBits[l][nSlot]));
+    return static_cast<int64_t>(nSlot);
+}
 
 void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map)
 {
     const CPt2i startCell = map.WorldToCell(start);
-    if (!map.IsInBounds(startCell))
+    if (!map.IsInBounds(startCell) || !map.IsOnGrid(startCell))
     {
         WLIB_Log(75, "CPathFinder::FloodCosts: start cell (%d, %d) outside the map\n", startCell.x,
                  startCell.y);
         return;
     }
     m_pCurrentMap = &map;
-
-    const int nColumns = map.GetNumColumns();
-    const int nRows = map.GetNumRows();
-    const size_t nCells = static_cast<size_t>(map.GetNumCells());
-    if (m_FloodStamp.size() != nCells)
-    {
-        m_FloodStamp.assign(nCells, 0);
-        m_FloodSettled.assign(nCells, 0);
-        m_FloodCost.assign(nCells, 0.0);
-        m_FloodParent.assign(nCells, 0);
-        m_nFloodStamp = 0;
-    }
-    if (++m_nFloodStamp == 0)
-    {
-        std::fill(m_FloodStamp.begin(), m_FloodStamp.end(), 0);
-        std::fill(m_FloodSettled.begin(), m_FloodSettled.end(), 0);
-        m_nFloodStamp = 1;
-    }
+    PrepareFloodGrid(map);
     m_FloodTouched.clear();
-    m_FloodHeap.clear();
 
-    // The open cells in a binary heap of (cost, cell index), cheapest first and, among equal costs,
-    // the lowest index first. An improved cell is pushed again; the stale entry is skipped when it
-    // comes up.
-    auto heapLess = [](const FloodHeapEntry& a, const FloodHeapEntry& b)
-    { return a.dCost > b.dCost || (a.dCost == b.dCost && a.nIndex > b.nIndex); };
-    auto push = [&](double dCost, int32_t nIndex)
-    {
-        m_FloodHeap.push_back({dCost, nIndex});
-        std::push_heap(m_FloodHeap.begin(), m_FloodHeap.end(), heapLess);
-    };
-
-    // Step costs as GetMoveCost gives them for two cells inside the bounds (no clamping needed).
-    const uint8_t* pCells = map.GetCells().data();
-    const CRect bounds = map.GetBounds();
-    const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
-    auto value = [&](int x, int y)
-    { return pCells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + y]; };
-
-    const int32_t nStart = map.CellToIndex(startCell);
-    m_FloodStamp[nStart] = m_nFloodStamp;
+    const int32_t nStart = (startCell.y + 1) * m_nFloodWidth + startCell.x + 1;
+    m_FloodState[nStart] = FLOOD_OPEN;
     m_FloodCost[nStart] = 0.0;
     m_FloodParent[nStart] = nStart;
     m_FloodTouched.push_back(nStart);
-    push(0.0, nStart);
+    if (dBound <= static_cast<double>(FLOOD_MAX_COST))
+        FloodInIndexOrder(nStart, dBound);
+    else
+        FloodCheapestFirst(nStart, dBound);
 
-    while (!m_FloodHeap.empty())
-    {
-        std::pop_heap(m_FloodHeap.begin(), m_FloodHeap.end(), heapLess);
-        const FloodHeapEntry top = m_FloodHeap.back();
-        m_FloodHeap.pop_back();
-        const int32_t g = top.nIndex;
-        if (m_FloodSettled[g] == m_nFloodStamp || top.dCost != m_FloodCost[g])
-            continue;
-        m_FloodSettled[g] = m_nFloodStamp;
-
-        const int gy = g / nColumns;
-        const int gx = g - gy * nColumns;
-        const double gCost = m_FloodCost[g];
-        const int gValue = value(gx, gy);
-
-        for (int d = 0; d < 8; ++d)
-        {
-            const int nx = gx + DIRECTION_OFFSETS[d].x;
-            const int ny = gy + DIRECTION_OFFSETS[d].y;
-            if (nx < bounds.left || nx >= bounds.right || ny < bounds.top || ny >= bounds.bottom)
-                continue;
-            const int nValue = value(nx, ny);
-            if (nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2)
-                continue;
-            const bool bDiagonal = (d & 1) != 0;
-            double dStep;
-            if (bUniform)
-                dStep = bDiagonal ? 3.0 : 2.0;
-            else
-            {
-                const int c = (nValue + gValue) >> 1;
-                dStep = bDiagonal ? static_cast<double>(c) * 1.4142135623730951 : static_cast<double>(c);
-            }
-            const double c = dStep + gCost;
-            if (c > dBound)
-                continue;
-            const int32_t nIndex = ny * nColumns + nx;
-            if (m_FloodStamp[nIndex] != m_nFloodStamp)
-            {
-                m_FloodStamp[nIndex] = m_nFloodStamp;
-                m_FloodTouched.push_back(nIndex);
-            }
-            else if (m_FloodCost[nIndex] <= c)
-                continue; // an update needs a strictly lower cost: the first parent found stays
-            m_FloodCost[nIndex] = c;
-            m_FloodParent[nIndex] = g;
-            push(c, nIndex);
-        }
-    }
-
-    // Every reached cell, in ascending order of cell index.
-    if (m_FloodTouched.size() * 16 >= nCells)
+    // Every reached cell, in ascending order of cell index (the order of slots).
+    const size_t nSlots = m_FloodState.size();
+    if (m_FloodTouched.size() * 16 >= nSlots)
     {
         m_FloodTouched.clear();
-        for (size_t i = 0; i < nCells; ++i)
-            if (m_FloodStamp[i] == m_nFloodStamp)
+        for (size_t i = 0; i < nSlots; ++i)
+            if (m_FloodState[i] != FLOOD_UNSEEN)
                 m_FloodTouched.push_back(static_cast<int32_t>(i));
     }
     else
@@ -739,13 +783,14 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     const bool bPacked = dBound != DBL_MAX;
     bool bParentOverflow = false;
     bool bCostOverflow = false;
-    for (const int32_t nIndex : m_FloodTouched)
+    for (const int32_t nSlot : m_FloodTouched)
     {
-        const double dCost = m_FloodCost[nIndex];
+        m_FloodState[nSlot] = FLOOD_UNSEEN;
+        const double dCost = m_FloodCost[nSlot];
         uint32_t nValue = 0;
         if (bPacked)
         {
-            const uint32_t nParent = static_cast<uint32_t>(m_FloodParent[nIndex]);
+            const uint32_t nParent = static_cast<uint32_t>(SlotToIndex(m_FloodParent[nSlot]));
             uint32_t nCost = static_cast<uint32_t>(WLIB_Trunc(dCost));
             bParentOverflow = bParentOverflow || nParent > FLOOD_MAX_PARENT;
             // A cost that does not fit its 12 bits is held at the largest that does: packed as it is,
@@ -761,7 +806,7 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
         {
             nValue = static_cast<uint32_t>(WLIB_Trunc(std::ceil(dCost)));
         }
-        out.Set(static_cast<uint32_t>(nIndex), static_cast<int32_t>(nValue));
+        out.Set(static_cast<uint32_t>(SlotToIndex(nSlot)), static_cast<int32_t>(nValue));
     }
     // Once per flood, not once per cell: a large grid of dear cells would write a line for each.
     if (bParentOverflow)
@@ -769,4 +814,138 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     if (bCostOverflow)
         WLIB_Log(100, "Warning::Overflow in pathfinder cost\n");
     m_pCurrentMap = nullptr;
+}
+
+// The flood as its callers' contract describes it: the open cell of the lowest index is taken next, a
+// cell is updated only by a strictly lower cost, and a closed cell so updated is opened again. Its
+// parents are those of that order (of equally cheap ways in, the one offered first), which no cheaper
+// order reproduces; the bound (a movement allowance) keeps the work within reach.
+void CPathFinder::FloodInIndexOrder(int32_t nStart, double dBound)
+{
+    double* pCost = m_FloodCost.data();
+    int32_t* pParent = m_FloodParent.data();
+    uint8_t* pState = m_FloodState.data();
+    const uint8_t* pValue = m_FloodValue.data();
+
+    SetOpenBit(static_cast<size_t>(nStart));
+    for (int64_t nNext = nStart; nNext >= 0; nNext = LowestOpenBit())
+    {
+        const int32_t g = static_cast<int32_t>(nNext);
+        ClearOpenBit(static_cast<size_t>(g));
+        pState[g] = FLOOD_CLOSED;
+        const double gCost = pCost[g];
+        const int gValue = pValue[g];
+        for (int d = 0; d < 8; ++d)
+        {
+            const int32_t n = g + m_FloodOffsets[d];
+            if (IsBlockedValue(pValue[n]))
+                continue;
+            const double c = FloodStep(n, gValue, d) + gCost;
+            if (c > dBound)
+                continue;
+            const uint8_t nState = pState[n];
+            if (nState == FLOOD_UNSEEN)
+            {
+                pState[n] = FLOOD_OPEN;
+                pCost[n] = c;
+                pParent[n] = g;
+                m_FloodTouched.push_back(n);
+                SetOpenBit(static_cast<size_t>(n));
+                continue;
+            }
+            if (!(pCost[n] > c))
+                continue;
+            if (pParent[g] == n && nState == FLOOD_OPEN)
+                WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle during openlist processing\n");
+            else if (pParent[g] == n)
+                WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle doing closedlist update\n");
+            pCost[n] = c;
+            pParent[n] = g;
+            if (nState == FLOOD_CLOSED)
+            {
+                pState[n] = FLOOD_OPEN;
+                SetOpenBit(static_cast<size_t>(n));
+            }
+        }
+    }
+}
+
+// The same costs without reopening: cells are settled cheapest first (cost, then cell index), each
+// with its cheapest path sum (step costs are never negative and every sum is formed step by step from
+// the start, so the index-ordered flood ends with the same sums bit for bit). An update needs a
+// strictly lower cost, so a cell's parent is the neighbour settled first among those through which it
+// is cheapest.
+void CPathFinder::FloodCheapestFirst(int32_t nStart, double dBound)
+{
+    double* pCost = m_FloodCost.data();
+    int32_t* pParent = m_FloodParent.data();
+    uint8_t* pState = m_FloodState.data();
+    const uint8_t* pValue = m_FloodValue.data();
+    if (m_FloodBuckets.size() != FLOOD_BUCKETS)
+        m_FloodBuckets.resize(FLOOD_BUCKETS);
+
+    // An entry whose bucket is the one being settled goes into the sorted active list (only a step
+    // cheaper than a bucket's width does that), a later one into its ring bucket; an improved cell
+    // gets a new entry and the stale one is skipped when it comes up.
+    auto after = [](const FloodEntry& a, const FloodEntry& b)
+    { return FloodAfter(a.dCost, a.nSlot, b.dCost, b.nSlot); };
+    uint64_t nCurrent = 0;
+    size_t nPending = 0;
+    m_FloodActive.clear();
+    m_FloodActive.push_back({0.0, nStart});
+
+    for (;;)
+    {
+        if (m_FloodActive.empty())
+        {
+            if (nPending == 0)
+                break;
+            std::vector<FloodEntry>* pBucket = nullptr;
+            do
+                pBucket = &m_FloodBuckets[++nCurrent % FLOOD_BUCKETS];
+            while (pBucket->empty());
+            nPending -= pBucket->size();
+            m_FloodActive.swap(*pBucket);
+            if (m_FloodActive.size() > 1)
+                std::sort(m_FloodActive.begin(), m_FloodActive.end(), after);
+        }
+        const FloodEntry top = m_FloodActive.back();
+        m_FloodActive.pop_back();
+        const int32_t g = top.nSlot;
+        if (pState[g] == FLOOD_CLOSED || top.dCost != pCost[g])
+            continue;
+        pState[g] = FLOOD_CLOSED;
+
+        const double gCost = pCost[g];
+        const int gValue = pValue[g];
+        for (int d = 0; d < 8; ++d)
+        {
+            const int32_t n = g + m_FloodOffsets[d];
+            if (IsBlockedValue(pValue[n]))
+                continue;
+            const double c = FloodStep(n, gValue, d) + gCost;
+            if (c > dBound)
+                continue;
+            if (pState[n] == FLOOD_UNSEEN)
+            {
+                pState[n] = FLOOD_OPEN;
+                m_FloodTouched.push_back(n);
+            }
+            else if (!(pCost[n] > c))
+                continue; // an update needs a strictly lower cost: the first parent found stays
+            pCost[n] = c;
+            pParent[n] = g;
+            const uint64_t nBucket = static_cast<uint64_t>(c * FLOOD_BUCKETS_PER_UNIT);
+            if (nBucket != nCurrent)
+            {
+                m_FloodBuckets[nBucket % FLOOD_BUCKETS].push_back({c, n});
+                ++nPending;
+            }
+            else
+            {
+                const FloodEntry e{c, n};
+                m_FloodActive.insert(std::upper_bound(m_FloodActive.begin(), m_FloodActive.end(), e, after), e);
+            }
+        }
+    }
 }

@@ -20,13 +20,13 @@
 // through a table instead of by walking the lists. Both give the same order as plain linked lists.
 //
 // The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
-// bound. The documented flood takes open cells in ascending order of cell index and reopens a cell
-// made cheaper after it was taken; its final costs are the cheapest path sums (step costs are never
-// negative, and each sum is formed step by step from the start in the same floating-point order).
-// Here the cells are settled cheapest first (a binary heap ordered by cost, then cell index), which
-// reaches the same costs bit for bit without reopening anything. Of two equally cheap parents the
-// first one found stays (an update needs a strictly lower cost): the parent is the neighbour settled
-// first (lowest cost, then lowest cell index) among those through which the cell is cheapest.
+// bound, and the cell each was reached from. With a bound up to FLOOD_MAX_COST (the world map's
+// movement floods) it runs as its callers' contract describes: open cells taken in ascending order of
+// cell index, a cell updated only by a strictly lower cost, a closed cell so updated opened again; the
+// parents are that order's, exactly. With a larger bound or none (whole-grid floods, where that order
+// would take millions of expansions) cells are settled cheapest first instead, which reaches the same
+// cells with the same costs bit for bit; a cell's parent is then the neighbour settled first (lowest
+// cost, then lowest cell index) among those through which the cell is cheapest.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -176,18 +176,38 @@ private:
     uint32_t m_nPriorityState = 0x2545F491u;
     std::vector<CPathNode*> m_NodeStack;
 
-    // Cost flood scratch, one entry per cell of the grid, valid where the stamp is current (reached)
-    // or the settled stamp is current (its cost is final), and the heap of open cells.
-    struct FloodHeapEntry
+    // Cost flood: the grid copied into slots with a blocked border (PathFinder.cpp), and per slot
+    // the cost, the parent slot and the state (unseen, open, closed), reset through the list of
+    // touched slots after each flood.
+    struct FloodEntry
     {
         double dCost;
-        int32_t nIndex;
+        int32_t nSlot;
     };
-    std::vector<uint32_t> m_FloodStamp;
-    std::vector<uint32_t> m_FloodSettled;
+    void PrepareFloodGrid(const CPathMapInformation& map);
+    int32_t SlotToIndex(int32_t nSlot) const;
+    double FloodStep(int32_t n, int gValue, int d) const;
+    void FloodInIndexOrder(int32_t nStart, double dBound);
+    void FloodCheapestFirst(int32_t nStart, double dBound);
+    void ResizeOpenBits(size_t nSlots);
+    void SetOpenBit(size_t nSlot);
+    void ClearOpenBit(size_t nSlot);
+    int64_t LowestOpenBit() const;
+
+    std::vector<uint8_t> m_FloodValue;
+    int32_t m_nFloodColumns = 0;
+    int32_t m_nFloodWidth = 0;
+    int32_t m_FloodOffsets[8] = {};
+    bool m_bFloodUniform = false;
     std::vector<double> m_FloodCost;
     std::vector<int32_t> m_FloodParent;
-    std::vector<FloodHeapEntry> m_FloodHeap;
+    std::vector<uint8_t> m_FloodState;
     std::vector<int32_t> m_FloodTouched;
-    uint32_t m_nFloodStamp = 0;
+    // The index-ordered flood's open slots: a bit per slot, and above that level a bit per non-zero
+    // word of the level below, up to a single word.
+    std::vector<std::vector<uint64_t>> m_FloodOpenBits;
+    // The cheapest-first flood's queue: entries in a ring of buckets by cost, and the bucket being
+    // settled, sorted by descending cost, then slot.
+    std::vector<std::vector<FloodEntry>> m_FloodBuckets;
+    std::vector<FloodEntry> m_FloodActive;
 };
