@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr size_t NODE_BLOCK_SIZE = 4096;
 
 constexpr CPt2i DIRECTION_OFFSETS[8] = {CPt2i(0, -1), CPt2i(1, -1), CPt2i(1, 0),  CPt2i(1, 1),
                                         CPt2i(0, 1),  CPt2i(-1, 1), CPt2i(-1, 0), CPt2i(-1, -1)};
@@ -184,8 +183,8 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
         return true;
     }
 
-    CPathNode* pGoalNode = SearchAStar(s, t, nLimit, pnIterations);
-    if (pGoalNode == nullptr)
+    const int32_t nGoalNode = SearchAStar(s, t, nLimit, pnIterations);
+    if (nGoalNode < 0)
     {
         ClearLists();
         m_pCurrentMap = nullptr;
@@ -214,24 +213,26 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
     // turning points only, a cell is placed where the direction into it differs from the direction
     // out of it.
     int nLastDirection = -1;
-    if (bTurningPointsOnly && pGoalNode->pParent != nullptr)
-        nLastDirection = GetDirection(pGoalNode->pParent->cell, goalCell);
-    size_t nGuard = m_nNodesUsed;
-    for (CPathNode* pNode = pGoalNode; pNode != nullptr && pNode->cell != s && nGuard > 0;
-         pNode = pNode->pParent, --nGuard)
+    const CPathNode& goalNode = m_Nodes[static_cast<size_t>(nGoalNode)];
+    if (bTurningPointsOnly && goalNode.nParent >= 0)
+        nLastDirection = GetDirection(m_Nodes[static_cast<size_t>(goalNode.nParent)].cell, goalCell);
+    size_t nGuard = m_Nodes.size();
+    for (int32_t nNode = nGoalNode; nNode >= 0 && m_Nodes[static_cast<size_t>(nNode)].cell != s && nGuard > 0;
+         nNode = m_Nodes[static_cast<size_t>(nNode)].nParent, --nGuard)
     {
-        if (pNode->cell == goalCell)
+        const CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        if (node.cell == goalCell)
             continue;
         if (!bTurningPointsOnly)
         {
-            route.PushFront(map.CellToWorld(pNode->cell));
+            route.PushFront(map.CellToWorld(node.cell));
         }
-        else if (pNode->pParent != nullptr)
+        else if (node.nParent >= 0)
         {
-            const int nDirection = GetDirection(pNode->pParent->cell, pNode->cell);
+            const int nDirection = GetDirection(m_Nodes[static_cast<size_t>(node.nParent)].cell, node.cell);
             if (nDirection != nLastDirection)
             {
-                route.PushFront(map.CellToWorld(pNode->cell));
+                route.PushFront(map.CellToWorld(node.cell));
                 nLastDirection = nDirection;
             }
         }
@@ -263,42 +264,44 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
 // ---------------------------------------------------------------------------------------------------
 // A*
 
-CPathNode* CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
+int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
 {
-    CPathNode* pStart = NewNode(s);
-    pStart->g = 0.0;
-    pStart->h = GetHeuristic(s, t);
-    pStart->f = pStart->h;
-    InsertSorted(pStart);
+    const int32_t nStart = NewNode(s);
+    CPathNode& start = m_Nodes[static_cast<size_t>(nStart)];
+    start.g = 0.0;
+    start.h = GetHeuristic(s, t);
+    start.f = start.h;
+    InsertSorted(nStart);
 
-    CPathNode* pResult = nullptr;
+    int32_t nResult = -1;
     int i = 0;
     for (;;)
     {
         ++i;
-        CPathNode* pNode = PopFront();
-        if (pNode == nullptr)
+        const int32_t nNode = PopFront();
+        if (nNode < 0)
             break;
-        pNode->bClosed = true;
-        if (pNode->cell == t)
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        node.bClosed = true;
+        if (node.cell == t)
         {
-            pResult = pNode;
+            nResult = nNode;
             break;
         }
         if (i > nLimit)
             break;
-        ExpandNode(pNode, t);
+        ExpandNode(nNode, t);
     }
     m_nTotalIterations += i;
     if (pnIterations != nullptr)
         *pnIterations = i;
-    return pResult;
+    return nResult;
 }
 
-void CPathFinder::ExpandNode(CPathNode* pNode, const CPt2i& goal)
+void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
 {
     const CPathMapInformation& map = *m_pCurrentMap;
-    const CPt2i c = pNode->cell;
+    const CPt2i c = m_Nodes[static_cast<size_t>(nNode)].cell;
     const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
     const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
     const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
@@ -308,88 +311,102 @@ void CPathFinder::ExpandNode(CPathNode* pNode, const CPt2i& goal)
     const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
     const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
     const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
-
-    if (bN)
-        VisitNeighbour(pNode, CPt2i(c.x, c.y - 1), goal);
-    if (bNE)
-        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y - 1), goal);
-    if (bE)
-        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y), goal);
-    if (bSE)
-        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y + 1), goal);
-    if (bS)
-        VisitNeighbour(pNode, CPt2i(c.x, c.y + 1), goal);
-    if (bSW)
-        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y + 1), goal);
-    if (bW)
-        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y), goal);
-    if (bNW)
-        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y - 1), goal);
+    // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits.
+    const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
+    for (int d = 0; d < 8; ++d)
+        if (bAllowed[d])
+            VisitNeighbour(nNode, c + DIRECTION_OFFSETS[d], d, goal);
 }
 
-void CPathFinder::VisitNeighbour(CPathNode* pParent, const CPt2i& cell, const CPt2i& goal)
+// GetMoveCost, computed here when both cells lie inside the bounds (no clamping to do).
+double CPathFinder::StepCost(const CPt2i& a, const CPt2i& b) const
 {
-    const double c = m_pCurrentMap->GetMoveCost(cell, pParent->cell) + pParent->g;
-    CPathNode* pNode = FindNode(cell);
-    if (pNode != nullptr && !pNode->bClosed)
+    const CPathMapInformation& map = *m_pCurrentMap;
+    if (!map.IsInBounds(a) || !map.IsInBounds(b))
+        return map.GetMoveCost(a, b);
+    const bool bStraight = a.x == b.x || a.y == b.y;
+    if (map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
+        return bStraight ? 2.0 : 3.0;
+    const int c = (map.GetCell(a) + map.GetCell(b)) >> 1;
+    return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
+}
+
+void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, const CPt2i& goal)
+{
+    const CPathNode& parent = m_Nodes[static_cast<size_t>(nParent)];
+    const double c = StepCost(cell, parent.cell) + parent.g;
+    int32_t nNode = FindNode(cell);
+    if (nNode >= 0 && !m_Nodes[static_cast<size_t>(nNode)].bClosed)
     {
         // Improved in place: the node keeps its position in the open list.
-        if (c < pNode->g)
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        if (c < node.g)
         {
-            pNode->pParent = pParent;
-            pNode->g = c;
-            LowerF(pNode, c + pNode->h);
+            node.nParent = nParent;
+            node.g = c;
+            LowerF(nNode, c + node.h);
         }
     }
-    else if (pNode != nullptr)
+    else if (nNode >= 0)
     {
-        if (c < pNode->g)
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        if (c < node.g)
         {
-            pNode->g = c;
-            pNode->pParent = pParent;
-            pNode->f = c + pNode->h;
-            PropagateCost(pNode);
+            node.g = c;
+            node.nParent = nParent;
+            node.f = c + node.h;
+            PropagateCost(nNode);
         }
     }
     else
     {
-        pNode = NewNode(cell);
-        pNode->pParent = pParent;
-        pNode->g = c;
-        pNode->h = GetHeuristic(cell, goal);
-        pNode->f = pNode->h + c;
-        InsertSorted(pNode);
+        nNode = NewNode(cell);
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        node.nParent = nParent;
+        node.g = c;
+        node.h = GetHeuristic(cell, goal);
+        node.f = node.h + c;
+        InsertSorted(nNode);
     }
-    if (pParent->nChildren < 8)
-        pParent->pChildren[pParent->nChildren++] = pNode;
+    // The node becomes the parent's next child: children are the neighbours visited at the parent's
+    // one expansion, in the order of the directions.
+    m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= static_cast<uint8_t>(1u << nDirection);
 }
 
 // Passes a lowered cost on to the children, and from each improved child on to its own children,
 // through a stack (last pushed, first treated).
-void CPathFinder::PropagateCost(CPathNode* pNode)
+void CPathFinder::PropagateCost(int32_t nNode)
 {
     m_NodeStack.clear();
-    CPathNode* pCurrent = pNode;
+    int32_t nCurrent = nNode;
     for (;;)
     {
-        for (int i = 0; i < pCurrent->nChildren; ++i)
+        const CPathNode& current = m_Nodes[static_cast<size_t>(nCurrent)];
+        const CPt2i currentCell = current.cell;
+        const double currentG = current.g;
+        const uint8_t nChildren = current.nChildDirections;
+        for (int d = 0; d < 8; ++d)
         {
-            CPathNode* pChild = pCurrent->pChildren[i];
-            const double c = m_pCurrentMap->GetMoveCost(pChild->cell, pCurrent->cell) + pCurrent->g;
-            if (c < pChild->g)
+            if ((nChildren & (1u << d)) == 0)
+                continue;
+            const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
+            const int32_t nChild = FindNode(childCell);
+            CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
+            const double c = StepCost(childCell, currentCell) + currentG;
+            if (c < child.g)
             {
-                pChild->g = c;
-                pChild->pParent = pCurrent;
-                if (pChild->bClosed)
-                    pChild->f = c + pChild->h;
+                child.g = c;
+                child.nParent = nCurrent;
+                if (child.bClosed)
+                    child.f = c + child.h;
                 else
-                    LowerF(pChild, c + pChild->h);
-                m_NodeStack.push_back(pChild);
+                    LowerF(nChild, c + child.h);
+                m_NodeStack.push_back(nChild);
             }
         }
         if (m_NodeStack.empty())
             break;
-        pCurrent = m_NodeStack.back();
+        nCurrent = m_NodeStack.back();
         m_NodeStack.pop_back();
     }
 }
@@ -399,8 +416,13 @@ void CPathFinder::PropagateCost(CPathNode* pNode)
 
 void CPathFinder::ClearLists()
 {
-    m_nNodesUsed = 0;
-    m_pOpenRoot = nullptr;
+    m_Nodes.clear();
+    for (std::vector<OpenHead>& block : m_HeadBlocks)
+    {
+        block.clear();
+        m_SpareHeadBlocks.push_back(std::move(block));
+    }
+    m_HeadBlocks.clear();
     m_NodeStack.clear();
     m_OffGridNodes.clear();
     PrepareTable();
@@ -419,7 +441,7 @@ void CPathFinder::PrepareTable()
     {
         const size_t nCells = static_cast<size_t>(nColumns) * static_cast<size_t>(nRows);
         m_TableStamp.assign(nCells, 0);
-        m_TableNode.assign(nCells, nullptr);
+        m_TableNode.assign(nCells, -1);
         m_nTableColumns = nColumns;
         m_nTableRows = nRows;
         m_nStamp = 0;
@@ -431,189 +453,241 @@ void CPathFinder::PrepareTable()
     }
 }
 
-CPathNode* CPathFinder::NewNode(const CPt2i& cell)
+int32_t CPathFinder::NewNode(const CPt2i& cell)
 {
-    const size_t nBlock = m_nNodesUsed / NODE_BLOCK_SIZE;
-    if (nBlock == m_NodeBlocks.size())
-        m_NodeBlocks.emplace_back(NODE_BLOCK_SIZE);
-    CPathNode* pNode = &m_NodeBlocks[nBlock][m_nNodesUsed % NODE_BLOCK_SIZE];
-    ++m_nNodesUsed;
-    *pNode = CPathNode();
-    pNode->cell = cell;
-
+    const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
+    m_Nodes.emplace_back();
+    m_Nodes.back().cell = cell;
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
         const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
         m_TableStamp[nIndex] = m_nStamp;
-        m_TableNode[nIndex] = pNode;
+        m_TableNode[nIndex] = nNode;
     }
     else
     {
-        m_OffGridNodes[OffGridKey(cell)] = pNode;
+        m_OffGridNodes[OffGridKey(cell)] = nNode;
     }
-    return pNode;
+    return nNode;
 }
 
-CPathNode* CPathFinder::FindNode(const CPt2i& cell) const
+int32_t CPathFinder::FindNode(const CPt2i& cell) const
 {
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
         const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
-        return m_TableStamp[nIndex] == m_nStamp ? m_TableNode[nIndex] : nullptr;
+        return m_TableStamp[nIndex] == m_nStamp ? m_TableNode[nIndex] : -1;
     }
     if (m_OffGridNodes.empty())
-        return nullptr;
+        return -1;
     auto it = m_OffGridNodes.find(OffGridKey(cell));
-    return it == m_OffGridNodes.end() ? nullptr : it->second;
+    return it == m_OffGridNodes.end() ? -1 : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Open list: a sequence in a treap. The in-order sequence is the list; each node knows the largest f
-// of its subtree, so the first node whose f is not lower than a given value is found from the root.
+// Open list
+//
+// The list is the documented one: a new node goes before the first node (from the front) whose f is
+// not lower than its own, and a node whose f is lowered keeps its place. Call a node a head when its
+// f is greater than the f of every node before it. A new node stops only at a head (the first node
+// whose f is not lower than v has every node before it lower than v, so it is a head), so the nodes
+// after a head up to the next head (its members, each with f no greater than the head's) never decide
+// a position. The heads' f strictly increase along the list, so the heads form a set ordered by f
+// alone, kept here in short sorted blocks; each head keeps its members in list order.
+//   - Insertion before the first head whose f is not lower: a head of equal f becomes the new node's
+//     first member (with its own members after it); otherwise the new node is a new head.
+//   - Taking the front: the front is the first head; its members become heads or members anew, by
+//     the rule above, in front of the other heads.
+//   - Lowering a member's f leaves it a member. Lowering a head's f: it stays a head when its f is
+//     still greater than the previous head's, else it joins the previous head's members; its own
+//     members are sorted anew behind it by the rule above.
 
-void CPathFinder::UpdateMax(CPathNode* pNode)
+// The blocks run from the highest f to the lowest, and so does each block: the front of the list (the
+// lowest f) is the last entry of the last block, where new nodes mostly go too.
+size_t CPathFinder::FindHeadBlock(double dF) const
 {
-    double d = pNode->f;
-    if (pNode->pLeft != nullptr && pNode->pLeft->dMaxF > d)
-        d = pNode->pLeft->dMaxF;
-    if (pNode->pRight != nullptr && pNode->pRight->dMaxF > d)
-        d = pNode->pRight->dMaxF;
-    pNode->dMaxF = d;
+    // The last block whose highest f is not lower than dF.
+    size_t nLow = 0;
+    size_t nHigh = m_HeadBlocks.size();
+    while (nLow < nHigh)
+    {
+        const size_t nMid = (nLow + nHigh) / 2;
+        if (m_HeadBlocks[nMid].front().dF >= dF)
+            nLow = nMid + 1;
+        else
+            nHigh = nMid;
+    }
+    return nLow == 0 ? m_HeadBlocks.size() : nLow - 1;
 }
 
-// Inserts the node before the first node (from the front) whose f is not lower than its own; at the
-// back when there is none.
-void CPathFinder::InsertSorted(CPathNode* pNode)
+// The position of the first head (from the front of the list) whose f is not lower than dF: (block,
+// index), the block being the number of blocks when there is none.
+std::pair<size_t, size_t> CPathFinder::FindHead(double dF) const
 {
-    // xorshift32: any sequence of priorities keeps the list's order; this one keeps the tree flat.
-    m_nPriorityState ^= m_nPriorityState << 13;
-    m_nPriorityState ^= m_nPriorityState >> 17;
-    m_nPriorityState ^= m_nPriorityState << 5;
-    pNode->nPriority = m_nPriorityState;
-    pNode->pLeft = nullptr;
-    pNode->pRight = nullptr;
-    pNode->pUp = nullptr;
-    pNode->dMaxF = pNode->f;
-    if (m_pOpenRoot == nullptr)
-    {
-        m_pOpenRoot = pNode;
-        return;
-    }
+    const size_t nBlock = FindHeadBlock(dF);
+    if (nBlock == m_HeadBlocks.size())
+        return {nBlock, 0};
+    const std::vector<OpenHead>& block = m_HeadBlocks[nBlock];
+    const auto it = std::partition_point(block.begin(), block.end(), [dF](const OpenHead& h) { return h.dF >= dF; });
+    return {nBlock, static_cast<size_t>(it - block.begin()) - 1};
+}
 
-    const double f = pNode->f;
-    CPathNode* pTarget = nullptr;
-    for (CPathNode* p = m_pOpenRoot; p != nullptr;)
+void CPathFinder::AddHead(int32_t nNode)
+{
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.bHead = true;
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    const OpenHead head{node.f, nNode};
+    if (m_HeadBlocks.empty())
     {
-        if (p->pLeft != nullptr && p->pLeft->dMaxF >= f)
-            p = p->pLeft;
-        else if (p->f >= f)
+        if (!m_SpareHeadBlocks.empty())
         {
-            pTarget = p;
-            break;
+            m_HeadBlocks.push_back(std::move(m_SpareHeadBlocks.back()));
+            m_SpareHeadBlocks.pop_back();
         }
         else
-            p = p->pRight;
+            m_HeadBlocks.emplace_back();
+        m_HeadBlocks.back().push_back(head);
+        return;
     }
-
-    // Attach as the in-order predecessor of the target (or as the last node).
-    CPathNode* pAttach = nullptr;
-    bool bAsLeft = false;
-    if (pTarget == nullptr)
+    // Into the last block whose highest f is higher (the first block when there is none), after the
+    // entries of higher f.
+    size_t nBlock = FindHeadBlock(head.dF);
+    if (nBlock == m_HeadBlocks.size())
+        nBlock = 0;
+    std::vector<OpenHead>& block = m_HeadBlocks[nBlock];
+    const double dF = head.dF;
+    block.insert(std::partition_point(block.begin(), block.end(), [dF](const OpenHead& h) { return h.dF > dF; }),
+                 head);
+    if (block.size() >= HEAD_BLOCK_SIZE)
     {
-        pAttach = m_pOpenRoot;
-        while (pAttach->pRight != nullptr)
-            pAttach = pAttach->pRight;
+        std::vector<OpenHead> upper;
+        if (!m_SpareHeadBlocks.empty())
+        {
+            upper = std::move(m_SpareHeadBlocks.back());
+            m_SpareHeadBlocks.pop_back();
+        }
+        std::vector<OpenHead>& full = m_HeadBlocks[nBlock];
+        upper.assign(full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2), full.end());
+        full.resize(full.size() / 2);
+        m_HeadBlocks.insert(m_HeadBlocks.begin() + static_cast<std::ptrdiff_t>(nBlock) + 1, std::move(upper));
     }
-    else if (pTarget->pLeft == nullptr)
-    {
-        pAttach = pTarget;
-        bAsLeft = true;
-    }
-    else
-    {
-        pAttach = pTarget->pLeft;
-        while (pAttach->pRight != nullptr)
-            pAttach = pAttach->pRight;
-    }
-    if (bAsLeft)
-        pAttach->pLeft = pNode;
-    else
-        pAttach->pRight = pNode;
-    pNode->pUp = pAttach;
-    for (CPathNode* p = pAttach; p != nullptr && p->dMaxF < f; p = p->pUp)
-        p->dMaxF = f;
-
-    while (pNode->pUp != nullptr && pNode->pUp->nPriority < pNode->nPriority)
-        RotateUp(pNode);
 }
 
-// Turns the node's parent into its child, keeping the in-order sequence.
-void CPathFinder::RotateUp(CPathNode* pNode)
+void CPathFinder::RemoveHeadAt(size_t nBlock, size_t nIndex)
 {
-    CPathNode* pParent = pNode->pUp;
-    CPathNode* pGrand = pParent->pUp;
-    if (pParent->pLeft == pNode)
+    std::vector<OpenHead>& block = m_HeadBlocks[nBlock];
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(nIndex));
+    if (block.empty())
     {
-        pParent->pLeft = pNode->pRight;
-        if (pNode->pRight != nullptr)
-            pNode->pRight->pUp = pParent;
-        pNode->pRight = pParent;
+        m_SpareHeadBlocks.push_back(std::move(block));
+        m_HeadBlocks.erase(m_HeadBlocks.begin() + static_cast<std::ptrdiff_t>(nBlock));
     }
-    else
-    {
-        pParent->pRight = pNode->pLeft;
-        if (pNode->pLeft != nullptr)
-            pNode->pLeft->pUp = pParent;
-        pNode->pLeft = pParent;
-    }
-    pParent->pUp = pNode;
-    pNode->pUp = pGrand;
-    if (pGrand == nullptr)
-        m_pOpenRoot = pNode;
-    else if (pGrand->pLeft == pParent)
-        pGrand->pLeft = pNode;
-    else
-        pGrand->pRight = pNode;
-    UpdateMax(pParent);
-    UpdateMax(pNode);
 }
 
-CPathNode* CPathFinder::PopFront()
+void CPathFinder::AppendMember(int32_t nHead, int32_t nNode)
 {
-    if (m_pOpenRoot == nullptr)
-        return nullptr;
-    CPathNode* pFront = m_pOpenRoot;
-    while (pFront->pLeft != nullptr)
-        pFront = pFront->pLeft;
-    CPathNode* pParent = pFront->pUp;
-    CPathNode* pRight = pFront->pRight;
-    if (pParent == nullptr)
-        m_pOpenRoot = pRight;
+    CPathNode& head = m_Nodes[static_cast<size_t>(nHead)];
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.bHead = false;
+    node.nNextMember = -1;
+    if (head.nLastMember < 0)
+        head.nFirstMember = nNode;
     else
-        pParent->pLeft = pRight;
-    if (pRight != nullptr)
-        pRight->pUp = pParent;
-    for (CPathNode* p = pParent; p != nullptr; p = p->pUp)
-    {
-        const double dOld = p->dMaxF;
-        UpdateMax(p);
-        if (p->dMaxF == dOld)
-            break;
-    }
-    pFront->pLeft = pFront->pRight = pFront->pUp = nullptr;
-    return pFront;
+        m_Nodes[static_cast<size_t>(head.nLastMember)].nNextMember = nNode;
+    head.nLastMember = nNode;
 }
 
-void CPathFinder::LowerF(CPathNode* pNode, double dF)
+// Sorts a chain of former members anew behind the head nHead (none: they stand at the front of the
+// list) whose f is dMax: each one whose f is greater than every f before it becomes a head, the others
+// members of the head before them.
+void CPathFinder::RegroupMembers(int32_t nFirst, int32_t nHead, double dMax)
 {
-    pNode->f = dF;
-    for (CPathNode* p = pNode; p != nullptr; p = p->pUp)
+    for (int32_t nNode = nFirst; nNode >= 0;)
     {
-        const double dOld = p->dMaxF;
-        UpdateMax(p);
-        if (p->dMaxF == dOld)
-            break;
+        const int32_t nNext = m_Nodes[static_cast<size_t>(nNode)].nNextMember;
+        const double f = m_Nodes[static_cast<size_t>(nNode)].f;
+        if (nHead < 0 || f > dMax)
+        {
+            AddHead(nNode);
+            nHead = nNode;
+            dMax = f;
+        }
+        else
+        {
+            AppendMember(nHead, nNode);
+        }
+        nNode = nNext;
     }
+}
+
+void CPathFinder::InsertSorted(int32_t nNode)
+{
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.nNextMember = -1;
+    const auto [nBlock, nIndex] = FindHead(node.f);
+    if (nBlock < m_HeadBlocks.size() && m_HeadBlocks[nBlock][nIndex].dF == node.f)
+    {
+        // The head of equal f and its members follow the new node, which takes its place.
+        OpenHead& slot = m_HeadBlocks[nBlock][nIndex];
+        const int32_t nOld = slot.nNode;
+        slot.nNode = nNode;
+        CPathNode& old = m_Nodes[static_cast<size_t>(nOld)];
+        node.bHead = true;
+        node.nFirstMember = nOld;
+        node.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nOld;
+        old.bHead = false;
+        old.nNextMember = old.nFirstMember;
+        old.nFirstMember = -1;
+        old.nLastMember = -1;
+        return;
+    }
+    AddHead(nNode);
+}
+
+int32_t CPathFinder::PopFront()
+{
+    if (m_HeadBlocks.empty())
+        return -1;
+    const int32_t nFront = m_HeadBlocks.back().back().nNode;
+    RemoveHeadAt(m_HeadBlocks.size() - 1, m_HeadBlocks.back().size() - 1);
+    CPathNode& front = m_Nodes[static_cast<size_t>(nFront)];
+    const int32_t nMembers = front.nFirstMember;
+    front.bHead = false;
+    front.nFirstMember = -1;
+    front.nLastMember = -1;
+    RegroupMembers(nMembers, -1, 0.0);
+    return nFront;
+}
+
+void CPathFinder::LowerF(int32_t nNode, double dF)
+{
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    const double dOld = node.f;
+    node.f = dF;
+    if (!node.bHead)
+        return;
+    const auto [nBlock, nIndex] = FindHead(dOld);
+    // The previous head: the next entry in the blocks' order.
+    int32_t nPrevious = -1;
+    if (nIndex + 1 < m_HeadBlocks[nBlock].size())
+        nPrevious = m_HeadBlocks[nBlock][nIndex + 1].nNode;
+    else if (nBlock + 1 < m_HeadBlocks.size())
+        nPrevious = m_HeadBlocks[nBlock + 1].front().nNode;
+    const int32_t nMembers = node.nFirstMember;
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    if (nPrevious < 0 || dF > m_Nodes[static_cast<size_t>(nPrevious)].f)
+    {
+        // Still a head, between the same neighbours.
+        m_HeadBlocks[nBlock][nIndex].dF = dF;
+        RegroupMembers(nMembers, nNode, dF);
+        return;
+    }
+    RemoveHeadAt(nBlock, nIndex);
+    AppendMember(nPrevious, nNode);
+    RegroupMembers(nMembers, nPrevious, m_Nodes[static_cast<size_t>(nPrevious)].f);
 }
 
 // ---------------------------------------------------------------------------------------------------

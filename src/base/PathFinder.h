@@ -34,33 +34,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CPathMapInformation;
 class CPt2iList;
 class CUIntMap;
 
-// One node of the A* search.
-class CPathNode
+// One node of the A* search, kept in the finder's node pool and named by its position there.
+struct CPathNode
 {
-public:
     double f = 0.0; // g + h
     double h = 0.0; // estimate to the goal
     double g = 0.0; // cost from the start
     CPt2i cell;
-    CPathNode* pParent = nullptr;
-    // The nodes met when this node was expanded, in the order in which they were visited.
-    CPathNode* pChildren[8] = {};
-    int nChildren = 0;
+    int32_t nParent = -1;
+    // Open list (PathFinder.cpp): the next member of the node's group; for a head, its first and last
+    // members.
+    int32_t nNextMember = -1;
+    int32_t nFirstMember = -1;
+    int32_t nLastMember = -1;
+    // The node's children: the directions visited when it was expanded (once, in direction order).
+    uint8_t nChildDirections = 0;
     bool bClosed = false;
-
-    // Open-list tree (a treap ordered by list position): links, heap priority and the largest f of
-    // the subtree.
-    CPathNode* pLeft = nullptr;
-    CPathNode* pRight = nullptr;
-    CPathNode* pUp = nullptr;
-    uint32_t nPriority = 0;
-    double dMaxF = 0.0;
+    bool bHead = false;
 };
 
 // The offset of a direction: 0 (0, -1), 1 (1, -1), 2 (1, 0), 3 (1, 1), 4 (0, 1), 5 (-1, 1), 6 (-1, 0),
@@ -135,23 +132,34 @@ public:
 private:
     bool FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
                       const CPathMapInformation& map, int nLimit, int* pnIterations);
-    CPathNode* SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
-    void ExpandNode(CPathNode* pNode, const CPt2i& goal);
-    void VisitNeighbour(CPathNode* pParent, const CPt2i& cell, const CPt2i& goal);
-    void PropagateCost(CPathNode* pNode);
+    int32_t SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
+    void ExpandNode(int32_t nNode, const CPt2i& goal);
+    void VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, const CPt2i& goal);
+    void PropagateCost(int32_t nNode);
+    double StepCost(const CPt2i& a, const CPt2i& b) const;
     void ClearLists();
 
-    // Node store and the cell table.
-    CPathNode* NewNode(const CPt2i& cell);
-    CPathNode* FindNode(const CPt2i& cell) const;
+    // Node pool and the cell table.
+    int32_t NewNode(const CPt2i& cell);
+    int32_t FindNode(const CPt2i& cell) const;
     void PrepareTable();
 
-    // Open list.
-    void InsertSorted(CPathNode* pNode);
-    CPathNode* PopFront();
-    void LowerF(CPathNode* pNode, double dF);
-    void RotateUp(CPathNode* pNode);
-    static void UpdateMax(CPathNode* pNode);
+    // Open list: heads in sorted blocks, members chained behind their heads.
+    struct OpenHead
+    {
+        double dF;
+        int32_t nNode;
+    };
+    static constexpr size_t HEAD_BLOCK_SIZE = 128;
+    void InsertSorted(int32_t nNode);
+    int32_t PopFront();
+    void LowerF(int32_t nNode, double dF);
+    size_t FindHeadBlock(double dF) const;
+    std::pair<size_t, size_t> FindHead(double dF) const;
+    void AddHead(int32_t nNode);
+    void RemoveHeadAt(size_t nBlock, size_t nIndex);
+    void AppendMember(int32_t nHead, int32_t nNode);
+    void RegroupMembers(int32_t nFirst, int32_t nHead, double dMax);
 
     uint32_t m_dwLongestSearchTime = 0;
     uint32_t m_nCallCount = 0;
@@ -160,21 +168,20 @@ private:
     int m_nIterationCap = 0;
     const CPathMapInformation* m_pCurrentMap = nullptr;
 
-    // Nodes of the current search, in blocks whose addresses never move; reused between searches.
-    std::vector<std::vector<CPathNode>> m_NodeBlocks;
-    size_t m_nNodesUsed = 0;
+    // Nodes of the current search; the storage is reused between searches.
+    std::vector<CPathNode> m_Nodes;
     // Cell -> node for cells on the grid (valid where the stamp is the current search's), and a map
     // for cells off the grid (a map that is not strict lets the search step beyond its edge).
     std::vector<uint32_t> m_TableStamp;
-    std::vector<CPathNode*> m_TableNode;
+    std::vector<int32_t> m_TableNode;
     int m_nTableColumns = 0;
     int m_nTableRows = 0;
     uint32_t m_nStamp = 0;
-    std::unordered_map<uint64_t, CPathNode*> m_OffGridNodes;
+    std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
 
-    CPathNode* m_pOpenRoot = nullptr;
-    uint32_t m_nPriorityState = 0x2545F491u;
-    std::vector<CPathNode*> m_NodeStack;
+    std::vector<std::vector<OpenHead>> m_HeadBlocks;
+    std::vector<std::vector<OpenHead>> m_SpareHeadBlocks;
+    std::vector<int32_t> m_NodeStack;
 
     // Cost flood: the grid copied into slots with a blocked border (PathFinder.cpp), and per slot
     // the cost, the parent slot and the state (unseen, open, closed), reset through the list of
