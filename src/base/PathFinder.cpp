@@ -417,12 +417,7 @@ void CPathFinder::PropagateCost(int32_t nNode)
 void CPathFinder::ClearLists()
 {
     m_Nodes.clear();
-    for (std::vector<OpenHead>& block : m_HeadBlocks)
-    {
-        block.clear();
-        m_SpareHeadBlocks.push_back(std::move(block));
-    }
-    m_HeadBlocks.clear();
+    m_Heads.clear();
     m_NodeStack.clear();
     m_OffGridNodes.clear();
     PrepareTable();
@@ -439,17 +434,9 @@ void CPathFinder::PrepareTable()
     }
     if (nColumns != m_nTableColumns || nRows != m_nTableRows)
     {
-        const size_t nCells = static_cast<size_t>(nColumns) * static_cast<size_t>(nRows);
-        m_TableStamp.assign(nCells, 0);
-        m_TableNode.assign(nCells, -1);
+        m_TableNode.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), -1);
         m_nTableColumns = nColumns;
         m_nTableRows = nRows;
-        m_nStamp = 0;
-    }
-    if (++m_nStamp == 0)
-    {
-        std::fill(m_TableStamp.begin(), m_TableStamp.end(), 0);
-        m_nStamp = 1;
     }
 }
 
@@ -459,24 +446,24 @@ int32_t CPathFinder::NewNode(const CPt2i& cell)
     m_Nodes.emplace_back();
     m_Nodes.back().cell = cell;
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-    {
-        const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
-        m_TableStamp[nIndex] = m_nStamp;
-        m_TableNode[nIndex] = nNode;
-    }
+        m_TableNode[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x] = nNode;
     else
-    {
         m_OffGridNodes[OffGridKey(cell)] = nNode;
-    }
     return nNode;
 }
 
-int32_t CPathFinder::FindNode(const CPt2i& cell) const
+// A table entry left by an earlier search names a node of another cell (or none yet): an entry is
+// this search's when its node lies on this cell.
+inline int32_t CPathFinder::FindNode(const CPt2i& cell) const
 {
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
-        const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
-        return m_TableStamp[nIndex] == m_nStamp ? m_TableNode[nIndex] : -1;
+        const int32_t nNode =
+            m_TableNode[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
+        if (nNode >= 0 && static_cast<size_t>(nNode) < m_Nodes.size() &&
+            m_Nodes[static_cast<size_t>(nNode)].cell == cell)
+            return nNode;
+        return -1;
     }
     if (m_OffGridNodes.empty())
         return -1;
@@ -502,88 +489,42 @@ int32_t CPathFinder::FindNode(const CPt2i& cell) const
 //     still greater than the previous head's, else it joins the previous head's members; its own
 //     members are sorted anew behind it by the rule above.
 
-// The blocks run from the highest f to the lowest, and so does each block: the front of the list (the
-// lowest f) is the last entry of the last block, where new nodes mostly go too.
-size_t CPathFinder::FindHeadBlock(double dF) const
+// The heads run from the highest f to the lowest: the front of the list (the lowest f) is the last
+// entry, and new nodes mostly land near it.
+
+// The number of heads whose f is not lower than dF (they lead the array): found by steps doubling from
+// the back, then halving.
+size_t CPathFinder::CountHeadsNotLower(double dF) const
 {
-    // The last block whose highest f is not lower than dF.
-    size_t nLow = 0;
-    size_t nHigh = m_HeadBlocks.size();
+    size_t nLow = 0;                // [0, nLow) are not lower than dF
+    size_t nHigh = m_Heads.size(); // [nHigh, size) are lower
+    size_t nStep = 1;
     while (nLow < nHigh)
     {
-        const size_t nMid = (nLow + nHigh) / 2;
-        if (m_HeadBlocks[nMid].front().dF >= dF)
-            nLow = nMid + 1;
-        else
-            nHigh = nMid;
+        const size_t i = nHigh - std::min(nStep, nHigh - nLow);
+        if (m_Heads[i].dF >= dF)
+        {
+            nLow = i + 1;
+            break;
+        }
+        nHigh = i;
+        nStep *= 2;
     }
-    return nLow == 0 ? m_HeadBlocks.size() : nLow - 1;
+    const auto it = std::partition_point(m_Heads.begin() + static_cast<std::ptrdiff_t>(nLow),
+                                         m_Heads.begin() + static_cast<std::ptrdiff_t>(nHigh),
+                                         [dF](const OpenHead& h) { return h.dF >= dF; });
+    return static_cast<size_t>(it - m_Heads.begin());
 }
 
-// The position of the first head (from the front of the list) whose f is not lower than dF: (block,
-// index), the block being the number of blocks when there is none.
-std::pair<size_t, size_t> CPathFinder::FindHead(double dF) const
-{
-    const size_t nBlock = FindHeadBlock(dF);
-    if (nBlock == m_HeadBlocks.size())
-        return {nBlock, 0};
-    const std::vector<OpenHead>& block = m_HeadBlocks[nBlock];
-    const auto it = std::partition_point(block.begin(), block.end(), [dF](const OpenHead& h) { return h.dF >= dF; });
-    return {nBlock, static_cast<size_t>(it - block.begin()) - 1};
-}
-
+// A new head: its f differs from every other head's.
 void CPathFinder::AddHead(int32_t nNode)
 {
     CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
     node.bHead = true;
     node.nFirstMember = -1;
     node.nLastMember = -1;
-    const OpenHead head{node.f, nNode};
-    if (m_HeadBlocks.empty())
-    {
-        if (!m_SpareHeadBlocks.empty())
-        {
-            m_HeadBlocks.push_back(std::move(m_SpareHeadBlocks.back()));
-            m_SpareHeadBlocks.pop_back();
-        }
-        else
-            m_HeadBlocks.emplace_back();
-        m_HeadBlocks.back().push_back(head);
-        return;
-    }
-    // Into the last block whose highest f is higher (the first block when there is none), after the
-    // entries of higher f.
-    size_t nBlock = FindHeadBlock(head.dF);
-    if (nBlock == m_HeadBlocks.size())
-        nBlock = 0;
-    std::vector<OpenHead>& block = m_HeadBlocks[nBlock];
-    const double dF = head.dF;
-    block.insert(std::partition_point(block.begin(), block.end(), [dF](const OpenHead& h) { return h.dF > dF; }),
-                 head);
-    if (block.size() >= HEAD_BLOCK_SIZE)
-    {
-        std::vector<OpenHead> upper;
-        if (!m_SpareHeadBlocks.empty())
-        {
-            upper = std::move(m_SpareHeadBlocks.back());
-            m_SpareHeadBlocks.pop_back();
-        }
-        std::vector<OpenHead>& full = m_HeadBlocks[nBlock];
-        upper.assign(full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2), full.end());
-        full.resize(full.size() / 2);
-        m_HeadBlocks.insert(m_HeadBlocks.begin() + static_cast<std::ptrdiff_t>(nBlock) + 1, std::move(upper));
-    }
-}
-
-void CPathFinder::RemoveHeadAt(size_t nBlock, size_t nIndex)
-{
-    std::vector<OpenHead>& block = m_HeadBlocks[nBlock];
-    block.erase(block.begin() + static_cast<std::ptrdiff_t>(nIndex));
-    if (block.empty())
-    {
-        m_SpareHeadBlocks.push_back(std::move(block));
-        m_HeadBlocks.erase(m_HeadBlocks.begin() + static_cast<std::ptrdiff_t>(nBlock));
-    }
+    const size_t nAt = CountHeadsNotLower(node.f);
+    m_Heads.insert(m_Heads.begin() + static_cast<std::ptrdiff_t>(nAt), OpenHead{node.f, nNode});
 }
 
 void CPathFinder::AppendMember(int32_t nHead, int32_t nNode)
@@ -626,11 +567,11 @@ void CPathFinder::InsertSorted(int32_t nNode)
 {
     CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
     node.nNextMember = -1;
-    const auto [nBlock, nIndex] = FindHead(node.f);
-    if (nBlock < m_HeadBlocks.size() && m_HeadBlocks[nBlock][nIndex].dF == node.f)
+    const size_t nNotLower = CountHeadsNotLower(node.f);
+    if (nNotLower > 0 && m_Heads[nNotLower - 1].dF == node.f)
     {
         // The head of equal f and its members follow the new node, which takes its place.
-        OpenHead& slot = m_HeadBlocks[nBlock][nIndex];
+        OpenHead& slot = m_Heads[nNotLower - 1];
         const int32_t nOld = slot.nNode;
         slot.nNode = nNode;
         CPathNode& old = m_Nodes[static_cast<size_t>(nOld)];
@@ -643,15 +584,18 @@ void CPathFinder::InsertSorted(int32_t nNode)
         old.nLastMember = -1;
         return;
     }
-    AddHead(nNode);
+    node.bHead = true;
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    m_Heads.insert(m_Heads.begin() + static_cast<std::ptrdiff_t>(nNotLower), OpenHead{node.f, nNode});
 }
 
 int32_t CPathFinder::PopFront()
 {
-    if (m_HeadBlocks.empty())
+    if (m_Heads.empty())
         return -1;
-    const int32_t nFront = m_HeadBlocks.back().back().nNode;
-    RemoveHeadAt(m_HeadBlocks.size() - 1, m_HeadBlocks.back().size() - 1);
+    const int32_t nFront = m_Heads.back().nNode;
+    m_Heads.pop_back();
     CPathNode& front = m_Nodes[static_cast<size_t>(nFront)];
     const int32_t nMembers = front.nFirstMember;
     front.bHead = false;
@@ -668,24 +612,20 @@ void CPathFinder::LowerF(int32_t nNode, double dF)
     node.f = dF;
     if (!node.bHead)
         return;
-    const auto [nBlock, nIndex] = FindHead(dOld);
-    // The previous head: the next entry in the blocks' order.
-    int32_t nPrevious = -1;
-    if (nIndex + 1 < m_HeadBlocks[nBlock].size())
-        nPrevious = m_HeadBlocks[nBlock][nIndex + 1].nNode;
-    else if (nBlock + 1 < m_HeadBlocks.size())
-        nPrevious = m_HeadBlocks[nBlock + 1].front().nNode;
+    // The node's entry, and the previous head (the next entry).
+    const size_t nAt = CountHeadsNotLower(dOld) - 1;
+    const int32_t nPrevious = nAt + 1 < m_Heads.size() ? m_Heads[nAt + 1].nNode : -1;
     const int32_t nMembers = node.nFirstMember;
     node.nFirstMember = -1;
     node.nLastMember = -1;
     if (nPrevious < 0 || dF > m_Nodes[static_cast<size_t>(nPrevious)].f)
     {
         // Still a head, between the same neighbours.
-        m_HeadBlocks[nBlock][nIndex].dF = dF;
+        m_Heads[nAt].dF = dF;
         RegroupMembers(nMembers, nNode, dF);
         return;
     }
-    RemoveHeadAt(nBlock, nIndex);
+    m_Heads.erase(m_Heads.begin() + static_cast<std::ptrdiff_t>(nAt));
     AppendMember(nPrevious, nNode);
     RegroupMembers(nMembers, nPrevious, m_Nodes[static_cast<size_t>(nPrevious)].f);
 }

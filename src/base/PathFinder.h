@@ -34,7 +34,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 class CPathMapInformation;
@@ -144,20 +143,17 @@ private:
     int32_t FindNode(const CPt2i& cell) const;
     void PrepareTable();
 
-    // Open list: heads in sorted blocks, members chained behind their heads.
+    // Open list: the heads sorted by f, members chained behind their heads.
     struct OpenHead
     {
         double dF;
         int32_t nNode;
     };
-    static constexpr size_t HEAD_BLOCK_SIZE = 128;
     void InsertSorted(int32_t nNode);
     int32_t PopFront();
     void LowerF(int32_t nNode, double dF);
-    size_t FindHeadBlock(double dF) const;
-    std::pair<size_t, size_t> FindHead(double dF) const;
+    size_t CountHeadsNotLower(double dF) const;
     void AddHead(int32_t nNode);
-    void RemoveHeadAt(size_t nBlock, size_t nIndex);
     void AppendMember(int32_t nHead, int32_t nNode);
     void RegroupMembers(int32_t nFirst, int32_t nHead, double dMax);
 
@@ -170,17 +166,14 @@ private:
 
     // Nodes of the current search; the storage is reused between searches.
     std::vector<CPathNode> m_Nodes;
-    // Cell -> node for cells on the grid (valid where the stamp is the current search's), and a map
-    // for cells off the grid (a map that is not strict lets the search step beyond its edge).
-    std::vector<uint32_t> m_TableStamp;
+    // Cell -> node for cells on the grid (valid where that node lies on the cell), and a map for cells
+    // off the grid (a map that is not strict lets the search step beyond its edge).
     std::vector<int32_t> m_TableNode;
     int m_nTableColumns = 0;
     int m_nTableRows = 0;
-    uint32_t m_nStamp = 0;
     std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
 
-    std::vector<std::vector<OpenHead>> m_HeadBlocks;
-    std::vector<std::vector<OpenHead>> m_SpareHeadBlocks;
+    std::vector<OpenHead> m_Heads; // from the highest f to the lowest
     std::vector<int32_t> m_NodeStack;
 
     // Cost flood: the grid copied into slots with a blocked border (PathFinder.cpp), and per slot
