@@ -268,7 +268,7 @@ int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int
 {
     const int32_t nStart = NewNode(s);
     CPathNode& start = m_Nodes[static_cast<size_t>(nStart)];
-    start.g = 0.0;
+    SetG(start, 0.0);
     start.h = GetHeuristic(s, t);
     start.f = start.h;
     InsertSorted(nStart);
@@ -335,7 +335,27 @@ void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirect
 {
     const CPathNode& parent = m_Nodes[static_cast<size_t>(nParent)];
     const double c = StepCost(cell, parent.cell) + parent.g;
-    int32_t nNode = FindNode(cell);
+    const uint8_t nChildBit = static_cast<uint8_t>(1u << nDirection);
+    int32_t nNode = -1;
+    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
+    {
+        // Most visits improve nothing: the cell's entry tells that without touching the node.
+        const CellEntry& entry =
+            m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
+        if (entry.nStamp == m_nStamp)
+        {
+            if (!(c < entry.g))
+            {
+                m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
+                return;
+            }
+            nNode = entry.nNode;
+        }
+    }
+    else
+    {
+        nNode = FindNode(cell);
+    }
     if (nNode >= 0 && !m_Nodes[static_cast<size_t>(nNode)].bClosed)
     {
         // Improved in place: the node keeps its position in the open list.
@@ -343,7 +363,7 @@ void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirect
         if (c < node.g)
         {
             node.nParent = nParent;
-            node.g = c;
+            SetG(node, c);
             LowerF(nNode, c + node.h);
         }
     }
@@ -352,7 +372,7 @@ void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirect
         CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
         if (c < node.g)
         {
-            node.g = c;
+            SetG(node, c);
             node.nParent = nParent;
             node.f = c + node.h;
             PropagateCost(nNode);
@@ -363,14 +383,14 @@ void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirect
         nNode = NewNode(cell);
         CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
         node.nParent = nParent;
-        node.g = c;
+        SetG(node, c);
         node.h = GetHeuristic(cell, goal);
         node.f = node.h + c;
         InsertSorted(nNode);
     }
     // The node becomes the parent's next child: children are the neighbours visited at the parent's
     // one expansion, in the order of the directions.
-    m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= static_cast<uint8_t>(1u << nDirection);
+    m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
 }
 
 // Passes a lowered cost on to the children, and from each improved child on to its own children,
@@ -395,7 +415,7 @@ void CPathFinder::PropagateCost(int32_t nNode)
             const double c = StepCost(childCell, currentCell) + currentG;
             if (c < child.g)
             {
-                child.g = c;
+                SetG(child, c);
                 child.nParent = nCurrent;
                 if (child.bClosed)
                     child.f = c + child.h;
@@ -434,9 +454,15 @@ void CPathFinder::PrepareTable()
     }
     if (nColumns != m_nTableColumns || nRows != m_nTableRows)
     {
-        m_TableNode.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), -1);
+        m_Table.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), CellEntry{});
         m_nTableColumns = nColumns;
         m_nTableRows = nRows;
+        m_nStamp = 0;
+    }
+    if (++m_nStamp == 0)
+    {
+        std::fill(m_Table.begin(), m_Table.end(), CellEntry{});
+        m_nStamp = 1;
     }
 }
 
@@ -444,26 +470,37 @@ int32_t CPathFinder::NewNode(const CPt2i& cell)
 {
     const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
     m_Nodes.emplace_back();
-    m_Nodes.back().cell = cell;
+    CPathNode& node = m_Nodes.back();
+    node.cell = cell;
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-        m_TableNode[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x] = nNode;
+    {
+        node.nCell = cell.y * m_nTableColumns + cell.x;
+        CellEntry& entry = m_Table[static_cast<size_t>(node.nCell)];
+        entry.nStamp = m_nStamp;
+        entry.nNode = nNode;
+    }
     else
+    {
         m_OffGridNodes[OffGridKey(cell)] = nNode;
+    }
     return nNode;
 }
 
-// A table entry left by an earlier search names a node of another cell (or none yet): an entry is
-// this search's when its node lies on this cell.
-inline int32_t CPathFinder::FindNode(const CPt2i& cell) const
+// The node's cost, and its copy in the cell table.
+void CPathFinder::SetG(CPathNode& node, double g)
+{
+    node.g = g;
+    if (node.nCell >= 0)
+        m_Table[static_cast<size_t>(node.nCell)].g = g;
+}
+
+int32_t CPathFinder::FindNode(const CPt2i& cell) const
 {
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
-        const int32_t nNode =
-            m_TableNode[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
-        if (nNode >= 0 && static_cast<size_t>(nNode) < m_Nodes.size() &&
-            m_Nodes[static_cast<size_t>(nNode)].cell == cell)
-            return nNode;
-        return -1;
+        const CellEntry& entry =
+            m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
+        return entry.nStamp == m_nStamp ? entry.nNode : -1;
     }
     if (m_OffGridNodes.empty())
         return -1;

@@ -15,9 +15,10 @@
 //   - neighbours are visited in the order N, NE, E, SE, S, SW, W, NW; a diagonal step is refused only
 //     when both straight cells beside it are blocked;
 //   - an improved closed node passes its new cost on to its children through a stack.
-// The open list is a sequence kept in a balanced tree that knows the largest f of each subtree, so
-// "the first node whose f is not lower" is found without walking the list; nodes are found by cell
-// through a table instead of by walking the lists. Both give the same order as plain linked lists.
+// Nodes live in one pool, found by cell through a table. Only the open list's heads (nodes whose f
+// exceeds every f before them) can stop an insertion, and their f strictly increase, so the open list
+// is kept as its heads in an array sorted by f, each with the nodes behind it up to the next head
+// chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
 //
 // The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
 // bound, and the cell each was reached from. With a bound up to FLOOD_MAX_COST (the world map's
@@ -47,6 +48,7 @@ struct CPathNode
     double h = 0.0; // estimate to the goal
     double g = 0.0; // cost from the start
     CPt2i cell;
+    int32_t nCell = -1; // the cell's index in the finder's cell table; -1 off the grid
     int32_t nParent = -1;
     // Open list (PathFinder.cpp): the next member of the node's group; for a head, its first and last
     // members.
@@ -141,6 +143,7 @@ private:
     // Node pool and the cell table.
     int32_t NewNode(const CPt2i& cell);
     int32_t FindNode(const CPt2i& cell) const;
+    void SetG(CPathNode& node, double g);
     void PrepareTable();
 
     // Open list: the heads sorted by f, members chained behind their heads.
@@ -166,11 +169,19 @@ private:
 
     // Nodes of the current search; the storage is reused between searches.
     std::vector<CPathNode> m_Nodes;
-    // Cell -> node for cells on the grid (valid where that node lies on the cell), and a map for cells
-    // off the grid (a map that is not strict lets the search step beyond its edge).
-    std::vector<int32_t> m_TableNode;
+    // Per cell of the grid: the node and a copy of its cost (valid where the stamp is the current
+    // search's); a map for cells off the grid (a map that is not strict lets the search step beyond
+    // its edge).
+    struct CellEntry
+    {
+        uint32_t nStamp = 0;
+        int32_t nNode = -1;
+        double g = 0.0;
+    };
+    std::vector<CellEntry> m_Table;
     int m_nTableColumns = 0;
     int m_nTableRows = 0;
+    uint32_t m_nStamp = 0;
     std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
 
     std::vector<OpenHead> m_Heads; // from the highest f to the lowest
