@@ -529,28 +529,21 @@ int32_t CPathFinder::FindNode(const CPt2i& cell) const
 // The heads run from the highest f to the lowest: the front of the list (the lowest f) is the last
 // entry, and new nodes mostly land near it.
 
-// The number of heads whose f is not lower than dF (they lead the array): found by steps doubling from
-// the back, then halving.
+// The number of heads whose f is not lower than dF (they lead the array), by halving without branches
+// on the comparisons (which no predictor guesses).
 size_t CPathFinder::CountHeadsNotLower(double dF) const
 {
-    size_t nLow = 0;                // [0, nLow) are not lower than dF
-    size_t nHigh = m_Heads.size(); // [nHigh, size) are lower
-    size_t nStep = 1;
-    while (nLow < nHigh)
+    size_t nLength = m_Heads.size();
+    if (nLength == 0)
+        return 0;
+    const OpenHead* pFirst = m_Heads.data();
+    while (nLength > 1)
     {
-        const size_t i = nHigh - std::min(nStep, nHigh - nLow);
-        if (m_Heads[i].dF >= dF)
-        {
-            nLow = i + 1;
-            break;
-        }
-        nHigh = i;
-        nStep *= 2;
+        const size_t nHalf = nLength / 2;
+        pFirst = pFirst[nHalf - 1].dF >= dF ? pFirst + nHalf : pFirst;
+        nLength -= nHalf;
     }
-    const auto it = std::partition_point(m_Heads.begin() + static_cast<std::ptrdiff_t>(nLow),
-                                         m_Heads.begin() + static_cast<std::ptrdiff_t>(nHigh),
-                                         [dF](const OpenHead& h) { return h.dF >= dF; });
-    return static_cast<size_t>(it - m_Heads.begin());
+    return static_cast<size_t>(pFirst - m_Heads.data()) + (pFirst->dF >= dF ? 1 : 0);
 }
 
 // A new head: its f differs from every other head's.
