@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace
@@ -339,12 +340,13 @@ void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirect
     int32_t nNode = -1;
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
-        // Most visits improve nothing: the cell's entry tells that without touching the node.
+        // Most visits improve nothing: the cell's entry tells that without touching the node (a cost
+        // not below the entry's, which is never below the node's, is no improvement).
         const CellEntry& entry =
             m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
-        if (entry.nStamp == m_nStamp)
+        if (entry.nNode >= 0)
         {
-            if (!(c < entry.g))
+            if (!(c < static_cast<double>(entry.fG)))
             {
                 m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
                 return;
@@ -436,6 +438,10 @@ void CPathFinder::PropagateCost(int32_t nNode)
 
 void CPathFinder::ClearLists()
 {
+    // The table's entries go back to empty node by node: no search touches more than a part of it.
+    for (const CPathNode& node : m_Nodes)
+        if (node.nCell >= 0)
+            m_Table[static_cast<size_t>(node.nCell)] = CellEntry{};
     m_Nodes.clear();
     m_Heads.clear();
     m_NodeStack.clear();
@@ -457,12 +463,6 @@ void CPathFinder::PrepareTable()
         m_Table.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), CellEntry{});
         m_nTableColumns = nColumns;
         m_nTableRows = nRows;
-        m_nStamp = 0;
-    }
-    if (++m_nStamp == 0)
-    {
-        std::fill(m_Table.begin(), m_Table.end(), CellEntry{});
-        m_nStamp = 1;
     }
 }
 
@@ -475,9 +475,7 @@ int32_t CPathFinder::NewNode(const CPt2i& cell)
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
         node.nCell = cell.y * m_nTableColumns + cell.x;
-        CellEntry& entry = m_Table[static_cast<size_t>(node.nCell)];
-        entry.nStamp = m_nStamp;
-        entry.nNode = nNode;
+        m_Table[static_cast<size_t>(node.nCell)].nNode = nNode;
     }
     else
     {
@@ -491,7 +489,13 @@ void CPathFinder::SetG(CPathNode& node, double g)
 {
     node.g = g;
     if (node.nCell >= 0)
-        m_Table[static_cast<size_t>(node.nCell)].g = g;
+    {
+        // The cost rounded up into single precision.
+        float fG = static_cast<float>(g);
+        if (static_cast<double>(fG) < g)
+            fG = std::nextafter(fG, std::numeric_limits<float>::infinity());
+        m_Table[static_cast<size_t>(node.nCell)].fG = fG;
+    }
 }
 
 int32_t CPathFinder::FindNode(const CPt2i& cell) const
@@ -500,7 +504,7 @@ int32_t CPathFinder::FindNode(const CPt2i& cell) const
     {
         const CellEntry& entry =
             m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
-        return entry.nStamp == m_nStamp ? entry.nNode : -1;
+        return entry.nNode;
     }
     if (m_OffGridNodes.empty())
         return -1;

@@ -169,19 +169,17 @@ private:
 
     // Nodes of the current search; the storage is reused between searches.
     std::vector<CPathNode> m_Nodes;
-    // Per cell of the grid: the node and a copy of its cost (valid where the stamp is the current
-    // search's); a map for cells off the grid (a map that is not strict lets the search step beyond
-    // its edge).
+    // Per cell of the grid: the node (-1 for none; emptied again after each search) and its cost
+    // rounded up into single precision; a map for cells off the grid (a map that is not strict lets
+    // the search step beyond its edge).
     struct CellEntry
     {
-        uint32_t nStamp = 0;
         int32_t nNode = -1;
-        double g = 0.0;
+        float fG = 0.0f;
     };
     std::vector<CellEntry> m_Table;
     int m_nTableColumns = 0;
     int m_nTableRows = 0;
-    uint32_t m_nStamp = 0;
     std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
 
     std::vector<OpenHead> m_Heads; // from the highest f to the lowest
