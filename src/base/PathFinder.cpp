@@ -312,11 +312,29 @@ void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
     const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
     const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
     const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
-    // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits.
+    // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. Even directions are
+    // straight steps, odd ones diagonal. The step costs as GetMoveCost gives them, computed here
+    // when both cells lie inside the bounds.
+    static constexpr double STEP_FACTOR[2] = {1.0, 1.4142135623730951};
+    static constexpr double UNIFORM_STEP[2] = {2.0, 3.0};
     const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
+    const bool bInside = map.IsInBounds(c);
+    const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    const int nValue = bInside ? map.GetCell(c) : 0;
     for (int d = 0; d < 8; ++d)
-        if (bAllowed[d])
-            VisitNeighbour(nNode, c + DIRECTION_OFFSETS[d], d, goal);
+    {
+        if (!bAllowed[d])
+            continue;
+        const CPt2i n = c + DIRECTION_OFFSETS[d];
+        double dStep = 0.0;
+        if (!bInside || !map.IsInBounds(n))
+            dStep = map.GetMoveCost(n, c);
+        else if (bUniform)
+            dStep = UNIFORM_STEP[d & 1];
+        else
+            dStep = static_cast<double>((map.GetCell(n) + nValue) >> 1) * STEP_FACTOR[d & 1];
+        VisitNeighbour(nNode, n, d, dStep, goal);
+    }
 }
 
 // GetMoveCost, computed here when both cells lie inside the bounds (no clamping to do).
@@ -332,10 +350,10 @@ double CPathFinder::StepCost(const CPt2i& a, const CPt2i& b) const
     return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
 }
 
-void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, const CPt2i& goal)
+void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, double dStep,
+                                 const CPt2i& goal)
 {
-    const CPathNode& parent = m_Nodes[static_cast<size_t>(nParent)];
-    const double c = StepCost(cell, parent.cell) + parent.g;
+    const double c = dStep + m_Nodes[static_cast<size_t>(nParent)].g;
     const uint8_t nChildBit = static_cast<uint8_t>(1u << nDirection);
     int32_t nNode = -1;
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)

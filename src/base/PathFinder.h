@@ -135,7 +135,7 @@ private:
                       const CPathMapInformation& map, int nLimit, int* pnIterations);
     int32_t SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
     void ExpandNode(int32_t nNode, const CPt2i& goal);
-    void VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, const CPt2i& goal);
+    void VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, double dStep, const CPt2i& goal);
     void PropagateCost(int32_t nNode);
     double StepCost(const CPt2i& a, const CPt2i& b) const;
     void ClearLists();
