@@ -800,14 +800,30 @@ void CPathFinder::ClearOpenBit(size_t nSlot)
     }
 }
 
-int64_t CPathFinder::LowestOpenBit() const
+// The lowest open slot above nSlot, or -1: the rest of its word, then the next non-empty word found a
+// level up, and down again.
+int64_t CPathFinder::NextOpenBitAfter(size_t nSlot) const
 {
-    if (m_FloodOpenBits.back()[0] == 0)
-        return -1;
-    size_t nSlot = 0;
-    for (size_t l = m_FloodOpenBits.size(); l-- > 0;)
-        nSlot = nSlot * 64 + static_cast<size_t>(std::countr_zero(m_FloodOpenBits[l][nSlot]));
-    return static_cast<int64_t>(nSlot);
+    const size_t nLevels = m_FloodOpenBits.size();
+    size_t nAt = nSlot;
+    size_t l = 0;
+    for (;; ++l)
+    {
+        if (l == nLevels)
+            return -1;
+        const size_t nBit = nAt & 63;
+        const uint64_t word =
+            nBit == 63 ? 0 : m_FloodOpenBits[l][nAt >> 6] & (~uint64_t{0} << (nBit + 1));
+        if (word != 0)
+        {
+            nAt = (nAt & ~size_t{63}) + static_cast<size_t>(std::countr_zero(word));
+            break;
+        }
+        nAt >>= 6;
+    }
+    while (l-- > 0)
+        nAt = nAt * 64 + static_cast<size_t>(std::countr_zero(m_FloodOpenBits[l][nAt]));
+    return static_cast<int64_t>(nAt);
 }
 
 void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map)
@@ -893,14 +909,17 @@ void CPathFinder::FloodInIndexOrder(int32_t nStart, double dBound)
     uint8_t* pState = m_FloodState.data();
     const uint8_t* pValue = m_FloodValue.data();
 
+    // When a cell is taken, every other open cell lies above it; so the next one is the lowest cell
+    // below it that its expansion opens, or else the next open cell above it.
     SetOpenBit(static_cast<size_t>(nStart));
-    for (int64_t nNext = nStart; nNext >= 0; nNext = LowestOpenBit())
+    for (int64_t nNext = nStart; nNext >= 0;)
     {
         const int32_t g = static_cast<int32_t>(nNext);
         ClearOpenBit(static_cast<size_t>(g));
         pState[g] = FLOOD_CLOSED;
         const double gCost = pCost[g];
         const int gValue = pValue[g];
+        int32_t nLowestBelow = g;
         for (int d = 0; d < 8; ++d)
         {
             const int32_t n = g + m_FloodOffsets[d];
@@ -917,6 +936,7 @@ void CPathFinder::FloodInIndexOrder(int32_t nStart, double dBound)
                 pParent[n] = g;
                 m_FloodTouched.push_back(n);
                 SetOpenBit(static_cast<size_t>(n));
+                nLowestBelow = std::min(nLowestBelow, n);
                 continue;
             }
             if (!(pCost[n] > c))
@@ -931,8 +951,10 @@ void CPathFinder::FloodInIndexOrder(int32_t nStart, double dBound)
             {
                 pState[n] = FLOOD_OPEN;
                 SetOpenBit(static_cast<size_t>(n));
+                nLowestBelow = std::min(nLowestBelow, n);
             }
         }
+        nNext = nLowestBelow < g ? nLowestBelow : NextOpenBitAfter(static_cast<size_t>(g));
     }
 }
 

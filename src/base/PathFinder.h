@@ -201,7 +201,7 @@ private:
     void ResizeOpenBits(size_t nSlots);
     void SetOpenBit(size_t nSlot);
     void ClearOpenBit(size_t nSlot);
-    int64_t LowestOpenBit() const;
+    int64_t NextOpenBitAfter(size_t nSlot) const;
 
     std::vector<uint8_t> m_FloodValue;
     int32_t m_nFloodColumns = 0;

@@ -201,6 +201,25 @@ TEST(CostFloodTest, BoundsUpTo4095GiveTheReferenceFloodExactly)
             expected[static_cast<uint32_t>(index)] = Pack(e.parent, static_cast<int>(e.cost));
         ASSERT_EQ(Entries(out), expected) << "bound " << bound;
     }
+    // A few grids of more than 4,096 cells, whose open set needs more than two levels of bits.
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "large round " << round);
+        CPathMapInformation map;
+        map.Init(70 * 15, 64 * 15, 15, 15, round % 2 == 0 ? 1 : 2, true, 16, "");
+        for (int x = 0; x < 70; ++x)
+            for (int y = 0; y < 64; ++y)
+                map.SetCell(CPt2i(x, y), static_cast<uint8_t>(rng() % 100 < 15 ? 255 : 1 + rng() % 3));
+        // Near slot 4,096 (row 57 or so), where the second level's words meet.
+        const CPt2i start(static_cast<int>(rng() % 70), 50 + static_cast<int>(rng() % 14));
+        const double bound = 20.0 + static_cast<double>(rng() % 30);
+        CUIntMap out;
+        finder.FloodCosts(map.CellToWorld(start), bound, out, map);
+        std::map<uint32_t, uint32_t> expected;
+        for (const auto& [index, e] : pathref::Flood(map, start, bound))
+            expected[static_cast<uint32_t>(index)] = Pack(e.parent, static_cast<int>(e.cost));
+        ASSERT_EQ(Entries(out), expected) << "bound " << bound;
+    }
 }
 
 // The documented parents where the cheapest-first order would pick others: a 10 x 10 grid of cost
