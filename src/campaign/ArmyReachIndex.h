@@ -1,0 +1,121 @@
+// CArmyReachIndex: which world armies stand within reach of which cities, kept once per placement of
+// the armies instead of being found again for every army-city pair. The rules ask two things over
+// and over during a turn: a city's armies within move cost 600 (the nearby-army lists behind the
+// force ratio and the military assessment) and an army's cities within a small move cost (the supply
+// need). Both depend only on the campaign's army list, the armies' positions, its city list and the
+// cities' move-cost tables; the answers (armies in army-list order, cities in city-list order, each
+// with its move cost) are filtered by nation and relation afresh on every call, since those change
+// all the time.
+//
+// The index answers only while a CScope is open (CCampaignTurn::Run opens one for the whole turn:
+// the cost tables and the city list do not change within a turn). Every change of the army list
+// (CCampaignData::NewWorldArmy, DeleteWorldArmy) or of an army's position (CWorldArmy::SetPosition,
+// RaiseAtCity) calls NoteChange, and the next question rebuilds the index: only the armies whose
+// position changed look at every city again. Outside a scope the callers compute as before.
+//
+// The check mode (tests) answers from the literal computation and compares it with the index on
+// every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
+//
+// Determinism: the look-up tables are keyed by pointers but only looked up, never iterated; every
+// list the index hands out is in army-list or city-list order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CCampaignData;
+class CCastle;
+class CWorldArmy;
+
+class CArmyReachIndex
+{
+public:
+    // The largest move cost the index keeps (the nearby-army lists' bound).
+    static constexpr int32_t MAX_MOVE_COST = 600;
+
+    enum EMode
+    {
+        MODE_OFF = 0,   // never answers: every caller computes literally
+        MODE_ON,        // answers inside a scope (the default)
+        MODE_CHECK,     // answers inside a scope; the callers compare with the literal computation
+    };
+
+    struct SArmyAt
+    {
+        CWorldArmy* pArmy;
+        int32_t nMoveCost; // the city's GetMoveCost at the army's position
+    };
+    struct SCityAt
+    {
+        CCastle* pCity;
+        int32_t nMoveCost; // the city's GetMoveCost at the army's position
+    };
+
+    explicit CArmyReachIndex(CCampaignData& campaign) : m_campaign(campaign) {}
+    CArmyReachIndex(const CArmyReachIndex&) = delete;
+    CArmyReachIndex& operator=(const CArmyReachIndex&) = delete;
+
+    // Opens the index for a stretch in which the city list and the cost tables stay as they are;
+    // scopes nest. Opening and closing forget everything known.
+    class CScope
+    {
+    public:
+        explicit CScope(CArmyReachIndex& index);
+        ~CScope();
+        CScope(const CScope&) = delete;
+        CScope& operator=(const CScope&) = delete;
+
+    private:
+        CArmyReachIndex& m_index;
+    };
+
+    void SetMode(EMode mode) { m_eMode = mode; }
+    EMode GetMode() const { return m_eMode; }
+    bool IsChecking() const { return m_eMode == MODE_CHECK; }
+
+    // The army list or an army's position changed.
+    void NoteChange() { ++m_nChanges; }
+
+    // The campaign's armies (army-list order, null entries left out) whose move cost from the city
+    // is at most MAX_MOVE_COST; null when the index does not answer (no scope, mode off, a city
+    // outside the campaign's list).
+    const std::vector<SArmyAt>* GetArmiesNear(const CCastle& city);
+    // The campaign's cities (city-list order, null entries left out) whose move cost at the army's
+    // position is at most MAX_MOVE_COST; null when the index does not answer (as above, or an army
+    // outside the campaign's list).
+    const std::vector<SCityAt>* GetCitiesNear(const CWorldArmy& army);
+
+    // Check mode: a caller found the index and the literal computation apart.
+    void NoteMismatch(const std::string& strWhat);
+    void NoteChecked() { ++m_nChecks; }
+    int64_t GetMismatches() const { return m_nMismatches; }
+    int64_t GetChecks() const { return m_nChecks; }
+    const std::string& GetFirstMismatch() const { return m_strFirstMismatch; }
+
+private:
+    struct SArmyEntry
+    {
+        int32_t x = 0, y = 0;        // the position the cities were found for
+        std::vector<SCityAt> cities;
+    };
+    bool Answers() const { return m_nScopes > 0 && m_eMode != MODE_OFF; }
+    void Forget();
+    // Rebuilds when the army list or a position changed since the last build.
+    void Refresh();
+
+    CCampaignData& m_campaign;
+    EMode m_eMode = MODE_ON;
+    int m_nScopes = 0;
+    uint64_t m_nChanges = 0;
+    uint64_t m_nBuiltAt = UINT64_MAX;
+    size_t m_nBuiltCities = 0;
+    size_t m_nBuiltArmies = 0;
+    std::unordered_map<const CCastle*, int> m_CityIndex;          // look-ups only
+    std::unordered_map<const CWorldArmy*, SArmyEntry> m_Armies;   // look-ups only
+    std::vector<std::vector<SArmyAt>> m_ArmiesNear;               // by city index
+    int64_t m_nMismatches = 0;
+    int64_t m_nChecks = 0;
+    std::string m_strFirstMismatch;
+};
