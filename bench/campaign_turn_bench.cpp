@@ -9,6 +9,7 @@
 // VELLGARD_GAME_DIR when that names one.
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignGenerator.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,8 +34,10 @@ constexpr int kTurnBenchLongTurns = 120;
 constexpr uint32_t kTurnBenchSeed = 2026;
 
 // The generated campaign of that many cities, six a nation, adopted by the runner (geography untimed).
+// The log stays closed, as vellgard-campaign keeps it without VELLGARD_LOG_LEVEL.
 bool TurnBenchGenerate(benchmark::State& state, CCampaignRunner& runner, int32_t nCities)
 {
+    WLIB_SetLogThreshold(UINT_MAX);
     std::string error;
     if (runner.Generate(nCities, nCities / 6, kTurnBenchSeed, error))
         return true;

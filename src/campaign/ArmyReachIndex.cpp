@@ -23,64 +23,70 @@ CArmyReachIndex::CScope::~CScope()
 
 void CArmyReachIndex::Forget()
 {
+    m_bCitiesBuilt = false;
     m_nBuiltAt = UINT64_MAX;
+    m_Cities.clear();
     m_CityIndex.clear();
     m_Armies.clear();
     m_ArmiesNear.clear();
 }
 
-void CArmyReachIndex::Refresh()
+void CArmyReachIndex::RefreshCities()
 {
     const CCastleList& castles = m_campaign.GetCastles();
-    const CWorldArmyList& armies = m_campaign.GetWorldArmies();
     const size_t nCities = static_cast<size_t>(castles.GetCount());
-    const size_t nArmies = static_cast<size_t>(armies.GetCount());
-    if (m_nBuiltAt == m_nChanges && nCities == m_nBuiltCities && nArmies == m_nBuiltArmies)
+    if (m_bCitiesBuilt && nCities == m_nBuiltCities)
         return;
     // The cities in list order, each once (a city listed twice is found at its first place, as the
-    // look-ups over the list find it).
-    std::vector<CCastle*> cities;
+    // look-ups over the list find it). A changed city list forgets every army's cities.
+    m_Cities.clear();
     m_CityIndex.clear();
+    m_Armies.clear();
+    m_nBuiltAt = UINT64_MAX;
     for (CCastle* pCity : castles)
-        if (pCity && m_CityIndex.emplace(pCity, static_cast<int>(cities.size())).second)
-            cities.push_back(pCity);
-    // Every army's cities: kept from the last build when the army stands where it stood.
-    std::unordered_map<const CWorldArmy*, SArmyEntry> fresh;
-    fresh.reserve(nArmies);
-    for (CWorldArmy* pArmy : armies)
+        if (pCity && m_CityIndex.emplace(pCity, static_cast<int>(m_Cities.size())).second)
+            m_Cities.push_back(pCity);
+    m_bCitiesBuilt = true;
+    m_nBuiltCities = nCities;
+}
+
+const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& army)
+{
+    // Kept while the army stands where it stood (an army made where a deleted one stood at the same
+    // address finds the same cities, since they depend on the position alone).
+    const CPt2i pt = army.GetPosition();
+    SArmyEntry& entry = m_Armies[&army];
+    if (entry.bSet && entry.x == pt.x && entry.y == pt.y)
+        return entry;
+    entry.bSet = true;
+    entry.x = pt.x;
+    entry.y = pt.y;
+    entry.cities.clear();
+    for (CCastle* pCity : m_Cities)
     {
-        if (!pArmy || fresh.count(pArmy))
-            continue;
-        const CPt2i pt = pArmy->GetPosition();
-        auto itOld = m_Armies.find(pArmy);
-        if (itOld != m_Armies.end() && itOld->second.x == pt.x && itOld->second.y == pt.y)
-        {
-            fresh.emplace(pArmy, std::move(itOld->second));
-            continue;
-        }
-        SArmyEntry entry;
-        entry.x = pt.x;
-        entry.y = pt.y;
-        for (CCastle* pCity : cities)
-        {
-            const int32_t nCost = pCity->GetMoveCost(pt);
-            if (nCost <= MAX_MOVE_COST)
-                entry.cities.push_back(SCityAt{pCity, nCost});
-        }
-        fresh.emplace(pArmy, std::move(entry));
+        const int32_t nCost = pCity->GetMoveCost(pt);
+        if (nCost <= MAX_MOVE_COST)
+            entry.cities.push_back(SCityAt{pCity, nCost});
     }
-    m_Armies = std::move(fresh);
+    return entry;
+}
+
+void CArmyReachIndex::RefreshArmiesNear()
+{
+    const CWorldArmyList& armies = m_campaign.GetWorldArmies();
+    const size_t nArmies = static_cast<size_t>(armies.GetCount());
+    if (m_nBuiltAt == m_nChanges && nArmies == m_nBuiltArmies)
+        return;
     // Every city's armies, in army-list order (an army listed twice is near twice).
-    m_ArmiesNear.assign(cities.size(), {});
+    m_ArmiesNear.assign(m_Cities.size(), {});
     for (CWorldArmy* pArmy : armies)
     {
         if (!pArmy)
             continue;
-        for (const SCityAt& c : m_Armies.find(pArmy)->second.cities)
+        for (const SCityAt& c : EntryOf(*pArmy).cities)
             m_ArmiesNear[static_cast<size_t>(m_CityIndex.find(c.pCity)->second)].push_back(SArmyAt{pArmy, c.nMoveCost});
     }
     m_nBuiltAt = m_nChanges;
-    m_nBuiltCities = nCities;
     m_nBuiltArmies = nArmies;
 }
 
@@ -88,24 +94,20 @@ const std::vector<CArmyReachIndex::SArmyAt>* CArmyReachIndex::GetArmiesNear(cons
 {
     if (!Answers() || city.GetCampaign() != &m_campaign)
         return nullptr;
-    Refresh();
+    RefreshCities();
     const auto it = m_CityIndex.find(&city);
-    return it == m_CityIndex.end() ? nullptr : &m_ArmiesNear[static_cast<size_t>(it->second)];
+    if (it == m_CityIndex.end())
+        return nullptr;
+    RefreshArmiesNear();
+    return &m_ArmiesNear[static_cast<size_t>(it->second)];
 }
 
 const std::vector<CArmyReachIndex::SCityAt>* CArmyReachIndex::GetCitiesNear(const CWorldArmy& army)
 {
     if (!Answers() || army.m_pCampaign != &m_campaign)
         return nullptr;
-    Refresh();
-    const auto it = m_Armies.find(&army);
-    if (it == m_Armies.end())
-        return nullptr;
-    // A position changed without notice is not answered for.
-    const CPt2i pt = army.GetPosition();
-    if (it->second.x != pt.x || it->second.y != pt.y)
-        return nullptr;
-    return &it->second.cities;
+    RefreshCities();
+    return &EntryOf(army).cities;
 }
 
 void CArmyReachIndex::NoteMismatch(const std::string& strWhat)

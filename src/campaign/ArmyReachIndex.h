@@ -10,8 +10,9 @@
 // The index answers only while a CScope is open (CCampaignTurn::Run opens one for the whole turn:
 // the cost tables and the city list do not change within a turn). Every change of the army list
 // (CCampaignData::NewWorldArmy, DeleteWorldArmy) or of an army's position (CWorldArmy::SetPosition,
-// RaiseAtCity) calls NoteChange, and the next question rebuilds the index: only the armies whose
-// position changed look at every city again. Outside a scope the callers compute as before.
+// RaiseAtCity) calls NoteChange, and the next question about a city sorts the armies' cities into the
+// cities' lists again; an army's own cities are found again (over every city) only when it stands
+// elsewhere than when they were last found. Outside a scope the callers compute as before.
 //
 // The check mode (tests) answers from the literal computation and compares it with the index on
 // every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
@@ -97,21 +98,28 @@ public:
 private:
     struct SArmyEntry
     {
-        int32_t x = 0, y = 0;        // the position the cities were found for
+        bool bSet = false;
+        int32_t x = 0, y = 0; // the position the cities were found for
         std::vector<SCityAt> cities;
     };
     bool Answers() const { return m_nScopes > 0 && m_eMode != MODE_OFF; }
     void Forget();
-    // Rebuilds when the army list or a position changed since the last build.
-    void Refresh();
+    // The city list's order and index (again when the number of cities changed).
+    void RefreshCities();
+    // The army's cities, found again when it moved.
+    const SArmyEntry& EntryOf(const CWorldArmy& army);
+    // Every city's armies, again when the army list or a position changed since the last time.
+    void RefreshArmiesNear();
 
     CCampaignData& m_campaign;
     EMode m_eMode = MODE_ON;
     int m_nScopes = 0;
     uint64_t m_nChanges = 0;
     uint64_t m_nBuiltAt = UINT64_MAX;
+    bool m_bCitiesBuilt = false;
     size_t m_nBuiltCities = 0;
     size_t m_nBuiltArmies = 0;
+    std::vector<CCastle*> m_Cities;                               // list order, each once
     std::unordered_map<const CCastle*, int> m_CityIndex;          // look-ups only
     std::unordered_map<const CWorldArmy*, SArmyEntry> m_Armies;   // look-ups only
     std::vector<std::vector<SArmyAt>> m_ArmiesNear;               // by city index
