@@ -48,6 +48,11 @@ int32_t FullDivisionSize(int nUnitType)
 
 bool ContainsId(const CPersonList& list, int32_t nId)
 {
+    // A person just made is the last of the campaign's list: looked at first, the same answer
+    // without walking every person.
+    const CPersonList::EntryList& entries = list.GetEntries();
+    if (!entries.empty() && entries.back().pPerson && entries.back().pPerson->GetId() == nId)
+        return true;
     return list.FindById(nId) != nullptr;
 }
 
