@@ -7,6 +7,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 
+#include <algorithm>
 #include <utility>
 
 CArmyReachIndex::CScope::CScope(CArmyReachIndex& index) : m_index(index)
@@ -21,8 +22,37 @@ CArmyReachIndex::CScope::~CScope()
     m_index.Forget();
 }
 
+void CArmyReachIndex::NoteArmyAppended(const CWorldArmy* pArmy)
+{
+    ++m_nChanges;
+    m_Pending.push_back(SPending{pArmy, true});
+}
+
+void CArmyReachIndex::NoteArmyRemoved(const CWorldArmy* pArmy)
+{
+    ++m_nChanges;
+    m_Pending.push_back(SPending{pArmy, false});
+}
+
+void CArmyReachIndex::NoteArmyMoved(const CWorldArmy* pArmy)
+{
+    ++m_nChanges;
+    // An army appended since the lists were made is placed where it stands when they are brought up
+    // to date.
+    for (auto it = m_Pending.rbegin(); it != m_Pending.rend(); ++it)
+        if (it->pArmy == pArmy)
+        {
+            if (!it->bAppended)
+                break;
+            return;
+        }
+    m_bRebuild = true;
+}
+
 void CArmyReachIndex::Forget()
 {
+    m_bRebuild = true;
+    m_Pending.clear();
     m_bCitiesBuilt = false;
     m_nBuiltAt = UINT64_MAX;
     m_Cities.clear();
@@ -77,6 +107,15 @@ void CArmyReachIndex::RefreshArmiesNear()
     const size_t nArmies = static_cast<size_t>(armies.GetCount());
     if (m_nBuiltAt == m_nChanges && nArmies == m_nBuiltArmies)
         return;
+    if (!m_bRebuild && m_nBuiltAt != UINT64_MAX && ApplyPending(nArmies))
+    {
+        m_Pending.clear();
+        m_nBuiltAt = m_nChanges;
+        m_nBuiltArmies = nArmies;
+        return;
+    }
+    m_bRebuild = false;
+    m_Pending.clear();
     // Every city's armies, in army-list order (an army listed twice is near twice).
     m_ArmiesNear.assign(m_Cities.size(), {});
     for (CWorldArmy* pArmy : armies)
@@ -88,6 +127,44 @@ void CArmyReachIndex::RefreshArmiesNear()
     }
     m_nBuiltAt = m_nChanges;
     m_nBuiltArmies = nArmies;
+}
+
+bool CArmyReachIndex::ApplyPending(size_t nArmies)
+{
+    // The list must have changed by exactly these appends and removals (each army once in the list,
+    // appended at its end): anything else sorts again.
+    size_t n = m_nBuiltArmies;
+    for (const SPending& op : m_Pending)
+    {
+        if (op.bAppended)
+            ++n;
+        else if (n-- == 0)
+            return false;
+    }
+    if (n != nArmies)
+        return false;
+    for (size_t i = 0; i < m_Pending.size(); ++i)
+    {
+        const SPending& op = m_Pending[i];
+        if (!op.bAppended)
+        {
+            for (std::vector<SArmyAt>& near : m_ArmiesNear)
+                near.erase(std::remove_if(near.begin(), near.end(),
+                                          [&op](const SArmyAt& e) { return e.pArmy == op.pArmy; }),
+                           near.end());
+            continue;
+        }
+        // An army removed again later in the log is never read (it may be deleted).
+        bool bRemovedLater = false;
+        for (size_t j = i + 1; j < m_Pending.size() && !bRemovedLater; ++j)
+            bRemovedLater = m_Pending[j].pArmy == op.pArmy && !m_Pending[j].bAppended;
+        if (bRemovedLater)
+            continue;
+        CWorldArmy* pArmy = const_cast<CWorldArmy*>(op.pArmy);
+        for (const SCityAt& c : EntryOf(*pArmy).cities)
+            m_ArmiesNear[static_cast<size_t>(m_CityIndex.find(c.pCity)->second)].push_back(SArmyAt{pArmy, c.nMoveCost});
+    }
+    return true;
 }
 
 const std::vector<CArmyReachIndex::SArmyAt>* CArmyReachIndex::GetArmiesNear(const CCastle& city)

@@ -10,9 +10,11 @@
 // The index answers only while a CScope is open (CCampaignTurn::Run opens one for the whole turn:
 // the cost tables and the city list do not change within a turn). Every change of the army list
 // (CCampaignData::NewWorldArmy, DeleteWorldArmy) or of an army's position (CWorldArmy::SetPosition,
-// RaiseAtCity) calls NoteChange, and the next question about a city sorts the armies' cities into the
-// cities' lists again; an army's own cities are found again (over every city) only when it stands
-// elsewhere than when they were last found. Outside a scope the callers compute as before.
+// RaiseAtCity) tells the index, and the next question about a city brings the cities' lists up to
+// date: an army appended to the army list joins the end of its cities' lists, a removed one leaves
+// them, anything else sorts every army into them again. An army's own cities are found again (over
+// every city) only when it stands elsewhere than when they were last found. Outside a scope the
+// callers compute as before.
 //
 // The check mode (tests) answers from the literal computation and compares it with the index on
 // every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
@@ -76,8 +78,21 @@ public:
     EMode GetMode() const { return m_eMode; }
     bool IsChecking() const { return m_eMode == MODE_CHECK; }
 
-    // The army list or an army's position changed.
-    void NoteChange() { ++m_nChanges; }
+    // The army list or positions changed in any way: the cities' lists are sorted again as a whole.
+    void NoteChange()
+    {
+        ++m_nChanges;
+        m_bRebuild = true;
+    }
+    // An army was appended to the campaign's army list (CCampaignData::NewWorldArmy): it joins the end
+    // of its cities' lists.
+    void NoteArmyAppended(const CWorldArmy* pArmy);
+    // An army left the campaign's army list (CCampaignData::DeleteWorldArmy; it may be deleted now: it
+    // is only compared, never read).
+    void NoteArmyRemoved(const CWorldArmy* pArmy);
+    // An army's position changed (CWorldArmy::SetPosition, RaiseAtCity): nothing more for an army
+    // appended since the cities' lists were last made, otherwise as NoteChange.
+    void NoteArmyMoved(const CWorldArmy* pArmy);
 
     // The campaign's armies (army-list order, null entries left out) whose move cost from the city
     // is at most MAX_MOVE_COST; null when the index does not answer (no scope, mode off, a city
@@ -108,14 +123,25 @@ private:
     void RefreshCities();
     // The army's cities, found again when it moved.
     const SArmyEntry& EntryOf(const CWorldArmy& army);
-    // Every city's armies, again when the army list or a position changed since the last time.
+    // Every city's armies, again when the army list or a position changed since the last time: the
+    // armies appended and removed since are put in or taken out, anything else sorts them again.
     void RefreshArmiesNear();
+    // Applies the appended and removed armies; false when a whole sort is needed instead.
+    bool ApplyPending(size_t nArmies);
+
+    struct SPending
+    {
+        const CWorldArmy* pArmy;
+        bool bAppended; // else removed
+    };
 
     CCampaignData& m_campaign;
     EMode m_eMode = MODE_ON;
     int m_nScopes = 0;
     uint64_t m_nChanges = 0;
     uint64_t m_nBuiltAt = UINT64_MAX;
+    bool m_bRebuild = true;
+    std::vector<SPending> m_Pending; // since the cities' lists were last made
     bool m_bCitiesBuilt = false;
     size_t m_nBuiltCities = 0;
     size_t m_nBuiltArmies = 0;

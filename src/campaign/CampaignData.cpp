@@ -195,7 +195,7 @@ CWorldArmy* CCampaignData::NewWorldArmy(int32_t nId)
     pArmy->m_pCampaign = this;
     pArmy->m_nId = id;
     m_pWorldArmies->AddTail(pArmy);
-    m_pArmyReach->NoteChange();
+    m_pArmyReach->NoteArmyAppended(pArmy);
     return pArmy;
 }
 
@@ -222,7 +222,7 @@ void CCampaignData::DeleteWorldArmy(CWorldArmy* pArmy)
         if (pNation)
             pNation->RemoveWorldArmy(pArmy);
     m_pWorldArmies->Remove(pArmy);
-    m_pArmyReach->NoteChange();
+    m_pArmyReach->NoteArmyRemoved(pArmy);
     delete pArmy;
 }
 

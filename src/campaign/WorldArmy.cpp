@@ -64,7 +64,7 @@ bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
         m_nValueE = 16;
     }
     if (pCampaign)
-        pCampaign->GetArmyReach().NoteChange();
+        pCampaign->GetArmyReach().NoteArmyMoved(this);
     if (m_pPathMap && m_pCampaign)
         m_pCampaign->AddArmyToCell(this, -1);
     return true;
@@ -75,7 +75,7 @@ void CWorldArmy::SetPosition(const CPt2i& pt)
     m_ptPosition.x = pt.x;
     m_ptPosition.y = pt.y;
     if (m_pCampaign)
-        m_pCampaign->GetArmyReach().NoteChange();
+        m_pCampaign->GetArmyReach().NoteArmyMoved(this);
 }
 
 CNation* CWorldArmy::GetNation() const

@@ -412,6 +412,38 @@ TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)
     EXPECT_EQ(out.substr(note.size()), turns);
 }
 
+// --generate builds the campaign in memory and runs it like a sample campaign: the lines are those of
+// the runner class generating the same campaign; sizes the generator refuses are a bad command line.
+TEST_F(SampleCampaigns, CommandLineGeneratesACampaign)
+{
+    rt::TempFolder temp;
+    std::string out;
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer", temp.Path(), out), 0) << out;
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 4, error)) << error;
+    runner.SetObserverMode();
+    runner.SetStepsPerTurn(3);
+    std::string expected;
+    for (int t = 0; t < 2; ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+        expected += report.ToString() + "\n";
+    }
+    EXPECT_EQ(out, expected);
+    EXPECT_NE(out.find(" nations 3 cities 12 "), std::string::npos) << out;
+    for (const char* args : {"--generate 0,1 --seed 4 --turns 1", "--generate 481,2 --seed 4 --turns 1",
+                             "--generate 10,11 --seed 4 --turns 1", "--generate 10,0 --seed 4 --turns 1",
+                             "--generate 10 --seed 4 --turns 1", "--generate a,b --seed 4 --turns 1",
+                             "--generate 10,2, --seed 4 --turns 1", "--generate 10,2 --turns 1",
+                             "--generate 10,2 --campaign 0 --seed 4 --turns 1"})
+    {
+        EXPECT_EQ(RunCommand(args, temp.Path(), out), 3) << args << ": " << out;
+        EXPECT_NE(out.find("usage: vellgard-campaign"), std::string::npos) << args;
+    }
+}
+
 // Two runners own their random streams: run interleaved in one process, turn by turn, each prints
 // exactly the report lines it prints alone (sample campaign 0, seed 7, twelve turns of three steps in
 // observer mode, beside sample campaign 2 with a player nation and seeded answers).
