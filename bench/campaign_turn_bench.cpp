@@ -106,10 +106,10 @@ void BM_CampaignWholeTurnsGenerated(benchmark::State& state)
             return;
     }
     state.SetItemsProcessed(state.iterations() * kTurnBenchGeneratedTurns);
-    state.counters["ms_per_turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchGeneratedTurns * 1e-3,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchGeneratedTurns,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CampaignWholeTurnsGenerated)->Arg(30)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CampaignWholeTurnsGenerated)->Arg(30)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
 
 // The mean turn over a 120-turn run of the 120-city campaign (its armies grow all the while).
 void BM_CampaignWholeTurnsGenerated120CitiesLongRun(benchmark::State& state)
@@ -124,10 +124,10 @@ void BM_CampaignWholeTurnsGenerated120CitiesLongRun(benchmark::State& state)
             return;
     }
     state.SetItemsProcessed(state.iterations() * kTurnBenchLongTurns);
-    state.counters["ms_per_turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchLongTurns * 1e-3,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchLongTurns,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CampaignWholeTurnsGenerated120CitiesLongRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CampaignWholeTurnsGenerated120CitiesLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The 120-city campaign after 40 turns (made once per process).
 CCampaignRunner* TurnBenchPlayed120Cities(benchmark::State& state)

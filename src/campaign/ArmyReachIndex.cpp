@@ -59,6 +59,7 @@ void CArmyReachIndex::Forget()
     m_CityIndex.clear();
     m_Armies.clear();
     m_ArmiesNear.clear();
+    m_PointCities.clear();
 }
 
 void CArmyReachIndex::RefreshCities()
@@ -67,6 +68,7 @@ void CArmyReachIndex::RefreshCities()
     const size_t nCities = static_cast<size_t>(castles.GetCount());
     if (m_bCitiesBuilt && nCities == m_nBuiltCities)
         return;
+    m_PointCities.clear();
     // The cities in list order, each once (a city listed twice is found at its first place, as the
     // look-ups over the list find it). A changed city list forgets every army's cities.
     m_Cities.clear();
@@ -185,6 +187,22 @@ const std::vector<CArmyReachIndex::SCityAt>* CArmyReachIndex::GetCitiesNear(cons
         return nullptr;
     RefreshCities();
     return &EntryOf(army).cities;
+}
+
+const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, int32_t nBound)
+{
+    if (!Answers())
+        return nullptr;
+    RefreshCities();
+    const SPointKey key{pt.x, pt.y, nBound};
+    auto it = m_PointCities.find(key);
+    if (it != m_PointCities.end())
+        return &it->second;
+    std::vector<CCastle*> cities;
+    for (CCastle* pCity : m_campaign.GetCastles())
+        if (pCity && pCity->GetMoveCost(pt) <= nBound)
+            cities.push_back(pCity);
+    return &m_PointCities.emplace(key, std::move(cities)).first->second;
 }
 
 void CArmyReachIndex::NoteMismatch(const std::string& strWhat)

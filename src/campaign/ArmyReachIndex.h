@@ -23,7 +23,10 @@
 // list the index hands out is in army-list or city-list order.
 #pragma once
 
+#include "base/Pt2i.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +106,11 @@ public:
     // outside the campaign's list).
     const std::vector<SCityAt>* GetCitiesNear(const CWorldArmy& army);
 
+    // The campaign's cities (city-list order as it stands, null entries left out, a city listed twice
+    // twice) whose move cost at the point is at most the bound; kept per point and bound. Null when
+    // the index does not answer (no scope, mode off).
+    const std::vector<CCastle*>* GetCitiesWithin(const CPt2i& pt, int32_t nBound);
+
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
     void NoteChecked() { ++m_nChecks; }
@@ -149,6 +157,20 @@ private:
     std::unordered_map<const CCastle*, int> m_CityIndex;          // look-ups only
     std::unordered_map<const CWorldArmy*, SArmyEntry> m_Armies;   // look-ups only
     std::vector<std::vector<SArmyAt>> m_ArmiesNear;               // by city index
+    struct SPointKey
+    {
+        int32_t x, y, nBound;
+        bool operator==(const SPointKey& o) const { return x == o.x && y == o.y && nBound == o.nBound; }
+    };
+    struct SPointHash
+    {
+        size_t operator()(const SPointKey& k) const
+        {
+            return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32) ^
+                                         static_cast<uint32_t>(k.y) ^ (static_cast<uint64_t>(k.nBound) << 17));
+        }
+    };
+    std::unordered_map<SPointKey, std::vector<CCastle*>, SPointHash> m_PointCities; // look-ups only
     int64_t m_nMismatches = 0;
     int64_t m_nChecks = 0;
     std::string m_strFirstMismatch;

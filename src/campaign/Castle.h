@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class CCastleList;
 class CMyFile;
 class CNation;
 class CPerson;
@@ -553,4 +554,7 @@ private:
     // the campaign (the reach index's check compares with these).
     void CollectNearbyArmiesLiterally(ArmyList& own, ArmyList& enemy) const;
     double GetForceRatioLiterally(int32_t nRadius) const;
+    // The owner's own cities within the month's neighbour cost (CastleMonth.cpp); needs the campaign
+    // and the owner.
+    void CollectNeighbours(CCastleList& out) const;
 };

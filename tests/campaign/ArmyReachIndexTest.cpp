@@ -91,14 +91,15 @@ std::vector<uint8_t> BytesOf(CCampaignData& c)
 
 } // namespace
 
-// Every sample campaign: the same turns, draws and bytes with and without the index.
+// The sample campaigns (every third in a short run, every one in a long run): the same turns, draws
+// and bytes with and without the index.
 TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
 {
     fs::path dir;
     ASSERT_EQ(testdata::SharedSampleData(dir), 0);
     const std::string list = (dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
     int nCampaigns = 0;
-    for (int32_t id = 0; id < 64; ++id)
+    for (int32_t id = 0; id < 64; id += testsize::Pick(3, 1))
     {
         CCampaignRunner literal, indexed;
         std::string error;
@@ -110,10 +111,11 @@ TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
                       "sample campaign " + std::to_string(id));
         ++nCampaigns;
     }
-    EXPECT_GE(nCampaigns, 3);
+    EXPECT_GE(nCampaigns, 2);
 }
 
-// Generated campaigns (dense enough that armies stand near several cities, wars between neighbours).
+// Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
+// the odd sizes and the benchmark's campaign in a long run).
 TEST(ArmyReachIndex, GeneratedCampaignsPlayTheSameWithAndWithoutTheIndex)
 {
     struct
@@ -122,7 +124,7 @@ TEST(ArmyReachIndex, GeneratedCampaignsPlayTheSameWithAndWithoutTheIndex)
     } sizes[] = {{30, 5}, {47, 7}, {120, 20}};
     for (const auto& s : sizes)
     {
-        if (s.nCities > 60 && !testsize::Long())
+        if (s.nCities != 30 && !testsize::Long())
             continue;
         CCampaignRunner literal, indexed;
         std::string error;
