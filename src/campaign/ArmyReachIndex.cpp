@@ -2,36 +2,82 @@
 #include "campaign/ArmyReachIndex.h"
 
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 CArmyReachIndex::CScope::CScope(CArmyReachIndex& index) : m_index(index)
 {
-    ++m_index.m_nScopes;
-    m_index.Forget();
+    if (m_index.m_nScopes++ == 0)
+        m_index.Open();
 }
 
 CArmyReachIndex::CScope::~CScope()
 {
-    --m_index.m_nScopes;
-    m_index.Forget();
+    if (--m_index.m_nScopes == 0)
+        m_index.Close();
+}
+
+void CArmyReachIndex::Open()
+{
+    SWorldKey key;
+    CCampaignWorldQueries& queries = m_campaign.GetWorldQueries();
+    key.bKept = typeid(queries) == typeid(CCampaignWorldQueries);
+    key.pQueries = &queries;
+    key.nMapChanges = m_campaign.GetInfluenceMap().GetChangeCount();
+    for (const CCastle* pCity : m_campaign.GetCastles())
+    {
+        key.cities.push_back(pCity);
+        key.ids.push_back(pCity ? pCity->GetId() : -1);
+    }
+    if (!(key == m_WorldKey))
+        Forget();
+    else
+    {
+        // Only the armies still in the list keep their cities (walked in list order).
+        std::unordered_map<const CWorldArmy*, SArmyEntry> kept;
+        for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+        {
+            auto it = m_Armies.find(pArmy);
+            if (pArmy && it != m_Armies.end() && !kept.count(pArmy))
+                kept.emplace(pArmy, std::move(it->second));
+        }
+        m_Armies = std::move(kept);
+    }
+    m_WorldKey = std::move(key);
+    m_bRebuild = true;
+    m_Pending.clear();
+    m_nBuiltAt = UINT64_MAX;
+    m_ArmiesNear.clear();
+}
+
+void CArmyReachIndex::Close()
+{
+    m_bRebuild = true;
+    m_Pending.clear();
+    m_nBuiltAt = UINT64_MAX;
+    m_ArmiesNear.clear();
 }
 
 void CArmyReachIndex::NoteArmyAppended(const CWorldArmy* pArmy)
 {
     ++m_nChanges;
-    m_Pending.push_back(SPending{pArmy, true});
+    if (m_nScopes > 0)
+        m_Pending.push_back(SPending{pArmy, true});
 }
 
 void CArmyReachIndex::NoteArmyRemoved(const CWorldArmy* pArmy)
 {
     ++m_nChanges;
-    m_Pending.push_back(SPending{pArmy, false});
+    if (m_nScopes > 0)
+        m_Pending.push_back(SPending{pArmy, false});
 }
 
 void CArmyReachIndex::NoteArmyMoved(const CWorldArmy* pArmy)

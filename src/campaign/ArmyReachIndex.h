@@ -64,7 +64,11 @@ public:
     CArmyReachIndex& operator=(const CArmyReachIndex&) = delete;
 
     // Opens the index for a stretch in which the city list and the cost tables stay as they are;
-    // scopes nest. Opening and closing forget everything known.
+    // scopes nest. What was found about the cities near each point and army is kept from one scope
+    // to the next while the campaign's world look-ups are its own (not replaced), its influence map's
+    // cost tables are unchanged (CWrldInfluenceMap::GetChangeCount) and its city list holds the same
+    // cities with the same ids; otherwise the outermost scope's opening forgets it. The cities' army
+    // lists are made afresh in every scope.
     class CScope
     {
     public:
@@ -126,6 +130,10 @@ private:
         std::vector<SCityAt> cities;
     };
     bool Answers() const { return m_nScopes > 0 && m_eMode != MODE_OFF; }
+    // The outermost scope opens and closes.
+    void Open();
+    void Close();
+    // Forgets everything found.
     void Forget();
     // The city list's order and index (again when the number of cities changed).
     void RefreshCities();
@@ -171,6 +179,21 @@ private:
         }
     };
     std::unordered_map<SPointKey, std::vector<CCastle*>, SPointHash> m_PointCities; // look-ups only
+    // What the costs depend on, as of the last opening.
+    struct SWorldKey
+    {
+        bool bKept = false; // the world look-ups are the campaign's own
+        const void* pQueries = nullptr;
+        uint64_t nMapChanges = 0;
+        std::vector<const CCastle*> cities;
+        std::vector<int32_t> ids;
+        bool operator==(const SWorldKey& o) const
+        {
+            return bKept && o.bKept && pQueries == o.pQueries && nMapChanges == o.nMapChanges && cities == o.cities &&
+                   ids == o.ids;
+        }
+    };
+    SWorldKey m_WorldKey;
     int64_t m_nMismatches = 0;
     int64_t m_nChecks = 0;
     std::string m_strFirstMismatch;
