@@ -1,11 +1,11 @@
 // CArmyReachIndex: which world armies stand within reach of which cities, kept once per placement of
-// the armies instead of being found again for every army-city pair. The rules ask two things over
-// and over during a turn: a city's armies within move cost 600 (the nearby-army lists behind the
-// force ratio and the military assessment) and an army's cities within a small move cost (the supply
-// need). Both depend only on the campaign's army list, the armies' positions, its city list and the
-// cities' move-cost tables; the answers (armies in army-list order, cities in city-list order, each
-// with its move cost) are filtered by nation and relation afresh on every call, since those change
-// all the time.
+// the armies instead of being found again for every army-city pair. The rules ask over and over
+// during a turn: a city's armies within move cost 600 (the nearby-army lists behind the force ratio
+// and the military assessment), an army's cities within a small move cost (the supply need) and a
+// city's cities within a move cost (the month's neighbours). They depend only on the campaign's army
+// list, the armies' positions, its city list and the cities' move-cost tables; the answers (armies in
+// army-list order, cities in city-list order, each with its move cost) are filtered by nation and
+// relation afresh on every call, since those change all the time.
 //
 // The index answers only while a CScope is open (CCampaignTurn::Run opens one for the whole turn:
 // the cost tables and the city list do not change within a turn). Every change of the army list
@@ -13,14 +13,14 @@
 // RaiseAtCity) tells the index, and the next question about a city brings the cities' lists up to
 // date: an army appended to the army list joins the end of its cities' lists, a removed one leaves
 // them, anything else sorts every army into them again. An army's own cities are found again (over
-// every city) only when it stands elsewhere than when they were last found. Outside a scope the
-// callers compute as before.
+// every city) only when it stands elsewhere than when they were last found; they are kept from turn
+// to turn while the costs cannot have changed (CScope). Outside a scope the callers compute as before.
 //
 // The check mode (tests) answers from the literal computation and compares it with the index on
 // every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
 //
-// Determinism: the look-up tables are keyed by pointers but only looked up, never iterated; every
-// list the index hands out is in army-list or city-list order.
+// Determinism: the look-up tables are keyed by pointers or points but only looked up, never iterated;
+// every list the index hands out is in army-list or city-list order.
 #pragma once
 
 #include "base/Pt2i.h"
