@@ -45,8 +45,10 @@ bool TurnBenchGenerate(benchmark::State& state, CCampaignRunner& runner, int32_t
     return false;
 }
 
+// The log stays closed, as vellgard-campaign keeps it without VELLGARD_LOG_LEVEL.
 bool TurnBenchRun(benchmark::State& state, CCampaignRunner& runner, int nTurns)
 {
+    WLIB_SetLogThreshold(UINT_MAX);
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
     runner.SetHashEachTurn(false);
