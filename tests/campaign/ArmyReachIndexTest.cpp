@@ -1,5 +1,6 @@
 // The army reach index against the full scan it replaces, and the generated campaign it is measured on.
 #include "base/MyFile.h"
+#include "base/PathMapInformation.h"
 #include "base/wlib_math.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
@@ -10,6 +11,7 @@
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "support/SampleDataCache.h"
@@ -181,6 +183,36 @@ TEST(ArmyReachIndex, FollowsArmiesMadeMovedAndDeletedWhileAScopeIsOpen)
         EXPECT_EQ(got, expected);
     }
     EXPECT_EQ(reach.GetArmiesNear(*pFirst), nullptr);
+}
+
+// What the index found is kept from one scope to the next only while the costs cannot have changed: a
+// cost table written between two turns is seen in the next.
+TEST(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 2, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    const CWorldArmy& army = **c.GetWorldArmies().begin();
+    const CCastle* pHome = c.GetCastles().GetAt(1);
+    auto citiesNear = [&]() {
+        std::vector<const CCastle*> out;
+        CArmyReachIndex::CScope scope(reach);
+        if (const auto* near = reach.GetCitiesNear(army))
+            for (const CArmyReachIndex::SCityAt& e : *near)
+                out.push_back(e.pCity);
+        return out;
+    };
+    const std::vector<const CCastle*> before = citiesNear();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), pHome);
+    // The home city's cost at the army's cell becomes far beyond reach.
+    CWrldInfluenceMap& map = c.GetInfluenceMap();
+    map.SetMoveCost(pHome->GetId(), map.GetGrid()->WorldToCell(army.GetPosition()), 1000);
+    const std::vector<const CCastle*> after = citiesNear();
+    EXPECT_EQ(std::find(after.begin(), after.end(), pHome), after.end());
+    EXPECT_EQ(after.size() + 1, before.size());
 }
 
 // ---- the generated campaign ---------------------------------------------------------------------------
