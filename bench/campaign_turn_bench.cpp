@@ -1,125 +1,54 @@
 // The whole campaign turn headless: turns per second of the runner's full turn (computer step, each
 // nation's month with its armies' orders and supplies, the month close of three monthly steps and the
-// strict checks) in observer mode, on the sample campaign with the most persons and on a generated
-// campaign of 120 cities and 20 nations; both with their geography (the influence map's costs).
+// strict checks) in observer mode, on the sample campaign with the most persons and on generated
+// campaigns (campaign/CampaignGenerator.h, six cities a nation, seed 2026); all with their geography
+// (the influence map's costs). Also the write and the read of the generated 120-city campaign after
+// 40 turns.
 //
 // The sample game folder is made once by the generator of the build, or taken from
 // VELLGARD_GAME_DIR when that names one.
-#include "base/NearbyVertexTable.h"
-#include "base/PathMapInformation.h"
+#include "base/MyFile.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
-#include "campaign/Castle.h"
-#include "campaign/CastleList.h"
-#include "campaign/CastleResource.h"
-#include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
-#include "people/Nation.h"
-#include "people/NationList.h"
-#include "people/Person.h"
-#include "people/PersonList.h"
 
 #include "BenchSampleCampaigns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 constexpr int kTurnBenchSampleTurns = 120;
 constexpr int kTurnBenchGeneratedTurns = 40;
+constexpr int kTurnBenchLongTurns = 120;
+constexpr uint32_t kTurnBenchSeed = 2026;
 
-// 20 nations of six cities each on a 12 x 10 grid of positions, a ruler in every capital, four
-// officers in every city and an army of 800 light infantry at every capital; every odd nation is at
-// war with the next one.
-std::unique_ptr<CCampaignData> TurnBenchGenerate()
+// The generated campaign of that many cities, six a nation, adopted by the runner (geography untimed).
+// The log stays closed, as vellgard-campaign keeps it without VELLGARD_LOG_LEVEL.
+bool TurnBenchGenerate(benchmark::State& state, CCampaignRunner& runner, int32_t nCities)
 {
-    WLIB_SeedRandom(0, 2026);
-    auto c = std::make_unique<CCampaignData>(900);
-    c->GetDate() = CDate(-280, 0);
-    // The world's land grid, as every campaign read from a file gets it, so that the runner's Adopt
-    // gives the campaign its geography (CCampaignData::PrepareWorld, untimed).
-    c->GetLandPathMap().Init(8640, 2505, 15, 15, 2, true, 16, "");
-    c->GetLandPathMap().GetNearbyVertexTable().Init(c->GetLandPathMap());
-    std::vector<CNation*> nations;
-    for (int32_t n = 1; n <= 20; ++n)
-    {
-        CNation* nation = c->NewNation(n);
-        nation->m_nColour = n % 18;
-        nations.push_back(nation);
-        for (int k = 0; k < 6; ++k)
-        {
-            const int32_t id = (n - 1) * 6 + k + 1;
-            auto* city = new CCastle();
-            city->SetId(id);
-            city->SetCampaign(c.get());
-            c->GetCastles().Add(city);
-            city->SetOwnerNation(nation);
-            nation->GetOwnCities().Add(city);
-            if (k == 0)
-                nation->m_nCapitalId = id;
-            city->m_Position = CPt2i(300 + ((id - 1) % 12) * 650, 150 + ((id - 1) / 12) * 230);
-            city->m_nCivilization = 1 + n % 8;
-            CCastleResource& r = city->GetResources();
-            r.m_nPopulation = 40000 + 7000 * k;
-            r.m_nTreasury = 6000;
-            r.m_nSupplies = 3000;
-            r.SetReserveCount(0, 900);
-            r.SetReserveCount(1, 300);
-            city->m_aBuildings[CCastle::SLOT_BARRACKS].m_nLevel = 100;
-            city->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
-            auto add = [&](int32_t nJob, int32_t nAge) {
-                CPerson* p = c->NewPerson();
-                p->m_nBirthYear = c->GetDate().GetYear() - nAge;
-                p->m_nJob = nJob;
-                p->m_nMale = 1;
-                p->m_nLoyalty = 70;
-                p->m_nSatisfaction = 60;
-                p->m_nLeadership = 55;
-                p->m_nCombatSkill = 50;
-                p->m_nPoliticalSkill = 50;
-                p->m_nTemperament = 50;
-                p->m_nResolve = 50;
-                p->m_JoinDate = CDate(c->GetDate().GetYear() - 2, 0);
-                city->RegisterPerson(p);
-                return p;
-            };
-            if (k == 0)
-                nation->SetRuler(add(PERSON_JOB_RULER, 40), false);
-            for (int i = 0; i < 4; ++i)
-                add(PERSON_JOB_OFFICER, 24 + 7 * i);
-            if (k == 0)
-            {
-                CWorldArmy* army = c->NewWorldArmy();
-                army->SetHomeCity(city);
-                city->m_BasedArmies.push_back(army);
-                army->SetPosition(city->GetPosition());
-                army->m_nSupplies = 200;
-                CPerson* g = add(PERSON_JOB_OFFICER, 35);
-                g->m_nUnitType = 0;
-                g->m_nSoldiers = 800;
-                g->m_nWorldArmyId = army->m_nId;
-                army->m_Generals.AddTail(g);
-                army->m_nLeaderId = g->GetId();
-            }
-        }
-    }
-    for (size_t i = 0; i + 1 < nations.size(); i += 2)
-    {
-        nations[i]->GetWars().Insert(nations[i + 1]->GetId());
-        nations[i + 1]->GetWars().Insert(nations[i]->GetId());
-    }
-    return c;
+    WLIB_SetLogThreshold(UINT_MAX);
+    std::string error;
+    if (runner.Generate(nCities, nCities / 6, kTurnBenchSeed, error))
+        return true;
+    state.SkipWithError(error.c_str());
+    return false;
 }
 
+// The log stays closed, as vellgard-campaign keeps it without VELLGARD_LOG_LEVEL.
 bool TurnBenchRun(benchmark::State& state, CCampaignRunner& runner, int nTurns)
 {
+    WLIB_SetLogThreshold(UINT_MAX);
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
     runner.SetHashEachTurn(false);
@@ -165,19 +94,104 @@ void BM_CampaignWholeTurnsLargestSample(benchmark::State& state)
 }
 BENCHMARK(BM_CampaignWholeTurnsLargestSample)->Unit(benchmark::kMillisecond);
 
-void BM_CampaignWholeTurnsGenerated120Cities(benchmark::State& state)
+// The mean turn over the first 40 turns, by the number of cities (30, 60, 120, 240).
+void BM_CampaignWholeTurnsGenerated(benchmark::State& state)
+{
+    const auto nCities = static_cast<int32_t>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CCampaignRunner runner;
+        const bool ok = TurnBenchGenerate(state, runner, nCities);
+        state.ResumeTiming();
+        if (!ok || !TurnBenchRun(state, runner, kTurnBenchGeneratedTurns))
+            return;
+    }
+    state.SetItemsProcessed(state.iterations() * kTurnBenchGeneratedTurns);
+    state.counters["turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchGeneratedTurns,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CampaignWholeTurnsGenerated)->Arg(30)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+
+// The mean turn over a 120-turn run of the 120-city campaign (its armies grow all the while).
+void BM_CampaignWholeTurnsGenerated120CitiesLongRun(benchmark::State& state)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
         CCampaignRunner runner;
-        runner.Adopt(TurnBenchGenerate());
+        const bool ok = TurnBenchGenerate(state, runner, 120);
         state.ResumeTiming();
-        if (!TurnBenchRun(state, runner, kTurnBenchGeneratedTurns))
+        if (!ok || !TurnBenchRun(state, runner, kTurnBenchLongTurns))
             return;
     }
-    state.SetItemsProcessed(state.iterations() * kTurnBenchGeneratedTurns);
+    state.SetItemsProcessed(state.iterations() * kTurnBenchLongTurns);
+    state.counters["turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchLongTurns,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CampaignWholeTurnsGenerated120Cities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CampaignWholeTurnsGenerated120CitiesLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The 120-city campaign after 40 turns (made once per process).
+CCampaignRunner* TurnBenchPlayed120Cities(benchmark::State& state)
+{
+    static std::unique_ptr<CCampaignRunner> runner = [&state] {
+        auto r = std::make_unique<CCampaignRunner>();
+        if (!TurnBenchGenerate(state, *r, 120) || !TurnBenchRun(state, *r, kTurnBenchGeneratedTurns))
+            r.reset();
+        return r;
+    }();
+    return runner.get();
+}
+
+// Writing the campaign as a campaign list file into memory (what a save writes).
+void BM_CampaignGenerated120CitiesSave(benchmark::State& state)
+{
+    CCampaignRunner* runner = TurnBenchPlayed120Cities(state);
+    if (!runner)
+        return;
+    std::vector<uint8_t> bytes;
+    for (auto _ : state)
+    {
+        bytes.clear();
+        if (!runner->GetBytes(bytes))
+        {
+            state.SkipWithError("the campaign could not be written");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_CampaignGenerated120CitiesSave)->Unit(benchmark::kMillisecond);
+
+// Reading those bytes back into a campaign list (what a load reads; its draws from the runner's set).
+void BM_CampaignGenerated120CitiesLoad(benchmark::State& state)
+{
+    CCampaignRunner* runner = TurnBenchPlayed120Cities(state);
+    std::vector<uint8_t> bytes;
+    if (!runner || !runner->GetBytes(bytes))
+    {
+        state.SkipWithError("the campaign could not be written");
+        return;
+    }
+    CRandomScope scope(runner->GetRandomStreams());
+    for (auto _ : state)
+    {
+        CMyFile file;
+        file.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        CCampaignDataList list;
+        const bool ok = list.Read(file);
+        state.PauseTiming();
+        list.Clear(true);
+        state.ResumeTiming();
+        if (!ok)
+        {
+            state.SkipWithError("the campaign could not be read");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_CampaignGenerated120CitiesLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace

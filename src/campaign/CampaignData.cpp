@@ -4,6 +4,7 @@
 #include "base/FileProblems.h"
 #include "base/NearbyVertexTable.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignEventListener.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
@@ -54,7 +55,8 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
       m_pNations(std::make_unique<CNationList>()), m_pDerivedCastles(std::make_unique<CDerivedCastleList>()),
       m_pWorldArmies(std::make_unique<CWorldArmyList>()),
       m_pEventDB(std::make_unique<CWrldEventDB>()), m_pInfluenceMap(std::make_unique<CWrldInfluenceMap>()),
-      m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>())
+      m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>()),
+      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this))
 {
     Clear(false);
     m_nCampaignId = nCampaignId;
@@ -193,6 +195,7 @@ CWorldArmy* CCampaignData::NewWorldArmy(int32_t nId)
     pArmy->m_pCampaign = this;
     pArmy->m_nId = id;
     m_pWorldArmies->AddTail(pArmy);
+    m_pArmyReach->NoteArmyAppended(pArmy);
     return pArmy;
 }
 
@@ -219,6 +222,7 @@ void CCampaignData::DeleteWorldArmy(CWorldArmy* pArmy)
         if (pNation)
             pNation->RemoveWorldArmy(pArmy);
     m_pWorldArmies->Remove(pArmy);
+    m_pArmyReach->NoteArmyRemoved(pArmy);
     delete pArmy;
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CArmyReachIndex;
 class CCampaignEventListener;
 class CCampaignWorldQueries;
 class CPersonLinks;
@@ -243,6 +244,9 @@ public:
     // and the runner (Load, Adopt). A read alone (the menu's list, a round trip) does not pay for it.
     void PrepareWorld();
     const CWrldInfluenceMap& GetInfluenceMap() const { return *m_pInfluenceMap; }
+    // Which armies stand within reach of which cities, kept while a turn runs
+    // (campaign/ArmyReachIndex.h); told of every army made or deleted.
+    CArmyReachIndex& GetArmyReach() { return *m_pArmyReach; }
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
 
     // ---- what the rules ask of the world and of persons' surroundings (one set per campaign) -----
@@ -294,4 +298,5 @@ private:
     std::unique_ptr<CCampaignWorldQueries> m_pWorldQueries;
     std::unique_ptr<CPersonLinks> m_pPersonLinks;
     SatisfactionRule m_satisfactionRule;
+    std::unique_ptr<CArmyReachIndex> m_pArmyReach;
 };

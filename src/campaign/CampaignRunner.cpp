@@ -8,6 +8,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignEventListener.h"
+#include "campaign/CampaignGenerator.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
@@ -127,6 +128,17 @@ void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
     // A campaign made in memory gets its geography as a loaded one does.
     pCampaign->PrepareWorld();
     Take(std::move(pCampaign));
+}
+
+bool CCampaignRunner::Generate(int32_t nCities, int32_t nNations, uint32_t nSeed, std::string& strError)
+{
+    if (!CCampaignGenerator::CheckSizes(nCities, nNations, strError))
+        return false;
+    CRandomScope scope(m_Streams);
+    std::unique_ptr<CCampaignData> pCampaign = CCampaignGenerator::Build(nCities, nNations, nSeed);
+    pCampaign->PrepareWorld();
+    Take(std::move(pCampaign));
+    return true;
 }
 
 void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)

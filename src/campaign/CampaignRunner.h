@@ -64,6 +64,10 @@ public:
     // (CCampaignData::PrepareWorld). The runner's random set becomes a copy of the current one, so the
     // campaign goes on drawing as from one stream.
     void Adopt(std::unique_ptr<CCampaignData> pCampaign);
+    // Seeds stream 0 of the runner's own random set with nSeed and builds the generated campaign of
+    // that many cities and nations in its scope (CCampaignGenerator::Build), then prepares its world
+    // as Load does. False, with the reason in strError, for sizes the generator refuses.
+    bool Generate(int32_t nCities, int32_t nNations, uint32_t nSeed, std::string& strError);
 
     // The runner's own random streams: every load, turn, round trip and write of the runner draws from
     // them (inside a CRandomScope), never from another runner's or the process's default set.

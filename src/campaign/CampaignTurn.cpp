@@ -1,6 +1,7 @@
 #include "campaign/CampaignTurn.h"
 
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -53,6 +54,9 @@ CCampaignTurn::CCampaignTurn(CCampaignData& campaign, IPlayerAnswers& answers, C
 
 bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
 {
+    // The city list and the move costs stay as they are for the whole turn: the campaign's army reach
+    // index answers the look-ups of which armies stand near which cities meanwhile.
+    CArmyReachIndex::CScope reachScope(m_campaign.GetArmyReach());
     // 1. The computer step, once.
     if (!RunComputerStep(strError))
         return false;

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class CCastleList;
 class CMyFile;
 class CNation;
 class CPerson;
@@ -247,11 +248,18 @@ public:
     // The land garrison the city wants to keep (kind 0; any other kind 0).
     int32_t GetRequiredGarrison(int32_t nKind) const;
     void ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGovernment) const;
+    // The owner's armies and the armies at war with the owner whose move cost from the city is at
+    // most 600, in army-list order (m_OwnArmiesInReach, m_EnemyArmiesInReach); cleared without a
+    // campaign or an owner. While a turn runs the candidates come from the campaign's reach index
+    // (campaign/ArmyReachIndex.h).
     void UpdateNearbyArmies();
     // Appends the armies of the owner's all-armies list whose relation to the owner is within the mask,
     // whose move cost to the point is at most nMaxCost and, with a positive limit, that fewer than
     // nLimit world armies of the owner's cities have as their target.
     void CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, int32_t nMaxCost, int32_t nLimit) const;
+    // Own strength over enemy strength + 1 around the city: radius 2 over the nearby-army lists
+    // (refreshed), any other radius over the armies within move cost 300 x radius; the own side adds
+    // the land reserve strength.
     double GetForceRatio(int32_t nRadius);
     // Reserve strength: kind 0 land (heavy and light infantry, cavalry, archers, elephants), 1 naval,
     // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
@@ -542,4 +550,11 @@ public:
 
 private:
     bool ReadVersioned(CMyFile& file, int32_t nVersion);
+    // The nearby-army lists and the force ratio of a radius other than 2, looking at every army of
+    // the campaign (the reach index's check compares with these).
+    void CollectNearbyArmiesLiterally(ArmyList& own, ArmyList& enemy) const;
+    double GetForceRatioLiterally(int32_t nRadius) const;
+    // The owner's own cities within the month's neighbour cost (CastleMonth.cpp); needs the campaign
+    // and the owner.
+    void CollectNeighbours(CCastleList& out) const;
 };

@@ -4,6 +4,7 @@
 
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/WorldArmy.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace
@@ -46,6 +48,11 @@ int32_t FullDivisionSize(int nUnitType)
 
 bool ContainsId(const CPersonList& list, int32_t nId)
 {
+    // A person just made is the last of the campaign's list: looked at first, the same answer
+    // without walking every person.
+    const CPersonList::EntryList& entries = list.GetEntries();
+    if (!entries.empty() && entries.back().pPerson && entries.back().pPerson->GetId() == nId)
+        return true;
     return list.FindById(nId) != nullptr;
 }
 
@@ -348,12 +355,8 @@ void CCastle::ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGover
         out.Remove(out.GetAt(1), false);
 }
 
-void CCastle::UpdateNearbyArmies()
+void CCastle::CollectNearbyArmiesLiterally(ArmyList& own, ArmyList& enemy) const
 {
-    m_OwnArmiesInReach.clear();
-    m_EnemyArmiesInReach.clear();
-    if (!m_pCampaign || !m_pOwnerNation)
-        return;
     for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
     {
         CNation* pNation = pArmy ? pArmy->GetNation() : nullptr;
@@ -363,10 +366,45 @@ void CCastle::UpdateNearbyArmies()
         if (pNation == m_pOwnerNation)
         {
             if (nCost <= 600)
-                m_OwnArmiesInReach.push_back(pArmy);
+                own.push_back(pArmy);
         }
         else if (m_pOwnerNation->GetRelation(pNation) == NATION_RELATION_WAR && nCost <= 600)
-            m_EnemyArmiesInReach.push_back(pArmy);
+            enemy.push_back(pArmy);
+    }
+}
+
+void CCastle::UpdateNearbyArmies()
+{
+    m_OwnArmiesInReach.clear();
+    m_EnemyArmiesInReach.clear();
+    if (!m_pCampaign || !m_pOwnerNation)
+        return;
+    // The armies within move cost 600 come from the campaign's reach index while a turn runs; the
+    // nation and the relation of each are read now.
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    const std::vector<CArmyReachIndex::SArmyAt>* pNear = reach.GetArmiesNear(*this);
+    if (!pNear)
+    {
+        CollectNearbyArmiesLiterally(m_OwnArmiesInReach, m_EnemyArmiesInReach);
+        return;
+    }
+    for (const CArmyReachIndex::SArmyAt& e : *pNear)
+    {
+        CNation* pNation = e.pArmy->GetNation();
+        if (!pNation)
+            continue;
+        if (pNation == m_pOwnerNation)
+            m_OwnArmiesInReach.push_back(e.pArmy);
+        else if (m_pOwnerNation->GetRelation(pNation) == NATION_RELATION_WAR)
+            m_EnemyArmiesInReach.push_back(e.pArmy);
+    }
+    if (reach.IsChecking())
+    {
+        ArmyList own, enemy;
+        CollectNearbyArmiesLiterally(own, enemy);
+        reach.NoteChecked();
+        if (own != m_OwnArmiesInReach || enemy != m_EnemyArmiesInReach)
+            reach.NoteMismatch("nearby armies of city " + std::to_string(m_nId));
     }
 }
 
@@ -410,6 +448,40 @@ double CCastle::GetForceRatio(int32_t nRadius)
         const double dEnemy = static_cast<double>(GetArmyListStrength(m_EnemyArmiesInReach)) + 1.0;
         return dOwn / dEnemy;
     }
+    // Within the reach index's bound the armies come from it (in army-list order, so the sums are
+    // the same); beyond it every army is looked at.
+    const int64_t nLimit = static_cast<int64_t>(nRadius) * 300;
+    CArmyReachIndex* pReach = m_pCampaign && m_pOwnerNation && nLimit <= CArmyReachIndex::MAX_MOVE_COST
+                                  ? &m_pCampaign->GetArmyReach()
+                                  : nullptr;
+    const std::vector<CArmyReachIndex::SArmyAt>* pNear = pReach ? pReach->GetArmiesNear(*this) : nullptr;
+    if (!pNear)
+        return GetForceRatioLiterally(nRadius);
+    double dOwn = GetReserveStrength(0);
+    double dEnemy = 1.0;
+    for (const CArmyReachIndex::SArmyAt& e : *pNear)
+    {
+        CNation* pNation = e.pArmy->GetNation();
+        if (!pNation || e.nMoveCost > nLimit)
+            continue;
+        if (pNation == m_pOwnerNation)
+            dOwn += e.pArmy->GetStrength();
+        else if (m_pOwnerNation->GetRelation(pNation) == NATION_RELATION_WAR)
+            dEnemy += e.pArmy->GetStrength();
+    }
+    const double dRatio = dOwn / dEnemy;
+    if (pReach->IsChecking())
+    {
+        pReach->NoteChecked();
+        const double dLiteral = GetForceRatioLiterally(nRadius);
+        if (!(dLiteral == dRatio) && !(dLiteral != dLiteral && dRatio != dRatio))
+            pReach->NoteMismatch("force ratio of city " + std::to_string(m_nId) + " at radius " + std::to_string(nRadius));
+    }
+    return dRatio;
+}
+
+double CCastle::GetForceRatioLiterally(int32_t nRadius) const
+{
     double dOwn = GetReserveStrength(0);
     double dEnemy = 1.0;
     if (m_pCampaign && m_pOwnerNation)

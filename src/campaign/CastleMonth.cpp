@@ -9,6 +9,7 @@
 #include "campaign/Castle.h"
 
 #include "base/wlib_math.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -102,6 +104,35 @@ void CCastle::RunMonthlySteps(double dFactor)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The owner's own cities around (relation 5) within the neighbour cost of the city, in city-list order;
+// while a turn runs the cities within that cost come from the campaign's reach index.
+void CCastle::CollectNeighbours(CCastleList& out) const
+{
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    const std::vector<CCastle*>* pWithin = reach.GetCitiesWithin(m_Position, kCityMonthNeighbourCost);
+    if (!pWithin)
+    {
+        m_pCampaign->GetCastles().CollectWithinMoveCost(m_Position, out, CNation::RelationFlagOf(5),
+                                                        kCityMonthNeighbourCost, m_pOwnerNation);
+        return;
+    }
+    for (CCastle* pCity : *pWithin)
+    {
+        int32_t nBits = 0;
+        if (pCity->MatchesRelation(m_pOwnerNation, CNation::RelationFlagOf(5), nBits, nullptr))
+            out.Add(pCity);
+    }
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        CCastleList literal;
+        m_pCampaign->GetCastles().CollectWithinMoveCost(m_Position, literal, CNation::RelationFlagOf(5),
+                                                        kCityMonthNeighbourCost, m_pOwnerNation);
+        if (!std::equal(literal.begin(), literal.end(), out.begin(), out.end()))
+            reach.NoteMismatch("neighbours of city " + std::to_string(m_nId));
+    }
+}
+
 // Unrest and revolt.
 void CCastle::UpdateUnrest()
 {
@@ -119,8 +150,7 @@ void CCastle::UpdateUnrest()
         if (m_pCampaign && m_pOwnerNation)
         {
             CCastleList around;
-            m_pCampaign->GetCastles().CollectWithinMoveCost(m_Position, around, CNation::RelationFlagOf(5),
-                                                            kCityMonthNeighbourCost, m_pOwnerNation);
+            CollectNeighbours(around);
             m_nUnrest = std::min(100, CityMonthAddClamped(m_nUnrest, around.GetAverageUnrest() / 5));
         }
     }

@@ -4,6 +4,7 @@
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
@@ -62,9 +63,19 @@ bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
         m_nOrders = ORDERS_FLEET;
         m_nValueE = 16;
     }
+    if (pCampaign)
+        pCampaign->GetArmyReach().NoteArmyMoved(this);
     if (m_pPathMap && m_pCampaign)
         m_pCampaign->AddArmyToCell(this, -1);
     return true;
+}
+
+void CWorldArmy::SetPosition(const CPt2i& pt)
+{
+    m_ptPosition.x = pt.x;
+    m_ptPosition.y = pt.y;
+    if (m_pCampaign)
+        m_pCampaign->GetArmyReach().NoteArmyMoved(this);
 }
 
 CNation* CWorldArmy::GetNation() const

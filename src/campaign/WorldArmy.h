@@ -73,12 +73,9 @@ public:
 
     // ---- queries -------------------------------------------------------------------------------
     CPt2i GetPosition() const { return m_ptPosition; }
-    // Sets x and y (the army-cell map is the caller's business).
-    void SetPosition(const CPt2i& pt)
-    {
-        m_ptPosition.x = pt.x;
-        m_ptPosition.y = pt.y;
-    }
+    // Sets x and y (the army-cell map is the caller's business) and tells the campaign's army reach
+    // index (campaign/ArmyReachIndex.h).
+    void SetPosition(const CPt2i& pt);
     // The home city's owner nation, or null without a home city or owner.
     CNation* GetNation() const;
     // That nation's id; -1 when the army has no nation.
@@ -172,6 +169,10 @@ public:
     bool GoToNearestFriendlyCity();
     // Supplies eaten per turn (at least 1).
     int32_t GetSupplyNeed() const;
+    // The city of the nation that feeds the army where it stands: the least 16 x move cost below 60
+    // at its position (the first of equals in the campaign's city list); null for none. Needs the
+    // army's campaign.
+    const CCastle* FindSupplyingCity(const CNation& nation) const;
     // Supplies in turns of need, at most 3.
     double GetSupplyLevel() const;
     void ConsumeMonthlySupplies();

@@ -83,13 +83,16 @@ void CollectWithinMoveCost(const CCastleList& cities, const CPt2i& pt, int64_t n
 // whose nation, when they have one, passes the relation mask toward the given nation: the one of the
 // least move cost from the point (the city owning the point's cell prices it), within the point
 // bound. Null when none qualifies.
+// The armies are a link list (a military plan's), looked at in its order.
 inline CWorldArmy* FindArmyNear(const CCastleList& cities, const CPt2i& pt, const CNation* pNation, int32_t nMask,
-                                const CWorldArmyList& armies, int64_t nCityBound, int64_t nPointBound, int32_t nKind)
+                                const CLinkList<CWorldArmy>& armies, int64_t nCityBound, int64_t nPointBound,
+                                int32_t nKind)
 {
     CWorldArmy* pBest = nullptr;
     int64_t nBest = 0;
-    for (CWorldArmy* pArmy : armies)
+    for (const auto& e : armies)
     {
+        CWorldArmy* pArmy = e.pObject;
         if (!pArmy || (nKind != -1 && pArmy->m_nKind != nKind))
             continue;
         if (pArmy->GetNation() && pNation)

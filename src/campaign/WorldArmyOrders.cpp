@@ -209,12 +209,9 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     if (!pNation || !m_pCampaign)
         return false;
     const int64_t nCityBound = static_cast<int64_t>(nLimit) * 300;
-    CWorldArmyList plan;
-    for (const auto& e : pNation->GetMilitaryPlan().GetAllArmies())
-        if (e.pObject)
-            plan.AddTail(e.pObject);
-    CWorldArmy* pEnemy =
-        worldarmyrules::FindArmyNear(cities, m_ptPosition, pNation, 1, plan, nCityBound, INT32_MAX, KIND_LAND);
+    CWorldArmy* pEnemy = worldarmyrules::FindArmyNear(cities, m_ptPosition, pNation, 1,
+                                                      pNation->GetMilitaryPlan().GetAllArmies(), nCityBound,
+                                                      INT32_MAX, KIND_LAND);
     CCastle* pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true,
                                                            [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
     const CPerson* pLeader = GetLeader();

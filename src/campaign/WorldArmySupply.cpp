@@ -3,6 +3,7 @@
 #include "campaign/WorldArmy.h"
 
 #include "base/wlib_math.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -26,6 +28,41 @@ int32_t WasClampToInt32(int64_t n)
 }
 
 } // namespace
+
+const CCastle* CWorldArmy::FindSupplyingCity(const CNation& nation) const
+{
+    // The nation's city with the least 16 x move cost below 60 at the army's position (the first of
+    // equals). Those cities lie within the reach index's bound, so while a turn runs only the cities
+    // the index holds near the army are looked at, in city-list order as the whole list would be.
+    const auto literal = [&]() -> const CCastle* {
+        return worldarmyrules::FindNearestMatching(m_pCampaign->GetCastles(), m_ptPosition, 60, true,
+                                                   [&nation](const CCastle& c) { return c.m_pOwnerNation == &nation; });
+    };
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    const std::vector<CArmyReachIndex::SCityAt>* pNear = reach.GetCitiesNear(*this);
+    if (!pNear)
+        return literal();
+    const CCastle* pBest = nullptr;
+    int64_t nBest = 60;
+    for (const CArmyReachIndex::SCityAt& c : *pNear)
+    {
+        if (c.pCity->m_pOwnerNation != &nation)
+            continue;
+        const int64_t n = 16 * static_cast<int64_t>(c.nMoveCost);
+        if (n < nBest)
+        {
+            pBest = c.pCity;
+            nBest = n;
+        }
+    }
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        if (literal() != pBest)
+            reach.NoteMismatch("supplying city of army " + std::to_string(m_nId));
+    }
+    return pBest;
+}
 
 int32_t CWorldArmy::GetSupplyNeed() const
 {
@@ -46,8 +83,7 @@ int32_t CWorldArmy::GetSupplyNeed() const
     const CNation* pNation = GetNation();
     const CCastle* pNear = nullptr;
     if (pNation && m_pCampaign)
-        pNear = worldarmyrules::FindNearestMatching(m_pCampaign->GetCastles(), m_ptPosition, 60, true,
-                                                    [pNation](const CCastle& c) { return c.m_pOwnerNation == pNation; });
+        pNear = FindSupplyingCity(*pNation);
     if (pNear)
         nSum = pNear == m_pHomeCity ? nSum / 10 : nSum / 4;
     else if (m_bEncamped)

@@ -48,6 +48,7 @@ CMapSite* CMapSiteList::FindMapSite(int32_t nId) const
 
 void CWrldInfluenceMap::Reset()
 {
+    ++m_nChanges;
     m_pGrid = nullptr;
     m_nColumns = 0;
     m_nRows = 0;
@@ -128,7 +129,10 @@ void CWrldInfluenceMap::SetMoveCost(int32_t nCityId, const CPt2i& cell, uint16_t
 void CWrldInfluenceMap::SetMoveCostByIndex(int nCityIndex, int nCellIndex, uint16_t nCost)
 {
     if (IsCityIndex(nCityIndex) && nCellIndex >= 0 && nCellIndex < GetCellCount())
+    {
+        ++m_nChanges;
         m_Costs[static_cast<size_t>(nCityIndex)][static_cast<size_t>(nCellIndex)] = nCost;
+    }
 }
 
 uint16_t CWrldInfluenceMap::GetMoveCost(int32_t nCityId, const CPt2i& cell) const
@@ -239,6 +243,7 @@ void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, co
 {
     if (!IsCityIndex(nCityIndex) || !m_pGrid || !m_Cities[static_cast<size_t>(nCityIndex)])
         return;
+    ++m_nChanges;
     const CCastle& city = *m_Cities[static_cast<size_t>(nCityIndex)];
     const CPt2i origin = city.GetPosition();
     const int cells = GetCellCount();
@@ -430,6 +435,7 @@ bool CWrldInfluenceMap::ReadCostTable(CMyFile& file, int nCityIndex)
     std::vector<uint16_t> table;
     if (!ReadCostTableInto(file, table))
         return false;
+    ++m_nChanges;
     m_Costs[static_cast<size_t>(nCityIndex)] = std::move(table);
     return true;
 }
@@ -570,6 +576,7 @@ bool CWrldInfluenceMap::Read(CMyFile& file)
         else
             paths[static_cast<size_t>(i)].assign(static_cast<size_t>(count - i), {});
     }
+    ++m_nChanges;
     m_Costs = std::move(costs);
     m_Paths = std::move(paths);
     WLIB_Log(25, "Done MoveCost Tables\n");

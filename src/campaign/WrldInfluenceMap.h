@@ -83,6 +83,9 @@ public:
     // Frees every array (the map is then as constructed).
     void Reset();
     bool IsInitialised() const { return m_pGrid != nullptr; }
+    // Counts every change of the cost tables (Init, Reset, SetMoveCost, ComputeCityCosts, the
+    // reads): equal counts, equal costs (campaign/ArmyReachIndex.h keeps what it found by it).
+    uint64_t GetChangeCount() const { return m_nChanges; }
 
     int GetColumns() const { return m_nColumns; }
     int GetRows() const { return m_nRows; }
@@ -178,4 +181,5 @@ private:
     std::vector<CNation*> m_Nations;
     CUIntMap m_CityIndexById;
     CUIntMap m_NationIndexById;
+    uint64_t m_nChanges = 0;
 };

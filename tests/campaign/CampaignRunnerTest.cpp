@@ -412,6 +412,39 @@ TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)
     EXPECT_EQ(out.substr(note.size()), turns);
 }
 
+// --generate builds the campaign in memory and runs it like a sample campaign (inside the game folder,
+// whose name lists the new persons draw from): one line per turn, the same lines for the same seed,
+// others for another seed; sizes the generator refuses are a bad command line.
+TEST_F(SampleCampaigns, CommandLineGeneratesACampaign)
+{
+    rt::TempFolder temp;
+    std::string out, again, other;
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer", temp.Path(), out), 0) << out;
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer", temp.Path(), again), 0);
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 5 --turns 2 --steps 3 --observer", temp.Path(), other), 0);
+    EXPECT_EQ(out, again);
+    EXPECT_NE(out, other);
+    std::istringstream lines(out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line))
+    {
+        ++n;
+        EXPECT_EQ(line.rfind("month " + std::to_string(n) + " date -280/", 0), 0u) << line;
+        EXPECT_NE(line.find(" nations 3 cities 12 "), std::string::npos) << line;
+    }
+    EXPECT_EQ(n, 2);
+    for (const char* args : {"--generate 0,1 --seed 4 --turns 1", "--generate 481,2 --seed 4 --turns 1",
+                             "--generate 10,11 --seed 4 --turns 1", "--generate 10,0 --seed 4 --turns 1",
+                             "--generate 10 --seed 4 --turns 1", "--generate a,b --seed 4 --turns 1",
+                             "--generate 10,2, --seed 4 --turns 1", "--generate 10,2 --turns 1",
+                             "--generate 10,2 --campaign 0 --seed 4 --turns 1"})
+    {
+        EXPECT_EQ(RunCommand(args, temp.Path(), out), 3) << args << ": " << out;
+        EXPECT_NE(out.find("usage: vellgard-campaign"), std::string::npos) << args;
+    }
+}
+
 // Two runners own their random streams: run interleaved in one process, turn by turn, each prints
 // exactly the report lines it prints alone (sample campaign 0, seed 7, twelve turns of three steps in
 // observer mode, beside sample campaign 2 with a player nation and seeded answers).

@@ -1,12 +1,14 @@
 // vellgard-campaign: runs a campaign headless inside a game folder.
 //
-//   vellgard-campaign --campaign ID --seed N --turns T [--save FILE] [--save-turn K] [--steps S]
-//                     [--list FILE] [--observer] [--roundtrip] [--player NATION] [--force]
-//                     [--answer accept|refuse|seeded]
+//   vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]
+//                     [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]
+//                     [--player NATION] [--force] [--answer accept|refuse|seeded]
 //   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
-// list of campaign starts (or --list FILE) and prepares its geography, runs T turns of S monthly steps
+// list of campaign starts (or --list FILE) or builds the generated campaign of CITIES cities and NATIONS
+// nations in memory (campaign/CampaignGenerator.h; 1..480 cities, 1..CITIES nations), prepares its
+// geography, runs T turns of S monthly steps
 // each (default 1, so a turn is a month; the turn is the world map's, docs/campaign-turn.md) and prints
 // one line per turn ("month <turn> ..."): the date, the numbers of nations, cities, persons and world
 // armies, the stream-0 draw count and a hash of the campaign's bytes. --save writes the campaign (as a
@@ -27,6 +29,7 @@
 // does not hold, the ids it holds) or saved; 3 a
 // bad command line.
 #include "base/wlib_sys.h"
+#include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
 
 #include <climits>
@@ -40,11 +43,12 @@ namespace
 {
 
 const char* const USAGE =
-    "usage: vellgard-campaign --campaign ID --seed N --turns T [--save FILE] [--save-turn K] [--steps S]\n"
-    "                         [--list FILE] [--observer] [--roundtrip] [--player NATION] [--force]\n"
-    "                         [--answer accept|refuse|seeded]\n"
+    "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
+    "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
+    "                         [--player NATION] [--force] [--answer accept|refuse|seeded]\n"
     "       vellgard-campaign --help\n"
-    "Runs campaign ID of the master list (or --list FILE) headless for T turns of S monthly steps each\n"
+    "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
+    "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
     "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign could not be read or saved, 3 a bad command line.\n";
@@ -72,6 +76,21 @@ bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
     return true;
 }
 
+// "CITIES,NATIONS": two decimal numbers within the generator's bounds.
+bool ParseSizes(const char* psz, long long& nCities, long long& nNations)
+{
+    if (!psz)
+        return false;
+    const char* pComma = std::strchr(psz, ',');
+    if (!pComma)
+        return false;
+    const std::string strCities(psz, pComma);
+    std::string strError;
+    return ParseInt(strCities.c_str(), CCampaignGenerator::MIN_CITIES, CCampaignGenerator::MAX_CITIES, nCities) &&
+           ParseInt(pComma + 1, 1, CCampaignGenerator::MAX_CITIES, nNations) &&
+           CCampaignGenerator::CheckSizes(static_cast<int32_t>(nCities), static_cast<int32_t>(nNations), strError);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,7 +99,7 @@ int main(int argc, char** argv)
     // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
-    long long nCampaign = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
+    long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
     bool bObserver = false, bRoundTrip = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
@@ -99,6 +118,8 @@ int main(int argc, char** argv)
         }
         if (!std::strcmp(a, "--campaign"))
             ok = ParseInt(v, 0, INT32_MAX, nCampaign);
+        else if (!std::strcmp(a, "--generate"))
+            ok = ParseSizes(v, nCities, nNations);
         else if (!std::strcmp(a, "--seed"))
             ok = ParseInt(v, 0, UINT32_MAX, nSeed);
         else if (!std::strcmp(a, "--turns") || !std::strcmp(a, "--months"))
@@ -134,8 +155,8 @@ int main(int argc, char** argv)
             return Usage((std::string("bad or missing value for ") + a).c_str());
         ++i;
     }
-    if (nCampaign < 0 || nSeed < 0 || nTurns < 0)
-        return Usage("--campaign, --seed and --turns are required");
+    if ((nCampaign < 0) == (nCities < 0) || nSeed < 0 || nTurns < 0)
+        return Usage("one of --campaign and --generate, --seed and --turns are required");
     if (nSaveTurn >= 0 && strSave.empty())
         return Usage("--save-turn needs --save");
     if (nSaveTurn > nTurns)
@@ -146,7 +167,11 @@ int main(int argc, char** argv)
     CCampaignRunner runner;
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
     std::string strError;
-    if (!runner.Load(strList.c_str(), static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed), strError))
+    const bool bMade =
+        nCities > 0 ? runner.Generate(static_cast<int32_t>(nCities), static_cast<int32_t>(nNations),
+                                      static_cast<uint32_t>(nSeed), strError)
+                    : runner.Load(strList.c_str(), static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed), strError);
+    if (!bMade)
     {
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;

@@ -1,0 +1,258 @@
+// Which armies stand within reach of which cities (campaign/ArmyReachIndex.h).
+#include "campaign/ArmyReachIndex.h"
+
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignWorldQueries.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
+
+#include <algorithm>
+#include <typeinfo>
+#include <utility>
+
+CArmyReachIndex::CScope::CScope(CArmyReachIndex& index) : m_index(index)
+{
+    if (m_index.m_nScopes++ == 0)
+        m_index.Open();
+}
+
+CArmyReachIndex::CScope::~CScope()
+{
+    if (--m_index.m_nScopes == 0)
+        m_index.Close();
+}
+
+void CArmyReachIndex::Open()
+{
+    SWorldKey key;
+    CCampaignWorldQueries& queries = m_campaign.GetWorldQueries();
+    key.bKept = typeid(queries) == typeid(CCampaignWorldQueries);
+    key.pQueries = &queries;
+    key.nMapChanges = m_campaign.GetInfluenceMap().GetChangeCount();
+    for (const CCastle* pCity : m_campaign.GetCastles())
+    {
+        key.cities.push_back(pCity);
+        key.ids.push_back(pCity ? pCity->GetId() : -1);
+    }
+    if (!(key == m_WorldKey))
+        Forget();
+    else
+    {
+        // Only the armies still in the list keep their cities (walked in list order).
+        std::unordered_map<const CWorldArmy*, SArmyEntry> kept;
+        for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+        {
+            auto it = m_Armies.find(pArmy);
+            if (pArmy && it != m_Armies.end() && !kept.count(pArmy))
+                kept.emplace(pArmy, std::move(it->second));
+        }
+        m_Armies = std::move(kept);
+    }
+    m_WorldKey = std::move(key);
+    m_bRebuild = true;
+    m_Pending.clear();
+    m_nBuiltAt = UINT64_MAX;
+    m_ArmiesNear.clear();
+}
+
+void CArmyReachIndex::Close()
+{
+    m_bRebuild = true;
+    m_Pending.clear();
+    m_nBuiltAt = UINT64_MAX;
+    m_ArmiesNear.clear();
+}
+
+void CArmyReachIndex::NoteArmyAppended(const CWorldArmy* pArmy)
+{
+    ++m_nChanges;
+    if (m_nScopes > 0)
+        m_Pending.push_back(SPending{pArmy, true});
+}
+
+void CArmyReachIndex::NoteArmyRemoved(const CWorldArmy* pArmy)
+{
+    ++m_nChanges;
+    if (m_nScopes > 0)
+        m_Pending.push_back(SPending{pArmy, false});
+}
+
+void CArmyReachIndex::NoteArmyMoved(const CWorldArmy* pArmy)
+{
+    ++m_nChanges;
+    // An army appended since the lists were made is placed where it stands when they are brought up
+    // to date.
+    for (auto it = m_Pending.rbegin(); it != m_Pending.rend(); ++it)
+        if (it->pArmy == pArmy)
+        {
+            if (!it->bAppended)
+                break;
+            return;
+        }
+    m_bRebuild = true;
+}
+
+void CArmyReachIndex::Forget()
+{
+    m_bRebuild = true;
+    m_Pending.clear();
+    m_bCitiesBuilt = false;
+    m_nBuiltAt = UINT64_MAX;
+    m_Cities.clear();
+    m_CityIndex.clear();
+    m_Armies.clear();
+    m_ArmiesNear.clear();
+    m_PointCities.clear();
+}
+
+void CArmyReachIndex::RefreshCities()
+{
+    const CCastleList& castles = m_campaign.GetCastles();
+    const size_t nCities = static_cast<size_t>(castles.GetCount());
+    if (m_bCitiesBuilt && nCities == m_nBuiltCities)
+        return;
+    m_PointCities.clear();
+    // The cities in list order, each once (a city listed twice is found at its first place, as the
+    // look-ups over the list find it). A changed city list forgets every army's cities.
+    m_Cities.clear();
+    m_CityIndex.clear();
+    m_Armies.clear();
+    m_nBuiltAt = UINT64_MAX;
+    for (CCastle* pCity : castles)
+        if (pCity && m_CityIndex.emplace(pCity, static_cast<int>(m_Cities.size())).second)
+            m_Cities.push_back(pCity);
+    m_bCitiesBuilt = true;
+    m_nBuiltCities = nCities;
+}
+
+const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& army)
+{
+    // Kept while the army stands where it stood (an army made where a deleted one stood at the same
+    // address finds the same cities, since they depend on the position alone).
+    const CPt2i pt = army.GetPosition();
+    SArmyEntry& entry = m_Armies[&army];
+    if (entry.bSet && entry.x == pt.x && entry.y == pt.y)
+        return entry;
+    entry.bSet = true;
+    entry.x = pt.x;
+    entry.y = pt.y;
+    entry.cities.clear();
+    for (CCastle* pCity : m_Cities)
+    {
+        const int32_t nCost = pCity->GetMoveCost(pt);
+        if (nCost <= MAX_MOVE_COST)
+            entry.cities.push_back(SCityAt{pCity, nCost});
+    }
+    return entry;
+}
+
+void CArmyReachIndex::RefreshArmiesNear()
+{
+    const CWorldArmyList& armies = m_campaign.GetWorldArmies();
+    const size_t nArmies = static_cast<size_t>(armies.GetCount());
+    if (m_nBuiltAt == m_nChanges && nArmies == m_nBuiltArmies)
+        return;
+    if (!m_bRebuild && m_nBuiltAt != UINT64_MAX && ApplyPending(nArmies))
+    {
+        m_Pending.clear();
+        m_nBuiltAt = m_nChanges;
+        m_nBuiltArmies = nArmies;
+        return;
+    }
+    m_bRebuild = false;
+    m_Pending.clear();
+    // Every city's armies, in army-list order (an army listed twice is near twice).
+    m_ArmiesNear.assign(m_Cities.size(), {});
+    for (CWorldArmy* pArmy : armies)
+    {
+        if (!pArmy)
+            continue;
+        for (const SCityAt& c : EntryOf(*pArmy).cities)
+            m_ArmiesNear[static_cast<size_t>(m_CityIndex.find(c.pCity)->second)].push_back(SArmyAt{pArmy, c.nMoveCost});
+    }
+    m_nBuiltAt = m_nChanges;
+    m_nBuiltArmies = nArmies;
+}
+
+bool CArmyReachIndex::ApplyPending(size_t nArmies)
+{
+    // The list must have changed by exactly these appends and removals (each army once in the list,
+    // appended at its end): anything else sorts again.
+    size_t n = m_nBuiltArmies;
+    for (const SPending& op : m_Pending)
+    {
+        if (op.bAppended)
+            ++n;
+        else if (n-- == 0)
+            return false;
+    }
+    if (n != nArmies)
+        return false;
+    for (size_t i = 0; i < m_Pending.size(); ++i)
+    {
+        const SPending& op = m_Pending[i];
+        if (!op.bAppended)
+        {
+            for (std::vector<SArmyAt>& near : m_ArmiesNear)
+                near.erase(std::remove_if(near.begin(), near.end(),
+                                          [&op](const SArmyAt& e) { return e.pArmy == op.pArmy; }),
+                           near.end());
+            continue;
+        }
+        // An army removed again later in the log is never read (it may be deleted).
+        bool bRemovedLater = false;
+        for (size_t j = i + 1; j < m_Pending.size() && !bRemovedLater; ++j)
+            bRemovedLater = m_Pending[j].pArmy == op.pArmy && !m_Pending[j].bAppended;
+        if (bRemovedLater)
+            continue;
+        CWorldArmy* pArmy = const_cast<CWorldArmy*>(op.pArmy);
+        for (const SCityAt& c : EntryOf(*pArmy).cities)
+            m_ArmiesNear[static_cast<size_t>(m_CityIndex.find(c.pCity)->second)].push_back(SArmyAt{pArmy, c.nMoveCost});
+    }
+    return true;
+}
+
+const std::vector<CArmyReachIndex::SArmyAt>* CArmyReachIndex::GetArmiesNear(const CCastle& city)
+{
+    if (!Answers() || city.GetCampaign() != &m_campaign)
+        return nullptr;
+    RefreshCities();
+    const auto it = m_CityIndex.find(&city);
+    if (it == m_CityIndex.end())
+        return nullptr;
+    RefreshArmiesNear();
+    return &m_ArmiesNear[static_cast<size_t>(it->second)];
+}
+
+const std::vector<CArmyReachIndex::SCityAt>* CArmyReachIndex::GetCitiesNear(const CWorldArmy& army)
+{
+    if (!Answers() || army.m_pCampaign != &m_campaign)
+        return nullptr;
+    RefreshCities();
+    return &EntryOf(army).cities;
+}
+
+const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, int32_t nBound)
+{
+    if (!Answers())
+        return nullptr;
+    RefreshCities();
+    const SPointKey key{pt.x, pt.y, nBound};
+    auto it = m_PointCities.find(key);
+    if (it != m_PointCities.end())
+        return &it->second;
+    std::vector<CCastle*> cities;
+    for (CCastle* pCity : m_campaign.GetCastles())
+        if (pCity && pCity->GetMoveCost(pt) <= nBound)
+            cities.push_back(pCity);
+    return &m_PointCities.emplace(key, std::move(cities)).first->second;
+}
+
+void CArmyReachIndex::NoteMismatch(const std::string& strWhat)
+{
+    if (m_nMismatches++ == 0)
+        m_strFirstMismatch = strWhat;
+}

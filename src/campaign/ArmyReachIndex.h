@@ -1,0 +1,200 @@
+// CArmyReachIndex: which world armies stand within reach of which cities, kept once per placement of
+// the armies instead of being found again for every army-city pair. The rules ask over and over
+// during a turn: a city's armies within move cost 600 (the nearby-army lists behind the force ratio
+// and the military assessment), an army's cities within a small move cost (the supply need) and a
+// city's cities within a move cost (the month's neighbours). They depend only on the campaign's army
+// list, the armies' positions, its city list and the cities' move-cost tables; the answers (armies in
+// army-list order, cities in city-list order, each with its move cost) are filtered by nation and
+// relation afresh on every call, since those change all the time.
+//
+// The index answers only while a CScope is open (CCampaignTurn::Run opens one for the whole turn:
+// the cost tables and the city list do not change within a turn). Every change of the army list
+// (CCampaignData::NewWorldArmy, DeleteWorldArmy) or of an army's position (CWorldArmy::SetPosition,
+// RaiseAtCity) tells the index, and the next question about a city brings the cities' lists up to
+// date: an army appended to the army list joins the end of its cities' lists, a removed one leaves
+// them, anything else sorts every army into them again. An army's own cities are found again (over
+// every city) only when it stands elsewhere than when they were last found; they are kept from turn
+// to turn while the costs cannot have changed (CScope). Outside a scope the callers compute as before.
+//
+// The check mode (tests) answers from the literal computation and compares it with the index on
+// every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
+//
+// Determinism: the look-up tables are keyed by pointers or points but only looked up, never iterated;
+// every list the index hands out is in army-list or city-list order.
+#pragma once
+
+#include "base/Pt2i.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CCampaignData;
+class CCastle;
+class CWorldArmy;
+
+class CArmyReachIndex
+{
+public:
+    // The largest move cost the index keeps (the nearby-army lists' bound).
+    static constexpr int32_t MAX_MOVE_COST = 600;
+
+    enum EMode
+    {
+        MODE_OFF = 0,   // never answers: every caller computes literally
+        MODE_ON,        // answers inside a scope (the default)
+        MODE_CHECK,     // answers inside a scope; the callers compare with the literal computation
+    };
+
+    struct SArmyAt
+    {
+        CWorldArmy* pArmy;
+        int32_t nMoveCost; // the city's GetMoveCost at the army's position
+    };
+    struct SCityAt
+    {
+        CCastle* pCity;
+        int32_t nMoveCost; // the city's GetMoveCost at the army's position
+    };
+
+    explicit CArmyReachIndex(CCampaignData& campaign) : m_campaign(campaign) {}
+    CArmyReachIndex(const CArmyReachIndex&) = delete;
+    CArmyReachIndex& operator=(const CArmyReachIndex&) = delete;
+
+    // Opens the index for a stretch in which the city list and the cost tables stay as they are;
+    // scopes nest. What was found about the cities near each point and army is kept from one scope
+    // to the next while the campaign's world look-ups are its own (not replaced), its influence map's
+    // cost tables are unchanged (CWrldInfluenceMap::GetChangeCount) and its city list holds the same
+    // cities with the same ids; otherwise the outermost scope's opening forgets it. The cities' army
+    // lists are made afresh in every scope.
+    class CScope
+    {
+    public:
+        explicit CScope(CArmyReachIndex& index);
+        ~CScope();
+        CScope(const CScope&) = delete;
+        CScope& operator=(const CScope&) = delete;
+
+    private:
+        CArmyReachIndex& m_index;
+    };
+
+    void SetMode(EMode mode) { m_eMode = mode; }
+    EMode GetMode() const { return m_eMode; }
+    bool IsChecking() const { return m_eMode == MODE_CHECK; }
+
+    // The army list or positions changed in any way: the cities' lists are sorted again as a whole.
+    void NoteChange()
+    {
+        ++m_nChanges;
+        m_bRebuild = true;
+    }
+    // An army was appended to the campaign's army list (CCampaignData::NewWorldArmy): it joins the end
+    // of its cities' lists.
+    void NoteArmyAppended(const CWorldArmy* pArmy);
+    // An army left the campaign's army list (CCampaignData::DeleteWorldArmy; it may be deleted now: it
+    // is only compared, never read).
+    void NoteArmyRemoved(const CWorldArmy* pArmy);
+    // An army's position changed (CWorldArmy::SetPosition, RaiseAtCity): nothing more for an army
+    // appended since the cities' lists were last made, otherwise as NoteChange.
+    void NoteArmyMoved(const CWorldArmy* pArmy);
+
+    // The campaign's armies (army-list order, null entries left out) whose move cost from the city
+    // is at most MAX_MOVE_COST; null when the index does not answer (no scope, mode off, a city
+    // outside the campaign's list).
+    const std::vector<SArmyAt>* GetArmiesNear(const CCastle& city);
+    // The campaign's cities (city-list order, null entries left out) whose move cost at the army's
+    // position is at most MAX_MOVE_COST; null when the index does not answer (as above, or an army
+    // outside the campaign's list).
+    const std::vector<SCityAt>* GetCitiesNear(const CWorldArmy& army);
+
+    // The campaign's cities (city-list order as it stands, null entries left out, a city listed twice
+    // twice) whose move cost at the point is at most the bound; kept per point and bound. Null when
+    // the index does not answer (no scope, mode off).
+    const std::vector<CCastle*>* GetCitiesWithin(const CPt2i& pt, int32_t nBound);
+
+    // Check mode: a caller found the index and the literal computation apart.
+    void NoteMismatch(const std::string& strWhat);
+    void NoteChecked() { ++m_nChecks; }
+    int64_t GetMismatches() const { return m_nMismatches; }
+    int64_t GetChecks() const { return m_nChecks; }
+    const std::string& GetFirstMismatch() const { return m_strFirstMismatch; }
+
+private:
+    struct SArmyEntry
+    {
+        bool bSet = false;
+        int32_t x = 0, y = 0; // the position the cities were found for
+        std::vector<SCityAt> cities;
+    };
+    bool Answers() const { return m_nScopes > 0 && m_eMode != MODE_OFF; }
+    // The outermost scope opens and closes.
+    void Open();
+    void Close();
+    // Forgets everything found.
+    void Forget();
+    // The city list's order and index (again when the number of cities changed).
+    void RefreshCities();
+    // The army's cities, found again when it moved.
+    const SArmyEntry& EntryOf(const CWorldArmy& army);
+    // Every city's armies, again when the army list or a position changed since the last time: the
+    // armies appended and removed since are put in or taken out, anything else sorts them again.
+    void RefreshArmiesNear();
+    // Applies the appended and removed armies; false when a whole sort is needed instead.
+    bool ApplyPending(size_t nArmies);
+
+    struct SPending
+    {
+        const CWorldArmy* pArmy;
+        bool bAppended; // else removed
+    };
+
+    CCampaignData& m_campaign;
+    EMode m_eMode = MODE_ON;
+    int m_nScopes = 0;
+    uint64_t m_nChanges = 0;
+    uint64_t m_nBuiltAt = UINT64_MAX;
+    bool m_bRebuild = true;
+    std::vector<SPending> m_Pending; // since the cities' lists were last made
+    bool m_bCitiesBuilt = false;
+    size_t m_nBuiltCities = 0;
+    size_t m_nBuiltArmies = 0;
+    std::vector<CCastle*> m_Cities;                               // list order, each once
+    std::unordered_map<const CCastle*, int> m_CityIndex;          // look-ups only
+    std::unordered_map<const CWorldArmy*, SArmyEntry> m_Armies;   // look-ups only
+    std::vector<std::vector<SArmyAt>> m_ArmiesNear;               // by city index
+    struct SPointKey
+    {
+        int32_t x, y, nBound;
+        bool operator==(const SPointKey& o) const { return x == o.x && y == o.y && nBound == o.nBound; }
+    };
+    struct SPointHash
+    {
+        size_t operator()(const SPointKey& k) const
+        {
+            return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32) ^
+                                         static_cast<uint32_t>(k.y) ^ (static_cast<uint64_t>(k.nBound) << 17));
+        }
+    };
+    std::unordered_map<SPointKey, std::vector<CCastle*>, SPointHash> m_PointCities; // look-ups only
+    // What the costs depend on, as of the last opening.
+    struct SWorldKey
+    {
+        bool bKept = false; // the world look-ups are the campaign's own
+        const void* pQueries = nullptr;
+        uint64_t nMapChanges = 0;
+        std::vector<const CCastle*> cities;
+        std::vector<int32_t> ids;
+        bool operator==(const SWorldKey& o) const
+        {
+            return bKept && o.bKept && pQueries == o.pQueries && nMapChanges == o.nMapChanges && cities == o.cities &&
+                   ids == o.ids;
+        }
+    };
+    SWorldKey m_WorldKey;
+    int64_t m_nMismatches = 0;
+    int64_t m_nChecks = 0;
+    std::string m_strFirstMismatch;
+};

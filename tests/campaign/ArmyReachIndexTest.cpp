@@ -1,0 +1,287 @@
+// The army reach index against the full scan it replaces, and the generated campaign it is measured on.
+#include "base/MyFile.h"
+#include "base/PathMapInformation.h"
+#include "base/wlib_math.h"
+#include "campaign/ArmyReachIndex.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/CampaignGenerator.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "support/SampleDataCache.h"
+#include "support/TestSize.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Runs two runners of the same campaign turn by turn, one answering every look-up by the full scan
+// (index off), the other from the index with every answer compared with the full scan (check mode):
+// every turn's report line (date, counts, draws and, with hashing, the campaign's bytes) is the same,
+// and no answer of the index differed.
+void RunSideBySide(CCampaignRunner& literal, CCampaignRunner& indexed, int nTurns, bool bHash, const std::string& what)
+{
+    literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
+    indexed.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    for (CCampaignRunner* r : {&literal, &indexed})
+    {
+        r->SetObserverMode();
+        r->SetStepsPerTurn(3);
+        r->SetHashEachTurn(bHash);
+    }
+    std::string error;
+    for (int t = 1; t <= nTurns; ++t)
+    {
+        SCampaignTurnReport a, b;
+        ASSERT_TRUE(literal.RunTurn(a, error)) << what << " turn " << t << ": " << error;
+        ASSERT_TRUE(indexed.RunTurn(b, error)) << what << " turn " << t << ": " << error;
+        ASSERT_EQ(a.ToString(), b.ToString()) << what << " turn " << t;
+    }
+    std::vector<uint8_t> bytesA, bytesB;
+    ASSERT_TRUE(literal.GetBytes(bytesA) && indexed.GetBytes(bytesB));
+    EXPECT_EQ(bytesA, bytesB) << what;
+    const CArmyReachIndex& reach = indexed.GetCampaign()->GetArmyReach();
+    EXPECT_EQ(reach.GetMismatches(), 0) << what << ": " << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0) << what;
+}
+
+// The armies within move cost 600 of the city, by the full scan.
+std::vector<CWorldArmy*> ArmiesNearByScan(CCampaignData& c, const CCastle& city)
+{
+    std::vector<CWorldArmy*> out;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy && city.GetMoveCost(pArmy->GetPosition()) <= CArmyReachIndex::MAX_MOVE_COST)
+            out.push_back(pArmy);
+    return out;
+}
+
+std::vector<CWorldArmy*> ArmiesNearByIndex(CCampaignData& c, const CCastle& city)
+{
+    std::vector<CWorldArmy*> out;
+    if (const auto* near = c.GetArmyReach().GetArmiesNear(city))
+        for (const CArmyReachIndex::SArmyAt& e : *near)
+            out.push_back(e.pArmy);
+    return out;
+}
+
+std::vector<uint8_t> BytesOf(CCampaignData& c)
+{
+    CCampaignDataList list;
+    list.AddTail(&c);
+    CMyFile file;
+    file.OpenMemoryWrite();
+    EXPECT_TRUE(list.Write(file));
+    list.Clear(false);
+    return *file.GetMemoryBytes();
+}
+
+} // namespace
+
+// The sample campaigns (every third in a short run, every one in a long run): the same turns, draws
+// and bytes with and without the index.
+TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
+{
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
+    const std::string list = (dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
+    int nCampaigns = 0;
+    for (int32_t id = 0; id < 64; id += testsize::Pick(3, 1))
+    {
+        CCampaignRunner literal, indexed;
+        std::string error;
+        if (!literal.Load(list.c_str(), id, 7, error))
+            break;
+        ASSERT_TRUE(indexed.Load(list.c_str(), id, 7, error)) << error;
+        // Hashing every turn in a long run; the bytes are compared after the last turn in any case.
+        RunSideBySide(literal, indexed, testsize::Pick(8, 40), testsize::Long(),
+                      "sample campaign " + std::to_string(id));
+        ++nCampaigns;
+    }
+    EXPECT_GE(nCampaigns, 2);
+}
+
+// Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
+// the odd sizes and the benchmark's campaign in a long run).
+TEST(ArmyReachIndex, GeneratedCampaignsPlayTheSameWithAndWithoutTheIndex)
+{
+    struct
+    {
+        int32_t nCities, nNations;
+    } sizes[] = {{30, 5}, {47, 7}, {120, 20}};
+    for (const auto& s : sizes)
+    {
+        if (s.nCities != 30 && !testsize::Long())
+            continue;
+        CCampaignRunner literal, indexed;
+        std::string error;
+        ASSERT_TRUE(literal.Generate(s.nCities, s.nNations, 2026, error)) << error;
+        ASSERT_TRUE(indexed.Generate(s.nCities, s.nNations, 2026, error)) << error;
+        RunSideBySide(literal, indexed, testsize::Pick(10, 40), false,
+                      "generated " + std::to_string(s.nCities) + "," + std::to_string(s.nNations));
+    }
+}
+
+// The index answers only inside a scope; there it follows armies made, moved and deleted.
+TEST(ArmyReachIndex, FollowsArmiesMadeMovedAndDeletedWhileAScopeIsOpen)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 2, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    CCastle* pFirst = c.GetCastles().GetAt(1);
+    CCastle* pLast = c.GetCastles().GetAt(12);
+    ASSERT_TRUE(pFirst && pLast);
+    EXPECT_EQ(reach.GetArmiesNear(*pFirst), nullptr);
+    {
+        CArmyReachIndex::CScope scope(reach);
+        ASSERT_NE(reach.GetArmiesNear(*pFirst), nullptr);
+        for (const CCastle* pCity : c.GetCastles())
+            EXPECT_EQ(ArmiesNearByIndex(c, *pCity), ArmiesNearByScan(c, *pCity)) << pCity->GetId();
+        // The first nation's army goes to the last city; a new army stands at the first city; the
+        // second nation's army is deleted.
+        CWorldArmy* pMoved = *c.GetWorldArmies().begin();
+        CWorldArmy* pDeleted = *std::next(c.GetWorldArmies().begin());
+        pMoved->SetPosition(pLast->GetPosition());
+        CWorldArmy* pNew = c.NewWorldArmy();
+        pNew->SetPosition(pFirst->GetPosition());
+        pDeleted->m_Generals.Clear();
+        c.DeleteWorldArmy(pDeleted);
+        for (const CCastle* pCity : c.GetCastles())
+            EXPECT_EQ(ArmiesNearByIndex(c, *pCity), ArmiesNearByScan(c, *pCity)) << pCity->GetId();
+        const std::vector<CWorldArmy*> atLast = ArmiesNearByIndex(c, *pLast);
+        EXPECT_NE(std::find(atLast.begin(), atLast.end(), pMoved), atLast.end());
+        const std::vector<CWorldArmy*> atFirst = ArmiesNearByIndex(c, *pFirst);
+        ASSERT_FALSE(atFirst.empty());
+        EXPECT_EQ(atFirst.back(), pNew);
+        // An army's cities: those within the bound, in city-list order.
+        const auto* cities = reach.GetCitiesNear(*pNew);
+        ASSERT_NE(cities, nullptr);
+        std::vector<const CCastle*> expected;
+        for (const CCastle* pCity : c.GetCastles())
+            if (pCity->GetMoveCost(pNew->GetPosition()) <= CArmyReachIndex::MAX_MOVE_COST)
+                expected.push_back(pCity);
+        std::vector<const CCastle*> got;
+        for (const CArmyReachIndex::SCityAt& e : *cities)
+            got.push_back(e.pCity);
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_EQ(reach.GetArmiesNear(*pFirst), nullptr);
+}
+
+// What the index found is kept from one scope to the next only while the costs cannot have changed: a
+// cost table written between two turns is seen in the next.
+TEST(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 2, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    const CWorldArmy& army = **c.GetWorldArmies().begin();
+    const CCastle* pHome = c.GetCastles().GetAt(1);
+    auto citiesNear = [&]() {
+        std::vector<const CCastle*> out;
+        CArmyReachIndex::CScope scope(reach);
+        if (const auto* near = reach.GetCitiesNear(army))
+            for (const CArmyReachIndex::SCityAt& e : *near)
+                out.push_back(e.pCity);
+        return out;
+    };
+    const std::vector<const CCastle*> before = citiesNear();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), pHome);
+    // The home city's cost at the army's cell becomes far beyond reach.
+    CWrldInfluenceMap& map = c.GetInfluenceMap();
+    map.SetMoveCost(pHome->GetId(), map.GetGrid()->WorldToCell(army.GetPosition()), 1000);
+    const std::vector<const CCastle*> after = citiesNear();
+    EXPECT_EQ(std::find(after.begin(), after.end(), pHome), after.end());
+    EXPECT_EQ(after.size() + 1, before.size());
+}
+
+// ---- the generated campaign ---------------------------------------------------------------------------
+
+TEST(CampaignGenerator, CitiesAreSharedOutInBlocksWithACapitalAndAnArmyEach)
+{
+    struct
+    {
+        int32_t nCities, nNations;
+    } sizes[] = {{1, 1}, {7, 3}, {30, 5}, {120, 20}};
+    for (const auto& s : sizes)
+    {
+        const std::string what = std::to_string(s.nCities) + "," + std::to_string(s.nNations);
+        const auto c = CCampaignGenerator::Build(s.nCities, s.nNations, 1);
+        ASSERT_TRUE(c) << what;
+        ASSERT_EQ(c->GetCastles().GetCount(), s.nCities) << what;
+        ASSERT_EQ(c->GetNations().GetCount(), s.nNations) << what;
+        EXPECT_EQ(c->GetWorldArmies().GetCount(), s.nNations) << what;
+        int32_t nNextId = 1;
+        std::set<std::pair<int32_t, int32_t>> positions;
+        for (const CNation* pNation : c->GetNations())
+        {
+            const int nExpected = s.nCities / s.nNations + (pNation->GetId() <= s.nCities % s.nNations ? 1 : 0);
+            ASSERT_EQ(pNation->GetOwnCities().GetCount(), nExpected) << what << " nation " << pNation->GetId();
+            EXPECT_EQ(pNation->m_nCapitalId, nNextId) << what;
+            EXPECT_NE(pNation->GetRuler(), nullptr) << what;
+            for (const auto& e : pNation->GetOwnCities())
+            {
+                EXPECT_EQ(e.pObject->GetId(), nNextId++) << what;
+                const CPt2i pt = e.pObject->GetPosition();
+                EXPECT_TRUE(pt.x >= 0 && pt.x < 8640 && pt.y >= 0 && pt.y < 2505) << what;
+                positions.insert({pt.x, pt.y});
+            }
+        }
+        EXPECT_EQ(static_cast<int>(positions.size()), s.nCities) << what;
+    }
+    // 120 cities: twelve columns by ten rows, 650 by 230 apart.
+    const auto c = CCampaignGenerator::Build(120, 20, 1);
+    EXPECT_EQ(c->GetCastles().GetAt(1)->GetPosition(), CPt2i(300, 150));
+    EXPECT_EQ(c->GetCastles().GetAt(2)->GetPosition(), CPt2i(950, 150));
+    EXPECT_EQ(c->GetCastles().GetAt(120)->GetPosition(), CPt2i(300 + 11 * 650, 150 + 9 * 230));
+}
+
+TEST(CampaignGenerator, SizesOutOfBoundsAreRefusedBeforeAnyDraw)
+{
+    struct
+    {
+        int32_t nCities, nNations;
+    } bad[] = {{0, 1}, {481, 1}, {10, 0}, {10, 11}, {-3, 1}};
+    for (const auto& s : bad)
+    {
+        std::string error;
+        EXPECT_FALSE(CCampaignGenerator::CheckSizes(s.nCities, s.nNations, error)) << s.nCities << "," << s.nNations;
+        EXPECT_FALSE(error.empty());
+        const int32_t nBefore = WLIB_GetRandomCount();
+        EXPECT_EQ(CCampaignGenerator::Build(s.nCities, s.nNations, 1), nullptr);
+        EXPECT_EQ(WLIB_GetRandomCount(), nBefore);
+        CCampaignRunner runner;
+        EXPECT_FALSE(runner.Generate(s.nCities, s.nNations, 1, error));
+        EXPECT_EQ(runner.GetCampaign(), nullptr);
+    }
+}
+
+// The seed decides the campaign: the same seed the same bytes, another seed other philosophies.
+TEST(CampaignGenerator, TheSameSeedGivesTheSameCampaign)
+{
+    const auto a = CCampaignGenerator::Build(18, 3, 77);
+    const auto b = CCampaignGenerator::Build(18, 3, 77);
+    const auto other = CCampaignGenerator::Build(18, 3, 78);
+    EXPECT_EQ(BytesOf(*a), BytesOf(*b));
+    EXPECT_NE(BytesOf(*a), BytesOf(*other));
+}
