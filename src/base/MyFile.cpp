@@ -98,8 +98,12 @@ public:
         : CMyFileBackend(bWriting), m_bytes(std::move(bytes)), m_time(NowFileTime())
     {
         if (bWriting)
-            m_bytes.clear(); // an empty file in the given storage
-        m_nSize = m_bytes.size();
+        {
+            // an empty file in the given storage, all of which stays usable
+            m_bytes.clear();
+            m_bytes.resize(m_bytes.capacity());
+        }
+        m_nSize = bWriting ? 0 : m_bytes.size();
     }
 
     uint32_t ReadAt(void* pDest, uint32_t nBytes) override
