@@ -24,9 +24,10 @@ namespace
 {
 constexpr int kRecordBenchTurns = 40;
 
-// The runner runs inside the game folder (persons created during a turn read its name lists and
-// portrait folders): the benchmarks do so too. The master list's absolute path; "" when there is no
-// sample game folder.
+// The runner runs inside the game folder: persons created during a turn read its name lists and
+// portrait folders, and the name lists are read once per process, so the folder is entered before any
+// benchmark of this program runs (whichever runs first). The master list's absolute path; "" when there
+// is no sample game folder.
 const std::string& RecordBenchMasterList()
 {
     static const std::string path = []() -> std::string {
@@ -39,6 +40,7 @@ const std::string& RecordBenchMasterList()
     }();
     return path;
 }
+[[maybe_unused]] const bool s_bRecordBenchInGameFolder = !RecordBenchMasterList().empty();
 
 // Loads sample campaign `id` into the runner as the command line does (--steps 3 --observer --seed 7).
 bool RecordBenchLoad(benchmark::State& state, CCampaignRunner& runner, int32_t id)
