@@ -85,8 +85,9 @@ void BM_RunnerTurnWithHashSampleCampaign0(benchmark::State& state)
         if (!RecordBenchTurns(state, runner, kRecordBenchTurns))
             return;
     }
-    state.counters["turn_time"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRecordBenchTurns,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["turn_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRecordBenchTurns,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RunnerTurnWithHashSampleCampaign0)->Unit(benchmark::kMillisecond);
 

@@ -197,7 +197,8 @@ private:
             return true;
         try
         {
-            const uint64_t nGrown = std::max<uint64_t>({nEnd, 2 * static_cast<uint64_t>(m_bytes.size()), kMinGrowth});
+            const uint64_t nGrown =
+                std::max<uint64_t>({nEnd, 2 * static_cast<uint64_t>(m_bytes.size()), kMinGrowth});
             m_bytes.resize(static_cast<size_t>(std::min<uint64_t>(nGrown, kMaxPosition + 1)));
         }
         catch (const std::bad_alloc&)

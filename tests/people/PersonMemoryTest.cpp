@@ -224,7 +224,9 @@ TEST(PersonMemory, SeededMonthsMatchTheLiteralHistories)
     };
 
     std::mt19937 rng(43);
-    auto pick = [&rng](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1));
+    };
     const int32_t jobs[] = {1, 8, 16, 32, 64, 256, 512, 1024, 0x4000, 128};
     CPersonMemory m;
     L job, ratio, pay, strength, staff, satisfaction[CPersonMemory::SATISFACTION_CAUSES],
