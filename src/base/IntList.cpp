@@ -118,18 +118,22 @@ bool CIntList::Read(CMyFile& file)
         WLIB_Log(75, "CIntList::Read: bad count %d\n", count);
         return false;
     }
-    List values(static_cast<size_t>(std::max(count, 0)));
+    // Read in place after the values already held; a short record takes them off again.
+    const size_t nHeld = m_list.size();
+    m_list.resize(nHeld + static_cast<size_t>(count));
+    int32_t* pValues = m_list.data() + nHeld;
     bool bRead = true;
     if constexpr (std::endian::native == std::endian::little)
-        bRead = values.empty() || file.Read(values.data(), static_cast<uint32_t>(values.size() * sizeof(int32_t)));
+        bRead = count == 0 ||
+                file.Read(pValues, static_cast<uint32_t>(static_cast<uint64_t>(count) * sizeof(int32_t)));
     else
-        for (size_t i = 0; bRead && i < values.size(); ++i)
-            bRead = file.Read(values[i]);
+        for (int32_t i = 0; bRead && i < count; ++i)
+            bRead = file.Read(pValues[i]);
     if (!bRead)
     {
+        m_list.resize(nHeld);
         WLIB_Log(75, "CIntList::Read: record ends early\n");
         return false;
     }
-    m_list.insert(m_list.end(), values.begin(), values.end());
     return true;
 }

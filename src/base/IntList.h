@@ -25,6 +25,8 @@ public:
     CIntList() = default;
     CIntList(const CIntList&) = default;
     CIntList& operator=(const CIntList&) = default;
+    CIntList(CIntList&&) noexcept = default;
+    CIntList& operator=(CIntList&&) noexcept = default;
     virtual ~CIntList() = default;
 
     void PushBack(int32_t value) { m_list.push_back(value); }

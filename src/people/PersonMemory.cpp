@@ -381,6 +381,6 @@ bool CPersonMemory::Read(CMyFile& file)
         return false;
     }
     read.m_pOwner = m_pOwner;
-    *this = read;
+    *this = std::move(read);
     return true;
 }
