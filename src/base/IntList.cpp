@@ -5,6 +5,7 @@
 #include "base/wlib_sys.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <set>
 #include <vector>
@@ -13,8 +14,8 @@ int32_t CIntList::PopFront()
 {
     if (m_list.empty())
         return EMPTY_POP_VALUE;
-    int32_t value = m_list.front();
-    m_list.pop_front();
+    const int32_t value = m_list.front();
+    m_list.erase(m_list.begin());
     return value;
 }
 
@@ -60,21 +61,28 @@ int32_t CIntList::FindFirstFree(int32_t start) const
 
 void CIntList::Append(const CIntList& other)
 {
-    List copy = other.m_list; // also right when other is this list
-    m_list.splice(m_list.end(), copy);
+    if (&other == this)
+    {
+        const size_t n = m_list.size();
+        m_list.reserve(2 * n);
+        for (size_t i = 0; i < n; ++i)
+            m_list.push_back(m_list[i]);
+        return;
+    }
+    m_list.insert(m_list.end(), other.m_list.begin(), other.m_list.end());
 }
+
+void CIntList::Sort() { std::stable_sort(m_list.begin(), m_list.end()); }
 
 bool CIntList::RemoveDuplicates()
 {
     const size_t before = m_list.size();
     std::set<int32_t> seen;
-    for (auto it = m_list.begin(); it != m_list.end();)
-    {
-        if (seen.insert(*it).second)
-            ++it;
-        else
-            it = m_list.erase(it);
-    }
+    size_t kept = 0;
+    for (size_t i = 0; i < before; ++i)
+        if (seen.insert(m_list[i]).second)
+            m_list[kept++] = m_list[i];
+    m_list.resize(kept);
     return m_list.size() != before;
 }
 
@@ -82,8 +90,17 @@ bool CIntList::Write(CMyFile& file) const
 {
     bool ok = file.Write(int32_t{1});
     ok = file.Write(static_cast<int32_t>(m_list.size())) && ok;
-    for (int32_t value : m_list)
-        ok = file.Write(value) && ok;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        // the block as it lies in memory is the values' file form
+        if (!m_list.empty())
+            ok = file.Write(m_list.data(), static_cast<uint32_t>(m_list.size() * sizeof(int32_t))) && ok;
+    }
+    else
+    {
+        for (int32_t value : m_list)
+            ok = file.Write(value) && ok;
+    }
     return ok;
 }
 
@@ -101,17 +118,22 @@ bool CIntList::Read(CMyFile& file)
         WLIB_Log(75, "CIntList::Read: bad count %d\n", count);
         return false;
     }
-    List values;
-    for (int32_t i = 0; i < count; ++i)
+    // Read in place after the values already held; a short record takes them off again.
+    const size_t nHeld = m_list.size();
+    m_list.resize(nHeld + static_cast<size_t>(count));
+    int32_t* pValues = m_list.data() + nHeld;
+    bool bRead = true;
+    if constexpr (std::endian::native == std::endian::little)
+        bRead = count == 0 ||
+                file.Read(pValues, static_cast<uint32_t>(static_cast<uint64_t>(count) * sizeof(int32_t)));
+    else
+        for (int32_t i = 0; bRead && i < count; ++i)
+            bRead = file.Read(pValues[i]);
+    if (!bRead)
     {
-        int32_t value = 0;
-        if (!file.Read(value))
-        {
-            WLIB_Log(75, "CIntList::Read: record ends early\n");
-            return false;
-        }
-        values.push_back(value);
+        m_list.resize(nHeld);
+        WLIB_Log(75, "CIntList::Read: record ends early\n");
+        return false;
     }
-    m_list.splice(m_list.end(), values);
     return true;
 }

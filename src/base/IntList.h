@@ -1,5 +1,6 @@
 // CIntList: an ordered list of signed 32-bit integers (mostly object ids) with a record and a buffer
-// form.
+// form. The values lie in one contiguous block: the lists are short (ids, twelve-month histories), so
+// taking the first value off moves a few bytes, and reading, summing and writing them stays cheap.
 //
 // Record (version 1): int32 version, int32 count, then each value (int32) in list order. The buffer
 // form (GetSaveSize, SaveToBuffer, LoadFromBuffer, base/RecordBuffer.h) is the same bytes: an empty list
@@ -9,14 +10,14 @@
 #include "base/RecordBuffer.h"
 
 #include <cstdint>
-#include <list>
+#include <vector>
 
 class CMyFile;
 
 class CIntList : public CBufferFormRecord<CIntList>
 {
 public:
-    using List = std::list<int32_t>;
+    using List = std::vector<int32_t>;
 
     // What PopFront returns for an empty list (callers test the count first).
     static constexpr int32_t EMPTY_POP_VALUE = -1;
@@ -24,10 +25,12 @@ public:
     CIntList() = default;
     CIntList(const CIntList&) = default;
     CIntList& operator=(const CIntList&) = default;
+    CIntList(CIntList&&) noexcept = default;
+    CIntList& operator=(CIntList&&) noexcept = default;
     virtual ~CIntList() = default;
 
     void PushBack(int32_t value) { m_list.push_back(value); }
-    void PushFront(int32_t value) { m_list.push_front(value); }
+    void PushFront(int32_t value) { m_list.insert(m_list.begin(), value); }
     // Removes and returns the first value; an empty list stays empty and gives EMPTY_POP_VALUE.
     int32_t PopFront();
     bool Contains(int32_t value) const;
@@ -58,7 +61,10 @@ public:
     // Keeps only the first occurrence of each value, in order; true when the count changed.
     bool RemoveDuplicates();
     // Ascending order; equal values keep their order.
-    void Sort() { m_list.sort(); }
+    void Sort();
+
+    // The values in list order, as one block.
+    const int32_t* GetData() const { return m_list.data(); }
 
     // True when everything was written.
     bool Write(CMyFile& file) const;

@@ -74,6 +74,13 @@ public:
     // Ends the file without keeping what was written where that is possible (a safe-save).
     virtual void Abandon() { Finish(); }
 
+    // The window at the current position (see CMyFile): bytes of the back end's own store that may be
+    // written (a file open for writing) or read directly. Null when there is none; never empty
+    // otherwise.
+    virtual void GetWindow(uint8_t*& pStart, uint8_t*& pEnd) = 0;
+    // nBytes went through the window from the current position.
+    virtual void Advance(uint32_t nBytes) = 0;
+
     bool m_bWriting;
     bool m_bWriteFailed = false;
     uint64_t m_nPos = 0;
@@ -84,16 +91,26 @@ namespace
 class CMemoryBackend final : public CMyFileBackend
 {
 public:
+    // Storage grows in steps of at least this much, and the window reaches at least this far ahead.
+    static constexpr size_t kMinGrowth = 4096;
+
     CMemoryBackend(bool bWriting, std::vector<uint8_t>&& bytes)
         : CMyFileBackend(bWriting), m_bytes(std::move(bytes)), m_time(NowFileTime())
     {
+        if (bWriting)
+        {
+            // an empty file in the given storage, all of which stays usable
+            m_bytes.clear();
+            m_bytes.resize(m_bytes.capacity());
+        }
+        m_nSize = bWriting ? 0 : m_bytes.size();
     }
 
     uint32_t ReadAt(void* pDest, uint32_t nBytes) override
     {
-        if (m_nPos >= m_bytes.size())
+        if (m_nPos >= m_nSize)
             return 0;
-        const uint64_t nAvail = m_bytes.size() - m_nPos;
+        const uint64_t nAvail = m_nSize - m_nPos;
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(nAvail, nBytes));
         if (n > 0)
             std::memcpy(pDest, m_bytes.data() + m_nPos, n);
@@ -109,12 +126,7 @@ public:
             m_bWriteFailed = true;
             return 0;
         }
-        try
-        {
-            if (nEnd > m_bytes.size())
-                m_bytes.resize(static_cast<size_t>(nEnd)); // a gap after a seek past the end is zeros
-        }
-        catch (const std::bad_alloc&)
+        if (!Reserve(nEnd))
         {
             m_bWriteFailed = true;
             return 0;
@@ -122,10 +134,45 @@ public:
         if (nBytes > 0)
             std::memcpy(m_bytes.data() + m_nPos, pSrc, nBytes);
         m_nPos = nEnd;
+        m_nSize = std::max(m_nSize, m_nPos);
         return nBytes;
     }
 
-    uint64_t Size() override { return m_bytes.size(); }
+    uint64_t Size() override { return m_nSize; }
+
+    void GetWindow(uint8_t*& pStart, uint8_t*& pEnd) override
+    {
+        pStart = pEnd = nullptr;
+        if (!m_bWriting)
+        {
+            if (m_nPos < m_nSize)
+            {
+                pStart = m_bytes.data() + m_nPos;
+                pEnd = m_bytes.data() + m_nSize;
+            }
+            return;
+        }
+        if (m_bWriteFailed || m_nPos > kMaxPosition)
+            return;
+        if (!Reserve(std::min<uint64_t>(m_nPos + 8, kMaxPosition + 1)))
+            return; // the slow path will report the failure
+        pStart = m_bytes.data() + m_nPos;
+        pEnd = m_bytes.data() + std::min<uint64_t>(m_bytes.size(), kMaxPosition + 1);
+    }
+
+    void Advance(uint32_t nBytes) override
+    {
+        m_nPos += nBytes;
+        if (m_bWriting)
+            m_nSize = std::max(m_nSize, m_nPos);
+    }
+
+    // The storage cut to the file's length.
+    std::vector<uint8_t>& Bytes()
+    {
+        m_bytes.resize(static_cast<size_t>(m_nSize)); // shrinking keeps the capacity
+        return m_bytes;
+    }
 
     bool Times(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite) override
     {
@@ -141,7 +188,28 @@ public:
 
     bool Finish() override { return !m_bWriteFailed; }
 
-    std::vector<uint8_t> m_bytes;
+private:
+    // Makes the storage hold at least nEnd bytes. Bytes past the file's length were never written and
+    // are zeros, so a gap left by a seek past the end reads as zeros, as on disk.
+    bool Reserve(uint64_t nEnd)
+    {
+        if (nEnd <= m_bytes.size())
+            return true;
+        try
+        {
+            const uint64_t nGrown =
+                std::max<uint64_t>({nEnd, 2 * static_cast<uint64_t>(m_bytes.size()), kMinGrowth});
+            m_bytes.resize(static_cast<size_t>(std::min<uint64_t>(nGrown, kMaxPosition + 1)));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<uint8_t> m_bytes; // the file's bytes, then zeros up to the storage's size
+    uint64_t m_nSize = 0;         // the file's length
     FILETIME m_time;
 };
 
@@ -323,6 +391,38 @@ public:
         m_strTempPath.clear();
     }
 
+    void GetWindow(uint8_t*& pStart, uint8_t*& pEnd) override
+    {
+        pStart = pEnd = nullptr;
+        if (!m_bWriting)
+        {
+            // the rest of what the buffer holds
+            if (m_nPos >= m_nBufStart && m_nPos < m_nBufStart + m_nBufLen)
+            {
+                pStart = m_buffer.data() + (m_nPos - m_nBufStart);
+                pEnd = m_buffer.data() + m_nBufLen;
+            }
+            return;
+        }
+        // the buffer's free room, when the position is where the buffered bytes end
+        if (m_bWriteFailed || m_nPos > kMaxPosition)
+            return;
+        if (m_nBufLen == 0)
+            m_nBufStart = m_nPos;
+        if (m_nPos != m_nBufStart + m_nBufLen || m_nBufLen >= kBufferSize)
+            return;
+        const uint64_t nRoom = std::min<uint64_t>(kBufferSize - m_nBufLen, kMaxPosition + 1 - m_nPos);
+        pStart = m_buffer.data() + m_nBufLen;
+        pEnd = pStart + nRoom;
+    }
+
+    void Advance(uint32_t nBytes) override
+    {
+        m_nPos += nBytes;
+        if (m_bWriting)
+            m_nBufLen += nBytes;
+    }
+
     int m_fd;
     std::string m_strHostPath; // the file as the caller named it, resolved
     std::string m_strTempPath; // a safe-save's temporary file, until it is renamed or removed
@@ -388,14 +488,52 @@ CMyFile::CMyFile() = default;
 
 CMyFile::~CMyFile()
 {
+    CloseWindow();
     if (m_pBackend)
         m_pBackend->Abandon();
+}
+
+void CMyFile::CloseWindow() const
+{
+    if (m_pWindowStart == nullptr)
+        return;
+    const uint8_t* pAt = m_pPutEnd ? m_pPut : m_pGet;
+    const auto nMoved = static_cast<uint32_t>(pAt - m_pWindowStart);
+    m_pPut = m_pPutEnd = nullptr;
+    m_pGet = m_pGetEnd = nullptr;
+    m_pWindowStart = nullptr;
+    if (nMoved > 0)
+        m_pBackend->Advance(nMoved);
+}
+
+void CMyFile::OpenWindow()
+{
+    CloseWindow();
+    if (!m_pBackend)
+        return;
+    uint8_t* pStart = nullptr;
+    uint8_t* pEnd = nullptr;
+    m_pBackend->GetWindow(pStart, pEnd);
+    if (pStart == nullptr || pStart == pEnd)
+        return;
+    m_pWindowStart = pStart;
+    if (m_pBackend->m_bWriting)
+    {
+        m_pPut = pStart;
+        m_pPutEnd = pEnd;
+    }
+    else
+    {
+        m_pGet = pStart;
+        m_pGetEnd = pEnd;
+    }
 }
 
 bool CMyFile::Open(const char* pszPath, const char* pszMode)
 {
     if (m_eState == EState::Open)
         Close();
+    CloseWindow();
     m_pBackend.reset();
     m_eState = EState::Failed;
     if (pszPath == nullptr || pszMode == nullptr || *pszPath == '\0')
@@ -476,6 +614,7 @@ bool CMyFile::OpenMemoryRead(const void* pData, uint32_t nBytes)
     {
         if (m_eState == EState::Open)
             Close();
+        CloseWindow();
         m_pBackend.reset();
         m_eState = EState::Failed;
         return false;
@@ -490,6 +629,7 @@ bool CMyFile::OpenMemoryRead(const void* pData, uint32_t nBytes)
     {
         if (m_eState == EState::Open)
             Close();
+        CloseWindow();
         m_pBackend.reset();
         m_eState = EState::Failed;
         return false;
@@ -501,6 +641,7 @@ bool CMyFile::OpenMemoryRead(std::vector<uint8_t>&& bytes)
 {
     if (m_eState == EState::Open)
         Close();
+    CloseWindow();
     if (bytes.size() > kMaxPosition + 1)
     {
         m_pBackend.reset();
@@ -512,11 +653,14 @@ bool CMyFile::OpenMemoryRead(std::vector<uint8_t>&& bytes)
     return true;
 }
 
-bool CMyFile::OpenMemoryWrite()
+bool CMyFile::OpenMemoryWrite() { return OpenMemoryWrite(std::vector<uint8_t>()); }
+
+bool CMyFile::OpenMemoryWrite(std::vector<uint8_t>&& storage)
 {
     if (m_eState == EState::Open)
         Close();
-    m_pBackend = std::make_unique<CMemoryBackend>(true, std::vector<uint8_t>());
+    CloseWindow();
+    m_pBackend = std::make_unique<CMemoryBackend>(true, std::move(storage));
     m_eState = EState::Open;
     return true;
 }
@@ -526,7 +670,8 @@ const std::vector<uint8_t>* CMyFile::GetMemoryBytes() const
     auto* pMemory = dynamic_cast<CMemoryBackend*>(m_pBackend.get());
     if (pMemory == nullptr || !pMemory->m_bWriting)
         return nullptr;
-    return &pMemory->m_bytes;
+    CloseWindow(); // the storage is cut to the file's length: the next write opens a new window
+    return &pMemory->Bytes();
 }
 
 std::vector<uint8_t> CMyFile::TakeBytes()
@@ -534,7 +679,8 @@ std::vector<uint8_t> CMyFile::TakeBytes()
     auto* pMemory = dynamic_cast<CMemoryBackend*>(m_pBackend.get());
     if (pMemory == nullptr || !pMemory->m_bWriting)
         return {};
-    std::vector<uint8_t> bytes = std::move(pMemory->m_bytes);
+    CloseWindow();
+    std::vector<uint8_t> bytes = std::move(pMemory->Bytes());
     m_pBackend.reset();
     m_eState = EState::Closed;
     return bytes;
@@ -542,6 +688,7 @@ std::vector<uint8_t> CMyFile::TakeBytes()
 
 BOOL CMyFile::Close()
 {
+    CloseWindow();
     BOOL bResult = FALSE;
     if (m_pBackend)
         bResult = m_pBackend->Finish() ? TRUE : FALSE;
@@ -552,6 +699,7 @@ BOOL CMyFile::Close()
 
 void CMyFile::Discard()
 {
+    CloseWindow();
     if (m_pBackend)
         m_pBackend->Abandon();
     m_pBackend.reset();
@@ -582,7 +730,16 @@ bool CMyFile::Read(void* pDest, uint32_t nBytes)
         return true;
     if (pDest == nullptr)
         return false;
-    return m_pBackend->ReadAt(pDest, nBytes) == nBytes;
+    if (static_cast<size_t>(m_pGetEnd - m_pGet) >= nBytes)
+    {
+        std::memcpy(pDest, m_pGet, nBytes);
+        m_pGet += nBytes;
+        return true;
+    }
+    CloseWindow();
+    const bool bRead = m_pBackend->ReadAt(pDest, nBytes) == nBytes;
+    OpenWindow();
+    return bRead;
 }
 
 bool CMyFile::Write(const void* pSrc, uint32_t nBytes)
@@ -593,7 +750,16 @@ bool CMyFile::Write(const void* pSrc, uint32_t nBytes)
         return !m_pBackend->m_bWriteFailed;
     if (pSrc == nullptr)
         return false;
-    return m_pBackend->WriteAt(pSrc, nBytes) == nBytes && !m_pBackend->m_bWriteFailed;
+    if (static_cast<size_t>(m_pPutEnd - m_pPut) >= nBytes)
+    {
+        std::memcpy(m_pPut, pSrc, nBytes);
+        m_pPut += nBytes;
+        return true;
+    }
+    CloseWindow();
+    const bool bWritten = m_pBackend->WriteAt(pSrc, nBytes) == nBytes && !m_pBackend->m_bWriteFailed;
+    OpenWindow();
+    return bWritten;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -606,6 +772,7 @@ constexpr uint32_t kScanChunk = 256; // bytes or units looked at per read while 
 
 bool CMyFile::ReadString(char* pszDest, uint32_t nCapacity)
 {
+    CloseWindow();
     if (pszDest == nullptr || nCapacity == 0)
         return false;
     pszDest[0] = '\0';
@@ -636,6 +803,7 @@ bool CMyFile::ReadString(char* pszDest, uint32_t nCapacity)
 
 bool CMyFile::ReadWideString(char16_t* pszDest, uint32_t nCapacity)
 {
+    CloseWindow();
     if (pszDest == nullptr || nCapacity == 0)
         return false;
     pszDest[0] = u'\0';
@@ -671,6 +839,7 @@ bool CMyFile::ReadWideString(char16_t* pszDest, uint32_t nCapacity)
 
 bool CMyFile::ReadString(std::string& strDest, uint32_t nMaxLength)
 {
+    CloseWindow();
     strDest.clear();
     if (!m_pBackend || m_pBackend->m_bWriting)
         return false;
@@ -699,6 +868,7 @@ bool CMyFile::ReadString(std::string& strDest, uint32_t nMaxLength)
 
 bool CMyFile::ReadWideString(std::u16string& strDest, uint32_t nMaxLength)
 {
+    CloseWindow();
     strDest.clear();
     if (!m_pBackend || m_pBackend->m_bWriting)
         return false;
@@ -815,6 +985,7 @@ DWORD CMyFile::Seek(uint32_t nOffset)
 {
     if (!m_pBackend || nOffset > kMaxPosition)
         return MYFILE_INVALID_POSITION;
+    CloseWindow();
     m_pBackend->m_nPos = nOffset;
     return nOffset;
 }
@@ -823,6 +994,7 @@ DWORD CMyFile::SeekRelative(int32_t nOffset)
 {
     if (!m_pBackend)
         return MYFILE_INVALID_POSITION;
+    CloseWindow();
     const int64_t nNew = static_cast<int64_t>(m_pBackend->m_nPos) + nOffset;
     if (nNew < 0 || static_cast<uint64_t>(nNew) > kMaxPosition)
         return MYFILE_INVALID_POSITION; // the position stays where it was
@@ -834,13 +1006,18 @@ DWORD CMyFile::GetPosition() const
 {
     if (!m_pBackend)
         return 0;
-    return static_cast<DWORD>(m_pBackend->m_nPos);
+    uint64_t nPos = m_pBackend->m_nPos;
+    if (m_pWindowStart != nullptr)
+        nPos += static_cast<uint64_t>((m_pPutEnd ? m_pPut : m_pGet) - m_pWindowStart);
+    return static_cast<DWORD>(nPos);
 }
 
 uint32_t CMyFile::GetSize()
 {
     if (!m_pBackend)
         return 0;
+    if (m_pPutEnd != nullptr)
+        CloseWindow(); // what the window wrote counts; reading leaves the size as it is
     return static_cast<uint32_t>(m_pBackend->Size() & 0xFFFFFFFFu);
 }
 
@@ -848,5 +1025,6 @@ bool CMyFile::GetFileTime(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* 
 {
     if (!m_pBackend)
         return false;
+    CloseWindow();
     return m_pBackend->Times(pCreation, pLastAccess, pLastWrite);
 }

@@ -17,6 +17,7 @@
 
 #include "platform/win32.h"
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +75,10 @@ public:
     bool OpenMemoryRead(std::vector<uint8_t>&& bytes);
     // Opens an empty growable buffer for writing.
     bool OpenMemoryWrite();
+    // The same, writing into the given vector's storage (emptied first; its capacity is kept), so that
+    // a buffer written again and again (a hash of every turn) is not allocated each time. TakeBytes
+    // gives it back.
+    bool OpenMemoryWrite(std::vector<uint8_t>&& storage);
     // The bytes written so far to a memory file opened for writing (null for any other file).
     const std::vector<uint8_t>* GetMemoryBytes() const;
     // Takes the bytes out of a memory file opened for writing and closes it. Empty for any other
@@ -104,8 +109,15 @@ public:
     bool Write(const void* pSrc, uint32_t nBytes);
 
     // ---- fixed-width fields, little-endian -----------------------------------------------------
+    // A field that fits the open window is moved without leaving this header (see "Windows" below).
     template <MyFileField T> bool Read(T& value)
     {
+        if (static_cast<size_t>(m_pGetEnd - m_pGet) >= sizeof(T))
+        {
+            value = FromLittleEndian<T>(m_pGet);
+            m_pGet += sizeof(T);
+            return true;
+        }
         uint8_t bytes[sizeof(T)];
         if (!Read(bytes, sizeof(T)))
             return false;
@@ -114,6 +126,12 @@ public:
     }
     template <MyFileField T> bool Write(T value)
     {
+        if (static_cast<size_t>(m_pPutEnd - m_pPut) >= sizeof(T))
+        {
+            ToLittleEndian(value, m_pPut);
+            m_pPut += sizeof(T);
+            return true;
+        }
         uint8_t bytes[sizeof(T)];
         ToLittleEndian(value, bytes);
         return Write(bytes, sizeof(T));
@@ -168,28 +186,47 @@ public:
     bool GetFileTime(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite);
 
 private:
+    // ---- windows ------------------------------------------------------------------------------------
+    // Fields are written and read through a window: bytes of the back end's own store at the current
+    // position that this object may fill (a file open for writing) or take (open for reading) directly,
+    // without a virtual call per field: the memory file's buffer, grown ahead in large steps, or the
+    // disk file's 64 KiB buffer. The back end's position and length learn what went through the window
+    // when it is closed (CloseWindow), which every other call does first, so the window never shows.
+    void CloseWindow() const;
+    void OpenWindow();
+
     template <MyFileField T> static T FromLittleEndian(const uint8_t* p)
     {
-        using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-                                     std::conditional_t<sizeof(T) == 2, uint16_t,
-                                                        std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
-        U u = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            u = static_cast<U>(u | (static_cast<U>(p[i]) << (8 * i)));
         T value;
-        static_assert(sizeof(value) == sizeof(u));
-        __builtin_memcpy(&value, &u, sizeof(T));
+        if constexpr (std::endian::native == std::endian::little)
+            __builtin_memcpy(&value, p, sizeof(T));
+        else
+        {
+            using U = std::conditional_t<sizeof(T) == 1, uint8_t,
+                                         std::conditional_t<sizeof(T) == 2, uint16_t,
+                                                            std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+            U u = 0;
+            for (size_t i = 0; i < sizeof(T); ++i)
+                u = static_cast<U>(u | (static_cast<U>(p[i]) << (8 * i)));
+            static_assert(sizeof(value) == sizeof(u));
+            __builtin_memcpy(&value, &u, sizeof(T));
+        }
         return value;
     }
     template <MyFileField T> static void ToLittleEndian(T value, uint8_t* p)
     {
-        using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-                                     std::conditional_t<sizeof(T) == 2, uint16_t,
-                                                        std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
-        U u;
-        __builtin_memcpy(&u, &value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T); ++i)
-            p[i] = static_cast<uint8_t>(u >> (8 * i));
+        if constexpr (std::endian::native == std::endian::little)
+            __builtin_memcpy(p, &value, sizeof(T));
+        else
+        {
+            using U = std::conditional_t<sizeof(T) == 1, uint8_t,
+                                         std::conditional_t<sizeof(T) == 2, uint16_t,
+                                                            std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+            U u;
+            __builtin_memcpy(&u, &value, sizeof(T));
+            for (size_t i = 0; i < sizeof(T); ++i)
+                p[i] = static_cast<uint8_t>(u >> (8 * i));
+        }
     }
 
     enum class EState
@@ -201,4 +238,12 @@ private:
 
     EState m_eState = EState::Closed;
     std::unique_ptr<CMyFileBackend> m_pBackend;
+    // The open window: [m_pPut, m_pPutEnd) may be written, [m_pGet, m_pGetEnd) read; at most one of the
+    // two is not empty. m_pWindowStart is where the window began (what went through it is counted
+    // from there). Mutable: a const query closes the window before it asks the back end.
+    mutable uint8_t* m_pPut = nullptr;
+    mutable uint8_t* m_pPutEnd = nullptr;
+    mutable const uint8_t* m_pGet = nullptr;
+    mutable const uint8_t* m_pGetEnd = nullptr;
+    mutable const uint8_t* m_pWindowStart = nullptr;
 };

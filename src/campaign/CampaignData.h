@@ -14,6 +14,7 @@
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
 #include "people/HistoryList.h"
+#include "people/PortraitLists.h"
 
 #include <cstdint>
 #include <functional>
@@ -262,6 +263,8 @@ public:
     using SatisfactionRule = std::function<void(CPerson&, int32_t nAmount, int32_t nCause)>;
     const SatisfactionRule& GetSatisfactionRule() const { return m_satisfactionRule; }
     SatisfactionRule SetSatisfactionRule(SatisfactionRule rule);
+    // The portrait folders' files, each folder read once in this campaign's game (not stored).
+    CPortraitLists& GetPortraitLists() { return m_portraitLists; }
 
 private:
     // The world armies on each cell, in stacking order (front first).
@@ -299,4 +302,5 @@ private:
     std::unique_ptr<CPersonLinks> m_pPersonLinks;
     SatisfactionRule m_satisfactionRule;
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
+    CPortraitLists m_portraitLists;
 };

@@ -200,13 +200,11 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.nDeaths = m_pListener->m_nDeaths;
     if (m_bHashEachTurn)
     {
-        std::vector<uint8_t> bytes;
-        if (!GetBytes(bytes))
+        if (!HashCampaign(report.nHash))
         {
             strError = "the campaign could not be written";
             return false;
         }
-        report.nHash = Hash(bytes);
     }
     report.nDraws = WLIB_GetRandomCount();
     if (!m_pListener->m_strBadBirth.empty())
@@ -386,21 +384,37 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
     return true;
 }
 
-bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
+bool CCampaignRunner::WriteCampaignList(CMyFile& file)
 {
     CRandomScope scope(m_Streams);
     if (!m_pCampaign)
         return false;
     CCampaignDataList list;
     list.AddTail(m_pCampaign.get());
-    CMyFile file;
-    file.OpenMemoryWrite();
     const bool ok = list.Write(file);
     list.Clear(false); // the runner keeps the campaign
-    if (!ok)
+    return ok;
+}
+
+bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
+{
+    CMyFile file;
+    file.OpenMemoryWrite();
+    if (!WriteCampaignList(file))
         return false;
-    bytes = *file.GetMemoryBytes();
+    bytes = file.TakeBytes();
     return true;
+}
+
+bool CCampaignRunner::HashCampaign(uint64_t& nHash)
+{
+    CMyFile file;
+    file.OpenMemoryWrite(std::move(m_HashBuffer));
+    const bool ok = WriteCampaignList(file);
+    if (ok)
+        nHash = Hash(*file.GetMemoryBytes());
+    m_HashBuffer = file.TakeBytes();
+    return ok;
 }
 
 bool CCampaignRunner::Save(const char* pszPath, std::string& strError)

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CCampaignData;
+class CMyFile;
 class CCastle;
 class CNation;
 class CPersonMemory;
@@ -143,6 +144,9 @@ public:
     bool Save(const char* pszPath, std::string& strError);
 
     static uint64_t Hash(const std::vector<uint8_t>& bytes);
+    // Hash(the campaign's bytes), hashed where they were written: the buffer is kept for the next
+    // turn's hash, so that a turn neither allocates nor copies them. False when a write failed.
+    bool HashCampaign(uint64_t& nHash);
 
     // ---- the player's nation and the answers (CampaignRunnerNations.cpp) ---------------------------
     // How the runner answers what a computer nation puts to the player's nation (the world map asks
@@ -196,6 +200,10 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bStrictChecks = true;
     bool m_bRoundTripEachYear = false;
+    std::vector<uint8_t> m_HashBuffer; // the storage of the last hash's bytes (HashCampaign)
+
+    // Writes the campaign as a campaign list file holding only it.
+    bool WriteCampaignList(CMyFile& file);
 
     // ---- the answers (CampaignRunnerNations.cpp) ----
     bool AnswerOffer();

@@ -12,6 +12,7 @@
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
 #include "people/PersonNameLists.h"
+#include "people/PortraitLists.h"
 #include "people/Region.h"
 #include "people/Reward.h"
 #include "people/Table.h"
@@ -1156,13 +1157,23 @@ void CPerson::ChoosePortrait(const char* pszBaseFolder, bool bChild)
         std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\children\\%s", pszCiv, pszSex);
     else
         std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\%s\\%s", pszCiv, pszSex, pszMood);
-    std::vector<std::string> files = PERSON_ListPortraits(strPrefix + szFolder);
-    if (files.empty() && !bChild)
+    // The campaign's lists when it keeps them, else the folder read now: the same files either way.
+    CPortraitLists* pLists = PERSON_GetLinks(m_pCampaign).GetPortraitLists(m_pCampaign);
+    std::vector<std::string> listed;
+    auto list = [&](const std::string& strFolder) -> const std::vector<std::string>& {
+        if (pLists)
+            return pLists->Get(strFolder);
+        listed = PERSON_ListPortraits(strFolder);
+        return listed;
+    };
+    const std::vector<std::string>* pFiles = &list(strPrefix + szFolder);
+    if (pFiles->empty() && !bChild)
     {
         pszMood = "happyFriendly";
         std::snprintf(szFolder, sizeof(szFolder), "images\\cmn\\portraits\\%s\\%s\\%s", pszCiv, pszSex, pszMood);
-        files = PERSON_ListPortraits(strPrefix + szFolder);
+        pFiles = &list(strPrefix + szFolder);
     }
+    const std::vector<std::string>& files = *pFiles;
     char szPath[PERSON_TEXT_SIZE * 2];
     if (files.empty())
     {

@@ -146,7 +146,9 @@ public:
     void SetDefaultPhilosophy();
     bool HasValidPhilosophy() const;
     // Stores a portrait path: the k-th file (case-insensitive name order, tiny/mini variants left out)
-    // of the folder for civilisation, sex and mood; a numbered common portrait when there is none.
+    // of the folder for civilisation, sex and mood; a numbered common portrait when there is none. A
+    // person of a campaign takes the folder's files from the campaign's portrait lists (read once per
+    // folder and game), any other lists the folder.
     void ChoosePortrait(const char* pszBaseFolder, bool bChild);
     // The mood folder for an adult's portrait ("serious", "dopySilly" or "happyFriendly").
     const char* GetPortraitMood() const;

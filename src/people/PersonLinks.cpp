@@ -96,6 +96,11 @@ const CPersonList* CCampaignPersonLinks::GetCampaignPersons(const CCampaignData*
     return pCampaign ? &const_cast<CCampaignData*>(pCampaign)->GetPersons() : nullptr;
 }
 
+CPortraitLists* CCampaignPersonLinks::GetPortraitLists(CCampaignData* pCampaign) const
+{
+    return pCampaign ? &pCampaign->GetPortraitLists() : nullptr;
+}
+
 const CPersonList* CCampaignPersonLinks::GetCityResidents(const CCastle* pCity) const
 {
     return pCity ? &pCity->GetResidentList() : nullptr;

@@ -15,6 +15,7 @@ class CCastle;
 class CCastleList;
 class CPerson;
 class CPersonList;
+class CPortraitLists;
 class CWorldArmy;
 
 // What random person generation reads of a city.
@@ -120,6 +121,12 @@ public:
         (void)nNationId;
         return -1;
     }
+    // The campaign's portrait lists (null: each portrait lists its folder itself).
+    virtual CPortraitLists* GetPortraitLists(CCampaignData* pCampaign) const
+    {
+        (void)pCampaign;
+        return nullptr;
+    }
 };
 
 // The campaign model's links: the campaign record's date, changed-persons list, persons and world
@@ -138,6 +145,7 @@ public:
     const CPersonList* GetCityResidents(const CCastle* pCity) const override;
     CWorldArmy* FindWorldArmyOf(const CPerson& person) const override;
     int32_t GetTopPopularity(const CPerson& person, int32_t nNationId) const override;
+    CPortraitLists* GetPortraitLists(CCampaignData* pCampaign) const override;
 };
 
 // The links a person of that campaign uses: the campaign's own (CCampaignData::GetPersonLinks), or

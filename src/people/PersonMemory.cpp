@@ -12,23 +12,23 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace
 {
 
-// The newest n values of a list, oldest first (all of them when the list is shorter).
-std::vector<int32_t> Newest(const CIntList& list, int n)
+// The newest n values of a list, oldest first (all of them when the list is shorter): a view of the
+// list's own block, nothing copied.
+std::span<const int32_t> Newest(const CIntList& list, int n)
 {
-    std::vector<int32_t> all(list.begin(), list.end());
     if (n <= 0)
         return {};
-    if (static_cast<size_t>(n) < all.size())
-        all.erase(all.begin(), all.end() - n);
-    return all;
+    const std::span<const int32_t> all(list.GetData(), static_cast<size_t>(list.GetCount()));
+    return static_cast<size_t>(n) < all.size() ? all.last(static_cast<size_t>(n)) : all;
 }
 
-int64_t SumOf(const std::vector<int32_t>& values)
+int64_t SumOf(std::span<const int32_t> values)
 {
     int64_t sum = 0;
     for (int32_t v : values)
@@ -36,12 +36,12 @@ int64_t SumOf(const std::vector<int32_t>& values)
     return sum;
 }
 
-double AverageOf(const std::vector<int32_t>& values)
+double AverageOf(std::span<const int32_t> values)
 {
     return values.empty() ? 0.0 : static_cast<double>(SumOf(values)) / static_cast<double>(values.size());
 }
 
-int32_t IntegerAverageOf(const std::vector<int32_t>& values)
+int32_t IntegerAverageOf(std::span<const int32_t> values)
 {
     return values.empty() ? 0 : static_cast<int32_t>(SumOf(values) / static_cast<int64_t>(values.size()));
 }
@@ -252,7 +252,7 @@ int32_t CPersonMemory::GetBestRecentJob(int n, int32_t nCurrentJob, const JobRan
     bool found = false;
     int bestRank = 0;
     // Newest first, so that a tie keeps the newer entry.
-    const std::vector<int32_t> jobs = Newest(m_jobHistory, n);
+    const std::span<const int32_t> jobs = Newest(m_jobHistory, n);
     for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
     {
         const int r = rank(*it);
@@ -271,7 +271,7 @@ int32_t CPersonMemory::GetBestRecentJob(int n, int32_t nCurrentJob, const JobRan
 int32_t CPersonMemory::GetMonthsSinceBetterJob(int32_t nCurrentJob, const JobRankFn& rank) const
 {
     const int currentRank = rank(nCurrentJob);
-    const std::vector<int32_t> jobs(m_jobHistory.begin(), m_jobHistory.end());
+    const std::span<const int32_t> jobs = Newest(m_jobHistory, m_jobHistory.GetCount());
     int32_t months = 0;
     bool found = false;
     int bestRank = 0;
@@ -381,6 +381,6 @@ bool CPersonMemory::Read(CMyFile& file)
         return false;
     }
     read.m_pOwner = m_pOwner;
-    *this = read;
+    *this = std::move(read);
     return true;
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
@@ -506,7 +508,179 @@ TEST_P(BackendTest, FileTimesAreNow)
     EXPECT_FALSE(closed.GetFileTime(&created, nullptr, nullptr));
 }
 
+// The literal file: a vector of bytes and a position, every write growing it with zeros as needed.
+struct SModelFile
+{
+    Bytes bytes;
+    size_t pos = 0;
+    void Write(const void* p, size_t n)
+    {
+        if (pos + n > bytes.size())
+            bytes.resize(pos + n);
+        if (n > 0)
+            std::memcpy(bytes.data() + pos, p, n);
+        pos += n;
+    }
+    // Exact; a short read keeps what it got and moves past it.
+    bool Read(void* p, size_t n)
+    {
+        const size_t nHave = pos < bytes.size() ? std::min(n, bytes.size() - pos) : 0;
+        if (nHave > 0)
+            std::memcpy(p, bytes.data() + pos, nHave);
+        pos += nHave;
+        return nHave == n;
+    }
+};
+
+// A typed field of width 1, 2, 4 or 8 bytes through both the file and the model; false on a mismatch.
+template <class T> bool WriteField(CMyFile& file, SModelFile& model, T value)
+{
+    model.Write(&value, sizeof(T));
+    return file.Write(value);
+}
+template <class T> void ReadField(CMyFile& file, SModelFile& model, int nStep)
+{
+    T fromFile{};
+    T fromModel{};
+    const bool bFile = file.Read(fromFile);
+    const bool bModel = model.Read(&fromModel, sizeof(T));
+    ASSERT_EQ(bFile, bModel) << "step " << nStep;
+    if (bModel)
+    {
+        ASSERT_EQ(std::memcmp(&fromFile, &fromModel, sizeof(T)), 0) << "step " << nStep;
+    }
+}
+
+// Thousands of seeded writes and reads, mixing fields of every width, blocks larger than the disk
+// file's buffer, seeks within and past the end, and size and position queries in between, give the
+// literal file's bytes, values and positions.
+TEST_P(BackendTest, MixedTransfersMatchTheLiteralFile)
+{
+    std::mt19937 rng(2026);
+    auto pick = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    SModelFile model;
+    CMyFile out;
+    OpenForWrite(out);
+    for (int nStep = 0; nStep < 6000; ++nStep)
+    {
+        switch (pick(8))
+        {
+        case 0:
+            ASSERT_TRUE(WriteField(out, model, static_cast<uint8_t>(rng())));
+            break;
+        case 1:
+            ASSERT_TRUE(WriteField(out, model, static_cast<int16_t>(rng())));
+            break;
+        case 2:
+        case 3:
+            ASSERT_TRUE(WriteField(out, model, static_cast<int32_t>(rng())));
+            break;
+        case 4:
+            ASSERT_TRUE(WriteField(out, model, static_cast<double>(rng()) / 7.0));
+            break;
+        case 5:
+        {
+            Bytes block(pick(500) == 0 ? 70000 + pick(1000) : pick(300));
+            for (uint8_t& b : block)
+                b = static_cast<uint8_t>(rng());
+            model.Write(block.data(), block.size());
+            ASSERT_TRUE(out.Write(block.data(), static_cast<uint32_t>(block.size())));
+            break;
+        }
+        case 6:
+            if (pick(4) == 0)
+            {
+                const uint32_t nTo = pick(static_cast<uint32_t>(model.bytes.size()) + 16);
+                ASSERT_EQ(out.Seek(nTo), nTo);
+                model.pos = nTo;
+            }
+            else
+            {
+                const int32_t nBy = static_cast<int32_t>(pick(64)) - 40;
+                if (static_cast<int64_t>(model.pos) + nBy >= 0)
+                {
+                    ASSERT_EQ(out.SeekRelative(nBy), model.pos + nBy);
+                    model.pos += nBy;
+                }
+            }
+            break;
+        default:
+            ASSERT_EQ(out.GetSize(), model.bytes.size()) << "step " << nStep;
+            if (GetParam() == EBackend::Memory && pick(8) == 0)
+            {
+                ASSERT_EQ(*out.GetMemoryBytes(), model.bytes) << "step " << nStep;
+            }
+            break;
+        }
+        ASSERT_EQ(out.GetPosition(), model.pos) << "step " << nStep;
+    }
+    const Bytes bytes = Finish(out);
+    ASSERT_EQ(bytes.size(), model.bytes.size());
+    ASSERT_TRUE(bytes == model.bytes);
+
+    CMyFile in;
+    OpenForRead(in, bytes);
+    model.pos = 0;
+    for (int nStep = 0; nStep < 6000; ++nStep)
+    {
+        switch (pick(7))
+        {
+        case 0:
+            ReadField<uint8_t>(in, model, nStep);
+            break;
+        case 1:
+            ReadField<uint16_t>(in, model, nStep);
+            break;
+        case 2:
+        case 3:
+            ReadField<int32_t>(in, model, nStep);
+            break;
+        case 4:
+            ReadField<double>(in, model, nStep);
+            break;
+        case 5:
+        {
+            const size_t n = pick(300) == 0 ? 70000 + pick(1000) : pick(300);
+            Bytes fromFile(n), fromModel(n);
+            ASSERT_EQ(in.Read(fromFile.data(), static_cast<uint32_t>(n)), model.Read(fromModel.data(), n));
+            ASSERT_TRUE(fromFile == fromModel) << "step " << nStep;
+            break;
+        }
+        default:
+        {
+            const uint32_t nTo = pick(static_cast<uint32_t>(bytes.size()) + 8);
+            ASSERT_EQ(in.Seek(nTo), nTo);
+            model.pos = nTo;
+            ASSERT_EQ(in.GetSize(), bytes.size());
+            break;
+        }
+        }
+        ASSERT_EQ(in.GetPosition(), model.pos) << "step " << nStep;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MyFile, BackendTest, testing::Values(EBackend::Disk, EBackend::Memory), BackendName);
+
+// A memory file written into given storage starts empty: nothing of the storage's old bytes shows,
+// not even in a gap left by a seek past the end, and the storage's capacity comes back with the bytes.
+TEST(MyFile, MemoryFileInGivenStorageStartsEmpty)
+{
+    Bytes storage(5000, 0xFF);
+    CMyFile file;
+    ASSERT_TRUE(file.OpenMemoryWrite(std::move(storage)));
+    EXPECT_EQ(file.GetSize(), 0u);
+    file.Write(int32_t{7});
+    file.Seek(10);
+    file.Write(uint8_t{1});
+    Bytes bytes = file.TakeBytes();
+    EXPECT_EQ(bytes, (Bytes{7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_GE(bytes.capacity(), 5000u);
+
+    ASSERT_TRUE(file.OpenMemoryWrite(std::move(bytes)));
+    file.Seek(3);
+    file.Write(uint16_t{0x0201});
+    EXPECT_EQ(file.TakeBytes(), (Bytes{0, 0, 0, 1, 2}));
+}
 
 // The same writes give the same bytes on disk and in memory, including buffered runs larger than the
 // disk file's buffer and rewrites after seeks.

@@ -3,6 +3,8 @@
 #include "support/CampaignRulesFixture.h"
 #include "support/TestSize.h"
 #include "campaign/CampaignRunner.h"
+#include "base/MyFile.h"
+#include "campaign/CampaignDataList.h"
 #include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
 #include "base/UIntMap.h"
@@ -560,3 +562,95 @@ TEST_F(SampleCampaigns, ALoadedCampaignHasItsGeography)
 }
 
 } // namespace
+
+namespace
+{
+// FNV-1a over a file's bytes as the disk holds them, byte by byte.
+uint64_t LiteralFileHash(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    uint64_t nHash = 0xcbf29ce484222325ull;
+    char c = 0;
+    while (in.get(c))
+    {
+        nHash ^= static_cast<uint8_t>(c);
+        nHash *= 0x100000001b3ull;
+    }
+    return nHash;
+}
+} // namespace
+
+// The turn's hash is the literal hash of the campaign list file written to disk: the buffer the runner
+// hashes in (kept from turn to turn) holds the bytes the disk file's own buffer writes, and reading that
+// file back from disk and from memory and writing it again gives the same bytes (in a short run every
+// fourth sample campaign).
+TEST_F(SampleCampaigns, TheTurnHashIsTheHashOfTheCampaignFileOnDisk)
+{
+    rt::TempFolder temp;
+    for (int32_t id = 0; id < 12; id += testsize::Pick(4, 1))
+    {
+        SCOPED_TRACE("campaign " + std::to_string(id));
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.Load(ListFile().c_str(), id, 7, error)) << error;
+        runner.SetStepsPerTurn(3);
+        for (int t = 0; t < 3; ++t)
+        {
+            SCOPED_TRACE("turn " + std::to_string(t + 1));
+            SCampaignTurnReport report;
+            ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+            const fs::path file = temp.Path() / ("c" + std::to_string(id) + ".ste");
+            {
+                CMyFile out;
+                ASSERT_TRUE(out.Open(file.c_str(), "wb"));
+                CCampaignDataList list;
+                list.AddTail(runner.GetCampaign());
+                const bool bWritten = list.Write(out);
+                list.Clear(false);
+                ASSERT_TRUE(bWritten);
+                ASSERT_EQ(out.Close(), TRUE);
+            }
+            EXPECT_EQ(report.nHash, LiteralFileHash(file));
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(runner.GetBytes(bytes));
+            EXPECT_EQ(bytes, rt::ReadAll(file));
+            uint64_t nAgain = 0;
+            ASSERT_TRUE(runner.HashCampaign(nAgain));
+            EXPECT_EQ(nAgain, report.nHash);
+
+            // Read back from disk and from memory and written again: the same bytes (a read repairs
+            // what the live campaign may hold, so they need not be the live campaign's).
+            std::vector<uint8_t> rewritten[2];
+            for (int k = 0; k < 2; ++k)
+            {
+                CMyFile in;
+                if (k == 0)
+                    ASSERT_TRUE(in.Open(file.c_str(), "rb"));
+                else
+                    ASSERT_TRUE(in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+                CCampaignDataList read;
+                ASSERT_TRUE(read.Read(in, nullptr));
+                CMyFile again;
+                ASSERT_TRUE(again.OpenMemoryWrite());
+                const bool bRewritten = read.Write(again);
+                read.Clear(true);
+                ASSERT_TRUE(bRewritten);
+                rewritten[k] = again.TakeBytes();
+            }
+            EXPECT_EQ(rewritten[0], rewritten[1]);
+        }
+    }
+}
+
+// The runner's line after twelve turns of three monthly steps of sample campaign 0, as it has always
+// printed it: the campaign's bytes, its persons, armies and counted draws.
+TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
+{
+    rt::TempFolder temp;
+    std::string out;
+    ASSERT_EQ(RunCommand("--campaign 0 --turns 12 --steps 3 --observer --seed 7", temp.Path(), out), 0) << out;
+    const size_t nLast = out.rfind("month 12 ");
+    ASSERT_NE(nLast, std::string::npos) << out;
+    EXPECT_EQ(out.substr(nLast),
+              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17679 hash 45e168dcd30b723a\n");
+}

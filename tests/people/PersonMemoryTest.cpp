@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
+#include <random>
 #include <string>
 
 using leaf::Values;
@@ -163,6 +166,129 @@ TEST(PersonMemory, AveragesOverTheNewestEntries)
     EXPECT_DOUBLE_EQ(m.GetAverageSatisfactionChange(3, 12), -6.0);
     m.AddPopularityChange(1, 7);
     EXPECT_DOUBLE_EQ(m.GetAveragePopularityChange(1, 1), 7.0);
+}
+
+// Three years of seeded months against the literal histories: linked lists that receive each value at
+// the end and drop from the front beyond twelve, averaged over a copy of their newest n values, the
+// best job searched newest first. Every average, both job queries and the memory's bytes agree.
+TEST(PersonMemory, SeededMonthsMatchTheLiteralHistories)
+{
+    using L = std::list<int32_t>;
+    auto pushKept = [](L& l, int32_t v) {
+        l.push_back(v);
+        while (l.size() > 12)
+            l.pop_front();
+    };
+    auto newest = [](const L& l, int n) {
+        V all(l.begin(), l.end());
+        if (n <= 0)
+            return V{};
+        if (static_cast<size_t>(n) < all.size())
+            all.erase(all.begin(), all.end() - n);
+        return all;
+    };
+    auto average = [&](const L& l, int n) {
+        const V v = newest(l, n);
+        int64_t sum = 0;
+        for (int32_t x : v)
+            sum += x;
+        return v.empty() ? 0.0 : static_cast<double>(sum) / static_cast<double>(v.size());
+    };
+    auto intAverage = [&](const L& l, int n) {
+        const V v = newest(l, n);
+        int64_t sum = 0;
+        for (int32_t x : v)
+            sum += x;
+        return v.empty() ? 0 : static_cast<int32_t>(sum / static_cast<int64_t>(v.size()));
+    };
+    auto bestJob = [&](const L& l, int n, int32_t current) {
+        const V v = newest(l, n);
+        int32_t best = current;
+        bool found = false;
+        int bestRank = 0;
+        int32_t months = 0, position = 0;
+        for (auto it = v.rbegin(); it != v.rend(); ++it)
+        {
+            ++position;
+            if (Rank(*it) == Rank(current))
+                continue;
+            if (!found || Rank(*it) > bestRank)
+            {
+                found = true;
+                best = *it;
+                bestRank = Rank(*it);
+                months = position;
+            }
+        }
+        return std::make_pair(best, months);
+    };
+
+    std::mt19937 rng(43);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1));
+    };
+    const int32_t jobs[] = {1, 8, 16, 32, 64, 256, 512, 1024, 0x4000, 128};
+    CPersonMemory m;
+    L job, ratio, pay, strength, staff, satisfaction[CPersonMemory::SATISFACTION_CAUSES],
+        popularity[CPersonMemory::POPULARITY_CAUSES];
+    for (int nMonth = 0; nMonth < 36; ++nMonth)
+    {
+        SPersonMemoryMonth month = Month(jobs[pick(0, 9)], pick(0, 900), pick(-1, 600), pick(1, 16));
+        month.bGovernorOfBaseCity = pick(0, 2) == 0;
+        month.nCityStrength = pick(0, 50000);
+        month.nFriendlyStaff = pick(0, 6);
+        m.RecordMonth(month);
+        pushKept(job, month.nJob);
+        pushKept(ratio, CPersonMemory::ComputePopularityRatio(month.nPopularity, month.nAchievement));
+        if (month.bGovernorOfBaseCity)
+        {
+            pushKept(strength, month.nCityStrength);
+            pushKept(staff, month.nFriendlyStaff);
+        }
+        for (L& l : satisfaction)
+            pushKept(l, 0);
+        for (L& l : popularity)
+            pushKept(l, 0);
+        for (int k = pick(0, 4); k > 0; --k)
+        {
+            const int nCause = pick(0, 8);
+            const int32_t nAmount = pick(-30, 30);
+            m.AddSatisfactionChange(nCause, nAmount);
+            satisfaction[nCause].back() += nAmount;
+            const int nPopCause = pick(0, 7);
+            m.AddPopularityChange(nPopCause, -nAmount);
+            popularity[nPopCause].back() -= nAmount;
+        }
+        const int32_t nPay = pick(0, 120);
+        m.RecordPay(nPay);
+        pay.push_back(nPay);
+
+        for (int n : {-1, 0, 1, 3, 5, 12, 40})
+        {
+            SCOPED_TRACE("month " + std::to_string(nMonth) + " n " + std::to_string(n));
+            EXPECT_EQ(m.GetAveragePopularityRatio(n), std::clamp(average(ratio, n), -100.0, 100.0));
+            EXPECT_EQ(m.GetAveragePay(n), intAverage(pay, n));
+            EXPECT_EQ(m.GetAverageCityStrength(n), intAverage(strength, n));
+            EXPECT_EQ(m.GetAverageFriendlyStaff(n), average(staff, n));
+            for (int c = 0; c < CPersonMemory::SATISFACTION_CAUSES; ++c)
+                EXPECT_EQ(m.GetAverageSatisfactionChange(c, n), average(satisfaction[c], n));
+            for (int c = 0; c < CPersonMemory::POPULARITY_CAUSES; ++c)
+                EXPECT_EQ(m.GetAveragePopularityChange(c, n), average(popularity[c], n));
+            const int32_t nCurrent = jobs[pick(0, 9)];
+            EXPECT_EQ(m.GetBestRecentJob(n, nCurrent, Rank), bestJob(job, n, nCurrent).first);
+            EXPECT_EQ(m.GetMonthsSinceBetterJob(nCurrent, Rank), bestJob(job, 12, nCurrent).second);
+        }
+    }
+    // The record holds the literal lists: version 1, the count, the values in order.
+    CMyFile out;
+    ASSERT_TRUE(out.OpenMemoryWrite());
+    ASSERT_TRUE(m.m_jobHistory.Write(out));
+    rt::ByteBuilder b;
+    b.I32(1).I32(static_cast<int32_t>(job.size()));
+    for (int32_t v : job)
+        b.I32(v);
+    EXPECT_EQ(out.TakeBytes(), b.Get());
+    EXPECT_EQ(Values(m.m_payHistory), V(pay.begin(), pay.end()));
 }
 
 TEST(PersonMemory, UnvoicedComplaintsDropTheNewestVoicedBits)

@@ -5,6 +5,7 @@
 #include "people/Person.h"
 #include "people/PersonLinks.h"
 #include "people/PersonNameLists.h"
+#include "people/PortraitLists.h"
 #include "people/Table.h"
 #include "support/ScopedWorld.h"
 
@@ -434,6 +435,54 @@ TEST(PersonPortrait, KthFileInCaseInsensitiveOrderWithoutTinyOrMini)
         EXPECT_TRUE(ok && number >= 1 && number <= 12) << path;
     }
     EXPECT_EQ(WLIB_GetRandomCount(), 1);
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
+// A person of a campaign takes the folder's files from the campaign's lists: the same portrait and the
+// same draws as listing the folder, each folder read once for the campaign; another campaign (another
+// game) reads the folder again and sees what it holds now.
+TEST(PersonPortrait, ACampaignListsEachFolderOnceAndChoosesAsTheFolderDoes)
+{
+    const fs::path base = fs::temp_directory_path() / ("vellgard-portrait-lists-" + std::to_string(::getpid()));
+    const fs::path serious = base / "images/cmn/portraits/rome/male/serious";
+    const fs::path happy = base / "images/cmn/portraits/rome/male/happyFriendly";
+    fs::create_directories(serious);
+    fs::create_directories(happy);
+    for (const char* pszName : {"c.bmp", "A.bmp", "b.bmp"})
+        std::ofstream(serious / pszName) << "x";
+    for (const char* pszName : {"h1.bmp", "h2.bmp"})
+        std::ofstream(happy / pszName) << "x";
+    fs::create_directories(base / "images/cmn/portraits/rome/male/dopySilly"); // empty: happyFriendly instead
+
+    CCampaignData first;
+    auto choose = [&](CCampaignData* pCampaign, int32_t nSusceptibility, uint32_t nSeed) {
+        // susceptibility 40 with resolve 50: serious; 70 with resolve 30: dopySilly
+        CPerson p(true);
+        p.SetCampaign(pCampaign);
+        p.m_nCivilization = 1;
+        p.m_nMale = 1;
+        p.m_nSusceptibility = nSusceptibility;
+        p.m_nResolve = nSusceptibility > 50 ? 30 : 50;
+        p.m_nAmbition = 60;
+        p.m_nHonour = 50;
+        WLIB_SeedRandom(0, nSeed);
+        p.ChoosePortrait(base.string().c_str(), false);
+        return std::make_pair(std::string(p.GetPortraitPath()), WLIB_GetRandomCount());
+    };
+    for (uint32_t nSeed = 1; nSeed <= 12; ++nSeed)
+        for (int32_t nSusceptibility : {40, 70}) // serious, dopySilly (empty, so happyFriendly)
+        {
+            const auto listed = choose(nullptr, nSusceptibility, nSeed);
+            EXPECT_EQ(choose(&first, nSusceptibility, nSeed), listed) << nSeed << " " << nSusceptibility;
+        }
+    EXPECT_EQ(first.GetPortraitLists().GetFoldersRead(), 3); // serious, dopySilly, happyFriendly
+
+    std::ofstream(serious / "d.bmp") << "x";
+    const std::string folder = base.string() + "\\images\\cmn\\portraits\\rome\\male\\serious";
+    EXPECT_EQ(first.GetPortraitLists().Get(folder), (std::vector<std::string>{"A.bmp", "b.bmp", "c.bmp"}));
+    CCampaignData second;
+    EXPECT_EQ(second.GetPortraitLists().Get(folder), (std::vector<std::string>{"A.bmp", "b.bmp", "c.bmp", "d.bmp"}));
     std::error_code ec;
     fs::remove_all(base, ec);
 }
