@@ -6,13 +6,17 @@
 #include "army/Army.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
+#include "base/Profiler.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleServices.h"
+#include "battle/TerrainRectDB.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -68,22 +72,54 @@ void CBattlefield::Clear()
 
 bool CBattlefield::Init(const char* pszName)
 {
-    Clear();
     const std::string strName = pszName != nullptr ? pszName : "";
-    const std::string strPath = "data\\bttl3d\\terrain\\" + strName + ".ted";
+    return InitFromPath(strName, "data\\bttl3d\\terrain\\" + strName + ".ted");
+}
+
+bool CBattlefield::InitFromFileId(int nFileId)
+{
+    const char* pszPath = BATTLE_GetServices().GetFilePath(nFileId);
+    if (pszPath == nullptr)
+    {
+        Clear();
+        WLIB_Log(100, "CBattlefield::InitFromFileId(%d) - no battlefield has this id\n", nFileId);
+        return false;
+    }
+    return InitFromPath(std::to_string(nFileId), pszPath);
+}
+
+bool CBattlefield::InitFromPath(const std::string& strName, const std::string& strPath)
+{
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - Read", 1);
+    Clear();
     CMyFile file;
     if (!file.Open(strPath.c_str(), "rb"))
     {
         WLIB_Log(100, "CBattlefield::Init(%s) - Error: could not load battlefieldinfo (%s)!\n",
                  strName.c_str(), strPath.c_str());
+        PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Read");
         return false;
     }
-    // The description's own reader fills m_Info from the file; a description it cannot read stays reset
-    // and the field is set up from the empty description.
+    const bool bRead = m_Info.Read(file);
     file.Close();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Read");
+    // A description that does not read is no battlefield: the battle cannot be fought on it.
+    if (!bRead)
+    {
+        WLIB_Log(101, "CBattlefield::Init(%s) - the battlefield description %s is damaged\n", strName.c_str(),
+                 strPath.c_str());
+        Clear();
+        return false;
+    }
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - Altmap", 1);
     InitAltitudeMap();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Altmap");
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - Terrainobjs", 1);
     InitTerrainObjects();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Terrainobjs");
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - FinalizeTerrain", 1);
     FinalizeTerrain();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - FinalizeTerrain");
     return true;
 }
 
@@ -96,19 +132,43 @@ void CBattlefield::InitOpenField()
 void CBattlefield::InitAltitudeMap()
 {
     WLIB_Log(25, "Entering CBattlefield::InitAltitudeMap()\n");
-    if (m_Info.m_strAltitudeMapName.empty())
+    const char* pszName = m_Info.GetAltitudeMapName();
+    if (pszName[0] == 0)
         return;
-    const std::string strPath = "data\\bttl3d\\terrain\\" + m_Info.m_strAltitudeMapName;
+    const std::string strPath = std::string("data\\bttl3d\\terrain\\") + pszName;
     m_Info.m_AltitudeMap.LoadData(strPath.c_str());
 }
 
 void CBattlefield::InitTerrainObjects()
 {
     WLIB_Log(25, "Entering CBattlefield::InitTerrainObjects\n");
-    // The terrain objects are made from the description's placement records with the terrain object
-    // database, which the battle opens through its services. Without the database no terrain object is
-    // created, as when the database file cannot be opened.
-    WLIB_Log(75, "CBattlefield::InitTerrainObjects - error opening terrainobjdb\n");
+    CMyFile file;
+    if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb"))
+    {
+        WLIB_Log(75, "CBattlefield::InitTerrainObjects - error opening terrainobjdb\n");
+        return;
+    }
+    auto pDB = std::make_unique<CTerrainRectDB>();
+    // A database that fails part-way keeps the records read before the damage.
+    pDB->Read(file);
+    file.Close();
+    const CTerrainObjRecordList& records = m_Info.m_TerrainObjRecords;
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
+        const CTerrainObjRecord& r = records.GetAt(i);
+        if (pDB->GetRecord(r.m_nTypeId) == nullptr)
+        {
+            WLIB_Log(101, "CBattlefield::InitTerrainObjects - object %d has type %d outside the database; skipped\n",
+                     r.m_nObjectId, r.m_nTypeId);
+            continue;
+        }
+        m_TerrainObjs.Add(new CTerrain(r.m_nTypeId, r.m_nObjectId, r.m_Facing, r.m_Position, CPt2i(-1000, -1000)));
+    }
+    for (CTerrain* pTerrain : m_TerrainObjs)
+    {
+        pTerrain->Init(*pDB->GetRecord(pTerrain->GetType()), this);
+        AddTerrainToCells(pTerrain);
+    }
 }
 
 void CBattlefield::FinalizeTerrain()
@@ -131,6 +191,7 @@ void CBattlefield::FinalizeTerrain()
         m_Info.BuildDivisionPathMap(bounds, m_nWidth, m_nHeight, 128, CPathMapInformation::COST_MODE_UNIFORM,
                                     false, 16, "");
     }
+    ValidAllDefensePoints();
 }
 
 void CBattlefield::AddArmy(CArmy* pArmy)
