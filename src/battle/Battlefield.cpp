@@ -194,6 +194,60 @@ void CBattlefield::FinalizeTerrain()
     ValidAllDefensePoints();
 }
 
+CFlag* CBattlefield::PlantFlag(CArmy* pArmy, int nIndex, int nTypeId, const CPt2i& position)
+{
+    if (pArmy == nullptr || nIndex < 0 || nIndex > 1)
+        return nullptr;
+    CMyFile file;
+    if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb"))
+    {
+        WLIB_Log(101, "CBattlefield::PlantFlag - the terrain object database cannot be opened\n");
+        return nullptr;
+    }
+    auto pDB = std::make_unique<CTerrainRectDB>();
+    pDB->Read(file);
+    file.Close();
+    const CTerrainRectRecord* pRecord = pDB->GetRecord(nTypeId);
+    if (pRecord == nullptr || nTypeId >= pDB->GetCount())
+    {
+        WLIB_Log(101, "CBattlefield::PlantFlag - the database holds no flag type %d\n", nTypeId);
+        return nullptr;
+    }
+    int nObjectId = 0;
+    for (const CTerrain* pTerrain : m_TerrainObjs)
+        nObjectId = std::max(nObjectId, pTerrain->GetObjectId() + 1);
+    auto* pFlag = new CFlag(nTypeId, nObjectId, position, pArmy);
+    pFlag->Init(*pRecord, this);
+    m_TerrainObjs.Add(pFlag);
+    pArmy->SetFlag(nIndex, pFlag);
+    return pFlag;
+}
+
+void CBattlefield::PlantArmyFlags()
+{
+    for (CArmy* pArmy : m_Armies)
+    {
+        int64_t nSumX = 0;
+        int64_t nSumY = 0;
+        int64_t nCount = 0;
+        for (const CUnit* pUnit : m_Units)
+            if (pUnit->GetArmy() == pArmy)
+            {
+                nSumX += pUnit->GetPosition().x;
+                nSumY += pUnit->GetPosition().y;
+                ++nCount;
+            }
+        const CPt2i centre = nCount > 0 ? CPt2i(static_cast<int>(nSumX / nCount), static_cast<int>(nSumY / nCount))
+                                        : CPt2i(m_nWidth / 2, m_nHeight / 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            const CPt2i pos(std::clamp(centre.x + (i == 0 ? -120 : 120), 0, std::max(m_nWidth - 1, 0)),
+                            std::clamp(centre.y, 0, std::max(m_nHeight - 1, 0)));
+            PlantFlag(pArmy, i, 500 + std::clamp(pArmy->GetArmyId(), 0, 3), pos);
+        }
+    }
+}
+
 void CBattlefield::AddArmy(CArmy* pArmy)
 {
     if (pArmy == nullptr)

@@ -34,6 +34,7 @@
 #include <vector>
 
 class CArmy;
+class CFlag;
 class CFnv1a64;
 class CUnit;
 
@@ -102,6 +103,15 @@ public:
     // Sets up an open field without a description: cleared, no terrain objects, path maps that let
     // every figure pass. For built-in scenarios and tests.
     void InitOpenField();
+    // Plants a flag of the army (index 0 or 1) of the type (500..503) at the position: a terrain object
+    // set up from the type's database record, appended to the terrain objects but not entered in the
+    // cells, and the army's flag of that index. Null when the database cannot be read or holds no such
+    // type (logged).
+    CFlag* PlantFlag(CArmy* pArmy, int nIndex, int nTypeId, const CPt2i& position);
+    // Plants both flags of every registered army: type 500 + army id, 120 units left and right of the
+    // mean position of the army's figures (the field's centre for an army without figures), clamped
+    // into the field. Draws nothing.
+    void PlantArmyFlags();
     // Registers the army with all its divisions, battalions and figures and places the figures in the
     // cells (a random walk of counted draws from a taken place). The battlefield owns the army.
     void AddArmy(CArmy* pArmy);
@@ -224,8 +234,8 @@ public:
     // The name of the first broken terrain invariant, empty when all hold: every terrain object is
     // listed once in each cell its current rectangles touch and in no other; no cell lists an object
     // twice or one the battlefield does not hold; every object's states and hit points are valid
-    // (current and target state 0..4 and present, target 4 only after 3, hit points within the
-    // type's), and every flag is in a valid state (hit points 0 exactly when falling or fallen; an army
+    // (current and target state 0..4 and states the object has; an attackable object that is falling
+    // or fallen has no hit points left, none has fewer than 0), and every flag is in a valid state (hit points 0 exactly when falling or fallen; an army
     // whose flags are down has both flags at 0).
     std::string CheckTerrainInvariants() const;
     // Feeds every figure's simulated state, in list order, to the hash.

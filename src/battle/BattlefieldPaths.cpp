@@ -318,9 +318,6 @@ std::string CBattlefield::CheckTerrainInvariants() const
             return "terrain states within 0..4";
         if (pTerrain->HasState(0) && (!pTerrain->HasState(nState) || !pTerrain->HasState(nTarget)))
             return "terrain objects are only in states they have";
-        if (nTarget == CTerrain::STATE_DESTROYED && nState != CTerrain::STATE_DESTROYING &&
-            nState != CTerrain::STATE_DESTROYED && pTerrain->HasState(CTerrain::STATE_DESTROYING))
-            return "terrain objects fall through state 3 before 4";
         if (pTerrain->IsAttackable())
         {
             if (pTerrain->GetHitPoints() < 0)

@@ -158,18 +158,13 @@ void CTerrain::SetState(int nState)
         return;
     if (m_nTargetState == STATE_DESTROYING && nState != STATE_DESTROYED)
         return;
-    // A state the object lacks: the next one above it that it has.
-    int n = nState;
-    while (n < STATE_COUNT && !HasState(n))
-        ++n;
-    if (n >= STATE_COUNT)
+    // A state the object lacks would have no frames and no rectangles to move to: stay as it is.
+    if (!HasState(nState))
     {
         WLIB_Log(75, "CTerrain::SetState - object %d of type %d has no state %d\n", m_nObjectId, m_nTypeId, nState);
         return;
     }
-    if (m_nTargetState == STATE_DESTROYING && n != STATE_DESTROYED)
-        return;
-    m_nTargetState = n;
+    m_nTargetState = nState;
 }
 
 const CRectList& CTerrain::GetStateRects(int nState) const

@@ -12,8 +12,8 @@
 //
 // States: 0 is the initial state; 1 and 2 belong to the type (for a gate 1 is open); 3 is the
 // destruction, entered by damage and followed by 4 when its animation ends; 4 is final. A state the
-// type lacks has no rectangles and the frame range 0..0; asking for it takes the next state above it
-// that the object has, or is ignored when there is none.
+// type lacks has no rectangles and the frame range 0..0, and asking for it is ignored (logged): an
+// object without states 3 and 4 keeps standing at 0 hit points.
 //
 // Record (version 9; 7 and 8 read alike): int32 version; int32 type id; int32 object id; int32 x, y;
 // int32 direction = WLIB_RoundF(degrees / 45) mod 8. The reader sets the facing to direction x 45.
@@ -95,8 +95,8 @@ public:
     void SetStateRects(int nState, const CRectList& rects, int nBlockChance);
     void SetBattlefield(CBattlefield* pField) { m_pField = pField; }
 
-    // Sets the target state. Once the target is 3 only 4 may follow. A state the object lacks takes
-    // the next state above it that it has; with none the call is ignored.
+    // Sets the target state. Once the target is 3 only 4 may follow. A state the object lacks is
+    // ignored.
     void SetState(int nState);
     // The per-frame step (the terrain pass of the battle frame); nothing unless animated.
     void Action();
