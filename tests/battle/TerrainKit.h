@@ -94,3 +94,43 @@ inline std::unique_ptr<CTerrainRectDB> SmallDB()
 }
 
 } // namespace terrainkit
+
+namespace terrainkit
+{
+
+// A small description over a field of 320 x 320: two placement records (a wall and a gate), a water
+// box, a texture name, the names of versions 4..12, a 2 x 2 altitude picture, a sky texture, climate 5,
+// and path maps built from a wall.
+inline void SmallDescription(CBattlefieldInfo& info)
+{
+    info.Reset();
+    info.SetTerrainMeshName("mesh.bvm");
+    info.SetAltitudeMapName("");
+    info.SetTerrainTextureName("grass.bmp");
+    info.m_TerrainObjRecords.Add(CTerrainObjRecord(1, 1, CPt2i(100, 100), COrientation(8, 2)));
+    info.m_TerrainObjRecords.Add(CTerrainObjRecord(2, 3, CPt2i(200, 240), COrientation(8, 4)));
+    auto box = std::make_unique<CWaterBox>();
+    box->m_Area = CFloatRect(-10, -20, 30, 40);
+    box->m_fWaterLevel = 12.5f;
+    box->m_szTextureName[0] = 'w';
+    info.m_WaterBoxes.Append(std::move(box));
+    info.BuildUnitPathMap({CRect(100, 96, 160, 111)}, 320, 320, 16, CPathMapInformation::COST_MODE_UNIFORM, false,
+                          16, "");
+    info.BuildDivisionPathMap({CRect(100, 96, 160, 111)}, 320, 320, 128, CPathMapInformation::COST_MODE_UNIFORM,
+                              false, 16, "");
+    info.m_nHasMeshes = 1;
+    info.m_TextureNames.Set(0, "grass.bmp");
+    info.m_AltitudeMap.m_nWidth = 320;
+    info.m_AltitudeMap.m_nDepth = 320;
+    if (SUCCEEDED(info.m_AltitudeMap.m_Image.Create(2, 2, 4, MYIMAGE_FORMAT_PAL8)))
+        (void)info.m_AltitudeMap.m_Image.CreatePalette();
+    info.m_nClimateType = 5;
+    info.m_SkyBox.m_Names[0] = "sky.bmp";
+}
+
+inline rt::Bytes DescriptionBytes(const CBattlefieldInfo& info, int32_t nVersion)
+{
+    return rt::WriteWith([&](CMyFile& f) { return info.Write(f, nVersion); });
+}
+
+} // namespace terrainkit

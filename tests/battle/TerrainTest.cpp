@@ -101,7 +101,7 @@ TEST_F(TerrainTest, DestructionOnlyGoesOnToFourAndMissingStatesAreIgnored)
     CTerrain* p = Place(terrainkit::Tower(2), CPt2i(3000, 3000));
     p->SetState(2); // the tower has no state 2
     EXPECT_EQ(p->GetTargetState(), 0);
-    p->SetState(3);
+    p->TakeDamage(50, nullptr);
     p->SetState(1);
     EXPECT_EQ(p->GetTargetState(), 3);
     p->SetState(4);
