@@ -122,6 +122,37 @@ void BM_FloodWholeWorldGrid(benchmark::State& state)
 }
 BENCHMARK(BM_FloodWholeWorldGrid)->Unit(benchmark::kMillisecond);
 
+// The movement floods of the world map take open cells in index order (bounds up to 4,095): the
+// largest such bound, and about a world army's movement allowance.
+void RunBoundedFlood(benchmark::State& state, double dBound)
+{
+    CPathMapInformation map;
+    MakeWorldGrid(map, 2, false);
+    CPathFinder finder(500);
+    const CPt2i start = map.CellToWorld(CPt2i(300, 80));
+    int nCount = 0;
+    for (auto _ : state)
+    {
+        CUIntMap out;
+        finder.FloodCosts(start, dBound, out, map);
+        nCount = out.GetCount();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["cells"] = nCount;
+}
+
+void BM_FloodWorldGridBound4095(benchmark::State& state)
+{
+    RunBoundedFlood(state, 4095.0);
+}
+BENCHMARK(BM_FloodWorldGridBound4095)->Unit(benchmark::kMillisecond);
+
+void BM_FloodWorldGridBound300(benchmark::State& state)
+{
+    RunBoundedFlood(state, 300.0);
+}
+BENCHMARK(BM_FloodWorldGridBound300)->Unit(benchmark::kMillisecond);
+
 // The same flood without a bound (costs rounded up, no parents).
 void BM_FloodWholeWorldGridUnbounded(benchmark::State& state)
 {

@@ -11,15 +11,16 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace
 {
-constexpr size_t NODE_BLOCK_SIZE = 4096;
 
 constexpr CPt2i DIRECTION_OFFSETS[8] = {CPt2i(0, -1), CPt2i(1, -1), CPt2i(1, 0),  CPt2i(1, 1),
                                         CPt2i(0, 1),  CPt2i(-1, 1), CPt2i(-1, 0), CPt2i(-1, -1)};
@@ -183,8 +184,8 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
         return true;
     }
 
-    CPathNode* pGoalNode = SearchAStar(s, t, nLimit, pnIterations);
-    if (pGoalNode == nullptr)
+    const int32_t nGoalNode = SearchAStar(s, t, nLimit, pnIterations);
+    if (nGoalNode < 0)
     {
         ClearLists();
         m_pCurrentMap = nullptr;
@@ -213,24 +214,26 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
     // turning points only, a cell is placed where the direction into it differs from the direction
     // out of it.
     int nLastDirection = -1;
-    if (bTurningPointsOnly && pGoalNode->pParent != nullptr)
-        nLastDirection = GetDirection(pGoalNode->pParent->cell, goalCell);
-    size_t nGuard = m_nNodesUsed;
-    for (CPathNode* pNode = pGoalNode; pNode != nullptr && pNode->cell != s && nGuard > 0;
-         pNode = pNode->pParent, --nGuard)
+    const CPathNode& goalNode = m_Nodes[static_cast<size_t>(nGoalNode)];
+    if (bTurningPointsOnly && goalNode.nParent >= 0)
+        nLastDirection = GetDirection(m_Nodes[static_cast<size_t>(goalNode.nParent)].cell, goalCell);
+    size_t nGuard = m_Nodes.size();
+    for (int32_t nNode = nGoalNode; nNode >= 0 && m_Nodes[static_cast<size_t>(nNode)].cell != s && nGuard > 0;
+         nNode = m_Nodes[static_cast<size_t>(nNode)].nParent, --nGuard)
     {
-        if (pNode->cell == goalCell)
+        const CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        if (node.cell == goalCell)
             continue;
         if (!bTurningPointsOnly)
         {
-            route.PushFront(map.CellToWorld(pNode->cell));
+            route.PushFront(map.CellToWorld(node.cell));
         }
-        else if (pNode->pParent != nullptr)
+        else if (node.nParent >= 0)
         {
-            const int nDirection = GetDirection(pNode->pParent->cell, pNode->cell);
+            const int nDirection = GetDirection(m_Nodes[static_cast<size_t>(node.nParent)].cell, node.cell);
             if (nDirection != nLastDirection)
             {
-                route.PushFront(map.CellToWorld(pNode->cell));
+                route.PushFront(map.CellToWorld(node.cell));
                 nLastDirection = nDirection;
             }
         }
@@ -262,42 +265,44 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
 // ---------------------------------------------------------------------------------------------------
 // A*
 
-CPathNode* CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
+int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
 {
-    CPathNode* pStart = NewNode(s);
-    pStart->g = 0.0;
-    pStart->h = GetHeuristic(s, t);
-    pStart->f = pStart->h;
-    InsertSorted(pStart);
+    const int32_t nStart = NewNode(s);
+    CPathNode& start = m_Nodes[static_cast<size_t>(nStart)];
+    SetG(start, 0.0);
+    start.h = GetHeuristic(s, t);
+    start.f = start.h;
+    InsertSorted(nStart);
 
-    CPathNode* pResult = nullptr;
+    int32_t nResult = -1;
     int i = 0;
     for (;;)
     {
         ++i;
-        CPathNode* pNode = PopFront();
-        if (pNode == nullptr)
+        const int32_t nNode = PopFront();
+        if (nNode < 0)
             break;
-        pNode->bClosed = true;
-        if (pNode->cell == t)
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        node.bClosed = true;
+        if (node.cell == t)
         {
-            pResult = pNode;
+            nResult = nNode;
             break;
         }
         if (i > nLimit)
             break;
-        ExpandNode(pNode, t);
+        ExpandNode(nNode, t);
     }
     m_nTotalIterations += i;
     if (pnIterations != nullptr)
         *pnIterations = i;
-    return pResult;
+    return nResult;
 }
 
-void CPathFinder::ExpandNode(CPathNode* pNode, const CPt2i& goal)
+void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
 {
     const CPathMapInformation& map = *m_pCurrentMap;
-    const CPt2i c = pNode->cell;
+    const CPt2i c = m_Nodes[static_cast<size_t>(nNode)].cell;
     const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
     const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
     const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
@@ -307,88 +312,141 @@ void CPathFinder::ExpandNode(CPathNode* pNode, const CPt2i& goal)
     const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
     const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
     const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
-
-    if (bN)
-        VisitNeighbour(pNode, CPt2i(c.x, c.y - 1), goal);
-    if (bNE)
-        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y - 1), goal);
-    if (bE)
-        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y), goal);
-    if (bSE)
-        VisitNeighbour(pNode, CPt2i(c.x + 1, c.y + 1), goal);
-    if (bS)
-        VisitNeighbour(pNode, CPt2i(c.x, c.y + 1), goal);
-    if (bSW)
-        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y + 1), goal);
-    if (bW)
-        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y), goal);
-    if (bNW)
-        VisitNeighbour(pNode, CPt2i(c.x - 1, c.y - 1), goal);
+    // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. Even directions are
+    // straight steps, odd ones diagonal. The step costs as GetMoveCost gives them, computed here
+    // when both cells lie inside the bounds.
+    static constexpr double STEP_FACTOR[2] = {1.0, 1.4142135623730951};
+    static constexpr double UNIFORM_STEP[2] = {2.0, 3.0};
+    const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
+    const bool bInside = map.IsInBounds(c);
+    const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    const int nValue = bInside ? map.GetCell(c) : 0;
+    for (int d = 0; d < 8; ++d)
+    {
+        if (!bAllowed[d])
+            continue;
+        const CPt2i n = c + DIRECTION_OFFSETS[d];
+        double dStep = 0.0;
+        if (!bInside || !map.IsInBounds(n))
+            dStep = map.GetMoveCost(n, c);
+        else if (bUniform)
+            dStep = UNIFORM_STEP[d & 1];
+        else
+            dStep = static_cast<double>((map.GetCell(n) + nValue) >> 1) * STEP_FACTOR[d & 1];
+        VisitNeighbour(nNode, n, d, dStep, goal);
+    }
 }
 
-void CPathFinder::VisitNeighbour(CPathNode* pParent, const CPt2i& cell, const CPt2i& goal)
+// GetMoveCost, computed here when both cells lie inside the bounds (no clamping to do).
+double CPathFinder::StepCost(const CPt2i& a, const CPt2i& b) const
 {
-    const double c = m_pCurrentMap->GetMoveCost(cell, pParent->cell) + pParent->g;
-    CPathNode* pNode = FindNode(cell);
-    if (pNode != nullptr && !pNode->bClosed)
+    const CPathMapInformation& map = *m_pCurrentMap;
+    if (!map.IsInBounds(a) || !map.IsInBounds(b))
+        return map.GetMoveCost(a, b);
+    const bool bStraight = a.x == b.x || a.y == b.y;
+    if (map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
+        return bStraight ? 2.0 : 3.0;
+    const int c = (map.GetCell(a) + map.GetCell(b)) >> 1;
+    return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
+}
+
+void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, double dStep,
+                                 const CPt2i& goal)
+{
+    const double c = dStep + m_Nodes[static_cast<size_t>(nParent)].g;
+    const uint8_t nChildBit = static_cast<uint8_t>(1u << nDirection);
+    int32_t nNode = -1;
+    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
-        // Improved in place: the node keeps its position in the open list.
-        if (c < pNode->g)
+        // Most visits improve nothing: the cell's entry tells that without touching the node (a cost
+        // not below the entry's, which is never below the node's, is no improvement).
+        const CellEntry& entry =
+            m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
+        if (entry.nNode >= 0)
         {
-            pNode->pParent = pParent;
-            pNode->g = c;
-            LowerF(pNode, c + pNode->h);
-        }
-    }
-    else if (pNode != nullptr)
-    {
-        if (c < pNode->g)
-        {
-            pNode->g = c;
-            pNode->pParent = pParent;
-            pNode->f = c + pNode->h;
-            PropagateCost(pNode);
+            if (!(c < static_cast<double>(entry.fG)))
+            {
+                m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
+                return;
+            }
+            nNode = entry.nNode;
         }
     }
     else
     {
-        pNode = NewNode(cell);
-        pNode->pParent = pParent;
-        pNode->g = c;
-        pNode->h = GetHeuristic(cell, goal);
-        pNode->f = pNode->h + c;
-        InsertSorted(pNode);
+        nNode = FindNode(cell);
     }
-    if (pParent->nChildren < 8)
-        pParent->pChildren[pParent->nChildren++] = pNode;
+    if (nNode >= 0 && !m_Nodes[static_cast<size_t>(nNode)].bClosed)
+    {
+        // Improved in place: the node keeps its position in the open list.
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        if (c < node.g)
+        {
+            node.nParent = nParent;
+            SetG(node, c);
+            LowerF(nNode, c + node.h);
+        }
+    }
+    else if (nNode >= 0)
+    {
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        if (c < node.g)
+        {
+            SetG(node, c);
+            node.nParent = nParent;
+            node.f = c + node.h;
+            PropagateCost(nNode);
+        }
+    }
+    else
+    {
+        nNode = NewNode(cell);
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        node.nParent = nParent;
+        SetG(node, c);
+        node.h = GetHeuristic(cell, goal);
+        node.f = node.h + c;
+        InsertSorted(nNode);
+    }
+    // The node becomes the parent's next child: children are the neighbours visited at the parent's
+    // one expansion, in the order of the directions.
+    m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
 }
 
 // Passes a lowered cost on to the children, and from each improved child on to its own children,
 // through a stack (last pushed, first treated).
-void CPathFinder::PropagateCost(CPathNode* pNode)
+void CPathFinder::PropagateCost(int32_t nNode)
 {
     m_NodeStack.clear();
-    CPathNode* pCurrent = pNode;
+    int32_t nCurrent = nNode;
     for (;;)
     {
-        for (int i = 0; i < pCurrent->nChildren; ++i)
+        const CPathNode& current = m_Nodes[static_cast<size_t>(nCurrent)];
+        const CPt2i currentCell = current.cell;
+        const double currentG = current.g;
+        const uint8_t nChildren = current.nChildDirections;
+        for (int d = 0; d < 8; ++d)
         {
-            CPathNode* pChild = pCurrent->pChildren[i];
-            const double c = m_pCurrentMap->GetMoveCost(pChild->cell, pCurrent->cell) + pCurrent->g;
-            if (c < pChild->g)
+            if ((nChildren & (1u << d)) == 0)
+                continue;
+            const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
+            const int32_t nChild = FindNode(childCell);
+            CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
+            const double c = StepCost(childCell, currentCell) + currentG;
+            if (c < child.g)
             {
-                pChild->g = c;
-                pChild->pParent = pCurrent;
-                if (pChild->bClosed)
-                    pChild->f = c + pChild->h;
+                SetG(child, c);
+                child.nParent = nCurrent;
+                if (child.bClosed)
+                    child.f = c + child.h;
                 else
-                    LowerF(pChild, c + pChild->h);
-                m_NodeStack.push_back(pChild);
+                    LowerF(nChild, c + child.h);
+                m_NodeStack.push_back(nChild);
             }
         }
         if (m_NodeStack.empty())
             break;
-        pCurrent = m_NodeStack.back();
+        nCurrent = m_NodeStack.back();
         m_NodeStack.pop_back();
     }
 }
@@ -398,8 +456,12 @@ void CPathFinder::PropagateCost(CPathNode* pNode)
 
 void CPathFinder::ClearLists()
 {
-    m_nNodesUsed = 0;
-    m_pOpenRoot = nullptr;
+    // The table's entries go back to empty node by node: no search touches more than a part of it.
+    for (const CPathNode& node : m_Nodes)
+        if (node.nCell >= 0)
+            m_Table[static_cast<size_t>(node.nCell)] = CellEntry{};
+    m_Nodes.clear();
+    m_Heads.clear();
     m_NodeStack.clear();
     m_OffGridNodes.clear();
     PrepareTable();
@@ -416,320 +478,384 @@ void CPathFinder::PrepareTable()
     }
     if (nColumns != m_nTableColumns || nRows != m_nTableRows)
     {
-        const size_t nCells = static_cast<size_t>(nColumns) * static_cast<size_t>(nRows);
-        m_TableStamp.assign(nCells, 0);
-        m_TableNode.assign(nCells, nullptr);
+        m_Table.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), CellEntry{});
         m_nTableColumns = nColumns;
         m_nTableRows = nRows;
-        m_nStamp = 0;
-    }
-    if (++m_nStamp == 0)
-    {
-        std::fill(m_TableStamp.begin(), m_TableStamp.end(), 0);
-        m_nStamp = 1;
     }
 }
 
-CPathNode* CPathFinder::NewNode(const CPt2i& cell)
+int32_t CPathFinder::NewNode(const CPt2i& cell)
 {
-    const size_t nBlock = m_nNodesUsed / NODE_BLOCK_SIZE;
-    if (nBlock == m_NodeBlocks.size())
-        m_NodeBlocks.emplace_back(NODE_BLOCK_SIZE);
-    CPathNode* pNode = &m_NodeBlocks[nBlock][m_nNodesUsed % NODE_BLOCK_SIZE];
-    ++m_nNodesUsed;
-    *pNode = CPathNode();
-    pNode->cell = cell;
-
+    const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
+    m_Nodes.emplace_back();
+    CPathNode& node = m_Nodes.back();
+    node.cell = cell;
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
-        const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
-        m_TableStamp[nIndex] = m_nStamp;
-        m_TableNode[nIndex] = pNode;
+        node.nCell = cell.y * m_nTableColumns + cell.x;
+        m_Table[static_cast<size_t>(node.nCell)].nNode = nNode;
     }
     else
     {
-        m_OffGridNodes[OffGridKey(cell)] = pNode;
+        m_OffGridNodes[OffGridKey(cell)] = nNode;
     }
-    return pNode;
+    return nNode;
 }
 
-CPathNode* CPathFinder::FindNode(const CPt2i& cell) const
+// The node's cost, and its copy in the cell table.
+void CPathFinder::SetG(CPathNode& node, double g)
+{
+    node.g = g;
+    if (node.nCell >= 0)
+    {
+        // The cost rounded up into single precision.
+        float fG = static_cast<float>(g);
+        if (static_cast<double>(fG) < g)
+            fG = std::nextafter(fG, std::numeric_limits<float>::infinity());
+        m_Table[static_cast<size_t>(node.nCell)].fG = fG;
+    }
+}
+
+int32_t CPathFinder::FindNode(const CPt2i& cell) const
 {
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
     {
-        const size_t nIndex = static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x;
-        return m_TableStamp[nIndex] == m_nStamp ? m_TableNode[nIndex] : nullptr;
+        const CellEntry& entry =
+            m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
+        return entry.nNode;
     }
     if (m_OffGridNodes.empty())
-        return nullptr;
+        return -1;
     auto it = m_OffGridNodes.find(OffGridKey(cell));
-    return it == m_OffGridNodes.end() ? nullptr : it->second;
+    return it == m_OffGridNodes.end() ? -1 : it->second;
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Open list: a sequence in a treap. The in-order sequence is the list; each node knows the largest f
-// of its subtree, so the first node whose f is not lower than a given value is found from the root.
+// Open list
+//
+// The list is the documented one: a new node goes before the first node (from the front) whose f is
+// not lower than its own, and a node whose f is lowered keeps its place. Call a node a head when its
+// f is greater than the f of every node before it. A new node stops only at a head (the first node
+// whose f is not lower than v has every node before it lower than v, so it is a head), so the nodes
+// after a head up to the next head (its members, each with f no greater than the head's) never decide
+// a position. The heads' f strictly increase along the list, so the heads form a set ordered by f
+// alone, kept here in short sorted blocks; each head keeps its members in list order.
+//   - Insertion before the first head whose f is not lower: a head of equal f becomes the new node's
+//     first member (with its own members after it); otherwise the new node is a new head.
+//   - Taking the front: the front is the first head; its members become heads or members anew, by
+//     the rule above, in front of the other heads.
+//   - Lowering a member's f leaves it a member. Lowering a head's f: it stays a head when its f is
+//     still greater than the previous head's, else it joins the previous head's members; its own
+//     members are sorted anew behind it by the rule above.
 
-void CPathFinder::UpdateMax(CPathNode* pNode)
+// The heads run from the highest f to the lowest: the front of the list (the lowest f) is the last
+// entry, and new nodes mostly land near it.
+
+// The number of heads whose f is not lower than dF (they lead the array), by halving without branches
+// on the comparisons (which no predictor guesses).
+size_t CPathFinder::CountHeadsNotLower(double dF) const
 {
-    double d = pNode->f;
-    if (pNode->pLeft != nullptr && pNode->pLeft->dMaxF > d)
-        d = pNode->pLeft->dMaxF;
-    if (pNode->pRight != nullptr && pNode->pRight->dMaxF > d)
-        d = pNode->pRight->dMaxF;
-    pNode->dMaxF = d;
+    size_t nLength = m_Heads.size();
+    if (nLength == 0)
+        return 0;
+    const OpenHead* pFirst = m_Heads.data();
+    while (nLength > 1)
+    {
+        const size_t nHalf = nLength / 2;
+        pFirst = pFirst[nHalf - 1].dF >= dF ? pFirst + nHalf : pFirst;
+        nLength -= nHalf;
+    }
+    return static_cast<size_t>(pFirst - m_Heads.data()) + (pFirst->dF >= dF ? 1 : 0);
 }
 
-// Inserts the node before the first node (from the front) whose f is not lower than its own; at the
-// back when there is none.
-void CPathFinder::InsertSorted(CPathNode* pNode)
+// A new head: its f differs from every other head's.
+void CPathFinder::AddHead(int32_t nNode)
 {
-    // xorshift32: any sequence of priorities keeps the list's order; this one keeps the tree flat.
-    m_nPriorityState ^= m_nPriorityState << 13;
-    m_nPriorityState ^= m_nPriorityState >> 17;
-    m_nPriorityState ^= m_nPriorityState << 5;
-    pNode->nPriority = m_nPriorityState;
-    pNode->pLeft = nullptr;
-    pNode->pRight = nullptr;
-    pNode->pUp = nullptr;
-    pNode->dMaxF = pNode->f;
-    if (m_pOpenRoot == nullptr)
-    {
-        m_pOpenRoot = pNode;
-        return;
-    }
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.bHead = true;
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    const size_t nAt = CountHeadsNotLower(node.f);
+    m_Heads.insert(m_Heads.begin() + static_cast<std::ptrdiff_t>(nAt), OpenHead{node.f, nNode});
+}
 
-    const double f = pNode->f;
-    CPathNode* pTarget = nullptr;
-    for (CPathNode* p = m_pOpenRoot; p != nullptr;)
+void CPathFinder::AppendMember(int32_t nHead, int32_t nNode)
+{
+    CPathNode& head = m_Nodes[static_cast<size_t>(nHead)];
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.bHead = false;
+    node.nNextMember = -1;
+    if (head.nLastMember < 0)
+        head.nFirstMember = nNode;
+    else
+        m_Nodes[static_cast<size_t>(head.nLastMember)].nNextMember = nNode;
+    head.nLastMember = nNode;
+}
+
+// Sorts a chain of former members anew behind the head nHead (none: they stand at the front of the
+// list) whose f is dMax: each one whose f is greater than every f before it becomes a head, the others
+// members of the head before them.
+void CPathFinder::RegroupMembers(int32_t nFirst, int32_t nHead, double dMax)
+{
+    for (int32_t nNode = nFirst; nNode >= 0;)
     {
-        if (p->pLeft != nullptr && p->pLeft->dMaxF >= f)
-            p = p->pLeft;
-        else if (p->f >= f)
+        const int32_t nNext = m_Nodes[static_cast<size_t>(nNode)].nNextMember;
+        const double f = m_Nodes[static_cast<size_t>(nNode)].f;
+        if (nHead < 0 || f > dMax)
         {
-            pTarget = p;
-            break;
+            AddHead(nNode);
+            nHead = nNode;
+            dMax = f;
         }
         else
-            p = p->pRight;
+        {
+            AppendMember(nHead, nNode);
+        }
+        nNode = nNext;
     }
-
-    // Attach as the in-order predecessor of the target (or as the last node).
-    CPathNode* pAttach = nullptr;
-    bool bAsLeft = false;
-    if (pTarget == nullptr)
-    {
-        pAttach = m_pOpenRoot;
-        while (pAttach->pRight != nullptr)
-            pAttach = pAttach->pRight;
-    }
-    else if (pTarget->pLeft == nullptr)
-    {
-        pAttach = pTarget;
-        bAsLeft = true;
-    }
-    else
-    {
-        pAttach = pTarget->pLeft;
-        while (pAttach->pRight != nullptr)
-            pAttach = pAttach->pRight;
-    }
-    if (bAsLeft)
-        pAttach->pLeft = pNode;
-    else
-        pAttach->pRight = pNode;
-    pNode->pUp = pAttach;
-    for (CPathNode* p = pAttach; p != nullptr && p->dMaxF < f; p = p->pUp)
-        p->dMaxF = f;
-
-    while (pNode->pUp != nullptr && pNode->pUp->nPriority < pNode->nPriority)
-        RotateUp(pNode);
 }
 
-// Turns the node's parent into its child, keeping the in-order sequence.
-void CPathFinder::RotateUp(CPathNode* pNode)
+void CPathFinder::InsertSorted(int32_t nNode)
 {
-    CPathNode* pParent = pNode->pUp;
-    CPathNode* pGrand = pParent->pUp;
-    if (pParent->pLeft == pNode)
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.nNextMember = -1;
+    const size_t nNotLower = CountHeadsNotLower(node.f);
+    if (nNotLower > 0 && m_Heads[nNotLower - 1].dF == node.f)
     {
-        pParent->pLeft = pNode->pRight;
-        if (pNode->pRight != nullptr)
-            pNode->pRight->pUp = pParent;
-        pNode->pRight = pParent;
+        // The head of equal f and its members follow the new node, which takes its place.
+        OpenHead& slot = m_Heads[nNotLower - 1];
+        const int32_t nOld = slot.nNode;
+        slot.nNode = nNode;
+        CPathNode& old = m_Nodes[static_cast<size_t>(nOld)];
+        node.bHead = true;
+        node.nFirstMember = nOld;
+        node.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nOld;
+        old.bHead = false;
+        old.nNextMember = old.nFirstMember;
+        old.nFirstMember = -1;
+        old.nLastMember = -1;
+        return;
     }
-    else
-    {
-        pParent->pRight = pNode->pLeft;
-        if (pNode->pLeft != nullptr)
-            pNode->pLeft->pUp = pParent;
-        pNode->pLeft = pParent;
-    }
-    pParent->pUp = pNode;
-    pNode->pUp = pGrand;
-    if (pGrand == nullptr)
-        m_pOpenRoot = pNode;
-    else if (pGrand->pLeft == pParent)
-        pGrand->pLeft = pNode;
-    else
-        pGrand->pRight = pNode;
-    UpdateMax(pParent);
-    UpdateMax(pNode);
+    node.bHead = true;
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    m_Heads.insert(m_Heads.begin() + static_cast<std::ptrdiff_t>(nNotLower), OpenHead{node.f, nNode});
 }
 
-CPathNode* CPathFinder::PopFront()
+int32_t CPathFinder::PopFront()
 {
-    if (m_pOpenRoot == nullptr)
-        return nullptr;
-    CPathNode* pFront = m_pOpenRoot;
-    while (pFront->pLeft != nullptr)
-        pFront = pFront->pLeft;
-    CPathNode* pParent = pFront->pUp;
-    CPathNode* pRight = pFront->pRight;
-    if (pParent == nullptr)
-        m_pOpenRoot = pRight;
-    else
-        pParent->pLeft = pRight;
-    if (pRight != nullptr)
-        pRight->pUp = pParent;
-    for (CPathNode* p = pParent; p != nullptr; p = p->pUp)
-    {
-        const double dOld = p->dMaxF;
-        UpdateMax(p);
-        if (p->dMaxF == dOld)
-            break;
-    }
-    pFront->pLeft = pFront->pRight = pFront->pUp = nullptr;
-    return pFront;
+    if (m_Heads.empty())
+        return -1;
+    const int32_t nFront = m_Heads.back().nNode;
+    m_Heads.pop_back();
+    CPathNode& front = m_Nodes[static_cast<size_t>(nFront)];
+    const int32_t nMembers = front.nFirstMember;
+    front.bHead = false;
+    front.nFirstMember = -1;
+    front.nLastMember = -1;
+    RegroupMembers(nMembers, -1, 0.0);
+    return nFront;
 }
 
-void CPathFinder::LowerF(CPathNode* pNode, double dF)
+void CPathFinder::LowerF(int32_t nNode, double dF)
 {
-    pNode->f = dF;
-    for (CPathNode* p = pNode; p != nullptr; p = p->pUp)
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    const double dOld = node.f;
+    node.f = dF;
+    if (!node.bHead)
+        return;
+    // The node's entry, and the previous head (the next entry).
+    const size_t nAt = CountHeadsNotLower(dOld) - 1;
+    const int32_t nPrevious = nAt + 1 < m_Heads.size() ? m_Heads[nAt + 1].nNode : -1;
+    const int32_t nMembers = node.nFirstMember;
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    if (nPrevious < 0 || dF > m_Nodes[static_cast<size_t>(nPrevious)].f)
     {
-        const double dOld = p->dMaxF;
-        UpdateMax(p);
-        if (p->dMaxF == dOld)
-            break;
+        // Still a head, between the same neighbours.
+        m_Heads[nAt].dF = dF;
+        RegroupMembers(nMembers, nNode, dF);
+        return;
     }
+    m_Heads.erase(m_Heads.begin() + static_cast<std::ptrdiff_t>(nAt));
+    AppendMember(nPrevious, nNode);
+    RegroupMembers(nMembers, nPrevious, m_Nodes[static_cast<size_t>(nPrevious)].f);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Cost flood
+//
+// Both floods work on a copy of the grid in row order with a border of blocked cells around the
+// bounds, indexed by "slot" = (y + 1) * (columns + 2) + x + 1: a neighbour is a fixed slot offset
+// away and needs no bounds test. Slots keep the order of cell indexes (y * columns + x).
+
+namespace
+{
+constexpr uint8_t FLOOD_UNSEEN = 0;
+constexpr uint8_t FLOOD_OPEN = 1;
+constexpr uint8_t FLOOD_CLOSED = 2;
+constexpr uint8_t FLOOD_WALL = 255;
+// The cheapest-first flood queues entries in buckets of 1/8 cost unit, in a ring that spans more than
+// the dearest step (a step costs at most 254 * sqrt(2)).
+constexpr double FLOOD_BUCKETS_PER_UNIT = 8.0;
+constexpr size_t FLOOD_BUCKETS = 4096;
+
+bool IsBlockedValue(int nValue)
+{
+    return nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2;
+}
+
+// Descending cost, then descending slot: the settling order read from the back.
+bool FloodAfter(double dCostA, int32_t nSlotA, double dCostB, int32_t nSlotB)
+{
+    return dCostA > dCostB || (dCostA == dCostB && nSlotA > nSlotB);
+}
+} // namespace
+
+// The step from slot g (value gValue) to slot n in direction d, as GetMoveCost gives it for two cells
+// inside the bounds.
+inline double CPathFinder::FloodStep(int32_t n, int gValue, int d) const
+{
+    const bool bDiagonal = (d & 1) != 0;
+    if (m_bFloodUniform)
+        return bDiagonal ? 3.0 : 2.0;
+    const int c = (m_FloodValue[static_cast<size_t>(n)] + gValue) >> 1;
+    return bDiagonal ? static_cast<double>(c) * 1.4142135623730951 : static_cast<double>(c);
+}
+
+void CPathFinder::PrepareFloodGrid(const CPathMapInformation& map)
+{
+    const int nColumns = map.GetNumColumns();
+    const int nRows = map.GetNumRows();
+    m_nFloodColumns = nColumns;
+    m_nFloodWidth = nColumns + 2;
+    const size_t nSlots = static_cast<size_t>(m_nFloodWidth) * static_cast<size_t>(nRows + 2);
+    if (m_FloodState.size() != nSlots)
+    {
+        m_FloodState.assign(nSlots, FLOOD_UNSEEN);
+        m_FloodCost.assign(nSlots, 0.0);
+        m_FloodParent.assign(nSlots, 0);
+        ResizeOpenBits(nSlots);
+    }
+    m_FloodValue.assign(nSlots, FLOOD_WALL);
+    const CRect& bounds = map.GetBounds();
+    const int nLeft = std::max(bounds.left, 0);
+    const int nRight = std::min(bounds.right, nColumns);
+    const int nTop = std::max(bounds.top, 0);
+    const int nBottom = std::min(bounds.bottom, nRows);
+    const uint8_t* pCells = map.GetCells().data();
+    for (int x = nLeft; x < nRight; ++x)
+    {
+        const uint8_t* pColumn = pCells + static_cast<size_t>(x) * static_cast<size_t>(nRows);
+        for (int y = nTop; y < nBottom; ++y)
+            m_FloodValue[static_cast<size_t>(y + 1) * static_cast<size_t>(m_nFloodWidth) + x + 1] = pColumn[y];
+    }
+    m_bFloodUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    const int32_t w = m_nFloodWidth;
+    const int32_t offsets[8] = {-w, -w + 1, 1, w + 1, w, w - 1, -1, -w - 1};
+    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_FloodOffsets));
+}
+
+int32_t CPathFinder::SlotToIndex(int32_t nSlot) const
+{
+    const int32_t y = nSlot / m_nFloodWidth;
+    return (y - 1) * m_nFloodColumns + (nSlot - y * m_nFloodWidth - 1);
+}
+
+void CPathFinder::ResizeOpenBits(size_t nSlots)
+{
+    m_FloodOpenBits.clear();
+    size_t nWords = (nSlots + 63) / 64;
+    for (;;)
+    {
+        m_FloodOpenBits.emplace_back(std::max<size_t>(nWords, 1), 0);
+        if (nWords <= 1)
+            break;
+        nWords = (nWords + 63) / 64;
+    }
+}
+
+void CPathFinder::SetOpenBit(size_t nSlot)
+{
+    for (std::vector<uint64_t>& level : m_FloodOpenBits)
+    {
+        uint64_t& word = level[nSlot >> 6];
+        const bool bWasEmpty = word == 0;
+        word |= uint64_t{1} << (nSlot & 63);
+        if (!bWasEmpty)
+            break;
+        nSlot >>= 6;
+    }
+}
+
+void CPathFinder::ClearOpenBit(size_t nSlot)
+{
+    for (std::vector<uint64_t>& level : m_FloodOpenBits)
+    {
+        uint64_t& word = level[nSlot >> 6];
+        word &= ~(uint64_t{1} << (nSlot & 63));
+        if (word != 0)
+            break;
+        nSlot >>= 6;
+    }
+}
+
+// The lowest open slot above nSlot, or -1: the rest of its word, then the next non-empty word found a
+// level up, and down again.
+int64_t CPathFinder::NextOpenBitAfter(size_t nSlot) const
+{
+    const size_t nLevels = m_FloodOpenBits.size();
+    size_t nAt = nSlot;
+    size_t l = 0;
+    for (;; ++l)
+    {
+        if (l == nLevels)
+            return -1;
+        const size_t nBit = nAt & 63;
+        const uint64_t word =
+            nBit == 63 ? 0 : m_FloodOpenBits[l][nAt >> 6] & (~uint64_t{0} << (nBit + 1));
+        if (word != 0)
+        {
+            nAt = (nAt & ~size_t{63}) + static_cast<size_t>(std::countr_zero(word));
+            break;
+        }
+        nAt >>= 6;
+    }
+    while (l-- > 0)
+        nAt = nAt * 64 + static_cast<size_t>(std::countr_zero(m_FloodOpenBits[l][nAt]));
+    return static_cast<int64_t>(nAt);
+}
 
 void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map)
 {
     const CPt2i startCell = map.WorldToCell(start);
-    if (!map.IsInBounds(startCell))
+    if (!map.IsInBounds(startCell) || !map.IsOnGrid(startCell))
     {
         WLIB_Log(75, "CPathFinder::FloodCosts: start cell (%d, %d) outside the map\n", startCell.x,
                  startCell.y);
         return;
     }
     m_pCurrentMap = &map;
-
-    const int nColumns = map.GetNumColumns();
-    const int nRows = map.GetNumRows();
-    const size_t nCells = static_cast<size_t>(map.GetNumCells());
-    if (m_FloodStamp.size() != nCells)
-    {
-        m_FloodStamp.assign(nCells, 0);
-        m_FloodSettled.assign(nCells, 0);
-        m_FloodCost.assign(nCells, 0.0);
-        m_FloodParent.assign(nCells, 0);
-        m_nFloodStamp = 0;
-    }
-    if (++m_nFloodStamp == 0)
-    {
-        std::fill(m_FloodStamp.begin(), m_FloodStamp.end(), 0);
-        std::fill(m_FloodSettled.begin(), m_FloodSettled.end(), 0);
-        m_nFloodStamp = 1;
-    }
+    PrepareFloodGrid(map);
     m_FloodTouched.clear();
-    m_FloodHeap.clear();
 
-    // The open cells in a binary heap of (cost, cell index), cheapest first and, among equal costs,
-    // the lowest index first. An improved cell is pushed again; the stale entry is skipped when it
-    // comes up.
-    auto heapLess = [](const FloodHeapEntry& a, const FloodHeapEntry& b)
-    { return a.dCost > b.dCost || (a.dCost == b.dCost && a.nIndex > b.nIndex); };
-    auto push = [&](double dCost, int32_t nIndex)
-    {
-        m_FloodHeap.push_back({dCost, nIndex});
-        std::push_heap(m_FloodHeap.begin(), m_FloodHeap.end(), heapLess);
-    };
-
-    // Step costs as GetMoveCost gives them for two cells inside the bounds (no clamping needed).
-    const uint8_t* pCells = map.GetCells().data();
-    const CRect bounds = map.GetBounds();
-    const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
-    auto value = [&](int x, int y)
-    { return pCells[static_cast<size_t>(x) * static_cast<size_t>(nRows) + y]; };
-
-    const int32_t nStart = map.CellToIndex(startCell);
-    m_FloodStamp[nStart] = m_nFloodStamp;
+    const int32_t nStart = (startCell.y + 1) * m_nFloodWidth + startCell.x + 1;
+    m_FloodState[nStart] = FLOOD_OPEN;
     m_FloodCost[nStart] = 0.0;
     m_FloodParent[nStart] = nStart;
     m_FloodTouched.push_back(nStart);
-    push(0.0, nStart);
+    if (dBound <= static_cast<double>(FLOOD_MAX_COST))
+        FloodInIndexOrder(nStart, dBound);
+    else
+        FloodCheapestFirst(nStart, dBound);
 
-    while (!m_FloodHeap.empty())
-    {
-        std::pop_heap(m_FloodHeap.begin(), m_FloodHeap.end(), heapLess);
-        const FloodHeapEntry top = m_FloodHeap.back();
-        m_FloodHeap.pop_back();
-        const int32_t g = top.nIndex;
-        if (m_FloodSettled[g] == m_nFloodStamp || top.dCost != m_FloodCost[g])
-            continue;
-        m_FloodSettled[g] = m_nFloodStamp;
-
-        const int gy = g / nColumns;
-        const int gx = g - gy * nColumns;
-        const double gCost = m_FloodCost[g];
-        const int gValue = value(gx, gy);
-
-        for (int d = 0; d < 8; ++d)
-        {
-            const int nx = gx + DIRECTION_OFFSETS[d].x;
-            const int ny = gy + DIRECTION_OFFSETS[d].y;
-            if (nx < bounds.left || nx >= bounds.right || ny < bounds.top || ny >= bounds.bottom)
-                continue;
-            const int nValue = value(nx, ny);
-            if (nValue == CPathMapInformation::CELL_BLOCKED || nValue == CPathMapInformation::CELL_BLOCKED_2)
-                continue;
-            const bool bDiagonal = (d & 1) != 0;
-            double dStep;
-            if (bUniform)
-                dStep = bDiagonal ? 3.0 : 2.0;
-            else
-            {
-                const int c = (nValue + gValue) >> 1;
-                dStep = bDiagonal ? static_cast<double>(c) * 1.4142135623730951 : static_cast<double>(c);
-            }
-            const double c = dStep + gCost;
-            if (c > dBound)
-                continue;
-            const int32_t nIndex = ny * nColumns + nx;
-            if (m_FloodStamp[nIndex] != m_nFloodStamp)
-            {
-                m_FloodStamp[nIndex] = m_nFloodStamp;
-                m_FloodTouched.push_back(nIndex);
-            }
-            else if (m_FloodCost[nIndex] <= c)
-                continue; // an update needs a strictly lower cost: the first parent found stays
-            m_FloodCost[nIndex] = c;
-            m_FloodParent[nIndex] = g;
-            push(c, nIndex);
-        }
-    }
-
-    // Every reached cell, in ascending order of cell index.
-    if (m_FloodTouched.size() * 16 >= nCells)
+    // Every reached cell, in ascending order of cell index (the order of slots).
+    const size_t nSlots = m_FloodState.size();
+    if (m_FloodTouched.size() * 16 >= nSlots)
     {
         m_FloodTouched.clear();
-        for (size_t i = 0; i < nCells; ++i)
-            if (m_FloodStamp[i] == m_nFloodStamp)
+        for (size_t i = 0; i < nSlots; ++i)
+            if (m_FloodState[i] != FLOOD_UNSEEN)
                 m_FloodTouched.push_back(static_cast<int32_t>(i));
     }
     else
@@ -739,13 +865,14 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     const bool bPacked = dBound != DBL_MAX;
     bool bParentOverflow = false;
     bool bCostOverflow = false;
-    for (const int32_t nIndex : m_FloodTouched)
+    for (const int32_t nSlot : m_FloodTouched)
     {
-        const double dCost = m_FloodCost[nIndex];
+        m_FloodState[nSlot] = FLOOD_UNSEEN;
+        const double dCost = m_FloodCost[nSlot];
         uint32_t nValue = 0;
         if (bPacked)
         {
-            const uint32_t nParent = static_cast<uint32_t>(m_FloodParent[nIndex]);
+            const uint32_t nParent = static_cast<uint32_t>(SlotToIndex(m_FloodParent[nSlot]));
             uint32_t nCost = static_cast<uint32_t>(WLIB_Trunc(dCost));
             bParentOverflow = bParentOverflow || nParent > FLOOD_MAX_PARENT;
             // A cost that does not fit its 12 bits is held at the largest that does: packed as it is,
@@ -761,7 +888,7 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
         {
             nValue = static_cast<uint32_t>(WLIB_Trunc(std::ceil(dCost)));
         }
-        out.Set(static_cast<uint32_t>(nIndex), static_cast<int32_t>(nValue));
+        out.Set(static_cast<uint32_t>(SlotToIndex(nSlot)), static_cast<int32_t>(nValue));
     }
     // Once per flood, not once per cell: a large grid of dear cells would write a line for each.
     if (bParentOverflow)
@@ -769,4 +896,144 @@ void CPathFinder::FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, c
     if (bCostOverflow)
         WLIB_Log(100, "Warning::Overflow in pathfinder cost\n");
     m_pCurrentMap = nullptr;
+}
+
+// The flood as its callers' contract describes it: the open cell of the lowest index is taken next, a
+// cell is updated only by a strictly lower cost, and a closed cell so updated is opened again. Its
+// parents are those of that order (of equally cheap ways in, the one offered first), which no cheaper
+// order reproduces; the bound (a movement allowance) keeps the work within reach.
+void CPathFinder::FloodInIndexOrder(int32_t nStart, double dBound)
+{
+    double* pCost = m_FloodCost.data();
+    int32_t* pParent = m_FloodParent.data();
+    uint8_t* pState = m_FloodState.data();
+    const uint8_t* pValue = m_FloodValue.data();
+
+    // When a cell is taken, every other open cell lies above it; so the next one is the lowest cell
+    // below it that its expansion opens, or else the next open cell above it.
+    SetOpenBit(static_cast<size_t>(nStart));
+    for (int64_t nNext = nStart; nNext >= 0;)
+    {
+        const int32_t g = static_cast<int32_t>(nNext);
+        ClearOpenBit(static_cast<size_t>(g));
+        pState[g] = FLOOD_CLOSED;
+        const double gCost = pCost[g];
+        const int gValue = pValue[g];
+        int32_t nLowestBelow = g;
+        for (int d = 0; d < 8; ++d)
+        {
+            const int32_t n = g + m_FloodOffsets[d];
+            if (IsBlockedValue(pValue[n]))
+                continue;
+            const double c = FloodStep(n, gValue, d) + gCost;
+            if (c > dBound)
+                continue;
+            const uint8_t nState = pState[n];
+            if (nState == FLOOD_UNSEEN)
+            {
+                pState[n] = FLOOD_OPEN;
+                pCost[n] = c;
+                pParent[n] = g;
+                m_FloodTouched.push_back(n);
+                SetOpenBit(static_cast<size_t>(n));
+                nLowestBelow = std::min(nLowestBelow, n);
+                continue;
+            }
+            if (!(pCost[n] > c))
+                continue;
+            if (pParent[g] == n && nState == FLOOD_OPEN)
+                WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle during openlist processing\n");
+            else if (pParent[g] == n)
+                WLIB_Log(100, "Warning:Pathfinder creating a 2 node cycle doing closedlist update\n");
+            pCost[n] = c;
+            pParent[n] = g;
+            if (nState == FLOOD_CLOSED)
+            {
+                pState[n] = FLOOD_OPEN;
+                SetOpenBit(static_cast<size_t>(n));
+                nLowestBelow = std::min(nLowestBelow, n);
+            }
+        }
+        nNext = nLowestBelow < g ? nLowestBelow : NextOpenBitAfter(static_cast<size_t>(g));
+    }
+}
+
+// The same costs without reopening: cells are settled cheapest first (cost, then cell index), each
+// with its cheapest path sum (step costs are never negative and every sum is formed step by step from
+// the start, so the index-ordered flood ends with the same sums bit for bit). An update needs a
+// strictly lower cost, so a cell's parent is the neighbour settled first among those through which it
+// is cheapest.
+void CPathFinder::FloodCheapestFirst(int32_t nStart, double dBound)
+{
+    double* pCost = m_FloodCost.data();
+    int32_t* pParent = m_FloodParent.data();
+    uint8_t* pState = m_FloodState.data();
+    const uint8_t* pValue = m_FloodValue.data();
+    if (m_FloodBuckets.size() != FLOOD_BUCKETS)
+        m_FloodBuckets.resize(FLOOD_BUCKETS);
+
+    // An entry whose bucket is the one being settled goes into the sorted active list (only a step
+    // cheaper than a bucket's width does that), a later one into its ring bucket; an improved cell
+    // gets a new entry and the stale one is skipped when it comes up.
+    auto after = [](const FloodEntry& a, const FloodEntry& b)
+    { return FloodAfter(a.dCost, a.nSlot, b.dCost, b.nSlot); };
+    uint64_t nCurrent = 0;
+    size_t nPending = 0;
+    m_FloodActive.clear();
+    m_FloodActive.push_back({0.0, nStart});
+
+    for (;;)
+    {
+        if (m_FloodActive.empty())
+        {
+            if (nPending == 0)
+                break;
+            std::vector<FloodEntry>* pBucket = nullptr;
+            do
+                pBucket = &m_FloodBuckets[++nCurrent % FLOOD_BUCKETS];
+            while (pBucket->empty());
+            nPending -= pBucket->size();
+            m_FloodActive.swap(*pBucket);
+            if (m_FloodActive.size() > 1)
+                std::sort(m_FloodActive.begin(), m_FloodActive.end(), after);
+        }
+        const FloodEntry top = m_FloodActive.back();
+        m_FloodActive.pop_back();
+        const int32_t g = top.nSlot;
+        if (pState[g] == FLOOD_CLOSED || top.dCost != pCost[g])
+            continue;
+        pState[g] = FLOOD_CLOSED;
+
+        const double gCost = pCost[g];
+        const int gValue = pValue[g];
+        for (int d = 0; d < 8; ++d)
+        {
+            const int32_t n = g + m_FloodOffsets[d];
+            if (IsBlockedValue(pValue[n]))
+                continue;
+            const double c = FloodStep(n, gValue, d) + gCost;
+            if (c > dBound)
+                continue;
+            if (pState[n] == FLOOD_UNSEEN)
+            {
+                pState[n] = FLOOD_OPEN;
+                m_FloodTouched.push_back(n);
+            }
+            else if (!(pCost[n] > c))
+                continue; // an update needs a strictly lower cost: the first parent found stays
+            pCost[n] = c;
+            pParent[n] = g;
+            const uint64_t nBucket = static_cast<uint64_t>(c * FLOOD_BUCKETS_PER_UNIT);
+            if (nBucket != nCurrent)
+            {
+                m_FloodBuckets[nBucket % FLOOD_BUCKETS].push_back({c, n});
+                ++nPending;
+            }
+            else
+            {
+                const FloodEntry e{c, n};
+                m_FloodActive.insert(std::upper_bound(m_FloodActive.begin(), m_FloodActive.end(), e, after), e);
+            }
+        }
+    }
 }

@@ -15,18 +15,19 @@
 //   - neighbours are visited in the order N, NE, E, SE, S, SW, W, NW; a diagonal step is refused only
 //     when both straight cells beside it are blocked;
 //   - an improved closed node passes its new cost on to its children through a stack.
-// The open list is a sequence kept in a balanced tree that knows the largest f of each subtree, so
-// "the first node whose f is not lower" is found without walking the list; nodes are found by cell
-// through a table instead of by walking the lists. Both give the same order as plain linked lists.
+// Nodes live in one pool, found by cell through a table. Only the open list's heads (nodes whose f
+// exceeds every f before them) can stop an insertion, and their f strictly increase, so the open list
+// is kept as its heads in an array sorted by f, each with the nodes behind it up to the next head
+// chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
 //
 // The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
-// bound. The documented flood takes open cells in ascending order of cell index and reopens a cell
-// made cheaper after it was taken; its final costs are the cheapest path sums (step costs are never
-// negative, and each sum is formed step by step from the start in the same floating-point order).
-// Here the cells are settled cheapest first (a binary heap ordered by cost, then cell index), which
-// reaches the same costs bit for bit without reopening anything. Of two equally cheap parents the
-// first one found stays (an update needs a strictly lower cost): the parent is the neighbour settled
-// first (lowest cost, then lowest cell index) among those through which the cell is cheapest.
+// bound, and the cell each was reached from. With a bound up to FLOOD_MAX_COST (the world map's
+// movement floods) it runs as its callers' contract describes: open cells taken in ascending order of
+// cell index, a cell updated only by a strictly lower cost, a closed cell so updated opened again; the
+// parents are that order's, exactly. With a larger bound or none (whole-grid floods, where that order
+// would take millions of expansions) cells are settled cheapest first instead, which reaches the same
+// cells with the same costs bit for bit; a cell's parent is then the neighbour settled first (lowest
+// cost, then lowest cell index) among those through which the cell is cheapest.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -40,27 +41,24 @@ class CPathMapInformation;
 class CPt2iList;
 class CUIntMap;
 
-// One node of the A* search.
-class CPathNode
+// One node of the A* search, kept in the finder's node pool and named by its position there.
+struct CPathNode
 {
-public:
     double f = 0.0; // g + h
     double h = 0.0; // estimate to the goal
     double g = 0.0; // cost from the start
     CPt2i cell;
-    CPathNode* pParent = nullptr;
-    // The nodes met when this node was expanded, in the order in which they were visited.
-    CPathNode* pChildren[8] = {};
-    int nChildren = 0;
+    int32_t nCell = -1; // the cell's index in the finder's cell table; -1 off the grid
+    int32_t nParent = -1;
+    // Open list (PathFinder.cpp): the next member of the node's group; for a head, its first and last
+    // members.
+    int32_t nNextMember = -1;
+    int32_t nFirstMember = -1;
+    int32_t nLastMember = -1;
+    // The node's children: the directions visited when it was expanded (once, in direction order).
+    uint8_t nChildDirections = 0;
     bool bClosed = false;
-
-    // Open-list tree (a treap ordered by list position): links, heap priority and the largest f of
-    // the subtree.
-    CPathNode* pLeft = nullptr;
-    CPathNode* pRight = nullptr;
-    CPathNode* pUp = nullptr;
-    uint32_t nPriority = 0;
-    double dMaxF = 0.0;
+    bool bHead = false;
 };
 
 // The offset of a direction: 0 (0, -1), 1 (1, -1), 2 (1, 0), 3 (1, 1), 4 (0, 1), 5 (-1, 1), 6 (-1, 0),
@@ -135,23 +133,32 @@ public:
 private:
     bool FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
                       const CPathMapInformation& map, int nLimit, int* pnIterations);
-    CPathNode* SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
-    void ExpandNode(CPathNode* pNode, const CPt2i& goal);
-    void VisitNeighbour(CPathNode* pParent, const CPt2i& cell, const CPt2i& goal);
-    void PropagateCost(CPathNode* pNode);
+    int32_t SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
+    void ExpandNode(int32_t nNode, const CPt2i& goal);
+    void VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, double dStep, const CPt2i& goal);
+    void PropagateCost(int32_t nNode);
+    double StepCost(const CPt2i& a, const CPt2i& b) const;
     void ClearLists();
 
-    // Node store and the cell table.
-    CPathNode* NewNode(const CPt2i& cell);
-    CPathNode* FindNode(const CPt2i& cell) const;
+    // Node pool and the cell table.
+    int32_t NewNode(const CPt2i& cell);
+    int32_t FindNode(const CPt2i& cell) const;
+    void SetG(CPathNode& node, double g);
     void PrepareTable();
 
-    // Open list.
-    void InsertSorted(CPathNode* pNode);
-    CPathNode* PopFront();
-    void LowerF(CPathNode* pNode, double dF);
-    void RotateUp(CPathNode* pNode);
-    static void UpdateMax(CPathNode* pNode);
+    // Open list: the heads sorted by f, members chained behind their heads.
+    struct OpenHead
+    {
+        double dF;
+        int32_t nNode;
+    };
+    void InsertSorted(int32_t nNode);
+    int32_t PopFront();
+    void LowerF(int32_t nNode, double dF);
+    size_t CountHeadsNotLower(double dF) const;
+    void AddHead(int32_t nNode);
+    void AppendMember(int32_t nHead, int32_t nNode);
+    void RegroupMembers(int32_t nFirst, int32_t nHead, double dMax);
 
     uint32_t m_dwLongestSearchTime = 0;
     uint32_t m_nCallCount = 0;
@@ -160,34 +167,56 @@ private:
     int m_nIterationCap = 0;
     const CPathMapInformation* m_pCurrentMap = nullptr;
 
-    // Nodes of the current search, in blocks whose addresses never move; reused between searches.
-    std::vector<std::vector<CPathNode>> m_NodeBlocks;
-    size_t m_nNodesUsed = 0;
-    // Cell -> node for cells on the grid (valid where the stamp is the current search's), and a map
-    // for cells off the grid (a map that is not strict lets the search step beyond its edge).
-    std::vector<uint32_t> m_TableStamp;
-    std::vector<CPathNode*> m_TableNode;
+    // Nodes of the current search; the storage is reused between searches.
+    std::vector<CPathNode> m_Nodes;
+    // Per cell of the grid: the node (-1 for none; emptied again after each search) and its cost
+    // rounded up into single precision; a map for cells off the grid (a map that is not strict lets
+    // the search step beyond its edge).
+    struct CellEntry
+    {
+        int32_t nNode = -1;
+        float fG = 0.0f;
+    };
+    std::vector<CellEntry> m_Table;
     int m_nTableColumns = 0;
     int m_nTableRows = 0;
-    uint32_t m_nStamp = 0;
-    std::unordered_map<uint64_t, CPathNode*> m_OffGridNodes;
+    std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
 
-    CPathNode* m_pOpenRoot = nullptr;
-    uint32_t m_nPriorityState = 0x2545F491u;
-    std::vector<CPathNode*> m_NodeStack;
+    std::vector<OpenHead> m_Heads; // from the highest f to the lowest
+    std::vector<int32_t> m_NodeStack;
 
-    // Cost flood scratch, one entry per cell of the grid, valid where the stamp is current (reached)
-    // or the settled stamp is current (its cost is final), and the heap of open cells.
-    struct FloodHeapEntry
+    // Cost flood: the grid copied into slots with a blocked border (PathFinder.cpp), and per slot
+    // the cost, the parent slot and the state (unseen, open, closed), reset through the list of
+    // touched slots after each flood.
+    struct FloodEntry
     {
         double dCost;
-        int32_t nIndex;
+        int32_t nSlot;
     };
-    std::vector<uint32_t> m_FloodStamp;
-    std::vector<uint32_t> m_FloodSettled;
+    void PrepareFloodGrid(const CPathMapInformation& map);
+    int32_t SlotToIndex(int32_t nSlot) const;
+    double FloodStep(int32_t n, int gValue, int d) const;
+    void FloodInIndexOrder(int32_t nStart, double dBound);
+    void FloodCheapestFirst(int32_t nStart, double dBound);
+    void ResizeOpenBits(size_t nSlots);
+    void SetOpenBit(size_t nSlot);
+    void ClearOpenBit(size_t nSlot);
+    int64_t NextOpenBitAfter(size_t nSlot) const;
+
+    std::vector<uint8_t> m_FloodValue;
+    int32_t m_nFloodColumns = 0;
+    int32_t m_nFloodWidth = 0;
+    int32_t m_FloodOffsets[8] = {};
+    bool m_bFloodUniform = false;
     std::vector<double> m_FloodCost;
     std::vector<int32_t> m_FloodParent;
-    std::vector<FloodHeapEntry> m_FloodHeap;
+    std::vector<uint8_t> m_FloodState;
     std::vector<int32_t> m_FloodTouched;
-    uint32_t m_nFloodStamp = 0;
+    // The index-ordered flood's open slots: a bit per slot, and above that level a bit per non-zero
+    // word of the level below, up to a single word.
+    std::vector<std::vector<uint64_t>> m_FloodOpenBits;
+    // The cheapest-first flood's queue: entries in a ring of buckets by cost, and the bucket being
+    // settled, sorted by descending cost, then slot.
+    std::vector<std::vector<FloodEntry>> m_FloodBuckets;
+    std::vector<FloodEntry> m_FloodActive;
 };

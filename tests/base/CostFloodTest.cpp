@@ -4,7 +4,6 @@
 #include "base/PathMapInformation.h"
 #include "base/PathMapTestGrid.h"
 #include "base/UIntMap.h"
-#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
@@ -125,134 +124,176 @@ TEST(CostFloodTest, EqualCostsKeepTheFirstParent)
     EXPECT_EQ(Entries(out), expected);
 }
 
-// The flood settles cells cheapest first; the documented flood takes them in index order and reopens
-// cells made cheaper. Both reach the same costs bit for bit. Where two parents give the same cost the
-// choice may differ, so parents are checked for being a true cheapest way in: a neighbour (or the
-// start itself) whose exact cost plus the step gives exactly the cell's cost.
-TEST(CostFloodTest, SameCostsAsTheDocumentedFlood)
+// A random grid for the comparisons with the reference flood: blocked cells, and either one value
+// everywhere (uniform mode, or one value in mode 2: many equally cheap ways) or random values.
+struct RandomGrid
 {
-    std::mt19937 rng(7u);
-    CPathFinder finder(500);
-    for (int round = 0; round < 40; ++round)
-    {
-        // The last grids are larger (the documented flood is slow on large grids, so they stay modest;
-        // a long test: 130 x 40 and 160 x 60 cells, 60 x 30 in a short run).
-        const bool bLarge = round >= 34;
-        const int cols = bLarge ? testsize::Pick(60, round >= 38 ? 160 : 130) : 5 + static_cast<int>(rng() % 40);
-        const int rows = bLarge ? testsize::Pick(30, round >= 38 ? 60 : 40) : 5 + static_cast<int>(rng() % 25);
-        const int mode = round % 3 == 0 ? 1 : 2;
-        CPathMapInformation map;
-        map.Init(cols * 15, rows * 15, 15, 15, mode, round % 2 == 0, 16, "");
-        for (int x = 0; x < cols; ++x)
-            for (int y = 0; y < rows; ++y)
-            {
-                const uint32_t r = rng() % 100;
-                map.SetCell(CPt2i(x, y), static_cast<uint8_t>(r < 20 ? 255 : 1 + r % 10));
-            }
-        const CPt2i start(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
-        const double bound = round % 5 == 0 ? DBL_MAX : 10.0 + static_cast<double>(rng() % (bLarge ? 2000 : 200));
-        const int32_t startIndex = start.y * cols + start.x;
+    int cols = 0;
+    int rows = 0;
+    CPt2i start;
+};
 
-        CUIntMap bounded;
-        CUIntMap unbounded;
-        finder.FloodCosts(map.CellToWorld(start), bound, bounded, map);
-        const auto ref = pathref::Flood(map, start, bound);
-        const auto got = Entries(bounded);
-        ASSERT_EQ(got.size(), ref.size()) << round;
+RandomGrid MakeRandomGrid(CPathMapInformation& map, std::mt19937& rng, int maxCols, int maxRows, int minValue,
+                          int maxValue)
+{
+    RandomGrid g;
+    g.cols = 1 + static_cast<int>(rng() % static_cast<uint32_t>(maxCols));
+    g.rows = 1 + static_cast<int>(rng() % static_cast<uint32_t>(maxRows));
+    const uint32_t kind = rng() % 3;
+    const int mode = kind == 0 ? 1 : 2;
+    const uint32_t blockedPercent = rng() % 35;
+    const int oneValue = minValue + static_cast<int>(rng() % static_cast<uint32_t>(maxValue - minValue + 1));
+    map.Init(g.cols * 15, g.rows * 15, 15, 15, mode, true, 16, "");
+    for (int x = 0; x < g.cols; ++x)
+        for (int y = 0; y < g.rows; ++y)
+        {
+            int v = kind == 2 ? minValue + static_cast<int>(rng() % static_cast<uint32_t>(maxValue - minValue + 1))
+                              : oneValue;
+            if (rng() % 100 < blockedPercent)
+                v = rng() % 2 ? 255 : 252;
+            map.SetCell(CPt2i(x, y), static_cast<uint8_t>(v));
+        }
+    g.start = CPt2i(static_cast<int>(rng() % static_cast<uint32_t>(g.cols)),
+                    static_cast<int>(rng() % static_cast<uint32_t>(g.rows)));
+    return g;
+}
+
+// A bound somewhere among the costs the reference flood reaches: on one of them, just above it, or at
+// random up to the largest.
+double PickBound(std::mt19937& rng, const std::map<int32_t, pathref::FloodEntry>& all, double lowest)
+{
+    double largest = 0.0;
+    for (const auto& [index, e] : all)
+        largest = std::max(largest, e.cost);
+    auto it = all.begin();
+    std::advance(it, static_cast<long>(rng() % all.size()));
+    switch (rng() % 3)
+    {
+    case 0:
+        return std::max(lowest, it->second.cost);
+    case 1:
+        return std::max(lowest, it->second.cost + 0.5);
+    default:
+        return lowest + static_cast<double>(rng() % 1000) / 1000.0 * std::max(0.0, largest - lowest);
+    }
+}
+
+// Bounds up to 4,095 (the world map's movement floods): the flood takes cells in index order and
+// reopens cells made cheaper, exactly as the reference does, so every value, parents included, is the
+// reference's. Thousands of small grids, many with equal costs everywhere.
+TEST(CostFloodTest, BoundsUpTo4095GiveTheReferenceFloodExactly)
+{
+    std::mt19937 rng(4095u);
+    CPathFinder finder(500); // one finder for all floods: its tables must reset between them
+    for (int round = 0; round < 3000; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CPathMapInformation map;
+        const RandomGrid g = MakeRandomGrid(map, rng, 12, 10, 1, 12);
+        const auto all = pathref::Flood(map, g.start, DBL_MAX);
+        const double bound = round % 50 == 0 ? 4095.0 : PickBound(rng, all, 0.0);
+        ASSERT_LE(bound, 4095.0);
+
+        CUIntMap out;
+        finder.FloodCosts(map.CellToWorld(g.start), bound, out, map);
+        std::map<uint32_t, uint32_t> expected;
+        for (const auto& [index, e] : pathref::Flood(map, g.start, bound))
+            expected[static_cast<uint32_t>(index)] = Pack(e.parent, static_cast<int>(e.cost));
+        ASSERT_EQ(Entries(out), expected) << "bound " << bound;
+    }
+    // A few grids of more than 4,096 cells, whose open set needs more than two levels of bits.
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "large round " << round);
+        CPathMapInformation map;
+        map.Init(70 * 15, 64 * 15, 15, 15, round % 2 == 0 ? 1 : 2, true, 16, "");
+        for (int x = 0; x < 70; ++x)
+            for (int y = 0; y < 64; ++y)
+                map.SetCell(CPt2i(x, y), static_cast<uint8_t>(rng() % 100 < 15 ? 255 : 1 + rng() % 3));
+        // Near slot 4,096 (row 57 or so), where the second level's words meet.
+        const CPt2i start(static_cast<int>(rng() % 70), 50 + static_cast<int>(rng() % 14));
+        const double bound = 20.0 + static_cast<double>(rng() % 30);
+        CUIntMap out;
+        finder.FloodCosts(map.CellToWorld(start), bound, out, map);
+        std::map<uint32_t, uint32_t> expected;
+        for (const auto& [index, e] : pathref::Flood(map, start, bound))
+            expected[static_cast<uint32_t>(index)] = Pack(e.parent, static_cast<int>(e.cost));
+        ASSERT_EQ(Entries(out), expected) << "bound " << bound;
+    }
+}
+
+// The documented parents where the cheapest-first order would pick others: a 10 x 10 grid of cost
+// mode 1 flooded from (5, 5) with bound 5.
+TEST(CostFloodTest, IndexOrderDecidesBetweenEquallyCheapParents)
+{
+    CPathMapInformation map;
+    DrawGrid(map, std::vector<std::string>(10, ".........."), 1, true, 10);
+    CPathFinder finder(500);
+    CUIntMap out;
+    finder.FloodCosts(CPt2i(55, 55), 5.0, out, map);
+    const auto got = Entries(out);
+    EXPECT_EQ(got.at(34), Pack(44, 5));
+    EXPECT_EQ(got.at(43), Pack(44, 5));
+    EXPECT_EQ(got.at(47), Pack(46, 5));
+    EXPECT_EQ(got.at(74), Pack(64, 5));
+    EXPECT_EQ(got.size(), 21u);
+}
+
+// Larger bounds (the influence map's whole-grid floods) and no bound: the cells are settled cheapest
+// first. The same cells with the same costs as the reference, bit for bit; each parent is the
+// neighbour through which the cell is cheapest that is settled first, cells being settled by cost,
+// then index. Dear cells make costs pass 4,095, so bounds fall on both sides of it.
+TEST(CostFloodTest, LargerBoundsGiveTheReferenceCostsAndTheCheapestFirstParents)
+{
+    std::mt19937 rng(4096u);
+    CPathFinder finder(500);
+    for (int round = 0; round < 500; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CPathMapInformation map;
+        const bool dear = round % 2 == 0;
+        const RandomGrid g = MakeRandomGrid(map, rng, dear ? 24 : 12, dear ? 12 : 10, dear ? 200 : 1, dear ? 251 : 12);
+        const auto all = pathref::Flood(map, g.start, DBL_MAX);
+        const double bound = round % 5 == 0 ? DBL_MAX : PickBound(rng, all, 4095.0 + 1.0 / 1024.0);
+        ASSERT_GT(bound, 4095.0);
+
+        CUIntMap out;
+        finder.FloodCosts(map.CellToWorld(g.start), bound, out, map);
+        const auto got = Entries(out);
+        const auto ref = pathref::Flood(map, g.start, bound);
+        ASSERT_EQ(got.size(), ref.size()) << "bound " << bound;
+        const int32_t startIndex = g.start.y * g.cols + g.start.x;
         for (const auto& [index, e] : ref)
         {
-            SCOPED_TRACE(testing::Message() << "round " << round << " cell " << index);
+            SCOPED_TRACE(testing::Message() << "cell " << index << " bound " << bound);
+            ASSERT_TRUE(got.count(static_cast<uint32_t>(index)));
             const uint32_t value = got.at(static_cast<uint32_t>(index));
             if (bound == DBL_MAX)
             {
                 ASSERT_EQ(value, static_cast<uint32_t>(std::ceil(e.cost)));
                 continue;
             }
-            ASSERT_EQ(value & 0xFFFu, static_cast<uint32_t>(e.cost) & 0xFFFu);
-            const int32_t parent = static_cast<int32_t>(value >> 12);
-            if (index == startIndex)
+            ASSERT_EQ(value & 0xFFFu, std::min(static_cast<uint32_t>(e.cost), 4095u));
+            // The expected parent: among the neighbours through which the cell is exactly as cheap,
+            // the lowest (cost, index).
+            int32_t best = index == startIndex ? startIndex : -1;
+            const CPt2i cell(index % g.cols, index / g.cols);
+            for (int d = 0; d < 8 && index != startIndex; ++d)
             {
-                ASSERT_EQ(parent, startIndex);
-                continue;
+                const CPt2i from = cell + GetDirectionOffset(d);
+                const int32_t fromIndex = from.y * g.cols + from.x;
+                if (!map.IsInBounds(from) || !ref.count(fromIndex))
+                    continue;
+                const double via = ref.at(fromIndex).cost;
+                if (map.GetMoveCost(cell, from) + via != e.cost)
+                    continue;
+                if (best < 0 || via < ref.at(best).cost || (via == ref.at(best).cost && fromIndex < best))
+                    best = fromIndex;
             }
-            const CPt2i cell(index % cols, index / cols);
-            const CPt2i from(parent % cols, parent / cols);
-            ASSERT_LE(std::abs(cell.x - from.x), 1);
-            ASSERT_LE(std::abs(cell.y - from.y), 1);
-            ASSERT_NE(parent, index);
-            ASSERT_TRUE(ref.count(parent));
-            ASSERT_EQ(map.GetMoveCost(cell, from) + ref.at(parent).cost, e.cost);
-        }
-        // The unbounded flood of the same map: every cost rounded up, exactly.
-        if (bound != DBL_MAX && !bLarge)
-        {
-            finder.FloodCosts(map.CellToWorld(start), DBL_MAX, unbounded, map);
-            const auto refAll = pathref::Flood(map, start, DBL_MAX);
-            const auto gotAll = Entries(unbounded);
-            ASSERT_EQ(gotAll.size(), refAll.size()) << round;
-            for (const auto& [index, e] : refAll)
-                ASSERT_EQ(gotAll.at(static_cast<uint32_t>(index)), static_cast<uint32_t>(std::ceil(e.cost)))
-                    << "round " << round << " cell " << index;
+            ASSERT_GE(best, 0);
+            ASSERT_EQ(static_cast<int32_t>(value >> 12), best);
         }
     }
-}
-
-// Grids full of equal costs, with bounds that fall on reachable costs, between them and beyond them:
-// the bound admits exactly the cells the documented flood admits (a cost equal to the bound is
-// within it), with the same costs; every parent is a neighbour through which the cell is cheapest.
-TEST(CostFloodTest, BoundsAdmitTheSameCellsAsTheDocumentedFlood)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<std::string> rows;
-        int mode;
-        CPt2i start;
-    };
-    const std::vector<Case> cases = {
-        {"OpenTenByTen", std::vector<std::string>(10, ".........."), 1, CPt2i(5, 5)},
-        {"OpenCorner", std::vector<std::string>(6, "........"), 1, CPt2i(0, 0)},
-        {"Wall", {".......", "...#...", "...#...", "...#...", "......."}, 1, CPt2i(1, 2)},
-        {"TwoValues", {"1212121", "2121212", "1212121", "2121212", "1212121"}, 2, CPt2i(3, 2)},
-    };
-    const double bounds[] = {0.0, 2.0, 3.0, 4.0, 5.0, 5.5, 7.0, 9.0, 12.0, 100.0, DBL_MAX};
-    CPathFinder finder(500);
-    for (const Case& k : cases)
-        for (const double bound : bounds)
-        {
-            SCOPED_TRACE(testing::Message() << k.name << " bound " << bound);
-            CPathMapInformation map;
-            DrawGrid(map, k.rows, k.mode, true, 10);
-            const int cols = map.GetNumColumns();
-            CUIntMap out;
-            finder.FloodCosts(map.CellToWorld(k.start), bound, out, map);
-            const auto ref = pathref::Flood(map, k.start, bound);
-            const auto got = Entries(out);
-            ASSERT_EQ(got.size(), ref.size());
-            for (const auto& [index, e] : ref)
-            {
-                ASSERT_TRUE(got.count(static_cast<uint32_t>(index))) << index;
-                const uint32_t value = got.at(static_cast<uint32_t>(index));
-                if (bound == DBL_MAX)
-                {
-                    EXPECT_EQ(value, static_cast<uint32_t>(std::ceil(e.cost))) << index;
-                    continue;
-                }
-                EXPECT_EQ(value & 0xFFFu, static_cast<uint32_t>(e.cost)) << index;
-                const int32_t parent = static_cast<int32_t>(value >> 12);
-                if (parent == index)
-                {
-                    EXPECT_EQ(e.cost, 0.0) << index;
-                    continue;
-                }
-                const CPt2i cell(index % cols, index / cols);
-                const CPt2i from(parent % cols, parent / cols);
-                ASSERT_TRUE(ref.count(parent)) << index;
-                EXPECT_LE(std::abs(cell.x - from.x), 1) << index;
-                EXPECT_LE(std::abs(cell.y - from.y), 1) << index;
-                EXPECT_EQ(map.GetMoveCost(cell, from) + ref.at(parent).cost, e.cost) << index;
-            }
-        }
 }
 
 TEST(CostFloodTest, OversizedCostsAreHeldAtTheLargestThatFits)

@@ -410,6 +410,61 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedLists)
     EXPECT_GT(found, 200);
 }
 
+// Small grids made for ties and late improvements: one value everywhere (long runs of equal f, where
+// the newest node must come first), or values 0 to 2 (nearly free steps, so open nodes are lowered in
+// place behind nodes of higher f and closed nodes pass improvements on), strict and loose maps. The
+// search must give the plain linked-list search's routes and pass counts, with limits that stop it
+// early at every stage.
+TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnTiedGrids)
+{
+    std::mt19937 rng(7031u);
+    CPathFinder finder(500);
+    for (int round = 0; round < 400; ++round)
+    {
+        const int cols = 3 + static_cast<int>(rng() % 14);
+        const int rows = 3 + static_cast<int>(rng() % 10);
+        const int kind = round % 3;
+        const bool strict = round % 5 != 0;
+        CPathMapInformation map;
+        map.Init(cols * kCell, rows * kCell, kCell, kCell, kind == 0 ? 1 : 2, strict, 16, "");
+        const uint8_t one = static_cast<uint8_t>(1 + rng() % 4);
+        for (int x = 0; x < cols; ++x)
+            for (int y = 0; y < rows; ++y)
+            {
+                const uint32_t r = rng() % 100;
+                uint8_t v = kind == 2 ? static_cast<uint8_t>(r % 3) : one;
+                if (r < 15)
+                    v = 255;
+                map.SetCell(CPt2i(x, y), v);
+            }
+        for (int q = 0; q < 6; ++q)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " query " << q);
+            const CPt2i s(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+            const CPt2i t(static_cast<int>(rng() % cols), static_cast<int>(rng() % rows));
+            const int limit = q % 2 == 0 ? 1 + static_cast<int>(rng() % 40) : 5000;
+            if (!map.IsPassable(s) || !map.IsPassable(t))
+                continue;
+            pathref::AStar ref(map);
+            std::vector<CPt2i> chain;
+            int refCount = 0;
+            const bool refFound = ref.Search(s, t, limit, chain, refCount);
+            const CPt2i goal = map.CellToWorld(t);
+            const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
+            ASSERT_EQ(got.found, refFound);
+            ASSERT_EQ(got.iterations, refCount);
+            if (!refFound)
+                continue;
+            std::vector<CPt2i> expected;
+            for (size_t i = chain.size(); i-- > 0;)
+                if (chain[i] != s && chain[i] != t)
+                    expected.push_back(map.CellToWorld(chain[i]));
+            expected.push_back(goal);
+            ASSERT_EQ(got.route, expected);
+        }
+    }
+}
+
 // ---- the path-database route ----------------------------------------------------------------------
 
 // Routes are stored from the cell of the lower database index (x * rows + y) to the higher.

@@ -40,24 +40,23 @@ struct SCity
 {
     int32_t nId;
     const char* pszName;
-    int cx, cy; // cell
     int32_t nRegion;
     int32_t nCivilization;
     int32_t nPopulation;
 };
 
 // Regions match the civilisations' name lists (5 Roman, 13-15 Carthaginian, 24-34 Persian, 16 and 21
-// Egyptian, 35-42 Indian and steppe, 43-52 Chinese, 0-4 Celtic).
+// Egyptian, 35-42 Indian and steppe, 43-52 Chinese, 0-4 Celtic). The cells are the sample world's
+// (SAMPLE_CITY_CELLS, in the same order).
 const SCity CITIES[SAMPLE_CITY_COUNT] = {
-    {1, "Aventia", 60, 60, 5, 1, 42000},      {2, "Brundis", 100, 110, 5, 1, 18000},
-    {3, "Carthalo", 170, 130, 13, 2, 38000},  {4, "Dunmere", 120, 40, 1, 8, 12000},
-    {5, "Elbaris", 200, 60, 2, 8, 15000},     {6, "Ferrox", 240, 40, 4, 8, 9000},
-    {7, "Gadira", 250, 130, 14, 2, 21000},    {8, "Hesperon", 310, 60, 16, 4, 30000},
-    {9, "Istra", 360, 130, 21, 4, 14000},     {10, "Jorvan", 380, 40, 24, 3, 26000},
-    {11, "Karsa", 450, 60, 25, 3, 33000},     {12, "Lumeth", 460, 120, 43, 6, 16000},
-    {13, "Marakand", 500, 40, 37, 7, 11000},  {14, "Nisapur", 520, 100, 41, 5, 28000},
-    {15, "Orchon", 540, 60, 38, 7, 8000},     {16, "Pataliva", 490, 140, 40, 5, 24000},
+    {1, "Aventia", 5, 1, 42000},   {2, "Brundis", 5, 1, 18000},    {3, "Carthalo", 13, 2, 38000},
+    {4, "Dunmere", 1, 8, 12000},   {5, "Elbaris", 2, 8, 15000},    {6, "Ferrox", 4, 8, 9000},
+    {7, "Gadira", 14, 2, 21000},   {8, "Hesperon", 16, 4, 30000},  {9, "Istra", 21, 4, 14000},
+    {10, "Jorvan", 24, 3, 26000},  {11, "Karsa", 25, 3, 33000},    {12, "Lumeth", 43, 6, 16000},
+    {13, "Marakand", 37, 7, 11000}, {14, "Nisapur", 41, 5, 28000}, {15, "Orchon", 38, 7, 8000},
+    {16, "Pataliva", 40, 5, 24000},
 };
+static_assert(SAMPLE_CITY_COUNT == SAMPLE_WORLD_CITY_COUNT);
 
 // ---- nations --------------------------------------------------------------------------------------------
 
@@ -76,12 +75,24 @@ const SNationKind NATION_KINDS[8] = {
     {"Steppe Horde", "Riders", "Rider", 7},            {"Tribes of Dunmere", "Dunmerians", "Dunmerian", 8},
 };
 
-const char* const FAMILY_NAMES[] = {"Varro", "Hanno", "Darian", "Ptolem", "Asoka", "Liang", "Temur", "Brenn",
-                                    "Cato",  "Mago",  "Kyros",  "Amasis", "Vira",  "Zhou",  "Batu",  "Orgeto"};
-const char* const MALE_NAMES[] = {"Marcus", "Hamil", "Arta", "Seti", "Bindu", "Wei", "Subo", "Dumno",
-                                  "Lucius", "Giscon", "Xerx", "Nakht", "Ravi", "Chen", "Jebe", "Cass"};
-const char* const FEMALE_NAMES[] = {"Livia", "Elissa", "Atossa", "Nefer", "Sita", "Mei", "Borte", "Rhian",
-                                    "Julia", "Sophon", "Roxan", "Tiye", "Devi", "Lan", "Ulun", "Brigid"};
+// The names of each people, in the order of NATION_KINDS (Roman, Carthaginian, Persian, Egyptian, Indian,
+// Chinese, steppe, Celtic): a nation's persons carry names of its own people.
+constexpr int NAMES_PER_PEOPLE = 4;
+const char* const FAMILY_NAMES[8][NAMES_PER_PEOPLE] = {
+    {"Varro", "Cato", "Metell", "Fabius"},   {"Hanno", "Mago", "Barca", "Bomilc"},
+    {"Darian", "Kyros", "Pharna", "Otanes"}, {"Ptolem", "Amasis", "Psamet", "Nekau"},
+    {"Asoka", "Vira", "Maurya", "Sunga"},    {"Liang", "Zhou", "Meng", "Wang"},
+    {"Temur", "Batu", "Modu", "Tumen"},      {"Brenn", "Orgeto", "Vercas", "Ambior"}};
+const char* const MALE_NAMES[8][NAMES_PER_PEOPLE] = {
+    {"Marcus", "Lucius", "Gaius", "Quintus"}, {"Hamil", "Giscon", "Hasdru", "Adherb"},
+    {"Arta", "Xerx", "Mithra", "Bagoas"},     {"Seti", "Nakht", "Ahmose", "Khaem"},
+    {"Bindu", "Ravi", "Chandra", "Devan"},    {"Wei", "Chen", "Shang", "Yi"},
+    {"Subo", "Jebe", "Togrul", "Kasar"},      {"Dumno", "Cass", "Lugh", "Bran"}};
+const char* const FEMALE_NAMES[8][NAMES_PER_PEOPLE] = {
+    {"Livia", "Julia", "Claudia", "Tullia"}, {"Elissa", "Sophon", "Arisat", "Imilce"},
+    {"Atossa", "Roxan", "Parysa", "Amytis"}, {"Nefer", "Tiye", "Merit", "Isis"},
+    {"Sita", "Devi", "Mala", "Kumari"},      {"Mei", "Lan", "Hua", "Xiu"},
+    {"Borte", "Ulun", "Hoelun", "Alan"},     {"Rhian", "Brigid", "Boudi", "Aine"}};
 
 // One sample campaign: how many nations, which kinds, the year and the player's nation.
 struct SCampaign
@@ -151,8 +162,10 @@ struct SBuilder
     {
         CPerson* p = c.NewPerson();
         const int k = nSerial++;
-        p->SetFamilyName(FAMILY_NAMES[(nKind * 2 + k) % 16]);
-        p->SetPersonalName(bMale ? MALE_NAMES[(k * 3 + nKind) % 16] : FEMALE_NAMES[(k * 5 + nKind) % 16]);
+        // The names of the nation's own people (nKind indexes NATION_KINDS and the name tables alike).
+        p->SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
+        p->SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
+                                 : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
         p->SetKnownAsName(p->GetPersonalName());
         const std::string full = std::string(p->GetPersonalName()) + " " + p->GetFamilyName();
         p->SetFullName(full.c_str());
@@ -206,9 +219,11 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     c.GetText2().Assign(nId < 3 ? "campaign" : "battle");
 
     // The cities (the same sixteen in every campaign).
-    for (const SCity& s : CITIES)
+    for (size_t k = 0; k < std::size(CITIES); ++k)
     {
-        if (IsSampleWater(s.cx, s.cy))
+        const SCity& s = CITIES[k];
+        const CPt2i cell = SAMPLE_CITY_CELLS[k];
+        if (IsSampleWater(cell.x, cell.y))
         {
             error = std::string("sample city on water: ") + s.pszName;
             return false;
@@ -216,7 +231,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         auto* pCity = new CCastle;
         pCity->SetId(s.nId);
         pCity->SetName(s.pszName);
-        pCity->m_Position = CPt2i(s.cx * 15 + 7, s.cy * 15 + 7);
+        pCity->m_Position = CPt2i(cell.x * 15 + 7, cell.y * 15 + 7);
         pCity->m_nRegion = s.nRegion;
         pCity->m_nCivilization = s.nCivilization;
         pCity->GetResources().m_nPopulation = s.nPopulation;

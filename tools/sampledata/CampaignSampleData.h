@@ -3,8 +3,9 @@
 // 3-11), built through the campaign model's own operations, and the combined move-cost file
 // "data\wrld\CampaignLong\wrld_data_MoveCostTable0.tbl" of their cities.
 //
-// Every campaign plays on the same world: one land grid (576 x 167 cells of 15 units: a continent with
-// an inland sea, a northern gulf, forests, hills and a mountain ridge with a pass) and the same sixteen
+// Every campaign plays on the same world (SampleWorldMap): one land grid (576 x 167 cells of 15 units: a
+// continent with an inland sea, a northern gulf, dry land, hills, a river and a mountain ridge with a
+// pass, the water passable to land armies) and the same sixteen
 // cities in the same order, so one set of move-cost tables serves all twelve. The campaigns differ in
 // their nations (civilisations, colours, flags), in who owns which city, in the date and in the player's
 // nation. Each nation has a ruler in its capital with a spouse, a child and a reign record, a prime

@@ -1,5 +1,7 @@
 #include "GraphData.h"
 
+#include "SampleWorldMap.h"
+
 #include "base/Graph.h"
 #include "base/MyFile.h"
 #include "shell/filedefs.h"
@@ -15,9 +17,9 @@ namespace
 constexpr int CELL = 15;
 // Vertices farther apart than this (in world units, squared) get no edge.
 constexpr int64_t MAX_EDGE_DISTANCE2 = 1000 * 1000;
-// The cost of a straight and of a diagonal step between two cells of value 2 (cost mode 2).
-constexpr double STRAIGHT_STEP = 2.0;
-constexpr double DIAGONAL_STEP = 2.0 * 1.4142135623730951;
+// The cost of a straight and of a diagonal step between two cells of the same value v (cost mode 2):
+// v and v * sqrt(2); open land is 2, open water 1.
+constexpr double SQRT2 = 1.4142135623730951;
 
 struct SCell
 {
@@ -25,42 +27,30 @@ struct SCell
     int y;
 };
 
-// Land: a lattice over the middle of the 576 x 167 grid, 64 cells (960 units) apart across and 40
-// cells (600 units) apart down, so that each vertex reaches its four lattice neighbours.
-std::vector<SCell> LandVertices()
+std::vector<SCell> Vertices(bool bLand)
 {
     std::vector<SCell> cells;
-    for (int y = 20; y < 167; y += 40)
-        for (int x = 32; x < 576; x += 64)
-            cells.push_back({x, y});
+    for (const CPt2i& c : SampleHighwayVertices(bLand))
+        cells.push_back({c.x, c.y});
     return cells;
 }
 
-// Sea: a coastal lane along the southern edge and a crossing in the west, with the lane's vertices
-// 60 cells (900 units) apart.
-std::vector<SCell> SeaVertices()
-{
-    std::vector<SCell> cells = {{20, 100}};
-    for (int x = 20; x < 576; x += 60)
-        cells.push_back({x, 160});
-    return cells;
-}
-
-// The cost of the grid path between two cells on open ground: diagonal steps while both coordinates
-// differ, then straight ones.
-double GridPathCost(const SCell& a, const SCell& b)
+// The cost of the grid path between two cells over open cells of value v: diagonal steps while both
+// coordinates differ, then straight ones.
+double GridPathCost(const SCell& a, const SCell& b, double v)
 {
     const int dx = std::abs(a.x - b.x);
     const int dy = std::abs(a.y - b.y);
     const int diagonal = std::min(dx, dy);
     const int straight = std::max(dx, dy) - diagonal;
-    return diagonal * DIAGONAL_STEP + straight * STRAIGHT_STEP;
+    return diagonal * (v * SQRT2) + straight * v;
 }
 } // namespace
 
 void MakeSampleHighwayGraph(bool bLand, CGraph& graph)
 {
-    const std::vector<SCell> cells = bLand ? LandVertices() : SeaVertices();
+    const std::vector<SCell> cells = Vertices(bLand);
+    const double dValue = bLand ? 2.0 : 1.0;
     const auto n = static_cast<int32_t>(cells.size());
     graph.Allocate(n);
     for (int32_t v = 0; v < n; ++v)
@@ -78,7 +68,7 @@ void MakeSampleHighwayGraph(bool bLand, CGraph& graph)
             const int64_t dy = a.y - b.y;
             if (dx * dx + dy * dy >= MAX_EDGE_DISTANCE2)
                 continue;
-            graph.AddEdge(u, k, GridPathCost(cells[static_cast<size_t>(u)], cells[static_cast<size_t>(k)]),
+            graph.AddEdge(u, k, GridPathCost(cells[static_cast<size_t>(u)], cells[static_cast<size_t>(k)], dValue),
                           0.0, false);
         }
     }

@@ -6,11 +6,12 @@
 
 class CGraph;
 
-// Builds the land (true) or sea (false) sample highway graph, as the world map would build it on a
-// grid of open cells of value 2: vertices at the cell corners (x * 15, y * 15) in the row-by-row order
-// of a highway bitmap, and a one-way edge from each vertex to every other vertex less than 1000 units
-// away, costing the grid path's cost (2 per straight step, 2 * sqrt(2) per diagonal step), second cost
-// 0.
+// Builds the land (true) or sea (false) sample highway graph from the vertices of the sample world's
+// highway bitmaps (SampleHighwayVertices): vertices at the cell corners (x * 15, y * 15) in the
+// row-by-row order of the bitmap, and a one-way edge from each vertex to every other vertex less than
+// 1000 units away, costing the grid path's cost over open cells (land value 2, sea value 1: v per
+// straight step, v * sqrt(2) per diagonal step), second cost 0. The costs ignore the terrain between
+// the vertices: the world map's own set-up computes the exact graph from the bitmaps.
 void MakeSampleHighwayGraph(bool bLand, CGraph& graph);
 
 // Writes both graphs, relative to the current (game) folder, to the files with ids FILEID_HIGHWAY_GRAPH_LAND and

@@ -1,34 +1,77 @@
 #include "SampleWorldMap.h"
 
+#include "base/MyImage.h"
 #include "base/PathMapInformation.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <deque>
 
 namespace
 {
 
-constexpr int COLS = 576;
-constexpr int ROWS = 167;
+constexpr int COLS = SAMPLE_WORLD_COLUMNS;
+constexpr int ROWS = SAMPLE_WORLD_ROWS;
 
-uint8_t SampleLandValue(int x, int y)
+// The colours the layout paints (R, G, B).
+constexpr uint32_t OPEN_WATER = SampleRgb(0, 84, 166);
+constexpr uint32_t EDGE_WATER = SampleRgb(0, 22, 44);
+constexpr uint32_t OPEN_LAND = SampleRgb(25, 123, 48);
+constexpr uint32_t DRY_LAND = SampleRgb(199, 178, 153);
+constexpr uint32_t HILLS = SampleRgb(163, 211, 156);
+constexpr uint32_t MOUNTAINS = SampleRgb(117, 76, 36);
+constexpr uint32_t JUNGLE = SampleRgb(130, 123, 0);
+constexpr uint32_t ROAD = SampleRgb(237, 28, 36);
+constexpr uint32_t RIVER = SampleRgb(125, 167, 217);
+
+// The world map's colour table: land value, sea value (255 impassable), waypoint. The first match wins.
+struct SColourRow
 {
-    if (IsSampleWater(x, y))
-        return CPathMapInformation::CELL_BLOCKED;
-    // A mountain ridge from north-east to south with one pass.
-    const int ridgeX = 420 + (y - 80) / 4;
-    if (std::abs(x - ridgeX) <= 1 && !(y >= 70 && y <= 74))
-        return 9;
-    if (((x / 11) * 7 + (y / 9) * 5) % 13 == 0)
-        return 3; // forest
-    if (((x / 17) * 3 + (y / 13) * 11) % 17 == 0)
-        return 4; // hills
-    return 2;
-}
+    uint32_t nColour;
+    uint8_t nLand;
+    uint8_t nSea;
+    bool bWaypoint;
+};
+constexpr SColourRow COLOUR_TABLE[] = {
+    {SampleRgb(0, 84, 166), 2, 1, false},      {SampleRgb(0, 64, 128), 2, 255, false},
+    {SampleRgb(0, 44, 88), 2, 255, false},     {SampleRgb(0, 37, 73), 2, 255, false},
+    {SampleRgb(0, 22, 44), 2, 255, false},     {SampleRgb(0, 0, 0), 255, 255, false},
+    {SampleRgb(125, 167, 217), 3, 255, false}, {SampleRgb(25, 123, 48), 2, 255, false},
+    {SampleRgb(199, 178, 153), 3, 255, false}, {SampleRgb(153, 134, 117), 6, 255, false},
+    {SampleRgb(163, 211, 156), 4, 255, false}, {SampleRgb(117, 76, 36), 9, 255, true},
+    {SampleRgb(89, 89, 89), 10, 255, true},    {SampleRgb(130, 123, 0), 9, 255, true},
+    {SampleRgb(230, 230, 230), 8, 255, true},  {SampleRgb(237, 28, 36), 1, 255, false},
+    {SampleRgb(255, 255, 0), 9, 3, false},     {SampleRgb(255, 162, 0), 9, 3, false},
+    {SampleRgb(225, 225, 0), 9, 255, false},
+};
 
-} // namespace
+// The terrain table: a type, or three types by band (north, middle, south).
+struct STerrainRow
+{
+    uint32_t nColour;
+    int32_t anType[3];
+};
+constexpr STerrainRow TERRAIN_TABLE[] = {
+    {SampleRgb(0, 84, 166), {55, 55, 55}},    {SampleRgb(0, 64, 128), {56, 56, 56}},
+    {SampleRgb(0, 44, 88), {57, 57, 57}},     {SampleRgb(0, 37, 73), {58, 58, 58}},
+    {SampleRgb(0, 22, 44), {59, 59, 59}},     {SampleRgb(0, 0, 0), {54, 54, 54}},
+    {SampleRgb(125, 167, 217), {29, 29, 29}}, {SampleRgb(25, 123, 48), {0, 1, 2}},
+    {SampleRgb(199, 178, 153), {3, 3, 3}},    {SampleRgb(153, 134, 117), {7, 7, 7}},
+    {SampleRgb(163, 211, 156), {4, 5, 6}},    {SampleRgb(117, 76, 36), {8, 9, 10}},
+    {SampleRgb(89, 89, 89), {12, 12, 12}},    {SampleRgb(130, 123, 0), {13, 13, 13}},
+    {SampleRgb(237, 28, 36), {15, 15, 15}},   {SampleRgb(255, 255, 0), {46, 47, 48}},
+    {SampleRgb(255, 162, 0), {50, 51, 52}},   {SampleRgb(225, 225, 0), {42, 43, 44}},
+};
 
-bool IsSampleWater(int x, int y)
+// A harbour lies at most this far (in cells) from its city.
+constexpr int HARBOUR_REACH = 32;
+// Sea vertices: the lattice spacing and the distance (cells) within which a vertex covers a cell.
+constexpr int SEA_LATTICE = 30;
+constexpr int SEA_COVER = 40;
+
+// The continent, its inland sea and the northern gulf.
+bool IsWaterShape(int x, int y)
 {
     // The continent: a rounded rectangle (superellipse) inside the world's sea.
     const double u = (x - 288.0) / 272.0;
@@ -43,10 +86,283 @@ bool IsSampleWater(int x, int y)
     return x >= 138 && x <= 143 && y < 62;
 }
 
+// The dark frame of water along the world's edge (no ship sails it).
+bool IsEdge(int x, int y)
+{
+    return x < 2 || x >= COLS - 2 || y < 2 || y >= ROWS - 2;
+}
+
+bool IsOpenWater(int x, int y)
+{
+    return IsWaterShape(x, y) && !IsEdge(x, y);
+}
+
+// A mountain ridge from north-east to south with one pass (rows 70..74), which the road crosses.
+int RidgeX(int y)
+{
+    return 420 + (y - 80) / 4;
+}
+bool IsRidgeColumn(int x, int y)
+{
+    return std::abs(x - RidgeX(y)) <= 1;
+}
+bool IsPass(int y)
+{
+    return y >= 70 && y <= 74;
+}
+// The ridge is jungle from this row south.
+constexpr int JUNGLE_FIRST_ROW = 112;
+
+// The river: from the northern coast south to the inland sea, one column to the west every three rows.
+bool IsRiver(int x, int y)
+{
+    return y <= 80 && x == 300 + (80 - y) / 3;
+}
+
+uint32_t LandColourAt(int x, int y)
+{
+    if (IsRidgeColumn(x, y))
+    {
+        if (IsPass(y))
+            return ROAD;
+        return y >= JUNGLE_FIRST_ROW ? JUNGLE : MOUNTAINS;
+    }
+    if (IsRiver(x, y))
+        return RIVER;
+    if (((x / 11) * 7 + (y / 9) * 5) % 13 == 0)
+        return DRY_LAND;
+    if (((x / 17) * 3 + (y / 13) * 11) % 17 == 0)
+        return HILLS;
+    return OPEN_LAND;
+}
+
+std::vector<CPt2i> ComputeHarbourCells()
+{
+    std::vector<CPt2i> cells;
+    for (const CPt2i& city : SAMPLE_CITY_CELLS)
+    {
+        int64_t nBest = -1;
+        CPt2i best;
+        for (int y = std::max(0, city.y - HARBOUR_REACH); y <= std::min(ROWS - 1, city.y + HARBOUR_REACH);
+             ++y)
+            for (int x = std::max(0, city.x - HARBOUR_REACH); x <= std::min(COLS - 1, city.x + HARBOUR_REACH);
+                 ++x)
+            {
+                if (!IsOpenWater(x, y))
+                    continue;
+                const int64_t dx = x - city.x;
+                const int64_t dy = y - city.y;
+                const int64_t d = dx * dx + dy * dy;
+                if (d <= int64_t(HARBOUR_REACH) * HARBOUR_REACH && (nBest < 0 || d < nBest))
+                {
+                    nBest = d;
+                    best = CPt2i(x, y);
+                }
+            }
+        if (nBest >= 0)
+            cells.push_back(best);
+    }
+    return cells;
+}
+
+const std::vector<CPt2i>& HarbourCells()
+{
+    static const std::vector<CPt2i> cells = ComputeHarbourCells();
+    return cells;
+}
+
+bool IsHarbour(int x, int y)
+{
+    const auto& cells = HarbourCells();
+    return std::find(cells.begin(), cells.end(), CPt2i(x, y)) != cells.end();
+}
+
+// The cells of each 8-connected body of cells that pass the test, as a label per cell (-1 outside).
+template <typename Passable> std::vector<int> LabelBodies(Passable passable)
+{
+    std::vector<int> label(static_cast<size_t>(COLS * ROWS), -1);
+    int nBodies = 0;
+    std::deque<int> queue;
+    for (int start = 0; start < COLS * ROWS; ++start)
+    {
+        if (label[static_cast<size_t>(start)] >= 0 || !passable(start % COLS, start / COLS))
+            continue;
+        label[static_cast<size_t>(start)] = nBodies;
+        queue.push_back(start);
+        while (!queue.empty())
+        {
+            const int c = queue.front();
+            queue.pop_front();
+            const int cx = c % COLS;
+            const int cy = c / COLS;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int nx = cx + dx;
+                    const int ny = cy + dy;
+                    if (nx < 0 || nx >= COLS || ny < 0 || ny >= ROWS)
+                        continue;
+                    const int n = nx + COLS * ny;
+                    if (label[static_cast<size_t>(n)] >= 0 || !passable(nx, ny))
+                        continue;
+                    label[static_cast<size_t>(n)] = nBodies;
+                    queue.push_back(n);
+                }
+        }
+        ++nBodies;
+    }
+    return label;
+}
+
+} // namespace
+
+const CPt2i SAMPLE_CITY_CELLS[SAMPLE_WORLD_CITY_COUNT] = {
+    {60, 60},   {100, 110}, {170, 130}, {120, 40},  {200, 60}, {240, 40},  {250, 130}, {310, 60},
+    {360, 130}, {380, 40},  {450, 60},  {460, 120}, {500, 40}, {520, 100}, {540, 60},  {490, 140},
+};
+
+bool IsSampleWater(int x, int y)
+{
+    return IsWaterShape(x, y);
+}
+
+std::vector<CPt2i> SampleHarbourCells()
+{
+    return HarbourCells();
+}
+
+uint32_t SampleWorldColourAt(int x, int y)
+{
+    if (IsWaterShape(x, y))
+    {
+        if (IsEdge(x, y))
+            return EDGE_WATER;
+        return IsHarbour(x, y) ? SAMPLE_HARBOUR_COLOUR : OPEN_WATER;
+    }
+    return LandColourAt(x, y);
+}
+
+CMyImage MakeSampleColourMap()
+{
+    CMyImage image;
+    if (FAILED(image.Create(ROWS, COLS, (COLS * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR)))
+        return image;
+    image.Clear();
+    for (int y = 0; y < ROWS; ++y)
+        for (int x = 0; x < COLS; ++x)
+            image.SetPixel(x, y, SampleWorldColourAt(x, y));
+    return image;
+}
+
+SSampleColourValues SampleColourValues(uint32_t nColour)
+{
+    for (const SColourRow& row : COLOUR_TABLE)
+        if (row.nColour == nColour)
+            return {row.nLand, row.nSea, row.bWaypoint};
+    return {1, 255, false};
+}
+
+bool IsSampleListedColour(uint32_t nColour)
+{
+    return std::any_of(std::begin(COLOUR_TABLE), std::end(COLOUR_TABLE),
+                       [nColour](const SColourRow& row) { return row.nColour == nColour; });
+}
+
+int32_t SampleTerrainTypeOf(uint32_t nColour, int y, int nHeight)
+{
+    const int band = y < nHeight / 3 ? 0 : y < (2 * nHeight) / 3 ? 1 : 2;
+    for (const STerrainRow& row : TERRAIN_TABLE)
+        if (row.nColour == nColour)
+            return row.anType[band];
+    return 1;
+}
+
+namespace
+{
+void InitSampleGrid(CPathMapInformation& map)
+{
+    map.Init(COLS * 15, ROWS * 15, 15, 15, 2, true, 16, "");
+}
+} // namespace
+
+void InterpretSampleColourMap(const CMyImage& colourMap, CPathMapInformation& land, CPathMapInformation& sea)
+{
+    InitSampleGrid(land);
+    InitSampleGrid(sea);
+    for (int y = 0; y < ROWS; ++y)
+        for (int x = 0; x < COLS; ++x)
+        {
+            const SSampleColourValues v = SampleColourValues(colourMap.GetPixelRGB(x, y));
+            land.SetCell(CPt2i(x, y), v.nLand);
+            sea.SetCell(CPt2i(x, y), v.nSea);
+        }
+}
+
 void MakeSampleWorldLandMap(CPathMapInformation& map)
 {
-    map.Init(8640, 2505, 15, 15, 2, true, 16, "");
-    for (int x = 0; x < COLS; ++x)
-        for (int y = 0; y < ROWS; ++y)
-            map.SetCell(CPt2i(x, y), SampleLandValue(x, y));
+    CPathMapInformation sea;
+    InterpretSampleColourMap(MakeSampleColourMap(), map, sea);
+}
+
+void MakeSampleWorldSeaMap(CPathMapInformation& map)
+{
+    CPathMapInformation land;
+    InterpretSampleColourMap(MakeSampleColourMap(), land, map);
+}
+
+std::vector<CPt2i> SampleHighwayVertices(bool bLand)
+{
+    std::vector<CPt2i> cells;
+    if (bLand)
+    {
+        // Every cell of the land grid is passable (the water included), so a lattice serves.
+        for (int y = 20; y < ROWS; y += 40)
+            for (int x = 32; x < COLS; x += 64)
+                cells.emplace_back(x, y);
+        return cells;
+    }
+    const auto sailable = [](int x, int y)
+    { return SampleColourValues(SampleWorldColourAt(x, y)).nSea != 255; };
+    const std::vector<int> body = LabelBodies(sailable);
+    std::vector<bool> covered(static_cast<size_t>(COLS * ROWS), false);
+    const auto addVertex = [&](int vx, int vy)
+    {
+        cells.emplace_back(vx, vy);
+        const int own = body[static_cast<size_t>(vx + COLS * vy)];
+        for (int y = std::max(0, vy - SEA_COVER); y <= std::min(ROWS - 1, vy + SEA_COVER); ++y)
+            for (int x = std::max(0, vx - SEA_COVER); x <= std::min(COLS - 1, vx + SEA_COVER); ++x)
+            {
+                const int dx = x - vx;
+                const int dy = y - vy;
+                if (dx * dx + dy * dy <= SEA_COVER * SEA_COVER &&
+                    body[static_cast<size_t>(x + COLS * y)] == own)
+                    covered[static_cast<size_t>(x + COLS * y)] = true;
+            }
+    };
+    for (int y = 4; y < ROWS; y += SEA_LATTICE)
+        for (int x = 4; x < COLS; x += SEA_LATTICE)
+            if (body[static_cast<size_t>(x + COLS * y)] >= 0)
+                addVertex(x, y);
+    for (int y = 0; y < ROWS; ++y)
+        for (int x = 0; x < COLS; ++x)
+            if (body[static_cast<size_t>(x + COLS * y)] >= 0 && !covered[static_cast<size_t>(x + COLS * y)])
+                addVertex(x, y);
+    std::sort(cells.begin(), cells.end(),
+              [](const CPt2i& a, const CPt2i& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    return cells;
+}
+
+CMyImage MakeSampleHighwayBitmap(bool bLand)
+{
+    CMyImage image;
+    if (FAILED(image.Create(ROWS, COLS, (COLS + 3) / 4 * 4, MYIMAGE_FORMAT_PAL8)) ||
+        FAILED(image.CreatePalette()))
+        return image;
+    image.Clear();
+    uint32_t* palette = image.GetPalette();
+    for (uint32_t i = 0; i < 256; ++i)
+        palette[i] = i * 0x010101u;
+    for (const CPt2i& cell : SampleHighwayVertices(bLand))
+        image.SetPixel8(cell.x, cell.y, 255);
+    return image;
 }

@@ -25,6 +25,7 @@
 #include "SpriteData.h"
 #include "VideoData.h"
 #include "WorldEventData.h"
+#include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
 
 #include "base/wlib_sys.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the campaign menu art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
+    if (!WriteWorldMapSampleData(error))
+        return Fail("cannot write the world map pictures and battle maps: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))

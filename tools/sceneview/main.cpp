@@ -9,6 +9,8 @@
 // ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h; the
 // README lists them). Escape, closing the window or Alt+X ends the viewer. The two armies of the sample
 // field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
+#include "SceneView.h"
+
 #include "battlemode/BattleCameraControl.h"
 #include "support/SampleBattlefieldGL.h"
 
@@ -25,41 +27,12 @@
 
 namespace
 {
-bool g_bQuit = false;
-CBattleCameraControl* g_pControl = nullptr;
-
-// The player colours of the two armies (colours 0 "red" and 4 "blue" of the game's colour list), and
-// how much of the colour a figure takes (the rest stays the sheet's own, so the figures keep their
-// detail).
-constexpr float ARMY_COLOURS[2][3] = {{0.86f, 0.16f, 0.12f}, {0.16f, 0.34f, 0.90f}};
-constexpr float ARMY_TINT = 0.55f;
-
-// Blocks 0 and 1 of the sample field are the first army, 2 and 3 the second.
-void TintArmies(sampleview::CSampleBattleScene& scene)
-{
-    constexpr int32_t perBlock = sampleview::FIGURE_COLUMNS * sampleview::FIGURE_ROWS;
-    for (int32_t i = 0; i < sampleview::FIGURE_COUNT; ++i)
-    {
-        CBillboardInst* inst = scene.GetBillboardInst(sampleview::FIGURE_INST + i);
-        if (!inst)
-            continue;
-        const float* colour = ARMY_COLOURS[(i / perBlock) < 2 ? 0 : 1];
-        for (int k = 0; k < 3; ++k)
-        {
-            const float c = 1.0f - ARMY_TINT + ARMY_TINT * colour[k];
-            inst->m_Material.m_Ambient[k] = c;
-            inst->m_Material.m_Diffuse[k] = c;
-        }
-    }
-}
+sceneview::CViewInput* g_pInput = nullptr;
 
 LRESULT ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE || message == WM_DESTROY || (message == WM_KEYDOWN && wParam == VK_ESCAPE) ||
-        (message == WM_COMMAND && LOWORD(wParam) == ID_ACCEL_EXIT))
-        g_bQuit = true;
-    else if (g_pControl)
-        g_pControl->HandleMessage(message, wParam, lParam);
+    if (g_pInput)
+        g_pInput->HandleMessage(message, wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -120,13 +93,12 @@ int main(int argc, char** argv)
             plat::Shutdown();
             return 1;
         }
-        TintArmies(scene);
+        sceneview::TintArmies(scene);
         CBattleCameraControl control(scene);
         if (!fixed)
-        {
             sampleview::SetUpBattleCamera(scene);
-            g_pControl = &control;
-        }
+        sceneview::CViewInput input(fixed ? nullptr : &control);
+        g_pInput = &input;
         for (int frame = 0; frames < 0 || frame < frames; ++frame)
         {
             MSG msg;
@@ -137,10 +109,10 @@ int main(int argc, char** argv)
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
-            if (g_bQuit)
+            if (input.IsQuitRequested())
                 break;
-            if (g_pControl)
-                g_pControl->ScrollStep(GetTickCount());
+            if (!fixed)
+                control.ScrollStep(GetTickCount());
             scene.PrepareForRendering();
             renderer.Render(static_cast<CDDScene*>(&scene));
             if (frame == frames - 1 && !screenshot.empty())
@@ -154,7 +126,7 @@ int main(int argc, char** argv)
             }
             renderer.Present();
         }
-        g_pControl = nullptr;
+        g_pInput = nullptr;
         std::printf("last frame: %u ms, %d billboards drawn; camera at (%d, %d), zoom %d, pitch %.1f, yaw %.1f\n",
                     static_cast<unsigned>(renderer.GetLastRenderTime()), renderer.GetFrameStats().nBillboardsDrawn,
                     scene.GetCameraPosition().x, scene.GetCameraPosition().y, scene.GetZoom(), scene.GetPitch(),
