@@ -23,9 +23,10 @@ constexpr float HALF = FIELD / 2.0f;
 // The terrain mesh: 32 x 32 squares of 280 units; the altitude picture: 129 x 129 pixels, one per 70.
 constexpr int MESH_SQUARES = 32;
 constexpr int ALTITUDE_SIDE = 129;
-// The river of the river design runs north to south between these x; its ford crosses between these y.
-constexpr int RIVER_LEFT = 4224;
-constexpr int RIVER_RIGHT = 4736;
+// The river of the river design runs north to south between these x (west of the middle, where the
+// runner's armies stand); its ford crosses between these y.
+constexpr int RIVER_LEFT = 2816;
+constexpr int RIVER_RIGHT = 3328;
 constexpr int FORD_TOP = 4288;
 constexpr int FORD_BOTTOM = 4672;
 
@@ -75,7 +76,7 @@ double GroundHeight(ESampleFieldDesign design, double x, double y)
     case ESampleFieldDesign::River:
     {
         // A valley along the river, the bed 24 below the banks.
-        const double d = std::min(std::abs(x - FIELD / 2.0), 1600.0);
+        const double d = std::min(std::abs(x - (RIVER_LEFT + RIVER_RIGHT) / 2.0), 1600.0);
         return 20.0 + d * 0.05 - (d < 300.0 ? (300.0 - d) * 0.08 : 0.0);
     }
     case ESampleFieldDesign::Hills:
@@ -209,7 +210,7 @@ void PlaceObjects(ESampleFieldDesign design, CTerrainObjRecordList& list)
             p.Place(SAMPLE_TERRAIN_TREE, RIVER_LEFT - 180, y);
             p.Place(SAMPLE_TERRAIN_TREE, RIVER_RIGHT + 180, y + 450);
         }
-        p.Place(SAMPLE_TERRAIN_HOUSE, 2600, 4480, 2);
+        p.Place(SAMPLE_TERRAIN_HOUSE, 1600, 4480, 2);
         break;
     case ESampleFieldDesign::Hills:
         for (int k = 0; k < 12; ++k)
