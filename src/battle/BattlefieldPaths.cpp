@@ -58,12 +58,22 @@ bool RingSearch(const CPathMapInformation& map, const CPt2i& c, int nRings, Test
     return false;
 }
 
-// World points of the searches are kept within this of the field (a wanted point may be anything).
+// World points of the searches are kept within this of the origin (a wanted point may be anything).
 constexpr int POINT_LIMIT = 1 << 24;
 
 CPt2i Bounded(const CPt2i& p)
 {
     return CPt2i(std::clamp(p.x, -POINT_LIMIT, POINT_LIMIT), std::clamp(p.y, -POINT_LIMIT, POINT_LIMIT));
+}
+
+// A wanted point of a ring search, kept within one field's size of the field: the rings round a point
+// far outside would only meet the grid's border cells again and again (a search round such a point
+// starts from the nearest point of that margin).
+CPt2i NearField(const CPt2i& p, int nWidth, int nHeight)
+{
+    const int w = std::max(nWidth, 1);
+    const int h = std::max(nHeight, 1);
+    return CPt2i(std::clamp(p.x, -w, 2 * w), std::clamp(p.y, -h, 2 * h));
 }
 } // namespace
 
@@ -71,7 +81,7 @@ CPt2i CBattlefield::FindValidPointOnUnitMap(const CPt2i& pt, const CAttackableOb
                                             bool bStrict) const
 {
     const CPathMapInformation& map = m_Info.m_UnitPathMap;
-    const CPt2i p = Bounded(pt);
+    const CPt2i p = NearField(pt, m_nWidth, m_nHeight);
     if (pObject != nullptr && nRange == 10000 &&
         map.IsPassableFor(map.WorldToCell(Bounded(pObject->GetPosition())), bStrict))
         nRange = WLIB_GetDistance(Bounded(pObject->GetPosition()), p);
@@ -88,7 +98,7 @@ CPt2i CBattlefield::FindValidPointOnUnitMap(const CPt2i& pt, const CAttackableOb
 CPt2i CBattlefield::FindValidPointForDivision(const CPt2i& pt, const CPt2i* pPosition, int nRange) const
 {
     const CPathMapInformation& map = m_Info.m_DivisionPathMap;
-    const CPt2i p = Bounded(pt);
+    const CPt2i p = NearField(pt, m_nWidth, m_nHeight);
     if (nRange == 10000 && pPosition != nullptr)
         nRange = WLIB_GetDistance(Bounded(*pPosition), p);
     const int nRings = GetRingCount(nRange, 128);

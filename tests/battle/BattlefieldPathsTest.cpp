@@ -64,6 +64,11 @@ TEST_F(BattlefieldPathsTest, RingSearchesWalkRangeOverCellSizePlusOneRings)
     for (const auto& c : cases)
         EXPECT_EQ(m_Field.FindValidPointForDivision(centre, c.pPosition, c.nRange), c.expected) << c.nRange;
     EXPECT_EQ(m_Field.FindValidPointForUnit(centre, position, 100), position);
+    // A wanted point far off the field on a map with nothing passable: the search ends (within the
+    // grid's reach) with no point.
+    std::fill(Divisions().GetCells().begin(), Divisions().GetCells().end(), 255);
+    EXPECT_EQ(m_Field.FindValidPointForDivision(CPt2i(2000000000, -2000000000), nullptr, 2000000000),
+              CPt2i(-1000, -1000));
 }
 
 TEST_F(BattlefieldPathsTest, StrictSearchKeepsClearOfObstacles)
