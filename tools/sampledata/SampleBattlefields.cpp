@@ -7,6 +7,7 @@
 #include "battle/TerrainRectDB.h"
 #include "engine/3d/Math3D.h"
 #include "engine/3d/Mesh.h"
+#include "engine/3d/MeshList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -377,8 +378,8 @@ bool MakeSampleBattlefieldInfo(const SSampleBattlefield& field, CBattlefieldInfo
     if (field.nVersion < 8)
     {
         // An old description: names only; the battle builds the path maps from the objects, and the
-        // ground is flat (no altitude picture).
-        info.SetTerrainMeshName("sample_terrain.bvm");
+        // ground is flat (no altitude picture). Its battle-size terrain mesh is a file of its own.
+        info.SetTerrainMeshName((std::string(field.pszName) + ".bvm").c_str());
         info.SetTerrainTextureName("sample_grass.bmp");
         return true;
     }
@@ -426,6 +427,16 @@ bool WriteSampleBattlefields(std::string& error)
         const std::string path = std::string("data\\bttl3d\\terrain\\") + field.pszName + ".ted";
         if (!WriteRecordFile(path, [&](CMyFile& f) { return info.Write(f, field.nVersion); }, error))
             return false;
+        if (field.nVersion < 10)
+        {
+            CMeshList meshes;
+            auto mesh = std::make_unique<CMesh>();
+            MakeTerrainMesh(field.design, *mesh);
+            meshes.Append(std::move(mesh));
+            const std::string meshPath = std::string("data\\bttl3d\\terrain\\") + info.GetTerrainMeshName();
+            if (!WriteRecordFile(meshPath, [&](CMyFile& f) { return meshes.Write(f); }, error))
+                return false;
+        }
     }
     return true;
 }

@@ -6,8 +6,9 @@
 // sky) and their path maps, in four designs: open ground, walls (an enclosure with a gate and towers),
 // a river with a ford, and hills. They are written under the names of the three named battlefields
 // (file ids 3945..3947), the terrain names of the single-battle presets, and names of our own. One of
-// them is written as a version-4 description (names and placement records only), so that the battle
-// builds its path maps from the objects; the others are the newest version with their path maps.
+// them is written as a version-4 description (names and placement records only, its terrain mesh in
+// "<name>.bvm" beside it), so that the battle builds its path maps from the objects; the others are the
+// newest version with their path maps.
 #pragma once
 
 #include <string>
