@@ -19,6 +19,9 @@ MODES='battlemode|worldmap|city|palace|multiplayer'
 BATTLE='battle|command|army|plans'    # the battle model
 # The 3-D records the battle model may include: they hold data only, no renderer and no GL.
 RECORDS='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture)\.h'
+# The sources of those records and the two GL-free helpers they use (mesh instances, the OBJ reader):
+# the model library builds them, so they too stay free of GL, the renderer and the shell.
+RECORD_SOURCES='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture|MeshInst|ObjLoader)\.(h|cpp)'
 # The person records the battle model may include: they include only base/.
 PERSONS='people/(Person|Table|Reward)\.h'
 # The multiplayer session service, which the shell owns (it starts and stops it and pumps its messages
@@ -62,6 +65,8 @@ rule "the campaign model includes only base/ and the model folders" "(people|cam
 rule "the battle model includes only base/, itself, the person records and the 3-D records" "($BATTLE)/$D" \
     "$ANY" "[<\"](base/|($BATTLE)/|($PERSONS|$RECORDS)[\">])"
 rule "the 3-D records include only base/ and each other" "$RECORDS" "$ANY" "[<\"](base/|${RECORDS}[\">])"
+rule "the sources of the 3-D records include only base/ and the 3-D records (no GL, no renderer, no shell)" \
+    "$RECORD_SOURCES" "$ANY" "[<\"](base/|${RECORD_SOURCES}[\">])"
 rule "the person records of the battle include only base/" "$PERSONS" "$ANY" '[<"]base/'
 for mode in ${MODES//|/ }; do
     others="$(echo "$MODES" | tr '|' '\n' | grep -vx "$mode" | paste -sd'|')"

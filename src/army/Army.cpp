@@ -1,5 +1,6 @@
 #include "army/Army.h"
 
+#include "battle/Battlefield.h"
 #include "command/Division.h"
 
 CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(pField)
@@ -49,4 +50,25 @@ CPlayerSet CArmy::GetEnemyPlayerSet() const
         if (m_anRelation[j] == RELATION_ENEMY)
             set.insert(j);
     return set;
+}
+
+void CArmy::ChangeMorale(int nDelta, bool bIncludeLate)
+{
+    for (CDivision* pDivision : m_Divisions)
+        if (pDivision != nullptr && (bIncludeLate || pDivision->HasArrived()))
+            pDivision->AdjustMorale(nDelta);
+}
+
+void CArmy::ChangeEnemyMorale(int nDelta)
+{
+    if (m_pField == nullptr)
+        return;
+    for (CArmy* pArmy : m_pField->GetArmies())
+        if (pArmy != nullptr && pArmy != this && GetRelation(pArmy->GetArmyId()) == RELATION_ENEMY)
+            pArmy->ChangeMorale(nDelta, false);
+}
+
+void CArmy::AddPopupMessage(int nMessage, int nValue, int nDivision)
+{
+    m_PopupMessages.push_back(SArmyPopupMessage{nMessage, nValue, nDivision});
 }

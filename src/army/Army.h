@@ -9,9 +9,20 @@
 #include "command/DivList.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBattlefield;
 class CDivision;
+class CFlag;
+
+// A popup message queued for the army's player: the message id, a value and a division number (-1:
+// none).
+struct SArmyPopupMessage
+{
+    int32_t nMessage = 0;
+    int32_t nValue = 0;
+    int32_t nDivision = -1;
+};
 
 class CArmy
 {
@@ -54,6 +65,27 @@ public:
     double GetMoraleBase() const { return m_dMoraleBase; }
     void SetMoraleBase(double d) { m_dMoraleBase = d; }
 
+    // The army's two flags (0 and 1; not owned: the battlefield's terrain objects own them), and whether
+    // they are still up (cleared once, when both have fallen).
+    CFlag* GetFlag(int i) const { return i >= 0 && i < 2 ? m_apFlags[i] : nullptr; }
+    void SetFlag(int i, CFlag* pFlag)
+    {
+        if (i >= 0 && i < 2)
+            m_apFlags[i] = pFlag;
+    }
+    bool AreFlagsUp() const { return m_bFlagsUp; }
+    void SetFlagsUp(bool b) { m_bFlagsUp = b; }
+
+    // Morale change of every division on the field (with bIncludeLate also of divisions still to
+    // arrive).
+    void ChangeMorale(int nDelta, bool bIncludeLate);
+    // ChangeMorale (delta, false) of every army of the battlefield this army regards as an enemy, in
+    // list order.
+    void ChangeEnemyMorale(int nDelta);
+    // Queues a popup message for the army's player (shown by the battle mode).
+    void AddPopupMessage(int nMessage, int nValue, int nDivision);
+    const std::vector<SArmyPopupMessage>& GetPopupMessages() const { return m_PopupMessages; }
+
 private:
     int32_t m_nArmyId = 0;
     CBattlefield* m_pField = nullptr;
@@ -62,4 +94,7 @@ private:
     bool m_bHuman = false;
     int32_t m_nPlayerSlot = -1;
     double m_dMoraleBase = 0.0;
+    CFlag* m_apFlags[2] = {nullptr, nullptr};
+    bool m_bFlagsUp = true;
+    std::vector<SArmyPopupMessage> m_PopupMessages;
 };

@@ -28,6 +28,9 @@ std::string SBattleFrameReport::ToString() const
 
 bool CBattleRunner::IsScenario(const std::string& strName)
 {
+    const std::string strPrefix = SCENARIO_FIELD_PREFIX;
+    if (strName.size() > strPrefix.size() && strName.compare(0, strPrefix.size(), strPrefix) == 0)
+        return true;
     for (const char* pszName : SCENARIO_NAMES)
         if (strName == pszName)
             return true;
@@ -51,16 +54,35 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
             strError += ' ';
             strError += pszName;
         }
-        strError += ")";
+        strError += std::string(", or ") + SCENARIO_FIELD_PREFIX + "NAME)";
         return BATTLE_RUNNER_BAD_COMMAND_LINE;
     }
-    BuildEmptyScenario();
+    if (!BuildField(strScenario, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    AddScenarioArmies();
+    if (strScenario != SCENARIO_EMPTY)
+        m_Session.SetUp([](CBattleSession& session) { session.GetBattlefield().PlantArmyFlags(); });
     m_nFramesRun = m_Session.GetBattleFrame();
     m_nLastDraws = m_Session.GetDraws();
     return BATTLE_RUNNER_DONE;
 }
 
-void CBattleRunner::BuildEmptyScenario()
+bool CBattleRunner::BuildField(const std::string& strScenario, std::string& strError)
+{
+    if (strScenario == SCENARIO_EMPTY)
+    {
+        m_Session.InitOpenField();
+        return true;
+    }
+    const std::string strName = strScenario.substr(std::string(SCENARIO_FIELD_PREFIX).size());
+    if (m_Session.InitField(strName.c_str()))
+        return true;
+    strError = "the battlefield " + strName + " (data\\bttl3d\\terrain\\" + strName +
+               ".ted) is missing or damaged: the battle is abandoned";
+    return false;
+}
+
+void CBattleRunner::AddScenarioArmies()
 {
     // Per army: 3 divisions of 2 battalions of 8 figures. The figures of a battalion stand in a row 5
     // units apart, closer than their footprints (6 wide) allow, so the placement walk moves most of
@@ -70,7 +92,6 @@ void CBattleRunner::BuildEmptyScenario()
     constexpr int FIGURES = 8;
     constexpr int SOLDIER_KINDS[DIVISIONS] = {UNITKIND_HEAVY_INFANTRY, UNITKIND_ARCHER,
                                               UNITKIND_LIGHT_INFANTRY};
-    m_Session.InitOpenField();
     for (int nArmy = 0; nArmy < 2; ++nArmy)
     {
         CBattlefield* pField = &m_Session.GetBattlefield();
@@ -142,6 +163,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strGrid = m_Session.GetBattlefield().CheckGridInvariants();
     if (!strGrid.empty())
         return "grid: " + strGrid;
+    const std::string strTerrain = m_Session.GetBattlefield().CheckTerrainInvariants();
+    if (!strTerrain.empty())
+        return "terrain: " + strTerrain;
     if (!PendingOrdersSorted())
         return "the pending order list is sorted";
     if (m_Session.GetBattleFrame() != m_nFramesRun)

@@ -50,6 +50,10 @@ public:
     // battlefield's placement walk from crowded rows (so the walk draws).
     static constexpr const char* SCENARIO_EMPTY = "empty";
     static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY};
+    // "field:NAME": the battlefield of the description "data\bttl3d\terrain\NAME.ted" of the game
+    // folder (its terrain objects from the terrain object database), the armies of "empty", and each
+    // army's two flags. A description that cannot be read is data that cannot be read.
+    static constexpr const char* SCENARIO_FIELD_PREFIX = "field:";
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -87,8 +91,9 @@ public:
     const CBattleSession& GetSession() const { return m_Session; }
 
 private:
-    // The scenarios.
-    void BuildEmptyScenario();
+    // The scenarios: the field (open, or the named description), then the two armies.
+    bool BuildField(const std::string& strScenario, std::string& strError);
+    void AddScenarioArmies();
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     void BreakGrid();

@@ -15,14 +15,25 @@ const char* BATTLE_GetDefaultFilePath(int nFileId)
     {
     case BATTLE_FILEID_TERRAIN_OBJECT_DB:
         return "data\\bttl\\bttl_data_TerrainObjDB.tom";
+    case BATTLE_FILEID_BATTLEFIELD_SNOW1:
+        return "data\\bttl3d\\terrain\\bttl_data_TerrainDataSnow1.ted";
+    case BATTLE_FILEID_BATTLEFIELD_DESERT1:
+        return "data\\bttl3d\\terrain\\bttl_data_TerrainDataDesert1.ted";
+    case BATTLE_FILEID_BATTLEFIELD_DEFAULT:
+        return "data\\bttl3d\\terrain\\bttl_data_TerrainDataDefault.ted";
     default:
         return nullptr;
     }
 }
 
+const char* CBattleServices::GetFilePath(int nFileId) const
+{
+    return BATTLE_GetDefaultFilePath(nFileId);
+}
+
 bool CBattleServices::OpenFileById(CMyFile& file, int nFileId, const char* pszMode)
 {
-    const char* pszPath = BATTLE_GetDefaultFilePath(nFileId);
+    const char* pszPath = GetFilePath(nFileId);
     if (!pszPath)
     {
         WLIB_Log(100, "CBattleServices::OpenFileById: no file for id %d\n", nFileId);

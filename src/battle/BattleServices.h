@@ -13,6 +13,11 @@ class CMyFile;
 
 // The terrain object database, "data\bttl\bttl_data_TerrainObjDB.tom".
 constexpr int BATTLE_FILEID_TERRAIN_OBJECT_DB = 3720;
+// The named battlefield descriptions, "data\bttl3d\terrain\bttl_data_TerrainData<name>.ted" with the
+// names Snow1, Desert1 and Default.
+constexpr int BATTLE_FILEID_BATTLEFIELD_SNOW1 = 3945;
+constexpr int BATTLE_FILEID_BATTLEFIELD_DESERT1 = 3946;
+constexpr int BATTLE_FILEID_BATTLEFIELD_DEFAULT = 3947;
 
 // Battle-noise events counted for the sound mix of a frame.
 enum EBattleNoise
@@ -48,6 +53,10 @@ public:
     // file the battle knows or the file cannot be opened. The default knows the ids above and opens
     // their documented paths through the game folder's path resolver.
     virtual bool OpenFileById(CMyFile& file, int nFileId, const char* pszMode);
+
+    // The game path of a file id the battle opens, or null for an id it does not know. The default
+    // answers the documented paths (BATTLE_GetDefaultFilePath).
+    virtual const char* GetFilePath(int nFileId) const;
 
     // The acknowledgement sound of a division order type, or -1 for none (the default, for every type:
     // no acknowledgement sound is played).

@@ -45,6 +45,12 @@ void CBattleSession::InitOpenField()
     m_Field.InitOpenField();
 }
 
+bool CBattleSession::InitField(const char* pszName)
+{
+    CRandomScope scope(m_Streams);
+    return m_Field.Init(pszName);
+}
+
 void CBattleSession::AddArmy(CArmy* pArmy)
 {
     CRandomScope scope(m_Streams);
@@ -80,6 +86,11 @@ void CBattleSession::RunFrame()
 void CBattleSession::StepFrameCounter()
 {
     ++m_Context.nBattleFrame;
+}
+
+void CBattleSession::RunTerrainObjects()
+{
+    m_Field.GetTerrainObjects().Action();
 }
 
 void CBattleSession::DispatchDueOrders()
@@ -131,6 +142,7 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
     hash.Add(m_Streams.s0.GetState()).Add(m_Streams.nCount);
     m_PendingOrders.AddToHash(hash);
     m_Field.AddUnitsToHash(hash);
+    m_Field.AddTerrainToHash(hash);
 }
 
 uint64_t CBattleSession::Hash() const

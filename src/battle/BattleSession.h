@@ -58,6 +58,9 @@ public:
     // ---- set-up: each call works inside the session's random scope ------------------------------
     // An open field without a description (CBattlefield::InitOpenField).
     void InitOpenField();
+    // The battlefield of the description "data\bttl3d\terrain\<name>.ted" (CBattlefield::Init); false
+    // when it cannot be read (the field then stays cleared).
+    bool InitField(const char* pszName);
     // Registers the army with the battlefield, which places its figures (counted draws); the
     // battlefield owns it from now on.
     void AddArmy(CArmy* pArmy);
@@ -115,7 +118,7 @@ private:
     // The steps of the frame, in their order; the empty ones belong to later work.
     void StepFrameCounter();
     void RunWeather() {}         // the weather step: the weather's update, faded timed objects removed
-    void RunTerrainObjects() {}  // the terrain pass over the battlefield's terrain objects
+    void RunTerrainObjects();    // the terrain pass over the battlefield's terrain objects
     void DispatchDueOrders();    // the pending orders whose start frame has come go to their armies
     void RunProjectiles() {}     // each projectile in flight, then the shooting figures' release
     void RunArmies() {}          // the army pass

@@ -6,13 +6,17 @@
 #include "army/Army.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
+#include "base/Profiler.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleServices.h"
+#include "battle/TerrainRectDB.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -68,22 +72,54 @@ void CBattlefield::Clear()
 
 bool CBattlefield::Init(const char* pszName)
 {
-    Clear();
     const std::string strName = pszName != nullptr ? pszName : "";
-    const std::string strPath = "data\\bttl3d\\terrain\\" + strName + ".ted";
+    return InitFromPath(strName, "data\\bttl3d\\terrain\\" + strName + ".ted");
+}
+
+bool CBattlefield::InitFromFileId(int nFileId)
+{
+    const char* pszPath = BATTLE_GetServices().GetFilePath(nFileId);
+    if (pszPath == nullptr)
+    {
+        Clear();
+        WLIB_Log(100, "CBattlefield::InitFromFileId(%d) - no battlefield has this id\n", nFileId);
+        return false;
+    }
+    return InitFromPath(std::to_string(nFileId), pszPath);
+}
+
+bool CBattlefield::InitFromPath(const std::string& strName, const std::string& strPath)
+{
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - Read", 1);
+    Clear();
     CMyFile file;
     if (!file.Open(strPath.c_str(), "rb"))
     {
         WLIB_Log(100, "CBattlefield::Init(%s) - Error: could not load battlefieldinfo (%s)!\n",
                  strName.c_str(), strPath.c_str());
+        PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Read");
         return false;
     }
-    // The description's own reader fills m_Info from the file; a description it cannot read stays reset
-    // and the field is set up from the empty description.
+    const bool bRead = m_Info.Read(file);
     file.Close();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Read");
+    // A description that does not read is no battlefield: the battle cannot be fought on it.
+    if (!bRead)
+    {
+        WLIB_Log(101, "CBattlefield::Init(%s) - the battlefield description %s is damaged\n", strName.c_str(),
+                 strPath.c_str());
+        Clear();
+        return false;
+    }
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - Altmap", 1);
     InitAltitudeMap();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Altmap");
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - Terrainobjs", 1);
     InitTerrainObjects();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - Terrainobjs");
+    PROFILER_StartTimer("CDDModeBattle::Init-Battlefield - FinalizeTerrain", 1);
     FinalizeTerrain();
+    PROFILER_StopTimer("CDDModeBattle::Init-Battlefield - FinalizeTerrain");
     return true;
 }
 
@@ -96,19 +132,43 @@ void CBattlefield::InitOpenField()
 void CBattlefield::InitAltitudeMap()
 {
     WLIB_Log(25, "Entering CBattlefield::InitAltitudeMap()\n");
-    if (m_Info.m_strAltitudeMapName.empty())
+    const char* pszName = m_Info.GetAltitudeMapName();
+    if (pszName[0] == 0)
         return;
-    const std::string strPath = "data\\bttl3d\\terrain\\" + m_Info.m_strAltitudeMapName;
+    const std::string strPath = std::string("data\\bttl3d\\terrain\\") + pszName;
     m_Info.m_AltitudeMap.LoadData(strPath.c_str());
 }
 
 void CBattlefield::InitTerrainObjects()
 {
     WLIB_Log(25, "Entering CBattlefield::InitTerrainObjects\n");
-    // The terrain objects are made from the description's placement records with the terrain object
-    // database, which the battle opens through its services. Without the database no terrain object is
-    // created, as when the database file cannot be opened.
-    WLIB_Log(75, "CBattlefield::InitTerrainObjects - error opening terrainobjdb\n");
+    CMyFile file;
+    if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb"))
+    {
+        WLIB_Log(75, "CBattlefield::InitTerrainObjects - error opening terrainobjdb\n");
+        return;
+    }
+    auto pDB = std::make_unique<CTerrainRectDB>();
+    // A database that fails part-way keeps the records read before the damage.
+    pDB->Read(file);
+    file.Close();
+    const CTerrainObjRecordList& records = m_Info.m_TerrainObjRecords;
+    for (int i = 0; i < records.GetCount(); ++i)
+    {
+        const CTerrainObjRecord& r = records.GetAt(i);
+        if (pDB->GetRecord(r.m_nTypeId) == nullptr)
+        {
+            WLIB_Log(101, "CBattlefield::InitTerrainObjects - object %d has type %d outside the database; skipped\n",
+                     r.m_nObjectId, r.m_nTypeId);
+            continue;
+        }
+        m_TerrainObjs.Add(new CTerrain(r.m_nTypeId, r.m_nObjectId, r.m_Facing, r.m_Position, CPt2i(-1000, -1000)));
+    }
+    for (CTerrain* pTerrain : m_TerrainObjs)
+    {
+        pTerrain->Init(*pDB->GetRecord(pTerrain->GetType()), this);
+        AddTerrainToCells(pTerrain);
+    }
 }
 
 void CBattlefield::FinalizeTerrain()
@@ -130,6 +190,61 @@ void CBattlefield::FinalizeTerrain()
                                 false, 16, "");
         m_Info.BuildDivisionPathMap(bounds, m_nWidth, m_nHeight, 128, CPathMapInformation::COST_MODE_UNIFORM,
                                     false, 16, "");
+    }
+    ValidAllDefensePoints();
+}
+
+CFlag* CBattlefield::PlantFlag(CArmy* pArmy, int nIndex, int nTypeId, const CPt2i& position)
+{
+    if (pArmy == nullptr || nIndex < 0 || nIndex > 1)
+        return nullptr;
+    CMyFile file;
+    if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb"))
+    {
+        WLIB_Log(101, "CBattlefield::PlantFlag - the terrain object database cannot be opened\n");
+        return nullptr;
+    }
+    auto pDB = std::make_unique<CTerrainRectDB>();
+    pDB->Read(file);
+    file.Close();
+    const CTerrainRectRecord* pRecord = pDB->GetRecord(nTypeId);
+    if (pRecord == nullptr || nTypeId >= pDB->GetCount())
+    {
+        WLIB_Log(101, "CBattlefield::PlantFlag - the database holds no flag type %d\n", nTypeId);
+        return nullptr;
+    }
+    int nObjectId = 0;
+    for (const CTerrain* pTerrain : m_TerrainObjs)
+        nObjectId = std::max(nObjectId, pTerrain->GetObjectId() + 1);
+    auto* pFlag = new CFlag(nTypeId, nObjectId, position, pArmy);
+    pFlag->Init(*pRecord, this);
+    m_TerrainObjs.Add(pFlag);
+    pArmy->SetFlag(nIndex, pFlag);
+    return pFlag;
+}
+
+void CBattlefield::PlantArmyFlags()
+{
+    for (CArmy* pArmy : m_Armies)
+    {
+        int64_t nSumX = 0;
+        int64_t nSumY = 0;
+        int64_t nCount = 0;
+        for (const CUnit* pUnit : m_Units)
+            if (pUnit->GetArmy() == pArmy)
+            {
+                nSumX += pUnit->GetPosition().x;
+                nSumY += pUnit->GetPosition().y;
+                ++nCount;
+            }
+        const CPt2i centre = nCount > 0 ? CPt2i(static_cast<int>(nSumX / nCount), static_cast<int>(nSumY / nCount))
+                                        : CPt2i(m_nWidth / 2, m_nHeight / 2);
+        for (int i = 0; i < 2; ++i)
+        {
+            const CPt2i pos(std::clamp(centre.x + (i == 0 ? -120 : 120), 0, std::max(m_nWidth - 1, 0)),
+                            std::clamp(centre.y, 0, std::max(m_nHeight - 1, 0)));
+            PlantFlag(pArmy, i, 500 + std::clamp(pArmy->GetArmyId(), 0, 3), pos);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "base/Orientation.h"
 #include "base/PathFinder.h"
+#include "base/Pt2iList.h"
 #include "base/Pt2i.h"
 #include "base/Rect.h"
 #include "base/RectList.h"
@@ -33,6 +34,7 @@
 #include <vector>
 
 class CArmy;
+class CFlag;
 class CFnv1a64;
 class CUnit;
 
@@ -89,12 +91,27 @@ public:
     // description, terrain objects (deleted), terrain views, shooting figures, every cell; no local
     // army.
     void Clear();
-    // Loads the battlefield named so from "data\bttl3d\terrain\<name>.ted" and sets up its terrain and
-    // path maps. False only when the file cannot be opened (the battlefield then stays cleared).
+    // Loads the battlefield named so from "data\bttl3d\terrain\<name>.ted": reads the description,
+    // loads a named altitude picture, creates the terrain objects from the placement records and the
+    // terrain object database (opened through the battle services), builds the path maps the file
+    // lacks and validates the objects' defence points. False when the file cannot be opened or its
+    // description does not read (the battlefield then stays cleared; the caller abandons the battle).
     bool Init(const char* pszName);
+    // The same for a battlefield description named by its file id (3945..3947), whose path the battle
+    // services give.
+    bool InitFromFileId(int nFileId);
     // Sets up an open field without a description: cleared, no terrain objects, path maps that let
     // every figure pass. For built-in scenarios and tests.
     void InitOpenField();
+    // Plants a flag of the army (index 0 or 1) of the type (500..503) at the position: a terrain object
+    // set up from the type's database record, appended to the terrain objects but not entered in the
+    // cells, and the army's flag of that index. Null when the database cannot be read or holds no such
+    // type (logged).
+    CFlag* PlantFlag(CArmy* pArmy, int nIndex, int nTypeId, const CPt2i& position);
+    // Plants both flags of every registered army: type 500 + army id, 120 units left and right of the
+    // mean position of the army's figures (the field's centre for an army without figures), clamped
+    // into the field. Draws nothing.
+    void PlantArmyFlags();
     // Registers the army with all its divisions, battalions and figures and places the figures in the
     // cells (a random walk of counted draws from a taken place). The battlefield owns the army.
     void AddArmy(CArmy* pArmy);
@@ -136,6 +153,41 @@ public:
     CPt2i FindFreePlace(const CPt2i& pt) const;
     // Whether the straight line between two world points meets an impassable unit-path-map cell.
     bool IsLineBlocked(const CPt2i& a, const CPt2i& b) const;
+
+    // ---- path-map searches (BattlefieldPaths.cpp) --------------------------------------------------
+    // The wanted point when its unit-path-map cell passes (IsPassableFor with the strict flag), else
+    // the centre of the first passing cell of a ring search of range / 16 + 1 rings; nothing found:
+    // the object's position, or (-1000, -1000) without an object. An object with range 10000 whose
+    // own place passes narrows the range to its distance from the point.
+    CPt2i FindValidPointOnUnitMap(const CPt2i& pt, const CAttackableObj* pObject, int nRange, bool bStrict) const;
+    // The same on the division path map (IsPassable, range / 128 + 1 rings), measuring from the
+    // position given (a division's or a battalion's) when the range is 10000; pPosition null: none.
+    CPt2i FindValidPointForDivision(const CPt2i& pt, const CPt2i* pPosition, int nRange) const;
+    CPt2i FindValidPointForUnit(const CPt2i& pt, const CPt2i& battalionPosition, int nRange) const;
+    // The number of rings a search of the range walks on a map of the cell size.
+    static int GetRingCount(int nRange, int nCellSize) { return nRange / nCellSize + 1; }
+    // The square of side 280 round a, moved 150 towards b along the nearest of the eight directions.
+    static CRect GetRectAhead(const CPt2i& a, const CPt2i& b);
+    // The way points of a long route, each at most 300 per axis from the one before, the end last.
+    // At most ceil(distance / 295) + 8 steps; a step that finds no passable point ends the list at the
+    // end point.
+    void MakeWayPoints(const CPt2i& from, const CPt2i& to, CPt2iList& out) const;
+    // The route for a figure on the unit path map (the grid search of the battlefield's path finder;
+    // with a way-point database, leg by leg along the way points). False when a grid search fails.
+    bool FindPath(const CPt2i& from, const CPt2i& to, CPt2iList& path, int nBudget);
+    // Both ends moved to valid strict points first; true when the path holds a point.
+    bool FindPathBetween(const CPt2i& from, const CPt2i& to, int nIgnored, int nBudget, CPt2iList& path);
+    // Moves every terrain object's defence points (and its approach point) onto passable cells, and
+    // orders the defence points by distance to the approach point.
+    void ValidAllDefensePoints();
+    // The point when its unit-path-map cell passes, else the nearest passable point found by stepping
+    // 5 units at a time away from the object's facing (directional) or in eight directions; else p.
+    CPt2i ValidDefensePoint(const CPt2i& pt, const CTerrain& terrain) const;
+    CPt2i GetDefensePoint(const CPt2i& pt, const COrientation& facing) const
+    {
+        (void)facing;
+        return pt;
+    }
 
     void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
     void CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players, CUnitList& out) const;
@@ -179,8 +231,17 @@ public:
     // exactly the cells of its registered rectangle (and none when it was taken out), no cell lists a
     // figure twice, counters within their bounds.
     std::string CheckGridInvariants() const;
+    // The name of the first broken terrain invariant, empty when all hold: every terrain object is
+    // listed once in each cell its current rectangles touch and in no other; no cell lists an object
+    // twice or one the battlefield does not hold; every object's states and hit points are valid
+    // (current and target state 0..4 and states the object has; an attackable object that is falling
+    // or fallen has no hit points left, none has fewer than 0), and every flag is in a valid state (hit points 0 exactly when falling or fallen; an army
+    // whose flags are down has both flags at 0).
+    std::string CheckTerrainInvariants() const;
     // Feeds every figure's simulated state, in list order, to the hash.
     void AddUnitsToHash(CFnv1a64& hash) const;
+    // Feeds every terrain object's simulated state, in list order, to the hash.
+    void AddTerrainToHash(CFnv1a64& hash) const;
 
     // ---- members other classes use ----------------------------------------------------------------
     CBattlefieldInfo& GetInfo() { return m_Info; }
@@ -195,12 +256,15 @@ public:
     CTerrainList& GetTerrainView(int i) { return m_TerrainViews[i]; }
     CUnitList& GetShootingUnits() { return m_ShootingUnits; }
     CPathFinder& GetPathFinder() { return m_PathFinder; }
+    // The terrain objects and flags in list order (const view).
+    const CTerrainList& GetTerrainObjects() const { return m_TerrainObjs; }
     CArmy* GetLocalArmy() const { return m_pLocalArmy; }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
     int GetCellSize() const { return m_nCellSize; }
 
 private:
+    bool InitFromPath(const std::string& strName, const std::string& strPath);
     void InitAltitudeMap();
     void InitTerrainObjects();
     void FinalizeTerrain();

@@ -1,20 +1,138 @@
 #include "battle/BattlefieldInfo.h"
 
+#include "base/MyFile.h"
 #include "base/wlib_sys.h"
 
 #include <algorithm>
 #include <deque>
 
-CBattlefieldInfo::CBattlefieldInfo() : m_AltitudeMap(20000) {}
+CBattlefieldInfo::CBattlefieldInfo() : m_AltitudeMap(20000)
+{
+    WLIB_Log(100, "Entering CBattlefieldInfo::CBattlefieldInfo()\n");
+    Reset();
+}
 
 void CBattlefieldInfo::Reset()
 {
-    m_strName.clear();
-    m_strAltitudeMapName.clear();
-    m_TerrainObjs.clear();
-    m_AltitudeMap.Clear();
+    m_nVersion = -1;
+    m_szTerrainMeshName.fill(0);
+    m_szAltitudeMapName.fill(0);
+    m_szTerrainTextureName.fill(0);
+    m_TerrainObjRecords.Clear(true);
+    m_DetailTextures.DeleteAll();
+    m_WaterBoxes.DeleteAll();
     m_UnitPathMap.Clear();
     m_DivisionPathMap.Clear();
+    m_nHasMeshes = 0;
+    m_TextureNames.Clear();
+    m_Meshes.DeleteAll();
+    m_AltitudeMap.Clear();
+    m_nClimateType = 2;
+    m_SkyBox.Reset();
+}
+
+void CBattlefieldInfo::SetName(Name& name, const char* psz)
+{
+    name.fill(0);
+    if (psz == nullptr)
+        return;
+    for (size_t i = 0; i + 1 < name.size() && psz[i] != 0; ++i)
+        name[i] = psz[i];
+}
+
+bool CBattlefieldInfo::Read(CMyFile& file)
+{
+    Reset();
+    if (!file.Read(m_nVersion))
+    {
+        WLIB_Log(100, "Error loading battlefieldinfo: no version\n");
+        Reset();
+        return false;
+    }
+    if (m_nVersion < BATTLEFIELD_INFO_MIN_VERSION || m_nVersion > BATTLEFIELD_INFO_VERSION)
+    {
+        WLIB_Log(100, "Error loading battlefieldinfo: version loaded = %d\n", m_nVersion);
+        Reset();
+        return false;
+    }
+    if (!ReadFields(file))
+    {
+        WLIB_Log(100, "Error loading battlefieldinfo: version %d ends early or holds a bad record\n",
+                 m_nVersion);
+        Reset();
+        return false;
+    }
+    return true;
+}
+
+bool CBattlefieldInfo::ReadFields(CMyFile& file)
+{
+    const int32_t v = m_nVersion;
+    if (v <= 12)
+    {
+        for (Name* pName : {&m_szTerrainMeshName, &m_szAltitudeMapName, &m_szTerrainTextureName})
+        {
+            if (!file.Read(pName->data(), static_cast<uint32_t>(pName->size())))
+                return false;
+            pName->back() = 0;
+        }
+    }
+    if (!m_TerrainObjRecords.Read(file))
+        return false;
+    if (v >= 5 && !m_DetailTextures.Read(file))
+        return false;
+    if (v >= 6 && !m_WaterBoxes.Read(file))
+        return false;
+    if (v >= 8 && (!m_UnitPathMap.Read(file) || !m_DivisionPathMap.Read(file)))
+        return false;
+    if (v >= 9 && v <= 12 && !file.Read(m_nHasMeshes))
+        return false;
+    if (v >= 13)
+        m_nHasMeshes = 1;
+    const bool bMeshes = v >= 13 || (v >= 10 && m_nHasMeshes != 0);
+    if ((v == 9 || bMeshes) && !m_TextureNames.Read(file))
+        return false;
+    if (bMeshes && m_Meshes.Read(file) < 0)
+        return false;
+    if (v >= 11 && !m_AltitudeMap.Read(file))
+        return false;
+    if (v >= 12 && !file.Read(m_nClimateType))
+        return false;
+    if (v >= 14 && !m_SkyBox.Read(file))
+        return false;
+    return true;
+}
+
+bool CBattlefieldInfo::Write(CMyFile& file, int32_t nVersion) const
+{
+    const int32_t v = nVersion;
+    if (v < BATTLEFIELD_INFO_MIN_VERSION || v > BATTLEFIELD_INFO_VERSION)
+        return false;
+    bool ok = file.Write(v);
+    if (v <= 12)
+        for (const Name* pName : {&m_szTerrainMeshName, &m_szAltitudeMapName, &m_szTerrainTextureName})
+            ok = ok && file.Write(pName->data(), static_cast<uint32_t>(pName->size()));
+    ok = ok && m_TerrainObjRecords.Write(file);
+    if (v >= 5)
+        ok = ok && m_DetailTextures.Write(file);
+    if (v >= 6)
+        ok = ok && m_WaterBoxes.Write(file);
+    if (v >= 8)
+        ok = ok && m_UnitPathMap.Write(file) && m_DivisionPathMap.Write(file);
+    if (v >= 9 && v <= 12)
+        ok = ok && file.Write(m_nHasMeshes);
+    const bool bMeshes = v >= 13 || (v >= 10 && m_nHasMeshes != 0);
+    if (v == 9 || bMeshes)
+        ok = ok && m_TextureNames.Write(file);
+    if (bMeshes)
+        ok = ok && m_Meshes.Write(file);
+    if (v >= 11)
+        ok = ok && m_AltitudeMap.Write(file);
+    if (v >= 12)
+        ok = ok && file.Write(m_nClimateType);
+    if (v >= 14)
+        ok = ok && m_SkyBox.Write(file);
+    return ok;
 }
 
 namespace
@@ -53,7 +171,8 @@ void CBattlefieldInfo::BuildUnitPathMap(const std::vector<CRect>& rects, int nWi
                 at(x, y) = CPathMapInformation::CELL_BLOCKED;
     }
     // The flood starts at the first open cell of column 0; when column 0 is wholly blocked, at the
-    // first open cell of the grid (columns first), so that an open field is never lost.
+    // first open cell of the grid scanned column by column, so that an open field is never lost. With
+    // no open cell at all nothing is reachable: every cell becomes 252.
     int nSeedX = -1;
     int nSeedY = -1;
     for (int x = 0; x < nCols && nSeedX < 0; ++x)
@@ -64,12 +183,14 @@ void CBattlefieldInfo::BuildUnitPathMap(const std::vector<CRect>& rects, int nWi
                 nSeedY = y;
                 break;
             }
-    std::deque<CPt2i> queue;
-    if (nSeedX >= 0)
+    if (nSeedX < 0)
     {
-        at(nSeedX, nSeedY) = CELL_QUEUED;
-        queue.emplace_back(nSeedX, nSeedY);
+        std::fill(cells.begin(), cells.end(), CPathMapInformation::CELL_BLOCKED_2);
+        return;
     }
+    std::deque<CPt2i> queue;
+    at(nSeedX, nSeedY) = CELL_QUEUED;
+    queue.emplace_back(nSeedX, nSeedY);
     while (!queue.empty())
     {
         const CPt2i c = queue.front();

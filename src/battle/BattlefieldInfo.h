@@ -1,29 +1,47 @@
-// CBattlefieldInfo: the battlefield's description as far as the battlefield uses it: its name, the
-// placement records of its terrain objects, its altitude map and its two path maps (units in cells of
-// 16, divisions in cells of 128). The full description file (meshes, water, sky) and its reader come
-// with the description's own work; until then a description stays as Reset leaves it, and the
-// battlefield builds open path maps over the whole field.
+// CBattlefieldInfo: the description of one battlefield, read from its ".ted" file under
+// "data\bttl3d\terrain\" when a battle starts: what the simulation needs (the placement records of
+// the terrain objects, the unit and division path maps, the altitude map) and what the 3-D scene needs
+// (terrain mesh and texture names or a mesh list with a texture-name map, water boxes, detail textures,
+// sky box, climate type). It also builds the two path maps from blocking rectangles when a file lacks
+// them (files before version 8).
+//
+// The ".ted" file, little-endian, fields in this order (each embedded record in its own class's format):
+//   int32 version (4..14)
+//   terrain mesh name, altitude-map name, terrain texture name: 256 bytes each      versions 4..12
+//   placement records (CTerrainObjRecordList)                                    4..14
+//   detail textures (CDetailTextureObjList)                                      5..14
+//   water boxes (CWaterBoxList)                                                  6..14
+//   unit path map, division path map (CPathMapInformation)                       8..14
+//   has-meshes flag byte                                                         9..12
+//   texture-name map (CIntToStrMap)                 9; 10..12 when the flag is set; 13..14
+//   mesh list (CMeshList)                             10..12 when the flag is set; 13..14
+//   altitude map (CAltitudeMap3D)                                                11..14
+//   int32 climate type                                                           12..14
+//   sky box (CSkyBoxInfo)                                                        14
+// Versions 13 and 14 carry no names (left empty) and no flag byte (the flag is 1). Fields a version
+// lacks keep their reset values.
 #pragma once
 
-#include "base/Orientation.h"
+#include "base/IntToStrMap.h"
 #include "base/PathMapInformation.h"
-#include "base/Pt2i.h"
 #include "base/Rect.h"
+#include "battle/TerrainObjRecord.h"
 #include "engine/3d/AltitudeMap.h"
+#include "engine/3d/DetailTexture.h"
+#include "engine/3d/MeshList.h"
+#include "engine/3d/SkyBox.h"
+#include "engine/3d/WaterBox.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// One terrain object of the description: the two ints that make it (its type id in the terrain
-// object database and a second value), its position and its facing.
-struct CTerrainObjRecord
-{
-    int32_t nType = 0;
-    int32_t nValue = 0;
-    CPt2i position;
-    COrientation facing;
-};
+class CMyFile;
+
+constexpr int32_t BATTLEFIELD_INFO_MIN_VERSION = 4;
+constexpr int32_t BATTLEFIELD_INFO_VERSION = 14;
+constexpr int32_t BATTLEFIELD_INFO_NAME_BYTES = 256;
 
 class CBattlefieldInfo
 {
@@ -34,12 +52,32 @@ public:
     CBattlefieldInfo(const CBattlefieldInfo&) = delete;
     CBattlefieldInfo& operator=(const CBattlefieldInfo&) = delete;
 
-    // Empties the description: no name, no terrain records, no altitude picture, path maps freed.
+    // Sets every member to its reset value: version -1, names empty, placement records, detail
+    // textures, water boxes and meshes deleted, path maps cleared, flag 0, texture-name map empty,
+    // altitude map cleared, climate type 2, sky box reset.
     void Reset();
 
+    // Resets, then reads a description of versions 4..14. False (logged) on another version, or when
+    // any embedded record fails or the file ends early; the description is then reset.
+    bool Read(CMyFile& file);
+    // Writes the description as the version given (4..14; others fail): the fields that version
+    // carries, from the members. The names of versions 4..12 are written as 256 bytes each, padded
+    // with 0 bytes.
+    bool Write(CMyFile& file, int32_t nVersion = BATTLEFIELD_INFO_VERSION) const;
+
+    const char* GetTerrainMeshName() const { return m_szTerrainMeshName.data(); }
+    const char* GetAltitudeMapName() const { return m_szAltitudeMapName.data(); }
+    const char* GetTerrainTextureName() const { return m_szTerrainTextureName.data(); }
+    // Stores the name (cut to 255 bytes), the rest of the field 0.
+    void SetTerrainMeshName(const char* psz) { SetName(m_szTerrainMeshName, psz); }
+    void SetAltitudeMapName(const char* psz) { SetName(m_szAltitudeMapName, psz); }
+    void SetTerrainTextureName(const char* psz) { SetName(m_szTerrainTextureName, psz); }
+    int32_t GetVersion() const { return m_nVersion; }
+
     // Rebuilds the unit path map over the world from the blocking rectangles: cells under a rectangle
-    // impassable (255), cells the open ground of column 0 cannot reach impassable (252), cells within
-    // two cells of an obstacle 2, all others 1. No rectangles: every cell 1.
+    // impassable (255); a flood from the first open cell (scanning column 0 first, then the next
+    // columns) marks the reachable ground; cells it never reaches become 252, cells within two cells of
+    // an obstacle 2, all others 1. No rectangles: every cell 1. No open cell at all: every cell 252.
     void BuildUnitPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight, int nCellSize,
                           int nCostMode, bool bStrict, int nParam, const char* pszPathDBName);
     // Rebuilds the division path map: every cell 1, raised to 2 under each rectangle (never
@@ -47,10 +85,25 @@ public:
     void BuildDivisionPathMap(const std::vector<CRect>& rects, int nWidth, int nHeight, int nCellSize,
                               int nCostMode, bool bStrict, int nParam, const char* pszPathDBName);
 
-    std::string m_strName;
-    std::string m_strAltitudeMapName;
-    std::vector<CTerrainObjRecord> m_TerrainObjs;
-    CAltitudeMap3D m_AltitudeMap;
+    using Name = std::array<char, BATTLEFIELD_INFO_NAME_BYTES>;
+
+    Name m_szTerrainMeshName{};
+    Name m_szAltitudeMapName{};
+    Name m_szTerrainTextureName{};
+    int32_t m_nVersion = -1;
+    CWaterBoxList m_WaterBoxes;
+    CTerrainObjRecordList m_TerrainObjRecords;
+    CDetailTextureObjList m_DetailTextures;
     CPathMapInformation m_UnitPathMap;
     CPathMapInformation m_DivisionPathMap;
+    uint8_t m_nHasMeshes = 0;
+    CIntToStrMap m_TextureNames;
+    CMeshList m_Meshes;
+    CAltitudeMap3D m_AltitudeMap;
+    int32_t m_nClimateType = 2;
+    CSkyBoxInfo m_SkyBox;
+
+private:
+    static void SetName(Name& name, const char* psz);
+    bool ReadFields(CMyFile& file);
 };

@@ -29,6 +29,11 @@ public:
     CDivision* GetDivision() const { return m_pDivision; }
     CArmy* GetArmy() const;
     int GetIndex() const { return m_nIndex; }
+    // Adds the change to the morale of every active figure (kept within 0..3000).
+    void AdjustMorale(int nDelta);
+    // The battalion took an enemy flag (counted for its awards).
+    void CountFlagTaken() { ++m_nFlagsTaken; }
+    int GetFlagsTaken() const { return m_nFlagsTaken; }
     CUnitList& GetUnits() { return m_Units; }
     const CUnitList& GetUnits() const { return m_Units; }
 
@@ -36,4 +41,5 @@ private:
     CDivision* m_pDivision = nullptr;
     int32_t m_nIndex = 0;
     CUnitList m_Units;
+    int32_t m_nFlagsTaken = 0;
 };

@@ -15,3 +15,9 @@ CBattalion* CDivision::CreateBattalion()
     m_Battalions.Add(pBattalion);
     return pBattalion;
 }
+
+void CDivision::AdjustMorale(int nDelta)
+{
+    for (CBattalion* pBattalion : m_Battalions)
+        pBattalion->AdjustMorale(nDelta);
+}

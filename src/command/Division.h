@@ -26,6 +26,8 @@ public:
     int GetArrivalFrame() const { return m_nArrivalFrame; }
     void SetArrivalFrame(int nFrame) { m_nArrivalFrame = nFrame; }
     bool HasArrived() const { return m_nArrivalFrame == -1; }
+    // Adds the change to the morale of every battalion.
+    void AdjustMorale(int nDelta);
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
 

@@ -41,6 +41,8 @@ bites=(
     'engine/3d/Mesh.h|#include "shell/gamedefs.h"|engine/ includes only'
     'engine/3d/Mesh.h|#include "engine/Renderer.h"|the 3-D records include only base/ and each other'
     'engine/3d/AltitudeMap.h|#include "engine/3d/Camera.h"|the 3-D records include only base/ and each other'
+    'engine/3d/SkyBox.cpp|#include "engine/3d/3DScene.h"|the sources of the 3-D records include only base/'
+    'engine/3d/DetailTexture.cpp|#include "shell/gamedefs.h"|the sources of the 3-D records include only base/'
     'people/Person.h|#include "people/Nation.h"|the person records of the battle include only base/'
     'engine/3d/Mesh.cpp|#include "campaign/CampaignData.h"|engine/ includes only'
     'engine/Renderer.h|#include "people/Person.h"|engine/ includes only'

@@ -4,7 +4,7 @@
 //   vellgard-battle --help
 //
 // Seeds the battle's counted random stream 0 with N, builds the built-in scenario NAME (CBattleRunner:
-// "empty"), prints the report of the set-up ("frame 0 ...") and runs F battle frames, checking the
+// "empty", or "field:FIELD" for the battlefield data\bttl3d\terrain\FIELD.ted of the game folder), prints the report of the set-up ("frame 0 ...") and runs F battle frames, checking the
 // invariants after every frame and printing one line every K frames (default 1: every frame) and after
 // the last: the frame, the figures alive per army, stream 0's draws and the battle's 64-bit state hash.
 // --campaign ID (armies from a sample campaign) is accepted but not built yet: it ends with exit code 3.
@@ -29,7 +29,8 @@ namespace
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME --seed N --frames F [--hash-every K]\n"
     "       vellgard-battle --help\n"
-    "Builds the built-in scenario NAME (empty) with stream 0 seeded with N, runs F battle frames headless\n"
+    "Builds the built-in scenario NAME (empty, or field:FIELD for data\\bttl3d\\terrain\\FIELD.ted) with\n"
+    "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
     "figures alive per army, stream-0 draws, state hash. --campaign ID (armies from a sample campaign) is\n"
     "not built yet.\n"

@@ -19,6 +19,7 @@
 #include "OptionsDialogData.h"
 #include "PlayerFiles.h"
 #include "PathMapData.h"
+#include "SampleBattlefields.h"
 #include "PersonData.h"
 #include "SoundData.h"
 #include "SpriteData.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
         return Fail("cannot write the battlefield surroundings: " + error);
+    if (!WriteSampleBattlefields(error))
+        return Fail("cannot write the sample battlefields: " + error);
     if (!WriteBattleDialogSampleData(error))
         return Fail("cannot write the battle dialogs: " + error);
 

@@ -2,12 +2,15 @@
 
 #include "base/Profiler.h"
 #include "base/wlib_sys.h"
+#include "engine/3d/DetailTexture.h"
 #include "engine/3d/Frustum.h"
 #include "engine/3d/Mesh.h"
+#include "engine/3d/SkyBox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -241,4 +244,256 @@ void WLIB_CopyString(char* pszDest, const char* pszSource, int32_t n)
         std::strcpy(pszDest, pszSource);
     else if (n > 0)
         std::strncpy(pszDest, pszSource, static_cast<size_t>(n));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The sky box's mesh
+
+CMeshInst* C3DScene::BuildSkyBox(const CSkyBoxInfo& sky, int32_t nMeshId, int32_t nInstId, int32_t nFirstTextureId,
+                                 const char* pszFolder, const CFloatRect& extent, const TextureLoader& loader)
+{
+    CMesh* mesh = NewMesh(nMeshId);
+    mesh->m_nFaces = 12;
+    mesh->m_nVertices = 8;
+    mesh->m_nNormals = 1;
+    mesh->SetTexCoordCount(4);
+    mesh->m_TexCoords[0] = {0.0f, 0.0f};
+    mesh->m_TexCoords[1] = {1.0f, 0.0f};
+    mesh->m_TexCoords[2] = {0.0f, 1.0f};
+    mesh->m_TexCoords[3] = {1.0f, 1.0f};
+    mesh->SetFrameCount(1);
+    auto frame = std::make_unique<CFrameData>(8, 1);
+    const float l = extent.left;
+    const float r = extent.right;
+    const float t = extent.top;
+    const float b = extent.bottom;
+    const CVec3f corners[4] = {{r, 0.0f, t}, {l, 0.0f, t}, {r, 0.0f, b}, {l, 0.0f, b}};
+    for (int i = 0; i < 4; ++i)
+    {
+        frame->m_Vertices[static_cast<size_t>(i)] = {corners[i].x, SKYBOX_TOP, corners[i].z};
+        frame->m_Vertices[static_cast<size_t>(i + 4)] = {corners[i].x, SKYBOX_BOTTOM, corners[i].z};
+    }
+    frame->m_Normals[0] = {0.0f, 1.0f, 0.0f};
+    mesh->m_Frames[0] = std::move(frame);
+
+    static const int32_t FACES[12][6] = {
+        {0, 3, 1, 3, 0, 2}, {0, 2, 3, 3, 1, 2}, {4, 5, 7, 1, 0, 2}, {4, 7, 6, 1, 2, 3},
+        {5, 4, 0, 2, 3, 1}, {5, 0, 1, 2, 1, 0}, {6, 0, 4, 3, 0, 2}, {6, 2, 0, 3, 1, 0},
+        {6, 7, 3, 2, 3, 1}, {6, 3, 2, 2, 1, 0}, {7, 5, 1, 2, 3, 1}, {7, 1, 3, 2, 1, 0}};
+    for (const auto& f : FACES)
+    {
+        CFace face;
+        face.m_pMesh = mesh;
+        for (int k = 0; k < 3; ++k)
+        {
+            face.m_nVertex[k] = f[k];
+            face.m_nTexCoord[k] = f[3 + k];
+            face.m_nNormal[k] = 0;
+        }
+        mesh->m_Faces.push_back(face);
+    }
+
+    // Group i draws faces 2i and 2i + 1 with material i, textured by the name of its face.
+    static const int32_t NAME_OF_GROUP[SKYBOX_FACES] = {0, 1, 2, 4, 3, 5};
+    mesh->m_Materials.assign(SKYBOX_FACES, CMaterial());
+    mesh->m_FaceGroups.clear();
+    for (int32_t i = 0; i < SKYBOX_FACES; ++i)
+    {
+        CFaceGroup group;
+        group.m_Faces = {2 * i, 2 * i + 1};
+        group.m_nMaterial = i;
+        mesh->m_FaceGroups.push_back(group);
+
+        CMaterial& material = mesh->m_Materials[static_cast<size_t>(i)];
+        const std::string& name = sky.m_Names[NAME_OF_GROUP[i]];
+        float colour[3] = {1.0f, 1.0f, 1.0f};
+        if (!name.empty())
+        {
+            material.m_nTextureId = nFirstTextureId + i;
+            char path[600];
+            std::snprintf(path, sizeof(path), "%s\\%s", pszFolder ? pszFolder : "", name.c_str());
+            if (loader)
+                loader(path, material.m_nTextureId);
+        }
+        else
+        {
+            material.m_nTextureId = -1;
+            colour[0] = static_cast<float>(sky.m_dwColor & 0xFF) / 255.0f;
+            colour[1] = static_cast<float>((sky.m_dwColor >> 8) & 0xFF) / 255.0f;
+            colour[2] = static_cast<float>((sky.m_dwColor >> 16) & 0xFF) / 255.0f;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            material.m_Color[k] = colour[k];
+            material.m_Ambient[k] = colour[k];
+            material.m_Diffuse[k] = colour[k];
+            material.m_Emission[k] = colour[k];
+        }
+        material.m_bTint = true;
+    }
+    return NewMeshInst(nInstId, nMeshId, false, false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The decal's mesh
+
+namespace
+{
+struct P2
+{
+    double x = 0.0;
+    double z = 0.0;
+};
+
+// Whether two triangles of the (x, z) plane meet (touching counts), by separating axes: the normals of
+// their six edges.
+bool TrianglesMeet(const P2 a[3], const P2 b[3])
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const P2* t = pass == 0 ? a : b;
+        for (int i = 0; i < 3; ++i)
+        {
+            const P2& p = t[i];
+            const P2& q = t[(i + 1) % 3];
+            const double nx = q.z - p.z;
+            const double nz = p.x - q.x;
+            double minA = 1e300, maxA = -1e300, minB = 1e300, maxB = -1e300;
+            for (int k = 0; k < 3; ++k)
+            {
+                const double da = a[k].x * nx + a[k].z * nz;
+                const double db = b[k].x * nx + b[k].z * nz;
+                minA = std::min(minA, da);
+                maxA = std::max(maxA, da);
+                minB = std::min(minB, db);
+                maxB = std::max(maxB, db);
+            }
+            if (maxA < minB || maxB < minA)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void C3DScene::BuildDetailMesh(const CDetailTextureObj& decal, CMeshInst& inst, const CVec3f& offset) const
+{
+    CMesh* mesh = inst.m_pMesh;
+    if (!mesh)
+        return;
+    const double pi = 3.14159265358979323846;
+    const double a = static_cast<double>(decal.m_fAngle) * pi / 180.0;
+    const double ca = std::cos(a);
+    const double sa = std::sin(a);
+    const double hx = decal.m_Size.cx / 2.0;
+    const double hz = decal.m_Size.cy / 2.0;
+    const double local[4][2] = {{-hx, -hz}, {hx, -hz}, {hx, hz}, {-hx, hz}};
+    P2 c[4];
+    double minX = 1e300, maxX = -1e300, minZ = 1e300, maxZ = -1e300;
+    for (int i = 0; i < 4; ++i)
+    {
+        c[i].x = decal.m_Centre.x + local[i][0] * ca - local[i][1] * sa;
+        c[i].z = decal.m_Centre.y + local[i][0] * sa + local[i][1] * ca;
+        minX = std::min(minX, c[i].x);
+        maxX = std::max(maxX, c[i].x);
+        minZ = std::min(minZ, c[i].z);
+        maxZ = std::max(maxZ, c[i].z);
+    }
+    const P2 half1[3] = {c[0], c[1], c[2]};
+    const P2 half2[3] = {c[0], c[2], c[3]};
+    const P2 e1{c[1].x - c[0].x, c[1].z - c[0].z};
+    const P2 e2{c[3].x - c[0].x, c[3].z - c[0].z};
+
+    // The taken faces, their vertices and normals renumbered in first-use order.
+    std::vector<CVec3f> vertices;
+    std::vector<CVec3f> normals;
+    std::vector<CFace> faces;
+    std::vector<CMeshInst*> terrain;
+    CollectFlaggedMeshInsts(terrain);
+    for (CMeshInst* t : terrain)
+    {
+        const CMesh* source = t->m_pMesh;
+        if (!source || source == mesh)
+            continue;
+        CFrameData* first = source->GetFrame(0);
+        const CFrameData* frame = source->GetFrame(t->m_nFrameB);
+        if (!first || !frame)
+            continue;
+        if (!first->m_bBoundsValid)
+            first->ComputeBounds(source->m_nVertices);
+        if (first->m_BoxMax.x < minX || first->m_BoxMin.x > maxX || first->m_BoxMax.z < minZ ||
+            first->m_BoxMin.z > maxZ)
+            continue;
+        std::map<int32_t, int32_t> vertexMap;
+        std::map<int32_t, int32_t> normalMap;
+        for (const CFace& face : source->m_Faces)
+        {
+            bool valid = true;
+            P2 tri[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                const int32_t vi = face.m_nVertex[k];
+                const int32_t ni = face.m_nNormal[k];
+                if (vi < 0 || static_cast<size_t>(vi) >= frame->m_Vertices.size() || ni < 0 ||
+                    static_cast<size_t>(ni) >= frame->m_Normals.size())
+                {
+                    valid = false;
+                    break;
+                }
+                tri[k] = {frame->m_Vertices[static_cast<size_t>(vi)].x, frame->m_Vertices[static_cast<size_t>(vi)].z};
+            }
+            if (!valid || !(TrianglesMeet(tri, half1) || TrianglesMeet(tri, half2)))
+                continue;
+            CFace copy;
+            copy.m_pMesh = mesh;
+            for (int k = 0; k < 3; ++k)
+            {
+                const int32_t vi = face.m_nVertex[k];
+                const int32_t ni = face.m_nNormal[k];
+                auto v = vertexMap.try_emplace(vi, static_cast<int32_t>(vertices.size()));
+                if (v.second)
+                    vertices.push_back(frame->m_Vertices[static_cast<size_t>(vi)]);
+                auto n = normalMap.try_emplace(ni, static_cast<int32_t>(normals.size()));
+                if (n.second)
+                    normals.push_back(frame->m_Normals[static_cast<size_t>(ni)]);
+                copy.m_nVertex[k] = v.first->second;
+                copy.m_nNormal[k] = n.first->second;
+                copy.m_nTexCoord[k] = v.first->second;
+            }
+            faces.push_back(copy);
+        }
+    }
+
+    const int32_t textureId = mesh->m_Materials.empty() ? -1 : mesh->m_Materials[0].m_nTextureId;
+    mesh->FreeFrames(false);
+    mesh->m_nVertices = static_cast<int32_t>(vertices.size());
+    mesh->m_nNormals = static_cast<int32_t>(normals.size());
+    mesh->SetFrameCount(1);
+    auto frame = std::make_unique<CFrameData>(mesh->m_nVertices, mesh->m_nNormals);
+    frame->m_Vertices = vertices;
+    frame->m_Normals = normals;
+    mesh->m_Frames[0] = std::move(frame);
+    mesh->SetTexCoordCount(static_cast<int32_t>(vertices.size()));
+    // (x, z) - c0 = s e1 + t e2.
+    const double det = e1.x * e2.z - e1.z * e2.x;
+    if (det == 0.0)
+    {
+        WLIB_ASSERT(false);
+        WLIB_Log(75, "C3DScene::BuildDetailMesh - decal %d has no area\n", decal.m_nId);
+    }
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        const double px = vertices[i].x - c[0].x;
+        const double pz = vertices[i].z - c[0].z;
+        if (det != 0.0)
+            mesh->m_TexCoords[i] = {static_cast<float>((px * e2.z - pz * e2.x) / det),
+                                    static_cast<float>((e1.x * pz - e1.z * px) / det)};
+    }
+    mesh->m_Faces = std::move(faces);
+    mesh->m_nFaces = static_cast<int32_t>(mesh->m_Faces.size());
+    mesh->m_Materials.assign(1, CMaterial());
+    mesh->m_Materials[0].m_nTextureId = textureId;
+    WLIB_ASSERT(mesh->m_Materials[0].m_nWrap == 1);
+    mesh->MakeSingleGroup();
+    inst.m_Position += offset;
 }
