@@ -51,6 +51,11 @@ public:
     int GetPlayerSlot() const { return m_nPlayerSlot; }
     bool IsLocalPlayer(int nLocalPlayerSlot) const { return m_nPlayerSlot == nLocalPlayerSlot; }
 
+    // The army's civilisation 1..8, which gives its figures their statistics and animations; 0 (none)
+    // until set, and its figures then keep the statistics they were made with.
+    int GetCivilization() const { return m_nCivilization; }
+    void SetCivilization(int nCivilization) { m_nCivilization = nCivilization; }
+
     double GetMoraleBase() const { return m_dMoraleBase; }
     void SetMoraleBase(double d) { m_dMoraleBase = d; }
 
@@ -62,4 +67,5 @@ private:
     bool m_bHuman = false;
     int32_t m_nPlayerSlot = -1;
     double m_dMoraleBase = 0.0;
+    int32_t m_nCivilization = 0;
 };
