@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that a headless program (the campaign runner) loads none of the display, OpenGL or video
+# Checks that a headless program (the campaign runner, the battle runner) loads none of the display, OpenGL or video
 # libraries: it links the model alone. Prints each such library that ldd lists; exit status 1 when there
 # is any, 2 when the program cannot be read, 0 otherwise. Usage: check-runner-libraries.sh PROGRAM
 set -u

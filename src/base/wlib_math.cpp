@@ -331,8 +331,6 @@ void WLIB_SeedRandom(int nStream, uint32_t nSeed)
 
 int WLIB_RandomInt(int lo, int hi, int nStream, const char* pszCallerFile, int nCallerLine)
 {
-    (void)pszCallerFile;
-    (void)nCallerLine;
     WLIB_ASSERT(lo <= hi);
     CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
     int d;
@@ -350,14 +348,23 @@ int WLIB_RandomInt(int lo, int hi, int nStream, const char* pszCallerFile, int n
     const int64_t n = int64_t{hi} - lo + 1;
     const int64_t result = int64_t{lo} + (int64_t{d} * n) / 32768;
     WLIB_ASSERT(result <= hi);
+    if (nStream != 1 && streams.pTrace != nullptr)
+    {
+        CRandomDraw draw;
+        draw.pszFile = pszCallerFile;
+        draw.nLine = nCallerLine;
+        draw.dLo = lo;
+        draw.dHi = hi;
+        draw.dValue = static_cast<double>(result);
+        draw.nCount = streams.nCount;
+        streams.pTrace->OnDraw(draw);
+    }
     return static_cast<int>(result);
 }
 
 double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char* pszCallerFile,
                            int nCallerLine, bool bClamp, double dMin, double dMax)
 {
-    (void)pszCallerFile;
-    (void)nCallerLine;
     const bool bCounted = nStream == 0;
     CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
     CRandStream& stream = bCounted ? streams.s0 : streams.s1;
@@ -385,15 +392,26 @@ double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char*
 
     // s is never 0: p = 0 would need a draw of 16383.5.
     double r = bAccepted ? dMean + dSigma * p * std::sqrt(-2.0 * detmath::Log(s) / s) : dMean;
-    if (bClamp)
+    bool bClamped = false;
+    if (bClamp && (r < dMin || r > dMax))
     {
-        if (r < dMin)
-            return dMin;
-        if (r > dMax)
-            return dMax;
+        r = r < dMin ? dMin : dMax;
+        bClamped = true;
     }
-    if (bCounted)
+    if (bCounted && !bClamped)
         streams.nCount += 2;
+    if (bCounted && streams.pTrace != nullptr)
+    {
+        CRandomDraw draw;
+        draw.pszFile = pszCallerFile;
+        draw.nLine = nCallerLine;
+        draw.bGaussian = true;
+        draw.dLo = dMean;
+        draw.dHi = dSigma;
+        draw.dValue = r;
+        draw.nCount = streams.nCount;
+        streams.pTrace->OnDraw(draw);
+    }
     return r;
 }
 

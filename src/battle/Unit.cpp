@@ -61,7 +61,8 @@ bool CUnit::PlaceOnBattlefield(CBattlefield* pField, const CPt2i& position, cons
 void CUnit::SetPosition(const CVector2d& position, bool bUpdateCells)
 {
     // The figure stays within -10000 .. 10000 on both axes.
-    const CVector2d clamped(std::clamp(position.x, -10000.0, 10000.0), std::clamp(position.y, -10000.0, 10000.0));
+    const CVector2d clamped(std::clamp(position.x, -10000.0, 10000.0),
+                            std::clamp(position.y, -10000.0, 10000.0));
     if (bUpdateCells && m_pField != nullptr)
         m_pField->UpdateUnitCells(m_Footprint + CPt2i(clamped), this);
     if (m_PreviousPosition == PT2I_NONE)
@@ -202,6 +203,65 @@ void CUnit::Action()
     m_Displacement = m_vPosition - m_vPrevPosition;
 }
 
+void CUnit::CopyStateFrom(const CUnit& other)
+{
+    m_Position = other.m_Position;
+    m_PreviousPosition = other.m_PreviousPosition;
+    m_dPressure = other.m_dPressure;
+    m_nReactionTimer = other.m_nReactionTimer;
+    m_bThinkNow = other.m_bThinkNow;
+    m_nLastTurnFrame = other.m_nLastTurnFrame;
+    m_bReplan = other.m_bReplan;
+    m_bCloseToEnemies = other.m_bCloseToEnemies;
+    m_nSortValue = other.m_nSortValue;
+    m_bEngaged = other.m_bEngaged;
+    m_bPresent = other.m_bPresent;
+    m_bLost = other.m_bLost;
+    m_bDeathCredited = other.m_bDeathCredited;
+    m_nCombatLockTimer = other.m_nCombatLockTimer;
+    m_bOnSlowingGround = other.m_bOnSlowingGround;
+    m_nReleaseCounter = other.m_nReleaseCounter;
+    m_nReplanCounter = other.m_nReplanCounter;
+    m_nDamageTaken = other.m_nDamageTaken;
+    m_nBusyTimer = other.m_nBusyTimer;
+    m_Velocity = other.m_Velocity;
+    m_vPosition = other.m_vPosition;
+    m_vPrevPosition = other.m_vPrevPosition;
+    m_Displacement = other.m_Displacement;
+    m_nLastStepFrame = other.m_nLastStepFrame;
+    m_dGuard = other.m_dGuard;
+    m_bGone = other.m_bGone;
+    m_anBlockedSteps[0] = other.m_anBlockedSteps[0];
+    m_anBlockedSteps[1] = other.m_anBlockedSteps[1];
+    m_DesiredFacing = other.m_DesiredFacing;
+    m_nAnimFrame = other.m_nAnimFrame;
+    m_bRetreating = other.m_bRetreating;
+    m_nSearchCounter = other.m_nSearchCounter;
+    m_nMark = other.m_nMark;
+    m_bArrived = other.m_bArrived;
+    m_nBlockedCounter = other.m_nBlockedCounter;
+    m_nHitPoints = other.m_nHitPoints;
+    m_nFatigue = other.m_nFatigue;
+    m_dClimb = other.m_dClimb;
+    m_nClimbHold = other.m_nClimbHold;
+    m_bActive = other.m_bActive;
+    m_dSpeed = other.m_dSpeed;
+    m_PrevFacing = other.m_PrevFacing;
+    m_Facing = other.m_Facing;
+    m_dMorale = other.m_dMorale;
+    m_dPrevAltitude = other.m_dPrevAltitude;
+    m_dAltitude = other.m_dAltitude;
+    m_dEffectiveness = other.m_dEffectiveness;
+    m_nBodyRadius = other.m_nBodyRadius;
+    m_Action.CopyCommandFrom(other.m_Action);
+    if (m_pField == nullptr)
+        return;
+    if (other.IsInCells())
+        m_pField->UpdateUnitCells(other.GetRegisteredRect(), this);
+    else if (IsInCells())
+        m_pField->UpdateUnitCells(CRect(-1000, -1000, -1000, -1000), this);
+}
+
 void CUnit::AddToHash(CFnv1a64& hash) const
 {
     hash.Add(m_Position.x).Add(m_Position.y);
@@ -327,7 +387,8 @@ void CUnit::Die()
         m_bPresent = 0;
         // The figure heading the division's first battalion is its general: his index in the battalion
         // is never renumbered, so a soldier moved up into slot 0 does not take the general with him.
-        if (IsLeader() && m_nBattalionIndex == 0 && m_pDivision != nullptr && m_pDivision->GetGeneral() != nullptr)
+        if (IsLeader() && m_nBattalionIndex == 0 && m_pDivision != nullptr &&
+            m_pDivision->GetGeneral() != nullptr)
         {
             CPerson* pGeneral = m_pDivision->GetGeneral();
             pGeneral->m_bAlive = 0;
@@ -392,11 +453,16 @@ void CUnit::Move()
             StepAnimFrame(nFirst, nLast);
         else
         {
-            const int8_t nHold = m_bCloseToEnemies != 0 ? m_anAnimRanges[ANIM_WALK][0] : m_anAnimRanges[ANIM_IDLE][0];
+            const int8_t nHold =
+                m_bCloseToEnemies != 0 ? m_anAnimRanges[ANIM_WALK][0] : m_anAnimRanges[ANIM_IDLE][0];
             m_nAnimFrame = nHold;
             action.SetAnimRange(nHold, nHold);
         }
+        // A figure without an action (type -1, before its first order) has no facing to take and stands
+        // as it was placed.
         const int nType = action.GetType();
+        if (nType == CAction::TYPE_NONE)
+            return;
         if (nType == 7 || nType == 8 || nType == 14 || nType == 16)
         {
             if (m_Facing.Differs(m_DesiredFacing))
@@ -526,7 +592,8 @@ bool CUnit::TryMoveTo(const CVector2d& newPosition, bool bForce)
 {
     const int32_t nOccupancy =
         m_pField != nullptr ? m_pField->GetOccupancy(m_Footprint + CPt2i(newPosition), this) : 0;
-    if (!bForce && ((nOccupancy & OCC_SOLID) != 0 || (IsMounted() && (nOccupancy & OCC_REFUSES_MOUNTED) != 0)))
+    if (!bForce &&
+        ((nOccupancy & OCC_SOLID) != 0 || (IsMounted() && (nOccupancy & OCC_REFUSES_MOUNTED) != 0)))
     {
         if (m_nBlockedCounter < 255)
             ++m_nBlockedCounter;

@@ -28,6 +28,7 @@
 class CArmy;
 class CBattalion;
 class CBattlefield;
+class CDDSprite;
 class CDivision;
 class CFnv1a64;
 
@@ -280,6 +281,18 @@ public:
     int GetDefenceValue() const;
     // trunc(army's morale base + morale).
     int GetRating() const;
+
+    // Takes over another figure's simulated state: positions, displacement and velocity, facings,
+    // hit points, morale, fatigue, effectiveness, altitude, timers, counters and flags, the body
+    // radius, and its action's command (CUnitAction::CopyCommandFrom). What refers to other objects
+    // (battalion, division, army, field, attacker lists, the action's target object, sprites) and the
+    // figure's make-up (kind, indices, statistics) stay; the cell registration follows the other's
+    // (the figure is entered under the other's rectangle, or taken out of the cells). For copying a
+    // battle onto one built alike.
+    void CopyStateFrom(const CUnit& other);
+
+    // The figure's dot on the mini-map (the mode's sprite; null until the battle mode makes one).
+    CDDSprite* GetMiniMapSprite() const { return static_cast<CDDSprite*>(m_pMiniMapSprite); }
 
     // Feeds the figure's simulated state (integer and exact position, hit points, morale, fatigue,
     // facing, and the present/active flags) to the hash.

@@ -56,6 +56,25 @@ public:
     }
     const CPt2i& GetMovePoint() const { return m_MovePoint; }
     void SetMovePoint(const CPt2i& pt) { m_MovePoint = pt; }
+    // Takes over the other action's type, target point and facing and its move command (flags, fatigue
+    // cost, animation range, move point), its target-set frame and target radius; the target object and
+    // the attacker list stay this action's own.
+    void CopyCommandFrom(const CUnitAction& other)
+    {
+        m_nType = other.m_nType;
+        m_Target = other.m_Target;
+        m_Facing = other.m_Facing;
+        m_bMoving = other.m_bMoving;
+        m_bBackwards = other.m_bBackwards;
+        m_bAnimateInPlace = other.m_bAnimateInPlace;
+        m_bFightingPose = other.m_bFightingPose;
+        m_nFatigueCost = other.m_nFatigueCost;
+        m_anAnimRange[0] = other.m_anAnimRange[0];
+        m_anAnimRange[1] = other.m_anAnimRange[1];
+        m_MovePoint = other.m_MovePoint;
+        m_nTargetSetFrame = other.m_nTargetSetFrame;
+        m_nTargetRadius = other.m_nTargetRadius;
+    }
     // Clears the animation flags: moving, backwards, animating in place, fighting pose.
     void ClearAnimationFlags()
     {

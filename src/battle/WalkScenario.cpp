@@ -1,7 +1,6 @@
 #include "battle/WalkScenario.h"
 
 #include "army/Army.h"
-#include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
@@ -45,7 +44,8 @@ CArmy* BATTLE_SetUpWalkScenario(CBattlefield& field, int nFigures)
         const CPt2i start(WALK_SLOT_CENTER_X + (nColumn - WALK_COLUMNS / 2) * START_DX + (nRow % 2) * 13,
                           WALK_SLOT_CENTER_Y + START_BELOW + nRow * START_DY);
         // The leader of battalion 0 of division 0 is the army general.
-        pBattalion->CreateUnit(&field, start, COrientation(), i == 0 ? UNITKIND_ARMY_GENERAL : UNITKIND_HEAVY_INFANTRY);
+        pBattalion->CreateUnit(&field, start, COrientation(),
+                               i == 0 ? UNITKIND_ARMY_GENERAL : UNITKIND_HEAVY_INFANTRY);
     }
     field.AddArmy(pArmy);
     // The slots go in reverse order: the last figure takes the first slot.
@@ -70,55 +70,8 @@ std::string BATTLE_CheckFigureInvariants(const CBattlefield& field)
         const float fFacing = pUnit->GetFacing().GetDegrees();
         if (!(fFacing >= 0.0f && fFacing < 360.0f))
             return "figure facing outside [0, 360)";
-        if ((field.GetOccupancy(pUnit->GetFootprint() + pUnit->GetPosition(), pUnit) & OCC_SOLID) != 0)
+        if (field.IsRectBlockedOnPathMap(pUnit->GetFootprint() + pUnit->GetPosition()))
             return "figure on an obstacle";
     }
     return std::string();
-}
-
-CWalkScenario::CWalkScenario(uint32_t nSeed, int nFigures)
-{
-    CRandomScope scope(m_Streams);
-    WLIB_SeedRandom(0, nSeed);
-    m_Field.InitOpenField();
-    m_Field.SetContext(&m_Context);
-    BATTLE_SetUpWalkScenario(m_Field, nFigures);
-}
-
-void CWalkScenario::RunFrame()
-{
-    CRandomScope scope(m_Streams);
-    ++m_Context.nBattleFrame;
-    m_Field.UpdateUnitCloseToEnemiesFlags();
-    m_Field.GetUnits().Action();
-}
-
-std::string CWalkScenario::CheckInvariants() const
-{
-    std::string strBroken = m_Field.CheckGridInvariants();
-    if (strBroken.empty())
-        strBroken = BATTLE_CheckFigureInvariants(m_Field);
-    return strBroken;
-}
-
-bool CWalkScenario::AllArrived() const
-{
-    for (const CUnit* pUnit : m_Field.GetUnits())
-    {
-        if (!pUnit->IsActive())
-            continue;
-        const CPt2i& target = pUnit->GetAction().GetTarget();
-        if (pUnit->GetAction().IsMoving() ||
-            !WLIB_IsInRange(target, pUnit->GetPosition(), pUnit->GetBodyRadius() + 1))
-            return false;
-    }
-    return true;
-}
-
-uint64_t CWalkScenario::GetHash() const
-{
-    CFnv1a64 hash;
-    hash.Add(m_Context.nBattleFrame).Add(m_Streams.nCount);
-    m_Field.AddUnitsToHash(hash);
-    return hash.Get();
 }

@@ -121,6 +121,10 @@ void CDDDialog::Create(const char* backgroundPath, const CPt2i& position, int ba
 
 CDDDialog* CDDDialog::SetChild(CDDDialog* dialog)
 {
+    // The child starts from the mouse position the dialog knows, so that what is under the mouse is
+    // found before the mouse moves again.
+    if (dialog)
+        dialog->m_ptMouse = m_ptMouse;
     // A child opening over the dialog hides its tooltip: while a modal child is open the dialog no longer
     // updates it, and the box would stay on the screen under the child. When the child has gone, the
     // sprite under the mouse waits the whole delay again.

@@ -25,6 +25,8 @@ constexpr int BEHIND_Z = -1;    // toggles of hidden pages: behind the page imag
 const CPt2i SCROLL_POS(150, 200);
 const CPt2i SPEED_POS(150, 300);
 const CPt2i MUSIC_POS(150, 300);
+// The sound page's switch lines, with the room under the title that the gameplay page's first line has.
+constexpr int SOUND_MUSIC_Y = 170, SOUND_EFFECTS_Y = 220;
 const CPt2i EFFECTS_POS(150, 400);
 constexpr int TAB_X[4] = {136, 291, 454, 612};
 constexpr int TAB_Y = 526;
@@ -251,8 +253,8 @@ void CDDDlgOptions::InitSoundPage()
     // Without a sound layer the page shows (and changes) the options' own values.
     const bool effectsOn = g_pOptions ? g_pOptions->m_bEffectsOn : true;
     const bool musicOn = g_pOptions ? g_pOptions->m_bMusicOn : true;
-    m_pMusicSwitch = NewToggle(FILEID_OPTIONS_CHECKBOX, 85, MUSIC_SWITCH_ID, CPt2i(380, 150), musicOn);
-    m_pEffectsSwitch = NewToggle(FILEID_OPTIONS_CHECKBOX, 86, EFFECTS_SWITCH_ID, CPt2i(380, 200), effectsOn);
+    m_pMusicSwitch = NewToggle(FILEID_OPTIONS_CHECKBOX, 85, MUSIC_SWITCH_ID, CPt2i(380, SOUND_MUSIC_Y), musicOn);
+    m_pEffectsSwitch = NewToggle(FILEID_OPTIONS_CHECKBOX, 86, EFFECTS_SWITCH_ID, CPt2i(380, SOUND_EFFECTS_Y), effectsOn);
 
     NewSliderImages(MUSIC_FIRST_ID, 16, FILEID_OPTIONS_MUSIC_VOLUME_FIRST, MUSIC_POS, &m_MusicVolume);
     NewSliderImages(MUSIC_GREYED_FIRST_ID, 38, FILEID_OPTIONS_MUSIC_GREYED_FIRST, MUSIC_POS, nullptr);
@@ -270,8 +272,8 @@ void CDDDlgOptions::InitSoundPage()
             m_EffectsVolume.m_nCurrentSprite = EFFECTS_FIRST_ID - 1 + level;
     }
     NewKeyText(SOUND_TITLE_TEXT, "LOCALTEXT_OPTIONS_SOUND_TITLE", CPt2i(150, 125), CONTROL_Z, false);
-    NewKeyText(3, "LOCALTEXT_OPTIONS_SOUND_MUSIC_ON", CPt2i(150, 150), CONTROL_Z, false);
-    NewKeyText(4, "LOCALTEXT_OPTIONS_SOUND_EFFECTS_ON", CPt2i(150, 200), CONTROL_Z, false);
+    NewKeyText(3, "LOCALTEXT_OPTIONS_SOUND_MUSIC_ON", CPt2i(150, SOUND_MUSIC_Y), CONTROL_Z, false);
+    NewKeyText(4, "LOCALTEXT_OPTIONS_SOUND_EFFECTS_ON", CPt2i(150, SOUND_EFFECTS_Y), CONTROL_Z, false);
     NewKeyText(5, "LOCALTEXT_OPTIONS_SOUND_MUSIC_VOL", CPt2i(150, 270), CONTROL_Z, false);
     NewKeyText(6, "LOCALTEXT_OPTIONS_SOUND_EFFECTS_VOL", CPt2i(150, 370), CONTROL_Z, false);
 }

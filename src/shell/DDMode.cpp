@@ -167,11 +167,14 @@ HRESULT CDDMode::Action()
             StopVideo();
     }
 
+    ResolveQuitQuestionOverDialog();
+    RefreshHover();
     if (m_pCurrentDialog)
     {
         HRESULT r = m_pCurrentDialog->Action();
         if (m_pCurrentDialog->IsCloseRequested())
             CloseDialog();
+        RefreshHover();
         bool stillModal = m_pCurrentDialog && m_pCurrentDialog->IsModal();
         if (stillModal || m_bChangeRequested)
             return r;
@@ -210,9 +213,17 @@ bool CDDMode::HoldsCampaign()
     return world && world->GetCampaign();
 }
 
+bool CDDMode::IsQuitQuestionOpen() const
+{
+    if (m_pQuitQuestionOverDialog)
+        return true;
+    const auto* confirm = dynamic_cast<const CDDDlgConfirm*>(m_pCurrentDialog);
+    return confirm && confirm->GetSpareValue() == QUIT_QUESTION_TAG;
+}
+
 bool CDDMode::AskBeforeClosing()
 {
-    if (m_pCurrentDialog)
+    if (IsQuitQuestionOpen())
         return false;
     const int index = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(QUIT_QUESTION_KEY) : -1;
     auto* question = new CDDDlgConfirm(
@@ -222,8 +233,55 @@ bool CDDMode::AskBeforeClosing()
         CPt2i(CDDDlgOptions::QUESTION_OK_X, CDDDlgOptions::QUESTION_BUTTONS_Y),
         CPt2i(CDDDlgOptions::QUESTION_CANCEL_X, CDDDlgOptions::QUESTION_BUTTONS_Y), index, -1, -1, -1, -1);
     question->SetSpareValue(QUIT_QUESTION_TAG);
-    NewDialog(question);
+    if (!m_pCurrentDialog)
+    {
+        NewDialog(question);
+        return true;
+    }
+    // Over the innermost open dialog, which keeps its state under the question.
+    CDDDialog* innermost = m_pCurrentDialog;
+    while (innermost->GetChild())
+        innermost = innermost->GetChild();
+    delete innermost->SetChild(question);
+    m_pQuitQuestionOverDialog = question;
+    m_bHoverStale = true;
     return true;
+}
+
+void CDDMode::ResolveQuitQuestionOverDialog()
+{
+    if (!m_pQuitQuestionOverDialog || !m_pQuitQuestionOverDialog->IsCloseRequested())
+        return;
+    for (CDDDialog* parent = m_pCurrentDialog; parent; parent = parent->GetChild())
+    {
+        if (parent->GetChild() != m_pQuitQuestionOverDialog)
+            continue;
+        parent->SetChild(nullptr);
+        auto* question = static_cast<CDDDlgConfirm*>(m_pQuitQuestionOverDialog);
+        m_pQuitQuestionOverDialog = nullptr;
+        const bool quit = question->m_bConfirmed;
+        if (g_pRenderer)
+            g_pRenderer->ReleaseTextures(question);
+        delete question;
+        m_bHoverStale = true;
+        if (quit)
+        {
+            m_bIgnoreNetwork = true;
+            SignalModeChange(MODE_QUIT);
+        }
+        return;
+    }
+    m_pQuitQuestionOverDialog = nullptr; // no longer in the chain
+}
+
+void CDDMode::RefreshHover()
+{
+    if (!m_bHoverStale || !m_bMouseKnown || m_bChangeRequested)
+        return;
+    m_bHoverStale = false;
+    const LPARAM position = static_cast<LPARAM>((static_cast<uint32_t>(m_nMouseY & 0xFFFF) << 16) |
+                                                static_cast<uint32_t>(m_nMouseX & 0xFFFF));
+    RouteMessage(g_pRenderer ? g_pRenderer->GetWindow() : nullptr, WM_MOUSEMOVE, 0, position);
 }
 
 bool CDDMode::CanShowPlayerNotice() const
@@ -343,6 +401,7 @@ LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MOUSEMOVE:
         m_nMouseX = LOWORD(static_cast<uintptr_t>(lParam));
         m_nMouseY = HIWORD(static_cast<uintptr_t>(lParam));
+        m_bMouseKnown = true;
         break;
     case WM_SETCURSOR:
         if (g_pRenderer)
@@ -371,6 +430,7 @@ LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     {
         bool passOn = true;
         LRESULT result = m_pCurrentDialog->RouteMessage(hwnd, message, wParam, lParam, &passOn);
+        ResolveQuitQuestionOverDialog();
         if (!passOn)
             return result;
     }
@@ -406,6 +466,7 @@ void CDDMode::NewDialog(CDDDialog* dialog)
         g_pRenderer->PushCursor(IDC_ARROW);
     m_pCurrentDialog = dialog;
     m_bDialogOpen = true;
+    m_bHoverStale = true;
     m_bSceneHoldsDialog = m_pScene != nullptr;
     if (m_pScene)
         m_pScene->SetDialog(dialog);
@@ -425,6 +486,8 @@ void CDDMode::CloseDialog()
     m_pCurrentDialog = nullptr;
     m_bDialogOpen = false;
     m_bSceneHoldsDialog = false;
+    m_bHoverStale = true;
+    m_pQuitQuestionOverDialog = nullptr; // a question over the dialog goes with it
     // The handler reads the results (and may open the next dialog) before the dialog is deleted.
     auto* confirm = dialog->GetTypeId() == DDDLG_TYPE_CONFIRM ? dynamic_cast<CDDDlgConfirm*>(dialog) : nullptr;
     if (dialog->GetTypeId() == DDDLG_TYPE_OPTIONS)

@@ -117,9 +117,12 @@ public:
     // Whether closing the window should ask first: the mode holds a campaign (the world map's).
     bool HoldsCampaign();
     // The question before the window closes on a held campaign (text LOCALTEXT_CONFIRM_QUIT_CAMPAIGN,
-    // tagged QUIT_QUESTION_TAG, laid out as the options' questions); yes ends the game (mode 0). False
-    // when another dialog is open (the window then closes at once, as before).
+    // tagged QUIT_QUESTION_TAG, laid out as the options' questions); yes ends the game (mode 0), no
+    // leaves everything as it was. With a dialog open (the options, a question of theirs, a notice) the
+    // question opens on top of the innermost one, which waits under it. False when the question is
+    // already open: a second close answers it, so that the window can always be closed.
     bool AskBeforeClosing();
+    bool IsQuitQuestionOpen() const;
     static constexpr int QUIT_QUESTION_TAG = -101;
     static constexpr const char* QUIT_QUESTION_KEY = "LOCALTEXT_CONFIRM_QUIT_CAMPAIGN";
 
@@ -150,6 +153,12 @@ protected:
     // The tooltip step of Action: follows the scene sprite under the mouse and shows its tooltip once
     // the mouse has stayed DDDLG_TOOLTIP_DELAY ms on it.
     void UpdateTooltips();
+    // After a dialog opened or closed, the widgets under the mouse (the mode's highlights, the dialog's
+    // tooltips) take their hover state from the mouse position at once: one mouse move at the last
+    // position the mode saw goes through the dialogs and the mode, as a real one would.
+    void RefreshHover();
+    // The quit question asked over an open dialog, once answered: taken out of its parent and acted on.
+    void ResolveQuitQuestionOverDialog();
 
     CVideoClip* m_pVideoClip = nullptr;
     CDDScene* m_pScene = nullptr;
@@ -166,6 +175,10 @@ protected:
     CDDSprite* m_pHoveredSprite = nullptr;
     DWORD m_dwHoverStart = 0;
     bool m_bDialogOpen = false;
+    bool m_bMouseKnown = false;  // a mouse move has given m_nMouseX/Y
+    bool m_bHoverStale = false;  // a dialog opened or closed since the last hover refresh
+    // The quit question opened as the child of an open dialog (not owned: its parent deletes it).
+    CDDDialog* m_pQuitQuestionOverDialog = nullptr;
     bool m_bTooltipPlaced = false;
     int m_nScreenshotCounter = 0;
     bool m_bRecordingScreenshots = false;

@@ -143,6 +143,7 @@ HRESULT CDDModeCMenu::Init()
     }
 
     InitFlagBackgrounds();
+    InitPlaque();
     InitNationLists();
     InitCampaignTitles();
     InitDescriptions();
@@ -161,6 +162,18 @@ void CDDModeCMenu::InitFlagBackgrounds()
         std::snprintf(path, sizeof(path), "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp",
                       GAME_GetColorName(colour));
         m_pScene->NewImageSet(path, FLAG_BKGND_IMAGE_SET_BASE + colour, 1, 2, nullptr, false);
+    }
+}
+
+void CDDModeCMenu::InitPlaque()
+{
+    // Under the portrait's name: below the portrait's z, so that it is drawn before the portrait and the
+    // name the portrait carries; hidden until a nation is chosen. A folder without the picture shows the
+    // name without a plaque.
+    if (CDDImageSet* set = m_pScene->NewImageSet(PLAQUE_FILE, PLAQUE_IMAGE_SET, 1, 1, nullptr, false))
+    {
+        if (CDDSprite* plaque = m_pScene->NewSprite2(set, PLAQUE_SPRITE_ID, PLAQUE_X, PLAQUE_Y, PORTRAIT_Y - 1))
+            plaque->Show(false);
     }
 }
 
@@ -387,8 +400,19 @@ void CDDModeCMenu::UpdateSelection()
         else if (InRange(id, FLAG_BKGND_SPACE_FIRST, FLAG_BKGND_SPACE_LAST))
             sprite->Show(valid && InRange(id, FLAG_BKGND_BASE[c], FLAG_BKGND_LAST[c]) && id - FLAG_BKGND_BASE[c] == n &&
                          n >= 0);
+        else if (id == PLAQUE_SPRITE_ID)
+            sprite->Show(r >= 0 && m_pScene->GetSprite(PORTRAIT_SPRITE_BASE + r) != nullptr);
         else if (InRange(id, PORTRAIT_SPRITE_BASE, PORTRAIT_SPRITE_LAST))
-            sprite->Show(r >= 0 && id == PORTRAIT_SPRITE_BASE + r);
+        {
+            const bool shown = r >= 0 && id == PORTRAIT_SPRITE_BASE + r;
+            sprite->Show(shown);
+            // The portrait is shared by the rulers of one id in every campaign: its plaque names the
+            // ruler chosen now, as the card does.
+            CTextBlock* plaque = sprite->GetTextBlock();
+            CPerson* ruler = shown ? m_Campaigns.GetCampaign(c)->GetPersons().FindById(r) : nullptr;
+            if (plaque && ruler)
+                plaque->SetText(ruler->GetShortName().c_str());
+        }
     }
     auto inSpace = [&](int id, const int* base, const int* last) {
         return valid && r >= 0 && InRange(id, base[c], last[c]) && id == base[c] + r;

@@ -58,6 +58,11 @@ public:
     static constexpr int FLAG_SPACE_FIRST = 53010, FLAG_SPACE_LAST = 56013;
     static constexpr int FLAG_BKGND_SPACE_FIRST = 56014, FLAG_BKGND_SPACE_LAST = 59017;
     static constexpr int NOTICE_TEXT_ID = 450026;
+    // The plaque under the portrait that carries the ruler's name: shown with the portrait only, so no
+    // empty plaque stands on the card before a nation is chosen. Its ids lie beyond the menu's ranges.
+    static constexpr int PLAQUE_SPRITE_ID = 59018, PLAQUE_IMAGE_SET = 56031;
+    static constexpr int PLAQUE_X = 52, PLAQUE_Y = 592;
+    static constexpr const char* PLAQUE_FILE = "images\\cmenu\\cmenu_icon_NamePlaque.bmp";
     // The campaign titles: y of each campaign's button and its two label ids.
     static constexpr int TITLE_Y[CAMPAIGN_COUNT] = {85, 60, 110};
     // Older rulers get a family when they lack one; family members have job 128 (PERSON_JOB_DEPENDANT).
@@ -98,6 +103,7 @@ public:
 
 private:
     void InitFlagBackgrounds();
+    void InitPlaque();
     void InitNationLists();
     void InitCampaignTitles();
     void InitDescriptions();

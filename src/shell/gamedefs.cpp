@@ -625,9 +625,9 @@ LRESULT GAME_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_CLOSE:
-        // Alt+X always ends the game at once. The close button first asks when a campaign is held and
-        // no dialog is open; with a dialog open (the question itself included: a second close answers
-        // it) the window closes, so that a dialog that takes every message never keeps it open.
+        // Alt+X always ends the game at once. The close button first asks when a campaign is held, also
+        // over an open dialog; with the question already open a second close answers it and the window
+        // closes, so that a dialog that takes every message never keeps it open.
         if (!g_bExitCommanded && g_pCurrentMode && g_pCurrentMode->HoldsCampaign() &&
             g_pCurrentMode->AskBeforeClosing())
             return 0;

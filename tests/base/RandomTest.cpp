@@ -317,3 +317,50 @@ TEST_F(RandomTest, TheDefaultSetIsUnaffectedByAScopesDraws)
         expected.Next();
     EXPECT_EQ(DrawRaw(0, 1), std::vector<int>{expected.Next()});
 }
+
+// A set's draw trace sees every counted draw of stream 0 (integer and Gaussian, clamped or not) with its
+// call site, range, value and the counter after it, and none of stream 1; the values drawn are those
+// of a set without a trace.
+TEST_F(RandomTest, DrawTraceSeesTheCountedDraws)
+{
+    struct CRecorder final : CRandomDrawTrace
+    {
+        void OnDraw(const CRandomDraw& draw) override { draws.push_back(draw); }
+        std::vector<CRandomDraw> draws;
+    } recorder;
+    auto run = [](CRandomStreams& set) {
+        CRandomScope scope(set);
+        WLIB_SeedRandom(0, 31);
+        std::vector<double> values;
+        values.push_back(WLIB_RandomInt(-5, 5, 0, "a.cpp", 10));
+        values.push_back(WLIB_RandomInt(0, 9, 1, "a.cpp", 11)); // stream 1: not traced
+        values.push_back(WLIB_RandomGaussian(65.0, 15.0, 0, "a.cpp", 12, false, 0.0, 0.0));
+        values.push_back(WLIB_RandomGaussian(65.0, 15.0, 0, "a.cpp", 13, true, 90.0, 100.0)); // clamped
+        values.push_back(WLIB_RandomInt(7, 7, 0, "a.cpp", 14));
+        return values;
+    };
+    CRandomStreams plain;
+    CRandomStreams traced;
+    traced.pTrace = &recorder;
+    const std::vector<double> expected = run(plain);
+    EXPECT_EQ(run(traced), expected);
+    EXPECT_EQ(traced.nCount, plain.nCount);
+    ASSERT_EQ(recorder.draws.size(), 4u);
+    const int lines[4] = {10, 12, 13, 14};
+    const double values[4] = {expected[0], expected[2], expected[3], expected[4]};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_STREQ(recorder.draws[static_cast<size_t>(i)].pszFile, "a.cpp");
+        EXPECT_EQ(recorder.draws[static_cast<size_t>(i)].nLine, lines[i]);
+        EXPECT_EQ(recorder.draws[static_cast<size_t>(i)].dValue, values[i]);
+    }
+    EXPECT_EQ(recorder.draws[0].dLo, -5.0);
+    EXPECT_EQ(recorder.draws[0].dHi, 5.0);
+    EXPECT_EQ(recorder.draws[0].nCount, 1u);
+    EXPECT_TRUE(recorder.draws[1].bGaussian);
+    EXPECT_EQ(recorder.draws[1].dLo, 65.0);
+    EXPECT_EQ(recorder.draws[1].dHi, 15.0);
+    EXPECT_EQ(recorder.draws[2].dValue, 90.0);
+    EXPECT_EQ(recorder.draws[3].nCount, plain.nCount);
+    EXPECT_LT(recorder.draws[2].nCount, recorder.draws[3].nCount);
+}

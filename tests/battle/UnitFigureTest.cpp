@@ -2,6 +2,7 @@
 // and speed, and the walk scenario.
 #include "BattleWorldKit.h"
 
+#include "battle/BattleRunner.h"
 #include "battle/WalkScenario.h"
 #include "people/Person.h"
 
@@ -255,7 +256,8 @@ TEST_F(UnitFigureTest, ALoneFigureWalksToAPointTurningInSteps)
         ++nFrames;
         const float fNow = u->GetFacing().GetDegrees();
         const float fTurn = std::fmod(fNow - fLast + 360.0f, 360.0f);
-        EXPECT_TRUE(fTurn == 0.0f || fTurn == 22.5f || fTurn == 337.5f) << "frame " << nFrames << ": " << fTurn;
+        EXPECT_TRUE(fTurn == 0.0f || fTurn == 22.5f || fTurn == 337.5f)
+            << "frame " << nFrames << ": " << fTurn;
         fLast = fNow;
         if (u->GetAction().IsMoving())
         {
@@ -264,7 +266,8 @@ TEST_F(UnitFigureTest, ALoneFigureWalksToAPointTurningInSteps)
         EXPECT_TRUE(m_Field.CheckGridInvariants().empty());
     }
     EXPECT_LT(nFrames, 300);
-    EXPECT_TRUE(WLIB_IsInRange(u->GetPosition(), target, 5)) << u->GetPosition().x << "," << u->GetPosition().y;
+    EXPECT_TRUE(WLIB_IsInRange(u->GetPosition(), target, 5))
+        << u->GetPosition().x << "," << u->GetPosition().y;
     EXPECT_FLOAT_EQ(u->GetFacing().GetDegrees(), 270.0f);
     // Nothing stood in the way: no steering drew.
     EXPECT_EQ(Draws(), nDraws);
@@ -277,7 +280,8 @@ TEST_F(UnitFigureTest, TurningTakesTheShorterWay)
     const struct
     {
         float from, to, next;
-    } cases[] = {{0, 90, 22.5f}, {0, 270, 337.5f}, {0, 180, 22.5f}, {90, 0, 67.5f}, {350, 10, 12.5f}, {0, 200, 337.5f}};
+    } cases[] = {{0, 90, 22.5f}, {0, 270, 337.5f}, {0, 180, 22.5f},
+                 {90, 0, 67.5f}, {350, 10, 12.5f}, {0, 200, 337.5f}};
     for (const auto& c : cases)
     {
         CUnit* u = MakeFigure(1, UNITKIND_HEAVY_INFANTRY, CPt2i(2000, 2000));
@@ -344,12 +348,14 @@ TEST_F(UnitFigureTest, AFigureSteersRoundAPostToItsTarget)
     u->StartAction(0, target, COrientation());
     u->SetThinkNow(true);
     const uint32_t nDraws = Draws();
-    for (int i = 0; i < 600 && !(WLIB_IsInRange(u->GetPosition(), target, 5) && !u->GetAction().IsMoving()); ++i)
+    for (int i = 0; i < 600 && !(WLIB_IsInRange(u->GetPosition(), target, 5) && !u->GetAction().IsMoving());
+         ++i)
     {
         Frame();
         ASSERT_EQ(BATTLE_CheckFigureInvariants(m_Field), "") << "frame " << i;
     }
-    EXPECT_TRUE(WLIB_IsInRange(u->GetPosition(), target, 5)) << u->GetPosition().x << "," << u->GetPosition().y;
+    EXPECT_TRUE(WLIB_IsInRange(u->GetPosition(), target, 5))
+        << u->GetPosition().x << "," << u->GetPosition().y;
     EXPECT_GT(Draws(), nDraws);
 }
 
@@ -362,11 +368,11 @@ TEST_F(UnitFigureTest, SpeedNeverDropsBelowOne)
         int fatigue;
         double expected;
     } cases[] = {
-        {0.0, 1.0, 0, 1.0},        // 0 + 1 on flat ground, at least 1
-        {0.825, 1.0, 0, 2.5},      // 3.475, but at most 1.5 more than now
-        {0.825, 3.0, 0, 3.475},    // reached
-        {1.3, 3.0, 8000, 2.45},    // (3.9 + 1) x 4000 / 8000; lower speeds are taken at once
-        {0.0, 3.475, 10000, 1.0},  // the dying figure's speed
+        {0.0, 1.0, 0, 1.0},       // 0 + 1 on flat ground, at least 1
+        {0.825, 1.0, 0, 2.5},     // 3.475, but at most 1.5 more than now
+        {0.825, 3.0, 0, 3.475},   // reached
+        {1.3, 3.0, 8000, 2.45},   // (3.9 + 1) x 4000 / 8000; lower speeds are taken at once
+        {0.0, 3.475, 10000, 1.0}, // the dying figure's speed
     };
     for (const auto& c : cases)
     {
@@ -383,7 +389,7 @@ TEST_F(UnitFigureTest, ALeaderKeepsPaceWithHisMen)
     CArmy* pArmy = NewArmy(0);
     pArmy->SetCivilization(1);
     CUnit* leader = AddUnit(pArmy, 1, 0, UNITKIND_DIVISION_GENERAL, CPt2i(500, 500)); // 7.2
-    AddUnit(pArmy, 1, 0, UNITKIND_HEAVY_INFANTRY, CPt2i(520, 500));                    // 3
+    AddUnit(pArmy, 1, 0, UNITKIND_HEAVY_INFANTRY, CPt2i(520, 500));                   // 3
     Register(pArmy);
     leader->SetCurrentSpeed(10.0);
     leader->SetSpeedTarget(1.0);
@@ -400,7 +406,7 @@ TEST_F(UnitFigureTest, AnimationFramesStepUpAndDown)
     const struct
     {
         int first, last, frame, next;
-    } cases[] = {{1, 10, 1, 2}, {1, 10, 9, 10}, {1, 10, 10, 1}, {1, 10, 0, 1}, {1, 10, 44, 1},
+    } cases[] = {{1, 10, 1, 2},    {1, 10, 9, 10},   {1, 10, 10, 1},   {1, 10, 0, 1},    {1, 10, 44, 1},
                  {28, 23, 28, 27}, {28, 23, 24, 23}, {28, 23, 23, 28}, {28, 23, 30, 28}, {0, 0, 5, 0}};
     CUnit* u = MakeFigure(1, UNITKIND_LIGHT_INFANTRY, CPt2i(500, 500));
     for (const auto& c : cases)
@@ -489,36 +495,76 @@ TEST_F(UnitFigureTest, OnlyTheGeneralsOwnDeathMarksHimDead)
 
 // ---- the walk scenario ---------------------------------------------------------------------------------
 
+// Every active figure has no move command left and stands within its body radius of its slot.
+bool AllArrived(const CBattlefield& field)
+{
+    for (const CUnit* u : field.GetUnits())
+        if (u->IsActive() &&
+            (u->GetAction().IsMoving() ||
+             !WLIB_IsInRange(u->GetAction().GetTarget(), u->GetPosition(), u->GetBodyRadius())))
+            return false;
+    return true;
+}
+
 TEST(WalkScenarioTest, TwentyFiguresReachTheirSlotsKeepingTheInvariants)
 {
-    CWalkScenario walk(1, 20);
-    ASSERT_EQ(walk.GetField().GetUnits().GetSize(), 20);
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_WALK, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    const CBattlefield& field = runner.GetSession().GetBattlefield();
+    ASSERT_EQ(field.GetUnits().GetSize(), 20);
     int nFrame = 0;
-    for (; nFrame < 400 && !walk.AllArrived(); ++nFrame)
+    for (; nFrame < 400 && !AllArrived(field); ++nFrame)
     {
-        walk.RunFrame();
-        ASSERT_EQ(walk.CheckInvariants(), "") << "frame " << walk.GetFrame();
+        SBattleFrameReport report;
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
     }
-    EXPECT_TRUE(walk.AllArrived()) << "after " << nFrame << " frames";
-    for (const CUnit* u : walk.GetField().GetUnits())
+    EXPECT_TRUE(AllArrived(field)) << "after " << nFrame << " frames";
+    EXPECT_GT(nFrame, 80); // 300 to walk at 3.475 a frame
+    for (const CUnit* u : field.GetUnits())
         EXPECT_FLOAT_EQ(u->GetFacing().GetDegrees(), 0.0f);
+    // Slots of the first and last figures: reversed.
+    EXPECT_EQ(field.GetUnits().GetAt(0)->GetAction().GetTarget(), BATTLE_GetWalkSlot(19, 20));
+    EXPECT_EQ(field.GetUnits().GetAt(19)->GetAction().GetTarget(), CPt2i(4440, 4370));
 }
 
 TEST(WalkScenarioTest, TwoRunsAgreeFrameByFrameAndAnotherSeedDiffers)
 {
-    CWalkScenario a(7, 20);
-    CWalkScenario b(7, 20);
-    CWalkScenario c(8, 20);
+    CBattleRunner a, b, c;
+    std::string strError;
+    ASSERT_EQ(a.SetUp(CBattleRunner::SCENARIO_WALK, 7, strError), BATTLE_RUNNER_DONE);
+    ASSERT_EQ(b.SetUp(CBattleRunner::SCENARIO_WALK, 7, strError), BATTLE_RUNNER_DONE);
+    ASSERT_EQ(c.SetUp(CBattleRunner::SCENARIO_WALK, 8, strError), BATTLE_RUNNER_DONE);
     bool bDiffered = false;
     for (int i = 0; i < 200; ++i)
     {
-        a.RunFrame();
-        b.RunFrame();
-        c.RunFrame();
-        ASSERT_EQ(a.GetHash(), b.GetHash()) << "frame " << a.GetFrame();
-        bDiffered = bDiffered || a.GetHash() != c.GetHash();
+        SBattleFrameReport ra, rb, rc;
+        ASSERT_TRUE(a.RunFrame(ra, strError)) << strError;
+        ASSERT_TRUE(b.RunFrame(rb, strError)) << strError;
+        ASSERT_TRUE(c.RunFrame(rc, strError)) << strError;
+        ASSERT_EQ(ra.ToString(), rb.ToString());
+        bDiffered = bDiffered || ra.nHash != rc.nHash;
     }
     EXPECT_TRUE(bDiffered);
+}
+
+TEST(WalkScenarioTest, TheFigureChecksNameWhatBroke)
+{
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_WALK, 1, strError), BATTLE_RUNNER_DONE);
+    SBattleFrameReport report;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+    CBattlefield& field = runner.GetSession().GetBattlefield();
+    CUnit* u = field.GetUnits().GetAt(2);
+    ASSERT_TRUE(u->GetAction().IsMoving());
+    EXPECT_EQ(runner.CheckInvariants(), "");
+    u->SetCurrentSpeed(0.5);
+    EXPECT_EQ(runner.CheckInvariants(), "figures: figure speed below 1 while moving");
+    u->SetCurrentSpeed(1.0);
+    field.GetInfo().m_UnitPathMap.FillRect(u->GetFootprint() + u->GetPosition(), 255, false);
+    EXPECT_EQ(runner.CheckInvariants(), "figures: figure on an obstacle");
 }
 
 } // namespace

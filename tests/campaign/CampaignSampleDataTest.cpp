@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -135,6 +136,40 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         }
         for (CPerson* p : c->GetPersons())
             EXPECT_NE(p->GetBaseCityLink(), nullptr);
+    }
+}
+
+// A nation's rulers carry names of their own people: over every sample campaign no personal or family
+// name is worn by persons of two peoples, every person of a nation is of its ruler's people, and a
+// ruler's names (personal, known-as, full) are one name.
+TEST(CampaignSampleData, RulersCarryTheNamesOfTheirOwnPeople)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    std::map<std::string, int32_t> peopleOfName;
+    for (CCampaignData* c : list)
+    {
+        SCOPED_TRACE(c->GetCampaignId());
+        for (CPerson* p : c->GetPersons())
+        {
+            const CNation* nation = c->GetNations().FindById(p->m_nNationId);
+            ASSERT_NE(nation, nullptr);
+            ASSERT_NE(nation->GetRuler(), nullptr);
+            EXPECT_EQ(p->m_nCivilization, nation->GetRuler()->m_nCivilization) << p->GetFullName();
+            for (const char* name : {p->GetPersonalName(), p->GetFamilyName()})
+            {
+                const auto [it, added] = peopleOfName.emplace(name, p->m_nCivilization);
+                EXPECT_EQ(it->second, p->m_nCivilization) << name << " is worn by two peoples";
+            }
+        }
+        for (CNation* n : c->GetNations())
+        {
+            CPerson* ruler = n->GetRuler();
+            ASSERT_NE(ruler, nullptr);
+            EXPECT_STREQ(ruler->GetKnownAsName(), ruler->GetPersonalName());
+            EXPECT_EQ(std::string(ruler->GetFullName()),
+                      std::string(ruler->GetPersonalName()) + " " + ruler->GetFamilyName());
+        }
     }
 }
 

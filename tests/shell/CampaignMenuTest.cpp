@@ -148,6 +148,76 @@ TEST_F(CampaignMenu, GoldenPictureWithANationChosen)
     StopShell();
 }
 
+// The ruler's names agree: for every nation of every campaign the plaque under the portrait names the
+// ruler the card names (the portrait is shared by the rulers of one id in all three campaigns, so the
+// plaque must follow the choice), and the card's line is "<ruler> ... (<nation>)". The plaque shows only
+// with a portrait: before a nation is chosen the card has no empty plaque.
+TEST_F(CampaignMenu, ThePlaqueAndTheCardNameTheChosenRuler)
+{
+    EnterFromMainMenu();
+    CDDScene* scene = g_pCurrentMode->GetScene();
+    const CDDSprite* plaque = scene->GetSprite(CDDModeCMenu::PLAQUE_SPRITE_ID);
+    ASSERT_NE(plaque, nullptr);
+    EXPECT_TRUE(plaque->IsHidden()) << "no plaque before a nation is chosen";
+    int nChecked = 0;
+    for (int c = 0; c < CDDModeCMenu::CAMPAIGN_COUNT; ++c)
+    {
+        ChooseCampaign(c);
+        ASSERT_EQ(Frame(), S_OK);
+        EXPECT_TRUE(plaque->IsHidden()) << "a new campaign has no nation chosen yet";
+        CCampaignData* campaign = Menu()->GetCampaigns().GetCampaign(c);
+        ASSERT_NE(campaign, nullptr);
+        std::vector<int> buttons;
+        for (const auto& [id, sprite] : scene->GetSpriteMap())
+            if (id >= CDDModeCMenu::NATION_BUTTON_BASE[c] && id <= CDDModeCMenu::NATION_BUTTON_LAST[c])
+                buttons.push_back(id);
+        EXPECT_EQ(static_cast<int>(buttons.size()), campaign->GetNations().GetCount());
+        for (const int id : buttons)
+        {
+            SCOPED_TRACE(testing::Message() << "campaign " << c << " button " << id);
+            const CPt2i p = Centre(scene->GetSprite(id));
+            Click(p.x, p.y);
+            ASSERT_EQ(Frame(), S_OK);
+            ASSERT_EQ(Menu()->GetChosenNation(), id);
+            const CDDSprite* portrait = nullptr;
+            for (const auto& [sid, sprite] : scene->GetSpriteMap())
+                if (sid >= CDDModeCMenu::PORTRAIT_SPRITE_BASE && sid <= CDDModeCMenu::PORTRAIT_SPRITE_LAST &&
+                    !sprite->IsHidden())
+                {
+                    EXPECT_EQ(portrait, nullptr) << "one portrait";
+                    portrait = sprite;
+                }
+            ASSERT_NE(portrait, nullptr);
+            CPerson* ruler = campaign->GetPersons().FindById(portrait->GetID() - CDDModeCMenu::PORTRAIT_SPRITE_BASE);
+            ASSERT_NE(ruler, nullptr);
+            const CNation* nation = campaign->GetNations().FindById(ruler->m_nNationId);
+            ASSERT_NE(nation, nullptr);
+            EXPECT_EQ(nation->GetRulerId(), ruler->GetId());
+            ASSERT_NE(portrait->GetTextBlock(), nullptr);
+            EXPECT_EQ(portrait->GetTextBlock()->GetText(), ruler->GetShortName());
+            // The name stands on the plaque, which is drawn before the portrait and its name.
+            EXPECT_FALSE(plaque->IsHidden());
+            EXPECT_LT(plaque->GetZ(), portrait->GetZ());
+            const CPt2i caption = portrait->GetPos() + portrait->GetTextBlock()->GetPos(); // relative to it
+            EXPECT_GE(caption.x, plaque->GetX());
+            EXPECT_GE(caption.y, plaque->GetY());
+            EXPECT_LT(caption.y, plaque->GetY() + plaque->GetHeight());
+            const CTextBlock* card = scene->GetTextBlock(CDDModeCMenu::NAME_TEXT_BASE[c] + ruler->GetId());
+            ASSERT_NE(card, nullptr);
+            EXPECT_FALSE(card->IsHidden());
+            const std::u16string line = card->GetText();
+            EXPECT_EQ(line.rfind(ruler->GetShortName(), 0), 0u) << "the card begins with the plaque's name";
+            std::u16string nationName;
+            for (const char* ch = nation->GetName(); *ch; ++ch)
+                nationName += static_cast<char16_t>(*ch);
+            EXPECT_NE(line.find(u"(" + nationName + u")"), std::u16string::npos);
+            ++nChecked;
+        }
+    }
+    EXPECT_EQ(nChecked, 6 + 5 + 4);
+    StopShell();
+}
+
 // A ruler's description is a text key: a key the catalogue holds shows its text, a key it lacks shows
 // nothing (not the catalogue's first block, which the text manager answers for an unknown key).
 TEST_F(CampaignMenu, RulerDescriptionShowsOnlyCatalogueKeys)

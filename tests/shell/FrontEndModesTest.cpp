@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgOptions.h"
 #include "shell/DDModeMenu.h"
 #include "shell/GameProfileList.h"
 #include "shell/ModeIds.h"
@@ -196,6 +197,32 @@ TEST_F(FrontEndModes, HoverHighlightsOnlyTheButtonUnderTheMouse)
     Send(WM_MOUSEMOVE, 0, 100, 100);
     for (const CDDModeMenu::SButton& b : CDDModeMenu::BUTTONS)
         EXPECT_FALSE(MenuButton(b.spriteId)->GetState()) << b.spriteId;
+}
+
+TEST_F(FrontEndModes, HighlightsFollowTheMouseAsSoonAsADialogCloses)
+{
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+    const int optionsRow = 4;
+    Send(WM_MOUSEMOVE, 0, BUTTON_CENTRE_X, RowY(optionsRow));
+    Click(BUTTON_CENTRE_X, RowY(optionsRow));
+    auto* options = dynamic_cast<CDDDlgOptions*>(g_pCurrentMode->GetCurrentDialog());
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(Frame(), S_OK);
+
+    // The mouse goes to "Resume" (the menu does not see it while the options are open) and clicks it.
+    const CDDSprite* resume = options->GetSprite(CDDDlgOptions::RETURN_BUTTON_ID);
+    ASSERT_NE(resume, nullptr);
+    const CPt2i at(resume->GetX() + resume->GetWidth() / 2, resume->GetY() + resume->GetHeight() / 2);
+    ASSERT_FALSE(MenuButton(CDDModeMenu::OPTIONS_BUTTON_ID)->HitTest(at, true));
+    Send(WM_MOUSEMOVE, 0, at.x, at.y);
+    Click(at.x, at.y);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+
+    // Without another move, each button shows whether the mouse is on it.
+    for (const CDDModeMenu::SButton& b : CDDModeMenu::BUTTONS)
+        EXPECT_EQ(MenuButton(b.spriteId)->GetState(), MenuButton(b.spriteId)->HitTest(at, true)) << b.spriteId;
+    EXPECT_FALSE(MenuButton(CDDModeMenu::OPTIONS_BUTTON_ID)->GetState());
 }
 
 TEST_F(FrontEndModes, MenuButtonsAskForTheirModes)

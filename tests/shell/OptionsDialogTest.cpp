@@ -276,6 +276,39 @@ TEST_F(OptionsDialogTest, SlidersClampWhenDraggedPastTheirEndsAndIgnoreASwitched
     EXPECT_FALSE(Dialog()->GetSprite(music.m_nCurrentSprite + Opt::GREYED_OFFSET)->IsHidden());
 }
 
+// Each titled page leaves room under its title: the first line below it (and the sound page's check
+// boxes on that line) starts at least 40 pixels lower, as on the video page.
+TEST_F(OptionsDialogTest, PageTitlesHaveRoomAboveTheirFirstLine)
+{
+    Start(MODE_MENU);
+    ASSERT_NE(OpenOptions(), nullptr);
+    const struct
+    {
+        Opt::EPage page;
+        int title;
+        int firstLine;
+        int firstSprite; // a sprite on the first line, or -1
+    } pages[] = {{Opt::PAGE_GAMEPLAY, Opt::GAMEPLAY_TITLE_TEXT, 17, -1},
+                 {Opt::PAGE_VIDEO, 8, 9, -1},
+                 {Opt::PAGE_SOUND, Opt::SOUND_TITLE_TEXT, 3, Opt::MUSIC_SWITCH_ID}};
+    for (const auto& p : pages)
+    {
+        SCOPED_TRACE(p.page);
+        ClickTab(p.page);
+        const CTextBlock* title = Dialog()->GetTextBlock(p.title);
+        const CTextBlock* line = Dialog()->GetTextBlock(p.firstLine);
+        ASSERT_TRUE(title && line);
+        EXPECT_FALSE(title->IsHidden());
+        EXPECT_GE(line->m_nY - title->m_nY, 40);
+        if (p.firstSprite >= 0)
+        {
+            const CDDSprite* sprite = Dialog()->GetSprite(p.firstSprite);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_GE(sprite->GetY() - title->m_nY, 40);
+        }
+    }
+}
+
 TEST_F(OptionsDialogTest, CampaignDateTextsOfBothEras)
 {
     Start(MODE_MENU);
@@ -477,6 +510,21 @@ TEST_F(SavePageTest, DeleteRemovesBothFilesAndEmptiesTheSlot)
     EXPECT_FALSE(Exists(InfoFile(1, 4)));
     EXPECT_TRUE(Dialog()->IsSlotEmpty(4));
     EXPECT_EQ(Dialog()->GetSelectedSlot(), -1);
+    // Its "Empty slot" stands where a row that was never used shows it, with that row's text and size.
+    const CTextBlock* emptied = Dialog()->GetTextBlock(Opt::SLOT_NAME_TEXT + 4);
+    const CTextBlock* empty = Dialog()->GetTextBlock(Opt::SLOT_NAME_TEXT + 0);
+    ASSERT_TRUE(Dialog()->IsSlotEmpty(0));
+    ASSERT_TRUE(emptied && empty);
+    EXPECT_EQ(emptied->GetText(), empty->GetText());
+    EXPECT_FALSE(emptied->GetText().empty());
+    EXPECT_EQ(emptied->m_nFont, empty->m_nFont);
+    const CDDSprite* emptiedRow = Dialog()->GetSprite(Opt::SLOT_BUTTON_FIRST_ID + 4);
+    const CDDSprite* emptyRow = Dialog()->GetSprite(Opt::SLOT_BUTTON_FIRST_ID + 0);
+    ASSERT_TRUE(emptiedRow && emptyRow);
+    EXPECT_EQ(emptied->m_nX - emptiedRow->GetX(), empty->m_nX - emptyRow->GetX());
+    EXPECT_EQ(emptied->m_nY - emptiedRow->GetY(), empty->m_nY - emptyRow->GetY());
+    EXPECT_GT(emptied->m_nY, emptiedRow->GetY()) << "inside the row, below its top";
+    EXPECT_FALSE(emptied->IsHidden());
 }
 
 TEST_F(SavePageTest, ASlotPressedAndReleasedElsewhereIsNotSelected)

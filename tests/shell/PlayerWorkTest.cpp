@@ -155,6 +155,64 @@ TEST_F(PlayerWork, ClosingTheWindowOnAHeldCampaignAsksFirst)
     EXPECT_TRUE(IsWindow(g_pRenderer->GetWindow()));
 }
 
+TEST_F(PlayerWork, ClosingTheWindowOverTheOptionsAsksToo)
+{
+    // Over the options, and over the options' own question: the quit question opens on top and the
+    // dialogs under it stay as they were.
+    for (const bool overMainMenuQuestion : {false, true})
+    {
+        SCOPED_TRACE(overMainMenuQuestion);
+        StartWorld();
+        Send(WM_KEYDOWN, VK_ESCAPE);
+        ASSERT_NE(Options(), nullptr);
+        CDDDialog* innermost = Options();
+        if (overMainMenuQuestion)
+        {
+            ClickSprite(Options()->GetSprite(Opt::MAIN_MENU_BUTTON_ID));
+            innermost = Options()->GetChild();
+            ASSERT_NE(innermost, nullptr);
+        }
+
+        Send(WM_CLOSE);
+        auto* question = dynamic_cast<CDDDlgConfirm*>(innermost->GetChild());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetSpareValue(), CDDMode::QUIT_QUESTION_TAG);
+        EXPECT_EQ(question->GetDialogRect().left, Opt::QUESTION_X);
+        EXPECT_TRUE(IsWindow(g_pRenderer->GetWindow())) << "the window stays";
+
+        // No: the question goes, the options (and their question) stay, the campaign too.
+        ClickSprite(question->GetSprite(CDDDlgConfirm::CANCEL_BUTTON_ID));
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_NE(Options(), nullptr);
+        EXPECT_EQ(innermost->GetChild(), nullptr);
+        EXPECT_EQ(Options()->GetChild(), overMainMenuQuestion ? innermost : nullptr);
+        EXPECT_FALSE(Options()->m_bGoToMainMenu);
+        EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+        EXPECT_NE(g_pCurrentMode->GetWorldModeServices()->GetCampaign(), nullptr);
+
+        // Yes: the game ends.
+        Send(WM_CLOSE);
+        question = dynamic_cast<CDDDlgConfirm*>(innermost->GetChild());
+        ASSERT_NE(question, nullptr);
+        Send(WM_CHAR, 'y');
+        ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
+        EXPECT_EQ(g_pCurrentMode->GetPrevModeData()->m_nNextModeId, MODE_QUIT);
+        EXPECT_FALSE(Options()->m_bGoToMainMenu) << "the options' own answer is not taken from it";
+        StopShell();
+    }
+}
+
+TEST_F(PlayerWork, ASecondCloseOverTheQuestionClosesTheWindow)
+{
+    StartWorld();
+    Send(WM_KEYDOWN, VK_ESCAPE);
+    ASSERT_NE(Options(), nullptr);
+    Send(WM_CLOSE);
+    ASSERT_NE(Options()->GetChild(), nullptr);
+    Send(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(g_pRenderer->GetWindow()));
+}
+
 TEST_F(PlayerWork, AltXEndsTheGameWithoutAQuestion)
 {
     StartWorld();

@@ -4,6 +4,7 @@
 #include "SampleWorldMap.h"
 
 #include "base/MyImage.h"
+#include "shell/DDModeCMenu.h"
 #include "shell/GameHelpers.h"
 #include "shell/filedefs.h"
 
@@ -47,9 +48,14 @@ CMyImage MakeCampaignMenuBackground()
     // The ruler panel under the map.
     ArtFillRect(image, CRect(40, 526, 990, 680), ArtShade(PARCHMENT, 0.35));
     ArtFrameRect(image, CRect(40, 526, 990, 680), PALE_GOLD, 1);
-    // A light plaque under the ruler's portrait (58, 530; 48 x 60) for its dark name.
-    ArtFillRect(image, CRect(52, 592, 112, 610), PARCHMENT);
     return image;
+}
+
+// The light plaque under the ruler's portrait (58, 530; 48 x 60) for its dark name, a picture of its own
+// that the menu shows with the portrait (at (52, 592)), so the card has no empty plaque before a choice.
+CMyImage MakeNamePlaque()
+{
+    return ArtMakeGradient(60, 18, PARCHMENT, PARCHMENT);
 }
 
 CMyImage MakeLoadBackground()
@@ -129,6 +135,7 @@ bool WriteCampaignMenuSampleData(std::string& error)
         !Save(ArtMakeButton(88, 40, {}, "Back"), FILE_GetFileName(FILEID_NO_BUTTON_BIG), error) ||
         !Save(ArtMakePanel(400, 160, notice), FILE_GetFileName(FILEID_ERROR_NOTICE_BACKGROUND), error) ||
         !Save(MakeLoadBackground(), FILE_GetFileName(FILEID_CLOAD_BACKGROUND), error) ||
+        !Save(MakeNamePlaque(), CDDModeCMenu::PLAQUE_FILE, error) ||
         !Save(ArtMakeButton(90, 30, slotButton, "Load"), "images\\cmn\\cmn_btn_loadSavedSlot.bmp", error))
         return false;
 

@@ -75,12 +75,24 @@ const SNationKind NATION_KINDS[8] = {
     {"Steppe Horde", "Riders", "Rider", 7},            {"Tribes of Dunmere", "Dunmerians", "Dunmerian", 8},
 };
 
-const char* const FAMILY_NAMES[] = {"Varro", "Hanno", "Darian", "Ptolem", "Asoka", "Liang", "Temur", "Brenn",
-                                    "Cato",  "Mago",  "Kyros",  "Amasis", "Vira",  "Zhou",  "Batu",  "Orgeto"};
-const char* const MALE_NAMES[] = {"Marcus", "Hamil", "Arta", "Seti", "Bindu", "Wei", "Subo", "Dumno",
-                                  "Lucius", "Giscon", "Xerx", "Nakht", "Ravi", "Chen", "Jebe", "Cass"};
-const char* const FEMALE_NAMES[] = {"Livia", "Elissa", "Atossa", "Nefer", "Sita", "Mei", "Borte", "Rhian",
-                                    "Julia", "Sophon", "Roxan", "Tiye", "Devi", "Lan", "Ulun", "Brigid"};
+// The names of each people, in the order of NATION_KINDS (Roman, Carthaginian, Persian, Egyptian, Indian,
+// Chinese, steppe, Celtic): a nation's persons carry names of its own people.
+constexpr int NAMES_PER_PEOPLE = 4;
+const char* const FAMILY_NAMES[8][NAMES_PER_PEOPLE] = {
+    {"Varro", "Cato", "Metell", "Fabius"},   {"Hanno", "Mago", "Barca", "Bomilc"},
+    {"Darian", "Kyros", "Pharna", "Otanes"}, {"Ptolem", "Amasis", "Psamet", "Nekau"},
+    {"Asoka", "Vira", "Maurya", "Sunga"},    {"Liang", "Zhou", "Meng", "Wang"},
+    {"Temur", "Batu", "Modu", "Tumen"},      {"Brenn", "Orgeto", "Vercas", "Ambior"}};
+const char* const MALE_NAMES[8][NAMES_PER_PEOPLE] = {
+    {"Marcus", "Lucius", "Gaius", "Quintus"}, {"Hamil", "Giscon", "Hasdru", "Adherb"},
+    {"Arta", "Xerx", "Mithra", "Bagoas"},     {"Seti", "Nakht", "Ahmose", "Khaem"},
+    {"Bindu", "Ravi", "Chandra", "Devan"},    {"Wei", "Chen", "Shang", "Yi"},
+    {"Subo", "Jebe", "Togrul", "Kasar"},      {"Dumno", "Cass", "Lugh", "Bran"}};
+const char* const FEMALE_NAMES[8][NAMES_PER_PEOPLE] = {
+    {"Livia", "Julia", "Claudia", "Tullia"}, {"Elissa", "Sophon", "Arisat", "Imilce"},
+    {"Atossa", "Roxan", "Parysa", "Amytis"}, {"Nefer", "Tiye", "Merit", "Isis"},
+    {"Sita", "Devi", "Mala", "Kumari"},      {"Mei", "Lan", "Hua", "Xiu"},
+    {"Borte", "Ulun", "Hoelun", "Alan"},     {"Rhian", "Brigid", "Boudi", "Aine"}};
 
 // One sample campaign: how many nations, which kinds, the year and the player's nation.
 struct SCampaign
@@ -150,8 +162,10 @@ struct SBuilder
     {
         CPerson* p = c.NewPerson();
         const int k = nSerial++;
-        p->SetFamilyName(FAMILY_NAMES[(nKind * 2 + k) % 16]);
-        p->SetPersonalName(bMale ? MALE_NAMES[(k * 3 + nKind) % 16] : FEMALE_NAMES[(k * 5 + nKind) % 16]);
+        // The names of the nation's own people (nKind indexes NATION_KINDS and the name tables alike).
+        p->SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
+        p->SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
+                                 : FEMALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]);
         p->SetKnownAsName(p->GetPersonalName());
         const std::string full = std::string(p->GetPersonalName()) + " " + p->GetFamilyName();
         p->SetFullName(full.c_str());

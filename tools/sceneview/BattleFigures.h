@@ -1,18 +1,21 @@
-// The scene viewer's running battle: a battle scenario run one simulated frame (or --speed N frames)
-// per drawn frame, each figure shown as a billboard of its civilisation's unit sheet. The battle model
-// knows nothing of this: the viewer reads the figures through their public accessors and maps field
-// points to the sample scene itself.
+// The scene viewer's running battle: a scenario of the headless battle runner (its battle session and
+// its checks) run one simulated frame (or --speed N frames) per drawn frame, each figure shown as a
+// billboard of its civilisation's unit sheet. The battle model knows nothing of this: the viewer reads
+// the figures through their public accessors and maps field points to the sample scene itself.
 //
 // Field to world: x - 4,480 and y - 3,700 (field y grows southwards, as the scene's z does), so the
 // walk scenario's slots (centre (4,480, 4,400)) lie at (0, 700) in the sample scene, north of its
-// pond. The scenario's field is flat and open; the figures are drawn on the heights of the sample
-// terrain under them.
+// pond, and the field's centre at (0, 780). The scenarios' fields are flat and open; the figures are
+// drawn on the heights of the sample terrain under them. Figures beyond the sample terrain are drawn
+// there all the same.
 #pragma once
 
+#include "SceneView.h"
 #include "support/SampleBattlefield.h"
 
+#include "army/Army.h"
+#include "battle/BattleRunner.h"
 #include "battle/Unit.h"
-#include "battle/WalkScenario.h"
 #include "shell/filedefs.h"
 
 #include <cstdio>
@@ -27,22 +30,18 @@ constexpr int32_t GENERAL_TYPE = 2;
 constexpr int32_t GENERAL_TEXTURE = 3000;
 constexpr int32_t BATTLE_FIGURE_INST = 20000;
 
-// The scenarios the viewer knows.
-inline bool IsBattleScenario(const std::string& name)
-{
-    return name == "walk";
-}
-
 class CBattleFigures
 {
 public:
-    // Loads the second sheet (the generals'), hides the sample field's standing figures and makes a
-    // billboard for every figure of the scenario. False (with a message) when a sheet is missing.
-    bool Build(sampleview::CSampleBattleScene& scene, const sampleview::STextureHooks& hooks, const std::string& name,
-               uint32_t nSeed, std::string& error)
+    // Sets the scenario up, loads the second sheet (the generals'), hides the sample field's standing
+    // figures and makes a billboard for every figure of the scenario. False (with a message) when the
+    // scenario cannot be built or a sheet is missing.
+    bool Build(sampleview::CSampleBattleScene& scene, const sampleview::STextureHooks& hooks,
+               const std::string& name, uint32_t nSeed, std::string& error)
     {
-        (void)name; // "walk" is the only scenario yet
-        m_pWalk = std::make_unique<CWalkScenario>(nSeed, 20);
+        m_pRunner = std::make_unique<CBattleRunner>();
+        if (m_pRunner->SetUp(name, nSeed, error) != BATTLE_RUNNER_DONE)
+            return false;
         CBillboard* general = scene.NewBillboard(GENERAL_TYPE, GENERAL_TEXTURE, 1);
         const char* sheet = FILE_GetFileName(7137); // the first civilisation's generals
         const std::string sheetPath = sheet ? sheet : "";
@@ -63,47 +62,62 @@ public:
             if (CBillboardInst* inst = scene.GetBillboardInst(sampleview::FIGURE_INST + i))
                 inst->m_bVisible = false;
         int32_t id = BATTLE_FIGURE_INST;
-        for (const CUnit* unit : m_pWalk->GetField().GetUnits())
+        for (const CUnit* unit : m_pRunner->GetSession().GetBattlefield().GetUnits())
         {
-            const bool bGeneral = unit->GetKind() == UNITKIND_ARMY_GENERAL || unit->GetKind() == UNITKIND_DIVISION_GENERAL;
+            const int army = unit->GetArmyId() == 0 ? 0 : 1;
+            const bool bGeneral =
+                unit->GetKind() == UNITKIND_ARMY_GENERAL || unit->GetKind() == UNITKIND_DIVISION_GENERAL;
             CBillboardInst* inst =
                 scene.NewBillboardInst(id++, bGeneral ? GENERAL_TYPE : sampleview::FIGURE_TYPE, false);
-            // The first player's colour, red, half over the sheet's own.
-            const float tint[3] = {0.86f, 0.16f, 0.12f};
+            // The army's player colour over the sheet's own.
             for (int k = 0; k < 3; ++k)
             {
-                const float c = 0.45f + 0.55f * tint[k];
-                inst->m_Material.m_Ambient[k] = c;
-                inst->m_Material.m_Diffuse[k] = c;
+                inst->m_Material.m_Ambient[k] = ArmyTint(army, k);
+                inst->m_Material.m_Diffuse[k] = ArmyTint(army, k);
             }
         }
         Place(scene);
         return true;
     }
 
-    // Runs nFrames simulated frames and moves the billboards. False when an invariant broke (named in
-    // the message).
+    // Runs nFrames simulated frames with the runner's checks and moves the billboards. False when an
+    // invariant broke (named in the message with its frame).
     bool Step(sampleview::CSampleBattleScene& scene, int nFrames, std::string& broken)
     {
         for (int i = 0; i < nFrames; ++i)
         {
-            m_pWalk->RunFrame();
-            broken = m_pWalk->CheckInvariants();
-            if (!broken.empty())
+            SBattleFrameReport report;
+            if (!m_pRunner->RunFrame(report, broken))
                 return false;
         }
         Place(scene);
         return true;
     }
 
+    // The runner's report line of the battle as it stands and how many figures still walk.
     void PrintState() const
     {
         int nMoving = 0;
-        for (const CUnit* unit : m_pWalk->GetField().GetUnits())
+        for (const CUnit* unit : m_pRunner->GetSession().GetBattlefield().GetUnits())
             nMoving += unit->GetAction().IsMoving() ? 1 : 0;
-        std::printf("battle frame %d: %d figures, %d walking, %u draws, hash %016llx\n", m_pWalk->GetFrame(),
-                    m_pWalk->GetField().GetUnits().GetSize(), nMoving, m_pWalk->GetDraws(),
-                    static_cast<unsigned long long>(m_pWalk->GetHash()));
+        std::printf("%s walking %d\n", m_pRunner->MakeReport().ToString().c_str(), nMoving);
+    }
+
+    // Where the camera looks first: the mean of the figures' places in the scene.
+    CPt2i GetViewPoint() const
+    {
+        const CUnitList& units = m_pRunner->GetSession().GetBattlefield().GetUnits();
+        if (units.IsEmpty())
+            return CPt2i(0, 780);
+        int64_t x = 0;
+        int64_t y = 0;
+        for (const CUnit* unit : units)
+        {
+            x += unit->GetPosition().x;
+            y += unit->GetPosition().y;
+        }
+        return CPt2i(static_cast<int32_t>(x / units.GetSize()) + BATTLE_FIELD_TO_WORLD_X,
+                     static_cast<int32_t>(y / units.GetSize()) + BATTLE_FIELD_TO_WORLD_Z);
     }
 
 private:
@@ -114,7 +128,7 @@ private:
     {
         const float fYaw = scene.GetYaw().GetDegrees();
         int32_t id = BATTLE_FIGURE_INST;
-        for (const CUnit* unit : m_pWalk->GetField().GetUnits())
+        for (const CUnit* unit : m_pRunner->GetSession().GetBattlefield().GetUnits())
         {
             CBillboardInst* inst = scene.GetBillboardInst(id++);
             if (!inst || !inst->m_pType)
@@ -134,6 +148,6 @@ private:
         }
     }
 
-    std::unique_ptr<CWalkScenario> m_pWalk;
+    std::unique_ptr<CBattleRunner> m_pRunner;
 };
 } // namespace sceneview

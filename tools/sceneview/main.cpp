@@ -11,12 +11,15 @@
 // README lists them). Escape, closing the window or Alt+X ends the viewer. The two armies of the sample
 // field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
 //
-// --battle SCENARIO runs a battle scenario ("walk": twenty figures marching to their slots) instead of
-// showing the standing figures: one simulated frame per drawn frame, or N with --speed N, from the seed
-// of --seed (1 by default); its figures are drawn from their unit sheets where they stand, with their
-// facing and animation frame (BattleFigures.h). The viewer prints the battle's state at the end, and
-// stops with exit code 3 when a figure invariant breaks.
+// --battle SCENARIO runs a battle of the headless runner's scenarios ("walk": twenty figures marching to
+// their slots) instead of showing the standing figures: one simulated frame per drawn frame, or N with
+// --speed N, from the seed of --seed (1 by default), with the runner's checks after every frame; its
+// figures are drawn from their unit sheets where they stand, with their facing and animation frame
+// (BattleFigures.h). The viewer prints the battle's report at the end, and stops with exit code 3 when
+// an invariant breaks.
 #include "BattleFigures.h"
+#include "SceneView.h"
+
 #include "battlemode/BattleCameraControl.h"
 #include "support/SampleBattlefieldGL.h"
 
@@ -33,48 +36,20 @@
 
 namespace
 {
-bool g_bQuit = false;
-CBattleCameraControl* g_pControl = nullptr;
-
-// The player colours of the two armies (colours 0 "red" and 4 "blue" of the game's colour list), and
-// how much of the colour a figure takes (the rest stays the sheet's own, so the figures keep their
-// detail).
-constexpr float ARMY_COLOURS[2][3] = {{0.86f, 0.16f, 0.12f}, {0.16f, 0.34f, 0.90f}};
-constexpr float ARMY_TINT = 0.55f;
-
-// Blocks 0 and 1 of the sample field are the first army, 2 and 3 the second.
-void TintArmies(sampleview::CSampleBattleScene& scene)
-{
-    constexpr int32_t perBlock = sampleview::FIGURE_COLUMNS * sampleview::FIGURE_ROWS;
-    for (int32_t i = 0; i < sampleview::FIGURE_COUNT; ++i)
-    {
-        CBillboardInst* inst = scene.GetBillboardInst(sampleview::FIGURE_INST + i);
-        if (!inst)
-            continue;
-        const float* colour = ARMY_COLOURS[(i / perBlock) < 2 ? 0 : 1];
-        for (int k = 0; k < 3; ++k)
-        {
-            const float c = 1.0f - ARMY_TINT + ARMY_TINT * colour[k];
-            inst->m_Material.m_Ambient[k] = c;
-            inst->m_Material.m_Diffuse[k] = c;
-        }
-    }
-}
+sceneview::CViewInput* g_pInput = nullptr;
 
 LRESULT ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE || message == WM_DESTROY || (message == WM_KEYDOWN && wParam == VK_ESCAPE) ||
-        (message == WM_COMMAND && LOWORD(wParam) == ID_ACCEL_EXIT))
-        g_bQuit = true;
-    else if (g_pControl)
-        g_pControl->HandleMessage(message, wParam, lParam);
+    if (g_pInput)
+        g_pInput->HandleMessage(message, wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted] [--fixed]\n"
-                         "                          [--battle SCENARIO [--speed N] [--seed N]]\n");
+    std::fprintf(stderr,
+                 "usage: vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted] [--fixed]\n"
+                 "                          [--battle SCENARIO [--speed N] [--seed N]]\n");
     return 2;
 }
 } // namespace
@@ -111,7 +86,7 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (frames == 0 || frames < -1 || speed < 1 || speed > 1000 || seed < 0 || seed > 0xFFFFFFFFL ||
-        (!battle.empty() && !sceneview::IsBattleScenario(battle)))
+        (!battle.empty() && !CBattleRunner::IsScenario(battle)))
         return Usage();
 
     if (!plat::Init(plat::Backend::Sdl))
@@ -139,10 +114,10 @@ int main(int argc, char** argv)
             plat::Shutdown();
             return 1;
         }
-        TintArmies(scene);
+        sceneview::TintArmies(scene);
         sceneview::CBattleFigures figures;
-        if (!battle.empty() &&
-            !figures.Build(scene, sampleview::GLTextureHooks(renderer), battle, static_cast<uint32_t>(seed), error))
+        if (!battle.empty() && !figures.Build(scene, sampleview::GLTextureHooks(renderer), battle,
+                                              static_cast<uint32_t>(seed), error))
         {
             std::fprintf(stderr, "vellgard-sceneview: %s\n", error.c_str());
             renderer.Shutdown();
@@ -154,9 +129,10 @@ int main(int argc, char** argv)
         {
             sampleview::SetUpBattleCamera(scene);
             if (!battle.empty())
-                scene.CenterViewAt(CPt2i(0, 850)); // over the marching figures
-            g_pControl = &control;
+                scene.CenterViewAt(figures.GetViewPoint());
         }
+        sceneview::CViewInput input(fixed ? nullptr : &control);
+        g_pInput = &input;
         for (int frame = 0; frames < 0 || frame < frames; ++frame)
         {
             MSG msg;
@@ -167,17 +143,17 @@ int main(int argc, char** argv)
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
-            if (g_bQuit)
+            if (input.IsQuitRequested())
                 break;
-            if (g_pControl)
-                g_pControl->ScrollStep(GetTickCount());
+            if (!fixed)
+                control.ScrollStep(GetTickCount());
             if (!battle.empty())
             {
                 std::string broken;
                 if (!figures.Step(scene, speed, broken))
                 {
                     figures.PrintState();
-                    std::fprintf(stderr, "vellgard-sceneview: invariant broken: %s\n", broken.c_str());
+                    std::fprintf(stderr, "vellgard-sceneview: %s\n", broken.c_str());
                     rc = 3;
                     break;
                 }
@@ -195,13 +171,14 @@ int main(int argc, char** argv)
             }
             renderer.Present();
         }
-        g_pControl = nullptr;
+        g_pInput = nullptr;
         if (!battle.empty())
             figures.PrintState();
-        std::printf("last frame: %u ms, %d billboards drawn; camera at (%d, %d), zoom %d, pitch %.1f, yaw %.1f\n",
-                    static_cast<unsigned>(renderer.GetLastRenderTime()), renderer.GetFrameStats().nBillboardsDrawn,
-                    scene.GetCameraPosition().x, scene.GetCameraPosition().y, scene.GetZoom(), scene.GetPitch(),
-                    scene.GetYaw().GetDegrees());
+        std::printf(
+            "last frame: %u ms, %d billboards drawn; camera at (%d, %d), zoom %d, pitch %.1f, yaw %.1f\n",
+            static_cast<unsigned>(renderer.GetLastRenderTime()), renderer.GetFrameStats().nBillboardsDrawn,
+            scene.GetCameraPosition().x, scene.GetCameraPosition().y, scene.GetZoom(), scene.GetPitch(),
+            scene.GetYaw().GetDegrees());
         renderer.Shutdown();
     }
     plat::Shutdown();

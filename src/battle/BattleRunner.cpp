@@ -1,0 +1,208 @@
+#include "battle/BattleRunner.h"
+
+#include "army/Army.h"
+#include "base/Orientation.h"
+#include "base/Pt2i.h"
+#include "battle/Unit.h"
+#include "battle/WalkScenario.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+
+#include <cinttypes>
+
+std::string SBattleFrameReport::ToString() const
+{
+    std::string s = "frame ";
+    s += std::to_string(nFrame);
+    s += " alive";
+    for (const SArmyAlive& a : alive)
+    {
+        s += ' ';
+        s += std::to_string(a.nArmyId);
+        s += ':';
+        s += std::to_string(a.nAlive);
+    }
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " draws %" PRIu32 " hash %016" PRIx64, nDraws, nHash);
+    return s + tail;
+}
+
+bool CBattleRunner::IsScenario(const std::string& strName)
+{
+    for (const char* pszName : SCENARIO_NAMES)
+        if (strName == pszName)
+            return true;
+    return false;
+}
+
+int CBattleRunner::SetUp(const std::string& strScenario, uint32_t nSeed, std::string& strError)
+{
+    if (IsScenario(strScenario))
+        m_Session.Seed(nSeed);
+    return BuildScenario(strScenario, strError);
+}
+
+int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& strError)
+{
+    if (!IsScenario(strScenario))
+    {
+        strError = "unknown scenario " + strScenario + " (built in:";
+        for (const char* pszName : SCENARIO_NAMES)
+        {
+            strError += ' ';
+            strError += pszName;
+        }
+        strError += ")";
+        return BATTLE_RUNNER_BAD_COMMAND_LINE;
+    }
+    if (strScenario == SCENARIO_WALK)
+        BuildWalkScenario();
+    else
+        BuildEmptyScenario();
+    m_nFramesRun = m_Session.GetBattleFrame();
+    m_nLastDraws = m_Session.GetDraws();
+    return BATTLE_RUNNER_DONE;
+}
+
+void CBattleRunner::BuildEmptyScenario()
+{
+    // Per army: 3 divisions of 2 battalions of 8 figures. The figures of a battalion stand in a row 5
+    // units apart, closer than their footprints (6 wide) allow, so the placement walk moves most of
+    // them. Army 0 stands in the north facing south, army 1 in the south facing north.
+    constexpr int DIVISIONS = 3;
+    constexpr int BATTALIONS = 2;
+    constexpr int FIGURES = 8;
+    constexpr int SOLDIER_KINDS[DIVISIONS] = {UNITKIND_HEAVY_INFANTRY, UNITKIND_ARCHER,
+                                              UNITKIND_LIGHT_INFANTRY};
+    m_Session.InitOpenField();
+    for (int nArmy = 0; nArmy < 2; ++nArmy)
+    {
+        CBattlefield* pField = &m_Session.GetBattlefield();
+        auto* pArmy = new CArmy(nArmy, pField);
+        const int nFrontY = nArmy == 0 ? 2000 : BATTLEFIELD_SIZE - 2000;
+        const COrientation facing(4, nArmy == 0 ? 2 : 0);
+        for (int d = 0; d < DIVISIONS; ++d)
+        {
+            CDivision* pDivision = pArmy->CreateDivision(d);
+            for (int b = 0; b < BATTALIONS; ++b)
+            {
+                CBattalion* pBattalion = pDivision->CreateBattalion();
+                for (int f = 0; f < FIGURES; ++f)
+                {
+                    int nKind = SOLDIER_KINDS[d];
+                    if (f == 0)
+                        nKind = b != 0   ? UNITKIND_FOOT_CAPTAIN
+                                : d == 0 ? UNITKIND_ARMY_GENERAL
+                                         : UNITKIND_DIVISION_GENERAL;
+                    const CPt2i pos(BATTLEFIELD_SIZE / 2 + (d - 1) * 400 + f * 5, nFrontY + b * 40);
+                    pBattalion->CreateUnit(pField, pos, facing, nKind);
+                }
+            }
+        }
+        m_Session.AddArmy(pArmy);
+    }
+}
+
+void CBattleRunner::BuildWalkScenario()
+{
+    m_Session.InitOpenField();
+    m_Session.SetUp([](CBattleSession& session) { BATTLE_SetUpWalkScenario(session.GetBattlefield(), 20); });
+}
+
+SBattleFrameReport CBattleRunner::MakeReport() const
+{
+    SBattleFrameReport report;
+    const CBattlefield& field = m_Session.GetBattlefield();
+    report.nFrame = m_Session.GetBattleFrame();
+    for (const CArmy* pArmy : field.GetArmies())
+        report.alive.push_back({pArmy->GetArmyId(), 0});
+    for (const CUnit* pUnit : field.GetUnits())
+    {
+        if (pUnit->GetHitPoints() <= 0)
+            continue;
+        for (SBattleFrameReport::SArmyAlive& a : report.alive)
+            if (a.nArmyId == pUnit->GetArmyId())
+            {
+                ++a.nAlive;
+                break;
+            }
+    }
+    report.nDraws = m_Session.GetDraws();
+    report.nHash = m_Session.Hash();
+    return report;
+}
+
+bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
+{
+    m_Session.RunFrame();
+    ++m_nFramesRun;
+    if (m_nFramesRun == m_nPlantFrame)
+        BreakGrid();
+    report = MakeReport();
+    const std::string strBroken = CheckInvariants();
+    m_nLastDraws = m_Session.GetDraws();
+    if (strBroken.empty())
+        return true;
+    strError = "invariant broken after frame " + std::to_string(report.nFrame) + ": " + strBroken;
+    return false;
+}
+
+std::string CBattleRunner::CheckInvariants() const
+{
+    const std::string strGrid = m_Session.GetBattlefield().CheckGridInvariants();
+    if (!strGrid.empty())
+        return "grid: " + strGrid;
+    if (!PendingOrdersSorted())
+        return "the pending order list is sorted";
+    if (m_Session.GetBattleFrame() != m_nFramesRun)
+        return "the battle frame counter advances by one per frame";
+    if (m_Session.GetDraws() < m_nLastDraws)
+        return "the stream-0 draw counter never falls";
+    const std::string strFigures = BATTLE_CheckFigureInvariants(m_Session.GetBattlefield());
+    if (!strFigures.empty())
+        return "figures: " + strFigures;
+    return {};
+}
+
+bool CBattleRunner::PendingOrdersSorted() const
+{
+    return m_Session.GetPendingOrders().IsSorted();
+}
+
+void CBattleRunner::BreakGrid()
+{
+    CBattlefield& field = m_Session.GetBattlefield();
+    if (field.GetUnits().IsEmpty())
+        return;
+    CUnit* pUnit = field.GetUnits().GetAt(0);
+    const CCellRange range = field.GetCellRange(pUnit->GetRegisteredRect());
+    const bool bCornerCovered = range.nFirstCol == 0 && range.nFirstRow == 0;
+    const int n = bCornerCovered ? field.GetNumColumns() - 1 : 0;
+    field.GetCell(n, bCornerCovered ? field.GetNumRows() - 1 : 0).AddUnit(pUnit);
+}
+
+int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std::string& strError)
+{
+    if (nHashEvery < 1)
+        nHashEvery = 1;
+    std::fprintf(pOut, "%s\n", MakeReport().ToString().c_str());
+    const std::string strBroken = CheckInvariants();
+    if (!strBroken.empty())
+    {
+        strError = "invariant broken after set-up: " + strBroken;
+        return BATTLE_RUNNER_INVARIANT_BROKEN;
+    }
+    for (int32_t i = 1; i <= nFrames; ++i)
+    {
+        SBattleFrameReport report;
+        const bool ok = RunFrame(report, strError);
+        if (!ok || i % nHashEvery == 0 || i == nFrames)
+        {
+            std::fprintf(pOut, "%s\n", report.ToString().c_str());
+            std::fflush(pOut);
+        }
+        if (!ok)
+            return BATTLE_RUNNER_INVARIANT_BROKEN;
+    }
+    return BATTLE_RUNNER_DONE;
+}

@@ -1,0 +1,105 @@
+// CBattleRunner: runs a battle headless, frame after frame, and checks it. The command-line front end is
+// tools/battle (vellgard-battle); tests and benchmarks use the class directly.
+//
+// A run: build a built-in scenario in a battle session (seeding the session's stream 0 first), then per
+// frame the session's own RunFrame followed by the runner's checks. The checks observe the session
+// after the frame and never take part in it: the battlefield's grid invariants, the pending order list's
+// order, the counters (the frame counter advanced by exactly one, stream 0's counter never
+// falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
+// [0, 360), none on an obstacle). The report of a frame carries the figures alive per army, stream 0's draws
+// and the session's 64-bit state hash.
+#pragma once
+
+#include "battle/BattleSession.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The runner's exit codes (those of the campaign runner).
+enum EBattleRunnerExit : int
+{
+    BATTLE_RUNNER_DONE = 0,
+    BATTLE_RUNNER_INVARIANT_BROKEN = 1,
+    BATTLE_RUNNER_DATA_UNREADABLE = 2,
+    BATTLE_RUNNER_BAD_COMMAND_LINE = 3,
+};
+
+// What one frame reports.
+struct SBattleFrameReport
+{
+    struct SArmyAlive
+    {
+        int32_t nArmyId = 0;
+        int32_t nAlive = 0; // the army's figures with hit points above 0
+    };
+    int32_t nFrame = 0;            // the battle frame counter after the frame (0: after set-up)
+    std::vector<SArmyAlive> alive; // per army, in the battlefield's army order
+    uint32_t nDraws = 0;           // counted draws of stream 0 since the seeding
+    uint64_t nHash = 0;            // CBattleSession::Hash
+    // "frame 200 alive 0:48 1:48 draws 412 hash 0123456789abcdef"
+    std::string ToString() const;
+};
+
+class CBattleRunner
+{
+public:
+    // The built-in scenarios, made in memory.
+    // "empty": an open field without terrain objects; two armies (ids 0 and 1) of three divisions of
+    // two battalions of eight figures each, facing each other across the field, placed by the
+    // battlefield's placement walk from crowded rows (so the walk draws).
+    static constexpr const char* SCENARIO_EMPTY = "empty";
+    // "walk": 20 figures of one army walk to their slots on the open field (BATTLE_SetUpWalkScenario,
+    // battle/WalkScenario.h); their paths cross, so they steer round each other.
+    static constexpr const char* SCENARIO_WALK = "walk";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK};
+    static bool IsScenario(const std::string& strName);
+
+    CBattleRunner() = default;
+    CBattleRunner(const CBattleRunner&) = delete;
+    CBattleRunner& operator=(const CBattleRunner&) = delete;
+
+    // Seeds the session's stream 0 with nSeed and builds the scenario (inside the session's random
+    // scope). Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_BAD_COMMAND_LINE for an unknown scenario, or
+    // BATTLE_RUNNER_DATA_UNREADABLE when a scenario's data cannot be read (strError says why).
+    int SetUp(const std::string& strScenario, uint32_t nSeed, std::string& strError);
+    // The same without seeding: the scenario draws from the session's set as it stands (for example
+    // a campaign's set handed in with CBattleSession::CopyStreamsIn).
+    int BuildScenario(const std::string& strScenario, std::string& strError);
+
+    // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
+    // and the frame in strError, when a check fails. The report is filled in either case.
+    bool RunFrame(SBattleFrameReport& report, std::string& strError);
+    // The report of the session as it stands.
+    SBattleFrameReport MakeReport() const;
+
+    // The whole run: the report of the set-up (frame 0), then nFrames frames, printing to pOut the
+    // report of every frame that is a multiple of nHashEvery (1: every frame) and of the last frame.
+    // The checks run after the set-up too. BATTLE_RUNNER_DONE, or BATTLE_RUNNER_INVARIANT_BROKEN (the
+    // failing frame's report printed, strError naming the invariant and the frame).
+    int Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std::string& strError);
+
+    // The first broken invariant's name, empty when all hold.
+    std::string CheckInvariants() const;
+
+    // For tests of the checks: after frame nFrame the runner breaks the grid (it enters the first figure
+    // in a cell its rectangle does not cover) before it checks. Not reachable from the command line.
+    void PlantBrokenInvariantForTest(int32_t nFrame) { m_nPlantFrame = nFrame; }
+
+    CBattleSession& GetSession() { return m_Session; }
+    const CBattleSession& GetSession() const { return m_Session; }
+
+private:
+    // The scenarios.
+    void BuildEmptyScenario();
+    void BuildWalkScenario();
+    // Whether the session's pending order list keeps its order.
+    bool PendingOrdersSorted() const;
+    void BreakGrid();
+
+    CBattleSession m_Session;
+    int32_t m_nFramesRun = 0;
+    uint32_t m_nLastDraws = 0;
+    int32_t m_nPlantFrame = -1;
+};

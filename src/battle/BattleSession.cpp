@@ -1,0 +1,171 @@
+#include "battle/BattleSession.h"
+
+#include "base/Hash.h"
+#include "base/wlib_math.h"
+#include "battle/BattleDrawTrace.h"
+#include "battle/Unit.h"
+
+CBattleSession::CBattleSession()
+{
+    m_Field.SetContext(&m_Context);
+}
+
+CBattleSession::~CBattleSession() = default;
+
+void CBattleSession::Seed(uint32_t nSeed)
+{
+    CRandomScope scope(m_Streams);
+    WLIB_SeedRandom(0, nSeed);
+}
+
+void CBattleSession::CopyStreamsIn(const CRandomStreams& streams)
+{
+    CRandomDrawTrace* pTrace = m_Streams.pTrace;
+    m_Streams = streams;
+    m_Streams.pTrace = pTrace;
+}
+
+void CBattleSession::CopyStreamsOut(CRandomStreams& streams) const
+{
+    CRandomDrawTrace* pTrace = streams.pTrace;
+    streams = m_Streams;
+    streams.pTrace = pTrace;
+}
+
+void CBattleSession::SetDrawTrace(CBattleDrawTrace* pTrace)
+{
+    if (pTrace != nullptr)
+        pTrace->SetContext(&m_Context);
+    m_Streams.pTrace = pTrace;
+}
+
+void CBattleSession::InitOpenField()
+{
+    CRandomScope scope(m_Streams);
+    m_Field.InitOpenField();
+}
+
+void CBattleSession::AddArmy(CArmy* pArmy)
+{
+    CRandomScope scope(m_Streams);
+    m_Field.AddArmy(pArmy);
+}
+
+void CBattleSession::SetUp(const std::function<void(CBattleSession&)>& work)
+{
+    CRandomScope scope(m_Streams);
+    work(*this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The battle frame: one call per line, in the documented order.
+
+void CBattleSession::RunFrame()
+{
+    CRandomScope scope(m_Streams);
+    StepFrameCounter();
+    RunWeather();
+    RunTerrainObjects();
+    DispatchDueOrders();
+    RunProjectiles();
+    if (m_bPaused)
+        return;
+    RunArmies();
+    RunDivisions();
+    RunBattalions();
+    UpdateProximityFlags();
+    RunFigures();
+}
+
+void CBattleSession::StepFrameCounter()
+{
+    ++m_Context.nBattleFrame;
+}
+
+void CBattleSession::DispatchDueOrders()
+{
+    m_PendingOrders.DispatchDue(m_Context.nBattleFrame, m_OrderDelivery);
+}
+
+// The army-order dispatcher, CArmy::IssueOrder and the divisions' formations arrive with the army
+// command; until then a due order is taken off the list and goes no further.
+void CBattleSession::COrderDelivery::ExecuteArmyOrder(int32_t, const COrder&) {}
+
+int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t, int32_t) const
+{
+    return ORDER_FORMATION_NONE;
+}
+
+void CBattleSession::COrderDelivery::IssueOrder(int32_t, int32_t, const COrder&) {}
+
+void CBattleSession::UpdateProximityFlags()
+{
+    m_Field.UpdateUnitCloseToEnemiesFlags();
+}
+
+void CBattleSession::RunFigures()
+{
+    m_Field.GetUnits().Action();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void CBattleSession::Draw() const
+{
+    CBattleView& view = *m_pView;
+    for (const CUnit* pUnit : m_Field.GetUnits())
+    {
+        CDDSprite* pDot = pUnit->GetMiniMapSprite();
+        const bool bShown = pUnit->IsPresent();
+        view.ShowMarker(pDot, bShown);
+        if (!bShown)
+            continue;
+        const CPt2i pt = view.FieldToMiniMap(pUnit->GetPosition());
+        view.PlaceMarker(pDot, pt.x, pt.y, true);
+    }
+}
+
+void CBattleSession::AddToHash(CFnv1a64& hash) const
+{
+    hash.Add(m_Context.nBattleFrame);
+    hash.Add(m_Streams.s0.GetState()).Add(m_Streams.nCount);
+    m_PendingOrders.AddToHash(hash);
+    m_Field.AddUnitsToHash(hash);
+}
+
+uint64_t CBattleSession::Hash() const
+{
+    CFnv1a64 hash;
+    AddToHash(hash);
+    return hash.Get();
+}
+
+bool CBattleSession::CopyStateFrom(const CBattleSession& other)
+{
+    const CUnitList& mine = m_Field.GetUnits();
+    const CUnitList& theirs = other.m_Field.GetUnits();
+    if (mine.GetSize() != theirs.GetSize())
+        return false;
+    for (int i = 0; i < mine.GetSize(); ++i)
+    {
+        const CUnit* a = mine.GetAt(i);
+        const CUnit* b = theirs.GetAt(i);
+        if (a->GetArmyId() != b->GetArmyId() || a->GetDivisionNumber() != b->GetDivisionNumber() ||
+            a->GetBattalionIndex() != b->GetBattalionIndex() ||
+            a->GetIndexInBattalion() != b->GetIndexInBattalion())
+            return false;
+    }
+    m_Context.nBattleFrame = other.m_Context.nBattleFrame;
+    CopyStreamsIn(other.m_Streams);
+    m_bPaused = other.m_bPaused;
+    m_PendingOrders.Clear(true);
+    for (const COrderInformation* pEntry : other.m_PendingOrders)
+    {
+        auto* pCopy = new COrderInformation;
+        pCopy->Copy(*pEntry);
+        m_PendingOrders.InsertSorted(pCopy);
+    }
+    for (int i = 0; i < mine.GetSize(); ++i)
+        mine.GetAt(i)->CopyStateFrom(*theirs.GetAt(i));
+    return true;
+}

@@ -1,0 +1,146 @@
+// CBattleSession: one battle and all its state. It owns the battlefield (and through it the armies,
+// divisions, battalions, figures and terrain objects), the battle context (the battle frame counter and
+// the local player slot), and the battle's random set (stream 0 with its draw counter, and stream 1).
+// Nothing of a battle lives in a global, so two sessions run side by side in one process, each exactly
+// as it runs alone.
+//
+// The session keeps the battle's pending orders (COrderInformationList, sorted by start frame, army
+// and division); the frame hands those that are due to their armies.
+//
+// The session makes its random set current (CRandomScope) for exactly as long as it works: during each
+// set-up call and during one frame. Whatever is called then, person operations included, draws from
+// the battle's stream 0.
+//
+// RunFrame is the battle frame in its documented order; the battle mode, the headless runner and the
+// tests all call it. State that changes the simulation changes only there (and in set-up). Drawing goes
+// through a CBattleView (a null view unless one is set) and never changes the simulation.
+#pragma once
+
+#include "base/RandomStreams.h"
+#include "battle/BattleContext.h"
+#include "battle/BattleView.h"
+#include "battle/Battlefield.h"
+#include "battle/Order.h"
+
+#include <cstdint>
+#include <functional>
+
+class CArmy;
+class CBattleDrawTrace;
+class CFnv1a64;
+
+class CBattleSession
+{
+public:
+    // A session with an empty battlefield of BATTLEFIELD_SIZE x BATTLEFIELD_SIZE world units in cells
+    // of BATTLEFIELD_CELL_SIZE, frame 0, local player slot 1, its random set as a new set (both streams
+    // seeded with 1, no draw counted).
+    CBattleSession();
+    ~CBattleSession();
+    CBattleSession(const CBattleSession&) = delete;
+    CBattleSession& operator=(const CBattleSession&) = delete;
+
+    // ---- the random set ----------------------------------------------------------------------------
+    // Seeds the battle's stream 0 (its counter starts again at 0); stream 1 is left alone.
+    void Seed(uint32_t nSeed);
+    // A battle inside a campaign starts from the campaign's set (both streams and the counter) and hands
+    // it back at its end, so the campaign goes on drawing as from one stream. The attached draw trace
+    // stays the session's and is not handed out.
+    void CopyStreamsIn(const CRandomStreams& streams);
+    void CopyStreamsOut(CRandomStreams& streams) const;
+    const CRandomStreams& GetRandomStreams() const { return m_Streams; }
+    // Counted draws of stream 0 since its last seeding (or as handed in).
+    uint32_t GetDraws() const { return m_Streams.nCount; }
+    // Attaches a draw trace (not owned; null detaches): every counted draw of stream 0 is recorded with
+    // the battle frame it was made in.
+    void SetDrawTrace(CBattleDrawTrace* pTrace);
+
+    // ---- set-up: each call works inside the session's random scope ------------------------------
+    // An open field without a description (CBattlefield::InitOpenField).
+    void InitOpenField();
+    // Registers the army with the battlefield, which places its figures (counted draws); the
+    // battlefield owns it from now on.
+    void AddArmy(CArmy* pArmy);
+    // Any other set-up work (building armies, person operations) inside the session's random scope.
+    void SetUp(const std::function<void(CBattleSession&)>& work);
+
+    // ---- the frame ------------------------------------------------------------------------------------
+    // One simulated battle frame, inside the session's random scope: the frame counter step; the
+    // weather; the terrain objects; the due orders; the projectiles; then, unless paused, the army,
+    // division and battalion passes, the figures' proximity flags and the figure pass.
+    void RunFrame();
+    // A paused battle runs the frame counter, weather, terrain, orders and projectiles only.
+    void SetPaused(bool bPaused) { m_bPaused = bPaused; }
+    bool IsPaused() const { return m_bPaused; }
+
+    // ---- the battle context -----------------------------------------------------------------------------
+    // The battle frame counter: 0 before the first frame, advanced by RunFrame alone.
+    int32_t GetBattleFrame() const { return m_Context.nBattleFrame; }
+    // The network slot of this machine's player: 1 until a lobby sets it.
+    int32_t GetLocalPlayerSlot() const { return m_Context.nLocalPlayerSlot; }
+    void SetLocalPlayerSlot(int32_t nSlot) { m_Context.nLocalPlayerSlot = nSlot; }
+    const CBattleContext& GetContext() const { return m_Context; }
+
+    CBattlefield& GetBattlefield() { return m_Field; }
+    const CBattlefield& GetBattlefield() const { return m_Field; }
+
+    // The pending orders (the battle mode and the lockstep insert them with InsertSorted; the frame's
+    // due-order step takes them off).
+    COrderInformationList& GetPendingOrders() { return m_PendingOrders; }
+    const COrderInformationList& GetPendingOrders() const { return m_PendingOrders; }
+
+    // ---- the view -------------------------------------------------------------------------------------
+    // The view the battle is drawn through (not owned; null: the null view).
+    void SetView(CBattleView* pView) { m_pView = pView != nullptr ? pView : &m_NullView; }
+    CBattleView& GetView() const { return *m_pView; }
+    // A drawn frame: mirrors what shows into the view (each present figure's mini-map dot at its
+    // place on the mini-map). Reads the battle and draws nothing from its streams.
+    void Draw() const;
+
+    // ---- state -----------------------------------------------------------------------------------------
+    // 64-bit FNV-1a of the battle state: the frame, stream 0's state and counter, the pending orders
+    // in list order, and every figure's simulated state in list order (positions, hit points, morale,
+    // fatigue, facing, flags). The local player slot and the view are not part of it.
+    uint64_t Hash() const;
+    void AddToHash(CFnv1a64& hash) const;
+
+    // Takes over another session's state onto this one, whose battle was built alike (the same armies
+    // with the same divisions, battalions and figures in the same order): the frame counter, the random
+    // set (this session's trace stays), the pause, the pending orders (deep copies, in their order)
+    // and every figure's simulated state (CUnit::CopyStateFrom). False, with nothing changed, when the two
+    // battles' figure lists differ in length or in any figure's army, division, battalion or index.
+    bool CopyStateFrom(const CBattleSession& other);
+
+private:
+    // The steps of the frame, in their order; the empty ones belong to later work.
+    void StepFrameCounter();
+    void RunWeather() {}         // the weather step: the weather's update, faded timed objects removed
+    void RunTerrainObjects() {}  // the terrain pass over the battlefield's terrain objects
+    void DispatchDueOrders();    // the pending orders whose start frame has come go to their armies
+    void RunProjectiles() {}     // each projectile in flight, then the shooting figures' release
+    void RunArmies() {}          // the army pass
+    void RunDivisions() {}       // the division pass over the battlefield's divisions
+    void RunBattalions() {}      // the battalion pass over the battlefield's battalions
+    void UpdateProximityFlags(); // the figures' close-to-enemies flags
+    void RunFigures();           // the figure pass over the battlefield's figures
+
+    // Carries due orders to the armies.
+    class COrderDelivery final : public COrderRouter
+    {
+    public:
+        void ExecuteArmyOrder(int32_t nArmyId, const COrder& order) override;
+        int32_t GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const override;
+        void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) override;
+    };
+
+    CRandomStreams m_Streams;
+    CBattleContext m_Context;
+    CBattlefield m_Field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
+    COrderInformationList m_PendingOrders;
+    COrderDelivery m_OrderDelivery;
+    CNullBattleView m_NullView;
+    CBattleView* m_pView = &m_NullView;
+    bool m_bPaused = false;
+    // Later work adds here what the battle owns beyond this: the ballistic table and the launch-speed
+    // set, the weather state, and the path finder's request count.
+};

@@ -1,0 +1,210 @@
+// The headless battle runner: the empty scenario, the checks after every frame (a planted broken
+// invariant ends the run naming itself and its frame), and the command line vellgard-battle (the same
+// lines twice, its exit codes).
+#include "support/TempFolder.h"
+#include "army/Army.h"
+#include "battle/BattleRunner.h"
+#include "battle/Unit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+
+// Reads what the runner wrote to a temporary file.
+std::string ReadAll(std::FILE* pFile)
+{
+    std::rewind(pFile);
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
+        text.append(buffer, n);
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// The empty scenario with any seed: two armies of 48 figures, every figure in the cells of its
+// rectangle, the placement walk drawing 2 per failed try (an even count), the checks holding.
+TEST(BattleRunner, EmptyScenarioSetsUpWithAnySeed)
+{
+    for (const uint32_t nSeed : {0u, 1u, 7u, 4294967295u})
+    {
+        CBattleRunner runner;
+        std::string error;
+        ASSERT_EQ(runner.SetUp("empty", nSeed, error), BATTLE_RUNNER_DONE) << error;
+        const SBattleFrameReport report = runner.MakeReport();
+        EXPECT_EQ(report.nFrame, 0);
+        ASSERT_EQ(report.alive.size(), 2u);
+        EXPECT_EQ(report.alive[0].nArmyId, 0);
+        EXPECT_EQ(report.alive[0].nAlive, 48);
+        EXPECT_EQ(report.alive[1].nArmyId, 1);
+        EXPECT_EQ(report.alive[1].nAlive, 48);
+        EXPECT_GT(report.nDraws, 0u) << "the crowded rows make the walk draw";
+        EXPECT_EQ(report.nDraws % 2, 0u);
+        EXPECT_EQ(runner.CheckInvariants(), "") << "seed " << nSeed;
+        for (const CUnit* pUnit : runner.GetSession().GetBattlefield().GetUnits())
+            EXPECT_TRUE(pUnit->IsInCells());
+    }
+}
+
+TEST(BattleRunner, ReportLine)
+{
+    SBattleFrameReport report;
+    report.nFrame = 200;
+    report.alive = {{0, 48}, {1, 47}};
+    report.nDraws = 556;
+    report.nHash = 0x0123456789abcdefull;
+    EXPECT_EQ(report.ToString(), "frame 200 alive 0:48 1:47 draws 556 hash 0123456789abcdef");
+}
+
+TEST(BattleRunner, UnknownScenarioIsACommandLineError)
+{
+    CBattleRunner runner;
+    std::string error;
+    EXPECT_EQ(runner.SetUp("crowded", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
+    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk)"), std::string::npos) << error;
+}
+
+// A run prints the set-up's line, every K-th frame and the last; a planted broken grid after frame 5
+// ends the run with exit code 1, the line of frame 5 printed and the message naming the invariant and
+// the frame.
+TEST(BattleRunner, RunPrintsEveryKthFrameAndStopsAtABrokenInvariant)
+{
+    {
+        CBattleRunner runner;
+        std::string error;
+        ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
+        std::FILE* pOut = std::tmpfile();
+        ASSERT_NE(pOut, nullptr);
+        EXPECT_EQ(runner.Run(10, 4, pOut, error), BATTLE_RUNNER_DONE) << error;
+        const std::vector<std::string> lines = Lines(ReadAll(pOut));
+        std::fclose(pOut);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].rfind("frame 0 alive 0:48 1:48 draws ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("frame 4 ", 0), 0u);
+        EXPECT_EQ(lines[2].rfind("frame 8 ", 0), 0u);
+        EXPECT_EQ(lines[3].rfind("frame 10 ", 0), 0u);
+    }
+    CBattleRunner runner;
+    std::string error;
+    ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
+    runner.PlantBrokenInvariantForTest(5);
+    std::FILE* pOut = std::tmpfile();
+    ASSERT_NE(pOut, nullptr);
+    EXPECT_EQ(runner.Run(10, 100, pOut, error), BATTLE_RUNNER_INVARIANT_BROKEN);
+    const std::vector<std::string> lines = Lines(ReadAll(pOut));
+    std::fclose(pOut);
+    EXPECT_EQ(
+        error,
+        "invariant broken after frame 5: grid: figures are listed only in the cells of their rectangle");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("frame 5 ", 0), 0u) << lines[1];
+    EXPECT_EQ(runner.GetSession().GetBattleFrame(), 5);
+}
+
+// The counters are checked too: a frame counter that did not advance by one per frame is named.
+TEST(BattleRunner, FrameCounterCheck)
+{
+    CBattleRunner runner;
+    std::string error;
+    ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
+    runner.GetSession().RunFrame(); // a frame the runner did not run
+    EXPECT_EQ(runner.CheckInvariants(), "the battle frame counter advances by one per frame");
+}
+
+// ---- the command line -------------------------------------------------------------------------------
+
+namespace
+{
+
+// Runs vellgard-battle with the arguments inside a fresh folder; its exit code, standard output and
+// standard error.
+struct SCommandResult
+{
+    int nExit = -1;
+    std::string out;
+    std::string err;
+};
+
+SCommandResult RunBattle(const rt::TempFolder& folder, const std::string& args)
+{
+    const std::string outFile = (folder.Path() / "out.txt").string();
+    const std::string errFile = (folder.Path() / "err.txt").string();
+    const std::string command = "cd '" + folder.Path().string() + "' && '" VELLGARD_BATTLE_EXE "' " + args +
+                                " > '" + outFile + "' 2> '" + errFile + "'";
+    const int status = std::system(command.c_str());
+    SCommandResult result;
+    result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream out(outFile), err(errFile);
+    std::stringstream ssOut, ssErr;
+    ssOut << out.rdbuf();
+    ssErr << err.rdbuf();
+    result.out = ssOut.str();
+    result.err = ssErr.str();
+    return result;
+}
+
+} // namespace
+
+// Two runs of 200 frames print the same 201 lines.
+TEST(BattleRunnerCommandLine, SameLinesTwice)
+{
+    rt::TempFolder folder;
+    const SCommandResult a = RunBattle(folder, "--scenario empty --seed 1 --frames 200");
+    const SCommandResult b = RunBattle(folder, "--scenario empty --seed 1 --frames 200");
+    ASSERT_EQ(a.nExit, 0) << a.err;
+    ASSERT_EQ(b.nExit, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    const std::vector<std::string> lines = Lines(a.out);
+    ASSERT_EQ(lines.size(), 201u);
+    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:48 1:48 draws ", 0), 0u) << lines.back();
+    EXPECT_TRUE(a.err.empty()) << a.err;
+    // The runner writes no log into the game folder.
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "result.txt"));
+}
+
+TEST(BattleRunnerCommandLine, ExitCodes)
+{
+    rt::TempFolder folder;
+    const struct
+    {
+        const char* pszArgs;
+        int nExit;
+        const char* pszSaid; // in standard error (or standard output for --help)
+    } cases[] = {
+        {"--help", 0, "usage: vellgard-battle --scenario NAME"},
+        {"--scenario empty --seed 1 --frames 2 --hash-every 2", 0, "frame 2 alive"},
+        {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
+        {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
+        {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
+        {"--scenario empty --seed 1", 3, "--scenario, --seed and --frames are required"},
+        {"--scenario nowhere --seed 1 --frames 2", 3, "unknown scenario nowhere"},
+        {"--campaign 0 --seed 1 --frames 2", 3, "not built yet"},
+    };
+    for (const auto& c : cases)
+    {
+        const SCommandResult r = RunBattle(folder, c.pszArgs);
+        EXPECT_EQ(r.nExit, c.nExit) << c.pszArgs << "\n" << r.err;
+        const std::string& said = c.nExit == 0 ? r.out : r.err;
+        EXPECT_NE(said.find(c.pszSaid), std::string::npos) << c.pszArgs << "\n" << said;
+    }
+}
