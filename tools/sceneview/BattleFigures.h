@@ -3,9 +3,9 @@
 // billboard of its civilisation's unit sheet. The battle model knows nothing of this: the viewer reads
 // the figures through their public accessors and maps field points to the sample scene itself.
 //
-// Field to world: x - 4,480 and y - 3,700 (field y grows southwards, as the scene's z does), so the
-// walk scenario's slots (centre (4,480, 4,400)) lie at (0, 700) in the sample scene, north of its
-// pond, and the field's centre at (0, 780). The scenarios' fields are flat and open; the figures are
+// Field to world: x - 5,380 and y - 4,480 (field y grows southwards, as the scene's z does), so the
+// field's centre lies at (-900, 0) in the sample scene, on the open grass west of its pond, and the walk
+// scenario's slots (centre (4,480, 4,400)) at (-900, -80). The scenarios' fields are flat and open; the figures are
 // drawn on the heights of the sample terrain under them. Figures beyond the sample terrain are drawn
 // there all the same.
 #pragma once
@@ -24,8 +24,8 @@
 
 namespace sceneview
 {
-constexpr int32_t BATTLE_FIELD_TO_WORLD_X = -4480;
-constexpr int32_t BATTLE_FIELD_TO_WORLD_Z = -3700;
+constexpr int32_t BATTLE_FIELD_TO_WORLD_X = -5380;
+constexpr int32_t BATTLE_FIELD_TO_WORLD_Z = -4480;
 constexpr int32_t GENERAL_TYPE = 2;
 constexpr int32_t GENERAL_TEXTURE = 3000;
 constexpr int32_t BATTLE_FIGURE_INST = 20000;
@@ -103,21 +103,25 @@ public:
         std::printf("%s walking %d\n", m_pRunner->MakeReport().ToString().c_str(), nMoving);
     }
 
-    // Where the camera looks first: the mean of the figures' places in the scene.
+    // Where the camera looks first: the mean of the figures' places and their actions' target points
+    // (a figure without a target counts its place twice), in the scene.
     CPt2i GetViewPoint() const
     {
         const CUnitList& units = m_pRunner->GetSession().GetBattlefield().GetUnits();
         if (units.IsEmpty())
-            return CPt2i(0, 780);
+            return CPt2i(BATTLEFIELD_SIZE / 2 + BATTLE_FIELD_TO_WORLD_X, BATTLEFIELD_SIZE / 2 + BATTLE_FIELD_TO_WORLD_Z);
         int64_t x = 0;
         int64_t y = 0;
         for (const CUnit* unit : units)
         {
-            x += unit->GetPosition().x;
-            y += unit->GetPosition().y;
+            const CPt2i target = unit->GetAction().GetTarget() == PT2I_NONE ? unit->GetPosition()
+                                                                           : unit->GetAction().GetTarget();
+            x += unit->GetPosition().x + target.x;
+            y += unit->GetPosition().y + target.y;
         }
-        return CPt2i(static_cast<int32_t>(x / units.GetSize()) + BATTLE_FIELD_TO_WORLD_X,
-                     static_cast<int32_t>(y / units.GetSize()) + BATTLE_FIELD_TO_WORLD_Z);
+        const int64_t n = 2 * static_cast<int64_t>(units.GetSize());
+        return CPt2i(static_cast<int32_t>(x / n) + BATTLE_FIELD_TO_WORLD_X,
+                     static_cast<int32_t>(y / n) + BATTLE_FIELD_TO_WORLD_Z);
     }
 
 private:

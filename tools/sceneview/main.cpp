@@ -129,7 +129,11 @@ int main(int argc, char** argv)
         {
             sampleview::SetUpBattleCamera(scene);
             if (!battle.empty())
+            {
+                // Close over the figures: zoom 97 (217 above the ground).
+                scene.SetZoom(97, false);
                 scene.CenterViewAt(figures.GetViewPoint());
+            }
         }
         sceneview::CViewInput input(fixed ? nullptr : &control);
         g_pInput = &input;
