@@ -40,7 +40,8 @@ protected:
         fs::current_path(s_Folder);
         CPathResolver::Get().ClearCache();
         m_pRenderer = std::make_unique<CGLRenderer>();
-        ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, gltest::TestWndProc), S_OK) << plat::LastError();
+        ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, gltest::TestWndProc), S_OK)
+            << plat::LastError();
         ASSERT_EQ(m_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
     }
     void TearDown() override

@@ -5,9 +5,9 @@
 //
 // Field to world: x - 5,380 and y - 4,480 (field y grows southwards, as the scene's z does), so the
 // field's centre lies at (-900, 0) in the sample scene, on the open grass west of its pond, and the walk
-// scenario's slots (centre (4,480, 4,400)) at (-900, -80). The scenarios' fields are flat and open; the figures are
-// drawn on the heights of the sample terrain under them. Figures beyond the sample terrain are drawn
-// there all the same.
+// scenario's slots (centre (4,480, 4,400)) at (-900, -80). The scenarios' fields are flat and open; the
+// figures are drawn on the heights of the sample terrain under them. Figures beyond the sample terrain are
+// drawn there all the same.
 #pragma once
 
 #include "SceneView.h"
@@ -109,13 +109,14 @@ public:
     {
         const CUnitList& units = m_pRunner->GetSession().GetBattlefield().GetUnits();
         if (units.IsEmpty())
-            return CPt2i(BATTLEFIELD_SIZE / 2 + BATTLE_FIELD_TO_WORLD_X, BATTLEFIELD_SIZE / 2 + BATTLE_FIELD_TO_WORLD_Z);
+            return CPt2i(BATTLEFIELD_SIZE / 2 + BATTLE_FIELD_TO_WORLD_X,
+                         BATTLEFIELD_SIZE / 2 + BATTLE_FIELD_TO_WORLD_Z);
         int64_t x = 0;
         int64_t y = 0;
         for (const CUnit* unit : units)
         {
             const CPt2i target = unit->GetAction().GetTarget() == PT2I_NONE ? unit->GetPosition()
-                                                                           : unit->GetAction().GetTarget();
+                                                                            : unit->GetAction().GetTarget();
             x += unit->GetPosition().x + target.x;
             y += unit->GetPosition().y + target.y;
         }
