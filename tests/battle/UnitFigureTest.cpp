@@ -321,6 +321,41 @@ TEST_F(UnitFigureTest, SteeringDrawsOnceWhenTheWayAheadIsTaken)
     EXPECT_EQ(u->GetVelocity().y, 0.0);
 }
 
+TEST_F(UnitFigureTest, AMountedFigureJostlesWhenTurningOnTheSpot)
+{
+    CUnit* rider = MakeFigure(1, UNITKIND_CAVALRY, CPt2i(3500, 3500));
+    CUnit* foot = MakeFigure(1, UNITKIND_HEAVY_INFANTRY, CPt2i(3600, 3500));
+    for (CUnit* u : {rider, foot})
+    {
+        u->SetDesiredFacing(COrientation(4, 1));
+        const uint32_t nDraws = Draws();
+        u->Turn(true);
+        EXPECT_FLOAT_EQ(u->GetFacing().GetDegrees(), 22.5f);
+        EXPECT_EQ(Draws(), nDraws + (u == rider ? 2u : 0u));
+    }
+    EXPECT_LE(std::abs(rider->GetPosition().x - 3500), 3);
+    EXPECT_LE(std::abs(rider->GetPosition().y - 3500), 3);
+    EXPECT_EQ(foot->GetPosition(), CPt2i(3600, 3500));
+    EXPECT_TRUE(m_Field.CheckGridInvariants().empty());
+}
+
+TEST_F(UnitFigureTest, AWalledInFigureStaysAndCountsItselfBlocked)
+{
+    CUnit* u = MakeFigure(1, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
+    Block(CRect(2944, 2944, 3056, 3056));
+    u->StartAction(0, CPt2i(3000, 2800), COrientation());
+    u->StartMove(1, 10, 0, CPt2i(3000, 2800), false);
+    Frame();
+    EXPECT_EQ(u->GetBlockedCounter(), 1);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(u->GetPosition(), CPt2i(3000, 3000));
+    EXPECT_EQ(u->GetVelocity().x, 0.0);
+    EXPECT_EQ(u->GetVelocity().y, 0.0);
+    // Each failed steering and each refused step of the zero velocity counts.
+    EXPECT_GE(u->GetBlockedCounter(), 4);
+}
+
 TEST_F(UnitFigureTest, AStepOntoAnObstacleIsRefused)
 {
     CUnit* u = MakeFigure(1, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
