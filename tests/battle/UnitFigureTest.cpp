@@ -583,6 +583,31 @@ TEST(WalkScenarioTest, TwoRunsAgreeFrameByFrameAndAnotherSeedDiffers)
     EXPECT_TRUE(bDiffered);
 }
 
+TEST(WalkScenarioTest, AMarchCopiedOntoAnotherRunGoesOnAlike)
+{
+    // Figures copied in the middle of their march (move commands, velocities, steering counters) walk
+    // on exactly as the original.
+    CBattleRunner a, b;
+    std::string strError;
+    ASSERT_EQ(a.SetUp(CBattleRunner::SCENARIO_WALK, 1, strError), BATTLE_RUNNER_DONE);
+    ASSERT_EQ(b.SetUp(CBattleRunner::SCENARIO_WALK, 2, strError), BATTLE_RUNNER_DONE);
+    CBattleSession& sa = a.GetSession();
+    CBattleSession& sb = b.GetSession();
+    for (int i = 0; i < 60; ++i)
+    {
+        sa.RunFrame();
+        sb.RunFrame();
+    }
+    ASSERT_TRUE(sb.CopyStateFrom(sa));
+    ASSERT_EQ(sb.Hash(), sa.Hash());
+    for (int i = 0; i < 150; ++i)
+    {
+        sa.RunFrame();
+        sb.RunFrame();
+        ASSERT_EQ(sb.Hash(), sa.Hash()) << "frame " << sa.GetBattleFrame();
+    }
+}
+
 TEST(WalkScenarioTest, TheFigureChecksNameWhatBroke)
 {
     CBattleRunner runner;
