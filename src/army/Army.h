@@ -62,6 +62,11 @@ public:
     int GetPlayerSlot() const { return m_nPlayerSlot; }
     bool IsLocalPlayer(int nLocalPlayerSlot) const { return m_nPlayerSlot == nLocalPlayerSlot; }
 
+    // The army's civilisation 1..8, which gives its figures their statistics and animations; 0 (none)
+    // until set, and its figures then keep the statistics they were made with.
+    int GetCivilization() const { return m_nCivilization; }
+    void SetCivilization(int nCivilization) { m_nCivilization = nCivilization; }
+
     double GetMoraleBase() const { return m_dMoraleBase; }
     void SetMoraleBase(double d) { m_dMoraleBase = d; }
 
@@ -97,4 +102,5 @@ private:
     CFlag* m_apFlags[2] = {nullptr, nullptr};
     bool m_bFlagsUp = true;
     std::vector<SArmyPopupMessage> m_PopupMessages;
+    int32_t m_nCivilization = 0;
 };

@@ -4,6 +4,7 @@
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "battle/Unit.h"
+#include "battle/WalkScenario.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
@@ -57,11 +58,18 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
         strError += std::string(", or ") + SCENARIO_FIELD_PREFIX + "NAME)";
         return BATTLE_RUNNER_BAD_COMMAND_LINE;
     }
-    if (!BuildField(strScenario, strError))
-        return BATTLE_RUNNER_DATA_UNREADABLE;
-    AddScenarioArmies();
-    if (strScenario != SCENARIO_EMPTY)
-        m_Session.SetUp([](CBattleSession& session) { session.GetBattlefield().PlantArmyFlags(); });
+    if (strScenario == SCENARIO_WALK)
+    {
+        BuildWalkScenario();
+    }
+    else
+    {
+        if (!BuildField(strScenario, strError))
+            return BATTLE_RUNNER_DATA_UNREADABLE;
+        AddScenarioArmies();
+        if (strScenario != SCENARIO_EMPTY)
+            m_Session.SetUp([](CBattleSession& session) { session.GetBattlefield().PlantArmyFlags(); });
+    }
     m_nFramesRun = m_Session.GetBattleFrame();
     m_nLastDraws = m_Session.GetDraws();
     return BATTLE_RUNNER_DONE;
@@ -120,6 +128,12 @@ void CBattleRunner::AddScenarioArmies()
     }
 }
 
+void CBattleRunner::BuildWalkScenario()
+{
+    m_Session.InitOpenField();
+    m_Session.SetUp([](CBattleSession& session) { BATTLE_SetUpWalkScenario(session.GetBattlefield(), 20); });
+}
+
 SBattleFrameReport CBattleRunner::MakeReport() const
 {
     SBattleFrameReport report;
@@ -172,6 +186,9 @@ std::string CBattleRunner::CheckInvariants() const
         return "the battle frame counter advances by one per frame";
     if (m_Session.GetDraws() < m_nLastDraws)
         return "the stream-0 draw counter never falls";
+    const std::string strFigures = BATTLE_CheckFigureInvariants(m_Session.GetBattlefield());
+    if (!strFigures.empty())
+        return "figures: " + strFigures;
     return {};
 }
 

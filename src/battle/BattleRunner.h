@@ -4,9 +4,10 @@
 // A run: build a built-in scenario in a battle session (seeding the session's stream 0 first), then per
 // frame the session's own RunFrame followed by the runner's checks. The checks observe the session
 // after the frame and never take part in it: the battlefield's grid invariants, the pending order list's
-// order, and the counters (the frame counter advanced by exactly one, stream 0's counter never
-// falling). The report of a frame carries the figures alive per army, stream 0's draws and the
-// session's 64-bit state hash.
+// order, the counters (the frame counter advanced by exactly one, stream 0's counter never
+// falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
+// [0, 360), none on an obstacle). The report of a frame carries the figures alive per army, stream 0's draws
+// and the session's 64-bit state hash.
 #pragma once
 
 #include "battle/BattleSession.h"
@@ -49,11 +50,14 @@ public:
     // two battalions of eight figures each, facing each other across the field, placed by the
     // battlefield's placement walk from crowded rows (so the walk draws).
     static constexpr const char* SCENARIO_EMPTY = "empty";
-    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY};
     // "field:NAME": the battlefield of the description "data\bttl3d\terrain\NAME.ted" of the game
     // folder (its terrain objects from the terrain object database), the armies of "empty", and each
     // army's two flags. A description that cannot be read is data that cannot be read.
     static constexpr const char* SCENARIO_FIELD_PREFIX = "field:";
+    // "walk": 20 figures of one army walk to their slots on the open field (BATTLE_SetUpWalkScenario,
+    // battle/WalkScenario.h); their paths cross, so they steer round each other.
+    static constexpr const char* SCENARIO_WALK = "walk";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK};
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -94,6 +98,8 @@ private:
     // The scenarios: the field (open, or the named description), then the two armies.
     bool BuildField(const std::string& strScenario, std::string& strError);
     void AddScenarioArmies();
+    // The scenarios.
+    void BuildWalkScenario();
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     void BreakGrid();

@@ -4,9 +4,11 @@
 #include "base/DetMath.h"
 #include "base/Hash.h"
 #include "base/wlib_math.h"
+#include "battle/BattleServices.h"
 #include "battle/Battlefield.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
+#include "people/Person.h"
 
 #include <algorithm>
 
@@ -26,6 +28,8 @@ CUnit::CUnit(int nIndex, CBattlefield* pField, const CPt2i& position, const COri
     SetPosition(CVector2d(position), false);
     PlaceOnBattlefield(pField, position, facing);
     m_nKind = nKind;
+    SetStats();
+    SetAnimationRanges();
     UpdateSkill();
 }
 
@@ -57,11 +61,17 @@ bool CUnit::PlaceOnBattlefield(CBattlefield* pField, const CPt2i& position, cons
 void CUnit::SetPosition(const CVector2d& position, bool bUpdateCells)
 {
     // The figure stays within -10000 .. 10000 on both axes.
-    m_vPosition =
-        CVector2d(std::clamp(position.x, -10000.0, 10000.0), std::clamp(position.y, -10000.0, 10000.0));
-    m_Position = CPt2i(m_vPosition);
+    const CVector2d clamped(std::clamp(position.x, -10000.0, 10000.0),
+                            std::clamp(position.y, -10000.0, 10000.0));
     if (bUpdateCells && m_pField != nullptr)
-        m_pField->UpdateUnitCells(m_Footprint + m_Position, this);
+        m_pField->UpdateUnitCells(m_Footprint + CPt2i(clamped), this);
+    if (m_PreviousPosition == PT2I_NONE)
+    {
+        m_PreviousPosition = m_Position;
+        m_vPrevPosition = m_vPosition;
+    }
+    m_vPosition = clamped;
+    m_Position = CPt2i(m_vPosition);
 }
 
 bool CUnit::IsMounted() const
@@ -164,10 +174,32 @@ void CUnit::Action()
     if (m_pDivision != nullptr && !m_pDivision->HasArrived())
         return;
     CountDownTimers();
-    // Deciding, acting and moving come with the figure's behaviour; the frame's bookkeeping of the
-    // positions stays here so that the displacement is always that of the last frame.
+
+    // The time slice: C++'s % keeps the sign of the dividend, as the slicing wants.
+    const int32_t nFrame = m_pField != nullptr ? m_pField->GetBattleFrame() : 0;
+    const int32_t nSlot = m_nSlotIndex;
+    const bool bDecide = nFrame % 20 == nSlot || (m_bThinkNow != 0 && nSlot % 2 == nFrame % 2) ||
+                         m_nHitPoints <= 0 || (m_bCloseToEnemies != 0 && nSlot % 5 == nFrame % 5);
+    if (bDecide)
+    {
+        m_bThinkNow = 0;
+        if (m_nHitPoints < 1)
+            Die();
+        else
+        {
+            Think();
+            DispatchAction();
+        }
+    }
+    if (m_Action.GetType() == 7)
+        BATTLE_GetServices().CountSoundEvent(BATTLE_NOISE_MELEE);
+
     m_PreviousPosition = m_Position;
     m_vPrevPosition = m_vPosition;
+    Move();
+    // Altitude and climb follow the movement of this simulated frame, so that a run without drawing
+    // and a drawn run (at any number of frames per draw) move alike.
+    UpdateAltitude();
     m_Displacement = m_vPosition - m_vPrevPosition;
 }
 
@@ -220,6 +252,8 @@ void CUnit::CopyStateFrom(const CUnit& other)
     m_dPrevAltitude = other.m_dPrevAltitude;
     m_dAltitude = other.m_dAltitude;
     m_dEffectiveness = other.m_dEffectiveness;
+    m_nBodyRadius = other.m_nBodyRadius;
+    m_Action.CopyCommandFrom(other.m_Action);
     if (m_pField == nullptr)
         return;
     if (other.IsInCells())
@@ -235,4 +269,399 @@ void CUnit::AddToHash(CFnv1a64& hash) const
     hash.Add(m_nHitPoints).Add(m_dMorale).Add(m_nFatigue);
     hash.Add(m_Facing.GetDegrees());
     hash.Add(m_bPresent).Add(m_bActive);
+}
+
+// ---- tables ----------------------------------------------------------------------------------------
+
+void CUnit::SetStats()
+{
+    if (m_pArmy == nullptr)
+        return;
+    SUnitStats stats;
+    if (UNITS_GetUnitStats(m_nKind, m_pArmy->GetCivilization(), &stats) == UNITSTATS_BAD_CIVILIZATION)
+        return;
+    m_nMeleeReach = static_cast<uint8_t>(stats.nMeleeReach);
+    m_dFrontArmour = stats.dFrontArmour;
+    m_dRearArmour = stats.dRearArmour;
+    m_dFlankArmour = stats.dFlankArmour;
+    m_nAttack = stats.nAttack;
+    m_nMissileDamage = stats.nMissileDamage;
+    m_nReleaseHold = stats.nReleaseHold;
+    m_nLaunchSpeed = stats.nLaunchSpeed;
+    m_nDefence = stats.nDefence;
+    m_nMaxHitPoints = stats.nMaxHitPoints;
+    m_nHitPoints = stats.nMaxHitPoints;
+    m_dMass = stats.dMass;
+    m_dMaxSpeed = stats.dMaxSpeed;
+    m_dMorale = stats.dMorale;
+    m_dGuardMax = m_nDefence / 3.0;
+    m_dGuard = m_dGuardMax;
+    m_dSpeed = 1.0;
+    m_dEffectiveness = 1.0;
+    m_nTraining = 50;
+    m_nAggression = 50;
+    m_nFatigue = 0;
+}
+
+void CUnit::SetAnimationRanges()
+{
+    SAnimRange ranges[ANIM_RANGE_COUNT];
+    const int nCiv = m_pArmy != nullptr ? m_pArmy->GetCivilization() : 1;
+    UNITS_GetAnimationRanges(m_nKind, nCiv, ranges);
+    for (int i = 0; i < ANIM_RANGE_COUNT; ++i)
+    {
+        m_anAnimRanges[i][0] = ranges[i].nFirst;
+        m_anAnimRanges[i][1] = ranges[i].nLast;
+    }
+}
+
+void CUnit::AdjustStamina(int nAmount)
+{
+    int nFatigue = std::clamp(m_nFatigue + nAmount, 0, 10000);
+    if (m_nFatigue >= 800 && nFatigue < 800)
+        nFatigue = 800;
+    m_nFatigue = nFatigue;
+}
+
+// ---- deciding and acting ---------------------------------------------------------------------------
+
+void CUnit::Think()
+{
+    m_Action.SetFightingPose(false);
+}
+
+void CUnit::UpdateBodyRadius()
+{
+    m_nBodyRadius = IsMounted() ? 8 : 5;
+}
+
+void CUnit::StartAction(int nType, const CPt2i& target, const COrientation& facing)
+{
+    m_Action.SetType(nType);
+    m_Action.SetTarget(target, __FILE__, __LINE__);
+    m_Action.SetFacing(facing);
+    m_anBlockedSteps[0] = 1000;
+    m_nBlockedCounter = 0;
+    m_bArrived = 0;
+    UpdateBodyRadius();
+}
+
+void CUnit::DispatchAction()
+{
+    if (m_nHitPoints <= 0)
+        Die();
+    switch (m_Action.GetType())
+    {
+    case 0:
+    {
+        // The march away from enemies: arrived when within the speed's reach of the target point and
+        // facing as desired; otherwise walk on.
+        const bool bArrived = IsWithinReach(m_Action.GetTarget(), WLIB_Trunc(m_dSpeed), true) &&
+                              m_Facing.IsNear(m_DesiredFacing);
+        if (bArrived)
+        {
+            m_bArrived = 1;
+            return;
+        }
+        SetSpeedTarget(0.825);
+        StartMove(m_anAnimRanges[ANIM_WALK][0], m_anAnimRanges[ANIM_WALK][1], 0, m_Action.GetTarget(), false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CUnit::Die()
+{
+    SetSpeedTarget(0.0);
+    const int8_t nFirst = m_anAnimRanges[ANIM_DEATH][0];
+    const int8_t nLast = m_anAnimRanges[ANIM_DEATH][1];
+    const bool bInDeathRange = nFirst <= nLast ? IsAnimFrameIn(nFirst, nLast) : IsAnimFrameIn(nLast, nFirst);
+    if (m_bPresent != 0 || !bInDeathRange)
+    {
+        m_Action.SetAnimRange(nFirst, nLast);
+        m_Action.ClearAnimationFlags();
+        const int nDirection = WLIB_RandomInt(0, 7, 0, __FILE__, __LINE__);
+        m_Facing.SetDegrees(static_cast<float>(nDirection * 45));
+        m_bPresent = 0;
+        // The figure heading the division's first battalion is its general: his index in the battalion
+        // is never renumbered, so a soldier moved up into slot 0 does not take the general with him.
+        if (IsLeader() && m_nBattalionIndex == 0 && m_pDivision != nullptr &&
+            m_pDivision->GetGeneral() != nullptr)
+        {
+            CPerson* pGeneral = m_pDivision->GetGeneral();
+            pGeneral->m_bAlive = 0;
+            pGeneral->m_nStatus = -1;
+            pGeneral->m_nWorldArmyId = -1;
+        }
+        ReleaseAttackers();
+        return;
+    }
+    if (m_nAnimFrame != nLast)
+        return;
+    if (m_bActive == 0)
+        return;
+    m_bGone = 1;
+    m_bEngaged = 0;
+    m_bActive = 0;
+    m_Action.SetAttackTarget(this, nullptr, false, false, CUnitAction::NO_FRAME);
+    if (m_pField != nullptr)
+        m_pField->UpdateUnitCells(CRect(-1000, -1000, -1000, -1000), this);
+}
+
+// ---- movement --------------------------------------------------------------------------------------
+
+namespace
+{
+// The occupancy bit that refuses a step to a mounted figure.
+constexpr int32_t OCC_REFUSES_MOUNTED = 0x80;
+} // namespace
+
+void CUnit::StartMove(int8_t nFirst, int8_t nLast, int nFatigueCost, const CPt2i& point, bool bBackwards)
+{
+    m_Action.SetAnimRange(nFirst, nLast);
+    m_Action.SetMoving(true);
+    m_Action.SetBackwards(bBackwards);
+    m_Action.SetFatigueCost(nFatigueCost);
+    m_Action.SetMovePoint(point);
+}
+
+void CUnit::StepAnimFrame(int8_t nFirst, int8_t nLast)
+{
+    if (nFirst <= nLast)
+        m_nAnimFrame = (m_nAnimFrame >= nFirst && m_nAnimFrame < nLast) ? m_nAnimFrame + 1 : nFirst;
+    else
+        m_nAnimFrame = (m_nAnimFrame > nLast && m_nAnimFrame <= nFirst) ? m_nAnimFrame - 1 : nFirst;
+}
+
+void CUnit::Move()
+{
+    CUnitAction& action = m_Action;
+    const int8_t nFirst = action.GetAnimFirst();
+    const int8_t nLast = action.GetAnimLast();
+    if (!action.IsMoving())
+    {
+        if (m_nHitPoints < 1)
+        {
+            // The death animation runs to its last frame and stays there.
+            if (m_nAnimFrame != nLast)
+                StepAnimFrame(nFirst, nLast);
+            return;
+        }
+        if (action.IsAnimateInPlace())
+            StepAnimFrame(nFirst, nLast);
+        else
+        {
+            const int8_t nHold =
+                m_bCloseToEnemies != 0 ? m_anAnimRanges[ANIM_WALK][0] : m_anAnimRanges[ANIM_IDLE][0];
+            m_nAnimFrame = nHold;
+            action.SetAnimRange(nHold, nHold);
+        }
+        // A figure without an action (type -1, before its first order) has no facing to take and stands
+        // as it was placed.
+        const int nType = action.GetType();
+        if (nType == CAction::TYPE_NONE)
+            return;
+        if (nType == 7 || nType == 8 || nType == 14 || nType == 16)
+        {
+            if (m_Facing.Differs(m_DesiredFacing))
+                Turn(true);
+        }
+        else if (m_Facing.Differs(action.GetFacing()))
+        {
+            m_DesiredFacing.SetDegrees(action.GetFacing().GetDegrees());
+            Turn(true);
+        }
+        return;
+    }
+
+    const CPt2i& movePoint = action.GetMovePoint();
+    if (WLIB_IsInRangeXY(movePoint.x, movePoint.y, m_Position.x, m_Position.y, m_nBodyRadius))
+    {
+        // Arrived: turn to the action's facing, then the move command ends.
+        m_DesiredFacing.SetDegrees(action.GetFacing().GetDegrees());
+        Turn(true);
+        if (action.IsBackwards())
+            StepAnimFrame(nLast, nFirst);
+        else
+            StepAnimFrame(nFirst, nLast);
+        if (m_Facing.IsNear(m_DesiredFacing))
+            action.SetMoving(false);
+        return;
+    }
+
+    if (m_anBlockedSteps[0] > 5 && !Steer(movePoint, m_dSpeed))
+    {
+        if (m_nBlockedCounter < 255)
+            ++m_nBlockedCounter;
+        if (m_Velocity.x == 0.0 && m_Velocity.y == 0.0)
+            return;
+    }
+    COrientation desired = m_Velocity.GetOrientation();
+    if (action.IsBackwards())
+        desired.SetDegrees(desired.GetDegrees() + 180.0f);
+    m_DesiredFacing = desired;
+    ++m_anBlockedSteps[0];
+    Turn(false);
+    if (m_Facing.IsNear(m_DesiredFacing) && TryMoveTo(m_vPosition + m_Velocity, false))
+    {
+        if (action.IsBackwards())
+            StepAnimFrame(nLast, nFirst);
+        else
+            StepAnimFrame(nFirst, nLast);
+        AdjustStamina(action.GetFatigueCost());
+    }
+
+    int nNoise = BATTLE_NOISE_FOOTSTEPS;
+    if (IsMounted())
+        nNoise = action.GetType() == 2 ? BATTLE_NOISE_MOUNTED_CHARGE : BATTLE_NOISE_MOUNTED;
+    else if (m_nKind == UNITKIND_HEAVY_INFANTRY)
+        nNoise = BATTLE_NOISE_HEAVY_INFANTRY;
+    BATTLE_GetServices().CountSoundEvent(nNoise);
+}
+
+void CUnit::ProbeStep(const CVector2d& heading, int nAngleDegrees, double dLength, CVector2d* pStep,
+                      int32_t* pnOccupancy) const
+{
+    CVector2d step = heading;
+    step.SetLength(dLength);
+    step.Rotate(static_cast<double>(nAngleDegrees), false);
+    *pStep = step;
+    *pnOccupancy =
+        m_pField != nullptr ? m_pField->GetOccupancy(m_Footprint + CPt2i(m_vPosition + step), this) : 0;
+}
+
+bool CUnit::Steer(const CPt2i& goal, double dStepLength)
+{
+    m_anBlockedSteps[0] = 0;
+    const CPt2i target = goal == PT2I_NONE ? m_Action.GetTarget() : goal;
+    const CVector2d heading(target - m_Position);
+    if (heading.x == 0.0 && heading.y == 0.0)
+    {
+        // Nowhere to go: no probe has a direction.
+        m_Velocity = CVector2d();
+        return false;
+    }
+
+    CVector2d steps[3];
+    int32_t occupancy[3] = {0, 0, 0};
+    ProbeStep(heading, 0, dStepLength, &steps[0], &occupancy[0]);
+    if (occupancy[0] == 0)
+    {
+        m_Velocity = steps[0];
+        return true;
+    }
+    const int nSide = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
+    const int nSign = nSide == 1 ? 1 : -1;
+    ProbeStep(heading, 45 * nSign, dStepLength, &steps[1], &occupancy[1]);
+    if (occupancy[1] == 0)
+    {
+        m_Velocity = steps[1];
+        return true;
+    }
+    ProbeStep(heading, -45 * nSign, dStepLength, &steps[2], &occupancy[2]);
+    if (occupancy[2] == 0)
+    {
+        m_Velocity = steps[2];
+        return true;
+    }
+    for (int i = 0; i < 3; ++i)
+        if ((occupancy[i] & OCC_SOLID) == 0)
+        {
+            m_Velocity = steps[i];
+            return true;
+        }
+    const int anWide[5] = {90 * nSign, -90 * nSign, 135 * nSign, -135 * nSign, 180};
+    for (int nAngle : anWide)
+    {
+        CVector2d step;
+        int32_t nOccupancy = 0;
+        ProbeStep(heading, nAngle, dStepLength, &step, &nOccupancy);
+        if ((nOccupancy & OCC_SOLID) == 0)
+        {
+            m_Velocity = step;
+            return true;
+        }
+    }
+    m_Velocity = CVector2d();
+    return false;
+}
+
+bool CUnit::TryMoveTo(const CVector2d& newPosition, bool bForce)
+{
+    const int32_t nOccupancy =
+        m_pField != nullptr ? m_pField->GetOccupancy(m_Footprint + CPt2i(newPosition), this) : 0;
+    if (!bForce &&
+        ((nOccupancy & OCC_SOLID) != 0 || (IsMounted() && (nOccupancy & OCC_REFUSES_MOUNTED) != 0)))
+    {
+        if (m_nBlockedCounter < 255)
+            ++m_nBlockedCounter;
+        ++m_anBlockedSteps[1];
+        m_anBlockedSteps[0] = 1000;
+        return false;
+    }
+    SetPosition(newPosition, true);
+    m_anBlockedSteps[1] = 0;
+    m_nLastStepFrame = m_pField != nullptr ? m_pField->GetBattleFrame() : 0;
+    return true;
+}
+
+void CUnit::Turn(bool bJostle)
+{
+    if (m_Facing.IsNear(m_DesiredFacing))
+        return;
+    if (bJostle && (IsMounted() || m_nKind == UNITKIND_ELEPHANT))
+    {
+        const CPt2i shuffle = CRect(-3, -3, 3, 3).GetRandomPoint(0, __FILE__, __LINE__);
+        TryMoveTo(m_vPosition + CVector2d(shuffle), false);
+    }
+    const int nTurn = m_Facing.GetTurn16(m_DesiredFacing);
+    m_PrevFacing = m_Facing;
+    m_Facing.SetDegrees(m_Facing.GetDegrees() + (nTurn <= 8 ? 22.5f : -22.5f));
+    m_nLastTurnFrame = m_pField != nullptr ? m_pField->GetBattleFrame() : 0;
+}
+
+void CUnit::SetSpeedTarget(double dFactor)
+{
+    double dSpeed = m_dMaxSpeed;
+    if (IsLeader() && m_pBattalion != nullptr)
+    {
+        for (const CUnit* pOther : m_pBattalion->GetUnits())
+            if (pOther != this)
+            {
+                if (pOther->m_dMaxSpeed < dSpeed)
+                    dSpeed = pOther->m_dMaxSpeed;
+                break;
+            }
+    }
+    dSpeed *= dFactor;
+    dSpeed = m_dClimb > 0.0 ? dSpeed - 1.0 : dSpeed + 1.0;
+    if (m_bOnSlowingGround != 0)
+        dSpeed *= 0.7;
+    if (m_nFatigue > 4000)
+        dSpeed = dSpeed * 4000.0 / m_nFatigue;
+    if (dSpeed > m_dSpeed)
+        dSpeed = std::min(dSpeed, m_dSpeed + (m_dClimb > 0.0 ? 0.5 : 1.5));
+    m_dSpeed = std::max(1.0, dSpeed);
+}
+
+void CUnit::UpdateAltitude()
+{
+    if (m_pField == nullptr)
+        return;
+    const double dAltitude = m_pField->GetAltitude(m_Position, true);
+    if (m_dPrevAltitude != -5000.0)
+        m_dPrevAltitude = m_dAltitude;
+    m_dAltitude = dAltitude;
+    if (m_dPrevAltitude == -5000.0)
+        m_dPrevAltitude = dAltitude;
+    m_bOnSlowingGround = m_pField->IsSlowingGround(m_Position) ? 1 : 0;
+    const bool bChanged = m_dAltitude != m_dPrevAltitude;
+    if (m_nClimbHold > 0 && !bChanged)
+        --m_nClimbHold;
+    else
+        m_dClimb = m_dAltitude - m_dPrevAltitude;
+    if (m_dClimb != 0.0 && bChanged)
+        m_nClimbHold = 24;
 }

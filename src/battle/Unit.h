@@ -1,9 +1,15 @@
 // CUnit: one soldier figure on the battlefield (a general, a captain or a soldier of a battalion).
 //
-// This is the figure's data with its construction, its leader and kind queries, the accessors the
-// battlefield and the lists use, and the per-frame entry's bookkeeping (timers, positions). Thinking,
-// moving, fighting and dying are added by the figure's behaviour; until then a figure stands where it
-// was placed.
+// This is the figure's data with its construction (statistics and animation ranges from the tables of
+// battle/UnitTypes.h), its leader and kind queries, the accessors the battlefield and the lists use,
+// the per-frame step with its time slicing, the death sequence, and the movement: walking to the move
+// point, steering round what stands in the way, turning in steps of 22.5 degrees, the speed, the
+// animation frames and the ground altitude. The decision step and the actions other than the plain
+// march come with the figure's actions; the figure pass already calls them where they belong.
+//
+// Random draws (counted stream 0): one per steering that finds the way straight ahead blocked, two per
+// jostle of a mounted figure or an elephant turning on the spot, one when a figure starts to die.
+// Sounds go through the battle services (battle/BattleServices.h), silent by default.
 //
 // Kinds: 0 army general, 1 division general, 2 mounted battalion captain, 3 foot battalion captain,
 // 4 light infantry, 5 heavy infantry, 6 archer, 7 cavalry, 8 elephant; 0, 1, 2 and 7 are mounted.
@@ -15,6 +21,7 @@
 #include "base/Vector2d.h"
 #include "battle/AttackableObj.h"
 #include "battle/UnitAction.h"
+#include "battle/UnitTypes.h"
 
 #include <cstdint>
 
@@ -56,9 +63,70 @@ public:
     int GetMaxAttackers() const override { return 5; }
 
     // ---- life ------------------------------------------------------------------------------------
-    // The per-frame entry: nothing for an inactive figure or one whose division has not arrived;
-    // otherwise the timers count down and the previous positions and the displacement are kept.
+    // The per-frame step: nothing for an inactive figure or one whose division has not arrived.
+    // Otherwise the timers count down; on a decision frame (frame mod 20 = slot; think-now with slot
+    // and frame of one parity; hit points <= 0; close to enemies with slot mod 5 = frame mod 5; signed
+    // remainders) the figure dies a step or decides and acts; then it moves, its ground altitude and
+    // climb follow the new position (once per simulated frame, never from drawing), and the
+    // displacement of the frame is kept.
     void Action();
+    // The death step, run on every decision frame while the hit points are below 1: the first call
+    // draws the death facing (one counted draw), clears the present flag, marks the division's
+    // general dead when the figure leads battalion 0 (its never-renumbered index 0) and releases its
+    // attackers; at the last death frame the figure leaves the cells and becomes inactive and gone.
+    void Die();
+    // The decision step. It clears the fighting pose; what else a figure decides comes with its
+    // actions.
+    void Think();
+    // Runs the handler of the action type. The march (type 0) walks to the action's target point at
+    // 0.825 of the figure's speed with the walk range and stops there; the other types' handlers come
+    // with the figure's actions and leave the figure as it is.
+    void DispatchAction();
+    // The figure's part of taking an order: the action gets the type, target point and facing, the
+    // next movement step steers at once, and the body radius follows the kind.
+    void StartAction(int nType, const CPt2i& target, const COrientation& facing);
+    // 8 for mounted figures, 5 otherwise.
+    void UpdateBodyRadius();
+    // Statistics from the tables for the army's civilisation and the kind; a figure without an army or
+    // with an army of no civilisation keeps what it has.
+    void SetStats();
+    // Animation ranges from the tables for the kind and the army's civilisation.
+    void SetAnimationRanges();
+    // Adds fatigue (a cost of a step or a blow): capped at 10,000, never below 800 once 800 was
+    // reached, never below 0.
+    void AdjustStamina(int nAmount);
+
+    // ---- movement ---------------------------------------------------------------------------------
+    // Sets the move command: the animation range, moving, backwards, the fatigue cost of each step and
+    // the move point.
+    void StartMove(int8_t nFirst, int8_t nLast, int nFatigueCost, const CPt2i& point, bool bBackwards);
+    // The movement step of every frame (walk, steer, turn, animate).
+    void Move();
+    // The current speed from the maximum speed (a leader keeps pace with the first other figure of his
+    // battalion when that is slower), the factor, the slope, the ground and the fatigue, rising by at
+    // most 0.5 (climbing) or 1.5 per call and never below 1.
+    void SetSpeedTarget(double dFactor);
+    // Chooses the velocity towards the goal ((-1000, -1000): the action's target point): straight on
+    // when free, else +-45 degrees (one counted draw picks the side first), else the first of those
+    // three without an obstacle, else +-90, +-135, 180 without an obstacle. False (velocity (0, 0))
+    // when every probe meets an obstacle.
+    bool Steer(const CPt2i& goal, double dStepLength);
+    // The step of the length along the heading turned by the angle, and the occupancy of the footprint
+    // moved there (the figure itself excluded).
+    void ProbeStep(const CVector2d& heading, int nAngleDegrees, double dLength, CVector2d* pStep,
+                   int32_t* pnOccupancy) const;
+    // Moves the figure there unless, without bForce, the footprint there meets an obstacle (or, for a
+    // mounted figure, bit 7); a refusal counts as blocked and makes the next frame steer.
+    bool TryMoveTo(const CVector2d& newPosition, bool bForce);
+    // One turning step of 22.5 degrees towards the desired facing (nothing when within 11.25 degrees);
+    // with bJostle a mounted figure or an elephant first shuffles by a random point of (-3, -3)-(3, 3).
+    void Turn(bool bJostle);
+    // Advances the animation frame through the range (downwards when first > last), restarting at
+    // first.
+    void StepAnimFrame(int8_t nFirst, int8_t nLast);
+    // The ground altitude at the position, the climb since the last update (kept for 24 updates after a
+    // change) and the slowing-ground flag.
+    void UpdateAltitude();
     // Stores field and facing and sets the position (without touching the cells). True.
     bool PlaceOnBattlefield(CBattlefield* pField, const CPt2i& position, const COrientation& facing);
     // The exact position and the integer position (rounded); with bUpdateCells the figure's
@@ -140,6 +208,45 @@ public:
     int GetAttack() const { return m_nAttack; }
     int GetDefence() const { return m_nDefence; }
     int GetMissileDamage() const { return m_nMissileDamage; }
+    SAnimRange GetAnimRange(EAnimRange eRange) const
+    {
+        return {m_anAnimRanges[eRange][0], m_anAnimRanges[eRange][1]};
+    }
+    int GetAnimFrame() const { return m_nAnimFrame; }
+    void SetAnimFrame(int n) { m_nAnimFrame = n; }
+    const CVector2d& GetVelocity() const { return m_Velocity; }
+    void SetVelocity(const CVector2d& v) { m_Velocity = v; }
+    double GetCurrentSpeed() const { return m_dSpeed; }
+    void SetCurrentSpeed(double d) { m_dSpeed = d; }
+    double GetMaxSpeed() const { return m_dMaxSpeed; }
+    void SetMaxSpeed(double d) { m_dMaxSpeed = d; }
+    int GetBlockedCounter() const { return m_nBlockedCounter; }
+    void SetBlockedCounter(int n) { m_nBlockedCounter = static_cast<uint8_t>(n); }
+    int GetStepsSinceSteering() const { return m_anBlockedSteps[0]; }
+    void SetStepsSinceSteering(int n) { m_anBlockedSteps[0] = n; }
+    int GetRefusedSteps() const { return m_anBlockedSteps[1]; }
+    int GetLastStepFrame() const { return m_nLastStepFrame; }
+    int GetLastTurnFrame() const { return m_nLastTurnFrame; }
+    const COrientation& GetPreviousFacing() const { return m_PrevFacing; }
+    int GetBodyRadius() const { return m_nBodyRadius; }
+    bool IsThinkNow() const { return m_bThinkNow != 0; }
+    void SetThinkNow(bool b) { m_bThinkNow = b ? 1 : 0; }
+    double GetAltitude() const { return m_dAltitude; }
+    double GetClimb() const { return m_dClimb; }
+    int GetClimbHold() const { return m_nClimbHold; }
+    bool IsOnSlowingGround() const { return m_bOnSlowingGround != 0; }
+    int GetMeleeReach() const { return m_nMeleeReach; }
+    double GetFrontArmour() const { return m_dFrontArmour; }
+    double GetRearArmour() const { return m_dRearArmour; }
+    double GetFlankArmour() const { return m_dFlankArmour; }
+    int GetReleaseHold() const { return m_nReleaseHold; }
+    int GetLaunchSpeed() const { return m_nLaunchSpeed; }
+    int GetAggression() const { return m_nAggression; }
+    double GetMass() const { return m_dMass; }
+    double GetGuard() const { return m_dGuard; }
+    double GetGuardMax() const { return m_dGuardMax; }
+    bool IsEngaged() const { return m_bEngaged != 0; }
+
     // Sets the fighting statistics that the statistics tables will fill: attack, defence, the damage
     // of each missile, hit points (current and maximum).
     void SetCombatStats(int nAttack, int nDefence, int nMissileDamage, int nHitPoints);
@@ -176,8 +283,9 @@ public:
     int GetRating() const;
 
     // Takes over another figure's simulated state: positions, displacement and velocity, facings,
-    // hit points, morale, fatigue, effectiveness, altitude, timers, counters and flags. What refers
-    // to other objects (battalion, division, army, field, attacker lists, action, sprites) and the
+    // hit points, morale, fatigue, effectiveness, altitude, timers, counters and flags, the body
+    // radius, and its action's command (CUnitAction::CopyCommandFrom). What refers to other objects
+    // (battalion, division, army, field, attacker lists, the action's target object, sprites) and the
     // figure's make-up (kind, indices, statistics) stay; the cell registration follows the other's
     // (the figure is entered under the other's rectangle, or taken out of the cells). For copying a
     // battle onto one built alike.
@@ -234,7 +342,7 @@ private:
     uint8_t m_nSearchCounter = 0;
     uint8_t m_nMark = 0;
     void* m_pProjectileInFlight = nullptr;
-    int8_t m_anAnimRanges[17] = {};
+    int8_t m_anAnimRanges[ANIM_RANGE_COUNT][2] = {};
     void* m_pLabelSprite = nullptr;
     void* m_pMiniMapSprite = nullptr;
     uint8_t m_bArrived = 1;
@@ -262,7 +370,7 @@ private:
     uint8_t m_bActive = 1;
     double m_dSpeed = 0.0;
     int32_t m_nMaxHitPoints = 200;
-    void* m_pSoundMixer = nullptr;
+    // (The sound mixer of the figure is the battle services' sound, reached through BATTLE_GetServices.)
     CBattalion* m_pBattalion = nullptr;
     CDivision* m_pDivision = nullptr;
     CArmy* m_pArmy = nullptr;

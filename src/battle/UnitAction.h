@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "base/Orientation.h"
 #include "battle/Action.h"
 
 #include <cstdint>
@@ -32,6 +33,56 @@ public:
     int32_t GetTargetSetFrame() const { return m_nTargetSetFrame; }
 
     static constexpr int32_t NO_FRAME = -1000;
+
+    // ---- the move command (the figure's movement step reads and ends it) ------------------------
+    void SetType(int nType) { m_nType = nType; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    bool IsMoving() const { return m_bMoving != 0; }
+    void SetMoving(bool b) { m_bMoving = b ? 1 : 0; }
+    bool IsBackwards() const { return m_bBackwards != 0; }
+    void SetBackwards(bool b) { m_bBackwards = b ? 1 : 0; }
+    bool IsAnimateInPlace() const { return m_bAnimateInPlace != 0; }
+    void SetAnimateInPlace(bool b) { m_bAnimateInPlace = b ? 1 : 0; }
+    bool IsFightingPose() const { return m_bFightingPose != 0; }
+    void SetFightingPose(bool b) { m_bFightingPose = b ? 1 : 0; }
+    int32_t GetFatigueCost() const { return m_nFatigueCost; }
+    void SetFatigueCost(int32_t n) { m_nFatigueCost = n; }
+    int8_t GetAnimFirst() const { return m_anAnimRange[0]; }
+    int8_t GetAnimLast() const { return m_anAnimRange[1]; }
+    void SetAnimRange(int8_t nFirst, int8_t nLast)
+    {
+        m_anAnimRange[0] = nFirst;
+        m_anAnimRange[1] = nLast;
+    }
+    const CPt2i& GetMovePoint() const { return m_MovePoint; }
+    void SetMovePoint(const CPt2i& pt) { m_MovePoint = pt; }
+    // Takes over the other action's type, target point and facing and its move command (flags, fatigue
+    // cost, animation range, move point), its target-set frame and target radius; the target object and
+    // the attacker list stay this action's own.
+    void CopyCommandFrom(const CUnitAction& other)
+    {
+        m_nType = other.m_nType;
+        m_Target = other.m_Target;
+        m_Facing = other.m_Facing;
+        m_bMoving = other.m_bMoving;
+        m_bBackwards = other.m_bBackwards;
+        m_bAnimateInPlace = other.m_bAnimateInPlace;
+        m_bFightingPose = other.m_bFightingPose;
+        m_nFatigueCost = other.m_nFatigueCost;
+        m_anAnimRange[0] = other.m_anAnimRange[0];
+        m_anAnimRange[1] = other.m_anAnimRange[1];
+        m_MovePoint = other.m_MovePoint;
+        m_nTargetSetFrame = other.m_nTargetSetFrame;
+        m_nTargetRadius = other.m_nTargetRadius;
+    }
+    // Clears the animation flags: moving, backwards, animating in place, fighting pose.
+    void ClearAnimationFlags()
+    {
+        m_bMoving = 0;
+        m_bBackwards = 0;
+        m_bAnimateInPlace = 0;
+        m_bFightingPose = 0;
+    }
 
 private:
     uint8_t m_bMoving = 0;

@@ -9,6 +9,7 @@
 
 class CArmy;
 class CBattalion;
+class CPerson;
 
 class CDivision
 {
@@ -28,6 +29,9 @@ public:
     bool HasArrived() const { return m_nArrivalFrame == -1; }
     // Adds the change to the morale of every battalion.
     void AdjustMorale(int nDelta);
+    // The division's general (a campaign person; not owned, null when the division has none).
+    CPerson* GetGeneral() const { return m_pGeneral; }
+    void SetGeneral(CPerson* pGeneral) { m_pGeneral = pGeneral; }
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
 
@@ -36,4 +40,5 @@ private:
     int32_t m_nNumber = 0;
     int32_t m_nArrivalFrame = -1;
     CBattList m_Battalions;
+    CPerson* m_pGeneral = nullptr;
 };

@@ -1,7 +1,8 @@
 // vellgard-sceneview: shows the sample battlefield with the OpenGL 3-D frame before the battle mode
 // exists. Test support, not part of the game. Run inside a sample-data game folder:
 //
-//   vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted]
+//   vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted] [--fixed]
+//                      [--battle SCENARIO [--speed N] [--seed N]]
 //
 // Without --frames the view runs until the window is closed; with it, N frames are drawn, the last one
 // is saved when a screenshot is asked for, and the program ends. --unsorted draws the billboards grouped
@@ -9,6 +10,14 @@
 // ignores input; otherwise the battle camera steers with mouse and keys (BattleCameraControl.h; the
 // README lists them). Escape, closing the window or Alt+X ends the viewer. The two armies of the sample
 // field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
+//
+// --battle SCENARIO runs a battle of the headless runner's scenarios ("walk": twenty figures marching to
+// their slots) instead of showing the standing figures: one simulated frame per drawn frame, or N with
+// --speed N, from the seed of --seed (1 by default), with the runner's checks after every frame; its
+// figures are drawn from their unit sheets where they stand, with their facing and animation frame
+// (BattleFigures.h). The viewer prints the battle's report at the end, and stops with exit code 3 when
+// an invariant breaks.
+#include "BattleFigures.h"
 #include "SceneView.h"
 
 #include "battlemode/BattleCameraControl.h"
@@ -38,7 +47,9 @@ LRESULT ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted] [--fixed]\n");
+    std::fprintf(stderr,
+                 "usage: vellgard-sceneview [--frames N] [--screenshot FILE.bmp] [--unsorted] [--fixed]\n"
+                 "                          [--battle SCENARIO [--speed N] [--seed N]]\n");
     return 2;
 }
 } // namespace
@@ -52,6 +63,9 @@ int main(int argc, char** argv)
     std::string screenshot;
     bool unsorted = false;
     bool fixed = false;
+    std::string battle;
+    int speed = 1;
+    long seed = 1;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -62,10 +76,17 @@ int main(int argc, char** argv)
             unsorted = true;
         else if (std::strcmp(argv[i], "--fixed") == 0)
             fixed = true;
+        else if (std::strcmp(argv[i], "--battle") == 0 && i + 1 < argc)
+            battle = argv[++i];
+        else if (std::strcmp(argv[i], "--speed") == 0 && i + 1 < argc)
+            speed = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = std::atol(argv[++i]);
         else
             return Usage();
     }
-    if (frames == 0 || frames < -1)
+    if (frames == 0 || frames < -1 || speed < 1 || speed > 1000 || seed < 0 || seed > 0xFFFFFFFFL ||
+        (!battle.empty() && !CBattleRunner::IsScenario(battle)))
         return Usage();
 
     if (!plat::Init(plat::Backend::Sdl))
@@ -94,9 +115,26 @@ int main(int argc, char** argv)
             return 1;
         }
         sceneview::TintArmies(scene);
+        sceneview::CBattleFigures figures;
+        if (!battle.empty() && !figures.Build(scene, sampleview::GLTextureHooks(renderer), battle,
+                                              static_cast<uint32_t>(seed), error))
+        {
+            std::fprintf(stderr, "vellgard-sceneview: %s\n", error.c_str());
+            renderer.Shutdown();
+            plat::Shutdown();
+            return 1;
+        }
         CBattleCameraControl control(scene);
         if (!fixed)
+        {
             sampleview::SetUpBattleCamera(scene);
+            if (!battle.empty())
+            {
+                // Close over the figures: zoom 97 (217 above the ground).
+                scene.SetZoom(97, false);
+                scene.CenterViewAt(figures.GetViewPoint());
+            }
+        }
         sceneview::CViewInput input(fixed ? nullptr : &control);
         g_pInput = &input;
         for (int frame = 0; frames < 0 || frame < frames; ++frame)
@@ -113,6 +151,17 @@ int main(int argc, char** argv)
                 break;
             if (!fixed)
                 control.ScrollStep(GetTickCount());
+            if (!battle.empty())
+            {
+                std::string broken;
+                if (!figures.Step(scene, speed, broken))
+                {
+                    figures.PrintState();
+                    std::fprintf(stderr, "vellgard-sceneview: %s\n", broken.c_str());
+                    rc = 3;
+                    break;
+                }
+            }
             scene.PrepareForRendering();
             renderer.Render(static_cast<CDDScene*>(&scene));
             if (frame == frames - 1 && !screenshot.empty())
@@ -127,10 +176,13 @@ int main(int argc, char** argv)
             renderer.Present();
         }
         g_pInput = nullptr;
-        std::printf("last frame: %u ms, %d billboards drawn; camera at (%d, %d), zoom %d, pitch %.1f, yaw %.1f\n",
-                    static_cast<unsigned>(renderer.GetLastRenderTime()), renderer.GetFrameStats().nBillboardsDrawn,
-                    scene.GetCameraPosition().x, scene.GetCameraPosition().y, scene.GetZoom(), scene.GetPitch(),
-                    scene.GetYaw().GetDegrees());
+        if (!battle.empty())
+            figures.PrintState();
+        std::printf(
+            "last frame: %u ms, %d billboards drawn; camera at (%d, %d), zoom %d, pitch %.1f, yaw %.1f\n",
+            static_cast<unsigned>(renderer.GetLastRenderTime()), renderer.GetFrameStats().nBillboardsDrawn,
+            scene.GetCameraPosition().x, scene.GetCameraPosition().y, scene.GetZoom(), scene.GetPitch(),
+            scene.GetYaw().GetDegrees());
         renderer.Shutdown();
     }
     plat::Shutdown();

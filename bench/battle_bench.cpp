@@ -1,0 +1,95 @@
+// The battle: simulated time of one battle frame (CBattleSession::RunFrame; of its steps only the
+// figures' close-to-enemies flags and the figure pass have work yet: time slices, decisions of the
+// march, walking, turning, steering, altitude) with 160 and 3,840 figures marching north across the
+// open field. Fixed seed; the release build gives the figures. Later work extends it to the whole
+// frame.
+//
+// The figures stand in battalions of 40 (eight across, five deep, 20 apart), four battalions to a
+// division side by side, divisions in rows of six; every figure marches 1,500 north to the place in
+// front of it, so each keeps walking for about 430 frames. A run that walks past 400 frames starts
+// again from a new set-up outside the timing.
+#include "army/Army.h"
+#include "battle/BattleSession.h"
+#include "battle/Unit.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr int kBattalionFigures = 40;
+constexpr int kBattalionColumns = 8;
+constexpr int kSpacing = 20;
+constexpr int kMarch = 1500;
+constexpr int kFramesPerSetUp = 400;
+
+// Builds the march in the session.
+void SetUpMarch(CBattleSession& session, int nFigures)
+{
+    session.Seed(2026);
+    session.InitOpenField();
+    session.SetUp(
+        [nFigures](CBattleSession& s)
+        {
+            CBattlefield& field = s.GetBattlefield();
+            CArmy* pArmy = new CArmy(0, &field);
+            pArmy->SetCivilization(1);
+            const int nBattalions = nFigures / kBattalionFigures;
+            const int nBattalionWidth = kBattalionColumns * kSpacing + 40;
+            CDivision* pDivision = nullptr;
+            for (int b = 0; b < nBattalions; ++b)
+            {
+                if (b % 4 == 0)
+                    pDivision = pArmy->CreateDivision(b / 4);
+                CBattalion* pBattalion = pDivision->CreateBattalion();
+                const int nDivision = b / 4;
+                const int nLeft = 500 + ((nDivision % 6) * 4 + b % 4) * nBattalionWidth;
+                const int nTop = 3000 + (nDivision / 6) * 200 + kMarch;
+                for (int i = 0; i < kBattalionFigures; ++i)
+                {
+                    const int nKind = i > 0        ? UNITKIND_HEAVY_INFANTRY
+                                      : b == 0     ? UNITKIND_ARMY_GENERAL
+                                      : b % 4 == 0 ? UNITKIND_DIVISION_GENERAL
+                                                   : UNITKIND_FOOT_CAPTAIN;
+                    pBattalion->CreateUnit(&field,
+                                           CPt2i(nLeft + (i % kBattalionColumns) * kSpacing,
+                                                 nTop + (i / kBattalionColumns) * kSpacing),
+                                           COrientation(), nKind);
+                }
+            }
+            field.AddArmy(pArmy);
+            for (CUnit* pUnit : field.GetUnits())
+            {
+                pUnit->StartAction(0, pUnit->GetPosition() - CPt2i(0, kMarch), COrientation());
+                pUnit->SetThinkNow(true);
+            }
+        });
+}
+
+void BM_BattleFigurePass(benchmark::State& state)
+{
+    const int nFigures = static_cast<int>(state.range(0));
+    auto march = std::make_unique<CBattleSession>();
+    SetUpMarch(*march, nFigures);
+    for (auto _ : state)
+    {
+        if (march->GetBattleFrame() >= kFramesPerSetUp)
+        {
+            state.PauseTiming();
+            march = std::make_unique<CBattleSession>();
+            SetUpMarch(*march, nFigures);
+            state.ResumeTiming();
+        }
+        march->RunFrame();
+    }
+    int nMoving = 0;
+    for (const CUnit* pUnit : march->GetBattlefield().GetUnits())
+        nMoving += pUnit->GetAction().IsMoving() ? 1 : 0;
+    state.counters["figures"] = nFigures;
+    state.counters["moving_at_end"] = nMoving;
+}
+BENCHMARK(BM_BattleFigurePass)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond);
+} // namespace
