@@ -643,7 +643,8 @@ TEST_F(SampleCampaigns, TheTurnHashIsTheHashOfTheCampaignFileOnDisk)
 }
 
 // The runner's line after twelve turns of three monthly steps of sample campaign 0, as it has always
-// printed it: the campaign's bytes, its persons, armies and counted draws.
+// printed it since the sample persons carry the names of their own peoples: the campaign's bytes,
+// its persons, armies and counted draws.
 TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
 {
     rt::TempFolder temp;
@@ -652,5 +653,5 @@ TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
     const size_t nLast = out.rfind("month 12 ");
     ASSERT_NE(nLast, std::string::npos) << out;
     EXPECT_EQ(out.substr(nLast),
-              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17679 hash 45e168dcd30b723a\n");
+              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17679 hash 5f910bf81d335666\n");
 }

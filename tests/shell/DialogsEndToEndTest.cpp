@@ -66,6 +66,7 @@ protected:
     {
         // The loop starts the shell itself.
         FrontEndTest::SetUp();
+        EmptyBattlefieldFolder();
     }
 
     int Run(std::vector<std::function<bool()>> steps, int maxPasses = 4000)

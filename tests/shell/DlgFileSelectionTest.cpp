@@ -23,6 +23,12 @@ const char* const FOLDER = "data\\bttl3d\\terrain\\";
 class DlgFileSelection : public DialogsTest
 {
 protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        EmptyBattlefieldFolder();
+    }
+
     // Empty files in the game folder's terrain folder (created when missing).
     void MakeFiles(const std::vector<std::string>& names)
     {

@@ -35,6 +35,18 @@ protected:
         CPathResolver::Get().ClearCache();
     }
 
+    // Takes the sample battlefields out of this test's copy of the tree, so that the files a test puts
+    // into the battlefield folder are the only ones a file choice there lists.
+    void EmptyBattlefieldFolder()
+    {
+        const std::filesystem::path folder = m_Dir / "data" / "bttl3d" / "terrain";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.is_regular_file())
+                std::filesystem::remove(entry.path());
+        CPathResolver::Get().ClearCache();
+    }
+
 public:
     // The generator of the build; VELLGARD_SAMPLEDATA_EXE in the environment names another one.
     static int Generate(const std::filesystem::path& dir) { return testdata::GenerateSampleData(dir); }
