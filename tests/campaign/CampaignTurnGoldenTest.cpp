@@ -62,7 +62,10 @@ protected:
     static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
     void SetUp() override { ASSERT_TRUE(s_bMade); }
 
-    static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
+    static std::string ListFile()
+    {
+        return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
+    }
 
     // The campaign ids the sample master list holds (a plain read: no geography is prepared).
     static std::vector<int32_t> SampleIds()
