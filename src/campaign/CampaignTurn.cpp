@@ -178,12 +178,10 @@ CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
             if (!ok)
                 return fail();
             // 2. Each nation, in nation-list order from the acting nation.
-            for (CNation* pNation : m_campaign.GetNations())
+            for (const CNation* pNation : m_campaign.GetNations())
                 if (pNation)
-                    m_order.push_back(pNation);
-            const auto itActive = std::find_if(m_order.begin(), m_order.end(), [this](const CNation* p) {
-                return p->GetId() == m_campaign.GetActiveNationId();
-            });
+                    m_order.push_back(pNation->GetId());
+            const auto itActive = std::find(m_order.begin(), m_order.end(), m_campaign.GetActiveNationId());
             if (itActive != m_order.end())
                 std::rotate(m_order.begin(), itActive, m_order.end());
             m_nNation = 0;
@@ -200,9 +198,9 @@ CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
                 m_ePhase = PHASE_CLOSE;
                 break;
             }
-            CNation* pNation = m_order[m_nNation];
+            CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
             // A nation an earlier one removed (joined, conquered) has no turn.
-            if (!m_campaign.GetNations().Contains(pNation))
+            if (!pNation)
             {
                 ++m_nNation;
                 break;
@@ -233,20 +231,19 @@ CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
                 strError = m_strPendingError;
                 return fail();
             }
-            CNation* pNation = m_order[m_nNation];
+            CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
             // The next army of the nation that still exists walks; the front decides how fast.
-            while (m_nWalker < m_walkers.size())
+            while (pNation && m_nWalker < m_walkers.size())
             {
                 CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(m_walkers[m_nWalker++]);
-                if (!pArmy || !m_campaign.GetNations().Contains(pNation))
+                if (!pArmy)
                     continue;
                 m_nWalkingArmyId = pArmy->m_nId;
                 m_front.WalkArmy(*this, *pArmy);
                 return ADVANCE_WALK;
             }
             // Every army has walked: the other nations react to the nation's armies on their land.
-            if (m_campaign.GetNations().Contains(pNation) &&
-                !RunWorldStep(STEP_FOREIGN_ARMIES, pNation, strError))
+            if (pNation && !RunWorldStep(STEP_FOREIGN_ARMIES, pNation, strError))
                 return fail();
             ++m_nNation;
             m_ePhase = PHASE_NATION;

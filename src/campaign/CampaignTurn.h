@@ -212,7 +212,7 @@ private:
     EPhase m_ePhase = PHASE_IDLE;
     int32_t m_nSteps = 1;
     int32_t m_nYearBefore = 0;
-    std::vector<CNation*> m_order;       // the nations in playing order, fixed when the computer step ends
+    std::vector<int32_t> m_order;        // ids of the nations in playing order, after the computer step
     size_t m_nNation = 0;                // index into m_order
     std::vector<int32_t> m_walkers;      // ids of the acting nation's armies that must walk, in order
     size_t m_nWalker = 0;                // the next of m_walkers
