@@ -179,10 +179,17 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     }
     m_pListener->ResetCounts();
     const int32_t nYearBefore = m_pCampaign->GetDate().GetYear();
-    // The world map's end of turn, the runner checking after each step and answering for the player.
+    // The world map's end of turn, the runner checking after each step, answering for the player and
+    // walking every army at once (ICampaignTurnFront::WalkArmy), so each stop goes straight on.
     CCampaignTurn turn(*m_pCampaign, *this, this);
     turn.SetForce(m_bForce);
-    if (!turn.Run(m_nStepsPerTurn, strError))
+    turn.SetWorldSteps(m_dwWorldSteps);
+    turn.Begin(m_nStepsPerTurn);
+    CCampaignTurn::EAdvance result;
+    while ((result = turn.Advance(strError)) == CCampaignTurn::ADVANCE_WALK)
+    {
+    }
+    if (result != CCampaignTurn::ADVANCE_DONE)
         return false;
     if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
         return false;
@@ -213,6 +220,38 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     }
     return CheckInvariants(strError) && (!m_bStrictChecks || CheckStrict(strError));
+}
+
+void CCampaignRunner::SetWorldStep(int32_t nStep, bool bOn)
+{
+    if (nStep < 0 || nStep >= CCampaignTurn::WORLD_STEP_COUNT)
+        return;
+    if (bOn)
+        m_dwWorldSteps |= 1u << nStep;
+    else
+        m_dwWorldSteps &= ~(1u << nStep);
+}
+
+void CCampaignRunner::Notice(const SCampaignNotice& notice)
+{
+    ++m_nNotices;
+    ++m_NoticesByKind[notice.nKind];
+}
+
+int CCampaignRunner::GetNoticeCount(int32_t nKind) const
+{
+    const auto it = m_NoticesByKind.find(nKind);
+    return it == m_NoticesByKind.end() ? 0 : it->second;
+}
+
+bool CCampaignRunner::AfterWorldStep(CCampaignData& campaign, int32_t nStep, std::string& strError)
+{
+    if (m_bStrictChecks && !CheckStrict(campaign, strError))
+    {
+        strError = std::string("after the ") + CCampaignTurn::GetWorldStepName(nStep) + " step: " + strError;
+        return false;
+    }
+    return true;
 }
 
 bool CCampaignRunner::AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError)

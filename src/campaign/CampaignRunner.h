@@ -3,8 +3,9 @@
 //
 // A run: seed the runner's own stream 0, load one campaign from a campaign list file (or adopt one
 // built in memory), then per turn the world map's end of turn (CCampaignTurn, campaign/CampaignTurn.h)
-// with the runner as the turn's observer (its checks after every step) and as the player's answers
-// (its --answer mode), followed by the turn's report line. The campaign's bytes are those a campaign
+// with the runner as the turn's observer (its checks after every step) and as its front (the player's
+// answers by its --answer mode, armies walked at once, notices counted), followed by the turn's report
+// line. The campaign's bytes are those a campaign
 // list file holding only this campaign gets (CCampaignDataList::Write into memory); the report carries
 // their 64-bit FNV-1a hash. The runner holds no rule of the turn: everything that changes the campaign
 // is the turn's.
@@ -16,6 +17,7 @@
 #include "campaign/CampaignTurn.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +50,7 @@ struct SCampaignTurnReport
     std::string ToString() const;
 };
 
-class CCampaignRunner : public IPlayerAnswers, public CCampaignStepObserver
+class CCampaignRunner : public ICampaignTurnFront, public CCampaignStepObserver
 {
 public:
     CCampaignRunner();
@@ -82,10 +84,15 @@ public:
     // rules alone).
     void SetHashEachTurn(bool b) { m_bHashEachTurn = b; }
 
-    // One turn (CCampaignTurn::Run inside the runner's random scope, the runner observing), then the
-    // yearly round trip when asked for, the report and the checks between turns; false, with the
-    // broken invariant in strError, when a check fails.
+    // One turn (CCampaignTurn advanced to its end inside the runner's random scope, the runner observing
+    // and walking every army at once), then the yearly round trip when asked for, the report and the
+    // checks between turns; false, with the broken invariant in strError, when a check fails.
     bool RunTurn(SCampaignTurnReport& report, std::string& strError);
+
+    // The world map's steps the turn runs (CCampaignTurn::EWorldStep). Every one stays off until its
+    // rules are written; a run with all of them off prints the golden lines.
+    void SetWorldStep(int32_t nStep, bool bOn);
+    uint32_t GetWorldSteps() const { return m_dwWorldSteps; }
 
     // ---- the checks -------------------------------------------------------------------------------
     // The invariants of a campaign between turns; false with the first one broken in strError: the
@@ -136,6 +143,8 @@ public:
     bool AfterNations(CCampaignData& campaign, std::string& strError) override;
     // CheckStrict (when on), naming the step.
     bool AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError) override;
+    // CheckStrict (when on), naming the world map's step.
+    bool AfterWorldStep(CCampaignData& campaign, int32_t nStep, std::string& strError) override;
 
     // ---- the bytes -------------------------------------------------------------------------------
     // The campaign's bytes as a campaign list file holding only it; false when a write failed.
@@ -179,8 +188,13 @@ public:
         m_eOfferAnswer = answer;
         m_AnswerStream.Seed(nSeed);
     }
-    // IPlayerAnswers: answers with the --answer mode and records the request.
+    // ICampaignTurnFront: answers with the --answer mode and records the request.
     bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) override;
+    // ICampaignTurnFront: counts the notice (the world map shows it).
+    void Notice(const SCampaignNotice& notice) override;
+    // The notices of the run so far, all kinds, and of one kind (SCampaignNotice::EKind).
+    int GetNoticeCount() const { return m_nNotices; }
+    int GetNoticeCount(int32_t nKind) const;
     // The matters put to the player's nation since the run began, in order.
     const std::vector<SRequest>& GetRequests() const { return m_Requests; }
 
@@ -204,6 +218,9 @@ private:
 
     // Writes the campaign as a campaign list file holding only it.
     bool WriteCampaignList(CMyFile& file);
+    uint32_t m_dwWorldSteps = 0;
+    int m_nNotices = 0;
+    std::map<int32_t, int> m_NoticesByKind;
 
     // ---- the answers (CampaignRunnerNations.cpp) ----
     bool AnswerOffer();

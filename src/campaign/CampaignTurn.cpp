@@ -45,41 +45,323 @@ bool CCampaignStepObserver::AfterMonthlyStep(CCampaignData&, int32_t, std::strin
     return true;
 }
 
+bool CCampaignStepObserver::AfterWorldStep(CCampaignData&, int32_t, std::string&)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The front's defaults: the runner's (walk at once, keep no notice, no wait cursor).
+
+void ICampaignTurnFront::WalkArmy(CCampaignTurn& turn, CWorldArmy&)
+{
+    while (!turn.StepWalkingArmy())
+    {
+    }
+}
+
+void ICampaignTurnFront::Notice(const SCampaignNotice&)
+{
+}
+
+void ICampaignTurnFront::Progress(bool)
+{
+}
+
 // ---------------------------------------------------------------------------------------------------
 
-CCampaignTurn::CCampaignTurn(CCampaignData& campaign, IPlayerAnswers& answers, CCampaignStepObserver* pObserver)
-    : m_campaign(campaign), m_answers(answers), m_pObserver(pObserver)
+CCampaignTurn::CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
+                             CCampaignStepObserver* pObserver)
+    : m_campaign(campaign), m_front(front), m_pObserver(pObserver)
 {
+}
+
+const char* CCampaignTurn::GetWorldStepName(int32_t nStep)
+{
+    static const char* const names[WORLD_STEP_COUNT] = {"migration", "joining",     "capital armies",
+                                                        "routes",    "engagements", "foreign armies",
+                                                        "influence", "events",      "yearly ranking"};
+    return nStep >= 0 && nStep < WORLD_STEP_COUNT ? names[nStep] : "unknown";
+}
+
+void CCampaignTurn::SetWorldStep(int32_t nStep, bool bOn)
+{
+    if (nStep < 0 || nStep >= WORLD_STEP_COUNT)
+        return;
+    if (bOn)
+        m_dwWorldSteps |= 1u << nStep;
+    else
+        m_dwWorldSteps &= ~(1u << nStep);
+}
+
+bool CCampaignTurn::IsWorldStepOn(int32_t nStep) const
+{
+    return nStep >= 0 && nStep < WORLD_STEP_COUNT && (m_dwWorldSteps & (1u << nStep)) != 0;
 }
 
 bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
 {
     // The city list and the move costs stay as they are for the whole turn: the campaign's army reach
-    // index answers the look-ups of which armies stand near which cities meanwhile.
+    // index answers the look-ups of which armies stand near which cities meanwhile. A turn advanced
+    // step by step from outside (the world map across frames) runs without it, on the literal look-ups,
+    // which give the same answers.
     CArmyReachIndex::CScope reachScope(m_campaign.GetArmyReach());
-    // 1. The computer step, once.
-    if (!RunComputerStep(strError))
-        return false;
-    // 2. Each nation, in nation-list order from the acting nation.
-    std::vector<CNation*> order;
-    for (CNation* pNation : m_campaign.GetNations())
-        if (pNation)
-            order.push_back(pNation);
-    const auto itActive = std::find_if(order.begin(), order.end(), [this](const CNation* p) {
-        return p->GetId() == m_campaign.GetActiveNationId();
-    });
-    if (itActive != order.end())
-        std::rotate(order.begin(), itActive, order.end());
-    for (CNation* pNation : order)
+    Begin(nSteps);
+    EAdvance result;
+    while ((result = Advance(strError)) == ADVANCE_WALK)
     {
-        // A nation an earlier one removed (joined, conquered) has no turn.
-        if (m_campaign.GetNations().Contains(pNation) && !RunNationStep(*pNation, strError))
-            return false;
+        // The front has walked the army (at once); the turn goes on with the next one.
     }
-    if (m_pObserver && !m_pObserver->AfterNations(m_campaign, strError))
-        return false;
-    // 3. The month close.
-    return RunMonthClose(nSteps, strError);
+    return result == ADVANCE_DONE;
+}
+
+void CCampaignTurn::Begin(int32_t nSteps)
+{
+    m_nSteps = nSteps;
+    m_nYearBefore = m_campaign.GetDate().GetYear();
+    m_order.clear();
+    m_nNation = 0;
+    m_walkers.clear();
+    m_nWalker = 0;
+    m_nWalkingArmyId = -1;
+    m_strPendingError.clear();
+    m_ePhase = PHASE_COMPUTER;
+}
+
+CWorldArmy* CCampaignTurn::GetWalkingArmy() const
+{
+    return m_nWalkingArmyId < 0 ? nullptr : m_campaign.GetWorldArmies().FindById(m_nWalkingArmyId);
+}
+
+bool CCampaignTurn::StepWalkingArmy()
+{
+    CWorldArmy* pArmy = GetWalkingArmy();
+    if (!pArmy)
+    {
+        m_nWalkingArmyId = -1;
+        return true;
+    }
+    // Moving along the route is the movement step's; until it walks, an army arrives at once. The
+    // engagement checks follow every step.
+    if (IsWorldStepOn(STEP_ENGAGEMENTS) && m_strPendingError.empty())
+    {
+        CheckEngagements(*pArmy);
+        std::string strError;
+        if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
+            m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
+    }
+    m_nWalkingArmyId = -1;
+    return true;
+}
+
+CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
+{
+    auto fail = [this]() {
+        m_ePhase = PHASE_FAILED;
+        m_nWalkingArmyId = -1;
+        return ADVANCE_FAILED;
+    };
+    for (;;)
+    {
+        switch (m_ePhase)
+        {
+        case PHASE_IDLE:
+            strError = "the turn has not begun";
+            return ADVANCE_FAILED;
+        case PHASE_DONE:
+            return ADVANCE_DONE;
+        case PHASE_FAILED:
+            if (strError.empty())
+                strError = "the turn has stopped";
+            return ADVANCE_FAILED;
+
+        case PHASE_COMPUTER:
+        {
+            // 1. The computer step, once.
+            m_front.Progress(true);
+            const bool ok = RunComputerStep(strError);
+            m_front.Progress(false);
+            if (!ok)
+                return fail();
+            // 2. Each nation, in nation-list order from the acting nation.
+            for (const CNation* pNation : m_campaign.GetNations())
+                if (pNation)
+                    m_order.push_back(pNation->GetId());
+            const auto itActive = std::find(m_order.begin(), m_order.end(), m_campaign.GetActiveNationId());
+            if (itActive != m_order.end())
+                std::rotate(m_order.begin(), itActive, m_order.end());
+            m_nNation = 0;
+            m_ePhase = PHASE_NATION;
+            break;
+        }
+
+        case PHASE_NATION:
+        {
+            if (m_nNation >= m_order.size())
+            {
+                if (m_pObserver && !m_pObserver->AfterNations(m_campaign, strError))
+                    return fail();
+                m_ePhase = PHASE_CLOSE;
+                break;
+            }
+            CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
+            // A nation an earlier one removed (joined, conquered) has no turn.
+            if (!pNation)
+            {
+                ++m_nNation;
+                break;
+            }
+            if (!RunNationStep(*pNation, strError))
+                return fail();
+            // Its armies that must walk (none while route planning is off).
+            m_walkers.clear();
+            m_nWalker = 0;
+            if (IsWorldStepOn(STEP_ROUTES))
+            {
+                PlanRoutes(*pNation);
+                if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ROUTES, strError))
+                    return fail();
+            }
+            m_ePhase = PHASE_WALKS;
+            break;
+        }
+
+        case PHASE_WALKS:
+        {
+            // An army still walking (the front stopped before it arrived) walks the rest at once.
+            while (!StepWalkingArmy())
+            {
+            }
+            if (!m_strPendingError.empty())
+            {
+                strError = m_strPendingError;
+                return fail();
+            }
+            CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
+            // The next army of the nation that still exists walks; the front decides how fast.
+            while (pNation && m_nWalker < m_walkers.size())
+            {
+                CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(m_walkers[m_nWalker++]);
+                if (!pArmy)
+                    continue;
+                m_nWalkingArmyId = pArmy->m_nId;
+                m_front.WalkArmy(*this, *pArmy);
+                return ADVANCE_WALK;
+            }
+            // Every army has walked: the other nations react to the nation's armies on their land.
+            if (pNation && !RunWorldStep(STEP_FOREIGN_ARMIES, pNation, strError))
+                return fail();
+            ++m_nNation;
+            m_ePhase = PHASE_NATION;
+            break;
+        }
+
+        case PHASE_CLOSE:
+        {
+            // 3. The month close.
+            m_front.Progress(true);
+            const bool ok = RunMonthClose(m_nSteps, strError);
+            m_front.Progress(false);
+            if (!ok)
+                return fail();
+            // The yearly ranking, when the turn started a new year.
+            if (m_campaign.GetDate().GetYear() != m_nYearBefore &&
+                !RunWorldStep(STEP_YEARLY_RANKING, nullptr, strError))
+                return fail();
+            m_ePhase = PHASE_DONE;
+            return ADVANCE_DONE;
+        }
+        }
+    }
+}
+
+bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError)
+{
+    if (!IsWorldStepOn(nStep))
+        return true;
+    switch (nStep)
+    {
+    case STEP_MIGRATION:
+        Migrate();
+        break;
+    case STEP_JOINING:
+        JoinNations();
+        break;
+    case STEP_CAPITAL_ARMIES:
+        if (pNation)
+            RaiseCapitalArmies(*pNation);
+        break;
+    case STEP_FOREIGN_ARMIES:
+        if (pNation)
+            ReactToForeignArmies(*pNation);
+        break;
+    case STEP_INFLUENCE:
+        UpdateInfluence();
+        break;
+    case STEP_EVENTS:
+        RunEvents();
+        break;
+    case STEP_YEARLY_RANKING:
+        RankNations();
+        break;
+    default:
+        break; // routes and engagements run where the armies walk
+    }
+    return !m_pObserver || m_pObserver->AfterWorldStep(m_campaign, nStep, strError);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The world map's steps. Each slot is empty until the rules of its step are written; the turn calls it
+// at its place only while the step is switched on.
+
+// Population moves from cities with more soldiers per head to friendly cities with fewer.
+void CCampaignTurn::Migrate()
+{
+}
+
+// Computer nations join the player's nation (a question to the player) or each other (one annexes the
+// other, with a notice).
+void CCampaignTurn::JoinNations()
+{
+}
+
+// The nation's capital raises armies when the nation has none, and the treaties its wars broke end.
+void CCampaignTurn::RaiseCapitalArmies(CNation&)
+{
+}
+
+// The nation's armies with orders walk their routes: those with a route left, in world army list order.
+// (Planning the routes again, towards each army's goal, belongs here too.)
+void CCampaignTurn::PlanRoutes(CNation& nation)
+{
+    for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+        if (pArmy && pArmy->GetNation() == &nation && !pArmy->m_RemainingRoute.IsEmpty())
+            m_walkers.push_back(pArmy->m_nId);
+}
+
+// A walking army that stands by enemy armies or an enemy city fights.
+void CCampaignTurn::CheckEngagements(CWorldArmy&)
+{
+}
+
+// The other nations react to the nation's armies on their land.
+void CCampaignTurn::ReactToForeignArmies(CNation&)
+{
+}
+
+// The influence map follows the month's moves and conquests.
+void CCampaignTurn::UpdateInfluence()
+{
+}
+
+// The world events and the persons' events of the month.
+void CCampaignTurn::RunEvents()
+{
+}
+
+// The three strongest nations of the year's criterion (a notice).
+void CCampaignTurn::RankNations()
+{
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -89,6 +371,9 @@ bool CCampaignTurn::RunComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
     if (!RunCityMonth(strError))
+        return false;
+    // Population moves between cities; computer nations join.
+    if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
         return false;
     // Every resident person's month.
     RunPersonsMonth(m_campaign);
@@ -203,9 +488,10 @@ void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
 
 bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
 {
-    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
-    // them), the computer's foreign policy and government; then its armies' supplies.
-    if (!RunNationMonth(nation, strError))
+    // Capital armies and broken treaties; the nation's month: statistics, city classes, its orders (the
+    // automatic armies' targets among them), the computer's foreign policy and government; then its
+    // armies' supplies.
+    if (!RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError) || !RunNationMonth(nation, strError))
         return false;
     RunNationSupplies(m_campaign, nation);
     return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
@@ -239,11 +525,11 @@ bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
             {
                 // The declaration is shown to the player and carried out.
                 nation.DeclareWar(pPlayer, nullptr, nullptr);
-                m_answers.AnswerRequest(nation, *pPlayer, nCode);
+                m_front.AnswerRequest(nation, *pPlayer, nCode);
             }
             else
             {
-                bAccepted = m_answers.AnswerRequest(nation, *pPlayer, nCode);
+                bAccepted = m_front.AnswerRequest(nation, *pPlayer, nCode);
                 if (bAccepted)
                 {
                     if (nCode == NATION_REQUEST_MILITARY_TREATY)
@@ -332,7 +618,9 @@ void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const C
 
 bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
 {
-    // The nation refresh: colours and flags by strength.
+    // The influence map's update, then the nation refresh: colours and flags by strength.
+    if (!RunWorldStep(STEP_INFLUENCE, nullptr, strError))
+        return false;
     m_campaign.RefreshNations();
     // The monthly steps of the calendar.
     for (int32_t nStep = 0; nStep < nSteps; ++nStep)
@@ -349,5 +637,6 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     for (CPerson* p : m_campaign.GetPersons())
         if (p && p->m_nStatus > 0)
             p->m_nStatus = std::max(0, p->m_nStatus - nSteps);
-    return true;
+    // The world events and the persons' events.
+    return RunWorldStep(STEP_EVENTS, nullptr, strError);
 }

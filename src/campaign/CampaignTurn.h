@@ -1,6 +1,9 @@
 // CCampaignTurn: the end of one campaign turn, as the world map's end of turn runs it. The world map
-// mode (CDDModeWrld::EndTurn) and the headless campaign runner run this same object; the order of its
-// steps is written once, in CCampaignTurn::Run (docs/campaign-turn.md lists it).
+// mode (CDDModeWrld::EndTurn) and the headless campaign runner (CCampaignRunner::RunTurn) run this same
+// object; the order of its steps is written once, in CCampaignTurn::Advance (docs/campaign-turn.md
+// lists it). The turn is resumable: Advance returns when an army must walk (the world map walks it
+// across frames, the runner at once) and is called again to go on; what differs between the two is
+// their ICampaignTurnFront.
 //
 // The turn draws from whatever random set is current (base/wlib_math.h): its owner (the runner, the
 // world map) holds a CRandomScope of its own set while the turn runs.
@@ -8,22 +11,56 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCampaignData;
 class CCastle;
 class CNation;
 
-// What the player's nation is asked during a turn: the offers and requests a computer nation puts to
-// it. The world map asks the player with dialogs; the runner answers with its --answer mode.
-class IPlayerAnswers
+class CCampaignTurn;
+class CWorldArmy;
+
+// A notice the turn raises for the player: the world map queues it as a dialog, the runner counts it.
+struct SCampaignNotice
+{
+    enum EKind
+    {
+        NOTICE_NATIONS_JOINED = 1, // two computer nations joined (nation: it; other: the annexing one)
+        NOTICE_NATION_ELIMINATED,  // a nation left the campaign (nation: it; other: the one taking over)
+        NOTICE_STRONGEST_NATIONS,  // the yearly ranking (nation: the first; other: the criterion)
+        NOTICE_WORLD_EVENT,        // a world event (nation: the nation it concerns; other: the event id)
+        NOTICE_PERSON_EVENT        // a person event (nation: the person's nation; other: the person id)
+    };
+    int32_t nKind = 0;
+    int32_t nNationId = -1;
+    int32_t nOtherId = -1;
+};
+
+// What differs between the world map and the headless runner while a turn runs; the turn itself is the
+// same for both. Only AnswerRequest must be given; the others default to the runner's behaviour.
+class ICampaignTurnFront
 {
 public:
-    virtual ~IPlayerAnswers() = default;
-    // nCode is NATION_REQUEST_MILITARY_TREATY, _POLITICAL_TREATY, _TRADE_TREATY, _PEACE (1..4: true
-    // accepts, and the turn signs the treaty or the peace; false refuses) or NATION_REQUEST_WAR (5: the
+    virtual ~ICampaignTurnFront() = default;
+    // A question put to the player's nation: the offers and requests a computer nation makes. The world
+    // map asks the player with a dialog; the runner answers by its offer policy. nCode is
+    // NATION_REQUEST_MILITARY_TREATY, _POLITICAL_TREATY, _TRADE_TREATY, _PEACE (1..4: true accepts,
+    // and the turn signs the treaty or the peace; false refuses) or NATION_REQUEST_WAR (5: the
     // declaration has already been carried out; the answer is not used).
     virtual bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) = 0;
+    // An army must walk its route: the turn has stopped (CCampaignTurn::Advance returned ADVANCE_WALK)
+    // and goes on with the next Advance after the walk. Walking is CCampaignTurn::StepWalkingArmy, one
+    // step per call, until it reports the army arrived. The world map walks across frames (a step per
+    // timed update); the default walks at once.
+    virtual void WalkArmy(CCampaignTurn& turn, CWorldArmy& army);
+    // A notice for the player (the world map queues it; the runner counts it). Default: none kept.
+    virtual void Notice(const SCampaignNotice& notice);
+    // A long step begins (true) or ends (false): the world map shows the wait cursor. Default: nothing.
+    virtual void Progress(bool bBusy);
 };
+
+// The older name of the front, from when it only answered the player's questions.
+using IPlayerAnswers = ICampaignTurnFront;
 
 // Told after each step of a turn; any call may stop the turn with an error (its checks failed).
 class CCampaignStepObserver
@@ -41,25 +78,78 @@ public:
     virtual bool AfterNations(CCampaignData& campaign, std::string& strError);
     // After each monthly step of the month close (nStep 0 for the first).
     virtual bool AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError);
+    // After one of the world map's steps that is switched on (nStep: CCampaignTurn::EWorldStep).
+    virtual bool AfterWorldStep(CCampaignData& campaign, int32_t nStep, std::string& strError);
 };
 
 class CCampaignTurn
 {
 public:
-    // Neither the campaign, the answers nor the observer is owned; all must outlive the turn.
-    CCampaignTurn(CCampaignData& campaign, IPlayerAnswers& answers, CCampaignStepObserver* pObserver = nullptr);
+    // The world map's steps of a turn, each a slot of its own in the order of Advance. Each is off until
+    // switched on (SetWorldStep); a turn with every one off is the reference turn of the golden lines.
+    enum EWorldStep
+    {
+        STEP_MIGRATION = 0,  // population moves between cities (computer step, after the cities' month)
+        STEP_JOINING,        // computer nations join the player's nation or each other, and annexation
+        STEP_CAPITAL_ARMIES, // capital armies and broken treaties (each nation, before its month)
+        STEP_ROUTES,         // route planning and movement: which of the nation's armies walk
+        STEP_ENGAGEMENTS,    // engagements after each step of a walking army
+        STEP_FOREIGN_ARMIES, // the other nations react to the acting nation's armies
+        STEP_INFLUENCE,      // the influence map's update (month close, before the nation refresh)
+        STEP_EVENTS,         // world events and person events (month close, after the calendar)
+        STEP_YEARLY_RANKING, // the ranking of the strongest nations (a turn that starts a year)
+        WORLD_STEP_COUNT
+    };
+    // The step's name for logs and messages ("migration", "joining", ...).
+    static const char* GetWorldStepName(int32_t nStep);
+
+    // What Advance did.
+    enum EAdvance
+    {
+        ADVANCE_WALK,  // an army must walk (GetWalkingArmy; the front has been told); Advance again after
+        ADVANCE_DONE,  // the turn is over
+        ADVANCE_FAILED // stopped, the reason in the error (a check failed, or a rule cannot go on)
+    };
+
+    // Neither the campaign, the front nor the observer is owned; all must outlive the turn.
+    CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
+                  CCampaignStepObserver* pObserver = nullptr);
 
     // The world map's debug switch: the computer rules act on the player's nation like on any other (and
     // put nothing to the player).
     void SetForce(bool b) { m_bForce = b; }
+    // Switches one of the world map's steps on or off (all are off at first).
+    void SetWorldStep(int32_t nStep, bool bOn);
+    bool IsWorldStepOn(int32_t nStep) const;
+    // All steps at once, as a bit mask (bit n: EWorldStep n).
+    void SetWorldSteps(uint32_t dwMask) { m_dwWorldSteps = dwMask & ((1u << WORLD_STEP_COUNT) - 1); }
+    uint32_t GetWorldSteps() const { return m_dwWorldSteps; }
 
-    // One turn of nSteps monthly steps (the world map uses 3): the computer step, each nation's step in
-    // nation-list order from the acting nation, the month close. False, with the reason in strError,
-    // when the observer stopped it or a rule met a campaign it cannot go on with.
+    // ---- the resumable turn ----
+    // Starts a turn of nSteps monthly steps (the world map uses 3); Advance runs it.
+    void Begin(int32_t nSteps);
+    // Runs the turn on from where it stopped: the computer step, each nation in nation-list order from
+    // the acting nation (its step, then its armies that must walk, one at a time), the month close.
+    // Returns ADVANCE_WALK when an army must walk, after telling the front (ICampaignTurnFront::WalkArmy);
+    // the next call goes on with the nation's next army once the walk is over (an army still walking
+    // is walked at once first). ADVANCE_DONE when the turn is over (and on every call after that);
+    // ADVANCE_FAILED, with the reason in strError, when it stopped.
+    EAdvance Advance(std::string& strError);
+    // The army that walks now (null when none).
+    CWorldArmy* GetWalkingArmy() const;
+    // One step of the walking army along its route, then the engagement checks (STEP_ENGAGEMENTS);
+    // true when the walk is over (arrived, stopped, or no army walks).
+    bool StepWalkingArmy();
+    bool IsDone() const { return m_ePhase == PHASE_DONE; }
+
+    // A whole turn of nSteps monthly steps for a front that walks at once: Begin, then Advance until the
+    // turn is over. False, with the reason in strError, when the observer stopped it or a rule met a
+    // campaign it cannot go on with.
     bool Run(int32_t nSteps, std::string& strError);
 
-    // ---- the steps of Run, public so that tests and benchmarks can run one ----
-    // 1. The computer step: the cities' month (RunCityMonth), then every resident's month.
+    // ---- the steps, public so that tests and benchmarks can run one ----
+    // 1. The computer step: the cities' month (RunCityMonth), migration and joining (when on), then
+    // every resident's month.
     bool RunComputerStep(std::string& strError);
     // The city part of the computer step: gross income, trade income, the player-run cities' budgets,
     // growth and taxes, salaries and budgets, the nine monthly steps of every city, previous budgets,
@@ -67,11 +157,12 @@ public:
     bool RunCityMonth(std::string& strError);
     // Every city's residents in job-rank order (highest first), each through RunMonthlyPersonStep.
     static void RunPersonsMonth(CCampaignData& campaign);
-    // 2. One nation's step: its month (RunNationMonth), then its armies' supplies.
+    // 2. One nation's step: capital armies and broken treaties (when on), its month (RunNationMonth),
+    // then its armies' supplies.
     bool RunNationStep(CNation& nation, std::string& strError);
     // The nation's month: monthly statistics, city classes, its month (policy, orders); for a computer
     // nation (any nation with the force switch) its foreign policy, a request to the player's nation
-    // put to the answers and carried out, and its government step; joint attacks older than 24 months
+    // put to the front and carried out, and its government step; joint attacks older than 24 months
     // end.
     bool RunNationMonth(CNation& nation, std::string& strError);
     // Every army of the nation (world army list order) eats its month and loads from its home city,
@@ -81,14 +172,50 @@ public:
     // Deletes the armies (of the nation; null: of every nation) without a living general or without
     // soldiers, after their generals have left them.
     static void DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation);
-    // 3. The month close: the nation refresh, nSteps monthly steps of the calendar (each followed by
-    // the removal of armies left without generals), the month-end construction, travellers' status
-    // counters lowered by nSteps.
+    // 3. The month close: the influence map's update (when on), the nation refresh, nSteps monthly
+    // steps of the calendar (each followed by the removal of armies left without generals), the
+    // month-end construction, travellers' status counters lowered by nSteps, world and person events
+    // (when on).
     bool RunMonthClose(int32_t nSteps, std::string& strError);
 
 private:
+    enum EPhase
+    {
+        PHASE_IDLE,     // not begun
+        PHASE_COMPUTER, // the computer step is next
+        PHASE_NATION,   // the step of nation m_nNation is next
+        PHASE_WALKS,    // the armies of nation m_nNation walk, one at a time
+        PHASE_CLOSE,    // the month close is next
+        PHASE_DONE,
+        PHASE_FAILED
+    };
+
+    // The world map's slots: each runs only while switched on; false, with the reason, stops the turn.
+    bool RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError);
+    void Migrate();
+    void JoinNations();
+    void RaiseCapitalArmies(CNation& nation);
+    void PlanRoutes(CNation& nation);
+    void CheckEngagements(CWorldArmy& army);
+    void ReactToForeignArmies(CNation& nation);
+    void UpdateInfluence();
+    void RunEvents();
+    void RankNations();
+
     CCampaignData& m_campaign;
-    IPlayerAnswers& m_answers;
+    ICampaignTurnFront& m_front;
     CCampaignStepObserver* m_pObserver;
     bool m_bForce = false;
+    uint32_t m_dwWorldSteps = 0;
+
+    // ---- where the turn stands ----
+    EPhase m_ePhase = PHASE_IDLE;
+    int32_t m_nSteps = 1;
+    int32_t m_nYearBefore = 0;
+    std::vector<int32_t> m_order;        // ids of the nations in playing order, after the computer step
+    size_t m_nNation = 0;                // index into m_order
+    std::vector<int32_t> m_walkers;      // ids of the acting nation's armies that must walk, in order
+    size_t m_nWalker = 0;                // the next of m_walkers
+    int32_t m_nWalkingArmyId = -1;       // the army that walks now (-1: none)
+    std::string m_strPendingError;       // a check after a walking step failed: the next Advance stops
 };

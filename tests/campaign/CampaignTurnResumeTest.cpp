@@ -1,0 +1,236 @@
+// The resumable turn: where the world map's steps run when switched on, an army that must walk stops
+// the turn until it has walked (the world map's pace) or walks at once (the runner's), and a stopped
+// turn stays stopped.
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "support/SampleDataCache.h"
+#include "support/WorldArmyRulesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using armyrules::ArmyWorld;
+
+namespace
+{
+
+// Records the turn's steps as the observer sees them, and may stop the turn after one world step.
+class CTurnStepRecorder : public CCampaignStepObserver
+{
+public:
+    bool AfterComputerStep(CCampaignData&, std::string&) override
+    {
+        steps.push_back("computer");
+        return true;
+    }
+    bool AfterNationStep(CCampaignData&, CNation& nation, std::string&) override
+    {
+        steps.push_back("nation " + std::to_string(nation.GetId()));
+        return true;
+    }
+    bool AfterNations(CCampaignData&, std::string&) override
+    {
+        steps.push_back("nations");
+        return true;
+    }
+    bool AfterMonthlyStep(CCampaignData&, int32_t nStep, std::string&) override
+    {
+        steps.push_back("month " + std::to_string(nStep));
+        return true;
+    }
+    bool AfterWorldStep(CCampaignData&, int32_t nStep, std::string& strError) override
+    {
+        steps.push_back(CCampaignTurn::GetWorldStepName(nStep));
+        if (nStep == nStopAfter)
+        {
+            strError = "stopped after " + steps.back();
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::string> steps;
+    int32_t nStopAfter = -1;
+};
+
+// A front that walks as the world map does: it notes the army and leaves the walking to the caller.
+class CTurnMapFront : public ICampaignTurnFront
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+    void WalkArmy(CCampaignTurn&, CWorldArmy& army) override { walked.push_back(army.m_nId); }
+    void Progress(bool bBusy) override { nBusy += bBusy ? 1 : -1; }
+    std::vector<int32_t> walked;
+    int nBusy = 0;
+};
+
+// A front that walks at once (the runner's way: the default).
+class CTurnAtOnceFront : public ICampaignTurnFront
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+};
+
+std::vector<std::string> TurnStepsConcat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+constexpr uint32_t kTurnAllWorldSteps = (1u << CCampaignTurn::WORLD_STEP_COUNT) - 1;
+
+// Each world step runs in its place, only while it is on; the yearly ranking only in a turn that
+// starts a new year.
+TEST(CampaignTurnResume, TheWorldStepsRunInTheirPlacesOnlyWhenOn)
+{
+    const std::vector<std::string> nationsOff = {"computer", "nation 1", "nation 2", "nations"};
+    const std::vector<std::string> closeOff = {"month 0", "month 1", "month 2"};
+    const std::vector<std::string> nationsOn = {"migration", "joining", "computer",       "capital armies",
+                                                "nation 1",  "routes",  "foreign armies", "capital armies",
+                                                "nation 2",  "routes",  "foreign armies", "nations"};
+    const std::vector<std::string> closeOn = {"influence", "month 0", "month 1", "month 2", "events"};
+    struct Case
+    {
+        const char* name;
+        uint32_t dwSteps;
+        int32_t nStartMonth; // 0..11; three monthly steps from month 10 start a new year
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"all off", 0, 4, TurnStepsConcat({nationsOff, closeOff})},
+        {"all off, a new year", 0, 10, TurnStepsConcat({nationsOff, closeOff})},
+        {"all on", kTurnAllWorldSteps, 4, TurnStepsConcat({nationsOn, closeOn})},
+        {"all on, a new year", kTurnAllWorldSteps, 10,
+         TurnStepsConcat({nationsOn, closeOn, {"yearly ranking"}})},
+        {"migration and ranking",
+         (1u << CCampaignTurn::STEP_MIGRATION) | (1u << CCampaignTurn::STEP_YEARLY_RANKING), 10,
+         TurnStepsConcat({{"migration"}, nationsOff, closeOff, {"yearly ranking"}})},
+    };
+    for (const Case& k : cases)
+    {
+        ArmyWorld w;
+        w.c->GetDate() = CDate(-270, k.nStartMonth);
+        CTurnAtOnceFront front;
+        CTurnStepRecorder recorder;
+        CCampaignTurn turn(*w.c, front, &recorder);
+        turn.SetWorldSteps(k.dwSteps);
+        std::string error;
+        ASSERT_TRUE(turn.Run(3, error)) << k.name << ": " << error;
+        EXPECT_EQ(recorder.steps, k.expected) << k.name;
+    }
+}
+
+// With route planning on, each army with a route left stops the turn, in the order of the nations' steps;
+// the turn goes on after the walk and closes the month only after the last army (sample campaign 0,
+// observer mode, an army of each of two nations given a route).
+TEST(CampaignTurnResume, AnArmyWithARouteStopsTheTurnUntilItHasWalked)
+{
+    std::filesystem::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(
+        (tree / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string().c_str(), 0, 2026, error))
+        << error;
+    runner.SetObserverMode();
+    CCampaignData& c = *runner.GetCampaign();
+    CRandomScope scope(runner.GetRandomStreams());
+    // The first army of the list and the first of another nation walk.
+    CWorldArmy* first = nullptr;
+    CWorldArmy* other = nullptr;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (!first)
+            first = pArmy;
+        else if (!other && pArmy->GetNation() != first->GetNation())
+            other = pArmy;
+    ASSERT_NE(other, nullptr);
+    for (CWorldArmy* pArmy : {first, other})
+        pArmy->m_RemainingRoute.PushBack(pArmy->GetPosition());
+    const int32_t nFirst = first->m_nId;
+    const int32_t nOther = other->m_nId;
+    const CDate start = c.GetDate();
+
+    CTurnMapFront front;
+    CTurnStepRecorder recorder;
+    CCampaignTurn turn(c, front, &recorder);
+    turn.SetWorldStep(CCampaignTurn::STEP_ROUTES, true);
+    turn.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    turn.Begin(3);
+    ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_WALK) << error;
+    ASSERT_NE(turn.GetWalkingArmy(), nullptr);
+    const int32_t nWalking = turn.GetWalkingArmy()->m_nId;
+    EXPECT_TRUE(nWalking == nFirst || nWalking == nOther) << nWalking;
+    EXPECT_EQ(front.walked, std::vector<int32_t>{nWalking});
+    EXPECT_EQ(front.nBusy, 0); // no wait cursor while the army walks
+    EXPECT_EQ(c.GetDate(), start);
+    EXPECT_EQ(recorder.steps.back(), "routes");
+    // The map walks it over frames: every step checks for engagements, the last one reports arrival.
+    EXPECT_TRUE(turn.StepWalkingArmy());
+    EXPECT_EQ(turn.GetWalkingArmy(), nullptr);
+    EXPECT_EQ(recorder.steps.back(), "engagements");
+
+    // The other nation's army, later in the turn.
+    ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_WALK) << error;
+    ASSERT_NE(turn.GetWalkingArmy(), nullptr);
+    const int32_t nSecond = turn.GetWalkingArmy()->m_nId;
+    EXPECT_EQ(nSecond, nWalking == nFirst ? nOther : nFirst);
+    EXPECT_EQ(front.walked, (std::vector<int32_t>{nWalking, nSecond}));
+    EXPECT_EQ(c.GetDate(), start);
+    // Advanced again while it still walks: it walks the rest at once, and the month closes.
+    const size_t nBefore = recorder.steps.size();
+    ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_DONE) << error;
+    EXPECT_EQ(recorder.steps[nBefore], "engagements");
+    EXPECT_TRUE(turn.IsDone());
+    EXPECT_EQ(turn.GetWalkingArmy(), nullptr);
+    CDate next = start;
+    for (int i = 0; i < 3; ++i)
+        next.NextMonth();
+    EXPECT_EQ(c.GetDate(), next);
+    EXPECT_EQ(recorder.steps.back(), "month 2");
+    EXPECT_EQ(front.nBusy, 0);
+    // A finished turn stays finished.
+    EXPECT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_DONE);
+    EXPECT_EQ(c.GetDate(), next);
+    EXPECT_EQ(front.walked.size(), 2u);
+
+    // The runner walks at once: its turn runs through with the routes still there.
+    runner.SetWorldStep(CCampaignTurn::STEP_ROUTES, true);
+    SCampaignTurnReport report;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    next.NextMonth(); // the runner's turn is one monthly step unless told otherwise
+    EXPECT_EQ(report.date, next);
+}
+
+// A turn advanced before it began, or stopped by a check, does not go on.
+TEST(CampaignTurnResume, AStoppedTurnStaysStopped)
+{
+    ArmyWorld w;
+    const CDate start = w.c->GetDate();
+    CTurnAtOnceFront front;
+    CTurnStepRecorder recorder;
+    recorder.nStopAfter = CCampaignTurn::STEP_CAPITAL_ARMIES;
+    CCampaignTurn turn(*w.c, front, &recorder);
+    std::string error;
+    EXPECT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_FAILED);
+    EXPECT_EQ(error, "the turn has not begun");
+
+    turn.SetWorldStep(CCampaignTurn::STEP_CAPITAL_ARMIES, true);
+    turn.Begin(3);
+    error.clear();
+    EXPECT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_FAILED);
+    EXPECT_EQ(error, "stopped after capital armies");
+    error.clear();
+    EXPECT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_FAILED);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(recorder.steps, (std::vector<std::string>{"computer", "capital armies"}));
+    EXPECT_EQ(w.c->GetDate(), start);
+}
+
+} // namespace
