@@ -101,11 +101,6 @@ bool CCampaignTurn::IsWorldStepOn(int32_t nStep) const
 
 bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
 {
-    // The city list and the move costs stay as they are for the whole turn: the campaign's army reach
-    // index answers the look-ups of which armies stand near which cities meanwhile. A turn advanced
-    // step by step from outside (the world map across frames) runs without it, on the literal look-ups,
-    // which give the same answers.
-    CArmyReachIndex::CScope reachScope(m_campaign.GetArmyReach());
     Begin(nSteps);
     EAdvance result;
     while ((result = Advance(strError)) == ADVANCE_WALK)
@@ -117,6 +112,8 @@ bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
 
 void CCampaignTurn::Begin(int32_t nSteps)
 {
+    m_pReachScope.reset();
+    m_pReachScope = std::make_unique<CArmyReachIndex::CScope>(m_campaign.GetArmyReach());
     m_nSteps = nSteps;
     m_nYearBefore = m_campaign.GetDate().GetYear();
     m_order.clear();
@@ -155,6 +152,14 @@ bool CCampaignTurn::StepWalkingArmy()
 }
 
 CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
+{
+    const EAdvance result = AdvanceSteps(strError);
+    if (result != ADVANCE_WALK)
+        m_pReachScope.reset();
+    return result;
+}
+
+CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
 {
     auto fail = [this]() {
         m_ePhase = PHASE_FAILED;

@@ -9,7 +9,10 @@
 // world map) holds a CRandomScope of its own set while the turn runs.
 #pragma once
 
+#include "campaign/ArmyReachIndex.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,8 @@ public:
     bool RunMonthClose(int32_t nSteps, std::string& strError);
 
 private:
+    // Advance's steps; Advance itself closes the army reach scope once the turn is over.
+    EAdvance AdvanceSteps(std::string& strError);
     enum EPhase
     {
         PHASE_IDLE,     // not begun
@@ -210,6 +215,9 @@ private:
 
     // ---- where the turn stands ----
     EPhase m_ePhase = PHASE_IDLE;
+    // From Begin until the turn is done or stopped, the campaign's army reach index answers which armies
+    // stand near which cities (the city list and the move costs stay as they are for the whole turn).
+    std::unique_ptr<CArmyReachIndex::CScope> m_pReachScope;
     int32_t m_nSteps = 1;
     int32_t m_nYearBefore = 0;
     std::vector<int32_t> m_order;        // ids of the nations in playing order, after the computer step
