@@ -619,7 +619,7 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
                     " pixels wide, wider than the world");
     std::vector<CPt2i> vertices;
     CollectHighwayVertices(bitmap, scale, vertices);
-    if (vertices.size() > NEARBY_VERTEX_NONE)
+    if (vertices.size() >= NEARBY_VERTEX_NONE)
         return Fail("the highway bitmap " + GamePath(pszBitmap) + " has more vertices than a table can name");
 
     CPathFinder finder(SEARCH_LIMIT);
