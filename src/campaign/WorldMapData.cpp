@@ -343,7 +343,8 @@ int CWorldMapData::GetHighwayScale(const CPathMapInformation& grid, const CMyIma
 }
 
 int64_t CWorldMapData::BuildHighwayGraph(const CPathMapInformation& grid, const std::vector<CPt2i>& vertices,
-                                         CPathFinder& finder, CGraph& graph)
+                                         CPathFinder& finder, CGraph& graph, const WorldMapProgress* pProgress,
+                                         const char* pszFlag)
 {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(vertices.size(), CGraph::MAX_RECORD_VERTICES));
     graph.Allocate(n);
@@ -351,6 +352,14 @@ int64_t CWorldMapData::BuildHighwayGraph(const CPathMapInformation& grid, const 
         graph.SetVertexPos(v, vertices[static_cast<size_t>(v)]);
     int64_t searches = 0;
     for (int32_t u = 0; u < n; ++u)
+    {
+        if (pProgress && *pProgress)
+        {
+            char sz[160];
+            std::snprintf(sz, sizeof sz, "Creating highway graph (bLand?%s)- %.4f percent complete", pszFlag,
+                          u * 100.0 / n);
+            (*pProgress)(sz);
+        }
         for (int32_t k = 0; k < n; ++k)
         {
             if (k == u || Distance2(vertices[static_cast<size_t>(u)], vertices[static_cast<size_t>(k)]) >= REACH_SQUARED)
@@ -361,6 +370,7 @@ int64_t CWorldMapData::BuildHighwayGraph(const CPathMapInformation& grid, const 
                                 SEARCH_LIMIT))
                 graph.AddEdge(u, k, grid.GetPathCost(path), 0.0, false);
         }
+    }
     return searches;
 }
 
@@ -376,7 +386,8 @@ bool CWorldMapData::GraphMatchesVertices(const CGraph& graph, const std::vector<
 
 int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph,
                                               CPathFinder& finder, CNearbyVertexTable& table,
-                                              std::vector<int>* pDetached)
+                                              std::vector<int>* pDetached, const WorldMapProgress* pProgress,
+                                              const char* pszFlag)
 {
     table.Init(grid);
     const int cols = grid.GetNumColumns();
@@ -384,6 +395,14 @@ int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, c
     int64_t searches = 0;
     for (int s = 0; s < cells; ++s)
     {
+        if (s % 50 == 0 && pProgress && *pProgress)
+        {
+            char sz[160];
+            std::snprintf(sz, sizeof sz,
+                          "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
+                          pszFlag, s * 100.0 / cells);
+            (*pProgress)(sz);
+        }
         const CPt2i cell(s % cols, s / cols);
         if (!grid.IsPassable(cell))
         {
@@ -647,10 +666,7 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
     if (!bRead)
     {
         Progress("Entering Highway graph creation..");
-        char sz[160];
-        std::snprintf(sz, sizeof sz, "Creating highway graph (bLand?%s)", pszFlag);
-        Progress(sz);
-        m_Counts.nFindPathCalls += BuildHighwayGraph(grid, vertices, finder, graph);
+        m_Counts.nFindPathCalls += BuildHighwayGraph(grid, vertices, finder, graph, &m_Progress, pszFlag);
         SaveCache(pszGraph, "CWorldMapData::InitHighwayGraph", [&](CMyFile& f) { return graph.Write(f); });
     }
 
@@ -679,11 +695,8 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
     }
     if (!bRead)
     {
-        char sz[160];
-        std::snprintf(sz, sizeof sz, "computing closest highway vertices for all points on map (Land?%s)", pszFlag);
-        Progress(sz);
         std::vector<int> detached;
-        m_Counts.nFindPathCalls += BuildNearbyVertexTable(grid, graph, finder, table, &detached);
+        m_Counts.nFindPathCalls += BuildNearbyVertexTable(grid, graph, finder, table, &detached, &m_Progress, pszFlag);
         m_Counts.nDetachedCells += static_cast<int>(detached.size());
         if (!detached.empty())
         {

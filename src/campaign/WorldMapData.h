@@ -163,16 +163,21 @@ public:
     static int GetHighwayScale(const CPathMapInformation& grid, const CMyImage& image);
     // Makes the graph's vertices and its edges: u -> k for every other vertex within 1000 units
     // (squared distance below 1,000,000) that a grid search (limit 500) reaches, cost the path's cost.
-    // Returns the number of searches.
+    // Returns the number of searches. pProgress, when given, hears "Creating highway graph (bLand?<flag>)-
+    // <percent> percent complete" before each vertex.
     static int64_t BuildHighwayGraph(const CPathMapInformation& grid, const std::vector<CPt2i>& vertices,
-                                     CPathFinder& finder, CGraph& graph);
+                                     CPathFinder& finder, CGraph& graph, const WorldMapProgress* pProgress = nullptr,
+                                     const char* pszFlag = "true");
     // Whether a graph read from a file is the one of these vertices (same count, same positions).
     static bool GraphMatchesVertices(const CGraph& graph, const std::vector<CPt2i>& vertices);
     // Fills the nearest-vertex table of the grid: per passable cell the cheapest of its five nearest
     // vertices within 1000 units that a grid search reaches; impassable cells and cells without one
-    // get none. Returns the number of searches; *pDetached receives the cells without a vertex.
+    // get none. Returns the number of searches; *pDetached receives the cells without a vertex. pProgress,
+    // when given, hears "computing closest highway vertices for all points on map (Land?<flag>): <percent>
+    // percent complete" every 50th cell.
     static int64_t BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph, CPathFinder& finder,
-                                          CNearbyVertexTable& table, std::vector<int>* pDetached);
+                                          CNearbyVertexTable& table, std::vector<int>* pDetached,
+                                          const WorldMapProgress* pProgress = nullptr, const char* pszFlag = "true");
     // Whether a table read from a file fits the grid and graph: one entry per cell, every entry a
     // vertex of the graph or none, and none on every impassable cell.
     static bool NearbyVertexTableFits(const CPathMapInformation& grid, const CGraph& graph,

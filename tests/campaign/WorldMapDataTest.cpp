@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,12 +159,22 @@ std::map<std::string, rt::Bytes> Snapshot(const rt::TempFolder& dir)
     return files;
 }
 
-SWorldMapDataCounts RunSetUp(SmallMap& m, const rt::TempFolder& dir)
+SWorldMapDataCounts RunSetUp(SmallMap& m, const rt::TempFolder& dir, std::vector<std::string>* pTexts = nullptr)
 {
     SWorldMapDataCounts counts;
     std::string error;
-    EXPECT_TRUE(SetUpWorldMapData(*m.w.c, dir.Path().string(), {}, &error, &counts)) << error;
+    WorldMapProgress progress;
+    if (pTexts)
+        progress = [pTexts](const std::string& s) { pTexts->push_back(s); };
+    EXPECT_TRUE(SetUpWorldMapData(*m.w.c, dir.Path().string(), progress, &error, &counts)) << error;
     return counts;
+}
+
+// How many of the texts contain the part.
+int CountTexts(const std::vector<std::string>& texts, const std::string& part)
+{
+    return static_cast<int>(std::count_if(texts.begin(), texts.end(),
+                                          [&](const std::string& s) { return s.find(part) != std::string::npos; }));
 }
 
 } // namespace
@@ -347,8 +358,13 @@ TEST(WorldMapData, ColdThenWarmStart)
     rt::TempFolder dir;
     SmallMap::WritePictures(dir);
     SmallMap m;
-    const SWorldMapDataCounts cold = RunSetUp(m, dir);
+    std::vector<std::string> texts;
+    const SWorldMapDataCounts cold = RunSetUp(m, dir, &texts);
     EXPECT_GT(cold.nFindPathCalls, 0);
+    // Progress: one text per highway vertex (4 land, 2 sea), one per 50 cells of each table (2 x 2).
+    EXPECT_EQ(CountTexts(texts, "Creating highway graph"), 6);
+    EXPECT_EQ(CountTexts(texts, "computing closest highway vertices"), 4);
+    EXPECT_EQ(CountTexts(texts, "InitInfluenceMap - Computing cost table."), 1);
     EXPECT_EQ(cold.nFloodCostsCalls, 2);
     EXPECT_EQ(cold.nFilesWritten, 8); // waypoints, 2 graphs, 2 tables, combined + 2 cities
     EXPECT_EQ(cold.nCachesRefused, 0);
@@ -392,7 +408,11 @@ TEST(WorldMapData, ColdThenWarmStart)
 
     // Warm: the same campaign built again reads everything.
     SmallMap again;
-    const SWorldMapDataCounts warm = RunSetUp(again, dir);
+    texts.clear();
+    const SWorldMapDataCounts warm = RunSetUp(again, dir, &texts);
+    EXPECT_EQ(CountTexts(texts, "Reading In pathfinder cost map.."), 1);
+    EXPECT_EQ(CountTexts(texts, "InitInfluenceMap - Reading cost table"), 1);
+    EXPECT_EQ(CountTexts(texts, "percent complete") + CountTexts(texts, "Creating mountain"), 0);
     EXPECT_EQ(warm.nFindPathCalls, 0);
     EXPECT_EQ(warm.nFloodCostsCalls, 0);
     EXPECT_EQ(warm.nFilesWritten, 0);
