@@ -137,14 +137,14 @@ public:
         (void)inserted;
         ++it->second.nCount;
     }
-    int Log(const char* pszCaller, const char* pszWhat) const
+    int Log(const char* pszCaller, const char* pszWhat, const char* pszTakenAs) const
     {
         for (const auto& [colour, e] : m_colours)
             WLIB_Log(75,
                      "%s - undefined color (%u, %u, %u) found in %s at %d pixels, the first at (%d, %d); "
                      "taken as %s\n",
                      pszCaller, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, pszWhat, e.nCount, e.x,
-                     e.y, pszWhat[1] == 'o' ? "land 1, sea impassable" : "terrain 1");
+                     e.y, pszTakenAs);
         return static_cast<int>(m_colours.size());
     }
 
@@ -178,7 +178,7 @@ int CWorldMapData::PaintGrids(const CMyImage& image, CPathMapInformation& land, 
             if (pRow && pRow->bWaypoint)
                 waypoints.PushBack(CPt2i(x, y));
         }
-    return unknown.Log("CWorldMapData::InitPathfinder", "the colour map");
+    return unknown.Log("CWorldMapData::InitPathfinder", "the colour map", "land 1, sea impassable");
 }
 
 CPt2i CWorldMapData::RingSearch(const CPt2i& cell, int nColumns, int nRows,
@@ -277,7 +277,7 @@ void CWorldMapData::ComputeTerrainTypes(const CMyImage& image, std::vector<int32
             }
             out[static_cast<size_t>(y) * w + x] = type;
         }
-    unknown.Log("CWorldMapData::InitTerrainTypes", "the terrain image");
+    unknown.Log("CWorldMapData::InitTerrainTypes", "the terrain image", "terrain 1");
 
     // Roads and rivers take the land type found nearest, in widening rounds of the rows above and
     // below and the columns left and right, clamped into the image; earlier cells are already resolved.

@@ -10,6 +10,7 @@
 #include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
 #include "base/Pt2iList.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -198,6 +199,11 @@ TEST(WorldMapData, ColourTableGivesLandSeaAndWaypoint)
         {{225, 225, 0}, 9, 255, false},   {{1, 2, 3}, 1, 255, false},       {{1, 2, 3}, 1, 255, false},
     };
     const int n = static_cast<int>(std::size(rows));
+    // The unlisted colour is logged once, with its count, in a log of this test's own.
+    rt::TempFolder logDir;
+    const UINT threshold = WLIB_GetLogThreshold();
+    WLIB_SetLogThreshold(WLIB_LOG_WARNING);
+    ASSERT_EQ(WLIB_OpenLog((logDir / "result.txt").c_str()), S_OK);
     CMyImage image = MakePicture(n, 1, BLACK);
     for (int x = 0; x < n; ++x)
         image.SetPixel(x, 0, rows[x].colour.Packed());
@@ -223,6 +229,17 @@ TEST(WorldMapData, ColourTableGivesLandSeaAndWaypoint)
             gotWaypoints.push_back(p.x);
         EXPECT_EQ(gotWaypoints, expectedWaypoints);
     }
+    WLIB_CloseLog();
+    WLIB_SetLogThreshold(threshold);
+    const rt::Bytes logBytes = rt::ReadAll(logDir / "result.txt");
+    const std::string log(logBytes.begin(), logBytes.end());
+    const std::string line = "undefined color (1, 2, 3) found in the colour map at 2 pixels, the first at (19, 0)";
+    int lines = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++lines;
+    // Once per colour, not once per pixel (the 8-bit pass's identical line is counted by the log, not
+    // written again).
+    EXPECT_EQ(lines, 1) << log;
 }
 
 // The terrain table by band (north, middle, south of a 9-row picture); unlisted colours and the
