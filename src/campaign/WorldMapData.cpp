@@ -587,7 +587,10 @@ bool CWorldMapData::InitPathfinder()
         {
             Progress("Reading in mountain and jungle waypoints");
             CPt2iList fileWaypoints, partners;
-            if (ReadWaypointLists(file, land, fileWaypoints, partners))
+            // The file's waypoints must be the colour map's, in order: a file of another map is stale
+            // even where its partners happen to be open cells of this one.
+            if (ReadWaypointLists(file, land, fileWaypoints, partners) &&
+                std::equal(fileWaypoints.begin(), fileWaypoints.end(), waypoints.begin(), waypoints.end()))
             {
                 LinkWaypoints(land, fileWaypoints, partners);
                 ++m_Counts.nCachesRead;

@@ -513,6 +513,17 @@ TEST(WorldMapData, DamagedCachesAreRecomputedAndRewritten)
              f.Close();
          },
          {lst}},
+        {"waypoint lists of another map",
+         [&] {
+             CPt2iList a, b;
+             a.PushBack(CPt2i(7, 1)); // a grass cell of this map, partnered with an open cell
+             b.PushBack(CPt2i(7, 0));
+             CMyFile f;
+             ASSERT_TRUE(f.Open((dir / lst).c_str(), "wb"));
+             ASSERT_TRUE(a.Write(f) && b.Write(f));
+             f.Close();
+         },
+         {lst}},
         {"combined file of another city count",
          [&] { auto b = bytesOf(all); b[4] = 3; write(all, b); }, {all}},
         {"stale city table", [&] {
