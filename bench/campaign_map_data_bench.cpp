@@ -30,9 +30,15 @@ namespace fs = std::filesystem;
 constexpr int W = 576;
 constexpr int H = 167;
 
-constexpr uint32_t Packed(uint32_t r, uint32_t g, uint32_t b) { return b << 16 | g << 8 | r; }
+constexpr uint32_t Packed(uint32_t r, uint32_t g, uint32_t b)
+{
+    return b << 16 | g << 8 | r;
+}
 
-bool IsSea(int x, int y) { return x >= 470 || y >= 150; }
+bool IsSea(int x, int y)
+{
+    return x >= 470 || y >= 150;
+}
 
 uint32_t ColourAt(int x, int y)
 {
@@ -67,7 +73,8 @@ fs::path MakeFolder()
     SavePicture(data / "wrld_data_BigLandPathmap15.bmp", nullptr, ColourAt);
     SavePicture(
         data / "wrld_data_BigLandHighwaymap15Land.bmp",
-        [](int x, int y) { return x % 32 == 5 && y % 32 == 5 && !IsSea(x, y) && ColourAt(x, y) != 0; }, nullptr);
+        [](int x, int y) { return x % 32 == 5 && y % 32 == 5 && !IsSea(x, y) && ColourAt(x, y) != 0; },
+        nullptr);
     SavePicture(
         data / "wrld_data_BigLandHighwaymap15Sea.bmp",
         [](int x, int y) { return (x % 32 == 21 || x == 480) && y % 32 == 21 && IsSea(x, y); }, nullptr);

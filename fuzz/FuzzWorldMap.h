@@ -26,7 +26,10 @@ inline void MakeGrid(CPathMapInformation& grid)
     grid.GetNearbyVertexTable().Init(grid);
 }
 
-inline std::vector<CPt2i> Vertices() { return {CPt2i(0, 0), CPt2i(75, 0), CPt2i(60, 45)}; }
+inline std::vector<CPt2i> Vertices()
+{
+    return {CPt2i(0, 0), CPt2i(75, 0), CPt2i(60, 45)};
+}
 
 inline void MakeGraph(CGraph& graph)
 {

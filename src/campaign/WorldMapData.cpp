@@ -27,7 +27,10 @@
 namespace
 {
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return b << 16 | g << 8 | r; }
+constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b)
+{
+    return b << 16 | g << 8 | r;
+}
 
 // The search limit of every grid search, and the reach of a highway edge or a cell's vertex.
 constexpr int SEARCH_LIMIT = 500;
@@ -36,7 +39,10 @@ constexpr int64_t REACH_SQUARED = 1000000;
 constexpr uint8_t IMPASSABLE = 255;
 
 // A waypoint's partner: a land cell that is neither mountain, jungle nor impassable.
-bool IsPartnerValue(uint8_t v) { return v != 8 && v != 9 && v != 10 && v != IMPASSABLE; }
+bool IsPartnerValue(uint8_t v)
+{
+    return v != 8 && v != 9 && v != 10 && v != IMPASSABLE;
+}
 
 int64_t Distance2(const CPt2i& a, const CPt2i& b)
 {
@@ -46,7 +52,10 @@ int64_t Distance2(const CPt2i& a, const CPt2i& b)
 }
 
 // Whether a file was read to its last byte (a record followed by more is another file's).
-bool AtEnd(CMyFile& file) { return file.GetPosition() == file.GetSize(); }
+bool AtEnd(CMyFile& file)
+{
+    return file.GetPosition() == file.GetSize();
+}
 
 class CStopwatch
 {
@@ -74,15 +83,24 @@ std::string wrldmapfiles::MoveCostTableName(int nNumber)
 const std::vector<SPathColour>& CWorldMapData::GetPathColours()
 {
     static const std::vector<SPathColour> table = {
-        {Pack(0, 84, 166), 2, 1, false},      {Pack(0, 64, 128), 2, IMPASSABLE, false},
-        {Pack(0, 44, 88), 2, IMPASSABLE, false}, {Pack(0, 37, 73), 2, IMPASSABLE, false},
-        {Pack(0, 22, 44), 2, IMPASSABLE, false}, {Pack(0, 0, 0), IMPASSABLE, IMPASSABLE, false},
-        {Pack(125, 167, 217), 3, IMPASSABLE, false}, {Pack(25, 123, 48), 2, IMPASSABLE, false},
-        {Pack(199, 178, 153), 3, IMPASSABLE, false}, {Pack(153, 134, 117), 6, IMPASSABLE, false},
-        {Pack(163, 211, 156), 4, IMPASSABLE, false}, {Pack(117, 76, 36), 9, IMPASSABLE, true},
-        {Pack(89, 89, 89), 10, IMPASSABLE, true},   {Pack(130, 123, 0), 9, IMPASSABLE, true},
-        {Pack(230, 230, 230), 8, IMPASSABLE, true}, {Pack(237, 28, 36), 1, IMPASSABLE, false},
-        {Pack(255, 255, 0), 9, 3, false},          {Pack(255, 162, 0), 9, 3, false},
+        {Pack(0, 84, 166), 2, 1, false},
+        {Pack(0, 64, 128), 2, IMPASSABLE, false},
+        {Pack(0, 44, 88), 2, IMPASSABLE, false},
+        {Pack(0, 37, 73), 2, IMPASSABLE, false},
+        {Pack(0, 22, 44), 2, IMPASSABLE, false},
+        {Pack(0, 0, 0), IMPASSABLE, IMPASSABLE, false},
+        {Pack(125, 167, 217), 3, IMPASSABLE, false},
+        {Pack(25, 123, 48), 2, IMPASSABLE, false},
+        {Pack(199, 178, 153), 3, IMPASSABLE, false},
+        {Pack(153, 134, 117), 6, IMPASSABLE, false},
+        {Pack(163, 211, 156), 4, IMPASSABLE, false},
+        {Pack(117, 76, 36), 9, IMPASSABLE, true},
+        {Pack(89, 89, 89), 10, IMPASSABLE, true},
+        {Pack(130, 123, 0), 9, IMPASSABLE, true},
+        {Pack(230, 230, 230), 8, IMPASSABLE, true},
+        {Pack(237, 28, 36), 1, IMPASSABLE, false},
+        {Pack(255, 255, 0), 9, 3, false},
+        {Pack(255, 162, 0), 9, 3, false},
         {Pack(225, 225, 0), 9, IMPASSABLE, false},
     };
     return table;
@@ -102,25 +120,44 @@ int32_t CWorldMapData::GetTerrainTypeForColour(uint32_t nPacked, int y, int h)
     const int band = y < h / 3 ? 0 : (y < (2 * h) / 3 ? 1 : 2);
     switch (nPacked)
     {
-    case 0xA65400: return 55;
-    case 0x804000: return 56;
-    case 0x582C00: return 57;
-    case 0x492500: return 58;
-    case 0x2C1600: return 59;
-    case 0x000000: return 54;
-    case 0xD9A77D: return 29; // river marker
-    case 0x307B19: return 0 + band;
-    case 0x99B2C7: return 3;
-    case 0x758699: return 7;
-    case 0x9CD3A3: return 4 + band;
-    case 0x244C75: return 8 + band;
-    case 0x595959: return 12;
-    case 0x007B82: return 13;
-    case 0x241CED: return 15; // road marker
-    case 0x00FFFF: return 46 + band;
-    case 0x00A2FF: return 50 + band;
-    case 0x00E1E1: return 42 + band;
-    default: return -1;
+    case 0xA65400:
+        return 55;
+    case 0x804000:
+        return 56;
+    case 0x582C00:
+        return 57;
+    case 0x492500:
+        return 58;
+    case 0x2C1600:
+        return 59;
+    case 0x000000:
+        return 54;
+    case 0xD9A77D:
+        return 29; // river marker
+    case 0x307B19:
+        return 0 + band;
+    case 0x99B2C7:
+        return 3;
+    case 0x758699:
+        return 7;
+    case 0x9CD3A3:
+        return 4 + band;
+    case 0x244C75:
+        return 8 + band;
+    case 0x595959:
+        return 12;
+    case 0x007B82:
+        return 13;
+    case 0x241CED:
+        return 15; // road marker
+    case 0x00FFFF:
+        return 46 + band;
+    case 0x00A2FF:
+        return 50 + band;
+    case 0x00E1E1:
+        return 42 + band;
+    default:
+        return -1;
     }
 }
 
@@ -143,8 +180,8 @@ public:
             WLIB_Log(75,
                      "%s - undefined color (%u, %u, %u) found in %s at %d pixels, the first at (%d, %d); "
                      "taken as %s\n",
-                     pszCaller, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, pszWhat, e.nCount, e.x,
-                     e.y, pszTakenAs);
+                     pszCaller, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, pszWhat, e.nCount,
+                     e.x, e.y, pszTakenAs);
         return static_cast<int>(m_colours.size());
     }
 
@@ -197,7 +234,8 @@ CPt2i CWorldMapData::RingSearch(const CPt2i& cell, int nColumns, int nRows,
     return CPathMapInformation::NO_CELL;
 }
 
-void CWorldMapData::FindWaypointPartners(CPathMapInformation& land, const CPt2iList& waypoints, CPt2iList& partners)
+void CWorldMapData::FindWaypointPartners(CPathMapInformation& land, const CPt2iList& waypoints,
+                                         CPt2iList& partners)
 {
     const int cols = land.GetNumColumns();
     const int rows = land.GetNumRows();
@@ -206,7 +244,9 @@ void CWorldMapData::FindWaypointPartners(CPathMapInformation& land, const CPt2iL
         const CPt2i partner =
             RingSearch(wp, cols, rows, [&](const CPt2i& c) { return IsPartnerValue(land.GetCell(c)); });
         if (partner == CPathMapInformation::NO_CELL)
-            WLIB_Log(75, "CWorldMapData::InitPathfinder - the waypoint (%d, %d) has no open land cell within %d cells\n",
+            WLIB_Log(75,
+                     "CWorldMapData::InitPathfinder - the waypoint (%d, %d) has no open land cell within %d "
+                     "cells\n",
                      wp.x, wp.y, std::max(cols, rows));
         else
             land.SetCellLink(wp, partner);
@@ -219,7 +259,8 @@ bool CWorldMapData::ReadWaypointLists(CMyFile& file, const CPathMapInformation& 
 {
     waypoints.Clear();
     partners.Clear();
-    auto refuse = [&](const char* pszWhy) {
+    auto refuse = [&](const char* pszWhy)
+    {
         WLIB_Log(75, "CWorldMapData::ReadWaypointLists - %s\n", pszWhy);
         waypoints.Clear();
         partners.Clear();
@@ -246,7 +287,8 @@ bool CWorldMapData::ReadWaypointLists(CMyFile& file, const CPathMapInformation& 
     return true;
 }
 
-void CWorldMapData::LinkWaypoints(CPathMapInformation& land, const CPt2iList& waypoints, const CPt2iList& partners)
+void CWorldMapData::LinkWaypoints(CPathMapInformation& land, const CPt2iList& waypoints,
+                                  const CPt2iList& partners)
 {
     auto itPartner = partners.begin();
     for (const CPt2i& wp : waypoints)
@@ -343,8 +385,8 @@ int CWorldMapData::GetHighwayScale(const CPathMapInformation& grid, const CMyIma
 }
 
 int64_t CWorldMapData::BuildHighwayGraph(const CPathMapInformation& grid, const std::vector<CPt2i>& vertices,
-                                         CPathFinder& finder, CGraph& graph, const WorldMapProgress* pProgress,
-                                         const char* pszFlag)
+                                         CPathFinder& finder, CGraph& graph,
+                                         const WorldMapProgress* pProgress, const char* pszFlag)
 {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(vertices.size(), CGraph::MAX_RECORD_VERTICES));
     graph.Allocate(n);
@@ -362,12 +404,13 @@ int64_t CWorldMapData::BuildHighwayGraph(const CPathMapInformation& grid, const 
         }
         for (int32_t k = 0; k < n; ++k)
         {
-            if (k == u || Distance2(vertices[static_cast<size_t>(u)], vertices[static_cast<size_t>(k)]) >= REACH_SQUARED)
+            if (k == u || Distance2(vertices[static_cast<size_t>(u)], vertices[static_cast<size_t>(k)]) >=
+                              REACH_SQUARED)
                 continue;
             CPt2iList path;
             ++searches;
-            if (finder.FindPath(vertices[static_cast<size_t>(u)], vertices[static_cast<size_t>(k)], false, path, grid,
-                                SEARCH_LIMIT))
+            if (finder.FindPath(vertices[static_cast<size_t>(u)], vertices[static_cast<size_t>(k)], false,
+                                path, grid, SEARCH_LIMIT))
                 graph.AddEdge(u, k, grid.GetPathCost(path), 0.0, false);
         }
     }
@@ -398,9 +441,10 @@ int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, c
         if (s % 50 == 0 && pProgress && *pProgress)
         {
             char sz[160];
-            std::snprintf(sz, sizeof sz,
-                          "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
-                          pszFlag, s * 100.0 / cells);
+            std::snprintf(
+                sz, sizeof sz,
+                "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
+                pszFlag, s * 100.0 / cells);
             (*pProgress)(sz);
         }
         const CPt2i cell(s % cols, s / cols);
@@ -461,7 +505,8 @@ bool CWorldMapData::CityTablesFit(const CWrldInfluenceMap& map, int k)
     const CCastle* pCity = map.GetCity(k);
     if (!pGrid || !pCity)
         return pGrid != nullptr;
-    auto cellOf = [&](const CCastle& c) {
+    auto cellOf = [&](const CCastle& c)
+    {
         const CPt2i cell = pGrid->WorldToCell(c.GetPosition());
         return pGrid->IsOnGrid(cell) ? pGrid->CellToIndex(cell) : -1;
     };
@@ -519,13 +564,15 @@ bool CWorldMapData::LoadImage(const char* pszGamePath, const char* pszWhat, CMyI
     const std::string path = GamePath(pszGamePath);
     const HRESULT hr = image.LoadBmp(path.c_str());
     if (FAILED(hr))
-        return Fail(std::string("the ") + pszWhat + " " + path + " " + CMyImage::DescribeLoadFailure(path.c_str(), hr));
+        return Fail(std::string("the ") + pszWhat + " " + path + " " +
+                    CMyImage::DescribeLoadFailure(path.c_str(), hr));
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return Fail(std::string("the ") + pszWhat + " " + path + " has no pixels");
     return true;
 }
 
-template <class Write> bool CWorldMapData::SaveCache(const std::string& strGamePath, const char* pszCaller, Write write)
+template <class Write>
+bool CWorldMapData::SaveCache(const std::string& strGamePath, const char* pszCaller, Write write)
 {
     const std::string path = GamePath(strGamePath);
     CMyFile file;
@@ -572,9 +619,10 @@ bool CWorldMapData::InitPathfinder()
         return false;
     if (image.GetWidth() != land.GetNumColumns() || image.GetHeight() != land.GetNumRows() ||
         sea.GetNumColumns() != land.GetNumColumns() || sea.GetNumRows() != land.GetNumRows())
-        return Fail("the colour map " + GamePath(wrldmapfiles::COLOUR_MAP) + " is " + std::to_string(image.GetWidth()) +
-                    " x " + std::to_string(image.GetHeight()) + " pixels, the campaign's grids " +
-                    std::to_string(land.GetNumColumns()) + " x " + std::to_string(land.GetNumRows()) + " cells");
+        return Fail("the colour map " + GamePath(wrldmapfiles::COLOUR_MAP) + " is " +
+                    std::to_string(image.GetWidth()) + " x " + std::to_string(image.GetHeight()) +
+                    " pixels, the campaign's grids " + std::to_string(land.GetNumColumns()) + " x " +
+                    std::to_string(land.GetNumRows()) + " cells");
     land.GetCellLinks().Clear();
     CPt2iList waypoints;
     m_Counts.nUnknownColours = PaintGrids(image, land, sea, waypoints);
@@ -609,10 +657,12 @@ bool CWorldMapData::InitPathfinder()
         Progress("Creating mountain and jungle waypoints");
         CPt2iList partners;
         FindWaypointPartners(land, waypoints, partners);
-        SaveCache(wrldmapfiles::WAYPOINTS, "CWorldMapData::InitPathfinder", [&](CMyFile& f) {
-            const bool a = waypoints.Write(f);
-            return partners.Write(f) && a;
-        });
+        SaveCache(wrldmapfiles::WAYPOINTS, "CWorldMapData::InitPathfinder",
+                  [&](CMyFile& f)
+                  {
+                      const bool a = waypoints.Write(f);
+                      return partners.Write(f) && a;
+                  });
     }
 
     Progress("Creating occupied space waypoints");
@@ -660,8 +710,10 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
             }
             else
             {
-                WLIB_Log(75, "CWorldMapData::InitHighwayGraph - %s does not fit the highway bitmap; computed again\n",
-                         pszGraph);
+                WLIB_Log(
+                    75,
+                    "CWorldMapData::InitHighwayGraph - %s does not fit the highway bitmap; computed again\n",
+                    pszGraph);
                 ++m_Counts.nCachesRefused;
             }
         }
@@ -690,8 +742,10 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
             }
             else
             {
-                WLIB_Log(75, "CWorldMapData::InitHighwayGraph - %s does not fit the grid and graph; computed again\n",
-                         pszTable);
+                WLIB_Log(
+                    75,
+                    "CWorldMapData::InitHighwayGraph - %s does not fit the grid and graph; computed again\n",
+                    pszTable);
                 ++m_Counts.nCachesRefused;
             }
         }
@@ -699,13 +753,15 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
     if (!bRead)
     {
         std::vector<int> detached;
-        m_Counts.nFindPathCalls += BuildNearbyVertexTable(grid, graph, finder, table, &detached, &m_Progress, pszFlag);
+        m_Counts.nFindPathCalls +=
+            BuildNearbyVertexTable(grid, graph, finder, table, &detached, &m_Progress, pszFlag);
         m_Counts.nDetachedCells += static_cast<int>(detached.size());
         if (!detached.empty())
         {
             const CPt2i first = grid.IndexToCell(detached.front());
             WLIB_Log(100,
-                     "CWorldMapData::InitHighwayGraph - %d detached map positions (no highway vertex within reach), "
+                     "CWorldMapData::InitHighwayGraph - %d detached map positions (no highway vertex within "
+                     "reach), "
                      "the first at (%d,%d)\n",
                      static_cast<int>(detached.size()), first.x, first.y);
             if (m_bDebugPictures)
@@ -719,7 +775,9 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
                     for (int s = 0; s < grid.GetNumCells(); ++s)
                     {
                         const CPt2i c = grid.IndexToCell(s);
-                        marks.SetPixel8(c.x, c.y, !grid.IsPassable(c) ? 29 : (table.GetEntry(s) != NEARBY_VERTEX_NONE ? 156 : 9));
+                        marks.SetPixel8(
+                            c.x, c.y,
+                            !grid.IsPassable(c) ? 29 : (table.GetEntry(s) != NEARBY_VERTEX_NONE ? 156 : 9));
                     }
                     marks.Save(bLand ? "highwaymapresult_land.bmp" : "highwaymapresult_sea.bmp");
                 }
@@ -761,8 +819,10 @@ bool CWorldMapData::InitInfMap()
                 ++m_Counts.nCachesRead;
             else
             {
-                WLIB_Log(75, "CWorldMapData::InitInfMap - %s does not fit the campaign; the cities' tables are used\n",
-                         wrldmapfiles::MoveCostTableName(0).c_str());
+                WLIB_Log(
+                    75,
+                    "CWorldMapData::InitInfMap - %s does not fit the campaign; the cities' tables are used\n",
+                    wrldmapfiles::MoveCostTableName(0).c_str());
                 ++m_Counts.nCachesRefused;
             }
         }
@@ -781,7 +841,8 @@ bool CWorldMapData::InitInfMap()
                 if (file.Open(GamePath(name).c_str(), "rb"))
                 {
                     ++m_Counts.nPerCityFilesOpened;
-                    bCity = map.ReadCostTable(file, k) && map.ReadPaths(file, k) && AtEnd(file) && CityTablesFit(map, k);
+                    bCity = map.ReadCostTable(file, k) && map.ReadPaths(file, k) && AtEnd(file) &&
+                            CityTablesFit(map, k);
                     if (bCity)
                         ++m_Counts.nCachesRead;
                     else
@@ -796,12 +857,16 @@ bool CWorldMapData::InitInfMap()
             {
                 ComputeCity(k, finder);
                 if (k < wrldmapfiles::MAX_PER_CITY_FILES)
-                    SaveCache(name, "CWorldMapData::InitInfMap", [&](CMyFile& f) {
-                        const bool a = map.WriteCostTable(f, k);
-                        return map.WritePaths(f, k) && a;
-                    });
+                    SaveCache(name, "CWorldMapData::InitInfMap",
+                              [&](CMyFile& f)
+                              {
+                                  const bool a = map.WriteCostTable(f, k);
+                                  return map.WritePaths(f, k) && a;
+                              });
                 else
-                    WLIB_Log(75, "CWorldMapData::InitInfMap - city #%d has no file of its own (only the first %d do)\n",
+                    WLIB_Log(75,
+                             "CWorldMapData::InitInfMap - city #%d has no file of its own (only the first %d "
+                             "do)\n",
                              k, wrldmapfiles::MAX_PER_CITY_FILES);
             }
             if (m_bDebugPictures)
@@ -883,11 +948,11 @@ void CWorldMapData::LinkPathMaps()
     for (CWorldArmy* pArmy : m_Campaign.GetWorldArmies())
         if (pArmy)
             pArmy->m_pPathMap = pArmy->m_nKind == CWorldArmy::KIND_FLEET ? &m_Campaign.GetSeaPathMap()
-                                                                           : &m_Campaign.GetLandPathMap();
+                                                                         : &m_Campaign.GetLandPathMap();
 }
 
-bool SetUpWorldMapData(CCampaignData& campaign, const std::string& strGameFolder, const WorldMapProgress& progress,
-                       std::string* pError, SWorldMapDataCounts* pCounts)
+bool SetUpWorldMapData(CCampaignData& campaign, const std::string& strGameFolder,
+                       const WorldMapProgress& progress, std::string* pError, SWorldMapDataCounts* pCounts)
 {
     CWorldMapData data(campaign, strGameFolder, progress);
     const bool ok = data.Run(pError);

@@ -46,16 +46,19 @@ using WorldMapProgress = std::function<void(const std::string& strText)>;
 // The map files, relative to the game folder.
 namespace wrldmapfiles
 {
-constexpr const char* COLOUR_MAP = "data\\wrld\\CampaignLong\\wrld_data_BigLandPathmap15.bmp";          // 2330
-constexpr const char* HIGHWAY_BITMAP_LAND = "data\\wrld\\CampaignLong\\wrld_data_BigLandHighwaymap15Land.bmp"; // 2331
-constexpr const char* HIGHWAY_BITMAP_SEA = "data\\wrld\\CampaignLong\\wrld_data_BigLandHighwaymap15Sea.bmp";   // 2332
+constexpr const char* COLOUR_MAP = "data\\wrld\\CampaignLong\\wrld_data_BigLandPathmap15.bmp"; // 2330
+constexpr const char* HIGHWAY_BITMAP_LAND =
+    "data\\wrld\\CampaignLong\\wrld_data_BigLandHighwaymap15Land.bmp"; // 2331
+constexpr const char* HIGHWAY_BITMAP_SEA =
+    "data\\wrld\\CampaignLong\\wrld_data_BigLandHighwaymap15Sea.bmp"; // 2332
 constexpr const char* VERTEX_TABLE_LAND =
     "data\\wrld\\CampaignLong\\wrld_data_PrecomputedHighwayMapVerticesLand.tbl"; // 2333
 constexpr const char* VERTEX_TABLE_SEA =
     "data\\wrld\\CampaignLong\\wrld_data_PrecomputedHighwayMapVerticesSea.tbl"; // 2334
-constexpr const char* GRAPH_LAND = "data\\wrld\\CampaignLong\\wrld_data_PrecomputedHighwayMapLand.gph"; // 2335
-constexpr const char* GRAPH_SEA = "data\\wrld\\CampaignLong\\wrld_data_PrecomputedHighwayMapSea.gph";   // 2336
-constexpr const char* WAYPOINTS = "data\\wrld\\CampaignLong\\wrld_data_MountainWaypoints.lst";          // 2337
+constexpr const char* GRAPH_LAND =
+    "data\\wrld\\CampaignLong\\wrld_data_PrecomputedHighwayMapLand.gph";                              // 2335
+constexpr const char* GRAPH_SEA = "data\\wrld\\CampaignLong\\wrld_data_PrecomputedHighwayMapSea.gph"; // 2336
+constexpr const char* WAYPOINTS = "data\\wrld\\CampaignLong\\wrld_data_MountainWaypoints.lst";        // 2337
 // "%d" with 0: the combined file (2338); with k + 1: city k's own file (2339 + k).
 constexpr const char* MOVE_COST_TABLE = "data\\wrld\\CampaignLong\\wrld_data_MoveCostTable%d.tbl";
 // Per-city files exist for cities 0 .. 499 only (file id 2339 + 500 is another file's).
@@ -74,7 +77,7 @@ struct SWorldMapDataCounts
     int nCachesRefused = 0; // present but failing a check (each then recomputed)
     int nFilesWritten = 0;
     int nPerCityFilesOpened = 0;
-    int nDetachedCells = 0; // passable cells without a reachable highway vertex (both grids)
+    int nDetachedCells = 0;  // passable cells without a reachable highway vertex (both grids)
     int nUnknownColours = 0; // distinct unlisted colours of the colour map (path table)
     double dPathfinderMs = 0.0;
     double dHighwayLandMs = 0.0;
@@ -141,18 +144,21 @@ public:
     // The ring search around a cell: radius 1, 2, ... up to the larger grid dimension; within radius r
     // for j = -r .. r - 1 the cells (x + j, y - r), (x + r, y + j), (x - j, y + r), (x - r, y - j);
     // cells off the grid are skipped. The first cell that passes the test, or NO_CELL (-1000, -1000).
-    static CPt2i RingSearch(const CPt2i& cell, int nColumns, int nRows, const std::function<bool(const CPt2i&)>& test);
+    static CPt2i RingSearch(const CPt2i& cell, int nColumns, int nRows,
+                            const std::function<bool(const CPt2i&)>& test);
     // Finds every waypoint's partner (a land cell whose value is none of 8, 9, 10, 255) by the ring
     // search and links them on the grid; a waypoint without a partner is logged and left unlinked
     // (its partner list entry is NO_CELL).
-    static void FindWaypointPartners(CPathMapInformation& land, const CPt2iList& waypoints, CPt2iList& partners);
+    static void FindWaypointPartners(CPathMapInformation& land, const CPt2iList& waypoints,
+                                     CPt2iList& partners);
     // Reads the ".lst" pair: both lists read, of equal length, every point on the grid and every
     // partner a cell whose land value is none of 8, 9, 10, 255, and nothing after them. False (logged)
     // otherwise, the lists then empty.
     static bool ReadWaypointLists(CMyFile& file, const CPathMapInformation& land, CPt2iList& waypoints,
                                   CPt2iList& partners);
     // Links each waypoint to the partner at the same position.
-    static void LinkWaypoints(CPathMapInformation& land, const CPt2iList& waypoints, const CPt2iList& partners);
+    static void LinkWaypoints(CPathMapInformation& land, const CPt2iList& waypoints,
+                              const CPt2iList& partners);
     // The terrain types of every cell from the terrain image (one pixel per cell), roads and rivers
     // resolved; out holds width x height types in linear order.
     static void ComputeTerrainTypes(const CMyImage& image, std::vector<int32_t>& out);
@@ -166,7 +172,8 @@ public:
     // Returns the number of searches. pProgress, when given, hears "Creating highway graph (bLand?<flag>)-
     // <percent> percent complete" before each vertex.
     static int64_t BuildHighwayGraph(const CPathMapInformation& grid, const std::vector<CPt2i>& vertices,
-                                     CPathFinder& finder, CGraph& graph, const WorldMapProgress* pProgress = nullptr,
+                                     CPathFinder& finder, CGraph& graph,
+                                     const WorldMapProgress* pProgress = nullptr,
                                      const char* pszFlag = "true");
     // Whether a graph read from a file is the one of these vertices (same count, same positions).
     static bool GraphMatchesVertices(const CGraph& graph, const std::vector<CPt2i>& vertices);
@@ -175,9 +182,11 @@ public:
     // get none. Returns the number of searches; *pDetached receives the cells without a vertex. pProgress,
     // when given, hears "computing closest highway vertices for all points on map (Land?<flag>): <percent>
     // percent complete" every 50th cell.
-    static int64_t BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph, CPathFinder& finder,
-                                          CNearbyVertexTable& table, std::vector<int>* pDetached,
-                                          const WorldMapProgress* pProgress = nullptr, const char* pszFlag = "true");
+    static int64_t BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph,
+                                          CPathFinder& finder, CNearbyVertexTable& table,
+                                          std::vector<int>* pDetached,
+                                          const WorldMapProgress* pProgress = nullptr,
+                                          const char* pszFlag = "true");
     // Whether a table read from a file fits the grid and graph: one entry per cell, every entry a
     // vertex of the graph or none, and none on every impassable cell.
     static bool NearbyVertexTableFits(const CPathMapInformation& grid, const CGraph& graph,
@@ -206,5 +215,6 @@ private:
 
 // The set-up in one call, as the world map, the headless runner and the sample data generator run it.
 // False, with the reason in *pError (when given), as CWorldMapData::Run; pCounts receives the counts.
-bool SetUpWorldMapData(CCampaignData& campaign, const std::string& strGameFolder, const WorldMapProgress& progress,
-                       std::string* pError, SWorldMapDataCounts* pCounts = nullptr);
+bool SetUpWorldMapData(CCampaignData& campaign, const std::string& strGameFolder,
+                       const WorldMapProgress& progress, std::string* pError,
+                       SWorldMapDataCounts* pCounts = nullptr);

@@ -124,8 +124,8 @@ struct SmallMap
     static CMyImage Highways(bool bLand)
     {
         CMyImage image = MakePicture(W, H, BLACK);
-        const std::vector<CPt2i> pts = bLand ? std::vector<CPt2i>{{1, 1}, {6, 1}, {6, 4}, {2, 5}}
-                                             : std::vector<CPt2i>{{10, 1}, {10, 4}};
+        const std::vector<CPt2i> pts =
+            bLand ? std::vector<CPt2i>{{1, 1}, {6, 1}, {6, 4}, {2, 5}} : std::vector<CPt2i>{{10, 1}, {10, 4}};
         for (const CPt2i& p : pts)
             image.SetPixel(p.x, p.y, WHITE.Packed());
         return image;
@@ -135,7 +135,8 @@ struct SmallMap
     static void WritePictures(const rt::TempFolder& dir, bool bPalette = false)
     {
         fs::create_directories(dir.Path() / "data" / "wrld" / "CampaignLong");
-        auto save = [&](const CMyImage& image, const char* name) {
+        auto save = [&](const CMyImage& image, const char* name)
+        {
             const std::string path = (dir.Path() / "data/wrld/CampaignLong" / name).string();
             if (bPalette)
                 ASSERT_EQ(ToPalette(image).Save(path.c_str()), S_OK);
@@ -148,7 +149,10 @@ struct SmallMap
     }
 };
 
-std::string CampaignLong(const std::string& name) { return "data/wrld/CampaignLong/" + name; }
+std::string CampaignLong(const std::string& name)
+{
+    return "data/wrld/CampaignLong/" + name;
+}
 
 // Every file of the folder, by relative path.
 std::map<std::string, rt::Bytes> Snapshot(const rt::TempFolder& dir)
@@ -160,7 +164,8 @@ std::map<std::string, rt::Bytes> Snapshot(const rt::TempFolder& dir)
     return files;
 }
 
-SWorldMapDataCounts RunSetUp(SmallMap& m, const rt::TempFolder& dir, std::vector<std::string>* pTexts = nullptr)
+SWorldMapDataCounts RunSetUp(SmallMap& m, const rt::TempFolder& dir,
+                             std::vector<std::string>* pTexts = nullptr)
 {
     SWorldMapDataCounts counts;
     std::string error;
@@ -174,8 +179,8 @@ SWorldMapDataCounts RunSetUp(SmallMap& m, const rt::TempFolder& dir, std::vector
 // How many of the texts contain the part.
 int CountTexts(const std::vector<std::string>& texts, const std::string& part)
 {
-    return static_cast<int>(std::count_if(texts.begin(), texts.end(),
-                                          [&](const std::string& s) { return s.find(part) != std::string::npos; }));
+    return static_cast<int>(std::count_if(
+        texts.begin(), texts.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; }));
 }
 
 } // namespace
@@ -233,7 +238,8 @@ TEST(WorldMapData, ColourTableGivesLandSeaAndWaypoint)
     WLIB_SetLogThreshold(threshold);
     const rt::Bytes logBytes = rt::ReadAll(logDir / "result.txt");
     const std::string log(logBytes.begin(), logBytes.end());
-    const std::string line = "undefined color (1, 2, 3) found in the colour map at 2 pixels, the first at (19, 0)";
+    const std::string line =
+        "undefined color (1, 2, 3) found in the colour map at 2 pixels, the first at (19, 0)";
     int lines = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
         ++lines;
@@ -252,12 +258,12 @@ TEST(WorldMapData, TerrainTypeByColourAndBand)
         int north, middle, south;
     };
     const Row rows[] = {
-        {{0, 84, 166}, 55, 55, 55},     {{0, 64, 128}, 56, 56, 56},     {{0, 44, 88}, 57, 57, 57},
-        {{0, 37, 73}, 58, 58, 58},      {{0, 22, 44}, 59, 59, 59},      {{0, 0, 0}, 54, 54, 54},
-        {{25, 123, 48}, 0, 1, 2},       {{199, 178, 153}, 3, 3, 3},     {{153, 134, 117}, 7, 7, 7},
-        {{163, 211, 156}, 4, 5, 6},     {{117, 76, 36}, 8, 9, 10},      {{89, 89, 89}, 12, 12, 12},
-        {{130, 123, 0}, 13, 13, 13},    {{255, 255, 0}, 46, 47, 48},    {{255, 162, 0}, 50, 51, 52},
-        {{225, 225, 0}, 42, 43, 44},    {{230, 230, 230}, 1, 1, 1},     {{9, 9, 9}, 1, 1, 1},
+        {{0, 84, 166}, 55, 55, 55},  {{0, 64, 128}, 56, 56, 56},  {{0, 44, 88}, 57, 57, 57},
+        {{0, 37, 73}, 58, 58, 58},   {{0, 22, 44}, 59, 59, 59},   {{0, 0, 0}, 54, 54, 54},
+        {{25, 123, 48}, 0, 1, 2},    {{199, 178, 153}, 3, 3, 3},  {{153, 134, 117}, 7, 7, 7},
+        {{163, 211, 156}, 4, 5, 6},  {{117, 76, 36}, 8, 9, 10},   {{89, 89, 89}, 12, 12, 12},
+        {{130, 123, 0}, 13, 13, 13}, {{255, 255, 0}, 46, 47, 48}, {{255, 162, 0}, 50, 51, 52},
+        {{225, 225, 0}, 42, 43, 44}, {{230, 230, 230}, 1, 1, 1},  {{9, 9, 9}, 1, 1, 1},
     };
     for (const Row& r : rows)
     {
@@ -271,11 +277,13 @@ TEST(WorldMapData, TerrainTypeByColourAndBand)
             image.SetPixel(0, y, c);
         std::vector<int32_t> types;
         CWorldMapData::ComputeTerrainTypes(image, types);
-        EXPECT_EQ((std::vector<int32_t>{types[2], types[3], types[6]}), (std::vector<int32_t>{r.north, r.middle, r.south}))
+        EXPECT_EQ((std::vector<int32_t>{types[2], types[3], types[6]}),
+                  (std::vector<int32_t>{r.north, r.middle, r.south}))
             << r.colour.r << "," << r.colour.g << "," << r.colour.b;
         if (t[0] >= 0) // a listed colour: the table's own answer agrees
         {
-            EXPECT_EQ((std::vector<int32_t>{t[0], t[1], t[2]}), (std::vector<int32_t>{r.north, r.middle, r.south}));
+            EXPECT_EQ((std::vector<int32_t>{t[0], t[1], t[2]}),
+                      (std::vector<int32_t>{r.north, r.middle, r.south}));
         }
     }
 }
@@ -317,7 +325,8 @@ TEST(WorldMapData, RoadsAndRiversTakeTheLandBesideThem)
 TEST(WorldMapData, RingSearchOrderEdgeAndBound)
 {
     std::vector<CPt2i> seen;
-    auto record = [&](const CPt2i& c) {
+    auto record = [&](const CPt2i& c)
+    {
         seen.push_back(c);
         return false;
     };
@@ -329,7 +338,8 @@ TEST(WorldMapData, RingSearchOrderEdgeAndBound)
 
     seen.clear();
     EXPECT_EQ(CWorldMapData::RingSearch(CPt2i(0, 0), 3, 2, record), CPathMapInformation::NO_CELL);
-    EXPECT_EQ(std::vector<CPt2i>(seen.begin(), seen.begin() + 3), (std::vector<CPt2i>{{1, 1}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(std::vector<CPt2i>(seen.begin(), seen.begin() + 3),
+              (std::vector<CPt2i>{{1, 1}, {1, 0}, {0, 1}}));
     for (const CPt2i& c : seen)
         EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x < 3 && c.y < 2);
 
@@ -364,7 +374,7 @@ TEST(WorldMapData, HighwayEdgesOnlyWithinReach)
     CIntList path;
     EXPECT_TRUE(graph.FindShortestPath(0, 1, path));
     EXPECT_EQ(graph.GetEdgeList(0)->GetCount(), 1);
-    EXPECT_EQ(graph.GetEdgeList(2)->GetCount(), 1); // 2 -> 1 only
+    EXPECT_EQ(graph.GetEdgeList(2)->GetCount(), 1);  // 2 -> 1 only
     EXPECT_TRUE(graph.FindShortestPath(0, 2, path)); // through vertex 1
 }
 
@@ -415,7 +425,8 @@ TEST(WorldMapData, ColdThenWarmStart)
     ASSERT_EQ(sites.size(), 1u);
     EXPECT_EQ(sites[0]->m_nKind, 51);
     EXPECT_EQ(sites[0]->m_Position, SmallMap::Centre(8, 2));
-    const int32_t costA = m.a->GetMoveCost(sites[0]->m_Position), costB = m.b->GetMoveCost(sites[0]->m_Position);
+    const int32_t costA = m.a->GetMoveCost(sites[0]->m_Position),
+                  costB = m.b->GetMoveCost(sites[0]->m_Position);
     ASSERT_NE(costA, costB);
     CCastle* nearest = costA < costB ? m.a : m.b;
     EXPECT_EQ(sites[0]->m_nCityId, nearest->GetId());
@@ -449,7 +460,8 @@ TEST(WorldMapData, PalettePicturesGiveTheSameCaches)
     SmallMap m24, m8;
     RunSetUp(m24, d24);
     RunSetUp(m8, d8);
-    auto caches = [](const rt::TempFolder& dir) {
+    auto caches = [](const rt::TempFolder& dir)
+    {
         auto files = Snapshot(dir);
         for (auto it = files.begin(); it != files.end();)
         {
@@ -489,9 +501,17 @@ TEST(WorldMapData, DamagedCachesAreRecomputedAndRewritten)
         std::vector<std::string> rewritten;
     };
     const Case cases[] = {
-        {"truncated graph", [&] { auto b = bytesOf(gph); b.resize(b.size() - 5); write(gph, b); }, {gph}},
+        {"truncated graph",
+         [&]
+         {
+             auto b = bytesOf(gph);
+             b.resize(b.size() - 5);
+             write(gph, b);
+         },
+         {gph}},
         {"vertex table of another count",
-         [&] {
+         [&]
+         {
              CPathMapInformation other;
              other.Init(5 * 15, 5 * 15, 15, 15, 2, true, 16, "");
              other.GetNearbyVertexTable().Init(other);
@@ -502,7 +522,8 @@ TEST(WorldMapData, DamagedCachesAreRecomputedAndRewritten)
          },
          {tbl}},
         {"waypoint lists of unequal length",
-         [&] {
+         [&]
+         {
              CPt2iList a, b;
              a.PushBack(CPt2i(4, 1));
              a.PushBack(CPt2i(4, 2));
@@ -514,7 +535,8 @@ TEST(WorldMapData, DamagedCachesAreRecomputedAndRewritten)
          },
          {lst}},
         {"waypoint lists of another map",
-         [&] {
+         [&]
+         {
              CPt2iList a, b;
              a.PushBack(CPt2i(7, 1)); // a grass cell of this map, partnered with an open cell
              b.PushBack(CPt2i(7, 0));
@@ -525,8 +547,16 @@ TEST(WorldMapData, DamagedCachesAreRecomputedAndRewritten)
          },
          {lst}},
         {"combined file of another city count",
-         [&] { auto b = bytesOf(all); b[4] = 3; write(all, b); }, {all}},
-        {"stale city table", [&] {
+         [&]
+         {
+             auto b = bytesOf(all);
+             b[4] = 3;
+             write(all, b);
+         },
+         {all}},
+        {"stale city table",
+         [&]
+         {
              fs::remove(dir.Path() / all);
              write(city1, bytesOf(city2)); // city 0 reads city 1's table: its own cell does not cost 0
          },
@@ -550,7 +580,8 @@ TEST(WorldMapData, NoCityFileFromTheFiveHundredthCity)
 {
     rt::TempFolder dir;
     SmallMap::WritePictures(dir);
-    auto addCities = [](SmallMap& m) {
+    auto addCities = [](SmallMap& m)
+    {
         for (int i = 0; i < 499; ++i)
             m.w.AddCity(100 + i, nullptr, false)->m_Position = SmallMap::Centre(i % 8, i % 6);
     };
@@ -610,8 +641,9 @@ TEST(WorldMapData, RunnerMapDataWithoutFilesExitsTwo)
     const std::string list = "data/wrld/wrld_data_CampaignStartMasterList.ste";
     dir.MakeFile(list, rt::ReadAll((sample / list).string()));
     const std::string out = dir / "out.txt";
-    const std::string command = "cd '" + dir.Path().string() + "' && '" VELLGARD_CAMPAIGN_EXE
-                                "' --campaign 0 --seed 1 --turns 1 --map-data > '" + out + "' 2>&1";
+    const std::string command =
+        "cd '" + dir.Path().string() +
+        "' && '" VELLGARD_CAMPAIGN_EXE "' --campaign 0 --seed 1 --turns 1 --map-data > '" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);

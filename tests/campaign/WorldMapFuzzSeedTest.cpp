@@ -18,10 +18,14 @@
 namespace
 {
 
-constexpr uint32_t Packed(uint32_t r, uint32_t g, uint32_t b) { return b << 16 | g << 8 | r; }
+constexpr uint32_t Packed(uint32_t r, uint32_t g, uint32_t b)
+{
+    return b << 16 | g << 8 | r;
+}
 
 // The picture's bitmap bytes, 24-bit or as an 8-bit picture with a palette.
-rt::Bytes BitmapBytes(const rt::TempFolder& dir, const std::vector<std::vector<uint32_t>>& rows, bool bPalette)
+rt::Bytes BitmapBytes(const rt::TempFolder& dir, const std::vector<std::vector<uint32_t>>& rows,
+                      bool bPalette)
 {
     const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
     CMyImage image;
@@ -73,10 +77,12 @@ TEST(WorldMapFuzzSeeds, AreTheSetUpsOutput)
     for (int y = 0; y <= 2; ++y)
         waypoints.PushBack(CPt2i(3, y));
     CWorldMapData::FindWaypointPartners(land, waypoints, partners);
-    const rt::Bytes lists = rt::WriteWith([&](CMyFile& f) {
-        const bool a = waypoints.Write(f);
-        return partners.Write(f) && a;
-    });
+    const rt::Bytes lists = rt::WriteWith(
+        [&](CMyFile& f)
+        {
+            const bool a = waypoints.Write(f);
+            return partners.Write(f) && a;
+        });
 
     CGraph graph;
     fuzzworld::MakeGraph(graph);
