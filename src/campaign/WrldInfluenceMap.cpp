@@ -341,6 +341,9 @@ void CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(const CPathMapInformation& l
                         }
                     }
                 }
+            if (!bFound)
+                WLIB_Log(75, "CWrldInfluenceMap::BuildOccupiedSpaceWaypoints - no passable cell within %d cells of (%d, %d)\n",
+                         maxRadius, x, y);
         }
 }
 

@@ -53,6 +53,14 @@ public:
     int GetCount() const { return static_cast<int>(m_sites.size()); }
     // The first site with that id, or null.
     CMapSite* FindMapSite(int32_t nId) const;
+    // Every site, in the order added.
+    std::vector<CMapSite*> GetSites() const
+    {
+        std::vector<CMapSite*> out;
+        for (const auto& p : m_sites)
+            out.push_back(p.get());
+        return out;
+    }
 
 private:
     std::vector<std::unique_ptr<CMapSite>> m_sites;

@@ -2,7 +2,7 @@
 //
 //   vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]
 //                     [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]
-//                     [--player NATION] [--force] [--answer accept|refuse|seeded]
+//                     [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]
 //   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
@@ -20,17 +20,23 @@
 // is answered by --answer (accept, the default; refuse; seeded: one draw per answer from a generator of
 // its own seeded with the run's seed, apart from stream 0); --force lets the computer rules act on the player's nation like on any other.
 // --roundtrip checks at every new year that writing, reading and writing the campaign gives the same
-// bytes. The strict checks run after every monthly step.
+// bytes. The strict checks run after every monthly step. --map-data sets up the campaign map's data from
+// the game folder before the first turn (grids, highway graphs, cost tables and trade paths, terrain
+// types, harbours; docs/world-map-data.md), reading its caches or computing and writing them, so that
+// the rules get the map's travel costs and trade routes; without it the campaign keeps the geography
+// of its own default grid.
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it); 2 the campaign could
 // not be read (the message names the record, version or count that failed; for a campaign id the list
-// does not hold, the ids it holds) or saved; 3 a
+// does not hold, the ids it holds), its map data could not be set up (the message names the missing
+// file) or saved; 3 a
 // bad command line.
 #include "base/wlib_sys.h"
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
+#include "campaign/WorldMapData.h"
 
 #include <climits>
 
@@ -45,13 +51,15 @@ namespace
 const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
-    "                         [--player NATION] [--force] [--answer accept|refuse|seeded]\n"
+    "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
     "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
-    "Exit codes: 0 done, 1 an invariant broke, 2 the campaign could not be read or saved, 3 a bad command line.\n";
+    "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
+    "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
+    "3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
 {
@@ -101,7 +109,7 @@ int main(int argc, char** argv)
         WLIB_SetLogThreshold(UINT_MAX);
     long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
-    bool bObserver = false, bRoundTrip = false;
+    bool bObserver = false, bRoundTrip = false, bMapData = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -115,6 +123,11 @@ int main(int argc, char** argv)
         {
             std::fputs(USAGE, stdout);
             return 0;
+        }
+        if (!std::strcmp(a, "--map-data"))
+        {
+            bMapData = true;
+            continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
             ok = ParseInt(v, 0, INT32_MAX, nCampaign);
@@ -174,6 +187,11 @@ int main(int argc, char** argv)
     if (!bMade)
     {
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
+        return 2;
+    }
+    if (bMapData && !SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &strError))
+    {
+        std::fprintf(stderr, "vellgard-campaign: cannot set up the map data: %s\n", strError.c_str());
         return 2;
     }
     if (bObserver)
