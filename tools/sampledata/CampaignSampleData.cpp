@@ -1,5 +1,7 @@
 #include "CampaignSampleData.h"
 
+#include "BattlePresetData.h"
+
 #include "SampleWorldMap.h"
 #include "WorldEventData.h"
 
@@ -211,6 +213,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     }
     const SCampaign& def = CAMPAIGNS[nId];
+    // A battle campaign has a nation for every world army its single-battle preset names.
+    const int nNations = nId >= 3 ? SampleBattleNationCount(nId) : def.nNations;
     WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(nId));
     c.Clear(true);
     c.SetCampaignId(nId);
@@ -253,7 +257,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     auto kindOf = [&](int n) { return bMenu ? MENU_NATIONS[nId][n].nKind : (def.nFirstKind + n) % 8; };
     SBuilder b{c, def.nYear};
     std::vector<CNation*> nations;
-    for (int n = 0; n < def.nNations; ++n)
+    for (int n = 0; n < nNations; ++n)
     {
         const int kind = kindOf(n);
         int nSameKindBefore = 0;
@@ -297,7 +301,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     int i = 0;
     for (CCastle* pCity : c.GetCastles())
     {
-        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % def.nNations)];
+        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
         ++i;
@@ -312,7 +316,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                     nations[n]->m_nCapitalId = e.pObject->GetId();
     }
     // Treaties between the first two nations of the larger campaigns, war between the first and the last.
-    if (def.nNations >= 3)
+    if (nNations >= 3)
     {
         nations[0]->GetTradeTreaties().Insert(nations[1]->GetId());
         nations[1]->GetTradeTreaties().Insert(nations[0]->GetId());
@@ -384,6 +388,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         pSub->m_nWorldArmyId = pArmy->m_nId;
         pCapital->m_BasedArmies.push_back(pArmy);
     }
+
+    if (!DressSampleBattleCampaign(nId, c, error))
+        return false;
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())

@@ -38,10 +38,9 @@ CMyImage MakeBackground()
     ArtFillDisc(image, 640, 210, 90, LAND);
     ArtVignette(image, 0.25);
     ArtFrameRect(image, CRect(0, 0, SCREEN_WIDTH, MAP_BOTTOM), GOLD, 3);
-    // The lower panel: titles, descriptions, portraits and buttons.
+    // The lower panel: titles (from the left edge), descriptions, portraits and buttons.
     ArtFillGradient(image, CRect(0, MAP_BOTTOM, SCREEN_WIDTH, SCREEN_HEIGHT), ArtRgb(52, 40, 28), ArtRgb(24, 18, 12),
                     true);
-    ArtFrameRect(image, CRect(8, MAP_BOTTOM + 6, SCREEN_WIDTH - 8, SCREEN_HEIGHT - 8), ArtShade(GOLD, 0.6), 1);
     return image;
 }
 
