@@ -38,6 +38,18 @@ int SampleBattleNationCount(int nId)
     return count;
 }
 
+int SampleBattleNationKind(int nId, int n, int fallbackKind)
+{
+    const CSMenuBattleInfo::SPreset* preset = PresetOf(nId);
+    if (!preset)
+        return fallbackKind;
+    const CSMenuBattleInfo info(nId - FIRST_BATTLE_CAMPAIGN);
+    for (int k = 0; k < preset->sideCount; ++k)
+        if (preset->sides[k].army == n + 1)
+            return (preset->sides[k].relations[0] == ALLY ? info.m_nCivilization1 : info.m_nCivilization2) - 1;
+    return fallbackKind;
+}
+
 bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
 {
     const CSMenuBattleInfo::SPreset* preset = PresetOf(nId);

@@ -249,12 +249,16 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         c.GetCastles().Add(pCity);
     }
 
-    // The nations. A battle campaign's nations are consecutive kinds and city i goes to nation i mod n
+    // The nations. A battle campaign's nations are of the peoples its preset shows (consecutive kinds for a
+    // nation no side uses) and city i goes to nation i mod n
     // (its first city is its capital); a menu campaign's nations are those of its table, each owning its
     // capital, the other cities of its civilisation, and the cities of no nation's civilisation nearest
     // to its capital.
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
-    auto kindOf = [&](int n) { return bMenu ? MENU_NATIONS[nId][n].nKind : (def.nFirstKind + n) % 8; };
+    // A battle campaign's nations are of the peoples its single-battle preset shows.
+    auto kindOf = [&](int n) {
+        return bMenu ? MENU_NATIONS[nId][n].nKind : SampleBattleNationKind(nId, n, (def.nFirstKind + n) % 8);
+    };
     SBuilder b{c, def.nYear};
     std::vector<CNation*> nations;
     for (int n = 0; n < nNations; ++n)
@@ -264,7 +268,12 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         for (int m = 0; m < n; ++m)
             nSameKindBefore += kindOf(m) == kind ? 1 : 0;
         CNation* pNation = c.NewNation(n + 1);
-        pNation->m_strName.Assign(bMenu ? MENU_NATIONS[nId][n].pszName : NATION_KINDS[kind].pszName);
+        // Two battle nations of one people (allies of a preset's side) are told apart by their region.
+        static const char* const REGIONS[4] = {"Northern", "Southern", "Eastern", "Western"};
+        const std::string battleName = nSameKindBefore == 0
+                                           ? std::string(NATION_KINDS[kind].pszName)
+                                           : std::string(REGIONS[(nSameKindBefore - 1) % 4]) + " " + NATION_KINDS[kind].pszName;
+        pNation->m_strName.Assign(bMenu ? MENU_NATIONS[nId][n].pszName : battleName.c_str());
         pNation->m_strPluralName.Assign(NATION_KINDS[kind].pszPlural);
         pNation->m_strSingularName.Assign(NATION_KINDS[kind].pszSingular);
         const int colour = (kind * 2 + nId + nSameKindBefore * 5) % 18;
