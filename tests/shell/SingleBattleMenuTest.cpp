@@ -161,6 +161,17 @@ TEST_F(SingleBattleMenu, QQuitsTheProgram)
     EXPECT_EQ(Payload(), nullptr);
 }
 
+// Escape's key-down opens the options first, so its character goes to the options, not to a battle.
+TEST_F(SingleBattleMenu, EscapeOpensTheOptionsWithoutStartingABattle)
+{
+    Enter();
+    Send(WM_KEYDOWN, VK_ESCAPE);
+    Send(WM_CHAR, 27);
+    EXPECT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    EXPECT_EQ(Payload(), nullptr);
+    EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
+}
+
 TEST_F(SingleBattleMenu, DotsSelectBattlesOnlyWhenReleasedOnThem)
 {
     Enter();
