@@ -1,11 +1,103 @@
-// The single-battle menu mode. Not built yet: a placeholder that shows a cleared screen.
+// The single-battle menu (mode 11): nine historical battles on a map. The player picks a battle by its
+// dot, reads its title and description, sees the portraits of the armies' commanders, chooses by a
+// portrait click which army to command, and starts: the battle's preset fills a battle set-up record
+// with the battle's campaign, and the record goes to the tactical deployment mode (5). Back returns to
+// the main menu (14); 'q' quits (0); any other character starts the selected battle.
+//
+// Each battle is a campaign of the campaign start master list: ids 3 to 11 are battles 0 to 8. Their
+// persons are the battles' commanders. A campaign missing from the list leaves its battle without
+// portraits; its dot stays, and starting it is refused with a notice and a log line.
+//
+// Scene ids: toggle sprites 0 start, 1 back, 2 the custom-battlefield button (hidden; its flow comes
+// with custom battles), 3..11 the map dots of battles 0..8, each on the image set of its own id;
+// text blocks 0..8 titles, 10..18 descriptions, 20 the versus line; sprites 31 + 4i + k the portrait
+// of battle i, army slot k (user value: the army's player index, second user value: the lord's person
+// id), on image set GetPortraitImageSet.
 #pragma once
 
-#include "shell/DDModePlaceholder.h"
-#include "shell/ModeIds.h"
+#include "base/Pt2i.h"
+#include "campaign/CampaignDataList.h"
+#include "shell/DDMode.h"
+#include "shell/SMenuBattleInfo.h"
 
-class CDDModeSMenu : public CDDModePlaceholder
+class CDDCmbSprite;
+class CCampaignData;
+class CPerson;
+
+class CDDModeSMenu : public CDDMode
 {
 public:
-    explicit CDDModeSMenu(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_SMENU) {}
+    static constexpr int BATTLE_COUNT = CSMenuBattleInfo::PRESET_COUNT;
+    static constexpr int FIRST_BATTLE_CAMPAIGN = 3; // battle i is campaign i + 3
+    static constexpr int BACKGROUND_FILE_ID = 233;
+    static constexpr int START_FILE_ID = 234, BACK_FILE_ID = 235, DOT_FILE_ID = 236;
+    static constexpr const char* CUSTOM_BUTTON_IMAGE = "images\\smenu\\smenu_btn_custBttlField.bmp";
+
+    static constexpr int START_ID = 0, BACK_ID = 1, CUSTOM_ID = 2, FIRST_DOT_ID = 3, LAST_DOT_ID = 11;
+    static constexpr CPt2i START_POS{775, 640}, BACK_POS{875, 640}, CUSTOM_POS{900, 5};
+    static constexpr int CUSTOM_Z = 5, BUTTON_Z = -1;
+    static constexpr int FIRST_TITLE_ID = 0, FIRST_DESCRIPTION_ID = 10, VERSUS_ID = 20;
+    static constexpr CPt2i TITLE_POS{0, 425}, DESCRIPTION_POS{120, 450}, VERSUS_POS{10, 370};
+    static constexpr int VERSUS_FONT = 11, VERSUS_WIDTH = 1000;
+    static constexpr int FIRST_PORTRAIT_ID = 31, LAST_PORTRAIT_ID = 67; // sprites of the right click
+    static constexpr int PORTRAIT_Y = 380, PORTRAIT_Z = 32667;
+    static constexpr int PORTRAIT_X[4] = {120, 170, 820, 870};
+    static constexpr int NOTICE_TEXT_ID = 100;
+
+    explicit CDDModeSMenu(CPrevModeData* prevModeData);
+    ~CDDModeSMenu() override;
+
+    HRESULT Init() override;
+    HRESULT SpecificAction() override { return S_OK; }
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // 5 builds the set-up record of the selected battle once (refused when its campaign is missing),
+    // then the switch is asked for as in every mode.
+    void SignalModeChange(int modeId) override;
+    // The scene and every battle campaign not handed to a set-up record.
+    void Release() override;
+
+    // The portrait image set of a person of a battle campaign: person id + 50001 x campaign id - 149972,
+    // loaded on first use from the person's portrait file with "Mini.bmp" in place of its last four
+    // characters (1 x 2 cells: normal, highlighted; colour key).
+    int GetPortraitImageSet(const CPerson* person, int campaignId);
+
+    // The sprite id of battle i's portrait of army slot k.
+    static int PortraitId(int battle, int slot) { return FIRST_PORTRAIT_ID + 4 * battle + slot; }
+
+    // State, for the tests.
+    int GetSelectedBattle() const { return m_nSelectedBattle - FIRST_DOT_ID; }
+    int GetShownCivilizationA() const { return m_nShownCivilizationA; }
+    int GetShownCivilizationB() const { return m_nShownCivilizationB; }
+    const CSMenuBattleInfo& GetPreset(int battle) const { return m_aPresets[battle]; }
+    CCampaignDataList& GetCampaigns() { return m_Campaigns; }
+    // The campaign of battle i, or null when the master list lacks it or it was handed over.
+    CCampaignData* GetBattleCampaign(int battle) const;
+
+protected:
+    // The person card of a right-clicked portrait. The card is built with the palace dialogs; until then
+    // the menu only logs the request.
+    virtual void OpenPersonCard(CPerson* person, CCampaignData* campaign);
+
+private:
+    void InitScene();
+    void InitCampaigns();
+    void InitPortraits();
+    void SetVersusLine(int battle);
+    void SelectBattle(int dotId);
+    void ShowBattle(int battle, bool show);
+    void RefuseStart(int battle);
+    CDDCmbSprite* Toggle(int id) const;
+
+    int m_nShownCivilizationA = -1;
+    int m_nShownCivilizationB = -1;
+    int m_nSelectedBattle = FIRST_DOT_ID; // the selected battle's dot id
+    int m_nPressedBattle = -1;
+    CSMenuBattleInfo m_aPresets[BATTLE_COUNT];
+    char m_szCustomBattlefield[260] = {};
+    char m_szArmyCountText[260] = {};
+    int m_anCustomCivilizations[4] = {-1, -1, -1, -1};
+    int m_anCustomLeaders[4] = {-1, -1, -1, -1};
+    CCampaignDataList m_Campaigns;
+    bool m_bSetupBuilt = false; // the set-up record of this switch exists (its campaign left the list)
+    CCampaignData* m_pHandedCampaign = nullptr; // the campaign of that record; not owned once handed on
 };

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "shell/DDModeMenu.h"
 #include "shell/GameProfileList.h"
+#include "shell/DDModeSMenu.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
@@ -51,7 +52,7 @@ const char* const GOLDEN_MENU = "frontend_menu.bmp";
 // Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
 // pixel in 500 may differ by more.
 constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
-const char* const GOLDEN_PLACEHOLDER = "placeholder_historical_battles.bmp";
+const char* const GOLDEN_PLACEHOLDER = "placeholder_battle_setup.bmp";
 
 class FrontEndEndToEnd : public FrontEndTest
 {
@@ -192,8 +193,9 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
     rt::ExpectMatchesGolden(menuScreen, GOLDEN_MENU, MENU_TOLERANCE);
 }
 
-// A screen not built yet says so and leads back: New campaign shows its line, Escape returns to the
-// main menu; Multiplayer goes back on a click.
+// A screen not built yet says so and leads back: a historical battle started from the single-battle
+// menu reaches the battle set-up, which shows its line, and Escape returns to the main menu;
+// Multiplayer goes back on a click.
 TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
 {
     CMyImage placeholderScreen;
@@ -201,7 +203,8 @@ TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
         SkipClip(),
         InMode(2, [] { plat::ScriptClick(500, 500); }),
         InMode(MODE_MENU, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(2)); }), // Historical battles
-        InMode(MODE_SMENU, [] {}),
+        InMode(MODE_SMENU, [] { plat::ScriptClick(CDDModeSMenu::START_POS.x + 40, CDDModeSMenu::START_POS.y + 20); }),
+        InMode(MODE_TCTC, [] {}),
         [&] {
             // The frame just drawn is the placeholder's.
             CopyScreen(placeholderScreen);
@@ -213,7 +216,7 @@ TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
         InMode(MODE_MENU, [] { plat::ScriptKeyPress('X', true); }),
     });
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_SMENU, MODE_MENU,
+    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_SMENU, MODE_TCTC, MODE_MENU,
                                         MODE_MULTI_CONNECT, MODE_MENU}));
     ASSERT_FALSE(placeholderScreen.IsEmpty());
     rt::ExpectMatchesGolden(placeholderScreen, GOLDEN_PLACEHOLDER, MENU_TOLERANCE);

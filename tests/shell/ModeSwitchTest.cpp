@@ -52,17 +52,18 @@ TEST_F(ModeSwitchTest, InitRunsTheFirstMode)
     EXPECT_STREQ(g_pCurrentMode->GetModeName(), "menu");
 }
 
-// The campaign menu needs its data since it was built: a placeholder mode serves as the target here.
+// The campaign and single-battle menus need their data since they were built: a placeholder mode serves
+// as the target here.
 TEST_F(ModeSwitchTest, TheLastRequestOfAFrameWins)
 {
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
     g_pCurrentMode->SignalModeChange(MODE_CREDITS);
-    g_pCurrentMode->SignalModeChange(MODE_SMENU);
+    g_pCurrentMode->SignalModeChange(MODE_AFBT);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU); // nothing happens before the next frame
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_NE(g_pCurrentMode, nullptr);
-    EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
-    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_SMENU);
+    EXPECT_EQ(g_nCurrentModeId, MODE_AFBT);
+    EXPECT_EQ(g_pCurrentMode->GetModeId(), MODE_AFBT);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
 }
 

@@ -1,5 +1,7 @@
 #include "CampaignSampleData.h"
 
+#include "BattlePresetData.h"
+
 #include "SampleWorldMap.h"
 #include "WorldEventData.h"
 
@@ -211,6 +213,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     }
     const SCampaign& def = CAMPAIGNS[nId];
+    // A battle campaign has a nation for every world army its single-battle preset names.
+    const int nNations = nId >= 3 ? SampleBattleNationCount(nId) : def.nNations;
     WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(nId));
     c.Clear(true);
     c.SetCampaignId(nId);
@@ -245,22 +249,31 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         c.GetCastles().Add(pCity);
     }
 
-    // The nations. A battle campaign's nations are consecutive kinds and city i goes to nation i mod n
+    // The nations. A battle campaign's nations are of the peoples its preset shows (consecutive kinds for a
+    // nation no side uses) and city i goes to nation i mod n
     // (its first city is its capital); a menu campaign's nations are those of its table, each owning its
     // capital, the other cities of its civilisation, and the cities of no nation's civilisation nearest
     // to its capital.
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
-    auto kindOf = [&](int n) { return bMenu ? MENU_NATIONS[nId][n].nKind : (def.nFirstKind + n) % 8; };
+    // A battle campaign's nations are of the peoples its single-battle preset shows.
+    auto kindOf = [&](int n) {
+        return bMenu ? MENU_NATIONS[nId][n].nKind : SampleBattleNationKind(nId, n, (def.nFirstKind + n) % 8);
+    };
     SBuilder b{c, def.nYear};
     std::vector<CNation*> nations;
-    for (int n = 0; n < def.nNations; ++n)
+    for (int n = 0; n < nNations; ++n)
     {
         const int kind = kindOf(n);
         int nSameKindBefore = 0;
         for (int m = 0; m < n; ++m)
             nSameKindBefore += kindOf(m) == kind ? 1 : 0;
         CNation* pNation = c.NewNation(n + 1);
-        pNation->m_strName.Assign(bMenu ? MENU_NATIONS[nId][n].pszName : NATION_KINDS[kind].pszName);
+        // Two battle nations of one people (allies of a preset's side) are told apart by their region.
+        static const char* const REGIONS[4] = {"Northern", "Southern", "Eastern", "Western"};
+        const std::string battleName = nSameKindBefore == 0
+                                           ? std::string(NATION_KINDS[kind].pszName)
+                                           : std::string(REGIONS[(nSameKindBefore - 1) % 4]) + " " + NATION_KINDS[kind].pszName;
+        pNation->m_strName.Assign(bMenu ? MENU_NATIONS[nId][n].pszName : battleName.c_str());
         pNation->m_strPluralName.Assign(NATION_KINDS[kind].pszPlural);
         pNation->m_strSingularName.Assign(NATION_KINDS[kind].pszSingular);
         const int colour = (kind * 2 + nId + nSameKindBefore * 5) % 18;
@@ -297,7 +310,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     int i = 0;
     for (CCastle* pCity : c.GetCastles())
     {
-        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % def.nNations)];
+        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
         ++i;
@@ -312,7 +325,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                     nations[n]->m_nCapitalId = e.pObject->GetId();
     }
     // Treaties between the first two nations of the larger campaigns, war between the first and the last.
-    if (def.nNations >= 3)
+    if (nNations >= 3)
     {
         nations[0]->GetTradeTreaties().Insert(nations[1]->GetId());
         nations[1]->GetTradeTreaties().Insert(nations[0]->GetId());
@@ -384,6 +397,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         pSub->m_nWorldArmyId = pArmy->m_nId;
         pCapital->m_BasedArmies.push_back(pArmy);
     }
+
+    if (!DressSampleBattleCampaign(nId, c, error))
+        return false;
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())

@@ -22,6 +22,7 @@
 #include "SampleBattlefields.h"
 #include "PersonData.h"
 #include "SoundData.h"
+#include "SingleBattleArt.h"
 #include "SpriteData.h"
 #include "VideoData.h"
 #include "WorldEventData.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the sample battlefields: " + error);
     if (!WriteBattleDialogSampleData(error))
         return Fail("cannot write the battle dialogs: " + error);
+    if (!WriteSingleBattleSampleData(error))
+        return Fail("cannot write the single-battle menu art: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))

@@ -1,0 +1,438 @@
+#include "shell/DDModeSMenu.h"
+
+#include "base/MyFile.h"
+#include "base/StrToIntMap.h"
+#include "base/TextConv.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "engine/DDImageSet.h"
+#include "engine/DDSprite.h"
+#include "engine/DDStaticScene.h"
+#include "engine/LocalTextManager.h"
+#include "engine/Renderer.h"
+#include "engine/TextBlock.h"
+#include "people/IntSet.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "shell/BattleSetup.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/filedefs.h"
+#include "shell/gamedefs.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr size_t PORTRAIT_PATH_MAX = 520;
+constexpr CPt2i NOTICE_POS{350, 230};
+constexpr CPt2i NOTICE_TEXT_POS{50, 50};
+
+struct SDot
+{
+    const char* image; // null: file id 236
+    CPt2i position;
+    const char* title;
+    const char* description;
+};
+const SDot DOTS[CDDModeSMenu::BATTLE_COUNT] = {
+    {"images\\smenu\\smenu_map_dot2.bmp", {275, 187}, "LOCALTEXT_SMENU_BATTLE_TITLE_2", "LOCALTEXT_SMENU_BATTLE_DESC_2"},
+    {nullptr, {343, 178}, "LOCALTEXT_SMENU_BATTLE_TITLE_5", "LOCALTEXT_SMENU_BATTLE_DESC_5"},
+    {nullptr, {718, 250}, "LOCALTEXT_SMENU_BATTLE_TITLE_6", "LOCALTEXT_SMENU_BATTLE_DESC_6"},
+    {"images\\smenu\\smenu_map_dot2.bmp", {100, 60}, "LOCALTEXT_SMENU_BATTLE_TITLE_7", "LOCALTEXT_SMENU_BATTLE_DESC_7"},
+    {"images\\smenu\\smenu_map_dot3.bmp", {180, 122}, "LOCALTEXT_SMENU_BATTLE_TITLE_4", "LOCALTEXT_SMENU_BATTLE_DESC_4"},
+    {"images\\smenu\\smenu_map_dot1.bmp", {270, 100}, "LOCALTEXT_SMENU_BATTLE_TITLE_1", "LOCALTEXT_SMENU_BATTLE_DESC_1"},
+    {"images\\smenu\\smenu_map_dot1.bmp", {380, 125}, "LOCALTEXT_SMENU_BATTLE_TITLE_3", "LOCALTEXT_SMENU_BATTLE_DESC_3"},
+    {"images\\smenu\\smenu_map_dot2.bmp", {900, 150}, "LOCALTEXT_SMENU_BATTLE_TITLE_8", "LOCALTEXT_SMENU_BATTLE_DESC_8"},
+    {"images\\smenu\\smenu_map_dot3.bmp", {875, 200}, "LOCALTEXT_SMENU_BATTLE_TITLE_9", "LOCALTEXT_SMENU_BATTLE_DESC_9"},
+};
+
+CPt2i PointOf(LPARAM lParam)
+{
+    const auto bits = static_cast<uintptr_t>(lParam);
+    return CPt2i(LOWORD(bits), HIWORD(bits));
+}
+
+// The block of a key the catalogue holds; null for a key it lacks (the text manager would answer
+// block 0, a text that has nothing to do with the key).
+const CTextBlock* CatalogueBlock(const char* key)
+{
+    if (!g_pLocalTextManager || !key || !key[0])
+        return nullptr;
+    const CStrToIntMap* map = g_pLocalTextManager->GetTagMap();
+    int32_t index = 0;
+    if (!map || !map->Get(key, index) || index < 0 || index >= g_pLocalTextManager->GetCapacity())
+        return nullptr;
+    return g_pLocalTextManager->GetTextBlock(index);
+}
+
+std::u16string CatalogueText(const char* key)
+{
+    const CTextBlock* block = CatalogueBlock(key);
+    return block ? block->GetText() : std::u16string();
+}
+
+// The localised name of a civilisation 1..8; empty when the text file lacks it.
+std::u16string CivilizationName(int civilization)
+{
+    const int id = GAME_GetCivilizationTextId(civilization);
+    if (id < 0 || !g_pLocalTextManager || id >= g_pLocalTextManager->GetCapacity())
+        return std::u16string();
+    const CTextBlock* block = g_pLocalTextManager->GetTextBlock(id);
+    return block ? block->GetText() : std::u16string();
+}
+} // namespace
+
+CDDModeSMenu::CDDModeSMenu(CPrevModeData* prevModeData)
+{
+    delete prevModeData; // the menu takes no payload
+    for (int i = 0; i < BATTLE_COUNT; ++i)
+        m_aPresets[i] = CSMenuBattleInfo(i);
+    SetModeId(MODE_SMENU);
+}
+
+CDDModeSMenu::~CDDModeSMenu()
+{
+    CDDModeSMenu::Release();
+}
+
+CDDCmbSprite* CDDModeSMenu::Toggle(int id) const
+{
+    return m_pScene ? dynamic_cast<CDDCmbSprite*>(m_pScene->GetSprite(id)) : nullptr;
+}
+
+CCampaignData* CDDModeSMenu::GetBattleCampaign(int battle) const
+{
+    if (battle < 0 || battle >= BATTLE_COUNT)
+        return nullptr;
+    return m_Campaigns.GetCampaign(battle + FIRST_BATTLE_CAMPAIGN);
+}
+
+HRESULT CDDModeSMenu::Init()
+{
+    if (g_pRenderer)
+        g_pRenderer->PushCursor(IDC_WAIT);
+    auto* scene = new CDDStaticScene();
+    m_pScene = scene;
+    if (!scene->NewBackground(FILE_GetFileName(BACKGROUND_FILE_ID)))
+    {
+        if (g_pRenderer)
+            g_pRenderer->PopCursor();
+        return E_FAIL;
+    }
+    InitScene();
+    InitCampaigns();
+    InitPortraits();
+    if (g_pRenderer)
+        g_pRenderer->PopCursor();
+    return S_OK;
+}
+
+void CDDModeSMenu::InitScene()
+{
+    m_pScene->NewCmb3(FILE_GetFileName(START_FILE_ID), START_ID, START_ID, START_POS.x, START_POS.y, BUTTON_Z, true);
+    m_pScene->NewCmb3(FILE_GetFileName(BACK_FILE_ID), BACK_ID, BACK_ID, BACK_POS.x, BACK_POS.y, BUTTON_Z, true);
+    for (int i = 0; i < BATTLE_COUNT; ++i)
+    {
+        const SDot& dot = DOTS[i];
+        const int id = FIRST_DOT_ID + i;
+        m_pScene->NewCmb3(dot.image ? dot.image : FILE_GetFileName(DOT_FILE_ID), id, id, dot.position.x,
+                          dot.position.y, BUTTON_Z, true);
+        if (CTextBlock* title = m_pScene->NewLocalTextBlock(FIRST_TITLE_ID + i, CatalogueBlock(dot.title), TITLE_POS))
+            title->SetVisible(i == 0);
+        if (CTextBlock* description =
+                m_pScene->NewLocalTextBlock(FIRST_DESCRIPTION_ID + i, CatalogueBlock(dot.description), DESCRIPTION_POS))
+            description->SetVisible(i == 0);
+    }
+    if (CTextBlock* versus = m_pScene->NewTextBlock(VERSUS_ID, VERSUS_FONT, u"", VERSUS_POS))
+    {
+        versus->m_nAlignment = TEXTBLOCK_ALIGN_CENTRE;
+        versus->m_nWidth = VERSUS_WIDTH;
+    }
+    SetVersusLine(0);
+    m_nSelectedBattle = FIRST_DOT_ID;
+    if (CDDCmbSprite* dot = Toggle(FIRST_DOT_ID))
+        dot->SetState(true);
+    // The custom battles' entry: hidden until that flow exists.
+    if (CDDCmbSprite* custom = m_pScene->NewCmb3(CUSTOM_BUTTON_IMAGE, CUSTOM_ID, CUSTOM_ID, CUSTOM_POS.x,
+                                                 CUSTOM_POS.y, CUSTOM_Z, true))
+        custom->Show(false);
+}
+
+void CDDModeSMenu::InitCampaigns()
+{
+    CIntSet wanted;
+    for (int i = 0; i < BATTLE_COUNT; ++i)
+        wanted.Insert(FIRST_BATTLE_CAMPAIGN + i);
+    CMyFile file;
+    if (!FILE_OpenById(file, FILEID_CAMPAIGN_MASTER_LIST, "rb") || !m_Campaigns.Read(file, &wanted))
+    {
+        WLIB_Log(100, "CDDModeSMenu::Init - the campaign master list does not read; the battles have no commanders\n");
+        m_Campaigns.Clear(true);
+        return;
+    }
+    for (int i = 0; i < BATTLE_COUNT; ++i)
+        if (!GetBattleCampaign(i))
+            WLIB_Log(100, "CDDModeSMenu::Init - campaign %d is missing from the master list; battle %d has no commanders\n",
+                     FIRST_BATTLE_CAMPAIGN + i, i);
+}
+
+void CDDModeSMenu::InitPortraits()
+{
+    for (int i = 0; i < BATTLE_COUNT; ++i)
+    {
+        CCampaignData* campaign = GetBattleCampaign(i);
+        if (!campaign)
+            continue;
+        // A scratch record says which lord leads which army; the preset's player side is still -1 here,
+        // so the fill draws nothing.
+        CBattleSetup scratch;
+        m_aPresets[i].FillBattleSetup(&scratch, campaign);
+        for (int k = 0; k < CBattleSetup::SIDE_COUNT; ++k)
+        {
+            const int32_t lordId = scratch.m_anLordId[k];
+            if (lordId == -1)
+                continue;
+            CPerson* lord = campaign->GetPersons().FindById(lordId);
+            if (!lord)
+            {
+                WLIB_Log(100, "CDDModeSMenu::Init - lord %d of battle %d is not in its campaign; no portrait\n",
+                         lordId, i);
+                continue;
+            }
+            const int set = GetPortraitImageSet(lord, campaign->GetCampaignId());
+            CDDSprite* portrait = m_pScene->NewSprite1(set, PortraitId(i, k), PORTRAIT_X[k], PORTRAIT_Y, PORTRAIT_Z);
+            if (!portrait)
+                continue;
+            const int playerIndex = scratch.m_Players.GetPlayer(k)->m_nPlayerId;
+            portrait->SetUserValue(playerIndex);
+            portrait->SetUserValue2(lordId);
+            portrait->Show(FIRST_DOT_ID + i == m_nSelectedBattle);
+            if (m_aPresets[i].m_nPlayerSide == -1)
+            {
+                m_aPresets[i].m_nPlayerSide = playerIndex;
+                portrait->SetCol(1);
+            }
+        }
+    }
+}
+
+int CDDModeSMenu::GetPortraitImageSet(const CPerson* person, int campaignId)
+{
+    const int id = person->GetId() + 50001 * campaignId - 149972;
+    if (m_pScene && !m_pScene->GetImageSet(id))
+    {
+        const char* file = person->GetPortraitFile(true);
+        std::string path(file ? file : "");
+        if (path.size() > PORTRAIT_PATH_MAX)
+            path.resize(PORTRAIT_PATH_MAX);
+        path = (path.size() >= 4 ? path.substr(0, path.size() - 4) : std::string()) + "Mini.bmp";
+        m_pScene->NewImageSet(path.c_str(), id, 1, 2, nullptr, true);
+    }
+    return id;
+}
+
+void CDDModeSMenu::SetVersusLine(int battle)
+{
+    const CSMenuBattleInfo& preset = m_aPresets[battle];
+    m_nShownCivilizationA = preset.m_nCivilization1;
+    m_nShownCivilizationB = preset.m_nCivilization2;
+    if (CTextBlock* versus = m_pScene->GetTextBlock(VERSUS_ID))
+        versus->SetText(WLIB_FormatWString(u"%s     %s     %s", CivilizationName(m_nShownCivilizationA).c_str(),
+                                           CatalogueText("LOCALTEXT_MULTISETUP_VERSUS").c_str(),
+                                           CivilizationName(m_nShownCivilizationB).c_str()));
+}
+
+void CDDModeSMenu::ShowBattle(int battle, bool show)
+{
+    if (CTextBlock* title = m_pScene->GetTextBlock(FIRST_TITLE_ID + battle))
+        title->SetVisible(show);
+    if (CTextBlock* description = m_pScene->GetTextBlock(FIRST_DESCRIPTION_ID + battle))
+        description->SetVisible(show);
+    for (int k = 0; k < 4; ++k)
+        if (CDDSprite* portrait = m_pScene->GetSprite(PortraitId(battle, k)))
+            portrait->Show(show);
+}
+
+void CDDModeSMenu::SelectBattle(int dotId)
+{
+    if (dotId == m_nSelectedBattle)
+        return;
+    if (CDDCmbSprite* old = Toggle(m_nSelectedBattle))
+        old->SetState(false);
+    SetVersusLine(dotId - FIRST_DOT_ID);
+    ShowBattle(m_nSelectedBattle - FIRST_DOT_ID, false);
+    ShowBattle(dotId - FIRST_DOT_ID, true);
+    m_nSelectedBattle = dotId;
+}
+
+LRESULT CDDModeSMenu::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WLIB_Log(25, "CDDModeSMenu::HandleMessage\n");
+    if (!m_pScene)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    const CPt2i point = PointOf(lParam);
+    switch (message)
+    {
+    case WM_CHAR:
+        SignalModeChange(wParam == 'q' ? MODE_QUIT : MODE_TCTC);
+        break;
+    case WM_LBUTTONDOWN:
+    {
+        m_nPressedBattle = -1;
+        const int battle = m_nSelectedBattle - FIRST_DOT_ID;
+        CDDSprite* hitPortrait = nullptr;
+        for (int k = 0; k < 4 && !hitPortrait; ++k)
+        {
+            CDDSprite* portrait = m_pScene->GetSprite(PortraitId(battle, k));
+            if (portrait && portrait->HitTest(point, false))
+                hitPortrait = portrait;
+        }
+        if (hitPortrait)
+        {
+            for (int k = 0; k < 4; ++k)
+                if (CDDSprite* portrait = m_pScene->GetSprite(PortraitId(battle, k)))
+                    portrait->SetCol(portrait == hitPortrait ? 1 : 0);
+            m_aPresets[battle].m_nPlayerSide = hitPortrait->GetUserValue();
+        }
+        for (int id = START_ID; id <= LAST_DOT_ID; ++id)
+        {
+            CDDCmbSprite* toggle = Toggle(id);
+            if (!toggle)
+                continue;
+            if (toggle->HitTest(point, false))
+            {
+                toggle->SetState(true);
+                if (id >= FIRST_DOT_ID)
+                    m_nPressedBattle = id;
+            }
+            else if (id != m_nSelectedBattle)
+                toggle->SetState(false);
+        }
+        break;
+    }
+    case WM_LBUTTONUP:
+    {
+        auto pressedAndHit = [&](CDDCmbSprite* toggle) {
+            return toggle && toggle->GetState() && toggle->HitTest(point, true);
+        };
+        CDDCmbSprite* custom = Toggle(CUSTOM_ID);
+        CDDCmbSprite* start = Toggle(START_ID);
+        CDDCmbSprite* back = Toggle(BACK_ID);
+        if (pressedAndHit(custom))
+        {
+            WLIB_Log(100, "CDDModeSMenu::HandleMessage - custom battlefields come with custom battles\n");
+            custom->SetState(false);
+            break;
+        }
+        if (pressedAndHit(start))
+        {
+            SignalModeChange(MODE_TCTC);
+            break;
+        }
+        if (start)
+            start->SetState(false);
+        if (pressedAndHit(back))
+        {
+            SignalModeChange(MODE_MENU);
+            break;
+        }
+        if (back)
+            back->SetState(false);
+        CDDCmbSprite* dot = m_nPressedBattle != -1 ? Toggle(m_nPressedBattle) : nullptr;
+        if (pressedAndHit(dot))
+            SelectBattle(m_nPressedBattle);
+        else if (dot && m_nPressedBattle != m_nSelectedBattle)
+            dot->SetState(false);
+        break;
+    }
+    case WM_RBUTTONDOWN:
+    {
+        CDDSprite* sprite = m_pScene->GetSpriteAtPoint(point, false);
+        const int id = sprite ? sprite->GetID() : -1;
+        if (id >= FIRST_PORTRAIT_ID && id <= LAST_PORTRAIT_ID)
+        {
+            CCampaignData* campaign = GetBattleCampaign(m_nSelectedBattle - FIRST_DOT_ID);
+            CPerson* person = campaign ? campaign->GetPersons().FindById(sprite->GetUserValue2()) : nullptr;
+            if (person)
+                OpenPersonCard(person, campaign);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CDDModeSMenu::OpenPersonCard(CPerson* person, CCampaignData* campaign)
+{
+    WLIB_Log(100, "CDDModeSMenu - the person card of %d (campaign %d) comes with the palace dialogs\n",
+             person->GetId(), campaign->GetCampaignId());
+}
+
+void CDDModeSMenu::RefuseStart(int battle)
+{
+    WLIB_Log(100, "CDDModeSMenu - battle %d cannot start: its campaign %d is missing from the master list\n",
+             battle, FIRST_BATTLE_CAMPAIGN + battle);
+    if (m_pCurrentDialog)
+        return;
+    auto* notice = new CDDDlgNotice(FILEID_ERROR_NOTICE_BACKGROUND, NOTICE_POS);
+    notice->NewLocalTextBlock(NOTICE_TEXT_ID, CatalogueBlock("LOCALTEXT_SMENU_BATTLE_MISSING"), NOTICE_TEXT_POS);
+    NewDialog(notice);
+}
+
+void CDDModeSMenu::SignalModeChange(int modeId)
+{
+    WLIB_Log(100, "Entering CDDModeSMenu::SignalModeChange\n");
+    bool cursorPushed = false;
+    if (modeId == MODE_TCTC && !m_bSetupBuilt)
+    {
+        const int battle = m_nSelectedBattle - FIRST_DOT_ID;
+        CCampaignData* campaign = GetBattleCampaign(battle);
+        if (!campaign)
+        {
+            RefuseStart(battle);
+            WLIB_Log(100, "Exiting CDDModeSMenu::SignalModeChange\n");
+            return;
+        }
+        WLIB_Log(100, "Signalling change to tctc mode\n");
+        if (g_pRenderer)
+        {
+            g_pRenderer->PushCursor(IDC_WAIT);
+            cursorPushed = true;
+        }
+        auto* setup = new CBattleSetup();
+        m_aPresets[battle].FillBattleSetup(setup, campaign);
+        // The campaign passes to the record: it leaves the list, so Release keeps it alive.
+        m_Campaigns.RemoveById(campaign->GetCampaignId(), false);
+        delete m_pPrevModeData->m_pModeData;
+        m_pPrevModeData->m_pModeData = setup;
+        m_bSetupBuilt = true;
+        m_pHandedCampaign = campaign;
+        WLIB_Log(100, "Done Signalling change to tctc mode\n");
+    }
+    CDDMode::SignalModeChange(modeId);
+    if (cursorPushed)
+        g_pRenderer->PopCursor();
+    WLIB_Log(100, "Exiting CDDModeSMenu::SignalModeChange\n");
+}
+
+void CDDModeSMenu::Release()
+{
+    ReleaseScene();
+    // The program ends before the switch that would hand the set-up record on: the shell deleted the
+    // record unread, so the menu is the handed campaign's last holder.
+    if (m_pHandedCampaign && (g_bReleasing || m_pPrevModeData))
+    {
+        if (m_pPrevModeData)
+            if (auto* setup = dynamic_cast<CBattleSetup*>(m_pPrevModeData->m_pModeData))
+                setup->m_pCampaign = nullptr;
+        delete m_pHandedCampaign;
+    }
+    m_pHandedCampaign = nullptr;
+    for (int i = 0; i < BATTLE_COUNT; ++i)
+        m_Campaigns.RemoveById(FIRST_BATTLE_CAMPAIGN + i, true);
+}
