@@ -75,8 +75,9 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData)
     m_nMouseX = 512;
     m_nMouseY = 512;
     // The campaign handed in passes to the mode; the copy of the record no longer refers to it.
+    // Kinds 2 and 4 keep the campaign's map data; a new campaign's world is prepared.
     if (m_StartInfo.GetKind() != CWrldStartInfo::KIND_LOAD_FILE)
-        SetCampaign(m_StartInfo.TakeCampaign());
+        SetCampaign(m_StartInfo.TakeCampaign(), m_StartInfo.GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN);
 }
 
 CDDModeWrld::~CDDModeWrld()
@@ -612,7 +613,7 @@ void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
 // ---------------------------------------------------------------------------------------------------
 // Campaign, turn, housekeeping
 
-void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
+void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 {
     if (pCampaign == m_pCampaign)
         return;
@@ -623,7 +624,7 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
     }
     m_pCampaign = pCampaign;
     m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made (or read) with the current set
-    if (m_pCampaign)
+    if (m_pCampaign && bPrepareWorld)
         m_pCampaign->PrepareWorld();
 }
 

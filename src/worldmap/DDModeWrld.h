@@ -102,8 +102,9 @@ public:
     bool LoadCampaignFromFile(int nFileId);
 
     // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
-    // random set becomes a copy of the current one and the campaign's world is prepared.
-    void SetCampaign(CCampaignData* pCampaign);
+    // random set becomes a copy of the current one and, unless told otherwise (a campaign that comes
+    // back from a battle or the campaign's end keeps its map data), the campaign's world is prepared.
+    void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
 
     // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,
     // drawing from the mode's own random set. False, logged, without a campaign or when it stopped.
