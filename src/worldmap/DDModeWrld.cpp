@@ -117,7 +117,8 @@ HRESULT CDDModeWrld::FailInit(const std::string& strReason)
     m_strInitFailure = strReason;
     WLIB_Log(100, "CDDModeWrld::Init - %s\n", strReason.c_str());
     std::fprintf(stderr, "vellgard: the world map cannot start: %s\n", strReason.c_str());
-    GAME_QueuePlayerNotice("LOCALTEXT_WRLD_CANNOT_START", "The world map cannot start: " + strReason);
+    // The notice is the reason itself (no localised text stands in for it).
+    GAME_QueuePlayerNotice("", "The world map cannot start: " + strReason + ".");
     // Back to where the player came from.
     int back = MODE_MENU;
     if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_LOAD_FILE)
@@ -160,6 +161,14 @@ HRESULT CDDModeWrld::Init()
     PROFILER_StopTimer("CDDModeWrld::Init-Bkgnd&Minimap");
     if (FAILED(hr))
         return hr;
+
+    // Without a start record (the command line's first mode, tests) the map shows no campaign until one
+    // is handed in (SetCampaign).
+    if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_NONE && !m_pCampaign)
+    {
+        m_dwLastUpdateTick = GetTickCount();
+        return S_OK;
+    }
 
     PROFILER_StartTimer("CDDModeWrld::Init-Data");
     hr = InitData();

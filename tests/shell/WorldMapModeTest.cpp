@@ -14,6 +14,8 @@
 #include "engine/DDImageSet.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "people/Person.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "shell/DDDlgBattleReport.h"
@@ -32,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,11 +99,6 @@ protected:
         return std::vector<char>(std::istreambuf_iterator<char>(in), {});
     }
 };
-
-CPt2i Centre(const CRect& r)
-{
-    return CPt2i((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
 } // namespace
 
 // ---- start kinds ------------------------------------------------------------------------------------
@@ -191,6 +191,7 @@ TEST_F(WorldMapMode, OnlyANewCampaignHasItsWorldPrepared)
         CPrevModeData* record = new CPrevModeData();
         record->m_pModeData = start;
         CDDModeWrld mode(record);
+        mode.DeletePrevModeData(); // the transfer record the shell would take
         ASSERT_EQ(mode.GetCampaign(), campaign) << c.kind;
         EXPECT_EQ(campaign->GetInfluenceMap().IsInitialised(), c.prepared) << c.kind;
         EXPECT_EQ(mode.GetStartInfo().GetKind(), c.kind);
@@ -385,10 +386,12 @@ TEST_F(WorldMapMode, TheCampaignEndsWhenLostOrWon)
                 other = nation;
         ASSERT_NE(other, nullptr);
         for (CCastle* castle : campaign->GetCastles())
+        {
             if (state == EState::Won)
                 castle->SetOwnerNation(playerNation);
             else if (castle->GetOwnerNationId() == player)
                 castle->SetOwnerNation(other);
+        }
         if (state == EState::DeveloperLost)
             World()->SetDeveloperMode(true);
         ASSERT_EQ(FrameAfter(20), S_OK);
@@ -483,7 +486,8 @@ TEST_F(WorldMapMode, TheMasterListKeepsOneCopyAtTheEndAndADamagedOneIsLeftAlone)
     StopShell();
 }
 
-// A write that cannot happen (the slot's folder is a file) fails and keeps the previous slot.
+// A write that fails half-way (the file size limit of the process is reached) reports failure and keeps
+// the previous slot.
 TEST_F(WorldMapMode, AFailingWriteKeepsThePreviousSlot)
 {
     EnterWithSuccessor();
@@ -492,12 +496,18 @@ TEST_F(WorldMapMode, AFailingWriteKeepsThePreviousSlot)
     ASSERT_TRUE(World()->SaveCampaignToFile(slotFile));
     const std::filesystem::path path = CPathResolver::Get().Resolve(FILE_GetFileName(slotFile));
     const std::vector<char> before = Bytes(path);
-    // The folder may not take new files: the temporary file cannot be made.
-    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ASSERT_GT(before.size(), 4096u);
+    World()->GetCampaign()->GetDate().SetYear(World()->GetCampaign()->GetDate().GetYear() + 1);
+    struct rlimit old = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool saved = World()->SaveCampaignToFile(slotFile);
-    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
-    if (::geteuid() != 0) // root writes anyway
-        EXPECT_FALSE(saved);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(Bytes(path), before);
     StopShell();
 }
@@ -517,7 +527,7 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
     };
     const SCase cases[] = {
         {"missing background", MODE_MENU, "wrld_bkgnd_big.bmp"},
-        {"missing slot", MODE_CLOAD, "wrld_data_slot4_saved_game.ste"},
+        {"missing slot", MODE_CLOAD, "saved_game.ste is missing"},
         {"no pair", MODE_CLOAD, "names no saved game"},
         {"outside the id plan", MODE_MENU, "army id 20000"},
     };
