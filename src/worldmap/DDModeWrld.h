@@ -17,7 +17,6 @@
 #pragma once
 
 #include "base/ColorConversionDB.h"
-#include "base/PathFinder.h"
 #include "base/Pt2i.h"
 #include "base/RandomStreams.h"
 #include "base/UIntMap.h"
@@ -189,7 +188,6 @@ private:
     bool m_bEndTurnInProgress = false;
     CWorldArmy* m_pSelectedArmy = nullptr;
     CWorldArmy* m_pMovingArmy = nullptr;
-    CPathFinder m_PathFinder{500};
     int m_bDeveloperMode = 0;
     bool m_bAutoPlay = false;
     CWrldCastleNoticeList m_CastleNoticeList;

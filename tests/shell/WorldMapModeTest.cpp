@@ -362,6 +362,36 @@ TEST_F(WorldMapMode, TheTickWrapsSafely)
     StopShell();
 }
 
+// Under autoplay a queued dialog is deleted unopened; otherwise the queue opens one dialog at a time, the
+// next only when the first has closed.
+TEST_F(WorldMapMode, ThePopupQueueOpensOneDialogAtATime)
+{
+    EnterWithSuccessor();
+    World()->GetPopupQueue().Push(std::make_unique<CDlgHelp>(0));
+    World()->GetPopupQueue().Push(std::make_unique<CDlgHelp>(1));
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    auto* first = dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetKind(), 0);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(World()->GetCurrentDialog(), first);
+    Click(500, 300);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    auto* second = dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetKind(), 1);
+    Click(500, 300);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+
+    World()->SetAutoPlay(true);
+    World()->GetPopupQueue().Push(std::make_unique<CDlgHelp>(2));
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+    EXPECT_TRUE(World()->GetPopupQueue().IsEmpty());
+    StopShell();
+}
+
 // ---- the campaign's end -----------------------------------------------------------------------------
 
 // Losing the last city ends the campaign lost; owning everything ends it won; developer mode never
