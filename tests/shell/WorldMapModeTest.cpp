@@ -107,6 +107,9 @@ protected:
 // player's capital and the minimap with its view frame; the first-visit help closes on a click.
 TEST_F(WorldMapMode, NewCampaignFromTheMainMenuShowsTheMapAtTheCapital)
 {
+    // The game folder's statistics of an earlier campaign go when the map starts.
+    std::filesystem::create_directories(m_Dir / "stats");
+    std::ofstream(m_Dir / "stats" / "old.txt") << "earlier";
     GAME_BuildFontFileMaps();
     ASSERT_EQ(StartShell(MODE_MENU), S_OK);
     Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
@@ -132,6 +135,8 @@ TEST_F(WorldMapMode, NewCampaignFromTheMainMenuShowsTheMapAtTheCapital)
     ASSERT_NE(world, nullptr);
     EXPECT_TRUE(world->GetInitFailure().empty()) << world->GetInitFailure();
     ASSERT_NE(world->GetCampaign(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(m_Dir / "stats"));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir / "stats" / "old.txt"));
 
     CDDScrollScene* scene = world->GetScrollScene();
     ASSERT_NE(scene, nullptr);
