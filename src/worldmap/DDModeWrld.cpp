@@ -24,6 +24,9 @@
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/NationMilitaryPlan.h"
+#include "people/PersonList.h"
+#include "campaign/DerivedCastle.h"
 #include "shell/DDDlgBattleReport.h"
 #include "shell/GameHelpers.h"
 #include "shell/OptionsInfo.h"
@@ -267,6 +270,17 @@ HRESULT CDDModeWrld::InitData()
         ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_INFLUMAP");
         PROFILER_StopTimer("CDDModeWrld::Init-Data(InitInfMapTotal)");
         PROFILER_StartTimer("CDDModeWrld::Init-Data(Misc)");
+        // Cities the player does not own are run by the computer; every nation's military plan is linked
+        // to the campaign's lists. The plan itself is kept: a saved campaign loads as it was written.
+        const int32_t player = m_pCampaign->GetPlayerNationId();
+        for (CCastle* castle : m_pCampaign->GetCastles())
+            if (castle && castle->GetOwnerNationId() != player)
+                castle->m_nControlFlags |= CCastle::CONTROL_NOT_PLAYER;
+        for (CNation* nation : m_pCampaign->GetNations())
+            if (nation)
+                nation->GetMilitaryPlan().SetCampaignLinks(&m_pCampaign->GetPersons(), &m_pCampaign->GetNations(),
+                                                           &m_pCampaign->GetDerivedCastles(),
+                                                           &m_pCampaign->GetCastles());
         PROFILER_StopTimer("CDDModeWrld::Init-Data(Misc)");
     }
     ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_IMGSP");

@@ -462,7 +462,10 @@ TEST_F(WorldMapMode, TheCampaignEndsWhenLostOrWon)
 // same bytes, and the slot holds one campaign.
 TEST_F(WorldMapMode, ASavedSlotLoadsBackAndWritesTheSameBytes)
 {
-    EnterWithSuccessor();
+    CCampaignData* campaign = SampleCampaign();
+    ASSERT_NE(campaign, nullptr);
+    EnterWorld(CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, 0, campaign));
+    ASSERT_NE(World(), nullptr);
     const int slotFile = CSavedGameSlotInfo::GetSavedCampaignFileId(1, 2);
     CPathResolver::Get().CreateFolders("data\\cmn\\profile1");
     ASSERT_TRUE(World()->SaveCampaignToFile(slotFile));
