@@ -59,7 +59,9 @@ void CWrldStartInfo::Assign(const CWrldStartInfo& source)
     m_pCampaign = source.m_pCampaign;
     switch (source.m_nType)
     {
-    case KIND_NEW_CAMPAIGN: m_pCampaignRef = source.m_pCampaignRef; break;
+    case KIND_NEW_CAMPAIGN:
+        m_pCampaignRef = source.m_pCampaignRef;
+        break;
     case KIND_BATTLE_RETURN:
         if (source.m_pBattleReturn)
             m_pBattleReturn = std::make_unique<CWrldBattleReturnInfo>(*source.m_pBattleReturn);
@@ -68,8 +70,11 @@ void CWrldStartInfo::Assign(const CWrldStartInfo& source)
         if (source.m_pSlot)
             m_pSlot = std::make_unique<SSlot>(*source.m_pSlot);
         break;
-    case KIND_SUCCESSOR: m_pCampaignRef4 = source.m_pCampaignRef4; break;
-    default: break;
+    case KIND_SUCCESSOR:
+        m_pCampaignRef4 = source.m_pCampaignRef4;
+        break;
+    default:
+        break;
     }
 }
 
@@ -77,10 +82,14 @@ CCampaignData* CWrldStartInfo::GetCampaign() const
 {
     switch (m_nType)
     {
-    case KIND_NEW_CAMPAIGN: return m_pCampaignRef;
-    case KIND_BATTLE_RETURN: return m_pCampaign;
-    case KIND_SUCCESSOR: return m_pCampaignRef4;
-    default: return nullptr;
+    case KIND_NEW_CAMPAIGN:
+        return m_pCampaignRef;
+    case KIND_BATTLE_RETURN:
+        return m_pCampaign;
+    case KIND_SUCCESSOR:
+        return m_pCampaignRef4;
+    default:
+        return nullptr;
     }
 }
 

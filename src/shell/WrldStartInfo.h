@@ -36,9 +36,9 @@ public:
     int32_t m_nCastleFlag = -1;      // 1: fought at a castle
     int32_t m_nDefenderGeneralId = -1;
     int32_t m_nCastleId = -1;
-    int32_t m_nCount4 = 0;           // not read by the world map
-    CIntList m_SideAGeneralIds;      // the player's general first, then up to four more
-    CIntList m_SideBGeneralIds;      // up to four
+    int32_t m_nCount4 = 0;      // not read by the world map
+    CIntList m_SideAGeneralIds; // the player's general first, then up to four more
+    CIntList m_SideBGeneralIds; // up to four
 };
 
 class CWrldStartInfo : public CModeData

@@ -44,7 +44,8 @@
 namespace
 {
 // The civilisations 1 .. 8 by name, as the per-civilisation file names spell them.
-const char* const CIVILISATIONS[8] = {"Rome", "Carthage", "Persia", "Egypt", "India", "China", "Mongolia", "Gaul"};
+const char* const CIVILISATIONS[8] = {"Rome",  "Carthage", "Persia",   "Egypt",
+                                      "India", "China",    "Mongolia", "Gaul"};
 constexpr int COLOURS = 18;
 
 std::u16string LocalText(const char* key, const char* fallback)
@@ -216,9 +217,10 @@ HRESULT CDDModeWrld::InitBackgroundAndMiniMap()
     const CRect miniMap(MINIMAP_DX, panelTop + MINIMAP_DY, MINIMAP_DX + MINIMAP_WIDTH,
                         panelTop + MINIMAP_DY + MINIMAP_HEIGHT);
     // The minimap's frame picture lies over the panel around the minimap.
-    if (!scene->NewMiniMap(FILE_GetFileName(FILEID_MINIMAP), FILE_GetFileName(FILEID_MINIMAP_FRAME), 1, 2, 1, 2, 0,
-                           panelTop, miniMap))
-        WLIB_Log(75, "CDDModeWrld::Init - the minimap %s cannot be shown\n", FILE_GetFileName(FILEID_MINIMAP));
+    if (!scene->NewMiniMap(FILE_GetFileName(FILEID_MINIMAP), FILE_GetFileName(FILEID_MINIMAP_FRAME), 1, 2, 1,
+                           2, 0, panelTop, miniMap))
+        WLIB_Log(75, "CDDModeWrld::Init - the minimap %s cannot be shown\n",
+                 FILE_GetFileName(FILEID_MINIMAP));
     return S_OK;
 }
 
@@ -278,9 +280,9 @@ HRESULT CDDModeWrld::InitData()
                 castle->m_nControlFlags |= CCastle::CONTROL_NOT_PLAYER;
         for (CNation* nation : m_pCampaign->GetNations())
             if (nation)
-                nation->GetMilitaryPlan().SetCampaignLinks(&m_pCampaign->GetPersons(), &m_pCampaign->GetNations(),
-                                                           &m_pCampaign->GetDerivedCastles(),
-                                                           &m_pCampaign->GetCastles());
+                nation->GetMilitaryPlan().SetCampaignLinks(
+                    &m_pCampaign->GetPersons(), &m_pCampaign->GetNations(), &m_pCampaign->GetDerivedCastles(),
+                    &m_pCampaign->GetCastles());
         PROFILER_StopTimer("CDDModeWrld::Init-Data(Misc)");
     }
     ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_IMGSP");
@@ -301,7 +303,8 @@ void CDDModeWrld::RecolourImageSet(int nImageSetId, int nColourIndex)
         return;
     char name[64];
     std::snprintf(name, sizeof name, "Purple To %s", GAME_GetColorName(nColourIndex));
-    const CColorConversion* conversion = m_ColorConversionDB.GetConversion(m_ColorConversionDB.FindByName(name));
+    const CColorConversion* conversion =
+        m_ColorConversionDB.GetConversion(m_ColorConversionDB.FindByName(name));
     if (!conversion)
         return;
     CUIntMap map;
@@ -333,11 +336,13 @@ void CDDModeWrld::InitImageSets()
         const char* colour = GAME_GetColorName(c);
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp", colour);
         NewImageSet(18109 + c, path, 1, 1, CPt2i(-36, -77));
-        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp", colour);
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp",
+                      colour);
         NewImageSet(18629 + c, path, 1, 1, CPt2i(-17, -37));
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp", colour);
         NewImageSet(19149 + c, path, 1, 2);
-        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp", colour);
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp",
+                      colour);
         NewImageSet(19669 + c, path, 1, 2);
     }
     NewImageSet(9014, "images\\cmn\\cmn_icon_ArmyStatus.bmp", 10, 5);
@@ -350,7 +355,8 @@ void CDDModeWrld::InitImageSets()
             NewImageSet(31 + c + 18 * (k - 1), path, 2, 2, CPt2i(-25, -36));
             RecolourImageSet(31 + c + 18 * (k - 1), c);
             std::snprintf(path, sizeof path,
-                          "images\\wrld\\ColoredNationImages\\wrld_icon_ImperialArmySymbol%s.bmp", CIVILISATIONS[k - 1]);
+                          "images\\wrld\\ColoredNationImages\\wrld_icon_ImperialArmySymbol%s.bmp",
+                          CIVILISATIONS[k - 1]);
             NewImageSet(9033 + c + 18 * (k - 1), path, 2, 2, CPt2i(-25, -36));
             RecolourImageSet(9033 + c + 18 * (k - 1), c);
         }
@@ -358,7 +364,8 @@ void CDDModeWrld::InitImageSets()
         RecolourImageSet(20190 + c, c);
         NewImageSet(20691 + c, "images\\wrld\\ColoredNationImages\\wrld_anim_CityDotGeneric.bmp", 1, 1);
         RecolourImageSet(20691 + c, c);
-        NewImageSet(18035 + c, "images\\wrld\\ColoredNationImages\\wrld_icon_ImperialArmySeaSymbolGeneric.bmp", 2, 2,
+        NewImageSet(18035 + c,
+                    "images\\wrld\\ColoredNationImages\\wrld_icon_ImperialArmySeaSymbolGeneric.bmp", 2, 2,
                     CPt2i(-31, -40));
         RecolourImageSet(18035 + c, c);
         NewImageSet(18016 + c, "images\\wrld\\ColoredNationImages\\wrld_icon_ArmySeaSymbolGeneric.bmp", 2, 2,
@@ -454,9 +461,10 @@ void CDDModeWrld::OpenBattleReport()
         return;
     // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
     const bool atSea = false;
-    NewDialog(new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse, playerArmy,
-                                     sideA, sideB, losses, 0, info->m_nCastleFlag, info->m_nCastleId,
-                                     info->m_nDefenderGeneralId, beforeA, beforeB, afterA, afterB));
+    NewDialog(new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
+                                     playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
+                                     info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
+                                     afterB));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -526,7 +534,8 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
     if (!m_bDeveloperMode)
     {
         const int32_t player = m_pCampaign->GetPlayerNationId();
-        if (!NationHasCastles(player) || m_pCampaign->GetPlayerDeadRulerId() != -1 || !HasOtherNations(player))
+        if (!NationHasCastles(player) || m_pCampaign->GetPlayerDeadRulerId() != -1 ||
+            !HasOtherNations(player))
         {
             LeaveWorldMode(MODE_CMPGNEND, false);
             return true;
@@ -790,7 +799,8 @@ bool CDDModeWrld::SaveCampaignToFile(int nFileId)
             CMyFile in;
             if (!FILE_OpenById(in, nFileId, "rb") || !list.Read(in))
             {
-                WLIB_Log(100, "CDDModeWrld::SaveCampaignToFile - %s does not read; it is left untouched\n", name);
+                WLIB_Log(100, "CDDModeWrld::SaveCampaignToFile - %s does not read; it is left untouched\n",
+                         name);
                 list.Clear(true);
                 return false;
             }

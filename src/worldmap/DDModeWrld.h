@@ -69,7 +69,10 @@ public:
     HRESULT Render() override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     int HandleDialogClosing(CDDDialog* dialog) override;
-    void HandleOptionsDialogClosing(CDDDialog* optionsDialog) override { CDDMode::HandleOptionsDialogClosing(optionsDialog); }
+    void HandleOptionsDialogClosing(CDDDialog* optionsDialog) override
+    {
+        CDDMode::HandleOptionsDialogClosing(optionsDialog);
+    }
     void PrepareForRendering() override { CDDMode::PrepareForRendering(); }
     // Deletes the scene, the campaign if still held, the queued dialogs and notices, the current event.
     void Release() override;
@@ -95,7 +98,8 @@ public:
     // --- loading
     // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null
     // (reason in `strReason`, logged) when the file is missing, does not read or holds no such campaign.
-    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId, std::string* pstrReason = nullptr);
+    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId,
+                                               std::string* pstrReason = nullptr);
     // Replaces the held campaign by the one of the file (the id: the pair's first int, -1 the first).
     // False (no campaign held, reason logged) when it cannot be read.
     bool LoadCampaignFromFile(int nFileId);

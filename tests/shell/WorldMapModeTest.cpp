@@ -184,15 +184,17 @@ TEST_F(WorldMapMode, OnlyANewCampaignHasItsWorldPrepared)
         int32_t kind;
         bool prepared;
     };
-    for (const SCase& c : {SCase{CWrldStartInfo::KIND_NEW_CAMPAIGN, true}, SCase{CWrldStartInfo::KIND_SUCCESSOR, false},
-                           SCase{CWrldStartInfo::KIND_BATTLE_RETURN, false}})
+    for (const SCase& c :
+         {SCase{CWrldStartInfo::KIND_NEW_CAMPAIGN, true}, SCase{CWrldStartInfo::KIND_SUCCESSOR, false},
+          SCase{CWrldStartInfo::KIND_BATTLE_RETURN, false}})
     {
         CCampaignData* campaign = SampleCampaign();
         ASSERT_NE(campaign, nullptr);
         ASSERT_FALSE(campaign->GetInfluenceMap().IsInitialised());
-        CWrldStartInfo* start = c.kind == CWrldStartInfo::KIND_BATTLE_RETURN
-                                    ? CWrldStartInfo::BattleReturn(std::make_unique<CWrldBattleReturnInfo>(), campaign)
-                                    : CWrldStartInfo::NewCampaign(c.kind, 0, campaign);
+        CWrldStartInfo* start =
+            c.kind == CWrldStartInfo::KIND_BATTLE_RETURN
+                ? CWrldStartInfo::BattleReturn(std::make_unique<CWrldBattleReturnInfo>(), campaign)
+                : CWrldStartInfo::NewCampaign(c.kind, 0, campaign);
         CPrevModeData* record = new CPrevModeData();
         record->m_pModeData = start;
         CDDModeWrld mode(record);
@@ -293,7 +295,8 @@ TEST(WrldStartInfo, AssignAndClearAreDeepCopies)
     EXPECT_EQ(copy.GetPairFirst(), 5);
     EXPECT_EQ(copy.GetFileId(), 3827);
     CCampaignData campaign;
-    std::unique_ptr<CWrldStartInfo> fresh(CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, 0, &campaign));
+    std::unique_ptr<CWrldStartInfo> fresh(
+        CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, 0, &campaign));
     copy.Assign(*fresh);
     EXPECT_EQ(copy.GetSlot(), nullptr);
     EXPECT_EQ(copy.GetCampaign(), &campaign);
@@ -512,7 +515,8 @@ TEST_F(WorldMapMode, TheMasterListKeepsOneCopyAtTheEndAndADamagedOneIsLeftAlone)
         EXPECT_EQ(ids.back(), id);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1);
     }
-    const std::filesystem::path path = CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_CAMPAIGN_MASTER_LIST));
+    const std::filesystem::path path =
+        CPathResolver::Get().Resolve(FILE_GetFileName(FILEID_CAMPAIGN_MASTER_LIST));
     std::vector<char> damaged = Bytes(path);
     damaged.resize(damaged.size() / 2);
     {
@@ -554,7 +558,8 @@ TEST_F(WorldMapMode, AFailingWriteKeepsThePreviousSlot)
 
 // A missing background, a missing slot, a record without its pair and a campaign outside the id plan:
 // the map does not start, a notice names the file or the reason, and the shell goes back to where the
-// player came from.
+// player came from (a successor: the main menu; a saved game: the campaign loader; a new campaign: the
+// campaign menu).
 TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
 {
     struct SCase
@@ -567,7 +572,7 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
         {"missing background", MODE_MENU, "wrld_bkgnd_big.bmp"},
         {"missing slot", MODE_CLOAD, "saved_game.ste is missing"},
         {"no pair", MODE_CLOAD, "names no saved game"},
-        {"outside the id plan", MODE_MENU, "army id 20000"},
+        {"outside the id plan", MODE_CMENU, "army id 20000"},
     };
     for (const SCase& c : cases)
     {
@@ -588,7 +593,7 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
             CCampaignData* campaign = SampleCampaign();
             ASSERT_NE(campaign, nullptr);
             (*campaign->GetWorldArmies().begin())->m_nId = 20000;
-            start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
+            start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, 0, campaign);
         }
         EnterWorld(start);
         ASSERT_NE(World(), nullptr);

@@ -34,7 +34,8 @@ TEST(WrldIdPlan, RangesDoNotOverlapAndDecodeTheirObjects)
     ASSERT_GE(entries.size(), 20u);
     for (size_t i = 0; i < entries.size(); ++i)
         for (size_t j = i + 1; j < entries.size(); ++j)
-            EXPECT_FALSE(entries[i].range.Overlaps(entries[j].range)) << entries[i].strName << " / " << entries[j].strName;
+            EXPECT_FALSE(entries[i].range.Overlaps(entries[j].range))
+                << entries[i].strName << " / " << entries[j].strName;
     struct SCase
     {
         IdRange range;
@@ -42,14 +43,10 @@ TEST(WrldIdPlan, RangesDoNotOverlapAndDecodeTheirObjects)
         int32_t sceneId;
     };
     const SCase cases[] = {
-        {CWrldIdPlan::CASTLE_SPRITE, 0, 2},
-        {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::MAX_CASTLE_ID, 502},
-        {CWrldIdPlan::CASTLE_FLAG, 7, 510},
-        {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::MAX_ARMY_ID, 11505},
-        {CWrldIdPlan::ARMY_BANNER, 0, 11506},
-        {CWrldIdPlan::MAP_POINTS, CWrldIdPlan::MAX_MAP_POINTS, 83853},
-        {CWrldIdPlan::NATION_EMBLEM, 0, 83854},
-        {CWrldIdPlan::CASTLE_ARMY_STATUS, 500, 87861},
+        {CWrldIdPlan::CASTLE_SPRITE, 0, 2},     {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::MAX_CASTLE_ID, 502},
+        {CWrldIdPlan::CASTLE_FLAG, 7, 510},     {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::MAX_ARMY_ID, 11505},
+        {CWrldIdPlan::ARMY_BANNER, 0, 11506},   {CWrldIdPlan::MAP_POINTS, CWrldIdPlan::MAX_MAP_POINTS, 83853},
+        {CWrldIdPlan::NATION_EMBLEM, 0, 83854}, {CWrldIdPlan::CASTLE_ARMY_STATUS, 500, 87861},
     };
     for (const SCase& c : cases)
     {

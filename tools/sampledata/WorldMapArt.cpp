@@ -16,7 +16,8 @@
 namespace
 {
 constexpr int CELL = 15; // world units per cell
-const char* const CIVILISATIONS[8] = {"Rome", "Carthage", "Persia", "Egypt", "India", "China", "Mongolia", "Gaul"};
+const char* const CIVILISATIONS[8] = {"Rome",  "Carthage", "Persia",   "Egypt",
+                                      "India", "China",    "Mongolia", "Gaul"};
 
 bool Save(const CMyImage& image, const std::string& path, std::string& error)
 {
@@ -66,7 +67,8 @@ bool WriteBackground(std::string& error)
         return false;
     }
     CMyImage image;
-    if (FAILED(image.Create(height, width, (width + 3) / 4 * 4, MYIMAGE_FORMAT_PAL8)) || FAILED(image.CreatePalette()))
+    if (FAILED(image.Create(height, width, (width + 3) / 4 * 4, MYIMAGE_FORMAT_PAL8)) ||
+        FAILED(image.CreatePalette()))
     {
         error = "cannot make the map background";
         return false;
@@ -82,7 +84,8 @@ bool WriteBackground(std::string& error)
     }
     const uint8_t sand = static_cast<uint8_t>(3 * n);
     palette[sand] = ArtRgb(214, 196, 140);
-    auto water = [](int cx, int cy) {
+    auto water = [](int cx, int cy)
+    {
         if (cx < 0 || cy < 0 || cx >= SAMPLE_WORLD_COLUMNS || cy >= SAMPLE_WORLD_ROWS)
             return true;
         return IsSampleWater(cx, cy);
@@ -98,8 +101,9 @@ bool WriteBackground(std::string& error)
             const int cx = x / CELL, fx = x % CELL;
             const int base = 3 * cellIndex[static_cast<size_t>(cy) * SAMPLE_WORLD_COLUMNS + cx];
             // A sandy rim of three units along land cells that meet the water.
-            if (!IsSampleWater(cx, cy) && ((fx < 3 && water(cx - 1, cy)) || (fx >= CELL - 3 && water(cx + 1, cy)) ||
-                                           (fy < 3 && water(cx, cy - 1)) || (fy >= CELL - 3 && water(cx, cy + 1))))
+            if (!IsSampleWater(cx, cy) &&
+                ((fx < 3 && water(cx - 1, cy)) || (fx >= CELL - 3 && water(cx + 1, cy)) ||
+                 (fy < 3 && water(cx, cy - 1)) || (fy >= CELL - 3 && water(cx, cy + 1))))
             {
                 row[x] = sand;
                 continue;
@@ -119,7 +123,8 @@ bool WriteMiniMap(std::string& error)
     CMyImage image = ArtMakeImage(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, SampleWorldColourAt(x * SAMPLE_WORLD_COLUMNS / width, y * SAMPLE_WORLD_ROWS / height));
+            image.SetPixel(
+                x, y, SampleWorldColourAt(x * SAMPLE_WORLD_COLUMNS / width, y * SAMPLE_WORLD_ROWS / height));
     ArtFrameRect(image, CRect(0, 0, width, height), ArtRgb(40, 32, 24), 1);
     return Save(image, FILE_GetFileName(2328), error);
 }
@@ -161,9 +166,9 @@ bool WriteInfluenceArt(std::string& error)
     for (int f = 0; f < 19; ++f)
     {
         const uint32_t colour = f == 0 ? ArtRgb(150, 150, 150) : ArtPlayerColor(f - 1);
-        ArtFillRect(port, CRect(f * size + 10, 4, f * size + 13, 20), ArtRgb(60, 40, 20)); // mast
+        ArtFillRect(port, CRect(f * size + 10, 4, f * size + 13, 20), ArtRgb(60, 40, 20));  // mast
         ArtFillRect(port, CRect(f * size + 4, 16, f * size + 20, 21), ArtRgb(110, 80, 40)); // pier
-        ArtFillRect(port, CRect(f * size + 13, 4, f * size + 20, 10), colour);             // pennant
+        ArtFillRect(port, CRect(f * size + 13, 4, f * size + 20, 10), colour);              // pennant
     }
     return Save(port, FILE_GetFileName(2951), error);
 }
@@ -171,8 +176,7 @@ bool WriteInfluenceArt(std::string& error)
 // ---- image sets -----------------------------------------------------------------------------------
 
 // A sheet of rows x columns cells, each a keyed cell drawn by `draw` (cell origin, row, column).
-template <typename Draw>
-CMyImage Sheet(int rows, int columns, int cellWidth, int cellHeight, Draw draw)
+template <typename Draw> CMyImage Sheet(int rows, int columns, int cellWidth, int cellHeight, Draw draw)
 {
     CMyImage image = ArtMakeImage(columns * cellWidth, rows * cellHeight);
     ArtFillRect(image, CRect(0, 0, columns * cellWidth, rows * cellHeight), ART_KEY_COLOR);
@@ -188,17 +192,21 @@ bool WriteCityIcons(std::string& error)
     for (int k = 0; k < 8; ++k)
     {
         const uint32_t roof = ArtShade(ArtPlayerColor((k * 5) % 18), 0.8);
-        CMyImage sheet = Sheet(1, 5, 40, 40, [&](CMyImage& im, int x, int y, int, int c) {
-            // Larger towns have more and taller towers.
-            const int towers = 1 + c;
-            for (int t = 0; t < towers; ++t)
-            {
-                const int w = 30 / towers, left = x + 5 + t * w, top = y + 30 - 6 - 3 * c - (t % 2) * 4;
-                ArtFillRect(im, CRect(left, top, left + w - 1, y + 34), ArtRgb(200, 190, 170));
-                ArtFillRect(im, CRect(left, top - 3, left + w - 1, top), roof);
-            }
-            ArtFrameRect(im, CRect(x + 4, y + 33, x + 36, y + 36), ArtRgb(60, 50, 40), 1);
-        });
+        CMyImage sheet =
+            Sheet(1, 5, 40, 40,
+                  [&](CMyImage& im, int x, int y, int, int c)
+                  {
+                      // Larger towns have more and taller towers.
+                      const int towers = 1 + c;
+                      for (int t = 0; t < towers; ++t)
+                      {
+                          const int w = 30 / towers, left = x + 5 + t * w,
+                                    top = y + 30 - 6 - 3 * c - (t % 2) * 4;
+                          ArtFillRect(im, CRect(left, top, left + w - 1, y + 34), ArtRgb(200, 190, 170));
+                          ArtFillRect(im, CRect(left, top - 3, left + w - 1, top), roof);
+                      }
+                      ArtFrameRect(im, CRect(x + 4, y + 33, x + 36, y + 36), ArtRgb(60, 50, 40), 1);
+                  });
         std::snprintf(path, sizeof path, "images\\wrld\\wrld_icon_city_%s.bmp", CIVILISATIONS[k]);
         if (!Save(sheet, path, error))
             return false;
@@ -231,12 +239,14 @@ bool WriteIcons(std::string& error)
     };
     for (const SIcon& icon : icons)
     {
-        CMyImage sheet = Sheet(icon.rows, icon.columns, icon.width, icon.height,
-                               [&](CMyImage& im, int x, int y, int r, int c) {
-                                   const double f = 0.7 + 0.5 * ((r + c) % 4) / 3.0;
-                                   ArtFillDisc(im, x + icon.width / 2, y + icon.height / 2,
-                                               std::min(icon.width, icon.height) / 2 - 1, ArtShade(icon.colour, f));
-                               });
+        CMyImage sheet =
+            Sheet(icon.rows, icon.columns, icon.width, icon.height,
+                  [&](CMyImage& im, int x, int y, int r, int c)
+                  {
+                      const double f = 0.7 + 0.5 * ((r + c) % 4) / 3.0;
+                      ArtFillDisc(im, x + icon.width / 2, y + icon.height / 2,
+                                  std::min(icon.width, icon.height) / 2 - 1, ArtShade(icon.colour, f));
+                  });
         if (!Save(sheet, icon.path, error))
             return false;
     }
@@ -249,7 +259,8 @@ bool WriteFlagBackgrounds(std::string& error)
     for (int c = 0; c < ART_PLAYER_COLORS; ++c)
     {
         const uint32_t colour = ArtPlayerColor(c);
-        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp", GAME_GetColorName(c));
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp",
+                      GAME_GetColorName(c));
         if (!Save(ArtMakeFlag(72, 77, colour, ArtShade(colour, 0.6)), path, error))
             return false;
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp",
@@ -263,10 +274,13 @@ bool WriteFlagBackgrounds(std::string& error)
 // The army symbols in the purple base colour and its shades, so that recolouring shows.
 bool WriteArmySymbols(std::string& error)
 {
-    auto soldier = [](CMyImage& im, int x, int y, int w, int h, bool imperial) {
-        ArtFillRect(im, CRect(x + w / 2 - 6, y + 6, x + w / 2 + 6, y + h - 6), Shade(WORLD_ART_PURPLE_BASE, 0));
+    auto soldier = [](CMyImage& im, int x, int y, int w, int h, bool imperial)
+    {
+        ArtFillRect(im, CRect(x + w / 2 - 6, y + 6, x + w / 2 + 6, y + h - 6),
+                    Shade(WORLD_ART_PURPLE_BASE, 0));
         ArtFillDisc(im, x + w / 2, y + 6, 5, Shade(WORLD_ART_PURPLE_BASE, 2));
-        ArtFillRect(im, CRect(x + w / 2 - 6, y + h - 10, x + w / 2 + 6, y + h - 6), Shade(WORLD_ART_PURPLE_BASE, 1));
+        ArtFillRect(im, CRect(x + w / 2 - 6, y + h - 10, x + w / 2 + 6, y + h - 6),
+                    Shade(WORLD_ART_PURPLE_BASE, 1));
         if (imperial)
             ArtFillRect(im, CRect(x + w / 2 - 8, y + 1, x + w / 2 + 8, y + 3), ArtRgb(240, 200, 40));
     };
@@ -274,36 +288,44 @@ bool WriteArmySymbols(std::string& error)
     for (int k = 0; k < 8; ++k)
         for (int imperial = 0; imperial < 2; ++imperial)
         {
-            CMyImage sheet = Sheet(2, 2, 50, 50, [&](CMyImage& im, int x, int y, int, int) {
-                soldier(im, x, y, 50, 50, imperial != 0);
-            });
-            std::snprintf(path, sizeof path, "images\\wrld\\ColoredNationImages\\wrld_icon_%sArmySymbol%s.bmp",
+            CMyImage sheet = Sheet(2, 2, 50, 50,
+                                   [&](CMyImage& im, int x, int y, int, int)
+                                   { soldier(im, x, y, 50, 50, imperial != 0); });
+            std::snprintf(path, sizeof path,
+                          "images\\wrld\\ColoredNationImages\\wrld_icon_%sArmySymbol%s.bmp",
                           imperial ? "Imperial" : "", CIVILISATIONS[k]);
             if (!Save(sheet, path, error))
                 return false;
         }
-    auto dot = [](int size) {
-        return Sheet(1, 1, size, size, [&](CMyImage& im, int x, int y, int, int) {
-            ArtFillDisc(im, x + size / 2, y + size / 2, size / 2 - 1, Shade(WORLD_ART_PURPLE_BASE, 0));
-        });
+    auto dot = [](int size)
+    {
+        return Sheet(
+            1, 1, size, size,
+            [&](CMyImage& im, int x, int y, int, int)
+            { ArtFillDisc(im, x + size / 2, y + size / 2, size / 2 - 1, Shade(WORLD_ART_PURPLE_BASE, 0)); });
     };
     if (!Save(dot(6), "images\\wrld\\ColoredNationImages\\wrld_anim_ArmyDotGeneric.bmp", error) ||
         !Save(dot(8), "images\\wrld\\ColoredNationImages\\wrld_anim_CityDotGeneric.bmp", error))
         return false;
-    auto ship = [](CMyImage& im, int x, int y, int w, int h) {
+    auto ship = [](CMyImage& im, int x, int y, int w, int h)
+    {
         ArtFillRect(im, CRect(x + 6, y + h - 16, x + w - 6, y + h - 8), Shade(WORLD_ART_PURPLE_BASE, 1));
         ArtFillRect(im, CRect(x + w / 2 - 1, y + 6, x + w / 2 + 1, y + h - 16), ArtRgb(80, 60, 40));
-        ArtFillRect(im, CRect(x + w / 2 + 1, y + 8, x + w / 2 + 12, y + h - 20), Shade(WORLD_ART_PURPLE_BASE, 0));
+        ArtFillRect(im, CRect(x + w / 2 + 1, y + 8, x + w / 2 + 12, y + h - 20),
+                    Shade(WORLD_ART_PURPLE_BASE, 0));
     };
     for (int imperial = 0; imperial < 2; ++imperial)
     {
-        CMyImage sheet = Sheet(2, 2, 62, 80, [&](CMyImage& im, int x, int y, int, int) { ship(im, x, y, 62, 80); });
-        std::snprintf(path, sizeof path, "images\\wrld\\ColoredNationImages\\wrld_icon_%sArmySeaSymbolGeneric.bmp",
+        CMyImage sheet =
+            Sheet(2, 2, 62, 80, [&](CMyImage& im, int x, int y, int, int) { ship(im, x, y, 62, 80); });
+        std::snprintf(path, sizeof path,
+                      "images\\wrld\\ColoredNationImages\\wrld_icon_%sArmySeaSymbolGeneric.bmp",
                       imperial ? "Imperial" : "");
         if (!Save(sheet, path, error))
             return false;
     }
-    CMyImage navy = Sheet(1, 44, 50, 66, [&](CMyImage& im, int x, int y, int, int) { ship(im, x, y, 50, 66); });
+    CMyImage navy =
+        Sheet(1, 44, 50, 66, [&](CMyImage& im, int x, int y, int, int) { ship(im, x, y, 50, 66); });
     return Save(navy, "images\\wrld\\ColoredNationImages\\wrld_icon_NavyShipGeneric.bmp", error);
 }
 
@@ -326,7 +348,8 @@ bool WriteColourConversions(std::string& error)
              file.WriteString(GAME_GetColorName(c));
         const uint32_t target = c == 5 ? WORLD_ART_PURPLE_BASE : ArtPlayerColor(c);
         for (int s = 0; s < 3 && ok; ++s)
-            ok = file.Write<uint32_t>(Shade(WORLD_ART_PURPLE_BASE, s)) && file.Write<uint32_t>(Shade(target, s));
+            ok = file.Write<uint32_t>(Shade(WORLD_ART_PURPLE_BASE, s)) &&
+                 file.Write<uint32_t>(Shade(target, s));
     }
     file.Close();
     if (!ok)
@@ -338,6 +361,6 @@ bool WriteColourConversions(std::string& error)
 bool WriteWorldMapArt(std::string& error)
 {
     return WriteBackground(error) && WriteMiniMap(error) && WritePanels(error) && WriteInfluenceArt(error) &&
-           WriteCityIcons(error) && WriteIcons(error) && WriteFlagBackgrounds(error) && WriteArmySymbols(error) &&
-           WriteColourConversions(error);
+           WriteCityIcons(error) && WriteIcons(error) && WriteFlagBackgrounds(error) &&
+           WriteArmySymbols(error) && WriteColourConversions(error);
 }
