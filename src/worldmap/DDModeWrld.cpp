@@ -459,6 +459,8 @@ void CDDModeWrld::OpenBattleReport()
     GAME_ComputeLossRatio(beforeA, beforeB, afterA, afterB, ratio, inverse);
     if (m_bAutoPlay)
         return;
+    sideA.SortByStrength();
+    sideB.SortByStrength();
     // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
     const bool atSea = false;
     NewDialog(new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
