@@ -102,5 +102,14 @@ HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
     }
     g_pCurrentMode = mode;
     GAME_UnlockShell();
-    return mode->Init();
+    const HRESULT hr = mode->Init();
+    // A mode that cannot start but has asked for a way back (the world map without its campaign goes
+    // back to where the player came from) is left by the next frame instead of ending the game.
+    if (FAILED(hr) && mode->IsChangeRequested())
+    {
+        WLIB_Log(100, "::GAME_InitMode - mode %d could not start; it goes back to mode %d\n", newModeId,
+                 mode->GetPrevModeData() ? mode->GetPrevModeData()->m_nNextModeId : -1);
+        return S_OK;
+    }
+    return hr;
 }

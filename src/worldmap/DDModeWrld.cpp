@@ -1,118 +1,664 @@
 #include "worldmap/DDModeWrld.h"
 
 #include "base/MyFile.h"
+#include "base/MyImage.h"
+#include "base/PathResolver.h"
+#include "base/Profiler.h"
 #include "base/SafeSave.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignTurn.h"
-#include "base/MyImage.h"
-#include "engine/DDStaticScene.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/EventData.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldEventDB.h"
+#include "engine/DDDialog.h"
+#include "engine/DDImageSet.h"
+#include "engine/DDScrollScene.h"
+#include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
-#include "shell/gamedefs.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/NationMilitaryPlan.h"
+#include "people/PersonList.h"
+#include "campaign/DerivedCastle.h"
+#include "shell/DDDlgBattleReport.h"
+#include "shell/GameHelpers.h"
+#include "shell/OptionsInfo.h"
+#include "shell/SoundX.h"
 #include "shell/filedefs.h"
-#include "shell/WrldStartInfo.h"
+#include "shell/gamedefs.h"
+#include "worldmap/DlgHelp.h"
 
-CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData) : CDDModeWrld(prevModeData, TakeStartInfo(prevModeData))
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace
 {
+// The civilisations 1 .. 8 by name, as the per-civilisation file names spell them.
+const char* const CIVILISATIONS[8] = {"Rome",  "Carthage", "Persia",   "Egypt",
+                                      "India", "China",    "Mongolia", "Gaul"};
+constexpr int COLOURS = 18;
+
+std::u16string LocalText(const char* key, const char* fallback)
+{
+    if (g_pLocalTextManager && g_pTextKeyMap)
+    {
+        const int index = g_pLocalTextManager->GetTextBlockIndex(key);
+        if (const CTextBlock* block = index >= 0 ? g_pLocalTextManager->GetTextBlock(index) : nullptr)
+            if (!block->GetText().empty())
+                return block->GetText();
+    }
+    const std::string text = fallback;
+    return std::u16string(text.begin(), text.end());
 }
+} // namespace
 
-CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo)
-    : CDDModePlaceholder(prevModeData, MODE_WORLD), m_pStartInfo(startInfo)
-{
-    // The campaign can be saved: Escape opens the options and their save page.
-    SetOptionsAllowed(true);
-    if (m_pStartInfo && (m_pStartInfo->GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN ||
-                         m_pStartInfo->GetKind() == CWrldStartInfo::KIND_SUCCESSOR))
-        SetCampaign(m_pStartInfo->TakeCampaign());
-}
+// ---------------------------------------------------------------------------------------------------
+// Construction
 
-CWrldStartInfo* CDDModeWrld::TakeStartInfo(CPrevModeData* prevModeData)
+CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData)
 {
-    if (!prevModeData)
-        return nullptr;
-    auto* info = dynamic_cast<CWrldStartInfo*>(prevModeData->m_pModeData);
-    if (info)
-        prevModeData->m_pModeData = nullptr; // the mode owns it now
-    return info;
+    // The payload is copied; the transfer record goes with the payload it carried.
+    if (prevModeData)
+    {
+        if (const auto* info = dynamic_cast<const CWrldStartInfo*>(prevModeData->m_pModeData))
+            m_StartInfo.Assign(*info);
+        delete prevModeData;
+    }
+    SetModeId(MODE_WORLD);
+    SetOptionsAllowed(true); // Escape opens the options and their save page
+    m_nMouseX = 512;
+    m_nMouseY = 512;
+    // The campaign handed in passes to the mode; the copy of the record no longer refers to it.
+    // Kinds 2 and 4 keep the campaign's map data; a new campaign's world is prepared.
+    if (m_StartInfo.GetKind() != CWrldStartInfo::KIND_LOAD_FILE)
+        SetCampaign(m_StartInfo.TakeCampaign(), m_StartInfo.GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN);
 }
 
 CDDModeWrld::~CDDModeWrld()
 {
-    delete m_pCampaign;
-    m_pCampaign = nullptr;
-    delete m_pStartInfo;
-    m_pStartInfo = nullptr;
+    Release();
 }
 
-CCampaignData* CDDModeWrld::ReadCampaignFromFile(int nFileId, int32_t nCampaignId)
+void CDDModeWrld::Release()
 {
-    CMyFile in;
-    if (!FILE_OpenById(in, nFileId, "rb"))
+    ReleaseScene();
+    if (m_pCampaign)
     {
-        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - cannot open file id %d\n", nFileId);
-        return nullptr;
+        m_pCampaign->SetListener(nullptr, false);
+        delete m_pCampaign;
+        m_pCampaign = nullptr;
     }
-    CCampaignDataList list;
-    if (!list.Read(in))
+    m_PopupQueue.Clear();
+    m_CastleNoticeList.Clear();
+    if (g_pSoundX)
+        g_pSoundX->DeleteAllSounds();
+    delete m_pCurrentEventData;
+    m_pCurrentEventData = nullptr;
+    m_pSelectedArmy = nullptr;
+    m_pMovingArmy = nullptr;
+}
+
+CDDScrollScene* CDDModeWrld::GetScrollScene() const
+{
+    return dynamic_cast<CDDScrollScene*>(m_pScene);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Init
+
+HRESULT CDDModeWrld::FailInit(const std::string& strReason)
+{
+    m_strInitFailure = strReason;
+    WLIB_Log(100, "CDDModeWrld::Init - %s\n", strReason.c_str());
+    std::fprintf(stderr, "vellgard: the world map cannot start: %s\n", strReason.c_str());
+    // The notice is the reason itself (no localised text stands in for it).
+    GAME_QueuePlayerNotice("", "The world map cannot start: " + strReason + ".");
+    // Back to where the player came from.
+    int back = MODE_MENU;
+    if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_LOAD_FILE)
+        back = MODE_CLOAD;
+    else if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN)
+        back = MODE_CMENU;
+    m_bLeaving = true;
+    if (!IsChangeRequested())
+        SignalModeChange(back);
+    return E_FAIL;
+}
+
+void CDDModeWrld::ShowLoadingText(const char* key)
+{
+    if (!m_pScene)
+        return;
+    const std::u16string text = LocalText(key, "Loading...");
+    CTextBlock* block = m_pScene->GetTextBlock(LOADING_TEXT_ID);
+    if (!block)
     {
-        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - file id %d does not read\n", nFileId);
-        list.Clear(true);
-        return nullptr;
+        block = m_pScene->NewTextBlock(LOADING_TEXT_ID, 0, text.c_str(), CPt2i(0, 372));
+        if (block)
+        {
+            block->m_nAlignment = TEXTBLOCK_ALIGN_CENTRE;
+            block->m_nWidth = 1024;
+        }
     }
-    CCampaignData* found = nullptr;
-    if (nCampaignId == -1)
-        found = list.GetCount() > 0 ? *list.begin() : nullptr;
     else
-        found = list.GetCampaign(nCampaignId);
-    if (!found)
-        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - file id %d holds no campaign %d\n", nFileId, nCampaignId);
-    else
-        list.RemoveById(found->GetCampaignId(), false);
-    list.Clear(true);
-    return found;
+        block->SetText(text.c_str());
+    if (g_pRenderer)
+        g_pRenderer->RenderScene(m_pScene);
 }
 
 HRESULT CDDModeWrld::Init()
 {
-    if (m_pStartInfo && m_pStartInfo->GetKind() == CWrldStartInfo::KIND_LOAD_FILE && !m_pCampaign)
+    g_bGraphicsProfiling = false;
+
+    PROFILER_StartTimer("CDDModeWrld::Init-Bkgnd&Minimap");
+    HRESULT hr = InitBackgroundAndMiniMap();
+    PROFILER_StopTimer("CDDModeWrld::Init-Bkgnd&Minimap");
+    if (FAILED(hr))
+        return hr;
+
+    // Without a start record (the command line's first mode, tests) the map shows no campaign until one
+    // is handed in (SetCampaign).
+    if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_NONE && !m_pCampaign)
     {
-        CCampaignData* campaign = ReadCampaignFromFile(m_pStartInfo->GetFileId(), m_pStartInfo->GetValue());
-        if (!campaign)
-            return E_FAIL;
-        SetCampaign(campaign);
+        m_dwLastUpdateTick = GetTickCount();
+        return S_OK;
     }
-    const HRESULT hr = CDDModePlaceholder::Init();
-    // Until the map exists, an empty scene: the scene is what draws the mode's dialogs.
-    if (SUCCEEDED(hr) && !m_pScene)
-        m_pScene = new CDDStaticScene();
-    return hr;
+
+    PROFILER_StartTimer("CDDModeWrld::Init-Data");
+    hr = InitData();
+    PROFILER_StopTimer("CDDModeWrld::Init-Data");
+    if (FAILED(hr))
+        return hr;
+
+    PROFILER_StartTimer("CDDModeWrld::Init-ImageSets");
+    InitImageSets();
+    PROFILER_StopTimer("CDDModeWrld::Init-ImageSets");
+
+    PROFILER_StartTimer("CDDModeWrld::Init-Sprites");
+    InitSprites();
+    PROFILER_StopTimer("CDDModeWrld::Init-Sprites");
+
+    PROFILER_StartTimer("CDDModeWrld::Init-Sound");
+    StartMusic();
+    PROFILER_StopTimer("CDDModeWrld::Init-Sound");
+
+    PROFILER_StartTimer("CDDModeWrld::Init-Events");
+    LoadEventDatabase();
+    PROFILER_StopTimer("CDDModeWrld::Init-Events");
+
+    PROFILER_StartTimer("CDDModeWrld::Init-Misc");
+    InitMisc();
+    PROFILER_StopTimer("CDDModeWrld::Init-Misc");
+    return S_OK;
+}
+
+HRESULT CDDModeWrld::InitBackgroundAndMiniMap()
+{
+    ReleaseScene();
+    auto* scene = new CDDScrollScene();
+    m_pScene = scene;
+    const int screenWidth = 1024, screenHeight = 768;
+    const CRect view(0, 0, screenWidth, screenHeight - VIEW_BOTTOM_BAND);
+    if (!scene->NewBackground(BACKGROUND_PATH, view, (view.right - view.left) * 3, MYIMAGE_FORMAT_BGR))
+        return FailInit(std::string("the map background ") + BACKGROUND_PATH + " cannot be loaded");
+    m_nBkgndWidth = scene->GetFieldRect().right - scene->GetFieldRect().left;
+    m_nBkgndHeight = scene->GetFieldRect().bottom - scene->GetFieldRect().top;
+    const int panelTop = screenHeight - PANEL_HEIGHT;
+    const CRect miniMap(MINIMAP_DX, panelTop + MINIMAP_DY, MINIMAP_DX + MINIMAP_WIDTH,
+                        panelTop + MINIMAP_DY + MINIMAP_HEIGHT);
+    // The minimap's frame picture lies over the panel around the minimap.
+    if (!scene->NewMiniMap(FILE_GetFileName(FILEID_MINIMAP), FILE_GetFileName(FILEID_MINIMAP_FRAME), 1, 2, 1,
+                           2, 0, panelTop, miniMap))
+        WLIB_Log(75, "CDDModeWrld::Init - the minimap %s cannot be shown\n",
+                 FILE_GetFileName(FILEID_MINIMAP));
+    return S_OK;
+}
+
+HRESULT CDDModeWrld::InitData()
+{
+    PROFILER_StartTimer("CDDModeWrld::Init-Data(LoadingCampaignData)");
+    ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_CAMPAIGN_DATA");
+    ClearStatsFolder();
+    if (!m_ColorConversionDB.Load(COLOUR_CONVERSION_PATH))
+        WLIB_Log(75, "CDDModeWrld::Init - %s does not read; army symbols keep their base colour\n",
+                 COLOUR_CONVERSION_PATH);
+
+    const int kind = m_StartInfo.GetKind();
+    if (kind == CWrldStartInfo::KIND_LOAD_FILE)
+    {
+        if (!m_StartInfo.GetSlot())
+        {
+            PROFILER_StopTimer("CDDModeWrld::Init-Data(LoadingCampaignData)");
+            return FailInit("the start record names no saved game to load");
+        }
+        if (!LoadCampaignFromFile(m_StartInfo.GetFileId()))
+        {
+            PROFILER_StopTimer("CDDModeWrld::Init-Data(LoadingCampaignData)");
+            return FailInit(m_strInitFailure);
+        }
+    }
+    PROFILER_StopTimer("CDDModeWrld::Init-Data(LoadingCampaignData)");
+    if (!m_pCampaign)
+        return FailInit("the start record carries no campaign");
+
+    std::string reason;
+    if (!CWrldIdPlan::CheckCampaign(*m_pCampaign, reason))
+        return FailInit("the campaign does not fit the map's id plan: " + reason);
+
+    m_pCampaign->Validate();
+    m_pCampaign->SetListener(this, false);
+
+    if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN || kind == CWrldStartInfo::KIND_LOAD_FILE)
+    {
+        // The map data: the grids as loading made them and the world prepared when the mode took the
+        // campaign (SetCampaign). The path data, highway graphs and map points join here.
+        PROFILER_StartTimer("CDDModeWrld::Init-Data(InitPathfinder)");
+        ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_PATHFINDER_DATA");
+        PROFILER_StopTimer("CDDModeWrld::Init-Data(InitPathfinder)");
+        PROFILER_StartTimer("CDDModeWrld::Init-Data(InitHighwayGph)");
+        ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_HIGHWAY_GRAPH");
+        PROFILER_StopTimer("CDDModeWrld::Init-Data(InitHighwayGph)");
+        PROFILER_StartTimer("CDDModeWrld::Init-Data(InitInfMapTotal)");
+        ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_INFLUMAP");
+        PROFILER_StopTimer("CDDModeWrld::Init-Data(InitInfMapTotal)");
+        PROFILER_StartTimer("CDDModeWrld::Init-Data(Misc)");
+        // Cities the player does not own are run by the computer; every nation's military plan is linked
+        // to the campaign's lists. The plan itself is kept: a saved campaign loads as it was written.
+        const int32_t player = m_pCampaign->GetPlayerNationId();
+        for (CCastle* castle : m_pCampaign->GetCastles())
+            if (castle && castle->GetOwnerNationId() != player)
+                castle->m_nControlFlags |= CCastle::CONTROL_NOT_PLAYER;
+        for (CNation* nation : m_pCampaign->GetNations())
+            if (nation)
+                nation->GetMilitaryPlan().SetCampaignLinks(
+                    &m_pCampaign->GetPersons(), &m_pCampaign->GetNations(), &m_pCampaign->GetDerivedCastles(),
+                    &m_pCampaign->GetCastles());
+        PROFILER_StopTimer("CDDModeWrld::Init-Data(Misc)");
+    }
+    ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_IMGSP");
+    m_pScene->RemoveTextBlock(LOADING_TEXT_ID, true);
+    return S_OK;
+}
+
+void CDDModeWrld::NewImageSet(int nId, const char* path, int nRows, int nColumns, const CPt2i& hotSpot)
+{
+    if (CDDImageSet* set = m_pScene->NewImageSet(path, nId, nRows, nColumns, nullptr, true))
+        set->m_ptOffset = hotSpot;
+}
+
+void CDDModeWrld::RecolourImageSet(int nImageSetId, int nColourIndex)
+{
+    CDDImageSet* set = m_pScene ? m_pScene->GetImageSet(nImageSetId) : nullptr;
+    if (!set || !set->GetImage())
+        return;
+    char name[64];
+    std::snprintf(name, sizeof name, "Purple To %s", GAME_GetColorName(nColourIndex));
+    const CColorConversion* conversion =
+        m_ColorConversionDB.GetConversion(m_ColorConversionDB.FindByName(name));
+    if (!conversion)
+        return;
+    CUIntMap map;
+    for (int32_t i = 0; i < conversion->GetPairCount(); ++i)
+        map.Set(conversion->GetSourceColor(i), static_cast<int32_t>(conversion->GetTargetColor(i)));
+    set->GetImage()->ReplaceColors(map);
+}
+
+void CDDModeWrld::InitImageSets()
+{
+    char path[260];
+    for (int k = 1; k <= 8; ++k)
+    {
+        std::snprintf(path, sizeof path, "images\\wrld\\wrld_icon_city_%s.bmp", CIVILISATIONS[k - 1]);
+        NewImageSet(k + 3, path, 1, 5);
+    }
+    NewImageSet(20712, "images\\wrld\\wrld_anim_CityFire.bmp", 1, 30);
+    NewImageSet(20713, "images\\cmn\\cmn_anim_exclamation_45.bmp", 3, 24);
+    NewImageSet(20714, "images\\cmn\\cmn_anim_exclamation_45Mini.bmp", 3, 24);
+    NewImageSet(20715, "images\\wrld\\wrld_icon_city_status.bmp", 4, 7);
+    NewImageSet(20716, "images\\wrld\\dlgPalace_icon_production.bmp", 1, 1);
+    NewImageSet(18075, "images\\wrld\\wrld_btn_MultipleArmiesCycle.bmp", 1, 2);
+    NewImageSet(18076, "images\\wrld\\wrld_btn_MultipleArmiesCycleBack.bmp", 1, 2);
+    NewImageSet(18073, "images\\wrld\\wrld_icon_multiplearmies.bmp", 1, 10);
+    NewImageSet(18074, "images\\wrld\\wrld_icon_aicontrolledarmy.bmp", 1, 2);
+    // The nations' own flags come with the sprites (one call per nation).
+    for (int c = 0; c < COLOURS; ++c)
+    {
+        const char* colour = GAME_GetColorName(c);
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp", colour);
+        NewImageSet(18109 + c, path, 1, 1, CPt2i(-36, -77));
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp",
+                      colour);
+        NewImageSet(18629 + c, path, 1, 1, CPt2i(-17, -37));
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp", colour);
+        NewImageSet(19149 + c, path, 1, 2);
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%sMini.bmp",
+                      colour);
+        NewImageSet(19669 + c, path, 1, 2);
+    }
+    NewImageSet(9014, "images\\cmn\\cmn_icon_ArmyStatus.bmp", 10, 5);
+    for (int c = 0; c < COLOURS; ++c)
+    {
+        for (int k = 1; k <= 8; ++k)
+        {
+            std::snprintf(path, sizeof path, "images\\wrld\\ColoredNationImages\\wrld_icon_ArmySymbol%s.bmp",
+                          CIVILISATIONS[k - 1]);
+            NewImageSet(31 + c + 18 * (k - 1), path, 2, 2, CPt2i(-25, -36));
+            RecolourImageSet(31 + c + 18 * (k - 1), c);
+            std::snprintf(path, sizeof path,
+                          "images\\wrld\\ColoredNationImages\\wrld_icon_ImperialArmySymbol%s.bmp",
+                          CIVILISATIONS[k - 1]);
+            NewImageSet(9033 + c + 18 * (k - 1), path, 2, 2, CPt2i(-25, -36));
+            RecolourImageSet(9033 + c + 18 * (k - 1), c);
+        }
+        NewImageSet(20190 + c, "images\\wrld\\ColoredNationImages\\wrld_anim_ArmyDotGeneric.bmp", 1, 1);
+        RecolourImageSet(20190 + c, c);
+        NewImageSet(20691 + c, "images\\wrld\\ColoredNationImages\\wrld_anim_CityDotGeneric.bmp", 1, 1);
+        RecolourImageSet(20691 + c, c);
+        NewImageSet(18035 + c,
+                    "images\\wrld\\ColoredNationImages\\wrld_icon_ImperialArmySeaSymbolGeneric.bmp", 2, 2,
+                    CPt2i(-31, -40));
+        RecolourImageSet(18035 + c, c);
+        NewImageSet(18016 + c, "images\\wrld\\ColoredNationImages\\wrld_icon_ArmySeaSymbolGeneric.bmp", 2, 2,
+                    CPt2i(-31, -40));
+        RecolourImageSet(18016 + c, c);
+        NewImageSet(18054 + c, "images\\wrld\\ColoredNationImages\\wrld_icon_NavyShipGeneric.bmp", 1, 44,
+                    CPt2i(-25, -33));
+        RecolourImageSet(18054 + c, c);
+    }
+    NewImageSet(18107, FILE_GetFileName(2329), 1, 1);
+    NewImageSet(18108, FILE_GetFileName(2872), 16, 18);
+    NewImageSet(20189, FILE_GetFileName(2951), 1, 19);
+    NewImageSet(20710, FILE_GetFileName(2840), 1, 1);
+    NewImageSet(20711, FILE_GetFileName(2841), 1, 1);
+    NewImageSet(20718, "images\\cmn\\cmn_icon_MiniGoldRewardStar.bmp", 5, 1);
+    NewImageSet(20719, "images\\cmn\\cmn_icon_MiniJobType.bmp", 1, 15);
+    NewImageSet(20717, "images\\cmn\\cmn_icon_MiniDivType.bmp", 24, 4);
+}
+
+void CDDModeWrld::InitMisc()
+{
+    const int kind = m_StartInfo.GetKind();
+    const int32_t player = m_pCampaign->GetPlayerNationId();
+    if (const CNation* nation = m_pCampaign->GetNations().FindById(player))
+        if (const CCastle* capital = nation->GetCapital())
+            m_ptViewCentre = capital->GetPosition();
+    if (CDDScrollScene* scene = GetScrollScene())
+        scene->CenterViewAt(m_ptViewCentre);
+    if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN)
+    {
+        if (!m_bAutoPlay && g_pOptions && !g_pOptions->m_bWorldMapVisited)
+        {
+            m_PopupQueue.Push(std::make_unique<CDlgHelp>(0));
+            g_pOptions->m_bWorldMapVisited = true;
+            GAME_SaveOptions();
+        }
+        StartPlayerTurn(true);
+    }
+    else
+    {
+        if (kind == CWrldStartInfo::KIND_BATTLE_RETURN)
+            OpenBattleReport();
+        if (m_pCampaign->GetActiveNationId() != player || m_bAutoPlay)
+        {
+            m_bEndTurnInProgress = true;
+            ProceddEndTurn();
+            UpdateDatePanel();
+        }
+        else
+            StartPlayerTurn(false);
+    }
+    // The timed update's due time starts now, not at 0.
+    m_dwLastUpdateTick = GetTickCount();
+}
+
+void CDDModeWrld::OpenBattleReport()
+{
+    const CWrldBattleReturnInfo* info = m_StartInfo.GetBattleReturn();
+    if (!info || !m_pCampaign)
+        return;
+    CWorldArmyList& armies = m_pCampaign->GetWorldArmies();
+    CWorldArmy* playerArmy = armies.FindByGeneral(info->m_nPlayerGeneralId);
+    CWorldArmyList sideA, sideB;
+    for (int32_t id : info->m_SideAGeneralIds)
+        if (CWorldArmy* army = armies.FindByGeneral(id))
+            if (!sideA.Contains(army))
+                sideA.AddTail(army);
+    for (int32_t id : info->m_SideBGeneralIds)
+        if (CWorldArmy* army = armies.FindByGeneral(id))
+            if (!sideB.Contains(army))
+                sideB.AddTail(army);
+    int32_t beforeA = 0, beforeB = 0;
+    int32_t value = 0;
+    for (const CWorldArmy* army : sideA)
+        if (info->m_StrengthBeforeByArmy.Find(static_cast<uint32_t>(army->m_nId), value))
+            beforeA += value;
+    for (const CWorldArmy* army : sideB)
+        if (info->m_StrengthBeforeByArmy.Find(static_cast<uint32_t>(army->m_nId), value))
+            beforeB += value;
+    const int32_t afterA = sideA.GetTotalStrength();
+    const int32_t afterB = sideB.GetTotalStrength();
+    CUIntMap losses;
+    for (const CWorldArmyList* side : {&sideA, &sideB})
+        for (const CWorldArmy* army : *side)
+        {
+            int32_t before = 0;
+            info->m_UnitsBeforeByArmy.Find(static_cast<uint32_t>(army->m_nId), before);
+            losses.Set(static_cast<uint32_t>(army->m_nId), before - army->GetUnitCount());
+        }
+    double ratio = 1.0, inverse = 1.0;
+    GAME_ComputeLossRatio(beforeA, beforeB, afterA, afterB, ratio, inverse);
+    if (m_bAutoPlay)
+        return;
+    sideA.SortByStrength();
+    sideB.SortByStrength();
+    // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
+    const bool atSea = false;
+    NewDialog(new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
+                                     playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
+                                     info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
+                                     afterB));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame
+
+void CDDModeWrld::CheckTreaties()
+{
+    for (CNation* nation : m_pCampaign->GetNations())
+    {
+        if (!nation)
+            continue;
+        std::vector<int32_t> wars(nation->GetWars().begin(), nation->GetWars().end());
+        for (int32_t id : wars)
+            if (nation->GetMilitaryTreaties().Contains(id) || nation->GetPoliticalTreaties().Contains(id) ||
+                nation->GetTradeTreaties().Contains(id))
+            {
+                nation->GetMilitaryTreaties().Remove(id);
+                nation->GetPoliticalTreaties().Remove(id);
+                nation->GetTradeTreaties().Remove(id);
+            }
+    }
+}
+
+void CDDModeWrld::ServePopupQueue()
+{
+    if (m_pCurrentDialog || m_PopupQueue.IsEmpty())
+        return;
+    std::unique_ptr<CDDDialog> dialog = m_PopupQueue.Pop();
+    if (m_bAutoPlay)
+        return; // deleted unopened
+    NewDialog(dialog.release());
+}
+
+HRESULT CDDModeWrld::SpecificAction()
+{
+    if (m_bLeaving || !m_pCampaign)
+        return S_OK;
+    CheckTreaties();
+    if (m_pCurrentDialog)
+    {
+        m_bUpdatesPaused = true;
+        return S_OK;
+    }
+    const DWORD now = GetTickCount();
+    if (m_bUpdatesPaused)
+    {
+        // Updates resume from now: a long dialog is not made up for by a burst of updates.
+        m_bUpdatesPaused = false;
+        m_dwLastUpdateTick = now;
+    }
+    TimedUpdate(now);
+    if (m_bLeaving)
+        return S_OK;
+    ServePopupQueue();
+    return S_OK;
+}
+
+bool CDDModeWrld::TimedUpdate(DWORD dwNow)
+{
+    if (m_bLeaving || !m_pCampaign)
+        return false;
+    if (static_cast<DWORD>(dwNow - m_dwLastUpdateTick) < m_dwUpdateInterval)
+        return false;
+    m_dwLastUpdateTick += m_dwUpdateInterval;
+    ++m_nTimedUpdateCount;
+
+    if (!m_bDeveloperMode)
+    {
+        const int32_t player = m_pCampaign->GetPlayerNationId();
+        if (!NationHasCastles(player) || m_pCampaign->GetPlayerDeadRulerId() != -1 ||
+            !HasOtherNations(player))
+        {
+            LeaveWorldMode(MODE_CMPGNEND, false);
+            return true;
+        }
+    }
+    if (!m_pMovingArmy && m_bEndTurnInProgress)
+        ProceddEndTurn();
+    return true;
+}
+
+bool CDDModeWrld::HasOtherNations(int32_t nNationId) const
+{
+    if (!m_pCampaign)
+        return false;
+    for (const CCastle* castle : m_pCampaign->GetCastles())
+        if (castle && castle->GetOwnerNationId() != nNationId)
+            return true;
+    for (const CWorldArmy* army : m_pCampaign->GetWorldArmies())
+        if (army && army->GetNationId() != nNationId)
+            return true;
+    return false;
+}
+
+bool CDDModeWrld::NationHasCastles(int32_t nNationId) const
+{
+    if (!m_pCampaign || !m_pCampaign->GetNations().FindById(nNationId))
+        return false;
+    for (const CCastle* castle : m_pCampaign->GetCastles())
+        if (castle && castle->GetOwnerNationId() == nNationId)
+            return true;
+    return false;
+}
+
+void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
+{
+    if (m_bLeaving)
+        return;
+    m_bLeaving = true;
+    if (m_pCampaign)
+    {
+        if (nModeId == MODE_CMPGNEND)
+        {
+            auto* end = new CCmpgnEndData();
+            end->m_bRetired = bFlag;
+            end->m_bVictory = !bFlag && NationHasCastles(m_pCampaign->GetPlayerNationId()) &&
+                              m_pCampaign->GetPlayerDeadRulerId() == -1;
+            end->m_pCampaign = m_pCampaign;
+            m_pCampaign->SetListener(nullptr, false);
+            m_pCampaign = nullptr;
+            delete m_pPrevModeData->m_pModeData;
+            m_pPrevModeData->m_pModeData = end;
+        }
+        else if (nModeId == MODE_BATTLE3D || nModeId == MODE_TCTC)
+        {
+            // The battle's set-up carries the campaign.
+            m_pCampaign->SetListener(nullptr, false);
+            m_pCampaign = nullptr;
+        }
+    }
+    m_pSelectedArmy = nullptr;
+    m_pMovingArmy = nullptr;
+    SignalModeChange(nModeId);
+}
+
+LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Clicks belong to the map (its input comes with the sprites); Escape has opened the options before
+    // the mode sees it.
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
+{
+    if (m_bLeaving || !m_pCampaign || !dialog)
+        return 0;
+    // The battle report's bookkeeping and the other dialogs' results come with their steps.
+    return 0;
 }
 
 HRESULT CDDModeWrld::Render()
 {
     if (!g_pRenderer)
         return E_FAIL;
-    // The scene has no background: the screen is cleared before it is drawn.
-    if (CMyImage* screen = g_pRenderer->GetScreenImage())
-        screen->Clear();
+    if (!m_pScene)
+    {
+        if (CMyImage* screen = g_pRenderer->GetScreenImage())
+            screen->Clear();
+        return S_OK;
+    }
     return CDDMode::Render();
 }
 
-LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// ---------------------------------------------------------------------------------------------------
+// The campaign's events (the dialogs that answer them come later)
+
+void CDDModeWrld::OnPersonDied(CPerson*, int32_t) {}
+void CDDModeWrld::OnPersonCameOfAge(CPerson*) {}
+void CDDModeWrld::OnChildBorn(CPerson*) {}
+void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
 {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (pArmy == m_pSelectedArmy)
+        m_pSelectedArmy = nullptr;
+    if (pArmy == m_pMovingArmy)
+        m_pMovingArmy = nullptr;
 }
 
-void CDDModeWrld::SetCampaign(CCampaignData* pCampaign)
+// ---------------------------------------------------------------------------------------------------
+// Campaign, turn, housekeeping
+
+void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 {
     if (pCampaign == m_pCampaign)
         return;
-    delete m_pCampaign;
+    if (m_pCampaign)
+    {
+        m_pCampaign->SetListener(nullptr, false);
+        delete m_pCampaign;
+    }
     m_pCampaign = pCampaign;
     m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made (or read) with the current set
-    if (m_pCampaign)
+    if (m_pCampaign && bPrepareWorld)
         m_pCampaign->PrepareWorld();
 }
 
@@ -129,7 +675,7 @@ public:
 
 bool CDDModeWrld::EndTurn()
 {
-    if (!m_pCampaign)
+    if (!m_pCampaign || m_bLeaving)
         return false;
     CRandomScope scope(m_Streams);
     CRefuseEveryOffer answers;
@@ -153,23 +699,113 @@ CDate CDDModeWrld::GetCurrentDate() const
     return m_pCampaign ? m_pCampaign->GetDate() : CDate();
 }
 
+void CDDModeWrld::ClearStatsFolder()
+{
+    // The game folder's "stats", resolved to an absolute path once, so that only its own files go.
+    std::string host;
+    if (!CPathResolver::Get().CreateFolders("stats", &host))
+    {
+        WLIB_Log(75, "CDDModeWrld::ClearStatsFolder - cannot create the stats folder\n");
+        return;
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(host, ec);
+    if (ec || folder.filename() != "stats")
+        return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+}
+
+bool CDDModeWrld::LoadEventDatabase()
+{
+    if (!m_pCampaign)
+        return false;
+    CMyFile file;
+    if (!file.Open(EVENT_DATABASE_PATH, "rb"))
+    {
+        WLIB_Log(75, "CDDModeWrld::LoadEventDatabase - cannot open %s\n", EVENT_DATABASE_PATH);
+        return false;
+    }
+    const bool read = m_pCampaign->GetEventDB().Read(file);
+    file.Close();
+    if (!read)
+        WLIB_Log(75, "CDDModeWrld::LoadEventDatabase - %s does not read\n", EVENT_DATABASE_PATH);
+    return read;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Load and save
+
+CCampaignData* CDDModeWrld::ReadCampaignFromFile(int nFileId, int32_t nCampaignId, std::string* pstrReason)
+{
+    std::string reason;
+    CCampaignData* found = nullptr;
+    const char* name = FILE_GetFileName(nFileId);
+    CMyFile in;
+    if (!FILE_OpenById(in, nFileId, "rb"))
+        reason = std::string("the saved game ") + (name ? name : "?") + " is missing";
+    else
+    {
+        CCampaignDataList list;
+        if (!list.Read(in))
+            reason = std::string("the saved game ") + (name ? name : "?") + " does not read";
+        else if (nCampaignId == -1)
+            found = list.GetCount() > 0 ? *list.begin() : nullptr;
+        else
+            found = list.GetCampaign(nCampaignId);
+        if (reason.empty() && !found)
+            reason = std::string("the saved game ") + (name ? name : "?") + " holds no campaign" +
+                     (nCampaignId == -1 ? std::string() : " " + std::to_string(nCampaignId));
+        if (found)
+            list.RemoveById(found->GetCampaignId(), false);
+        list.Clear(true);
+    }
+    if (!found)
+        WLIB_Log(100, "CDDModeWrld::ReadCampaignFromFile - %s\n", reason.c_str());
+    if (pstrReason)
+        *pstrReason = reason;
+    return found;
+}
+
+bool CDDModeWrld::LoadCampaignFromFile(int nFileId)
+{
+    SetCampaign(nullptr);
+    // The pair's first int names the campaign (-1: the file's first).
+    std::string reason;
+    CCampaignData* campaign = ReadCampaignFromFile(nFileId, m_StartInfo.GetPairFirst(), &reason);
+    if (!campaign)
+    {
+        m_strInitFailure = reason;
+        return false;
+    }
+    SetCampaign(campaign);
+    return true;
+}
+
 bool CDDModeWrld::SaveCampaignToFile(int nFileId)
 {
     WLIB_Log(25, "Entering CDDModeWrld::SaveCampaignToFile\n");
-    if (!m_pCampaign)
+    if (!m_pCampaign || m_bLeaving)
         return false;
-
+    const char* name = FILE_GetFileName(nFileId);
     CCampaignDataList list;
     if (nFileId == FILEID_CAMPAIGN_MASTER_LIST)
     {
-        // The master list keeps its other campaigns. A file that does not open or read is written
-        // anew with this campaign alone.
-        CMyFile in;
-        if (FILE_OpenById(in, nFileId, "rb"))
+        // The master list keeps its other campaigns. One that is there but cannot be opened or read
+        // is left as it is: rewriting it would lose them.
+        std::error_code ec;
+        const bool exists = name && std::filesystem::exists(CPathResolver::Get().Resolve(name), ec);
+        if (exists)
         {
-            if (!list.Read(in))
-                WLIB_Log(75, "CDDModeWrld::SaveCampaignToFile - %s does not read; it is written anew\n",
-                         FILE_GetFileName(nFileId));
+            CMyFile in;
+            if (!FILE_OpenById(in, nFileId, "rb") || !list.Read(in))
+            {
+                WLIB_Log(100, "CDDModeWrld::SaveCampaignToFile - %s does not read; it is left untouched\n",
+                         name);
+                list.Clear(true);
+                return false;
+            }
             in.Close();
         }
     }
@@ -181,9 +817,9 @@ bool CDDModeWrld::SaveCampaignToFile(int nFileId)
     bool saved = false;
     CMyFile out;
     if (!FILE_OpenById(out, nFileId, "swb"))
-        WLIB_Log(75, "CDDModeWrld::SaveCampaignToFile - cannot open file id %d for writing\n", nFileId);
+        WLIB_Log(100, "CDDModeWrld::SaveCampaignToFile - cannot open %s for writing\n", name ? name : "?");
     else
-        saved = SAFESAVE_Finish(out, list.Write(out), "CDDModeWrld::SaveCampaignToFile", FILE_GetFileName(nFileId));
+        saved = SAFESAVE_Finish(out, list.Write(out), "CDDModeWrld::SaveCampaignToFile", name);
 
     // The held campaign stays the mode's; the campaigns read from the file go.
     list.RemoveById(id, false);

@@ -1,73 +1,206 @@
-// The world map mode (mode 6). Built so far: the campaign it holds, its end of turn (the campaign turn
-// the headless runner runs too) and saving it into a campaign list file (the options dialog's save page
-// and the master list). The map itself is not built yet: the mode shows the placeholder screen, where a
-// click does nothing (the campaign is never left by a stray click); Escape opens the options, whose
-// "main menu" asks before the campaign is left, and closing the window asks too (CDDMode::
-// AskBeforeClosing); only Alt+X ends the game at once.
+// The world map mode (mode 6): the campaign map on a scrolling scene with its minimap, the 20 ms timed
+// update, the popup queue, the campaign's end and its hand-over, loading and saving the campaign.
+//
+// How a visit starts is the start record (CWrldStartInfo) the previous mode hands over; the mode keeps
+// a deep copy of it. Kinds 1 and 4 carry the campaign itself, kind 2 the campaign and the battle's
+// return record (the battle report opens with the computed figures), kind 3 a saved-game file whose
+// campaign Init reads. Init refuses, with a logged reason and a notice for the player, a missing map
+// background, a kind-3 record without its pair, a slot that is missing, empty or unreadable, and a
+// campaign whose ids do not fit the map's id plan (WrldUiLayer.h); the shell then goes back to where
+// the player came from (the campaign loader, the campaign menu or the main menu).
+//
+// Clicks belong to the map. Escape opens the options dialog (save page, main menu with a question);
+// closing the window asks first (CDDMode::AskBeforeClosing); Alt+X ends the game at once.
+//
+// Once LeaveWorldMode has handed the campaign over (to the campaign-end mode or a battle), the mode
+// touches it no more: every chain that can leave checks the leaving flag.
 #pragma once
 
+#include "base/ColorConversionDB.h"
+#include "base/Pt2i.h"
 #include "base/RandomStreams.h"
-#include "shell/DDModePlaceholder.h"
+#include "base/UIntMap.h"
+#include "campaign/CampaignEventListener.h"
+#include "people/IntSet.h"
+#include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 #include "shell/WorldModeServices.h"
+#include "shell/WrldStartInfo.h"
+#include "worldmap/WrldUiLayer.h"
+
+#include <cstdint>
+#include <string>
 
 class CCampaignData;
-class CWrldStartInfo;
+class CDDScrollScene;
+class CEventData;
+class CWorldArmy;
 
-class CDDModeWrld : public CDDModePlaceholder, public CWorldModeServices
+class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
 public:
-    // Takes the start record (CWrldStartInfo) out of the transfer record: a campaign handed in (kinds
-    // 1 and 4) becomes the mode's at once; a file to load (kind 3) is read by Init.
+    // The layout of the 1024 x 768 screen: the map view is the screen less a band of 155 pixels at the
+    // bottom; the bottom panel (1024 x 176) starts 176 pixels above the bottom; the minimap (521 x 150)
+    // lies 10 pixels right and 16 down from the panel's top-left.
+    static constexpr int VIEW_BOTTOM_BAND = 155;
+    static constexpr int PANEL_WIDTH = 1024, PANEL_HEIGHT = 176;
+    static constexpr int MINIMAP_WIDTH = 521, MINIMAP_HEIGHT = 150;
+    static constexpr int MINIMAP_DX = 10, MINIMAP_DY = 16;
+    static constexpr const char* BACKGROUND_PATH = "images\\wrld\\CampaignLong\\wrld_bkgnd_big.bmp";
+    static constexpr const char* COLOUR_CONVERSION_PATH = "data\\cmn\\cmn_data_PurpleToAll18.cdb";
+    static constexpr const char* EVENT_DATABASE_PATH = "data\\wrld\\event\\wrld_event_db.edb";
+    static constexpr int FILEID_MINIMAP = 2328;
+    static constexpr int FILEID_MINIMAP_FRAME = 2839;
+    // The scene's text block of the loading texts.
+    static constexpr int LOADING_TEXT_ID = 90001;
+
+    // Takes a deep copy of the start record (the transfer record's payload) and deletes the transfer
+    // record. Kinds 1, 2 and 4: the campaign becomes the mode's at once.
     explicit CDDModeWrld(CPrevModeData* prevModeData);
-    ~CDDModeWrld() override; // deletes the held campaign and the start record
+    ~CDDModeWrld() override; // Release first
 
-    // The placeholder screen, with a scene that draws the mode's dialogs (the options). A start of kind
-    // 3 reads the campaign of the saved file first; E_FAIL when it cannot be read.
+    // --- CDDMode
+    // The seven steps: background and minimap, data, image sets, sprites, sound, events, the rest.
+    // 0 on success; E_FAIL (logged, a notice queued, the way back requested) when the map cannot be
+    // shown.
     HRESULT Init() override;
+    // Treaty consistency; with no dialog open the timed update and the popup queue. 0.
+    HRESULT SpecificAction() override;
     HRESULT Render() override;
-    void Release() override { ReleaseScene(); }
-    // The placeholder's way back to the main menu is not taken: clicks and keys do nothing here (Escape
-    // has opened the options before the mode sees it).
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    int HandleDialogClosing(CDDDialog* dialog) override;
+    void HandleOptionsDialogClosing(CDDDialog* optionsDialog) override
+    {
+        CDDMode::HandleOptionsDialogClosing(optionsDialog);
+    }
+    void PrepareForRendering() override { CDDMode::PrepareForRendering(); }
+    // Deletes the scene, the campaign if still held, the queued dialogs and notices, the current event.
+    void Release() override;
 
-    // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
-    // random set becomes a copy of the current one, so the campaign goes on as from one stream, and the
-    // campaign's world is prepared (CCampaignData::PrepareWorld), as for every campaign the mode takes.
-    void SetCampaign(CCampaignData* pCampaign);
-
-    // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,
-    // drawing from the mode's own random set. What the computer nations put to the player is refused
-    // (the map's dialogs will ask the player). False, logged, without a campaign or when the turn
-    // stopped.
-    static constexpr int32_t WRLD_TURN_STEPS = 3;
-    bool EndTurn();
-    // The mode's random streams: the campaign's draws while the mode works on it.
-    CRandomStreams& GetRandomStreams() { return m_Streams; }
+    // --- CCampaignEventListener (least forms, completed with the person and army dialogs)
+    void OnPersonDied(CPerson* pPerson, int32_t nCause) override;
+    void OnPersonCameOfAge(CPerson* pPerson) override;
+    void OnChildBorn(CPerson* pChild) override;
+    void OnWorldArmyRemoved(CWorldArmy* pArmy) override;
 
     // --- CWorldModeServices
     CCampaignData* GetCampaign() const override { return m_pCampaign; }
     int32_t GetPlayerNationId() const override;
     CDate GetCurrentDate() const override;
-    // Writes the held campaign as a campaign list file. For the master list (file id 3731) the file's
-    // campaigns are read first and kept, a campaign of the same id replaced; any other file is written
-    // with this one campaign. The file is written through a temporary name, so a failed write keeps the
-    // old file. False without a campaign or when the write failed (logged).
+    // Writes the held campaign as a campaign list file through a temporary name. For the master list
+    // (file id 3731) the file's campaigns are kept (one of the same id replaced; the held one goes at the
+    // end); a master list that exists but does not read is left untouched and the save fails. Any
+    // other file holds this campaign alone. False (logged) without a campaign or when anything failed;
+    // the previous file is then untouched.
     bool SaveCampaignToFile(int nFileId) override;
-
     CWorldModeServices* GetWorldModeServices() override { return this; }
 
-    // The start record the mode was entered with (null when none was handed in).
-    const CWrldStartInfo* GetStartInfo() const { return m_pStartInfo; }
-    // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null (logged)
-    // when the file does not open or read or holds no such campaign.
-    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId);
+    // --- loading
+    // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null
+    // (reason in `strReason`, logged) when the file is missing, does not read or holds no such campaign.
+    static CCampaignData* ReadCampaignFromFile(int nFileId, int32_t nCampaignId,
+                                               std::string* pstrReason = nullptr);
+    // Replaces the held campaign by the one of the file (the id: the pair's first int, -1 the first).
+    // False (no campaign held, reason logged) when it cannot be read.
+    bool LoadCampaignFromFile(int nFileId);
+
+    // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
+    // random set becomes a copy of the current one and, unless told otherwise (a campaign that comes
+    // back from a battle or the campaign's end keeps its map data), the campaign's world is prepared.
+    void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
+
+    // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,
+    // drawing from the mode's own random set. False, logged, without a campaign or when it stopped.
+    static constexpr int32_t WRLD_TURN_STEPS = 3;
+    bool EndTurn();
+    CRandomStreams& GetRandomStreams() { return m_Streams; }
+
+    // --- the timed update and the end of the campaign
+    // Runs one timed update when at least the interval has passed since the due time (unsigned tick
+    // difference, so the 32-bit tick may wrap); the due time then advances by exactly the interval.
+    // True when an update ran.
+    bool TimedUpdate(DWORD dwNow);
+    // Any city or army of a nation other than `nNationId`.
+    bool HasOtherNations(int32_t nNationId) const;
+    // The nation exists and owns a city.
+    bool NationHasCastles(int32_t nNationId) const;
+    // Hands the campaign over and signals the mode change: mode 16 with a CCmpgnEndData {flag, won,
+    // campaign} where won = !flag, the player's nation has a city and no ruler died; mode 5 forgets the
+    // campaign (the battle's set-up carries it). Sets the leaving flag; nothing happens a second time.
+    void LeaveWorldMode(int nModeId, bool bFlag);
+    bool IsLeaving() const { return m_bLeaving; }
+    // Empties the "stats" folder of the game folder (created when missing).
+    static void ClearStatsFolder();
+    // Reads the world event database into the campaign's. False (logged) when it cannot be read.
+    bool LoadEventDatabase();
+
+    // --- later steps, least forms here
+    void InitSprites() {}
+    void StartMusic() {}
+    void UpdateDatePanel() {}
+    void StartPlayerTurn(bool /*bRefillMovement*/) {}
+    void ProceddEndTurn() { m_bEndTurnInProgress = false; }
+
+    // --- what tests and dialogs read
+    const CWrldStartInfo& GetStartInfo() const { return m_StartInfo; }
+    CDDScrollScene* GetScrollScene() const;
+    CWrldPopupQueue& GetPopupQueue() { return m_PopupQueue; }
+    CWrldCastleNoticeList& GetCastleNoticeList() { return m_CastleNoticeList; }
+    const CColorConversionDB& GetColorConversionDB() const { return m_ColorConversionDB; }
+    const CPt2i& GetViewCentre() const { return m_ptViewCentre; }
+    int GetTimedUpdateCount() const { return m_nTimedUpdateCount; }
+    DWORD GetLastUpdateTick() const { return m_dwLastUpdateTick; }
+    void SetDeveloperMode(bool b) { m_bDeveloperMode = b ? 1 : 0; }
+    void SetAutoPlay(bool b) { m_bAutoPlay = b; }
+    const std::string& GetInitFailure() const { return m_strInitFailure; }
+    // Recolours an image set by the conversion "Purple To <colour name>"; left as it is without one.
+    void RecolourImageSet(int nImageSetId, int nColourIndex);
 
 private:
-    CDDModeWrld(CPrevModeData* prevModeData, CWrldStartInfo* startInfo);
-    static CWrldStartInfo* TakeStartInfo(CPrevModeData* prevModeData);
+    HRESULT InitBackgroundAndMiniMap();
+    HRESULT InitData();
+    void InitImageSets();
+    void InitMisc();
+    void OpenBattleReport();
+    void ShowLoadingText(const char* key);
+    // Logs the reason, queues a notice naming it, asks for the way back and returns E_FAIL.
+    HRESULT FailInit(const std::string& strReason);
+    void CheckTreaties();
+    void ServePopupQueue();
+    void NewImageSet(int nId, const char* path, int nRows, int nColumns, const CPt2i& hotSpot = CPt2i(0, 0));
 
-    CCampaignData* m_pCampaign = nullptr; // owned
-    CRandomStreams m_Streams;             // the campaign's random streams
-    CWrldStartInfo* m_pStartInfo = nullptr; // owned
+    CUIntMap m_BaseColorByNation;
+    CColorConversionDB m_ColorConversionDB;
+    CUIntMap m_OccupiedSpaceWaypoints;
+    CWrldStartInfo m_StartInfo;
+    bool m_bShowMarks = false;
+    int m_nInfluenceView = 1;
+    int m_nCastleDisplayMode = 4;
+    bool m_bEventNoticeOpen = false;
+    CEventData* m_pCurrentEventData = nullptr; // owned
+    CCampaignData* m_pCampaign = nullptr;      // owned while held
+    int m_nBkgndWidth = 0;
+    int m_nBkgndHeight = 0;
+    CPt2i m_ptViewCentre;
+    bool m_bMoveOrderArmed = false;
+    int m_nLastSelectedArmyId = -1;
+    DWORD m_dwLastScrollTick = 0;
+    DWORD m_dwLastUpdateTick = 0;
+    DWORD m_dwScrollInterval = 20;
+    DWORD m_dwUpdateInterval = 20;
+    bool m_bShowFlags = true;
+    bool m_bEndTurnInProgress = false;
+    CWorldArmy* m_pSelectedArmy = nullptr;
+    CWorldArmy* m_pMovingArmy = nullptr;
+    int m_bDeveloperMode = 0;
+    bool m_bAutoPlay = false;
+    CWrldCastleNoticeList m_CastleNoticeList;
+    CIntSet m_KnownIds;
+    CWrldPopupQueue m_PopupQueue;
+
+    CRandomStreams m_Streams;
+    bool m_bLeaving = false;
+    bool m_bUpdatesPaused = false; // a dialog was open: the due time restarts when it closes
+    int m_nTimedUpdateCount = 0;
+    std::string m_strInitFailure;
 };

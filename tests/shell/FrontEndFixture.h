@@ -30,8 +30,7 @@ protected:
     {
         ShellTest::SetUp();
         ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
-        std::filesystem::copy(s_Cache, m_Dir,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        CopyTree(s_Cache, m_Dir);
         CPathResolver::Get().ClearCache();
     }
 
@@ -48,6 +47,30 @@ protected:
     }
 
 public:
+    // Copies the shared tree into a test's game folder. The world map's background (about 21 MB), which
+    // the game only reads, is a hard link to the shared tree's file instead of a copy.
+    static void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        namespace fs = std::filesystem;
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                               fs::copy_options::directories_only);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            const fs::path target = to / fs::relative(entry.path(), from);
+            std::error_code ec;
+            fs::remove(target, ec);
+            if (entry.path().filename() == "wrld_bkgnd_big.bmp")
+            {
+                fs::create_hard_link(entry.path(), target, ec);
+                if (!ec)
+                    continue;
+            }
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+        }
+    }
+
     // The generator of the build; VELLGARD_SAMPLEDATA_EXE in the environment names another one.
     static int Generate(const std::filesystem::path& dir) { return testdata::GenerateSampleData(dir); }
 

@@ -109,7 +109,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------
 // Leaving a held campaign
 
-TEST_F(PlayerWork, AClickOnTheWorldMapStandInKeepsTheCampaign)
+TEST_F(PlayerWork, AClickOnTheWorldMapKeepsTheCampaign)
 {
     StartWorld();
     for (const CPt2i p : {CPt2i(300, 200), CPt2i(512, 380), CPt2i(5, 760)})
@@ -122,11 +122,6 @@ TEST_F(PlayerWork, AClickOnTheWorldMapStandInKeepsTheCampaign)
     EXPECT_EQ(g_nCurrentModeId, MODE_WORLD);
     EXPECT_FALSE(g_pCurrentMode->IsChangeRequested());
     EXPECT_NE(g_pCurrentMode->GetWorldModeServices()->GetCampaign(), nullptr);
-    // The stand-in's line says how to leave.
-    const CTextBlock* line = g_pCurrentMode->GetScene()->GetTextBlock(CDDModePlaceholder::TEXT_BLOCK_ID);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetText().find(u"click"), std::u16string::npos);
-    EXPECT_NE(line->GetText().find(u"Escape opens the options"), std::u16string::npos);
 }
 
 TEST_F(PlayerWork, ClosingTheWindowOnAHeldCampaignAsksFirst)

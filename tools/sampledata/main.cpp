@@ -26,6 +26,7 @@
 #include "SpriteData.h"
 #include "VideoData.h"
 #include "WorldEventData.h"
+#include "WorldMapArt.h"
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
 
@@ -169,6 +170,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteWorldMapSampleData(error))
         return Fail("cannot write the world map pictures and battle maps: " + error);
+    if (!WriteWorldMapArt(error))
+        return Fail("cannot write the world map art: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
