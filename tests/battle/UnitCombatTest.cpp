@@ -305,6 +305,38 @@ TEST_F(UnitCombatTest, AFrontBlowAt26HitPointsCostsTheWoundToo)
     }
 }
 
+TEST_F(UnitCombatTest, TheSideOfABlowByTheTurnBetweenTheFacings)
+{
+    CUnit* striker = Soldier(m_pA, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
+    CUnit* target = Soldier(m_pB, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3030));
+    Register();
+    // Heavy infantry of civilisation 1: front armour 1, rear 0.5, flank 0.85. A blow of 4 costs the
+    // rear 8 hit points and 20 morale, the front 4 and 10, a flank 4 (4 / 0.85) and 15.
+    enum ESide
+    {
+        REAR,
+        FRONT,
+        FLANK
+    };
+    const ESide sides[16] = {REAR,  REAR,  REAR,  FLANK, FLANK, FLANK, FLANK, FRONT,
+                             FRONT, FRONT, FRONT, FLANK, FLANK, FLANK, REAR,  REAR};
+    target->SetFacing(COrientation(16, 0));
+    for (int t = 0; t < 16; ++t)
+    {
+        // GetTurn16 from the striker's facing to the target's (0 degrees) is t.
+        striker->SetFacing(COrientation(16, (16 - t) % 16));
+        target->SetHitPoints(200);
+        target->SetMorale(1000.0);
+        target->SetGuard(0.0);
+        target->SetGuardMax(0.0);
+        target->TakeHit(4.0, striker);
+        const int nLoss = sides[t] == REAR ? 8 : 4;
+        const double dMorale = sides[t] == REAR ? 980.0 : sides[t] == FRONT ? 990.0 : 985.0;
+        EXPECT_EQ(target->GetHitPoints(), 200 - nLoss) << t;
+        EXPECT_DOUBLE_EQ(target->GetMorale(), dMorale) << t;
+    }
+}
+
 TEST_F(UnitCombatTest, ALeaderWithAGoodCommanderEscapesDeath)
 {
     CUnit* striker = Soldier(m_pA, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
