@@ -688,9 +688,11 @@ bool CUnit::FightRound()
         }
         else
         {
+            // Not side-on to the target: turn across it and stand, squared up, without a blow.
             SetDesiredFacing(b - COrientation(4, 1));
-            PlayInPlace(ANIM_READY, false);
-            m_Action.SetAnimRange(m_Action.GetAnimFirst(), m_Action.GetAnimLast());
+            m_Action.SetMoving(false);
+            m_Action.SetAnimateInPlace(false);
+            m_Action.SetFightingPose(true);
         }
         return true;
     }

@@ -537,6 +537,26 @@ TEST_F(UnitCombatTest, AttackingAStructureWithNoneNearTakesTheNextOrder)
     EXPECT_TRUE(u->GetOrderQueue().IsEmpty());
 }
 
+TEST_F(UnitCombatTest, AChargeDrawsOncePerImpactAndAWideOneEndsFree)
+{
+    CUnit* rider = AddUnit(m_pA, 2, 0, UNITKIND_MOUNTED_CAPTAIN, CPt2i(3000, 3000));
+    CUnit* enemy = Soldier(m_pB, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3020));
+    Register();
+    rider->StartAction(2, CPt2i(3000, 3500), COrientation(4, 2));
+    rider->SetFacing(COrientation(4, 2));
+    rider->SetCloseToEnemies(true);
+    enemy->SetPressure(0.5);
+    // Standing still (no momentum): the impact chance is 0, so the draw never knocks the enemy over.
+    const uint32_t n = Draws();
+    rider->DispatchAction();
+    EXPECT_EQ(Draws(), n + 1);
+    EXPECT_EQ(enemy->GetHitPoints(), enemy->GetMaxHitPoints());
+    EXPECT_DOUBLE_EQ(enemy->GetPressure(), 0.5); // x (1 + 0.1 x momentum 0)
+    // The wide search (division order type 0) ends the charge: the rider is free to attack.
+    EXPECT_EQ(rider->GetAction().GetType(), 1);
+    EXPECT_TRUE(rider->IsThinkNow());
+}
+
 TEST_F(UnitCombatTest, AMeleeDecisionDrawsOnceAndFightsARound)
 {
     CUnit* u = Soldier(m_pA, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
