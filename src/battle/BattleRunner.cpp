@@ -172,7 +172,8 @@ SBattleFrameReport CBattleRunner::MakeReport() const
 bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
 {
     if (m_bMelee)
-        m_Session.SetUp([](CBattleSession& session) { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
+        m_Session.SetUp([](CBattleSession& session)
+                        { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
     m_Session.RunFrame();
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)

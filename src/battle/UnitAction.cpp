@@ -43,7 +43,8 @@ CUnit* CUnitAction::GetUnitTarget() const
 
 CFlag* CUnitAction::GetFlagTarget() const
 {
-    return m_pTargetObj != nullptr && m_pTargetObj->IsTerrain() ? dynamic_cast<CFlag*>(m_pTargetObj) : nullptr;
+    return m_pTargetObj != nullptr && m_pTargetObj->IsTerrain() ? dynamic_cast<CFlag*>(m_pTargetObj)
+                                                                : nullptr;
 }
 
 bool CUnitAction::IsTargetNearPoint() const

@@ -388,12 +388,14 @@ void CUnit::DispatchAction()
 
 bool CUnit::IsArrivedAtAction() const
 {
-    return IsWithinReach(m_Action.GetTarget(), WLIB_Trunc(m_dSpeed), true) && m_Facing.IsNear(m_DesiredFacing);
+    return IsWithinReach(m_Action.GetTarget(), WLIB_Trunc(m_dSpeed), true) &&
+           m_Facing.IsNear(m_DesiredFacing);
 }
 
 void CUnit::WalkThere(EAnimRange eRange, int nFatigueCost)
 {
-    StartMove(m_anAnimRanges[eRange][0], m_anAnimRanges[eRange][1], nFatigueCost, m_Action.GetTarget(), false);
+    StartMove(m_anAnimRanges[eRange][0], m_anAnimRanges[eRange][1], nFatigueCost, m_Action.GetTarget(),
+              false);
 }
 
 void CUnit::PlayInPlace(EAnimRange eRange, bool bAnimate)
@@ -777,7 +779,8 @@ void CUnit::Melee()
     CAttackableObj* pTarget = m_Action.GetTargetObject();
     if (pTarget != nullptr && WLIB_IsInRange(pTarget->GetPosition(), m_Action.GetTarget(), 100))
     {
-        StartMove(m_anAnimRanges[ANIM_READY][0], m_anAnimRanges[ANIM_READY][1], 1, pTarget->GetPosition(), false);
+        StartMove(m_anAnimRanges[ANIM_READY][0], m_anAnimRanges[ANIM_READY][1], 1, pTarget->GetPosition(),
+                  false);
         return;
     }
     ProcessNextOrder();
@@ -899,7 +902,8 @@ void CUnit::Reposition()
 {
     SetSpeedTarget(0.825);
     AdjustMorale(0.0);
-    if (IsWithinReach(m_Action.GetTarget(), WLIB_Trunc(m_dSpeed), true) && m_Facing.IsNear(m_Action.GetFacing()))
+    if (IsWithinReach(m_Action.GetTarget(), WLIB_Trunc(m_dSpeed), true) &&
+        m_Facing.IsNear(m_Action.GetFacing()))
         ProcessNextOrder();
     else
         WalkThere(ANIM_WALK, 0);
@@ -922,7 +926,8 @@ void CUnit::Advance()
     if (m_bCloseToEnemies != 0)
     {
         CUnit* pEnemy = FindEnemyNear(m_Position, m_nMeleeReach + 20, true);
-        if (pEnemy != nullptr && IsWithinOrderReach(pEnemy->GetPosition(), 0) && SetTarget(pEnemy, true, true))
+        if (pEnemy != nullptr && IsWithinOrderReach(pEnemy->GetPosition(), 0) &&
+            SetTarget(pEnemy, true, true))
         {
             Engage();
             return;
@@ -968,8 +973,9 @@ void CUnit::AttackStructure()
     AdjustMorale(3.0);
     if (GetRating() < 800)
         AdjustMorale(2.0);
-    CTerrain* pObject =
-        m_pField != nullptr ? m_pField->GetTerrainObjects().FindNearest(m_Position, 250LL * 250LL, 0) : nullptr;
+    CTerrain* pObject = m_pField != nullptr
+                            ? m_pField->GetTerrainObjects().FindNearest(m_Position, 250LL * 250LL, 0)
+                            : nullptr;
     // No structure within reach: the order has nothing to strike, so the figure takes its next order.
     if (pObject == nullptr || pObject->GetState() == 3 || pObject->GetState() == 4)
     {

@@ -137,7 +137,8 @@ double CUnit::GetPostureFactor() const
 
 void CUnit::UpdateGuardMaximum()
 {
-    const int a = WLIB_Trunc(std::max(1.0, GetPostureFactor() * m_nDefence * m_dEffectiveness * m_dSkill)) / 3;
+    const int a =
+        WLIB_Trunc(std::max(1.0, GetPostureFactor() * m_nDefence * m_dEffectiveness * m_dSkill)) / 3;
     double dMax = a;
     switch (GetDivisionOrderType())
     {
@@ -319,7 +320,8 @@ int CUnit::GetHitChance(const CUnit* pTarget) const
 int CUnit::GetDisengageChance() const
 {
     const CAttackableObj* pTarget = m_Action.GetTargetObject();
-    if (pTarget == nullptr || !WLIB_IsInRange(pTarget->GetCurrentPosition(m_Position), m_Position, m_nMeleeReach))
+    if (pTarget == nullptr ||
+        !WLIB_IsInRange(pTarget->GetCurrentPosition(m_Position), m_Position, m_nMeleeReach))
         return 100;
     const int nSet = m_Action.GetTargetSetFrame();
     const int nFrame = m_pField != nullptr ? m_pField->GetBattleFrame() : 0;
@@ -480,7 +482,8 @@ void CUnit::CreditDeathTo(CUnit* pAttacker)
             pBattalion->GetReward().SetAward(1, 1);
         pArmy->GetReward().SetAward(1, 1);
     }
-    auto raise = [](CBattalion* p, int nAward) {
+    auto raise = [](CBattalion* p, int nAward)
+    {
         if (p != nullptr)
             p->GetReward().SetAward(nAward, p->GetReward().GetAward(nAward) + 1);
     };
@@ -779,7 +782,8 @@ bool CUnit::IsPathClearTo(const CPt2i& pt) const
 
 CTerrain* CUnit::FindNearbyKind2Terrain(int nLimit) const
 {
-    return m_pField != nullptr ? m_pField->GetTerrainObjects().FindNearestKind2(m_Position, nLimit, 0) : nullptr;
+    return m_pField != nullptr ? m_pField->GetTerrainObjects().FindNearestKind2(m_Position, nLimit, 0)
+                               : nullptr;
 }
 
 // ---- searches --------------------------------------------------------------------------------------
@@ -790,9 +794,9 @@ CUnit* CUnit::FindEnemyInArc(const CPt2i& centre, int nRadius, bool bCheckLine, 
     if (m_pField == nullptr || m_pArmy == nullptr)
         return nullptr;
     CUnitList found;
-    m_pField->CollectEnemyUnitsInRect(CRect(centre.x - nRadius, centre.y - nRadius, centre.x + nRadius,
-                                            centre.y + nRadius),
-                                      found, m_pArmy);
+    m_pField->CollectEnemyUnitsInRect(
+        CRect(centre.x - nRadius, centre.y - nRadius, centre.x + nRadius, centre.y + nRadius), found,
+        m_pArmy);
     int nBest = nRadius;
     CUnit* pResult = nullptr;
     for (CUnit* pUnit : found)
@@ -832,11 +836,12 @@ CPt2i CUnit::FindApproachPoint(int nArea, const CPt2i& asking, int nRing) const
         return m_Position;
     CUnitList allied;
     CUnitList other;
-    m_pField->CollectUnitsInRect(CRect(m_Position.x - nArea, m_Position.y - nArea, m_Position.x + nArea,
-                                       m_Position.y + nArea),
-                                 allied, other, m_nArmyId);
+    m_pField->CollectUnitsInRect(
+        CRect(m_Position.x - nArea, m_Position.y - nArea, m_Position.x + nArea, m_Position.y + nArea), allied,
+        other, m_nArmyId);
     bool abTaken[8] = {};
-    auto mark = [&](const CUnitList& list) {
+    auto mark = [&](const CUnitList& list)
+    {
         for (const CUnit* pUnit : list)
         {
             // The target itself stands at the centre and takes no octant.
@@ -906,9 +911,9 @@ bool CUnit::HasAllyBehind(int nRange, bool bWide) const
     if (m_pField == nullptr || m_pArmy == nullptr)
         return false;
     CUnitList allies;
-    m_pField->CollectAlliedUnitsInRect(CRect(m_Position.x - nRange, m_Position.y - nRange, m_Position.x + nRange,
-                                             m_Position.y + nRange),
-                                       allies, m_pArmy);
+    m_pField->CollectAlliedUnitsInRect(
+        CRect(m_Position.x - nRange, m_Position.y - nRange, m_Position.x + nRange, m_Position.y + nRange),
+        allies, m_pArmy);
     const int nLimit = bWide ? 2 : 1;
     for (const CUnit* pUnit : allies)
     {

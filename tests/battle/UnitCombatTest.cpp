@@ -57,9 +57,8 @@ TEST_F(UnitCombatTest, PostureFactorByActionAndDivisionOrder)
         int type, order;
         double factor;
     } cases[] = {
-        {-1, 0, 0.5},           {0, 1, 0.45},    {7, 128, 1.375}, {12, 16, 0.475},
-        {2, 4096, 0.65},        {9, 0, 0.5},     {11, 512, 1.25}, {3, 2, 1.075},
-        {4, 0, dSkill * 0.05},  {15, 64, 0.25},
+        {-1, 0, 0.5}, {0, 1, 0.45},    {7, 128, 1.375}, {12, 16, 0.475},       {2, 4096, 0.65},
+        {9, 0, 0.5},  {11, 512, 1.25}, {3, 2, 1.075},   {4, 0, dSkill * 0.05}, {15, 64, 0.25},
     };
     for (const auto& c : cases)
     {
@@ -79,8 +78,8 @@ TEST_F(UnitCombatTest, BlockChanceByActionAndDivisionOrderNeverAbove95)
         double effectiveness;
         int chance;
     } cases[] = {
-        {-1, 0, 1.0, 22}, {0, 0, 1.0, 2}, {11, 1, 1.0, 41}, {7, 2, 1.0, 31}, {3, 128, 1.0, 81}, {3, 128, 0.5, 49},
-        {3, 128, 2.0, 95},
+        {-1, 0, 1.0, 22},  {0, 0, 1.0, 2},    {11, 1, 1.0, 41},  {7, 2, 1.0, 31},
+        {3, 128, 1.0, 81}, {3, 128, 0.5, 49}, {3, 128, 2.0, 95},
     };
     for (const auto& c : cases)
     {
@@ -107,9 +106,12 @@ TEST_F(UnitCombatTest, HitChanceByKindAndOrdersClampedTo1To95)
         double pressure;
         int chance;
     } cases[] = {
-        {heavy, 2, target, 0, 0, 0.0001, 20},  {heavy, 0, target, 0, 0, 0.0001, 8},
-        {lightSoldier, 1, target, 0, 0, 0.0001, 15}, {heavy, 2, archer, 0, 0, 0.0001, 95},
-        {heavy, 1, target, 16, 7, 0.0001, 34}, {heavy, 1, target, 16, 0, 0.0001, 95},
+        {heavy, 2, target, 0, 0, 0.0001, 20},
+        {heavy, 0, target, 0, 0, 0.0001, 8},
+        {lightSoldier, 1, target, 0, 0, 0.0001, 15},
+        {heavy, 2, archer, 0, 0, 0.0001, 95},
+        {heavy, 1, target, 16, 7, 0.0001, 34},
+        {heavy, 1, target, 16, 0, 0.0001, 95},
         {heavy, 2, target, 0, 0, 1.0, 1},
     };
     for (const auto& c : cases)
@@ -136,13 +138,19 @@ TEST_F(UnitCombatTest, StayChanceTable)
         int stay;
     };
     const SCase cases[] = {
-        {u, 5, 0, 0, 0, false, false, 100},  {u, 7, 0, 0, 0, false, true, 100},
-        {u, 7, 5, 0, 0, false, false, 100},  {u, 7, 0, 0, 0, true, false, 0},
-        {u, 14, 0, 0, 0, false, false, 23},  {u, 16, 0, 0, 0, false, false, 40},
-        {leader, 7, 0, 64, 0, false, false, 100}, {u, 7, 0, 64, 0, false, false, 95},
-        {u, 7, 0, 16, 0, false, false, 80},  {u, 4, 0, 16, 0, false, false, 95},
+        {u, 5, 0, 0, 0, false, false, 100},
+        {u, 7, 0, 0, 0, false, true, 100},
+        {u, 7, 5, 0, 0, false, false, 100},
+        {u, 7, 0, 0, 0, true, false, 0},
+        {u, 14, 0, 0, 0, false, false, 23},
+        {u, 16, 0, 0, 0, false, false, 40},
+        {leader, 7, 0, 64, 0, false, false, 100},
+        {u, 7, 0, 64, 0, false, false, 95},
+        {u, 7, 0, 16, 0, false, false, 80},
+        {u, 4, 0, 16, 0, false, false, 95},
         // The attacker stands outside the order's reach (the order's target is the figure's own place).
-        {u, 7, 1, 0, 0, false, false, 89},   {u, 7, 1, 0, 128, false, false, 69},
+        {u, 7, 1, 0, 0, false, false, 89},
+        {u, 7, 1, 0, 128, false, false, 69},
         {u, 7, 1, 1, 0, false, false, 100},
     };
     for (const SCase& c : cases)
@@ -198,13 +206,13 @@ TEST_F(UnitCombatTest, ChargeImpactByAngleAndTarget)
         int myFacing16, theirFacing16;
         int chance, damage;
     } cases[] = {
-        {heavy, 1000, 0, 8, 0, 20, 20},   // head on: (M + P) x 0.0175 = 17, heavy infantry x 1.2
-        {heavy, 1000, 0, 4, 0, 20, 20},   // from the side: M x 0.0175
-        {heavy, 1000, 0, 0, 0, 6, 6},     // from behind at a standing spearman: 5, x 1.2
-        {bowman, 1000, 0, 8, 0, 51, 51},  // archers x 3
+        {heavy, 1000, 0, 8, 0, 20, 20},    // head on: (M + P) x 0.0175 = 17, heavy infantry x 1.2
+        {heavy, 1000, 0, 4, 0, 20, 20},    // from the side: M x 0.0175
+        {heavy, 1000, 0, 0, 0, 6, 6},      // from behind at a standing spearman: 5, x 1.2
+        {bowman, 1000, 0, 8, 0, 51, 51},   // archers x 3
         {light, 1000, 1000, 2, 0, 12, 12}, // (M - 0.3 P) x 0.0175
-        {light, 6100, 0, 8, 0, 90, 106},  // the chance stops at 90
-        {light, 0, 1010, 0, 0, 0, -20},   // (M - P) x 0.02 below 0: no chance
+        {light, 6100, 0, 8, 0, 90, 106},   // the chance stops at 90
+        {light, 0, 1010, 0, 0, 0, -20},    // (M - P) x 0.02 below 0: no chance
     };
     for (const auto& c : cases)
     {
@@ -467,8 +475,7 @@ TEST_F(UnitCombatTest, AChargeSplitByPathPlanningChargesOnlyOnItsLastLeg)
     {
         const bool bLast = i == legs.GetCount() - 1;
         EXPECT_EQ(pLeg->GetType(), bLast ? 2 : 1) << i;
-        const float fExpected =
-            bLast ? 180.0f : WLIB_GetOrientation(prev, pLeg->GetTargetPt()).GetDegrees();
+        const float fExpected = bLast ? 180.0f : WLIB_GetOrientation(prev, pLeg->GetTargetPt()).GetDegrees();
         EXPECT_FLOAT_EQ(pLeg->GetFacing().GetDegrees(), fExpected) << i;
         prev = pLeg->GetTargetPt();
         ++i;

@@ -539,7 +539,8 @@ bool AllArrived(const CBattlefield& field)
 {
     for (const CUnit* u : field.GetUnits())
         if (u->IsActive() &&
-            (u->GetAction().IsMoving() || !u->HasArrived() || u->GetFacing().Differs(u->GetAction().GetFacing()) ||
+            (u->GetAction().IsMoving() || !u->HasArrived() ||
+             u->GetFacing().Differs(u->GetAction().GetFacing()) ||
              !u->IsWithinReach(u->GetAction().GetTarget(), WLIB_Trunc(u->GetCurrentSpeed()), true)))
             return false;
     return true;
