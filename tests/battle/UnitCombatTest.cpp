@@ -68,6 +68,52 @@ TEST_F(UnitCombatTest, PostureFactorByActionAndDivisionOrder)
     }
 }
 
+TEST_F(UnitCombatTest, EffectivenessFromFatigueAndMorale)
+{
+    CUnit* u = Soldier(m_pA, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
+    Register();
+    const struct
+    {
+        int fatigue;
+        double morale, effectiveness;
+    } cases[] = {
+        {0, 1000, 1.0504805449646415},   {0, 3000, 1.4416122394550737},     {5000, 2000, 1.0715503870644016},
+        {9000, 500, 0.3534422625797019}, {10000, 100, 0.12929012488325356},
+    };
+    for (const auto& c : cases)
+    {
+        u->SetFatigue(c.fatigue);
+        u->SetMorale(c.morale);
+        u->UpdateEffectiveness();
+        EXPECT_NEAR(u->GetEffectiveness(), c.effectiveness, 1e-12) << c.fatigue << "/" << c.morale;
+    }
+}
+
+TEST_F(UnitCombatTest, BusyByActionAndOrder)
+{
+    CUnit* u = Soldier(m_pA, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
+    Register();
+    const struct
+    {
+        int type, order;
+        bool arrived, busy;
+    } cases[] = {
+        {0, 0, false, false}, {1, 1, false, true},  {1, 0, true, false},  {2, 0, true, true},
+        {7, 0, true, true},   {12, 0, true, true},  {11, 12, true, true}, {11, 2, true, true},
+        {11, 1, false, true}, {11, 1, true, false}, {3, 3, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        u->StartAction(c.order, u->GetPosition(), COrientation());
+        u->GetAction().SetType(c.type);
+        u->SetArrived(c.arrived);
+        EXPECT_EQ(u->IsBusy(), c.busy) << c.type << "/" << c.order << "/" << c.arrived;
+    }
+    u->StartAction(0, u->GetPosition(), COrientation());
+    u->SetBusyTimer(3);
+    EXPECT_TRUE(u->IsBusy());
+}
+
 TEST_F(UnitCombatTest, BlockChanceByActionAndDivisionOrderNeverAbove95)
 {
     CUnit* u = Soldier(m_pA, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3000));
