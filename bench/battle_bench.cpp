@@ -8,7 +8,13 @@
 // division side by side, divisions in rows of six; every figure marches 1,500 north to the place in
 // front of it, so each keeps walking for about 430 frames. A run that walks past 400 frames starts
 // again from a new set-up outside the timing.
+//
+// The melee: one frame of the runner's melee scenario (two lines of 12 and 10 figures closing and
+// fighting: decisions, blows, reactions, the stand-in battalions' orders), over the first 300 frames of
+// a fight, set up again outside the timing.
 #include "army/Army.h"
+#include "battle/BattleRunner.h"
+#include "battle/MeleeScenario.h"
 #include "battle/BattleSession.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
@@ -17,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -92,4 +99,31 @@ void BM_BattleFigurePass(benchmark::State& state)
     state.counters["moving_at_end"] = nMoving;
 }
 BENCHMARK(BM_BattleFigurePass)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond);
+
+constexpr int kMeleeFrames = 300;
+
+void BM_BattleMeleeFrame(benchmark::State& state)
+{
+    std::string strError;
+    auto runner = std::make_unique<CBattleRunner>();
+    runner->SetUp(CBattleRunner::SCENARIO_MELEE, 1, strError);
+    int nFrames = 0;
+    for (auto _ : state)
+    {
+        if (nFrames >= kMeleeFrames)
+        {
+            state.PauseTiming();
+            runner = std::make_unique<CBattleRunner>();
+            runner->SetUp(CBattleRunner::SCENARIO_MELEE, 1, strError);
+            nFrames = 0;
+            state.ResumeTiming();
+        }
+        // The runner's frame without its invariant checks: the stand-in battalions, then the session's frame.
+        CBattleSession& session = runner->GetSession();
+        session.SetUp([](CBattleSession& s) { BATTLE_StepMeleeBattalions(s.GetBattlefield()); });
+        session.RunFrame();
+        ++nFrames;
+    }
+}
+BENCHMARK(BM_BattleMeleeFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,6 +1,7 @@
 #include "army/Army.h"
 
 #include "battle/Battlefield.h"
+#include "battle/Terrain.h"
 #include "command/Division.h"
 
 CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(pField)
@@ -71,4 +72,32 @@ void CArmy::ChangeEnemyMorale(int nDelta)
 void CArmy::AddPopupMessage(int nMessage, int nValue, int nDivision)
 {
     m_PopupMessages.push_back(SArmyPopupMessage{nMessage, nValue, nDivision});
+}
+
+CFlag* CArmy::FindNearestEnemyFlag(const CPt2i& pt) const
+{
+    if (m_pField == nullptr)
+        return nullptr;
+    CFlag* pBest = nullptr;
+    int64_t nBest = 0;
+    for (const CArmy* pArmy : m_pField->GetArmies())
+    {
+        if (pArmy == nullptr || pArmy == this || IsAlliedWith(pArmy->GetArmyId()))
+            continue;
+        for (int i = 0; i < 2; ++i)
+        {
+            CFlag* pFlag = pArmy->GetFlag(i);
+            if (pFlag == nullptr || pFlag->GetState() == 3 || pFlag->GetState() == 4)
+                continue;
+            const int64_t dx = static_cast<int64_t>(pFlag->GetPosition().x) - pt.x;
+            const int64_t dy = static_cast<int64_t>(pFlag->GetPosition().y) - pt.y;
+            const int64_t n = dx * dx + dy * dy;
+            if (pBest == nullptr || n < nBest)
+            {
+                pBest = pFlag;
+                nBest = n;
+            }
+        }
+    }
+    return pBest;
 }

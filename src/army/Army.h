@@ -5,8 +5,10 @@
 // own work.
 #pragma once
 
+#include "base/Pt2i.h"
 #include "battle/BattlefieldCell.h"
 #include "command/DivList.h"
+#include "people/Reward.h"
 
 #include <cstdint>
 #include <vector>
@@ -91,6 +93,16 @@ public:
     void AddPopupMessage(int nMessage, int nValue, int nDivision);
     const std::vector<SArmyPopupMessage>& GetPopupMessages() const { return m_PopupMessages; }
 
+    // The army's awards record (its first counter: an enemy general struck down).
+    CReward& GetReward() { return m_Reward; }
+    const CReward& GetReward() const { return m_Reward; }
+    // Set by the army's first deserter; stays set for the battle.
+    bool HasFirstDeserter() const { return m_bFirstDeserter; }
+    void SetFirstDeserter(bool b) { m_bFirstDeserter = b; }
+    // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
+    // falling or fallen (states 3 and 4) skipped; null when there is none.
+    CFlag* FindNearestEnemyFlag(const CPt2i& pt) const;
+
 private:
     int32_t m_nArmyId = 0;
     CBattlefield* m_pField = nullptr;
@@ -103,4 +115,6 @@ private:
     bool m_bFlagsUp = true;
     std::vector<SArmyPopupMessage> m_PopupMessages;
     int32_t m_nCivilization = 0;
+    CReward m_Reward;
+    bool m_bFirstDeserter = false;
 };

@@ -12,4 +12,7 @@ struct CBattleContext
     int32_t nBattleFrame = 0;
     // The network slot index of this machine's player; 1 until a lobby sets it.
     int32_t nLocalPlayerSlot = 1;
+    // The requests the battlefield's path finder has answered in this battle (figures plan with a
+    // generous budget for the first 250, then with 1000 minus this count).
+    int32_t nPathRequests = 0;
 };

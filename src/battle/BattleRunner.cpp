@@ -3,6 +3,7 @@
 #include "army/Army.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "battle/MeleeScenario.h"
 #include "battle/Unit.h"
 #include "battle/WalkScenario.h"
 #include "command/Battalion.h"
@@ -61,6 +62,10 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     if (strScenario == SCENARIO_WALK)
     {
         BuildWalkScenario();
+    }
+    else if (strScenario == SCENARIO_MELEE)
+    {
+        BuildMeleeScenario();
     }
     else
     {
@@ -128,6 +133,13 @@ void CBattleRunner::AddScenarioArmies()
     }
 }
 
+void CBattleRunner::BuildMeleeScenario()
+{
+    m_bMelee = true;
+    m_Session.InitOpenField();
+    m_Session.SetUp([](CBattleSession& session) { BATTLE_SetUpMeleeScenario(session.GetBattlefield()); });
+}
+
 void CBattleRunner::BuildWalkScenario()
 {
     m_Session.InitOpenField();
@@ -159,6 +171,9 @@ SBattleFrameReport CBattleRunner::MakeReport() const
 
 bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
 {
+    if (m_bMelee)
+        m_Session.SetUp([](CBattleSession& session)
+                        { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
     m_Session.RunFrame();
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)
@@ -189,6 +204,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strFigures = BATTLE_CheckFigureInvariants(m_Session.GetBattlefield());
     if (!strFigures.empty())
         return "figures: " + strFigures;
+    const std::string strMelee = BATTLE_CheckMeleeInvariants(m_Session.GetBattlefield());
+    if (!strMelee.empty())
+        return "combat: " + strMelee;
     return {};
 }
 

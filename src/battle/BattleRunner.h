@@ -57,7 +57,9 @@ public:
     // "walk": 20 figures of one army walk to their slots on the open field (BATTLE_SetUpWalkScenario,
     // battle/WalkScenario.h); their paths cross, so they steer round each other.
     static constexpr const char* SCENARIO_WALK = "walk";
-    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK};
+    // Two lines that close and fight until one side is gone.
+    static constexpr const char* SCENARIO_MELEE = "melee";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE};
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -100,6 +102,7 @@ private:
     void AddScenarioArmies();
     // The scenarios.
     void BuildWalkScenario();
+    void BuildMeleeScenario();
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     void BreakGrid();
@@ -108,4 +111,6 @@ private:
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;
+    // The melee scenario's stand-in battalions give their orders before every frame.
+    bool m_bMelee = false;
 };

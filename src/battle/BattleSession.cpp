@@ -168,6 +168,7 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
             return false;
     }
     m_Context.nBattleFrame = other.m_Context.nBattleFrame;
+    m_Context.nPathRequests = other.m_Context.nPathRequests;
     CopyStreamsIn(other.m_Streams);
     m_bPaused = other.m_bPaused;
     m_PendingOrders.Clear(true);

@@ -47,7 +47,7 @@ CBattlefield::~CBattlefield()
     m_Bounds = CRect(0, 0, 0, 0);
 }
 
-void CBattlefield::SetContext(const CBattleContext* pContext)
+void CBattlefield::SetContext(CBattleContext* pContext)
 {
     m_pContext = pContext != nullptr ? pContext : &m_OwnContext;
 }

@@ -118,9 +118,11 @@ public:
 
     // The frame counter and local player slot come from this context (not owned; null: the
     // battlefield's own).
-    void SetContext(const CBattleContext* pContext);
+    void SetContext(CBattleContext* pContext);
     const CBattleContext& GetContext() const { return *m_pContext; }
     int32_t GetBattleFrame() const { return m_pContext->nBattleFrame; }
+    // The requests the path finder has answered in this battle (FindPath counts each call).
+    int32_t GetPathRequests() const { return m_pContext->nPathRequests; }
 
     // ---- grid ----------------------------------------------------------------------------------
     CRect GetRect() const { return m_Bounds; }
@@ -291,5 +293,5 @@ private:
     // Column-major: the cell of (column, row) is m_Cells[column * rows + row].
     std::unique_ptr<CBattlefieldCell[]> m_Cells;
     CBattleContext m_OwnContext;
-    const CBattleContext* m_pContext = &m_OwnContext;
+    CBattleContext* m_pContext = &m_OwnContext;
 };

@@ -182,6 +182,7 @@ void CBattlefield::MakeWayPoints(const CPt2i& fromIn, const CPt2i& toIn, CPt2iLi
 bool CBattlefield::FindPath(const CPt2i& from, const CPt2i& to, CPt2iList& path, int nBudget)
 {
     const CPathMapInformation& map = m_Info.m_UnitPathMap;
+    ++m_pContext->nPathRequests;
     if (map.GetPathDB() == nullptr)
         return m_PathFinder.FindPath(from, to, true, path, map, nBudget);
     CPt2iList wayPoints;

@@ -100,20 +100,6 @@ void CUnit::SetCombatStats(int nAttack, int nDefence, int nMissileDamage, int nH
     m_nMaxHitPoints = nHitPoints;
 }
 
-void CUnit::UpdateSkill()
-{
-    const double dLog = detmath::Log((m_nTraining + 1) * 0.1);
-    const double dRoot = dLog * 0.55;
-    m_dSkill = dRoot * dRoot * 1.2;
-}
-
-void CUnit::UpdateEffectiveness()
-{
-    // The figure's combat rules derive it from fatigue and morale; a figure without them fights at full
-    // strength.
-    m_dEffectiveness = 1.0;
-}
-
 double CUnit::GetSpeed() const
 {
     return m_Velocity.GetLength();
@@ -141,7 +127,7 @@ int CUnit::GetAttackValue() const
 
 int CUnit::GetDefenceValue() const
 {
-    const double dPosture = 1.0;
+    const double dPosture = GetPostureFactor();
     return WLIB_Trunc(std::max(1.0, dPosture * m_nDefence * m_dEffectiveness * m_dSkill));
 }
 
@@ -253,7 +239,13 @@ void CUnit::CopyStateFrom(const CUnit& other)
     m_dAltitude = other.m_dAltitude;
     m_dEffectiveness = other.m_dEffectiveness;
     m_nBodyRadius = other.m_nBodyRadius;
+    m_dGuardMax = other.m_dGuardMax;
+    m_nReplanCounter = other.m_nReplanCounter;
     m_Action.CopyCommandFrom(other.m_Action);
+    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
+    m_OrderQueue.Clear(true);
+    for (const COrder* pOrder : other.m_OrderQueue)
+        m_OrderQueue.PushBack(new COrder(pOrder));
     if (m_pField == nullptr)
         return;
     if (other.IsInCells())
@@ -269,6 +261,9 @@ void CUnit::AddToHash(CFnv1a64& hash) const
     hash.Add(m_nHitPoints).Add(m_dMorale).Add(m_nFatigue);
     hash.Add(m_Facing.GetDegrees());
     hash.Add(m_bPresent).Add(m_bActive);
+    hash.Add(m_Action.GetType());
+    m_CurrentOrder.AddToHash(hash);
+    m_OrderQueue.AddToHash(hash);
 }
 
 // ---- tables ----------------------------------------------------------------------------------------
@@ -325,51 +320,9 @@ void CUnit::AdjustStamina(int nAmount)
 
 // ---- deciding and acting ---------------------------------------------------------------------------
 
-void CUnit::Think()
-{
-    m_Action.SetFightingPose(false);
-}
-
 void CUnit::UpdateBodyRadius()
 {
     m_nBodyRadius = IsMounted() ? 8 : 5;
-}
-
-void CUnit::StartAction(int nType, const CPt2i& target, const COrientation& facing)
-{
-    m_Action.SetType(nType);
-    m_Action.SetTarget(target, __FILE__, __LINE__);
-    m_Action.SetFacing(facing);
-    m_anBlockedSteps[0] = 1000;
-    m_nBlockedCounter = 0;
-    m_bArrived = 0;
-    UpdateBodyRadius();
-}
-
-void CUnit::DispatchAction()
-{
-    if (m_nHitPoints <= 0)
-        Die();
-    switch (m_Action.GetType())
-    {
-    case 0:
-    {
-        // The march away from enemies: arrived when within the speed's reach of the target point and
-        // facing as desired; otherwise walk on.
-        const bool bArrived = IsWithinReach(m_Action.GetTarget(), WLIB_Trunc(m_dSpeed), true) &&
-                              m_Facing.IsNear(m_DesiredFacing);
-        if (bArrived)
-        {
-            m_bArrived = 1;
-            return;
-        }
-        SetSpeedTarget(0.825);
-        StartMove(m_anAnimRanges[ANIM_WALK][0], m_anAnimRanges[ANIM_WALK][1], 0, m_Action.GetTarget(), false);
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 void CUnit::Die()

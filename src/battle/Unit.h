@@ -4,11 +4,14 @@
 // battle/UnitTypes.h), its leader and kind queries, the accessors the battlefield and the lists use,
 // the per-frame step with its time slicing, the death sequence, and the movement: walking to the move
 // point, steering round what stands in the way, turning in steps of 22.5 degrees, the speed, the
-// animation frames and the ground altitude. The decision step and the actions other than the plain
-// march come with the figure's actions; the figure pass already calls them where they belong.
+// animation frames and the ground altitude; its orders and actions (UnitActions.cpp: the order queue,
+// path planning, the decision step and the fourteen action handlers) and its combat (UnitCombat.cpp:
+// fighting values, blows, blocks, reactions, charges, kill credit and the enemy searches).
 //
 // Random draws (counted stream 0): one per steering that finds the way straight ahead blocked, two per
-// jostle of a mounted figure or an elephant turning on the spot, one when a figure starts to die.
+// jostle of a mounted figure or an elephant turning on the spot, one when a figure starts to die; one
+// per melee decision, per charge impact and per aligned frame while striking a structure; those of a
+// blow (Strike, TakeHit, ReactToAttack) and of FindNearestTargetInRect as their comments say.
 // Sounds go through the battle services (battle/BattleServices.h), silent by default.
 //
 // Kinds: 0 army general, 1 division general, 2 mounted battalion captain, 3 foot battalion captain,
@@ -20,6 +23,7 @@
 #include "base/Rect.h"
 #include "base/Vector2d.h"
 #include "battle/AttackableObj.h"
+#include "battle/Order.h"
 #include "battle/UnitAction.h"
 #include "battle/UnitTypes.h"
 
@@ -31,6 +35,9 @@ class CBattlefield;
 class CDDSprite;
 class CDivision;
 class CFnv1a64;
+class CFlag;
+class CTerrain;
+class CUnitList;
 
 enum EUnitKind
 {
@@ -75,16 +82,138 @@ public:
     // general dead when the figure leads battalion 0 (its never-renumbered index 0) and releases its
     // attackers; at the last death frame the figure leaves the cells and becomes inactive and gone.
     void Die();
-    // The decision step. It clears the fighting pose; what else a figure decides comes with its
-    // actions.
+    // The decision step before the dispatcher: body radius (until arrived), effectiveness, guard
+    // maximum, pressure; the move flags cleared; a figure blocked more than 15 times (not fighting)
+    // plans again, and a figure that must plan again plans and takes its next order.
     void Think();
-    // Runs the handler of the action type. The march (type 0) walks to the action's target point at
-    // 0.825 of the figure's speed with the walk range and stops there; the other types' handlers come
-    // with the figure's actions and leave the figure as it is.
+    // Runs the handler of the action type (the death step first when the hit points are gone).
     void DispatchAction();
-    // The figure's part of taking an order: the action gets the type, target point and facing, the
-    // next movement step steers at once, and the body radius follows the kind.
+    // Gives the figure an order directly (set-up and tests): it becomes the current order and the
+    // action (type, target point, facing), the next movement step steers at once, the figure has not
+    // arrived, needs no new path and its body radius follows the kind.
     void StartAction(int nType, const CPt2i& target, const COrientation& facing);
+
+    // ---- orders (UnitActions.cpp) ------------------------------------------------------------------
+    // Takes the first order of the queue as the current action, or, with an empty queue, finishes the
+    // current order: arrival, standing, or planning the way on.
+    void ProcessNextOrder();
+    // Plans the way to the current order's target: the queue becomes the waypoint orders. A failed
+    // plan leaves the figure standing (a flee order makes it flee on the spot) and asks to plan again.
+    bool PlanPathToOrderTarget();
+    // Waypoint orders from the point to the order's target into the empty out list: a copy of the
+    // order when the line is clear, else one order per point of the battlefield's path (all but the
+    // last face along their leg, and only the last leg of a charge charges). The path search's budget
+    // is 100000 when generous, else 1000 - min(requests so far, 1000).
+    bool PlanPath(const CPt2i& from, const COrder* pOrder, COrderList* pOut, bool bGenerous);
+    // Sets the action type with its engaged and retreating flags (a holding division turns 1 and 13
+    // into 0; an archer's 1, 3, 7 and 13 become 11). Nothing for a figure not present or without hit
+    // points.
+    void SetActionType(int nType);
+    // Whether the figure cannot take a new order now (the battalion asks).
+    bool IsBusy() const;
+    // Sets the figure's current order (the battalion's order for this figure; the queue holds its legs).
+    void SetCurrentOrder(const COrder& order);
+    COrderList& GetOrderQueue() { return m_OrderQueue; }
+    const COrderList& GetOrderQueue() const { return m_OrderQueue; }
+    const COrder& GetCurrentOrder() const { return m_CurrentOrder; }
+    bool HasArrived() const { return m_bArrived != 0; }
+    void SetArrived(bool b) { m_bArrived = b ? 1 : 0; }
+    bool IsRetreating() const { return m_bRetreating != 0; }
+    bool NeedsReplan() const { return m_bReplan != 0; }
+    void SetReplan(bool b) { m_bReplan = b ? 1 : 0; }
+    int GetReplanCounter() const { return m_nReplanCounter; }
+    // The division's current order type (0 without a division); holding is 16 or 64.
+    int GetDivisionOrderType() const;
+    bool IsDivisionHolding() const;
+    // The ranges the attack action looks in, by the division's order type.
+    int GetFarRange() const;
+    int GetNearRange() const;
+    // The action's target point is nearer to the current order's target than the figure.
+    bool IsActionTargetNearer() const;
+    // The facing lies within one octant (clockwise) of the division's facing.
+    bool IsFacingWithDivision() const;
+
+    // ---- morale, pressure and flight --------------------------------------------------------------
+    // Adds the change to the morale, kept within 0 .. 3000.
+    void AdjustMorale(double dDelta);
+    // The pressure is reset for the next decision.
+    void UpdatePressure();
+    // The figure counts itself lost (once); the army's first deserter is marked.
+    void Desert();
+    // The figure leaves the battle: inactive, no speed, attackers and target released, out of the
+    // cells, position (-1000, -1000). True.
+    bool LeaveBattlefield();
+    double GetPressure() const { return m_dPressure; }
+    void SetPressure(double d) { m_dPressure = d; }
+
+    // ---- missiles ----------------------------------------------------------------------------------
+    // The archer's target choices and its shot. An archer without shooting rules chooses no target,
+    // can shoot at nothing and fires nothing.
+    CUnit* ChooseArcherTarget(const CPt2i& towards);
+    CUnit* ChooseShootingTarget();
+    bool CanShootAt(const CPt2i& pt, int nRange) const;
+    void Fire(const CPt2i& pt);
+
+    // ---- combat (UnitCombat.cpp) -------------------------------------------------------------------
+    // Effectiveness from fatigue and morale (deterministic logarithms), about 0.1 .. 1.
+    // (UpdateEffectiveness and UpdateSkill are declared with the accessors below.)
+    // The posture factor by action type and division order type.
+    double GetPostureFactor() const;
+    // The guard maximum from the defence (the guard is cut down to it).
+    void UpdateGuardMaximum();
+    // 0 .. 95.
+    int GetBlockChance() const;
+    // 1 .. 95.
+    int GetHitChance(const CUnit* pTarget) const;
+    // A blow at the target: a structure or flag takes max(2, attack value / 20) without a draw; a
+    // figure: one draw for the hit, one more when a lost leader is hit, then TakeHit. True when damage
+    // was dealt.
+    bool Strike(CAttackableObj* pTarget);
+    // Takes a blow (damage 0: only the reaction). Draws: the block (1 .. 100) when the damage is above
+    // 0, the leader's escape when a leader falls, then the reaction's.
+    void TakeHit(double dDamage, CUnit* pAttacker);
+    // One draw (1 .. 100) against the stay chance; otherwise moves on, backs off or turns on the
+    // attacker (when the attacker has room for another melee attacker; else it becomes free). True
+    // when it reacted.
+    bool ReactToAttack(CUnit* pAttacker);
+    // 0 .. 100.
+    int GetStayChance(const CUnit* pAttacker) const;
+    // Steps back from a blow (not from a charger): withdraw 5 units away from the attacker.
+    bool RecoilFrom(const CUnit* pAttacker);
+    // One round of the melee with the action's target figure; false when there is none (the figure
+    // becomes free). Foot figures that pick a strike range draw once (1 .. 3).
+    bool FightRound();
+    int GetDisengageChance() const;
+    // The chance 0 .. 90 that a charge knocks the target over, and its damage.
+    int GetChargeImpact(const CUnit* pTarget, int* pnDamage) const;
+    // The nearest active, living, not-too-crowded enemy figure nearer than the radius to the centre;
+    // unless bAnyDirection, figures whose bearing from the action's facing lies within nLimit
+    // sixteenths of the direction are skipped; with bCheckLine, figures behind an obstacle too.
+    CUnit* FindEnemyInArc(const CPt2i& centre, int nRadius, bool bCheckLine, bool bAnyDirection,
+                          const COrientation& direction, int nLimit);
+    CUnit* FindEnemyNear(const CPt2i& centre, int nRadius, bool bCheckLine);
+    // Asked of a target figure: a free octant's point at the ring distance around it (the last free
+    // one wins), its own position when all are taken.
+    CPt2i FindApproachPoint(int nArea, const CPt2i& asking, int nRing) const;
+    // The battalion's target choice for this figure among the list (see UnitCombat.cpp); one draw per
+    // leader that passes the attacker test.
+    CUnit* FindNearestTargetInRect(const CRect& rect, bool bSkipLineCheck, const CUnitList& list);
+    bool HasAllyBehind(int nRange, bool bWide) const;
+    bool IsSpearman() const;
+    bool IsBehind(const CUnit* pOther) const;
+    bool IsFacingOpposite(const CUnit* pOther) const;
+    bool IsWithinOrderReach(const CPt2i& pt, int nMargin) const;
+    bool IsPathClearTo(const CPt2i& pt) const;
+    CTerrain* FindNearbyKind2Terrain(int nLimit) const;
+    int GetReactionTimer() const { return m_nReactionTimer; }
+    void SetReactionTimer(int n) { m_nReactionTimer = n; }
+    int GetSearchCounter() const { return m_nSearchCounter; }
+    bool IsDeathCredited() const { return m_bDeathCredited != 0; }
+    void SetGuard(double d) { m_dGuard = d; }
+    void SetGuardMax(double d) { m_dGuardMax = d; }
+    void SetTraining(int n) { m_nTraining = n; }
+    void SetAggression(int n) { m_nAggression = n; }
+    void SetEngaged(bool b) { m_bEngaged = b ? 1 : 0; }
     // 8 for mounted figures, 5 otherwise.
     void UpdateBodyRadius();
     // Statistics from the tables for the army's civilisation and the kind; a figure without an army or
@@ -256,7 +385,8 @@ public:
     int GetTraining() const { return m_nTraining; }
     // skill = (ln((training + 1) x 0.1) x 0.55)^2 x 1.2, with the deterministic logarithm.
     void UpdateSkill();
-    // Recomputes the effectiveness from fatigue and morale (kept at 1 until combat comes).
+    // f = (10000 - fatigue) / 100; A = max(0.28, ln((f + 1) x 0.21) / 3); B = ln((morale / 30 + 1) x
+    // 0.15) x 0.55; effectiveness = (A x B + 0.7 A + 0.3 B) x 0.5 + 0.1 (deterministic logarithms).
     void UpdateEffectiveness();
 
     // Length of the velocity, and that times the mass.
@@ -276,8 +406,7 @@ public:
 
     // max(14, trunc(attack x effectiveness x skill)).
     int GetAttackValue() const;
-    // trunc(max(1, posture factor x defence x effectiveness x skill)); the posture factor is 1 until
-    // combat postures come.
+    // trunc(max(1, posture factor x defence x effectiveness x skill)).
     int GetDefenceValue() const;
     // trunc(army's morale base + morale).
     int GetRating() const;
@@ -301,6 +430,33 @@ public:
 private:
     void Reset();
     void CountDownTimers();
+
+    // Pieces the action handlers share (UnitActions.cpp).
+    bool IsArrivedAtAction() const;
+    void WalkThere(EAnimRange eRange, int nFatigueCost);
+    void BecomeFree();
+    void Engage();
+    void Stand();
+    void Rally();
+    void BackOff(const CPt2i& enemy);
+    void March();
+    void Attack();
+    void Charge();
+    void Hold();
+    void FallBack();
+    void Flee();
+    void Withdraw();
+    void Melee();
+    void Shoot();
+    void StandAction();
+    void Reposition();
+    void Advance();
+    void AttackFlag();
+    void AttackStructure();
+    bool SetTarget(CAttackableObj* pTarget, bool bMeleeList, bool bCheckCapacity);
+    void PlayInPlace(EAnimRange eRange, bool bAnimate);
+    // The kill credit of a blow that brought this figure down.
+    void CreditDeathTo(CUnit* pAttacker);
 
     // Members in the order of the figure's data table; the display sprites stay opaque pointers.
     uint8_t m_bHighlighted = 0;
@@ -387,4 +543,6 @@ private:
     double m_dAltitude = 0.0;
     double m_dEffectiveness = 1.0;
     void* m_pThirdSprite = nullptr;
+    COrder m_CurrentOrder;
+    COrderList m_OrderQueue;
 };

@@ -1,6 +1,8 @@
 #include "battle/UnitAction.h"
 
+#include "base/wlib_math.h"
 #include "battle/AttackableObj.h"
+#include "battle/Terrain.h"
 #include "battle/Unit.h"
 
 bool CUnitAction::SetAttackTarget(CUnit* pUnit, CAttackableObj* pTarget, bool bMeleeList, bool bCheckCapacity,
@@ -32,4 +34,20 @@ bool CUnitAction::SetAttackTarget(CUnit* pUnit, CAttackableObj* pTarget, bool bM
     m_bInMeleeList = bMeleeList;
     m_pTargetObj = pTarget;
     return true;
+}
+
+CUnit* CUnitAction::GetUnitTarget() const
+{
+    return m_pTargetObj != nullptr && m_pTargetObj->IsUnit() ? static_cast<CUnit*>(m_pTargetObj) : nullptr;
+}
+
+CFlag* CUnitAction::GetFlagTarget() const
+{
+    return m_pTargetObj != nullptr && m_pTargetObj->IsTerrain() ? dynamic_cast<CFlag*>(m_pTargetObj)
+                                                                : nullptr;
+}
+
+bool CUnitAction::IsTargetNearPoint() const
+{
+    return m_pTargetObj != nullptr && WLIB_IsInRange(m_pTargetObj->GetPosition(), m_Target, m_nTargetRadius);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CAttackableObj;
+class CFlag;
 class CUnit;
 
 class CUnitAction : public CAction
@@ -29,6 +30,13 @@ public:
                          int32_t nFrame);
 
     CAttackableObj* GetTargetObject() const { return m_pTargetObj; }
+    // The target when it is a figure, else null.
+    CUnit* GetUnitTarget() const;
+    // The target when it is a flag, else null.
+    CFlag* GetFlagTarget() const;
+    // Whether the target lies within the target radius (100) of the action's target point; false
+    // without a target.
+    bool IsTargetNearPoint() const;
     bool IsInMeleeList() const { return m_bInMeleeList; }
     int32_t GetTargetSetFrame() const { return m_nTargetSetFrame; }
 

@@ -3,6 +3,8 @@
 // battalions, which it owns. Orders, formations and decisions come with the divisions' own work.
 #pragma once
 
+#include "base/Orientation.h"
+#include "base/Pt2i.h"
 #include "command/BattList.h"
 
 #include <cstdint>
@@ -35,10 +37,26 @@ public:
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
 
+    // The type of the division's current order: a single bit (1, 2, 4, ... 4096), 0 before the first
+    // order. 16 and 64 mean the division holds its ground.
+    int GetOrderType() const { return m_nOrderType; }
+    void SetOrderType(int nType) { m_nOrderType = nType; }
+    // Set when the division's current order is done.
+    bool IsOrderDone() const { return m_bOrderDone; }
+    void SetOrderDone(bool b) { m_bOrderDone = b; }
+    const COrientation& GetFacing() const { return m_Facing; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    CPt2i GetPosition() const { return m_Position; }
+    void SetPosition(const CPt2i& pt) { m_Position = pt; }
+
 private:
     CArmy* m_pArmy = nullptr;
     int32_t m_nNumber = 0;
     int32_t m_nArrivalFrame = -1;
     CBattList m_Battalions;
     CPerson* m_pGeneral = nullptr;
+    int32_t m_nOrderType = 0;
+    bool m_bOrderDone = false;
+    COrientation m_Facing;
+    CPt2i m_Position = PT2I_NONE;
 };

@@ -80,6 +80,11 @@ double CTable::GetTypeFactor(int nUnitType) const
     return m_anProficiency[nUnitType] * 0.02;
 }
 
+double CTable::GetTroopSkillFactor(int nBattalionType) const
+{
+    return GetTypeFactor(nBattalionType) * m_nQuality2 * 0.005;
+}
+
 int32_t CTable::GetStrength(int nUnitType, bool bReset)
 {
     if (bReset)

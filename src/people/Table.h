@@ -33,6 +33,8 @@ public:
 
     // The proficiency of a unit type x 0.02; 1.0 for a type outside 0..7.
     double GetTypeFactor(int nUnitType) const;
+    // The troop skill of a battalion type: GetTypeFactor(type) x quality 2 x 0.005.
+    double GetTroopSkillFactor(int nBattalionType) const;
     // The strength of one soldier of the unit type (at least 1). With bReset the battalion defaults
     // are applied first. A level of -1 or below, or a quality 3 of -1 or below (possible only in a
     // damaged file), leaves its logarithm undefined: the term then takes its floor 0.01, as a very

@@ -352,8 +352,11 @@ TEST_F(UnitFigureTest, AWalledInFigureStaysAndCountsItselfBlocked)
     EXPECT_EQ(u->GetPosition(), CPt2i(3000, 3000));
     EXPECT_EQ(u->GetVelocity().x, 0.0);
     EXPECT_EQ(u->GetVelocity().y, 0.0);
-    // Each failed steering and each refused step of the zero velocity counts.
-    EXPECT_GE(u->GetBlockedCounter(), 4);
+    // Blocked more than 15 times, it planned its way again, found none, and now stands where it is
+    // (its action's target point is its own position) and asks to plan again.
+    EXPECT_GE(u->GetReplanCounter(), 1);
+    EXPECT_TRUE(u->NeedsReplan());
+    EXPECT_EQ(u->GetAction().GetTarget(), CPt2i(3000, 3000));
 }
 
 TEST_F(UnitFigureTest, AStepOntoAnObstacleIsRefused)
@@ -530,13 +533,15 @@ TEST_F(UnitFigureTest, OnlyTheGeneralsOwnDeathMarksHimDead)
 
 // ---- the walk scenario ---------------------------------------------------------------------------------
 
-// Every active figure has no move command left and stands within its body radius of its slot.
+// Every active figure has no move command left and has arrived: it stands within its speed's reach
+// (plus its body radius) of its slot and faces as its action asks.
 bool AllArrived(const CBattlefield& field)
 {
     for (const CUnit* u : field.GetUnits())
         if (u->IsActive() &&
-            (u->GetAction().IsMoving() ||
-             !WLIB_IsInRange(u->GetAction().GetTarget(), u->GetPosition(), u->GetBodyRadius())))
+            (u->GetAction().IsMoving() || !u->HasArrived() ||
+             u->GetFacing().Differs(u->GetAction().GetFacing()) ||
+             !u->IsWithinReach(u->GetAction().GetTarget(), WLIB_Trunc(u->GetCurrentSpeed()), true)))
             return false;
     return true;
 }

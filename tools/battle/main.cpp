@@ -29,7 +29,8 @@ namespace
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME --seed N --frames F [--hash-every K]\n"
     "       vellgard-battle --help\n"
-    "Builds the built-in scenario NAME (empty, or field:FIELD for data\\bttl3d\\terrain\\FIELD.ted) with\n"
+    "Builds the built-in scenario NAME (empty, walk, melee, or field:FIELD for "
+    "data\\bttl3d\\terrain\\FIELD.ted) with\n"
     "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
     "figures alive per army, stream-0 draws, state hash. --campaign ID (armies from a sample campaign) is\n"
