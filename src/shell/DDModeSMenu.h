@@ -14,10 +14,10 @@
 // to the custom battles' person-list file (file id 3726), and a set-up record by a fixed table of start
 // positions, facings and sides. The button is created hidden and nothing in the menu shows it.
 //
-// Scene ids: toggle sprites 0 start, 1 back, 2 the custom-battlefield button (hidden), 3..11 the map dots of battles 0..8, each on the image set of its own id;
-// text blocks 0..8 titles, 10..18 descriptions, 20 the versus line; sprites 31 + 4i + k the portrait
-// of battle i, army slot k (user value: the army's player index, second user value: the lord's person
-// id), on image set GetPortraitImageSet.
+// Scene ids: toggle sprites 0 start, 1 back, 2 the custom-battlefield button (hidden), 3..11 the map dots of
+// battles 0..8, each on the image set of its own id; text blocks 0..8 titles, 10..18 descriptions, 20 the
+// versus line; sprites 31 + 4i + k the portrait of battle i, army slot k (user value: the army's player
+// index, second user value: the lord's person id), on image set GetPortraitImageSet.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -57,12 +57,12 @@ public:
     static constexpr const char* BATTLEFIELD_FOLDER = "data\\bttl3d\\terrain\\";
     static constexpr const char* BATTLEFIELD_EXTENSION = "ted";
     static constexpr int MIN_ARMIES = 2, MAX_ARMIES = 4;
-    static constexpr int ARMY_BUDGET = 5000;      // supply-cost units per army
+    static constexpr int ARMY_BUDGET = 5000; // supply-cost units per army
     static constexpr int MAX_ARMY_PERSONS = 12;
-    static constexpr int ARMY_ID_STEP = 50000;    // the first person id of army k is 50000 x k
+    static constexpr int ARMY_ID_STEP = 50000; // the first person id of army k is 50000 x k
     static constexpr int CUSTOM_PERSON_FILE_ID = 3726;
     static constexpr int CUSTOM_BATTLE_WEATHER = 2;
-    static constexpr int INVALID_COUNT_TAG = 0;   // the tag of the notice after a wrong army count
+    static constexpr int INVALID_COUNT_TAG = 0; // the tag of the notice after a wrong army count
     static constexpr CPt2i INVALID_COUNT_TEXT_POS{110, 50};
     static constexpr int ARMY_COLOURS[4] = {0, 4, 11, 10}; // red, blue, green, white
 
