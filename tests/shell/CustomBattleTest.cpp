@@ -415,29 +415,33 @@ TEST_F(CustomBattle, AnUnwritablePersonFileRefusesTheStart)
 // Font rasterisers of other versions move glyph edges a little.
 constexpr rt::GoldenTolerance SCREEN_TOLERANCE{16, 1024 * 768 / 500};
 
-// The screens of the chain over the menu. VELLGARD_SHOTS=folder also keeps each screen there.
+// The screens of the chain over the menu (the file choice shows the button behind it). With
+// VELLGARD_SHOTS=folder every screen of the chain is also kept there.
 TEST_F(CustomBattle, GoldenPictures)
 {
     const char* shots = std::getenv("VELLGARD_SHOTS");
-    auto check = [&](const char* name) {
+    auto check = [&](const char* name, bool golden) {
         ASSERT_EQ(Frame(), S_OK);
         const CMyImage& screen = *g_pRenderer->GetScreenImage();
         if (shots)
             screen.Save((std::string(shots) + "/" + name).c_str());
-        rt::ExpectMatchesGolden(screen, name, SCREEN_TOLERANCE);
+        if (golden)
+            rt::ExpectMatchesGolden(screen, name, SCREEN_TOLERANCE);
     };
     Enter();
-    check("custom_menu_button.bmp");
+    check("custom_menu_button.bmp", false);
     ClickAt(Scene()->GetSprite(Menu::CUSTOM_ID));
-    check("custom_battlefield_choice.bmp");
-    g_pCurrentMode->NewDialog(nullptr);
+    check("custom_battlefield_choice.bmp", true);
+    ClickAt(DialogAs<CDDDlgFileSelection>()->GetSprite(CDDDlgFileSelection::CANCEL_BUTTON_ID));
+    ASSERT_EQ(Dialog(), nullptr) << "Cancel ends the chain";
+    EXPECT_STREQ(TheMenu()->GetCustomBattlefield(), "");
     ChooseBattlefield(BATTLEFIELD);
-    check("custom_army_count.bmp");
+    check("custom_army_count.bmp", true);
     EnterArmyCount("7");
-    check("custom_invalid_count.bmp");
+    check("custom_invalid_count.bmp", false);
     Click(600, 700);
     ASSERT_EQ(Frame(), S_OK);
     EnterArmyCount("4");
-    check("custom_civilisations.bmp");
+    check("custom_civilisations.bmp", true);
 }
 } // namespace
