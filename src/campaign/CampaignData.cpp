@@ -160,10 +160,46 @@ CCampaignEventListener* CCampaignData::GetListener()
     return m_pListener;
 }
 
+int32_t CCampaignData::GetPersonListMaxId()
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    if (!reach.IsAnswering())
+        return m_pPersons->GetMaxId();
+    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    SKeptMaxId& kept = m_keptMaxId;
+    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
+                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
+                       kept.nIdChanges == CPerson::GetIdChangeCount() && entries.size() >= kept.nEntries;
+    if (!bKept)
+        kept.nMax = m_pPersons->GetMaxId();
+    else
+    {
+        // Only the entries appended since are new.
+        auto it = entries.end();
+        for (size_t i = kept.nEntries; i < entries.size(); ++i)
+            --it;
+        for (; it != entries.end(); ++it)
+            if (it->pPerson)
+                kept.nMax = std::max(kept.nMax, it->pPerson->GetId());
+    }
+    kept.bSet = true;
+    kept.nOpening = reach.GetOpenings();
+    kept.nRewrites = m_pPersons->GetRewriteCount();
+    kept.nIdChanges = CPerson::GetIdChangeCount();
+    kept.nEntries = entries.size();
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        if (kept.nMax != m_pPersons->GetMaxId())
+            reach.NoteMismatch("largest person id " + std::to_string(kept.nMax));
+    }
+    return kept.nMax;
+}
+
 CPerson* CCampaignData::NewPerson(int32_t nId)
 {
     int32_t id = nId == -1 ? m_nHighestPersonId + 1 : nId;
-    const int32_t listMax = m_pPersons->GetMaxId();
+    const int32_t listMax = GetPersonListMaxId();
     if (listMax > m_nHighestPersonId)
         id = listMax + 1; // the counter is behind the list: never hand out a used id
     m_nHighestPersonId = std::max(m_nHighestPersonId, id);

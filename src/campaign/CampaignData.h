@@ -298,5 +298,20 @@ private:
     std::unique_ptr<CCampaignWorldQueries> m_pWorldQueries;
     std::unique_ptr<CPersonLinks> m_pPersonLinks;
     SatisfactionRule m_satisfactionRule;
+    // The largest id in the person list (CPersonList::GetMaxId), kept while the army reach index
+    // answers (one scope: a turn): true while the list was only appended to and no person's id
+    // changed since it was found; the entries appended since are looked at when it is asked again.
+    struct SKeptMaxId
+    {
+        bool bSet = false;
+        uint64_t nOpening = 0;
+        uint64_t nRewrites = 0;
+        uint64_t nIdChanges = 0;
+        size_t nEntries = 0;
+        int32_t nMax = 0;
+    };
+    SKeptMaxId m_keptMaxId;
+    // The person list's largest id (0 for none), from what is kept when the index answers.
+    int32_t GetPersonListMaxId();
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
 };

@@ -379,6 +379,10 @@ public:
     int32_t GetTradeIncome();
     double GetCulturePerHead() const;
     int32_t GetStrength();
+    // The same with the strength of the owner's national armies given (the sum GetStrength forms:
+    // NationalArmiesStrength), for callers that weigh many cities of one nation at once.
+    int32_t GetStrength(int64_t nNationalArmies);
+    static int64_t NationalArmiesStrength(const CNation* pNation);
     double GetStrengthScore();
     double GetMoveCostFromCity(const CCastle& other) const;
     // 16 x the cost at point b's cell in the table of the city that owns point a's cell; 0 when no

@@ -159,13 +159,23 @@ double CCastle::GetCulturePerHead() const
     return n != 0 ? static_cast<double>(m_nCulturePoints) / n : 0.0;
 }
 
-int32_t CCastle::GetStrength()
+int64_t CCastle::NationalArmiesStrength(const CNation* pNation)
 {
     int64_t nArmies = 0;
-    if (m_pOwnerNation)
-        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+    if (pNation)
+        for (const auto& e : pNation->GetWorldArmies())
             if (e.pObject && e.pObject->m_bNational)
                 nArmies += e.pObject->GetStrength();
+    return nArmies;
+}
+
+int32_t CCastle::GetStrength()
+{
+    return GetStrength(NationalArmiesStrength(m_pOwnerNation));
+}
+
+int32_t CCastle::GetStrength(int64_t nArmies)
+{
     const double x = std::clamp(GetSupplyRatio(), 0.5, 1.0);
     return ClampToInt32(std::floor((static_cast<double>(nArmies) + GetReserveStrength(0)) * x + 0.5));
 }

@@ -3,6 +3,7 @@
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
@@ -12,6 +13,8 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -275,12 +278,20 @@ int32_t PlanClampSum(int64_t n)
 SPlanNationFigures PlanFiguresOf(const CNation& nation)
 {
     int64_t military = 0, economy = 0, soldiers = 0;
+    // The owner's national armies weigh the same in each of its cities: summed once per owner.
+    const CNation* pSummed = nullptr;
+    int64_t nNationalArmies = 0;
     for (const auto& e : nation.GetOwnCities())
     {
         CCastle* pCity = e.pObject;
         if (!pCity)
             continue;
-        military += pCity->GetStrength();
+        if (!pSummed || pCity->GetOwnerNation() != pSummed)
+        {
+            pSummed = pCity->GetOwnerNation();
+            nNationalArmies = CCastle::NationalArmiesStrength(pSummed);
+        }
+        military += pCity->GetStrength(nNationalArmies);
         economy += pCity->GetWealth();
         soldiers += pCity->GetMilitaryUnitTotal();
     }
@@ -328,7 +339,18 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
 
     // 3. Every other nation by its relation level toward this one; its armies near this nation's
-    //    border and inland cities (last month's lists) count as nearby armies.
+    //    border and inland cities (last month's lists) count as nearby armies. The armies are grouped
+    //    by owner once (each group in army-list order) rather than walked for every nation, unless
+    //    the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the literal walk).
+    std::unordered_map<int32_t, std::vector<const CWorldArmy*>> armiesByNation; // looked up, never walked
+    const std::unordered_map<int32_t, std::vector<const CWorldArmy*>>* pArmiesByNation = nullptr;
+    if (pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF)
+    {
+        for (const auto& e : plan.GetAllArmies())
+            if (e.pObject)
+                armiesByNation[e.pObject->GetNationId()].push_back(e.pObject);
+        pArmiesByNation = &armiesByNation;
+    }
     for (CNation* pOther : pCampaign->GetNations())
     {
         if (!pOther || pOther == this)
@@ -342,6 +364,15 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         plan.AddPower(CNationMilitaryPlan::ROW_MILITARY, column, f.nMilitary);
         plan.AddPower(CNationMilitaryPlan::ROW_ECONOMY, column, f.nEconomy);
         plan.AddPower(CNationMilitaryPlan::ROW_SOLDIERS, column, f.nSoldiers);
+        if (pArmiesByNation)
+        {
+            const auto it = pArmiesByNation->find(pOther->GetId());
+            if (it != pArmiesByNation->end())
+                for (const CWorldArmy* pArmy : it->second)
+                    if (IsArmyNearCities(pArmy, 500))
+                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
+            continue;
+        }
         for (const auto& e : plan.GetAllArmies())
         {
             const CWorldArmy* pArmy = e.pObject;

@@ -20,6 +20,7 @@
 #include "base/MyWideString.h"
 #include "base/wlib_string.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -299,7 +300,15 @@ public:
 
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }
-    void SetId(int32_t n) { m_nId = n; }
+    // A change of any person's id is counted (GetIdChangeCount): the campaign keeps its persons'
+    // largest id only while no id changes.
+    void SetId(int32_t n)
+    {
+        if (n != m_nId)
+            s_nIdChanges.fetch_add(1, std::memory_order_relaxed);
+        m_nId = n;
+    }
+    static uint64_t GetIdChangeCount() { return s_nIdChanges.load(std::memory_order_relaxed); }
     int32_t GetNationId() const { return m_nNationId; }
     void SetNationId(int32_t n) { m_nNationId = n; }
     int32_t GetBaseCityId() const { return m_nBaseCityId; }
@@ -404,6 +413,7 @@ public:
     CMyString m_strShortName;              // narrow short name, at most 8 characters
     int32_t m_nReserved2;
     int32_t m_nId;
+    static inline std::atomic<uint64_t> s_nIdChanges{0};
     int32_t m_nMale;                       // 1 male, 0 female
     int32_t m_nBirthYear;
     int32_t m_nDrawn0To3;
