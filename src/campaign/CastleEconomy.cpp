@@ -176,7 +176,12 @@ int32_t CCastle::GetStrength()
 
 int32_t CCastle::GetStrength(int64_t nArmies)
 {
-    const double x = std::clamp(GetSupplyRatio(), 0.5, 1.0);
+    return GetStrength(nArmies, [](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); });
+}
+
+int32_t CCastle::GetStrength(int64_t nArmies, const RouteRequirement& requirement)
+{
+    const double x = std::clamp(GetSupplyRatio(requirement), 0.5, 1.0);
     return ClampToInt32(std::floor((static_cast<double>(nArmies) + GetReserveStrength(0)) * x + 0.5));
 }
 

@@ -275,8 +275,20 @@ int32_t PlanClampSum(int64_t n)
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
-SPlanNationFigures PlanFiguresOf(const CNation& nation)
+// bKeep: each army's route supply requirement found once (a capital weighs its nation's armies again,
+// after their home cities); nothing the figures read changes meanwhile.
+SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
 {
+    std::unordered_map<const CWorldArmy*, int32_t> requirements; // looked up, never walked
+    const CCastle::RouteRequirement keep = [&requirements](const CWorldArmy& army) {
+        const auto it = requirements.find(&army);
+        if (it != requirements.end())
+            return it->second;
+        const int32_t n = army.GetRouteSupplyRequirement();
+        requirements.emplace(&army, n);
+        return n;
+    };
+    const CCastle::RouteRequirement literal = [](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); };
     int64_t military = 0, economy = 0, soldiers = 0;
     // The owner's national armies weigh the same in each of its cities: summed once per owner.
     const CNation* pSummed = nullptr;
@@ -291,7 +303,7 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation)
             pSummed = pCity->GetOwnerNation();
             nNationalArmies = CCastle::NationalArmiesStrength(pSummed);
         }
-        military += pCity->GetStrength(nNationalArmies);
+        military += pCity->GetStrength(nNationalArmies, bKeep ? keep : literal);
         economy += pCity->GetWealth();
         soldiers += pCity->GetMilitaryUnitTotal();
     }
@@ -333,7 +345,8 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     for (const auto& e : m_OwnCities)
         if (e.pObject)
             e.pObject->UpdateNearbyArmies();
-    const SPlanNationFigures own = PlanFiguresOf(*this);
+    const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
+    const SPlanNationFigures own = PlanFiguresOf(*this, bKeep);
     plan.SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, own.nMilitary);
     plan.SetPower(CNationMilitaryPlan::ROW_ECONOMY, CNationMilitaryPlan::COL_SELF, own.nEconomy);
     plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
@@ -344,7 +357,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     //    the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the literal walk).
     std::unordered_map<int32_t, std::vector<const CWorldArmy*>> armiesByNation; // looked up, never walked
     const std::unordered_map<int32_t, std::vector<const CWorldArmy*>>* pArmiesByNation = nullptr;
-    if (pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF)
+    if (bKeep)
     {
         for (const auto& e : plan.GetAllArmies())
             if (e.pObject)
@@ -355,7 +368,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     {
         if (!pOther || pOther == this)
             continue;
-        const SPlanNationFigures f = PlanFiguresOf(*pOther);
+        const SPlanNationFigures f = PlanFiguresOf(*pOther, bKeep);
         if (f.nMilitary > plan.GetStrongestStrength())
             plan.SetStrongest(f.nMilitary, pOther->GetId());
         if (f.nMilitary < plan.GetWeakestStrength())
