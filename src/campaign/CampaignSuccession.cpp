@@ -97,9 +97,13 @@ CPerson* CAMPAIGN_CreateSuccessorSpouse(CPerson* pSuccessor, CCampaignData* pCam
     if (pHome)
         pHome->GetGeneralList().Remove(pSpouse, false);
     pSpouse->SetNation(pNation ? pNation->GetId() : pSuccessor->GetNationId());
-    if (pHome)
-        pSpouse->SetBaseCity(pHome->GetId(), true);
     pSpouse->m_nJob = PERSON_JOB_DEPENDANT;
+    if (pHome)
+    {
+        // At home there: a resident of the city (family joins no general list).
+        pSpouse->SetBaseCity(pHome->GetId(), true);
+        pHome->RegisterPerson(pSpouse);
+    }
     MarkChangedInWorld(pSpouse);
 
     pSuccessor->m_nSpouseId = pSpouse->GetId();
