@@ -420,7 +420,8 @@ void CDDModeCmpgnEnd::ShowReport()
 LRESULT CDDModeCmpgnEnd::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WLIB_Log(25, "Entering CDDModeCmpgnEnd::HandleMessage\n");
-    if (!m_pScene)
+    // While the ending clip plays, clicks do nothing (Escape stops it, and the report follows).
+    if (!m_pScene || IsVideoPlaying())
         return DefWindowProcA(hwnd, message, wParam, lParam);
     const CPt2i point = PointOf(lParam);
     CDDSprite* ok = m_pScene->GetSprite(OK_SPRITE_ID);

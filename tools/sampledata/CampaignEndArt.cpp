@@ -51,7 +51,7 @@ CMyImage MakeReportBackground()
     ArtFrameRect(image, CRect(0, 0, 1024, 768), DARK_WOOD, 6);
     ArtFillRect(image, CRect(120, 170, 960, 300), ArtShade(PARCHMENT, 0.45));
     ArtFrameRect(image, CRect(120, 170, 960, 300), PALE_GOLD, 2);
-    const CRect columns[3] = {CRect(125, 400, 375, 670), CRect(385, 400, 700, 715), CRect(705, 400, 960, 600)};
+    const CRect columns[3] = {CRect(125, 400, 375, 670), CRect(385, 400, 700, 715), CRect(705, 400, 985, 600)};
     for (const CRect& column : columns)
     {
         ArtFillRect(image, column, ArtShade(PARCHMENT, 0.35));
