@@ -31,7 +31,6 @@ const SPlaceholderCase PLACEHOLDERS[] = {
     {"BattleSetUp", MODE_TCTC, "The battle set-up"},
     {"BattleResults", MODE_AFBT, "The battle results"},
     {"HistoricalBattles", MODE_SMENU, "Historical battles"},
-    {"CampaignEnd", MODE_CMPGNEND, "The campaign's end"},
     {"Multiplayer", MODE_MULTI_CONNECT, "Multiplayer"},
     {"MultiplayerNewGame", MODE_MULTI_CREATE, "The new multiplayer game"},
     {"MultiplayerLobby", MODE_MULTI_SETUP, "The multiplayer lobby"},
