@@ -1,6 +1,7 @@
 #include "shell/DDDlgSuccessorSel.h"
 
 #include "base/MyWideString.h"
+#include "base/PathResolver.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
@@ -10,6 +11,7 @@
 #include "shell/gamedefs.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -34,13 +36,17 @@ std::u16string Widen(const char* text)
     return block.GetText();
 }
 
-// The small portrait of a person: his portrait file with "Mini" before the extension.
+// The small portrait of a person: his portrait file with "Mini" before the extension, or the portrait
+// itself when the folder has no small one.
 std::string MiniPortrait(const char* portrait)
 {
     std::string path(portrait ? portrait : "");
     if (path.size() < 4)
         return path;
-    return path.substr(0, path.size() - 4) + "Mini.bmp";
+    const std::string mini = path.substr(0, path.size() - 4) + "Mini.bmp";
+    std::error_code error;
+    const std::string resolved = CPathResolver::Get().Resolve(mini.c_str());
+    return !resolved.empty() && std::filesystem::exists(resolved, error) ? mini : path;
 }
 } // namespace
 
@@ -100,7 +106,7 @@ void CDDDlgSuccessorSel::AddChildRows(const CPersonList& children, const CUIntMa
                       {"LOCALTEXT_CMPGNEND_RULERS_CHILD_MARRIED_STATUS", MarriedText(married, child->GetId())},
                       {"LOCALTEXT_CMPGNEND_RULERS_CHILD_NUM_CHILDREN", count}};
         const int x = PORTRAIT_X + portraitWidth + LABEL_GAP;
-        int y = portraitY - LABEL_RISE;
+        int y = portraitY;
         for (int line = 0; line < 3; ++line, y += LINE_STEP)
         {
             const int id = LABEL_BLOCK_BASE + 6 * i + 2 * line;

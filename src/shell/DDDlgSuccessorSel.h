@@ -18,12 +18,15 @@ class CDDDlgSuccessorSel : public CDDDlgMessageWithOptions
 {
 public:
     static constexpr CPt2i POSITION{300, 100};
-    static constexpr CPt2i FIRST_OPTION{320, 200};
-    static constexpr int ROW_SPACING = 35, OPTIONS_PER_COLUMN = 5;
-    // Relative to the dialog: the i-th child's portrait at (70, 135 + 67 i); his lines start 37 px right
-    // of the portrait and 30 px above its top, 20 px apart, the values 120 px right of their labels.
-    static constexpr int PORTRAIT_X = 70, PORTRAIT_Y = 135, PORTRAIT_STEP = 67;
-    static constexpr int LABEL_GAP = 37, LABEL_RISE = 30, LINE_STEP = 20, VALUE_OFFSET = 120;
+    // One row per child on the question's panel (414 px wide): the option at (20, 110 + 67 i) of the
+    // dialog (rows one step apart: the row's 22 px and the spacing), his portrait right of it at
+    // (215, 91 + 67 i) and his three lines beside the portrait, 20 px apart, the values 62 px right of
+    // their labels.
+    static constexpr int OPTION_X = 20, FIRST_ROW_Y = 110, ROW_STEP = 67;
+    static constexpr CPt2i FIRST_OPTION{POSITION.x + OPTION_X, POSITION.y + FIRST_ROW_Y};
+    static constexpr int ROW_SPACING = ROW_STEP - 22, OPTIONS_PER_COLUMN = 5;
+    static constexpr int PORTRAIT_X = 215, PORTRAIT_Y = FIRST_ROW_Y - 19, PORTRAIT_STEP = ROW_STEP;
+    static constexpr int LABEL_GAP = 8, LINE_STEP = 20, VALUE_OFFSET = 62;
     static constexpr int PORTRAIT_SPRITE_BASE = 50, PORTRAIT_SET_BASE = 50; // + child index
     static constexpr int LABEL_BLOCK_BASE = 100; // + 6 x child index + 0..5 (label, value per line)
 

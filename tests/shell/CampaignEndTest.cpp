@@ -28,6 +28,7 @@
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
 
+#include "support/CampaignEndSample.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -136,63 +137,11 @@ protected:
         ShellTest::TearDown();
     }
 
-    // Sample campaign 0 with the first nation that has a ruler and a capital as the player's; the ruler
-    // is 60, married, with children of the given ages (15 or older: officers of the capital).
-    std::unique_ptr<CCampaignData> SampleCampaign(const std::vector<int>& childAges)
+    static std::unique_ptr<CCampaignData> SampleCampaign(const std::vector<int>& childAges)
     {
-        CCampaignDataList list;
-        CIntSet wanted;
-        wanted.Insert(0);
-        CMyFile file;
-        EXPECT_TRUE(FILE_OpenById(file, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
-        EXPECT_TRUE(list.Read(file, &wanted));
-        std::unique_ptr<CCampaignData> campaign(list.GetCampaign(0));
-        list.RemoveById(0, false);
-        if (!campaign)
-            return campaign;
-        for (CNation* nation : campaign->GetNations())
-            if (nation->GetRuler() && nation->GetCapital())
-            {
-                campaign->SetPlayerNationId(nation->GetId());
-                campaign->SetActiveNationId(nation->GetId());
-                break;
-            }
-        CNation* nation = Player(*campaign);
-        CPerson* ruler = nation->GetRuler();
-        ruler->m_nBirthYear = campaign->GetDate().GetYear() - 60;
-        CPerson* spouse = campaign->GetPersons().FindById(ruler->m_nSpouseId);
-        if (!spouse)
-            spouse = CAMPAIGN_CreateRulerSpouse(ruler, campaign.get());
-        spouse->m_nBirthYear = campaign->GetDate().GetYear() - 55;
-        // Only the children made here.
-        for (CPerson* p : campaign->GetPersons())
-            if (p->IsChildOf(ruler->GetId()))
-                p->m_nFatherId = p->m_nMotherId = -1;
-        int popularity = 100;
-        for (int age : childAges)
-        {
-            CPerson* child = CAMPAIGN_CreateRulerChild(ruler, spouse, campaign.get());
-            child->m_nBirthYear = campaign->GetDate().GetYear() - age;
-            child->m_nPopularity = popularity;
-            popularity += 100;
-            if (age >= 15 && child->m_nJob == PERSON_JOB_DEPENDANT)
-            {
-                child->m_nJob = PERSON_JOB_OFFICER;
-                child->GetBaseCity()->RegisterPerson(child);
-            }
-            else if (age < 15 && child->m_nJob != PERSON_JOB_DEPENDANT)
-            {
-                child->GetBaseCity()->GetGeneralList().Remove(child, false);
-                child->m_nJob = PERSON_JOB_DEPENDANT;
-            }
-        }
-        return campaign;
+        return cendtest::SampleCampaign(childAges);
     }
-
-    static CNation* Player(CCampaignData& campaign)
-    {
-        return campaign.GetNations().FindById(campaign.GetPlayerNationId());
-    }
+    static CNation* Player(CCampaignData& campaign) { return cendtest::Player(campaign); }
 
     // The shell with mode 16 first, holding the campaign.
     void Enter(std::unique_ptr<CCampaignData> campaign, bool victory = false, bool retired = false)

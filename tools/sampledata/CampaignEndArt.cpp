@@ -162,9 +162,5 @@ bool WriteCampaignEndSampleData(std::string& error)
         if (!Save(MakeHugeFlag(number), path, error))
             return false;
     }
-    ArtPanelStyle panel;
-    panel.fill = ArtRgb(110, 90, 62);
-    if (!Save(ArtMakePanel(420, 560, panel), CDDModeCmpgnEnd::QUESTION_BACKGROUND, error))
-        return false;
     return WriteEndingVideo(error);
 }
