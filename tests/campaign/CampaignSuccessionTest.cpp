@@ -233,3 +233,21 @@ TEST_F(Succession, NoMarriageNoFamilyNoDraw)
     EXPECT_EQ(WLIB_GetRandomCount(), before);
 }
 } // namespace
+
+namespace
+{
+// A ruler who retired stays alive: he leaves the throne for a general's post in the capital.
+TEST_F(Succession, ARetiredRulerBecomesAGeneralOfTheCapital)
+{
+    Dynasty d;
+    CPerson* heir = d.AddChild(25, d.capital, 300);
+    ASSERT_TRUE(CAMPAIGN_InstallSuccessor(*d.w.c, heir));
+    EXPECT_EQ(d.player->GetRuler(), heir);
+    EXPECT_TRUE(d.ruler->IsAlive());
+    EXPECT_NE(d.ruler->m_nJob, PERSON_JOB_RULER);
+    EXPECT_TRUE(d.capital->GetGeneralList().Contains(d.ruler));
+    std::string error;
+    EXPECT_TRUE(CCampaignRunner::CheckMembers(*d.w.c, error)) << error;
+    EXPECT_FALSE(CAMPAIGN_InstallSuccessor(*d.w.c, nullptr));
+}
+} // namespace
