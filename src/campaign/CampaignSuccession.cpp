@@ -22,7 +22,8 @@ void MarkChangedInWorld(CPerson* pPerson)
 }
 } // namespace
 
-bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* pRuler, CPersonList& candidates)
+bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* pRuler,
+                                        CPersonList& candidates)
 {
     if (!pRuler)
         return false;
@@ -33,7 +34,8 @@ bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* 
         if (!pPerson || !pPerson->IsChildOf(pRuler->GetId()) || !pPerson->IsAlive())
             continue;
         bLivingChild = true;
-        WLIB_Log(100, "CDDModeCmpgnEnd::PopupEndConfirmDialog - found a child with id:%d, nationid:%d, age:%d\n",
+        WLIB_Log(100,
+                 "CDDModeCmpgnEnd::PopupEndConfirmDialog - found a child with id:%d, nationid:%d, age:%d\n",
                  pPerson->GetId(), pPerson->GetNationId(), pPerson->GetAge());
         WLIB_Log(100, "CDDModeCmpgnEnd::PopupEndConfirmDialog - ruler nation id:%d\n", nPlayerNation);
         if (pPerson->GetAge() >= CAMPAIGN_SUCCESSOR_MIN_AGE && pPerson->GetNationId() == nPlayerNation)
@@ -117,7 +119,8 @@ CPerson* CAMPAIGN_CreateSuccessorSpouse(CPerson* pSuccessor, CCampaignData* pCam
     return pSpouse;
 }
 
-void CAMPAIGN_CreateSuccessorFamily(CPerson* pSuccessor, bool bMarried, int nChildren, CCampaignData* pCampaign)
+void CAMPAIGN_CreateSuccessorFamily(CPerson* pSuccessor, bool bMarried, int nChildren,
+                                    CCampaignData* pCampaign)
 {
     if (!bMarried)
         return;
@@ -135,7 +138,8 @@ bool CAMPAIGN_RemovePlayerDeadRuler(CCampaignData& campaign)
     CPerson* pDead = campaign.GetPersons().FindById(nId);
     if (!pDead)
     {
-        WLIB_Log(100, "CAMPAIGN_RemovePlayerDeadRuler - the dead ruler %d is no person of the campaign\n", nId);
+        WLIB_Log(100, "CAMPAIGN_RemovePlayerDeadRuler - the dead ruler %d is no person of the campaign\n",
+                 nId);
         return true;
     }
     // The end of every death: with the id cleared he is no longer kept, so the removal takes him out of
@@ -151,7 +155,8 @@ bool CAMPAIGN_InstallSuccessor(CCampaignData& campaign, CPerson* pSuccessor)
     CCastle* pCapital = pNation ? pNation->GetCapital() : nullptr;
     if (!pSuccessor || !pCapital)
     {
-        WLIB_Log(100, "CAMPAIGN_InstallSuccessor - no successor, player's nation or capital; nothing changed\n");
+        WLIB_Log(100,
+                 "CAMPAIGN_InstallSuccessor - no successor, player's nation or capital; nothing changed\n");
         return false;
     }
     if (CPerson* pPresent = pNation->GetRuler(); pPresent && pPresent != pSuccessor)

@@ -26,7 +26,8 @@ constexpr int32_t CAMPAIGN_SUCCESSOR_JOB = 16;
 // those of 15 or more in the player's nation are appended to `candidates`, which is then sorted by
 // popularity (lowest first) and cut from the front to the five most popular. Returns whether the ruler
 // has a living child at all (in any nation, of any age). A null ruler has none.
-bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* pRuler, CPersonList& candidates);
+bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* pRuler,
+                                        CPersonList& candidates);
 
 // Whether the candidate will marry (a draw 0..100 at most 5 x (age - 15)) and how many children the
 // couple will have: none unless married and 18 or older; else a Gaussian draw around 0 (18..22),
@@ -39,7 +40,8 @@ void CAMPAIGN_DecideSuccessorFamily(const CPerson& person, bool& bMarried, int& 
 // on the campaign date and sent to the successor's city when it lives elsewhere.
 CPerson* CAMPAIGN_CreateSuccessorSpouse(CPerson* pSuccessor, CCampaignData* pCampaign);
 // Nothing unless married; otherwise the spouse and n children of the couple.
-void CAMPAIGN_CreateSuccessorFamily(CPerson* pSuccessor, bool bMarried, int nChildren, CCampaignData* pCampaign);
+void CAMPAIGN_CreateSuccessorFamily(CPerson* pSuccessor, bool bMarried, int nChildren,
+                                    CCampaignData* pCampaign);
 
 // Takes the player's dead ruler (the campaign's dead-ruler id) out of the campaign through the removal
 // every death ends with, so that no list keeps a pointer to him, and sets the id to -1. Ids that name

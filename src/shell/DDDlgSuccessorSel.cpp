@@ -65,7 +65,8 @@ std::u16string CDDDlgSuccessorSel::MarriedText(const CUIntMap& married, int32_t 
 {
     int32_t flag = 0;
     married.Find(static_cast<uint32_t>(personId), flag);
-    return KeyText(flag != 0 ? "LOCALTEXT_CMPGNEND_RULERS_CHILD_MARRY" : "LOCALTEXT_CMPGNEND_RULERS_CHILD_SINGLE");
+    return KeyText(flag != 0 ? "LOCALTEXT_CMPGNEND_RULERS_CHILD_MARRY"
+                             : "LOCALTEXT_CMPGNEND_RULERS_CHILD_SINGLE");
 }
 
 int32_t CDDDlgSuccessorSel::ChildrenCount(const CUIntMap& childrenToCreate, int32_t personId)
@@ -86,8 +87,8 @@ void CDDDlgSuccessorSel::AddChildRows(const CPersonList& children, const CUIntMa
             break;
         const int portraitY = PORTRAIT_Y + PORTRAIT_STEP * i;
         int portraitWidth = 0;
-        if (CDDImageSet* set = NewImageSet(MiniPortrait(child->GetPortraitFile(true)).c_str(), PORTRAIT_SET_BASE + i,
-                                           1, 1, false))
+        if (CDDImageSet* set = NewImageSet(MiniPortrait(child->GetPortraitFile(true)).c_str(),
+                                           PORTRAIT_SET_BASE + i, 1, 1, false))
         {
             if (CDDSprite* sprite = NewSprite2(set, PORTRAIT_SPRITE_BASE + i, PORTRAIT_X, portraitY, 1))
                 portraitWidth = sprite->GetWidth();
@@ -102,9 +103,10 @@ void CDDDlgSuccessorSel::AddChildRows(const CPersonList& children, const CUIntMa
         {
             const char* key;
             std::u16string value;
-        } lines[3] = {{"LOCALTEXT_CMPGNEND_RULERS_CHILD_AGE", age},
-                      {"LOCALTEXT_CMPGNEND_RULERS_CHILD_MARRIED_STATUS", MarriedText(married, child->GetId())},
-                      {"LOCALTEXT_CMPGNEND_RULERS_CHILD_NUM_CHILDREN", count}};
+        } lines[3] = {
+            {"LOCALTEXT_CMPGNEND_RULERS_CHILD_AGE", age},
+            {"LOCALTEXT_CMPGNEND_RULERS_CHILD_MARRIED_STATUS", MarriedText(married, child->GetId())},
+            {"LOCALTEXT_CMPGNEND_RULERS_CHILD_NUM_CHILDREN", count}};
         const int x = PORTRAIT_X + portraitWidth + LABEL_GAP;
         int y = portraitY;
         for (int line = 0; line < 3; ++line, y += LINE_STEP)

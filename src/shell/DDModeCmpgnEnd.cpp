@@ -181,13 +181,15 @@ CDDModeCmpgnEnd::SSplash CDDModeCmpgnEnd::ChooseSplash(bool victory, bool retire
     switch (causeOfDeath)
     {
     case CAUSE_ASSASSINATION:
-        return {"images\\cmpgnend\\cmpgnend_splash_bkgnd_deadbyassassination.bmp", "LOCALTEXT_CMPGNEND_DEAD_BY_ASSASSIN"};
+        return {"images\\cmpgnend\\cmpgnend_splash_bkgnd_deadbyassassination.bmp",
+                "LOCALTEXT_CMPGNEND_DEAD_BY_ASSASSIN"};
     case CAUSE_NATURAL:
         return {NATURAL, age > NATURAL_OLD_AGE ? "LOCALTEXT_CMPGNEND_DEAD_BY_NATURAL_OLD"
                                                : "LOCALTEXT_CMPGNEND_DEAD_BY_NATURAL_YOUNG"};
     case CAUSE_BATTLE:
     case CAUSE_BATTLE_2:
-        return {"images\\cmpgnend\\cmpgnend_splash_bkgnd_deadbybattle.bmp", "LOCALTEXT_CMPGNEND_DEAD_BY_ENEMY_FORCES"};
+        return {"images\\cmpgnend\\cmpgnend_splash_bkgnd_deadbybattle.bmp",
+                "LOCALTEXT_CMPGNEND_DEAD_BY_ENEMY_FORCES"};
     case CAUSE_NATION_TAKEN_OVER:
         return {COLLAPSED, "LOCALTEXT_CMPGNEND_DEAD_BY_NATION_TAKEN_OVER"};
     default:
@@ -333,19 +335,20 @@ void CDDModeCmpgnEnd::ShowReport()
     const int reignWon = Counter(reign, REIGN_BATTLES_WON);
     const int reignLost = Counter(reign, REIGN_BATTLES_LOST);
     const int years = reign ? (reign->m_end.MonthsSince(reign->m_start) + 6) / 12 : 0;
-    auto change = [&](int start, int end) {
-        return Format("%+7d%%", ComputeChange(Counter(reign, start), Counter(reign, end)));
-    };
+    auto change = [&](int start, int end)
+    { return Format("%+7d%%", ComputeChange(Counter(reign, start), Counter(reign, end))); };
     auto count = [&](int64_t value) { return Format("%9d", ClampToInt(value)); };
 
     AddReportLine(3, -1, 137, 412, "LOCALTEXT_CMPGNEND_PERSONALINFO_TITLE", {});
     AddReportLine(4, 35, 137, 443, "LOCALTEXT_CMPGNEND_PERSONALINFO_NAME_TITLE",
                   ruler ? ruler->GetShortName() : std::u16string());
-    AddReportLine(5, 36, 137, 463, "LOCALTEXT_CMPGNEND_PERSONALINFO_AGE_TITLE", count(ruler ? ruler->GetAge() : 0));
+    AddReportLine(5, 36, 137, 463, "LOCALTEXT_CMPGNEND_PERSONALINFO_AGE_TITLE",
+                  count(ruler ? ruler->GetAge() : 0));
     AddReportLine(6, 37, 137, 483, "LOCALTEXT_CMPGNEND_PERSONALINFO_NATIONNAME_TITLE",
                   nation ? GAME_GetNationText(nation->GetName()) : std::u16string());
     AddReportLine(7, 38, 137, 503, "LOCALTEXT_CMPGNEND_PERSONALINFO_YEARSINTHRONE_TITLE", count(years));
-    AddReportLine(8, 39, 137, 523, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLES_TITLE", count(int64_t{won} + lost));
+    AddReportLine(8, 39, 137, 523, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLES_TITLE",
+                  count(int64_t{won} + lost));
     AddReportLine(9, 40, 137, 543, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLESWONLOST_TITLE",
                   Format("%3d / %3d", won, lost));
     AddReportLine(10, 41, 137, 563, "LOCALTEXT_CMPGNEND_PERSONALINFO_POPULARITY_TITLE",
@@ -398,8 +401,8 @@ void CDDModeCmpgnEnd::ShowReport()
     if (ruler)
     {
         if (CDDImageSet* set = scene->NewImageSet(ruler->GetPortraitFile(true), 0, 1, 1, nullptr, false))
-            scene->NewPortraitSprite(set, PORTRAIT_SPRITE_ID, ruler->GetShortName().c_str(), PORTRAIT_FONT, PORTRAIT_X,
-                                     PORTRAIT_Y, -1);
+            scene->NewPortraitSprite(set, PORTRAIT_SPRITE_ID, ruler->GetShortName().c_str(), PORTRAIT_FONT,
+                                     PORTRAIT_X, PORTRAIT_Y, -1);
     }
     if (nation)
     {
@@ -513,10 +516,9 @@ void CDDModeCmpgnEnd::PopupEndConfirmDialog()
     CWideStringList options;
     options.AddString(KeyText("LOCALTEXT_CMPGNEND_DLGCONFIRMEXIT_EXIT").c_str());
     const std::u16string message = KeyText(m_strExitMessageKey.c_str());
-    auto* dialog = new CDDDlgMessageWithOptions(CPt2i(300, 100), message.c_str(), options, QUESTION_BACKGROUND,
-                                                CDDDlgMessageWithOptions::DEFAULT_POS, 10, 0, 5,
-                                                CDDDlgMessageWithOptions::DEFAULT_POS,
-                                                CDDDlgMessageWithOptions::DEFAULT_POS, true);
+    auto* dialog = new CDDDlgMessageWithOptions(
+        CPt2i(300, 100), message.c_str(), options, QUESTION_BACKGROUND, CDDDlgMessageWithOptions::DEFAULT_POS,
+        10, 0, 5, CDDDlgMessageWithOptions::DEFAULT_POS, CDDDlgMessageWithOptions::DEFAULT_POS, true);
     dialog->m_nOwnerTag = 0;
     NewDialog(dialog);
 }
@@ -552,8 +554,8 @@ void CDDModeCmpgnEnd::SignalModeChange(int modeId, CPerson* successor)
         m_ChildrenToCreate.Find(static_cast<uint32_t>(successor->GetId()), children);
         if (CAMPAIGN_InstallSuccessor(*m_pCampaign, successor))
             CreateFamily(successor, married > 0, children);
-        auto* start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, m_pCampaign->GetCampaignId(),
-                                                  m_pCampaign);
+        auto* start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR,
+                                                  m_pCampaign->GetCampaignId(), m_pCampaign);
         m_pCampaign->Validate();
         m_pCampaign = nullptr; // the world map owns it now
         m_Candidates.Clear(false);

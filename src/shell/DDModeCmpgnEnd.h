@@ -29,7 +29,8 @@ public:
     static constexpr int SPLASH_FONT = 29; // "CmpgnEnd"
     static constexpr int TITLE_X = 100, TITLE_Y = 150, CAUSE_X = 100, CAUSE_Y = 350;
     // Report.
-    static constexpr int DESCRIPTION_BLOCK_ID = 2, DESCRIPTION_X = 136, DESCRIPTION_Y = 182, DESCRIPTION_WIDTH = 802;
+    static constexpr int DESCRIPTION_BLOCK_ID = 2, DESCRIPTION_X = 136, DESCRIPTION_Y = 182,
+                         DESCRIPTION_WIDTH = 802;
     static constexpr int VALUE_OFFSET_X = 160;
     static constexpr int PORTRAIT_SPRITE_ID = 0, FLAG_SPRITE_ID = 1, OK_SPRITE_ID = 2;
     static constexpr int PORTRAIT_X = 488, PORTRAIT_Y = 51, PORTRAIT_FONT = 20;
@@ -38,7 +39,8 @@ public:
     static constexpr int ENDING_VIDEO_FILE_ID = 0; // "data\avi\Ending Victory.avi"
     static constexpr const char* REPORT_BACKGROUND = "images\\cmpgnend\\cmpgnend_report_bkgnd.jpg";
     static constexpr const char* OK_BUTTON_IMAGE = "images\\cmn\\cmn_btn_OkBig.bmp";
-    static constexpr const char* FLAG_IMAGE_FORMAT = "images\\cmn\\nationflags\\cmn_huge_logo_NationFlag%.3d.bmp";
+    static constexpr const char* FLAG_IMAGE_FORMAT =
+        "images\\cmn\\nationflags\\cmn_huge_logo_NationFlag%.3d.bmp";
     static constexpr const char* QUESTION_BACKGROUND = "images\\wrld\\dlgEventWithOptions_bkgnd.bmp";
     static constexpr const char* SUCCESSOR_KEY = "LOCALTEXT_CMPGNEND_CONTINUE_WITH_SUCCESSOR";
     // Causes of death the splash tells apart.
@@ -119,7 +121,7 @@ private:
 
     CUIntMap m_ChildrenToCreate;
     CUIntMap m_Married;
-    CPersonList m_Candidates; // not owned
+    CPersonList m_Candidates;             // not owned
     CCampaignData* m_pCampaign = nullptr; // owned until handed to the world map
     bool m_bVictory = false;
     bool m_bReportShown = false;

@@ -82,7 +82,8 @@ TEST(CampaignEndSplash, TheBackgroundAndTextFollowTheCause)
     {
         SCOPED_TRACE(testing::Message() << c.key << " cause " << c.cause << " age " << c.age);
         const Mode::SSplash s = Mode::ChooseSplash(c.victory, c.retired, c.dead, c.cause, c.age);
-        EXPECT_EQ(std::string(s.background), std::string("images\\cmpgnend\\cmpgnend_splash_bkgnd_") + c.background + ".bmp");
+        EXPECT_EQ(std::string(s.background),
+                  std::string("images\\cmpgnend\\cmpgnend_splash_bkgnd_") + c.background + ".bmp");
         EXPECT_STREQ(s.textKey, c.key);
     }
 }
@@ -102,8 +103,8 @@ TEST(CampaignEndReport, BandsOfChangesAndBattles)
     struct
     {
         int change, band;
-    } const changes[] = {{0, 5}, {1, 5}, {199, 5}, {200, 6}, {800, 9}, {100000, 9},
-                         {-17, 5}, {-18, 4}, {-90, 0}, {-1000, 0}};
+    } const changes[] = {{0, 5},      {1, 5},   {199, 5}, {200, 6}, {800, 9},
+                         {100000, 9}, {-17, 5}, {-18, 4}, {-90, 0}, {-1000, 0}};
     for (const auto& c : changes)
         EXPECT_EQ(Mode::ChangeBand(c.change), c.band) << c.change;
     EXPECT_EQ(Mode::BattleBand(0, 0), 5) << "a reign without battles";
@@ -222,7 +223,8 @@ TEST_F(CampaignEnd, ADeadRulerSplashThenReportThenASuccessorBackOnTheWorldMap)
     ASSERT_TRUE(End()->IsReportShown());
     EXPECT_FALSE(End()->IsVideoPlayed());
     EXPECT_TRUE(End()->GetScene()->GetTextBlock(Mode::CAUSE_BLOCK_ID)->IsHidden());
-    EXPECT_EQ(End()->GetScene()->GetTextBlock(Mode::DESCRIPTION_BLOCK_ID)->GetText(), End()->GetRulerDescription());
+    EXPECT_EQ(End()->GetScene()->GetTextBlock(Mode::DESCRIPTION_BLOCK_ID)->GetText(),
+              End()->GetRulerDescription());
     EXPECT_FALSE(End()->GetRulerDescription().empty());
     ASSERT_EQ(Frame(), S_OK);
     rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmpgnend_report.bmp", SCREEN_TOLERANCE);

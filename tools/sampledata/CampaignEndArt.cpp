@@ -33,7 +33,8 @@ CMyImage MakeSplash(uint32_t top, uint32_t bottom, uint32_t disc, int discX, int
         return image;
     ArtGlow(image, discX, discY, 120, ArtShade(disc, 0.4), disc, 6);
     ArtFillDisc(image, discX, discY, 46, disc);
-    ArtRidge(image, 768, ArtRgb(24, 20, 16), [](int x) { return 600 + (x % 340 < 170 ? x % 170 : 170 - x % 170) / 3; });
+    ArtRidge(image, 768, ArtRgb(24, 20, 16),
+             [](int x) { return 600 + (x % 340 < 170 ? x % 170 : 170 - x % 170) / 3; });
     ArtTint(image, CRect(80, 130, 944, 200), ArtRgb(0, 0, 0), 0.35);
     ArtTint(image, CRect(80, 330, 944, 420), ArtRgb(0, 0, 0), 0.35);
     ArtFrameRect(image, CRect(0, 0, 1024, 768), DARK_WOOD, 6);
@@ -51,7 +52,8 @@ CMyImage MakeReportBackground()
     ArtFrameRect(image, CRect(0, 0, 1024, 768), DARK_WOOD, 6);
     ArtFillRect(image, CRect(120, 170, 960, 300), ArtShade(PARCHMENT, 0.45));
     ArtFrameRect(image, CRect(120, 170, 960, 300), PALE_GOLD, 2);
-    const CRect columns[3] = {CRect(125, 400, 375, 670), CRect(385, 400, 700, 715), CRect(705, 400, 985, 600)};
+    const CRect columns[3] = {CRect(125, 400, 375, 670), CRect(385, 400, 700, 715),
+                              CRect(705, 400, 985, 600)};
     for (const CRect& column : columns)
     {
         ArtFillRect(image, column, ArtShade(PARCHMENT, 0.35));
@@ -65,7 +67,8 @@ CMyImage MakeHugeFlag(int number)
 {
     const bool none = number >= 120;
     const uint32_t colour = none ? ArtRgb(150, 150, 150) : ArtPlayerColor(number % ART_PLAYER_COLORS);
-    const uint32_t emblem = none ? ArtRgb(110, 110, 110) : ArtPlayerColor((number * 7 + 3) % ART_PLAYER_COLORS);
+    const uint32_t emblem =
+        none ? ArtRgb(110, 110, 110) : ArtPlayerColor((number * 7 + 3) % ART_PLAYER_COLORS);
     const ArtFlagPattern patterns[] = {ArtFlagPattern::Stripe, ArtFlagPattern::Cross, ArtFlagPattern::Disc,
                                        ArtFlagPattern::Plain};
     const ArtFlagPattern pattern = none ? ArtFlagPattern::Plain : patterns[(number / ART_PLAYER_COLORS) % 4];
@@ -151,7 +154,8 @@ bool WriteCampaignEndSampleData(std::string& error)
     for (const auto& splash : splashes)
     {
         std::snprintf(path, sizeof(path), "images\\cmpgnend\\cmpgnend_splash_bkgnd_%s.bmp", splash.name);
-        if (!Save(MakeSplash(splash.top, splash.bottom, splash.disc, splash.discX, splash.discY), path, error))
+        if (!Save(MakeSplash(splash.top, splash.bottom, splash.disc, splash.discX, splash.discY), path,
+                  error))
             return false;
     }
     if (!Save(MakeReportBackground(), CDDModeCmpgnEnd::REPORT_BACKGROUND, error))

@@ -1,6 +1,6 @@
 // The art of the campaign-end screen: the six splash backgrounds (one per kind of end), the report's
-// background, the large nation flags the report shows and the short ending clip of a won campaign (file id 0, silent, through the platform's encoder). Same bytes on every
-// run.
+// background, the large nation flags the report shows and the short ending clip of a won campaign (file id 0,
+// silent, through the platform's encoder). Same bytes on every run.
 #pragma once
 
 #include <string>
