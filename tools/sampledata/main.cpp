@@ -14,6 +14,7 @@
 #include "LookupData.h"
 #include "MeshData.h"
 #include "NoticeArt.h"
+#include "CampaignEndArt.h"
 #include "CampaignMenuArt.h"
 #include "OptionsData.h"
 #include "OptionsDialogData.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the notice art: " + error);
     if (!WriteCampaignMenuSampleData(error))
         return Fail("cannot write the campaign menu art: " + error);
+    if (!WriteCampaignEndSampleData(error))
+        return Fail("cannot write the campaign-end art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteWorldMapSampleData(error))
