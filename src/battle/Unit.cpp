@@ -346,6 +346,32 @@ void CUnit::StartAction(int nType, const CPt2i& target, const COrientation& faci
     UpdateBodyRadius();
 }
 
+bool CUnit::PlanPathToOrderTarget()
+{
+    m_OrderQueue.Clear(true);
+    m_OrderQueue.PushBack(new COrder(&m_CurrentOrder));
+    m_nReplanCounter = 0;
+    m_bReplan = 0;
+    return true;
+}
+
+void CUnit::ProcessNextOrder()
+{
+    if (!IsActive() || !IsPresent())
+        return;
+    m_nBlockedCounter = 0;
+    const COrder* pOrder = m_OrderQueue.GetFirst();
+    if (pOrder == nullptr)
+        return;
+    StartAction(pOrder->GetType(), pOrder->GetTargetPt(), pOrder->GetFacing());
+    m_OrderQueue.RemoveFirst();
+}
+
+bool CUnit::IsNearOrderTarget() const
+{
+    return WLIB_IsInRange(m_CurrentOrder.GetTargetPt(), m_Position, 2500);
+}
+
 void CUnit::DispatchAction()
 {
     if (m_nHitPoints <= 0)

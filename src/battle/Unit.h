@@ -20,6 +20,7 @@
 #include "base/Rect.h"
 #include "base/Vector2d.h"
 #include "battle/AttackableObj.h"
+#include "battle/Order.h"
 #include "battle/UnitAction.h"
 #include "battle/UnitTypes.h"
 
@@ -87,6 +88,25 @@ public:
     void StartAction(int nType, const CPt2i& target, const COrientation& facing);
     // 8 for mounted figures, 5 otherwise.
     void UpdateBodyRadius();
+
+    // ---- orders from the battalion -----------------------------------------------------------------
+    // The order the figure carries out (its battalion hands it over), and the figure's queue of the
+    // steps toward it.
+    const COrder& GetCurrentOrder() const { return m_CurrentOrder; }
+    void SetCurrentOrder(const COrder& order) { m_CurrentOrder.CopyFrom(order); }
+    COrderList& GetOrderQueue() { return m_OrderQueue; }
+    // Plans the way to the current order's target. The way is straight until the path search joins
+    // the figure: the queue receives the order itself, the replan flag is cleared; true.
+    bool PlanPathToOrderTarget();
+    // Takes the first queued order into the action (StartAction); nothing for an inactive or absent
+    // figure or an empty queue.
+    void ProcessNextOrder();
+    // The current order's target lies within 2500 of the figure's position.
+    bool IsNearOrderTarget() const;
+    bool IsArrived() const { return m_bArrived != 0; }
+    void SetArrived(bool b) { m_bArrived = b ? 1 : 0; }
+    bool IsReplan() const { return m_bReplan != 0; }
+    void SetReplan(bool b) { m_bReplan = b ? 1 : 0; }
     // Statistics from the tables for the army's civilisation and the kind; a figure without an army or
     // with an army of no civilisation keeps what it has.
     void SetStats();
@@ -346,6 +366,8 @@ private:
     void* m_pLabelSprite = nullptr;
     void* m_pMiniMapSprite = nullptr;
     uint8_t m_bArrived = 1;
+    COrder m_CurrentOrder;
+    COrderList m_OrderQueue;
     CRect m_RegisteredRect{-1000, -1000, -1000, -1000};
     uint8_t m_nBlockedCounter = 0;
     uint8_t m_bInCells = 0;
