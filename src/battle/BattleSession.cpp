@@ -1,5 +1,7 @@
 #include "battle/BattleSession.h"
 
+#include "command/BattList.h"
+
 #include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "battle/BattleDrawTrace.h"
@@ -108,6 +110,11 @@ int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t, int32_t)
 }
 
 void CBattleSession::COrderDelivery::IssueOrder(int32_t, int32_t, const COrder&) {}
+
+void CBattleSession::RunBattalions()
+{
+    m_Field.GetBattalions().Action();
+}
 
 void CBattleSession::UpdateProximityFlags()
 {

@@ -1,6 +1,7 @@
 #include "command/Division.h"
 
 #include "command/Battalion.h"
+#include "people/Person.h"
 
 CDivision::CDivision(CArmy* pArmy, int nNumber) : m_pArmy(pArmy), m_nNumber(nNumber) {}
 
@@ -20,4 +21,23 @@ void CDivision::AdjustMorale(int nDelta)
 {
     for (CBattalion* pBattalion : m_Battalions)
         pBattalion->AdjustMorale(nDelta);
+}
+
+CBattalion* CDivision::CreateBattalion(CBattlefield* pField, CFormationSet* pFormationSet, const CBattCreateInfo& info)
+{
+    CBattCreateInfo record = info;
+    record.pDivision = this;
+    auto* pBattalion = new CBattalion(m_Battalions.GetSize(), pField, pFormationSet, record);
+    m_Battalions.Add(pBattalion);
+    return pBattalion;
+}
+
+int CDivision::GetKind() const
+{
+    return m_pGeneral != nullptr ? m_pGeneral->m_nUnitType : 0;
+}
+
+void CDivision::CheckActionDone(CBattalion*)
+{
+    ++m_nActionsDone;
 }

@@ -9,6 +9,9 @@
 
 class CArmy;
 class CBattalion;
+class CBattlefield;
+class CFormationSet;
+struct CBattCreateInfo;
 class CPerson;
 
 class CDivision
@@ -21,6 +24,19 @@ public:
 
     // Creates the next battalion (index = number of battalions so far) and appends it.
     CBattalion* CreateBattalion();
+    // The same for a battalion built from its creation record, with its figures in formation (the
+    // record's division is this one).
+    CBattalion* CreateBattalion(CBattlefield* pField, CFormationSet* pFormationSet, const CBattCreateInfo& info);
+
+    // The division's kind: its general's unit type (0 without a general).
+    int GetKind() const;
+    // The type of the division's current order (-1: none).
+    int32_t GetOrderType() const { return m_nOrderType; }
+    void SetOrderType(int32_t nType) { m_nOrderType = nType; }
+    // A battalion reports that it has carried out its order (counted until the division's order
+    // step reads it).
+    void CheckActionDone(CBattalion* pBattalion);
+    int GetActionsDone() const { return m_nActionsDone; }
 
     CArmy* GetArmy() const { return m_pArmy; }
     int GetNumber() const { return m_nNumber; }
@@ -41,4 +57,6 @@ private:
     int32_t m_nArrivalFrame = -1;
     CBattList m_Battalions;
     CPerson* m_pGeneral = nullptr;
+    int32_t m_nOrderType = -1;
+    int32_t m_nActionsDone = 0;
 };
