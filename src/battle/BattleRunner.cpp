@@ -3,6 +3,7 @@
 #include "army/Army.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "battle/BattalionScenario.h"
 #include "battle/Unit.h"
 #include "battle/WalkScenario.h"
 #include "command/Battalion.h"
@@ -61,6 +62,10 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     if (strScenario == SCENARIO_WALK)
     {
         BuildWalkScenario();
+    }
+    else if (strScenario == SCENARIO_BATTALIONS)
+    {
+        BuildBattalionScenario();
     }
     else
     {
@@ -134,6 +139,14 @@ void CBattleRunner::BuildWalkScenario()
     m_Session.SetUp([](CBattleSession& session) { BATTLE_SetUpWalkScenario(session.GetBattlefield(), 20); });
 }
 
+void CBattleRunner::BuildBattalionScenario()
+{
+    m_Session.InitOpenField();
+    BATTLE_MakeScenarioFormations(m_FormationSet);
+    m_Session.SetUp(
+        [this](CBattleSession& session) { BATTLE_SetUpBattalionScenario(session.GetBattlefield(), m_FormationSet); });
+}
+
 SBattleFrameReport CBattleRunner::MakeReport() const
 {
     SBattleFrameReport report;
@@ -189,6 +202,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strFigures = BATTLE_CheckFigureInvariants(m_Session.GetBattlefield());
     if (!strFigures.empty())
         return "figures: " + strFigures;
+    const std::string strBattalions = BATTLE_CheckBattalionInvariants(m_Session.GetBattlefield());
+    if (!strBattalions.empty())
+        return "battalions: " + strBattalions;
     return {};
 }
 

@@ -6,11 +6,13 @@
 // after the frame and never take part in it: the battlefield's grid invariants, the pending order list's
 // order, the counters (the frame counter advanced by exactly one, stream 0's counter never
 // falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
-// [0, 360), none on an obstacle). The report of a frame carries the figures alive per army, stream 0's draws
+// [0, 360), none on an obstacle) and the battalions' (BATTLE_CheckBattalionInvariants: every figure of
+// a battalion listed once, the live count matching). The report of a frame carries the figures alive per army, stream 0's draws
 // and the session's 64-bit state hash.
 #pragma once
 
 #include "battle/BattleSession.h"
+#include "battle/FormationSet.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +59,11 @@ public:
     // "walk": 20 figures of one army walk to their slots on the open field (BATTLE_SetUpWalkScenario,
     // battle/WalkScenario.h); their paths cross, so they steer round each other.
     static constexpr const char* SCENARIO_WALK = "walk";
-    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK};
+    // "battalions": two armies of six battalions, one of each type the divisions make per army, in
+    // formation on the open field; half are ordered forward, half attack the battalion across the
+    // field (BATTLE_SetUpBattalionScenario, battle/BattalionScenario.h).
+    static constexpr const char* SCENARIO_BATTALIONS = "battalions";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_BATTALIONS};
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -100,10 +106,13 @@ private:
     void AddScenarioArmies();
     // The scenarios.
     void BuildWalkScenario();
+    void BuildBattalionScenario();
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     void BreakGrid();
 
+    // The formations of the scenario's battalions; declared first, so it outlives the battle.
+    CFormationSet m_FormationSet;
     CBattleSession m_Session;
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
