@@ -142,6 +142,9 @@ public:
     bool IsActionMovement() const;
     bool IsIdleNearActionTarget() const;
     int GetLiveUnits() const { return m_nLiveUnits; }
+    // Figure attack / defence sums (CUnitList::SumAttack / SumDefence), doubled for archers.
+    int GetUnitAttackSum(bool bSkipLost) const { return m_Units.SumAttack(bSkipLost) * (IsArcher() ? 2 : 1); }
+    int GetUnitDefenceSum(bool bSkipLost) const { return m_Units.SumDefence(bSkipLost) * (IsArcher() ? 2 : 1); }
     int GetEngagementRange() const { return m_nEngagementRange; }
     bool IsOrderDone() const { return m_bOrderDone != 0; }
     bool IsResume() const { return m_bResume != 0; }

@@ -1,6 +1,7 @@
 #include "command/Division.h"
 
 #include "command/Battalion.h"
+#include "battle/Unit.h"
 #include "people/Person.h"
 
 CDivision::CDivision(CArmy* pArmy, int nNumber) : m_pArmy(pArmy), m_nNumber(nNumber) {}
@@ -40,4 +41,37 @@ int CDivision::GetKind() const
 void CDivision::CheckActionDone(CBattalion*)
 {
     ++m_nActionsDone;
+}
+
+int CDivision::UpdateAttackSum()
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_Battalions)
+        n += pBattalion->GetUnitAttackSum(true);
+    m_nAttackSum = n;
+    return n;
+}
+
+int CDivision::UpdateDefenceSum()
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_Battalions)
+        n += pBattalion->GetUnitDefenceSum(true);
+    m_nDefenceSum = n;
+    return n;
+}
+
+int CDivision::GetCombatStrength(bool bPresentOnly, bool bNotLost) const
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_Battalions)
+        n += pBattalion->GetUnits().GetCombatStrength(bPresentOnly, bNotLost);
+    return n;
+}
+
+CUnit* CDivision::GetLeaderUnit() const
+{
+    if (m_Battalions.IsEmpty())
+        return nullptr;
+    return m_Battalions.GetAt(0)->GetUnits().FindBySlot(0, false, true);
 }

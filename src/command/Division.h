@@ -3,6 +3,7 @@
 // battalions, which it owns. Orders, formations and decisions come with the divisions' own work.
 #pragma once
 
+#include "base/Pt2i.h"
 #include "command/BattList.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ class CBattlefield;
 class CFormationSet;
 struct CBattCreateInfo;
 class CPerson;
+class CUnit;
 
 class CDivision
 {
@@ -48,6 +50,33 @@ public:
     // The division's general (a campaign person; not owned, null when the division has none).
     CPerson* GetGeneral() const { return m_pGeneral; }
     void SetGeneral(CPerson* pGeneral) { m_pGeneral = pGeneral; }
+    // ---- what the division list reads (kept by the division's per-frame work) ----------------------
+    const CPt2i& GetPosition() const { return m_Position; }
+    void SetPosition(const CPt2i& pt) { m_Position = pt; }
+    bool IsOutOfBattle() const { return m_bOutOfBattle != 0; }
+    void SetOutOfBattle(bool b) { m_bOutOfBattle = b ? 1 : 0; }
+    bool HasPresentUnits() const { return m_bHasPresentUnits != 0; }
+    void SetHasPresentUnits(bool b) { m_bHasPresentUnits = b ? 1 : 0; }
+    bool IsTasked() const { return m_bTasked != 0; }
+    void SetTasked(bool b) { m_bTasked = b ? 1 : 0; }
+    int GetThinkPriority() const { return m_nThinkPriority; }
+    void SetThinkPriority(int n) { m_nThinkPriority = n; }
+    // 2147483647 until the army's terrain step stores a distance.
+    int32_t GetDistanceKey() const { return m_nDistanceKey; }
+    void SetDistanceKey(int32_t n) { m_nDistanceKey = n; }
+    double GetSpeedValue() const { return m_dSpeedValue; }
+    void SetSpeedValue(double d) { m_dSpeedValue = d; }
+    int GetSuperiorityClass() const { return m_nSuperiorityClass; }
+    void SetSuperiorityClass(int n) { m_nSuperiorityClass = n; }
+    // Sums of the battalions' figure attack / defence values (lost figures skipped), stored and
+    // returned.
+    int UpdateAttackSum();
+    int UpdateDefenceSum();
+    // Sum of the battalions' combat strength with the flags.
+    int GetCombatStrength(bool bPresentOnly, bool bNotLost) const;
+    // The leader of the first battalion (its active figure in slot 0), null when none.
+    CUnit* GetLeaderUnit() const;
+
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
 
@@ -58,5 +87,15 @@ private:
     CBattList m_Battalions;
     CPerson* m_pGeneral = nullptr;
     int32_t m_nOrderType = -1;
+    CPt2i m_Position;
+    uint8_t m_bOutOfBattle = 0;
+    uint8_t m_bHasPresentUnits = 1;
+    uint8_t m_bTasked = 0;
+    int32_t m_nThinkPriority = 0;
+    int32_t m_nDistanceKey = 2147483647;
+    double m_dSpeedValue = 0.0;
+    int32_t m_nSuperiorityClass = 0;
+    int32_t m_nAttackSum = 0;
+    int32_t m_nDefenceSum = 0;
     int32_t m_nActionsDone = 0;
 };
