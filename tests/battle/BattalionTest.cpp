@@ -207,3 +207,68 @@ TEST_F(BattalionTest, FrameSevenRunsOnlyTheIndexThreeBattalions)
     for (const CBattalion* p : m_Field.GetBattalions())
         EXPECT_EQ(p->GetAISliceCounter(), p->GetIndex() == 3 ? 1 : 0) << p->GetIndex();
 }
+
+// The same order again (target moved by less than 200, facing within 11.25 degrees) while figures
+// fight does not interrupt: it waits at the front of the queue and the battalion resumes later.
+TEST_F(BattalionTest, TheSameOrderWhileFightingWaits)
+{
+    CBattalion* pBattalion = MakeBattalion(0, 8, CPt2i(4000, 5000), COrientation());
+    const COrder march(BATT_ORDER_MARCH, CPt2i(4000, 4000), 1, COrientation());
+    pBattalion->SetCurrentOrder(march);
+    pBattalion->ExecuteOrder(new COrder(&march), true);
+    pBattalion->SetCurrentOrder(march); // the division's next order: the previous one is the march
+    pBattalion->GetUnits().GetAt(3)->GetAction().SetType(8);
+    pBattalion->ExecuteOrder(new COrder(BATT_ORDER_MARCH, CPt2i(4100, 4050), 1, COrientation(360, 5)), true);
+    EXPECT_TRUE(pBattalion->IsResume());
+    EXPECT_EQ(pBattalion->GetOrders().GetCount(), 1);
+    EXPECT_EQ(pBattalion->GetAction().GetTarget(), CPt2i(4000, 4000));
+    // Far enough away it is a new order.
+    pBattalion->ExecuteOrder(new COrder(BATT_ORDER_MARCH, CPt2i(4300, 4000), 1, COrientation()), true);
+    EXPECT_EQ(pBattalion->GetAction().GetTarget(), CPt2i(4300, 4000));
+}
+
+// Figures near enough for their rank stay; others go to loose places; the leader to the target.
+TEST_F(BattalionTest, LooseDeploymentByRankAndAllowance)
+{
+    struct SCase
+    {
+        int nFigures;
+        int nSlot;
+        int nDistance;
+        bool bSent;
+    };
+    // 6 live (K 120): slot 3 goes when more than -10 away, always. 9 live (K 200): slot 8 beyond 195.
+    const SCase cases[] = {{6, 3, 0, true}, {9, 8, 195, false}, {9, 8, 196, true}};
+    for (const SCase& c : cases)
+    {
+        CBattalion* pBattalion = MakeBattalion(0, c.nFigures, CPt2i(4000, 5000), COrientation());
+        m_pArmy->GetDivisions().GetAtIndex(0)->SetOrderType(512);
+        CUnit* pUnit = pBattalion->GetUnits().GetAt(c.nSlot);
+        const CPt2i target = pUnit->GetPosition() + CPt2i(0, -c.nDistance);
+        pUnit->StartAction(11, pUnit->GetPosition(), COrientation()); // busy: an idle figure is told to stay
+        pBattalion->DeployLoosely(UNIT_ORDER_MARCH, target, nullptr);
+        EXPECT_FALSE(pBattalion->IsDivisionOrder());
+        EXPECT_EQ(pBattalion->GetUnits().GetAt(0)->GetCurrentOrder().GetTargetPt(), target);
+        EXPECT_EQ(pUnit->GetCurrentOrder().GetType() == UNIT_ORDER_MARCH, c.bSent)
+            << c.nFigures << " figures, slot " << c.nSlot << " at " << c.nDistance;
+    }
+}
+
+TEST_F(BattalionTest, BattalionListFindsByIndexAndNearest)
+{
+    MakeBattalion(0, 4, CPt2i(3000, 3000), COrientation(), 3);
+    CBattList& list = m_pArmy->GetDivisions().GetAtIndex(0)->GetBattalions();
+    CBattList view;
+    for (CBattalion* p : list)
+        view.Add(p);
+    view.Add(list.GetAt(0)); // a second entry with index 0
+    list.GetAt(0)->SetOutOfBattle(true);
+    EXPECT_EQ(view.FindByIndex(0, true, true), nullptr); // only the first with the index is looked at
+    EXPECT_EQ(view.FindByIndex(1, true, true), list.GetAt(1));
+    EXPECT_EQ(view.GetCount(true), 2);
+    // All stand at (3000, 3000): exactly 100 away is not within 100.
+    EXPECT_EQ(view.FindNearest(CPt2i(3100, 3000), false, 100), nullptr);
+    EXPECT_EQ(view.FindNearest(CPt2i(3099, 3000), false, 100), list.GetAt(0));
+    EXPECT_EQ(view.TakeNearest(CPt2i(3099, 3000), 100), list.GetAt(1));
+    EXPECT_EQ(view.GetSize(), 3);
+}
