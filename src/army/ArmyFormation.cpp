@@ -121,8 +121,9 @@ bool CArmyFormation::Read(CMyFile& file)
         return false;
     for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
     {
-        if (!m_aSlots[i].Read(file) || !m_aSlotFacings[i].Read(file) || !file.Read(m_anSlotDivFormationIds[i]) ||
-            !file.Read(m_anSlotOrderTypes[i]) || !file.Read(m_anSlotTags[i]))
+        if (!m_aSlots[i].Read(file) || !m_aSlotFacings[i].Read(file) ||
+            !file.Read(m_anSlotDivFormationIds[i]) || !file.Read(m_anSlotOrderTypes[i]) ||
+            !file.Read(m_anSlotTags[i]))
             return false;
         for (int32_t& n : m_anSlotValues[i])
             if (!file.Read(n))
@@ -184,7 +185,8 @@ CArmyFormation* CArmyFormationList::DrawNonOpening(const List& list)
 {
     if (list.empty())
         return nullptr;
-    const auto itFirst = std::find_if(list.begin(), list.end(), [](const CArmyFormation* p) { return !IsOpening(p); });
+    const auto itFirst =
+        std::find_if(list.begin(), list.end(), [](const CArmyFormation* p) { return !IsOpening(p); });
     if (itFirst == list.end())
         return nullptr;
     // A full pass of tries that met only opening plans ends the drawing.
@@ -280,7 +282,8 @@ CArmyFormation* CArmyFormationList::GetTypeFormation(CArmyFormation* pFormation)
     return nType == -1 ? pFormation : FindByID(nType);
 }
 
-CArmyFormation* CArmyFormationList::GetNextPhaseFormation(const CArmyFormation* pCurrent, uint32_t nMask) const
+CArmyFormation* CArmyFormationList::GetNextPhaseFormation(const CArmyFormation* pCurrent,
+                                                          uint32_t nMask) const
 {
     if (pCurrent == nullptr)
         return nullptr;
@@ -290,7 +293,8 @@ CArmyFormation* CArmyFormationList::GetNextPhaseFormation(const CArmyFormation* 
         return nullptr;
     const bool bGeneral = (nMask & 0x63800000u) != 0;
     const bool bSame = nMask == (pCurrent->GetCategoryMask() & 0x63fff000u);
-    auto wanted = [&](int nCandidate) {
+    auto wanted = [&](int nCandidate)
+    {
         if (bGeneral)
             return nPhase <= 2 ? nCandidate == 1 : nCandidate <= 1;
         if (bSame)
@@ -319,8 +323,9 @@ void CArmyFormationList::CopyMatching(uint32_t nMask, CArmyFormationList& out) c
 void CArmyFormationList::InsertSorted(CArmyFormation* pFormation)
 {
     const auto nId = static_cast<uint32_t>(pFormation->GetId());
-    auto it = std::find_if(m_List.begin(), m_List.end(),
-                           [nId](const CArmyFormation* p) { return static_cast<uint32_t>(p->GetId()) >= nId; });
+    auto it =
+        std::find_if(m_List.begin(), m_List.end(),
+                     [nId](const CArmyFormation* p) { return static_cast<uint32_t>(p->GetId()) >= nId; });
     m_List.insert(it, pFormation);
 }
 

@@ -60,7 +60,8 @@ void BATTLE_SetUpBattalionScenario(CBattlefield& field, CFormationSet& set)
             CBattalion* pBattalion = apBattalions[nArmy][k];
             const int nForward = nArmy == 0 ? 1 : -1;
             const CPt2i& pos = pBattalion->GetPosition();
-            COrder order = k < 3 ? COrder(BATT_ORDER_MARCH, CPt2i(pos.x, pos.y + nForward * 600), 1, pBattalion->GetFacing())
+            COrder order = k < 3 ? COrder(BATT_ORDER_MARCH, CPt2i(pos.x, pos.y + nForward * 600), 1,
+                                          pBattalion->GetFacing())
                                  : COrder(BATT_ORDER_ATTACK, apBattalions[1 - nArmy][k]->GetPosition(), 1,
                                           pBattalion->GetFacing());
             pBattalion->SetCurrentOrder(order);

@@ -143,8 +143,8 @@ void CBattleRunner::BuildBattalionScenario()
 {
     m_Session.InitOpenField();
     BATTLE_MakeScenarioFormations(m_FormationSet);
-    m_Session.SetUp(
-        [this](CBattleSession& session) { BATTLE_SetUpBattalionScenario(session.GetBattlefield(), m_FormationSet); });
+    m_Session.SetUp([this](CBattleSession& session)
+                    { BATTLE_SetUpBattalionScenario(session.GetBattlefield(), m_FormationSet); });
 }
 
 SBattleFrameReport CBattleRunner::MakeReport() const

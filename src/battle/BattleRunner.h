@@ -7,8 +7,8 @@
 // order, the counters (the frame counter advanced by exactly one, stream 0's counter never
 // falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
 // [0, 360), none on an obstacle) and the battalions' (BATTLE_CheckBattalionInvariants: every figure of
-// a battalion listed once, the live count matching). The report of a frame carries the figures alive per army, stream 0's draws
-// and the session's 64-bit state hash.
+// a battalion listed once, the live count matching). The report of a frame carries the figures alive per
+// army, stream 0's draws and the session's 64-bit state hash.
 #pragma once
 
 #include "battle/BattleSession.h"

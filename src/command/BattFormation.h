@@ -75,4 +75,3 @@ public:
 private:
     List m_List;
 };
-

@@ -25,7 +25,8 @@ CBattalion* CBattList::FindByIndex(int nIndex, bool bSkipOutOfBattle, bool bIncl
     for (CBattalion* pBattalion : m_List)
         if (pBattalion->GetIndex() == nIndex)
         {
-            if ((bSkipOutOfBattle && pBattalion->IsOutOfBattle()) || (!bIncludeHolding && pBattalion->IsHoldActive()))
+            if ((bSkipOutOfBattle && pBattalion->IsOutOfBattle()) ||
+                (!bIncludeHolding && pBattalion->IsHoldActive()))
                 return nullptr;
             return pBattalion;
         }

@@ -55,21 +55,21 @@ void CBattAction::SetFromOrder(const COrder& order, CBattFormation* pFormation)
 
 COrder* CBattAction::MakeOrder() const
 {
-    return new COrder(m_nType, m_Target, m_pFormation != nullptr ? m_pFormation->GetId() : ORDER_FORMATION_NONE,
-                      m_Facing);
+    return new COrder(m_nType, m_Target,
+                      m_pFormation != nullptr ? m_pFormation->GetId() : ORDER_FORMATION_NONE, m_Facing);
 }
 
 // ---------------------------------------------------------------------------------------------------
 
-CBattalion::CBattalion(CDivision* pDivision, int nIndex)
-    : m_pDivision(pDivision), m_nIndex(nIndex)
+CBattalion::CBattalion(CDivision* pDivision, int nIndex) : m_pDivision(pDivision), m_nIndex(nIndex)
 {
     m_pArmy = pDivision != nullptr ? pDivision->GetArmy() : nullptr;
     m_nArmyId = m_pArmy != nullptr ? m_pArmy->GetArmyId() : -1;
     m_nDivisionNumber = pDivision != nullptr ? pDivision->GetNumber() : -1;
 }
 
-CBattalion::CBattalion(int nIndex, CBattlefield* pField, CFormationSet* pFormationSet, const CBattCreateInfo& info)
+CBattalion::CBattalion(int nIndex, CBattlefield* pField, CFormationSet* pFormationSet,
+                       const CBattCreateInfo& info)
     : CBattalion(info.pDivision, nIndex)
 {
     m_pField = pField;
@@ -205,8 +205,8 @@ void CBattalion::ExecuteOrder(COrder* pOrder, bool bReplace)
         {
             // The same order again while figures fight: go on, and take it up at the next arrival.
             if (pOrder->GetType() == m_PreviousOrder.GetType() &&
-                WLIB_IsInRange(pOrder->GetTargetPt(), m_PreviousOrder.GetTargetPt(), 200) && GetMeleeShare() > 0.0 &&
-                pOrder->GetFacing().IsNear(m_PreviousOrder.GetFacing()))
+                WLIB_IsInRange(pOrder->GetTargetPt(), m_PreviousOrder.GetTargetPt(), 200) &&
+                GetMeleeShare() > 0.0 && pOrder->GetFacing().IsNear(m_PreviousOrder.GetFacing()))
             {
                 m_Legs.Clear(true);
                 m_bResume = 1;
@@ -327,7 +327,8 @@ void CBattalion::HandOutOrders()
         if (pUnit->IsLost())
             continue;
         const int nSlot = pUnit->GetSlotIndex();
-        const CPt2i target = m_Action.GetTarget() + pFormation->GetSlotPosition(nSlot, m_Action.GetFacing(), fScale);
+        const CPt2i target =
+            m_Action.GetTarget() + pFormation->GetSlotPosition(nSlot, m_Action.GetFacing(), fScale);
         const COrientation facing = pFormation->GetSlotOrientation(nSlot, m_Action.GetFacing());
         GiveUnitOrder(pUnit, new COrder(nUnitType, target, ORDER_FORMATION_NONE, facing), true, 10);
     }
@@ -532,8 +533,9 @@ void CBattalion::DeployLoosely(int nUnitOrderType, const CPt2i& target, CBattFor
         }
         else if (pUnit->GetAction().GetType() == CAction::TYPE_NONE)
         {
-            GiveUnitOrder(pUnit, new COrder(nUnitOrderType, pUnit->GetPosition(), ORDER_FORMATION_NONE, facing), true,
-                          10);
+            GiveUnitOrder(pUnit,
+                          new COrder(nUnitOrderType, pUnit->GetPosition(), ORDER_FORMATION_NONE, facing),
+                          true, 10);
         }
     }
 }
@@ -556,9 +558,9 @@ CPt2i CBattalion::ComputePosition() const
     {
         if (pUnit->IsGone() || pUnit->IsLost())
             continue;
-        const CPt2i offset = pFormation != nullptr
-                                 ? pFormation->GetSlotPosition(pUnit->GetSlotIndex(), m_Action.GetFacing(), fScale)
-                                 : CPt2i(0, 0);
+        const CPt2i offset = pFormation != nullptr ? pFormation->GetSlotPosition(pUnit->GetSlotIndex(),
+                                                                                 m_Action.GetFacing(), fScale)
+                                                   : CPt2i(0, 0);
         const CPt2i d = target + offset - pUnit->GetPosition();
         if (m_bOrderDone == 0 && (std::abs(d.x) > 10 || std::abs(d.y) > 10))
         {

@@ -114,7 +114,8 @@ public:
     // The division's order the battalion carries out; the one it replaces becomes the previous order.
     void SetCurrentOrder(const COrder& order);
     // A random offset behind the target as seen along the facing (draws: see the .cpp).
-    CPt2i GetLooseOffset(const CPt2i& target, const CPt2i& unitPos, const COrientation& facing, int nSpread) const;
+    CPt2i GetLooseOffset(const CPt2i& target, const CPt2i& unitPos, const COrientation& facing,
+                         int nSpread) const;
     // Sends figures that stand too far from the target to loose places behind it.
     void DeployLoosely(int nUnitOrderType, const CPt2i& target, CBattFormation* pFormation);
     // The loose-placement allowance by live figures (70, 120, 200; from 11 figures on, 200).
@@ -144,7 +145,10 @@ public:
     int GetLiveUnits() const { return m_nLiveUnits; }
     // Figure attack / defence sums (CUnitList::SumAttack / SumDefence), doubled for archers.
     int GetUnitAttackSum(bool bSkipLost) const { return m_Units.SumAttack(bSkipLost) * (IsArcher() ? 2 : 1); }
-    int GetUnitDefenceSum(bool bSkipLost) const { return m_Units.SumDefence(bSkipLost) * (IsArcher() ? 2 : 1); }
+    int GetUnitDefenceSum(bool bSkipLost) const
+    {
+        return m_Units.SumDefence(bSkipLost) * (IsArcher() ? 2 : 1);
+    }
     int GetEngagementRange() const { return m_nEngagementRange; }
     bool IsOrderDone() const { return m_bOrderDone != 0; }
     bool IsResume() const { return m_bResume != 0; }

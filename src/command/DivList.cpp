@@ -152,7 +152,8 @@ void CDivList::AppendList(const CDivList& other)
         Add(p);
 }
 
-CDivision* CDivList::FindNearest(const CPt2i& pt, bool bRequirePresentUnits, bool bSkipOutOfBattle, int nRadius) const
+CDivision* CDivList::FindNearest(const CPt2i& pt, bool bRequirePresentUnits, bool bSkipOutOfBattle,
+                                 int nRadius) const
 {
     CDivision* pBest = nullptr;
     int64_t nBest = static_cast<int64_t>(nRadius) * nRadius;
@@ -258,7 +259,8 @@ int CDivList::GetStrengthOutsideField(const CRect& field) const
     for (const CDivision* p : m_List)
     {
         const CPt2i& pt = p->GetPosition();
-        const bool bInside = field.left <= pt.x && pt.x < field.right && field.top <= pt.y && pt.y < field.bottom;
+        const bool bInside =
+            field.left <= pt.x && pt.x < field.right && field.top <= pt.y && pt.y < field.bottom;
         if (p->GetNumber() > 11 && p->HasArrived() && !bInside)
             n += p->GetCombatStrength(true, false);
     }

@@ -63,9 +63,10 @@ public:
     void RemoveOutOfBattle();
     void AppendList(const CDivList& other);
     // The division whose position is nearest (squared distance strictly below radius squared).
-    CDivision* FindNearest(const CPt2i& pt, bool bRequirePresentUnits, bool bSkipOutOfBattle, int nRadius) const;
-    CDivision* FindNearestToDivision(const CDivision* pDivision, bool bRequirePresentUnits, bool bSkipOutOfBattle,
-                                     int nRadius) const;
+    CDivision* FindNearest(const CPt2i& pt, bool bRequirePresentUnits, bool bSkipOutOfBattle,
+                           int nRadius) const;
+    CDivision* FindNearestToDivision(const CDivision* pDivision, bool bRequirePresentUnits,
+                                     bool bSkipOutOfBattle, int nRadius) const;
     CDivision* TakeNearest(const CPt2i& pt, int nRadius);
     // Number 7, else 11, else the nearest of all (squared distance below 100000000), removed.
     CDivision* TakeGuard(const CPt2i& pt);

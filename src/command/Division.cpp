@@ -24,7 +24,8 @@ void CDivision::AdjustMorale(int nDelta)
         pBattalion->AdjustMorale(nDelta);
 }
 
-CBattalion* CDivision::CreateBattalion(CBattlefield* pField, CFormationSet* pFormationSet, const CBattCreateInfo& info)
+CBattalion* CDivision::CreateBattalion(CBattlefield* pField, CFormationSet* pFormationSet,
+                                       const CBattCreateInfo& info)
 {
     CBattCreateInfo record = info;
     record.pDivision = this;

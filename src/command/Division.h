@@ -28,7 +28,8 @@ public:
     CBattalion* CreateBattalion();
     // The same for a battalion built from its creation record, with its figures in formation (the
     // record's division is this one).
-    CBattalion* CreateBattalion(CBattlefield* pField, CFormationSet* pFormationSet, const CBattCreateInfo& info);
+    CBattalion* CreateBattalion(CBattlefield* pField, CFormationSet* pFormationSet,
+                                const CBattCreateInfo& info);
 
     // The division's kind: its general's unit type (0 without a general).
     int GetKind() const;

@@ -74,7 +74,8 @@ TEST(BattalionScenario, BrokenBattalionListsAreNamed)
     CBattlefield& field = runner.GetSession().GetBattlefield();
     CBattalion* pBattalion = field.GetBattalions().GetAt(2);
     pBattalion->GetUnits().GetAt(3)->SetLost(true);
-    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "a battalion's live count differs from its figures not lost");
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field),
+              "a battalion's live count differs from its figures not lost");
     pBattalion->GetUnits().GetAt(3)->SetLost(false);
     pBattalion->GetUnits().Add(pBattalion->GetUnits().GetAt(0));
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "a battalion lists a figure twice");

@@ -68,10 +68,12 @@ TEST_F(BattalionTest, StandsInFormationAtItsScale)
         for (const CUnit* pUnit : pBattalion->GetUnits())
         {
             // Elephants and the types 4 and 7 start on the battalion's own point.
-            const CPt2i expected = c.nType == 4 || c.nType == 7
-                                       ? pos
-                                       : pos + pFormation->GetSlotPosition(pUnit->GetSlotIndex(), COrientation(4, 1), c.fScale);
-            EXPECT_EQ(pUnit->GetPosition(), expected) << "type " << c.nType << " slot " << pUnit->GetSlotIndex();
+            const CPt2i expected =
+                c.nType == 4 || c.nType == 7
+                    ? pos
+                    : pos + pFormation->GetSlotPosition(pUnit->GetSlotIndex(), COrientation(4, 1), c.fScale);
+            EXPECT_EQ(pUnit->GetPosition(), expected)
+                << "type " << c.nType << " slot " << pUnit->GetSlotIndex();
         }
     }
     CBattalion* pCavalry = MakeBattalion(2, 20, CPt2i(3000, 3000), COrientation(4, 1));
@@ -160,9 +162,11 @@ TEST_F(BattalionTest, ALostFigureTakesOnlyFlightOrders)
     CBattalion* pBattalion = MakeBattalion(0, 4, CPt2i(4000, 5000), COrientation());
     CUnit* pUnit = pBattalion->GetUnits().GetAt(1);
     pUnit->SetLost(true);
-    pBattalion->GiveUnitOrder(pUnit, new COrder(UNIT_ORDER_MARCH, CPt2i(100, 100), -1, COrientation()), true, 10);
+    pBattalion->GiveUnitOrder(pUnit, new COrder(UNIT_ORDER_MARCH, CPt2i(100, 100), -1, COrientation()), true,
+                              10);
     EXPECT_EQ(pUnit->GetCurrentOrder().GetType(), ORDER_TYPE_NONE);
-    pBattalion->GiveUnitOrder(pUnit, new COrder(UNIT_ORDER_FLEE, CPt2i(100, 100), -1, COrientation()), true, 10);
+    pBattalion->GiveUnitOrder(pUnit, new COrder(UNIT_ORDER_FLEE, CPt2i(100, 100), -1, COrientation()), true,
+                              10);
     EXPECT_EQ(pUnit->GetCurrentOrder().GetType(), UNIT_ORDER_FLEE);
     EXPECT_EQ(pUnit->GetBusyTimer(), 10);
 }
@@ -174,8 +178,8 @@ TEST_F(BattalionTest, LooseOffsetLiesBehindThePoint)
     for (int k = 0; k < 200; ++k)
     {
         const uint32_t nBefore = Draws();
-        const CPt2i offset =
-            pBattalion->GetLooseOffset(CPt2i(4000, 4000), CPt2i(3900, 4000 + (k % 3 - 1) * 40), COrientation(4, 1), 50);
+        const CPt2i offset = pBattalion->GetLooseOffset(
+            CPt2i(4000, 4000), CPt2i(3900, 4000 + (k % 3 - 1) * 40), COrientation(4, 1), 50);
         EXPECT_EQ(Draws() - nBefore, 3u);
         EXPECT_GE(offset.x, -50);
         EXPECT_LE(offset.x, -20);
@@ -192,7 +196,8 @@ TEST_F(BattalionTest, LooseOffsetLiesBehindThePoint)
 
 TEST(BattalionLoose, AllowanceByLiveFigures)
 {
-    const int expected[21] = {70, 70, 70, 70, 70, 120, 120, 120, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200};
+    const int expected[21] = {70,  70,  70,  70,  70,  120, 120, 120, 200, 200, 200,
+                              200, 200, 200, 200, 200, 200, 200, 200, 200, 200};
     for (int n = 0; n <= 20; ++n)
         EXPECT_EQ(CBattalion::GetLooseAllowance(n), expected[n]) << n;
 }

@@ -152,8 +152,8 @@ TEST(BattFormation, SlotPositionsAtEveryScale)
         CPt2i expected;
     };
     const SCase cases[] = {
-        {2, 90.0f, 2.7f, {-81, 81}}, {0, 90.0f, 1.0f, {30, 0}},   {2, 0.0f, 1.0f, {30, 30}},
-        {2, 0.0f, 3.0f, {90, 90}},   {2, 90.0f, 5.0f, {-150, 150}}, {1, 0.0f, 2.7f, {0, 81}},
+        {2, 90.0f, 2.7f, {-81, 81}},  {0, 90.0f, 1.0f, {30, 0}},     {2, 0.0f, 1.0f, {30, 30}},
+        {2, 0.0f, 3.0f, {90, 90}},    {2, 90.0f, 5.0f, {-150, 150}}, {1, 0.0f, 2.7f, {0, 81}},
         {3, 180.0f, 2.7f, {81, -81}},
     };
     CBattFormation f(1);
@@ -278,7 +278,7 @@ TEST_F(FormationRandomTest, RandomPicksSkipOpeningPlansAndEnd)
 // The phase the next formation must have, by the current phase and the situation mask.
 TEST(ArmyFormationList, NextPhaseFormationTable)
 {
-    constexpr uint32_t OWN = 0x1000;      // the formations' own category
+    constexpr uint32_t OWN = 0x1000;       // the formations' own category
     constexpr uint32_t GENERAL = 0x800000; // a general-attack bit
     struct SCase
     {
@@ -287,7 +287,7 @@ TEST(ArmyFormationList, NextPhaseFormationTable)
         int nExpectedPhase; // -1: none
     };
     const SCase cases[] = {
-        {0, GENERAL | OWN, 1}, {1, OWN, 2},         {1, OWN | 0x2000, 2}, {2, GENERAL | OWN, 1},
+        {0, GENERAL | OWN, 1}, {1, OWN, 2},          {1, OWN | 0x2000, 2},  {2, GENERAL | OWN, 1},
         {2, OWN, 3},           {2, OWN | 0x2000, 2}, {3, GENERAL | OWN, 0}, {3, OWN, 4},
         {3, OWN | 0x2000, 3},  {4, OWN, 4},          {4, GENERAL | OWN, 0}, {5, OWN, -1},
     };

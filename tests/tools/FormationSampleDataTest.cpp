@@ -67,7 +67,8 @@ TEST(FormationSampleData, SetsReadWholeAndPlaceFiguresApart)
             for (size_t j = i + 1; j < places.size(); ++j)
             {
                 // Figures' footprints are 6 wide: places closer than that on both axes overlap.
-                const bool bOverlap = std::abs(places[i].x - places[j].x) < 6 && std::abs(places[i].y - places[j].y) < 6;
+                const bool bOverlap =
+                    std::abs(places[i].x - places[j].x) < 6 && std::abs(places[i].y - places[j].y) < 6;
                 ASSERT_FALSE(bOverlap) << "scale " << fScale << ": places " << i << " and " << j;
             }
         }

@@ -44,7 +44,8 @@ void MakeSampleFormationSet(CFormationSet& set)
     auto* pDouble = new CDivFormation(2);
     pDouble->SetName("Two lines");
     for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
-        pDouble->SetSlot(i, CPt2i((i % 2 == 0 ? -1 : 1) * DIVISION_SPACING / 2, (i / 2) * 400), COrientation(), 2);
+        pDouble->SetSlot(i, CPt2i((i % 2 == 0 ? -1 : 1) * DIVISION_SPACING / 2, (i / 2) * 400),
+                         COrientation(), 2);
     set.GetDivFormations().Add(pDouble);
 
     auto* pArmy = new CArmyFormation(1);
