@@ -34,7 +34,7 @@ void BATTLE_SetUpBattalionScenario(CBattlefield& field, CFormationSet& set)
     for (int nArmy = 0; nArmy < 2; ++nArmy)
     {
         auto* pArmy = new CArmy(nArmy, &field);
-        pArmy->SetCivilization(1);
+        pArmy->SetCivilization(2);
         // Army 0 in the north facing south, army 1 in the south facing north.
         const COrientation facing(4, nArmy == 0 ? 2 : 0);
         for (int d = 0; d < 2; ++d)

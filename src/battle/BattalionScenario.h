@@ -17,9 +17,9 @@ class CFormationSet;
 // Fills the set with the scenario's formations (battalion, division and army formation 1, at their
 // default layouts).
 void BATTLE_MakeScenarioFormations(CFormationSet& set);
-// Adds the two armies (civilisation 1) to the field (an open field with the battle's context) and gives
-// the orders. The set must outlive the battle. Draws what AddArmy draws and what the figures' loose
-// places draw.
+// Adds the two armies (civilisation 2, which has every kind of figure, elephants too) to the field (an open
+// field with the battle's context) and gives the orders. The set must outlive the battle. Draws what AddArmy
+// draws and what the figures' loose places draw.
 void BATTLE_SetUpBattalionScenario(CBattlefield& field, CFormationSet& set);
 
 // The name of the first broken battalion invariant, empty when all hold: every figure of a battalion

@@ -205,6 +205,10 @@ void CUnit::Action()
 
 void CUnit::CopyStateFrom(const CUnit& other)
 {
+    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
+    m_OrderQueue.Clear(true);
+    for (const COrder* pOrder : other.m_OrderQueue)
+        m_OrderQueue.PushBack(new COrder(pOrder));
     m_Position = other.m_Position;
     m_PreviousPosition = other.m_PreviousPosition;
     m_dPressure = other.m_dPressure;

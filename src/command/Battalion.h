@@ -30,6 +30,7 @@ class CBattFormation;
 class CBattFormationList;
 class CBattlefield;
 class CDivision;
+class CFnv1a64;
 class CFormationSet;
 class CPerson;
 class CUnit;
@@ -128,6 +129,14 @@ public:
     bool IsAreaClearOfTerrain() const;
     // Share of live figures in melee (action types 7, 8, 10).
     double GetMeleeShare() const;
+
+    // ---- copies and the state hash ------------------------------------------------------------------
+    // The simulated state of a battalion of a battle built alike (orders and legs deep-copied, formations
+    // found by id in this battalion's set). The figures are copied by the session.
+    void CopyStateFrom(const CBattalion& other);
+    // Position, facing, action, both queues, both orders, counters and flags; nothing for a bare
+    // battalion, so the shells' hashes are those of their figures.
+    void AddToHash(CFnv1a64& hash) const;
 
     // ---- queries -----------------------------------------------------------------------------------
     CDivision* GetDivision() const { return m_pDivision; }

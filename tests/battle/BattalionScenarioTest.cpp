@@ -82,3 +82,25 @@ TEST(BattalionScenario, BrokenBattalionListsAreNamed)
     pBattalion->GetUnits().Remove(pBattalion->GetUnits().GetAt(0));
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
 }
+
+// A battle copied in the middle of its orders goes on alike: the battalions' queues, legs, actions and
+// orders, and the figures' orders, are part of the copy and of the hash.
+TEST(BattalionScenario, ACopiedBattleGoesOnAlike)
+{
+    CBattleRunner a;
+    CBattleRunner b;
+    std::string strError;
+    ASSERT_EQ(a.SetUp(CBattleRunner::SCENARIO_BATTALIONS, 3, strError), BATTLE_RUNNER_DONE);
+    ASSERT_EQ(b.SetUp(CBattleRunner::SCENARIO_BATTALIONS, 3, strError), BATTLE_RUNNER_DONE);
+    for (int f = 0; f < 30; ++f)
+        a.GetSession().RunFrame();
+    EXPECT_NE(a.GetSession().Hash(), b.GetSession().Hash());
+    ASSERT_TRUE(b.GetSession().CopyStateFrom(a.GetSession()));
+    EXPECT_EQ(a.GetSession().Hash(), b.GetSession().Hash());
+    for (int f = 0; f < 30; ++f)
+    {
+        a.GetSession().RunFrame();
+        b.GetSession().RunFrame();
+        ASSERT_EQ(a.GetSession().Hash(), b.GetSession().Hash()) << "frame " << f;
+    }
+}
