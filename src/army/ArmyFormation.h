@@ -33,6 +33,7 @@ public:
     explicit CArmyFormation(int32_t nId);
 
     bool Write(CMyFile& file) const override;
+    // The base record, then version 11 and the slots. False when any part does not read.
     bool Read(CMyFile& file) override;
 
     // As CBattFormation::GetSlotPosition; a slot outside 0..11 gives (0, 0).

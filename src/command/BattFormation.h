@@ -29,7 +29,8 @@ public:
     explicit CBattFormation(int32_t nId);
 
     bool Write(CMyFile& file) const override;
-    // The base record (its result decides nothing but a short file), then version 5 and the slots.
+    // The base record, then version 5, the slots, width and depth. False when any part does not read
+    // (another version included).
     bool Read(CMyFile& file) override;
 
     // The slot's offset turned by the facing (CPt2i::Rotate, degrees x pi / 180, no flip) and scaled
