@@ -90,3 +90,41 @@ void CBattList::Remove(const CBattalion* pBattalion)
 {
     m_List.erase(std::remove(m_List.begin(), m_List.end(), pBattalion), m_List.end());
 }
+
+int CBattList::GetAttackSum() const
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_List)
+        n += pBattalion->GetUnitAttackSum(true);
+    return n;
+}
+
+int CBattList::GetDefenceSum() const
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_List)
+        n += pBattalion->GetUnitDefenceSum(true);
+    return n;
+}
+
+int CBattList::GetCombatStrength(bool bPresentOnly, bool bNotLost) const
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_List)
+        n += pBattalion->GetCombatStrength(bPresentOnly, bNotLost);
+    return n;
+}
+
+void CBattList::UpdateUnitEffectiveness()
+{
+    for (CBattalion* pBattalion : m_List)
+        pBattalion->UpdateUnitEffectiveness();
+}
+
+int CBattList::CountUnitsInBattlefieldRect() const
+{
+    int n = 0;
+    for (const CBattalion* pBattalion : m_List)
+        n += pBattalion->CountUnitsInBattlefieldRect();
+    return n;
+}

@@ -36,6 +36,12 @@ public:
     int GetUnitCount(bool bLiveOnly) const;
     // Present figures, with bLiveOnly those neither lost nor gone.
     int GetPresentUnitCount(bool bLiveOnly) const;
+    // Sums over the battalions: figure attack and defence (lost figures skipped), combat strength.
+    int GetAttackSum() const;
+    int GetDefenceSum() const;
+    int GetCombatStrength(bool bPresentOnly, bool bNotLost) const;
+    void UpdateUnitEffectiveness();
+    int CountUnitsInBattlefieldRect() const;
     // The battalion nearest to the point strictly within the radius (the first of equal distances).
     CBattalion* FindNearest(const CPt2i& pt, bool bSkipOutOfBattle, int nRadius) const;
     // FindNearest (pt, true, radius), unlinked from this list.

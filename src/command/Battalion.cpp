@@ -722,6 +722,21 @@ void CBattalion::AddToHash(CFnv1a64& hash) const
 // ---------------------------------------------------------------------------------------------------
 // Queries.
 
+double CBattalion::UpdateMeanEffectiveness()
+{
+    m_dMeanEffectiveness = m_Units.GetAverageEffectiveness();
+    return m_dMeanEffectiveness;
+}
+
+int CBattalion::CountUnitsInBattlefieldRect() const
+{
+    if (m_pField == nullptr)
+        return 0;
+    CRect rect = m_pField->GetRect();
+    rect.Inflate(-150, -150);
+    return m_Units.CountPresentInRect(rect);
+}
+
 CPt2i CBattalion::GetLeaderPosition() const
 {
     const CUnit* pLeader = m_Units.FindBySlot(0, false, true);

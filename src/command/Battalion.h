@@ -158,6 +158,19 @@ public:
     {
         return m_Units.SumDefence(bSkipLost) * (IsArcher() ? 2 : 1);
     }
+    int GetCombatStrength(bool bPresentOnly, bool bNotLost) const
+    {
+        return m_Units.GetCombatStrength(bPresentOnly, bNotLost);
+    }
+    int GetAverageRating() const { return m_Units.GetAverageRating(); }
+    int GetAverageHitPoints() const { return m_Units.GetAverageHitPoints(); }
+    int GetAverageFatigue() const { return m_Units.GetAverageFatigue(); }
+    // Stores and returns the figures' mean effectiveness (0 without figures that are not lost).
+    double UpdateMeanEffectiveness();
+    double GetMeanEffectiveness() const { return m_dMeanEffectiveness; }
+    void UpdateUnitEffectiveness() { m_Units.UpdateEffectiveness(); }
+    // Present figures inside the battlefield rectangle shrunk by 150 on every side.
+    int CountUnitsInBattlefieldRect() const;
     int GetEngagementRange() const { return m_nEngagementRange; }
     bool IsOrderDone() const { return m_bOrderDone != 0; }
     bool IsResume() const { return m_bResume != 0; }
@@ -225,4 +238,5 @@ private:
     CPerson* m_pCommander = nullptr;
     int32_t m_nLiveUnits = 0;
     int32_t m_nFlagsTaken = 0;
+    double m_dMeanEffectiveness = 0.0;
 };

@@ -66,7 +66,7 @@ int CDivision::GetCombatStrength(bool bPresentOnly, bool bNotLost) const
 {
     int n = 0;
     for (const CBattalion* pBattalion : m_Battalions)
-        n += pBattalion->GetUnits().GetCombatStrength(bPresentOnly, bNotLost);
+        n += pBattalion->GetCombatStrength(bPresentOnly, bNotLost);
     return n;
 }
 

@@ -277,3 +277,22 @@ TEST_F(BattalionTest, BattalionListFindsByIndexAndNearest)
     EXPECT_EQ(view.TakeNearest(CPt2i(3099, 3000), 100), list.GetAt(1));
     EXPECT_EQ(view.GetSize(), 3);
 }
+
+// Archers count their figures' attack and defence twice; the list sums its battalions.
+TEST_F(BattalionTest, ArchersCountTheirSumsTwice)
+{
+    MakeBattalion(3, 6, CPt2i(3000, 3000), COrientation(), 2);
+    m_pArmy->SetCivilization(2);
+    CBattList& list = m_pArmy->GetDivisions().GetAtIndex(0)->GetBattalions();
+    for (CBattalion* p : list)
+        for (CUnit* pUnit : p->GetUnits())
+            pUnit->SetStats();
+    const CBattalion* pFirst = list.GetAt(0);
+    ASSERT_GT(pFirst->GetUnits().SumAttack(true), 0);
+    EXPECT_EQ(pFirst->GetUnitAttackSum(true), 2 * pFirst->GetUnits().SumAttack(true));
+    EXPECT_EQ(pFirst->GetUnitDefenceSum(true), 2 * pFirst->GetUnits().SumDefence(true));
+    const CBattalion* pSecond = list.GetAt(1);
+    EXPECT_EQ(list.GetAttackSum(), pFirst->GetUnitAttackSum(true) + pSecond->GetUnitAttackSum(true));
+    EXPECT_EQ(list.GetCombatStrength(true, true),
+              pFirst->GetCombatStrength(true, true) + pSecond->GetCombatStrength(true, true));
+}
