@@ -28,7 +28,8 @@ public:
     explicit CDivFormation(int32_t nId);
 
     bool Write(CMyFile& file) const override;
-    // The base record, then version 3 (another version is logged) and the slots. False when any part does not read.
+    // The base record, then version 3 (another version is logged) and the slots. False when any part does not
+    // read.
     bool Read(CMyFile& file) override;
 
     // As CBattFormation::GetSlotPosition; a slot outside 0..3 gives (0, 0).
