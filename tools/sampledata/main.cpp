@@ -9,6 +9,7 @@
 #include "CampaignSampleData.h"
 #include "DialogData.h"
 #include "FontData.h"
+#include "FormationData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
 #include "LookupData.h"
@@ -185,6 +186,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battle dialogs: " + error);
     if (!WriteSingleBattleSampleData(error))
         return Fail("cannot write the single-battle menu art: " + error);
+    if (!WriteFormationSampleData(error))
+        return Fail("cannot write the formation sets: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))
