@@ -82,6 +82,16 @@ bool BackendKeyDown(int virtualKey);
 void BackendShowMainWindow(bool show);
 void BackendMinimiseMainWindow();
 bool BackendHasEventSource();
+// The main window's SDL window (an SDL_Window*, opaque here) and whether it has an OpenGL context;
+// null without a window or headless.
+void* BackendWindow();
+bool BackendWindowHasGL();
+
+// Frames without OpenGL (FramePresenter.cpp): the window's surface went away (a size change, the
+// window released), and the presenter's state starts over (Init and Shutdown).
+void NoteFrameSurfaceLost();
+void ForgetFrameSurface();
+void ResetFramePresenter();
 // The Windows virtual-key code of an SDL key code, scan code and modifier set (0: none).
 int SdlKeyToVirtualKey(int32_t sdlKey, int32_t sdlScancode, uint16_t sdlModifiers);
 
