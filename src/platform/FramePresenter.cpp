@@ -71,6 +71,9 @@ bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuff
         ok = SDL_BlitScaled(source, nullptr, target, &dest) == 0;
     }
     SDL_FreeSurface(source);
+    // A playing video clip is drawn over the frame, whatever the mode drew.
+    if (ok)
+        plat::detail::DrawVideoOverlayOnSurface(target);
     return ok && SDL_UpdateWindowSurface(window) == 0;
 }
 

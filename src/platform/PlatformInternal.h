@@ -16,6 +16,9 @@ namespace plat::detail
 // FFmpeg (Video.cpp): silences FFmpeg's own messages (once); the text of an FFmpeg error code.
 void QuietFfmpeg();
 std::string AvError(int code);
+// Draws the pictures of the playing clips (as DrawVideoOverlay does) onto a window surface (an
+// SDL_Surface*, opaque here), for frames shown without OpenGL.
+void DrawVideoOverlayOnSurface(void* surface);
 
 // ---------------------------------------------------------------------------------------------------
 // Message queue and windows (Messages.cpp)
