@@ -35,6 +35,15 @@ SDL_Window* Window()
     return static_cast<SDL_Window*>(plat::detail::BackendWindow());
 }
 
+// The window's own surface. SDL would otherwise back it with an accelerated renderer (OpenGL) where it
+// can: the frames are shown through the window system's plain image path, so that no OpenGL driver is
+// loaded at all.
+SDL_Surface* WindowSurface(SDL_Window* window)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_GetWindowSurface(window);
+}
+
 // Shows the frame on the window surface: straight when it fills the window at its own size, otherwise
 // scaled into the frame viewport over black bars.
 bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuffer& frame, const uint32_t* palette)
@@ -142,7 +151,7 @@ FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette)
         return FrameResult::Failed;
     if (g_presenter.windowSurface == nullptr)
     {
-        g_presenter.windowSurface = SDL_GetWindowSurface(window);
+        g_presenter.windowSurface = WindowSurface(window);
         if (g_presenter.windowSurface == nullptr)
             return FrameResult::Failed;
     }
@@ -171,7 +180,7 @@ bool RestoreFrameSurface()
         SDL_Window* window = Window();
         if (window == nullptr || detail::BackendWindowHasGL())
             return false;
-        g_presenter.windowSurface = SDL_GetWindowSurface(window);
+        g_presenter.windowSurface = WindowSurface(window);
         if (g_presenter.windowSurface == nullptr)
             return false;
     }
@@ -187,6 +196,27 @@ int GetPresentedFrameCount()
 void ScriptFrameSurfaceLoss()
 {
     detail::NoteFrameSurfaceLost();
+}
+
+bool ReadFrameSurface(std::vector<uint8_t>& bgr, int* width, int* height)
+{
+    bgr.clear();
+    SDL_Surface* surface = g_presenter.windowSurface;
+    if (!IsInitialised() || IsHeadless() || surface == nullptr || g_presenter.lost)
+        return false;
+    const int pitch = surface->w * 3;
+    bgr.resize(static_cast<size_t>(pitch) * static_cast<size_t>(surface->h));
+    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_BGR24, bgr.data(), pitch) != 0)
+    {
+        bgr.clear();
+        return false;
+    }
+    if (width != nullptr)
+        *width = surface->w;
+    if (height != nullptr)
+        *height = surface->h;
+    return true;
 }
 
 } // namespace plat

@@ -150,6 +150,9 @@ bool RestoreFrameSurface();
 int GetPresentedFrameCount();
 // Tests: the window surface counts as lost from now until RestoreFrameSurface.
 void ScriptFrameSurfaceLoss();
+// Tests: what the window surface holds now, as rows of blue-green-red bytes (no padding), top row
+// first. False without a window surface (headless, a window with an OpenGL context, none shown yet).
+bool ReadFrameSurface(std::vector<uint8_t>& bgr, int* width, int* height);
 
 // Milliseconds one frame stays on the display (1000 / refresh rate, 60 Hz when the display does not
 // say); 0 without a window (headless): the main loop then does not wait between frames.
