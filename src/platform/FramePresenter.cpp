@@ -44,6 +44,51 @@ SDL_Surface* WindowSurface(SDL_Window* window)
     return SDL_GetWindowSurface(window);
 }
 
+// Stretches the frame into the viewport of the window surface, each window pixel taking the frame
+// pixel under its centre (the rule the OpenGL renderer's zoomed pixel transfer follows, so that a
+// scaled frame looks alike with both).
+bool StretchNearest(SDL_Surface* source, SDL_Surface* target, const plat::Viewport& vp)
+{
+    SDL_Surface* converted = SDL_ConvertSurface(source, target->format, 0);
+    if (converted == nullptr)
+        return false;
+    const int bytes = target->format->BytesPerPixel;
+    // The zoom factors as the OpenGL renderer passes them (single precision).
+    const float zoomX = static_cast<float>(vp.width) / static_cast<float>(converted->w);
+    const float zoomY = static_cast<float>(vp.height) / static_cast<float>(converted->h);
+    std::vector<int> columns(static_cast<size_t>(vp.width));
+    for (int c = 0; c < vp.width; ++c)
+    {
+        const float u = (static_cast<float>(c) + 0.5f) / zoomX;
+        columns[static_cast<size_t>(c)] = std::clamp(static_cast<int>(u), 0, converted->w - 1);
+    }
+    const int rowCount = std::min(vp.height, target->h - vp.y);
+    const int columnCount = std::min(vp.width, target->w - vp.x);
+    if (SDL_MUSTLOCK(target))
+        SDL_LockSurface(target);
+    for (int r = 0; r < rowCount; ++r)
+    {
+        if (vp.y + r < 0)
+            continue;
+        // The OpenGL frame counts its rows from the bottom.
+        const float v = (static_cast<float>(vp.height - 1 - r) + 0.5f) / zoomY;
+        const int sourceRow = converted->h - 1 - std::clamp(static_cast<int>(v), 0, converted->h - 1);
+        const auto* from = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(sourceRow) * converted->pitch;
+        auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(vp.y + r) * target->pitch;
+        for (int c = 0; c < columnCount; ++c)
+        {
+            if (vp.x + c < 0)
+                continue;
+            std::memcpy(to + static_cast<size_t>(vp.x + c) * bytes,
+                        from + static_cast<size_t>(columns[static_cast<size_t>(c)]) * bytes, static_cast<size_t>(bytes));
+        }
+    }
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    SDL_FreeSurface(converted);
+    return true;
+}
+
 // Shows the frame on the window surface: straight when it fills the window at its own size, otherwise
 // scaled into the frame viewport over black bars.
 bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuffer& frame, const uint32_t* palette)
@@ -76,8 +121,7 @@ bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuff
     else if (vp.width > 0 && vp.height > 0)
     {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_Rect dest{vp.x, vp.y, vp.width, vp.height};
-        ok = SDL_BlitScaled(source, nullptr, target, &dest) == 0;
+        ok = StretchNearest(source, target, vp);
     }
     SDL_FreeSurface(source);
     // A playing video clip is drawn over the frame, whatever the mode drew.

@@ -98,4 +98,62 @@ TEST_F(DisplayWindowTest, ALostWindowSurfaceIsRestoredAndTheNextFrameShows)
     EXPECT_EQ(shown[3], 0x00);
 }
 
+TEST_F(DisplayWindowTest, FullScreenScalesTheFrameIntoTheDesktopWithBlackBars)
+{
+    unsetenv("VELLGARD_WINDOWED");
+    CDisplay display;
+    ASSERT_EQ(display.CreateAppWindow(nullptr, SW_SHOW, gltest::TestWndProc), S_OK) << plat::LastError();
+    ASSERT_EQ(display.InitDisplay({24}, 1024, 768, true), S_OK);
+    EXPECT_FALSE(display.IsWindowed());
+    CMyImage* screen = display.GetScreenImage();
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            screen->SetPixel(x, y, ((x / 8 + y / 8) % 2 == 0) ? 0x00FFFFFFu : 0x000080FFu);
+    ASSERT_EQ(display.DrawImageBuffer(), S_OK);
+    // Let the window system make the window desktop-sized; a size change is a lost surface once.
+    for (int i = 0; i < 4; ++i)
+    {
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        const HRESULT hr = display.Present();
+        EXPECT_TRUE(hr == S_OK || hr == DDERR_SURFACELOST) << display.GetErrorString(hr);
+        Sleep(20);
+    }
+    ASSERT_EQ(display.Present(), S_OK);
+    std::vector<uint8_t> shown;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(plat::ReadFrameSurface(shown, &width, &height));
+    if (width <= 1024 && height <= 768)
+        GTEST_SKIP() << "the desktop is no larger than the frame (" << width << " x " << height << ")";
+    const plat::Viewport vp = plat::GetFrameViewport();
+    ASSERT_GT(vp.width, 1024);
+    int mismatches = 0;
+    int litOutside = 0;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+        {
+            const uint8_t* p = shown.data() + (static_cast<size_t>(row) * width + col) * 3;
+            const bool inside = col >= vp.x && col < vp.x + vp.width && row >= vp.y && row < vp.y + vp.height;
+            if (!inside)
+            {
+                litOutside += (p[0] | p[1] | p[2]) != 0;
+                continue;
+            }
+            // The frame pixel under the window pixel's centre; pixels on a border of two are skipped.
+            const double u = (col - vp.x + 0.5) * 1024.0 / vp.width;
+            const double v = (row - vp.y + 0.5) * 768.0 / vp.height;
+            if (u - static_cast<int>(u) < 0.05 || u - static_cast<int>(u) > 0.95 || v - static_cast<int>(v) < 0.05 ||
+                v - static_cast<int>(v) > 0.95)
+                continue;
+            const uint32_t expect = screen->GetPixelRGB(static_cast<int>(u), static_cast<int>(v));
+            const uint32_t got = static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 |
+                                 static_cast<uint32_t>(p[0]) << 16;
+            mismatches += got != expect;
+        }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(litOutside, 0);
+}
+
 } // namespace
