@@ -274,7 +274,8 @@ HRESULT CDisplay::CreateFullScreenDisplay(HWND window, int width, int height, bo
     m_nWindowed = 0;
     if (FAILED(CreateDisplay(window, width, height, depth)))
         return E_FAIL;
-    WLIB_Log(75, "CDisplay:CreateFullScreenDisplay() - created display with height %d, width %d, and bpp %d\n",
+    WLIB_Log(75,
+             "CDisplay:CreateFullScreenDisplay() - created display with height %d, width %d, and bpp %d\n",
              height, width, depth);
     // The window's surface is the primary; there is no flipping chain, so the frame always goes
     // through the image buffer.
@@ -316,7 +317,8 @@ HRESULT CDisplay::UpdateDestImageFormat()
                  GetErrorString(DDERR_NOTINITIALIZED));
         return DDERR_NOTINITIALIZED;
     }
-    m_nScreenFormat = CMyImage::GetFormatForPixelMasks(format.bits, format.redMask, format.greenMask, format.blueMask);
+    m_nScreenFormat =
+        CMyImage::GetFormatForPixelMasks(format.bits, format.redMask, format.greenMask, format.blueMask);
     WLIB_Log(25, "image format set to %d\n", m_nScreenFormat);
     return DD_OK;
 }
@@ -450,7 +452,8 @@ HRESULT CDisplay::Present()
     if (!m_bPrimarySurface || !m_pImageBufferSurface)
         return E_POINTER;
     DrawSoftwareCursor();
-    const plat::FrameResult result = plat::PresentFrame(m_pImageBufferSurface->GetBuffer(), GetDisplayPalette());
+    const plat::FrameResult result =
+        plat::PresentFrame(m_pImageBufferSurface->GetBuffer(), GetDisplayPalette());
     if (result == plat::FrameResult::Ok)
         return DD_OK;
     if (result == plat::FrameResult::SurfaceLost)

@@ -15,7 +15,7 @@ struct Presenter
 {
     int depth = 0;
     std::vector<int> refusedDepths;
-    bool lost = false;                   // the window surface must be made again
+    bool lost = false;                    // the window surface must be made again
     SDL_Surface* windowSurface = nullptr; // SDL's, valid until the window changes size or goes
     int presented = 0;
 };
@@ -73,14 +73,16 @@ bool StretchNearest(SDL_Surface* source, SDL_Surface* target, const plat::Viewpo
         // The OpenGL frame counts its rows from the bottom.
         const float v = (static_cast<float>(vp.height - 1 - r) + 0.5f) / zoomY;
         const int sourceRow = converted->h - 1 - std::clamp(static_cast<int>(v), 0, converted->h - 1);
-        const auto* from = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(sourceRow) * converted->pitch;
+        const auto* from = static_cast<const uint8_t*>(converted->pixels) +
+                           static_cast<size_t>(sourceRow) * converted->pitch;
         auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(vp.y + r) * target->pitch;
         for (int c = 0; c < columnCount; ++c)
         {
             if (vp.x + c < 0)
                 continue;
             std::memcpy(to + static_cast<size_t>(vp.x + c) * bytes,
-                        from + static_cast<size_t>(columns[static_cast<size_t>(c)]) * bytes, static_cast<size_t>(bytes));
+                        from + static_cast<size_t>(columns[static_cast<size_t>(c)]) * bytes,
+                        static_cast<size_t>(bytes));
         }
     }
     if (SDL_MUSTLOCK(target))
@@ -91,11 +93,13 @@ bool StretchNearest(SDL_Surface* source, SDL_Surface* target, const plat::Viewpo
 
 // Shows the frame on the window surface: straight when it fills the window at its own size, otherwise
 // scaled into the frame viewport over black bars.
-bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuffer& frame, const uint32_t* palette)
+bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuffer& frame,
+                  const uint32_t* palette)
 {
     const Uint32 format = frame.bits == 8 ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_BGR24;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.pixels.data()), frame.width,
-                                                             frame.height, frame.bits, frame.pitch, format);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.pixels.data()), frame.width,
+                                           frame.height, frame.bits, frame.pitch, format);
     if (source == nullptr)
         return false;
     if (frame.bits == 8)
@@ -113,8 +117,8 @@ bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuff
 
     const plat::Viewport vp = plat::GetFrameViewport();
     bool ok = true;
-    if (vp.x == 0 && vp.y == 0 && vp.width == frame.width && vp.height == frame.height && target->w == vp.width &&
-        target->h == vp.height)
+    if (vp.x == 0 && vp.y == 0 && vp.width == frame.width && vp.height == frame.height &&
+        target->w == vp.width && target->h == vp.height)
     {
         ok = SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
     }

@@ -689,14 +689,13 @@ void VideoPlayer::Impl::DrawOnSurface(SDL_Surface* target)
     }
     if (w <= 0 || h <= 0 || vp.width <= 0 || vp.height <= 0 || frameWidth <= 0 || frameHeight <= 0)
         return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), rgbWidth, rgbHeight, 24, (rgbWidth + 1) * 3,
-                                                             SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), rgbWidth, rgbHeight, 24,
+                                                             (rgbWidth + 1) * 3, SDL_PIXELFORMAT_RGB24);
     if (source == nullptr)
         return;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const auto scale = [](int value, int to, int from) {
-        return static_cast<int>(static_cast<int64_t>(value) * to / from);
-    };
+    const auto scale = [](int value, int to, int from)
+    { return static_cast<int>(static_cast<int64_t>(value) * to / from); };
     SDL_Rect dest{vp.x + scale(x, vp.width, frameWidth), vp.y + scale(y, vp.height, frameHeight),
                   scale(w, vp.width, frameWidth), scale(h, vp.height, frameHeight)};
     if (dest.w > 0 && dest.h > 0)

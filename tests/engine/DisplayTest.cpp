@@ -60,8 +60,8 @@ TEST_F(DisplayTest, InitDisplayTakesTheFirstDepthThePlatformAccepts)
     };
     for (const DepthCase& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "first depth " << c.depths.front() << ", " << c.refused.size()
-                                          << " refused");
+        SCOPED_TRACE(::testing::Message()
+                     << "first depth " << c.depths.front() << ", " << c.refused.size() << " refused");
         plat::Shutdown();
         ASSERT_TRUE(plat::Init(plat::Backend::Headless));
         plat::ScriptRefusedFrameDepths(c.refused);

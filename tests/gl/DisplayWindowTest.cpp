@@ -41,8 +41,10 @@ TEST_F(DisplayWindowTest, TheWindowShowsTheScreenImageByteForByte)
     ASSERT_EQ(screen->GetFormat(), MYIMAGE_FORMAT_BGR);
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x)
-            screen->SetPixel(x, y, static_cast<uint32_t>((x * 7) & 0xFF) | static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
-                                       static_cast<uint32_t>((x ^ y) & 0xFF) << 16);
+            screen->SetPixel(x, y,
+                             static_cast<uint32_t>((x * 7) & 0xFF) |
+                                 static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
+                                 static_cast<uint32_t>((x ^ y) & 0xFF) << 16);
     ASSERT_EQ(display.DrawImageBuffer(), S_OK);
     ASSERT_EQ(display.Present(), S_OK);
     const std::vector<uint8_t> shown = Shown(1024, 768);
@@ -144,8 +146,8 @@ TEST_F(DisplayWindowTest, FullScreenScalesTheFrameIntoTheDesktopWithBlackBars)
             // The frame pixel under the window pixel's centre; pixels on a border of two are skipped.
             const double u = (col - vp.x + 0.5) * 1024.0 / vp.width;
             const double v = (row - vp.y + 0.5) * 768.0 / vp.height;
-            if (u - static_cast<int>(u) < 0.05 || u - static_cast<int>(u) > 0.95 || v - static_cast<int>(v) < 0.05 ||
-                v - static_cast<int>(v) > 0.95)
+            if (u - static_cast<int>(u) < 0.05 || u - static_cast<int>(u) > 0.95 ||
+                v - static_cast<int>(v) < 0.05 || v - static_cast<int>(v) > 0.95)
                 continue;
             const uint32_t expect = screen->GetPixelRGB(static_cast<int>(u), static_cast<int>(v));
             const uint32_t got = static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 |

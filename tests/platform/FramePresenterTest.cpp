@@ -28,7 +28,7 @@ TEST_F(FramePresenterTest, DepthsAreAcceptedUnlessRefused)
         bool accepted;
         int bufferBits; // of a frame buffer made afterwards
     } cases[] = {
-        {8, {}, true, 8},   {16, {}, true, 24}, {24, {}, true, 24}, {32, {}, true, 24},
+        {8, {}, true, 8},      {16, {}, true, 24},  {24, {}, true, 24}, {32, {}, true, 24},
         {24, {24}, false, 24}, {15, {}, false, 24}, {0, {}, false, 24},
     };
     for (const auto& c : cases)
