@@ -22,7 +22,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -427,55 +431,167 @@ bool CWorldMapData::GraphMatchesVertices(const CGraph& graph, const std::vector<
     return true;
 }
 
+namespace
+{
+// The least cost any step of the grid can have: every step costs the two cells' values added and halved
+// (times sqrt(2) diagonally), or 2 and 3 in the uniform cost mode, and no value is below the grid's
+// least one.
+double LeastStepCost(const CPathMapInformation& grid)
+{
+    if (grid.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
+        return 2.0;
+    const std::vector<uint8_t>& cells = grid.GetCells();
+    if (cells.empty())
+        return 0.0;
+    return static_cast<double>(*std::min_element(cells.begin(), cells.end()));
+}
+
+// One worker's share of the nearest-vertex table: its own path finder and its own copy of the graph
+// (the graph's nearest-vertex query keeps scratch space), and the searches it ran.
+struct SNearbyWorker
+{
+    explicit SNearbyWorker(const CGraph& g) : graph(g) {}
+    std::unique_ptr<CPathFinder> pOwnFinder;
+    CPathFinder* pFinder = nullptr;
+    CGraph graph;
+    int64_t nSearches = 0;
+};
+
+// The entry of one cell: the cheapest of its five nearest vertices within reach that a grid search
+// reaches. A vertex is searched only when the search could beat the cheapest so far: a path to a
+// vertex n cells away (Chebyshev) is costed over at least n - 1 steps (the step out of the start is
+// not part of a path's cost), each at least the least step cost, and floating-point sums of terms no
+// smaller than m are no smaller than the sum of as many m's, so a vertex whose bound is not below the
+// cheapest cost so far cannot change the entry. Cells whose start or vertex cell is linked elsewhere
+// (mountain and jungle waypoints) take no shortcut: their paths begin or end with a jump.
+int32_t NearestReachableVertex(const CPathMapInformation& grid, int s, double dLeastStep, SNearbyWorker& w)
+{
+    const int cols = grid.GetNumColumns();
+    const CPt2i cell(s % cols, s / cols);
+    if (!grid.IsPassable(cell))
+        return -1;
+    const CPt2i p = grid.CellToWorld(cell);
+    CIntList nearest;
+    w.graph.FindNearestVertices(5, p, nearest);
+    CPt2i linked;
+    const bool bStartLinked = grid.GetCellLink(cell, linked);
+    int32_t best = -1;
+    double bestCost = DBL_MAX;
+    for (int32_t v : nearest)
+    {
+        const CPt2i vp = w.graph.GetVertexPos(v);
+        if (Distance2(p, vp) >= REACH_SQUARED)
+            continue;
+        const CPt2i vc = grid.WorldToCell(vp);
+        if (best >= 0 && dLeastStep > 0.0 && !bStartLinked && !grid.GetCellLink(vc, linked))
+        {
+            const int64_t steps =
+                std::max(std::llabs(static_cast<int64_t>(vc.x) - cell.x), std::llabs(static_cast<int64_t>(vc.y) - cell.y));
+            if (static_cast<double>(std::max<int64_t>(steps - 1, 0)) * dLeastStep >= bestCost)
+                continue;
+        }
+        CPt2iList path;
+        ++w.nSearches;
+        if (!w.pFinder->FindPath(p, vp, false, path, grid, SEARCH_LIMIT))
+            continue;
+        const double cost = grid.GetPathCost(path);
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            best = v;
+        }
+    }
+    return best;
+}
+} // namespace
+
+int CWorldMapData::GetTableThreads()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n, 1u, 8u));
+}
+
 int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph,
                                               CPathFinder& finder, CNearbyVertexTable& table,
                                               std::vector<int>* pDetached, const WorldMapProgress* pProgress,
-                                              const char* pszFlag)
+                                              const char* pszFlag, int nThreads)
 {
     table.Init(grid);
     const int cols = grid.GetNumColumns();
+    const int rows = grid.GetNumRows();
     const int cells = grid.GetNumCells();
+    const double dLeastStep = LeastStepCost(grid);
+
+    // Rows are handed out one at a time to the workers (this thread is worker 0); each cell's entry
+    // depends only on the grid and the graph, and is stored by its index, so the table is the same
+    // whatever the number of workers and whichever worker takes which row.
+    const int nWorkers = std::max(1, std::min(nThreads > 0 ? nThreads : GetTableThreads(), rows));
+    std::vector<std::unique_ptr<SNearbyWorker>> workers;
+    for (int i = 0; i < nWorkers; ++i)
+    {
+        workers.push_back(std::make_unique<SNearbyWorker>(graph));
+        if (i == 0)
+            workers.back()->pFinder = &finder;
+        else
+        {
+            workers.back()->pOwnFinder = std::make_unique<CPathFinder>(SEARCH_LIMIT);
+            workers.back()->pFinder = workers.back()->pOwnFinder.get();
+        }
+    }
+    std::vector<int32_t> entries(static_cast<size_t>(std::max(cells, 0)), -1);
+    std::atomic<int> nextRow{0};
+    std::atomic<int> cellsDone{0};
+    auto work = [&](SNearbyWorker& w)
+    {
+        for (int y = nextRow.fetch_add(1); y < rows; y = nextRow.fetch_add(1))
+        {
+            for (int s = y * cols; s < (y + 1) * cols && s < cells; ++s)
+                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, dLeastStep, w);
+            cellsDone.fetch_add(cols);
+        }
+    };
+
+    // Progress, from this thread only: "every 50th cell", each text once the cells before it are done
+    // by some worker (so the texts come in order, as many as cells / 50 rounded up).
+    int nextText = 0;
+    auto report = [&](int done)
+    {
+        for (; nextText < cells && nextText < done; nextText += 50)
+            if (pProgress && *pProgress)
+            {
+                char sz[160];
+                std::snprintf(
+                    sz, sizeof sz,
+                    "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
+                    pszFlag, nextText * 100.0 / cells);
+                (*pProgress)(sz);
+            }
+    };
+    {
+        std::vector<std::thread> threads;
+        for (int i = 1; i < nWorkers; ++i)
+            threads.emplace_back(work, std::ref(*workers[static_cast<size_t>(i)]));
+        SNearbyWorker& own = *workers.front();
+        for (int y = nextRow.fetch_add(1); y < rows; y = nextRow.fetch_add(1))
+        {
+            for (int s = y * cols; s < (y + 1) * cols && s < cells; ++s)
+                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, dLeastStep, own);
+            cellsDone.fetch_add(cols);
+            report(std::min(cellsDone.load(), cells));
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    report(cells);
+
     int64_t searches = 0;
+    for (const auto& w : workers)
+        searches += w->nSearches;
     for (int s = 0; s < cells; ++s)
     {
-        if (s % 50 == 0 && pProgress && *pProgress)
-        {
-            char sz[160];
-            std::snprintf(
-                sz, sizeof sz,
-                "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
-                pszFlag, s * 100.0 / cells);
-            (*pProgress)(sz);
-        }
-        const CPt2i cell(s % cols, s / cols);
-        if (!grid.IsPassable(cell))
-        {
-            table.SetVertex(s, -1);
-            continue;
-        }
-        const CPt2i p = grid.CellToWorld(cell);
-        CIntList nearest;
-        graph.FindNearestVertices(5, p, nearest);
-        int32_t best = -1;
-        double bestCost = DBL_MAX;
-        for (int32_t v : nearest)
-        {
-            const CPt2i vp = graph.GetVertexPos(v);
-            if (Distance2(p, vp) >= REACH_SQUARED)
-                continue;
-            CPt2iList path;
-            ++searches;
-            if (!finder.FindPath(p, vp, false, path, grid, SEARCH_LIMIT))
-                continue;
-            const double cost = grid.GetPathCost(path);
-            if (cost < bestCost)
-            {
-                bestCost = cost;
-                best = v;
-            }
-        }
+        const int32_t best = entries[static_cast<size_t>(s)];
         table.SetVertex(s, best);
-        if (best < 0 && pDetached)
+        if (best < 0 && pDetached && grid.IsPassable(CPt2i(s % cols, s / cols)))
             pDetached->push_back(s);
     }
     return searches;

@@ -141,8 +141,6 @@ int main(int argc, char** argv)
 
     if (!WriteOptionsSampleData(error))
         return Fail("cannot write the options and profiles: " + error);
-    if (!WriteGraphSampleData(error))
-        return Fail("cannot write the highway graphs: " + error);
     if (!WritePathMapSampleData(error))
         return Fail("cannot write the path maps: " + error);
     if (!WriteSpriteSampleData(error))
@@ -169,6 +167,9 @@ int main(int argc, char** argv)
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteWorldMapSampleData(error))
         return Fail("cannot write the world map pictures and battle maps: " + error);
+    // After the campaigns and the pictures: the set-up reads both.
+    if (!WriteMapCacheSampleData(error))
+        return Fail("cannot write the world map's caches: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
