@@ -433,18 +433,119 @@ bool CWorldMapData::GraphMatchesVertices(const CGraph& graph, const std::vector<
 
 namespace
 {
-// The least cost any step of the grid can have: every step costs the two cells' values added and halved
-// (times sqrt(2) diagonally), or 2 and 3 in the uniform cost mode, and no value is below the grid's
-// least one.
-double LeastStepCost(const CPathMapInformation& grid)
+// A lower bound of the cost of any path the grid search returns, from the costs of the grid's steps.
+// A step costs the two cells' values added and halved (times sqrt(2) diagonally; 2 and 3 in the
+// uniform cost mode), so a step between two cells of value m2 or more costs m2 or more, and every step
+// costs at least the least value m1. Cells below m2 ("low": m2 is the grid's most common value, so
+// they are few, e.g. the roads) are the only ones where a path gets cheaper; their Chebyshev distance
+// to each cell is kept (a two-pass distance transform).
+class CPathCostBound
 {
-    if (grid.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
-        return 2.0;
-    const std::vector<uint8_t>& cells = grid.GetCells();
-    if (cells.empty())
-        return 0.0;
-    return static_cast<double>(*std::min_element(cells.begin(), cells.end()));
-}
+public:
+    explicit CPathCostBound(const CPathMapInformation& grid)
+        : m_nColumns(grid.GetNumColumns()), m_nRows(grid.GetNumRows())
+    {
+        const int cells = grid.GetNumCells();
+        // Off the bounds a search judges a step on the cells clamped into them: with bounds that are
+        // the whole grid a clamped cell is no farther from any cell of the grid; otherwise no bound.
+        const CRect& r = grid.GetBounds();
+        if (cells <= 0 || r.left != 0 || r.top != 0 || r.right != m_nColumns || r.bottom != m_nRows)
+            return;
+        if (grid.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
+        {
+            m_dLeast = m_dCommon = 2.0;
+            return;
+        }
+        std::vector<int> counts(256, 0);
+        for (uint8_t v : grid.GetCells())
+            ++counts[v];
+        int least = 255, common = 0;
+        for (int v = 0; v < 256; ++v)
+        {
+            if (counts[static_cast<size_t>(v)] > 0)
+                least = std::min(least, v);
+            if (counts[static_cast<size_t>(v)] > counts[static_cast<size_t>(common)])
+                common = v;
+        }
+        common = std::max(common, least);
+        m_dLeast = least;
+        m_dCommon = common;
+        if (common == least)
+            return; // nothing is low
+        // The distance of every cell to the nearest low cell (Chebyshev: 8-neighbour steps).
+        constexpr int FAR = INT32_MAX / 4;
+        m_LowDistance.assign(static_cast<size_t>(cells), FAR);
+        auto at = [&](int x, int y) -> int& { return m_LowDistance[static_cast<size_t>(y) * m_nColumns + x]; };
+        for (int y = 0; y < m_nRows; ++y)
+            for (int x = 0; x < m_nColumns; ++x)
+                if (grid.GetCell(CPt2i(x, y)) < common)
+                    at(x, y) = 0;
+        for (int y = 0; y < m_nRows; ++y)
+            for (int x = 0; x < m_nColumns; ++x)
+            {
+                int d = at(x, y);
+                if (x > 0)
+                    d = std::min(d, at(x - 1, y) + 1);
+                if (y > 0)
+                {
+                    d = std::min(d, at(x, y - 1) + 1);
+                    if (x > 0)
+                        d = std::min(d, at(x - 1, y - 1) + 1);
+                    if (x + 1 < m_nColumns)
+                        d = std::min(d, at(x + 1, y - 1) + 1);
+                }
+                at(x, y) = d;
+            }
+        for (int y = m_nRows - 1; y >= 0; --y)
+            for (int x = m_nColumns - 1; x >= 0; --x)
+            {
+                int d = at(x, y);
+                if (x + 1 < m_nColumns)
+                    d = std::min(d, at(x + 1, y) + 1);
+                if (y + 1 < m_nRows)
+                {
+                    d = std::min(d, at(x, y + 1) + 1);
+                    if (x + 1 < m_nColumns)
+                        d = std::min(d, at(x + 1, y + 1) + 1);
+                    if (x > 0)
+                        d = std::min(d, at(x - 1, y + 1) + 1);
+                }
+                at(x, y) = d;
+            }
+    }
+
+    // The least cost of a path from cell a to cell b as the search returns it: the cells after a up to
+    // b, each step between two neighbours, a cell at most once, the step out of a not costed. With k
+    // cells after a (k >= n, their Chebyshev distance) the k - 1 costed steps cost m2 each unless they
+    // touch a low cell. A path that touches none costs (k - 1) m2 or more. One that does reaches its
+    // first low cell no earlier than d(a) cells on and leaves its last no later than d(b) cells before
+    // b, so at least d(a) - 2 steps before the first and d(b) - 1 after the last cost m2 each. Every
+    // other step costs m1 >= 0 or more. Floating-point sums of terms no smaller than these are no
+    // smaller than the sums of the bounds (rounding is monotonic and the bounds' sums are exact).
+    double LeastPathCost(const CPt2i& a, const CPt2i& b) const
+    {
+        const int64_t n = std::max(std::llabs(static_cast<int64_t>(a.x) - b.x),
+                                   std::llabs(static_cast<int64_t>(a.y) - b.y));
+        const double dAllCommon = static_cast<double>(std::max<int64_t>(n - 1, 0)) * m_dCommon;
+        if (m_LowDistance.empty())
+            return dAllCommon;
+        const int64_t da = m_LowDistance[static_cast<size_t>(a.y) * m_nColumns + a.x];
+        const int64_t db = m_LowDistance[static_cast<size_t>(b.y) * m_nColumns + b.x];
+        const double dThroughLow =
+            static_cast<double>(std::max<int64_t>(da - 2, 0) + std::max<int64_t>(db - 1, 0)) * m_dCommon;
+        const double dLeastOnly = static_cast<double>(std::max<int64_t>(n - 1, 0)) * m_dLeast;
+        return std::max(std::min(dAllCommon, dThroughLow), dLeastOnly);
+    }
+
+    bool Bounds() const { return m_dCommon > 0.0; }
+
+private:
+    int m_nColumns;
+    int m_nRows;
+    double m_dLeast = 0.0;
+    double m_dCommon = 0.0;
+    std::vector<int> m_LowDistance; // empty: no low cell
+};
 
 // One worker's share of the nearest-vertex table: its own path finder and its own copy of the graph
 // (the graph's nearest-vertex query keeps scratch space), and the searches it ran.
@@ -458,13 +559,12 @@ struct SNearbyWorker
 };
 
 // The entry of one cell: the cheapest of its five nearest vertices within reach that a grid search
-// reaches. A vertex is searched only when the search could beat the cheapest so far: a path to a
-// vertex n cells away (Chebyshev) is costed over at least n - 1 steps (the step out of the start is
-// not part of a path's cost), each at least the least step cost, and floating-point sums of terms no
-// smaller than m are no smaller than the sum of as many m's, so a vertex whose bound is not below the
-// cheapest cost so far cannot change the entry. Cells whose start or vertex cell is linked elsewhere
-// (mountain and jungle waypoints) take no shortcut: their paths begin or end with a jump.
-int32_t NearestReachableVertex(const CPathMapInformation& grid, int s, double dLeastStep, SNearbyWorker& w)
+// reaches (the first of equal cost). A vertex whose least possible path cost (CPathCostBound) is not
+// below the cheapest cost found so far cannot change the entry and is not searched. Cells linked
+// elsewhere (mountain and jungle waypoints) at either end are always searched: their paths begin or
+// end with a jump.
+int32_t NearestReachableVertex(const CPathMapInformation& grid, int s, const CPathCostBound& bound,
+                               SNearbyWorker& w)
 {
     const int cols = grid.GetNumColumns();
     const CPt2i cell(s % cols, s / cols);
@@ -483,13 +583,9 @@ int32_t NearestReachableVertex(const CPathMapInformation& grid, int s, double dL
         if (Distance2(p, vp) >= REACH_SQUARED)
             continue;
         const CPt2i vc = grid.WorldToCell(vp);
-        if (best >= 0 && dLeastStep > 0.0 && !bStartLinked && !grid.GetCellLink(vc, linked))
-        {
-            const int64_t steps =
-                std::max(std::llabs(static_cast<int64_t>(vc.x) - cell.x), std::llabs(static_cast<int64_t>(vc.y) - cell.y));
-            if (static_cast<double>(std::max<int64_t>(steps - 1, 0)) * dLeastStep >= bestCost)
-                continue;
-        }
+        if (best >= 0 && bound.Bounds() && grid.IsOnGrid(vc) && !bStartLinked && !grid.GetCellLink(vc, linked) &&
+            bound.LeastPathCost(cell, vc) >= bestCost)
+            continue;
         CPt2iList path;
         ++w.nSearches;
         if (!w.pFinder->FindPath(p, vp, false, path, grid, SEARCH_LIMIT))
@@ -520,7 +616,7 @@ int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, c
     const int cols = grid.GetNumColumns();
     const int rows = grid.GetNumRows();
     const int cells = grid.GetNumCells();
-    const double dLeastStep = LeastStepCost(grid);
+    const CPathCostBound bound(grid);
 
     // Rows are handed out one at a time to the workers (this thread is worker 0); each cell's entry
     // depends only on the grid and the graph, and is stored by its index, so the table is the same
@@ -546,7 +642,7 @@ int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, c
         for (int y = nextRow.fetch_add(1); y < rows; y = nextRow.fetch_add(1))
         {
             for (int s = y * cols; s < (y + 1) * cols && s < cells; ++s)
-                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, dLeastStep, w);
+                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, bound, w);
             cellsDone.fetch_add(cols);
         }
     };
@@ -575,7 +671,7 @@ int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, c
         for (int y = nextRow.fetch_add(1); y < rows; y = nextRow.fetch_add(1))
         {
             for (int s = y * cols; s < (y + 1) * cols && s < cells; ++s)
-                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, dLeastStep, own);
+                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, bound, own);
             cellsDone.fetch_add(cols);
             report(std::min(cellsDone.load(), cells));
         }
