@@ -4,12 +4,12 @@
 // from the northern coast to the inland sea, and a harbour on the coast beside each port city.
 //
 // The layout is painted as the colour map (one pixel per cell) that the world map reads; every grid of
-// the sample world is that picture interpreted by the colour tables below, so the land grid, the sea
-// grid, the terrain types and the highway bitmaps all follow the one description, and the map-data
-// set-up computes the world map's caches from the same pictures (GraphData). Land values: open
-// land 2, dry land 3, hills 4, ridge 9 (a mountain-and-jungle waypoint colour), the road 1, the river 3,
-// a harbour 9; every water colour has land value 2 (land armies cross the sea embarked). Sea values:
-// the open water 1, a harbour 3, the dark frame of the world's edge and all land 255.
+// the sample world is that picture interpreted by the world map's own colour tables, so the land grid,
+// the sea grid, the terrain types and the highway bitmaps all follow the one description, and the
+// map-data set-up computes the world map's caches from the same pictures (GraphData). Land values:
+// open land 2, dry land 3, hills 4, ridge 9 (a mountain-and-jungle waypoint colour), the road 1, the
+// river 3, a harbour 9; every water colour has land value 2 (land armies cross the sea embarked). Sea
+// values: the open water 1, a harbour 3, the dark frame of the world's edge and all land 255.
 //
 // Depends on the base library only, so that tests and benchmarks can build the same grids.
 #pragma once
