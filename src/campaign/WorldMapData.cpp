@@ -20,9 +20,9 @@
 #include "people/NationList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -436,8 +436,8 @@ namespace
 // A lower bound of the cost of any path the grid search returns, from the costs of the grid's steps.
 // A step costs the two cells' values added and halved (times sqrt(2) diagonally; 2 and 3 in the
 // uniform cost mode), so a step between two cells of value m2 or more costs m2 or more, and every step
-// costs at least the least value m1. Cells below m2 ("low": m2 is the grid's most common value, so
-// they are few, e.g. the roads) are the only ones where a path gets cheaper; their Chebyshev distance
+// costs at least the least value m1. Cells below m2 ("low": m2 is the most common value of a passable
+// cell, so they are few, e.g. the roads) are the only ones where a path gets cheaper; their Chebyshev distance
 // to each cell is kept (a two-pass distance transform).
 class CPathCostBound
 {
@@ -456,15 +456,19 @@ public:
             m_dLeast = m_dCommon = 2.0;
             return;
         }
+        // m1 over every cell; m2 the most common value of a passable cell (a blocked cell is on no path).
         std::vector<int> counts(256, 0);
         for (uint8_t v : grid.GetCells())
             ++counts[v];
-        int least = 255, common = 0;
+        int least = 255, common = -1;
         for (int v = 0; v < 256; ++v)
         {
             if (counts[static_cast<size_t>(v)] > 0)
                 least = std::min(least, v);
-            if (counts[static_cast<size_t>(v)] > counts[static_cast<size_t>(common)])
+            const bool bBlocked =
+                v == CPathMapInformation::CELL_BLOCKED || v == CPathMapInformation::CELL_BLOCKED_2;
+            if (!bBlocked && counts[static_cast<size_t>(v)] > 0 &&
+                (common < 0 || counts[static_cast<size_t>(v)] > counts[static_cast<size_t>(common)]))
                 common = v;
         }
         common = std::max(common, least);
@@ -515,7 +519,7 @@ public:
     }
 
     // The least cost of a path from cell a to cell b as the search returns it: the cells after a up to
-    // b, each step between two neighbours, a cell at most once, the step out of a not costed. With k
+    // b, each step between two neighbours, the step out of a not costed. With k
     // cells after a (k >= n, their Chebyshev distance) the k - 1 costed steps cost m2 each unless they
     // touch a low cell. A path that touches none costs (k - 1) m2 or more. One that does reaches its
     // first low cell no earlier than d(a) cells on and leaves its last no later than d(b) cells before
