@@ -269,8 +269,8 @@ std::vector<CPt2i> SampleHighwayVertices(bool bLand)
     if (bLand)
     {
         // Every cell of the land grid is passable (the water included), so a lattice serves.
-        for (int y = 20; y < ROWS; y += 40)
-            for (int x = 32; x < COLS; x += 64)
+        for (int y = 10; y < ROWS; y += 20)
+            for (int x = 16; x < COLS; x += 32)
                 cells.emplace_back(x, y);
         return cells;
     }

@@ -86,8 +86,8 @@ void MakeSampleWorldSeaMap(CPathMapInformation& map);
 // ---- highways -----------------------------------------------------------------------------------------
 
 // The highway vertices of the land (true) or sea (false) grid, in the row-by-row order of a highway
-// bitmap (y outer, x inner). Land: a lattice 64 cells across and 40 cells down (every land cell is
-// passable, the water too). Sea: a lattice of 30 cells over the open water, then, row by row, a vertex
+// bitmap (y outer, x inner). Land: a lattice 32 cells across and 20 cells down (every land cell is
+// passable, the water too; a dense lattice keeps the grid searches of the nearest-vertex table short). Sea: a lattice of 30 cells over the open water, then, row by row, a vertex
 // on every open-water cell farther than 40 cells from each vertex of its own water body.
 std::vector<CPt2i> SampleHighwayVertices(bool bLand);
 
