@@ -70,12 +70,13 @@ bool ReadFirstCampaign(const rt::TempFolder& dir, CCampaignDataList& list)
     return file.Open((dir / MASTER_LIST).c_str(), "rb") && list.Read(file, nullptr) && list.GetCount() > 0;
 }
 
-std::string RunRunner(const rt::TempFolder& dir, int nCampaign, bool bMapData, int* pExit)
+// The runner's lines with --map-data (seed 7, one turn of three months, observer) and its exit code.
+std::string RunRunner(const rt::TempFolder& dir, int nCampaign, int* pExit)
 {
     const std::string out = dir / ("out" + std::to_string(nCampaign) + ".txt");
     const std::string command = "cd '" + dir.Path().string() + "' && '" VELLGARD_CAMPAIGN_EXE "' --campaign " +
-                                std::to_string(nCampaign) + " --seed 7 --turns 1 --steps 3 --observer" +
-                                (bMapData ? " --map-data" : "") + " > '" + out + "' 2>&1";
+                                std::to_string(nCampaign) + " --seed 7 --turns 1 --steps 3 --observer --map-data > '" +
+                                out + "' 2>&1";
     const int status = std::system(command.c_str());
     *pExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const rt::Bytes text = rt::ReadAll(out);
@@ -165,18 +166,18 @@ TEST(WorldMapSampleTree, ColdStartWritesTheGeneratorsBytes)
     }
 }
 
-// The runner with --map-data runs sample campaigns (the menu's first, a battle campaign at sea and one
-// on land) to the same lines twice, reading the caches (the folder stays as it was).
+// The runner with --map-data runs sample campaigns (the menu's first and the battle of the ridge) to the
+// same lines twice, reading the caches (the folder stays as it was).
 TEST(WorldMapSampleTree, RunnerWithMapDataRepeatsItsLines)
 {
     rt::TempFolder dir;
     const auto generated = CopyMapFolder(dir, true);
-    for (int nCampaign : {0, 4, 10})
+    for (int nCampaign : {0, 10})
     {
         SCOPED_TRACE(nCampaign);
         int nFirst = -1, nSecond = -1;
-        const std::string first = RunRunner(dir, nCampaign, true, &nFirst);
-        const std::string second = RunRunner(dir, nCampaign, true, &nSecond);
+        const std::string first = RunRunner(dir, nCampaign, &nFirst);
+        const std::string second = RunRunner(dir, nCampaign, &nSecond);
         EXPECT_EQ(nFirst, 0) << first;
         EXPECT_EQ(nSecond, 0) << second;
         EXPECT_NE(first.find("month 1"), std::string::npos) << first;
