@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
         }
-        FUZZ_CHECK(table.GetEntry(s) == (expected < 0 ? NEARBY_VERTEX_NONE : static_cast<uint16_t>(expected)));
+        FUZZ_CHECK(table.GetEntry(s) ==
+                   (expected < 0 ? NEARBY_VERTEX_NONE : static_cast<uint16_t>(expected)));
     }
     return 0;
 }

@@ -437,8 +437,8 @@ namespace
 // A step costs the two cells' values added and halved (times sqrt(2) diagonally; 2 and 3 in the
 // uniform cost mode), so a step between two cells of value m2 or more costs m2 or more, and every step
 // costs at least the least value m1. Cells below m2 ("low": m2 is the most common value of a passable
-// cell, so they are few, e.g. the roads) are the only ones where a path gets cheaper; their Chebyshev distance
-// to each cell is kept (a two-pass distance transform).
+// cell, so they are few, e.g. the roads) are the only ones where a path gets cheaper; their Chebyshev
+// distance to each cell is kept (a two-pass distance transform).
 class CPathCostBound
 {
 public:
@@ -479,7 +479,8 @@ public:
         // The distance of every cell to the nearest low cell (Chebyshev: 8-neighbour steps).
         constexpr int FAR = INT32_MAX / 4;
         m_LowDistance.assign(static_cast<size_t>(cells), FAR);
-        auto at = [&](int x, int y) -> int& { return m_LowDistance[static_cast<size_t>(y) * m_nColumns + x]; };
+        auto at = [&](int x, int y) -> int&
+        { return m_LowDistance[static_cast<size_t>(y) * m_nColumns + x]; };
         for (int y = 0; y < m_nRows; ++y)
             for (int x = 0; x < m_nColumns; ++x)
                 if (grid.GetCell(CPt2i(x, y)) < common)
@@ -587,8 +588,8 @@ int32_t NearestReachableVertex(const CPathMapInformation& grid, int s, const CPa
         if (Distance2(p, vp) >= REACH_SQUARED)
             continue;
         const CPt2i vc = grid.WorldToCell(vp);
-        if (best >= 0 && bound.Bounds() && grid.IsOnGrid(vc) && !bStartLinked && !grid.GetCellLink(vc, linked) &&
-            bound.LeastPathCost(cell, vc) >= bestCost)
+        if (best >= 0 && bound.Bounds() && grid.IsOnGrid(vc) && !bStartLinked &&
+            !grid.GetCellLink(vc, linked) && bound.LeastPathCost(cell, vc) >= bestCost)
             continue;
         CPt2iList path;
         ++w.nSearches;
@@ -660,10 +661,10 @@ int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, c
             if (pProgress && *pProgress)
             {
                 char sz[160];
-                std::snprintf(
-                    sz, sizeof sz,
-                    "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
-                    pszFlag, nextText * 100.0 / cells);
+                std::snprintf(sz, sizeof sz,
+                              "computing closest highway vertices for all points on map (Land?%s): %.4f "
+                              "percent complete",
+                              pszFlag, nextText * 100.0 / cells);
                 (*pProgress)(sz);
             }
     };

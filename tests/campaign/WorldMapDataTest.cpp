@@ -685,7 +685,8 @@ TEST(WorldMapData, NearbyVertexTableEqualsTheStraightComputation)
             for (int x = 0; x < W; ++x)
             {
                 // A fixed scatter (no random stream): mostly the common value, some dear, some blocked.
-                const uint32_t hash = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
+                const uint32_t hash =
+                    (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
                 uint8_t v = c.bSea ? 1 : 2;
                 if (hash % 17 == 0)
                     v = c.bSea ? 3 : 4;
@@ -752,8 +753,8 @@ TEST(WorldMapData, NearbyVertexTableEqualsTheStraightComputation)
             CPathFinder finder(500);
             CNearbyVertexTable table;
             std::vector<int> detached;
-            const int64_t nSearches =
-                CWorldMapData::BuildNearbyVertexTable(grid, graph, finder, table, &detached, nullptr, "true", nThreads);
+            const int64_t nSearches = CWorldMapData::BuildNearbyVertexTable(
+                grid, graph, finder, table, &detached, nullptr, "true", nThreads);
             EXPECT_LE(nSearches, nAllSearches);
             int nDetached = 0;
             for (int s = 0; s < grid.GetNumCells(); ++s)

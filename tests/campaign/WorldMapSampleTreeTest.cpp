@@ -74,9 +74,9 @@ bool ReadFirstCampaign(const rt::TempFolder& dir, CCampaignDataList& list)
 std::string RunRunner(const rt::TempFolder& dir, int nCampaign, int* pExit)
 {
     const std::string out = dir / ("out" + std::to_string(nCampaign) + ".txt");
-    const std::string command = "cd '" + dir.Path().string() + "' && '" VELLGARD_CAMPAIGN_EXE "' --campaign " +
-                                std::to_string(nCampaign) + " --seed 7 --turns 1 --steps 3 --observer --map-data > '" +
-                                out + "' 2>&1";
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && '" VELLGARD_CAMPAIGN_EXE "' --campaign " + std::to_string(nCampaign) +
+                                " --seed 7 --turns 1 --steps 3 --observer --map-data > '" + out + "' 2>&1";
     const int status = std::system(command.c_str());
     *pExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const rt::Bytes text = rt::ReadAll(out);

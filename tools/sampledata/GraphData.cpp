@@ -26,8 +26,9 @@ bool WriteMapCacheSampleData(std::string& error)
     // Every cache the set-up may read: a sound one from an earlier run would be kept as it is, so the
     // generator starts cold and the files are always this run's.
     std::error_code ec;
-    for (const char* pszFile : {wrldmapfiles::GRAPH_LAND, wrldmapfiles::GRAPH_SEA, wrldmapfiles::VERTEX_TABLE_LAND,
-                                wrldmapfiles::VERTEX_TABLE_SEA, wrldmapfiles::WAYPOINTS})
+    for (const char* pszFile :
+         {wrldmapfiles::GRAPH_LAND, wrldmapfiles::GRAPH_SEA, wrldmapfiles::VERTEX_TABLE_LAND,
+          wrldmapfiles::VERTEX_TABLE_SEA, wrldmapfiles::WAYPOINTS})
         std::filesystem::remove(CacheHostPath(pszFile), ec);
     for (int k = 0; k <= wrldmapfiles::MAX_PER_CITY_FILES; ++k)
         std::filesystem::remove(CacheHostPath(wrldmapfiles::MoveCostTableName(k)), ec);

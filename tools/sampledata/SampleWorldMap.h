@@ -68,9 +68,9 @@ SSampleColourValues SampleColourValues(uint32_t nColour);
 bool IsSampleListedColour(uint32_t nColour);
 
 // The terrain type (0..59) of pixel (x, y) of a terrain image `nHeight` rows high, by the world map's
-// own terrain table (CWorldMapData::GetTerrainTypeForColour): sea shades 55..59, black 54, plains, hills and mountains by the pixel's band (north y < h/3,
-// middle, south y >= 2h/3), road marker 15, river marker 29, ports 42..52; an unlisted colour gives 1.
-// Road and river markers are not resolved here.
+// own terrain table (CWorldMapData::GetTerrainTypeForColour): sea shades 55..59, black 54, plains, hills and
+// mountains by the pixel's band (north y < h/3, middle, south y >= 2h/3), road marker 15, river marker 29,
+// ports 42..52; an unlisted colour gives 1. Road and river markers are not resolved here.
 int32_t SampleTerrainTypeOf(uint32_t nColour, int y, int nHeight);
 
 // Paints both grids from a colour map of the grids' size as the map-data set-up does
@@ -87,8 +87,9 @@ void MakeSampleWorldSeaMap(CPathMapInformation& map);
 
 // The highway vertices of the land (true) or sea (false) grid, in the row-by-row order of a highway
 // bitmap (y outer, x inner). Land: a lattice 32 cells across and 20 cells down (every land cell is
-// passable, the water too; a dense lattice keeps the grid searches of the nearest-vertex table short). Sea: a lattice of 30 cells over the open water, then, row by row, a vertex
-// on every open-water cell farther than 40 cells from each vertex of its own water body.
+// passable, the water too; a dense lattice keeps the grid searches of the nearest-vertex table short). Sea: a
+// lattice of 30 cells over the open water, then, row by row, a vertex on every open-water cell farther than
+// 40 cells from each vertex of its own water body.
 std::vector<CPt2i> SampleHighwayVertices(bool bLand);
 
 // The highway bitmap: an 8-bit picture of 576 x 167 pixels with a grey palette, black but for the
