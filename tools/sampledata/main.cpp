@@ -144,8 +144,6 @@ int main(int argc, char** argv)
 
     if (!WriteOptionsSampleData(error))
         return Fail("cannot write the options and profiles: " + error);
-    if (!WriteGraphSampleData(error))
-        return Fail("cannot write the highway graphs: " + error);
     if (!WritePathMapSampleData(error))
         return Fail("cannot write the path maps: " + error);
     if (!WriteSpriteSampleData(error))
@@ -176,6 +174,9 @@ int main(int argc, char** argv)
         return Fail("cannot write the world map pictures and battle maps: " + error);
     if (!WriteWorldMapArt(error))
         return Fail("cannot write the world map art: " + error);
+    // After the campaigns and the pictures: the set-up reads both.
+    if (!WriteMapCacheSampleData(error))
+        return Fail("cannot write the world map's caches: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
