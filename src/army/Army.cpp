@@ -191,7 +191,7 @@ int CArmy::GetGeneralLeadership() const
 bool CArmy::AreFlagsIntact() const
 {
     for (const CFlag* pFlag : m_apFlags)
-        if (pFlag != nullptr && (pFlag->GetState() == 3 || pFlag->GetState() == 4))
+        if (pFlag != nullptr && (pFlag->GetTargetState() == 3 || pFlag->GetTargetState() == 4))
             return false;
     return true;
 }
