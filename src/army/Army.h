@@ -142,6 +142,9 @@ public:
     int GetEnemyAttack(int nRow, int nColumn) const { return m_anEnemyAttack[nRow][nColumn]; }
     int GetEnemyDefence(int nRow, int nColumn) const { return m_anEnemyDefence[nRow][nColumn]; }
     float GetFriendlyShare(int nRow, int nColumn) const { return m_afFriendlyShare[nRow][nColumn]; }
+    // The tallies' totals over all sectors (by the last TallySectors).
+    int64_t GetTotalFriendlyAttack() const { return m_nTotalFriendlyAttack; }
+    int64_t GetTotalEnemyAttack() const { return m_nTotalEnemyAttack; }
     int GetStrongestRow() const { return m_nStrongestRow; }
     int GetWeakestRow() const { return m_nWeakestRow; }
     CPt2i GetEnemyFrontCell(int nRow) const;

@@ -3,9 +3,11 @@
 #include "army/Army.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "battle/CampaignBattleSetUp.h"
 #include "battle/MeleeScenario.h"
 #include "battle/Unit.h"
 #include "battle/WalkScenario.h"
+#include "campaign/CampaignRunner.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
@@ -26,6 +28,37 @@ std::string SBattleFrameReport::ToString() const
     char tail[64];
     std::snprintf(tail, sizeof tail, " draws %" PRIu32 " hash %016" PRIx64, nDraws, nHash);
     return s + tail;
+}
+
+CBattleRunner::CBattleRunner() = default;
+
+CBattleRunner::~CBattleRunner() = default;
+
+int CBattleRunner::SetUpCampaign(int32_t nCampaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed,
+                                 std::string& strError)
+{
+    m_pCampaign = std::make_unique<CCampaignRunner>();
+    if (!m_pCampaign->Load(CAMPAIGN_MASTER_LIST_FILE, nCampaign, nSeed, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    CArmyInfo infos[2];
+    if (!BATTLE_MakeCampaignArmyInfos(*m_pCampaign->GetCampaign(), nArmyA, nArmyB, infos, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    m_Session.Seed(nSeed);
+    m_Session.InitOpenField();
+    if (!BATTLE_AddCampaignArmies(m_Session, infos, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+    {
+        const std::string strBroken = BATTLE_CheckArmySetUpInvariants(*pArmy);
+        if (!strBroken.empty())
+        {
+            strError = "invariant broken after set-up: " + strBroken;
+            return BATTLE_RUNNER_INVARIANT_BROKEN;
+        }
+    }
+    m_nFramesRun = m_Session.GetBattleFrame();
+    m_nLastDraws = m_Session.GetDraws();
+    return BATTLE_RUNNER_DONE;
 }
 
 bool CBattleRunner::IsScenario(const std::string& strName)

@@ -14,8 +14,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CCampaignRunner;
 
 // The runner's exit codes (those of the campaign runner).
 enum EBattleRunnerExit : int
@@ -62,7 +65,8 @@ public:
     static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE};
     static bool IsScenario(const std::string& strName);
 
-    CBattleRunner() = default;
+    CBattleRunner();
+    ~CBattleRunner();
     CBattleRunner(const CBattleRunner&) = delete;
     CBattleRunner& operator=(const CBattleRunner&) = delete;
 
@@ -73,6 +77,13 @@ public:
     // The same without seeding: the scenario draws from the session's set as it stands (for example
     // a campaign's set handed in with CBattleSession::CopyStreamsIn).
     int BuildScenario(const std::string& strScenario, std::string& strError);
+
+    // Armies from a sample campaign (battle/CampaignBattleSetUp.h): loads campaign nCampaign of the
+    // game folder's master list, seeds the session's stream 0 with nSeed, builds an open field and the
+    // two armies of the world armies nArmyA and nArmyB (both -1: the first pair at war, else the first
+    // two of different nations), then checks the armies' set-up invariants. BATTLE_RUNNER_DONE,
+    // BATTLE_RUNNER_DATA_UNREADABLE (the campaign, or no such pair), or BATTLE_RUNNER_INVARIANT_BROKEN.
+    int SetUpCampaign(int32_t nCampaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed, std::string& strError);
 
     // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
     // and the frame in strError, when a check fails. The report is filled in either case.
@@ -107,6 +118,9 @@ private:
     bool PendingOrdersSorted() const;
     void BreakGrid();
 
+    // The campaign whose persons lead the armies of a campaign battle; declared first, so that it
+    // outlives the battle.
+    std::unique_ptr<CCampaignRunner> m_pCampaign;
     CBattleSession m_Session;
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
