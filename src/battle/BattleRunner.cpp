@@ -40,8 +40,14 @@ int CBattleRunner::SetUpCampaign(int32_t nCampaign, int32_t nArmyA, int32_t nArm
     m_pCampaign = std::make_unique<CCampaignRunner>();
     if (!m_pCampaign->Load(CAMPAIGN_MASTER_LIST_FILE, nCampaign, nSeed, strError))
         return BATTLE_RUNNER_DATA_UNREADABLE;
+    return SetUpCampaignArmies(*m_pCampaign->GetCampaign(), nArmyA, nArmyB, nSeed, strError);
+}
+
+int CBattleRunner::SetUpCampaignArmies(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed,
+                                       std::string& strError)
+{
     CArmyInfo infos[2];
-    if (!BATTLE_MakeCampaignArmyInfos(*m_pCampaign->GetCampaign(), nArmyA, nArmyB, infos, strError))
+    if (!BATTLE_MakeCampaignArmyInfos(campaign, nArmyA, nArmyB, infos, strError))
         return BATTLE_RUNNER_DATA_UNREADABLE;
     m_Session.Seed(nSeed);
     m_Session.InitOpenField();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class CCampaignData;
 class CCampaignRunner;
 
 // The runner's exit codes (those of the campaign runner).
@@ -84,6 +85,9 @@ public:
     // two of different nations), then checks the armies' set-up invariants. BATTLE_RUNNER_DONE,
     // BATTLE_RUNNER_DATA_UNREADABLE (the campaign, or no such pair), or BATTLE_RUNNER_INVARIANT_BROKEN.
     int SetUpCampaign(int32_t nCampaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed, std::string& strError);
+    // The same from a campaign at hand (not owned; it must outlive the battle).
+    int SetUpCampaignArmies(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed,
+                            std::string& strError);
 
     // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
     // and the frame in strError, when a check fails. The report is filled in either case.
