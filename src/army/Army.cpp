@@ -317,7 +317,18 @@ void CArmy::ChangeEnemyMorale(int nDelta)
 
 void CArmy::AddPopupMessage(int nMessage, int nValue, int nDivision)
 {
-    m_PopupMessages.push_back(SArmyPopupMessage{nMessage, nValue, nDivision});
+    if (nDivision != -1)
+    {
+        const CDivision* pDivision = FindDivision(nDivision);
+        const CBattalion* pFirst =
+            pDivision != nullptr && !pDivision->GetBattalions().IsEmpty() ? pDivision->GetBattalions().GetAt(0) : nullptr;
+        const bool bLeader = pFirst != nullptr && !pFirst->GetUnits().IsEmpty() && pFirst->GetUnits().GetAt(0)->IsActive();
+        if (bLeader && pDivision->GetGeneral() != nullptr)
+            nValue = pDivision->GetGeneral()->GetId();
+    }
+    if (nValue == -2)
+        nValue = m_nArmyId == 0 ? -3 : -4;
+    m_PopupMessages.Add(new CPopupMessageData(nMessage, nValue, 0, -1));
 }
 
 CFlag* CArmy::FindNearestEnemyFlag(const CPt2i& pt) const

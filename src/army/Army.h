@@ -6,6 +6,7 @@
 #pragma once
 
 #include "army/MoraleDrum.h"
+#include "army/PopupMessageData.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "base/Rect.h"
@@ -41,14 +42,6 @@ struct SArmyFormationSlots
     COrientation GetSlotOrientation(int nSlot, const COrientation& facing) const;
 };
 
-// A popup message queued for the army's player: the message id, a value and a division number (-1:
-// none).
-struct SArmyPopupMessage
-{
-    int32_t nMessage = 0;
-    int32_t nValue = 0;
-    int32_t nDivision = -1;
-};
 
 class CArmy
 {
@@ -214,9 +207,12 @@ public:
     // ChangeMorale (delta, false) of every army of the battlefield this army regards as an enemy, in
     // list order.
     void ChangeEnemyMorale(int nDelta);
-    // Queues a popup message for the army's player (shown by the battle mode).
+    // Queues a popup message for the army's player (shown by the battle mode): for a division number
+    // other than -1 whose division has its general's figure, the value becomes the general's person id;
+    // a value of -2 then becomes the army's side (-3 for army 0, -4 for the others).
     void AddPopupMessage(int nMessage, int nValue, int nDivision);
-    const std::vector<SArmyPopupMessage>& GetPopupMessages() const { return m_PopupMessages; }
+    const CPopupMessageDataSet& GetPopupMessages() const { return m_PopupMessages; }
+    CPopupMessageDataSet& GetPopupMessages() { return m_PopupMessages; }
 
     // The army's awards record (its first counter: an enemy general struck down).
     CReward& GetReward() { return m_Reward; }
@@ -243,7 +239,7 @@ private:
     double m_dMoraleBase = 0.0;
     CFlag* m_apFlags[2] = {nullptr, nullptr};
     bool m_bFlagsUp = true;
-    std::vector<SArmyPopupMessage> m_PopupMessages;
+    CPopupMessageDataSet m_PopupMessages;
     int32_t m_nCivilization = 0;
     CReward m_Reward;
     bool m_bFirstDeserter = false;

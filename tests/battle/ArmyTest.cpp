@@ -428,8 +428,50 @@ TEST_F(ArmyTest, AfterAFlagIsLostTheBattleWideSwitchDecidesForHumanArmies)
         {
             ASSERT_EQ(pArmy->GetPopupMessages().size(), nQueued + 1);
             EXPECT_EQ(pArmy->GetPopupMessages().back().nMessage, c.nPopup);
-            EXPECT_EQ(pArmy->GetPopupMessages().back().nValue, -2);
+            EXPECT_EQ(pArmy->GetPopupMessages().back().nValue, pArmy->GetArmyId() == 0 ? -3 : -4);
         }
         ++nArmy;
     }
+}
+
+TEST_F(ArmyTest, PopupsNameTheDivisionsGeneralOrTheArmysSide)
+{
+    CArmy* pArmy = NewArmy(1);
+    AddUnit(pArmy, 2, 0, UNITKIND_DIVISION_GENERAL, CPt2i(3000, 3000));
+    CPerson general;
+    general.SetId(321);
+    pArmy->FindDivision(2)->SetGeneral(&general);
+    m_Field.AddArmy(pArmy);
+    pArmy->AddPopupMessage(9, -2, -1);
+    pArmy->AddPopupMessage(3, -2, 2);
+    pArmy->AddPopupMessage(3, 7, 5); // no such division: the value stays
+    CPopupMessageDataSet& set = pArmy->GetPopupMessages();
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_EQ(set[0].nValue, -4);
+    EXPECT_EQ(set[1].nValue, 321);
+    EXPECT_EQ(set[2].nValue, 7);
+    auto* pEntry = new CPopupMessageData(1, 2, 0, -1);
+    EXPECT_TRUE(set.Add(pEntry));
+    EXPECT_FALSE(set.Add(pEntry)); // an entry once only
+    CPopupMessageDataSet copy;
+    copy.AddAll(set);
+    EXPECT_EQ(copy.size(), 4u);
+    std::unique_ptr<CPopupMessageData> pFirst = set.PopFront();
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->nMessage, 9);
+    EXPECT_EQ(set.size(), 3u);
+}
+
+TEST_F(ArmyTest, TheArmyListFindsByIdAndLeavesItsArmiesAlive)
+{
+    CArmy a(2, &m_Field), b(0, &m_Field);
+    {
+        CArmyList list;
+        list.Add(&a);
+        list.Add(&b);
+        EXPECT_EQ(list.FindByID(0), &b);
+        EXPECT_EQ(list.FindByID(2), &a);
+        EXPECT_EQ(list.FindByID(3), nullptr);
+    }
+    EXPECT_EQ(a.GetArmyId(), 2); // the list is gone, the armies are not
 }
