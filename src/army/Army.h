@@ -15,6 +15,7 @@
 #include "people/Reward.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CArmyInfo;
@@ -135,6 +136,10 @@ public:
     int GetEnemyAttack(int nRow, int nColumn) const { return m_anEnemyAttack[nRow][nColumn]; }
     int GetEnemyDefence(int nRow, int nColumn) const { return m_anEnemyDefence[nRow][nColumn]; }
     float GetFriendlyShare(int nRow, int nColumn) const { return m_afFriendlyShare[nRow][nColumn]; }
+    // The set-up invariants: at most 12 divisions on the field plus late ones (numbers 12..24), every
+    // division number once, a sector grid only for facings near 0, 90, 180 and 270 degrees, and sector
+    // tallies (refreshed here) whose sums are the totals. Empty when they hold, else the broken one.
+    std::string CheckSetUpInvariants();
     // The tallies' totals over all sectors (by the last TallySectors).
     int64_t GetTotalFriendlyAttack() const { return m_nTotalFriendlyAttack; }
     int64_t GetTotalEnemyAttack() const { return m_nTotalEnemyAttack; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -403,4 +404,44 @@ void CArmy::UpdateFrontColumns()
     for (int r = 0; r < SECTOR_ROWS; ++r)
         zone.Union(zone, GetSector(r, m_anFrontColumns[r]));
     m_aZones[9] = zone;
+}
+
+std::string CArmy::CheckSetUpInvariants()
+{
+    int nOnField = 0;
+    bool abSeen[25] = {};
+    for (const CDivision* pDivision : m_Divisions)
+    {
+        const int n = pDivision->GetNumber();
+        if (n < 0 || n >= 25 || abSeen[n])
+            return "army " + std::to_string(m_nArmyId) + ": division numbers 0..24, each once";
+        abSeen[n] = true;
+        if (n < 12)
+            ++nOnField;
+    }
+    if (nOnField > 12 || m_Divisions.GetSize() > 12)
+        return "army " + std::to_string(m_nArmyId) + ": at most 12 divisions";
+    const float fDegrees = m_Facing.GetDegrees();
+    const int nOctant = ((static_cast<int>(fDegrees / 45.0f + 0.5f)) % 8 + 8) % 8;
+    bool bAnySector = false;
+    for (int r = 0; r < CArmy::SECTOR_ROWS; ++r)
+        for (int c = 0; c < CArmy::SECTOR_COLUMNS; ++c)
+            bAnySector = bAnySector || !(GetSector(r, c) == CRect(0, 0, 0, 0));
+    if (bAnySector != (nOctant % 2 == 0))
+        return "army " + std::to_string(m_nArmyId) + ": a sector grid only for octants 0, 2, 4 and 6";
+    if (!bAnySector || m_pField == nullptr)
+        return {};
+    TallySectors();
+    int64_t nSectors[2] = {0, 0};
+    for (int r = 0; r < CArmy::SECTOR_ROWS; ++r)
+        for (int c = 0; c < CArmy::SECTOR_COLUMNS; ++c)
+        {
+            nSectors[0] += GetFriendlyAttack(r, c);
+            nSectors[1] += GetEnemyAttack(r, c);
+        }
+    // A figure whose footprint straddles a seam counts in both sectors, so the sums may exceed the
+    // whole field's; they must be the army's totals.
+    if (nSectors[0] != m_nTotalFriendlyAttack || nSectors[1] != m_nTotalEnemyAttack)
+        return "army " + std::to_string(m_nArmyId) + ": the sector tallies add up to the totals";
+    return {};
 }

@@ -3,11 +3,9 @@
 #include "army/Army.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
-#include "battle/CampaignBattleSetUp.h"
 #include "battle/MeleeScenario.h"
 #include "battle/Unit.h"
 #include "battle/WalkScenario.h"
-#include "campaign/CampaignRunner.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
@@ -30,32 +28,16 @@ std::string SBattleFrameReport::ToString() const
     return s + tail;
 }
 
-CBattleRunner::CBattleRunner() = default;
-
-CBattleRunner::~CBattleRunner() = default;
-
-int CBattleRunner::SetUpCampaign(int32_t nCampaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed,
-                                 std::string& strError)
+int CBattleRunner::SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
+                               std::string& strError)
 {
-    m_pCampaign = std::make_unique<CCampaignRunner>();
-    if (!m_pCampaign->Load(CAMPAIGN_MASTER_LIST_FILE, nCampaign, nSeed, strError))
-        return BATTLE_RUNNER_DATA_UNREADABLE;
-    return SetUpCampaignArmies(*m_pCampaign->GetCampaign(), nArmyA, nArmyB, nSeed, strError);
-}
-
-int CBattleRunner::SetUpCampaignArmies(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed,
-                                       std::string& strError)
-{
-    CArmyInfo infos[2];
-    if (!BATTLE_MakeCampaignArmyInfos(campaign, nArmyA, nArmyB, infos, strError))
-        return BATTLE_RUNNER_DATA_UNREADABLE;
     m_Session.Seed(nSeed);
     m_Session.InitOpenField();
-    if (!BATTLE_AddCampaignArmies(m_Session, infos, strError))
+    if (!build(m_Session, strError))
         return BATTLE_RUNNER_DATA_UNREADABLE;
     for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
     {
-        const std::string strBroken = BATTLE_CheckArmySetUpInvariants(*pArmy);
+        const std::string strBroken = pArmy->CheckSetUpInvariants();
         if (!strBroken.empty())
         {
             strError = "invariant broken after set-up: " + strBroken;

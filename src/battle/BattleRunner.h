@@ -14,12 +14,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
-class CCampaignData;
-class CCampaignRunner;
 
 // The runner's exit codes (those of the campaign runner).
 enum EBattleRunnerExit : int
@@ -66,8 +64,7 @@ public:
     static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE};
     static bool IsScenario(const std::string& strName);
 
-    CBattleRunner();
-    ~CBattleRunner();
+    CBattleRunner() = default;
     CBattleRunner(const CBattleRunner&) = delete;
     CBattleRunner& operator=(const CBattleRunner&) = delete;
 
@@ -79,15 +76,12 @@ public:
     // a campaign's set handed in with CBattleSession::CopyStreamsIn).
     int BuildScenario(const std::string& strScenario, std::string& strError);
 
-    // Armies from a sample campaign (battle/CampaignBattleSetUp.h): loads campaign nCampaign of the
-    // game folder's master list, seeds the session's stream 0 with nSeed, builds an open field and the
-    // two armies of the world armies nArmyA and nArmyB (both -1: the first pair at war, else the first
-    // two of different nations), then checks the armies' set-up invariants. BATTLE_RUNNER_DONE,
-    // BATTLE_RUNNER_DATA_UNREADABLE (the campaign, or no such pair), or BATTLE_RUNNER_INVARIANT_BROKEN.
-    int SetUpCampaign(int32_t nCampaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed, std::string& strError);
-    // The same from a campaign at hand (not owned; it must outlive the battle).
-    int SetUpCampaignArmies(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, uint32_t nSeed,
-                            std::string& strError);
+    // A battle whose armies another layer builds (armies from a campaign: campaign/CampaignBattleSetUp.h):
+    // seeds the session's stream 0 with nSeed, makes an open field, runs build inside the session
+    // (false, with the reason: BATTLE_RUNNER_DATA_UNREADABLE), then checks every army's set-up
+    // invariants (CArmy::CheckSetUpInvariants: BATTLE_RUNNER_INVARIANT_BROKEN when one breaks).
+    int SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
+                    std::string& strError);
 
     // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
     // and the frame in strError, when a check fails. The report is filled in either case.
@@ -122,9 +116,6 @@ private:
     bool PendingOrdersSorted() const;
     void BreakGrid();
 
-    // The campaign whose persons lead the armies of a campaign battle; declared first, so that it
-    // outlives the battle.
-    std::unique_ptr<CCampaignRunner> m_pCampaign;
     CBattleSession m_Session;
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;

@@ -3,7 +3,7 @@
 #include "army/Army.h"
 #include "army/ArmyInfo.h"
 #include "battle/BattleRunner.h"
-#include "battle/CampaignBattleSetUp.h"
+#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/WorldArmy.h"
@@ -36,7 +36,7 @@ TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
     CCampaignData& campaign = *pRunner->GetCampaign();
     CArmyInfo infos[2];
     std::string strError;
-    ASSERT_TRUE(BATTLE_MakeCampaignArmyInfos(campaign, -1, -1, infos, strError)) << strError;
+    ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, infos, strError)) << strError;
     EXPECT_NE(infos[0].m_nNationID, infos[1].m_nNationID);
     for (int i = 0; i < 2; ++i)
     {
@@ -59,14 +59,14 @@ TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
         EXPECT_EQ(n, std::min(pWorld->m_Generals.GetCount(), 25));
     }
     CArmyInfo same[2];
-    ASSERT_TRUE(BATTLE_MakeCampaignArmyInfos(campaign, -1, -1, same, strError));
+    ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, same, strError));
     const int32_t a = [&] {
         for (const CWorldArmy* p : campaign.GetWorldArmies())
             if (p->GetNationId() == infos[0].m_nNationID)
                 return p->m_nId;
         return -1;
     }();
-    EXPECT_FALSE(BATTLE_MakeCampaignArmyInfos(campaign, a, a, same, strError));
+    EXPECT_FALSE(CAMPAIGN_MakeBattleArmyInfos(campaign, a, a, same, strError));
     EXPECT_NE(strError.find("one nation"), std::string::npos) << strError;
 }
 
@@ -78,14 +78,14 @@ TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
         std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
         CBattleRunner runner;
         std::string strError;
-        ASSERT_EQ(runner.SetUpCampaignArmies(*pCampaign->GetCampaign(), -1, -1, 1, strError), BATTLE_RUNNER_DONE)
+        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, 1, strError), BATTLE_RUNNER_DONE)
             << strError;
         const CArmyList& armies = runner.GetSession().GetBattlefield().GetArmies();
         ASSERT_EQ(armies.GetSize(), 2);
         for (CArmy* pArmy : armies)
         {
             EXPECT_LE(pArmy->GetDivisions().GetSize(), 12);
-            EXPECT_EQ(BATTLE_CheckArmySetUpInvariants(*pArmy), "");
+            EXPECT_EQ(pArmy->CheckSetUpInvariants(), "");
             EXPECT_EQ(pArmy->FindDivision(0)->GetGeneral(), pArmy->GetGeneral());
         }
         for (int i = 0; i < 30; ++i)

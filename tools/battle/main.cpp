@@ -17,6 +17,8 @@
 // scenario's data could not be read; 3 a bad command line.
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
+#include "campaign/CampaignBattleSetUp.h"
+#include "campaign/CampaignRunner.h"
 
 #include <climits>
 #include <cstdint>
@@ -107,12 +109,20 @@ int main(int argc, char** argv)
     if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || nFrames < 0)
         return Usage("--scenario, --seed and --frames are required");
 
+    // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
+    // the battle.
+    CCampaignRunner campaign;
     CBattleRunner runner;
     std::string strError;
-    const int nSetUp = nCampaign >= 0 ? runner.SetUpCampaign(static_cast<int32_t>(nCampaign), static_cast<int32_t>(nArmyA),
-                                                            static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed),
-                                                            strError)
-                                      : runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
+    int nSetUp = BATTLE_RUNNER_DONE;
+    if (nCampaign < 0)
+        nSetUp = runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
+    else if (!campaign.Load(CAMPAIGN_MASTER_LIST_FILE, static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed),
+                            strError))
+        nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
+    else
+        nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(nArmyA),
+                                      static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed), strError);
     if (nSetUp == BATTLE_RUNNER_BAD_COMMAND_LINE)
         return Usage(strError.c_str());
     if (nSetUp != BATTLE_RUNNER_DONE)

@@ -1,6 +1,7 @@
-#include "battle/CampaignBattleSetUp.h"
+#include "campaign/CampaignBattleSetUp.h"
 
 #include "army/Army.h"
+#include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
@@ -86,7 +87,7 @@ void AddStandInBattalion(CBattlefield& field, CDivision& division)
 
 } // namespace
 
-bool BATTLE_MakeCampaignArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
+bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
                                   std::string& strError)
 {
     const CWorldArmyList& list = campaign.GetWorldArmies();
@@ -140,7 +141,7 @@ bool BATTLE_MakeCampaignArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32
     return true;
 }
 
-bool BATTLE_AddCampaignArmies(CBattleSession& session, CArmyInfo infos[2], std::string& strError)
+bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::string& strError)
 {
     // The default formation list's first army formation: the default slots until formation sets
     // arrive.
@@ -173,42 +174,14 @@ bool BATTLE_AddCampaignArmies(CBattleSession& session, CArmyInfo infos[2], std::
     return ok;
 }
 
-std::string BATTLE_CheckArmySetUpInvariants(CArmy& army)
+
+int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
+                         uint32_t nSeed, std::string& strError)
 {
-    int nOnField = 0;
-    bool abSeen[CArmyInfo::GENERAL_COUNT] = {};
-    for (const CDivision* pDivision : army.GetDivisions())
-    {
-        const int n = pDivision->GetNumber();
-        if (n < 0 || n >= CArmyInfo::GENERAL_COUNT || abSeen[n])
-            return "army " + std::to_string(army.GetArmyId()) + ": division numbers 0..24, each once";
-        abSeen[n] = true;
-        if (n < 12)
-            ++nOnField;
-    }
-    if (nOnField > 12 || army.GetDivisions().GetSize() > 12)
-        return "army " + std::to_string(army.GetArmyId()) + ": at most 12 divisions";
-    const float fDegrees = army.GetFacing().GetDegrees();
-    const int nOctant = ((static_cast<int>(fDegrees / 45.0f + 0.5f)) % 8 + 8) % 8;
-    bool bAnySector = false;
-    for (int r = 0; r < CArmy::SECTOR_ROWS; ++r)
-        for (int c = 0; c < CArmy::SECTOR_COLUMNS; ++c)
-            bAnySector = bAnySector || !(army.GetSector(r, c) == CRect(0, 0, 0, 0));
-    if (bAnySector != (nOctant % 2 == 0))
-        return "army " + std::to_string(army.GetArmyId()) + ": a sector grid only for octants 0, 2, 4 and 6";
-    if (!bAnySector || army.GetBattlefield() == nullptr)
-        return {};
-    army.TallySectors();
-    int64_t nSectors[2] = {0, 0};
-    for (int r = 0; r < CArmy::SECTOR_ROWS; ++r)
-        for (int c = 0; c < CArmy::SECTOR_COLUMNS; ++c)
-        {
-            nSectors[0] += army.GetFriendlyAttack(r, c);
-            nSectors[1] += army.GetEnemyAttack(r, c);
-        }
-    // A figure whose footprint straddles a seam counts in both sectors, so the sums may exceed the
-    // whole field's; they must be the army's totals.
-    if (nSectors[0] != army.GetTotalFriendlyAttack() || nSectors[1] != army.GetTotalEnemyAttack())
-        return "army " + std::to_string(army.GetArmyId()) + ": the sector tallies add up to the totals";
-    return {};
+    CArmyInfo infos[2];
+    if (!CAMPAIGN_MakeBattleArmyInfos(campaign, nArmyA, nArmyB, infos, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    return runner.SetUpArmies(
+        nSeed, [&](CBattleSession& session, std::string& strWhy) { return CAMPAIGN_AddBattleArmies(session, infos, strWhy); },
+        strError);
 }

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-class CArmy;
+class CBattleRunner;
 class CBattleSession;
 class CCampaignData;
 
@@ -29,15 +29,14 @@ constexpr int32_t CAMPAIGN_BATTLE_EDGE_DISTANCE = 1500;
 // Chooses the pair (nArmyA and nArmyB -1: the rule above) and fills the two records. False, with the
 // reason in strError, when an id names no world army, the two are of one nation, an army has no
 // general or no pair exists.
-bool BATTLE_MakeCampaignArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
+bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
                                   std::string& strError);
 
 // Builds both armies in the session (inside its random scope) from the records and registers them. The
 // session's field must be set up. False, with the reason, when an army is refused.
-bool BATTLE_AddCampaignArmies(CBattleSession& session, CArmyInfo infos[2], std::string& strError);
+bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::string& strError);
 
-// The set-up invariants of an army: at most 12 divisions on the field plus late ones (numbers 12..24),
-// every division number once, a sector grid only for facings near 0, 90, 180 and 270 degrees, and
-// sector tallies (refreshed here) whose sums are the army's totals.
-// Empty when they hold, else the broken one.
-std::string BATTLE_CheckArmySetUpInvariants(CArmy& army);
+// The battle of the runner (vellgard-battle --campaign): both records, then CBattleRunner::SetUpArmies
+// with the two armies. A BATTLE_RUNNER_* exit code; the campaign must outlive the battle.
+int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
+                         uint32_t nSeed, std::string& strError);
