@@ -1,5 +1,8 @@
 #include "battle/BattleSession.h"
 
+#include "command/BattList.h"
+#include "command/Battalion.h"
+
 #include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "battle/BattleDrawTrace.h"
@@ -109,6 +112,11 @@ int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t, int32_t)
 
 void CBattleSession::COrderDelivery::IssueOrder(int32_t, int32_t, const COrder&) {}
 
+void CBattleSession::RunBattalions()
+{
+    m_Field.GetBattalions().Action();
+}
+
 void CBattleSession::UpdateProximityFlags()
 {
     m_Field.UpdateUnitCloseToEnemiesFlags();
@@ -143,6 +151,8 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
     m_PendingOrders.AddToHash(hash);
     m_Field.AddUnitsToHash(hash);
     m_Field.AddTerrainToHash(hash);
+    for (const CBattalion* pBattalion : m_Field.GetBattalions())
+        pBattalion->AddToHash(hash);
 }
 
 uint64_t CBattleSession::Hash() const
@@ -180,5 +190,9 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     }
     for (int i = 0; i < mine.GetSize(); ++i)
         mine.GetAt(i)->CopyStateFrom(*theirs.GetAt(i));
+    const CBattList& myBattalions = m_Field.GetBattalions();
+    const CBattList& theirBattalions = other.m_Field.GetBattalions();
+    for (int i = 0; i < myBattalions.GetSize() && i < theirBattalions.GetSize(); ++i)
+        myBattalions.GetAt(i)->CopyStateFrom(*theirBattalions.GetAt(i));
     return true;
 }
