@@ -1,5 +1,6 @@
 #include "army/Army.h"
 
+#include "army/ArmyFormation.h"
 #include "army/ArmyInfo.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -11,27 +12,6 @@
 #include "people/Person.h"
 
 #include <cmath>
-
-SArmyFormationSlots::SArmyFormationSlots(int32_t nFormationId) : nId(nFormationId)
-{
-    for (int i = 0; i < SLOT_COUNT; ++i)
-        aOffsets[i] = CPt2i((i % 2 == 0 ? 1 : -1) * ((i + 1) / 2) * 100, 0);
-}
-
-CPt2i SArmyFormationSlots::GetSlotPosition(int nSlot, const COrientation& facing) const
-{
-    if (nSlot < 0 || nSlot >= SLOT_COUNT)
-        return CPt2i(0, 0);
-    CPt2i pt = aOffsets[nSlot];
-    pt.Rotate(static_cast<double>(facing.GetDegrees()) * 3.14159265358979323846 / 180.0, false);
-    return pt * 1.0f;
-}
-
-COrientation SArmyFormationSlots::GetSlotOrientation(int nSlot, const COrientation& facing) const
-{
-    const float fSlot = nSlot >= 0 && nSlot < SLOT_COUNT ? afFacings[nSlot] : 0.0f;
-    return COrientation::FromDegrees(fSlot + facing.GetDegrees());
-}
 
 CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(pField)
 {
@@ -49,9 +29,9 @@ CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(p
     m_MoraleDrum.Attach(this);
 }
 
-bool CArmy::SetUp(CArmyInfo& info, const std::vector<SArmyFormationSlots>& formations)
+bool CArmy::SetUp(CArmyInfo& info, const CArmyFormationList& formations)
 {
-    if (formations.empty())
+    if (formations.GetFirst() == nullptr)
     {
         WLIB_Log(100, "CArmy::CArmy() - army %d has no army formation: the army is refused\n", m_nArmyId);
         return false;
@@ -62,22 +42,16 @@ bool CArmy::SetUp(CArmyInfo& info, const std::vector<SArmyFormationSlots>& forma
     m_StartPosition = info.m_Position;
     m_bHuman = info.m_Player.IsHuman();
     m_nPlayerSlot = info.m_Player.m_nSlotIndex;
-    const SArmyFormationSlots* pFormation = nullptr;
-    for (const SArmyFormationSlots& f : formations)
-        if (f.nId == info.m_nArmyFormationID)
-        {
-            pFormation = &f;
-            break;
-        }
+    CArmyFormation* pFormation = formations.FindByID(info.m_nArmyFormationID);
     if (pFormation == nullptr)
     {
-        WLIB_Log(100, "CArmy::CArmy() - m_pArmyFormationList->GetCount() == %d\n",
-                 static_cast<int>(formations.size()));
+        WLIB_Log(100, "CArmy::CArmy() - m_pArmyFormationList->GetCount() == %d\n", formations.GetCount());
         WLIB_Log(100, "CArmy::CArmy() - info.m_nArmyFormationID == %d\n", info.m_nArmyFormationID);
-        pFormation = &formations.front();
-        info.m_nArmyFormationID = pFormation->nId;
+        pFormation = formations.GetFirst();
+        info.m_nArmyFormationID = pFormation->GetId();
     }
-    m_nArmyFormationId = pFormation->nId;
+    m_pArmyFormation = pFormation;
+    m_nArmyFormationId = pFormation->GetId();
     m_Facing.SetDegrees(info.m_Facing.GetDegrees());
     m_nNationId = info.m_nNationID;
     m_nCivilization = info.m_eCivilization;
@@ -92,9 +66,9 @@ bool CArmy::SetUp(CArmyInfo& info, const std::vector<SArmyFormationSlots>& forma
         ++nMade;
         CPt2i position;
         COrientation facing;
-        if (nNumber < SArmyFormationSlots::SLOT_COUNT)
+        if (nNumber < 12)
         {
-            position = m_StartPosition + pFormation->GetSlotPosition(nNumber, m_Facing);
+            position = m_StartPosition + pFormation->GetSlotPosition(nNumber, m_Facing, 1.0f);
             facing = pFormation->GetSlotOrientation(nNumber, m_Facing);
         }
         else

@@ -18,31 +18,14 @@
 #include <string>
 #include <vector>
 
+class CArmyFormation;
+class CArmyFormationList;
 class CArmyInfo;
 class CBattlefield;
 class CDivision;
 class CFlag;
 class CPerson;
 class CUnit;
-
-// The slots of an army formation as the army's set-up reads them: its id and, for each of the twelve
-// slots, the offset from the army position for an army facing 0 degrees, the facing relative to the
-// army's and the division formation id. A set of them is the army formation list of the army's
-// formation set, in list order.
-struct SArmyFormationSlots
-{
-    static constexpr int SLOT_COUNT = 12;
-    int32_t nId = 0;
-    CPt2i aOffsets[SLOT_COUNT];
-    float afFacings[SLOT_COUNT] = {};
-    int32_t anDivFormationIds[SLOT_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    // The default slots: offsets 0, -100, 100, -200, ... along x, facing 0, division formation 1.
-    explicit SArmyFormationSlots(int32_t nFormationId = 0);
-    // The offset rotated by the facing (truncated toward zero), to be added to the army position.
-    CPt2i GetSlotPosition(int nSlot, const COrientation& facing) const;
-    COrientation GetSlotOrientation(int nSlot, const COrientation& facing) const;
-};
-
 
 class CArmy
 {
@@ -66,7 +49,7 @@ public:
     // per general id that is not -1, in number order, at most 12: numbers 0..11 at their slots,
     // 12..24 at the late placement table; then the sector grid. An empty formation list cannot place
     // any division: the army is refused (false, logged, nothing made, nothing drawn).
-    bool SetUp(CArmyInfo& info, const std::vector<SArmyFormationSlots>& formations);
+    bool SetUp(CArmyInfo& info, const CArmyFormationList& formations);
     // The start point and facing of late division nNumber (12..23) for the army's facing; (-1000,
     // -1000) and the facing unchanged for other numbers or a facing not near 0, 90, 180 or 270.
     void GetExtraDivisionPlacement(int nNumber, CPt2i& position, COrientation& facing) const;
@@ -79,6 +62,8 @@ public:
     int32_t GetNationId() const { return m_nNationId; }
     int32_t GetDivisionCount() const { return m_nDivisionCount; }
     int32_t GetArmyFormationId() const { return m_nArmyFormationId; }
+    // The army formation the army stands in (of its formation set's list; not owned).
+    CArmyFormation* GetArmyFormation() const { return m_pArmyFormation; }
     int32_t GetTemperament() const { return m_nTemperament; }
     int32_t GetAggressiveness() const { return m_nAggressiveness; }
     void SetAggressivenessLevel(int32_t n) { m_nAggressiveness = n; }
@@ -87,8 +72,6 @@ public:
     // The army's general: the person who leads division 0 (not owned; null when the army has none).
     CPerson* GetGeneral() const { return m_pGeneral; }
     void SetGeneral(CPerson* pGeneral) { m_pGeneral = pGeneral; }
-    // The year the general's age counts in (PERSON_NO_CAMPAIGN_YEAR outside a campaign).
-    void SetCurrentYear(int32_t nYear) { m_nCurrentYear = nYear; }
 
     // ---- general and morale -----------------------------------------------------------------------
     // Figure 0 of battalion 0 of division 0 when it is active and not lost; null otherwise.
@@ -254,12 +237,12 @@ private:
     int32_t m_nNationId = -1;
     int32_t m_nDivisionCount = 1;
     int32_t m_nArmyFormationId = -1;
+    CArmyFormation* m_pArmyFormation = nullptr;
     int32_t m_nTemperament = 1;
     int32_t m_nAggressiveness = 1;
     int32_t m_nSituationCode = 1;
     double m_dMoraleWeight = 1.0;
     CPerson* m_pGeneral = nullptr;
-    int32_t m_nCurrentYear = -260;
     CMoraleDrum m_MoraleDrum;
 
     CRect m_aSectors[SECTOR_ROWS * SECTOR_COLUMNS];

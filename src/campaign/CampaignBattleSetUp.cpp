@@ -1,9 +1,11 @@
 #include "campaign/CampaignBattleSetUp.h"
 
 #include "army/Army.h"
+#include "army/ArmyFormation.h"
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
 #include "battle/Battlefield.h"
+#include "battle/FormationSet.h"
 #include "battle/Unit.h"
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
@@ -143,9 +145,14 @@ bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32
 
 bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::string& strError)
 {
-    // The default formation list's first army formation: the default slots until formation sets
-    // arrive.
-    const std::vector<SArmyFormationSlots> formations{SArmyFormationSlots(0)};
+    // The default formation set of the game folder; without one, a list of one default formation.
+    CFormationSet set;
+    if (!set.Load(CAMPAIGN_BATTLE_FORMATION_SET) || set.GetArmyFormations().GetFirst() == nullptr)
+    {
+        set.Clear();
+        set.GetArmyFormations().Add(new CArmyFormation(0));
+    }
+    const CArmyFormationList& formations = set.GetArmyFormations();
     bool ok = true;
     for (int nSide = 0; nSide < 2 && ok; ++nSide)
     {

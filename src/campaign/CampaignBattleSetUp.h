@@ -6,7 +6,7 @@
 // generals in list order with its leader at index 0 (at most 25), the campaign's persons (the record
 // only points at them: the battle owns none), the civilisation of the nation (its capital's, else the
 // army's home city's), the world army's morale and the first army formation of the default formation
-// list; army 0 stands on the west side facing 90 degrees, army 1 on the east side facing 270.
+// set of the game folder (a default formation when the folder has none); army 0 stands on the west side facing 90 degrees, army 1 on the east side facing 270.
 //
 // The divisions' own battalions come with their own work: until then every division on the field gets
 // a stand-in battalion of its general's figure and up to 15 heavy infantry (one per 100 soldiers of the
@@ -22,6 +22,9 @@
 class CBattleRunner;
 class CBattleSession;
 class CCampaignData;
+
+// The default formation set of the game folder.
+constexpr const char* CAMPAIGN_BATTLE_FORMATION_SET = "data\\cmn\\cmn_data_DefaultFormationLists.fed";
 
 // Where the two armies stand: 1500 in from the west and east edges, at half height.
 constexpr int32_t CAMPAIGN_BATTLE_EDGE_DISTANCE = 1500;

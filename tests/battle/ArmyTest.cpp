@@ -4,6 +4,7 @@
 #include "BattleWorldKit.h"
 #include "TerrainKit.h"
 
+#include "army/ArmyFormation.h"
 #include "army/ArmyInfo.h"
 #include "army/ArmyList.h"
 #include "battle/Terrain.h"
@@ -17,6 +18,9 @@ namespace
 class ArmyTest : public BattleWorldTest
 {
 protected:
+    ArmyTest() { m_Formations.Add(new CArmyFormation(1)); }
+    ~ArmyTest() override { m_Formations.Clear(true); }
+
     // A record facing fDegrees at the point, with general ids for the given division numbers (the
     // persons 100 + number, all in the record's list).
     CArmyInfo& Record(float fDegrees, const std::vector<int>& numbers, CPt2i pos = CPt2i(4480, 4480))
@@ -44,7 +48,7 @@ protected:
         return out;
     }
 
-    std::vector<SArmyFormationSlots> m_Formations{SArmyFormationSlots(1)};
+    CArmyFormationList m_Formations;
     std::vector<std::unique_ptr<CPerson>> m_Persons;
     CArmyInfo m_Info;
 };
@@ -132,17 +136,21 @@ TEST_F(ArmyTest, AFacingBetweenTheAxesGivesNoLatePlacementAndNoGrid)
 
 TEST_F(ArmyTest, AnUnknownFormationTakesTheFirstAndNoFormationRefusesTheArmy)
 {
-    m_Formations.insert(m_Formations.begin(), SArmyFormationSlots(7));
+    CArmyFormationList formations;
+    formations.Add(new CArmyFormation(7));
+    formations.Add(new CArmyFormation(1));
     CArmyInfo& info = Record(0.0f, {0, 1});
     info.m_nArmyFormationID = 55;
     CArmy army(0, &m_Field);
-    ASSERT_TRUE(army.SetUp(info, m_Formations));
+    ASSERT_TRUE(army.SetUp(info, formations));
     EXPECT_EQ(army.GetArmyFormationId(), 7);
+    EXPECT_EQ(army.GetArmyFormation(), formations.GetFirst());
     EXPECT_EQ(info.m_nArmyFormationID, 7);
+    formations.Clear(true);
 
     CArmy refused(1, &m_Field);
     const uint32_t nBefore = Draws();
-    EXPECT_FALSE(refused.SetUp(info, {}));
+    EXPECT_FALSE(refused.SetUp(info, formations));
     EXPECT_EQ(Draws(), nBefore);
     EXPECT_TRUE(refused.GetDivisions().IsEmpty());
 }
