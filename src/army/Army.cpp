@@ -109,15 +109,23 @@ void CArmy::GetExtraDivisionPlacement(int nNumber, CPt2i& position, COrientation
         {{W / 2, H + 600, 0}, {-600, H / 2, 90}, {W / 2, -600, 180}, {W + 600, H / 2, 270}},
         {{3 * W / 4, H + 600, 0}, {-600, 3 * H / 4, 90}, {W / 4, -600, 180}, {W + 600, H / 4, 270}},
         {{W + 600, 4 * H / 5, 270}, {W / 5, H + 600, 0}, {-600, H / 5, 90}, {4 * W / 5, -600, 180}},
-        {{-600, H / 5 - 250, 90}, {4 * W / 5 + 250, -600, 180}, {W + 600, 4 * H / 5 + 250, 270},
+        {{-600, H / 5 - 250, 90},
+         {4 * W / 5 + 250, -600, 180},
+         {W + 600, 4 * H / 5 + 250, 270},
          {W / 5 - 250, H + 600, 0}},
         {{-600, H / 5, 90}, {4 * W / 5, -600, 180}, {W + 600, 4 * H / 5, 270}, {W / 5, H + 600, 0}},
-        {{-600, H / 5 + 250, 90}, {4 * W / 5 - 250, -600, 180}, {W + 600, 4 * H / 5 - 250, 270},
+        {{-600, H / 5 + 250, 90},
+         {4 * W / 5 - 250, -600, 180},
+         {W + 600, 4 * H / 5 - 250, 270},
          {W / 5 + 250, H + 600, 0}},
-        {{W + 600, H / 5 - 250, 270}, {4 * W / 5 + 250, H + 600, 0}, {-600, 4 * H / 5 + 250, 90},
+        {{W + 600, H / 5 - 250, 270},
+         {4 * W / 5 + 250, H + 600, 0},
+         {-600, 4 * H / 5 + 250, 90},
          {W / 5 - 250, -600, 180}},
         {{W + 600, H / 5, 270}, {4 * W / 5, H + 600, 0}, {-600, 4 * H / 5, 90}, {W / 5, -600, 180}},
-        {{W + 600, H / 5 + 250, 270}, {4 * W / 5 - 250, H + 600, 0}, {-600, 4 * H / 5 - 250, 90},
+        {{W + 600, H / 5 + 250, 270},
+         {4 * W / 5 - 250, H + 600, 0},
+         {-600, 4 * H / 5 - 250, 90},
          {W / 5 + 250, -600, 180}},
         {{-600, H / 2, 0}, {W / 2, -600, 90}, {W + 600, H / 2, 180}, {W / 2, H + 600, 270}},
         {{W + 600, H / 2, 0}, {W / 2, H + 600, 90}, {-600, H / 2, 180}, {W / 2, -600, 270}},
@@ -294,9 +302,11 @@ void CArmy::AddPopupMessage(int nMessage, int nValue, int nDivision)
     if (nDivision != -1)
     {
         const CDivision* pDivision = FindDivision(nDivision);
-        const CBattalion* pFirst =
-            pDivision != nullptr && !pDivision->GetBattalions().IsEmpty() ? pDivision->GetBattalions().GetAt(0) : nullptr;
-        const bool bLeader = pFirst != nullptr && !pFirst->GetUnits().IsEmpty() && pFirst->GetUnits().GetAt(0)->IsActive();
+        const CBattalion* pFirst = pDivision != nullptr && !pDivision->GetBattalions().IsEmpty()
+                                       ? pDivision->GetBattalions().GetAt(0)
+                                       : nullptr;
+        const bool bLeader =
+            pFirst != nullptr && !pFirst->GetUnits().IsEmpty() && pFirst->GetUnits().GetAt(0)->IsActive();
         if (bLeader && pDivision->GetGeneral() != nullptr)
             nValue = pDivision->GetGeneral()->GetId();
     }

@@ -110,7 +110,7 @@ void CArmy::InitSectors()
     {
         int r0, c0, r1, c1;
     };
-    const SCorners zones[9] = {{0, 0, 5, 1}, {0, 0, 5, 5}, {0, 4, 5, 7}, {0, 8, 5, 11}, {0, 10, 5, 11},
+    const SCorners zones[9] = {{0, 0, 5, 1},  {0, 0, 5, 5},  {0, 4, 5, 7},  {0, 8, 5, 11}, {0, 10, 5, 11},
                                {4, 0, 5, 11}, {2, 0, 3, 11}, {0, 0, 1, 11}, {0, 0, 5, 11}};
     for (int z = 0; z < 9; ++z)
         m_aZones[z].Union(GetSector(zones[z].r0, zones[z].c0), GetSector(zones[z].r1, zones[z].c1));
@@ -133,8 +133,8 @@ CRect CArmy::GetSectorRect(int nRowFrom, int nRowTo, int nColFrom, int nColTo) c
     return result;
 }
 
-void CArmy::SetSectorTallies(int nRow, int nColumn, int nFriendlyAttack, int nFriendlyDefence, int nEnemyAttack,
-                             int nEnemyDefence)
+void CArmy::SetSectorTallies(int nRow, int nColumn, int nFriendlyAttack, int nFriendlyDefence,
+                             int nEnemyAttack, int nEnemyDefence)
 {
     if (nRow < 0 || nRow >= SECTOR_ROWS || nColumn < 0 || nColumn >= SECTOR_COLUMNS)
         return;
@@ -151,9 +151,10 @@ void CArmy::TallySectors()
         for (int c = 0; c < SECTOR_COLUMNS; ++c)
         {
             int fa = 0, fd = 0, ea = 0, ed = 0;
-            const float fShare = m_pField != nullptr
-                                     ? m_pField->GetForceShareInRect(m_nArmyId, GetSector(r, c), &fa, &fd, &ea, &ed)
-                                     : 0.5f;
+            const float fShare =
+                m_pField != nullptr
+                    ? m_pField->GetForceShareInRect(m_nArmyId, GetSector(r, c), &fa, &fd, &ea, &ed)
+                    : 0.5f;
             SetSectorTallies(r, c, fa, fd, ea, ed);
             m_afFriendlyShare[r][c] = fShare;
             m_nTotalEnemyAttack += ea;

@@ -29,7 +29,8 @@ std::string SBattleFrameReport::ToString() const
     return s + tail;
 }
 
-int CBattleRunner::SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
+int CBattleRunner::SetUpArmies(uint32_t nSeed,
+                               const std::function<bool(CBattleSession&, std::string&)>& build,
                                std::string& strError)
 {
     m_Session.Seed(nSeed);

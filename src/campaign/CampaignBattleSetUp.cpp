@@ -51,8 +51,9 @@ bool FillInfo(const CWorldArmy& army, int nSide, CArmyInfo& info, std::string& s
     info.m_nMorale = army.GetMorale();
     info.m_nArmyFormationID = -1; // the first army formation of the list
     info.m_Facing.SetDegrees(nSide == 0 ? 90.0f : 270.0f);
-    info.m_Position = CPt2i(nSide == 0 ? CAMPAIGN_BATTLE_EDGE_DISTANCE : BATTLEFIELD_SIZE - CAMPAIGN_BATTLE_EDGE_DISTANCE,
-                            BATTLEFIELD_SIZE / 2);
+    info.m_Position =
+        CPt2i(nSide == 0 ? CAMPAIGN_BATTLE_EDGE_DISTANCE : BATTLEFIELD_SIZE - CAMPAIGN_BATTLE_EDGE_DISTANCE,
+              BATTLEFIELD_SIZE / 2);
     info.m_Player.m_nPlayerId = nSide;
     info.m_Player.m_nKind = 1; // both computer players
     info.m_Player.m_nSlotIndex = -1;
@@ -181,7 +182,6 @@ bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::
     return ok;
 }
 
-
 int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
                          uint32_t nSeed, std::string& strError)
 {
@@ -189,6 +189,8 @@ int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t
     if (!CAMPAIGN_MakeBattleArmyInfos(campaign, nArmyA, nArmyB, infos, strError))
         return BATTLE_RUNNER_DATA_UNREADABLE;
     return runner.SetUpArmies(
-        nSeed, [&](CBattleSession& session, std::string& strWhy) { return CAMPAIGN_AddBattleArmies(session, infos, strWhy); },
+        nSeed,
+        [&](CBattleSession& session, std::string& strWhy)
+        { return CAMPAIGN_AddBattleArmies(session, infos, strWhy); },
         strError);
 }

@@ -6,7 +6,8 @@
 // generals in list order with its leader at index 0 (at most 25), the campaign's persons (the record
 // only points at them: the battle owns none), the civilisation of the nation (its capital's, else the
 // army's home city's), the world army's morale and the first army formation of the default formation
-// set of the game folder (a default formation when the folder has none); army 0 stands on the west side facing 90 degrees, army 1 on the east side facing 270.
+// set of the game folder (a default formation when the folder has none); army 0 stands on the west side
+// facing 90 degrees, army 1 on the east side facing 270.
 //
 // The divisions' own battalions come with their own work: until then every division on the field gets
 // a stand-in battalion of its general's figure and up to 15 heavy infantry (one per 100 soldiers of the

@@ -62,7 +62,8 @@ TEST(ArmyInfoFuzzSeeds, AreTheWritersOutput)
         {
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         }
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path;

@@ -105,8 +105,8 @@ TEST_F(ArmyTest, SlotsTurnWithTheFacingAndLateDivisionsStartAtTheTablePoints)
         float fTo;
     };
     const Case cases[] = {
-        {0.0f, 16, CPt2i(-600, H / 5 - 250), 90.0f},   {180.0f, 19, CPt2i(-600, 4 * H / 5 + 250), 90.0f},
-        {270.0f, 14, CPt2i(W + 600, H / 4), 270.0f},   {270.0f, 22, CPt2i(W / 2, H + 600), 270.0f},
+        {0.0f, 16, CPt2i(-600, H / 5 - 250), 90.0f}, {180.0f, 19, CPt2i(-600, 4 * H / 5 + 250), 90.0f},
+        {270.0f, 14, CPt2i(W + 600, H / 4), 270.0f}, {270.0f, 22, CPt2i(W / 2, H + 600), 270.0f},
         {180.0f, 13, CPt2i(W / 2, -600), 180.0f},
     };
     for (const Case& c : cases)
@@ -183,7 +183,8 @@ TEST_F(ArmyTest, TheGridCoversTheFieldInSixRowsAndTwelveColumns)
         for (int r = 0; r < 6; ++r)
         {
             const CRect s = army.GetSector(r, 3);
-            EXPECT_EQ((bRowsAlongX ? s.right - s.left : s.bottom - s.top) + 1, kRows[r]) << fFacing << " " << r;
+            EXPECT_EQ((bRowsAlongX ? s.right - s.left : s.bottom - s.top) + 1, kRows[r])
+                << fFacing << " " << r;
         }
         for (int c = 0; c < 12; ++c)
         {

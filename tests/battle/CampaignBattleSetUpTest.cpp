@@ -60,7 +60,8 @@ TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
     }
     CArmyInfo same[2];
     ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, same, strError));
-    const int32_t a = [&] {
+    const int32_t a = [&]
+    {
         for (const CWorldArmy* p : campaign.GetWorldArmies())
             if (p->GetNationId() == infos[0].m_nNationID)
                 return p->m_nId;
@@ -78,7 +79,8 @@ TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
         std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
         CBattleRunner runner;
         std::string strError;
-        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, 1, strError), BATTLE_RUNNER_DONE)
+        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, 1, strError),
+                  BATTLE_RUNNER_DONE)
             << strError;
         const CArmyList& armies = runner.GetSession().GetBattlefield().GetArmies();
         ASSERT_EQ(armies.GetSize(), 2);
