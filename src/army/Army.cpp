@@ -1,13 +1,241 @@
 #include "army/Army.h"
 
+#include "army/ArmyFormation.h"
+#include "army/ArmyInfo.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
 #include "battle/Terrain.h"
+#include "battle/Unit.h"
+#include "command/Battalion.h"
 #include "command/Division.h"
+#include "people/Person.h"
+
+#include <cmath>
 
 CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(pField)
 {
     for (int j = 0; j < 4; ++j)
         m_anRelation[j] = j == nArmyId ? RELATION_ALLIED : RELATION_ENEMY;
+    for (int r = 0; r < SECTOR_ROWS; ++r)
+        for (int c = 0; c < SECTOR_COLUMNS; ++c)
+        {
+            m_anFriendlyAttack[r][c] = -1;
+            m_anFriendlyDefence[r][c] = -1;
+            m_anEnemyAttack[r][c] = -1;
+            m_anEnemyDefence[r][c] = -1;
+            m_afFriendlyShare[r][c] = -1.0f;
+        }
+    m_MoraleDrum.Attach(this);
+}
+
+bool CArmy::SetUp(CArmyInfo& info, const CArmyFormationList& formations)
+{
+    if (formations.GetFirst() == nullptr)
+    {
+        WLIB_Log(100, "CArmy::CArmy() - army %d has no army formation: the army is refused\n", m_nArmyId);
+        return false;
+    }
+    // Temperament first, then aggressiveness: two counted draws.
+    m_nTemperament = WLIB_RandomInt(1, 3, 0, __FILE__, __LINE__);
+    m_nAggressiveness = WLIB_RandomInt(1, 5, 0, __FILE__, __LINE__);
+    m_StartPosition = info.m_Position;
+    m_bHuman = info.m_Player.IsHuman();
+    m_nPlayerSlot = info.m_Player.m_nSlotIndex;
+    CArmyFormation* pFormation = formations.FindByID(info.m_nArmyFormationID);
+    if (pFormation == nullptr)
+    {
+        WLIB_Log(100, "CArmy::CArmy() - m_pArmyFormationList->GetCount() == %d\n", formations.GetCount());
+        WLIB_Log(100, "CArmy::CArmy() - info.m_nArmyFormationID == %d\n", info.m_nArmyFormationID);
+        pFormation = formations.GetFirst();
+        info.m_nArmyFormationID = pFormation->GetId();
+    }
+    m_pArmyFormation = pFormation;
+    m_nArmyFormationId = pFormation->GetId();
+    m_Facing.SetDegrees(info.m_Facing.GetDegrees());
+    m_nNationId = info.m_nNationID;
+    m_nCivilization = info.m_eCivilization;
+    m_nDivisionCount = 0;
+    int nMade = 0;
+    for (int nNumber = 0; nNumber < CArmyInfo::GENERAL_COUNT && nMade < 12; ++nNumber)
+    {
+        const int32_t nGeneralId = info.m_nGeneralIDs[nNumber];
+        if (nGeneralId == -1)
+            continue;
+        WLIB_Log(100, "CArmy::CArmy() Creating division # %d\n", nNumber);
+        ++nMade;
+        CPt2i position;
+        COrientation facing;
+        if (nNumber < 12)
+        {
+            position = m_StartPosition + pFormation->GetSlotPosition(nNumber, m_Facing, 1.0f);
+            facing = pFormation->GetSlotOrientation(nNumber, m_Facing);
+        }
+        else
+        {
+            GetExtraDivisionPlacement(nNumber, position, facing);
+        }
+        WLIB_Log(100, "CArmy::CArmy() Assigning div formation and other pointers.. for div %d\n", nNumber);
+        CDivision* pDivision = CreateDivision(nNumber);
+        pDivision->SetPosition(position);
+        pDivision->SetFacing(facing);
+        CPerson* pGeneral = info.m_Persons.FindById(nGeneralId);
+        pDivision->SetGeneral(pGeneral);
+        if (nNumber == 0)
+            m_pGeneral = pGeneral;
+        ++m_nDivisionCount;
+    }
+    InitSectors();
+    return true;
+}
+
+void CArmy::GetExtraDivisionPlacement(int nNumber, CPt2i& position, COrientation& facing) const
+{
+    position = PT2I_NONE;
+    const int nOctant = ((WLIB_RoundF(m_Facing.GetDegrees() / 45.0f) % 8) + 8) % 8;
+    if (nOctant % 2 != 0 || nNumber < 11 || nNumber > 23)
+        return;
+    const int q = nOctant / 2; // 0, 90, 180, 270 degrees
+    const int W = m_pField != nullptr ? m_pField->GetWidth() : 0;
+    const int H = m_pField != nullptr ? m_pField->GetHeight() : 0;
+    struct SPlace
+    {
+        int x, y, deg;
+    };
+    // One row per number 11..23, one entry per facing 0, 90, 180, 270.
+    const SPlace table[13][4] = {
+        {{-600, 4 * H / 5, 90}, {W / 5, -600, 180}, {W + 600, H / 5, 270}, {4 * W / 5, H + 600, 0}},
+        {{W / 4, H + 600, 0}, {-600, H / 4, 90}, {3 * W / 4, -600, 180}, {W + 600, 3 * H / 4, 270}},
+        {{W / 2, H + 600, 0}, {-600, H / 2, 90}, {W / 2, -600, 180}, {W + 600, H / 2, 270}},
+        {{3 * W / 4, H + 600, 0}, {-600, 3 * H / 4, 90}, {W / 4, -600, 180}, {W + 600, H / 4, 270}},
+        {{W + 600, 4 * H / 5, 270}, {W / 5, H + 600, 0}, {-600, H / 5, 90}, {4 * W / 5, -600, 180}},
+        {{-600, H / 5 - 250, 90},
+         {4 * W / 5 + 250, -600, 180},
+         {W + 600, 4 * H / 5 + 250, 270},
+         {W / 5 - 250, H + 600, 0}},
+        {{-600, H / 5, 90}, {4 * W / 5, -600, 180}, {W + 600, 4 * H / 5, 270}, {W / 5, H + 600, 0}},
+        {{-600, H / 5 + 250, 90},
+         {4 * W / 5 - 250, -600, 180},
+         {W + 600, 4 * H / 5 - 250, 270},
+         {W / 5 + 250, H + 600, 0}},
+        {{W + 600, H / 5 - 250, 270},
+         {4 * W / 5 + 250, H + 600, 0},
+         {-600, 4 * H / 5 + 250, 90},
+         {W / 5 - 250, -600, 180}},
+        {{W + 600, H / 5, 270}, {4 * W / 5, H + 600, 0}, {-600, 4 * H / 5, 90}, {W / 5, -600, 180}},
+        {{W + 600, H / 5 + 250, 270},
+         {4 * W / 5 - 250, H + 600, 0},
+         {-600, 4 * H / 5 - 250, 90},
+         {W / 5 + 250, -600, 180}},
+        {{-600, H / 2, 0}, {W / 2, -600, 90}, {W + 600, H / 2, 180}, {W / 2, H + 600, 270}},
+        {{W + 600, H / 2, 0}, {W / 2, H + 600, 90}, {-600, H / 2, 180}, {W / 2, -600, 270}},
+    };
+    const SPlace& p = table[nNumber - 11][q];
+    position = CPt2i(p.x, p.y);
+    facing.SetDegrees(static_cast<float>(p.deg));
+}
+
+CDivision* CArmy::FindDivision(int nNumber) const
+{
+    for (CDivision* pDivision : m_Divisions)
+        if (pDivision != nullptr && pDivision->GetNumber() == nNumber)
+            return pDivision;
+    return nullptr;
+}
+
+CUnit* CArmy::GetGeneralUnit() const
+{
+    const CDivision* pDivision = FindDivision(0);
+    if (pDivision == nullptr || pDivision->GetBattalions().IsEmpty())
+        return nullptr;
+    for (const CBattalion* pBattalion : pDivision->GetBattalions())
+    {
+        if (pBattalion == nullptr || pBattalion->GetIndex() != 0 || pBattalion->GetUnits().IsEmpty())
+            continue;
+        CUnit* pUnit = pBattalion->GetUnits().GetAt(0);
+        return pUnit != nullptr && pUnit->IsActive() && !pUnit->IsLost() ? pUnit : nullptr;
+    }
+    return nullptr;
+}
+
+double CArmy::GetGeneralAggressiveness() const
+{
+    if (m_pGeneral == nullptr || !m_pGeneral->IsActiveAdult())
+        return 0.5;
+    return m_pGeneral->GetAggressiveness();
+}
+
+int CArmy::GetGeneralLeadership() const
+{
+    return m_pGeneral != nullptr ? m_pGeneral->m_nLeadership : 0;
+}
+
+bool CArmy::AreFlagsIntact() const
+{
+    for (const CFlag* pFlag : m_apFlags)
+        if (pFlag != nullptr && (pFlag->GetTargetState() == 3 || pFlag->GetTargetState() == 4))
+            return false;
+    return true;
+}
+
+int CArmy::GetAverageMorale() const
+{
+    int64_t nSum = 0, nCount = 0;
+    for (const CDivision* pDivision : m_Divisions)
+    {
+        if (pDivision == nullptr)
+            continue;
+        int64_t n = 0;
+        double dMorale = 0.0;
+        for (const CBattalion* pBattalion : pDivision->GetBattalions())
+            for (const CUnit* pUnit : pBattalion->GetUnits())
+                if (pUnit->IsActive() && pUnit->IsPresent())
+                {
+                    ++n;
+                    dMorale += pUnit->GetMorale();
+                }
+        if (n == 0)
+            continue;
+        nSum += n * static_cast<int64_t>(dMorale / static_cast<double>(n));
+        nCount += n;
+    }
+    return nCount == 0 ? 0 : static_cast<int>(nSum / nCount);
+}
+
+void CArmy::UpdateMoraleBase()
+{
+    const double dShare1200 = static_cast<double>(m_fForceShare) * 1200.0;
+    if (AreFlagsIntact() && GetGeneralUnit() != nullptr)
+    {
+        m_dMoraleBase = dShare1200 * (m_dMoraleWeight + 0.5);
+        return;
+    }
+    const double dCap = static_cast<double>(static_cast<float>(dShare1200));
+    const double dDecayed = (m_dMoraleWeight + 0.5) * m_dMoraleBase * 0.97;
+    m_dMoraleBase = dCap < dDecayed ? dCap : dDecayed;
+}
+
+int CArmy::UseMoraleDrum()
+{
+    const int r = m_MoraleDrum.Use();
+    if (!m_bHuman)
+        return r;
+    int nMessage = -1;
+    if (r > 700)
+        nMessage = 6;
+    else if (r > 300)
+        nMessage = 7;
+    else if (r > 0)
+        nMessage = 8;
+    else if (r == 0)
+        nMessage = 9;
+    else if (r == CMoraleDrum::USES_SPENT)
+        nMessage = 10;
+    else if (r == CMoraleDrum::USE_REFUSED)
+        nMessage = 11;
+    if (nMessage != -1)
+        AddPopupMessage(nMessage, -2, 0);
+    return r;
 }
 
 CArmy::~CArmy()
@@ -71,7 +299,20 @@ void CArmy::ChangeEnemyMorale(int nDelta)
 
 void CArmy::AddPopupMessage(int nMessage, int nValue, int nDivision)
 {
-    m_PopupMessages.push_back(SArmyPopupMessage{nMessage, nValue, nDivision});
+    if (nDivision != -1)
+    {
+        const CDivision* pDivision = FindDivision(nDivision);
+        const CBattalion* pFirst = pDivision != nullptr && !pDivision->GetBattalions().IsEmpty()
+                                       ? pDivision->GetBattalions().GetAt(0)
+                                       : nullptr;
+        const bool bLeader =
+            pFirst != nullptr && !pFirst->GetUnits().IsEmpty() && pFirst->GetUnits().GetAt(0)->IsActive();
+        if (bLeader && pDivision->GetGeneral() != nullptr)
+            nValue = pDivision->GetGeneral()->GetId();
+    }
+    if (nValue == -2)
+        nValue = m_nArmyId == 0 ? -3 : -4;
+    m_PopupMessages.Add(new CPopupMessageData(nMessage, nValue, 0, -1));
 }
 
 CFlag* CArmy::FindNearestEnemyFlag(const CPt2i& pt) const

@@ -5,26 +5,27 @@
 // own work.
 #pragma once
 
+#include "army/MoraleDrum.h"
+#include "army/PopupMessageData.h"
+#include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "base/Rect.h"
 #include "battle/BattlefieldCell.h"
 #include "command/DivList.h"
 #include "people/Reward.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CArmyFormation;
+class CArmyFormationList;
+class CArmyInfo;
 class CBattlefield;
 class CDivision;
 class CFlag;
-
-// A popup message queued for the army's player: the message id, a value and a division number (-1:
-// none).
-struct SArmyPopupMessage
-{
-    int32_t nMessage = 0;
-    int32_t nValue = 0;
-    int32_t nDivision = -1;
-};
+class CPerson;
+class CUnit;
 
 class CArmy
 {
@@ -40,6 +41,111 @@ public:
 
     // Creates a division with the given number and appends it to the army's divisions.
     CDivision* CreateDivision(int nNumber);
+
+    // ---- set-up from the army's set-up record -----------------------------------------------------
+    // The army's start from its record: two counted draws (temperament in 1..3, then aggressiveness in
+    // 1..5), the player, nation, civilisation, facing and start position; the army formation with the
+    // record's id, else the first of the list (its id written back into the record); then one division
+    // per general id that is not -1, in number order, at most 12: numbers 0..11 at their slots,
+    // 12..24 at the late placement table; then the sector grid. An empty formation list cannot place
+    // any division: the army is refused (false, logged, nothing made, nothing drawn).
+    bool SetUp(CArmyInfo& info, const CArmyFormationList& formations);
+    // The start point and facing of late division nNumber (12..23) for the army's facing; (-1000,
+    // -1000) and the facing unchanged for other numbers or a facing not near 0, 90, 180 or 270.
+    void GetExtraDivisionPlacement(int nNumber, CPt2i& position, COrientation& facing) const;
+    // The first division with the number, or null.
+    CDivision* FindDivision(int nNumber) const;
+    const COrientation& GetFacing() const { return m_Facing; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    CPt2i GetStartPosition() const { return m_StartPosition; }
+    void SetStartPosition(const CPt2i& pt) { m_StartPosition = pt; }
+    int32_t GetNationId() const { return m_nNationId; }
+    int32_t GetDivisionCount() const { return m_nDivisionCount; }
+    int32_t GetArmyFormationId() const { return m_nArmyFormationId; }
+    // The army formation the army stands in (of its formation set's list; not owned).
+    CArmyFormation* GetArmyFormation() const { return m_pArmyFormation; }
+    int32_t GetTemperament() const { return m_nTemperament; }
+    int32_t GetAggressiveness() const { return m_nAggressiveness; }
+    void SetAggressivenessLevel(int32_t n) { m_nAggressiveness = n; }
+    int32_t GetSituationCode() const { return m_nSituationCode; }
+    void SetSituationCode(int32_t n) { m_nSituationCode = n; }
+    // The army's general: the person who leads division 0 (not owned; null when the army has none).
+    CPerson* GetGeneral() const { return m_pGeneral; }
+    void SetGeneral(CPerson* pGeneral) { m_pGeneral = pGeneral; }
+
+    // ---- general and morale -----------------------------------------------------------------------
+    // Figure 0 of battalion 0 of division 0 when it is active and not lost; null otherwise.
+    CUnit* GetGeneralUnit() const;
+    // The general's aggressiveness when he is an active adult, else 0.5 (also without a general).
+    double GetGeneralAggressiveness() const;
+    // The general's leadership (1..99); 0 without a general.
+    int GetGeneralLeadership() const;
+    // Neither flag is falling or fallen (states 3 and 4).
+    bool AreFlagsIntact() const;
+    // The mean morale of the figures on the field: per division with active present figures, its
+    // integer mean weighted by their number; 0 when there are none.
+    int GetAverageMorale() const;
+    // The morale base from the force share and the morale weight; decays by 3 % per call once a flag
+    // or the general's figure is lost.
+    void UpdateMoraleBase();
+    double GetMoraleWeight() const { return m_dMoraleWeight; }
+
+    // ---- the morale drum ----------------------------------------------------------------------------
+    CMoraleDrum& GetMoraleDrum() { return m_MoraleDrum; }
+    const CMoraleDrum& GetMoraleDrum() const { return m_MoraleDrum; }
+    // Beats the drum; a human army's player then gets a popup (6..11 by the result). Whether the army
+    // is human decides, never which player is local, so every peer counts alike.
+    int UseMoraleDrum();
+
+    // ---- the sector grid (6 rows across the facing x 12 columns along it) ---------------------------
+    static constexpr int SECTOR_ROWS = 6;
+    static constexpr int SECTOR_COLUMNS = 12;
+    static constexpr int ZONE_COUNT = 11;
+    // Builds the sectors and zones for the army's facing (octants 0, 2, 4 and 6 only; any other
+    // facing leaves every sector and zone (0, 0, 0, 0)).
+    void InitSectors();
+    CRect GetSector(int nRow, int nColumn) const;
+    CRect GetZone(int nZone) const { return nZone >= 0 && nZone < ZONE_COUNT ? m_aZones[nZone] : CRect(); }
+    // The bounding rectangle of the sectors in the rows and columns (clamped to the grid); an empty
+    // range gives (0, 0, 0, 0).
+    CRect GetSectorRect(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
+    // Refreshes the tallies of every sector from the battlefield, the totals, the shares and the
+    // strongest and weakest rows.
+    void TallySectors();
+    // Stores one sector's tallies (as TallySectors would; for the plans' own estimates).
+    void SetSectorTallies(int nRow, int nColumn, int nFriendlyAttack, int nFriendlyDefence, int nEnemyAttack,
+                          int nEnemyDefence);
+    int GetFriendlyAttack(int nRow, int nColumn) const { return m_anFriendlyAttack[nRow][nColumn]; }
+    int GetEnemyAttack(int nRow, int nColumn) const { return m_anEnemyAttack[nRow][nColumn]; }
+    int GetEnemyDefence(int nRow, int nColumn) const { return m_anEnemyDefence[nRow][nColumn]; }
+    float GetFriendlyShare(int nRow, int nColumn) const { return m_afFriendlyShare[nRow][nColumn]; }
+    // The set-up invariants: at most 12 divisions on the field plus late ones (numbers 12..24), every
+    // division number once, a sector grid only for facings near 0, 90, 180 and 270 degrees, and sector
+    // tallies (refreshed here) whose sums are the totals. Empty when they hold, else the broken one.
+    std::string CheckSetUpInvariants();
+    // The tallies' totals over all sectors (by the last TallySectors).
+    int64_t GetTotalFriendlyAttack() const { return m_nTotalFriendlyAttack; }
+    int64_t GetTotalEnemyAttack() const { return m_nTotalEnemyAttack; }
+    int GetStrongestRow() const { return m_nStrongestRow; }
+    int GetWeakestRow() const { return m_nWeakestRow; }
+    CPt2i GetEnemyFrontCell(int nRow) const;
+    CPt2i GetOwnFrontCell(int nRow) const;
+    int GetEnemyFrontLine() const;
+    int GetOwnFrontLine() const;
+    bool AreFrontsApart() const;
+    CPt2i GetFacingOffset(int nLateral, int nForward) const;
+    bool ForceRatioRows45(double dRatio) const;
+    bool ForceRatioRows01(double dRatio) const;
+    bool ForceRatioRows23(double dRatio) const;
+    bool ForceRatioDeep(double dRatio, int nBonus) const;
+    double GetDeepForceRatio() const;
+    // The force share of the whole field (and, at aggressiveness above 2, the arriving strength).
+    void UpdateSituationWord();
+    float GetForceShare() const { return m_fForceShare; }
+    void SetForceShare(float f) { m_fForceShare = f; }
+    // The smoothed front column of every row, and the front zone (zone 9) through them.
+    void UpdateFrontColumns();
+    int GetFrontColumn(int nRow) const { return m_anFrontColumns[nRow]; }
 
     int GetArmyId() const { return m_nArmyId; }
     CBattlefield* GetBattlefield() const { return m_pField; }
@@ -89,9 +195,12 @@ public:
     // ChangeMorale (delta, false) of every army of the battlefield this army regards as an enemy, in
     // list order.
     void ChangeEnemyMorale(int nDelta);
-    // Queues a popup message for the army's player (shown by the battle mode).
+    // Queues a popup message for the army's player (shown by the battle mode): for a division number
+    // other than -1 whose division has its general's figure, the value becomes the general's person id;
+    // a value of -2 then becomes the army's side (-3 for army 0, -4 for the others).
     void AddPopupMessage(int nMessage, int nValue, int nDivision);
-    const std::vector<SArmyPopupMessage>& GetPopupMessages() const { return m_PopupMessages; }
+    const CPopupMessageDataSet& GetPopupMessages() const { return m_PopupMessages; }
+    CPopupMessageDataSet& GetPopupMessages() { return m_PopupMessages; }
 
     // The army's awards record (its first counter: an enemy general struck down).
     CReward& GetReward() { return m_Reward; }
@@ -104,6 +213,11 @@ public:
     CFlag* FindNearestEnemyFlag(const CPt2i& pt) const;
 
 private:
+    // Rows' and columns' ranges of the grid: [first, last] along the axis the facing gives.
+    bool SectorsBuilt() const;
+    int64_t SumWeightedFriendlyAttack(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
+    int64_t SumEnemyDefence(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
+
     int32_t m_nArmyId = 0;
     CBattlefield* m_pField = nullptr;
     CDivList m_Divisions;
@@ -113,8 +227,38 @@ private:
     double m_dMoraleBase = 0.0;
     CFlag* m_apFlags[2] = {nullptr, nullptr};
     bool m_bFlagsUp = true;
-    std::vector<SArmyPopupMessage> m_PopupMessages;
+    CPopupMessageDataSet m_PopupMessages;
     int32_t m_nCivilization = 0;
     CReward m_Reward;
     bool m_bFirstDeserter = false;
+
+    COrientation m_Facing;
+    CPt2i m_StartPosition = PT2I_NONE;
+    int32_t m_nNationId = -1;
+    int32_t m_nDivisionCount = 1;
+    int32_t m_nArmyFormationId = -1;
+    CArmyFormation* m_pArmyFormation = nullptr;
+    int32_t m_nTemperament = 1;
+    int32_t m_nAggressiveness = 1;
+    int32_t m_nSituationCode = 1;
+    double m_dMoraleWeight = 1.0;
+    CPerson* m_pGeneral = nullptr;
+    CMoraleDrum m_MoraleDrum;
+
+    CRect m_aSectors[SECTOR_ROWS * SECTOR_COLUMNS];
+    CRect m_aZones[ZONE_COUNT];
+    int32_t m_anFriendlyAttack[SECTOR_ROWS][SECTOR_COLUMNS];
+    int32_t m_anFriendlyDefence[SECTOR_ROWS][SECTOR_COLUMNS];
+    int32_t m_anEnemyAttack[SECTOR_ROWS][SECTOR_COLUMNS];
+    int32_t m_anEnemyDefence[SECTOR_ROWS][SECTOR_COLUMNS];
+    float m_afFriendlyShare[SECTOR_ROWS][SECTOR_COLUMNS];
+    int64_t m_nTotalFriendlyAttack = 0;
+    int64_t m_nTotalFriendlyDefence = 0;
+    int64_t m_nTotalEnemyAttack = 0;
+    int64_t m_nTotalEnemyDefence = 0;
+    int32_t m_nStrongestRow = 0;
+    int32_t m_nWeakestRow = 0;
+    int32_t m_anFrontColumns[SECTOR_ROWS] = {0, 0, 0, 0, 0, 0};
+    float m_fForceShare = 0.5f;
+    int32_t m_nArrivingStrength = 0;
 };

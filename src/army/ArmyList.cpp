@@ -9,3 +9,11 @@ void CArmyList::Clear(bool bDelete)
             delete pArmy;
     m_List.clear();
 }
+
+CArmy* CArmyList::FindByID(int nArmyId) const
+{
+    for (CArmy* pArmy : m_List)
+        if (pArmy != nullptr && pArmy->GetArmyId() == nArmyId)
+            return pArmy;
+    return nullptr;
+}

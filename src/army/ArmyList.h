@@ -19,6 +19,8 @@ public:
     void Add(CArmy* pArmy) { m_List.push_back(pArmy); }
     // Empties the list; with bDelete every army is destroyed first.
     void Clear(bool bDelete);
+    // The first army with the id, or null.
+    CArmy* FindByID(int nArmyId) const;
     int GetSize() const { return static_cast<int>(m_List.size()); }
     bool IsEmpty() const { return m_List.empty(); }
     CArmy* GetAt(int i) const { return m_List[static_cast<std::size_t>(i)]; }

@@ -15,4 +15,7 @@ struct CBattleContext
     // The requests the battlefield's path finder has answered in this battle (figures plan with a
     // generous budget for the first 250, then with 1000 minus this count).
     int32_t nPathRequests = 0;
+    // Whether a human army may beat its morale drum after its flags are lost. One switch for the
+    // whole battle, set alike on every peer (never from which player is local), off by default.
+    bool bDrumAfterFlagsLost = false;
 };

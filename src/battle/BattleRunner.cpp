@@ -29,6 +29,28 @@ std::string SBattleFrameReport::ToString() const
     return s + tail;
 }
 
+int CBattleRunner::SetUpArmies(uint32_t nSeed,
+                               const std::function<bool(CBattleSession&, std::string&)>& build,
+                               std::string& strError)
+{
+    m_Session.Seed(nSeed);
+    m_Session.InitOpenField();
+    if (!build(m_Session, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+    {
+        const std::string strBroken = pArmy->CheckSetUpInvariants();
+        if (!strBroken.empty())
+        {
+            strError = "invariant broken after set-up: " + strBroken;
+            return BATTLE_RUNNER_INVARIANT_BROKEN;
+        }
+    }
+    m_nFramesRun = m_Session.GetBattleFrame();
+    m_nLastDraws = m_Session.GetDraws();
+    return BATTLE_RUNNER_DONE;
+}
+
 bool CBattleRunner::IsScenario(const std::string& strName)
 {
     const std::string strPrefix = SCENARIO_FIELD_PREFIX;

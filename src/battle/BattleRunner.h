@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
+
 
 // The runner's exit codes (those of the campaign runner).
 enum EBattleRunnerExit : int
@@ -79,6 +81,13 @@ public:
     // The same without seeding: the scenario draws from the session's set as it stands (for example
     // a campaign's set handed in with CBattleSession::CopyStreamsIn).
     int BuildScenario(const std::string& strScenario, std::string& strError);
+
+    // A battle whose armies another layer builds (armies from a campaign: campaign/CampaignBattleSetUp.h):
+    // seeds the session's stream 0 with nSeed, makes an open field, runs build inside the session
+    // (false, with the reason: BATTLE_RUNNER_DATA_UNREADABLE), then checks every army's set-up
+    // invariants (CArmy::CheckSetUpInvariants: BATTLE_RUNNER_INVARIANT_BROKEN when one breaks).
+    int SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
+                    std::string& strError);
 
     // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
     // and the frame in strError, when a check fails. The report is filled in either case.

@@ -82,6 +82,9 @@ public:
     // The network slot of this machine's player: 1 until a lobby sets it.
     int32_t GetLocalPlayerSlot() const { return m_Context.nLocalPlayerSlot; }
     void SetLocalPlayerSlot(int32_t nSlot) { m_Context.nLocalPlayerSlot = nSlot; }
+    // The battle-wide drum switch (CBattleContext::bDrumAfterFlagsLost); every peer sets it alike.
+    bool GetDrumSwitch() const { return m_Context.bDrumAfterFlagsLost; }
+    void SetDrumSwitch(bool bOn) { m_Context.bDrumAfterFlagsLost = bOn; }
     const CBattleContext& GetContext() const { return m_Context; }
 
     CBattlefield& GetBattlefield() { return m_Field; }

@@ -6,6 +6,8 @@
 #include "battle/BattleRunner.h"
 #include "battle/Unit.h"
 
+#include "support/SampleDataCache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -202,7 +204,10 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
         {"--scenario empty --seed 1", 3, "--scenario, --seed and --frames are required"},
         {"--scenario nowhere --seed 1 --frames 2", 3, "unknown scenario nowhere"},
-        {"--campaign 0 --seed 1 --frames 2", 3, "not built yet"},
+        {"--campaign 0 --seed 1 --frames 2", 2, "cannot open the campaign list"},
+        {"--armies 1,2 --seed 1 --frames 2", 3, "--armies needs --campaign"},
+        {"--campaign 0 --armies 1 --seed 1 --frames 2", 3, "bad or missing value for --armies"},
+        {"--campaign 0 --scenario empty --seed 1 --frames 2", 3, "exclude each other"},
     };
     for (const auto& c : cases)
     {
@@ -211,4 +216,43 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         const std::string& said = c.nExit == 0 ? r.out : r.err;
         EXPECT_NE(said.find(c.pszSaid), std::string::npos) << c.pszArgs << "\n" << said;
     }
+}
+
+namespace
+{
+
+// Runs vellgard-battle inside the shared sample data tree (the sample campaigns' game folder).
+SCommandResult RunBattleInSampleData(const std::string& args)
+{
+    std::filesystem::path tree;
+    EXPECT_EQ(testdata::SharedSampleData(tree), 0);
+    const std::string command = "cd '" + tree.string() + "' && '" VELLGARD_BATTLE_EXE "' " + args;
+    SCommandResult result;
+    rt::TempFolder folder;
+    const std::string outFile = (folder.Path() / "out.txt").string();
+    const std::string errFile = (folder.Path() / "err.txt").string();
+    const int status = std::system((command + " > '" + outFile + "' 2> '" + errFile + "'").c_str());
+    result.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::stringstream ssOut, ssErr;
+    ssOut << std::ifstream(outFile).rdbuf();
+    ssErr << std::ifstream(errFile).rdbuf();
+    result.out = ssOut.str();
+    result.err = ssErr.str();
+    return result;
+}
+
+} // namespace
+
+// Armies from a sample campaign: built and run in place (loading the sample campaign takes about a
+// second under the sanitizers, so the run twice alike is tested in process on a small campaign); an
+// unknown world army is data that does not serve.
+TEST(BattleRunnerCommandLine, CampaignArmiesRun)
+{
+    const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 60 --hash-every 20");
+    ASSERT_EQ(a.nExit, 0) << a.err;
+    const std::vector<std::string> lines = Lines(a.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("frame 0 alive 0:", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find(" 1:0 "), std::string::npos) << lines[0];
 }

@@ -186,8 +186,9 @@ TEST_F(TerrainTest, FlagsTellTheFirstHitOnceAndTheLossOfBothOnce)
     flags[1]->TakeDamage(30, pAttacker);
     ASSERT_EQ(pOwner->GetPopupMessages().size(), 1u);
     EXPECT_EQ(pOwner->GetPopupMessages()[0].nMessage, 4);
-    EXPECT_EQ(pOwner->GetPopupMessages()[0].nValue, -2);
-    EXPECT_EQ(pOwner->GetPopupMessages()[0].nDivision, -1);
+    EXPECT_EQ(pOwner->GetPopupMessages()[0].nValue, -3); // the side of army 0
+    EXPECT_EQ(pOwner->GetPopupMessages()[0].nThird, 0);
+    EXPECT_EQ(pOwner->GetPopupMessages()[0].nFourth, -1);
     EXPECT_TRUE(flags[1]->IsUnderAttack());
     EXPECT_FALSE(flags[1]->IsUnderSustainedAttack()); // its first hit
     flags[0]->TakeDamage(100, pAttacker);

@@ -7,7 +7,9 @@
 // "empty", or "field:FIELD" for the battlefield data\bttl3d\terrain\FIELD.ted of the game folder), prints the report of the set-up ("frame 0 ...") and runs F battle frames, checking the
 // invariants after every frame and printing one line every K frames (default 1: every frame) and after
 // the last: the frame, the figures alive per army, stream 0's draws and the battle's 64-bit state hash.
-// --campaign ID (armies from a sample campaign) is accepted but not built yet: it ends with exit code 3.
+// --campaign ID builds the battle from campaign ID of the game folder's master list instead: two armies
+// from two of its world armies (the first pair at war, else the first two of different nations; or
+// --armies A,B by world army id) on an open field, run in place.
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -15,6 +17,8 @@
 // scenario's data could not be read; 3 a bad command line.
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
+#include "campaign/CampaignBattleSetUp.h"
+#include "campaign/CampaignRunner.h"
 
 #include <climits>
 #include <cstdint>
@@ -33,8 +37,9 @@ const char* const USAGE =
     "data\\bttl3d\\terrain\\FIELD.ted) with\n"
     "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
-    "figures alive per army, stream-0 draws, state hash. --campaign ID (armies from a sample campaign) is\n"
-    "not built yet.\n"
+    "figures alive per army, stream-0 draws, state hash.\n"
+    "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
+    "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 data could not be read, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
@@ -64,7 +69,7 @@ int main(int argc, char** argv)
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
     std::string strScenario;
-    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1;
+    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1, nArmyA = -1, nArmyB = -1;
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
@@ -79,6 +84,12 @@ int main(int argc, char** argv)
             ok = v && (strScenario = v, true);
         else if (!std::strcmp(a, "--campaign"))
             ok = ParseInt(v, 0, INT32_MAX, nCampaign);
+        else if (!std::strcmp(a, "--armies"))
+        {
+            const char* pComma = v ? std::strchr(v, ',') : nullptr;
+            ok = pComma && ParseInt(std::string(v, pComma).c_str(), 0, INT32_MAX, nArmyA) &&
+                 ParseInt(pComma + 1, 0, INT32_MAX, nArmyB);
+        }
         else if (!std::strcmp(a, "--seed"))
             ok = ParseInt(v, 0, UINT32_MAX, nSeed);
         else if (!std::strcmp(a, "--frames"))
@@ -91,14 +102,27 @@ int main(int argc, char** argv)
             return Usage((std::string("bad or missing value for ") + a).c_str());
         ++i;
     }
-    if (nCampaign >= 0)
-        return Usage("--campaign: armies from a sample campaign are not built yet");
-    if (strScenario.empty() || nSeed < 0 || nFrames < 0)
+    if (nCampaign >= 0 && !strScenario.empty())
+        return Usage("--campaign and --scenario exclude each other");
+    if (nArmyA >= 0 && nCampaign < 0)
+        return Usage("--armies needs --campaign");
+    if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || nFrames < 0)
         return Usage("--scenario, --seed and --frames are required");
 
+    // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
+    // the battle.
+    CCampaignRunner campaign;
     CBattleRunner runner;
     std::string strError;
-    const int nSetUp = runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
+    int nSetUp = BATTLE_RUNNER_DONE;
+    if (nCampaign < 0)
+        nSetUp = runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
+    else if (!campaign.Load(CAMPAIGN_MASTER_LIST_FILE, static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed),
+                            strError))
+        nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
+    else
+        nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(nArmyA),
+                                      static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed), strError);
     if (nSetUp == BATTLE_RUNNER_BAD_COMMAND_LINE)
         return Usage(strError.c_str());
     if (nSetUp != BATTLE_RUNNER_DONE)

@@ -1,0 +1,157 @@
+// The army's set-up record: its round trip with whole person records, the older versions, a damaged
+// or short record, and copies that share their persons.
+#include "army/ArmyInfo.h"
+#include "base/MyFile.h"
+#include "people/Person.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+std::vector<uint8_t> Bytes(CArmyInfo& info)
+{
+    CMyFile file;
+    EXPECT_TRUE(file.OpenMemoryWrite());
+    EXPECT_TRUE(info.Write(file));
+    return file.TakeBytes();
+}
+
+bool ReadBytes(CArmyInfo& info, const std::vector<uint8_t>& bytes)
+{
+    CMyFile file;
+    EXPECT_TRUE(file.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return info.Read(file);
+}
+
+struct Filled
+{
+    CPerson general, second;
+    CArmyInfo info;
+    Filled()
+    {
+        general.SetId(41);
+        general.m_nLeadership = 77;
+        second.SetId(42);
+        info.m_nMorale = 2100;
+        info.m_nNationID = 5;
+        info.mm_nNationFlagID = 9;
+        info.m_nLordID = 300;
+        info.m_eCivilization = 3;
+        info.m_nArmyFormationID = 12;
+        info.m_Facing.SetDegrees(270.0f);
+        info.m_Position = CPt2i(7000, 4480);
+        info.m_Persons.AddTail(&general);
+        info.m_Persons.AddTail(&second);
+        info.m_Player.m_nKind = 0;
+        info.m_Player.m_nSlotIndex = 2;
+        info.m_nNationColor = 0x00ff8040;
+        info.m_bShouldUseDefaultArmyFormList = false;
+        info.SetGeneralID(0, 41);
+        info.SetGeneralID(13, 42);
+    }
+};
+
+} // namespace
+
+TEST(ArmyInfoTest, RoundTripRestoresEveryMemberAndThePersons)
+{
+    Filled f;
+    const std::vector<uint8_t> bytes = Bytes(f.info);
+    EXPECT_EQ(f.info.m_nVersion, 3);
+    CArmyInfo back;
+    ASSERT_TRUE(ReadBytes(back, bytes));
+    EXPECT_EQ(back.m_nVersion, 3);
+    EXPECT_EQ(back.m_nMorale, 2100);
+    EXPECT_EQ(back.m_nNationID, 5);
+    EXPECT_EQ(back.mm_nNationFlagID, 9);
+    EXPECT_EQ(back.m_nLordID, 300);
+    EXPECT_EQ(back.m_eCivilization, 3);
+    EXPECT_EQ(back.m_nArmyFormationID, 12);
+    EXPECT_FLOAT_EQ(back.m_Facing.GetDegrees(), 270.0f);
+    EXPECT_EQ(back.m_Position, CPt2i(7000, 4480));
+    EXPECT_EQ(back.m_Player.m_nSlotIndex, 2);
+    EXPECT_TRUE(back.m_Player.IsHuman());
+    EXPECT_EQ(back.m_nNationColor, 0x00ff8040);
+    EXPECT_FALSE(back.m_bShouldUseDefaultArmyFormList);
+    EXPECT_EQ(back.GetGeneralID(0), 41);
+    EXPECT_EQ(back.GetGeneralID(13), 42);
+    EXPECT_EQ(back.GetGeneralID(1), -1);
+    ASSERT_EQ(back.m_Persons.GetCount(), 2);
+    const CPerson* pGeneral = back.m_Persons.FindById(41);
+    ASSERT_NE(pGeneral, nullptr);
+    EXPECT_NE(pGeneral, &f.general); // read persons are new ones
+    EXPECT_EQ(pGeneral->m_nLeadership, 77);
+    EXPECT_EQ(Bytes(back), bytes);
+    back.ClearPersons();
+}
+
+TEST(ArmyInfoTest, OlderVersionsLeaveTheMembersTheyLackUnchanged)
+{
+    Filled f;
+    f.info.m_Persons.Clear(false);
+    std::vector<uint8_t> bytes = Bytes(f.info);
+    struct Case
+    {
+        int32_t nVersion;
+        size_t nCut; // bytes dropped from the end
+        int32_t nFlag, nMorale;
+    };
+    for (const Case c : {Case{2, 4, 9, 50}, Case{1, 8, 0, 50}})
+    {
+        std::vector<uint8_t> old(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(c.nCut));
+        old[0] = static_cast<uint8_t>(c.nVersion);
+        CArmyInfo back;
+        ASSERT_TRUE(ReadBytes(back, old)) << c.nVersion;
+        EXPECT_EQ(back.m_nVersion, c.nVersion);
+        EXPECT_EQ(back.mm_nNationFlagID, c.nFlag) << c.nVersion;
+        EXPECT_EQ(back.m_nMorale, c.nMorale) << c.nVersion;
+        EXPECT_EQ(back.GetGeneralID(13), 42);
+    }
+}
+
+TEST(ArmyInfoTest, AnotherVersionOrAShortRecordFailsAndChangesNothingButTheVersion)
+{
+    Filled f;
+    const std::vector<uint8_t> bytes = Bytes(f.info);
+    std::vector<uint8_t> wrong = bytes;
+    wrong[0] = 4;
+    CArmyInfo target;
+    target.m_nMorale = 1234;
+    target.SetGeneralID(3, 77);
+    EXPECT_FALSE(ReadBytes(target, wrong));
+    EXPECT_EQ(target.m_nVersion, 0);
+    for (size_t n = 0; n < bytes.size(); n += 7)
+    {
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_FALSE(ReadBytes(target, cut)) << n;
+        EXPECT_EQ(target.m_nVersion, 0);
+        EXPECT_EQ(target.m_nMorale, 1234);
+        EXPECT_EQ(target.GetGeneralID(3), 77);
+        EXPECT_EQ(target.GetGeneralID(0), -1);
+        EXPECT_EQ(target.m_Persons.GetCount(), 0);
+    }
+}
+
+TEST(ArmyInfoTest, ACopySharesThePersonsAndOutOfRangeGeneralIndicesStoreNothing)
+{
+    Filled f;
+    {
+        CArmyInfo copy;
+        copy = f.info;
+        EXPECT_EQ(copy.m_nVersion, 0);
+        EXPECT_EQ(copy.m_Persons.FindById(41), &f.general);
+        EXPECT_EQ(copy.m_nMorale, 2100);
+        EXPECT_EQ(copy.m_Player.m_nSlotIndex, 2);
+        copy.SetGeneralID(25, 5);
+        copy.SetGeneralID(-1, 5);
+        for (int i = 0; i < CArmyInfo::GENERAL_COUNT; ++i)
+            EXPECT_EQ(copy.GetGeneralID(i), f.info.GetGeneralID(i));
+    }
+    // The copy is gone; the persons are not.
+    EXPECT_EQ(f.info.m_Persons.FindById(42), &f.second);
+    EXPECT_EQ(f.second.GetId(), 42);
+}

@@ -1,0 +1,102 @@
+// Armies from a campaign: the pair, the records the world armies give, the armies built from them and
+// the run that follows, twice alike.
+#include "army/Army.h"
+#include "army/ArmyInfo.h"
+#include "battle/BattleRunner.h"
+#include "campaign/CampaignBattleSetUp.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "command/Division.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+std::unique_ptr<CCampaignRunner> SmallCampaign()
+{
+    auto pRunner = std::make_unique<CCampaignRunner>();
+    std::string strError;
+    EXPECT_TRUE(pRunner->Generate(2, 2, 5, strError)) << strError;
+    return pRunner;
+}
+
+} // namespace
+
+TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
+{
+    std::unique_ptr<CCampaignRunner> pRunner = SmallCampaign();
+    CCampaignData& campaign = *pRunner->GetCampaign();
+    CArmyInfo infos[2];
+    std::string strError;
+    ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, infos, strError)) << strError;
+    EXPECT_NE(infos[0].m_nNationID, infos[1].m_nNationID);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CArmyInfo& info = infos[i];
+        EXPECT_FLOAT_EQ(info.m_Facing.GetDegrees(), i == 0 ? 90.0f : 270.0f);
+        const CWorldArmy* pWorld = nullptr;
+        for (const CWorldArmy* p : campaign.GetWorldArmies())
+            if (p->GetLeader() != nullptr && p->GetLeader()->GetId() == info.GetGeneralID(0))
+                pWorld = p;
+        ASSERT_NE(pWorld, nullptr);
+        EXPECT_EQ(info.m_nMorale, pWorld->GetMorale());
+        EXPECT_EQ(info.m_nNationID, pWorld->GetNationId());
+        int n = 0;
+        for (const CPerson* p : info.m_Persons)
+        {
+            EXPECT_EQ(info.GetGeneralID(n), p->GetId());
+            EXPECT_EQ(campaign.GetPersons().FindById(p->GetId()), p); // the campaign's own person
+            ++n;
+        }
+        EXPECT_EQ(n, std::min(pWorld->m_Generals.GetCount(), 25));
+    }
+    CArmyInfo same[2];
+    ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, same, strError));
+    const int32_t a = [&]
+    {
+        for (const CWorldArmy* p : campaign.GetWorldArmies())
+            if (p->GetNationId() == infos[0].m_nNationID)
+                return p->m_nId;
+        return -1;
+    }();
+    EXPECT_FALSE(CAMPAIGN_MakeBattleArmyInfos(campaign, a, a, same, strError));
+    EXPECT_NE(strError.find("one nation"), std::string::npos) << strError;
+}
+
+TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
+{
+    std::string lines[2];
+    for (std::string& out : lines)
+    {
+        std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
+        CBattleRunner runner;
+        std::string strError;
+        ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, *pCampaign->GetCampaign(), -1, -1, 1, strError),
+                  BATTLE_RUNNER_DONE)
+            << strError;
+        const CArmyList& armies = runner.GetSession().GetBattlefield().GetArmies();
+        ASSERT_EQ(armies.GetSize(), 2);
+        for (CArmy* pArmy : armies)
+        {
+            EXPECT_LE(pArmy->GetDivisions().GetSize(), 12);
+            EXPECT_EQ(pArmy->CheckSetUpInvariants(), "");
+            EXPECT_EQ(pArmy->FindDivision(0)->GetGeneral(), pArmy->GetGeneral());
+        }
+        for (int i = 0; i < 30; ++i)
+        {
+            SBattleFrameReport report;
+            ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+            out += report.ToString() + "\n";
+        }
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
+}
