@@ -510,6 +510,7 @@ HRESULT CDDModeWrld::SpecificAction()
         m_bUpdatesPaused = true;
         return S_OK;
     }
+    ScrollAtScreenEdge();
     const DWORD now = GetTickCount();
     if (m_bUpdatesPaused)
     {
@@ -543,6 +544,8 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
             return true;
         }
     }
+    for (CCastle* castle : m_pCampaign->GetCastles())
+        AnimateCastleSprite(castle);
     if (!m_pMovingArmy && m_bEndTurnInProgress)
         ProceddEndTurn();
     return true;
