@@ -281,9 +281,19 @@ void CDDModeWrld::InitSprites()
         if (CDDSprite* s = scene->NewOverlaySprite1(20714, CWrldIdPlan::CASTLE_EXCLAMATION.Encode(c), mini.x,
                                                     mini.y - 7, 25375))
             s->Show(false);
-        if (CDDSprite* s = scene->NewWorldSprite1(18128, CWrldIdPlan::CASTLE_FLAG.Encode(c), -1000, -1000, -1))
+        // The flag sprites start with the owner's sets (made here when missing); UpdateCityFlagSprites
+        // then picks the capital's or the mini ones and places them.
+        int flagSet = 18128, bkgndSet = 18109;
+        if (CNation* owner = m_pCampaign->GetNations().FindById(castle->GetOwnerNationId()))
+        {
+            flagSet = owner->GetId() + 18648;
+            if (!scene->GetImageSet(flagSet))
+                CreateNationFlagImageSets(owner);
+            bkgndSet = GetNationColor(owner->GetId()) + 18629;
+        }
+        if (CDDSprite* s = scene->NewWorldSprite1(flagSet, CWrldIdPlan::CASTLE_FLAG.Encode(c), -1000, -1000, -1))
             s->SetUserValue(c);
-        if (CDDSprite* s = scene->NewWorldSprite1(18109, CWrldIdPlan::CASTLE_FLAG_BKGND.Encode(c), -1000, -1000, -1))
+        if (CDDSprite* s = scene->NewWorldSprite1(bkgndSet, CWrldIdPlan::CASTLE_FLAG_BKGND.Encode(c), -1000, -1000, -1))
             s->SetUserValue(c);
         UpdateCityFlagSprites(castle);
         if (CDDSprite* s = scene->NewWorldSprite1(20712, CWrldIdPlan::CASTLE_UNREST.Encode(c), pos.x, pos.y, -1))

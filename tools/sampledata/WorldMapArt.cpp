@@ -253,6 +253,20 @@ bool WriteIcons(std::string& error)
     return true;
 }
 
+// A city's flag background: a pole at the frame's centre line (the city's position lies at the
+// frame's bottom centre) carrying a cloth of the nation's colour at the top left, where the emblem
+// goes; the rest is the colour key.
+CMyImage MapFlagBackground(int width, int height, int clothWidth, int clothHeight, uint32_t colour)
+{
+    CMyImage image = ArtMakeImage(width, height);
+    ArtFillRect(image, CRect(0, 0, width, height), ART_KEY_COLOR);
+    ArtFillRect(image, CRect(width / 2 - 1, 0, width / 2 + 1, height), ArtRgb(70, 50, 30));
+    // Pixel (0, 0) stays the key colour: the loader takes the key from it.
+    ArtFillRect(image, CRect(1, 1, clothWidth, clothHeight), colour);
+    ArtFrameRect(image, CRect(1, 1, clothWidth, clothHeight), ArtShade(colour, 0.6), 1);
+    return image;
+}
+
 bool WriteFlagBackgrounds(std::string& error)
 {
     char path[260];
@@ -261,11 +275,11 @@ bool WriteFlagBackgrounds(std::string& error)
         const uint32_t colour = ArtPlayerColor(c);
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp",
                       GAME_GetColorName(c));
-        if (!Save(ArtMakeFlag(72, 77, colour, ArtShade(colour, 0.6)), path, error))
+        if (!Save(MapFlagBackground(72, 77, 34, 26, colour), path, error))
             return false;
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp",
                       GAME_GetColorName(c));
-        if (!Save(ArtMakeFlag(34, 37, colour, ArtShade(colour, 0.6)), path, error))
+        if (!Save(MapFlagBackground(34, 37, 20, 16, colour), path, error))
             return false;
     }
     return true;
@@ -329,6 +343,73 @@ bool WriteArmySymbols(std::string& error)
     return Save(navy, "images\\wrld\\ColoredNationImages\\wrld_icon_NavyShipGeneric.bmp", error);
 }
 
+// ---- the button bar, the army panel's buttons and the nations' map flags -------------------------
+
+// Every two-cell button of the world map: path, cell size and its label.
+struct SWorldButton
+{
+    const char* path;
+    int width, height;
+    const char* label;
+};
+const SWorldButton WORLD_BUTTONS[] = {
+    {"images\\wrld\\wrld_btn_ZoomMax.bmp", 24, 24, "++"},
+    {"images\\wrld\\wrld_btn_ZoomIn.bmp", 24, 24, "+"},
+    {"images\\wrld\\wrld_btn_ZoomNorm.bmp", 24, 24, "="},
+    {"images\\wrld\\wrld_btn_ZoomOut.bmp", 24, 24, "-"},
+    {"images\\wrld\\wrld_btn_ZoomMin.bmp", 24, 24, "--"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowInfluence.bmp", 32, 24, "Inf"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowTreaty.bmp", 32, 24, "Tre"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowSupply.bmp", 32, 24, "Sup"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowGovernment.bmp", 32, 24, "Gov"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowGold.bmp", 32, 24, "Gld"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowArmy.bmp", 32, 24, "Arm"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowExclaimation.bmp", 28, 24, "!"},
+    {"images\\wrld\\wrld_btn_MiniMap_ShowFlags.bmp", 28, 24, "Flg"},
+    {"images\\wrld\\wrld_btn_NextArmy.bmp", 40, 28, "Next"},
+    {"images\\wrld\\wrld_btn_NextTurn.bmp", 50, 50, "Turn"},
+    {"images\\wrld\\wrld_btn_Palace.bmp", 60, 40, "Palace"},
+    {"images\\wrld\\wrld_btn_Options.bmp", 60, 40, "Options"},
+    {"images\\wrld\\wrld_btn_ArmyMenuMove.bmp", 32, 28, "Mv"},
+    {"images\\wrld\\wrld_btn_ArmyMenuHold.bmp", 32, 28, "Ft"},
+    {"images\\wrld\\wrld_btn_ArmyMenuReturnHome.bmp", 32, 28, "Hm"},
+    {"images\\wrld\\wrld_btn_ArmyMenuDisband.bmp", 32, 28, "Db"},
+    {"images\\wrld\\wrld_btn_ArmyMenuMoveArea.bmp", 32, 24, "Rad"},
+    {"images\\wrld\\wrld_btn_ArmyMenuAttackArea.bmp", 32, 24, "Def"},
+    {"images\\wrld\\wrld_btn_ArmyMenuShowSupply.bmp", 32, 24, "Sup"},
+    {"images\\wrld\\wrld_btn_ArmyMenuShowPath.bmp", 32, 24, "Pth"},
+    {"images\\wrld\\wrld_btn_ArmyMenuArmyCtrlType.bmp", 40, 28, "Ctrl"},
+};
+
+bool WriteButtons(std::string& error)
+{
+    for (const SWorldButton& button : WORLD_BUTTONS)
+        if (!Save(ArtMakeButton(button.width, button.height, {}, button.label), button.path, error))
+            return false;
+    return true;
+}
+
+// The map flags of nation flag numbers 0 .. 120: a large one over a capital, a small one elsewhere.
+bool WriteMapFlags(std::string& error)
+{
+    char path[260];
+    static const ArtFlagPattern PATTERNS[4] = {ArtFlagPattern::Plain, ArtFlagPattern::Stripe,
+                                               ArtFlagPattern::Cross, ArtFlagPattern::Disc};
+    for (int number = 0; number <= 120; ++number)
+    {
+        const uint32_t colour = ArtPlayerColor(number % ART_PLAYER_COLORS);
+        const uint32_t emblem = ArtPlayerColor((number / ART_PLAYER_COLORS + 3) % ART_PLAYER_COLORS);
+        const ArtFlagPattern pattern = PATTERNS[number % 4];
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlag%.3d.bmp", number);
+        if (!Save(ArtMakeFlag(30, 22, colour, emblem, pattern), path, error))
+            return false;
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlag%.3dMini.bmp", number);
+        if (!Save(ArtMakeFlag(16, 12, colour, emblem, pattern), path, error))
+            return false;
+    }
+    return true;
+}
+
 // ---- the colour conversions ---------------------------------------------------------------------
 
 bool WriteColourConversions(std::string& error)
@@ -362,5 +443,6 @@ bool WriteWorldMapArt(std::string& error)
 {
     return WriteBackground(error) && WriteMiniMap(error) && WritePanels(error) && WriteInfluenceArt(error) &&
            WriteCityIcons(error) && WriteIcons(error) && WriteFlagBackgrounds(error) &&
-           WriteArmySymbols(error) && WriteColourConversions(error);
+           WriteArmySymbols(error) && WriteButtons(error) && WriteMapFlags(error) &&
+           WriteColourConversions(error);
 }

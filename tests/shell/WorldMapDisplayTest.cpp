@@ -1,0 +1,384 @@
+// What the player sees on the world map: the display tables, the scene objects made at start-up, the
+// date panel, edge scrolling, route and supply lines, and the influence wash.
+#include "FrontEndFixture.h"
+
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "engine/DDImageSet.h"
+#include "engine/DDRenderObject.h"
+#include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/WrldStartInfo.h"
+#include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/DlgHelp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// ---- tables -------------------------------------------------------------------------------------
+
+TEST(WorldMapDisplayTables, CitySizeClassesSplitAtTheirPopulations)
+{
+    const struct
+    {
+        int32_t population;
+        int size;
+    } cases[] = {{0, 0}, {24999, 0}, {25000, 1}, {49999, 1}, {50000, 2}, {79999, 2},
+                 {80000, 3}, {149999, 3}, {150000, 4}, {2000000, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDDModeWrld::GetCitySizeClass(c.population), c.size) << c.population;
+}
+
+TEST(WorldMapDisplayTables, BannerRowByStrengthAndColumnByMorale)
+{
+    const struct
+    {
+        double ratio;
+        int row;
+    } rows[] = {{1.5, 0}, {1.0, 0}, {0.999, 1}, {0.9, 1}, {0.8999, 2}, {0.8, 2}, {0.5, 5},
+                {0.2, 8}, {0.1999, 9}, {0.0, 9}};
+    for (const auto& r : rows)
+        EXPECT_EQ(CDDModeWrld::GetBannerRow(r.ratio), r.row) << r.ratio;
+    const struct
+    {
+        int32_t morale;
+        int column;
+    } columns[] = {{100, 4}, {80, 4}, {79, 3}, {60, 3}, {59, 2}, {40, 2}, {20, 1}, {19, 0}, {-5, 0}};
+    for (const auto& c : columns)
+        EXPECT_EQ(CDDModeWrld::GetBannerColumn(c.morale), c.column) << c.morale;
+}
+
+TEST(WorldMapDisplayTables, StackCounterColumnIsTheCountLessTwoClamped)
+{
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(2), 0);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(5), 3);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(11), 9);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(12), 9);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(1), 0);
+}
+
+TEST(WorldMapDisplayTables, YearPrefixes)
+{
+    EXPECT_STREQ(CDDModeWrld::GetYearPrefixKey(-44), "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX");
+    EXPECT_STREQ(CDDModeWrld::GetYearPrefixKey(0), "LOCALTEXT_WRLD_GAMEMENU_AD_PREFIX");
+    EXPECT_STREQ(CDDModeWrld::GetYearPrefixKey(-1), "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX");
+}
+
+TEST(WorldMapDisplayTables, RouteColoursSplitAtTheMovesLeft)
+{
+    // Planned path: bright green while affordable, black beyond; the walked route in dark shades.
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(false, 10.0, 10.0), 0x00FF00u);
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(false, 10.5, 10.0), 0x000000u);
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(true, 10.0, 10.0), 0x006400u);
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(true, 10.5, 10.0), 0x464646u);
+}
+
+TEST(WorldMapDisplayTables, SupplyColours)
+{
+    const struct
+    {
+        bool hasAmounts;
+        int32_t amount, need;
+        uint32_t colour;
+    } cases[] = {
+        {true, 0, 0, 0xFF0000u},       // a need of 0 is always covered
+        {true, 100, 100, 0xFF0000u},   // amount = need
+        {true, 50, 100, 0x7F0000u},    // half the need: 50 * 255 / 100 = 127
+        {true, 0, 100, 0x000000u},     // nothing left
+        {false, 500, 100, 0x000000u},  // no amounts at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDDModeWrld::GetSupplyLineColour(c.hasAmounts, c.amount, c.need), c.colour)
+            << c.amount << " / " << c.need;
+}
+
+TEST(WorldMapDisplayTables, InfluenceBorderBitsAndRelationCodes)
+{
+    // Neighbours outside the grid are clamped onto the cell itself, so they never set a bit.
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 2, 1, 1, 1), 8);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 2, 1, 1), 4);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 1, 2, 1), 2);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 1, 1, -1), 1);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 2, 3, 4, 5), 15);
+
+    CNation player;
+    player.SetId(1);
+    player.GetWars().Insert(2);
+    player.GetMilitaryTreaties().Insert(2); // war wins over the treaty
+    player.GetMilitaryTreaties().Insert(3);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 1), 11);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 2), 0);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 3), 11);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 4), 10);
+}
+
+// ---- on the map -----------------------------------------------------------------------------------
+
+namespace
+{
+class WorldMapDisplay : public FrontEndTest
+{
+protected:
+    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
+
+    // Sample campaign 0 with the first nation that has a capital as the player's; kind 4 (no help, no
+    // world rebuild) is the quickest way onto the map.
+    void Enter()
+    {
+        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
+        ASSERT_NE(campaign, nullptr);
+        for (CNation* nation : campaign->GetNations())
+            if (nation && nation->GetCapital())
+            {
+                campaign->SetPlayerNationId(nation->GetId());
+                campaign->SetActiveNationId(nation->GetId());
+                break;
+            }
+        GAME_BuildFontFileMaps();
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        g_pCurrentMode->GetPrevModeData()->m_pModeData =
+            CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
+        g_pCurrentMode->SignalModeChange(MODE_WORLD);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+        ASSERT_NE(World(), nullptr);
+        ASSERT_TRUE(World()->GetInitFailure().empty()) << World()->GetInitFailure();
+    }
+
+    static void ExpectSpriteWithSet(CDDScene& scene, int id, const std::string& what)
+    {
+        const CDDSprite* sprite = scene.GetSprite(id);
+        ASSERT_NE(sprite, nullptr) << what << " (id " << id << ")";
+        EXPECT_NE(sprite->GetImageSet(), nullptr) << what << " (id " << id << ") has no image set";
+    }
+};
+} // namespace
+
+TEST_F(WorldMapDisplay, EveryIdOfThePlanExistsWithItsImageSetAfterStartUp)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    for (const CCastle* castle : campaign.GetCastles())
+    {
+        const int c = castle->GetId();
+        for (const IdRange& range :
+             {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_MINIMAP_DOT, CWrldIdPlan::CASTLE_EXCLAMATION,
+              CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND, CWrldIdPlan::CASTLE_UNREST,
+              CWrldIdPlan::CASTLE_ALERT, CWrldIdPlan::CASTLE_INFO, CWrldIdPlan::CASTLE_PRODUCTION,
+              CWrldIdPlan::CASTLE_ARMY_STATUS})
+            ExpectSpriteWithSet(scene, range.Encode(c), "castle " + std::to_string(c));
+        EXPECT_EQ(scene.GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(c))->GetCol(),
+                  CDDModeWrld::GetCitySizeClass(castle->GetPopulation()));
+        EXPECT_EQ(scene.GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(c))->GetUserValue(), c);
+    }
+    int armies = 0;
+    for (const CWorldArmy* army : campaign.GetWorldArmies())
+    {
+        const int n = army->m_nId;
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_MINIMAP_DOT.Encode(n), "army dot");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_STACK_COUNTER.Encode(n), "stack counter");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_CONTROL_MARKER.Encode(n), "control marker");
+        if (army->m_nKind == CWorldArmy::KIND_LAND)
+        {
+            ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_FIGURE.Encode(n), "land figure");
+            ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_EMBARKED.Encode(n), "embarked figure");
+            ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_EMBARKED_BANNER.Encode(n), "embarked banner");
+        }
+        else if (army->m_nKind == CWorldArmy::KIND_FLEET)
+            ExpectSpriteWithSet(scene, CWrldIdPlan::FLEET_FIGURE.Encode(n), "fleet figure");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_BANNER.Encode(n), "banner");
+        ++armies;
+    }
+    EXPECT_GT(armies, 0);
+    for (const CNation* nation : campaign.GetNations())
+    {
+        ExpectSpriteWithSet(scene, CWrldIdPlan::NATION_EMBLEM.Encode(nation->GetId()), "nation emblem");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::NATION_FLAG_BKGND.Encode(nation->GetId()), "nation flag");
+        // Only the acting (here the player's) nation's flag shows in the bottom panel.
+        EXPECT_EQ(scene.GetSprite(CWrldIdPlan::NATION_EMBLEM.Encode(nation->GetId()))->IsHidden(),
+                  nation->GetId() != campaign.GetPlayerNationId());
+    }
+    ExpectSpriteWithSet(scene, CWrldIdPlan::MARKER.Encode(0), "influence overlay");
+    for (const IdRange& pool : {CWrldIdPlan::WAYPOINT_MARKERS, CWrldIdPlan::STEP_MARKERS})
+    {
+        ExpectSpriteWithSet(scene, pool.Encode(0), "first marker");
+        ExpectSpriteWithSet(scene, pool.Encode(pool.span - 1), "last marker");
+    }
+    for (int i = 0; i < campaign.GetMapSites().GetCount() && i < CWrldIdPlan::MAP_POINTS.span; ++i)
+        ExpectSpriteWithSet(scene, CWrldIdPlan::MAP_POINTS.Encode(i), "map point");
+    for (int id : {51510, 51512, 51513, 51514, 51515, 51516, 51517, 51518, 51519, 51524, 51525, 51526, 51528,
+                   51529, 51530, 51531, 51532, 51533, 51534, 51535, 51536, 51537, 51538, 51539, 51540, 51541,
+                   71544, 71545})
+    {
+        ExpectSpriteWithSet(scene, id, "button");
+        if (const CDDSprite* button = scene.GetSprite(id))
+        {
+            EXPECT_TRUE((button->GetFlags() & DDRO_TOGGLE) != 0) << id;
+        }
+    }
+    // The movement radius toggle starts on; the army panel waits hidden for an army.
+    EXPECT_EQ(scene.GetSprite(51515)->GetCol(), 1);
+    EXPECT_TRUE(scene.GetSprite(51510)->IsHidden());
+    for (int id : {CDDModeWrld::DATE_TEXT_YEAR, CDDModeWrld::DATE_TEXT_ERA, CDDModeWrld::DATE_TEXT_MONTH,
+                   CDDModeWrld::DATE_TEXT_TURN})
+        EXPECT_NE(scene.GetTextBlock(id), nullptr) << id;
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheDatePanelShowsTheEraAndTheAbsoluteYear)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    const struct
+    {
+        int32_t year;
+        const char* era;
+        const char16_t* number;
+    } cases[] = {{-44, "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX", u"44"},
+                 {10, "LOCALTEXT_WRLD_GAMEMENU_AD_PREFIX", u"10"}};
+    for (const auto& c : cases)
+    {
+        world->GetCampaign()->GetDate().SetYear(c.year);
+        world->UpdateDatePanel();
+        EXPECT_EQ(scene.GetTextBlock(CDDModeWrld::DATE_TEXT_YEAR)->GetText(), c.number);
+        const CTextBlock* era = g_pLocalTextManager->GetTextBlockByTag(c.era);
+        ASSERT_NE(era, nullptr) << c.era;
+        EXPECT_EQ(scene.GetTextBlock(CDDModeWrld::DATE_TEXT_ERA)->GetText(), era->GetText());
+    }
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, APointerAtTheLeftEdgeScrollsThirtyPixelsEveryTwentyMillisecondsToTheEdge)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScrollScene* scene = world->GetScrollScene();
+    ASSERT_NE(scene, nullptr);
+    Send(WM_MOUSEMOVE, 0, 0, 300);
+    const int start = scene->GetViewRect().left;
+    ASSERT_GT(start, 60) << "the sample capital must lie away from the field's left edge";
+    m_Clock.Advance(20);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(scene->GetViewRect().left, start - 30);
+    // A frame within the same 20 ms does not scroll again.
+    m_Clock.Advance(5);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(scene->GetViewRect().left, start - 30);
+    for (int i = 0; i < start / 30 + 5; ++i)
+    {
+        m_Clock.Advance(20);
+        ASSERT_EQ(Frame(), S_OK);
+    }
+    EXPECT_EQ(scene->GetViewRect().left, 0);
+    EXPECT_EQ(world->GetViewCentre().x, (scene->GetViewRect().left + scene->GetViewRect().right) / 2);
+
+    // Nothing moves while a dialog is open.
+    Send(WM_MOUSEMOVE, 0, 1023, 300);
+    world->NewDialog(new CDlgHelp(0));
+    const int held = scene->GetViewRect().left;
+    for (int i = 0; i < 5; ++i)
+    {
+        m_Clock.Advance(20);
+        ASSERT_EQ(Frame(), S_OK);
+    }
+    EXPECT_EQ(scene->GetViewRect().left, held);
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, RouteAndSupplyLinesOfTheSelectedArmy)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : world->GetCampaign()->GetWorldArmies())
+        if (a->m_nKind == CWorldArmy::KIND_LAND)
+        {
+            army = a;
+            break;
+        }
+    ASSERT_NE(army, nullptr);
+    world->SetSelectedArmy(army);
+    world->DrawRouteLines();
+    EXPECT_EQ(world->GetRouteLineCount(), 0); // no route, no path
+
+    // Four steps east along the row; the moves left cover two of them.
+    const CPathMapInformation& grid = world->GetCampaign()->GetLandPathMap();
+    CPt2i from = army->GetPosition();
+    double cost = 0.0;
+    army->m_PlannedRoute = CPt2iList();
+    std::vector<double> costs;
+    for (int i = 1; i <= 4; ++i)
+    {
+        const CPt2i to(from.x + 15, from.y);
+        army->m_PlannedRoute.PushBack(to);
+        cost += grid.GetMoveCost(grid.WorldToCell(from), grid.WorldToCell(to));
+        costs.push_back(cost);
+        from = to;
+    }
+    army->m_dMovementPoints = costs[1];
+    world->DrawRouteLines();
+    ASSERT_EQ(world->GetRouteLineCount(), 4);
+    std::vector<uint32_t> colours;
+    for (const CDDRenderObject* object : scene.GetLines())
+        if (object->GetID() >= 0 && object->GetID() < 4)
+            colours.push_back(static_cast<const CDDLine*>(object)->m_dwColor);
+    ASSERT_EQ(colours.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colours[static_cast<size_t>(i)],
+                  CDDModeWrld::GetRouteLineColour(false, costs[static_cast<size_t>(i)], costs[1]))
+            << i;
+    EXPECT_EQ(colours[1], 0x00FF00u);
+    EXPECT_EQ(colours[2], 0x000000u);
+    world->SetSelectedArmy(nullptr);
+    world->DrawRouteLines();
+    EXPECT_EQ(world->GetRouteLineCount(), 0);
+
+    // Supply lines wait for their toggle.
+    world->SetSelectedArmy(army);
+    world->SetSupplyLine({army->GetPosition(), army->GetPosition() + CPt2i(15, 0),
+                          army->GetPosition() + CPt2i(30, 0)},
+                         {army->GetSupplyNeed(), army->GetSupplyNeed() / 2});
+    world->DrawSupplyLines();
+    EXPECT_EQ(world->GetSupplyLineCount(), 0);
+    scene.GetSprite(51517)->SetCol(1);
+    world->DrawSupplyLines();
+    EXPECT_EQ(world->GetSupplyLineCount(), 2);
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheOverlayRepaintsOnlyWhileOneOfItsButtonsIsPressed)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    world->UpdateInfluenceMap();
+    EXPECT_EQ(world->GetInfluenceRepaintCount(), 0);
+    CDDImageSet* overlay = scene.GetImageSet(18107);
+    ASSERT_NE(overlay, nullptr);
+    scene.GetSprite(51528)->SetCol(1);
+    world->UpdateInfluenceMap();
+    EXPECT_EQ(world->GetInfluenceRepaintCount(), 1);
+    world->SetInfluenceView(2);
+    scene.GetSprite(51528)->SetCol(0);
+    scene.GetSprite(51535)->SetCol(1);
+    world->UpdateInfluenceMap();
+    EXPECT_EQ(world->GetInfluenceRepaintCount(), 2);
+    StopShell();
+}
