@@ -7,6 +7,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmyList.h"
+#include "engine/DDDialog.h"
 #include "engine/DDScrollScene.h"
 #include "engine/HeadlessRenderer.h"
 #include "people/Nation.h"

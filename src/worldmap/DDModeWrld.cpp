@@ -36,6 +36,8 @@
 #include "worldmap/DlgHelp.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -620,10 +622,32 @@ int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
     return 0;
 }
 
+namespace
+{
+// With VELLGARD_FRAME_TIMES naming a file, every map frame appends the milliseconds since the one
+// before (wall clock, for measuring frame pacing by hand; nothing reads it back).
+void LogFrameTime()
+{
+    static const char* path = std::getenv("VELLGARD_FRAME_TIMES");
+    if (!path || !*path)
+        return;
+    static std::FILE* file = std::fopen(path, "a");
+    static auto last = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (file)
+    {
+        std::fprintf(file, "%.3f\n", std::chrono::duration<double, std::milli>(now - last).count());
+        std::fflush(file);
+    }
+    last = now;
+}
+} // namespace
+
 HRESULT CDDModeWrld::Render()
 {
     if (!g_pRenderer)
         return E_FAIL;
+    LogFrameTime();
     if (!m_pScene)
     {
         if (CMyImage* screen = g_pRenderer->GetScreenImage())

@@ -382,3 +382,22 @@ TEST_F(WorldMapDisplay, TheOverlayRepaintsOnlyWhileOneOfItsButtonsIsPressed)
     EXPECT_EQ(world->GetInfluenceRepaintCount(), 2);
     StopShell();
 }
+
+TEST_F(WorldMapDisplay, AButtonsTooltipAppearsAfterOneSecond)
+{
+    Enter();
+    CDDScene& scene = *World()->GetScene();
+    const CDDSprite* palace = scene.GetSprite(51525);
+    ASSERT_NE(palace, nullptr);
+    const CDDSprite* tip = palace->GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    Send(WM_MOUSEMOVE, 0, palace->GetX() + palace->GetWidth() / 2, palace->GetY() + palace->GetHeight() / 2);
+    ASSERT_EQ(Frame(), S_OK);
+    m_Clock.Advance(999);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_TRUE(tip->IsHidden());
+    m_Clock.Advance(1);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_FALSE(tip->IsHidden());
+    StopShell();
+}
