@@ -366,6 +366,33 @@ void CDDModeWrld::InitSprites()
             UpdateNationFlag(nation);
     (void)player;
 
+    // The overlay's picture covers the whole land grid, one tile per cell. A shipped picture of that
+    // size is used as it is; otherwise (the sample data ships a single tile) one is made in memory,
+    // cleared to the colour key so that unpainted cells stay clear.
+    {
+        const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
+        const CDDImageSet* tiles = scene->GetImageSet(18108);
+        const int w = tiles && tiles->m_nCellWidth > 0 ? tiles->m_nCellWidth : 15;
+        const int h = tiles && tiles->m_nCellHeight > 0 ? tiles->m_nCellHeight : 15;
+        const int width = grid.GetNumColumns() * w, height = grid.GetNumRows() * h;
+        const CDDImageSet* shipped = scene->GetImageSet(18107);
+        const bool fits = shipped && shipped->GetImage() && shipped->GetImage()->GetWidth() >= width &&
+                          shipped->GetImage()->GetHeight() >= height;
+        if (!fits && width > 0 && height > 0)
+        {
+            auto* image = new CMyImage();
+            if (SUCCEEDED(image->Create(height, width, width * 3, MYIMAGE_FORMAT_BGR)))
+            {
+                image->Clear();
+                image->SetColorKey(0);
+                if (shipped)
+                    scene->RemoveImageSet(18107, true);
+                scene->AddImageSet(new CDDImageSet(18107, 1, 1, width, height, true, false, image, nullptr));
+            }
+            else
+                delete image;
+        }
+    }
     // The influence overlay: one world sprite the size of the field. It stays hidden until one of the
     // two overlay buttons shows it (the renderer draws only its part in view).
     if (CDDSprite* overlay = scene->NewWorldSprite1(18107, CWrldIdPlan::MARKER.Encode(0), 0, 0, 16383))

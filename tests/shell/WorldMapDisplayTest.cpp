@@ -2,6 +2,7 @@
 // date panel, edge scrolling, route and supply lines, and the influence wash.
 #include "FrontEndFixture.h"
 
+#include "base/MyImage.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -22,7 +23,12 @@
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/DlgHelp.h"
 
+#include "support/Golden.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -156,6 +162,28 @@ protected:
         ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
         ASSERT_NE(World(), nullptr);
         ASSERT_TRUE(World()->GetInitFailure().empty()) << World()->GetInitFailure();
+    }
+
+    // Until the map data's set-up runs in Init, the owner grid is filled here: each cell belongs to the
+    // nearest city (cost = cell distance), which is all the overlay needs.
+    static void FillOwnerGrid(CCampaignData& campaign)
+    {
+        CWrldInfluenceMap& map = campaign.GetInfluenceMap();
+        if (!map.IsInitialised())
+            map.Init(campaign.GetLandPathMap(), campaign.GetNations(), campaign.GetCastles());
+        const CPathMapInformation& grid = campaign.GetLandPathMap();
+        for (int i = 0; i < map.GetCityCount(); ++i)
+        {
+            const CCastle* city = map.GetCity(i);
+            if (!city)
+                continue;
+            const CPt2i home = grid.WorldToCell(city->GetPosition());
+            for (int y = 0; y < map.GetRows(); ++y)
+                for (int x = 0; x < map.GetColumns(); ++x)
+                    map.SetMoveCostByIndex(i, x + y * map.GetColumns(),
+                                           static_cast<uint16_t>(std::min(std::abs(x - home.x) + std::abs(y - home.y), 60000)));
+        }
+        map.Update();
     }
 
     static void ExpectSpriteWithSet(CDDScene& scene, int id, const std::string& what)
@@ -372,9 +400,18 @@ TEST_F(WorldMapDisplay, TheOverlayRepaintsOnlyWhileOneOfItsButtonsIsPressed)
     EXPECT_EQ(world->GetInfluenceRepaintCount(), 0);
     CDDImageSet* overlay = scene.GetImageSet(18107);
     ASSERT_NE(overlay, nullptr);
+    FillOwnerGrid(*world->GetCampaign());
     scene.GetSprite(51528)->SetCol(1);
     world->UpdateInfluenceMap();
     EXPECT_EQ(world->GetInfluenceRepaintCount(), 1);
+    // The overlay covers the field; the capital's cell now carries a tile.
+    ASSERT_NE(overlay->GetImage(), nullptr);
+    EXPECT_EQ(overlay->GetImage()->GetWidth(), 8640);
+    const CCastle* capital =
+        world->GetCampaign()->GetNations().FindById(world->GetPlayerNationId())->GetCapital();
+    ASSERT_NE(capital, nullptr);
+    const CPt2i cell = world->GetCampaign()->GetLandPathMap().WorldToCell(capital->GetPosition());
+    EXPECT_NE(overlay->GetImage()->GetPixelRGB(cell.x * 15 + 7, cell.y * 15 + 7), 0u);
     world->SetInfluenceView(2);
     scene.GetSprite(51528)->SetCol(0);
     scene.GetSprite(51535)->SetCol(1);
@@ -399,5 +436,72 @@ TEST_F(WorldMapDisplay, AButtonsTooltipAppearsAfterOneSecond)
     m_Clock.Advance(1);
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_FALSE(tip->IsHidden());
+    StopShell();
+}
+
+// The map around the player's capital with castles of all five size classes, flags, the date panel,
+// the minimap and one selected army with its route and supply lines; then the overlay in each view.
+TEST_F(WorldMapDisplay, GoldenPicturesOfTheMapAndItsOverlay)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    const CPt2i centre = world->GetViewCentre();
+    std::vector<CCastle*> castles(campaign.GetCastles().begin(), campaign.GetCastles().end());
+    std::stable_sort(castles.begin(), castles.end(),
+                     [&](const CCastle* a, const CCastle* b)
+                     {
+                         const CPt2i da = a->GetPosition() - centre, db = b->GetPosition() - centre;
+                         return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
+                     });
+    const int32_t populations[5] = {10000, 30000, 60000, 100000, 200000};
+    for (size_t i = 0; i < castles.size() && i < 5; ++i)
+        castles[i]->GetResources().m_nPopulation = populations[i];
+    world->UpdateCitySizeSprites();
+    // Zoomed out, so that the five castles nearest the capital are in view.
+    world->GetScrollScene()->SetZoom(0.5);
+    world->GetScrollScene()->CenterViewAt(centre);
+
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : campaign.GetWorldArmies())
+        if (a->m_nKind == CWorldArmy::KIND_LAND && a->GetNationId() == campaign.GetPlayerNationId())
+        {
+            army = a;
+            break;
+        }
+    ASSERT_NE(army, nullptr);
+    world->SetSelectedArmy(army);
+    world->UpdateArmySprites(army);
+    const CPt2i p = army->GetPosition();
+    army->m_PlannedRoute = CPt2iList();
+    for (int i = 1; i <= 8; ++i)
+        army->m_PlannedRoute.PushBack(CPt2i(p.x + 15 * i, p.y + 5 * i));
+    army->m_dMovementPoints = 6.0;
+    world->DrawRouteLines();
+    scene.GetSprite(51517)->SetCol(1);
+    world->SetSupplyLine({p + CPt2i(-120, -60), p + CPt2i(-80, -40), p + CPt2i(-40, -20), p},
+                         {army->GetSupplyNeed() + 1, army->GetSupplyNeed() / 2, 0});
+    world->DrawSupplyLines();
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_display.bmp",
+                            rt::GoldenTolerance{16, 1024 * 768 / 500});
+
+    const struct
+    {
+        int button, view;
+        const char* golden;
+    } views[] = {{51528, 1, "world_map_overlay_nations.bmp"}, {51535, 2, "world_map_overlay_relations.bmp"}};
+    FillOwnerGrid(campaign);
+    for (const auto& v : views)
+    {
+        scene.GetSprite(51528)->SetCol(v.button == 51528 ? 1 : 0);
+        scene.GetSprite(51535)->SetCol(v.button == 51535 ? 1 : 0);
+        world->SetInfluenceView(v.view);
+        world->UpdateInfluenceMap();
+        world->ShowMarkerSprite(true);
+        ASSERT_EQ(Frame(), S_OK);
+        rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), v.golden, rt::GoldenTolerance{16, 1024 * 768 / 500});
+    }
     StopShell();
 }

@@ -151,12 +151,24 @@ bool WriteInfluenceArt(std::string& error)
     ArtFillRect(area, CRect(0, 0, CELL, CELL), ArtRgb(200, 200, 200));
     if (!Save(area, FILE_GetFileName(2329), error))
         return false;
-    // 16 rows (strength) by 18 columns (player colour) of 15 x 15 tiles.
+    // 16 rows (border pattern: 8 left, 4 top, 2 right, 1 bottom) by 18 columns (player colour) of 15 x 15
+    // tiles: the colour, with a dark two-pixel border on each side the pattern names.
     CMyImage colours = ArtMakeImage(18 * CELL, 16 * CELL);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 18; ++c)
-            ArtFillRect(colours, CRect(c * CELL, r * CELL, (c + 1) * CELL, (r + 1) * CELL),
-                        ArtShade(ArtPlayerColor(c), 0.5 + r / 30.0));
+        {
+            const int x = c * CELL, y = r * CELL;
+            const uint32_t colour = ArtPlayerColor(c), border = ArtShade(colour, 0.35);
+            ArtFillRect(colours, CRect(x, y, x + CELL, y + CELL), colour);
+            if (r & 8)
+                ArtFillRect(colours, CRect(x, y, x + 2, y + CELL), border);
+            if (r & 4)
+                ArtFillRect(colours, CRect(x, y, x + CELL, y + 2), border);
+            if (r & 2)
+                ArtFillRect(colours, CRect(x + CELL - 2, y, x + CELL, y + CELL), border);
+            if (r & 1)
+                ArtFillRect(colours, CRect(x, y + CELL - 2, x + CELL, y + CELL), border);
+        }
     if (!Save(colours, FILE_GetFileName(2872), error))
         return false;
     // The port: 19 frames of 24 x 24, frame 0 unowned, frame 1 + c in player colour c.
