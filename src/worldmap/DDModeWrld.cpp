@@ -93,6 +93,7 @@ CDDModeWrld::~CDDModeWrld()
 
 void CDDModeWrld::Release()
 {
+    m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
     if (m_pCampaign)
     {

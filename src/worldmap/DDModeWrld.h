@@ -26,6 +26,7 @@
 #include "shell/ModeIds.h"
 #include "shell/WorldModeServices.h"
 #include "shell/WrldStartInfo.h"
+#include "worldmap/WrldArmyMenuPanel.h"
 #include "worldmap/WrldUiLayer.h"
 
 #include <cstdint>
@@ -38,6 +39,7 @@ class CEventData;
 class CWorldArmy;
 class CCastle;
 class CNation;
+class CPerson;
 class CDDSprite;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
@@ -145,6 +147,8 @@ public:
     static constexpr int DATE_TEXT_YEAR = 9, DATE_TEXT_ERA = 10, DATE_TEXT_MONTH = 12, DATE_TEXT_TURN = 14;
     // The route lines of the selected army are line objects 0 .. count - 1, its supply lines 10001 ...
     static constexpr int SUPPLY_LINE_FIRST_ID = 10001;
+    // The army panel's text blocks (labels and values).
+    static constexpr int ARMY_PANEL_TEXT_FIRST_ID = 90010;
     static constexpr int LINE_Z = 18433;
 
     // Population -> size class 0 .. 4 (below 25,000, 50,000, 80,000, 150,000, else 4).
@@ -219,6 +223,16 @@ public:
         m_SupplyAmounts = amounts;
     }
 
+    // Fills and shows the army panel for the army (hides it for null). With `bSelect` a player's army
+    // under the player's control arms the move order (a fortified one leaves its fort and keeps no
+    // moves this turn). Unless `bKeepButtons`, the order buttons and toggles are hidden again.
+    void ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButtons);
+    // The general's rank, job and division icons as children of the panel's portrait. Without a
+    // leader (a person missing from the campaign) the icons are left alone and the fact is logged.
+    void UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pLeader);
+    CWrldArmyMenuPanel& GetArmyMenuPanel() { return m_ArmyMenuPanel; }
+    bool IsMoveOrderArmed() const { return m_bMoveOrderArmed; }
+
     // --- the nations' areas as a translucent wash over the map
     // Repaints the overlay when the influence or treaty button is pressed; nothing otherwise.
     void UpdateInfluenceMap();
@@ -284,6 +298,7 @@ private:
     CIntSet m_KnownIds;
     CWrldPopupQueue m_PopupQueue;
 
+    CWrldArmyMenuPanel m_ArmyMenuPanel;
     int m_nRouteLineCount = 0;
     int m_nSupplyLineCount = 0;
     std::vector<CPt2i> m_SupplyPath;

@@ -22,6 +22,9 @@
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "people/Reward.h"
 #include "shell/GameHelpers.h"
 #include "shell/SoundX.h"
 
@@ -95,6 +98,12 @@ const SButton PANEL_BUTTONS[] = {
     {51518, 18085, "images\\wrld\\wrld_btn_ArmyMenuShowPath.bmp", 819, 730, "LOCALTEXT_TOOLTIP_WRLD_CURR_PATH"},
     {51519, 18086, "images\\wrld\\wrld_btn_ArmyMenuArmyCtrlType.bmp", 640, 702, "LOCALTEXT_TOOLTIP_WRLD_ARMY_CTRL"},
 };
+
+// The display's colours are 0xRRGGBB; line objects take a COLORREF (0x00BBGGRR).
+uint32_t ToLineColour(uint32_t rgb)
+{
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
 
 void SetCell(CDDSprite* sprite, int column, int row)
 {
@@ -439,9 +448,30 @@ void CDDModeWrld::InitSprites()
         }
     UpdateDatePanel();
 
-    // The army panel's buttons, laid out and hidden until an army is shown.
+    // The army panel: portrait, flag, buttons and text lines, laid out and hidden until an army is shown.
+    m_ArmyMenuPanel.Clear();
+    scene->NewImageSet("images\\cmn\\portraits\\cmn_icon_Portrait1Mini.bmp", 18087, 1, 2, nullptr, true);
+    m_ArmyMenuPanel.SetSprite(CWrldArmyMenuPanel::SLOT_PORTRAIT,
+                              scene->NewOverlaySprite1(18087, 51522, -1000, -1000, BUTTON_Z));
+    m_ArmyMenuPanel.SetSprite(CWrldArmyMenuPanel::SLOT_FLAG_BKGND,
+                              scene->NewOverlaySprite1(19669, 51520, -1000, -1000, BUTTON_Z - 1));
+    int maxNation = 0;
+    for (const CNation* nation : m_pCampaign->GetNations())
+        if (nation)
+            maxNation = std::max(maxNation, static_cast<int>(nation->GetId()));
+    m_ArmyMenuPanel.SetSprite(CWrldArmyMenuPanel::SLOT_EMBLEM,
+                              scene->NewOverlaySprite1(maxNation + 19688, 51521, -1000, -1000, BUTTON_Z));
+    const int slotOfButton[] = {CWrldArmyMenuPanel::SLOT_MOVE,           CWrldArmyMenuPanel::SLOT_FORTIFY,
+                                CWrldArmyMenuPanel::SLOT_GO_HOME,        CWrldArmyMenuPanel::SLOT_DISBAND,
+                                CWrldArmyMenuPanel::SLOT_MOVE_RADIUS,    CWrldArmyMenuPanel::SLOT_DEFENCE_RADIUS,
+                                CWrldArmyMenuPanel::SLOT_SUPPLY_LINE,    CWrldArmyMenuPanel::SLOT_PATH,
+                                CWrldArmyMenuPanel::SLOT_CONTROL};
+    int slotIndex = 0;
     for (const SButton& b : PANEL_BUTTONS)
-        if (CDDCmbSprite* button = scene->NewCmb3(b.pszPath, b.nImageSet, b.nId, b.x, b.y, BUTTON_Z, true))
+    {
+        CDDCmbSprite* button = scene->NewCmb3(b.pszPath, b.nImageSet, b.nId, b.x, b.y, BUTTON_Z, true);
+        m_ArmyMenuPanel.SetSprite(slotOfButton[slotIndex++], button);
+        if (button)
         {
             button->m_dwFlags |= DDRO_OVERLAY;
             if (CTextBlock* tip =
@@ -450,6 +480,172 @@ void CDDModeWrld::InitSprites()
             if (b.nId == 51515)
                 button->SetCol(1);
             button->Show(false);
+        }
+    }
+    const struct
+    {
+        int nType;
+        const char* pszKey;
+    } labels[] = {{2, "LOCALTEXT_WRLD_ARMYMENU_UNITS"},
+                  {4, "LOCALTEXT_WRLD_ARMYMENU_MORALE"},
+                  {6, "LOCALTEXT_WRLD_ARMYMENU_SUPPLY"}};
+    int textId = ARMY_PANEL_TEXT_FIRST_ID;
+    for (const auto& label : labels)
+        if (const CTextBlock* source =
+                g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockByTag(label.pszKey) : nullptr)
+            m_ArmyMenuPanel.AddTextLine(scene->NewLocalTextBlock(textId++, source, CPt2i(-1000, -1000)),
+                                        label.nType);
+    for (int type : {1, 3, 5, 7})
+        m_ArmyMenuPanel.AddTextLine(scene->NewTextBlock(textId++, 0, u"", CPt2i(-1000, -1000)), type);
+    for (const CWrldArmyMenuPanel::SLine& line : m_ArmyMenuPanel.GetTextLines())
+        if (line.pBlock)
+        {
+            line.pBlock->m_dwFlags |= DDRO_OVERLAY;
+            line.pBlock->m_nZ = 32657;
+        }
+    m_ArmyMenuPanel.SetPosition(CWrldArmyMenuPanel::STANDARD_ORIGIN, false);
+}
+
+void CDDModeWrld::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButtons)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!pArmy || !scene || !m_pCampaign)
+    {
+        m_ArmyMenuPanel.Show(false);
+        return;
+    }
+    CPerson* leader = m_pCampaign->GetPersons().FindById(pArmy->m_nLeaderId);
+    CDDSprite* portrait = m_ArmyMenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_PORTRAIT);
+    if (leader)
+    {
+        // The general's small portrait: the portrait file without its extension, "Mini.bmp" after it.
+        std::string file = leader->GetPortraitFile(true) ? leader->GetPortraitFile(true) : "";
+        if (file.size() > 4)
+        {
+            file = file.substr(0, file.size() - 4) + "Mini.bmp";
+            if (portrait)
+                portrait->SetImageSet(nullptr);
+            scene->RemoveImageSet(18087, true);
+            if (CDDImageSet* set = scene->NewImageSet(file.c_str(), 18087, 1, 2, nullptr, true); set && portrait)
+            {
+                portrait->SetImageSet(set);
+                portrait->m_nWidth = set->m_nCellWidth;
+                portrait->m_nHeight = set->m_nCellHeight;
+            }
+        }
+        const int32_t nation = leader->GetNationId();
+        if (CDDSprite* bkgnd = m_ArmyMenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_FLAG_BKGND))
+            if (CDDImageSet* set = scene->GetImageSet(GetNationColor(nation) + 19669))
+            {
+                bkgnd->SetImageSet(set);
+                bkgnd->SetUserValue(nation);
+            }
+        if (CDDSprite* emblem = m_ArmyMenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_EMBLEM))
+            if (CDDImageSet* set = scene->GetImageSet(nation + 19688))
+            {
+                emblem->SetImageSet(set);
+                emblem->SetUserValue(nation);
+            }
+    }
+    else
+        WLIB_Log(75, "CDDModeWrld::ShowArmyPanel - army %d has no leader %d in the campaign\n", pArmy->m_nId,
+                 pArmy->m_nLeaderId);
+    UpdateArmyGeneralIcons(portrait, leader);
+
+    if (CTextBlock* name = m_ArmyMenuPanel.GetTextLine(1))
+    {
+        std::u16string text;
+        if (leader)
+            GAME_GetPersonText(leader->GetKnownAsName(), leader, &m_pCampaign->GetCastles(), text);
+        // A placeholder name is shown as an empty line.
+        const std::u16string unknown = u"Unknown";
+        if (text.find(unknown) != std::u16string::npos)
+            text.clear();
+        name->SetText(text);
+    }
+    if (CTextBlock* units = m_ArmyMenuPanel.GetTextLine(3))
+        units->SetText(Widen(std::to_string(pArmy->GetUnitCount())));
+    if (CTextBlock* morale = m_ArmyMenuPanel.GetTextLine(5))
+        morale->SetText(Widen(std::to_string(pArmy->GetMorale()) + "/100"));
+    if (CTextBlock* supply = m_ArmyMenuPanel.GetTextLine(7))
+    {
+        const std::u16string months = KeyText("LOCALTEXT_WRLD_ARMYMENU_MONTHTAG");
+        const int level = static_cast<int>(std::floor(pArmy->GetSupplyLevel() + 0.5));
+        supply->SetText(Widen(std::to_string(level) + " ") + months);
+    }
+
+    if (bSelect && !pArmy->m_bAutomatic)
+    {
+        if (CDDSprite* move = scene->GetSprite(51510))
+            move->SetCol(1);
+        m_bMoveOrderArmed = true;
+        if (pArmy->m_bEncamped)
+        {
+            pArmy->m_bEncamped = 0;
+            pArmy->m_dMovementPoints = 0.0;
+        }
+    }
+    m_ArmyMenuPanel.SetSprite(CWrldArmyMenuPanel::SLOT_MOVE, scene->GetSprite(51510));
+    m_ArmyMenuPanel.SetSprite(1, scene->GetSprite(51513));
+    m_ArmyMenuPanel.SetSprite(2, scene->GetSprite(51512));
+    if (pArmy->m_nKind == CWorldArmy::KIND_LAND)
+        if (CDDSprite* fortify = scene->GetSprite(51514))
+        {
+            m_ArmyMenuPanel.SetSprite(3, fortify);
+            fortify->SetCol(pArmy->m_bEncamped ? 1 : 0);
+        }
+    m_ArmyMenuPanel.Show(true);
+    if (!bKeepButtons)
+        for (int slot = 0; slot <= CWrldArmyMenuPanel::SLOT_CONTROL; ++slot)
+            ShowSprite(m_ArmyMenuPanel.GetSprite(slot), false);
+    if (auto* control = dynamic_cast<CDDCmbSprite*>(m_ArmyMenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_CONTROL)))
+    {
+        const CCastle* home = pArmy->m_pHomeCity;
+        const bool offered = pArmy->GetNationId() == m_pCampaign->GetPlayerNationId() && home &&
+                             home->IsDirectControl();
+        control->Show(offered);
+        if (offered)
+            control->SetState(!pArmy->m_bAutomatic);
+    }
+}
+
+void CDDModeWrld::UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pLeader)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!pPortrait || !scene)
+        return;
+    if (!pLeader)
+    {
+        WLIB_Log(75, "CDDModeWrld::UpdateArmyGeneralIcons - no leader; the icons are left as they were\n");
+        return;
+    }
+    auto icon = [&](int id, int set, int x, int y)
+    {
+        CDDSprite* s = scene->GetSprite(id);
+        if (!s)
+            s = scene->NewOverlayChildSprite2(pPortrait, scene->GetImageSet(set), id, x, y, 1);
+        return s;
+    };
+    const bool shown = !pPortrait->IsHidden();
+    const int rank = pLeader->GetReward().m_nMilitaryRank;
+    if (rank > 0)
+        if (CDDSprite* s = icon(87863, 20718, 1, 26))
+        {
+            s->SetRow(std::min(rank - 1, 4));
+            s->Show(shown);
+        }
+    if (CDDSprite* s = icon(87864, 20719, 24, 1))
+    {
+        s->SetCol(GAME_GetJobIconIndex(pLeader->m_nJob));
+        s->Show(shown);
+    }
+    if (pLeader->m_nUnitType != -1)
+        if (CDDSprite* s = icon(87862, 20717, -3, 31))
+        {
+            s->SetCol(std::max(pLeader->GetStrengthLevel() - 1, 0));
+            s->SetRow(GAME_GetDivTypeIconIndex(pLeader->m_nUnitType,
+                                               CCastle::GetQuarterOf(pLeader->GetCombatSkill())));
+            s->Show(shown);
         }
 }
 
@@ -882,7 +1078,7 @@ void CDDModeWrld::DrawRouteLines()
         {
             cost += grid.GetMoveCost(grid.WorldToCell(from), grid.WorldToCell(to));
             if (CDDLine* line = m_pScene->NewLine(count, from, to,
-                                                  GetRouteLineColour(current, cost, army.m_dMovementPoints), LINE_Z))
+                                                  ToLineColour(GetRouteLineColour(current, cost, army.m_dMovementPoints)), LINE_Z))
                 line->m_dwFlags |= DDRO_WORLD;
             ++count;
             from = to;
@@ -918,7 +1114,7 @@ void CDDModeWrld::DrawSupplyLines()
         const bool has = !m_SupplyAmounts.empty();
         const int32_t amount = i < m_SupplyAmounts.size() ? m_SupplyAmounts[i] : 0;
         if (CDDLine* line = m_pScene->NewLine(SUPPLY_LINE_FIRST_ID + count, m_SupplyPath[i], m_SupplyPath[i + 1],
-                                              GetSupplyLineColour(has, amount, need), LINE_Z))
+                                              ToLineColour(GetSupplyLineColour(has, amount, need)), LINE_Z))
             line->m_dwFlags |= DDRO_WORLD;
         ++count;
     }

@@ -16,6 +16,7 @@
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/PersonList.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
 #include "shell/WrldStartInfo.h"
@@ -388,6 +389,12 @@ TEST_F(WorldMapDisplay, RouteAndSupplyLinesOfTheSelectedArmy)
     scene.GetSprite(51517)->SetCol(1);
     world->DrawSupplyLines();
     EXPECT_EQ(world->GetSupplyLineCount(), 2);
+    // Line objects take COLORREFs: the covered first step is full red (0x0000FF as 0x00BBGGRR).
+    for (const CDDRenderObject* object : scene.GetLines())
+        if (object->GetID() == CDDModeWrld::SUPPLY_LINE_FIRST_ID)
+        {
+            EXPECT_EQ(static_cast<const CDDLine*>(object)->m_dwColor, 0x0000FFu);
+        }
     StopShell();
 }
 
@@ -483,6 +490,7 @@ TEST_F(WorldMapDisplay, GoldenPicturesOfTheMapAndItsOverlay)
     world->SetSupplyLine({p + CPt2i(-120, -60), p + CPt2i(-80, -40), p + CPt2i(-40, -20), p},
                          {army->GetSupplyNeed() + 1, army->GetSupplyNeed() / 2, 0});
     world->DrawSupplyLines();
+    world->ShowArmyPanel(army, false, true);
     ASSERT_EQ(Frame(), S_OK);
     rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_display.bmp",
                             rt::GoldenTolerance{16, 1024 * 768 / 500});
@@ -503,5 +511,63 @@ TEST_F(WorldMapDisplay, GoldenPicturesOfTheMapAndItsOverlay)
         ASSERT_EQ(Frame(), S_OK);
         rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), v.golden, rt::GoldenTolerance{16, 1024 * 768 / 500});
     }
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheArmyPanelShowsTheSelectedArmyAndItsGeneral)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : campaign.GetWorldArmies())
+        if (a->m_nKind == CWorldArmy::KIND_LAND && a->GetNationId() == campaign.GetPlayerNationId() &&
+            campaign.GetPersons().FindById(a->m_nLeaderId))
+        {
+            army = a;
+            break;
+        }
+    ASSERT_NE(army, nullptr);
+    CWrldArmyMenuPanel& panel = world->GetArmyMenuPanel();
+    EXPECT_FALSE(panel.IsVisible());
+
+    // A fortified army under the player's control leaves its fort when selected and keeps no moves.
+    army->m_bAutomatic = 0;
+    army->m_bEncamped = 1;
+    army->m_dMovementPoints = 12.0;
+    world->ShowArmyPanel(army, true, true);
+    EXPECT_TRUE(panel.IsVisible());
+    EXPECT_TRUE(world->IsMoveOrderArmed());
+    EXPECT_EQ(army->m_bEncamped, 0);
+    EXPECT_EQ(army->m_dMovementPoints, 0.0);
+    EXPECT_EQ(scene.GetSprite(51510)->GetCol(), 1);
+    ASSERT_NE(panel.GetTextLine(3), nullptr);
+    EXPECT_EQ(panel.GetTextLine(3)->GetText(), u"" + [&] {
+        const std::string n = std::to_string(army->GetUnitCount());
+        return std::u16string(n.begin(), n.end());
+    }());
+    EXPECT_NE(scene.GetSprite(87864), nullptr); // the job icon always
+    EXPECT_FALSE(scene.GetSprite(51522)->IsHidden());
+
+    // Under the computer's control the army stays fortified.
+    army->m_bAutomatic = 1;
+    army->m_bEncamped = 1;
+    army->m_dMovementPoints = 12.0;
+    world->ShowArmyPanel(army, true, false);
+    EXPECT_EQ(army->m_bEncamped, 1);
+    EXPECT_EQ(army->m_dMovementPoints, 12.0);
+    EXPECT_TRUE(scene.GetSprite(51510)->IsHidden()); // buttons hidden again without keepButtons
+
+    // A leader missing from the campaign: the panel still shows, the icons are left alone.
+    const int32_t leader = army->m_nLeaderId;
+    army->m_nLeaderId = 49999;
+    world->ShowArmyPanel(army, false, false);
+    EXPECT_TRUE(panel.IsVisible());
+    army->m_nLeaderId = leader;
+
+    world->ShowArmyPanel(nullptr, false, false);
+    EXPECT_FALSE(panel.IsVisible());
+    EXPECT_TRUE(panel.GetTextLine(3)->IsHidden());
     StopShell();
 }
