@@ -548,7 +548,11 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
         }
     }
     for (CCastle* castle : m_pCampaign->GetCastles())
+    {
         AnimateCastleSprite(castle);
+        UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
+        UpdateCastleAlertIcons(castle);
+    }
     if (!m_pMovingArmy && m_bEndTurnInProgress)
         ProceddEndTurn();
     return true;

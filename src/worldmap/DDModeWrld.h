@@ -187,6 +187,10 @@ public:
     void UpdateCitySizeSprites();
     void UpdateCastleInfoIcon(CCastle* pCastle, int nMode);
     void AnimateCastleSprite(CCastle* pCastle);
+    // A player's castle with a complaint (talk flag 2), advice (1) or a notice waiting shows the alert
+    // icon in row 1, 0 or 2 (the minimap's exclamation mark too while marks are shown); otherwise,
+    // and for other nations' castles, both are hidden.
+    void UpdateCastleAlertIcons(CCastle* pCastle);
     void UpdateCityFlagSprites(CCastle* pCastle);
     void CreateNationFlagImageSets(CNation* pNation);
     void UpdateNationFlag(CNation* pNation);

@@ -719,6 +719,53 @@ void CDDModeWrld::AnimateCastleSprite(CCastle* pCastle)
     s->SetZ(s->GetY() + 18783);
 }
 
+void CDDModeWrld::UpdateCastleAlertIcons(CCastle* pCastle)
+{
+    if (!m_pScene || !m_pCampaign || !pCastle)
+        return;
+    const int c = pCastle->GetId();
+    CDDSprite* alert = m_pScene->GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(c));
+    CDDSprite* mark = m_pScene->GetSprite(CWrldIdPlan::CASTLE_EXCLAMATION.Encode(c));
+    if (pCastle->GetOwnerNationId() != m_pCampaign->GetPlayerNationId())
+    {
+        ShowSprite(alert, false);
+        ShowSprite(mark, false);
+        return;
+    }
+    for (CDDSprite* s : {alert, mark})
+        if (s && s->GetImageSet())
+            s->SetCol((s->GetCol() + 1) % std::max(s->GetImageSet()->m_nColumns, 1));
+    int row = -1;
+    CPersonList complaints, advice;
+    pCastle->GetResidentList().SelectByFlags(2, complaints);
+    if (complaints.GetCount() > 0)
+        row = 1;
+    else
+    {
+        pCastle->GetResidentList().SelectByFlags(1, advice);
+        if (advice.GetCount() > 0)
+            row = 0;
+        else if (m_CastleNoticeList.HasNoticeAt(c))
+            row = 2;
+    }
+    if (row < 0)
+    {
+        ShowSprite(alert, false);
+        ShowSprite(mark, false);
+        return;
+    }
+    if (alert)
+    {
+        alert->SetRow(row);
+        alert->Show(true);
+    }
+    if (mark)
+    {
+        mark->SetRow(row);
+        mark->Show(m_bShowFlags);
+    }
+}
+
 void CDDModeWrld::CreateNationFlagImageSets(CNation* pNation)
 {
     if (!m_pScene || !pNation)

@@ -16,6 +16,7 @@
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -569,5 +571,55 @@ TEST_F(WorldMapDisplay, TheArmyPanelShowsTheSelectedArmyAndItsGeneral)
     world->ShowArmyPanel(nullptr, false, false);
     EXPECT_FALSE(panel.IsVisible());
     EXPECT_TRUE(panel.GetTextLine(3)->IsHidden());
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, AlertIconsShowAComplaintBeforeAdviceAndANoticeLast)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    CCastle* own = nullptr;
+    CCastle* foreign = nullptr;
+    for (CCastle* castle : campaign.GetCastles())
+    {
+        if (castle->GetOwnerNationId() == campaign.GetPlayerNationId())
+        {
+            if (!own && castle->GetResidentList().GetCount() > 0)
+                own = castle;
+        }
+        else if (!foreign)
+            foreign = castle;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    CPerson* resident = *own->GetResidentList().begin();
+    const int32_t saved = resident->m_nSelectionFlags;
+    const CDDSprite* alert = scene.GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(own->GetId()));
+    ASSERT_NE(alert, nullptr);
+
+    resident->m_nSelectionFlags = saved | 1 | 2;
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_FALSE(alert->IsHidden());
+    EXPECT_EQ(alert->GetRow(), 1);
+    resident->m_nSelectionFlags = (saved & ~2) | 1;
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_EQ(alert->GetRow(), 0);
+    resident->m_nSelectionFlags = saved & ~3;
+    world->GetCastleNoticeList().Add(own->GetId(), std::make_unique<CDlgHelp>(0));
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_FALSE(alert->IsHidden());
+    EXPECT_EQ(alert->GetRow(), 2);
+    world->GetCastleNoticeList().Clear();
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_TRUE(alert->IsHidden());
+    resident->m_nSelectionFlags = saved;
+
+    // Another nation's castle never shows them.
+    for (CPerson* person : foreign->GetResidentList())
+        person->m_nSelectionFlags |= 2;
+    world->UpdateCastleAlertIcons(foreign);
+    EXPECT_TRUE(scene.GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(foreign->GetId()))->IsHidden());
     StopShell();
 }
