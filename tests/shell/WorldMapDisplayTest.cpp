@@ -623,3 +623,38 @@ TEST_F(WorldMapDisplay, AlertIconsShowAComplaintBeforeAdviceAndANoticeLast)
     EXPECT_TRUE(scene.GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(foreign->GetId()))->IsHidden());
     StopShell();
 }
+
+TEST_F(WorldMapDisplay, AButtonActsOnlyWhenReleasedOverItselfAndNotWhenDimmed)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    CWrldButtonSet buttons([world](const CPt2i& p) { return world->GetSpriteAtPointIgnoringMarker(p); });
+    CDDSprite* palace = scene.GetSprite(51525);
+    CDDSprite* options = scene.GetSprite(51526);
+    ASSERT_NE(palace, nullptr);
+    ASSERT_NE(options, nullptr);
+    buttons.Add(palace);
+    buttons.Add(options);
+    const CPt2i onPalace(palace->GetX() + palace->GetWidth() / 2, palace->GetY() + palace->GetHeight() / 2);
+    const CPt2i elsewhere(300, 300);
+
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
+    EXPECT_EQ(palace->GetCol(), 1);
+    EXPECT_EQ(buttons.OnButtonUp(onPalace), palace); // acts
+    EXPECT_EQ(palace->GetCol(), 0);
+
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
+    EXPECT_EQ(buttons.OnButtonUp(elsewhere), nullptr); // released outside: nothing
+    EXPECT_EQ(palace->GetCol(), 0);
+
+    buttons.SetDimmed(palace, true);
+    EXPECT_FLOAT_EQ(palace->GetOpacity(), 0.6f);
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), nullptr); // inert
+    EXPECT_EQ(palace->GetCol(), 0);
+    EXPECT_EQ(buttons.OnButtonUp(onPalace), nullptr);
+    buttons.SetDimmed(palace, false);
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
+    EXPECT_EQ(buttons.OnButtonUp(onPalace), palace);
+    StopShell();
+}
