@@ -2,6 +2,8 @@
 // date panel, edge scrolling, route and supply lines, and the influence wash.
 #include "FrontEndFixture.h"
 
+#include "../../tools/sampledata/WorldMapArtManifest.h"
+
 #include "base/MyImage.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
@@ -656,5 +658,23 @@ TEST_F(WorldMapDisplay, AButtonActsOnlyWhenReleasedOverItselfAndNotWhenDimmed)
     buttons.SetDimmed(palace, false);
     EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
     EXPECT_EQ(buttons.OnButtonUp(onPalace), palace);
+    StopShell();
+}
+
+// Every sheet of the art manifest loads as an image set of its stated cells.
+TEST_F(WorldMapDisplay, EverySheetOfTheArtManifestLoadsWithItsCells)
+{
+    Enter();
+    CDDScene& scene = *World()->GetScene();
+    int id = 95000; // ids no image set of the map uses
+    for (const SWorldArtEntry& entry : WORLD_MAP_ART_MANIFEST)
+    {
+        const CDDImageSet* set = scene.NewImageSet(entry.pszPath, id++, entry.nRows, entry.nColumns, nullptr, true);
+        ASSERT_NE(set, nullptr) << entry.pszPath;
+        ASSERT_NE(set->GetImage(), nullptr) << entry.pszPath;
+        EXPECT_EQ(set->GetImage()->GetWidth(), entry.nCellWidth * entry.nColumns) << entry.pszPath;
+        EXPECT_EQ(set->GetImage()->GetHeight(), entry.nCellHeight * entry.nRows) << entry.pszPath;
+        EXPECT_EQ(set->m_nCellWidth, entry.nCellWidth) << entry.pszPath;
+    }
     StopShell();
 }

@@ -1,4 +1,5 @@
 #include "WorldMapArt.h"
+#include "WorldMapArtManifest.h"
 
 #include "ImageArt.h"
 #include "SampleWorldMap.h"
@@ -228,38 +229,20 @@ bool WriteCityIcons(std::string& error)
 
 bool WriteIcons(std::string& error)
 {
-    struct SIcon
+    for (const SWorldArtEntry& icon : WORLD_MAP_ART_MANIFEST)
     {
-        const char* path;
-        int rows, columns, width, height;
-        uint32_t colour;
-    };
-    const SIcon icons[] = {
-        {"images\\wrld\\wrld_anim_CityFire.bmp", 1, 30, 24, 24, ArtRgb(240, 120, 20)},
-        {"images\\cmn\\cmn_anim_exclamation_45.bmp", 3, 24, 20, 30, ArtRgb(250, 220, 40)},
-        {"images\\cmn\\cmn_anim_exclamation_45Mini.bmp", 3, 24, 10, 15, ArtRgb(250, 220, 40)},
-        {"images\\wrld\\wrld_icon_city_status.bmp", 4, 7, 16, 16, ArtRgb(120, 200, 120)},
-        {"images\\wrld\\dlgPalace_icon_production.bmp", 1, 1, 16, 16, ArtRgb(200, 160, 60)},
-        {"images\\wrld\\wrld_btn_MultipleArmiesCycle.bmp", 1, 2, 16, 16, ArtRgb(180, 180, 200)},
-        {"images\\wrld\\wrld_btn_MultipleArmiesCycleBack.bmp", 1, 2, 16, 16, ArtRgb(180, 180, 200)},
-        {"images\\wrld\\wrld_icon_multiplearmies.bmp", 1, 10, 14, 14, ArtRgb(230, 230, 230)},
-        {"images\\wrld\\wrld_icon_aicontrolledarmy.bmp", 1, 2, 14, 14, ArtRgb(100, 200, 240)},
-        {"images\\cmn\\cmn_icon_ArmyStatus.bmp", 10, 5, 12, 12, ArtRgb(220, 200, 120)},
-        {"images\\cmn\\cmn_icon_MiniGoldRewardStar.bmp", 5, 1, 40, 10, ArtRgb(240, 200, 40)},
-        {"images\\cmn\\cmn_icon_MiniJobType.bmp", 1, 15, 12, 12, ArtRgb(200, 200, 240)},
-        {"images\\cmn\\cmn_icon_MiniDivType.bmp", 24, 4, 12, 12, ArtRgb(200, 120, 120)},
-    };
-    for (const SIcon& icon : icons)
-    {
+        if (icon.pszLabel)
+            continue; // the buttons
         CMyImage sheet =
-            Sheet(icon.rows, icon.columns, icon.width, icon.height,
+            Sheet(icon.nRows, icon.nColumns, icon.nCellWidth, icon.nCellHeight,
                   [&](CMyImage& im, int x, int y, int r, int c)
                   {
                       const double f = 0.7 + 0.5 * ((r + c) % 4) / 3.0;
-                      ArtFillDisc(im, x + icon.width / 2, y + icon.height / 2,
-                                  std::min(icon.width, icon.height) / 2 - 1, ArtShade(icon.colour, f));
+                      ArtFillDisc(im, x + icon.nCellWidth / 2, y + icon.nCellHeight / 2,
+                                  std::min(icon.nCellWidth, icon.nCellHeight) / 2 - 1,
+                                  ArtShade(icon.dwColour, f));
                   });
-        if (!Save(sheet, icon.path, error))
+        if (!Save(sheet, icon.pszPath, error))
             return false;
     }
     return true;
@@ -357,46 +340,11 @@ bool WriteArmySymbols(std::string& error)
 
 // ---- the button bar, the army panel's buttons and the nations' map flags -------------------------
 
-// Every two-cell button of the world map: path, cell size and its label.
-struct SWorldButton
-{
-    const char* path;
-    int width, height;
-    const char* label;
-};
-const SWorldButton WORLD_BUTTONS[] = {
-    {"images\\wrld\\wrld_btn_ZoomMax.bmp", 24, 24, "++"},
-    {"images\\wrld\\wrld_btn_ZoomIn.bmp", 24, 24, "+"},
-    {"images\\wrld\\wrld_btn_ZoomNorm.bmp", 24, 24, "="},
-    {"images\\wrld\\wrld_btn_ZoomOut.bmp", 24, 24, "-"},
-    {"images\\wrld\\wrld_btn_ZoomMin.bmp", 24, 24, "--"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowInfluence.bmp", 32, 24, "Inf"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowTreaty.bmp", 32, 24, "Tre"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowSupply.bmp", 32, 24, "Sup"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowGovernment.bmp", 32, 24, "Gov"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowGold.bmp", 32, 24, "Gld"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowArmy.bmp", 32, 24, "Arm"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowExclaimation.bmp", 28, 24, "!"},
-    {"images\\wrld\\wrld_btn_MiniMap_ShowFlags.bmp", 28, 24, "Flg"},
-    {"images\\wrld\\wrld_btn_NextArmy.bmp", 40, 28, "Next"},
-    {"images\\wrld\\wrld_btn_NextTurn.bmp", 50, 50, "Turn"},
-    {"images\\wrld\\wrld_btn_Palace.bmp", 60, 40, "Palace"},
-    {"images\\wrld\\wrld_btn_Options.bmp", 60, 40, "Options"},
-    {"images\\wrld\\wrld_btn_ArmyMenuMove.bmp", 32, 28, "Mv"},
-    {"images\\wrld\\wrld_btn_ArmyMenuHold.bmp", 32, 28, "Ft"},
-    {"images\\wrld\\wrld_btn_ArmyMenuReturnHome.bmp", 32, 28, "Hm"},
-    {"images\\wrld\\wrld_btn_ArmyMenuDisband.bmp", 32, 28, "Db"},
-    {"images\\wrld\\wrld_btn_ArmyMenuMoveArea.bmp", 32, 24, "Rad"},
-    {"images\\wrld\\wrld_btn_ArmyMenuAttackArea.bmp", 32, 24, "Def"},
-    {"images\\wrld\\wrld_btn_ArmyMenuShowSupply.bmp", 32, 24, "Sup"},
-    {"images\\wrld\\wrld_btn_ArmyMenuShowPath.bmp", 32, 24, "Pth"},
-    {"images\\wrld\\wrld_btn_ArmyMenuArmyCtrlType.bmp", 40, 28, "Ctrl"},
-};
-
 bool WriteButtons(std::string& error)
 {
-    for (const SWorldButton& button : WORLD_BUTTONS)
-        if (!Save(ArtMakeButton(button.width, button.height, {}, button.label), button.path, error))
+    for (const SWorldArtEntry& entry : WORLD_MAP_ART_MANIFEST)
+        if (entry.pszLabel && !Save(ArtMakeButton(entry.nCellWidth, entry.nCellHeight, {}, entry.pszLabel),
+                                    entry.pszPath, error))
             return false;
     return true;
 }
