@@ -37,6 +37,8 @@
 #include "worldmap/DlgHelp.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -92,6 +94,7 @@ CDDModeWrld::~CDDModeWrld()
 
 void CDDModeWrld::Release()
 {
+    m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
     if (m_pCampaign)
     {
@@ -528,6 +531,7 @@ HRESULT CDDModeWrld::SpecificAction()
         m_bUpdatesPaused = true;
         return S_OK;
     }
+    ScrollAtScreenEdge();
     const DWORD now = GetTickCount();
     if (m_bUpdatesPaused)
     {
@@ -560,6 +564,12 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
             LeaveWorldMode(MODE_CMPGNEND, false);
             return true;
         }
+    }
+    for (CCastle* castle : m_pCampaign->GetCastles())
+    {
+        AnimateCastleSprite(castle);
+        UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
+        UpdateCastleAlertIcons(castle);
     }
     if (!m_pMovingArmy && m_bEndTurnInProgress)
         ProceddEndTurn();
@@ -635,10 +645,32 @@ int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
     return 0;
 }
 
+namespace
+{
+// With VELLGARD_FRAME_TIMES naming a file, every map frame appends the milliseconds since the one
+// before (wall clock, for measuring frame pacing by hand; nothing reads it back).
+void LogFrameTime()
+{
+    static const char* path = std::getenv("VELLGARD_FRAME_TIMES");
+    if (!path || !*path)
+        return;
+    static std::FILE* file = std::fopen(path, "a");
+    static auto last = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (file)
+    {
+        std::fprintf(file, "%.3f\n", std::chrono::duration<double, std::milli>(now - last).count());
+        std::fflush(file);
+    }
+    last = now;
+}
+} // namespace
+
 HRESULT CDDModeWrld::Render()
 {
     if (!g_pRenderer)
         return E_FAIL;
+    LogFrameTime();
     if (!m_pScene)
     {
         if (CMyImage* screen = g_pRenderer->GetScreenImage())

@@ -26,15 +26,21 @@
 #include "shell/ModeIds.h"
 #include "shell/WorldModeServices.h"
 #include "shell/WrldStartInfo.h"
+#include "worldmap/WrldArmyMenuPanel.h"
 #include "worldmap/WrldUiLayer.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCampaignData;
 class CDDScrollScene;
 class CEventData;
 class CWorldArmy;
+class CCastle;
+class CNation;
+class CPerson;
+class CDDSprite;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -134,10 +140,108 @@ public:
     // Reads the world event database into the campaign's. False (logged) when it cannot be read.
     bool LoadEventDatabase();
 
-    // --- later steps, least forms here
-    void InitSprites() {}
-    void StartMusic() {}
-    void UpdateDatePanel() {}
+    // --- the display (DDModeWrldDisplay.cpp): what the player sees of the campaign on the map
+    static constexpr int PANEL_TOP = 592;
+    static constexpr int SCROLL_STEP = 30;
+    // The date panel's text blocks.
+    static constexpr int DATE_TEXT_YEAR = 9, DATE_TEXT_ERA = 10, DATE_TEXT_MONTH = 12, DATE_TEXT_TURN = 14;
+    // The route lines of the selected army are line objects 0 .. count - 1, its supply lines 10001 ...
+    static constexpr int SUPPLY_LINE_FIRST_ID = 10001;
+    // The army panel's text blocks (labels and values).
+    static constexpr int ARMY_PANEL_TEXT_FIRST_ID = 90010;
+    static constexpr int LINE_Z = 18433;
+
+    // Population -> size class 0 .. 4 (below 25,000, 50,000, 80,000, 150,000, else 4).
+    static int GetCitySizeClass(int32_t nPopulation);
+    // The banner's row by strength ratio (0 at 1 or more, one row per tenth below, 9 under 0.2) and
+    // its column by morale (4 from 80, 3 from 60, 2 from 40, 1 from 20, else 0).
+    static int GetBannerRow(double dStrengthRatio);
+    static int GetBannerColumn(int32_t nMorale);
+    // The stack counter's column for a cell holding `nArmies` armies: count - 2, clamped to 0 .. 9.
+    static int GetStackCounterColumn(int nArmies);
+    // A route segment's colour: the walked route (current) or the planned path, by whether the cost
+    // accumulated so far exceeds the moves left.
+    static uint32_t GetRouteLineColour(bool bCurrentRoute, double dAccumulatedCost, double dMovesLeft);
+    // A supply segment's colour: black without amounts, full red when the amount covers the need, a
+    // red darkening with the share otherwise, black for a need of 0 that is not covered.
+    static uint32_t GetSupplyLineColour(bool bHasAmounts, int32_t nAmount, int32_t nNeed);
+    // The era prefix's text key of a year (BCE below 0).
+    static const char* GetYearPrefixKey(int32_t nYear);
+    // The overlay's border bits of a cell: 8 left, 4 up, 2 right, 1 down, set where the neighbour's
+    // owner nation differs from the cell's.
+    static int GetInfluenceBorderBits(int32_t nOwner, int32_t nLeft, int32_t nUp, int32_t nRight,
+                                      int32_t nDown);
+    // The relations view's colour code of a nation, seen from the player's nation: 11 own, 0 at war
+    // (even with a military treaty), 11 military treaty, 10 any other.
+    static int GetRelationCode(const CNation& player, int32_t nNationId);
+
+    CPt2i GetPanelSize() const { return CPt2i(PANEL_WIDTH, PANEL_HEIGHT); }
+    CPt2i GetMiniMapSize() const { return CPt2i(MINIMAP_WIDTH, MINIMAP_HEIGHT); }
+
+    // Creates every scene object that lives as long as the screen (castles, armies, flags, the button
+    // bar, the overlay, the marker pools, the map points, the date texts, the army panel).
+    void InitSprites();
+    // Draws one of the three map tunes and loops it; silent when the files are absent.
+    void StartMusic();
+    void UpdateDatePanel();
+    void UpdateCitySizeSprites();
+    void UpdateCastleInfoIcon(CCastle* pCastle, int nMode);
+    void AnimateCastleSprite(CCastle* pCastle);
+    // A player's castle with a complaint (talk flag 2), advice (1) or a notice waiting shows the alert
+    // icon in row 1, 0 or 2 (the minimap's exclamation mark too while marks are shown); otherwise,
+    // and for other nations' castles, both are hidden.
+    void UpdateCastleAlertIcons(CCastle* pCastle);
+    void UpdateCityFlagSprites(CCastle* pCastle);
+    void CreateNationFlagImageSets(CNation* pNation);
+    void UpdateNationFlag(CNation* pNation);
+    void SetActingNation(int32_t nNationId);
+    void ShowMarkerSprite(bool bShow);
+    void HideWaypointMarkers();
+    void HideStepMarkers();
+    CDDSprite* GetSpriteAtPointIgnoringMarker(const CPt2i& point);
+    // Scrolls the view by 30 px towards a screen edge the pointer touches, at most once per 20 ms.
+    // True when the view moved. The frame calls it only while no dialog is open.
+    bool ScrollAtScreenEdge();
+    int GetNationColor(int32_t nNationId) const;
+    void GetBaseColorForClan();
+    uint32_t GetBaseColor(int32_t nNationId) const;
+
+    // --- the armies on the map
+    void CreateArmySprites(CWorldArmy* pArmy);
+    void RemoveArmySprites(CWorldArmy* pArmy);
+    CDDSprite* GetArmyFigureSprite(CWorldArmy* pArmy) const;
+    void UpdateArmySprites(CWorldArmy* pArmy);
+    void DrawRouteLines();
+    void RemoveRouteLines();
+    void DrawSupplyLines();
+    void RemoveSupplyLines();
+    int GetRouteLineCount() const { return m_nRouteLineCount; }
+    int GetSupplyLineCount() const { return m_nSupplyLineCount; }
+    // The selected army (selecting by click comes with the map's input) and its supply line: the
+    // points from its base city and the supply left at each.
+    void SetSelectedArmy(CWorldArmy* pArmy) { m_pSelectedArmy = pArmy; }
+    CWorldArmy* GetSelectedArmy() const { return m_pSelectedArmy; }
+    void SetSupplyLine(const std::vector<CPt2i>& path, const std::vector<int32_t>& amounts)
+    {
+        m_SupplyPath = path;
+        m_SupplyAmounts = amounts;
+    }
+
+    // Fills and shows the army panel for the army (hides it for null). With `bSelect` a player's army
+    // under the player's control arms the move order (a fortified one leaves its fort and keeps no
+    // moves this turn). Unless `bKeepButtons`, the order buttons and toggles are hidden again.
+    void ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButtons);
+    // The general's rank, job and division icons as children of the panel's portrait. Without a
+    // leader (a person missing from the campaign) the icons are left alone and the fact is logged.
+    void UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pLeader);
+    CWrldArmyMenuPanel& GetArmyMenuPanel() { return m_ArmyMenuPanel; }
+    bool IsMoveOrderArmed() const { return m_bMoveOrderArmed; }
+
+    // --- the nations' areas as a translucent wash over the map
+    // Repaints the overlay when the influence or treaty button is pressed; nothing otherwise.
+    void UpdateInfluenceMap();
+    void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
+    int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
     void StartPlayerTurn(bool /*bRefillMovement*/) {}
     void ProceddEndTurn() { m_bEndTurnInProgress = false; }
 
@@ -197,6 +301,13 @@ private:
     CWrldCastleNoticeList m_CastleNoticeList;
     CIntSet m_KnownIds;
     CWrldPopupQueue m_PopupQueue;
+
+    CWrldArmyMenuPanel m_ArmyMenuPanel;
+    int m_nRouteLineCount = 0;
+    int m_nSupplyLineCount = 0;
+    std::vector<CPt2i> m_SupplyPath;
+    std::vector<int32_t> m_SupplyAmounts;
+    int m_nInfluenceRepaints = 0;
 
     CRandomStreams m_Streams;
     bool m_bLeaving = false;

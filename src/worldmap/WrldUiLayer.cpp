@@ -1,5 +1,6 @@
 #include "worldmap/WrldUiLayer.h"
 
+#include "base/Pt2i.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
@@ -8,11 +9,13 @@
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "engine/DDDialog.h"
+#include "engine/DDSprite.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
+#include <algorithm>
 #include <cassert>
 
 CWrldIdPlan::CWrldIdPlan()
@@ -147,4 +150,67 @@ int CWrldCastleNoticeList::MoveToQueue(int32_t nCastleId, CWrldPopupQueue& queue
             ++it;
     }
     return moved;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CWrldButtonSet
+
+void CWrldButtonSet::Add(CDDSprite* pButton)
+{
+    if (pButton && !Contains(pButton))
+        m_Buttons.push_back(pButton);
+}
+
+bool CWrldButtonSet::Contains(const CDDSprite* pButton) const
+{
+    return std::find(m_Buttons.begin(), m_Buttons.end(), pButton) != m_Buttons.end();
+}
+
+void CWrldButtonSet::SetDimmed(CDDSprite* pButton, bool bDimmed)
+{
+    if (!pButton || !Contains(pButton))
+        return;
+    const auto it = std::find(m_Dimmed.begin(), m_Dimmed.end(), pButton);
+    if (bDimmed && it == m_Dimmed.end())
+        m_Dimmed.push_back(pButton);
+    else if (!bDimmed && it != m_Dimmed.end())
+        m_Dimmed.erase(it);
+    pButton->SetTranslucent(bDimmed);
+    pButton->SetOpacity(bDimmed ? DIMMED_OPACITY : 1.0f);
+}
+
+bool CWrldButtonSet::IsDimmed(const CDDSprite* pButton) const
+{
+    return std::find(m_Dimmed.begin(), m_Dimmed.end(), pButton) != m_Dimmed.end();
+}
+
+CDDSprite* CWrldButtonSet::OnButtonDown(const CPt2i& point)
+{
+    CDDSprite* hit = m_HitTest ? m_HitTest(point) : nullptr;
+    if (!hit || !Contains(hit) || IsDimmed(hit) || hit->IsHidden())
+        return nullptr;
+    if (m_pPressed && m_pPressed != hit)
+        m_pPressed->SetCol(0);
+    hit->SetCol(1);
+    m_pPressed = hit;
+    return hit;
+}
+
+CDDSprite* CWrldButtonSet::OnButtonUp(const CPt2i& point)
+{
+    CDDSprite* pressed = m_pPressed;
+    m_pPressed = nullptr;
+    if (!pressed)
+        return nullptr;
+    CDDSprite* hit = m_HitTest ? m_HitTest(point) : nullptr;
+    const bool act = hit == pressed && pressed->GetCol() == 1 && !IsDimmed(pressed);
+    pressed->SetCol(0);
+    return act ? pressed : nullptr;
+}
+
+void CWrldButtonSet::Clear()
+{
+    m_Buttons.clear();
+    m_Dimmed.clear();
+    m_pPressed = nullptr;
 }

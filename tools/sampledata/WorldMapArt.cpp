@@ -1,4 +1,5 @@
 #include "WorldMapArt.h"
+#include "WorldMapArtManifest.h"
 
 #include "ImageArt.h"
 #include "SampleWorldMap.h"
@@ -151,12 +152,24 @@ bool WriteInfluenceArt(std::string& error)
     ArtFillRect(area, CRect(0, 0, CELL, CELL), ArtRgb(200, 200, 200));
     if (!Save(area, FILE_GetFileName(2329), error))
         return false;
-    // 16 rows (strength) by 18 columns (player colour) of 15 x 15 tiles.
+    // 16 rows (border pattern: 8 left, 4 top, 2 right, 1 bottom) by 18 columns (player colour) of 15 x 15
+    // tiles: the colour, with a dark two-pixel border on each side the pattern names.
     CMyImage colours = ArtMakeImage(18 * CELL, 16 * CELL);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 18; ++c)
-            ArtFillRect(colours, CRect(c * CELL, r * CELL, (c + 1) * CELL, (r + 1) * CELL),
-                        ArtShade(ArtPlayerColor(c), 0.5 + r / 30.0));
+        {
+            const int x = c * CELL, y = r * CELL;
+            const uint32_t colour = ArtPlayerColor(c), border = ArtShade(colour, 0.35);
+            ArtFillRect(colours, CRect(x, y, x + CELL, y + CELL), colour);
+            if (r & 8)
+                ArtFillRect(colours, CRect(x, y, x + 2, y + CELL), border);
+            if (r & 4)
+                ArtFillRect(colours, CRect(x, y, x + CELL, y + 2), border);
+            if (r & 2)
+                ArtFillRect(colours, CRect(x + CELL - 2, y, x + CELL, y + CELL), border);
+            if (r & 1)
+                ArtFillRect(colours, CRect(x, y + CELL - 2, x + CELL, y + CELL), border);
+        }
     if (!Save(colours, FILE_GetFileName(2872), error))
         return false;
     // The port: 19 frames of 24 x 24, frame 0 unowned, frame 1 + c in player colour c.
@@ -216,41 +229,37 @@ bool WriteCityIcons(std::string& error)
 
 bool WriteIcons(std::string& error)
 {
-    struct SIcon
+    for (const SWorldArtEntry& icon : WORLD_MAP_ART_MANIFEST)
     {
-        const char* path;
-        int rows, columns, width, height;
-        uint32_t colour;
-    };
-    const SIcon icons[] = {
-        {"images\\wrld\\wrld_anim_CityFire.bmp", 1, 30, 24, 24, ArtRgb(240, 120, 20)},
-        {"images\\cmn\\cmn_anim_exclamation_45.bmp", 3, 24, 20, 30, ArtRgb(250, 220, 40)},
-        {"images\\cmn\\cmn_anim_exclamation_45Mini.bmp", 3, 24, 10, 15, ArtRgb(250, 220, 40)},
-        {"images\\wrld\\wrld_icon_city_status.bmp", 4, 7, 16, 16, ArtRgb(120, 200, 120)},
-        {"images\\wrld\\dlgPalace_icon_production.bmp", 1, 1, 16, 16, ArtRgb(200, 160, 60)},
-        {"images\\wrld\\wrld_btn_MultipleArmiesCycle.bmp", 1, 2, 16, 16, ArtRgb(180, 180, 200)},
-        {"images\\wrld\\wrld_btn_MultipleArmiesCycleBack.bmp", 1, 2, 16, 16, ArtRgb(180, 180, 200)},
-        {"images\\wrld\\wrld_icon_multiplearmies.bmp", 1, 10, 14, 14, ArtRgb(230, 230, 230)},
-        {"images\\wrld\\wrld_icon_aicontrolledarmy.bmp", 1, 2, 14, 14, ArtRgb(100, 200, 240)},
-        {"images\\cmn\\cmn_icon_ArmyStatus.bmp", 10, 5, 12, 12, ArtRgb(220, 200, 120)},
-        {"images\\cmn\\cmn_icon_MiniGoldRewardStar.bmp", 5, 1, 40, 10, ArtRgb(240, 200, 40)},
-        {"images\\cmn\\cmn_icon_MiniJobType.bmp", 1, 15, 12, 12, ArtRgb(200, 200, 240)},
-        {"images\\cmn\\cmn_icon_MiniDivType.bmp", 24, 4, 12, 12, ArtRgb(200, 120, 120)},
-    };
-    for (const SIcon& icon : icons)
-    {
+        if (icon.pszLabel)
+            continue; // the buttons
         CMyImage sheet =
-            Sheet(icon.rows, icon.columns, icon.width, icon.height,
+            Sheet(icon.nRows, icon.nColumns, icon.nCellWidth, icon.nCellHeight,
                   [&](CMyImage& im, int x, int y, int r, int c)
                   {
                       const double f = 0.7 + 0.5 * ((r + c) % 4) / 3.0;
-                      ArtFillDisc(im, x + icon.width / 2, y + icon.height / 2,
-                                  std::min(icon.width, icon.height) / 2 - 1, ArtShade(icon.colour, f));
+                      ArtFillDisc(im, x + icon.nCellWidth / 2, y + icon.nCellHeight / 2,
+                                  std::min(icon.nCellWidth, icon.nCellHeight) / 2 - 1,
+                                  ArtShade(icon.dwColour, f));
                   });
-        if (!Save(sheet, icon.path, error))
+        if (!Save(sheet, icon.pszPath, error))
             return false;
     }
     return true;
+}
+
+// A city's flag background: a pole at the frame's centre line (the city's position lies at the
+// frame's bottom centre) carrying a cloth of the nation's colour at the top left, where the emblem
+// goes; the rest is the colour key.
+CMyImage MapFlagBackground(int width, int height, int clothWidth, int clothHeight, uint32_t colour)
+{
+    CMyImage image = ArtMakeImage(width, height);
+    ArtFillRect(image, CRect(0, 0, width, height), ART_KEY_COLOR);
+    ArtFillRect(image, CRect(width / 2 - 1, 0, width / 2 + 1, height), ArtRgb(70, 50, 30));
+    // Pixel (0, 0) stays the key colour: the loader takes the key from it.
+    ArtFillRect(image, CRect(1, 1, clothWidth, clothHeight), colour);
+    ArtFrameRect(image, CRect(1, 1, clothWidth, clothHeight), ArtShade(colour, 0.6), 1);
+    return image;
 }
 
 bool WriteFlagBackgrounds(std::string& error)
@@ -261,11 +270,11 @@ bool WriteFlagBackgrounds(std::string& error)
         const uint32_t colour = ArtPlayerColor(c);
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp",
                       GAME_GetColorName(c));
-        if (!Save(ArtMakeFlag(72, 77, colour, ArtShade(colour, 0.6)), path, error))
+        if (!Save(MapFlagBackground(72, 77, 34, 26, colour), path, error))
             return false;
         std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp",
                       GAME_GetColorName(c));
-        if (!Save(ArtMakeFlag(34, 37, colour, ArtShade(colour, 0.6)), path, error))
+        if (!Save(MapFlagBackground(34, 37, 20, 16, colour), path, error))
             return false;
     }
     return true;
@@ -329,6 +338,38 @@ bool WriteArmySymbols(std::string& error)
     return Save(navy, "images\\wrld\\ColoredNationImages\\wrld_icon_NavyShipGeneric.bmp", error);
 }
 
+// ---- the button bar, the army panel's buttons and the nations' map flags -------------------------
+
+bool WriteButtons(std::string& error)
+{
+    for (const SWorldArtEntry& entry : WORLD_MAP_ART_MANIFEST)
+        if (entry.pszLabel && !Save(ArtMakeButton(entry.nCellWidth, entry.nCellHeight, {}, entry.pszLabel),
+                                    entry.pszPath, error))
+            return false;
+    return true;
+}
+
+// The map flags of nation flag numbers 0 .. 120: a large one over a capital, a small one elsewhere.
+bool WriteMapFlags(std::string& error)
+{
+    char path[260];
+    static const ArtFlagPattern PATTERNS[4] = {ArtFlagPattern::Plain, ArtFlagPattern::Stripe,
+                                               ArtFlagPattern::Cross, ArtFlagPattern::Disc};
+    for (int number = 0; number <= 120; ++number)
+    {
+        const uint32_t colour = ArtPlayerColor(number % ART_PLAYER_COLORS);
+        const uint32_t emblem = ArtPlayerColor((number / ART_PLAYER_COLORS + 3) % ART_PLAYER_COLORS);
+        const ArtFlagPattern pattern = PATTERNS[number % 4];
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlag%.3d.bmp", number);
+        if (!Save(ArtMakeFlag(30, 22, colour, emblem, pattern), path, error))
+            return false;
+        std::snprintf(path, sizeof path, "images\\cmn\\nationflags\\cmn_anim_NationFlag%.3dMini.bmp", number);
+        if (!Save(ArtMakeFlag(16, 12, colour, emblem, pattern), path, error))
+            return false;
+    }
+    return true;
+}
+
 // ---- the colour conversions ---------------------------------------------------------------------
 
 bool WriteColourConversions(std::string& error)
@@ -362,5 +403,6 @@ bool WriteWorldMapArt(std::string& error)
 {
     return WriteBackground(error) && WriteMiniMap(error) && WritePanels(error) && WriteInfluenceArt(error) &&
            WriteCityIcons(error) && WriteIcons(error) && WriteFlagBackgrounds(error) &&
-           WriteArmySymbols(error) && WriteColourConversions(error);
+           WriteArmySymbols(error) && WriteButtons(error) && WriteMapFlags(error) &&
+           WriteColourConversions(error);
 }

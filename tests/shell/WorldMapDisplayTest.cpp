@@ -1,0 +1,680 @@
+// What the player sees on the world map: the display tables, the scene objects made at start-up, the
+// date panel, edge scrolling, route and supply lines, and the influence wash.
+#include "FrontEndFixture.h"
+
+#include "../../tools/sampledata/WorldMapArtManifest.h"
+
+#include "base/MyImage.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "engine/DDImageSet.h"
+#include "engine/DDRenderObject.h"
+#include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/WrldStartInfo.h"
+#include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/DlgHelp.h"
+
+#include "support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include <string>
+#include <vector>
+
+// ---- tables -------------------------------------------------------------------------------------
+
+TEST(WorldMapDisplayTables, CitySizeClassesSplitAtTheirPopulations)
+{
+    const struct
+    {
+        int32_t population;
+        int size;
+    } cases[] = {{0, 0}, {24999, 0}, {25000, 1}, {49999, 1}, {50000, 2}, {79999, 2},
+                 {80000, 3}, {149999, 3}, {150000, 4}, {2000000, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDDModeWrld::GetCitySizeClass(c.population), c.size) << c.population;
+}
+
+TEST(WorldMapDisplayTables, BannerRowByStrengthAndColumnByMorale)
+{
+    const struct
+    {
+        double ratio;
+        int row;
+    } rows[] = {{1.5, 0}, {1.0, 0}, {0.999, 1}, {0.9, 1}, {0.8999, 2}, {0.8, 2}, {0.5, 5},
+                {0.2, 8}, {0.1999, 9}, {0.0, 9}};
+    for (const auto& r : rows)
+        EXPECT_EQ(CDDModeWrld::GetBannerRow(r.ratio), r.row) << r.ratio;
+    const struct
+    {
+        int32_t morale;
+        int column;
+    } columns[] = {{100, 4}, {80, 4}, {79, 3}, {60, 3}, {59, 2}, {40, 2}, {20, 1}, {19, 0}, {-5, 0}};
+    for (const auto& c : columns)
+        EXPECT_EQ(CDDModeWrld::GetBannerColumn(c.morale), c.column) << c.morale;
+}
+
+TEST(WorldMapDisplayTables, StackCounterColumnIsTheCountLessTwoClamped)
+{
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(2), 0);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(5), 3);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(11), 9);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(12), 9);
+    EXPECT_EQ(CDDModeWrld::GetStackCounterColumn(1), 0);
+}
+
+TEST(WorldMapDisplayTables, YearPrefixes)
+{
+    EXPECT_STREQ(CDDModeWrld::GetYearPrefixKey(-44), "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX");
+    EXPECT_STREQ(CDDModeWrld::GetYearPrefixKey(0), "LOCALTEXT_WRLD_GAMEMENU_AD_PREFIX");
+    EXPECT_STREQ(CDDModeWrld::GetYearPrefixKey(-1), "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX");
+}
+
+TEST(WorldMapDisplayTables, RouteColoursSplitAtTheMovesLeft)
+{
+    // Planned path: bright green while affordable, black beyond; the walked route in dark shades.
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(false, 10.0, 10.0), 0x00FF00u);
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(false, 10.5, 10.0), 0x000000u);
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(true, 10.0, 10.0), 0x006400u);
+    EXPECT_EQ(CDDModeWrld::GetRouteLineColour(true, 10.5, 10.0), 0x464646u);
+}
+
+TEST(WorldMapDisplayTables, SupplyColours)
+{
+    const struct
+    {
+        bool hasAmounts;
+        int32_t amount, need;
+        uint32_t colour;
+    } cases[] = {
+        {true, 0, 0, 0xFF0000u},       // a need of 0 is always covered
+        {true, 100, 100, 0xFF0000u},   // amount = need
+        {true, 50, 100, 0x7F0000u},    // half the need: 50 * 255 / 100 = 127
+        {true, 0, 100, 0x000000u},     // nothing left
+        {false, 500, 100, 0x000000u},  // no amounts at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDDModeWrld::GetSupplyLineColour(c.hasAmounts, c.amount, c.need), c.colour)
+            << c.amount << " / " << c.need;
+}
+
+TEST(WorldMapDisplayTables, InfluenceBorderBitsAndRelationCodes)
+{
+    // Neighbours outside the grid are clamped onto the cell itself, so they never set a bit.
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 2, 1, 1, 1), 8);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 2, 1, 1), 4);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 1, 2, 1), 2);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 1, 1, 1, -1), 1);
+    EXPECT_EQ(CDDModeWrld::GetInfluenceBorderBits(1, 2, 3, 4, 5), 15);
+
+    CNation player;
+    player.SetId(1);
+    player.GetWars().Insert(2);
+    player.GetMilitaryTreaties().Insert(2); // war wins over the treaty
+    player.GetMilitaryTreaties().Insert(3);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 1), 11);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 2), 0);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 3), 11);
+    EXPECT_EQ(CDDModeWrld::GetRelationCode(player, 4), 10);
+}
+
+// ---- on the map -----------------------------------------------------------------------------------
+
+namespace
+{
+class WorldMapDisplay : public FrontEndTest
+{
+protected:
+    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
+
+    // Sample campaign 0 with the first nation that has a capital as the player's; kind 4 (no help, no
+    // world rebuild) is the quickest way onto the map.
+    void Enter()
+    {
+        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
+        ASSERT_NE(campaign, nullptr);
+        for (CNation* nation : campaign->GetNations())
+            if (nation && nation->GetCapital())
+            {
+                campaign->SetPlayerNationId(nation->GetId());
+                campaign->SetActiveNationId(nation->GetId());
+                break;
+            }
+        GAME_BuildFontFileMaps();
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        g_pCurrentMode->GetPrevModeData()->m_pModeData =
+            CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
+        g_pCurrentMode->SignalModeChange(MODE_WORLD);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+        ASSERT_NE(World(), nullptr);
+        ASSERT_TRUE(World()->GetInitFailure().empty()) << World()->GetInitFailure();
+    }
+
+    // Until the map data's set-up runs in Init, the owner grid is filled here: each cell belongs to the
+    // nearest city (cost = cell distance), which is all the overlay needs.
+    static void FillOwnerGrid(CCampaignData& campaign)
+    {
+        CWrldInfluenceMap& map = campaign.GetInfluenceMap();
+        if (!map.IsInitialised())
+            map.Init(campaign.GetLandPathMap(), campaign.GetNations(), campaign.GetCastles());
+        const CPathMapInformation& grid = campaign.GetLandPathMap();
+        for (int i = 0; i < map.GetCityCount(); ++i)
+        {
+            const CCastle* city = map.GetCity(i);
+            if (!city)
+                continue;
+            const CPt2i home = grid.WorldToCell(city->GetPosition());
+            for (int y = 0; y < map.GetRows(); ++y)
+                for (int x = 0; x < map.GetColumns(); ++x)
+                    map.SetMoveCostByIndex(i, x + y * map.GetColumns(),
+                                           static_cast<uint16_t>(std::min(std::abs(x - home.x) + std::abs(y - home.y), 60000)));
+        }
+        map.Update();
+    }
+
+    static void ExpectSpriteWithSet(CDDScene& scene, int id, const std::string& what)
+    {
+        const CDDSprite* sprite = scene.GetSprite(id);
+        ASSERT_NE(sprite, nullptr) << what << " (id " << id << ")";
+        EXPECT_NE(sprite->GetImageSet(), nullptr) << what << " (id " << id << ") has no image set";
+    }
+};
+} // namespace
+
+TEST_F(WorldMapDisplay, EveryIdOfThePlanExistsWithItsImageSetAfterStartUp)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    for (const CCastle* castle : campaign.GetCastles())
+    {
+        const int c = castle->GetId();
+        for (const IdRange& range :
+             {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_MINIMAP_DOT, CWrldIdPlan::CASTLE_EXCLAMATION,
+              CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND, CWrldIdPlan::CASTLE_UNREST,
+              CWrldIdPlan::CASTLE_ALERT, CWrldIdPlan::CASTLE_INFO, CWrldIdPlan::CASTLE_PRODUCTION,
+              CWrldIdPlan::CASTLE_ARMY_STATUS})
+            ExpectSpriteWithSet(scene, range.Encode(c), "castle " + std::to_string(c));
+        EXPECT_EQ(scene.GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(c))->GetCol(),
+                  CDDModeWrld::GetCitySizeClass(castle->GetPopulation()));
+        EXPECT_EQ(scene.GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(c))->GetUserValue(), c);
+    }
+    int armies = 0;
+    for (const CWorldArmy* army : campaign.GetWorldArmies())
+    {
+        const int n = army->m_nId;
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_MINIMAP_DOT.Encode(n), "army dot");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_STACK_COUNTER.Encode(n), "stack counter");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_CONTROL_MARKER.Encode(n), "control marker");
+        if (army->m_nKind == CWorldArmy::KIND_LAND)
+        {
+            ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_FIGURE.Encode(n), "land figure");
+            ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_EMBARKED.Encode(n), "embarked figure");
+            ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_EMBARKED_BANNER.Encode(n), "embarked banner");
+        }
+        else if (army->m_nKind == CWorldArmy::KIND_FLEET)
+            ExpectSpriteWithSet(scene, CWrldIdPlan::FLEET_FIGURE.Encode(n), "fleet figure");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::ARMY_BANNER.Encode(n), "banner");
+        ++armies;
+    }
+    EXPECT_GT(armies, 0);
+    for (const CNation* nation : campaign.GetNations())
+    {
+        ExpectSpriteWithSet(scene, CWrldIdPlan::NATION_EMBLEM.Encode(nation->GetId()), "nation emblem");
+        ExpectSpriteWithSet(scene, CWrldIdPlan::NATION_FLAG_BKGND.Encode(nation->GetId()), "nation flag");
+        // Only the acting (here the player's) nation's flag shows in the bottom panel.
+        EXPECT_EQ(scene.GetSprite(CWrldIdPlan::NATION_EMBLEM.Encode(nation->GetId()))->IsHidden(),
+                  nation->GetId() != campaign.GetPlayerNationId());
+    }
+    ExpectSpriteWithSet(scene, CWrldIdPlan::MARKER.Encode(0), "influence overlay");
+    for (const IdRange& pool : {CWrldIdPlan::WAYPOINT_MARKERS, CWrldIdPlan::STEP_MARKERS})
+    {
+        ExpectSpriteWithSet(scene, pool.Encode(0), "first marker");
+        ExpectSpriteWithSet(scene, pool.Encode(pool.span - 1), "last marker");
+    }
+    for (int i = 0; i < campaign.GetMapSites().GetCount() && i < CWrldIdPlan::MAP_POINTS.span; ++i)
+        ExpectSpriteWithSet(scene, CWrldIdPlan::MAP_POINTS.Encode(i), "map point");
+    for (int id : {51510, 51512, 51513, 51514, 51515, 51516, 51517, 51518, 51519, 51524, 51525, 51526, 51528,
+                   51529, 51530, 51531, 51532, 51533, 51534, 51535, 51536, 51537, 51538, 51539, 51540, 51541,
+                   71544, 71545})
+    {
+        ExpectSpriteWithSet(scene, id, "button");
+        if (const CDDSprite* button = scene.GetSprite(id))
+        {
+            EXPECT_TRUE((button->GetFlags() & DDRO_TOGGLE) != 0) << id;
+        }
+    }
+    // The movement radius toggle starts on; the army panel waits hidden for an army.
+    EXPECT_EQ(scene.GetSprite(51515)->GetCol(), 1);
+    EXPECT_TRUE(scene.GetSprite(51510)->IsHidden());
+    for (int id : {CDDModeWrld::DATE_TEXT_YEAR, CDDModeWrld::DATE_TEXT_ERA, CDDModeWrld::DATE_TEXT_MONTH,
+                   CDDModeWrld::DATE_TEXT_TURN})
+        EXPECT_NE(scene.GetTextBlock(id), nullptr) << id;
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheDatePanelShowsTheEraAndTheAbsoluteYear)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    const struct
+    {
+        int32_t year;
+        const char* era;
+        const char16_t* number;
+    } cases[] = {{-44, "LOCALTEXT_WRLD_GAMEMENU_BCE_PREFIX", u"44"},
+                 {10, "LOCALTEXT_WRLD_GAMEMENU_AD_PREFIX", u"10"}};
+    for (const auto& c : cases)
+    {
+        world->GetCampaign()->GetDate().SetYear(c.year);
+        world->UpdateDatePanel();
+        EXPECT_EQ(scene.GetTextBlock(CDDModeWrld::DATE_TEXT_YEAR)->GetText(), c.number);
+        const CTextBlock* era = g_pLocalTextManager->GetTextBlockByTag(c.era);
+        ASSERT_NE(era, nullptr) << c.era;
+        EXPECT_EQ(scene.GetTextBlock(CDDModeWrld::DATE_TEXT_ERA)->GetText(), era->GetText());
+    }
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, APointerAtTheLeftEdgeScrollsThirtyPixelsEveryTwentyMillisecondsToTheEdge)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScrollScene* scene = world->GetScrollScene();
+    ASSERT_NE(scene, nullptr);
+    Send(WM_MOUSEMOVE, 0, 0, 300);
+    const int start = scene->GetViewRect().left;
+    ASSERT_GT(start, 60) << "the sample capital must lie away from the field's left edge";
+    m_Clock.Advance(20);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(scene->GetViewRect().left, start - 30);
+    // A frame within the same 20 ms does not scroll again.
+    m_Clock.Advance(5);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(scene->GetViewRect().left, start - 30);
+    for (int i = 0; i < start / 30 + 5; ++i)
+    {
+        m_Clock.Advance(20);
+        ASSERT_EQ(Frame(), S_OK);
+    }
+    EXPECT_EQ(scene->GetViewRect().left, 0);
+    EXPECT_EQ(world->GetViewCentre().x, (scene->GetViewRect().left + scene->GetViewRect().right) / 2);
+
+    // Nothing moves while a dialog is open.
+    Send(WM_MOUSEMOVE, 0, 1023, 300);
+    world->NewDialog(new CDlgHelp(0));
+    const int held = scene->GetViewRect().left;
+    for (int i = 0; i < 5; ++i)
+    {
+        m_Clock.Advance(20);
+        ASSERT_EQ(Frame(), S_OK);
+    }
+    EXPECT_EQ(scene->GetViewRect().left, held);
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, RouteAndSupplyLinesOfTheSelectedArmy)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : world->GetCampaign()->GetWorldArmies())
+        if (a->m_nKind == CWorldArmy::KIND_LAND)
+        {
+            army = a;
+            break;
+        }
+    ASSERT_NE(army, nullptr);
+    world->SetSelectedArmy(army);
+    world->DrawRouteLines();
+    EXPECT_EQ(world->GetRouteLineCount(), 0); // no route, no path
+
+    // Four steps east along the row; the moves left cover two of them.
+    const CPathMapInformation& grid = world->GetCampaign()->GetLandPathMap();
+    CPt2i from = army->GetPosition();
+    double cost = 0.0;
+    army->m_PlannedRoute = CPt2iList();
+    std::vector<double> costs;
+    for (int i = 1; i <= 4; ++i)
+    {
+        const CPt2i to(from.x + 15, from.y);
+        army->m_PlannedRoute.PushBack(to);
+        cost += grid.GetMoveCost(grid.WorldToCell(from), grid.WorldToCell(to));
+        costs.push_back(cost);
+        from = to;
+    }
+    army->m_dMovementPoints = costs[1];
+    world->DrawRouteLines();
+    ASSERT_EQ(world->GetRouteLineCount(), 4);
+    std::vector<uint32_t> colours;
+    for (const CDDRenderObject* object : scene.GetLines())
+        if (object->GetID() >= 0 && object->GetID() < 4)
+            colours.push_back(static_cast<const CDDLine*>(object)->m_dwColor);
+    ASSERT_EQ(colours.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colours[static_cast<size_t>(i)],
+                  CDDModeWrld::GetRouteLineColour(false, costs[static_cast<size_t>(i)], costs[1]))
+            << i;
+    EXPECT_EQ(colours[1], 0x00FF00u);
+    EXPECT_EQ(colours[2], 0x000000u);
+    world->SetSelectedArmy(nullptr);
+    world->DrawRouteLines();
+    EXPECT_EQ(world->GetRouteLineCount(), 0);
+
+    // Supply lines wait for their toggle.
+    world->SetSelectedArmy(army);
+    world->SetSupplyLine({army->GetPosition(), army->GetPosition() + CPt2i(15, 0),
+                          army->GetPosition() + CPt2i(30, 0)},
+                         {army->GetSupplyNeed(), army->GetSupplyNeed() / 2});
+    world->DrawSupplyLines();
+    EXPECT_EQ(world->GetSupplyLineCount(), 0);
+    scene.GetSprite(51517)->SetCol(1);
+    world->DrawSupplyLines();
+    EXPECT_EQ(world->GetSupplyLineCount(), 2);
+    // Line objects take COLORREFs: the covered first step is full red (0x0000FF as 0x00BBGGRR).
+    for (const CDDRenderObject* object : scene.GetLines())
+        if (object->GetID() == CDDModeWrld::SUPPLY_LINE_FIRST_ID)
+        {
+            EXPECT_EQ(static_cast<const CDDLine*>(object)->m_dwColor, 0x0000FFu);
+        }
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheOverlayRepaintsOnlyWhileOneOfItsButtonsIsPressed)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    world->UpdateInfluenceMap();
+    EXPECT_EQ(world->GetInfluenceRepaintCount(), 0);
+    CDDImageSet* overlay = scene.GetImageSet(18107);
+    ASSERT_NE(overlay, nullptr);
+    FillOwnerGrid(*world->GetCampaign());
+    scene.GetSprite(51528)->SetCol(1);
+    world->UpdateInfluenceMap();
+    EXPECT_EQ(world->GetInfluenceRepaintCount(), 1);
+    // The overlay covers the field; the capital's cell now carries a tile.
+    ASSERT_NE(overlay->GetImage(), nullptr);
+    EXPECT_EQ(overlay->GetImage()->GetWidth(), 8640);
+    const CCastle* capital =
+        world->GetCampaign()->GetNations().FindById(world->GetPlayerNationId())->GetCapital();
+    ASSERT_NE(capital, nullptr);
+    const CPt2i cell = world->GetCampaign()->GetLandPathMap().WorldToCell(capital->GetPosition());
+    EXPECT_NE(overlay->GetImage()->GetPixelRGB(cell.x * 15 + 7, cell.y * 15 + 7), 0u);
+    world->SetInfluenceView(2);
+    scene.GetSprite(51528)->SetCol(0);
+    scene.GetSprite(51535)->SetCol(1);
+    world->UpdateInfluenceMap();
+    EXPECT_EQ(world->GetInfluenceRepaintCount(), 2);
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, AButtonsTooltipAppearsAfterOneSecond)
+{
+    Enter();
+    CDDScene& scene = *World()->GetScene();
+    const CDDSprite* palace = scene.GetSprite(51525);
+    ASSERT_NE(palace, nullptr);
+    const CDDSprite* tip = palace->GetToolTip();
+    ASSERT_NE(tip, nullptr);
+    Send(WM_MOUSEMOVE, 0, palace->GetX() + palace->GetWidth() / 2, palace->GetY() + palace->GetHeight() / 2);
+    ASSERT_EQ(Frame(), S_OK);
+    m_Clock.Advance(999);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_TRUE(tip->IsHidden());
+    m_Clock.Advance(1);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_FALSE(tip->IsHidden());
+    StopShell();
+}
+
+// The map around the player's capital with castles of all five size classes, flags, the date panel,
+// the minimap and one selected army with its route and supply lines; then the overlay in each view.
+TEST_F(WorldMapDisplay, GoldenPicturesOfTheMapAndItsOverlay)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    const CPt2i centre = world->GetViewCentre();
+    std::vector<CCastle*> castles(campaign.GetCastles().begin(), campaign.GetCastles().end());
+    std::stable_sort(castles.begin(), castles.end(),
+                     [&](const CCastle* a, const CCastle* b)
+                     {
+                         const CPt2i da = a->GetPosition() - centre, db = b->GetPosition() - centre;
+                         return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
+                     });
+    const int32_t populations[5] = {10000, 30000, 60000, 100000, 200000};
+    for (size_t i = 0; i < castles.size() && i < 5; ++i)
+        castles[i]->GetResources().m_nPopulation = populations[i];
+    world->UpdateCitySizeSprites();
+    // Zoomed out, so that the five castles nearest the capital are in view.
+    world->GetScrollScene()->SetZoom(0.5);
+    world->GetScrollScene()->CenterViewAt(centre);
+
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : campaign.GetWorldArmies())
+        if (a->m_nKind == CWorldArmy::KIND_LAND && a->GetNationId() == campaign.GetPlayerNationId())
+        {
+            army = a;
+            break;
+        }
+    ASSERT_NE(army, nullptr);
+    world->SetSelectedArmy(army);
+    world->UpdateArmySprites(army);
+    const CPt2i p = army->GetPosition();
+    army->m_PlannedRoute = CPt2iList();
+    for (int i = 1; i <= 8; ++i)
+        army->m_PlannedRoute.PushBack(CPt2i(p.x + 15 * i, p.y + 5 * i));
+    army->m_dMovementPoints = 6.0;
+    world->DrawRouteLines();
+    scene.GetSprite(51517)->SetCol(1);
+    world->SetSupplyLine({p + CPt2i(-120, -60), p + CPt2i(-80, -40), p + CPt2i(-40, -20), p},
+                         {army->GetSupplyNeed() + 1, army->GetSupplyNeed() / 2, 0});
+    world->DrawSupplyLines();
+    world->ShowArmyPanel(army, false, true);
+    ASSERT_EQ(Frame(), S_OK);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_display.bmp",
+                            rt::GoldenTolerance{16, 1024 * 768 / 500});
+
+    const struct
+    {
+        int button, view;
+        const char* golden;
+    } views[] = {{51528, 1, "world_map_overlay_nations.bmp"}, {51535, 2, "world_map_overlay_relations.bmp"}};
+    FillOwnerGrid(campaign);
+    for (const auto& v : views)
+    {
+        scene.GetSprite(51528)->SetCol(v.button == 51528 ? 1 : 0);
+        scene.GetSprite(51535)->SetCol(v.button == 51535 ? 1 : 0);
+        world->SetInfluenceView(v.view);
+        world->UpdateInfluenceMap();
+        world->ShowMarkerSprite(true);
+        ASSERT_EQ(Frame(), S_OK);
+        rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), v.golden, rt::GoldenTolerance{16, 1024 * 768 / 500});
+    }
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheArmyPanelShowsTheSelectedArmyAndItsGeneral)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : campaign.GetWorldArmies())
+        if (a->m_nKind == CWorldArmy::KIND_LAND && a->GetNationId() == campaign.GetPlayerNationId() &&
+            campaign.GetPersons().FindById(a->m_nLeaderId))
+        {
+            army = a;
+            break;
+        }
+    ASSERT_NE(army, nullptr);
+    CWrldArmyMenuPanel& panel = world->GetArmyMenuPanel();
+    EXPECT_FALSE(panel.IsVisible());
+
+    // A fortified army under the player's control leaves its fort when selected and keeps no moves.
+    army->m_bAutomatic = 0;
+    army->m_bEncamped = 1;
+    army->m_dMovementPoints = 12.0;
+    world->ShowArmyPanel(army, true, true);
+    EXPECT_TRUE(panel.IsVisible());
+    EXPECT_TRUE(world->IsMoveOrderArmed());
+    EXPECT_EQ(army->m_bEncamped, 0);
+    EXPECT_EQ(army->m_dMovementPoints, 0.0);
+    EXPECT_EQ(scene.GetSprite(51510)->GetCol(), 1);
+    ASSERT_NE(panel.GetTextLine(3), nullptr);
+    EXPECT_EQ(panel.GetTextLine(3)->GetText(), u"" + [&] {
+        const std::string n = std::to_string(army->GetUnitCount());
+        return std::u16string(n.begin(), n.end());
+    }());
+    EXPECT_NE(scene.GetSprite(87864), nullptr); // the job icon always
+    EXPECT_FALSE(scene.GetSprite(51522)->IsHidden());
+
+    // Under the computer's control the army stays fortified.
+    army->m_bAutomatic = 1;
+    army->m_bEncamped = 1;
+    army->m_dMovementPoints = 12.0;
+    world->ShowArmyPanel(army, true, false);
+    EXPECT_EQ(army->m_bEncamped, 1);
+    EXPECT_EQ(army->m_dMovementPoints, 12.0);
+    EXPECT_TRUE(scene.GetSprite(51510)->IsHidden()); // buttons hidden again without keepButtons
+
+    // A leader missing from the campaign: the panel still shows, the icons are left alone.
+    const int32_t leader = army->m_nLeaderId;
+    army->m_nLeaderId = 49999;
+    world->ShowArmyPanel(army, false, false);
+    EXPECT_TRUE(panel.IsVisible());
+    army->m_nLeaderId = leader;
+
+    world->ShowArmyPanel(nullptr, false, false);
+    EXPECT_FALSE(panel.IsVisible());
+    EXPECT_TRUE(panel.GetTextLine(3)->IsHidden());
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, AlertIconsShowAComplaintBeforeAdviceAndANoticeLast)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    CCastle* own = nullptr;
+    CCastle* foreign = nullptr;
+    for (CCastle* castle : campaign.GetCastles())
+    {
+        if (castle->GetOwnerNationId() == campaign.GetPlayerNationId())
+        {
+            if (!own && castle->GetResidentList().GetCount() > 0)
+                own = castle;
+        }
+        else if (!foreign)
+            foreign = castle;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    CPerson* resident = *own->GetResidentList().begin();
+    const int32_t saved = resident->m_nSelectionFlags;
+    const CDDSprite* alert = scene.GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(own->GetId()));
+    ASSERT_NE(alert, nullptr);
+
+    resident->m_nSelectionFlags = saved | 1 | 2;
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_FALSE(alert->IsHidden());
+    EXPECT_EQ(alert->GetRow(), 1);
+    resident->m_nSelectionFlags = (saved & ~2) | 1;
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_EQ(alert->GetRow(), 0);
+    resident->m_nSelectionFlags = saved & ~3;
+    world->GetCastleNoticeList().Add(own->GetId(), std::make_unique<CDlgHelp>(0));
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_FALSE(alert->IsHidden());
+    EXPECT_EQ(alert->GetRow(), 2);
+    world->GetCastleNoticeList().Clear();
+    world->UpdateCastleAlertIcons(own);
+    EXPECT_TRUE(alert->IsHidden());
+    resident->m_nSelectionFlags = saved;
+
+    // Another nation's castle never shows them.
+    for (CPerson* person : foreign->GetResidentList())
+        person->m_nSelectionFlags |= 2;
+    world->UpdateCastleAlertIcons(foreign);
+    EXPECT_TRUE(scene.GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(foreign->GetId()))->IsHidden());
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, AButtonActsOnlyWhenReleasedOverItselfAndNotWhenDimmed)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    CWrldButtonSet buttons([world](const CPt2i& p) { return world->GetSpriteAtPointIgnoringMarker(p); });
+    CDDSprite* palace = scene.GetSprite(51525);
+    CDDSprite* options = scene.GetSprite(51526);
+    ASSERT_NE(palace, nullptr);
+    ASSERT_NE(options, nullptr);
+    buttons.Add(palace);
+    buttons.Add(options);
+    const CPt2i onPalace(palace->GetX() + palace->GetWidth() / 2, palace->GetY() + palace->GetHeight() / 2);
+    const CPt2i elsewhere(300, 300);
+
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
+    EXPECT_EQ(palace->GetCol(), 1);
+    EXPECT_EQ(buttons.OnButtonUp(onPalace), palace); // acts
+    EXPECT_EQ(palace->GetCol(), 0);
+
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
+    EXPECT_EQ(buttons.OnButtonUp(elsewhere), nullptr); // released outside: nothing
+    EXPECT_EQ(palace->GetCol(), 0);
+
+    buttons.SetDimmed(palace, true);
+    EXPECT_FLOAT_EQ(palace->GetOpacity(), 0.6f);
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), nullptr); // inert
+    EXPECT_EQ(palace->GetCol(), 0);
+    EXPECT_EQ(buttons.OnButtonUp(onPalace), nullptr);
+    buttons.SetDimmed(palace, false);
+    EXPECT_EQ(buttons.OnButtonDown(onPalace), palace);
+    EXPECT_EQ(buttons.OnButtonUp(onPalace), palace);
+    StopShell();
+}
+
+// Every sheet of the art manifest loads as an image set of its stated cells.
+TEST_F(WorldMapDisplay, EverySheetOfTheArtManifestLoadsWithItsCells)
+{
+    Enter();
+    CDDScene& scene = *World()->GetScene();
+    int id = 95000; // ids no image set of the map uses
+    for (const SWorldArtEntry& entry : WORLD_MAP_ART_MANIFEST)
+    {
+        const CDDImageSet* set = scene.NewImageSet(entry.pszPath, id++, entry.nRows, entry.nColumns, nullptr, true);
+        ASSERT_NE(set, nullptr) << entry.pszPath;
+        ASSERT_NE(set->GetImage(), nullptr) << entry.pszPath;
+        EXPECT_EQ(set->GetImage()->GetWidth(), entry.nCellWidth * entry.nColumns) << entry.pszPath;
+        EXPECT_EQ(set->GetImage()->GetHeight(), entry.nCellHeight * entry.nRows) << entry.pszPath;
+        EXPECT_EQ(set->m_nCellWidth, entry.nCellWidth) << entry.pszPath;
+    }
+    StopShell();
+}
