@@ -6,8 +6,6 @@
 #include "battle/Battlefield.h"
 #include "battle/FormationSet.h"
 #include "battle/Unit.h"
-#include "campaign/CampaignData.h"
-#include "campaign/Castle.h"
 #include "command/Battalion.h"
 #include "command/DivFormation.h"
 #include "people/Person.h"
@@ -89,9 +87,7 @@ bool CDivision::CreateSubCommanders(CCampaignData* pOwner, CPersonList& out)
         {
             // A battle's sub-commander is no person of the campaign.
             pPerson->RemoveFromAllPosts();
-            pOwner->GetPersons().Remove(pPerson, false);
-            if (CCastle* pHome = pPerson->GetBaseCity(); pHome != nullptr)
-                pHome->GetResidentList().Remove(pPerson, false);
+            pPerson->LeaveCampaignLists();
         }
         double dFactor = WLIB_RandomInt(55, 85, 0, __FILE__, __LINE__) * 0.01;
         if (WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__) > 97)
