@@ -86,6 +86,11 @@ void CBattleSession::RunFrame()
     RunFigures();
 }
 
+void CBattleSession::RunDivisions()
+{
+    m_Field.GetDivisions().Action();
+}
+
 void CBattleSession::StepFrameCounter()
 {
     ++m_Context.nBattleFrame;

@@ -81,6 +81,7 @@ bool CDivision::CreateSubCommanders(CCampaignData* pOwner, CPersonList& out)
             WLIB_Log(75, "CDivision::CreateSubCommanders: no person could be generated (the name lists of "
                          "data\\cmn are missing)\n");
             delete pPerson;
+            m_bSubCommandersRefused = 1;
             return false;
         }
         if (pOwner != nullptr)

@@ -112,6 +112,8 @@ public:
     // anything else 0).
     static int GetBattalionType(int nUnitType);
     bool IsBare() const { return m_pFormationList == nullptr; }
+    // Set when the sub-commanders could not be generated (the name lists are missing).
+    bool HasRefusedSubCommanders() const { return m_bSubCommandersRefused != 0; }
 
     // ---- the frame -------------------------------------------------------------------------------------
     // Position every frame; in the heavy slot (frame mod 12 = number / 2) arrival, averages, the
@@ -274,6 +276,7 @@ private:
     uint8_t m_bFallingBack = 0;
     uint8_t m_bFighting = 0;
     uint8_t m_bStillInBattlefield = 1;
+    uint8_t m_bSubCommandersRefused = 0;
     int32_t m_nNumber = 0;
     int32_t m_nArrivalFrame = -1;
     CBattList m_Battalions;
