@@ -15,7 +15,7 @@ class CPersonList;
 
 // The late division of army 0 (number 17) and its arrival frame.
 constexpr int DIVISION_SCENARIO_LATE_NUMBER = 17;
-constexpr int DIVISION_SCENARIO_LATE_FRAME = 300;
+constexpr int DIVISION_SCENARIO_LATE_FRAME = 100;
 
 // Reads the default person list of the game folder into `persons` (the caller deletes them after the
 // battle). False, with the reason in strError, when it is missing, damaged or holds too few persons.

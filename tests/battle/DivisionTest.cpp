@@ -4,6 +4,8 @@
 #include "BattleWorldKit.h"
 
 #include "base/PathResolver.h"
+#include "battle/BattleRunner.h"
+#include "battle/DivisionScenario.h"
 #include "battle/FormationSet.h"
 #include "campaign/CampaignData.h"
 #include "command/BattFormation.h"
@@ -318,4 +320,33 @@ TEST_F(DivisionPersonsTest, ALateDivisionArrivesInItsFirstHeavySlotFromItsFrame)
     // No local human army: no message.
     EXPECT_TRUE(m_pArmy->GetPopupMessages().empty());
 }
+// The runner's scenario: divisions of every kind march with their invariants kept, and the late division
+// arrives in its first heavy slot from frame 100 (slot 8: frame 104).
+TEST_F(DivisionPersonsTest, TheRunnerScenarioMarchesEveryKindAndTheLateDivisionArrives)
+{
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DIVISIONS, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    const CDivision* pLate = nullptr;
+    std::vector<int> kinds;
+    for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+        {
+            if (pDivision->GetNumber() == DIVISION_SCENARIO_LATE_NUMBER)
+                pLate = pDivision;
+            else if (pArmy->GetArmyId() == 0)
+                kinds.push_back(pDivision->GetKind());
+            EXPECT_GE(pDivision->GetBattalions().GetSize(), 1);
+            EXPECT_FALSE(pDivision->GetActions().IsEmpty() && pDivision->GetAction().GetType() == -1);
+        }
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    ASSERT_NE(pLate, nullptr);
+    SBattleFrameReport report;
+    for (int f = 1; f <= 110; ++f)
+    {
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+        EXPECT_EQ(pLate->HasArrived(), f >= 104) << "frame " << f;
+    }
+}
+
 } // namespace
