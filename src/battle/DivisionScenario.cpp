@@ -21,7 +21,7 @@ constexpr int PERSONS_NEEDED = 2 * KINDS + 1;
 
 int SoldiersOfKind(int nKind)
 {
-    return nKind == 6 ? 4 : 50 + 10 * nKind;
+    return nKind == 6 ? 4 : 24 + 6 * nKind;
 }
 } // namespace
 
