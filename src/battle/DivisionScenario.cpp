@@ -29,7 +29,8 @@ bool BATTLE_ReadDivisionScenarioPersons(CPersonList& persons, std::string& strEr
 {
     CMyFile file;
     const char* pszPath = BATTLE_GetDefaultFilePath(BATTLE_FILEID_DEFAULT_PERSON_LIST);
-    if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_DEFAULT_PERSON_LIST, "rb") || !persons.Read(file))
+    if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_DEFAULT_PERSON_LIST, "rb") ||
+        !persons.Read(file))
     {
         strError = std::string("the default person list (") + pszPath + ") is missing or damaged";
         return false;
@@ -88,8 +89,8 @@ void BATTLE_SetUpDivisionScenario(CBattlefield& field, CFormationSet& set, CPers
             const CPt2i pos = pDivision->GetPosition();
             const COrientation facing = pDivision->GetFacing();
             if (pDivision->GetNumber() % 2 == 0)
-                pDivision->TakeOrder(new COrder(DIV_ORDER_ADVANCE, CPt2i(pos.x, pos.y + nForward * 1500), 1, facing),
-                                     false);
+                pDivision->TakeOrder(
+                    new COrder(DIV_ORDER_ADVANCE, CPt2i(pos.x, pos.y + nForward * 1500), 1, facing), false);
             else
                 pDivision->TakeOrder(new COrder(DIV_ORDER_ADVANCE, CPt2i(pos.x, pos.y - nForward * 1000), 1,
                                                 facing + COrientation(4, 2)),

@@ -30,8 +30,8 @@ CDivision::CDivision(CArmy* pArmy, int nNumber) : m_pArmy(pArmy), m_nNumber(nNum
         m_nArmyId = pArmy->GetArmyId();
 }
 
-CDivision::CDivision(int nNumber, CBattlefield* pField, CFormationSet* pFormationSet, const CDivCreateInfo& info,
-                     CCampaignData* pOwner)
+CDivision::CDivision(int nNumber, CBattlefield* pField, CFormationSet* pFormationSet,
+                     const CDivCreateInfo& info, CCampaignData* pOwner)
     : m_pArmy(info.pArmy), m_nNumber(nNumber)
 {
     WLIB_Log(25, "Entering CDivision::CDivision(nDivNo:%d)\n", nNumber);
@@ -106,12 +106,18 @@ int CDivision::GetBattalionType(int nUnitType)
 {
     switch (nUnitType)
     {
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    case 5: return 7;
-    case 6: return 4;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 7;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 

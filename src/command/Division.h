@@ -146,7 +146,8 @@ public:
     void ExecuteAction(bool bLast);
     CPt2i GetBattalionSlotOffset(const CBattalion& battalion, const CDivFormation& formation,
                                  const COrientation& facing) const;
-    void OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders, bool bReplace, bool bStore, bool bMark);
+    void OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders, bool bReplace, bool bStore,
+                        bool bMark);
     // The battalion code of a division code (the same for every battalion index).
     static int GetBattalionCode(int nIndex, int nDivisionCode);
     // The battalion code of each index and whether the base formation is taken, for a division code
@@ -175,7 +176,10 @@ public:
     double GetStrengthRatio(bool bByUnits) const;
     bool IsBelowStrength(double dRatio) const;
     double GetAggressiveness() const;
-    bool IsFresh() const { return (GetKind() == 0 || GetKind() == 1 || GetKind() == 2) && m_nMeanFatigue < 4000; }
+    bool IsFresh() const
+    {
+        return (GetKind() == 0 || GetKind() == 1 || GetKind() == 2) && m_nMeanFatigue < 4000;
+    }
     bool IsStillInBattlefield() const { return m_bStillInBattlefield != 0; }
     bool IsFighting() const { return m_bFighting != 0; }
     int GetHoldCountdown() const { return m_nHoldCountdown; }

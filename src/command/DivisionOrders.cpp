@@ -141,7 +141,8 @@ CPt2i CDivision::ComputePosition() const
             continue;
         CPt2i expected = m_Action.GetTarget();
         if (m_Action.GetFormation() != nullptr)
-            expected = expected + m_Action.GetFormation()->GetSlotPosition(p->GetIndex(), m_Action.GetFacing(), 1.0f);
+            expected = expected +
+                       m_Action.GetFormation()->GetSlotPosition(p->GetIndex(), m_Action.GetFacing(), 1.0f);
         const CPt2i d = expected - p->GetPosition();
         if (!p->IsOrderDone() && (std::abs(d.x) > 15 || std::abs(d.y) > 15))
             sum = sum + d;
@@ -407,13 +408,20 @@ int CDivision::GetBattalionCode(int, int nDivisionCode)
 {
     switch (nDivisionCode)
     {
-    case 1: return 4;
-    case 2: return 2;
-    case 16: return 32;
-    case 64: return 32;
-    case 128: return 2048;
-    case 256: return 4096;
-    default: return 8; // 32 included, which had no code of its own
+    case 1:
+        return 4;
+    case 2:
+        return 2;
+    case 16:
+        return 32;
+    case 64:
+        return 32;
+    case 128:
+        return 2048;
+    case 256:
+        return 4096;
+    default:
+        return 8; // 32 included, which had no code of its own
     }
 }
 
@@ -423,19 +431,47 @@ int CDivision::GetOrderBattalionCode(int nIndex, int nDivisionCode, bool* pUseBa
     int nCode = 8;
     switch (nDivisionCode)
     {
-    case 1: nCode = 4; bBase = true; break;
-    case 2: nCode = 2; bBase = true; break;
-    case 4: nCode = nIndex == 0 || nIndex == 3 ? 8 : 2; bBase = true; break;
-    case 8: nCode = 65536; bBase = true; break;
-    case 16: nCode = 256; break;
-    case 32: nCode = 8; bBase = true; break;
-    case 64: nCode = 32; break;
+    case 1:
+        nCode = 4;
+        bBase = true;
+        break;
+    case 2:
+        nCode = 2;
+        bBase = true;
+        break;
+    case 4:
+        nCode = nIndex == 0 || nIndex == 3 ? 8 : 2;
+        bBase = true;
+        break;
+    case 8:
+        nCode = 65536;
+        bBase = true;
+        break;
+    case 16:
+        nCode = 256;
+        break;
+    case 32:
+        nCode = 8;
+        bBase = true;
+        break;
+    case 64:
+        nCode = 32;
+        break;
     case 128:
-    case 1024: nCode = 2048; break;
-    case 256: nCode = 4096; break;
+    case 1024:
+        nCode = 2048;
+        break;
+    case 256:
+        nCode = 4096;
+        break;
     case 2048:
-    case 4096: nCode = 8; bBase = true; break;
-    default: nCode = 8; break;
+    case 4096:
+        nCode = 8;
+        bBase = true;
+        break;
+    default:
+        nCode = 8;
+        break;
     }
     if (pUseBase != nullptr)
         *pUseBase = bBase;
@@ -485,8 +521,9 @@ void CDivision::TakeOrder(COrder* pOrder, bool bClearActions)
     if (COrder* pFirst = m_Actions.PopFront(); pFirst != nullptr)
     {
         m_bOrderDone = false;
-        m_Action.SetFromOrder(*pFirst, m_pFormationList != nullptr ? m_pFormationList->FindById(pFirst->GetFormationId())
-                                                                  : nullptr);
+        m_Action.SetFromOrder(*pFirst, m_pFormationList != nullptr
+                                           ? m_pFormationList->FindById(pFirst->GetFormationId())
+                                           : nullptr);
         delete pFirst;
         ExecuteAction(m_Actions.GetFirst() == nullptr && m_Orders.GetFirst() == nullptr);
         return;
@@ -515,8 +552,18 @@ void CDivision::TakeOrder(COrder* pOrder, bool bClearActions)
     bool bKeep = false;
     switch (c)
     {
-    case 1: case 2: case 8: case 128: case 1024: case 2048: nCode = c; break;
-    case 16: case 64: nCode = 128; break;
+    case 1:
+    case 2:
+    case 8:
+    case 128:
+    case 1024:
+    case 2048:
+        nCode = c;
+        break;
+    case 16:
+    case 64:
+        nCode = 128;
+        break;
     default:
         // Late divisions have no slot of the army formation: their order always differs.
         if (c != GetSlotOrderType())
@@ -535,6 +582,9 @@ void CDivision::TakeOrder(COrder* pOrder, bool bClearActions)
     }
     if (!bKeep)
         m_Action.SetType(nCode);
+    // Before its first action a division has no target: it stands where it is.
+    if (m_Action.GetTarget() == PT2I_NONE)
+        m_Action.Set(__LINE__, __FILE__, m_Action.GetType(), m_Position, m_Facing);
     TakeOrder(m_Action.MakeOrder(), true);
     m_bFallingBack = 0;
     m_bCommitted = 1;
@@ -588,11 +638,13 @@ void CDivision::PlanOrder(COrder* pOrder)
     CPt2i from = m_Position;
     COrientation facing = m_Facing;
     COrder* pFinal = pOrder;
-    const CPt2i valid = m_pField != nullptr ? m_pField->FindValidPointForDivision(pOrder->GetTargetPt(), &m_Position, 10000)
-                                            : pOrder->GetTargetPt();
+    const CPt2i valid = m_pField != nullptr
+                            ? m_pField->FindValidPointForDivision(pOrder->GetTargetPt(), &m_Position, 10000)
+                            : pOrder->GetTargetPt();
     if (valid != pOrder->GetTargetPt())
     {
-        pFinal = new COrder(DIV_ORDER_MARCH, valid, pOrder->GetFormationId(), WLIB_GetOrientation(m_Position, valid));
+        pFinal = new COrder(DIV_ORDER_MARCH, valid, pOrder->GetFormationId(),
+                            WLIB_GetOrientation(m_Position, valid));
         delete pOrder;
     }
     for (;;)
@@ -624,7 +676,7 @@ COrder* CDivision::MakeNextLeg(const CPt2i& from, const COrientation& facing, CO
     {
         legTarget = DivPointShortOf(target, from, 200);
         legFacing = DivIsAboutTurn(facing, pFinal->GetFacing()) ? DivHalfTurn(facing, pFinal->GetFacing())
-                                                             : pFinal->GetFacing();
+                                                                : pFinal->GetFacing();
     }
     else
     {
@@ -652,7 +704,8 @@ COrder* CDivision::MakeNextLeg(const CPt2i& from, const COrientation& facing, CO
             moved = raw + CPt2i(target - raw, 25 * i);
             if (WLIB_IsInRange(moved, target, 50) || WLIB_GetDistance(from, moved) > d)
                 return pFinal;
-            legTarget = m_pField != nullptr ? m_pField->FindValidPointForDivision(moved, &m_Position, 10000) : moved;
+            legTarget =
+                m_pField != nullptr ? m_pField->FindValidPointForDivision(moved, &m_Position, 10000) : moved;
         }
     }
     return new COrder(nType, legTarget, pFinal->GetFormationId(), legFacing);
@@ -675,8 +728,14 @@ void CDivision::ExecuteAction(bool bLast)
         pS = GetNextFormation(true, nA, false);
         nCode = pBefore != nullptr && pA != nullptr && pBefore->GetId() == nA ? 4 : 2;
         break;
-    case 2: pS = GetNextFormation(true, nA, false); nCode = 2; break;
-    case 8: pS = GetNextFormation(true, nA, false); nCode = 65536; break;
+    case 2:
+        pS = GetNextFormation(true, nA, false);
+        nCode = 2;
+        break;
+    case 8:
+        pS = GetNextFormation(true, nA, false);
+        nCode = 65536;
+        break;
     case 16:
     {
         const bool bFlag = (m_CurrentOrder.GetType() & 0x1C0F) != 0 || nA == 38 || nA == 39;
@@ -687,13 +746,34 @@ void CDivision::ExecuteAction(bool bLast)
         nCode = 256;
         break;
     }
-    case 64: pS = GetNextFormation(false, nA, false); nCode = 32; bOrderHolding = true; break;
-    case 128: pS = GetNextFormation(false, nA, false); nCode = 2048; break;
-    case 256: pS = pA; nCode = 4096; bOrderHolding = true; break;
-    case 512: pS = GetNextFormation(false, nA, false); nCode = 8; break;
-    case 1024: pS = GetNextFormation(false, nA, false); nCode = 2048; break;
-    case 2048: pS = GetNextFormation(true, nA, false); nCode = 8; break;
-    default: return;
+    case 64:
+        pS = GetNextFormation(false, nA, false);
+        nCode = 32;
+        bOrderHolding = true;
+        break;
+    case 128:
+        pS = GetNextFormation(false, nA, false);
+        nCode = 2048;
+        break;
+    case 256:
+        pS = pA;
+        nCode = 4096;
+        bOrderHolding = true;
+        break;
+    case 512:
+        pS = GetNextFormation(false, nA, false);
+        nCode = 8;
+        break;
+    case 1024:
+        pS = GetNextFormation(false, nA, false);
+        nCode = 2048;
+        break;
+    case 2048:
+        pS = GetNextFormation(true, nA, false);
+        nCode = 8;
+        break;
+    default:
+        return;
     }
     // Where a follow-up formation is missing, the action's own serves.
     if (pS == nullptr)
@@ -708,16 +788,17 @@ void CDivision::ExecuteAction(bool bLast)
         if (p == nullptr)
             continue;
         const CPt2i expected = m_Action.GetTarget() + pS->GetSlotPosition(i, m_Action.GetFacing(), 1.0f);
-        const bool bDirect =
-            bSingle && (!p->IsOrderDone() || p->GetAction().GetTarget() != expected);
+        const bool bDirect = bSingle && (!p->IsOrderDone() || p->GetAction().GetTarget() != expected);
         CPt2i target = m_Action.GetTarget();
         COrientation facing = m_Action.GetFacing();
         if (!bDirect)
         {
             facing = pS->GetSlotOrientation(i, m_Action.GetFacing());
-            target = t == 256 ? expected : m_Action.GetTarget() + GetBattalionSlotOffset(*p, *pS, m_Action.GetFacing());
+            target = t == 256 ? expected
+                              : m_Action.GetTarget() + GetBattalionSlotOffset(*p, *pS, m_Action.GetFacing());
         }
-        OrderBattalion(i, new COrder(nCode, target, pS->GetSlotFormationId(i), facing), true, true, bLast, false);
+        OrderBattalion(i, new COrder(nCode, target, pS->GetSlotFormationId(i), facing), true, true, bLast,
+                       false);
     }
     if (t == 1024)
         m_nCooldown = 150;

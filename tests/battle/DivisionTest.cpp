@@ -46,7 +46,8 @@ TEST(DivisionSplit, SoldiersSplitIntoBattalionsByTheFill)
         int an[4] = {-1, -1, -1, -1};
         CDivision::SplitSoldiers(c.nUnitType, c.nSoldiers, an);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(an[i], c.anExpected[i]) << c.nSoldiers << " soldiers of type " << c.nUnitType << " battalion " << i;
+            EXPECT_EQ(an[i], c.anExpected[i])
+                << c.nSoldiers << " soldiers of type " << c.nUnitType << " battalion " << i;
     }
 }
 
@@ -135,7 +136,9 @@ TEST_F(DivisionTest, OrdersAreCutIntoMarchingLegs)
     };
     const SCase cases[] = {
         // 1000 behind: turn in place to 90, march to 200 short facing 180, then the order.
-        {CPt2i(4000, 5000), 180.0f, {{16, p, 90.0f}, {16, CPt2i(4000, 4800), 180.0f}, {2, CPt2i(4000, 5000), 180.0f}}},
+        {CPt2i(4000, 5000),
+         180.0f,
+         {{16, p, 90.0f}, {16, CPt2i(4000, 4800), 180.0f}, {2, CPt2i(4000, 5000), 180.0f}}},
         // 250 ahead, same facing: the order itself.
         {CPt2i(4000, 3750), 0.0f, {{2, CPt2i(4000, 3750), 0.0f}}},
         // 450 ahead: 200 short of it, then the order.
@@ -250,8 +253,8 @@ TEST_F(DivisionPersonsTest, SubCommandersCostTheirDocumentedDraws)
     {
         CPerson p(true);
         uint32_t n0 = Draws();
-        ASSERT_TRUE(p.GenerateRandom(DIV_SUBCOMMANDER_ID + k, "data\\cmn", nullptr, nullptr, 2, true, nullptr, -1, -1,
-                                     nullptr));
+        ASSERT_TRUE(p.GenerateRandom(DIV_SUBCOMMANDER_ID + k, "data\\cmn", nullptr, nullptr, 2, true, nullptr,
+                                     -1, -1, nullptr));
         const uint32_t n1 = Draws();
         double dFactor = WLIB_RandomInt(55, 85, 0, __FILE__, __LINE__) * 0.01;
         if (WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__) > 97)
