@@ -190,6 +190,55 @@ TEST_F(DivisionTest, TheHeavySlotIsTheNumberHalvedModuloTwelve)
     }
 }
 
+// A late division's arrival message by the local human army's relation to its army and its number.
+TEST_F(DivisionTest, ArrivalMessagesFollowTheLocalArmysRelation)
+{
+    CArmy* pLocal = m_pArmy.release();
+    pLocal->SetHuman(true, m_Context.nLocalPlayerSlot);
+    CArmy* pAlly = NewArmy(1);
+    CArmy* pEnemy = NewArmy(2);
+    pAlly->SetRelation(0, CArmy::RELATION_ALLIED);
+    m_Field.AddArmy(pLocal);
+    m_Field.AddArmy(pAlly);
+    m_Field.AddArmy(pEnemy);
+    struct SCase
+    {
+        CArmy* pArmy;
+        int nNumber;
+        int nMessage; // -1: none
+    };
+    const SCase cases[] = {{pLocal, 17, 28}, {pLocal, 24, 27}, {pLocal, 12, -1}, {pAlly, 23, 35},
+                           {pAlly, 20, 34},  {pEnemy, 19, 33}, {pEnemy, 21, 32}, {pEnemy, 16, -1}};
+    for (const SCase& c : cases)
+    {
+        const size_t nBefore = c.pArmy->GetPopupMessages().size();
+        CDivCreateInfo info;
+        info.pArmy = c.pArmy;
+        CDivision late(c.nNumber, &m_Field, &m_Set, info, nullptr);
+        late.SetArrivalFrame(50);
+        late.Arrive();
+        EXPECT_TRUE(late.HasArrived());
+        const auto& messages = c.pArmy->GetPopupMessages();
+        if (c.nMessage < 0)
+            EXPECT_EQ(messages.size(), nBefore) << "division " << c.nNumber;
+        else
+        {
+            ASSERT_EQ(messages.size(), nBefore + 1) << "division " << c.nNumber;
+            EXPECT_EQ(messages.back().nMessage, c.nMessage) << "division " << c.nNumber;
+            EXPECT_EQ(messages.back().nDivision, -1);
+        }
+    }
+}
+
+// Late divisions have no slot of the army formation: their standing order always differs from it.
+TEST_F(DivisionTest, LateDivisionsHaveNoSlotOrderType)
+{
+    for (int n : {0, 7, 11})
+        EXPECT_EQ(MakeEmpty(n, CPt2i(4000, 4000), COrientation())->GetSlotOrderType(), 512) << n;
+    for (int n : {12, 17, 24})
+        EXPECT_EQ(MakeEmpty(n, CPt2i(4000, 4000), COrientation())->GetSlotOrderType(), -1) << n;
+}
+
 // The shared sample tree as the game folder: sub-commanders take names from its name lists.
 class DivisionPersonsTest : public DivisionTest
 {
