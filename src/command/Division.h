@@ -175,7 +175,16 @@ public:
     // strength (0 when the initial strength is 0).
     double GetStrengthRatio(bool bByUnits) const;
     bool IsBelowStrength(double dRatio) const;
+    // (3 x the army general's + 5 x the commander's aggressiveness) x 0.125, at least 0.1; the army
+    // general is the commander of division 0 of the army.
     double GetAggressiveness() const;
+    // Not out of battle, arrived, and within the field enlarged by 300.
+    bool IsOnField() const;
+    // Out of battle: with bCountRemnants, whether figures remain inside the field shrunk by 150;
+    // divisions 0..11: true; late ones when arrived and inside the field.
+    bool IsPresent(bool bCountRemnants) const;
+    // Kind 0, or kind 1 in an army of civilisation 1 or 2.
+    bool TestKind() const;
     bool IsFresh() const
     {
         return (GetKind() == 0 || GetKind() == 1 || GetKind() == 2) && m_nMeanFatigue < 4000;

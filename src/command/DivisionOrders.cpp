@@ -397,9 +397,47 @@ bool CDivision::IsBelowStrength(double dRatio) const
 double CDivision::GetAggressiveness() const
 {
     const double dCommander = m_pGeneral != nullptr ? m_pGeneral->GetAggressiveness() : 0.0;
-    // The army general's aggressiveness comes with the army; until then the commander's stands in.
-    const double d = (3.0 * dCommander + 5.0 * dCommander) * 0.125;
-    return std::max(d, 0.1);
+    double dGeneral = 0.0;
+    if (m_pArmy != nullptr)
+        for (const CDivision* p : m_pArmy->GetDivisions())
+            if (p != nullptr && p->GetNumber() == 0 && p->GetCommander() != nullptr)
+            {
+                dGeneral = p->GetCommander()->GetAggressiveness();
+                break;
+            }
+    return std::max((3.0 * dGeneral + 5.0 * dCommander) * 0.125, 0.1);
+}
+
+bool CDivision::IsOnField() const
+{
+    if (m_bOutOfBattle != 0 || m_nArrivalFrame != -1 || m_pField == nullptr)
+        return false;
+    CRect rect = m_pField->GetRect();
+    rect.Inflate(300, 300);
+    return rect.Contains(m_Position);
+}
+
+bool CDivision::IsPresent(bool bCountRemnants) const
+{
+    if (m_bOutOfBattle != 0)
+    {
+        if (!bCountRemnants)
+            return false;
+        int n = 0;
+        for (const CBattalion* p : m_Battalions)
+            n += p->CountUnitsInBattlefieldRect();
+        return n > 0;
+    }
+    if (m_nNumber >= 0 && m_nNumber <= 11)
+        return true;
+    return m_nArrivalFrame == -1 && m_pField != nullptr && m_pField->GetRect().Contains(m_Position);
+}
+
+bool CDivision::TestKind() const
+{
+    const int nKind = GetKind();
+    const int nCivilization = m_pArmy != nullptr ? m_pArmy->GetCivilization() : 0;
+    return nKind == 0 || (nKind == 1 && (nCivilization == 1 || nCivilization == 2));
 }
 
 // ---- orders ---------------------------------------------------------------------------------------------

@@ -113,6 +113,10 @@ TEST_F(DivisionTest, WithoutACommanderItStaysOutOfBattle)
     EXPECT_FALSE(pDivision->IsStillInBattlefield());
     EXPECT_EQ(pDivision->GetBattalions().GetSize(), 0);
     EXPECT_EQ(pDivision->GetBattalionCount(), 0);
+    EXPECT_FALSE(pDivision->IsOnField());
+    EXPECT_FALSE(pDivision->IsPresent(true));
+    // Nobody's aggressiveness: the least there is.
+    EXPECT_DOUBLE_EQ(pDivision->GetAggressiveness(), 0.1);
     // No initial strength: the ratio is 0.
     EXPECT_EQ(pDivision->GetStrengthRatio(false), 0.0);
     EXPECT_EQ(pDivision->GetStrengthRatio(true), 0.0);
@@ -353,6 +357,9 @@ TEST_F(DivisionPersonsTest, OneBattalionStandsOnTheDivisionPosition)
     ASSERT_EQ(pDivision->GetBattalions().GetSize(), 1);
     EXPECT_EQ(pDivision->GetBattalions().GetAt(0)->GetPosition(), CPt2i(4000, 4000));
     EXPECT_FALSE(pDivision->IsOutOfBattle());
+    EXPECT_TRUE(pDivision->IsOnField());
+    EXPECT_TRUE(pDivision->IsPresent(false));
+    EXPECT_TRUE(pDivision->TestKind()); // kind 1 in an army of civilisation 2
 }
 
 // Division 17 works in slot 8 (frames 296, 308, ...): with arrival frame 300 it arrives at 308.
