@@ -29,6 +29,7 @@ class CBattlefield;
 class CCampaignData;
 class CDivFormation;
 class CDivFormationlist;
+class CFnv1a64;
 class CFormationSet;
 struct CBattCreateInfo;
 class CPerson;
@@ -44,6 +45,7 @@ public:
     COrder* MakeOrder() const;
     void SetType(int32_t nType) { m_nType = nType; }
     CDivFormation* GetFormation() const { return m_pFormation; }
+    void SetFormation(CDivFormation* pFormation) { m_pFormation = pFormation; }
 
 private:
     CDivFormation* m_pFormation = nullptr;
@@ -158,6 +160,14 @@ public:
     // until the army sets it; late divisions (12..24) have no slot (-1: always differs).
     int32_t GetSlotOrderType() const { return m_nNumber >= 0 && m_nNumber < 12 ? m_nSlotOrderType : -1; }
     void SetSlotOrderType(int32_t nType) { m_nSlotOrderType = nType; }
+
+    // ---- copies and the state hash ----------------------------------------------------------------------
+    // The simulated state of a division of a battle built alike (queues deep-copied, formations found by
+    // id in this division's list). Nothing for a bare division.
+    void CopyStateFrom(const CDivision& other);
+    // Position, facing, action, both queues, the current order, counters and flags; nothing for a bare
+    // division, so the shells' hashes are unchanged.
+    void AddToHash(CFnv1a64& hash) const;
 
     // ---- queries -------------------------------------------------------------------------------------
     int32_t GetFormationId() const;

@@ -408,4 +408,28 @@ TEST_F(DivisionPersonsTest, TheRunnerScenarioMarchesEveryKindAndTheLateDivisionA
     }
 }
 
+// A battle copied after frame 30 onto one just built runs on frame for frame as the original: the
+// divisions' queues, actions and counters travel with the battalions and figures.
+TEST_F(DivisionPersonsTest, ACopiedDivisionBattleRunsOnAsTheOriginal)
+{
+    CBattleRunner a;
+    CBattleRunner b;
+    std::string strError;
+    ASSERT_EQ(a.SetUp(CBattleRunner::SCENARIO_DIVISIONS, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    ASSERT_EQ(b.SetUp(CBattleRunner::SCENARIO_DIVISIONS, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    SBattleFrameReport ra;
+    SBattleFrameReport rb;
+    for (int f = 0; f < 30; ++f)
+        ASSERT_TRUE(a.RunFrame(ra, strError)) << strError;
+    ASSERT_TRUE(b.GetSession().CopyStateFrom(a.GetSession()));
+    EXPECT_EQ(b.GetSession().Hash(), a.GetSession().Hash());
+    for (int f = 0; f < 40; ++f)
+    {
+        a.GetSession().RunFrame();
+        b.GetSession().RunFrame();
+        ASSERT_EQ(b.GetSession().Hash(), a.GetSession().Hash())
+            << "frame " << a.GetSession().GetBattleFrame();
+    }
+}
+
 } // namespace
