@@ -5,12 +5,15 @@
 #include "base/Pt2i.h"
 #include "battle/MeleeScenario.h"
 #include "battle/BattalionScenario.h"
+#include "battle/DivisionScenario.h"
 #include "battle/Unit.h"
 #include "battle/WalkScenario.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 
 #include <cinttypes>
+#include <filesystem>
+#include <system_error>
 
 std::string SBattleFrameReport::ToString() const
 {
@@ -93,6 +96,11 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     else if (strScenario == SCENARIO_BATTALIONS)
     {
         BuildBattalionScenario();
+    }
+    else if (strScenario == SCENARIO_DIVISIONS)
+    {
+        if (!BuildDivisionScenario(strError))
+            return BATTLE_RUNNER_DATA_UNREADABLE;
     }
     else
     {
@@ -181,6 +189,31 @@ void CBattleRunner::BuildBattalionScenario()
                     { BATTLE_SetUpBattalionScenario(session.GetBattlefield(), m_FormationSet); });
 }
 
+bool CBattleRunner::BuildDivisionScenario(std::string& strError)
+{
+    std::error_code ec;
+    const std::string strFolder = std::filesystem::current_path(ec).string();
+    if (!BATTLE_ReadDivisionScenarioPersons(m_Persons.list, strError))
+    {
+        strError += " in the game folder " + strFolder;
+        return false;
+    }
+    m_Session.InitOpenField();
+    BATTLE_MakeScenarioFormations(m_FormationSet);
+    m_Session.SetUp([this](CBattleSession& session)
+                    { BATTLE_SetUpDivisionScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list); });
+    // Sub-commanders come from the name lists of data\cmn: without them no division has its battalions.
+    for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+            if (pDivision != nullptr && pDivision->HasRefusedSubCommanders())
+            {
+                strError = "the name lists of data\\cmn are missing in the game folder " + strFolder +
+                           ": no sub-commander could be made";
+                return false;
+            }
+    return true;
+}
+
 SBattleFrameReport CBattleRunner::MakeReport() const
 {
     SBattleFrameReport report;
@@ -245,6 +278,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strBattalions = BATTLE_CheckBattalionInvariants(m_Session.GetBattlefield());
     if (!strBattalions.empty())
         return "battalions: " + strBattalions;
+    const std::string strDivisions = BATTLE_CheckDivisionInvariants(m_Session.GetBattlefield());
+    if (!strDivisions.empty())
+        return "divisions: " + strDivisions;
     return {};
 }
 

@@ -13,6 +13,7 @@
 
 #include "battle/BattleSession.h"
 #include "battle/FormationSet.h"
+#include "people/PersonList.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -67,7 +68,12 @@ public:
     // formation on the open field; half are ordered forward, half attack the battalion across the
     // field (BATTLE_SetUpBattalionScenario, battle/BattalionScenario.h).
     static constexpr const char* SCENARIO_BATTALIONS = "battalions";
-    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE, SCENARIO_BATTALIONS};
+    // "divisions": two armies with a division of every kind, commanders from the game folder's default
+    // person list, sub-commanders generated from its name lists, all given marching orders, and a late
+    // division (BATTLE_SetUpDivisionScenario, battle/DivisionScenario.h).
+    static constexpr const char* SCENARIO_DIVISIONS = "divisions";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE, SCENARIO_BATTALIONS,
+                                                     SCENARIO_DIVISIONS};
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -119,12 +125,19 @@ private:
     void BuildWalkScenario();
     void BuildMeleeScenario();
     void BuildBattalionScenario();
+    bool BuildDivisionScenario(std::string& strError);
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     void BreakGrid();
 
     // The formations of the scenario's battalions; declared first, so it outlives the battle.
     CFormationSet m_FormationSet;
+    // The division scenario's commanders (deleted after the battle, which refers to them).
+    struct SOwnedPersons
+    {
+        CPersonList list;
+        ~SOwnedPersons() { list.Clear(true); }
+    } m_Persons;
     CBattleSession m_Session;
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;

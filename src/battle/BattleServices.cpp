@@ -21,6 +21,8 @@ const char* BATTLE_GetDefaultFilePath(int nFileId)
         return "data\\bttl3d\\terrain\\bttl_data_TerrainDataDesert1.ted";
     case BATTLE_FILEID_BATTLEFIELD_DEFAULT:
         return "data\\bttl3d\\terrain\\bttl_data_TerrainDataDefault.ted";
+    case BATTLE_FILEID_DEFAULT_PERSON_LIST:
+        return "data\\cmn\\cmn_data_DefaultPersonList.per";
     default:
         return nullptr;
     }

@@ -18,6 +18,8 @@ constexpr int BATTLE_FILEID_TERRAIN_OBJECT_DB = 3720;
 constexpr int BATTLE_FILEID_BATTLEFIELD_SNOW1 = 3945;
 constexpr int BATTLE_FILEID_BATTLEFIELD_DESERT1 = 3946;
 constexpr int BATTLE_FILEID_BATTLEFIELD_DEFAULT = 3947;
+// The default person list, "data\cmn\cmn_data_DefaultPersonList.per" (the division scenario's commanders).
+constexpr int BATTLE_FILEID_DEFAULT_PERSON_LIST = 3723;
 
 // Battle-noise events counted for the sound mix of a frame.
 enum EBattleNoise

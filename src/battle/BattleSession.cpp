@@ -2,6 +2,7 @@
 
 #include "command/BattList.h"
 #include "command/Battalion.h"
+#include "command/Division.h"
 
 #include "base/Hash.h"
 #include "base/wlib_math.h"
@@ -86,6 +87,11 @@ void CBattleSession::RunFrame()
     RunFigures();
 }
 
+void CBattleSession::RunDivisions()
+{
+    m_Field.GetDivisions().Action();
+}
+
 void CBattleSession::StepFrameCounter()
 {
     ++m_Context.nBattleFrame;
@@ -153,6 +159,9 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
     m_Field.AddTerrainToHash(hash);
     for (const CBattalion* pBattalion : m_Field.GetBattalions())
         pBattalion->AddToHash(hash);
+    const CDivList& divisions = m_Field.GetDivisions();
+    for (int i = 0; i < divisions.GetSize(); ++i)
+        divisions.GetAtIndex(i)->AddToHash(hash);
 }
 
 uint64_t CBattleSession::Hash() const
@@ -194,5 +203,9 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     const CBattList& theirBattalions = other.m_Field.GetBattalions();
     for (int i = 0; i < myBattalions.GetSize() && i < theirBattalions.GetSize(); ++i)
         myBattalions.GetAt(i)->CopyStateFrom(*theirBattalions.GetAt(i));
+    const CDivList& myDivisions = m_Field.GetDivisions();
+    const CDivList& theirDivisions = other.m_Field.GetDivisions();
+    for (int i = 0; i < myDivisions.GetSize() && i < theirDivisions.GetSize(); ++i)
+        myDivisions.GetAtIndex(i)->CopyStateFrom(*theirDivisions.GetAtIndex(i));
     return true;
 }

@@ -127,7 +127,7 @@ private:
     void DispatchDueOrders();    // the pending orders whose start frame has come go to their armies
     void RunProjectiles() {}     // each projectile in flight, then the shooting figures' release
     void RunArmies() {}          // the army pass
-    void RunDivisions() {}       // the division pass over the battlefield's divisions
+    void RunDivisions();         // the division pass over the battlefield's divisions
     void RunBattalions();        // the battalion pass over the battlefield's battalions
     void UpdateProximityFlags(); // the figures' close-to-enemies flags
     void RunFigures();           // the figure pass over the battlefield's figures

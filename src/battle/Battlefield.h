@@ -251,6 +251,7 @@ public:
     CArmyList& GetArmies() { return m_Armies; }
     const CArmyList& GetArmies() const { return m_Armies; }
     CDivList& GetDivisions() { return m_Divisions; }
+    const CDivList& GetDivisions() const { return m_Divisions; }
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
     CUnitList& GetUnits() { return m_Units; }

@@ -178,6 +178,8 @@ public:
     bool IsHoldActive() const { return m_bHoldActive != 0; }
     bool IsFighting() const { return m_bFighting != 0; }
     bool IsOutOfBattle() const { return m_bOutOfBattle != 0; }
+    bool IsStillInBattlefield() const { return m_bIsStillInTheBattlefield != 0; }
+    bool HasPresentUnits() const { return m_bHasPresentUnits != 0; }
     void SetOutOfBattle(bool b) { m_bOutOfBattle = b ? 1 : 0; }
     bool IsDivisionOrder() const { return m_bDivisionOrder != 0; }
     const CBattAction& GetAction() const { return m_Action; }

@@ -345,3 +345,9 @@ void CDivList::SortByY(bool bAscending)
 {
     SortBy(bAscending, false);
 }
+
+void CDivList::Action()
+{
+    for (CDivision* pDivision : m_List)
+        pDivision->Action();
+}

@@ -32,6 +32,8 @@ public:
         if (pDivision != nullptr)
             m_List.push_back(pDivision);
     }
+    // The division pass: CDivision::Action of every division in list order.
+    void Action();
     // Empties the list; with bDelete every division is destroyed first.
     void Clear(bool bDelete);
     int GetSize() const { return static_cast<int>(m_List.size()); }

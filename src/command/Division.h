@@ -1,26 +1,85 @@
-// CDivision: a division of an army as far as the battle world needs it yet: its army, its number in
-// the army (0..24; 0 is the general's own division), its arrival frame (-1: on the field) and its
-// battalions, which it owns. Orders, formations and decisions come with the divisions' own work.
+// CDivision: a division of an army: its army, its number in the army (0..24; 0 is the general's own
+// division, 12..24 arrive late), its arrival frame (-1: on the field, -2: never) and its battalions,
+// which it owns.
+//
+// A division built from its creation record (the full constructor) makes three sub-commanders for
+// battalions 1..3 and splits its commander's soldiers into up to four battalions; it runs the frame
+// step (Action: position every frame, the heavy work in its slot of 12 frames), and turns orders into
+// marching legs and battalion orders (TakeOrder, PlanOrder, MakeNextLeg, ExecuteAction). A bare
+// division (CDivision(army, number), the battle world's shells) keeps only its battalions and counts
+// the battalions' reports; its frame step does nothing.
+//
+// Random draws (counted stream 0), all during construction: per sub-commander those of
+// CPerson::GenerateRandom, two for the attribute factor, then those of CPerson::DeriveAttributesFrom.
 #pragma once
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "battle/Action.h"
+#include "battle/Order.h"
 #include "command/BattList.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CArmy;
 class CBattalion;
 class CBattlefield;
+class CCampaignData;
+class CDivFormation;
+class CDivFormationlist;
+class CFnv1a64;
 class CFormationSet;
 struct CBattCreateInfo;
 class CPerson;
+class CPersonList;
 class CUnit;
+
+// The division's current action: an action with the division formation it is carried out in.
+class CDivAction : public CAction
+{
+public:
+    void SetFromOrder(const COrder& order, CDivFormation* pFormation);
+    // A new order of the action's type, target, facing and formation id (-1 without a formation).
+    COrder* MakeOrder() const;
+    void SetType(int32_t nType) { m_nType = nType; }
+    CDivFormation* GetFormation() const { return m_pFormation; }
+    void SetFormation(CDivFormation* pFormation) { m_pFormation = pFormation; }
+
+private:
+    CDivFormation* m_pFormation = nullptr;
+};
+
+// What the army hands the constructor for each division.
+struct CDivCreateInfo
+{
+    CDivFormation* pFormation = nullptr;
+    CPerson* pCommander = nullptr;
+    COrientation facing;
+    CPt2i position = PT2I_NONE;
+    CArmy* pArmy = nullptr;
+};
+
+// Division order codes the division itself gives meaning to.
+constexpr int32_t DIV_ORDER_ATTACK = 1;
+constexpr int32_t DIV_ORDER_ADVANCE = 2;
+constexpr int32_t DIV_ORDER_MARCH = 16;
+constexpr int32_t DIV_ORDER_STAND = 512;
+// Sub-commanders get the ids 50000, 50001, 50002.
+constexpr int32_t DIV_SUBCOMMANDER_ID = 50000;
 
 class CDivision
 {
 public:
     CDivision(CArmy* pArmy, int nNumber);
+    // A division of the army in the record with its battalions: the commander's soldiers are split
+    // into up to four battalions in the record's formation, battalion 0 under the commander and the
+    // others under sub-commanders generated for this battle (never kept in the person owner's lists;
+    // pOwner is null in a battle outside a campaign). Without a commander the division has no
+    // battalions and is out of battle from the start (logged).
+    CDivision(int nNumber, CBattlefield* pField, CFormationSet* pFormationSet, const CDivCreateInfo& info,
+              CCampaignData* pOwner);
     virtual ~CDivision();
     CDivision(const CDivision&) = delete;
     CDivision& operator=(const CDivision&) = delete;
@@ -38,10 +97,122 @@ public:
     // order. 16 and 64 mean the division holds its ground.
     int32_t GetOrderType() const { return m_nOrderType; }
     void SetOrderType(int32_t nType) { m_nOrderType = nType; }
-    // A battalion reports that it has carried out its order (counted until the division's order
-    // step reads it).
+    // A battalion reports that it has carried out its order: counted, and a division built from its
+    // record then checks whether its whole action is done (CheckActionDone()).
     void CheckActionDone(CBattalion* pBattalion);
     int GetActionsDone() const { return m_nActionsDone; }
+
+    // ---- construction --------------------------------------------------------------------------------
+    // Three persons for battalions 1..3, appended to the list (see the file comment for the draws).
+    // False, with nothing made, without a commander or when a person cannot be generated (logged).
+    bool CreateSubCommanders(CCampaignData* pOwner, CPersonList& out);
+    void CreateBattalions(CFormationSet* pFormationSet, CPersonList& persons);
+    // The soldiers of each battalion for a commander of the unit type with n soldiers (0 ends the
+    // list; a count below 1 counts as one soldier).
+    static void SplitSoldiers(int nUnitType, int nSoldiers, int anOut[4]);
+    // The battalion type of a commander's unit type (0 -> 0, 1 -> 1, 2 -> 2, 4 -> 3, 5 -> 7, 6 -> 4,
+    // anything else 0).
+    static int GetBattalionType(int nUnitType);
+    bool IsBare() const { return m_pFormationList == nullptr; }
+    // Set when the sub-commanders could not be generated (the name lists are missing).
+    bool HasRefusedSubCommanders() const { return m_bSubCommandersRefused != 0; }
+
+    // ---- the frame -------------------------------------------------------------------------------------
+    // Position every frame; in the heavy slot (frame mod 12 = number / 2) arrival, averages, the
+    // superiority class and the action check. False when out of battle in the heavy slot.
+    bool Action();
+    bool IsHeavySlot(int32_t nFrame) const { return nFrame % 12 == m_nNumber / 2; }
+    CPt2i ComputePosition() const;
+    void Arrive();
+    void UpdateAverages();
+    void UpdateLocalSuperiority();
+    // When every battalion in battle is done, busy or idle near its target (one done at least), the
+    // next order or leg is taken up.
+    void CheckActionDone();
+    void OnBattalionDestroyed(CBattalion* pBattalion);
+    void ApplyShock(double a, double b);
+    int GetMeanRating() const;
+    int GetMeanFatigue() const;
+    int GetMeanHitPoints() const;
+    double GetMeanEffectiveness();
+    double GetFightingShare() const;
+
+    // ---- orders ----------------------------------------------------------------------------------------
+    // The order intake: takes ownership of the order (null: the next queued step).
+    void TakeOrder(COrder* pOrder, bool bClearActions);
+    void PassOrderToBattalions(const COrder& order);
+    void PlanOrder(COrder* pOrder);
+    // The next leg from `from` (facing) toward the final order; the order itself when no leg is
+    // needed, else a new order the caller owns.
+    COrder* MakeNextLeg(const CPt2i& from, const COrientation& facing, COrder* pFinal) const;
+    void ExecuteAction(bool bLast);
+    CPt2i GetBattalionSlotOffset(const CBattalion& battalion, const CDivFormation& formation,
+                                 const COrientation& facing) const;
+    void OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders, bool bReplace, bool bStore,
+                        bool bMark);
+    // The battalion code of a division code (the same for every battalion index).
+    static int GetBattalionCode(int nIndex, int nDivisionCode);
+    // The battalion code of each index and whether the base formation is taken, for a division code
+    // received as an order.
+    static int GetOrderBattalionCode(int nIndex, int nDivisionCode, bool* pUseBase);
+    CDivFormation* GetNextFormation(bool bUseBase, int32_t nId, bool bForce) const;
+    // The order type of the army formation's slot of this division: 512 (the army formations' default)
+    // until the army sets it; late divisions (12..24) have no slot (-1: always differs).
+    int32_t GetSlotOrderType() const { return m_nNumber >= 0 && m_nNumber < 12 ? m_nSlotOrderType : -1; }
+    void SetSlotOrderType(int32_t nType) { m_nSlotOrderType = nType; }
+
+    // ---- copies and the state hash ----------------------------------------------------------------------
+    // The simulated state of a division of a battle built alike (queues deep-copied, formations found by
+    // id in this division's list). Nothing for a bare division.
+    void CopyStateFrom(const CDivision& other);
+    // Position, facing, action, both queues, the current order, counters and flags; nothing for a bare
+    // division, so the shells' hashes are unchanged.
+    void AddToHash(CFnv1a64& hash) const;
+
+    // ---- queries -------------------------------------------------------------------------------------
+    int32_t GetFormationId() const;
+    CDivFormation* GetFormation() const { return m_pFormation; }
+    const CDivAction& GetAction() const { return m_Action; }
+    const COrder& GetCurrentOrder() const { return m_CurrentOrder; }
+    const COrderList& GetOrders() const { return m_Orders; }
+    const COrderList& GetActions() const { return m_Actions; }
+    CPerson* GetCommander() const { return m_pGeneral; }
+    int GetBattalionCount() const { return m_nBattalionCount; }
+    int GetUnitsAtCreation() const { return m_nUnitsAtCreation; }
+    int GetInitialStrength() const { return m_nInitialStrength; }
+    void StoreInitialStrength();
+    // By units: live / all figures (0 without figures); otherwise the combat strength over the initial
+    // strength (0 when the initial strength is 0).
+    double GetStrengthRatio(bool bByUnits) const;
+    bool IsBelowStrength(double dRatio) const;
+    // (3 x the army general's + 5 x the commander's aggressiveness) x 0.125, at least 0.1; the army
+    // general is the commander of division 0 of the army.
+    double GetAggressiveness() const;
+    // Not out of battle, arrived, and within the field enlarged by 300.
+    bool IsOnField() const;
+    // Out of battle: with bCountRemnants, whether figures remain inside the field shrunk by 150;
+    // divisions 0..11: true; late ones when arrived and inside the field.
+    bool IsPresent(bool bCountRemnants) const;
+    // Kind 0, or kind 1 in an army of civilisation 1 or 2.
+    bool TestKind() const;
+    bool IsFresh() const
+    {
+        return (GetKind() == 0 || GetKind() == 1 || GetKind() == 2) && m_nMeanFatigue < 4000;
+    }
+    bool IsStillInBattlefield() const { return m_bStillInBattlefield != 0; }
+    bool IsFighting() const { return m_bFighting != 0; }
+    int GetHoldCountdown() const { return m_nHoldCountdown; }
+    int GetDecisionCountdown() const { return m_nDecisionCountdown; }
+    int GetHeavySlotCounter() const { return m_nHeavySlots; }
+    uint32_t GetRoleFlags() const { return m_nRoleFlags; }
+    void SetRoleFlags(uint32_t n) { m_nRoleFlags = n; }
+    int GetCooldown() const { return m_nCooldown; }
+    bool IsCommitted() const { return m_bCommitted != 0; }
+    bool IsReissue() const { return m_bReissue != 0; }
+    void SetReissue(bool b) { m_bReissue = b ? 1 : 0; }
+    // The units the division's own area holds of the enemy; kept by the perimeters (0 until then).
+    int CountEnemiesInOwnArea() const { return m_nEnemiesInOwnArea; }
+    void SetEnemiesInOwnArea(int n) { m_nEnemiesInOwnArea = n; }
 
     CArmy* GetArmy() const { return m_pArmy; }
     int GetNumber() const { return m_nNumber; }
@@ -90,7 +261,45 @@ public:
     void SetFacing(const COrientation& facing) { m_Facing = facing; }
 
 private:
+    CBattalion* FindBattalion(int nIndex, bool bSkipOutOfBattle, bool bSkipHolding) const;
+    int CountBattalionsInBattle() const;
+    bool IsComputerArmy() const;
+    int32_t GetFrame() const;
+
     CArmy* m_pArmy = nullptr;
+    CBattlefield* m_pField = nullptr;
+    CDivFormationlist* m_pFormationList = nullptr;
+    // The sub-commanders the battalions were given (the battalions do not own their commanders).
+    std::vector<std::unique_ptr<CPerson>> m_SubCommanders;
+    CDivFormation* m_pFormation = nullptr;
+    CDivAction m_Action;
+    COrder m_CurrentOrder;
+    COrderList m_Orders;
+    COrderList m_Actions;
+    int32_t m_nArmyId = -1;
+    int32_t m_nSlotOrderType = 512;
+    int32_t m_nSoundId = 0;
+    int32_t m_nBattalionCount = -1;
+    int32_t m_nUnitsAtCreation = 0;
+    int32_t m_nInitialStrength = 0;
+    int32_t m_nMeanRating = 1000;
+    int32_t m_nMeanFatigue = 0;
+    int32_t m_nMeanHitPoints = 200;
+    double m_dMeanEffectiveness = 0.0;
+    int32_t m_nHoldCountdown = 0;
+    int32_t m_nDecisionCountdown = 0;
+    int32_t m_nTaskCountdown = 0;
+    int32_t m_nBit12Countdown = 0;
+    uint32_t m_nRoleFlags = 0;
+    int32_t m_nCooldown = 0;
+    int32_t m_nEnemiesInOwnArea = 0;
+    uint8_t m_nHeavySlots = 0;
+    uint8_t m_bCommitted = 1;
+    uint8_t m_bReissue = 0;
+    uint8_t m_bFallingBack = 0;
+    uint8_t m_bFighting = 0;
+    uint8_t m_bStillInBattlefield = 1;
+    uint8_t m_bSubCommandersRefused = 0;
     int32_t m_nNumber = 0;
     int32_t m_nArrivalFrame = -1;
     CBattList m_Battalions;

@@ -230,6 +230,9 @@ public:
     void Die(int32_t nCause, int32_t nStatus, bool bNotify);
     // Relieves the person of every post; see PersonDeath.cpp for the result.
     bool RemoveFromAllPosts();
+    // Takes the person out of its campaign's person list and its base city's residents (through the
+    // links; not deleted): a person made for a battle only.
+    void LeaveCampaignLists();
     // Battle losses; false when the person is no longer alive (with bMayDie he is then deleted).
     bool TakeDamage(double dFraction, bool bMayDie);
     // A child of this ruler and his spouse, of the given age; null without a spouse.

@@ -110,6 +110,11 @@ bool CPerson::RemoveFromAllPosts()
     return !pCity || pCity->GetGeneralList().FindById(m_nId) == nullptr;
 }
 
+void CPerson::LeaveCampaignLists()
+{
+    PERSON_GetLinks(m_pCampaign).RemoveFromCampaignLists(*this);
+}
+
 void CPerson::Die(int32_t nCause, int32_t nStatus, bool bNotify)
 {
     const bool bDeath = IsDeathCause(nCause);

@@ -106,6 +106,14 @@ const CPersonList* CCampaignPersonLinks::GetCityResidents(const CCastle* pCity) 
     return pCity ? &pCity->GetResidentList() : nullptr;
 }
 
+void CCampaignPersonLinks::RemoveFromCampaignLists(CPerson& person) const
+{
+    if (CCampaignData* pCampaign = person.GetCampaign())
+        pCampaign->GetPersons().Remove(&person, false);
+    if (CCastle* pCity = person.GetBaseCity())
+        pCity->GetResidentList().Remove(&person, false);
+}
+
 namespace
 {
 // Whether the army's generals hold the person's id (a general still stored as an id counts).

@@ -127,6 +127,8 @@ public:
         (void)pCampaign;
         return nullptr;
     }
+    // Takes the person (not deleted) out of its campaign's person list and its base city's residents.
+    virtual void RemoveFromCampaignLists(CPerson& person) const { (void)person; }
 };
 
 // The campaign model's links: the campaign record's date, changed-persons list, persons and world
@@ -146,6 +148,7 @@ public:
     CWorldArmy* FindWorldArmyOf(const CPerson& person) const override;
     int32_t GetTopPopularity(const CPerson& person, int32_t nNationId) const override;
     CPortraitLists* GetPortraitLists(CCampaignData* pCampaign) const override;
+    void RemoveFromCampaignLists(CPerson& person) const override;
 };
 
 // The links a person of that campaign uses: the campaign's own (CCampaignData::GetPersonLinks), or

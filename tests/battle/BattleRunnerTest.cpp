@@ -83,7 +83,7 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
     CBattleRunner runner;
     std::string error;
     EXPECT_EQ(runner.SetUp("crowded", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
-    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions, or field:NAME)"),
+    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions divisions, or field:NAME)"),
               std::string::npos)
         << error;
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);

@@ -59,7 +59,7 @@ protected:
 TEST(SampleBattlefieldFiles, TheBattlesPathsAreTheFileTables)
 {
     for (int nId : {BATTLE_FILEID_TERRAIN_OBJECT_DB, BATTLE_FILEID_BATTLEFIELD_SNOW1, BATTLE_FILEID_BATTLEFIELD_DESERT1,
-                    BATTLE_FILEID_BATTLEFIELD_DEFAULT})
+                    BATTLE_FILEID_BATTLEFIELD_DEFAULT, BATTLE_FILEID_DEFAULT_PERSON_LIST})
         EXPECT_STREQ(BATTLE_GetDefaultFilePath(nId), FILE_GetFileName(nId)) << nId;
 }
 
