@@ -229,7 +229,7 @@ TEST_F(DivisionTest, ArrivalMessagesFollowTheLocalArmysRelation)
         {
             ASSERT_EQ(messages.size(), nBefore + 1) << "division " << c.nNumber;
             EXPECT_EQ(messages.back().nMessage, c.nMessage) << "division " << c.nNumber;
-            EXPECT_EQ(messages.back().nDivision, -1);
+            EXPECT_EQ(messages.back().nValue, -1);
         }
     }
 }
