@@ -5,6 +5,7 @@
 // own work.
 #pragma once
 
+#include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "battle/BattlefieldCell.h"
 #include "command/DivList.h"
@@ -99,6 +100,14 @@ public:
     // Set by the army's first deserter; stays set for the battle.
     bool HasFirstDeserter() const { return m_bFirstDeserter; }
     void SetFirstDeserter(bool b) { m_bFirstDeserter = b; }
+    // The army's fall-back ratio (0 until its force ratios set it; above 1 it makes routing likelier
+    // to be held off), its facing (a rout runs away from it) and whether it has engaged the enemy.
+    double GetFallBackRatio() const { return m_dFallBackRatio; }
+    void SetFallBackRatio(double d) { m_dFallBackRatio = d; }
+    const COrientation& GetFacing() const { return m_Facing; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    bool IsEngaged() const { return m_bEngaged; }
+    void SetEngaged(bool b) { m_bEngaged = b; }
     // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
     // falling or fallen (states 3 and 4) skipped; null when there is none.
     CFlag* FindNearestEnemyFlag(const CPt2i& pt) const;
@@ -117,4 +126,7 @@ private:
     int32_t m_nCivilization = 0;
     CReward m_Reward;
     bool m_bFirstDeserter = false;
+    double m_dFallBackRatio = 0.0;
+    COrientation m_Facing;
+    bool m_bEngaged = false;
 };

@@ -283,6 +283,8 @@ void CUnit::SetStats()
     m_nMissileDamage = stats.nMissileDamage;
     m_nReleaseHold = stats.nReleaseHold;
     m_nLaunchSpeed = stats.nLaunchSpeed;
+    if (m_pField != nullptr)
+        m_pField->AddLaunchSpeed(m_nLaunchSpeed);
     m_nDefence = stats.nDefence;
     m_nMaxHitPoints = stats.nMaxHitPoints;
     m_nHitPoints = stats.nMaxHitPoints;

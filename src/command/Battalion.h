@@ -59,6 +59,12 @@ public:
         if (i >= 0 && i < 2)
             m_aConcentration[i] = pt;
     }
+    // Set when the battalion's current order is done.
+    bool IsOrderDone() const { return m_bOrderDone; }
+    void SetOrderDone(bool b) { m_bOrderDone = b; }
+    // The battalion's quality 0..1 (scales its figures' morale changes).
+    double GetQuality() const { return m_dQuality; }
+    void SetQuality(double d) { m_dQuality = d; }
     CPt2i GetPosition() const { return m_Position; }
     void SetPosition(const CPt2i& pt) { m_Position = pt; }
     // A figure tells the battalion that it reached the target of its current order.
@@ -79,4 +85,6 @@ private:
     CPt2i m_aConcentration[2] = {PT2I_NONE, PT2I_NONE};
     CPt2i m_Position = PT2I_NONE;
     int32_t m_nDestroyedStructures = 0;
+    double m_dQuality = 0.0;
+    bool m_bOrderDone = false;
 };
