@@ -66,6 +66,8 @@ int CBallisticTable::GetAngle(int nSpeed, int nSlope, int nDistance) const
     const std::vector<int8_t>& row = m_Rows[static_cast<size_t>(nSpeed - BALLISTIC_MIN_SPEED)];
     if (row.empty())
         return BALLISTIC_NO_SHOT;
-    return row[static_cast<size_t>(nSlope - BALLISTIC_MIN_ANGLE) * DISTANCES +
-               static_cast<size_t>(nDistance - BALLISTIC_MIN_DISTANCE)];
+    const int8_t n = row[static_cast<size_t>(nSlope - BALLISTIC_MIN_ANGLE) * DISTANCES +
+                         static_cast<size_t>(nDistance - BALLISTIC_MIN_DISTANCE)];
+    // 166 does not fit a signed byte: stored, it reads -90, which no angle of the table takes.
+    return n == static_cast<int8_t>(BALLISTIC_NO_SHOT) ? BALLISTIC_NO_SHOT : n;
 }
