@@ -16,8 +16,39 @@ constexpr int LINE_SPACING = 14;
 constexpr int LINE_CENTRE_X = 4480;
 // The stand-in battalions give orders on every fourth frame.
 constexpr int ORDER_INTERVAL = 4;
+constexpr int ARCHER_DEPTH = 60;
+constexpr int ARCHERS = 6;
+// An archers' battalion sees the enemies within this distance of its centre.
+constexpr int ARCHER_SIGHT = 700;
 
-CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKind, int nY, int nFacing16)
+// What the archers' battalion knows of the enemy: its position is the mean of its figures', and its
+// near-enemy list holds the enemy figures within ARCHER_SIGHT of it.
+void RefreshArcherBattalion(CBattlefield& field, CBattalion& battalion)
+{
+    int64_t nX = 0;
+    int64_t nY = 0;
+    int n = 0;
+    for (const CUnit* pUnit : battalion.GetUnits())
+        if (pUnit->IsActive() && !pUnit->IsLost())
+        {
+            nX += pUnit->GetPosition().x;
+            nY += pUnit->GetPosition().y;
+            ++n;
+        }
+    battalion.GetNearEnemies().Clear(false);
+    if (n == 0)
+        return;
+    const CPt2i centre(static_cast<int>(nX / n), static_cast<int>(nY / n));
+    battalion.SetPosition(centre);
+    const CRect rect(centre.x - ARCHER_SIGHT, centre.y - ARCHER_SIGHT, centre.x + ARCHER_SIGHT,
+                     centre.y + ARCHER_SIGHT);
+    field.CollectEnemyUnitsInRect(rect, battalion.GetNearEnemies(), battalion.GetArmy());
+}
+
+// A line of the general and the soldiers; with archers, a second battalion (type 3: a foot captain
+// and the archers) stands in a row ARCHER_DEPTH behind it.
+CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKind, int nY, int nFacing16,
+                int nArchers)
 {
     auto* pArmy = new CArmy(nArmyId, &field);
     pArmy->SetCivilization(1);
@@ -30,6 +61,18 @@ CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKin
     {
         const CPt2i pos(LINE_CENTRE_X + (i - nCount / 2) * LINE_SPACING, nY);
         pBattalion->CreateUnit(&field, pos, facing, i == 0 ? UNITKIND_ARMY_GENERAL : nSoldierKind);
+    }
+    if (nArchers > 0)
+    {
+        CBattalion* pArchers = pArmy->GetDivisions().GetAt(0)->CreateBattalion();
+        pArchers->SetType(3);
+        CPt2i back;
+        back.SetFromOrientation(facing + COrientation(4, 2), ARCHER_DEPTH, true);
+        for (int i = 0; i <= nArchers; ++i)
+        {
+            const CPt2i pos(LINE_CENTRE_X + (i - (nArchers + 1) / 2) * LINE_SPACING + back.x, nY + back.y);
+            pArchers->CreateUnit(&field, pos, facing, i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_ARCHER);
+        }
     }
     field.AddArmy(pArmy);
     return pArmy;
@@ -69,8 +112,8 @@ void OrderAttack(CUnit& unit, const CPt2i& target)
 
 void BATTLE_SetUpMeleeScenario(CBattlefield& field)
 {
-    MakeLine(field, 0, 11, UNITKIND_HEAVY_INFANTRY, MELEE_LINE_Y0, 8);
-    MakeLine(field, 1, 9, UNITKIND_LIGHT_INFANTRY, MELEE_LINE_Y1, 0);
+    MakeLine(field, 0, 11, UNITKIND_HEAVY_INFANTRY, MELEE_LINE_Y0, 8, ARCHERS);
+    MakeLine(field, 1, 9, UNITKIND_LIGHT_INFANTRY, MELEE_LINE_Y1, 0, 0);
     for (CUnit* pUnit : field.GetUnits())
     {
         const CUnit* pEnemy = NearestEnemy(field, *pUnit);
@@ -83,6 +126,9 @@ void BATTLE_StepMeleeBattalions(CBattlefield& field)
 {
     if (field.GetBattleFrame() % ORDER_INTERVAL != 0)
         return;
+    for (CBattalion* pBattalion : field.GetBattalions())
+        if (pBattalion->GetType() == 3)
+            RefreshArcherBattalion(field, *pBattalion);
     for (CUnit* pUnit : field.GetUnits())
     {
         if (pUnit->IsBusy() || pUnit->GetAction().GetTargetObject() != nullptr)

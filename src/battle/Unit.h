@@ -151,7 +151,8 @@ public:
     // The chance in 10000 that a broken figure of the rating routs: 1000 at 1 hit point, else by the
     // rating, divided by 7 x the army's fall-back ratio when that is above 1.
     int GetRoutChance(int nRating) const;
-    // After 24 x 360 frames fatigue grows by 4 at every decision; above 4900 fatigue the morale drops 1.
+    // After 24 x 360 frames fatigue grows by 4 (up to 10000) at every decision; above 4900 fatigue the
+    // morale drops 1 (not below 0).
     void UpdateFatigue();
     // The fleeing figure counts itself lost (once): the army's first deserter, and the morale its
     // flight costs its side when it is a leader.

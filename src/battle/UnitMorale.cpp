@@ -10,8 +10,8 @@
 // The rout threshold trunc((1.5 - leadership factor) x 1000) is computed in integers: the factor is
 // 0.007 x the general's leadership + 0.003 x the commander's, so the threshold is exactly
 // 1500 - 7 x general - 3 x commander, which a double evaluation can miss by one (700.0000000000001).
-// The two direct drops of one point (a division down to 3 figures, a tired figure) stop at 0, so that
-// morale stays within 0 .. 3000.
+// The two direct drops of one point (a division down to 3 figures, a tired figure) stop at 0, and the
+// battle-time fatigue growth stops at 10000, so that morale and fatigue keep their ranges.
 
 #include "army/Army.h"
 #include "base/wlib_math.h"
@@ -216,7 +216,7 @@ void CUnit::Rout()
 void CUnit::UpdateFatigue()
 {
     if (m_pField != nullptr && m_pField->GetBattleFrame() > FATIGUE_GROWTH_FRAME)
-        m_nFatigue += 4;
+        m_nFatigue = std::min(10000, m_nFatigue + 4);
     if (m_nFatigue > 4900)
         m_dMorale = std::max(0.0, m_dMorale - 1.0);
 }

@@ -641,7 +641,8 @@ TEST_F(UnitCombatTest, AMeleeDecisionDrawsOnceAndFightsARound)
 
 // ---- the melee scenario -------------------------------------------------------------------------------
 
-std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLastAlive1)
+std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLastAlive1, int* pnArrows = nullptr,
+                     int* pnRouted = nullptr)
 {
     CBattleRunner runner;
     std::string strError;
@@ -652,6 +653,12 @@ std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLast
         SBattleFrameReport report;
         EXPECT_TRUE(runner.RunFrame(report, strError)) << strError;
         strLines += report.ToString() + "\n";
+        const CBattlefield& field = runner.GetSession().GetBattlefield();
+        if (pnArrows != nullptr)
+            *pnArrows += field.GetProjectiles().GetSize();
+        if (pnRouted != nullptr)
+            for (const CUnit* pUnit : field.GetUnits())
+                *pnRouted += pUnit->GetCurrentOrder().GetType() == 5 ? 1 : 0;
         *pnLastAlive0 = report.alive[0].nAlive;
         *pnLastAlive1 = report.alive[1].nAlive;
         if (*pnLastAlive0 == 0 || *pnLastAlive1 == 0)
@@ -663,9 +670,13 @@ std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLast
 TEST(MeleeScenarioTest, TheLinesFightUntilOneSideIsGoneAndTwoRunsAgree)
 {
     int a0 = -1, a1 = -1, b0 = -1, b1 = -1;
-    const std::string first = RunMelee(1, 600, &a0, &a1);
+    int nArrows = 0, nRouted = 0;
+    const std::string first = RunMelee(1, 600, &a0, &a1, &nArrows, &nRouted);
     const std::string second = RunMelee(1, 600, &b0, &b1);
     EXPECT_EQ(first, second);
+    // Army 0's archers shoot, and figures rout on the way.
+    EXPECT_GT(nArrows, 0);
+    EXPECT_GT(nRouted, 0);
     EXPECT_TRUE(a0 == 0 || a1 == 0) << a0 << " " << a1;
     EXPECT_GT(a0 + a1, 0);
 }

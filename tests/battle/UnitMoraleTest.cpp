@@ -158,7 +158,10 @@ TEST_F(UnitMoraleTest, FatigueFloorAndBattleTimeGrowth)
     m_Context.nBattleFrame = 8641;
     m_pSoldier->SetFatigue(10000);
     m_pSoldier->UpdateFatigue();
-    EXPECT_EQ(m_pSoldier->GetFatigue(), 10004); // without the cap
+    EXPECT_EQ(m_pSoldier->GetFatigue(), 10000);
+    m_pSoldier->SetFatigue(6000);
+    m_pSoldier->UpdateFatigue();
+    EXPECT_EQ(m_pSoldier->GetFatigue(), 6004);
     m_pSoldier->SetMorale(0.0);
     m_pSoldier->UpdateFatigue();
     EXPECT_EQ(m_pSoldier->GetMorale(), 0.0);
