@@ -5,6 +5,7 @@
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "base/Rect.h"
 #include "battle/UnitList.h"
 #include "people/Reward.h"
 
@@ -73,6 +74,75 @@ public:
     int GetDestroyedStructures() const { return m_nDestroyedStructures; }
     void SetDestroyedStructures(int n) { m_nDestroyedStructures = n; }
 
+    // ---- perimeters, fighting state and combat ratio (BattalionPerimeter.cpp) -----------------------
+    // Six regions around the battalion's area, each cut into three bands across its facing, kept as
+    // 0 front, 1 own area, 2 rear, 3 far front, 4 left flank, 5 right flank; and twelve groups of
+    // three lists of the figures found in those bands: enemies in groups 0..5, allies in 6..11 (group
+    // g, or g - 6, is the region of that number). The lists never own their figures.
+    static constexpr int PERIMETER_REGIONS = 6;
+    static constexpr int PERIMETER_GROUPS = 12;
+    static constexpr int PERIMETER_BANDS = 3;
+    // Rebuilds the regions around the rectangle (an empty one: the concentration rectangle) by the
+    // battalion type and its current order type, after emptying the 36 lists. Nothing while out of
+    // battle; a type outside 0..4 and 7 builds no region.
+    void SetPerimeters(CRect rect);
+    // A region: the rectangle (made at least 200 square) moved toward the relative direction by its
+    // size, and the same move scaled by scale x 1.1; the scaled one alone when bShiftedOnly, else the
+    // union of both.
+    CRect GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly, CRect rect) const;
+    // The own area: the rectangle, widened and heightened to 200 when below 150.
+    CRect GetOwnAreaRect(CRect rect) const;
+    // The square of side 30 per counted figure (40 for type 2) round the battalion's centre (the
+    // leader's position with 3 live figures or fewer), cut down to the occupied rectangle; all zero
+    // out of battle, without a counted figure or when the two do not meet.
+    CRect GetBattalionConcentrationRect() const;
+    // The bounds of the active figures that are neither lost nor gone. Without any, the start value
+    // (2147483647, 2147483647, 0, 0) is returned as it is: its centre means nothing, so callers never
+    // take it (IsOccupiedRectEmpty).
+    CRect GetBattalionOccupiedRect() const;
+    static bool IsOccupiedRectEmpty(const CRect& rect) { return rect.left > rect.right || rect.top > rect.bottom; }
+    // The mean position of the list's active figures (lost ones only with bIncludeLost), truncated;
+    // (-1000, -1000) without any.
+    static CPt2i GetUnitListCentre(const CUnitList* pList, bool bIncludeLost);
+    // The fighting flag (at least a fifth of the present figures engaged), the has-present-units flag
+    // and the engaged threshold (a third of the live figures, at least 1).
+    void UpdateFightingState();
+    // Archers (type 3): the near-enemy list of the enemies within 700, and a combat ratio of 1 while
+    // there are any (every figure then thinks at once when they appear), else 0. Others: 1 - own /
+    // (enemies in the own area + own).
+    void UpdateCombatRatio();
+    // Whether the centre of the figures lies 200 or more from the current order's target.
+    bool IsFarFromOrderTarget() const;
+    // More than 3 live figures and at most 3 defence points within 200 of the concentration rectangle.
+    bool IsAreaClearOfTerrain() const;
+    // Arrived figures, plus those within 2500 of their order's target, make up half the live ones
+    // (and at least one has arrived); sets the no-live-units flag.
+    bool HaveEnoughUnitsArrived();
+    const CRect& GetPerimeterBand(int nRegion, int nBand) const;
+    CUnitList& GetPerimeterUnits(int nGroup, int nBand);
+    const CUnitList& GetPerimeterUnits(int nGroup, int nBand) const;
+    bool IsOutOfBattle() const { return m_bOutOfBattle; }
+    void SetOutOfBattle(bool b) { m_bOutOfBattle = b; }
+    bool IsFighting() const { return m_bFighting; }
+    bool HasPresentUnits() const { return m_bHasPresentUnits; }
+    bool HasNoLiveUnits() const { return m_bNoLiveUnits; }
+    int GetEngagedThreshold() const { return m_nEngagedThreshold; }
+    double GetCombatRatio() const { return m_dCombatRatio; }
+    void SetCombatRatio(double d) { m_dCombatRatio = d; }
+    // The battalion's heading, the type and target of its current order (0 and (-1000, -1000) before
+    // the first), and the formation id of its division's current formation (-1: none).
+    const COrientation& GetFacing() const { return m_Facing; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    int GetOrderType() const { return m_nOrderType; }
+    CPt2i GetOrderTarget() const { return m_OrderTarget; }
+    void SetOrder(int nType, const CPt2i& target)
+    {
+        m_nOrderType = nType;
+        m_OrderTarget = target;
+    }
+    int GetDivisionFormationId() const { return m_nDivisionFormationId; }
+    void SetDivisionFormationId(int nId) { m_nDivisionFormationId = nId; }
+
 private:
     CDivision* m_pDivision = nullptr;
     int32_t m_nIndex = 0;
@@ -87,4 +157,16 @@ private:
     int32_t m_nDestroyedStructures = 0;
     double m_dQuality = 0.0;
     bool m_bOrderDone = false;
+    CRect m_aPerimeterRects[PERIMETER_REGIONS][PERIMETER_BANDS];
+    CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
+    bool m_bOutOfBattle = false;
+    bool m_bFighting = false;
+    bool m_bHasPresentUnits = false;
+    bool m_bNoLiveUnits = false;
+    int32_t m_nEngagedThreshold = 1;
+    double m_dCombatRatio = 0.0;
+    COrientation m_Facing;
+    int32_t m_nOrderType = 0;
+    CPt2i m_OrderTarget = PT2I_NONE;
+    int32_t m_nDivisionFormationId = -1;
 };
