@@ -141,6 +141,8 @@ public:
         m_OrderTarget = target;
     }
     int GetDivisionFormationId() const { return m_nDivisionFormationId; }
+    // The scales the last SetPerimeters gave the regions A, B, D, E and F.
+    double GetLastRegionScale(int i) const { return i >= 0 && i < 5 ? m_dLastScales[i] : 0.0; }
     void SetDivisionFormationId(int nId) { m_nDivisionFormationId = nId; }
 
 private:
@@ -169,4 +171,5 @@ private:
     int32_t m_nOrderType = 0;
     CPt2i m_OrderTarget = PT2I_NONE;
     int32_t m_nDivisionFormationId = -1;
+    double m_dLastScales[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };
