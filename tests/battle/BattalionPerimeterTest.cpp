@@ -20,6 +20,15 @@ protected:
         m_pB->SetRelation(1, CArmy::RELATION_ALLIED);
         m_pB->SetRelation(0, CArmy::RELATION_ENEMY);
     }
+    // The field owns the armies once they are added; the tests that leave them out hand them over here.
+    ~BattalionPerimeterTest() override
+    {
+        if (!m_bAdded)
+        {
+            m_Field.AddArmy(m_pA);
+            m_Field.AddArmy(m_pB);
+        }
+    }
     // A battalion of n figures in a row 10 apart from the point (the first its leader).
     CBattalion* Row(CArmy* pArmy, int nBattalion, int n, const CPt2i& from)
     {
@@ -35,6 +44,7 @@ protected:
     }
     CArmy* m_pA = nullptr;
     CArmy* m_pB = nullptr;
+    bool m_bAdded = false;
 };
 
 TEST_F(BattalionPerimeterTest, RegionScalesByTypeOrderAndDivisionFormation)
@@ -121,6 +131,7 @@ TEST_F(BattalionPerimeterTest, FightingFlagAndTheArchersAlert)
     m_Field.AddArmy(m_pA);
     CBattalion* archers = Row(m_pB, 1, 4, CPt2i(3000, 3600));
     m_Field.AddArmy(m_pB);
+    m_bAdded = true;
     archers->SetType(3);
     archers->SetPosition(CPt2i(3000, 3600));
     archers->UpdateCombatRatio();
