@@ -36,7 +36,8 @@ CBallisticTable::CBallisticTable(const std::set<int>& speeds)
                 if (i == reach.size())
                     break;
                 if (reach[i].first - d - 3 <= 150)
-                    row[static_cast<size_t>(k) * DISTANCES + static_cast<size_t>(d - BALLISTIC_MIN_DISTANCE)] =
+                    row[static_cast<size_t>(k) * DISTANCES +
+                        static_cast<size_t>(d - BALLISTIC_MIN_DISTANCE)] =
                         static_cast<int8_t>(reach[i].second);
             }
         }
@@ -61,7 +62,8 @@ std::shared_ptr<const CBallisticTable> CBallisticTable::Get(const std::set<int>&
 int CBallisticTable::GetAngle(int nSpeed, int nSlope, int nDistance) const
 {
     if (nSpeed < BALLISTIC_MIN_SPEED || nSpeed > BALLISTIC_MAX_SPEED || nSlope < BALLISTIC_MIN_ANGLE ||
-        nSlope > BALLISTIC_MAX_ANGLE || nDistance < BALLISTIC_MIN_DISTANCE || nDistance > BALLISTIC_MAX_DISTANCE)
+        nSlope > BALLISTIC_MAX_ANGLE || nDistance < BALLISTIC_MIN_DISTANCE ||
+        nDistance > BALLISTIC_MAX_DISTANCE)
         return BALLISTIC_NO_SHOT;
     const std::vector<int8_t>& row = m_Rows[static_cast<size_t>(nSpeed - BALLISTIC_MIN_SPEED)];
     if (row.empty())

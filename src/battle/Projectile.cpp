@@ -68,8 +68,8 @@ bool CProjectile::CheckHit(bool bPassAllies)
     if (!m_bActive || m_pShooter == nullptr || m_pShooter->GetBattlefield() == nullptr)
         return false;
     int nPassed = 0;
-    const auto hit = m_pShooter->GetBattlefield()->TraceProjectile(m_Position, m_Position + m_Step, m_pShooter,
-                                                                   m_dHeight, &nPassed);
+    const auto hit = m_pShooter->GetBattlefield()->TraceProjectile(m_Position, m_Position + m_Step,
+                                                                   m_pShooter, m_dHeight, &nPassed);
     if (hit.second != nullptr)
     {
         m_bActive = false;
@@ -124,8 +124,9 @@ int CProjectile::ComputeRange(int nAngle, int nSpeed, int nSlopeAngle)
 void CProjectileList::DeleteFinished()
 {
     // A finished projectile its shooter still holds as in flight stays until the release clears it.
-    auto keep = [](const CProjectile* p)
-    { return p->IsActive() || (p->GetShooter() != nullptr && p->GetShooter()->GetProjectileInFlight() == p); };
+    auto keep = [](const CProjectile* p) {
+        return p->IsActive() || (p->GetShooter() != nullptr && p->GetShooter()->GetProjectileInFlight() == p);
+    };
     auto it = std::stable_partition(m_List.begin(), m_List.end(), keep);
     for (auto del = it; del != m_List.end(); ++del)
         delete *del;

@@ -475,7 +475,7 @@ void CUnit::March()
         if (m_pBattalion != nullptr && !m_pBattalion->GetNearEnemies().IsEmpty() && !IsDivisionHolding())
         {
             CUnit* pTarget = ChooseArcherTarget(m_pBattalion->GetNearEnemies(),
-                                                 WLIB_GetOrientation(m_Position, m_Action.GetTarget()));
+                                                WLIB_GetOrientation(m_Position, m_Action.GetTarget()));
             if (pTarget != nullptr)
             {
                 if (IsWithinReach(pTarget->GetPosition(), m_nMeleeReach, false))

@@ -149,15 +149,29 @@ int CUnit::GetMissileArmour() const
     {
         switch (m_pArmy != nullptr ? m_pArmy->GetCivilization() : 0)
         {
-        case 1: b = 40; break;
+        case 1:
+            b = 40;
+            break;
         case 2:
-        case 3: b = 30; break;
+        case 3:
+            b = 30;
+            break;
         case 4:
-        case 5: b = 20; break;
-        case 6: b = 10; break;
-        case 7: b = 5; break;
-        case 8: b = 25; break;
-        default: b = 0; break;
+        case 5:
+            b = 20;
+            break;
+        case 6:
+            b = 10;
+            break;
+        case 7:
+            b = 5;
+            break;
+        case 8:
+            b = 25;
+            break;
+        default:
+            b = 0;
+            break;
         }
         if (m_pBattalion != nullptr && m_pBattalion->GetType() == 1)
             b *= 2;
@@ -198,8 +212,8 @@ void CUnit::OnProjectileHit(int nDamage, CProjectile* pProjectile)
     {
         const int x = WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__);
         const bool bNoDeserter = m_pArmy == nullptr || !m_pArmy->HasFirstDeserter();
-        if (x < CommanderEscape(m_pBattalion) && FindNearbyKind2Terrain(120) == nullptr && m_nDamageTaken < 150 &&
-            (bNoDeserter || IsArmyGeneral()))
+        if (x < CommanderEscape(m_pBattalion) && FindNearbyKind2Terrain(120) == nullptr &&
+            m_nDamageTaken < 150 && (bNoDeserter || IsArmyGeneral()))
             m_nHitPoints = 1;
     }
     if (m_nHitPoints <= 0 && m_bDeathCredited == 0)
@@ -208,7 +222,8 @@ void CUnit::OnProjectileHit(int nDamage, CProjectile* pProjectile)
         CBattalion* pBattalion = pShooter->GetBattalion();
         CArmy* pArmy = pShooter->GetArmy();
         RaiseAward(pBattalion, 6);
-        if ((IsArmyGeneral() || IsDivisionLeader()) && pArmy != nullptr && pArmy->GetReward().GetAward(1) == 0)
+        if ((IsArmyGeneral() || IsDivisionLeader()) && pArmy != nullptr &&
+            pArmy->GetReward().GetAward(1) == 0)
         {
             if (pBattalion != nullptr)
                 pBattalion->GetReward().SetAward(1, 1);

@@ -100,7 +100,10 @@ public:
     // (2147483647, 2147483647, 0, 0) is returned as it is: its centre means nothing, so callers never
     // take it (IsOccupiedRectEmpty).
     CRect GetBattalionOccupiedRect() const;
-    static bool IsOccupiedRectEmpty(const CRect& rect) { return rect.left > rect.right || rect.top > rect.bottom; }
+    static bool IsOccupiedRectEmpty(const CRect& rect)
+    {
+        return rect.left > rect.right || rect.top > rect.bottom;
+    }
     // The mean position of the list's active figures (lost ones only with bIncludeLost), truncated;
     // (-1000, -1000) without any.
     static CPt2i GetUnitListCentre(const CUnitList* pList, bool bIncludeLost);

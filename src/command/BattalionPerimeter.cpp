@@ -127,8 +127,8 @@ void CBattalion::SetPerimeters(CRect rect)
 
     auto split = [this](int nRegion, const CRect& r)
     {
-        CBattlefield::SplitRectByFacing(r, m_Facing, &m_aPerimeterRects[nRegion][0], &m_aPerimeterRects[nRegion][1],
-                                        &m_aPerimeterRects[nRegion][2]);
+        CBattlefield::SplitRectByFacing(r, m_Facing, &m_aPerimeterRects[nRegion][0],
+                                        &m_aPerimeterRects[nRegion][1], &m_aPerimeterRects[nRegion][2]);
     };
     split(3, GetPerimeterRect(COrientation(), s.a, true, rect));
     split(0, GetPerimeterRect(COrientation(), s.b, false, rect));
@@ -138,7 +138,8 @@ void CBattalion::SetPerimeters(CRect rect)
     split(5, GetPerimeterRect(COrientation(360, 90), s.f, false, rect));
 }
 
-CRect CBattalion::GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly, CRect rect) const
+CRect CBattalion::GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly,
+                                   CRect rect) const
 {
     COrientation direction;
     direction.SetDegrees(m_Facing.GetDegrees() + relative.GetDegrees());
@@ -161,14 +162,34 @@ CRect CBattalion::GetPerimeterRect(const COrientation& relative, double dScale, 
     int dy = 0;
     switch (nSector)
     {
-    case 0: dy = -h; break;
-    case 1: dx = WLIB_Trunc(0.7 * w); dy = WLIB_Trunc(-0.7 * h); break;
-    case 2: dx = w; break;
-    case 3: dx = WLIB_Trunc(0.7 * w); dy = WLIB_Trunc(0.7 * h); break;
-    case 4: dy = h; break;
-    case 5: dx = WLIB_Trunc(-0.7 * w); dy = WLIB_Trunc(0.7 * h); break;
-    case 6: dx = -w; break;
-    default: dx = WLIB_Trunc(-0.7 * w); dy = WLIB_Trunc(-0.7 * h); break;
+    case 0:
+        dy = -h;
+        break;
+    case 1:
+        dx = WLIB_Trunc(0.7 * w);
+        dy = WLIB_Trunc(-0.7 * h);
+        break;
+    case 2:
+        dx = w;
+        break;
+    case 3:
+        dx = WLIB_Trunc(0.7 * w);
+        dy = WLIB_Trunc(0.7 * h);
+        break;
+    case 4:
+        dy = h;
+        break;
+    case 5:
+        dx = WLIB_Trunc(-0.7 * w);
+        dy = WLIB_Trunc(0.7 * h);
+        break;
+    case 6:
+        dx = -w;
+        break;
+    default:
+        dx = WLIB_Trunc(-0.7 * w);
+        dy = WLIB_Trunc(-0.7 * h);
+        break;
     }
     const CRect moved = rect + CPt2i(dx, dy);
     const CRect scaled = rect + CPt2i(WLIB_Trunc(dx * dScale * 1.1), WLIB_Trunc(dy * dScale * 1.1));
@@ -202,8 +223,8 @@ CRect CBattalion::GetBattalionConcentrationRect() const
     const int nDivision = m_pDivision != nullptr ? m_pDivision->GetNumber() : -1;
     if (n <= 0)
     {
-        WLIB_Log(75, "Battalion has no units left, but still in the battlefield. Army %d Div %d Batt %d\n", nArmyId,
-                 nDivision, m_nIndex);
+        WLIB_Log(75, "Battalion has no units left, but still in the battlefield. Army %d Div %d Batt %d\n",
+                 nArmyId, nDivision, m_nIndex);
         return ZERO_RECT;
     }
     const int nHalf = (m_nType == 2 ? 20 : 15) * n;
@@ -213,7 +234,8 @@ CRect CBattalion::GetBattalionConcentrationRect() const
     const CRect result = IsOccupiedRectEmpty(occupied) ? ZERO_RECT : square.GetIntersection(occupied);
     if (IsAllZero(result))
         WLIB_Log(75,
-                 "CBattallion::GetBattalionConcentrationRect(): Battalion rect has no intersection. Army %d Div %d "
+                 "CBattallion::GetBattalionConcentrationRect(): Battalion rect has no intersection. Army %d "
+                 "Div %d "
                  "Batt %d\n",
                  nArmyId, nDivision, m_nIndex);
     return result;

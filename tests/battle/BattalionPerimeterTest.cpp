@@ -55,10 +55,10 @@ TEST_F(BattalionPerimeterTest, RegionScalesByTypeOrderAndDivisionFormation)
         int type, order, formation;
         double a, bf, d, e, f;
     } cases[] = {
-        {0, 2, -1, 1.54, 1.1, 0.66, 0.77, 0.77},     {0, 2, 38, 1.54, 1.1, 0.132, 0.154, 0.154},
-        {1, 4, -1, 1.65, 1.1, 0.55, 0.33, 0.33},     {0, 65536, -1, 1.2, 0.7, 0.8, 1.0, 1.0},
-        {4, 2, -1, 1.98, 1.54, 0.33, 0.66, 0.66},    {7, 32, -1, 0.5, 0.3, 0.2, 0.2, 0.2},
-        {3, 1, -1, 6.0, 3.0, 1.0, 1.2, 1.2},         {2, 65536, 37, 1.32, 0.55, 0.704, 0.33, 0.33},
+        {0, 2, -1, 1.54, 1.1, 0.66, 0.77, 0.77},  {0, 2, 38, 1.54, 1.1, 0.132, 0.154, 0.154},
+        {1, 4, -1, 1.65, 1.1, 0.55, 0.33, 0.33},  {0, 65536, -1, 1.2, 0.7, 0.8, 1.0, 1.0},
+        {4, 2, -1, 1.98, 1.54, 0.33, 0.66, 0.66}, {7, 32, -1, 0.5, 0.3, 0.2, 0.2, 0.2},
+        {3, 1, -1, 6.0, 3.0, 1.0, 1.2, 1.2},      {2, 65536, 37, 1.32, 0.55, 0.704, 0.33, 0.33},
     };
     for (const auto& c : cases)
     {
@@ -89,7 +89,8 @@ TEST_F(BattalionPerimeterTest, SectorAndMinimumSize)
         COrientation facing;
         facing.SetDegrees(fDegrees);
         b->SetFacing(facing);
-        EXPECT_EQ(b->GetPerimeterRect(COrientation(), 1.0, true, square), CRect(1000, 780, 1200, 980)) << fDegrees;
+        EXPECT_EQ(b->GetPerimeterRect(COrientation(), 1.0, true, square), CRect(1000, 780, 1200, 980))
+            << fDegrees;
     }
     b->SetFacing(COrientation(360, 90));
     EXPECT_EQ(b->GetPerimeterRect(COrientation(), 1.0, false, square), CRect(1200, 1000, 1420, 1200));

@@ -8,9 +8,6 @@
 #include "battle/BattleSession.h"
 #include "battle/Projectile.h"
 
-#include <chrono>
-#include <cstdio>
-
 namespace
 {
 
@@ -63,10 +60,7 @@ TEST(Projectile, RangeGrowsWithAngleUpTo45AndFallsWithTheSlope)
 
 TEST(BallisticTable, EntriesAndTheNoShotAnswers)
 {
-    const auto t0 = std::chrono::steady_clock::now();
     CBallisticTable table({112});
-    const double dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("ballistic table for one speed: %.1f ms\n", dMs);
     // A speed missing from the set, a slope or a distance out of range: 166.
     EXPECT_EQ(table.GetAngle(113, 0, 300), BALLISTIC_NO_SHOT);
     EXPECT_EQ(table.GetAngle(112, 45, 300), BALLISTIC_NO_SHOT);

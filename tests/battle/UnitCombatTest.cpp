@@ -641,8 +641,8 @@ TEST_F(UnitCombatTest, AMeleeDecisionDrawsOnceAndFightsARound)
 
 // ---- the melee scenario -------------------------------------------------------------------------------
 
-std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLastAlive1, int* pnArrows = nullptr,
-                     int* pnRouted = nullptr)
+std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLastAlive1,
+                     int* pnArrows = nullptr, int* pnRouted = nullptr)
 {
     CBattleRunner runner;
     std::string strError;
