@@ -176,6 +176,10 @@ void CUnit::Action()
             Think();
             DispatchAction();
         }
+        // A figure taken out of the battle by its decision (a deserter leaving the field, the last
+        // death frame) takes no movement step: it would enter the cells again.
+        if (!IsActive())
+            return;
     }
     if (m_Action.GetType() == 7)
         BATTLE_GetServices().CountSoundEvent(BATTLE_NOISE_MELEE);

@@ -203,3 +203,23 @@ TEST_F(UnitMoraleTest, ADeserterCostsItsSideByRank)
 }
 
 } // namespace
+
+namespace
+{
+// A mounted deserter that leaves the field in its decision takes no movement step after it: a turn
+// on the spot would shuffle it back into the cells.
+TEST_F(UnitMoraleTest, AMountedFigureLeavingTheFieldHoldsNoCell)
+{
+    CUnit* rider = AddUnit(m_pA, 1, 1, UNITKIND_CAVALRY, CPt2i(3000, 3200));
+    m_Field.UpdateUnitCells(rider->GetFootprint() + rider->GetPosition(), rider);
+    rider->SetPosition(CVector2d(-15.0, 3200.0), true);
+    rider->StartAction(5, CPt2i(-500, 3200), COrientation(4, 2));
+    rider->SetLost(true);
+    m_Context.nBattleFrame = rider->GetSlotIndex();
+    rider->Action();
+    EXPECT_FALSE(rider->IsActive());
+    EXPECT_FALSE(rider->IsInCells());
+    EXPECT_EQ(rider->GetPosition(), CPt2i(-1000, -1000));
+    EXPECT_EQ(m_Field.CheckGridInvariants(), "");
+}
+} // namespace
