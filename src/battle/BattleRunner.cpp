@@ -155,7 +155,8 @@ SBattleFrameReport CBattleRunner::MakeReport() const
         report.alive.push_back({pArmy->GetArmyId(), 0});
     for (const CUnit* pUnit : field.GetUnits())
     {
-        if (pUnit->GetHitPoints() <= 0)
+        // A deserter (lost) no longer fights for its army.
+        if (pUnit->GetHitPoints() <= 0 || pUnit->IsLost())
             continue;
         for (SBattleFrameReport::SArmyAlive& a : report.alive)
             if (a.nArmyId == pUnit->GetArmyId())
