@@ -172,3 +172,48 @@ TEST_F(MissileTest, AShotIsHeldForItsReleaseFramesThenReleased)
 }
 
 } // namespace
+
+namespace
+{
+// The battle frame holds a shooting archer on the last frame of its first strike range for its
+// release-hold frames (3 for civilisation 1), then releases the shot; a paused battle still does.
+TEST(ProjectileRelease, TheFrameHoldsTheShooterThenReleasesTheShot)
+{
+    CBattleSession session;
+    session.InitOpenField();
+    CUnit* pArcher = nullptr;
+    session.SetUp(
+        [&pArcher](CBattleSession& s)
+        {
+            CBattlefield& field = s.GetBattlefield();
+            auto* pArmy = new CArmy(0, &field);
+            pArmy->SetCivilization(1);
+            CBattalion* pBattalion = pArmy->CreateDivision(1)->CreateBattalion();
+            pBattalion->CreateUnit(&field, CPt2i(3000, 3400), COrientation(), UNITKIND_FOOT_CAPTAIN);
+            pArcher = pBattalion->CreateUnit(&field, CPt2i(3000, 3000), COrientation(), UNITKIND_ARCHER);
+            s.AddArmy(pArmy);
+        });
+    session.SetPaused(true);
+    session.RunFrame(); // builds the ballistic table
+    ASSERT_NE(session.GetBattlefield().GetBallisticTable(), nullptr);
+    session.SetUp([pArcher](CBattleSession&) { pArcher->Fire(pArcher->GetPosition() + CPt2i(0, -300)); });
+    ASSERT_NE(pArcher->GetProjectileInFlight(), nullptr);
+    const int nHold = pArcher->GetReleaseHold();
+    ASSERT_EQ(nHold, 3);
+    for (int i = 1; i <= nHold; ++i)
+    {
+        session.RunFrame();
+        EXPECT_EQ(pArcher->GetReleaseCounter(), i);
+        EXPECT_EQ(pArcher->GetAnimFrame(), pArcher->GetAnimRange(ANIM_STRIKE1).nLast);
+        EXPECT_NE(pArcher->GetProjectileInFlight(), nullptr);
+    }
+    session.RunFrame();
+    EXPECT_EQ(pArcher->GetProjectileInFlight(), nullptr);
+    EXPECT_EQ(pArcher->GetReleaseCounter(), 0);
+    EXPECT_TRUE(session.GetBattlefield().GetShootingUnits().IsEmpty());
+    // The arrow flies on until it lands, then it is deleted.
+    for (int i = 0; i < 40 && !session.GetBattlefield().GetProjectiles().IsEmpty(); ++i)
+        session.RunFrame();
+    EXPECT_TRUE(session.GetBattlefield().GetProjectiles().IsEmpty());
+}
+} // namespace
