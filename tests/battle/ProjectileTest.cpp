@@ -153,6 +153,32 @@ TEST_F(MissileTest, NoLaunchAngleTooNearOrTooFar)
     EXPECT_FALSE(m_Field.FreeBallisticTable());
 }
 
+// A hit on a figure already down draws nothing; a killing hit credits the shooter's battalion once.
+TEST_F(MissileTest, AKillingArrowIsCreditedOnce)
+{
+    AddUnit(m_pB, 1, 1, UNITKIND_FOOT_CAPTAIN, CPt2i(3000, 2400));
+    CUnit* enemy = AddUnit(m_pB, 1, 1, UNITKIND_LIGHT_INFANTRY, CPt2i(3000, 2700));
+    m_Field.AddArmy(m_pA);
+    m_Field.AddArmy(m_pB);
+    CProjectile arrow(0, 10.0, 112.0, 10, 40, CPt2i(0, -100), m_pArcher->GetPosition(), m_pArcher);
+    enemy->SetHitPoints(0);
+    uint32_t n = Draws();
+    enemy->OnProjectileHit(40, &arrow);
+    EXPECT_EQ(Draws(), n);
+    enemy->SetHitPoints(30);
+    for (int i = 0; i < 200 && enemy->GetHitPoints() > 0; ++i)
+    {
+        enemy->SetHitPoints(30);
+        enemy->OnProjectileHit(40, &arrow);
+    }
+    ASSERT_LE(enemy->GetHitPoints(), 0);
+    EXPECT_TRUE(enemy->IsDeathCredited());
+    EXPECT_EQ(m_pArcher->GetBattalion()->GetReward().GetAward(6), 1);
+    enemy->SetHitPoints(30);
+    enemy->OnProjectileHit(40, &arrow);
+    EXPECT_EQ(m_pArcher->GetBattalion()->GetReward().GetAward(6), 1);
+}
+
 // A shot: one projectile, the archer in the shooting list until its release hold is over.
 TEST_F(MissileTest, AShotIsHeldForItsReleaseFramesThenReleased)
 {
