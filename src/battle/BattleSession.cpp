@@ -73,7 +73,7 @@ void CBattleSession::RunFrame()
     CRandomScope scope(m_Streams);
     // The ballistic table is built once, before the first frame, for the figures' launch speeds.
     if (m_Field.GetBallisticTable() == nullptr)
-        m_Field.BuildBallisticTable();
+        CUnit::BuildBallisticTable(&m_Field);
     StepFrameCounter();
     RunWeather();
     RunTerrainObjects();

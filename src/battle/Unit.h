@@ -164,6 +164,11 @@ public:
     void SetPressure(double d) { m_dPressure = d; }
 
     // ---- missiles (UnitMissiles.cpp) ----------------------------------------------------------------
+    // The battle's ballistic table, built once before the battle for the battlefield's launch speeds
+    // (false, nothing built, when one exists or there are no speeds), and freed with the speeds at its
+    // end (false when there was none). The battlefield holds both.
+    static bool BuildBallisticTable(CBattlefield* pField);
+    static bool FreeBallisticTable(CBattlefield* pField);
     // The launch angle toward the aim point from the battle's ballistic table: 166 (no shot) without
     // a table, for an aim point under 1 away, and for a slope or distance outside the table.
     int GetLaunchPitch(const CPt2i& aim) const;

@@ -39,7 +39,17 @@ void RaiseAward(CBattalion* pBattalion, int nAward)
 }
 } // namespace
 
-// ---- aiming ------------------------------------------------------------------------------------------
+// ---- the ballistic table and aiming -------------------------------------------------------------------
+
+bool CUnit::BuildBallisticTable(CBattlefield* pField)
+{
+    return pField != nullptr && pField->BuildBallisticTable();
+}
+
+bool CUnit::FreeBallisticTable(CBattlefield* pField)
+{
+    return pField != nullptr && pField->FreeBallisticTable();
+}
 
 int CUnit::GetLaunchPitch(const CPt2i& aim) const
 {
@@ -55,7 +65,8 @@ int CUnit::GetLaunchPitch(const CPt2i& aim) const
 int CUnit::GetFlightFrames(const CPt2i& pt) const
 {
     const double d = WLIB_Distance(m_Position.x, m_Position.y, pt.x, pt.y);
-    return WLIB_Round(d / 350.0 / (m_nLaunchSpeed * static_cast<double>(0.013333334f)) * 7.0);
+    const float fRate = static_cast<float>(m_nLaunchSpeed) * 0.013333334f;
+    return WLIB_Round(d / 350.0 / fRate * 7.0);
 }
 
 bool CUnit::CanShootAt(const CPt2i& pt, int nMaxDistance) const

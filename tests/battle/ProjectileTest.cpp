@@ -141,16 +141,16 @@ TEST_F(MissileTest, NoLaunchAngleTooNearOrTooFar)
 {
     m_Field.AddArmy(m_pA);
     m_Field.AddArmy(m_pB);
-    ASSERT_TRUE(m_Field.BuildBallisticTable());
-    EXPECT_FALSE(m_Field.BuildBallisticTable());
+    ASSERT_TRUE(CUnit::BuildBallisticTable(&m_Field));
+    EXPECT_FALSE(CUnit::BuildBallisticTable(&m_Field));
     const CPt2i at = m_pArcher->GetPosition();
     EXPECT_EQ(m_pArcher->GetLaunchPitch(at), BALLISTIC_NO_SHOT);
     EXPECT_EQ(m_pArcher->GetLaunchPitch(at + CPt2i(0, 1200)), BALLISTIC_NO_SHOT);
     EXPECT_NE(m_pArcher->GetLaunchPitch(at + CPt2i(0, -300)), BALLISTIC_NO_SHOT);
     EXPECT_TRUE(m_pArcher->CanShootAt(at + CPt2i(0, -300), 300));
     EXPECT_FALSE(m_pArcher->CanShootAt(at + CPt2i(0, -300), 299));
-    EXPECT_TRUE(m_Field.FreeBallisticTable());
-    EXPECT_FALSE(m_Field.FreeBallisticTable());
+    EXPECT_TRUE(CUnit::FreeBallisticTable(&m_Field));
+    EXPECT_FALSE(CUnit::FreeBallisticTable(&m_Field));
 }
 
 // A hit on a figure already down draws nothing; a killing hit credits the shooter's battalion once.
