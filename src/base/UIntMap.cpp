@@ -4,6 +4,7 @@
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,22 @@ CUIntMap& CUIntMap::operator=(const CUIntMap& other)
     return *this;
 }
 
+CUIntMap::Map::iterator CUIntMap::LowerBound(uint32_t key)
+{
+    return std::lower_bound(m_map.begin(), m_map.end(), key,
+                            [](const std::pair<uint32_t, int32_t>& e, uint32_t k) { return e.first < k; });
+}
+
+CUIntMap::Map::const_iterator CUIntMap::LowerBound(uint32_t key) const
+{
+    return std::lower_bound(m_map.begin(), m_map.end(), key,
+                            [](const std::pair<uint32_t, int32_t>& e, uint32_t k) { return e.first < k; });
+}
+
 bool CUIntMap::Find(uint32_t key, int32_t& value) const
 {
-    auto it = m_map.find(key);
-    if (it == m_map.end())
+    const auto it = LowerBound(key);
+    if (it == m_map.end() || it->first != key)
         return false;
     value = it->second;
     return true;
@@ -25,10 +38,19 @@ bool CUIntMap::Find(uint32_t key, int32_t& value) const
 
 bool CUIntMap::Find(uint32_t key, uint32_t& value) const
 {
-    auto it = m_map.find(key);
-    if (it == m_map.end())
+    const auto it = LowerBound(key);
+    if (it == m_map.end() || it->first != key)
         return false;
     value = static_cast<uint32_t>(it->second);
+    return true;
+}
+
+bool CUIntMap::Remove(uint32_t key)
+{
+    const auto it = LowerBound(key);
+    if (it == m_map.end() || it->first != key)
+        return false;
+    m_map.erase(it);
     return true;
 }
 
@@ -67,7 +89,37 @@ bool CUIntMap::Read(CMyFile& file)
             return false;
         }
     }
-    for (const auto& [key, value] : entries)
-        m_map[key] = value;
+    // As if set one by one: a later entry of the record wins over an earlier one of the same key, and
+    // the record over the map. Sorted by key (stable: the record's order kept among equal keys), the
+    // last of each key taken, then merged with the map's entries.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const std::pair<uint32_t, int32_t>& a, const std::pair<uint32_t, int32_t>& b) {
+                         return a.first < b.first;
+                     });
+    Map fromFile;
+    fromFile.reserve(entries.size());
+    for (const auto& e : entries)
+    {
+        if (!fromFile.empty() && fromFile.back().first == e.first)
+            fromFile.back().second = e.second;
+        else
+            fromFile.push_back(e);
+    }
+    Map merged;
+    merged.reserve(m_map.size() + fromFile.size());
+    auto a = m_map.begin();
+    auto b = fromFile.begin();
+    while (a != m_map.end() || b != fromFile.end())
+    {
+        if (b == fromFile.end() || (a != m_map.end() && a->first < b->first))
+            merged.push_back(*a++);
+        else
+        {
+            if (a != m_map.end() && a->first == b->first)
+                ++a;
+            merged.push_back(*b++);
+        }
+    }
+    m_map = std::move(merged);
     return true;
 }

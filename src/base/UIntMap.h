@@ -5,14 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 class CMyFile;
 
 class CUIntMap
 {
 public:
-    using Map = std::map<uint32_t, int32_t>;
+    // The entries in ascending key order, each key once (a flat array: a map that is written once
+    // in key order, as the cost floods write their reach maps of tens of thousands of cells, takes
+    // no allocation per entry and is searched by bisection).
+    using Map = std::vector<std::pair<uint32_t, int32_t>>;
 
     CUIntMap() = default;
     CUIntMap(const CUIntMap& other) = default;
@@ -22,18 +26,28 @@ public:
     // Inserts the key or replaces its value.
     void Set(uint32_t key, int32_t value)
     {
-        // Keys set in ascending order (the cost flood writes tens of thousands) go to the end at once.
-        if (m_map.empty() || key > m_map.rbegin()->first)
-            m_map.emplace_hint(m_map.end(), key, value);
+        // Keys set in ascending order go to the end at once.
+        if (m_map.empty() || key > m_map.back().first)
+        {
+            m_map.emplace_back(key, value);
+            return;
+        }
+        const auto it = LowerBound(key);
+        if (it != m_map.end() && it->first == key)
+            it->second = value;
         else
-            m_map[key] = value;
+            m_map.emplace(it, key, value);
     }
     // False when the key is absent (the value is left as the caller set it), else stores the value.
     bool Find(uint32_t key, int32_t& value) const;
     bool Find(uint32_t key, uint32_t& value) const; // the value's bits, for maps used with unsigned values
-    bool Contains(uint32_t key) const { return m_map.count(key) != 0; }
+    bool Contains(uint32_t key) const
+    {
+        const auto it = LowerBound(key);
+        return it != m_map.end() && it->first == key;
+    }
     // False when the key is absent, else erases the entry.
-    bool Remove(uint32_t key) { return m_map.erase(key) != 0; }
+    bool Remove(uint32_t key);
     void Clear() { m_map.clear(); }
 
     int GetCount() const { return static_cast<int>(m_map.size()); }
@@ -48,5 +62,8 @@ public:
     bool Read(CMyFile& file);
 
 private:
+    Map::iterator LowerBound(uint32_t key);
+    Map::const_iterator LowerBound(uint32_t key) const;
+
     Map m_map;
 };

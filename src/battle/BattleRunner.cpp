@@ -4,6 +4,7 @@
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "battle/MeleeScenario.h"
+#include "battle/BattalionScenario.h"
 #include "battle/Unit.h"
 #include "battle/WalkScenario.h"
 #include "command/Battalion.h"
@@ -66,6 +67,10 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     else if (strScenario == SCENARIO_MELEE)
     {
         BuildMeleeScenario();
+    }
+    else if (strScenario == SCENARIO_BATTALIONS)
+    {
+        BuildBattalionScenario();
     }
     else
     {
@@ -146,6 +151,14 @@ void CBattleRunner::BuildWalkScenario()
     m_Session.SetUp([](CBattleSession& session) { BATTLE_SetUpWalkScenario(session.GetBattlefield(), 20); });
 }
 
+void CBattleRunner::BuildBattalionScenario()
+{
+    m_Session.InitOpenField();
+    BATTLE_MakeScenarioFormations(m_FormationSet);
+    m_Session.SetUp([this](CBattleSession& session)
+                    { BATTLE_SetUpBattalionScenario(session.GetBattlefield(), m_FormationSet); });
+}
+
 SBattleFrameReport CBattleRunner::MakeReport() const
 {
     SBattleFrameReport report;
@@ -208,6 +221,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strMelee = BATTLE_CheckMeleeInvariants(m_Session.GetBattlefield());
     if (!strMelee.empty())
         return "combat: " + strMelee;
+    const std::string strBattalions = BATTLE_CheckBattalionInvariants(m_Session.GetBattlefield());
+    if (!strBattalions.empty())
+        return "battalions: " + strBattalions;
     return CheckMoraleAndMissileInvariants();
 }
 

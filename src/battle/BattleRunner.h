@@ -6,11 +6,13 @@
 // after the frame and never take part in it: the battlefield's grid invariants, the pending order list's
 // order, the counters (the frame counter advanced by exactly one, stream 0's counter never
 // falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
-// [0, 360), none on an obstacle). The report of a frame carries the figures alive per army, stream 0's draws
-// and the session's 64-bit state hash.
+// [0, 360), none on an obstacle) and the battalions' (BATTLE_CheckBattalionInvariants: every figure of
+// a battalion listed once, the live count matching). The report of a frame carries the figures alive per
+// army, stream 0's draws and the session's 64-bit state hash.
 #pragma once
 
 #include "battle/BattleSession.h"
+#include "battle/FormationSet.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +61,11 @@ public:
     static constexpr const char* SCENARIO_WALK = "walk";
     // Two lines that close and fight until one side is gone.
     static constexpr const char* SCENARIO_MELEE = "melee";
-    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE};
+    // "battalions": two armies of six battalions, one of each type the divisions make per army, in
+    // formation on the open field; half are ordered forward, half attack the battalion across the
+    // field (BATTLE_SetUpBattalionScenario, battle/BattalionScenario.h).
+    static constexpr const char* SCENARIO_BATTALIONS = "battalions";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE, SCENARIO_BATTALIONS};
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -103,6 +109,7 @@ private:
     // The scenarios.
     void BuildWalkScenario();
     void BuildMeleeScenario();
+    void BuildBattalionScenario();
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
     // Morale, fatigue and projectiles (the first broken one's name, empty when all hold). Remembers
@@ -110,6 +117,8 @@ private:
     std::string CheckMoraleAndMissileInvariants() const;
     void BreakGrid();
 
+    // The formations of the scenario's battalions; declared first, so it outlives the battle.
+    CFormationSet m_FormationSet;
     CBattleSession m_Session;
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;

@@ -1,5 +1,8 @@
 #include "battle/BattleSession.h"
 
+#include "command/BattList.h"
+#include "command/Battalion.h"
+
 #include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "battle/BattleDrawTrace.h"
@@ -143,6 +146,11 @@ void CBattleSession::ReleaseShots()
         shooting.Remove(pUnit);
 }
 
+void CBattleSession::RunBattalions()
+{
+    m_Field.GetBattalions().Action();
+}
+
 void CBattleSession::UpdateProximityFlags()
 {
     m_Field.UpdateUnitCloseToEnemiesFlags();
@@ -177,6 +185,8 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
     m_PendingOrders.AddToHash(hash);
     m_Field.AddUnitsToHash(hash);
     m_Field.AddTerrainToHash(hash);
+    for (const CBattalion* pBattalion : m_Field.GetBattalions())
+        pBattalion->AddToHash(hash);
 }
 
 uint64_t CBattleSession::Hash() const
@@ -214,5 +224,9 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     }
     for (int i = 0; i < mine.GetSize(); ++i)
         mine.GetAt(i)->CopyStateFrom(*theirs.GetAt(i));
+    const CBattList& myBattalions = m_Field.GetBattalions();
+    const CBattList& theirBattalions = other.m_Field.GetBattalions();
+    for (int i = 0; i < myBattalions.GetSize() && i < theirBattalions.GetSize(); ++i)
+        myBattalions.GetAt(i)->CopyStateFrom(*theirBattalions.GetAt(i));
     return true;
 }

@@ -102,15 +102,17 @@ public:
 
     // ---- state -----------------------------------------------------------------------------------------
     // 64-bit FNV-1a of the battle state: the frame, stream 0's state and counter, the pending orders
-    // in list order, and every figure's simulated state in list order (positions, hit points, morale,
-    // fatigue, facing, flags). The local player slot and the view are not part of it.
+    // in list order, every figure's simulated state in list order (positions, hit points, morale,
+    // fatigue, facing, flags), the terrain objects' and the battalions' (CBattalion::AddToHash: nothing
+    // for bare battalions). The local player slot and the view are not part of it.
     uint64_t Hash() const;
     void AddToHash(CFnv1a64& hash) const;
 
     // Takes over another session's state onto this one, whose battle was built alike (the same armies
     // with the same divisions, battalions and figures in the same order): the frame counter, the random
     // set (this session's trace stays), the pause, the pending orders (deep copies, in their order)
-    // and every figure's simulated state (CUnit::CopyStateFrom). False, with nothing changed, when the two
+    // every figure's simulated state (CUnit::CopyStateFrom) and every battalion's (CBattalion::
+    // CopyStateFrom, in list order). False, with nothing changed, when the two
     // battles' figure lists differ in length or in any figure's army, division, battalion or index.
     bool CopyStateFrom(const CBattleSession& other);
 
@@ -127,7 +129,7 @@ private:
     void ReleaseShots();
     void RunArmies() {}          // the army pass
     void RunDivisions() {}       // the division pass over the battlefield's divisions
-    void RunBattalions() {}      // the battalion pass over the battlefield's battalions
+    void RunBattalions();        // the battalion pass over the battlefield's battalions
     void UpdateProximityFlags(); // the figures' close-to-enemies flags
     void RunFigures();           // the figure pass over the battlefield's figures
 

@@ -255,6 +255,7 @@ public:
     const CArmyList& GetArmies() const { return m_Armies; }
     CDivList& GetDivisions() { return m_Divisions; }
     CBattList& GetBattalions() { return m_Battalions; }
+    const CBattList& GetBattalions() const { return m_Battalions; }
     CUnitList& GetUnits() { return m_Units; }
     const CUnitList& GetUnits() const { return m_Units; }
     CTerrainList& GetTerrainObjects() { return m_TerrainObjs; }

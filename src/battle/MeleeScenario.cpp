@@ -18,33 +18,6 @@ constexpr int LINE_CENTRE_X = 4480;
 constexpr int ORDER_INTERVAL = 4;
 constexpr int ARCHER_DEPTH = 60;
 constexpr int ARCHERS = 6;
-// An archers' battalion sees the enemies within this distance of its centre.
-constexpr int ARCHER_SIGHT = 700;
-
-// What the archers' battalion knows of the enemy: its position is the mean of its figures', and its
-// near-enemy list holds the enemy figures within ARCHER_SIGHT of it.
-void RefreshArcherBattalion(CBattlefield& field, CBattalion& battalion)
-{
-    int64_t nX = 0;
-    int64_t nY = 0;
-    int n = 0;
-    for (const CUnit* pUnit : battalion.GetUnits())
-        if (pUnit->IsActive() && !pUnit->IsLost())
-        {
-            nX += pUnit->GetPosition().x;
-            nY += pUnit->GetPosition().y;
-            ++n;
-        }
-    battalion.GetNearEnemies().Clear(false);
-    if (n == 0)
-        return;
-    const CPt2i centre(static_cast<int>(nX / n), static_cast<int>(nY / n));
-    battalion.SetPosition(centre);
-    const CRect rect(centre.x - ARCHER_SIGHT, centre.y - ARCHER_SIGHT, centre.x + ARCHER_SIGHT,
-                     centre.y + ARCHER_SIGHT);
-    field.CollectEnemyUnitsInRect(rect, battalion.GetNearEnemies(), battalion.GetArmy());
-}
-
 // A line of the general and the soldiers; with archers, a second battalion (type 3: a foot captain
 // and the archers) stands in a row ARCHER_DEPTH behind it.
 CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKind, int nY, int nFacing16,
@@ -64,7 +37,7 @@ CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKin
     }
     if (nArchers > 0)
     {
-        CBattalion* pArchers = pArmy->GetDivisions().GetAt(0)->CreateBattalion();
+        CBattalion* pArchers = pBattalion->GetDivision()->CreateBattalion();
         pArchers->SetType(3);
         CPt2i back;
         back.SetFromOrientation(facing + COrientation(4, 2), ARCHER_DEPTH, true);
@@ -73,6 +46,9 @@ CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKin
             const CPt2i pos(LINE_CENTRE_X + (i - (nArchers + 1) / 2) * LINE_SPACING + back.x, nY + back.y);
             pArchers->CreateUnit(&field, pos, facing, i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_ARCHER);
         }
+        // The archers hold their row, so the battalion's position (whose surroundings its combat
+        // ratio step searches for enemies) stays at the row's centre.
+        pArchers->SetPosition(CPt2i(LINE_CENTRE_X + back.x, nY + back.y));
     }
     field.AddArmy(pArmy);
     return pArmy;
@@ -126,9 +102,6 @@ void BATTLE_StepMeleeBattalions(CBattlefield& field)
 {
     if (field.GetBattleFrame() % ORDER_INTERVAL != 0)
         return;
-    for (CBattalion* pBattalion : field.GetBattalions())
-        if (pBattalion->GetType() == 3)
-            RefreshArcherBattalion(field, *pBattalion);
     for (CUnit* pUnit : field.GetUnits())
     {
         if (pUnit->IsBusy() || pUnit->GetAction().GetTargetObject() != nullptr)

@@ -195,6 +195,10 @@ void CUnit::Action()
 
 void CUnit::CopyStateFrom(const CUnit& other)
 {
+    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
+    m_OrderQueue.Clear(true);
+    for (const COrder* pOrder : other.m_OrderQueue)
+        m_OrderQueue.PushBack(new COrder(pOrder));
     m_Position = other.m_Position;
     m_PreviousPosition = other.m_PreviousPosition;
     m_dPressure = other.m_dPressure;
@@ -623,4 +627,9 @@ void CUnit::UpdateAltitude()
         m_dClimb = m_dAltitude - m_dPrevAltitude;
     if (m_dClimb != 0.0 && bChanged)
         m_nClimbHold = 24;
+}
+
+bool CUnit::IsNearOrderTarget() const
+{
+    return WLIB_IsInRange(m_CurrentOrder.GetTargetPt(), m_Position, 2500);
 }

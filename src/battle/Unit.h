@@ -268,6 +268,10 @@ public:
     void SetEngaged(bool b) { m_bEngaged = b ? 1 : 0; }
     // 8 for mounted figures, 5 otherwise.
     void UpdateBodyRadius();
+
+    // ---- orders from the battalion -----------------------------------------------------------------
+    // The current order's target lies within 2500 of the figure's position.
+    bool IsNearOrderTarget() const;
     // Statistics from the tables for the army's civilisation and the kind; a figure without an army or
     // with an army of no civilisation keeps what it has.
     void SetStats();
@@ -559,6 +563,8 @@ private:
     void* m_pLabelSprite = nullptr;
     void* m_pMiniMapSprite = nullptr;
     uint8_t m_bArrived = 1;
+    COrder m_CurrentOrder;
+    COrderList m_OrderQueue;
     CRect m_RegisteredRect{-1000, -1000, -1000, -1000};
     uint8_t m_nBlockedCounter = 0;
     uint8_t m_bInCells = 0;
@@ -600,6 +606,4 @@ private:
     double m_dAltitude = 0.0;
     double m_dEffectiveness = 1.0;
     void* m_pThirdSprite = nullptr;
-    COrder m_CurrentOrder;
-    COrderList m_OrderQueue;
 };

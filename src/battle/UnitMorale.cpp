@@ -261,6 +261,8 @@ void CUnit::Desert()
         }
     }
     // The battalion counts the figure lost.
+    if (m_pBattalion != nullptr)
+        m_pBattalion->OnUnitKilled(this);
     m_bLost = 1;
     m_bGone = 1;
 }

@@ -27,6 +27,7 @@ CArmyReachIndex::CScope::~CScope()
 
 void CArmyReachIndex::Open()
 {
+    ++m_nOpenings;
     SWorldKey key;
     CCampaignWorldQueries& queries = m_campaign.GetWorldQueries();
     key.bKept = typeid(queries) == typeid(CCampaignWorldQueries);

@@ -82,6 +82,12 @@ public:
     };
 
     void SetMode(EMode mode) { m_eMode = mode; }
+    // True inside a scope with the mode not off: the index and the campaign's other kept look-ups
+    // (its persons' largest id, its nations' persons) answer; the mode and the check counters below
+    // serve them all.
+    bool IsAnswering() const { return Answers(); }
+    // Counts the openings of the outermost scope: what is kept for one scope only remembers it.
+    uint64_t GetOpenings() const { return m_nOpenings; }
     EMode GetMode() const { return m_eMode; }
     bool IsChecking() const { return m_eMode == MODE_CHECK; }
 
@@ -154,6 +160,7 @@ private:
     CCampaignData& m_campaign;
     EMode m_eMode = MODE_ON;
     int m_nScopes = 0;
+    uint64_t m_nOpenings = 0;
     uint64_t m_nChanges = 0;
     uint64_t m_nBuiltAt = UINT64_MAX;
     bool m_bRebuild = true;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -160,16 +161,127 @@ CCampaignEventListener* CCampaignData::GetListener()
     return m_pListener;
 }
 
+int32_t CCampaignData::GetPersonListMaxId()
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    if (!reach.IsAnswering())
+        return m_pPersons->GetMaxId();
+    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    SKeptMaxId& kept = m_keptMaxId;
+    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
+                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
+                       kept.nIdChanges == CPerson::GetIdChangeCount() && entries.size() >= kept.nEntries;
+    if (!bKept)
+        kept.nMax = m_pPersons->GetMaxId();
+    else
+    {
+        // Only the entries appended since are new.
+        auto it = entries.end();
+        for (size_t i = kept.nEntries; i < entries.size(); ++i)
+            --it;
+        for (; it != entries.end(); ++it)
+            if (it->pPerson)
+                kept.nMax = std::max(kept.nMax, it->pPerson->GetId());
+    }
+    kept.bSet = true;
+    kept.nOpening = reach.GetOpenings();
+    kept.nRewrites = m_pPersons->GetRewriteCount();
+    kept.nIdChanges = CPerson::GetIdChangeCount();
+    kept.nEntries = entries.size();
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        if (kept.nMax != m_pPersons->GetMaxId())
+            reach.NoteMismatch("largest person id " + std::to_string(kept.nMax));
+    }
+    return kept.nMax;
+}
+
+const std::vector<CCampaignData::SNationPerson> CCampaignData::s_noNationPersons;
+
+const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons(int32_t nNationId)
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    if (!reach.IsAnswering())
+        return nullptr;
+    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    SKeptNationPersons& kept = m_keptNationPersons;
+    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
+                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
+                       kept.nUnlinked == CPerson::GetUnlinkedNationChangeCount() && entries.size() >= kept.nEntries;
+    if (!bKept)
+    {
+        kept.firstOrdinal.clear();
+        kept.byNation.clear();
+        kept.nEntries = 0;
+    }
+    // The entries appended since are placed by the nation they have now; a listed person's later
+    // changes of nation move him (NotePersonNationChanged).
+    auto it = entries.end();
+    for (size_t i = kept.nEntries; i < entries.size(); ++i)
+        --it;
+    for (uint64_t nOrdinal = kept.nEntries; it != entries.end(); ++it, ++nOrdinal)
+        if (CPerson* p = it->pPerson)
+        {
+            kept.firstOrdinal.emplace(p, nOrdinal);
+            kept.byNation[p->GetNationId()].push_back(SNationPerson{nOrdinal, p});
+        }
+    kept.bSet = true;
+    kept.nOpening = reach.GetOpenings();
+    kept.nRewrites = m_pPersons->GetRewriteCount();
+    kept.nUnlinked = CPerson::GetUnlinkedNationChangeCount();
+    kept.nEntries = entries.size();
+    const auto found = kept.byNation.find(nNationId);
+    const std::vector<SNationPerson>& answer = found != kept.byNation.end() ? found->second : s_noNationPersons;
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        std::vector<const CPerson*> literal, kept2;
+        for (const CPerson* p : *m_pPersons)
+            if (p && p->GetNationId() == nNationId)
+                literal.push_back(p);
+        for (const SNationPerson& e : answer)
+            kept2.push_back(e.pPerson);
+        if (literal != kept2)
+            reach.NoteMismatch("persons of nation " + std::to_string(nNationId));
+    }
+    return &answer;
+}
+
+void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
+{
+    SKeptNationPersons& kept = m_keptNationPersons;
+    if (!kept.bSet || !kept.firstOrdinal.count(&person))
+        return; // not looked at yet: placed by his nation when he is
+    // Every entry of his moves, in list order, from the old nation's persons to the new one's.
+    std::vector<SNationPerson> moved;
+    auto old = kept.byNation.find(nOld);
+    if (old != kept.byNation.end())
+    {
+        std::vector<SNationPerson>& from = old->second;
+        for (const SNationPerson& e : from)
+            if (e.pPerson == &person)
+                moved.push_back(e);
+        from.erase(std::remove_if(from.begin(), from.end(), [&person](const SNationPerson& e) { return e.pPerson == &person; }),
+                   from.end());
+    }
+    std::vector<SNationPerson>& to = kept.byNation[person.GetNationId()];
+    for (const SNationPerson& e : moved)
+        to.insert(std::lower_bound(to.begin(), to.end(), e.nOrdinal,
+                                   [](const SNationPerson& a, uint64_t n) { return a.nOrdinal < n; }),
+                  e);
+}
+
 CPerson* CCampaignData::NewPerson(int32_t nId)
 {
     int32_t id = nId == -1 ? m_nHighestPersonId + 1 : nId;
-    const int32_t listMax = m_pPersons->GetMaxId();
+    const int32_t listMax = GetPersonListMaxId();
     if (listMax > m_nHighestPersonId)
         id = listMax + 1; // the counter is behind the list: never hand out a used id
     m_nHighestPersonId = std::max(m_nHighestPersonId, id);
     auto* pPerson = new CPerson(true);
-    pPerson->SetCampaign(this);
     pPerson->SetId(id);
+    pPerson->SetCampaign(this);
     m_pPersons->AddTail(pPerson);
     return pPerson;
 }

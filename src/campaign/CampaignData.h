@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CArmyReachIndex;
@@ -248,6 +249,18 @@ public:
     // Which armies stand within reach of which cities, kept while a turn runs
     // (campaign/ArmyReachIndex.h); told of every army made or deleted.
     CArmyReachIndex& GetArmyReach() { return *m_pArmyReach; }
+    // The persons of a nation in person-list order (an entry listed twice twice, null entries left
+    // out), kept while the army reach index answers (one scope: a turn; its mode and check counters
+    // serve this too); null when it does not answer. Kept true while the person list only grows and
+    // every change of a listed person's nation reaches NotePersonNationChanged.
+    struct SNationPerson
+    {
+        uint64_t nOrdinal; // the entry's place in the person list
+        CPerson* pPerson;
+    };
+    const std::vector<SNationPerson>* GetNationPersons(int32_t nNationId);
+    // A person of this campaign changed nation (CPerson::SetNationId).
+    void NotePersonNationChanged(const CPerson& person, int32_t nOld);
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
 
     // ---- what the rules ask of the world and of persons' surroundings (one set per campaign) -----
@@ -301,6 +314,33 @@ private:
     std::unique_ptr<CCampaignWorldQueries> m_pWorldQueries;
     std::unique_ptr<CPersonLinks> m_pPersonLinks;
     SatisfactionRule m_satisfactionRule;
+    // The largest id in the person list (CPersonList::GetMaxId), kept while the army reach index
+    // answers (one scope: a turn): true while the list was only appended to and no person's id
+    // changed since it was found; the entries appended since are looked at when it is asked again.
+    struct SKeptMaxId
+    {
+        bool bSet = false;
+        uint64_t nOpening = 0;
+        uint64_t nRewrites = 0;
+        uint64_t nIdChanges = 0;
+        size_t nEntries = 0;
+        int32_t nMax = 0;
+    };
+    SKeptMaxId m_keptMaxId;
+    struct SKeptNationPersons
+    {
+        bool bSet = false;
+        uint64_t nOpening = 0;
+        uint64_t nRewrites = 0;
+        uint64_t nUnlinked = 0;
+        size_t nEntries = 0; // the list's entries looked at so far
+        std::unordered_map<const CPerson*, uint64_t> firstOrdinal;            // looked up, never walked
+        std::unordered_map<int32_t, std::vector<SNationPerson>> byNation;     // looked up, never walked
+    };
+    SKeptNationPersons m_keptNationPersons;
+    static const std::vector<SNationPerson> s_noNationPersons;
+    // The person list's largest id (0 for none), from what is kept when the index answers.
+    int32_t GetPersonListMaxId();
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
     CPortraitLists m_portraitLists;
 };

@@ -379,6 +379,11 @@ public:
     int32_t GetTradeIncome();
     double GetCulturePerHead() const;
     int32_t GetStrength();
+    // The same with the strength of the owner's national armies given (the sum GetStrength forms:
+    // NationalArmiesStrength), for callers that weigh many cities of one nation at once.
+    int32_t GetStrength(int64_t nNationalArmies);
+    int32_t GetStrength(int64_t nNationalArmies, const std::function<int32_t(const CWorldArmy&)>& requirement);
+    static int64_t NationalArmiesStrength(const CNation* pNation);
     double GetStrengthScore();
     double GetMoveCostFromCity(const CCastle& other) const;
     // 16 x the cost at point b's cell in the table of the city that owns point a's cell; 0 when no
@@ -413,6 +418,12 @@ public:
     int32_t GetMilitaryUnitTotal() const;
     // Supply need of the world armies based here (and, for a capital, the nation's national armies).
     int32_t GetArmiesSupplyNeed() const;
+    // The same two with each army's route supply requirement answered by the caller (the value
+    // CWorldArmy::GetRouteSupplyRequirement gives), for callers that weigh many cities at once and
+    // keep each army's while nothing changes.
+    using RouteRequirement = std::function<int32_t(const CWorldArmy&)>;
+    int32_t GetArmiesSupplyNeed(const RouteRequirement& requirement) const;
+    double GetSupplyRatio(const RouteRequirement& requirement) const;
     // round(clamp(75 / temperament, 0.25, 1.75)) of the owner's ruler; 1 without one. Temperament 0
     // takes the upper clamp.
     int32_t GetRulerTemperamentFactor() const;

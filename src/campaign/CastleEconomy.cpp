@@ -159,14 +159,29 @@ double CCastle::GetCulturePerHead() const
     return n != 0 ? static_cast<double>(m_nCulturePoints) / n : 0.0;
 }
 
-int32_t CCastle::GetStrength()
+int64_t CCastle::NationalArmiesStrength(const CNation* pNation)
 {
     int64_t nArmies = 0;
-    if (m_pOwnerNation)
-        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+    if (pNation)
+        for (const auto& e : pNation->GetWorldArmies())
             if (e.pObject && e.pObject->m_bNational)
                 nArmies += e.pObject->GetStrength();
-    const double x = std::clamp(GetSupplyRatio(), 0.5, 1.0);
+    return nArmies;
+}
+
+int32_t CCastle::GetStrength()
+{
+    return GetStrength(NationalArmiesStrength(m_pOwnerNation));
+}
+
+int32_t CCastle::GetStrength(int64_t nArmies)
+{
+    return GetStrength(nArmies, [](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); });
+}
+
+int32_t CCastle::GetStrength(int64_t nArmies, const RouteRequirement& requirement)
+{
+    const double x = std::clamp(GetSupplyRatio(requirement), 0.5, 1.0);
     return ClampToInt32(std::floor((static_cast<double>(nArmies) + GetReserveStrength(0)) * x + 0.5));
 }
 

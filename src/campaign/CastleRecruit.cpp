@@ -324,15 +324,20 @@ int32_t CCastle::GetRulerTemperamentFactor() const
 
 int32_t CCastle::GetArmiesSupplyNeed() const
 {
+    return GetArmiesSupplyNeed([](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); });
+}
+
+int32_t CCastle::GetArmiesSupplyNeed(const RouteRequirement& requirement) const
+{
     // The route supply requirement of the armies based here; a capital adds its nation's armies.
     int64_t n = 0;
     for (const CWorldArmy* pArmy : m_BasedArmies)
         if (pArmy)
-            n += pArmy->GetRouteSupplyRequirement();
+            n += requirement(*pArmy);
     if (IsCapital())
         for (const auto& e : m_pOwnerNation->GetWorldArmies())
             if (e.pObject)
-                n += e.pObject->GetRouteSupplyRequirement();
+                n += requirement(*e.pObject);
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
@@ -365,7 +370,12 @@ int32_t CCastle::GetSupplyNeedForRaising() const
 
 double CCastle::GetSupplyRatio() const
 {
-    const int32_t a = GetArmiesSupplyNeed();
+    return GetSupplyRatio([](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); });
+}
+
+double CCastle::GetSupplyRatio(const RouteRequirement& requirement) const
+{
+    const int32_t a = GetArmiesSupplyNeed(requirement);
     const double s = m_Resources.m_nSupplies;
     return a > 0 ? s / std::max(a, 250) : s * 0.004;
 }

@@ -20,9 +20,13 @@
 #include "people/NationList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -427,55 +431,268 @@ bool CWorldMapData::GraphMatchesVertices(const CGraph& graph, const std::vector<
     return true;
 }
 
+namespace
+{
+// A lower bound of the cost of any path the grid search returns, from the costs of the grid's steps.
+// A step costs the two cells' values added and halved (times sqrt(2) diagonally; 2 and 3 in the
+// uniform cost mode), so a step between two cells of value m2 or more costs m2 or more, and every step
+// costs at least the least value m1. Cells below m2 ("low": m2 is the most common value of a passable
+// cell, so they are few, e.g. the roads) are the only ones where a path gets cheaper; their Chebyshev
+// distance to each cell is kept (a two-pass distance transform).
+class CPathCostBound
+{
+public:
+    explicit CPathCostBound(const CPathMapInformation& grid)
+        : m_nColumns(grid.GetNumColumns()), m_nRows(grid.GetNumRows())
+    {
+        const int cells = grid.GetNumCells();
+        // Off the bounds a search judges a step on the cells clamped into them: with bounds that are
+        // the whole grid a clamped cell is no farther from any cell of the grid; otherwise no bound.
+        const CRect& r = grid.GetBounds();
+        if (cells <= 0 || r.left != 0 || r.top != 0 || r.right != m_nColumns || r.bottom != m_nRows)
+            return;
+        if (grid.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
+        {
+            m_dLeast = m_dCommon = 2.0;
+            return;
+        }
+        // m1 over every cell; m2 the most common value of a passable cell (a blocked cell is on no path).
+        std::vector<int> counts(256, 0);
+        for (uint8_t v : grid.GetCells())
+            ++counts[v];
+        int least = 255, common = -1;
+        for (int v = 0; v < 256; ++v)
+        {
+            if (counts[static_cast<size_t>(v)] > 0)
+                least = std::min(least, v);
+            const bool bBlocked =
+                v == CPathMapInformation::CELL_BLOCKED || v == CPathMapInformation::CELL_BLOCKED_2;
+            if (!bBlocked && counts[static_cast<size_t>(v)] > 0 &&
+                (common < 0 || counts[static_cast<size_t>(v)] > counts[static_cast<size_t>(common)]))
+                common = v;
+        }
+        common = std::max(common, least);
+        m_dLeast = least;
+        m_dCommon = common;
+        if (common == least)
+            return; // nothing is low
+        // The distance of every cell to the nearest low cell (Chebyshev: 8-neighbour steps).
+        constexpr int FAR = INT32_MAX / 4;
+        m_LowDistance.assign(static_cast<size_t>(cells), FAR);
+        auto at = [&](int x, int y) -> int&
+        { return m_LowDistance[static_cast<size_t>(y) * m_nColumns + x]; };
+        for (int y = 0; y < m_nRows; ++y)
+            for (int x = 0; x < m_nColumns; ++x)
+                if (grid.GetCell(CPt2i(x, y)) < common)
+                    at(x, y) = 0;
+        for (int y = 0; y < m_nRows; ++y)
+            for (int x = 0; x < m_nColumns; ++x)
+            {
+                int d = at(x, y);
+                if (x > 0)
+                    d = std::min(d, at(x - 1, y) + 1);
+                if (y > 0)
+                {
+                    d = std::min(d, at(x, y - 1) + 1);
+                    if (x > 0)
+                        d = std::min(d, at(x - 1, y - 1) + 1);
+                    if (x + 1 < m_nColumns)
+                        d = std::min(d, at(x + 1, y - 1) + 1);
+                }
+                at(x, y) = d;
+            }
+        for (int y = m_nRows - 1; y >= 0; --y)
+            for (int x = m_nColumns - 1; x >= 0; --x)
+            {
+                int d = at(x, y);
+                if (x + 1 < m_nColumns)
+                    d = std::min(d, at(x + 1, y) + 1);
+                if (y + 1 < m_nRows)
+                {
+                    d = std::min(d, at(x, y + 1) + 1);
+                    if (x + 1 < m_nColumns)
+                        d = std::min(d, at(x + 1, y + 1) + 1);
+                    if (x > 0)
+                        d = std::min(d, at(x - 1, y + 1) + 1);
+                }
+                at(x, y) = d;
+            }
+    }
+
+    // The least cost of a path from cell a to cell b as the search returns it: the cells after a up to
+    // b, each step between two neighbours, the step out of a not costed. With k
+    // cells after a (k >= n, their Chebyshev distance) the k - 1 costed steps cost m2 each unless they
+    // touch a low cell. A path that touches none costs (k - 1) m2 or more. One that does reaches its
+    // first low cell no earlier than d(a) cells on and leaves its last no later than d(b) cells before
+    // b, so at least d(a) - 2 steps before the first and d(b) - 1 after the last cost m2 each. Every
+    // other step costs m1 >= 0 or more. Floating-point sums of terms no smaller than these are no
+    // smaller than the sums of the bounds (rounding is monotonic and the bounds' sums are exact).
+    double LeastPathCost(const CPt2i& a, const CPt2i& b) const
+    {
+        const int64_t n = std::max(std::llabs(static_cast<int64_t>(a.x) - b.x),
+                                   std::llabs(static_cast<int64_t>(a.y) - b.y));
+        const double dAllCommon = static_cast<double>(std::max<int64_t>(n - 1, 0)) * m_dCommon;
+        if (m_LowDistance.empty())
+            return dAllCommon;
+        const int64_t da = m_LowDistance[static_cast<size_t>(a.y) * m_nColumns + a.x];
+        const int64_t db = m_LowDistance[static_cast<size_t>(b.y) * m_nColumns + b.x];
+        const double dThroughLow =
+            static_cast<double>(std::max<int64_t>(da - 2, 0) + std::max<int64_t>(db - 1, 0)) * m_dCommon;
+        const double dLeastOnly = static_cast<double>(std::max<int64_t>(n - 1, 0)) * m_dLeast;
+        return std::max(std::min(dAllCommon, dThroughLow), dLeastOnly);
+    }
+
+    bool Bounds() const { return m_dCommon > 0.0; }
+
+private:
+    int m_nColumns;
+    int m_nRows;
+    double m_dLeast = 0.0;
+    double m_dCommon = 0.0;
+    std::vector<int> m_LowDistance; // empty: no low cell
+};
+
+// One worker's share of the nearest-vertex table: its own path finder and its own copy of the graph
+// (the graph's nearest-vertex query keeps scratch space), and the searches it ran.
+struct SNearbyWorker
+{
+    explicit SNearbyWorker(const CGraph& g) : graph(g) {}
+    std::unique_ptr<CPathFinder> pOwnFinder;
+    CPathFinder* pFinder = nullptr;
+    CGraph graph;
+    int64_t nSearches = 0;
+};
+
+// The entry of one cell: the cheapest of its five nearest vertices within reach that a grid search
+// reaches (the first of equal cost). A vertex whose least possible path cost (CPathCostBound) is not
+// below the cheapest cost found so far cannot change the entry and is not searched. Cells linked
+// elsewhere (mountain and jungle waypoints) at either end are always searched: their paths begin or
+// end with a jump.
+int32_t NearestReachableVertex(const CPathMapInformation& grid, int s, const CPathCostBound& bound,
+                               SNearbyWorker& w)
+{
+    const int cols = grid.GetNumColumns();
+    const CPt2i cell(s % cols, s / cols);
+    if (!grid.IsPassable(cell))
+        return -1;
+    const CPt2i p = grid.CellToWorld(cell);
+    CIntList nearest;
+    w.graph.FindNearestVertices(5, p, nearest);
+    CPt2i linked;
+    const bool bStartLinked = grid.GetCellLink(cell, linked);
+    int32_t best = -1;
+    double bestCost = DBL_MAX;
+    for (int32_t v : nearest)
+    {
+        const CPt2i vp = w.graph.GetVertexPos(v);
+        if (Distance2(p, vp) >= REACH_SQUARED)
+            continue;
+        const CPt2i vc = grid.WorldToCell(vp);
+        if (best >= 0 && bound.Bounds() && grid.IsOnGrid(vc) && !bStartLinked &&
+            !grid.GetCellLink(vc, linked) && bound.LeastPathCost(cell, vc) >= bestCost)
+            continue;
+        CPt2iList path;
+        ++w.nSearches;
+        if (!w.pFinder->FindPath(p, vp, false, path, grid, SEARCH_LIMIT))
+            continue;
+        const double cost = grid.GetPathCost(path);
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            best = v;
+        }
+    }
+    return best;
+}
+} // namespace
+
+int CWorldMapData::GetTableThreads()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n, 1u, 8u));
+}
+
 int64_t CWorldMapData::BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph,
                                               CPathFinder& finder, CNearbyVertexTable& table,
                                               std::vector<int>* pDetached, const WorldMapProgress* pProgress,
-                                              const char* pszFlag)
+                                              const char* pszFlag, int nThreads)
 {
     table.Init(grid);
     const int cols = grid.GetNumColumns();
+    const int rows = grid.GetNumRows();
     const int cells = grid.GetNumCells();
+    const CPathCostBound bound(grid);
+
+    // Rows are handed out one at a time to the workers (this thread is worker 0); each cell's entry
+    // depends only on the grid and the graph, and is stored by its index, so the table is the same
+    // whatever the number of workers and whichever worker takes which row.
+    const int nWorkers = std::max(1, std::min(nThreads > 0 ? nThreads : GetTableThreads(), rows));
+    std::vector<std::unique_ptr<SNearbyWorker>> workers;
+    for (int i = 0; i < nWorkers; ++i)
+    {
+        workers.push_back(std::make_unique<SNearbyWorker>(graph));
+        if (i == 0)
+            workers.back()->pFinder = &finder;
+        else
+        {
+            workers.back()->pOwnFinder = std::make_unique<CPathFinder>(SEARCH_LIMIT);
+            workers.back()->pFinder = workers.back()->pOwnFinder.get();
+        }
+    }
+    std::vector<int32_t> entries(static_cast<size_t>(std::max(cells, 0)), -1);
+    std::atomic<int> nextRow{0};
+    std::atomic<int> cellsDone{0};
+    auto work = [&](SNearbyWorker& w)
+    {
+        for (int y = nextRow.fetch_add(1); y < rows; y = nextRow.fetch_add(1))
+        {
+            for (int s = y * cols; s < (y + 1) * cols && s < cells; ++s)
+                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, bound, w);
+            cellsDone.fetch_add(cols);
+        }
+    };
+
+    // Progress, from this thread only: "every 50th cell", each text once the cells before it are done
+    // by some worker (so the texts come in order, as many as cells / 50 rounded up).
+    int nextText = 0;
+    auto report = [&](int done)
+    {
+        for (; nextText < cells && nextText < done; nextText += 50)
+            if (pProgress && *pProgress)
+            {
+                char sz[160];
+                std::snprintf(sz, sizeof sz,
+                              "computing closest highway vertices for all points on map (Land?%s): %.4f "
+                              "percent complete",
+                              pszFlag, nextText * 100.0 / cells);
+                (*pProgress)(sz);
+            }
+    };
+    {
+        std::vector<std::thread> threads;
+        for (int i = 1; i < nWorkers; ++i)
+            threads.emplace_back(work, std::ref(*workers[static_cast<size_t>(i)]));
+        SNearbyWorker& own = *workers.front();
+        for (int y = nextRow.fetch_add(1); y < rows; y = nextRow.fetch_add(1))
+        {
+            for (int s = y * cols; s < (y + 1) * cols && s < cells; ++s)
+                entries[static_cast<size_t>(s)] = NearestReachableVertex(grid, s, bound, own);
+            cellsDone.fetch_add(cols);
+            report(std::min(cellsDone.load(), cells));
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    report(cells);
+
     int64_t searches = 0;
+    for (const auto& w : workers)
+        searches += w->nSearches;
     for (int s = 0; s < cells; ++s)
     {
-        if (s % 50 == 0 && pProgress && *pProgress)
-        {
-            char sz[160];
-            std::snprintf(
-                sz, sizeof sz,
-                "computing closest highway vertices for all points on map (Land?%s): %.4f percent complete",
-                pszFlag, s * 100.0 / cells);
-            (*pProgress)(sz);
-        }
-        const CPt2i cell(s % cols, s / cols);
-        if (!grid.IsPassable(cell))
-        {
-            table.SetVertex(s, -1);
-            continue;
-        }
-        const CPt2i p = grid.CellToWorld(cell);
-        CIntList nearest;
-        graph.FindNearestVertices(5, p, nearest);
-        int32_t best = -1;
-        double bestCost = DBL_MAX;
-        for (int32_t v : nearest)
-        {
-            const CPt2i vp = graph.GetVertexPos(v);
-            if (Distance2(p, vp) >= REACH_SQUARED)
-                continue;
-            CPt2iList path;
-            ++searches;
-            if (!finder.FindPath(p, vp, false, path, grid, SEARCH_LIMIT))
-                continue;
-            const double cost = grid.GetPathCost(path);
-            if (cost < bestCost)
-            {
-                bestCost = cost;
-                best = v;
-            }
-        }
+        const int32_t best = entries[static_cast<size_t>(s)];
         table.SetVertex(s, best);
-        if (best < 0 && pDetached)
+        if (best < 0 && pDetached && grid.IsPassable(CPt2i(s % cols, s / cols)))
             pDetached->push_back(s);
     }
     return searches;

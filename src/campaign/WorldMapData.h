@@ -178,15 +178,22 @@ public:
     // Whether a graph read from a file is the one of these vertices (same count, same positions).
     static bool GraphMatchesVertices(const CGraph& graph, const std::vector<CPt2i>& vertices);
     // Fills the nearest-vertex table of the grid: per passable cell the cheapest of its five nearest
-    // vertices within 1000 units that a grid search reaches; impassable cells and cells without one
-    // get none. Returns the number of searches; *pDetached receives the cells without a vertex. pProgress,
-    // when given, hears "computing closest highway vertices for all points on map (Land?<flag>): <percent>
-    // percent complete" every 50th cell.
+    // vertices within 1000 units that a grid search reaches (the first of equal cost in nearness
+    // order); impassable cells and cells without one get none. Returns the number of searches;
+    // *pDetached receives the cells without a vertex. pProgress, when given, hears "computing closest
+    // highway vertices for all points on map (Land?<flag>): <percent> percent complete" for every 50th
+    // cell, in order, on the calling thread.
+    // The rows are shared among nThreads workers (0: GetTableThreads(); the caller's thread with
+    // `finder`, the others with a path finder each), and a vertex whose least possible path cost
+    // cannot beat the cheapest found is not searched: the table is the same, byte for byte, as one
+    // thread searching every candidate gives (tests/campaign/WorldMapDataTest.cpp compares them).
     static int64_t BuildNearbyVertexTable(const CPathMapInformation& grid, const CGraph& graph,
                                           CPathFinder& finder, CNearbyVertexTable& table,
                                           std::vector<int>* pDetached,
                                           const WorldMapProgress* pProgress = nullptr,
-                                          const char* pszFlag = "true");
+                                          const char* pszFlag = "true", int nThreads = 0);
+    // The default number of workers of the nearest-vertex table: the machine's cores, 1..8.
+    static int GetTableThreads();
     // Whether a table read from a file fits the grid and graph: one entry per cell, every entry a
     // vertex of the graph or none, and none on every impassable cell.
     static bool NearbyVertexTableFits(const CPathMapInformation& grid, const CGraph& graph,

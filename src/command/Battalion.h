@@ -1,26 +1,92 @@
-// CBattalion: a battalion of a division as far as the battle world needs it yet: its division, its
-// index in the division (0..3) and its figures, which it owns. Orders, formations and decisions come
-// with the battalions' own work.
+// CBattalion: a battalion of a division: its figures, which it owns and lays out by its battalion
+// formation, and the pipeline that turns the division's orders into figure orders.
+//
+// Orders arrive in the order queue (ExecuteOrder). The battalion takes one at a time and cuts it into
+// legs (QueueOrderLegs: an attack from afar first marches to a point 200 short of the target), makes
+// the first leg its current action and hands every figure its own order: its slot of the formation
+// laid round the action's target, or a loose place behind the target where the ground is cluttered
+// (DeployLoosely). When enough figures have arrived (CheckArrival, at the end of every AI slice) the
+// next leg, order or standing action follows; with nothing left the battalion tells its division.
+//
+// Per frame (Action, through CBattList::Action): the position follows the figures; in the battalion's
+// own slice (frame mod 4 = index) the fighting state, the hold countdown, the slice counter (with
+// the combat ratio on every fifth slice) and the arrival step run. The battalion's own decisions and
+// the filling of its perimeters come with the battalion's decision work. A battalion made without a
+// formation set (CreateUnit, the bare shells of the battle world's tests and scenarios) only tracks
+// its position and steps its slice counter and combat ratio.
+//
+// Random draws (counted stream 0): GetLooseOffset draws two or three per figure sent out loosely.
 #pragma once
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "base/Rect.h"
+#include "battle/Action.h"
+#include "battle/Order.h"
 #include "battle/UnitList.h"
 #include "people/Reward.h"
 
 #include <cstdint>
 
 class CArmy;
+class CBattFormation;
+class CBattFormationList;
 class CBattlefield;
 class CDivision;
+class CFnv1a64;
+class CFormationSet;
 class CPerson;
 class CUnit;
+
+// The battalion's current action: an action with the formation it is carried out in (null until the
+// first order).
+class CBattAction : public CAction
+{
+public:
+    // Type, target and facing from the order, and the formation.
+    void SetFromOrder(const COrder& order, CBattFormation* pFormation);
+    // A new order of the action's type, target, facing and formation id (-1 without a formation).
+    COrder* MakeOrder() const;
+    void SetType(int32_t nType) { m_nType = nType; }
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    CBattFormation* GetFormation() const { return m_pFormation; }
+
+private:
+    CBattFormation* m_pFormation = nullptr;
+};
+
+// What the division hands the constructor for each battalion.
+struct CBattCreateInfo
+{
+    COrientation facing;
+    int32_t nFormationId = -1;
+    CDivision* pDivision = nullptr;
+    int32_t nType = 0;       // battalion type 0..8
+    int32_t nUnitCount = -1; // figures to create
+    CPerson* pCommander = nullptr;
+    CPt2i position;
+};
+
+// Battalion order and action types the pipeline knows.
+constexpr int32_t BATT_ORDER_ATTACK = 131072;
+constexpr int32_t BATT_ORDER_MARCH = 256;
+constexpr int32_t BATT_ORDER_FORM_UP = 2048;
+constexpr int32_t BATT_ORDER_HOLD = 8;
+constexpr int32_t BATT_ORDER_ADVANCE = 2;
+// Figure order types the battalion hands out.
+constexpr int32_t UNIT_ORDER_MARCH = 0;
+constexpr int32_t UNIT_ORDER_ADVANCE = 1;
+constexpr int32_t UNIT_ORDER_FLEE = 5;
+constexpr int32_t UNIT_ORDER_STAND = 11;
 
 class CBattalion
 {
 public:
+    // A bare battalion for the battle world's shells: figures come from CreateUnit.
     CBattalion(CDivision* pDivision, int nIndex);
+    // A battalion of the division in the record, with its figures laid out by its formation of the
+    // set's battalion list (an id the set does not hold gets a default formation with that id).
+    CBattalion(int nIndex, CBattlefield* pField, CFormationSet* pFormationSet, const CBattCreateInfo& info);
     virtual ~CBattalion();
     CBattalion(const CBattalion&) = delete;
     CBattalion& operator=(const CBattalion&) = delete;
@@ -29,11 +95,108 @@ public:
     // leader) at the position with the facing, and appends it to the battalion's figures.
     CUnit* CreateUnit(CBattlefield* pField, const CPt2i& position, const COrientation& facing, int nKind);
 
+    // ---- the frame ---------------------------------------------------------------------------------
+    // False when the battalion did not act (not its slice is not a failure: true).
+    bool Action();
+
+    // ---- orders ------------------------------------------------------------------------------------
+    // Takes the order (or null: the next step) and advances the pipeline by one step.
+    void ExecuteOrder(COrder* pOrder, bool bReplace);
+    // The order itself, or for an attack more than 300 from its target a new march order to the point
+    // 200 short of it, facing the way from `from`.
+    COrder* MakeApproachLeg(const CPt2i& from, const COrientation& facing, COrder* pOrder) const;
+    // Empties the leg queue and fills it with the order's legs (the order itself last). False for null.
+    bool QueueOrderLegs(COrder* pOrder);
+    // Hands one order to one figure and destroys it; a lost figure takes only flight orders.
+    void GiveUnitOrder(CUnit* pUnit, COrder* pOrder, bool bStartNow, int nBusyTime);
+    void GiveOrderToSlot(int nSlot, COrder* pOrder, bool bStartNow, int nBusyTime);
+    // The arrival step: when enough figures have arrived, the action's formation and facing become the
+    // battalion's and the next step follows. Nothing before the first order.
+    void CheckArrival();
+    void SetEngagementRange();
+    bool IsBeyondEngagementRange(const CPt2i& pt, int nExtra) const;
+    // The division's order the battalion carries out; the one it replaces becomes the previous order.
+    void SetCurrentOrder(const COrder& order);
+    // A random offset behind the target as seen along the facing (draws: see the .cpp).
+    CPt2i GetLooseOffset(const CPt2i& target, const CPt2i& unitPos, const COrientation& facing,
+                         int nSpread) const;
+    // Sends figures that stand too far from the target to loose places behind it.
+    void DeployLoosely(int nUnitOrderType, const CPt2i& target, CBattFormation* pFormation);
+    // The loose-placement allowance by live figures (70, 120, 200; from 11 figures on, 200).
+    static int GetLooseAllowance(int nLiveUnits);
+
+    // ---- state of the figures ----------------------------------------------------------------------
+    CPt2i ComputePosition() const;
+    void UpdateFightingState();
+    bool HaveEnoughUnitsArrived();
+    bool IsAreaClearOfTerrain() const;
+    // Share of live figures in melee (action types 7, 8, 10).
+    double GetMeleeShare() const;
+
+    // ---- copies and the state hash ------------------------------------------------------------------
+    // The simulated state of a battalion of a battle built alike (orders and legs deep-copied, formations
+    // found by id in this battalion's set). The figures are copied by the session.
+    void CopyStateFrom(const CBattalion& other);
+    // Position, facing, action, both queues, both orders, counters and flags; nothing for a bare
+    // battalion, so the shells' hashes are those of their figures.
+    void AddToHash(CFnv1a64& hash) const;
+
+    // ---- queries -----------------------------------------------------------------------------------
     CDivision* GetDivision() const { return m_pDivision; }
     CArmy* GetArmy() const;
     int GetIndex() const { return m_nIndex; }
+    int GetType() const { return m_nType; }
+    void SetType(int nType) { m_nType = nType; }
+    const CPt2i& GetPosition() const { return m_Position; }
+    const COrientation& GetFacing() const { return m_Facing; }
+    CPt2i GetLeaderPosition() const;
+    // 2.7 for types 2 and 6, 5.0 for 4, 3.0 for 7, otherwise 1.0.
+    float GetFormationScale() const;
+    bool IsArcher() const { return m_nType == 3; }
+    bool IsActionMovement() const;
+    bool IsIdleNearActionTarget() const;
+    int GetLiveUnits() const { return m_nLiveUnits; }
+    // Figure attack / defence sums (CUnitList::SumAttack / SumDefence), doubled for archers.
+    int GetUnitAttackSum(bool bSkipLost) const { return m_Units.SumAttack(bSkipLost) * (IsArcher() ? 2 : 1); }
+    int GetUnitDefenceSum(bool bSkipLost) const
+    {
+        return m_Units.SumDefence(bSkipLost) * (IsArcher() ? 2 : 1);
+    }
+    int GetCombatStrength(bool bPresentOnly, bool bNotLost) const
+    {
+        return m_Units.GetCombatStrength(bPresentOnly, bNotLost);
+    }
+    int GetAverageRating() const { return m_Units.GetAverageRating(); }
+    int GetAverageHitPoints() const { return m_Units.GetAverageHitPoints(); }
+    int GetAverageFatigue() const { return m_Units.GetAverageFatigue(); }
+    // Stores and returns the figures' mean effectiveness (0 without figures that are not lost).
+    double UpdateMeanEffectiveness();
+    double GetMeanEffectiveness() const { return m_dMeanEffectiveness; }
+    void UpdateUnitEffectiveness() { m_Units.UpdateEffectiveness(); }
+    // Present figures inside the battlefield rectangle shrunk by 150 on every side.
+    int CountUnitsInBattlefieldRect() const;
+    int GetEngagementRange() const { return m_nEngagementRange; }
+    bool IsOrderDone() const { return m_bOrderDone != 0; }
+    bool IsResume() const { return m_bResume != 0; }
+    bool IsHoldActive() const { return m_bHoldActive != 0; }
+    bool IsFighting() const { return m_bFighting != 0; }
+    bool IsOutOfBattle() const { return m_bOutOfBattle != 0; }
+    void SetOutOfBattle(bool b) { m_bOutOfBattle = b ? 1 : 0; }
+    bool IsDivisionOrder() const { return m_bDivisionOrder != 0; }
+    const CBattAction& GetAction() const { return m_Action; }
+    const COrder& GetCurrentOrder() const { return m_CurrentOrder; }
+    CBattFormation* GetFormation() const { return m_pFormation; }
+    CPerson* GetCommander() const { return m_pCommander; }
+    const COrderList& GetLegs() const { return m_Legs; }
+    const COrderList& GetOrders() const { return m_Orders; }
+    int GetAISliceCounter() const { return m_nAISlice; }
+
     // Adds the change to the morale of every active figure (kept within 0..3000).
     void AdjustMorale(int nDelta);
+    // Counts the figure lost once (its lost flag set, one live figure fewer). The comrades' morale
+    // loss, the renumbering of the slots and the end of a battalion without live figures come with
+    // the battalion's losses.
+    void OnUnitKilled(CUnit* pUnit);
     // The battalion took an enemy flag (counted for its awards).
     void CountFlagTaken() { ++m_nFlagsTaken; }
     int GetFlagsTaken() const { return m_nFlagsTaken; }
@@ -41,11 +204,7 @@ public:
     const CUnitList& GetUnits() const { return m_Units; }
 
     // ---- what its figures read and tell it ------------------------------------------------------
-    // The battalion type (0 .. 3; 3 is the foot archers' battalion).
-    int GetType() const { return m_nType; }
-    void SetType(int nType) { m_nType = nType; }
     // The commanding person (not owned; null when none): his escape rating and his skill table.
-    CPerson* GetCommander() const { return m_pCommander; }
     void SetCommander(CPerson* pPerson) { m_pCommander = pPerson; }
     // The awards record of the battalion (kills, leaders struck down).
     CReward& GetReward() { return m_Reward; }
@@ -60,13 +219,9 @@ public:
         if (i >= 0 && i < 2)
             m_aConcentration[i] = pt;
     }
-    // Set when the battalion's current order is done.
-    bool IsOrderDone() const { return m_bOrderDone; }
-    void SetOrderDone(bool b) { m_bOrderDone = b; }
     // The battalion's quality 0..1 (scales its figures' morale changes).
     double GetQuality() const { return m_dQuality; }
     void SetQuality(double d) { m_dQuality = d; }
-    CPt2i GetPosition() const { return m_Position; }
     void SetPosition(const CPt2i& pt) { m_Position = pt; }
     // A figure tells the battalion that it reached the target of its current order.
     void CheckArrival(CUnit* pUnit) { (void)pUnit; }
@@ -107,72 +262,80 @@ public:
     // The mean position of the list's active figures (lost ones only with bIncludeLost), truncated;
     // (-1000, -1000) without any.
     static CPt2i GetUnitListCentre(const CUnitList* pList, bool bIncludeLost);
-    // The fighting flag (at least a fifth of the present figures engaged), the has-present-units flag
-    // and the engaged threshold (a third of the live figures, at least 1).
-    void UpdateFightingState();
     // Archers (type 3): the near-enemy list of the enemies within 700, and a combat ratio of 1 while
     // there are any (every figure then thinks at once when they appear), else 0. Others: 1 - own /
     // (enemies in the own area + own).
     void UpdateCombatRatio();
     // Whether the centre of the figures lies 200 or more from the current order's target.
     bool IsFarFromOrderTarget() const;
-    // More than 3 live figures and at most 3 defence points within 200 of the concentration rectangle.
-    bool IsAreaClearOfTerrain() const;
-    // Arrived figures, plus those within 2500 of their order's target, make up half the live ones
-    // (and at least one has arrived); sets the no-live-units flag.
-    bool HaveEnoughUnitsArrived();
     const CRect& GetPerimeterBand(int nRegion, int nBand) const;
     CUnitList& GetPerimeterUnits(int nGroup, int nBand);
     const CUnitList& GetPerimeterUnits(int nGroup, int nBand) const;
-    bool IsOutOfBattle() const { return m_bOutOfBattle; }
-    void SetOutOfBattle(bool b) { m_bOutOfBattle = b; }
-    bool IsFighting() const { return m_bFighting; }
-    bool HasPresentUnits() const { return m_bHasPresentUnits; }
-    bool HasNoLiveUnits() const { return m_bNoLiveUnits; }
+    bool HasPresentUnits() const { return m_bHasPresentUnits != 0; }
+    bool HasNoLiveUnits() const { return m_bNoLiveUnits != 0; }
     int GetEngagedThreshold() const { return m_nEngagedThreshold; }
     double GetCombatRatio() const { return m_dCombatRatio; }
     void SetCombatRatio(double d) { m_dCombatRatio = d; }
-    // The battalion's heading, the type and target of its current order (0 and (-1000, -1000) before
-    // the first), and the formation id of its division's current formation (-1: none).
-    const COrientation& GetFacing() const { return m_Facing; }
+    // The battalion's heading (the bare battalions of tests and scenarios are turned by hand).
     void SetFacing(const COrientation& facing) { m_Facing = facing; }
-    int GetOrderType() const { return m_nOrderType; }
-    CPt2i GetOrderTarget() const { return m_OrderTarget; }
-    void SetOrder(int nType, const CPt2i& target)
-    {
-        m_nOrderType = nType;
-        m_OrderTarget = target;
-    }
-    int GetDivisionFormationId() const { return m_nDivisionFormationId; }
+    // The id of the division's current formation (-1: none, or no division).
+    int GetDivisionFormationId() const;
     // The scales the last SetPerimeters gave the regions A, B, D, E and F.
     double GetLastRegionScale(int i) const { return i >= 0 && i < 5 ? m_dLastScales[i] : 0.0; }
-    void SetDivisionFormationId(int nId) { m_nDivisionFormationId = nId; }
 
 private:
+    // The figure order type for the action type, and whether the hand-out ignores the ground.
+    bool GetUnitOrderType(int nActionType, bool bClear, int* pType, bool* pLoose) const;
+    void HandOutOrders();
+    // The slice counter 0..4; UpdateCombatRatio when it wraps.
+    void StepAISlice();
+    CBattFormation* FindFormation(int32_t nId) const;
+
+    CBattlefield* m_pField = nullptr;
     CDivision* m_pDivision = nullptr;
+    CArmy* m_pArmy = nullptr;
+    int32_t m_nArmyId = -1;
+    int32_t m_nDivisionNumber = -1;
     int32_t m_nIndex = 0;
-    CUnitList m_Units;
-    int32_t m_nFlagsTaken = 0;
+    CPt2i m_Position;
+    COrientation m_Facing;
+    int32_t m_nEngagedThreshold = 1;
+    int32_t m_nHoldCountdown = 0;
+    COrderList m_Legs;
+    uint8_t m_bFighting = 0;
+    uint8_t m_bHasPresentUnits = 1;
+    uint8_t m_bIsStillInTheBattlefield = 1;
+    uint8_t m_bOutOfBattle = 0;
+    uint8_t m_bDivisionOrder = 0;
+    int32_t m_nUnitsInBattlefield = 0;
+    int32_t m_nPresentUnits = 0;
+    int32_t m_nEngagementRange = 0;
+    int8_t m_nUnitsAtCreation = 0;
+    uint8_t m_bHoldActive = 0;
+    uint8_t m_bResume = 0;
+    COrder m_CurrentOrder;
+    COrder m_PreviousOrder;
     int32_t m_nType = 0;
+    uint8_t m_bOrderDone = 1;
+    CUnitList m_Units;
+    uint8_t m_nAISlice = 0;
+    COrderList m_Orders;
+    uint8_t m_bNoLiveUnits = 0;
+    CBattAction m_Action;
+    CFormationSet* m_pFormationSet = nullptr;
+    CBattFormationList* m_pFormationList = nullptr;
+    CBattFormation* m_pFormation = nullptr;
     CPerson* m_pCommander = nullptr;
+    int32_t m_nLiveUnits = 0;
+    int32_t m_nFlagsTaken = 0;
     CReward m_Reward;
     CUnitList m_NearEnemies;
     CPt2i m_aConcentration[2] = {PT2I_NONE, PT2I_NONE};
-    CPt2i m_Position = PT2I_NONE;
     int32_t m_nDestroyedStructures = 0;
+    double m_dMeanEffectiveness = 0.0;
     double m_dQuality = 0.0;
-    bool m_bOrderDone = false;
     CRect m_aPerimeterRects[PERIMETER_REGIONS][PERIMETER_BANDS];
     CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
-    bool m_bOutOfBattle = false;
-    bool m_bFighting = false;
-    bool m_bHasPresentUnits = false;
-    bool m_bNoLiveUnits = false;
-    int32_t m_nEngagedThreshold = 1;
     double m_dCombatRatio = 0.0;
-    COrientation m_Facing;
-    int32_t m_nOrderType = 0;
-    CPt2i m_OrderTarget = PT2I_NONE;
-    int32_t m_nDivisionFormationId = -1;
     double m_dLastScales[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };

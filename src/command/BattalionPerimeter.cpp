@@ -1,14 +1,13 @@
 // CBattalion's view of the ground round it: the six perimeter regions (each in three bands) laid
 // round the area its figures occupy, the rectangles that measure that area, and the small
-// measurements that rest on them: the fighting state, the combat ratio and the tests used by order
-// intake, arrival and the decisions. The army's intelligence rebuilds the regions and fills the band
-// lists; the decisions read them until the next refresh.
+// measurements that rest on them: the combat ratio and the distance from the current order's
+// target. The army's intelligence rebuilds the regions and fills the band lists; the decisions read
+// them until the next refresh.
 
 #include "army/Army.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
-#include "battle/Terrain.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
@@ -35,6 +34,11 @@ struct SRegionScales
     double a, b, d, e, f;
 };
 } // namespace
+
+int CBattalion::GetDivisionFormationId() const
+{
+    return m_pDivision != nullptr ? m_pDivision->GetFormationId() : ORDER_FORMATION_NONE;
+}
 
 const CRect& CBattalion::GetPerimeterBand(int nRegion, int nBand) const
 {
@@ -71,15 +75,16 @@ void CBattalion::SetPerimeters(CRect rect)
     const double base = ARMY_PERIMETER_SCALE + 0.1;
     const double d0 = base;
     double d1 = base, d2 = base, d3 = base;
-    if (m_nDivisionFormationId == 37)
+    const int nDivisionFormation = GetDivisionFormationId();
+    if (nDivisionFormation == 37)
     {
         d1 = 0.8 * base;
         d2 = d3 = 0.3 * base;
     }
-    else if (m_nDivisionFormationId == 38 || m_nDivisionFormationId == 39)
+    else if (nDivisionFormation == 38 || nDivisionFormation == 39)
         d1 = d2 = d3 = 0.2 * base;
 
-    const int t = m_nOrderType;
+    const int t = m_CurrentOrder.GetType();
     SRegionScales s{};
     if (m_nType == 0 || m_nType == 1)
     {
@@ -211,13 +216,13 @@ CRect CBattalion::GetBattalionConcentrationRect() const
 {
     if (m_bOutOfBattle)
         return ZERO_RECT;
-    const int nLive = m_Units.GetCount(true, false);
+    const int nLive = m_nLiveUnits;
     CPt2i centre;
     if (nLive <= 3)
         centre = m_Units.IsEmpty() ? PT2I_NONE : m_Units.GetAt(0)->GetPosition();
     else
         centre = GetUnitListCentre(&m_Units, false);
-    const int n = m_Units.GetCount(true, false);
+    const int n = m_nLiveUnits;
     const CArmy* pArmy = GetArmy();
     const int nArmyId = pArmy != nullptr ? pArmy->GetArmyId() : -1;
     const int nDivision = m_pDivision != nullptr ? m_pDivision->GetNumber() : -1;
@@ -281,23 +286,6 @@ CPt2i CBattalion::GetUnitListCentre(const CUnitList* pList, bool bIncludeLost)
     return CPt2i(static_cast<int>(nX / n), static_cast<int>(nY / n));
 }
 
-void CBattalion::UpdateFightingState()
-{
-    int nPresent = 0;
-    int nEngaged = 0;
-    for (const CUnit* pUnit : m_Units)
-    {
-        if (!pUnit->IsPresent())
-            continue;
-        ++nPresent;
-        if (pUnit->IsEngaged())
-            ++nEngaged;
-    }
-    m_bHasPresentUnits = nPresent > 0;
-    m_bFighting = nPresent > 0 && static_cast<double>(nEngaged) / nPresent >= 0.2;
-    m_nEngagedThreshold = std::max(1, m_Units.GetCount(true, false) / 3);
-}
-
 void CBattalion::UpdateCombatRatio()
 {
     if (m_nType == 3)
@@ -323,44 +311,12 @@ void CBattalion::UpdateCombatRatio()
     int nEnemies = 0;
     for (const CUnitList& list : m_aPerimeterUnits[1])
         nEnemies += list.GetCount(false, false);
-    const int nOwn = m_Units.GetCount(true, false);
+    const int nOwn = m_nLiveUnits;
     if (nEnemies + nOwn > 0)
         m_dCombatRatio = 1.0 - static_cast<double>(nOwn) / (nEnemies + nOwn);
 }
 
 bool CBattalion::IsFarFromOrderTarget() const
 {
-    return !WLIB_IsInRange(GetUnitListCentre(&m_Units, false), m_OrderTarget, 200);
-}
-
-bool CBattalion::IsAreaClearOfTerrain() const
-{
-    if (m_Units.GetCount(true, false) <= 3)
-        return false;
-    CRect r = GetBattalionConcentrationRect();
-    r.Inflate(200, 200);
-    const CArmy* pArmy = GetArmy();
-    CBattlefield* pField = pArmy != nullptr ? pArmy->GetBattlefield() : nullptr;
-    if (pField == nullptr)
-        return true;
-    return pField->GetTerrainView(1).CountObjectsInRect(r) <= 3;
-}
-
-bool CBattalion::HaveEnoughUnitsArrived()
-{
-    int nLive = 0;
-    int nArrived = 0;
-    int nNear = 0;
-    for (const CUnit* pUnit : m_Units)
-    {
-        if (pUnit->IsLost())
-            continue;
-        ++nLive;
-        if (pUnit->HasArrived())
-            ++nArrived;
-        else if (WLIB_IsInRange(pUnit->GetCurrentOrder().GetTargetPt(), pUnit->GetPosition(), 2500))
-            ++nNear;
-    }
-    m_bNoLiveUnits = nLive == 0;
-    return nArrived > 0 && nArrived + nNear >= nLive / 2;
+    return !WLIB_IsInRange(GetUnitListCentre(&m_Units, false), m_CurrentOrder.GetTargetPt(), 200);
 }

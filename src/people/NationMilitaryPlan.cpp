@@ -3,6 +3,7 @@
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
@@ -12,6 +13,8 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -272,15 +275,35 @@ int32_t PlanClampSum(int64_t n)
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
-SPlanNationFigures PlanFiguresOf(const CNation& nation)
+// bKeep: each army's route supply requirement found once (a capital weighs its nation's armies again,
+// after their home cities); nothing the figures read changes meanwhile.
+SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
 {
+    std::unordered_map<const CWorldArmy*, int32_t> requirements; // looked up, never walked
+    const CCastle::RouteRequirement keep = [&requirements](const CWorldArmy& army) {
+        const auto it = requirements.find(&army);
+        if (it != requirements.end())
+            return it->second;
+        const int32_t n = army.GetRouteSupplyRequirement();
+        requirements.emplace(&army, n);
+        return n;
+    };
+    const CCastle::RouteRequirement literal = [](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); };
     int64_t military = 0, economy = 0, soldiers = 0;
+    // The owner's national armies weigh the same in each of its cities: summed once per owner.
+    const CNation* pSummed = nullptr;
+    int64_t nNationalArmies = 0;
     for (const auto& e : nation.GetOwnCities())
     {
         CCastle* pCity = e.pObject;
         if (!pCity)
             continue;
-        military += pCity->GetStrength();
+        if (!pSummed || pCity->GetOwnerNation() != pSummed)
+        {
+            pSummed = pCity->GetOwnerNation();
+            nNationalArmies = CCastle::NationalArmiesStrength(pSummed);
+        }
+        military += pCity->GetStrength(nNationalArmies, bKeep ? keep : literal);
         economy += pCity->GetWealth();
         soldiers += pCity->GetMilitaryUnitTotal();
     }
@@ -322,18 +345,30 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     for (const auto& e : m_OwnCities)
         if (e.pObject)
             e.pObject->UpdateNearbyArmies();
-    const SPlanNationFigures own = PlanFiguresOf(*this);
+    const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
+    const SPlanNationFigures own = PlanFiguresOf(*this, bKeep);
     plan.SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, own.nMilitary);
     plan.SetPower(CNationMilitaryPlan::ROW_ECONOMY, CNationMilitaryPlan::COL_SELF, own.nEconomy);
     plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
 
     // 3. Every other nation by its relation level toward this one; its armies near this nation's
-    //    border and inland cities (last month's lists) count as nearby armies.
+    //    border and inland cities (last month's lists) count as nearby armies. The armies are grouped
+    //    by owner once (each group in army-list order) rather than walked for every nation, unless
+    //    the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the literal walk).
+    std::unordered_map<int32_t, std::vector<const CWorldArmy*>> armiesByNation; // looked up, never walked
+    const std::unordered_map<int32_t, std::vector<const CWorldArmy*>>* pArmiesByNation = nullptr;
+    if (bKeep)
+    {
+        for (const auto& e : plan.GetAllArmies())
+            if (e.pObject)
+                armiesByNation[e.pObject->GetNationId()].push_back(e.pObject);
+        pArmiesByNation = &armiesByNation;
+    }
     for (CNation* pOther : pCampaign->GetNations())
     {
         if (!pOther || pOther == this)
             continue;
-        const SPlanNationFigures f = PlanFiguresOf(*pOther);
+        const SPlanNationFigures f = PlanFiguresOf(*pOther, bKeep);
         if (f.nMilitary > plan.GetStrongestStrength())
             plan.SetStrongest(f.nMilitary, pOther->GetId());
         if (f.nMilitary < plan.GetWeakestStrength())
@@ -342,6 +377,15 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         plan.AddPower(CNationMilitaryPlan::ROW_MILITARY, column, f.nMilitary);
         plan.AddPower(CNationMilitaryPlan::ROW_ECONOMY, column, f.nEconomy);
         plan.AddPower(CNationMilitaryPlan::ROW_SOLDIERS, column, f.nSoldiers);
+        if (pArmiesByNation)
+        {
+            const auto it = pArmiesByNation->find(pOther->GetId());
+            if (it != pArmiesByNation->end())
+                for (const CWorldArmy* pArmy : it->second)
+                    if (IsArmyNearCities(pArmy, 500))
+                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
+            continue;
+        }
         for (const auto& e : plan.GetAllArmies())
         {
             const CWorldArmy* pArmy = e.pObject;

@@ -343,6 +343,20 @@ void CNation::GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) cons
 {
     if (!m_pCampaign)
         return;
+    // The campaign keeps its nations' persons while a turn runs; otherwise its whole list is walked.
+    if (const auto* pMine = m_pCampaign->GetNationPersons(m_nId))
+    {
+        for (const CCampaignData::SNationPerson& e : *pMine)
+        {
+            CPerson* p = e.pPerson;
+            if (bAdultsOnly && !(p->IsAlive() && p->m_nStatus == 0 && p->GetAge() >= 15))
+                continue;
+            if (!bAllJobs && p->m_nJob != PERSON_JOB_NONE && p->m_nJob != PERSON_JOB_ROYAL_FAMILY)
+                continue;
+            out.AddTail(p);
+        }
+        return;
+    }
     for (CPerson* p : m_pCampaign->GetPersons())
     {
         if (!p || p->GetNationId() != m_nId)

@@ -93,7 +93,7 @@ void CPerson::SetDefaults()
     m_szSpareText2[0] = 0;
     m_szSpareText3[0] = 0;
     m_nReserved2 = 0;
-    m_nId = 0;
+    m_nId = 0; // a person just made is in no list yet
     m_nMale = 1;
     m_nBirthYear = -70;
     m_nDrawn0To3 = 0;
@@ -1203,7 +1203,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
         return false;
 
     const CPersonLinks& links = PERSON_GetLinks(pCampaign);
-    m_nId = nId;
+    SetId(nId);
     m_pCampaign = pCampaign;
     m_bSpareFlag11 = 0;
     int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;

@@ -20,6 +20,7 @@
 #include "base/MyWideString.h"
 #include "base/wlib_string.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -301,9 +302,22 @@ public:
 
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }
-    void SetId(int32_t n) { m_nId = n; }
+    // A change of the id of a person who may be listed in a campaign (one linked to a campaign or
+    // with an id already) is counted (GetIdChangeCount): the campaign keeps its persons' largest id
+    // only while no such id changes. A person just made (no campaign, id 0) takes his first id freely.
+    void SetId(int32_t n)
+    {
+        if (n != m_nId && (m_pCampaign || m_nId != 0))
+            s_nIdChanges.fetch_add(1, std::memory_order_relaxed);
+        m_nId = n;
+    }
+    static uint64_t GetIdChangeCount() { return s_nIdChanges.load(std::memory_order_relaxed); }
     int32_t GetNationId() const { return m_nNationId; }
-    void SetNationId(int32_t n) { m_nNationId = n; }
+    // Every change of a person's nation goes through here: his campaign is told (it keeps its
+    // nations' persons, CCampaignData::GetNationPersons); a change of a person without a campaign is
+    // counted (GetUnlinkedNationChangeCount).
+    void SetNationId(int32_t n);
+    static uint64_t GetUnlinkedNationChangeCount() { return s_nUnlinkedNationChanges.load(std::memory_order_relaxed); }
     int32_t GetBaseCityId() const { return m_nBaseCityId; }
     void SetBaseCityId(int32_t n) { m_nBaseCityId = n; }
     CCastle* GetBaseCityLink() const { return m_pBaseCity; }
@@ -406,6 +420,8 @@ public:
     CMyString m_strShortName;              // narrow short name, at most 8 characters
     int32_t m_nReserved2;
     int32_t m_nId;
+    static inline std::atomic<uint64_t> s_nIdChanges{0};
+    static inline std::atomic<uint64_t> s_nUnlinkedNationChanges{0};
     int32_t m_nMale;                       // 1 male, 0 female
     int32_t m_nBirthYear;
     int32_t m_nDrawn0To3;

@@ -27,7 +27,7 @@ void CPersonLinks::SetBaseCity(CPerson& person, int32_t nCityId) const
 
 void CPersonLinks::SetNation(CPerson& person, int32_t nNationId) const
 {
-    person.m_nNationId = nNationId;
+    person.SetNationId(nNationId);
 }
 
 bool CPersonLinks::HasTroopsFor(const CPerson& person, int32_t nUnitType, double dFraction, int32_t nNeeded) const

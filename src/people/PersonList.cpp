@@ -94,6 +94,7 @@ bool CPersonList::ReadFromBuffer(const void* pBuffer, int32_t nSize)
 
 int CPersonList::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)>& findPerson)
 {
+    ++m_nRewrites;
     int nDropped = 0;
     for (auto it = m_list.begin(); it != m_list.end();)
     {
@@ -122,6 +123,7 @@ int CPersonList::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32
 
 void CPersonList::Clear(bool bDeletePersons)
 {
+    ++m_nRewrites;
     if (bDeletePersons)
     {
         // A person listed twice is deleted once.
@@ -139,6 +141,7 @@ void CPersonList::Clear(bool bDeletePersons)
 
 void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
 {
+    ++m_nRewrites;
     m_list.remove_if([pPerson](const Entry& e) { return e.pPerson == pPerson && pPerson != nullptr; });
     if (bDeletePerson && pPerson)
         delete pPerson;
@@ -159,6 +162,7 @@ void CPersonList::CopyFrom(const CPersonList& other)
 {
     if (&other == this)
         return;
+    ++m_nRewrites;
     m_list = other.m_list;
 }
 
@@ -170,6 +174,7 @@ void CPersonList::AddTail(CPerson* pPerson)
 
 void CPersonList::AddHead(CPerson* pPerson)
 {
+    ++m_nRewrites;
     if (pPerson)
         m_list.push_front(Entry{pPerson, -1});
 }
@@ -311,6 +316,7 @@ void CPersonList::GetTopSubordinatesOf(int32_t nPersonId, int nMaxCount, CPerson
     for (const Entry& e : m_list)
         if (e.pPerson && e.pPerson->m_nSuperiorId == nPersonId && e.pPerson->GetId() != nPersonId)
             out.InsertSortedByJobRank(e.pPerson);
+    ++out.m_nRewrites;
     while (!out.m_list.empty() && static_cast<int>(out.m_list.size()) > std::max(0, nMaxCount))
         out.m_list.pop_back();
 }
@@ -393,11 +399,13 @@ template <class Precedes> void CPersonList::InsertBefore(CPerson* p, Precedes&& 
     for (; it != m_list.end(); ++it)
         if (it->pPerson && precedes(*p, *it->pPerson))
             break;
+    ++m_nRewrites;
     m_list.insert(it, Entry{p, -1});
 }
 
 template <class Insert> void CPersonList::Resort(Insert&& insert)
 {
+    ++m_nRewrites;
     const EntryList copy = m_list;
     m_list.clear();
     std::vector<Entry> unbound;
@@ -541,6 +549,7 @@ void CPersonList::SortByAssignmentImpl(bool bDescending)
         else
             others.push_back(e);
     }
+    ++m_nRewrites;
     m_list.clear();
     EntryList* const order[3] = {bDescending ? &others : &travelling, &commanders,
                                  bDescending ? &travelling : &others};

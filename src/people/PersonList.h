@@ -88,6 +88,9 @@ public:
     const_iterator begin() const { return const_iterator(m_list.begin()); }
     const_iterator end() const { return const_iterator(m_list.end()); }
     const EntryList& GetEntries() const { return m_list; }
+    // Counts every change of the list other than entries appended at its end (AddTail, Append, Read):
+    // what is kept about a list's entries stays true while this count stands and the list only grows.
+    uint64_t GetRewriteCount() const { return m_nRewrites; }
 
     // ---- record --------------------------------------------------------------------------------
     // Appends what it reads. Fails (with a log line) on a version other than 1, a count that cannot
@@ -212,4 +215,5 @@ private:
     void SortByAssignmentImpl(bool bDescending);
 
     EntryList m_list;
+    uint64_t m_nRewrites = 0;
 };

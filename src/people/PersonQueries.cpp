@@ -257,6 +257,18 @@ void CPerson::SetBaseCity(int32_t nCityId, bool bLoading)
         m_pBaseCity->RegisterPerson(this);
 }
 
+void CPerson::SetNationId(int32_t n)
+{
+    const int32_t nOld = m_nNationId;
+    m_nNationId = n;
+    if (nOld == n)
+        return;
+    if (m_pCampaign)
+        m_pCampaign->NotePersonNationChanged(*this, nOld);
+    else
+        s_nUnlinkedNationChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 void CPerson::DefectToNation(CNation* pNation)
 {
     if (!pNation)
@@ -267,7 +279,7 @@ void CPerson::DefectToNation(CNation* pNation)
         pCity->ChangeOwner(pNation, 0.0, false);
         return;
     }
-    m_nNationId = pNation->GetId();
+    SetNationId(pNation->GetId());
     if (CCastle* pCapital = pNation->GetCapital())
         pCapital->RegisterPerson(this);
 }

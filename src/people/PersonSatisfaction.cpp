@@ -118,7 +118,7 @@ void CPerson::AdjustSatisfaction(int32_t nAmount, int32_t nCause)
 void CPerson::SetNation(int32_t nNationId)
 {
     const int32_t nOld = m_nNationId;
-    m_nNationId = nNationId;
+    SetNationId(nNationId);
     if (!m_pCampaign || nOld == nNationId)
         return;
     const CNation* pNation = m_pCampaign->GetNations().FindById(nNationId);

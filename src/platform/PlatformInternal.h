@@ -16,6 +16,9 @@ namespace plat::detail
 // FFmpeg (Video.cpp): silences FFmpeg's own messages (once); the text of an FFmpeg error code.
 void QuietFfmpeg();
 std::string AvError(int code);
+// Draws the pictures of the playing clips (as DrawVideoOverlay does) onto a window surface (an
+// SDL_Surface*, opaque here), for frames shown without OpenGL.
+void DrawVideoOverlayOnSurface(void* surface);
 
 // ---------------------------------------------------------------------------------------------------
 // Message queue and windows (Messages.cpp)
@@ -82,6 +85,16 @@ bool BackendKeyDown(int virtualKey);
 void BackendShowMainWindow(bool show);
 void BackendMinimiseMainWindow();
 bool BackendHasEventSource();
+// The main window's SDL window (an SDL_Window*, opaque here) and whether it has an OpenGL context;
+// null without a window or headless.
+void* BackendWindow();
+bool BackendWindowHasGL();
+
+// Frames without OpenGL (FramePresenter.cpp): the window's surface went away (a size change, the
+// window released), and the presenter's state starts over (Init and Shutdown).
+void NoteFrameSurfaceLost();
+void ForgetFrameSurface();
+void ResetFramePresenter();
 // The Windows virtual-key code of an SDL key code, scan code and modifier set (0: none).
 int SdlKeyToVirtualKey(int32_t sdlKey, int32_t sdlScancode, uint16_t sdlModifiers);
 

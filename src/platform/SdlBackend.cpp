@@ -375,6 +375,10 @@ void TranslateEvent(const SDL_Event& e)
             PostWindowSize(false, w, h);
             break;
         }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // A window without OpenGL context gets a new surface of the new size.
+            NoteFrameSurfaceLost();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             PostPaint();
             break;
@@ -441,6 +445,7 @@ void TranslateEvent(const SDL_Event& e)
 
 void DestroySdlWindow()
 {
+    plat::detail::ForgetFrameSurface();
     if (g.gl != nullptr)
     {
         SDL_GL_MakeCurrent(g.window, nullptr);
@@ -472,6 +477,7 @@ bool Init(Backend backend)
         Shutdown();
     g.lastError.clear();
     detail::ResetMessages();
+    detail::ResetFramePresenter();
     g.backend = backend;
     g.eventThread = std::this_thread::get_id();
     if (backend == Backend::Sdl)
@@ -515,6 +521,7 @@ void Shutdown()
     }
     g.started = false;
     detail::ResetMessages();
+    detail::ResetFramePresenter();
 }
 
 Backend GetBackend()
@@ -733,6 +740,16 @@ bool WaitBackendEvent(int milliseconds)
     if (SDL_WaitEventTimeout(&e, milliseconds) == 1)
         TranslateEvent(e);
     return true;
+}
+
+void* BackendWindow()
+{
+    return SdlActive() ? g.window : nullptr;
+}
+
+bool BackendWindowHasGL()
+{
+    return g.gl != nullptr;
 }
 
 bool BackendHasEventSource()

@@ -206,6 +206,7 @@ struct VideoPlayer::Impl
     int32_t Position() const;
     bool ConvertPicture(int limit);
     void Draw();
+    void DrawOnSurface(SDL_Surface* target);
     void ReleaseTexture();
 };
 
@@ -665,6 +666,43 @@ bool VideoPlayer::Impl::ConvertPicture(int limit)
     return true;
 }
 
+// The software twin of Draw for a window without OpenGL: the picture scaled (nearest pixel) into the
+// clip's rectangle of the frame viewport on the window surface.
+void VideoPlayer::Impl::DrawOnSurface(SDL_Surface* target)
+{
+    if (!SdlActive() || !hasCurrent || target == nullptr)
+        return;
+    if (!ConvertPicture(kMaxPictureSide))
+        return;
+    textureStale = true; // the rows may have been converted again at another size
+    const Viewport vp = GetFrameViewport();
+    int x = 0;
+    int y = 0;
+    int w = frameWidth;
+    int h = frameHeight;
+    if (rectSet)
+    {
+        x = rectX;
+        y = rectY;
+        w = rectWidth;
+        h = rectHeight;
+    }
+    if (w <= 0 || h <= 0 || vp.width <= 0 || vp.height <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), rgbWidth, rgbHeight, 24,
+                                                             (rgbWidth + 1) * 3, SDL_PIXELFORMAT_RGB24);
+    if (source == nullptr)
+        return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const auto scale = [](int value, int to, int from)
+    { return static_cast<int>(static_cast<int64_t>(value) * to / from); };
+    SDL_Rect dest{vp.x + scale(x, vp.width, frameWidth), vp.y + scale(y, vp.height, frameHeight),
+                  scale(w, vp.width, frameWidth), scale(h, vp.height, frameHeight)};
+    if (dest.w > 0 && dest.h > 0)
+        SDL_BlitScaled(source, nullptr, target, &dest);
+    SDL_FreeSurface(source);
+}
+
 void VideoPlayer::Impl::ReleaseTexture()
 {
     if (texture != 0 && SdlActive() && textureContext != nullptr && SDL_GL_GetCurrentContext() == textureContext)
@@ -975,5 +1013,14 @@ void DrawVideoOverlay()
     for (VideoPlayer::Impl* player : ShownPlayers())
         player->Draw();
 }
+
+namespace detail
+{
+void DrawVideoOverlayOnSurface(void* surface)
+{
+    for (VideoPlayer::Impl* player : ShownPlayers())
+        player->DrawOnSurface(static_cast<SDL_Surface*>(surface));
+}
+} // namespace detail
 
 } // namespace plat

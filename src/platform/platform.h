@@ -1,11 +1,13 @@
 // What the platform layer offers beyond the Win32-shaped calls of win32.h: choosing the back end,
-// the main window with its OpenGL context, the replaceable clock and scripted input for tests.
+// the main window with or without its OpenGL context, frames shown without OpenGL, the replaceable
+// clock and scripted input for tests.
 #pragma once
 
 #include "platform/win32.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat
 {
@@ -88,6 +90,69 @@ void GetDrawableSize(int* width, int* height);
 
 // Shows the back buffer (no-op headless).
 void SwapBuffers();
+
+// ---------------------------------------------------------------------------------------------------
+// Frames without OpenGL: a main window made without a context shows frame images that the caller
+// draws in software. The desktop keeps its mode; the frame depth is the colour depth the frame is
+// kept in: 8 bits (palette indexes, shown through a 256-entry palette) or 16, 24 and 32 bits (all
+// kept as 24-bit blue-green-red bytes, the screen image's own layout).
+
+// A frame image of the platform's: pitch x height bytes, row 0 at the top.
+struct FrameBuffer
+{
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    int bits = 0; // 8 or 24
+    std::vector<uint8_t> pixels;
+};
+
+// The pixel layout of frames at the current frame depth: bits per pixel and the channel masks of a
+// pixel read as a little-endian number (all 0 for palette indexes).
+struct FrameFormat
+{
+    int bits = 0;
+    uint32_t redMask = 0;
+    uint32_t greenMask = 0;
+    uint32_t blueMask = 0;
+};
+
+// Asks for frames of width x height at a colour depth: 8, 16, 24 and 32 are accepted unless a test
+// refused the depth (ScriptRefusedFrameDepths); false otherwise (nothing changes then).
+bool SetFrameDepth(int width, int height, int bits);
+// The depth last accepted (0 before any), and the layout of frames at that depth.
+int GetFrameDepth();
+FrameFormat GetFrameFormat();
+// Tests: the depths SetFrameDepth refuses from now on (empty: none). Ends with Shutdown.
+void ScriptRefusedFrameDepths(const std::vector<int>& depths);
+
+// A zeroed frame image of width x height at the current frame depth. False for a bad size.
+bool CreateFrameBuffer(FrameBuffer& buffer, int width, int height);
+
+enum class FrameResult
+{
+    Ok,
+    // The window surface the frames go to was lost (the window changed size, the display went away):
+    // nothing was shown; RestoreFrameSurface makes it again.
+    SurfaceLost,
+    Failed, // no window, a window with an OpenGL context, or a bad frame
+};
+// Shows a frame in the main window, scaled into it as the OpenGL frame is (GetFrameViewport: the whole
+// of a plain window, aspect kept with black bars in a full-screen one). 8-bit frames are shown through
+// `palette` (256 entries packed 0x00BBGGRR; null shows black). The headless back end shows nothing
+// and counts the frame.
+FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette);
+// Whether the window surface is lost now (checked before drawing into a frame).
+bool IsFrameSurfaceLost();
+// Makes the window surface again after a loss. False without a window to show frames in.
+bool RestoreFrameSurface();
+// Frames presented since the back end started.
+int GetPresentedFrameCount();
+// Tests: the window surface counts as lost from now until RestoreFrameSurface.
+void ScriptFrameSurfaceLoss();
+// Tests: what the window surface holds now, as rows of blue-green-red bytes (no padding), top row
+// first. False without a window surface (headless, a window with an OpenGL context, none shown yet).
+bool ReadFrameSurface(std::vector<uint8_t>& bgr, int* width, int* height);
 
 // Milliseconds one frame stays on the display (1000 / refresh rate, 60 Hz when the display does not
 // say); 0 without a window (headless): the main loop then does not wait between frames.

@@ -164,6 +164,11 @@ LRESULT DDDlgBttlCivSel::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
             m_pOkButton->SetState(false);
         }
         break;
+    case WM_KEYDOWN:
+        // The way back: closed without a choice, the owner's array untouched.
+        if (wParam == VK_ESCAPE)
+            RequestClose();
+        break;
     default:
         break;
     }

@@ -1,8 +1,8 @@
 // DDDlgBttlCivSel: the civilisation of each army of a custom battle, chosen before the battle is set
 // up. Per army a label ("Army n:"), the name of the chosen civilisation and a back and a forward arrow
 // that cycle through the eight civilisations (1 wraps back to 8, 8 forward to 1). OK writes the
-// choices into the owner's array and asks to close; there is no Cancel and no keyboard answer, so the
-// owner's array is written only on OK. Dialog type id DDDLG_TYPE_BATTLE_CIV_SELECTION.
+// choices into the owner's array and asks to close; Escape asks to close without a choice (there is no
+// Cancel button), so the owner's array is written only on OK. Dialog type id DDDLG_TYPE_BATTLE_CIV_SELECTION.
 //
 // Ids inside the dialog: sprite and image set 0 the OK button; for army n (1-based) the back arrow is
 // sprite n, the forward arrow sprite n + 5, the label text block n and the name text block n + 5;

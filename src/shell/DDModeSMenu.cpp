@@ -3,8 +3,11 @@
 #include "base/MyFile.h"
 #include "base/StrToIntMap.h"
 #include "base/TextConv.h"
+#include "base/wlib_math.h"
+#include "base/wlib_string.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CastleRules.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDSprite.h"
 #include "engine/DDStaticScene.h"
@@ -15,7 +18,10 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/BattleSetup.h"
+#include "shell/DDDlgBttlCivSel.h"
+#include "shell/DDDlgFileSelection.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgUserInput.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
 #include "shell/filedefs.h"
@@ -48,6 +54,32 @@ const SDot DOTS[CDDModeSMenu::BATTLE_COUNT] = {
     {"images\\smenu\\smenu_map_dot2.bmp", {900, 150}, "LOCALTEXT_SMENU_BATTLE_TITLE_8", "LOCALTEXT_SMENU_BATTLE_DESC_8"},
     {"images\\smenu\\smenu_map_dot3.bmp", {875, 200}, "LOCALTEXT_SMENU_BATTLE_TITLE_9", "LOCALTEXT_SMENU_BATTLE_DESC_9"},
 };
+
+// The army-count prompt.
+constexpr CPt2i PROMPT_OK_POS{450, 295};
+constexpr CPt2i PROMPT_CANCEL_POS{510, 295};
+constexpr CPt2i PROMPT_TEXT_POS{50, 50};
+constexpr CPt2i PROMPT_ENTRY_POS{50, 80};
+constexpr const char* PROMPT_BACKGROUND = "images\\wrld\\wrld_dlg_bkgnd_CityPopup.bmp";
+constexpr const char* PROMPT_ENTRY_BAR = "images\\cmn\\dlgUserInput_EntryBar.bmp";
+constexpr const char* PERSON_DATA_FOLDER = "data\\cmn";
+constexpr int LAST_DRAWN_UNIT_TYPE = 8;
+constexpr int CUSTOM_NOTICE_TEXT_ID = 0; // font 0
+
+// The start table of custom battles: a = 1 same side, e = 3 the other side, n = 0 no such army.
+constexpr int32_t CA = 1, CE = 3, CN = 0;
+const CDDModeSMenu::SCustomArmy CUSTOM_ARMIES[3][4] = {
+    {{4, 0, {CA, CE, CN, CN}}, {0, 8, {CE, CA, CN, CN}}, {}, {}},
+    {{4, 0, {CA, CE, CE, CN}}, {1, 8, {CE, CA, CA, CN}}, {7, 8, {CE, CA, CA, CN}}, {}},
+    {{3, 0, {CA, CE, CA, CE}}, {1, 8, {CE, CA, CE, CA}}, {5, 0, {CA, CE, CA, CE}}, {7, 8, {CE, CA, CE, CA}}},
+};
+
+// The unit types an army may be drawn: none of 3, 5, 7 or 8, and recruitable by the civilisation (a
+// custom army has no harbour).
+bool IsCustomArmyUnitType(int type, int civilization)
+{
+    return type != 3 && type != 5 && type != 7 && type != 8 && CASTLE_CanRecruitUnitType(type, civilization, false);
+}
 
 CPt2i PointOf(LPARAM lParam)
 {
@@ -323,7 +355,7 @@ LRESULT CDDModeSMenu::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
         CDDCmbSprite* back = Toggle(BACK_ID);
         if (pressedAndHit(custom))
         {
-            WLIB_Log(100, "CDDModeSMenu::HandleMessage - custom battlefields come with custom battles\n");
+            OpenBattlefieldChoice();
             custom->SetState(false);
             break;
         }
@@ -388,7 +420,25 @@ void CDDModeSMenu::SignalModeChange(int modeId)
 {
     WLIB_Log(100, "Entering CDDModeSMenu::SignalModeChange\n");
     bool cursorPushed = false;
-    if (modeId == MODE_TCTC && !m_bSetupBuilt)
+    if (modeId == MODE_TCTC && !m_bSetupBuilt && m_szCustomBattlefield[0])
+    {
+        WLIB_Log(100, "Signalling change to tctc mode\n");
+        if (g_pRenderer)
+            g_pRenderer->PushCursor(IDC_WAIT);
+        CBattleSetup* setup = StartCustomBattle();
+        if (g_pRenderer)
+            g_pRenderer->PopCursor();
+        if (!setup)
+        {
+            WLIB_Log(100, "Exiting CDDModeSMenu::SignalModeChange\n");
+            return;
+        }
+        delete m_pPrevModeData->m_pModeData;
+        m_pPrevModeData->m_pModeData = setup;
+        m_bSetupBuilt = true;
+        WLIB_Log(100, "Done Signalling change to tctc mode\n");
+    }
+    else if (modeId == MODE_TCTC && !m_bSetupBuilt)
     {
         const int battle = m_nSelectedBattle - FIRST_DOT_ID;
         CCampaignData* campaign = GetBattleCampaign(battle);
@@ -423,6 +473,7 @@ void CDDModeSMenu::SignalModeChange(int modeId)
 void CDDModeSMenu::Release()
 {
     ReleaseScene();
+    FreeCustomArmies();
     // The program ends before the switch that would hand the set-up record on: the shell deleted the
     // record unread, so the menu is the handed campaign's last holder.
     if (m_pHandedCampaign && (g_bReleasing || m_pPrevModeData))
@@ -435,4 +486,263 @@ void CDDModeSMenu::Release()
     m_pHandedCampaign = nullptr;
     for (int i = 0; i < BATTLE_COUNT; ++i)
         m_Campaigns.RemoveById(FIRST_BATTLE_CAMPAIGN + i, true);
+}
+
+// ---- the custom battle --------------------------------------------------------------------------
+
+const CDDModeSMenu::SCustomArmy& CDDModeSMenu::GetCustomArmyRow(int armyCount, int army)
+{
+    static const SCustomArmy none{-1, 0, {CN, CN, CN, CN}};
+    if (armyCount < MIN_ARMIES || armyCount > MAX_ARMIES || army < 0 || army >= armyCount)
+        return none;
+    return CUSTOM_ARMIES[armyCount - MIN_ARMIES][army];
+}
+
+int CDDModeSMenu::GetFlagValue(int civilization)
+{
+    return civilization >= 1 && civilization <= DDDlgBttlCivSel::CIVILIZATION_COUNT ? 10 * (civilization - 1) : 120;
+}
+
+int CDDModeSMenu::FitDivision(int divisionSize, int unitCost, int budget, int* cost)
+{
+    int soldiers = divisionSize;
+    int64_t paid = static_cast<int64_t>(divisionSize) * unitCost;
+    while (paid > budget && soldiers > 0)
+    {
+        paid -= unitCost;
+        --soldiers;
+    }
+    if (soldiers < 1)
+    {
+        soldiers = 1;
+        paid = 0;
+    }
+    if (cost)
+        *cost = static_cast<int>(paid);
+    return soldiers;
+}
+
+void CDDModeSMenu::OpenBattlefieldChoice()
+{
+    const std::u16string message = CatalogueText("LOCALTEXT_SMENU_CUST_BTTLFIELD_SEL_MSG");
+    NewDialog(new CDDDlgFileSelection(DIALOG_POS, message.c_str(), BATTLEFIELD_FOLDER, BATTLEFIELD_EXTENSION, true));
+}
+
+void CDDModeSMenu::OpenArmyCountPrompt()
+{
+    std::snprintf(m_szArmyCountText, sizeof(m_szArmyCountText), "%s", "2");
+    const std::u16string prompt = CatalogueText("LOCALTEXT_SMENU_CUST_ARMY_COUNT");
+    NewDialog(new CDDDlgUserInput(DIALOG_POS, PROMPT_OK_POS, PROMPT_CANCEL_POS, PROMPT_TEXT_POS, PROMPT_ENTRY_POS,
+                                  m_szArmyCountText, static_cast<int>(sizeof(m_szArmyCountText)), prompt.c_str(),
+                                  PROMPT_BACKGROUND, PROMPT_ENTRY_BAR));
+}
+
+void CDDModeSMenu::OpenCivilizationChoice(int armyCount)
+{
+    NewDialog(new DDDlgBttlCivSel(DIALOG_POS, armyCount, m_anCustomCivilizations));
+}
+
+void CDDModeSMenu::ShowCustomNotice(const char* key, int tag)
+{
+    auto* notice = new CDDDlgNotice(FILEID_QUESTION_BACKGROUND_SMALL, DIALOG_POS);
+    notice->NewTextBlock(CUSTOM_NOTICE_TEXT_ID, 0, CatalogueText(key).c_str(), INVALID_COUNT_TEXT_POS);
+    notice->SetTag(tag);
+    NewDialog(notice);
+}
+
+int CDDModeSMenu::GetCustomArmyCount() const
+{
+    const int n = WLIB_StringToInt(m_szArmyCountText);
+    return n >= MIN_ARMIES && n <= MAX_ARMIES ? n : 0;
+}
+
+int CDDModeSMenu::HandleDialogClosing(CDDDialog* dialog)
+{
+    if (!dialog)
+        return 0;
+    switch (dialog->GetTypeId())
+    {
+    case DDDLG_TYPE_FILE_SELECTION:
+    {
+        auto* choice = dynamic_cast<CDDDlgFileSelection*>(dialog);
+        if (!choice || !choice->m_bConfirmed || !choice->m_szChosenName[0])
+            break;
+        // The name without its extension (".ted").
+        std::string name(choice->m_szChosenName);
+        name.resize(name.size() > 4 ? name.size() - 4 : 0);
+        std::snprintf(m_szCustomBattlefield, sizeof(m_szCustomBattlefield), "%s", name.c_str());
+        OpenArmyCountPrompt();
+        break;
+    }
+    case DDDLG_TYPE_USER_INPUT:
+    {
+        auto* input = dynamic_cast<CDDDlgUserInput*>(dialog);
+        if (!input || !input->m_bConfirmed)
+            break;
+        // Digits then anything: "3abc" is 3.
+        if (const int n = GetCustomArmyCount())
+            OpenCivilizationChoice(n);
+        else
+            ShowCustomNotice("LOCALTEXT_SMENU_CUST_INVALID_INPUT", INVALID_COUNT_TAG);
+        break;
+    }
+    case DDDLG_TYPE_NOTICE:
+        if (dialog->GetTag() == INVALID_COUNT_TAG)
+            OpenArmyCountPrompt();
+        break;
+    case DDDLG_TYPE_BATTLE_CIV_SELECTION:
+    {
+        auto* choice = dynamic_cast<DDDlgBttlCivSel*>(dialog);
+        if (choice && choice->m_bOkChosen)
+            SignalModeChange(MODE_TCTC);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CDDModeSMenu::GenerateArmy(int civilization, int slot)
+{
+    if (slot < 0 || slot >= MAX_ARMIES)
+        return;
+    // Only civilisations 1..8 recruit any of the drawn types: another would redraw for ever.
+    if (civilization < 1 || civilization > DDDlgBttlCivSel::CIVILIZATION_COUNT)
+    {
+        WLIB_Log(100, "CDDModeSMenu::GenerateArmy - no army of civilisation %d\n", civilization);
+        return;
+    }
+    CPersonList& army = m_aCustomArmies[slot];
+    int budget = ARMY_BUDGET;
+    int32_t leader = -1;
+    while (army.GetCount() < MAX_ARMY_PERSONS)
+    {
+        auto* person = new CPerson();
+        const int32_t id = army.GetCount() == 0 ? ARMY_ID_STEP * slot : army.GetMaxId() + 1;
+        person->GenerateRandom(id, PERSON_DATA_FOLDER, nullptr, nullptr, civilization, false, nullptr, -1, -1,
+                               nullptr);
+        person->m_nJob = PERSON_JOB_OFFICER;
+        person->m_nSuperiorId = leader;
+        if (army.GetCount() == 0)
+        {
+            leader = person->GetId();
+            m_anCustomLeaders[slot] = leader;
+        }
+        int type = 0;
+        do
+        {
+            type = WLIB_RandomInt(0, LAST_DRAWN_UNIT_TYPE, 0, __FILE__, __LINE__);
+        } while (!IsCustomArmyUnitType(type, civilization));
+        int cost = 0;
+        const int soldiers = FitDivision(CASTLE_GetDivisionSize(type), CASTLE_GetUnitSupplyCost(type, civilization),
+                                         budget, &cost);
+        person->SetUnitType(type);
+        person->SetSoldierCount(soldiers);
+        budget -= cost;
+        army.InsertSortedById(person);
+        if (budget <= 0)
+            break;
+    }
+}
+
+void CDDModeSMenu::FreeCustomArmies()
+{
+    for (CPersonList& army : m_aCustomArmies)
+        army.Clear(true);
+}
+
+bool CDDModeSMenu::BuildCustomBattle(CBattleSetup* setup)
+{
+    const int n = GetCustomArmyCount();
+    if (!setup || !n)
+    {
+        WLIB_Log(100, "CDDModeSMenu::BuildCustomBattle - the army count \"%s\" is not 2 to 4\n", m_szArmyCountText);
+        return false;
+    }
+    for (int k = 0; k < n; ++k)
+        if (m_anCustomCivilizations[k] < 1 || m_anCustomCivilizations[k] > DDDlgBttlCivSel::CIVILIZATION_COUNT)
+        {
+            WLIB_Log(100, "CDDModeSMenu::BuildCustomBattle - army %d has no civilisation\n", k);
+            return false;
+        }
+    setup->m_nArmyCount = n;
+    setup->m_nPersonFileId = CUSTOM_PERSON_FILE_ID;
+    setup->m_nWeather = CUSTOM_BATTLE_WEATHER;
+    setup->m_strTerrainName.Assign(m_szCustomBattlefield);
+
+    FreeCustomArmies();
+    for (int k = 0; k < MAX_ARMIES; ++k)
+        m_anCustomLeaders[k] = -1;
+    for (int k = 0; k < n; ++k)
+        GenerateArmy(m_anCustomCivilizations[k], k);
+
+    // One list of every army's persons by id, through the safe save: an old file stays whole when the
+    // new one cannot be written.
+    CPersonList all;
+    for (const CPersonList& army : m_aCustomArmies)
+        for (int i = 1; i <= army.GetCount(); ++i)
+            all.InsertSortedById(army.GetAt(i));
+    CMyFile file;
+    bool written = FILE_OpenById(file, CUSTOM_PERSON_FILE_ID, "swb");
+    written = written && all.Write(file);
+    written = file.Close() && written;
+    all.Clear(false);
+    FreeCustomArmies(); // the battle reads its persons from the file
+    if (!written)
+    {
+        WLIB_Log(100, "CDDModeSMenu::BuildCustomBattle - the person list \"%s\" cannot be written\n",
+                 FILE_GetFileName(CUSTOM_PERSON_FILE_ID));
+        return false;
+    }
+
+    for (int k = 0; k < MAX_ARMIES; ++k)
+        setup->m_anNationColor[k] = ARMY_COLOURS[k];
+    for (int k = 0; k < n; ++k)
+    {
+        const int civilization = m_anCustomCivilizations[k];
+        const SCustomArmy& row = GetCustomArmyRow(n, k);
+        setup->m_anCivilization[k] = civilization;
+        setup->m_anNationId[k] = civilization;
+        setup->m_anLordId[k] = m_anCustomLeaders[k];
+        setup->m_anNationFlagId[k] = GetFlagValue(civilization);
+        setup->m_anPositionCode[k] = row.position;
+        setup->m_aFacing[k] = COrientation(16, row.facingStep);
+        CPlayer* player = setup->m_Players.GetPlayer(k);
+        player->m_nPlayerId = k;
+        player->m_nKind = k == 0 ? CBattleSetup::PLAYER_HUMAN : CBattleSetup::PLAYER_COMPUTER;
+        player->m_nSlotIndex = PLAYER_DEFAULT_LOCAL_SLOT;
+        for (int other = 0; other < MAX_ARMIES; ++other)
+            player->SetRelation(other, row.relations[other]);
+    }
+    return true;
+}
+
+CBattleSetup* CDDModeSMenu::StartCustomBattle()
+{
+    const int n = GetCustomArmyCount();
+    if (!n)
+    {
+        WLIB_Log(100, "CDDModeSMenu - the custom battle has no army count; the prompt again\n");
+        if (!m_pCurrentDialog)
+            OpenArmyCountPrompt();
+        return nullptr;
+    }
+    for (int k = 0; k < n; ++k)
+        if (m_anCustomCivilizations[k] < 1 || m_anCustomCivilizations[k] > DDDlgBttlCivSel::CIVILIZATION_COUNT)
+        {
+            WLIB_Log(100, "CDDModeSMenu - the custom battle's civilisations are not chosen; the choice again\n");
+            if (!m_pCurrentDialog)
+                OpenCivilizationChoice(n);
+            return nullptr;
+        }
+    auto* setup = new CBattleSetup();
+    if (!BuildCustomBattle(setup))
+    {
+        delete setup;
+        if (!m_pCurrentDialog)
+            ShowCustomNotice("LOCALTEXT_SMENU_CUST_SAVE_FAILED", -1);
+        return nullptr;
+    }
+    return setup;
 }

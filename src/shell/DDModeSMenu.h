@@ -8,19 +8,27 @@
 // persons are the battles' commanders. A campaign missing from the list leaves its battle without
 // portraits; its dot stays, and starting it is refused with a notice and a log line.
 //
-// Scene ids: toggle sprites 0 start, 1 back, 2 the custom-battlefield button (hidden; its flow comes
-// with custom battles), 3..11 the map dots of battles 0..8, each on the image set of its own id;
-// text blocks 0..8 titles, 10..18 descriptions, 20 the versus line; sprites 31 + 4i + k the portrait
-// of battle i, army slot k (user value: the army's player index, second user value: the lord's person
-// id), on image set GetPortraitImageSet.
+// A custom battle: the custom-battlefield button opens a chain of dialogs - a battlefield file, the
+// number of armies (2 to 4), a civilisation per army - and from then on every start builds the custom
+// battle instead of the selected historical one: a random army of persons per civilisation, written
+// to the custom battles' person-list file (file id 3726), and a set-up record by a fixed table of start
+// positions, facings and sides. The button is created hidden and nothing in the menu shows it.
+//
+// Scene ids: toggle sprites 0 start, 1 back, 2 the custom-battlefield button (hidden), 3..11 the map dots of
+// battles 0..8, each on the image set of its own id; text blocks 0..8 titles, 10..18 descriptions, 20 the
+// versus line; sprites 31 + 4i + k the portrait of battle i, army slot k (user value: the army's player
+// index, second user value: the lord's person id), on image set GetPortraitImageSet.
 #pragma once
 
 #include "base/Pt2i.h"
 #include "campaign/CampaignDataList.h"
+#include "people/PersonList.h"
 #include "shell/DDMode.h"
 #include "shell/SMenuBattleInfo.h"
 
+class CBattleSetup;
 class CDDCmbSprite;
+class CDDDialog;
 class CCampaignData;
 class CPerson;
 
@@ -44,12 +52,45 @@ public:
     static constexpr int PORTRAIT_X[4] = {120, 170, 820, 870};
     static constexpr int NOTICE_TEXT_ID = 100;
 
+    // The custom battle.
+    static constexpr CPt2i DIALOG_POS{213, 171};
+    static constexpr const char* BATTLEFIELD_FOLDER = "data\\bttl3d\\terrain\\";
+    static constexpr const char* BATTLEFIELD_EXTENSION = "ted";
+    static constexpr int MIN_ARMIES = 2, MAX_ARMIES = 4;
+    static constexpr int ARMY_BUDGET = 5000; // supply-cost units per army
+    static constexpr int MAX_ARMY_PERSONS = 12;
+    static constexpr int ARMY_ID_STEP = 50000; // the first person id of army k is 50000 x k
+    static constexpr int CUSTOM_PERSON_FILE_ID = 3726;
+    static constexpr int CUSTOM_BATTLE_WEATHER = 2;
+    static constexpr int INVALID_COUNT_TAG = 0; // the tag of the notice after a wrong army count
+    static constexpr CPt2i INVALID_COUNT_TEXT_POS{110, 50};
+    static constexpr int ARMY_COLOURS[4] = {0, 4, 11, 10}; // red, blue, green, white
+
+    // The army of the start table: start position, facing in 16ths of a turn, relation to armies 0..3.
+    struct SCustomArmy
+    {
+        int32_t position;
+        int32_t facingStep;
+        int32_t relations[4];
+    };
+    // Army k of a battle of n armies (2..4, k < n).
+    static const SCustomArmy& GetCustomArmyRow(int armyCount, int army);
+    // The flag value of a civilisation: 10 x (c - 1) for 1..8, 120 for any other.
+    static int GetFlagValue(int civilization);
+    // The soldiers of a division of `divisionSize` at `unitCost` each that the budget pays: the whole
+    // division, one soldier less while it costs more than the budget, and never fewer than one. `cost`
+    // receives what is paid (0 when not even one soldier is affordable).
+    static int FitDivision(int divisionSize, int unitCost, int budget, int* cost);
+
     explicit CDDModeSMenu(CPrevModeData* prevModeData);
     ~CDDModeSMenu() override;
 
     HRESULT Init() override;
     HRESULT SpecificAction() override { return S_OK; }
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The custom battle's chain of dialogs: file choice, army-count prompt, invalid-count notice,
+    // civilisation choice. 0.
+    int HandleDialogClosing(CDDDialog* dialog) override;
     // 5 builds the set-up record of the selected battle once (refused when its campaign is missing),
     // then the switch is asked for as in every mode.
     void SignalModeChange(int modeId) override;
@@ -64,6 +105,17 @@ public:
     // The sprite id of battle i's portrait of army slot k.
     static int PortraitId(int battle, int slot) { return FIRST_PORTRAIT_ID + 4 * battle + slot; }
 
+    // Custom army `slot` (0..3) of civilisation 1..8: officers with ids from 50000 x slot, the first
+    // one the leader and every other under him, each leading a division of a unit type his civilisation
+    // recruits (drawn on stream 0), until 12 persons or the budget of 5000 is spent. The persons belong
+    // to the menu until the custom battle is built.
+    void GenerateArmy(int civilization, int slot);
+    // Fills the record with the custom battle: the armies generated and written to the person-list
+    // file, then colours, players, start positions, facings and relations by the start table. False,
+    // with the record untouched but for the fields set before the failure and a line in the log, when
+    // the army count or a civilisation is not chosen or the file cannot be written.
+    bool BuildCustomBattle(CBattleSetup* setup);
+
     // State, for the tests.
     int GetSelectedBattle() const { return m_nSelectedBattle - FIRST_DOT_ID; }
     int GetShownCivilizationA() const { return m_nShownCivilizationA; }
@@ -72,6 +124,11 @@ public:
     CCampaignDataList& GetCampaigns() { return m_Campaigns; }
     // The campaign of battle i, or null when the master list lacks it or it was handed over.
     CCampaignData* GetBattleCampaign(int battle) const;
+    const char* GetCustomBattlefield() const { return m_szCustomBattlefield; }
+    const char* GetArmyCountText() const { return m_szArmyCountText; }
+    int GetCustomCivilization(int slot) const { return m_anCustomCivilizations[slot]; }
+    int GetCustomLeader(int slot) const { return m_anCustomLeaders[slot]; }
+    const CPersonList& GetCustomArmy(int slot) const { return m_aCustomArmies[slot]; }
 
 protected:
     // The person card of a right-clicked portrait. The card is built with the palace dialogs; until then
@@ -86,6 +143,19 @@ private:
     void SelectBattle(int dotId);
     void ShowBattle(int battle, bool show);
     void RefuseStart(int battle);
+    // The steps of the custom battle's chain.
+    void OpenBattlefieldChoice();
+    void OpenArmyCountPrompt();
+    void OpenCivilizationChoice(int armyCount);
+    // The army count of the prompt's text when it is 2..4, else 0.
+    int GetCustomArmyCount() const;
+    // A notice of a catalogue text, in the place of the chain's dialogs.
+    void ShowCustomNotice(const char* key, int tag);
+    // The custom battle's start: the record, or null (refused, with the chain reopened where the
+    // player has to choose again, or a notice).
+    CBattleSetup* StartCustomBattle();
+    // Deletes the generated persons.
+    void FreeCustomArmies();
     CDDCmbSprite* Toggle(int id) const;
 
     int m_nShownCivilizationA = -1;
@@ -97,6 +167,7 @@ private:
     char m_szArmyCountText[260] = {};
     int m_anCustomCivilizations[4] = {-1, -1, -1, -1};
     int m_anCustomLeaders[4] = {-1, -1, -1, -1};
+    CPersonList m_aCustomArmies[4]; // the generated persons, owned by the menu until the file is written
     CCampaignDataList m_Campaigns;
     bool m_bSetupBuilt = false; // the set-up record of this switch exists (its campaign left the list)
     CCampaignData* m_pHandedCampaign = nullptr; // the campaign of that record; not owned once handed on

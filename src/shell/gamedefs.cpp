@@ -10,6 +10,7 @@
 #include "base/wlib_sys.h"
 #include "engine/FontManager.h"
 #include "engine/HeadlessRenderer.h"
+#include "engine/ddutil.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
@@ -387,8 +388,12 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
 int GAME_CreateRenderer(bool useOpenGL, HINSTANCE instance, int showCommand)
 {
     WLIB_HARD_ASSERT(g_pRenderer == nullptr);
-    (void)useOpenGL; // the OpenGL renderer is the only display renderer; headless runs take the other
-    if (plat::IsHeadless())
+    (void)useOpenGL; // start-up always takes the OpenGL renderer; headless runs take the headless one
+    // VELLGARD_RENDERER=display: the software display (2-D only), for development and tests.
+    const char* rendererChoice = std::getenv("VELLGARD_RENDERER");
+    if (rendererChoice && std::strcmp(rendererChoice, "display") == 0)
+        g_pRenderer = new CDisplay();
+    else if (plat::IsHeadless())
         g_pRenderer = new CHeadlessRenderer();
     else
         g_pRenderer = new CGLRenderer();

@@ -15,6 +15,7 @@
 #include "campaign/EventData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldMapData.h"
 #include "campaign/WrldEventDB.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
@@ -260,17 +261,34 @@ HRESULT CDDModeWrld::InitData()
 
     if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN || kind == CWrldStartInfo::KIND_LOAD_FILE)
     {
-        // The map data: the grids as loading made them and the world prepared when the mode took the
-        // campaign (SetCampaign). The path data, highway graphs and map points join here.
-        PROFILER_StartTimer("CDDModeWrld::Init-Data(InitPathfinder)");
-        ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_PATHFINDER_DATA");
-        PROFILER_StopTimer("CDDModeWrld::Init-Data(InitPathfinder)");
-        PROFILER_StartTimer("CDDModeWrld::Init-Data(InitHighwayGph)");
-        ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_HIGHWAY_GRAPH");
-        PROFILER_StopTimer("CDDModeWrld::Init-Data(InitHighwayGph)");
-        PROFILER_StartTimer("CDDModeWrld::Init-Data(InitInfMapTotal)");
-        ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_INIT_INFLUMAP");
-        PROFILER_StopTimer("CDDModeWrld::Init-Data(InitInfMapTotal)");
+        // The map data: grids from the colour map, waypoints, highway graphs, cost tables, terrain types,
+        // harbours and path-map links, read from the game folder's caches (computed and written when a
+        // cache is missing or does not fit). Its progress moves the loading text and the profiler step.
+        static constexpr const char* STEP_TIMERS[] = {"CDDModeWrld::Init-Data(InitPathfinder)",
+                                                      "CDDModeWrld::Init-Data(InitHighwayGph)",
+                                                      "CDDModeWrld::Init-Data(InitInfMapTotal)"};
+        static constexpr const char* STEP_TEXTS[] = {"LOCALTEXT_WRLD_LOADING_TXT_INIT_PATHFINDER_DATA",
+                                                     "LOCALTEXT_WRLD_LOADING_TXT_INIT_HIGHWAY_GRAPH",
+                                                     "LOCALTEXT_WRLD_LOADING_TXT_INIT_INFLUMAP"};
+        int step = 0;
+        PROFILER_StartTimer(STEP_TIMERS[step]);
+        ShowLoadingText(STEP_TEXTS[step]);
+        const auto progress = [&](const std::string& text) {
+            const int next = text.find("Highway") != std::string::npos         ? 1
+                             : text.find("InitInfluenceMap") != std::string::npos ? 2
+                                                                                  : step;
+            if (next <= step)
+                return;
+            PROFILER_StopTimer(STEP_TIMERS[step]);
+            step = next;
+            PROFILER_StartTimer(STEP_TIMERS[step]);
+            ShowLoadingText(STEP_TEXTS[step]);
+        };
+        std::string mapError;
+        const bool mapData = SetUpWorldMapData(*m_pCampaign, std::string(), progress, &mapError);
+        PROFILER_StopTimer(STEP_TIMERS[step]);
+        if (!mapData)
+            return FailInit("the campaign map's data cannot be set up: " + mapError);
         PROFILER_StartTimer("CDDModeWrld::Init-Data(Misc)");
         // Cities the player does not own are run by the computer; every nation's military plan is linked
         // to the campaign's lists. The plan itself is kept: a saved campaign loads as it was written.

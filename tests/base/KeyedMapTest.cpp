@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,59 @@ TEST(UIntMapTest, ReadTakesTheFilesValueForAKeyAlreadyPresent)
     int32_t value = 0;
     EXPECT_TRUE(map.Find(3, value));
     EXPECT_EQ(value, 2);
+}
+
+// The flat map answers as an ordered tree map would: keys set in any order, replaced, removed, read
+// from records with repeated keys (the last wins) over entries already present.
+TEST(UIntMapTest, AnswersAsAnOrderedMapThroughAnySequenceOfChanges)
+{
+    CUIntMap map;
+    std::map<uint32_t, int32_t> expected;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (int step = 0; step < 4000; ++step)
+    {
+        const uint32_t key = step < 1000 ? static_cast<uint32_t>(step) * 3 : next(4000);
+        const auto value = static_cast<int32_t>(next(1000)) - 500;
+        switch (step < 1000 ? 0 : next(4))
+        {
+        case 0:
+        case 1:
+            map.Set(key, value);
+            expected[key] = value;
+            break;
+        case 2:
+            EXPECT_EQ(map.Remove(key), expected.erase(key) != 0) << key;
+            break;
+        default:
+        {
+            // A record of three entries, the first key repeated last with another value.
+            const uint32_t other = next(4000);
+            ASSERT_TRUE(ReadFromBytes(map, ByteBuilder()
+                                               .I32s({1, 3, static_cast<int32_t>(key), value,
+                                                      static_cast<int32_t>(other), 7, static_cast<int32_t>(key),
+                                                      value + 1})
+                                               .Get()));
+            expected[key] = value;
+            expected[other] = 7;
+            expected[key] = value + 1;
+        }
+        }
+        int32_t found = 0;
+        const bool bFound = map.Find(key, found);
+        ASSERT_EQ(bFound, expected.count(key) != 0) << step;
+        if (bFound)
+        {
+            ASSERT_EQ(found, expected[key]) << step;
+        }
+        ASSERT_EQ(map.Contains(key + 1), expected.count(key + 1) != 0) << step;
+    }
+    ASSERT_EQ(map.GetCount(), static_cast<int>(expected.size()));
+    EXPECT_TRUE(std::equal(map.begin(), map.end(), expected.begin(), expected.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }));
 }
 
 // ---------------------------------------------------------------------------------------------------

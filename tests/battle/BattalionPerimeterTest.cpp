@@ -4,6 +4,7 @@
 #include "BattleWorldKit.h"
 
 #include "command/Battalion.h"
+#include "command/Division.h"
 
 namespace
 {
@@ -63,8 +64,8 @@ TEST_F(BattalionPerimeterTest, RegionScalesByTypeOrderAndDivisionFormation)
     for (const auto& c : cases)
     {
         b->SetType(c.type);
-        b->SetOrder(c.order, CPt2i(3000, 2000));
-        b->SetDivisionFormationId(c.formation);
+        b->SetCurrentOrder(COrder(c.order, CPt2i(3000, 2000), ORDER_FORMATION_NONE, COrientation()));
+        b->GetDivision()->SetFormationId(c.formation);
         b->SetPerimeters(CRect(0, 0, 0, 0));
         const double got[5] = {b->GetLastRegionScale(0), b->GetLastRegionScale(1), b->GetLastRegionScale(2),
                                b->GetLastRegionScale(3), b->GetLastRegionScale(4)};

@@ -81,7 +81,7 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
     CBattleRunner runner;
     std::string error;
     EXPECT_EQ(runner.SetUp("crowded", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
-    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee, or field:NAME)"),
+    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions, or field:NAME)"),
               std::string::npos)
         << error;
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
@@ -196,7 +196,7 @@ TEST(BattleRunnerCommandLine, ExitCodes)
     } cases[] = {
         {"--help", 0, "usage: vellgard-battle --scenario NAME"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 2", 0, "frame 2 alive"},
-        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:16 1:0"},
+        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:18 1:0"},
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},

@@ -235,7 +235,7 @@ TEST_F(BattlefieldQueriesTest, CloseToEnemiesFlagsAreRefreshedOneFrameInFour)
     // The figure in slot 5 (index 5 of its battalion) is refreshed on frames 1, 5, 9, ...
     for (int i = 1; i <= 5; ++i)
         AddUnit(m_pOwn, 0, 0, UNITKIND_LIGHT_INFANTRY, CPt2i(1000 + 20 * i, 1000));
-    CUnit* pSlot5 = m_pOwn->GetDivisions().GetAt(0)->GetBattalions().GetAt(0)->GetUnits().GetAt(5);
+    CUnit* pSlot5 = m_pOwn->GetDivisions().GetAtIndex(0)->GetBattalions().GetAt(0)->GetUnits().GetAt(5);
     ASSERT_EQ(pSlot5->GetSlotIndex(), 5);
     AddUnit(m_pEnemy, 0, 0, UNITKIND_ARMY_GENERAL, CPt2i(1200, 1000));
     Register();

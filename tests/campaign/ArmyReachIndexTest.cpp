@@ -14,6 +14,9 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/PersonList.h"
+#include "people/PersonLinks.h"
+#include "people/Person.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
 
@@ -213,6 +216,61 @@ TEST(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
     const std::vector<const CCastle*> after = citiesNear();
     EXPECT_EQ(std::find(after.begin(), after.end(), pHome), after.end());
     EXPECT_EQ(after.size() + 1, before.size());
+}
+
+// The campaign's nations' persons and its persons' largest id, kept while a scope is open: persons
+// made, moved between nations by each way a nation changes, given another id and taken out of the
+// list; every answer is the whole list's (the check mode compares each, the test compares again).
+TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    EXPECT_EQ(c.GetNationPersons(1), nullptr);
+    CArmyReachIndex::CScope scope(reach);
+    auto expectSameAsList = [&c](const char* what) {
+        for (int32_t nation = -1; nation <= 4; ++nation)
+        {
+            std::vector<const CPerson*> literal, kept;
+            for (const CPerson* p : c.GetPersons())
+                if (p && p->GetNationId() == nation)
+                    literal.push_back(p);
+            const auto* pKept = c.GetNationPersons(nation);
+            ASSERT_NE(pKept, nullptr);
+            for (const CCampaignData::SNationPerson& e : *pKept)
+                kept.push_back(e.pPerson);
+            EXPECT_EQ(kept, literal) << what << ", nation " << nation;
+        }
+    };
+    expectSameAsList("at the start");
+    ASSERT_GE(c.GetPersons().GetCount(), 10);
+    CPerson* pSecond = c.GetPersons().GetAt(2);
+    CPerson* pFifth = c.GetPersons().GetAt(5);
+    CPerson* pNinth = c.GetPersons().GetAt(9);
+    pSecond->SetNationId(3);
+    pFifth->SetNationId(-1);
+    PERSON_GetLinks(&c).SetNation(*pNinth, 2);
+    expectSameAsList("listed persons moved");
+    CPerson* pMade = c.NewPerson();
+    pMade->SetNationId(1);
+    expectSameAsList("a person made");
+    pMade->SetNationId(2); // listed and looked at: moved in list order among the second nation's
+    pSecond->SetNationId(2);
+    expectSameAsList("moved again");
+    // A listed person given an id above every other: the next person made takes the one after it.
+    const int32_t nHigh = c.GetHighestPersonId() + 40;
+    pFifth->SetId(nHigh);
+    EXPECT_EQ(c.NewPerson()->GetId(), nHigh + 1);
+    c.GetPersons().Remove(pNinth);
+    pNinth->SetNationId(1); // no longer listed
+    expectSameAsList("a person taken out");
+    c.GetPersons().AddTail(pNinth);
+    expectSameAsList("and listed again at the end");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
 }
 
 // ---- the generated campaign ---------------------------------------------------------------------------

@@ -651,3 +651,119 @@ TEST(WorldMapData, RunnerMapDataWithoutFilesExitsTwo)
     const std::string s(text.begin(), text.end());
     EXPECT_NE(s.find("wrld_data_BigLandPathmap15.bmp"), std::string::npos) << s;
 }
+
+// The nearest-vertex table as the set-up computes it (rows on several threads, searches whose least
+// possible cost cannot beat the cheapest found skipped) equals the straightforward computation (one
+// path finder, every one of the five nearest vertices within reach searched) entry by entry, on small
+// grids: cheap road cells among open land with hills, water and blocks, mountains linked to partners,
+// a sea of value 1 with dear harbours and land blocked, the uniform cost mode, and a map that is not
+// strict (searches step beyond its edge).
+TEST(WorldMapData, NearbyVertexTableEqualsTheStraightComputation)
+{
+    struct SCase
+    {
+        const char* name;
+        int nCostMode;
+        bool bStrict;
+        bool bSea;
+        int nSpacing; // vertex lattice spacing in cells
+    };
+    const SCase cases[] = {
+        {"land with roads and links", 2, true, false, 9},
+        {"sea with harbours", 2, true, true, 7},
+        {"uniform cost mode", 1, true, false, 11},
+        {"not strict", 2, false, false, 10},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        constexpr int W = 48, H = 30;
+        CPathMapInformation grid;
+        grid.Init(W * 15, H * 15, 15, 15, c.nCostMode, c.bStrict, 16, "");
+        CPt2iList waypoints;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                // A fixed scatter (no random stream): mostly the common value, some dear, some blocked.
+                const uint32_t hash =
+                    (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
+                uint8_t v = c.bSea ? 1 : 2;
+                if (hash % 17 == 0)
+                    v = c.bSea ? 3 : 4;
+                if (hash % 23 == 0 || (x >= 20 && x <= 22 && y >= 5 && y <= 20))
+                    v = 255;
+                if (!c.bSea && y == 12 && x >= 6 && x <= 30)
+                    v = 1; // a road
+                if (!c.bSea && x == 36 && y >= 8 && y <= 22)
+                {
+                    v = 9; // a ridge of waypoints
+                    waypoints.PushBack(CPt2i(x, y));
+                }
+                grid.SetCell(CPt2i(x, y), v);
+            }
+        CPt2iList partners;
+        CWorldMapData::FindWaypointPartners(grid, waypoints, partners);
+
+        CGraph graph;
+        std::vector<CPt2i> vertices;
+        for (int y = 2; y < H; y += c.nSpacing)
+            for (int x = 3; x < W; x += c.nSpacing)
+                if (grid.IsPassable(CPt2i(x, y)))
+                    vertices.push_back(grid.CellToWorld(CPt2i(x, y)) - CPt2i(7, 7));
+        graph.Allocate(static_cast<int32_t>(vertices.size()));
+        for (size_t v = 0; v < vertices.size(); ++v)
+            graph.SetVertexPos(static_cast<int32_t>(v), vertices[v]);
+
+        // The straightforward computation.
+        std::vector<int32_t> expected(static_cast<size_t>(grid.GetNumCells()), -1);
+        CPathFinder reference(500);
+        int64_t nAllSearches = 0;
+        for (int s = 0; s < grid.GetNumCells(); ++s)
+        {
+            const CPt2i cell(s % W, s / W);
+            if (!grid.IsPassable(cell))
+                continue;
+            const CPt2i p = grid.CellToWorld(cell);
+            CIntList nearest;
+            graph.FindNearestVertices(5, p, nearest);
+            double bestCost = 1e300;
+            for (int32_t v : nearest)
+            {
+                const CPt2i vp = graph.GetVertexPos(v);
+                const int64_t dx = vp.x - p.x, dy = vp.y - p.y;
+                if (dx * dx + dy * dy >= 1000000)
+                    continue;
+                CPt2iList path;
+                ++nAllSearches;
+                if (reference.FindPath(p, vp, false, path, grid, 500) && grid.GetPathCost(path) < bestCost)
+                {
+                    bestCost = grid.GetPathCost(path);
+                    expected[static_cast<size_t>(s)] = v;
+                }
+            }
+        }
+        int nFound = 0;
+        for (int32_t e : expected)
+            nFound += e >= 0 ? 1 : 0;
+        EXPECT_GT(nFound, grid.GetNumCells() / 2);
+
+        for (int nThreads : {1, 3})
+        {
+            SCOPED_TRACE(nThreads);
+            CPathFinder finder(500);
+            CNearbyVertexTable table;
+            std::vector<int> detached;
+            const int64_t nSearches = CWorldMapData::BuildNearbyVertexTable(
+                grid, graph, finder, table, &detached, nullptr, "true", nThreads);
+            EXPECT_LE(nSearches, nAllSearches);
+            int nDetached = 0;
+            for (int s = 0; s < grid.GetNumCells(); ++s)
+            {
+                const int32_t e = expected[static_cast<size_t>(s)];
+                ASSERT_EQ(table.GetEntry(s), e < 0 ? NEARBY_VERTEX_NONE : static_cast<uint16_t>(e)) << s;
+                nDetached += e < 0 && grid.IsPassable(CPt2i(s % W, s / W)) ? 1 : 0;
+            }
+            EXPECT_EQ(static_cast<int>(detached.size()), nDetached);
+        }
+    }
+}

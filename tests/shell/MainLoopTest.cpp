@@ -1,3 +1,4 @@
+#include "engine/ddutil.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -79,6 +81,39 @@ TEST_F(MainLoopTest, PassesThroughSeveralModesToQuit)
     EXPECT_TRUE(Saw(10));
     EXPECT_TRUE(Saw(15));
     EXPECT_EQ(m_Seen.back(), 15);
+}
+
+TEST_F(MainLoopTest, SoftwareDisplayReachesTheMenuAndOutlivesALostSurface)
+{
+    WriteTextKeyMap();
+    ::setenv("VELLGARD_RENDERER", "display", 1);
+    bool wasDisplay = false;
+    bool lostOnce = false;
+    int framesAfterLoss = -1;
+    int exitCode = Run("", [&](int) {
+        wasDisplay = wasDisplay || dynamic_cast<CDisplay*>(g_pRenderer) != nullptr;
+        if (plat::PendingMessageCount() > 0)
+            return;
+        if (g_nCurrentModeId == MODE_INTRO)
+            plat::ScriptClick(100, 100);
+        else if (g_nCurrentModeId == MODE_MENU && !lostOnce)
+        {
+            // The window surface goes while the menu is shown: the frame reports it, the shell
+            // restores the surfaces, and the next frames are shown again.
+            plat::ScriptFrameSurfaceLoss();
+            lostOnce = true;
+            framesAfterLoss = plat::GetPresentedFrameCount();
+        }
+        else if (g_nCurrentModeId == MODE_MENU && plat::GetPresentedFrameCount() > framesAfterLoss + 2)
+            plat::ScriptKeyPress('X', true);
+    });
+    ::unsetenv("VELLGARD_RENDERER");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(wasDisplay);
+    EXPECT_TRUE(lostOnce);
+    EXPECT_FALSE(plat::IsFrameSurfaceLost());
+    EXPECT_GT(plat::GetPresentedFrameCount(), framesAfterLoss + 2);
+    EXPECT_EQ(m_Seen.back(), MODE_MENU);
 }
 
 TEST_F(MainLoopTest, MinimisedWindowDoesNoFrameWork)

@@ -30,7 +30,6 @@ const SPlaceholderCase PLACEHOLDERS[] = {
     {"Battle3D", MODE_BATTLE3D, "The 3-D battle"},
     {"BattleSetUp", MODE_TCTC, "The battle set-up"},
     {"BattleResults", MODE_AFBT, "The battle results"},
-    {"CampaignEnd", MODE_CMPGNEND, "The campaign's end"},
     {"Multiplayer", MODE_MULTI_CONNECT, "Multiplayer"},
     {"MultiplayerNewGame", MODE_MULTI_CREATE, "The new multiplayer game"},
     {"MultiplayerLobby", MODE_MULTI_SETUP, "The multiplayer lobby"},

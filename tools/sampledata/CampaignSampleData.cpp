@@ -34,7 +34,6 @@ namespace
 {
 
 const char* const MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
-const char* const MOVE_COST_FILE = "data\\wrld\\CampaignLong\\wrld_data_MoveCostTable0.tbl";
 
 // ---- cities ---------------------------------------------------------------------------------------------
 
@@ -504,16 +503,5 @@ bool WriteCampaignSampleData(std::string& error)
         return false;
     }
 
-    // The move-cost tables of the sixteen cities (the same in every campaign).
-    CCampaignData& first = **list.begin();
-    ComputeSampleMoveCosts(first);
-    std::error_code ec;
-    std::filesystem::create_directories("data/wrld/CampaignLong", ec);
-    CMyFile costs;
-    if (!costs.Open(MOVE_COST_FILE, "swb") || !first.GetInfluenceMap().Write(costs) || !costs.Close())
-    {
-        error = std::string("cannot write ") + MOVE_COST_FILE;
-        return false;
-    }
     return true;
 }

@@ -1,7 +1,7 @@
 // The sample campaigns: the campaign start master list "data\wrld\wrld_data_CampaignStartMasterList.ste"
 // with the three campaigns of the campaign menu (ids 0-2) and the nine single-battle campaigns (ids
-// 3-11), built through the campaign model's own operations, and the combined move-cost file
-// "data\wrld\CampaignLong\wrld_data_MoveCostTable0.tbl" of their cities.
+// 3-11), built through the campaign model's own operations. Their cities' move-cost files are the map
+// data set-up's (GraphData: WriteMapCacheSampleData).
 //
 // Every campaign plays on the same world (SampleWorldMap): one land grid (576 x 167 cells of 15 units: a
 // continent with an inland sea, a northern gulf, dry land, hills, a river and a mountain ridge with a
@@ -33,8 +33,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
 bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error);
 
 // Computes the move-cost tables of the sample cities over the land grid of the campaign (its land
-// path map is painted with the sample world first) and fills its influence map.
+// path map is painted with the sample world first) and fills its influence map: the tables of the
+// map data set-up's cost file, in memory (benchmarks).
 void ComputeSampleMoveCosts(CCampaignData& campaign);
 
-// Writes the master list and the combined move-cost file relative to the current (game) folder.
+// Writes the master list relative to the current (game) folder.
 bool WriteCampaignSampleData(std::string& error);

@@ -2,6 +2,8 @@
 
 #include "base/MyImage.h"
 #include "base/PathMapInformation.h"
+#include "base/Pt2iList.h"
+#include "campaign/WorldMapData.h"
 
 #include <algorithm>
 #include <array>
@@ -24,45 +26,6 @@ constexpr uint32_t MOUNTAINS = SampleRgb(117, 76, 36);
 constexpr uint32_t JUNGLE = SampleRgb(130, 123, 0);
 constexpr uint32_t ROAD = SampleRgb(237, 28, 36);
 constexpr uint32_t RIVER = SampleRgb(125, 167, 217);
-
-// The world map's colour table: land value, sea value (255 impassable), waypoint. The first match wins.
-struct SColourRow
-{
-    uint32_t nColour;
-    uint8_t nLand;
-    uint8_t nSea;
-    bool bWaypoint;
-};
-constexpr SColourRow COLOUR_TABLE[] = {
-    {SampleRgb(0, 84, 166), 2, 1, false},      {SampleRgb(0, 64, 128), 2, 255, false},
-    {SampleRgb(0, 44, 88), 2, 255, false},     {SampleRgb(0, 37, 73), 2, 255, false},
-    {SampleRgb(0, 22, 44), 2, 255, false},     {SampleRgb(0, 0, 0), 255, 255, false},
-    {SampleRgb(125, 167, 217), 3, 255, false}, {SampleRgb(25, 123, 48), 2, 255, false},
-    {SampleRgb(199, 178, 153), 3, 255, false}, {SampleRgb(153, 134, 117), 6, 255, false},
-    {SampleRgb(163, 211, 156), 4, 255, false}, {SampleRgb(117, 76, 36), 9, 255, true},
-    {SampleRgb(89, 89, 89), 10, 255, true},    {SampleRgb(130, 123, 0), 9, 255, true},
-    {SampleRgb(230, 230, 230), 8, 255, true},  {SampleRgb(237, 28, 36), 1, 255, false},
-    {SampleRgb(255, 255, 0), 9, 3, false},     {SampleRgb(255, 162, 0), 9, 3, false},
-    {SampleRgb(225, 225, 0), 9, 255, false},
-};
-
-// The terrain table: a type, or three types by band (north, middle, south).
-struct STerrainRow
-{
-    uint32_t nColour;
-    int32_t anType[3];
-};
-constexpr STerrainRow TERRAIN_TABLE[] = {
-    {SampleRgb(0, 84, 166), {55, 55, 55}},    {SampleRgb(0, 64, 128), {56, 56, 56}},
-    {SampleRgb(0, 44, 88), {57, 57, 57}},     {SampleRgb(0, 37, 73), {58, 58, 58}},
-    {SampleRgb(0, 22, 44), {59, 59, 59}},     {SampleRgb(0, 0, 0), {54, 54, 54}},
-    {SampleRgb(125, 167, 217), {29, 29, 29}}, {SampleRgb(25, 123, 48), {0, 1, 2}},
-    {SampleRgb(199, 178, 153), {3, 3, 3}},    {SampleRgb(153, 134, 117), {7, 7, 7}},
-    {SampleRgb(163, 211, 156), {4, 5, 6}},    {SampleRgb(117, 76, 36), {8, 9, 10}},
-    {SampleRgb(89, 89, 89), {12, 12, 12}},    {SampleRgb(130, 123, 0), {13, 13, 13}},
-    {SampleRgb(237, 28, 36), {15, 15, 15}},   {SampleRgb(255, 255, 0), {46, 47, 48}},
-    {SampleRgb(255, 162, 0), {50, 51, 52}},   {SampleRgb(225, 225, 0), {42, 43, 44}},
-};
 
 // A harbour lies at most this far (in cells) from its city.
 constexpr int HARBOUR_REACH = 32;
@@ -256,25 +219,20 @@ CMyImage MakeSampleColourMap()
 
 SSampleColourValues SampleColourValues(uint32_t nColour)
 {
-    for (const SColourRow& row : COLOUR_TABLE)
-        if (row.nColour == nColour)
-            return {row.nLand, row.nSea, row.bWaypoint};
+    if (const SPathColour* pRow = CWorldMapData::FindPathColour(nColour))
+        return {pRow->nLand, pRow->nSea, pRow->bWaypoint};
     return {1, 255, false};
 }
 
 bool IsSampleListedColour(uint32_t nColour)
 {
-    return std::any_of(std::begin(COLOUR_TABLE), std::end(COLOUR_TABLE),
-                       [nColour](const SColourRow& row) { return row.nColour == nColour; });
+    return CWorldMapData::FindPathColour(nColour) != nullptr;
 }
 
 int32_t SampleTerrainTypeOf(uint32_t nColour, int y, int nHeight)
 {
-    const int band = y < nHeight / 3 ? 0 : y < (2 * nHeight) / 3 ? 1 : 2;
-    for (const STerrainRow& row : TERRAIN_TABLE)
-        if (row.nColour == nColour)
-            return row.anType[band];
-    return 1;
+    const int32_t type = CWorldMapData::GetTerrainTypeForColour(nColour, y, nHeight);
+    return type < 0 ? 1 : type;
 }
 
 namespace
@@ -289,13 +247,8 @@ void InterpretSampleColourMap(const CMyImage& colourMap, CPathMapInformation& la
 {
     InitSampleGrid(land);
     InitSampleGrid(sea);
-    for (int y = 0; y < ROWS; ++y)
-        for (int x = 0; x < COLS; ++x)
-        {
-            const SSampleColourValues v = SampleColourValues(colourMap.GetPixelRGB(x, y));
-            land.SetCell(CPt2i(x, y), v.nLand);
-            sea.SetCell(CPt2i(x, y), v.nSea);
-        }
+    CPt2iList waypoints;
+    CWorldMapData::PaintGrids(colourMap, land, sea, waypoints);
 }
 
 void MakeSampleWorldLandMap(CPathMapInformation& map)
@@ -316,8 +269,8 @@ std::vector<CPt2i> SampleHighwayVertices(bool bLand)
     if (bLand)
     {
         // Every cell of the land grid is passable (the water included), so a lattice serves.
-        for (int y = 20; y < ROWS; y += 40)
-            for (int x = 32; x < COLS; x += 64)
+        for (int y = 10; y < ROWS; y += 20)
+            for (int x = 16; x < COLS; x += 32)
                 cells.emplace_back(x, y);
         return cells;
     }

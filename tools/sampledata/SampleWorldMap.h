@@ -4,11 +4,12 @@
 // from the northern coast to the inland sea, and a harbour on the coast beside each port city.
 //
 // The layout is painted as the colour map (one pixel per cell) that the world map reads; every grid of
-// the sample world is that picture interpreted by the colour tables below, so the land grid, the sea
-// grid, the terrain types and the highway bitmaps all follow the one description. Land values: open
-// land 2, dry land 3, hills 4, ridge 9 (a mountain-and-jungle waypoint colour), the road 1, the river 3,
-// a harbour 9; every water colour has land value 2 (land armies cross the sea embarked). Sea values:
-// the open water 1, a harbour 3, the dark frame of the world's edge and all land 255.
+// the sample world is that picture interpreted by the world map's own colour tables, so the land grid,
+// the sea grid, the terrain types and the highway bitmaps all follow the one description, and the
+// map-data set-up computes the world map's caches from the same pictures (GraphData). Land values:
+// open land 2, dry land 3, hills 4, ridge 9 (a mountain-and-jungle waypoint colour), the road 1, the
+// river 3, a harbour 9; every water colour has land value 2 (land armies cross the sea embarked). Sea
+// values: the open water 1, a harbour 3, the dark frame of the world's edge and all land 255.
 //
 // Depends on the base library only, so that tests and benchmarks can build the same grids.
 #pragma once
@@ -59,20 +60,22 @@ struct SSampleColourValues
     bool bWaypoint; // a mountain-and-jungle waypoint
 };
 
-// The land value, sea value and waypoint mark of a colour by the world map's colour table (the first
-// matching row); an unlisted colour gives land 1, sea 255, no waypoint.
+// The land value, sea value and waypoint mark of a colour by the world map's own colour table
+// (CWorldMapData::FindPathColour, the first matching row); an unlisted colour gives land 1, sea 255, no
+// waypoint.
 SSampleColourValues SampleColourValues(uint32_t nColour);
 // True when the colour is one of the table's rows.
 bool IsSampleListedColour(uint32_t nColour);
 
-// The terrain type (0..59) of pixel (x, y) of a terrain image `nHeight` rows high, by the terrain
-// table: sea shades 55..59, black 54, plains, hills and mountains by the pixel's band (north y < h/3,
-// middle, south y >= 2h/3), road marker 15, river marker 29, ports 42..52; an unlisted colour gives 1.
-// Road and river markers are not resolved here.
+// The terrain type (0..59) of pixel (x, y) of a terrain image `nHeight` rows high, by the world map's
+// own terrain table (CWorldMapData::GetTerrainTypeForColour): sea shades 55..59, black 54, plains, hills and
+// mountains by the pixel's band (north y < h/3, middle, south y >= 2h/3), road marker 15, river marker 29,
+// ports 42..52; an unlisted colour gives 1. Road and river markers are not resolved here.
 int32_t SampleTerrainTypeOf(uint32_t nColour, int y, int nHeight);
 
-// Paints both grids from a colour map of the grids' size: the land grid's and the sea grid's cell (x, y)
-// take the land and the sea value of pixel (x, y). Both grids are set up for the sample world first.
+// Paints both grids from a colour map of the grids' size as the map-data set-up does
+// (CWorldMapData::PaintGrids): the land grid's and the sea grid's cell (x, y) take the land and the sea
+// value of pixel (x, y). Both grids are set up for the sample world first; no waypoint is linked.
 void InterpretSampleColourMap(const CMyImage& colourMap, CPathMapInformation& land, CPathMapInformation& sea);
 
 // Sets the map up as the sample world's land grid (the colour map interpreted).
@@ -83,9 +86,10 @@ void MakeSampleWorldSeaMap(CPathMapInformation& map);
 // ---- highways -----------------------------------------------------------------------------------------
 
 // The highway vertices of the land (true) or sea (false) grid, in the row-by-row order of a highway
-// bitmap (y outer, x inner). Land: a lattice 64 cells across and 40 cells down (every land cell is
-// passable, the water too). Sea: a lattice of 30 cells over the open water, then, row by row, a vertex
-// on every open-water cell farther than 40 cells from each vertex of its own water body.
+// bitmap (y outer, x inner). Land: a lattice 32 cells across and 20 cells down (every land cell is
+// passable, the water too; a dense lattice keeps the grid searches of the nearest-vertex table short). Sea: a
+// lattice of 30 cells over the open water, then, row by row, a vertex on every open-water cell farther than
+// 40 cells from each vertex of its own water body.
 std::vector<CPt2i> SampleHighwayVertices(bool bLand);
 
 // The highway bitmap: an 8-bit picture of 576 x 167 pixels with a grey palette, black but for the

@@ -9,11 +9,13 @@
 #include "CampaignSampleData.h"
 #include "DialogData.h"
 #include "FontData.h"
+#include "FormationData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
 #include "LookupData.h"
 #include "MeshData.h"
 #include "NoticeArt.h"
+#include "CampaignEndArt.h"
 #include "CampaignMenuArt.h"
 #include "OptionsData.h"
 #include "OptionsDialogData.h"
@@ -142,8 +144,6 @@ int main(int argc, char** argv)
 
     if (!WriteOptionsSampleData(error))
         return Fail("cannot write the options and profiles: " + error);
-    if (!WriteGraphSampleData(error))
-        return Fail("cannot write the highway graphs: " + error);
     if (!WritePathMapSampleData(error))
         return Fail("cannot write the path maps: " + error);
     if (!WriteSpriteSampleData(error))
@@ -166,12 +166,17 @@ int main(int argc, char** argv)
         return Fail("cannot write the notice art: " + error);
     if (!WriteCampaignMenuSampleData(error))
         return Fail("cannot write the campaign menu art: " + error);
+    if (!WriteCampaignEndSampleData(error))
+        return Fail("cannot write the campaign-end art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
     if (!WriteWorldMapSampleData(error))
         return Fail("cannot write the world map pictures and battle maps: " + error);
     if (!WriteWorldMapArt(error))
         return Fail("cannot write the world map art: " + error);
+    // After the campaigns and the pictures: the set-up reads both.
+    if (!WriteMapCacheSampleData(error))
+        return Fail("cannot write the world map's caches: " + error);
     if (!WriteMeshSampleData(error))
         return Fail("cannot write the battlefield meshes: " + error);
     if (!WriteBattlefieldSampleData(error))
@@ -182,6 +187,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battle dialogs: " + error);
     if (!WriteSingleBattleSampleData(error))
         return Fail("cannot write the single-battle menu art: " + error);
+    if (!WriteFormationSampleData(error))
+        return Fail("cannot write the formation sets: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))

@@ -1,0 +1,141 @@
+// Fuzz target: the formation readers (.fed files and the formation-set message). The first input byte
+// chooses the reader: 0 the whole set, 1 the battalion list, 2 the division list, 3 the army list,
+// 4 one battalion formation, 5 one division formation, 6 one army formation, 7 the formation base.
+// What reads writes back to bytes that read again to the same bytes. A set that reads has every
+// formation id its army and division slots name, and is searched as the computer player does.
+#include "FuzzSupport.h"
+
+#include "army/ArmyFormation.h"
+#include "base/RandomStreams.h"
+#include "base/wlib_math.h"
+#include "battle/FormationSet.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+template <class R> void RoundTrip(R& rec)
+{
+    const fuzz::Bytes written = fuzz::WriteRecord(rec);
+    R again(0);
+    FUZZ_CHECK(fuzz::ReadRecord(again, written));
+    FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    FUZZ_CHECK(std::strlen(rec.GetName()) < FORMATION_NAME_SIZE);
+}
+
+template <class L> void RoundTripList(L& list)
+{
+    const fuzz::Bytes written = fuzz::WriteRecord(list);
+    L again;
+    FUZZ_CHECK(fuzz::ReadRecord(again, written));
+    FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+    again.Clear(true);
+}
+
+void RoundTrip(CFormationSet& set)
+{
+    const fuzz::Bytes written = fuzz::WriteRecord(set);
+    CFormationSet again;
+    FUZZ_CHECK(fuzz::ReadRecord(again, written));
+    FUZZ_CHECK(fuzz::WriteRecord(again) == written);
+}
+
+void UseSet(CFormationSet& set)
+{
+    for (const CArmyFormation* pArmy : set.GetArmyFormations())
+        for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
+            FUZZ_CHECK(set.GetDivFormations().FindById(pArmy->GetSlotDivFormationId(i)) != nullptr);
+    for (const CDivFormation* pDiv : set.GetDivFormations())
+        for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
+            FUZZ_CHECK(set.GetBattFormations().FindById(pDiv->GetSlotFormationId(i)) != nullptr);
+    const CArmyFormationList& armies = set.GetArmyFormations();
+    for (CArmyFormation* p : armies)
+    {
+        (void)armies.GetType(p);
+        (void)armies.GetNext(p->GetId(), 0);
+        (void)armies.GetPrevious(p->GetId(), -1);
+        (void)armies.GetNextID(p->GetId());
+        (void)armies.GetNextPhaseFormation(p, p->GetCategoryMask());
+        (void)armies.GetRandomOfCategory(p->GetCategoryMask());
+    }
+    (void)set.GetDivFormations().GetRandomInCategory(1);
+    RoundTrip(set);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > (1u << 20))
+        return 0;
+    CRandomStreams streams;
+    CRandomScope scope(streams);
+    WLIB_SeedRandom(0, 3);
+    CMyFile file;
+    fuzz::OpenInput(file, data + 1, size - 1);
+    switch (data[0] % 8)
+    {
+    case 0:
+    {
+        CFormationSet set;
+        if (set.Read(file))
+            UseSet(set);
+        break;
+    }
+    case 1:
+    {
+        CBattFormationList list;
+        if (list.Read(file))
+            RoundTripList(list);
+        list.Clear(true);
+        break;
+    }
+    case 2:
+    {
+        CDivFormationlist list;
+        if (list.Read(file))
+            RoundTripList(list);
+        list.Clear(true);
+        break;
+    }
+    case 3:
+    {
+        CArmyFormationList list;
+        if (list.Read(file))
+            RoundTripList(list);
+        list.Clear(true);
+        break;
+    }
+    case 4:
+    {
+        CBattFormation f(0);
+        if (f.Read(file))
+            RoundTrip(f);
+        break;
+    }
+    case 5:
+    {
+        CDivFormation f(0);
+        if (f.Read(file))
+            RoundTrip(f);
+        break;
+    }
+    case 6:
+    {
+        CArmyFormation f(0);
+        if (f.Read(file))
+            RoundTrip(f);
+        break;
+    }
+    default:
+    {
+        CFormation f(0);
+        if (f.Read(file))
+            RoundTrip(f);
+        break;
+    }
+    }
+    return 0;
+}

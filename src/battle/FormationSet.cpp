@@ -1,0 +1,97 @@
+#include "battle/FormationSet.h"
+
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+
+#include <cstdio>
+
+CFormationSet::~CFormationSet()
+{
+    Clear();
+}
+
+void CFormationSet::Clear()
+{
+    m_BattList.Clear(true);
+    m_DivList.Clear(true);
+    m_ArmyList.Clear(true);
+}
+
+bool CFormationSet::Write(CMyFile& file) const
+{
+    file.Write(RECORD_VERSION);
+    m_BattList.Write(file);
+    m_DivList.Write(file);
+    m_ArmyList.Write(file);
+    return true;
+}
+
+bool CFormationSet::Read(CMyFile& file)
+{
+    Clear();
+    int32_t nVersion = 0;
+    if (!file.Read(nVersion))
+        return false;
+    if (nVersion != RECORD_VERSION)
+    {
+        WLIB_Log(75, "CFormationSet::Read() - invalid version %d", nVersion);
+        return false;
+    }
+    const bool ok = m_BattList.Read(file) && m_DivList.Read(file) && m_ArmyList.Read(file);
+    CheckReferences();
+    return ok;
+}
+
+bool CFormationSet::Load(const char* pszPath)
+{
+    CMyFile file;
+    if (!file.Open(pszPath, "rb"))
+        return false;
+    const bool ok = Read(file);
+    file.Close();
+    return ok;
+}
+
+void CFormationSet::GetMultiplayFileName(int nArmyId, char* pszOut, int nSize)
+{
+    if (pszOut == nullptr || nSize <= 0)
+        return;
+    std::snprintf(pszOut, static_cast<std::size_t>(nSize),
+                  "data\\cmn\\cmn_data_Multiplay_OpponentWithArmyID%dFormationLists.fed", nArmyId);
+}
+
+CBattFormation* CFormationSet::FindOrAddBattFormation(int32_t nId)
+{
+    if (CBattFormation* p = m_BattList.FindById(nId))
+        return p;
+    WLIB_Log(75, "CFormationSet: battalion formation %d is missing; a default one takes its place\n", nId);
+    auto* p = new CBattFormation(nId);
+    m_BattList.Add(p);
+    return p;
+}
+
+CDivFormation* CFormationSet::FindOrAddDivFormation(int32_t nId)
+{
+    if (CDivFormation* p = m_DivList.FindById(nId))
+        return p;
+    WLIB_Log(75, "CFormationSet: division formation %d is missing; a default one takes its place\n", nId);
+    auto* p = new CDivFormation(nId);
+    m_DivList.Add(p);
+    return p;
+}
+
+int CFormationSet::CheckReferences()
+{
+    const int nBefore = m_BattList.GetCount() + m_DivList.GetCount();
+    for (const CArmyFormation* pArmy : m_ArmyList)
+        for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
+            FindOrAddDivFormation(pArmy->GetSlotDivFormationId(i));
+    // Index walk: the list may grow while it is checked (the new ones refer to formation 1).
+    for (int k = 0; k < m_DivList.GetCount(); ++k)
+    {
+        const CDivFormation* pDiv = *(m_DivList.begin() + k);
+        for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
+            FindOrAddBattFormation(pDiv->GetSlotFormationId(i));
+    }
+    return m_BattList.GetCount() + m_DivList.GetCount() - nBefore;
+}

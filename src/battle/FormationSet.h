@@ -1,0 +1,66 @@
+// CFormationSet: one list of each formation kind: the content of a formation file (.fed), of the
+// formation-set network message and of a replay's armies. The set owns the three lists' formations.
+//
+// Record (version 1): int32 1, then the battalion list, the division list and the army list records.
+// The buffer form ("FS") is the same bytes (base/RecordBuffer.h).
+//
+// References are checked when a set is loaded: a division formation id named by an army slot, or a
+// battalion formation id named by a division slot, that no formation of the set has gets a default
+// formation of that kind with that id (logged), so every lookup a battle makes finds a formation.
+#pragma once
+
+#include "army/ArmyFormation.h"
+#include "base/RecordBuffer.h"
+#include "command/BattFormation.h"
+#include "command/DivFormation.h"
+
+#include <cstdint>
+
+class CMyFile;
+
+// Formation files by their file ids: the default and the current formation sets.
+constexpr int FILEID_DEFAULT_FORMATION_LISTS = 3721;
+constexpr int FILEID_CURRENT_FORMATION_LISTS = 3722;
+
+class CFormationSet : public CBufferFormRecord<CFormationSet>
+{
+public:
+    static constexpr int32_t RECORD_VERSION = 1;
+
+    CFormationSet() = default;
+    virtual ~CFormationSet();
+    CFormationSet(const CFormationSet&) = delete;
+    CFormationSet& operator=(const CFormationSet&) = delete;
+
+    bool Write(CMyFile& file) const;
+    // Empties the three lists (deleting their formations), then reads a version-1 record. False for
+    // another version (the lists stay empty) and for a list that does not read whole (what was read
+    // stays, checked). On success the references are checked (CheckReferences).
+    bool Read(CMyFile& file);
+    // Reads the set from a file; false when it cannot be opened or read.
+    bool Load(const char* pszPath);
+    // The multiplayer file name of an army's set ("data\cmn\cmn_data_Multiplay_OpponentWithArmyID%d
+    // FormationLists.fed"), with the army id.
+    static void GetMultiplayFileName(int nArmyId, char* pszOut, int nSize);
+
+    // Adds a default formation for every id referred to and missing; returns how many were added.
+    int CheckReferences();
+    // The battalion / division formation with the id; an unknown id gets a default formation of its
+    // kind with that id, added to the list (logged).
+    CBattFormation* FindOrAddBattFormation(int32_t nId);
+    CDivFormation* FindOrAddDivFormation(int32_t nId);
+
+    void Clear();
+
+    CArmyFormationList& GetArmyFormations() { return m_ArmyList; }
+    const CArmyFormationList& GetArmyFormations() const { return m_ArmyList; }
+    CDivFormationlist& GetDivFormations() { return m_DivList; }
+    const CDivFormationlist& GetDivFormations() const { return m_DivList; }
+    CBattFormationList& GetBattFormations() { return m_BattList; }
+    const CBattFormationList& GetBattFormations() const { return m_BattList; }
+
+private:
+    CArmyFormationList m_ArmyList;
+    CDivFormationlist m_DivList;
+    CBattFormationList m_BattList;
+};

@@ -1,0 +1,107 @@
+#include "command/BattFormation.h"
+
+#include "base/MyFile.h"
+#include "base/RecordLimits.h"
+#include "battle/FormationRecords.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr double DEG_TO_RAD = 3.141592653589793 / 180.0;
+} // namespace
+
+CBattFormation::CBattFormation(int32_t nId) : CFormation(nId)
+{
+    m_aSlots[0] = CPt2i(0, -30);
+    for (int i = 1; i < BATT_FORMATION_SLOTS; ++i)
+        m_aSlots[i] = CPt2i((i / 2) * (i % 2 == 0 ? 1 : -1) * 30, 30);
+    UpdateExtents();
+    char szName[FORMATION_NAME_SIZE];
+    std::snprintf(szName, sizeof szName, "Formation %d", nId);
+    SetName(szName);
+}
+
+void CBattFormation::UpdateExtents()
+{
+    int nMaxX = -1, nMaxY = -1, nMinX = 1000000, nMinY = 1000000;
+    for (const CPt2i& pt : m_aSlots)
+    {
+        nMaxX = std::max(nMaxX, pt.x);
+        nMinX = std::min(nMinX, pt.x);
+        nMaxY = std::max(nMaxY, pt.y);
+        nMinY = std::min(nMinY, pt.y);
+    }
+    m_nDepth = nMaxY - nMinY + 10;
+    m_nWidth = nMaxX - nMinX + 10;
+}
+
+void CBattFormation::SetSlot(int nSlot, const CPt2i& offset, const COrientation& facing)
+{
+    if (nSlot < 0 || nSlot >= BATT_FORMATION_SLOTS)
+        return;
+    m_aSlots[nSlot] = offset;
+    m_aSlotFacings[nSlot] = facing;
+}
+
+CPt2i CBattFormation::GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const
+{
+    if (nSlot < 0 || nSlot >= BATT_FORMATION_SLOTS)
+        return CPt2i(0, 0);
+    CPt2i pt = m_aSlots[nSlot];
+    pt.Rotate(static_cast<double>(facing.GetDegrees()) * DEG_TO_RAD, false);
+    return pt * fScale;
+}
+
+COrientation CBattFormation::GetSlotOrientation(int nSlot, const COrientation& facing) const
+{
+    if (nSlot < 0 || nSlot >= BATT_FORMATION_SLOTS)
+        return facing;
+    return facing + m_aSlotFacings[nSlot];
+}
+
+bool CBattFormation::Write(CMyFile& file) const
+{
+    CFormation::Write(file);
+    file.Write(RECORD_VERSION);
+    for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+    {
+        m_aSlots[i].Write(file);
+        m_aSlotFacings[i].Write(file);
+    }
+    file.Write(m_nWidth);
+    file.Write(m_nDepth);
+    return true;
+}
+
+bool CBattFormation::Read(CMyFile& file)
+{
+    if (!CFormation::Read(file))
+        return false;
+    int32_t nVersion = 0;
+    if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
+        return false;
+    for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+        if (!m_aSlots[i].Read(file) || !m_aSlotFacings[i].Read(file))
+            return false;
+    return file.Read(m_nWidth) && file.Read(m_nDepth);
+}
+
+void CBattFormationList::Clear(bool bDelete)
+{
+    if (bDelete)
+        for (CBattFormation* p : m_List)
+            delete p;
+    m_List.clear();
+}
+
+bool CBattFormationList::Write(CMyFile& file) const
+{
+    return FORMATION_WriteList(m_List, file);
+}
+
+bool CBattFormationList::Read(CMyFile& file)
+{
+    return FORMATION_ReadList<CBattFormation>(m_List, file);
+}

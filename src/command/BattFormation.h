@@ -1,0 +1,78 @@
+// CBattFormation: the place and facing of each of the up to 20 figures of a battalion, relative to the
+// battalion's position and facing (for a battalion facing 0 degrees, toward smaller y). The default
+// puts the leader 30 ahead of one rank of 19 figures 30 apart: depth 70, width 550.
+//
+// Record (version 5): the CFormation record, int32 5, per slot the position (int32 x, y) and the facing
+// (COrientation record), then int32 width and int32 depth.
+//
+// CBattFormationList: the battalion formations of a formation set in list order (record version 2:
+// int32 version, int32 count, the formations). The list points to its formations; the formation set
+// deletes them (Clear(true)).
+#pragma once
+
+#include "base/Orientation.h"
+#include "base/Pt2i.h"
+#include "battle/Formation.h"
+
+#include <cstdint>
+#include <vector>
+
+class CMyFile;
+
+constexpr int BATT_FORMATION_SLOTS = 20;
+
+class CBattFormation : public CFormation
+{
+public:
+    static constexpr int32_t RECORD_VERSION = 5;
+
+    explicit CBattFormation(int32_t nId);
+
+    bool Write(CMyFile& file) const override;
+    // The base record, then version 5, the slots, width and depth. False when any part does not read
+    // (another version included).
+    bool Read(CMyFile& file) override;
+
+    // The slot's offset turned by the facing (CPt2i::Rotate, degrees x pi / 180, no flip) and scaled
+    // (CPt2i * float: single precision, truncated). A slot outside 0..19 gives (0, 0).
+    CPt2i GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const;
+    // The facing plus the slot's own facing.
+    COrientation GetSlotOrientation(int nSlot, const COrientation& facing) const;
+
+    void SetSlot(int nSlot, const CPt2i& offset, const COrientation& facing);
+    // Recomputes depth and width from the slots (maximum from -1, minimum from 1000000, + 10).
+    void UpdateExtents();
+    int32_t GetDepth() const { return m_nDepth; }
+    int32_t GetWidth() const { return m_nWidth; }
+
+private:
+    int32_t m_nDepth = 0;
+    int32_t m_nWidth = 0;
+    CPt2i m_aSlots[BATT_FORMATION_SLOTS];
+    COrientation m_aSlotFacings[BATT_FORMATION_SLOTS];
+};
+
+class CBattFormationList : public CFormationList
+{
+public:
+    static constexpr int32_t RECORD_VERSION = 2;
+    using List = std::vector<CBattFormation*>;
+
+    CBattFormationList() = default;
+    ~CBattFormationList() override = default;
+
+    bool Write(CMyFile& file) const;
+    // Appends the formations of a version-2 record. False for another version, a count the file
+    // cannot hold, or a formation that does not read whole (the formations read so far stay).
+    bool Read(CMyFile& file);
+
+    void Add(CBattFormation* pFormation) { m_List.push_back(pFormation); }
+    void Clear(bool bDelete);
+    CBattFormation* FindById(int32_t nId) const { return FORMATION_FindById(m_List, nId); }
+    int GetCount() const { return static_cast<int>(m_List.size()); }
+    List::const_iterator begin() const { return m_List.begin(); }
+    List::const_iterator end() const { return m_List.end(); }
+
+private:
+    List m_List;
+};

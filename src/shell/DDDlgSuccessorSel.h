@@ -1,0 +1,48 @@
+// CDDDlgSuccessorSel: the choice of the heir with whom a campaign goes on. A message with options (dialog
+// type 13) whose options are the dead ruler's children, one per child in list order; beside each option
+// row the child's small portrait, his age, whether he will be married and how many children he will
+// have (the campaign-end mode decided both before opening the dialog). The result is the base's:
+// m_bConfirmed and m_nChosenOption (1 = the first child). The dialog owns none of the persons it shows.
+#pragma once
+
+#include "base/UIntMap.h"
+#include "shell/DDDlgMessageWithOptions.h"
+
+#include <string>
+
+class CCampaignData;
+class CPersonList;
+class CWideStringList;
+
+class CDDDlgSuccessorSel : public CDDDlgMessageWithOptions
+{
+public:
+    static constexpr CPt2i POSITION{300, 100};
+    // One row per child on the question's panel (414 px wide): the option at (20, 110 + 67 i) of the
+    // dialog (rows one step apart: the row's 22 px and the spacing), his portrait right of it at
+    // (215, 91 + 67 i) and his three lines beside the portrait, 20 px apart, the values 62 px right of
+    // their labels.
+    static constexpr int OPTION_X = 20, FIRST_ROW_Y = 110, ROW_STEP = 67;
+    static constexpr CPt2i FIRST_OPTION{POSITION.x + OPTION_X, POSITION.y + FIRST_ROW_Y};
+    static constexpr int ROW_SPACING = ROW_STEP - 22, OPTIONS_PER_COLUMN = 5;
+    static constexpr int PORTRAIT_X = 215, PORTRAIT_Y = FIRST_ROW_Y - 19, PORTRAIT_STEP = ROW_STEP;
+    static constexpr int LABEL_GAP = 8, LINE_STEP = 20, VALUE_OFFSET = 62;
+    static constexpr int PORTRAIT_SPRITE_BASE = 50, PORTRAIT_SET_BASE = 50; // + child index
+    static constexpr int LABEL_BLOCK_BASE = 100; // + 6 x child index + 0..5 (label, value per line)
+
+    CDDDlgSuccessorSel(const CPersonList& children, CCampaignData* campaign, CWideStringList& options,
+                       const char16_t* message, const char* backgroundImage, const CUIntMap& childrenToCreate,
+                       const CUIntMap& married);
+    ~CDDDlgSuccessorSel() override = default;
+
+    CCampaignData* GetCampaign() const { return m_pCampaign; }
+
+    // The texts of a child's three lines (age, married status, number of children), for the tests.
+    static std::u16string MarriedText(const CUIntMap& married, int32_t personId);
+    static int32_t ChildrenCount(const CUIntMap& childrenToCreate, int32_t personId);
+
+private:
+    void AddChildRows(const CPersonList& children, const CUIntMap& childrenToCreate, const CUIntMap& married);
+
+    CCampaignData* m_pCampaign = nullptr; // not owned: used for the person's details
+};

@@ -1,0 +1,76 @@
+// The sample formation sets: the default and the current set read back whole, and an army laid out by
+// them stands on the field with no two figures' places overlapping, at the scales 1.0 and 2.7.
+#include "base/MyFile.h"
+#include "battle/FormationSet.h"
+#include "support/SampleDataCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST(FormationSampleData, SetsReadWholeAndPlaceFiguresApart)
+{
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    const fs::path defaults = tree / "data/cmn/cmn_data_DefaultFormationLists.fed";
+    const fs::path current = tree / "data/cmn/cmn_data_CurrentFormationLists.fed";
+    const std::vector<uint8_t> bytes = ReadBytes(defaults);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(ReadBytes(current), bytes);
+
+    CFormationSet set;
+    ASSERT_TRUE(set.Load(defaults.string().c_str()));
+    EXPECT_EQ(set.CheckReferences(), 0);
+    EXPECT_EQ(set.GetBattFormations().GetCount(), 2);
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(set.GetBytes(written));
+    EXPECT_EQ(written, bytes);
+
+    const CArmyFormation* pArmy = set.GetArmyFormations().GetFirst();
+    ASSERT_NE(pArmy, nullptr);
+    for (float fScale : {1.0f, 2.7f})
+    {
+        std::vector<CPt2i> places;
+        const CPt2i centre(4480, 4000);
+        for (int d = 0; d < ARMY_FORMATION_SLOTS; ++d)
+        {
+            const CDivFormation* pDiv = set.GetDivFormations().FindById(pArmy->GetSlotDivFormationId(d));
+            ASSERT_NE(pDiv, nullptr);
+            const CPt2i division = centre + pArmy->GetSlotPosition(d, COrientation(), 1.0f);
+            for (int b = 0; b < DIV_FORMATION_SLOTS; ++b)
+            {
+                const CBattFormation* pBatt = set.GetBattFormations().FindById(pDiv->GetSlotFormationId(b));
+                ASSERT_NE(pBatt, nullptr);
+                const CPt2i battalion = division + pDiv->GetSlotPosition(b, COrientation(), 1.0f);
+                for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+                    places.push_back(battalion + pBatt->GetSlotPosition(i, COrientation(), fScale));
+            }
+        }
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            EXPECT_TRUE(places[i].x > 0 && places[i].x < 8960 && places[i].y > 0 && places[i].y < 8960);
+            for (size_t j = i + 1; j < places.size(); ++j)
+            {
+                // Figures' footprints are 6 wide: places closer than that on both axes overlap.
+                const bool bOverlap =
+                    std::abs(places[i].x - places[j].x) < 6 && std::abs(places[i].y - places[j].y) < 6;
+                ASSERT_FALSE(bOverlap) << "scale " << fScale << ": places " << i << " and " << j;
+            }
+        }
+    }
+}
