@@ -9,10 +9,13 @@
 // front of it, so each keeps walking for about 430 frames. A run that walks past 400 frames starts
 // again from a new set-up outside the timing.
 //
+// The ballistic table: one build for one and for four launch speeds.
+//
 // The melee: one frame of the runner's melee scenario (two lines of 12 and 10 figures closing and
 // fighting: decisions, blows, reactions, the stand-in battalions' orders), over the first 300 frames of
 // a fight, set up again outside the timing.
 #include "army/Army.h"
+#include "battle/BallisticTable.h"
 #include "battle/BattleRunner.h"
 #include "battle/MeleeScenario.h"
 #include "battle/BattleSession.h"
@@ -23,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -126,4 +130,18 @@ void BM_BattleMeleeFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BattleMeleeFrame)->Unit(benchmark::kMicrosecond);
+
+// The ballistic table for a launch-speed set of 1 and of 4 speeds (built anew each time, not shared).
+void BM_BallisticTableBuild(benchmark::State& state)
+{
+    std::set<int> speeds;
+    for (int i = 0; i < state.range(0); ++i)
+        speeds.insert(75 + 25 * i);
+    for (auto _ : state)
+    {
+        CBallisticTable table(speeds);
+        benchmark::DoNotOptimize(table.GetAngle(75, 0, 300));
+    }
+}
+BENCHMARK(BM_BallisticTableBuild)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 } // namespace

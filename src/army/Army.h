@@ -208,6 +208,12 @@ public:
     // Set by the army's first deserter; stays set for the battle.
     bool HasFirstDeserter() const { return m_bFirstDeserter; }
     void SetFirstDeserter(bool b) { m_bFirstDeserter = b; }
+    // The army's fall-back ratio (0 until its force ratios set it; above 1 it makes routing likelier
+    // to be held off), its facing (a rout runs away from it) and whether it has engaged the enemy.
+    double GetFallBackRatio() const { return m_dFallBackRatio; }
+    void SetFallBackRatio(double d) { m_dFallBackRatio = d; }
+    bool IsEngaged() const { return m_bEngaged; }
+    void SetEngaged(bool b) { m_bEngaged = b; }
     // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
     // falling or fallen (states 3 and 4) skipped; null when there is none.
     CFlag* FindNearestEnemyFlag(const CPt2i& pt) const;
@@ -244,6 +250,8 @@ private:
     double m_dMoraleWeight = 1.0;
     CPerson* m_pGeneral = nullptr;
     CMoraleDrum m_MoraleDrum;
+    double m_dFallBackRatio = 0.0;
+    bool m_bEngaged = false;
 
     CRect m_aSectors[SECTOR_ROWS * SECTOR_COLUMNS];
     CRect m_aZones[ZONE_COUNT];

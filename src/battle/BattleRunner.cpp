@@ -223,7 +223,8 @@ SBattleFrameReport CBattleRunner::MakeReport() const
         report.alive.push_back({pArmy->GetArmyId(), 0});
     for (const CUnit* pUnit : field.GetUnits())
     {
-        if (pUnit->GetHitPoints() <= 0)
+        // A deserter (lost) no longer fights for its army.
+        if (pUnit->GetHitPoints() <= 0 || pUnit->IsLost())
             continue;
         for (SBattleFrameReport::SArmyAlive& a : report.alive)
             if (a.nArmyId == pUnit->GetArmyId())
@@ -281,6 +282,49 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strDivisions = BATTLE_CheckDivisionInvariants(m_Session.GetBattlefield());
     if (!strDivisions.empty())
         return "divisions: " + strDivisions;
+    return CheckMoraleAndMissileInvariants();
+}
+
+std::string CBattleRunner::CheckMoraleAndMissileInvariants() const
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    const CUnitList& units = field.GetUnits();
+    const size_t n = static_cast<size_t>(units.GetSize());
+    if (m_StartMorale.size() != n)
+    {
+        m_StartMorale.assign(n, 0.0);
+        m_FatigueFloorReached.assign(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            m_StartMorale[i] = units.GetAt(static_cast<int>(i))->GetMorale();
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        const CUnit* pUnit = units.GetAt(static_cast<int>(i));
+        const double dMorale = pUnit->GetMorale();
+        if (dMorale != m_StartMorale[i] && (dMorale < 0.0 || dMorale > 3000.0))
+            return "morale: within 0..3000 after any adjustment";
+        const int nFatigue = pUnit->GetFatigue();
+        if (nFatigue < 0 || nFatigue > 10000)
+            return "morale: fatigue within 0..10000";
+        if (m_FatigueFloorReached[i] != 0 && nFatigue < 800)
+            return "morale: fatigue never below 800 once there";
+        if (nFatigue >= 800)
+            m_FatigueFloorReached[i] = 1;
+    }
+    for (const CProjectile* pProjectile : field.GetProjectiles())
+    {
+        if (!pProjectile->IsActive())
+            continue;
+        const CUnit* pShooter = pProjectile->GetShooter();
+        bool bOwned = false;
+        for (const CUnit* pUnit : units)
+            bOwned = bOwned || pUnit == pShooter;
+        if (!bOwned)
+            return "missiles: every projectile in flight is owned by a figure of the battle or spent";
+    }
+    for (const CUnit* pUnit : field.GetShootingUnits())
+        if (pUnit->GetProjectileInFlight() == nullptr)
+            return "missiles: a shooting figure holds the arrow it releases";
     return {};
 }
 

@@ -128,6 +128,9 @@ private:
     bool BuildDivisionScenario(std::string& strError);
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
+    // Morale, fatigue and projectiles (the first broken one's name, empty when all hold). Remembers
+    // each figure's set-up morale and whether its fatigue has reached 800.
+    std::string CheckMoraleAndMissileInvariants() const;
     void BreakGrid();
 
     // The formations of the scenario's battalions; declared first, so it outlives the battle.
@@ -144,4 +147,8 @@ private:
     int32_t m_nPlantFrame = -1;
     // The melee scenario's stand-in battalions give their orders before every frame.
     bool m_bMelee = false;
+    // Per figure in the battlefield's order: the morale it started with (which may lie above 3000
+    // until its first change) and whether its fatigue has reached 800 (observers' memory, not state).
+    mutable std::vector<double> m_StartMorale;
+    mutable std::vector<uint8_t> m_FatigueFloorReached;
 };

@@ -9,6 +9,8 @@
 #include "battle/BattleDrawTrace.h"
 #include "battle/Unit.h"
 
+#include <vector>
+
 CBattleSession::CBattleSession()
 {
     m_Field.SetContext(&m_Context);
@@ -73,6 +75,9 @@ void CBattleSession::SetUp(const std::function<void(CBattleSession&)>& work)
 void CBattleSession::RunFrame()
 {
     CRandomScope scope(m_Streams);
+    // The ballistic table is built once, before the first frame, for the figures' launch speeds.
+    if (m_Field.GetBallisticTable() == nullptr)
+        CUnit::BuildBallisticTable(&m_Field);
     StepFrameCounter();
     RunWeather();
     RunTerrainObjects();
@@ -117,6 +122,35 @@ int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t, int32_t)
 }
 
 void CBattleSession::COrderDelivery::IssueOrder(int32_t, int32_t, const COrder&) {}
+
+void CBattleSession::RunProjectiles()
+{
+    CProjectileList& projectiles = m_Field.GetProjectiles();
+    for (int i = 0; i < projectiles.GetSize(); ++i)
+        projectiles.GetAt(i)->Action();
+    ReleaseShots();
+    projectiles.DeleteFinished();
+}
+
+void CBattleSession::ReleaseShots()
+{
+    CUnitList& shooting = m_Field.GetShootingUnits();
+    std::vector<CUnit*> released;
+    for (CUnit* pUnit : shooting)
+    {
+        if (pUnit->GetReleaseCounter() < pUnit->GetReleaseHold())
+        {
+            pUnit->SetAnimFrame(pUnit->GetAnimRange(ANIM_STRIKE1).nLast);
+            pUnit->SetReleaseCounter(pUnit->GetReleaseCounter() + 1);
+            continue;
+        }
+        pUnit->SetProjectileInFlight(nullptr);
+        pUnit->SetReleaseCounter(0);
+        released.push_back(pUnit);
+    }
+    for (CUnit* pUnit : released)
+        shooting.Remove(pUnit);
+}
 
 void CBattleSession::RunBattalions()
 {

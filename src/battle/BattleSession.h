@@ -125,7 +125,11 @@ private:
     void RunWeather() {}         // the weather step: the weather's update, faded timed objects removed
     void RunTerrainObjects();    // the terrain pass over the battlefield's terrain objects
     void DispatchDueOrders();    // the pending orders whose start frame has come go to their armies
-    void RunProjectiles() {}     // each projectile in flight, then the shooting figures' release
+    void RunProjectiles();       // each projectile in flight, then the shooting figures' release
+    // Holds each shooting figure on the last frame of its first strike range for its release-hold
+    // frames, then releases the shot: the figure's projectile in flight is cleared and it leaves the
+    // shooting list.
+    void ReleaseShots();
     void RunArmies() {}          // the army pass
     void RunDivisions();         // the division pass over the battlefield's divisions
     void RunBattalions();        // the battalion pass over the battlefield's battalions
@@ -149,6 +153,6 @@ private:
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;
-    // Later work adds here what the battle owns beyond this: the ballistic table and the launch-speed
-    // set, the weather state, and the path finder's request count.
+    // The ballistic table and the launch-speed set live on the battlefield (the figures reach them
+    // there); RunFrame builds the table before the first frame. Later work adds the weather state.
 };

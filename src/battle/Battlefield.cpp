@@ -47,6 +47,23 @@ CBattlefield::~CBattlefield()
     m_Bounds = CRect(0, 0, 0, 0);
 }
 
+bool CBattlefield::BuildBallisticTable()
+{
+    if (m_pBallisticTable != nullptr || m_LaunchSpeeds.empty())
+        return false;
+    m_pBallisticTable = CBallisticTable::Get(m_LaunchSpeeds);
+    return true;
+}
+
+bool CBattlefield::FreeBallisticTable()
+{
+    m_LaunchSpeeds.clear();
+    if (m_pBallisticTable == nullptr)
+        return false;
+    m_pBallisticTable.reset();
+    return true;
+}
+
 void CBattlefield::SetContext(CBattleContext* pContext)
 {
     m_pContext = pContext != nullptr ? pContext : &m_OwnContext;
@@ -54,6 +71,7 @@ void CBattlefield::SetContext(CBattleContext* pContext)
 
 void CBattlefield::Clear()
 {
+    m_Projectiles.DeleteAll();
     m_Armies.Clear(true);
     m_Battalions.Clear(false);
     m_Divisions.Clear(false);

@@ -21,6 +21,8 @@
 #include "battle/BattleContext.h"
 #include "battle/BattlefieldCell.h"
 #include "battle/BattlefieldInfo.h"
+#include "battle/BallisticTable.h"
+#include "battle/Projectile.h"
 #include "battle/Terrain.h"
 #include "battle/UnitList.h"
 #include "command/BattList.h"
@@ -29,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,6 +262,20 @@ public:
     CTerrainList& GetTerrainObjects() { return m_TerrainObjs; }
     CTerrainList& GetTerrainView(int i) { return m_TerrainViews[i]; }
     CUnitList& GetShootingUnits() { return m_ShootingUnits; }
+    const CUnitList& GetShootingUnits() const { return m_ShootingUnits; }
+    // The projectiles in flight, in creation order (owned: deleted once finished, and with the field).
+    CProjectileList& GetProjectiles() { return m_Projectiles; }
+    const CProjectileList& GetProjectiles() const { return m_Projectiles; }
+    // The launch speeds of the battle's figures (each figure adds its own when it takes its
+    // statistics), and the ballistic table built for them once per battle (null until built).
+    void AddLaunchSpeed(int nSpeed) { m_LaunchSpeeds.insert(nSpeed); }
+    const std::set<int>& GetLaunchSpeeds() const { return m_LaunchSpeeds; }
+    // Builds the table for the launch speeds (shared with other battles of the same speeds). False,
+    // with nothing changed, when a table exists already or there are no speeds.
+    bool BuildBallisticTable();
+    // Frees the table and forgets the speeds; false when there was no table.
+    bool FreeBallisticTable();
+    const CBallisticTable* GetBallisticTable() const { return m_pBallisticTable.get(); }
     CPathFinder& GetPathFinder() { return m_PathFinder; }
     // The terrain objects and flags in list order (const view).
     const CTerrainList& GetTerrainObjects() const { return m_TerrainObjs; }
@@ -284,6 +301,9 @@ private:
     CUnitList m_Units;
     CTerrainList m_TerrainObjs;
     CUnitList m_ShootingUnits;
+    CProjectileList m_Projectiles;
+    std::set<int> m_LaunchSpeeds;
+    std::shared_ptr<const CBallisticTable> m_pBallisticTable;
     CPathFinder m_PathFinder{500};
     int32_t m_nHeight = 0;
     int32_t m_nWidth = 0;

@@ -16,8 +16,12 @@ constexpr int LINE_SPACING = 14;
 constexpr int LINE_CENTRE_X = 4480;
 // The stand-in battalions give orders on every fourth frame.
 constexpr int ORDER_INTERVAL = 4;
-
-CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKind, int nY, int nFacing16)
+constexpr int ARCHER_DEPTH = 60;
+constexpr int ARCHERS = 6;
+// A line of the general and the soldiers; with archers, a second battalion (type 3: a foot captain
+// and the archers) stands in a row ARCHER_DEPTH behind it.
+CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKind, int nY, int nFacing16,
+                int nArchers)
 {
     auto* pArmy = new CArmy(nArmyId, &field);
     pArmy->SetCivilization(1);
@@ -30,6 +34,21 @@ CArmy* MakeLine(CBattlefield& field, int nArmyId, int nSoldiers, int nSoldierKin
     {
         const CPt2i pos(LINE_CENTRE_X + (i - nCount / 2) * LINE_SPACING, nY);
         pBattalion->CreateUnit(&field, pos, facing, i == 0 ? UNITKIND_ARMY_GENERAL : nSoldierKind);
+    }
+    if (nArchers > 0)
+    {
+        CBattalion* pArchers = pBattalion->GetDivision()->CreateBattalion();
+        pArchers->SetType(3);
+        CPt2i back;
+        back.SetFromOrientation(facing + COrientation(4, 2), ARCHER_DEPTH, true);
+        for (int i = 0; i <= nArchers; ++i)
+        {
+            const CPt2i pos(LINE_CENTRE_X + (i - (nArchers + 1) / 2) * LINE_SPACING + back.x, nY + back.y);
+            pArchers->CreateUnit(&field, pos, facing, i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_ARCHER);
+        }
+        // The archers hold their row, so the battalion's position (whose surroundings its combat
+        // ratio step searches for enemies) stays at the row's centre.
+        pArchers->SetPosition(CPt2i(LINE_CENTRE_X + back.x, nY + back.y));
     }
     field.AddArmy(pArmy);
     return pArmy;
@@ -69,8 +88,8 @@ void OrderAttack(CUnit& unit, const CPt2i& target)
 
 void BATTLE_SetUpMeleeScenario(CBattlefield& field)
 {
-    MakeLine(field, 0, 11, UNITKIND_HEAVY_INFANTRY, MELEE_LINE_Y0, 8);
-    MakeLine(field, 1, 9, UNITKIND_LIGHT_INFANTRY, MELEE_LINE_Y1, 0);
+    MakeLine(field, 0, 11, UNITKIND_HEAVY_INFANTRY, MELEE_LINE_Y0, 8, ARCHERS);
+    MakeLine(field, 1, 9, UNITKIND_LIGHT_INFANTRY, MELEE_LINE_Y1, 0, 0);
     for (CUnit* pUnit : field.GetUnits())
     {
         const CUnit* pEnemy = NearestEnemy(field, *pUnit);

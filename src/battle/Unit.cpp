@@ -176,6 +176,10 @@ void CUnit::Action()
             Think();
             DispatchAction();
         }
+        // A figure taken out of the battle by its decision (a deserter leaving the field, the last
+        // death frame) takes no movement step: it would enter the cells again.
+        if (!IsActive())
+            return;
     }
     if (m_Action.GetType() == 7)
         BATTLE_GetServices().CountSoundEvent(BATTLE_NOISE_MELEE);
@@ -287,6 +291,8 @@ void CUnit::SetStats()
     m_nMissileDamage = stats.nMissileDamage;
     m_nReleaseHold = stats.nReleaseHold;
     m_nLaunchSpeed = stats.nLaunchSpeed;
+    if (m_pField != nullptr)
+        m_pField->AddLaunchSpeed(m_nLaunchSpeed);
     m_nDefence = stats.nDefence;
     m_nMaxHitPoints = stats.nMaxHitPoints;
     m_nHitPoints = stats.nMaxHitPoints;

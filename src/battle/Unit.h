@@ -36,6 +36,7 @@ class CDDSprite;
 class CDivision;
 class CFnv1a64;
 class CFlag;
+class CProjectile;
 class CTerrain;
 class CUnitList;
 
@@ -133,26 +134,77 @@ public:
     // The facing lies within one octant (clockwise) of the division's facing.
     bool IsFacingWithDivision() const;
 
-    // ---- morale, pressure and flight --------------------------------------------------------------
-    // Adds the change to the morale, kept within 0 .. 3000.
+    // ---- morale, pressure and flight (UnitMorale.cpp) ----------------------------------------------
+    // 0.7 x the army general's leadership x 0.01 while the general's figure is active and not lost,
+    // plus 0.3 x the division commander's leadership x 0.01 while the division's leader figure is.
+    double GetLeadershipFactor() const;
+    // trunc((1.5 - leadership factor) x 1000), exactly, in integers: a rating at or below it is broken.
+    int GetRoutThreshold() const;
+    // The morale change: a gain x (quality + 0.5); a loss down to -200 softened by leadership and
+    // scaled by quality and skill; a larger loss scaled without leadership. Kept within 0 .. 3000.
     void AdjustMorale(double dDelta);
-    // The pressure is reset for the next decision.
+    // The decision step's reset: pressure 0.001, then the rout test and the battle-time fatigue.
     void UpdatePressure();
-    // The figure counts itself lost (once); the army's first deserter is marked.
+    // The rout test (one counted draw when the figure is broken or down to 1 hit point; one more when
+    // it routs).
+    void CheckRout();
+    // The chance in 10000 that a broken figure of the rating routs: 1000 at 1 hit point, else by the
+    // rating, divided by 7 x the army's fall-back ratio when that is above 1.
+    int GetRoutChance(int nRating) const;
+    // After 24 x 360 frames fatigue grows by 4 (up to 10000) at every decision; above 4900 fatigue the
+    // morale drops 1 (not below 0).
+    void UpdateFatigue();
+    // The fleeing figure counts itself lost (once): the army's first deserter, and the morale its
+    // flight costs its side when it is a leader.
     void Desert();
     // The figure leaves the battle: inactive, no speed, attackers and target released, out of the
-    // cells, position (-1000, -1000). True.
+    // cells, position (-1000, -1000). False for a figure of no known kind.
     bool LeaveBattlefield();
     double GetPressure() const { return m_dPressure; }
     void SetPressure(double d) { m_dPressure = d; }
 
-    // ---- missiles ----------------------------------------------------------------------------------
-    // The archer's target choices and its shot. An archer without shooting rules chooses no target,
-    // can shoot at nothing and fires nothing.
-    CUnit* ChooseArcherTarget(const CPt2i& towards);
-    CUnit* ChooseShootingTarget();
-    bool CanShootAt(const CPt2i& pt, int nRange) const;
-    void Fire(const CPt2i& pt);
+    // ---- missiles (UnitMissiles.cpp) ----------------------------------------------------------------
+    // The battle's ballistic table, built once before the battle for the battlefield's launch speeds
+    // (false, nothing built, when one exists or there are no speeds), and freed with the speeds at its
+    // end (false when there was none). The battlefield holds both.
+    static bool BuildBallisticTable(CBattlefield* pField);
+    static bool FreeBallisticTable(CBattlefield* pField);
+    // The launch angle toward the aim point from the battle's ballistic table: 166 (no shot) without
+    // a table, for an aim point under 1 away, and for a slope or distance outside the table.
+    int GetLaunchPitch(const CPt2i& aim) const;
+    // Frames an arrow needs to the point: round(distance / 350 / (launch speed x 0.013333334) x 7).
+    int GetFlightFrames(const CPt2i& pt) const;
+    // An archer within the distance (rounded) that has a launch angle for the point.
+    bool CanShootAt(const CPt2i& pt, int nMaxDistance) const;
+    // The nearest present, active candidate an archer can shoot at where it will be when the arrow
+    // arrives, with fewer than 5 melee and 8 other attackers (a later one at the same distance wins);
+    // null for a figure that is not an archer.
+    CUnit* ChooseShootingTarget(const CUnitList& candidates);
+    // The same among candidates within 2 sixteenths of the direction.
+    CUnit* ChooseArcherTarget(const CUnitList& candidates, const COrientation& direction);
+    // Turns to the aim point, tires by 4, plays the first strike range in place (one draw for a range
+    // longer than two frames) and launches unless an arrow of the figure is still being released.
+    bool Fire(const CPt2i& aim);
+    // A new projectile toward the aim point (scatter: two draws) owned by the battlefield; the figure
+    // joins the shooting list. False for a figure that is not an archer or without a launch angle.
+    bool LaunchProjectile(const CPt2i& aim);
+    // The figure is hit by the projectile carrying the damage: penetration (one draw), damage, a
+    // leader's escape, kill credit, morale, and the reaction.
+    void OnProjectileHit(int nDamage, CProjectile* pProjectile);
+    // 0 .. 95: by the army's civilisation and the battalion type while the shield is up, else 5.
+    int GetMissileArmour() const;
+    // The chance 0..0.95 that the shooter's arrow penetrates, with the friendly-fire factors.
+    double GetPenetrationChance(const CUnit* pShooter) const;
+    int GetMissileStayChance(const CUnit* pShooter) const;
+    // The stay test (one draw); a figure that does not stay charges the shooter with the group of
+    // comrades it draws in (one draw per comrade examined). True.
+    bool ReactToMissile(CUnit* pShooter);
+    // The arrow the figure launched until the battle frame releases it (not owned), and the frames it
+    // has been held at the release frame.
+    CProjectile* GetProjectileInFlight() const { return m_pProjectileInFlight; }
+    void SetProjectileInFlight(CProjectile* p) { m_pProjectileInFlight = p; }
+    int GetReleaseCounter() const { return m_nReleaseCounter; }
+    void SetReleaseCounter(int n) { m_nReleaseCounter = n; }
 
     // ---- combat (UnitCombat.cpp) -------------------------------------------------------------------
     // Effectiveness from fatigue and morale (deterministic logarithms), about 0.1 .. 1.
@@ -459,6 +511,11 @@ private:
     void AttackStructure();
     bool SetTarget(CAttackableObj* pTarget, bool bMeleeList, bool bCheckCapacity);
     void PlayInPlace(EAnimRange eRange, bool bAnimate);
+    // The leadership of the army's general and of the division's commander (0 when missing).
+    void GetLeadership(int* pnGeneral, int* pnCommander) const;
+    CUnit* ChooseTarget(const CUnitList& candidates, const COrientation* pDirection);
+    // The figure routs: a flee order toward the army's rear, planned and taken at once.
+    void Rout();
     // The kill credit of a blow that brought this figure down.
     void CreditDeathTo(CUnit* pAttacker);
 
@@ -501,7 +558,7 @@ private:
     uint8_t m_bRetreating = 0;
     uint8_t m_nSearchCounter = 0;
     uint8_t m_nMark = 0;
-    void* m_pProjectileInFlight = nullptr;
+    CProjectile* m_pProjectileInFlight = nullptr;
     int8_t m_anAnimRanges[ANIM_RANGE_COUNT][2] = {};
     void* m_pLabelSprite = nullptr;
     void* m_pMiniMapSprite = nullptr;

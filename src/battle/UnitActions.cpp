@@ -474,7 +474,8 @@ void CUnit::March()
         }
         if (m_pBattalion != nullptr && !m_pBattalion->GetNearEnemies().IsEmpty() && !IsDivisionHolding())
         {
-            CUnit* pTarget = ChooseArcherTarget(m_Action.GetTarget());
+            CUnit* pTarget = ChooseArcherTarget(m_pBattalion->GetNearEnemies(),
+                                                WLIB_GetOrientation(m_Position, m_Action.GetTarget()));
             if (pTarget != nullptr)
             {
                 if (IsWithinReach(pTarget->GetPosition(), m_nMeleeReach, false))
@@ -850,7 +851,8 @@ void CUnit::StandAction()
             SetActionType(0);
             return;
         }
-        CUnit* pTarget = ChooseShootingTarget();
+        CUnit* pTarget =
+            m_pBattalion != nullptr ? ChooseShootingTarget(m_pBattalion->GetNearEnemies()) : nullptr;
         if (pTarget != nullptr)
         {
             if (!WLIB_IsInRange(pTarget->GetPosition(), m_Position, nReach))

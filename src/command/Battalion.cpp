@@ -138,6 +138,15 @@ void CBattalion::AdjustMorale(int nDelta)
             pUnit->SetMorale(std::clamp(pUnit->GetMorale() + static_cast<double>(nDelta), 0.0, 3000.0));
 }
 
+void CBattalion::OnUnitKilled(CUnit* pUnit)
+{
+    if (pUnit == nullptr || pUnit->IsLost())
+        return;
+    pUnit->SetLost(true);
+    if (m_nLiveUnits > 0)
+        --m_nLiveUnits;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The frame.
 
@@ -148,7 +157,12 @@ bool CBattalion::Action()
     if (nFrame % 4 != m_nIndex)
         return true;
     if (m_pFormationSet == nullptr)
+    {
+        // A bare battalion has no orders to carry out; its slices still refresh the combat ratio
+        // (and an archers' battalion its near enemies).
+        StepAISlice();
         return true;
+    }
     if ((m_pDivision != nullptr && !m_pDivision->HasArrived()) || m_bOutOfBattle != 0 ||
         m_bIsStillInTheBattlefield == 0)
         return false;
@@ -167,14 +181,24 @@ bool CBattalion::Action()
     {
         m_bHoldActive = 0;
     }
-    // The decision step and the leader's step come with the battalion's decisions, the combat ratio
-    // (every fifth slice) with its perimeters.
-    if (m_nAISlice != 4)
-        ++m_nAISlice;
-    else
-        m_nAISlice = 0;
+    // The decision step and the leader's step come with the battalion's decisions.
+    StepAISlice();
     CheckArrival();
     return true;
+}
+
+void CBattalion::StepAISlice()
+{
+    // The combat ratio is refreshed on every fifth slice (every 20 frames).
+    if (m_nAISlice != 4)
+    {
+        ++m_nAISlice;
+    }
+    else
+    {
+        UpdateCombatRatio();
+        m_nAISlice = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

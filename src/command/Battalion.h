@@ -9,16 +9,18 @@
 // next leg, order or standing action follows; with nothing left the battalion tells its division.
 //
 // Per frame (Action, through CBattList::Action): the position follows the figures; in the battalion's
-// own slice (frame mod 4 = index) the fighting state, the hold countdown, the slice counter and the
-// arrival step run. The battalion's own decisions and its perimeters come with the battalion's
-// decision work. A battalion made without a formation set (CreateUnit, the bare shells of the battle
-// world's tests and scenarios) only tracks its position.
+// own slice (frame mod 4 = index) the fighting state, the hold countdown, the slice counter (with
+// the combat ratio on every fifth slice) and the arrival step run. The battalion's own decisions and
+// the filling of its perimeters come with the battalion's decision work. A battalion made without a
+// formation set (CreateUnit, the bare shells of the battle world's tests and scenarios) only tracks
+// its position and steps its slice counter and combat ratio.
 //
 // Random draws (counted stream 0): GetLooseOffset draws two or three per figure sent out loosely.
 #pragma once
 
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
+#include "base/Rect.h"
 #include "battle/Action.h"
 #include "battle/Order.h"
 #include "battle/UnitList.h"
@@ -144,6 +146,7 @@ public:
     CArmy* GetArmy() const;
     int GetIndex() const { return m_nIndex; }
     int GetType() const { return m_nType; }
+    void SetType(int nType) { m_nType = nType; }
     const CPt2i& GetPosition() const { return m_Position; }
     const COrientation& GetFacing() const { return m_Facing; }
     CPt2i GetLeaderPosition() const;
@@ -192,6 +195,10 @@ public:
 
     // Adds the change to the morale of every active figure (kept within 0..3000).
     void AdjustMorale(int nDelta);
+    // Counts the figure lost once (its lost flag set, one live figure fewer). The comrades' morale
+    // loss, the renumbering of the slots and the end of a battalion without live figures come with
+    // the battalion's losses.
+    void OnUnitKilled(CUnit* pUnit);
     // The battalion took an enemy flag (counted for its awards).
     void CountFlagTaken() { ++m_nFlagsTaken; }
     int GetFlagsTaken() const { return m_nFlagsTaken; }
@@ -214,6 +221,9 @@ public:
         if (i >= 0 && i < 2)
             m_aConcentration[i] = pt;
     }
+    // The battalion's quality 0..1 (scales its figures' morale changes).
+    double GetQuality() const { return m_dQuality; }
+    void SetQuality(double d) { m_dQuality = d; }
     void SetPosition(const CPt2i& pt) { m_Position = pt; }
     // A figure tells the battalion that it reached the target of its current order.
     void CheckArrival(CUnit* pUnit) { (void)pUnit; }
@@ -221,10 +231,65 @@ public:
     int GetDestroyedStructures() const { return m_nDestroyedStructures; }
     void SetDestroyedStructures(int n) { m_nDestroyedStructures = n; }
 
+    // ---- perimeters, fighting state and combat ratio (BattalionPerimeter.cpp) -----------------------
+    // Six regions around the battalion's area, each cut into three bands across its facing, kept as
+    // 0 front, 1 own area, 2 rear, 3 far front, 4 left flank, 5 right flank; and twelve groups of
+    // three lists of the figures found in those bands: enemies in groups 0..5, allies in 6..11 (group
+    // g, or g - 6, is the region of that number). The lists never own their figures.
+    static constexpr int PERIMETER_REGIONS = 6;
+    static constexpr int PERIMETER_GROUPS = 12;
+    static constexpr int PERIMETER_BANDS = 3;
+    // Rebuilds the regions around the rectangle (an empty one: the concentration rectangle) by the
+    // battalion type and its current order type, after emptying the 36 lists. Nothing while out of
+    // battle; a type outside 0..4 and 7 builds no region.
+    void SetPerimeters(CRect rect);
+    // A region: the rectangle (made at least 200 square) moved toward the relative direction by its
+    // size, and the same move scaled by scale x 1.1; the scaled one alone when bShiftedOnly, else the
+    // union of both.
+    CRect GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly, CRect rect) const;
+    // The own area: the rectangle, widened and heightened to 200 when below 150.
+    CRect GetOwnAreaRect(CRect rect) const;
+    // The square of side 30 per counted figure (40 for type 2) round the battalion's centre (the
+    // leader's position with 3 live figures or fewer), cut down to the occupied rectangle; all zero
+    // out of battle, without a counted figure or when the two do not meet.
+    CRect GetBattalionConcentrationRect() const;
+    // The bounds of the active figures that are neither lost nor gone. Without any, the start value
+    // (2147483647, 2147483647, 0, 0) is returned as it is: its centre means nothing, so callers never
+    // take it (IsOccupiedRectEmpty).
+    CRect GetBattalionOccupiedRect() const;
+    static bool IsOccupiedRectEmpty(const CRect& rect)
+    {
+        return rect.left > rect.right || rect.top > rect.bottom;
+    }
+    // The mean position of the list's active figures (lost ones only with bIncludeLost), truncated;
+    // (-1000, -1000) without any.
+    static CPt2i GetUnitListCentre(const CUnitList* pList, bool bIncludeLost);
+    // Archers (type 3): the near-enemy list of the enemies within 700, and a combat ratio of 1 while
+    // there are any (every figure then thinks at once when they appear), else 0. Others: 1 - own /
+    // (enemies in the own area + own).
+    void UpdateCombatRatio();
+    // Whether the centre of the figures lies 200 or more from the current order's target.
+    bool IsFarFromOrderTarget() const;
+    const CRect& GetPerimeterBand(int nRegion, int nBand) const;
+    CUnitList& GetPerimeterUnits(int nGroup, int nBand);
+    const CUnitList& GetPerimeterUnits(int nGroup, int nBand) const;
+    bool HasNoLiveUnits() const { return m_bNoLiveUnits != 0; }
+    int GetEngagedThreshold() const { return m_nEngagedThreshold; }
+    double GetCombatRatio() const { return m_dCombatRatio; }
+    void SetCombatRatio(double d) { m_dCombatRatio = d; }
+    // The battalion's heading (the bare battalions of tests and scenarios are turned by hand).
+    void SetFacing(const COrientation& facing) { m_Facing = facing; }
+    // The id of the division's current formation (-1: none, or no division).
+    int GetDivisionFormationId() const;
+    // The scales the last SetPerimeters gave the regions A, B, D, E and F.
+    double GetLastRegionScale(int i) const { return i >= 0 && i < 5 ? m_dLastScales[i] : 0.0; }
+
 private:
     // The figure order type for the action type, and whether the hand-out ignores the ground.
     bool GetUnitOrderType(int nActionType, bool bClear, int* pType, bool* pLoose) const;
     void HandOutOrders();
+    // The slice counter 0..4; UpdateCombatRatio when it wraps.
+    void StepAISlice();
     CBattFormation* FindFormation(int32_t nId) const;
 
     CBattlefield* m_pField = nullptr;
@@ -269,4 +334,9 @@ private:
     CPt2i m_aConcentration[2] = {PT2I_NONE, PT2I_NONE};
     int32_t m_nDestroyedStructures = 0;
     double m_dMeanEffectiveness = 0.0;
+    double m_dQuality = 0.0;
+    CRect m_aPerimeterRects[PERIMETER_REGIONS][PERIMETER_BANDS];
+    CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
+    double m_dCombatRatio = 0.0;
+    double m_dLastScales[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
 };

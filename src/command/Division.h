@@ -97,6 +97,8 @@ public:
     // order. 16 and 64 mean the division holds its ground.
     int32_t GetOrderType() const { return m_nOrderType; }
     void SetOrderType(int32_t nType) { m_nOrderType = nType; }
+    // The formation id a division without a formation object answers (GetFormationId; -1 until set).
+    void SetFormationId(int32_t nId) { m_nFormationId = nId; }
     // A battalion reports that it has carried out its order: counted, and a division built from its
     // record then checks whether its whole action is done (CheckActionDone()).
     void CheckActionDone(CBattalion* pBattalion);
@@ -305,6 +307,7 @@ private:
     CBattList m_Battalions;
     CPerson* m_pGeneral = nullptr;
     int32_t m_nOrderType = -1;
+    int32_t m_nFormationId = -1;
     bool m_bOrderDone = false;
     COrientation m_Facing;
     CPt2i m_Position = PT2I_NONE;

@@ -80,7 +80,7 @@ bool CDivision::IsComputerArmy() const
 
 int32_t CDivision::GetFormationId() const
 {
-    return m_pFormation != nullptr ? m_pFormation->GetId() : -1;
+    return m_pFormation != nullptr ? m_pFormation->GetId() : m_nFormationId;
 }
 
 // ---- the frame ------------------------------------------------------------------------------------------

@@ -343,9 +343,9 @@ TEST(BattleSession, DrawTraceFindsThePlantedDraw)
     EXPECT_EQ(traces[0].GetEntries().front().nFrame, 0); // the placement walk at set-up
     EXPECT_EQ(traces[0].GetEntries().back().nFrame, 6);
 
-    const size_t nBefore = traces[1].GetEntries().size();
     battles[0]->GetSession().RunFrame();
     battles[1]->GetSession().RunFrame();
+    const size_t nBefore = traces[1].GetEntries().size();
     battles[1]->GetSession().SetUp([](CBattleSession&) { WLIB_RandomInt(1, 6, 0, "planted.cpp", 1); });
     DrawingWork(battles[0]->GetSession());
     DrawingWork(battles[1]->GetSession());

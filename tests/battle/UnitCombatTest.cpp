@@ -347,15 +347,21 @@ TEST_F(UnitCombatTest, AFrontBlowAt26HitPointsCostsTheWoundToo)
     Register();
     striker->SetFacing(COrientation(4, 2));
     target->SetFacing(COrientation(4, 0));
-    for (const auto& c : {std::pair{26, 960.0}, std::pair{25, 990.0}})
+    // The wound costs 10 morale, falling to 25 hit points 30 more (both through AdjustMorale).
+    for (const auto& c : {std::pair{26, true}, std::pair{25, false}})
     {
+        target->SetMorale(1000.0);
+        target->AdjustMorale(-10.0);
+        if (c.second)
+            target->AdjustMorale(-30.0);
+        const double dExpected = target->GetMorale();
         target->SetHitPoints(c.first);
         target->SetMorale(1000.0);
         target->SetGuard(0.0);
         target->SetGuardMax(0.0);
         target->TakeHit(1.0 * target->GetFrontArmour(), striker);
         EXPECT_EQ(target->GetHitPoints(), c.first - 1);
-        EXPECT_DOUBLE_EQ(target->GetMorale(), c.second) << c.first;
+        EXPECT_DOUBLE_EQ(target->GetMorale(), dExpected) << c.first;
     }
 }
 
@@ -365,7 +371,7 @@ TEST_F(UnitCombatTest, TheSideOfABlowByTheTurnBetweenTheFacings)
     CUnit* target = Soldier(m_pB, UNITKIND_HEAVY_INFANTRY, CPt2i(3000, 3030));
     Register();
     // Heavy infantry of civilisation 1: front armour 1, rear 0.5, flank 0.85. A blow of 4 costs the
-    // rear 8 hit points and 20 morale, the front 4 and 10, a flank 4 (4 / 0.85) and 15.
+    // rear 8 hit points and a morale loss of 20, the front 4 and 10, a flank 4 (4 / 0.85) and 15.
     enum ESide
     {
         REAR,
@@ -379,13 +385,15 @@ TEST_F(UnitCombatTest, TheSideOfABlowByTheTurnBetweenTheFacings)
     {
         // GetTurn16 from the striker's facing to the target's (0 degrees) is t.
         striker->SetFacing(COrientation(16, (16 - t) % 16));
+        target->SetMorale(1000.0);
+        target->AdjustMorale(sides[t] == REAR ? -20.0 : sides[t] == FRONT ? -10.0 : -15.0);
+        const double dMorale = target->GetMorale();
         target->SetHitPoints(200);
         target->SetMorale(1000.0);
         target->SetGuard(0.0);
         target->SetGuardMax(0.0);
         target->TakeHit(4.0, striker);
         const int nLoss = sides[t] == REAR ? 8 : 4;
-        const double dMorale = sides[t] == REAR ? 980.0 : sides[t] == FRONT ? 990.0 : 985.0;
         EXPECT_EQ(target->GetHitPoints(), 200 - nLoss) << t;
         EXPECT_DOUBLE_EQ(target->GetMorale(), dMorale) << t;
     }
@@ -429,13 +437,16 @@ TEST_F(UnitCombatTest, KillCreditByRank)
     for (const auto& c : cases)
     {
         striker->SetMorale(1000.0);
+        striker->AdjustMorale(c.morale);
+        const double dExpected = striker->GetMorale();
+        striker->SetMorale(1000.0);
         c.victim->SetHitPoints(1);
         c.victim->SetGuard(0.0);
         c.victim->TakeHit(200.0, striker);
         ASSERT_LE(c.victim->GetHitPoints(), 0);
         EXPECT_TRUE(c.victim->IsDeathCredited());
         EXPECT_EQ(mine.GetAward(6), ++nKills);
-        EXPECT_DOUBLE_EQ(striker->GetMorale(), 1000.0 + c.morale);
+        EXPECT_DOUBLE_EQ(striker->GetMorale(), dExpected);
         if (c.award != 0)
         {
             EXPECT_EQ(mine.GetAward(c.award), 1) << c.award;
@@ -561,7 +572,8 @@ TEST_F(UnitCombatTest, OrderIntakeTakesTheFirstLegAndArrivalFinishesTheOrder)
     EXPECT_FALSE(u->PlanPathToOrderTarget());
     EXPECT_EQ(u->GetAction().GetType(), 5);
     EXPECT_TRUE(u->IsLost());
-    EXPECT_TRUE(m_pA->HasFirstDeserter());
+    // An army of fewer than four divisions, not engaged, has no first deserter.
+    EXPECT_FALSE(m_pA->HasFirstDeserter());
     EXPECT_EQ(u->GetAction().GetTarget(), CPt2i(3000, 3300));
     EXPECT_EQ(u->GetReplanCounter(), 1);
 }
@@ -629,7 +641,8 @@ TEST_F(UnitCombatTest, AMeleeDecisionDrawsOnceAndFightsARound)
 
 // ---- the melee scenario -------------------------------------------------------------------------------
 
-std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLastAlive1)
+std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLastAlive1,
+                     int* pnArrows = nullptr, int* pnRouted = nullptr)
 {
     CBattleRunner runner;
     std::string strError;
@@ -640,6 +653,12 @@ std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLast
         SBattleFrameReport report;
         EXPECT_TRUE(runner.RunFrame(report, strError)) << strError;
         strLines += report.ToString() + "\n";
+        const CBattlefield& field = runner.GetSession().GetBattlefield();
+        if (pnArrows != nullptr)
+            *pnArrows += field.GetProjectiles().GetSize();
+        if (pnRouted != nullptr)
+            for (const CUnit* pUnit : field.GetUnits())
+                *pnRouted += pUnit->GetCurrentOrder().GetType() == 5 ? 1 : 0;
         *pnLastAlive0 = report.alive[0].nAlive;
         *pnLastAlive1 = report.alive[1].nAlive;
         if (*pnLastAlive0 == 0 || *pnLastAlive1 == 0)
@@ -651,9 +670,14 @@ std::string RunMelee(uint32_t nSeed, int nFrames, int* pnLastAlive0, int* pnLast
 TEST(MeleeScenarioTest, TheLinesFightUntilOneSideIsGoneAndTwoRunsAgree)
 {
     int a0 = -1, a1 = -1, b0 = -1, b1 = -1;
-    const std::string first = RunMelee(1, 600, &a0, &a1);
-    const std::string second = RunMelee(1, 600, &b0, &b1);
+    int nArrows = 0, nRouted = 0;
+    // Seed 2: with seed 1 army 1 falls to the arrows and blades before any of its figures breaks.
+    const std::string first = RunMelee(2, 600, &a0, &a1, &nArrows, &nRouted);
+    const std::string second = RunMelee(2, 600, &b0, &b1);
     EXPECT_EQ(first, second);
+    // Army 0's archers shoot, and figures rout on the way.
+    EXPECT_GT(nArrows, 0);
+    EXPECT_GT(nRouted, 0);
     EXPECT_TRUE(a0 == 0 || a1 == 0) << a0 << " " << a1;
     EXPECT_GT(a0 + a1, 0);
 }
