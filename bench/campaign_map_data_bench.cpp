@@ -112,17 +112,27 @@ void Report(benchmark::State& state, const SWorldMapDataCounts& n)
     state.counters["floods"] = static_cast<double>(n.nFloodCostsCalls);
 }
 
-void BM_MapDataColdStart(benchmark::State& state)
+// Sets up the map data of a new campaign in every iteration. A cold start first removes the caches (all
+// of the map's folder but its pictures), so each set-up computes and writes them; a warm start reads the
+// caches an untimed first set-up wrote.
+void RunMapDataSetUps(benchmark::State& state, bool bCold)
 {
     WLIB_SetLogThreshold(UINT_MAX);
     const fs::path dir = MakeFolder();
     SWorldMapDataCounts counts;
+    if (!bCold)
+    {
+        auto c = MakeCampaign();
+        std::string error;
+        SetUpWorldMapData(*c, dir.string(), {}, &error, &counts);
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (const auto& e : fs::directory_iterator(dir / "data" / "wrld" / "CampaignLong"))
-            if (e.path().extension() != ".bmp")
-                fs::remove(e.path());
+        if (bCold)
+            for (const auto& e : fs::directory_iterator(dir / "data" / "wrld" / "CampaignLong"))
+                if (e.path().extension() != ".bmp")
+                    fs::remove(e.path());
         auto c = MakeCampaign();
         state.ResumeTiming();
         std::string error;
@@ -132,29 +142,16 @@ void BM_MapDataColdStart(benchmark::State& state)
     Report(state, counts);
     fs::remove_all(dir);
 }
+
+void BM_MapDataColdStart(benchmark::State& state)
+{
+    RunMapDataSetUps(state, true);
+}
 BENCHMARK(BM_MapDataColdStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MapDataWarmStart(benchmark::State& state)
 {
-    WLIB_SetLogThreshold(UINT_MAX);
-    const fs::path dir = MakeFolder();
-    SWorldMapDataCounts counts;
-    {
-        auto c = MakeCampaign();
-        std::string error;
-        SetUpWorldMapData(*c, dir.string(), {}, &error, &counts);
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto c = MakeCampaign();
-        state.ResumeTiming();
-        std::string error;
-        if (!SetUpWorldMapData(*c, dir.string(), {}, &error, &counts))
-            state.SkipWithError(error.c_str());
-    }
-    Report(state, counts);
-    fs::remove_all(dir);
+    RunMapDataSetUps(state, false);
 }
 BENCHMARK(BM_MapDataWarmStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -157,12 +157,18 @@ std::unique_ptr<CCampaignDataList> RecordBenchRead(CMyFile& in)
     return list;
 }
 
-void BM_SaveLargeCampaignListInMemory(benchmark::State& state)
+// The large campaign list read from its bytes in memory, or null when it does not read.
+std::unique_ptr<CCampaignDataList> ReadLargeList()
 {
     const std::vector<uint8_t>& bytes = LargeListBytes();
     CMyFile in;
     in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    std::unique_ptr<CCampaignDataList> list = RecordBenchRead(in);
+    return RecordBenchRead(in);
+}
+
+void BM_SaveLargeCampaignListInMemory(benchmark::State& state)
+{
+    std::unique_ptr<CCampaignDataList> list = ReadLargeList();
     if (!list)
     {
         state.SkipWithError("the large campaign list does not read");
@@ -175,7 +181,7 @@ void BM_SaveLargeCampaignListInMemory(benchmark::State& state)
         benchmark::DoNotOptimize(list->Write(out));
         benchmark::DoNotOptimize(out.TakeBytes());
     }
-    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["bytes"] = static_cast<double>(LargeListBytes().size());
     state.counters["campaigns"] = list->GetCount();
 }
 BENCHMARK(BM_SaveLargeCampaignListInMemory)->Unit(benchmark::kMillisecond);
@@ -202,10 +208,7 @@ BENCHMARK(BM_LoadLargeCampaignListFromMemory)->Unit(benchmark::kMillisecond);
 // Save (safe save to a file of the temporary folder) and load from that file, as the game does.
 void BM_SaveAndLoadLargeCampaignListOnDisk(benchmark::State& state)
 {
-    const std::vector<uint8_t>& bytes = LargeListBytes();
-    CMyFile in;
-    in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    std::unique_ptr<CCampaignDataList> list = RecordBenchRead(in);
+    std::unique_ptr<CCampaignDataList> list = ReadLargeList();
     if (!list)
     {
         state.SkipWithError("the large campaign list does not read");
@@ -231,7 +234,7 @@ void BM_SaveAndLoadLargeCampaignListOnDisk(benchmark::State& state)
     }
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["bytes"] = static_cast<double>(LargeListBytes().size());
 }
 BENCHMARK(BM_SaveAndLoadLargeCampaignListOnDisk)->Unit(benchmark::kMillisecond);
 

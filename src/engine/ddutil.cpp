@@ -277,16 +277,7 @@ HRESULT CDisplay::CreateFullScreenDisplay(HWND window, int width, int height, bo
     WLIB_Log(75,
              "CDisplay:CreateFullScreenDisplay() - created display with height %d, width %d, and bpp %d\n",
              height, width, depth);
-    // The window's surface is the primary; there is no flipping chain, so the frame always goes
-    // through the image buffer.
-    if (!useImageBuffer || !plat::RestoreFrameSurface())
-        return E_FAIL;
-    m_bPrimarySurface = true;
-    SetScreenRect();
-    HRESULT hr = UpdateDestImageFormat();
-    if (FAILED(hr))
-        return hr;
-    return CreateImageBuffer();
+    return AttachFrameSurface(useImageBuffer);
 }
 
 HRESULT CDisplay::CreateWindowedDisplay(HWND window, int width, int height, bool useImageBuffer, int depth)
@@ -297,6 +288,13 @@ HRESULT CDisplay::CreateWindowedDisplay(HWND window, int width, int height, bool
     WLIB_Log(75, "CDisplay:CreateWindowedDisplay() - created display with height %d, width %d, and bpp %d\n",
              height, width, depth);
     // The platform's plain window already has a client area of the frame's size.
+    return AttachFrameSurface(useImageBuffer);
+}
+
+HRESULT CDisplay::AttachFrameSurface(bool useImageBuffer)
+{
+    // The window's surface is the primary; there is no flipping chain, so the frame always goes
+    // through the image buffer.
     if (!useImageBuffer || !plat::RestoreFrameSurface())
         return E_FAIL;
     m_bPrimarySurface = true;

@@ -236,6 +236,9 @@ protected:
 private:
     // The common part of both display kinds: the frame depth and the window surface.
     HRESULT CreateDisplay(HWND window, int width, int height, int depth);
+    // The rest of both: the window's surface as the primary, the screen format and the image buffer
+    // (E_FAIL without an image buffer).
+    HRESULT AttachFrameSurface(bool useImageBuffer);
     HRESULT CreateImageBufferSurface(int width, int height);
     // Copies the screen image into the locked image-buffer surface.
     HRESULT CopyScreenImage();

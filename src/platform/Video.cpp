@@ -169,6 +169,16 @@ struct VideoPlayer::Impl
     int rectWidth = 0;
     int rectHeight = 0;
 
+    struct Rect
+    {
+        int x, y, w, h;
+    };
+    // The clip's rectangle in frame pixels: the one set, or the whole frame.
+    Rect ClipRect() const
+    {
+        return rectSet ? Rect{rectX, rectY, rectWidth, rectHeight} : Rect{0, 0, frameWidth, frameHeight};
+    }
+
     // sound: decoded to 16-bit stereo at soundRate; what is decoded before the audio device opens
     // (at the first Play) waits in preroll
     bool audioSubsystem = false;
@@ -676,17 +686,7 @@ void VideoPlayer::Impl::DrawOnSurface(SDL_Surface* target)
         return;
     textureStale = true; // the rows may have been converted again at another size
     const Viewport vp = GetFrameViewport();
-    int x = 0;
-    int y = 0;
-    int w = frameWidth;
-    int h = frameHeight;
-    if (rectSet)
-    {
-        x = rectX;
-        y = rectY;
-        w = rectWidth;
-        h = rectHeight;
-    }
+    const auto [x, y, w, h] = ClipRect();
     if (w <= 0 || h <= 0 || vp.width <= 0 || vp.height <= 0 || frameWidth <= 0 || frameHeight <= 0)
         return;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), rgbWidth, rgbHeight, 24,
@@ -739,17 +739,7 @@ void VideoPlayer::Impl::Draw()
         textureStale = true;
 
     const Viewport vp = GetFrameViewport();
-    int x = 0;
-    int y = 0;
-    int w = frameWidth;
-    int h = frameHeight;
-    if (rectSet)
-    {
-        x = rectX;
-        y = rectY;
-        w = rectWidth;
-        h = rectHeight;
-    }
+    const auto [x, y, w, h] = ClipRect();
     if (w <= 0 || h <= 0 || vp.width <= 0 || vp.height <= 0)
         return;
 
@@ -886,15 +876,15 @@ void VideoPlayer::SetFrameRect(int x, int y, int width, int height)
 
 void VideoPlayer::GetFrameRect(int* x, int* y, int* width, int* height) const
 {
-    const bool set = m->rectSet;
+    const Impl::Rect rect = m->ClipRect();
     if (x != nullptr)
-        *x = set ? m->rectX : 0;
+        *x = rect.x;
     if (y != nullptr)
-        *y = set ? m->rectY : 0;
+        *y = rect.y;
     if (width != nullptr)
-        *width = set ? m->rectWidth : m->frameWidth;
+        *width = rect.w;
     if (height != nullptr)
-        *height = set ? m->rectHeight : m->frameHeight;
+        *height = rect.h;
 }
 
 void VideoPlayer::SetFrameSize(int width, int height)

@@ -21,6 +21,7 @@
 #include "people/PersonList.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/GameHelpers.h"
+#include "shell/MenuText.h"
 #include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
@@ -32,6 +33,9 @@
 
 namespace
 {
+using menutext::CatalogueBlock;
+using menutext::PointOf;
+
 struct SCampaignTexts
 {
     const char* titleKey;
@@ -54,28 +58,9 @@ constexpr int FLAG_X = 58, FLAG_Y = 615, FLAG_Z = 616, FLAG_BKGND_Z = 615;
 constexpr int QIN_SHIFT = 16;
 constexpr size_t PORTRAIT_PATH_MAX = 520;
 
-CPt2i PointOf(LPARAM lParam)
-{
-    const auto bits = static_cast<uintptr_t>(lParam);
-    return CPt2i(LOWORD(bits), HIWORD(bits));
-}
-
 const CTextBlock* LocalBlock(const char* key)
 {
     return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockByTag(key) : nullptr;
-}
-
-// The block of a key the catalogue holds; null for a key it lacks, where the text manager would
-// answer block 0 (a text that has nothing to do with the key).
-const CTextBlock* CatalogueBlock(const char* key)
-{
-    if (!g_pLocalTextManager || !key || !key[0])
-        return nullptr;
-    const CStrToIntMap* map = g_pLocalTextManager->GetTagMap();
-    int32_t index = 0;
-    if (!map || !map->Get(key, index) || index < 0 || index >= g_pLocalTextManager->GetCapacity())
-        return nullptr;
-    return g_pLocalTextManager->GetTextBlock(index);
 }
 
 std::u16string LocalText(const char* key)

@@ -23,6 +23,7 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgUserInput.h"
 #include "shell/GameHelpers.h"
+#include "shell/MenuText.h"
 #include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
@@ -32,6 +33,9 @@
 
 namespace
 {
+using menutext::CatalogueBlock;
+using menutext::PointOf;
+
 constexpr size_t PORTRAIT_PATH_MAX = 520;
 constexpr CPt2i NOTICE_POS{350, 230};
 constexpr CPt2i NOTICE_TEXT_POS{50, 50};
@@ -79,25 +83,6 @@ const CDDModeSMenu::SCustomArmy CUSTOM_ARMIES[3][4] = {
 bool IsCustomArmyUnitType(int type, int civilization)
 {
     return type != 3 && type != 5 && type != 7 && type != 8 && CASTLE_CanRecruitUnitType(type, civilization, false);
-}
-
-CPt2i PointOf(LPARAM lParam)
-{
-    const auto bits = static_cast<uintptr_t>(lParam);
-    return CPt2i(LOWORD(bits), HIWORD(bits));
-}
-
-// The block of a key the catalogue holds; null for a key it lacks (the text manager would answer
-// block 0, a text that has nothing to do with the key).
-const CTextBlock* CatalogueBlock(const char* key)
-{
-    if (!g_pLocalTextManager || !key || !key[0])
-        return nullptr;
-    const CStrToIntMap* map = g_pLocalTextManager->GetTagMap();
-    int32_t index = 0;
-    if (!map || !map->Get(key, index) || index < 0 || index >= g_pLocalTextManager->GetCapacity())
-        return nullptr;
-    return g_pLocalTextManager->GetTextBlock(index);
 }
 
 std::u16string CatalogueText(const char* key)

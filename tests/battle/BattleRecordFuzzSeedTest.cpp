@@ -4,7 +4,7 @@
 // targets over the seeds and over damaged copies of them (flipped bytes, cuts).
 #include "battle/Order.h"
 #include "battle/Player.h"
-#include "support/RecordTest.h"
+#include "support/FuzzSeeds.h"
 
 #define LLVMFuzzerTestOneInput BattleOrdersFuzzTarget
 #include "../../fuzz/battle_orders_fuzz.cpp"
@@ -15,24 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
 namespace
 {
-
-const std::string kCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/";
-
-rt::Bytes Selected(uint8_t nSelector, const rt::Bytes& record)
-{
-    rt::Bytes bytes{nSelector};
-    bytes.insert(bytes.end(), record.begin(), record.end());
-    return bytes;
-}
 
 COrderInformation* SeedEntry(int32_t nFrame, int32_t nArmy, int32_t nDivision, int32_t nType, bool bArmyOrder)
 {
@@ -46,7 +33,7 @@ COrderInformation* SeedEntry(int32_t nFrame, int32_t nArmy, int32_t nDivision, i
     return pEntry;
 }
 
-std::vector<std::pair<std::string, rt::Bytes>> Seeds()
+std::vector<rt::FuzzSeed> Seeds()
 {
     COrder order(3, CPt2i(4480, 1200), 2, COrientation(8, 3));
     std::unique_ptr<COrderInformation> pEntry(SeedEntry(48, 1, 5, 16, false));
@@ -70,9 +57,9 @@ std::vector<std::pair<std::string, rt::Bytes>> Seeds()
     computer.SetRelation(1, PLAYER_RELATION_ALLY);
     computer.SetName(u"Commander1");
     return {
-        {"battle_orders/order", Selected(0, rt::WriteToBytes(order))},
-        {"battle_orders/entry", Selected(1, rt::WriteToBytes(*pEntry))},
-        {"battle_orders/pending_list", Selected(2, rt::WriteToBytes(list))},
+        {"battle_orders/order", rt::WithSelector(0, rt::WriteToBytes(order))},
+        {"battle_orders/entry", rt::WithSelector(1, rt::WriteToBytes(*pEntry))},
+        {"battle_orders/pending_list", rt::WithSelector(2, rt::WriteToBytes(list))},
         {"battle_player/human", rt::WriteToBytes(human)},
         {"battle_player/computer", rt::WriteToBytes(computer)},
     };
@@ -82,22 +69,7 @@ std::vector<std::pair<std::string, rt::Bytes>> Seeds()
 
 TEST(BattleRecordFuzzSeeds, AreTheWritersOutput)
 {
-    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
-    for (const auto& [name, bytes] : Seeds())
-    {
-        const std::string path = kCorpus + name;
-        if (bWrite)
-        {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, bytes) << name;
-    }
+    rt::ExpectSeedFilesAreTheWritersOutput(rt::FuzzCorpusRoot(), Seeds());
 }
 
 // The targets abort on a broken promise; here they run over the seeds and damaged copies.
@@ -112,16 +84,6 @@ TEST(BattleRecordFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
             return bOrders ? BattleOrdersFuzzTarget(b.data(), b.size())
                            : BattlePlayerFuzzTarget(b.data(), b.size());
         };
-        EXPECT_EQ(run(bytes), 0);
-        for (int k = 0; k < 150; ++k)
-        {
-            rt::Bytes damaged = bytes;
-            if (k % 3 == 0)
-                damaged.resize(rng() % damaged.size());
-            else
-                for (int f = 0; f < 1 + k % 4; ++f)
-                    damaged[1 + rng() % (damaged.size() - 1)] ^= static_cast<uint8_t>(1u << (rng() % 8));
-            EXPECT_EQ(run(damaged), 0);
-        }
+        rt::ExpectTargetHoldsOnDamagedCopies(bytes, rng, 150, {1, 0}, run);
     }
 }

@@ -5,7 +5,7 @@
 #include "TerrainKit.h"
 #include "battle/Terrain.h"
 #include "battle/TerrainObjRecord.h"
-#include "support/RecordTest.h"
+#include "support/FuzzSeeds.h"
 
 #define LLVMFuzzerTestOneInput TerrainDBFuzzTarget
 #include "../../fuzz/terrain_db_fuzz.cpp"
@@ -19,10 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,16 +26,7 @@
 namespace
 {
 
-const std::string kCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/";
-
-rt::Bytes Selected(uint8_t nSelector, const rt::Bytes& record)
-{
-    rt::Bytes bytes{nSelector};
-    bytes.insert(bytes.end(), record.begin(), record.end());
-    return bytes;
-}
-
-std::vector<std::pair<std::string, rt::Bytes>> Seeds()
+std::vector<rt::FuzzSeed> Seeds()
 {
     auto db = terrainkit::SmallDB();
     db->SetCount(4);
@@ -55,16 +42,16 @@ std::vector<std::pair<std::string, rt::Bytes>> Seeds()
     CTerrainList walls;
     walls.Add(&wall);
     return {
-        {"terrain_db/database", Selected(0, rt::WriteToBytes(*db))},
-        {"terrain_db/gate_record", Selected(1, rt::WriteToBytes(gate))},
-        {"terrain_db/state_record", Selected(2, rt::WriteToBytes(gate.m_States[1]))},
+        {"terrain_db/database", rt::WithSelector(0, rt::WriteToBytes(*db))},
+        {"terrain_db/gate_record", rt::WithSelector(1, rt::WriteToBytes(gate))},
+        {"terrain_db/state_record", rt::WithSelector(2, rt::WriteToBytes(gate.m_States[1]))},
         {"battlefield_info/version14", terrainkit::DescriptionBytes(*info, 14)},
         {"battlefield_info/version10", terrainkit::DescriptionBytes(*info, 10)},
         {"battlefield_info/version4", terrainkit::DescriptionBytes(*info, 4)},
-        {"terrain_records/placement", Selected(0, rt::WriteToBytes(placement))},
-        {"terrain_records/placement_list", Selected(1, rt::WriteToBytes(placements))},
-        {"terrain_records/object", Selected(2, rt::WriteToBytes(wall))},
-        {"terrain_records/object_list", Selected(3, rt::WriteToBytes(walls))},
+        {"terrain_records/placement", rt::WithSelector(0, rt::WriteToBytes(placement))},
+        {"terrain_records/placement_list", rt::WithSelector(1, rt::WriteToBytes(placements))},
+        {"terrain_records/object", rt::WithSelector(2, rt::WriteToBytes(wall))},
+        {"terrain_records/object_list", rt::WithSelector(3, rt::WriteToBytes(walls))},
     };
 }
 
@@ -72,21 +59,7 @@ std::vector<std::pair<std::string, rt::Bytes>> Seeds()
 
 TEST(TerrainFuzzSeeds, AreTheWritersOutput)
 {
-    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
-    for (const auto& [name, bytes] : Seeds())
-    {
-        const std::string path = kCorpus + name;
-        if (bWrite)
-        {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, bytes) << name;
-    }
+    rt::ExpectSeedFilesAreTheWritersOutput(rt::FuzzCorpusRoot(), Seeds());
 }
 
 // The targets abort on a broken promise; here they run over the seeds and damaged copies.
@@ -103,16 +76,6 @@ TEST(TerrainFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
                 return BattlefieldInfoFuzzTarget(b.data(), b.size());
             return TerrainRecordsFuzzTarget(b.data(), b.size());
         };
-        EXPECT_EQ(run(bytes), 0);
-        for (int k = 0; k < 40; ++k)
-        {
-            rt::Bytes damaged = bytes;
-            if (k % 3 == 0)
-                damaged.resize(rng() % damaged.size());
-            else
-                for (int f = 0; f < 1 + k % 4; ++f)
-                    damaged[1 + rng() % (damaged.size() - 1)] ^= static_cast<uint8_t>(1u << (rng() % 8));
-            EXPECT_EQ(run(damaged), 0);
-        }
+        rt::ExpectTargetHoldsOnDamagedCopies(bytes, rng, 40, {1, 0}, run);
     }
 }

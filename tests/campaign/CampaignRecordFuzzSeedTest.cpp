@@ -13,7 +13,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
-#include "support/RecordTest.h"
+#include "support/FuzzSeeds.h"
 
 #define LLVMFuzzerTestOneInput CampaignRecordFuzzTarget
 #include "../../fuzz/campaign_record_fuzz.cpp"
@@ -24,17 +24,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
 namespace
 {
-
-const std::string kCorpus = std::string(VELLGARD_FIXTURES) + "/../../fuzz/corpus/";
 
 // A campaign of one city, one nation and its ruler and general.
 rt::Bytes SmallCampaign(bool bWithHints)
@@ -100,7 +94,7 @@ rt::Bytes MoveCosts(int cities)
     return bytes;
 }
 
-std::vector<std::pair<std::string, rt::Bytes>> Seeds()
+std::vector<rt::FuzzSeed> Seeds()
 {
     return {
         {"campaign_record/small", SmallCampaign(true)},
@@ -115,22 +109,7 @@ std::vector<std::pair<std::string, rt::Bytes>> Seeds()
 TEST(CampaignRecordFuzzSeeds, AreTheWritersOutput)
 {
     WLIB_SeedRandom(0, 11);
-    const auto seeds = Seeds();
-    const bool bWrite = std::getenv("VELLGARD_WRITE_FUZZ_SEEDS") != nullptr;
-    for (const auto& [name, bytes] : seeds)
-    {
-        const std::string path = kCorpus + name;
-        if (bWrite)
-        {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path;
-        const rt::Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, bytes) << name;
-    }
+    rt::ExpectSeedFilesAreTheWritersOutput(rt::FuzzCorpusRoot(), Seeds());
 }
 
 // The targets abort on a broken promise; here they run over the seeds and damaged copies.
@@ -145,16 +124,6 @@ TEST(CampaignRecordFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
         auto run = [&](const rt::Bytes& b) {
             return bCampaign ? CampaignRecordFuzzTarget(b.data(), b.size()) : MoveCostFuzzTarget(b.data(), b.size());
         };
-        EXPECT_EQ(run(bytes), 0);
-        for (int k = 0; k < (bCampaign ? 60 : 200); ++k)
-        {
-            rt::Bytes damaged = bytes;
-            if (k % 3 == 0)
-                damaged.resize(rng() % damaged.size());
-            else
-                for (int f = 0; f < 1 + k % 4; ++f)
-                    damaged[rng() % damaged.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-            EXPECT_EQ(run(damaged), 0);
-        }
+        rt::ExpectTargetHoldsOnDamagedCopies(bytes, rng, bCampaign ? 60 : 200, {0, 0}, run);
     }
 }

@@ -10,7 +10,7 @@
 #include "base/MyImage.h"
 #include "base/PathResolver.h"
 #include "engine/gl/GLRenderer.h"
-#include "gl/GLWindowTestUtil.h"
+#include "gl/SampleFolderRendererTest.h"
 #include "platform/platform.h"
 #include "support/SampleDataCache.h"
 
@@ -35,24 +35,16 @@ LRESULT SteerWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-class BattleCameraSteering : public gltest::WindowedPlatformTest
+class BattleCameraSteering : public gltest::SampleFolderRendererTest
 {
 protected:
-    // The build's shared sample tree, only read here.
-    static void SetUpTestSuite() { s_bSampleData = testdata::SharedSampleData(s_Folder) == 0; }
+    WNDPROC WindowProc() const override { return SteerWndProc; }
 
     void SetUp() override
     {
-        gltest::WindowedPlatformTest::SetUp();
+        gltest::SampleFolderRendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(s_bSampleData) << "the sample data could not be written";
-        m_OldFolder = fs::current_path();
-        fs::current_path(s_Folder);
-        CPathResolver::Get().ClearCache();
-        m_pRenderer = std::make_unique<CGLRenderer>();
-        ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, SteerWndProc), S_OK) << plat::LastError();
-        ASSERT_EQ(m_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
         m_pScene = std::make_unique<sampleview::CSampleBattleScene>();
         std::string error;
         ASSERT_TRUE(sampleview::BuildSampleBattlefield(*m_pScene, sampleview::GLTextureHooks(*m_pRenderer), error))
@@ -67,17 +59,7 @@ protected:
         g_pControl = nullptr;
         m_pControl.reset();
         m_pScene.reset();
-        if (m_pRenderer)
-        {
-            m_pRenderer->Shutdown();
-            m_pRenderer.reset();
-        }
-        if (!m_OldFolder.empty())
-        {
-            fs::current_path(m_OldFolder);
-            CPathResolver::Get().ClearCache();
-        }
-        gltest::WindowedPlatformTest::TearDown();
+        gltest::SampleFolderRendererTest::TearDown();
     }
 
     // Dispatches what is queued, as the viewer's loop does.
@@ -130,17 +112,10 @@ protected:
         return changed / (256.0 * 192.0);
     }
 
-    static fs::path s_Folder;
-    static bool s_bSampleData;
-    fs::path m_OldFolder;
-    std::unique_ptr<CGLRenderer> m_pRenderer;
     std::unique_ptr<sampleview::CSampleBattleScene> m_pScene;
     std::unique_ptr<CBattleCameraControl> m_pControl;
     DWORD m_dwNow = 1000;
 };
-
-fs::path BattleCameraSteering::s_Folder;
-bool BattleCameraSteering::s_bSampleData = false;
 
 TEST_F(BattleCameraSteering, ScrollsTurnsAndZoomsWithMouseAndKeys)
 {

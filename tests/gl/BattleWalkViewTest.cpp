@@ -10,7 +10,7 @@
 #include "base/MyImage.h"
 #include "base/PathResolver.h"
 #include "engine/gl/GLRenderer.h"
-#include "gl/GLWindowTestUtil.h"
+#include "gl/SampleFolderRendererTest.h"
 #include "platform/platform.h"
 #include "support/Golden.h"
 #include "support/SampleBattlefieldGL.h"
@@ -21,52 +21,10 @@
 #include <filesystem>
 #include <string>
 
-namespace fs = std::filesystem;
 
 namespace
 {
-class BattleWalkViewTest : public gltest::WindowedPlatformTest
-{
-protected:
-    static void SetUpTestSuite() { s_bSampleData = testdata::SharedSampleData(s_Folder) == 0; }
-
-    void SetUp() override
-    {
-        gltest::WindowedPlatformTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(s_bSampleData) << "the sample data could not be written";
-        m_OldFolder = fs::current_path();
-        fs::current_path(s_Folder);
-        CPathResolver::Get().ClearCache();
-        m_pRenderer = std::make_unique<CGLRenderer>();
-        ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, gltest::TestWndProc), S_OK)
-            << plat::LastError();
-        ASSERT_EQ(m_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
-    }
-    void TearDown() override
-    {
-        if (m_pRenderer)
-        {
-            m_pRenderer->Shutdown();
-            m_pRenderer.reset();
-        }
-        if (!m_OldFolder.empty())
-        {
-            fs::current_path(m_OldFolder);
-            CPathResolver::Get().ClearCache();
-        }
-        gltest::WindowedPlatformTest::TearDown();
-    }
-
-    static fs::path s_Folder;
-    static bool s_bSampleData;
-    fs::path m_OldFolder;
-    std::unique_ptr<CGLRenderer> m_pRenderer;
-};
-
-fs::path BattleWalkViewTest::s_Folder;
-bool BattleWalkViewTest::s_bSampleData = false;
+using BattleWalkViewTest = gltest::SampleFolderRendererTest;
 
 TEST_F(BattleWalkViewTest, TheWalkScenarioMovesItsBillboards)
 {

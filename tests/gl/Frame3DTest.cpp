@@ -12,7 +12,7 @@
 #include "engine/3d/BattleFrameSource.h"
 #include "engine/3d/Mesh.h"
 #include "engine/gl/GLRenderer.h"
-#include "gl/GLWindowTestUtil.h"
+#include "gl/SampleFolderRendererTest.h"
 #include "platform/platform.h"
 #include "support/SampleDataCache.h"
 
@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using gltest::TestWndProc;
 
 constexpr const char* GOLDEN_NAME = "battle_frame_3d.bmp";
 constexpr int CHANNEL_TOLERANCE = 12;
@@ -91,40 +90,9 @@ CMeshInst* AddWhiteSquare(C3DScene& scene, int32_t id, float z, float half)
     return inst;
 }
 
-class Frame3DTest : public gltest::WindowedPlatformTest
+class Frame3DTest : public gltest::SampleFolderRendererTest
 {
 protected:
-    // The build's shared sample tree, only read here.
-    static void SetUpTestSuite() { s_bSampleData = testdata::SharedSampleData(s_Folder) == 0; }
-
-    void SetUp() override
-    {
-        gltest::WindowedPlatformTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(s_bSampleData) << "the sample data could not be written";
-        m_OldFolder = fs::current_path();
-        fs::current_path(s_Folder);
-        CPathResolver::Get().ClearCache();
-        m_pRenderer = std::make_unique<CGLRenderer>();
-        ASSERT_EQ(m_pRenderer->CreateAppWindow(nullptr, SW_SHOW, TestWndProc), S_OK) << plat::LastError();
-        ASSERT_EQ(m_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
-    }
-    void TearDown() override
-    {
-        if (m_pRenderer)
-        {
-            m_pRenderer->Shutdown();
-            m_pRenderer.reset();
-        }
-        if (!m_OldFolder.empty())
-        {
-            fs::current_path(m_OldFolder);
-            CPathResolver::Get().ClearCache();
-        }
-        gltest::WindowedPlatformTest::TearDown();
-    }
-
     // The frame's pixel at screen (x, y), y from the top, as 0x00BBGGRR.
     uint32_t FramePixel(int x, int y) const
     {
@@ -132,15 +100,7 @@ protected:
         EXPECT_TRUE(sampleview::ReadFrame(frame));
         return frame.GetPixelRGB(x, y);
     }
-
-    static fs::path s_Folder;
-    static bool s_bSampleData;
-    fs::path m_OldFolder;
-    std::unique_ptr<CGLRenderer> m_pRenderer;
 };
-
-fs::path Frame3DTest::s_Folder;
-bool Frame3DTest::s_bSampleData = false;
 
 int Channel(uint32_t c, int k)
 {

@@ -15,6 +15,7 @@
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
 // scenario's data could not be read; 3 a bad command line.
+#include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
 #include "campaign/CampaignBattleSetUp.h"
@@ -44,21 +45,10 @@ const char* const USAGE =
 
 int Usage(const char* pszWhy)
 {
-    std::fprintf(stderr, "vellgard-battle: %s\n%s", pszWhy, USAGE);
-    return BATTLE_RUNNER_BAD_COMMAND_LINE;
+    return cmdline::Usage("vellgard-battle", USAGE, pszWhy, BATTLE_RUNNER_BAD_COMMAND_LINE);
 }
 
-bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
-{
-    if (!psz || !*psz)
-        return false;
-    char* pEnd = nullptr;
-    const long long v = std::strtoll(psz, &pEnd, 10);
-    if (*pEnd != '\0' || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
+using cmdline::ParseInt;
 
 } // namespace
 

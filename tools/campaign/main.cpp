@@ -33,6 +33,7 @@
 // does not hold, the ids it holds), its map data could not be set up (the message names the missing
 // file) or saved; 3 a
 // bad command line.
+#include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
@@ -63,8 +64,7 @@ const char* const USAGE =
 
 int Usage(const char* pszWhy)
 {
-    std::fprintf(stderr, "vellgard-campaign: %s\n%s", pszWhy, USAGE);
-    return 3;
+    return cmdline::Usage("vellgard-campaign", USAGE, pszWhy, 3);
 }
 
 void Deprecated(const char* pszOld, const char* pszNew)
@@ -72,17 +72,7 @@ void Deprecated(const char* pszOld, const char* pszNew)
     std::fprintf(stderr, "vellgard-campaign: note: %s is the older name of %s (it counts turns)\n", pszOld, pszNew);
 }
 
-bool ParseInt(const char* psz, long long lo, long long hi, long long& out)
-{
-    if (!psz || !*psz)
-        return false;
-    char* pEnd = nullptr;
-    const long long v = std::strtoll(psz, &pEnd, 10);
-    if (*pEnd != '\0' || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
+using cmdline::ParseInt;
 
 // "CITIES,NATIONS": two decimal numbers within the generator's bounds.
 bool ParseSizes(const char* psz, long long& nCities, long long& nNations)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,33 +160,33 @@ bool WriteMeshList(const std::string& path, const CMeshList& list, std::string& 
 }
 } // namespace
 
-void MakeSampleTerrainMesh(CMesh& mesh, int n, float half, float tile)
+void MakeHeightFieldMesh(CMesh& mesh, const SHeightGrid& grid, const std::function<float(float, float)>& height)
 {
     mesh.FreeFrames(false);
-    const int side = n + 1;
+    const int side = grid.n + 1;
     const int nVertices = side * side;
     mesh.m_nVertices = nVertices;
     mesh.m_nNormals = nVertices;
     mesh.SetFrameCount(1);
     auto frame = std::make_unique<CFrameData>(nVertices, nVertices);
     mesh.SetTexCoordCount(nVertices);
-    const float step = 2.0f * half / static_cast<float>(n);
+    const float step = grid.step;
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i)
         {
-            const float x = -half + step * static_cast<float>(i);
-            const float z = -half + step * static_cast<float>(j);
+            const float x = grid.origin + step * static_cast<float>(i);
+            const float z = grid.origin + step * static_cast<float>(j);
             const size_t k = static_cast<size_t>(j * side + i);
-            frame->m_Vertices[k] = {x, Height(x, z), z};
+            frame->m_Vertices[k] = {x + grid.shift, height(x, z), z + grid.shift};
             // The normal of the height field from central differences.
-            const float dx = Height(x + step, z) - Height(x - step, z);
-            const float dz = Height(x, z + step) - Height(x, z - step);
+            const float dx = height(x + step, z) - height(x - step, z);
+            const float dz = height(x, z + step) - height(x, z - step);
             frame->m_Normals[k] = CVec3f(-dx, 2.0f * step, -dz).Normalized();
-            mesh.m_TexCoords[k] = {(x + half) / tile, (z + half) / tile};
+            mesh.m_TexCoords[k] = {(x + grid.texOrigin) / grid.tile, (z + grid.texOrigin) / grid.tile};
         }
     mesh.m_Frames[0] = std::move(frame);
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
+    for (int j = 0; j < grid.n; ++j)
+        for (int i = 0; i < grid.n; ++i)
         {
             const int a = j * side + i;
             const int corners[2][3] = {{a, a + side, a + 1}, {a + 1, a + side, a + side + 1}};
@@ -201,6 +202,11 @@ void MakeSampleTerrainMesh(CMesh& mesh, int n, float half, float tile)
     mesh.m_nFaces = static_cast<int32_t>(mesh.m_Faces.size());
     mesh.m_Materials.assign(1, CMaterial());
     mesh.MakeSingleGroup();
+}
+
+void MakeSampleTerrainMesh(CMesh& mesh, int n, float half, float tile)
+{
+    MakeHeightFieldMesh(mesh, {n, -half, 2.0f * half / static_cast<float>(n), 0.0f, half, tile}, Height);
 }
 
 bool WriteMeshSampleData(std::string& error)

@@ -1,5 +1,7 @@
 #include "SampleBattlefields.h"
 
+#include "MeshData.h"
+
 #include "base/MyFile.h"
 #include "base/MyImage.h"
 #include "battle/BattlefieldInfo.h"
@@ -89,47 +91,9 @@ double GroundHeight(ESampleFieldDesign design, double x, double y)
 
 void MakeTerrainMesh(ESampleFieldDesign design, CMesh& mesh)
 {
-    const int side = MESH_SQUARES + 1;
-    const int nVertices = side * side;
-    mesh.FreeFrames(false);
-    mesh.m_nVertices = nVertices;
-    mesh.m_nNormals = nVertices;
-    mesh.SetFrameCount(1);
-    auto frame = std::make_unique<CFrameData>(nVertices, nVertices);
-    mesh.SetTexCoordCount(nVertices);
-    const float step = static_cast<float>(FIELD) / MESH_SQUARES;
-    auto h = [&](float fx, float fy) { return static_cast<float>(GroundHeight(design, fx, fy)); };
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i)
-        {
-            const float fx = step * static_cast<float>(i);
-            const float fy = step * static_cast<float>(j);
-            const size_t k = static_cast<size_t>(j * side + i);
-            // Mesh x and z are centred on the field's middle; z is the field's y.
-            frame->m_Vertices[k] = {fx - HALF, h(fx, fy), fy - HALF};
-            const float dx = h(fx + step, fy) - h(fx - step, fy);
-            const float dz = h(fx, fy + step) - h(fx, fy - step);
-            frame->m_Normals[k] = CVec3f(-dx, 2.0f * step, -dz).Normalized();
-            mesh.m_TexCoords[k] = {fx / 1120.0f, fy / 1120.0f};
-        }
-    mesh.m_Frames[0] = std::move(frame);
-    for (int j = 0; j < MESH_SQUARES; ++j)
-        for (int i = 0; i < MESH_SQUARES; ++i)
-        {
-            const int a = j * side + i;
-            const int corners[2][3] = {{a, a + side, a + 1}, {a + 1, a + side, a + side + 1}};
-            for (const auto& c : corners)
-            {
-                CFace face;
-                face.m_pMesh = &mesh;
-                for (int k = 0; k < 3; ++k)
-                    face.m_nVertex[k] = face.m_nNormal[k] = face.m_nTexCoord[k] = c[k];
-                mesh.m_Faces.push_back(face);
-            }
-        }
-    mesh.m_nFaces = static_cast<int32_t>(mesh.m_Faces.size());
-    mesh.m_Materials.assign(1, CMaterial());
-    mesh.MakeSingleGroup();
+    // Mesh x and z are centred on the field's middle; z is the field's y.
+    MakeHeightFieldMesh(mesh, {MESH_SQUARES, 0.0f, static_cast<float>(FIELD) / MESH_SQUARES, -HALF, 0.0f, 1120.0f},
+                        [&](float fx, float fy) { return static_cast<float>(GroundHeight(design, fx, fy)); });
     mesh.SetId(0);
     mesh.SetMaterialTexture(0, 0);
 }
