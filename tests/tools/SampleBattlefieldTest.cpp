@@ -4,6 +4,7 @@
 #include "army/Army.h"
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
+#include "battle/BattleRunner.h"
 #include "battle/BattleServices.h"
 #include "battle/Battlefield.h"
 #include "battle/TerrainRectDB.h"
@@ -12,9 +13,11 @@
 #include "command/Division.h"
 #include "shell/filedefs.h"
 #include "support/SampleDataCache.h"
+#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -144,3 +147,30 @@ TEST_F(SampleBattlefieldTest, TheWalledFieldIsSetUpAndItsTerrainRuns)
 }
 
 } // namespace
+
+// Every sample battlefield the generator writes sets up in the battle runner (description, terrain
+// objects, path maps, the armies and their flags) and runs a few frames with every invariant holding.
+// Each costs about a second under the sanitizers, so the short run takes the version-4 description
+// (its path maps built from the objects) and the long run (./test --long) every one.
+TEST_F(SampleBattlefieldTest, EverySampleBattlefieldRunsInTheRunner)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Tree / "data" / "bttl3d" / "terrain"))
+        if (entry.is_regular_file() && entry.path().extension() == ".ted")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 4u);
+    if (!testsize::Long())
+        names = {"bttl_data_TerrainDataSnow1"};
+    for (const std::string& name : names)
+    {
+        CBattleRunner runner;
+        std::string error;
+        ASSERT_EQ(runner.SetUp("field:" + name, 1, error), BATTLE_RUNNER_DONE) << name << ": " << error;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            SBattleFrameReport report;
+            ASSERT_TRUE(runner.RunFrame(report, error)) << name << " frame " << frame << ": " << error;
+        }
+    }
+}
