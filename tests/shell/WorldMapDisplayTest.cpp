@@ -5,6 +5,7 @@
 #include "../../tools/sampledata/WorldMapArtManifest.h"
 
 #include "base/MyImage.h"
+#include "base/WaveSound.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -22,6 +23,7 @@
 #include "people/PersonList.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/SoundX.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
@@ -147,7 +149,7 @@ protected:
 
     // Sample campaign 0 with the first nation that has a capital as the player's; kind 4 (no help, no
     // world rebuild) is the quickest way onto the map.
-    void Enter()
+    void Enter(bool withSound = false)
     {
         CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
         ASSERT_NE(campaign, nullptr);
@@ -159,7 +161,7 @@ protected:
                 break;
             }
         GAME_BuildFontFileMaps();
-        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        ASSERT_EQ(StartShell(MODE_MENU, withSound), S_OK);
         g_pCurrentMode->GetPrevModeData()->m_pModeData =
             CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
         g_pCurrentMode->SignalModeChange(MODE_WORLD);
@@ -677,4 +679,14 @@ TEST_F(WorldMapDisplay, EverySheetOfTheArtManifestLoadsWithItsCells)
         EXPECT_EQ(set->m_nCellWidth, entry.nCellWidth) << entry.pszPath;
     }
     StopShell();
+}
+
+// The map plays one of its three tunes (the sample data's synthesised loops) as sound 13.
+TEST_F(WorldMapDisplay, TheMapPlaysOneOfItsTunes)
+{
+    Enter(true);
+    ASSERT_NE(g_pSoundX, nullptr);
+    CWaveSound* music = g_pSoundX->FindSound(13);
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->IsPlaying());
 }
