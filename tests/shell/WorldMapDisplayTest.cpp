@@ -473,7 +473,7 @@ TEST_F(WorldMapDisplay, GoldenPicturesOfTheMapAndItsOverlay)
         castles[i]->GetResources().m_nPopulation = populations[i];
     world->UpdateCitySizeSprites();
     // Zoomed out, so that the five castles nearest the capital are in view.
-    world->GetScrollScene()->SetZoom(0.5);
+    world->GetScrollScene()->SetZoom(0.25);
     world->GetScrollScene()->CenterViewAt(centre);
 
     CWorldArmy* army = nullptr;
