@@ -490,6 +490,10 @@ private:
     // Pieces the action handlers share (UnitActions.cpp).
     bool IsArrivedAtAction() const;
     void WalkThere(EAnimRange eRange, int nFatigueCost);
+    // On arrival at the action's target the next order, otherwise a step on toward it.
+    void ArriveOrWalk(EAnimRange eRange, int nFatigueCost);
+    // As ArriveOrWalk, at the ready pace (fatigue 1) near enemies and the walking pace (0) elsewhere.
+    void ArriveOrWalkOn();
     void BecomeFree();
     void Engage();
     void Stand();

@@ -398,6 +398,22 @@ void CUnit::WalkThere(EAnimRange eRange, int nFatigueCost)
               false);
 }
 
+void CUnit::ArriveOrWalk(EAnimRange eRange, int nFatigueCost)
+{
+    if (IsArrivedAtAction())
+        ProcessNextOrder();
+    else
+        WalkThere(eRange, nFatigueCost);
+}
+
+void CUnit::ArriveOrWalkOn()
+{
+    if (m_bCloseToEnemies != 0)
+        ArriveOrWalk(ANIM_READY, 1);
+    else
+        ArriveOrWalk(ANIM_WALK, 0);
+}
+
 void CUnit::PlayInPlace(EAnimRange eRange, bool bAnimate)
 {
     m_Action.SetMoving(false);
@@ -610,15 +626,9 @@ void CUnit::Attack()
                 return;
             }
         }
-        if (IsArrivedAtAction())
-            ProcessNextOrder();
-        else
-            WalkThere(ANIM_READY, 1);
+        ArriveOrWalk(ANIM_READY, 1);
     }
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else
-        WalkThere(ANIM_WALK, 0);
+    ArriveOrWalk(ANIM_WALK, 0);
 }
 
 void CUnit::Charge()
@@ -674,10 +684,7 @@ void CUnit::Charge()
             }
         }
     }
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else
-        WalkThere(ANIM_CHARGE, 12);
+    ArriveOrWalk(ANIM_CHARGE, 12);
 }
 
 void CUnit::Hold()
@@ -713,22 +720,14 @@ void CUnit::Hold()
             }
         }
     }
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else if (m_bCloseToEnemies != 0)
-        WalkThere(ANIM_READY, 1);
-    else
-        WalkThere(ANIM_WALK, 0);
+    ArriveOrWalkOn();
 }
 
 void CUnit::FallBack()
 {
     AdjustMorale(-5.0);
     SetSpeedTarget(IsArcher() ? 0.42 : 1.05);
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else
-        WalkThere(ANIM_RUN, 4);
+    ArriveOrWalk(ANIM_RUN, 4);
 }
 
 void CUnit::Flee()
@@ -747,20 +746,14 @@ void CUnit::Flee()
     if (m_bLost == 0)
         Desert();
     SetSpeedTarget(IsArcher() ? 0.825 : 1.05);
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else
-        WalkThere(ANIM_RUN, 4);
+    ArriveOrWalk(ANIM_RUN, 4);
 }
 
 void CUnit::Withdraw()
 {
     AdjustMorale(-5.0);
     SetSpeedTarget(0.64);
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else
-        WalkThere(ANIM_READY, 1);
+    ArriveOrWalk(ANIM_READY, 1);
 }
 
 void CUnit::Melee()
@@ -867,18 +860,12 @@ void CUnit::StandAction()
                 BackOff(pTarget->GetPosition());
             return;
         }
-        if (IsArrivedAtAction())
-            ProcessNextOrder();
-        else
-            WalkThere(ANIM_WALK, 0);
+        ArriveOrWalk(ANIM_WALK, 0);
         return;
     }
     if (m_bCloseToEnemies == 0)
     {
-        if (IsArrivedAtAction())
-            ProcessNextOrder();
-        else
-            WalkThere(ANIM_WALK, 0);
+        ArriveOrWalk(ANIM_WALK, 0);
         return;
     }
     int nMargin = 50;
@@ -894,10 +881,7 @@ void CUnit::StandAction()
         BecomeFree();
         return;
     }
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else
-        WalkThere(ANIM_READY, 1);
+    ArriveOrWalk(ANIM_READY, 1);
 }
 
 void CUnit::Reposition()
@@ -935,12 +919,7 @@ void CUnit::Advance()
             return;
         }
     }
-    if (IsArrivedAtAction())
-        ProcessNextOrder();
-    else if (m_bCloseToEnemies != 0)
-        WalkThere(ANIM_READY, 1);
-    else
-        WalkThere(ANIM_WALK, 0);
+    ArriveOrWalkOn();
 }
 
 void CUnit::AttackFlag()
