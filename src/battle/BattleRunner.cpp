@@ -11,6 +11,7 @@
 #include "command/Battalion.h"
 #include "command/Division.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <filesystem>
 #include <system_error>
@@ -316,10 +317,7 @@ std::string CBattleRunner::CheckMoraleAndMissileInvariants() const
         if (!pProjectile->IsActive())
             continue;
         const CUnit* pShooter = pProjectile->GetShooter();
-        bool bOwned = false;
-        for (const CUnit* pUnit : units)
-            bOwned = bOwned || pUnit == pShooter;
-        if (!bOwned)
+        if (std::find(units.begin(), units.end(), pShooter) == units.end())
             return "missiles: every projectile in flight is owned by a figure of the battle or spent";
     }
     for (const CUnit* pUnit : field.GetShootingUnits())

@@ -369,11 +369,9 @@ void CDDModeWrld::InitSprites()
     }
 
     // The bottom panel's nation flags; only the player's shows.
-    const int32_t player = m_pCampaign->GetPlayerNationId();
     for (CNation* nation : m_pCampaign->GetNations())
         if (nation)
             UpdateNationFlag(nation);
-    (void)player;
 
     // The overlay's picture covers the whole land grid, one tile per cell. A shipped picture of that
     // size is used as it is; otherwise (the sample data ships a single tile) one is made in memory,
