@@ -41,6 +41,7 @@ class CCastle;
 class CNation;
 class CPerson;
 class CDDSprite;
+class CDDImageSet;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -240,6 +241,10 @@ public:
     // --- the nations' areas as a translucent wash over the map
     // Repaints the overlay when the influence or treaty button is pressed; nothing otherwise.
     void UpdateInfluenceMap();
+    // The influence overlay's sprite (82048), translucent at 0.25, shown or hidden.
+    CDDSprite* CreateOverlaySprite(bool bShown);
+    // The overlay's field-sized picture, made on first use (the overlay sprite is made again over it).
+    CDDImageSet* PrepareOverlayPicture();
     void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
     int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
     void StartPlayerTurn(bool /*bRefillMovement*/) {}

@@ -28,6 +28,8 @@
 #include "shell/GameHelpers.h"
 #include "shell/SoundX.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,8 @@ namespace
 {
 constexpr int COLOURS = 18;
 constexpr int BUTTON_Z = 32667;
+// The scene's depth for a screen-fixed sprite is its y plus this.
+constexpr int SCREEN_FIXED_Z_BASE = 24575;
 
 std::u16string Widen(const std::string& text)
 {
@@ -341,8 +345,11 @@ void CDDModeWrld::InitSprites()
     // The button bar.
     for (const SButton& b : BUTTON_BAR)
     {
-        CDDCmbSprite* button = b.pszPath ? scene->NewCmb3(b.pszPath, b.nImageSet, b.nId, b.x, b.y, BUTTON_Z, true)
-                                         : scene->NewCmb2(b.nImageSet, b.nId, b.x, b.y, BUTTON_Z);
+        // The bar's buttons take the scene's own depth for a screen-fixed sprite at their height, below
+        // the date texts and tooltips, which overlap the next-army button and must stay readable.
+        const int z = b.y + SCREEN_FIXED_Z_BASE;
+        CDDCmbSprite* button = b.pszPath ? scene->NewCmb3(b.pszPath, b.nImageSet, b.nId, b.x, b.y, z, true)
+                                         : scene->NewCmb2(b.nImageSet, b.nId, b.x, b.y, z);
         if (!button)
         {
             WLIB_Log(75, "CDDModeWrld::InitSprites - button %d has no picture\n", b.nId);
@@ -373,41 +380,10 @@ void CDDModeWrld::InitSprites()
         if (nation)
             UpdateNationFlag(nation);
 
-    // The overlay's picture covers the whole land grid, one tile per cell. A shipped picture of that
-    // size is used as it is; otherwise (the sample data ships a single tile) one is made in memory,
-    // cleared to the colour key so that unpainted cells stay clear.
-    {
-        const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
-        const CDDImageSet* tiles = scene->GetImageSet(18108);
-        const int w = tiles && tiles->m_nCellWidth > 0 ? tiles->m_nCellWidth : 15;
-        const int h = tiles && tiles->m_nCellHeight > 0 ? tiles->m_nCellHeight : 15;
-        const int width = grid.GetNumColumns() * w, height = grid.GetNumRows() * h;
-        const CDDImageSet* shipped = scene->GetImageSet(18107);
-        const bool fits = shipped && shipped->GetImage() && shipped->GetImage()->GetWidth() >= width &&
-                          shipped->GetImage()->GetHeight() >= height;
-        if (!fits && width > 0 && height > 0)
-        {
-            auto* image = new CMyImage();
-            if (SUCCEEDED(image->Create(height, width, width * 3, MYIMAGE_FORMAT_BGR)))
-            {
-                image->Clear();
-                image->SetColorKey(0);
-                if (shipped)
-                    scene->RemoveImageSet(18107, true);
-                scene->AddImageSet(new CDDImageSet(18107, 1, 1, width, height, true, false, image, nullptr));
-            }
-            else
-                delete image;
-        }
-    }
-    // The influence overlay: one world sprite the size of the field. It stays hidden until one of the
-    // two overlay buttons shows it (the renderer draws only its part in view).
-    if (CDDSprite* overlay = scene->NewWorldSprite1(18107, CWrldIdPlan::MARKER.Encode(0), 0, 0, 16383))
-    {
-        overlay->SetTranslucent(true);
-        overlay->SetOpacity(0.25f);
-        overlay->Show(false);
-    }
+    // The influence overlay: one world sprite the size of the field, hidden until one of the two overlay
+    // buttons shows it (the renderer draws only its part in view). Its field-sized picture is made the
+    // first time the overlay is painted (PrepareOverlayPicture), not at every start of the map.
+    CreateOverlaySprite(false);
     // The marker pools.
     for (const IdRange& pool : {CWrldIdPlan::WAYPOINT_MARKERS, CWrldIdPlan::STEP_MARKERS})
         for (int i = 0; i < pool.span; ++i)
@@ -698,8 +674,19 @@ void CDDModeWrld::UpdateCastleInfoIcon(CCastle* pCastle, int nMode)
         if (pCastle->IsSelfControl())
             v = 1;
         else if (pCastle->IsComputerControlled())
-            v = 6;
+        {
+            // The first focus the computer gives the city: military, economy, culture; none: 6.
+            const int32_t f = pCastle->m_nControlFlags;
+            v = (f & CCastle::CONTROL_MILITARY)   ? 3
+                : (f & CCastle::CONTROL_ECONOMIC) ? 4
+                : (f & CCastle::CONTROL_CULTURE)  ? 5
+                                                  : 6;
+        }
     }
+    else if (nMode == 2)
+        v = std::clamp(pCastle->GetResources().m_nTreasury / 1000, 0, 6);
+    else if (nMode == 3)
+        v = std::clamp(pCastle->GetResources().GetStrength(true, false, pCastle->GetCivilization()) / 500, 0, 6);
     SetCell(info, v, std::clamp(nMode, 0, 3));
     info->Show(true);
     info->SetZ(info->GetY() + 18683);
@@ -1169,6 +1156,61 @@ void CDDModeWrld::DrawSupplyLines()
 // ---------------------------------------------------------------------------------------------------
 // The influence wash
 
+CDDSprite* CDDModeWrld::CreateOverlaySprite(bool bShown)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene)
+        return nullptr;
+    CDDSprite* overlay = scene->NewWorldSprite1(18107, CWrldIdPlan::MARKER.Encode(0), 0, 0, 16383);
+    if (overlay)
+    {
+        overlay->SetTranslucent(true);
+        overlay->SetOpacity(0.25f);
+        overlay->Show(bShown);
+    }
+    return overlay;
+}
+
+CDDImageSet* CDDModeWrld::PrepareOverlayPicture()
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !m_pCampaign)
+        return nullptr;
+    // The picture covers the whole land grid, one tile per cell. A shipped picture of that size is used
+    // as it is; otherwise (the sample data ships a single tile) one is made in memory, cleared to the
+    // colour key so that unpainted cells stay clear.
+    const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
+    const CDDImageSet* tiles = scene->GetImageSet(18108);
+    const int w = tiles && tiles->m_nCellWidth > 0 ? tiles->m_nCellWidth : 15;
+    const int h = tiles && tiles->m_nCellHeight > 0 ? tiles->m_nCellHeight : 15;
+    const int width = grid.GetNumColumns() * w, height = grid.GetNumRows() * h;
+    CDDImageSet* current = scene->GetImageSet(18107);
+    if (current && current->GetImage() && current->GetImage()->GetWidth() >= width &&
+        current->GetImage()->GetHeight() >= height)
+        return current;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto image = std::make_unique<CMyImage>();
+    if (FAILED(image->Create(height, width, width * 3, MYIMAGE_FORMAT_BGR)))
+    {
+        WLIB_Log(75, "CDDModeWrld::PrepareOverlayPicture - no memory for a %d x %d overlay\n", width, height);
+        return nullptr;
+    }
+    image->Clear();
+    image->SetColorKey(0);
+    // The overlay sprite took its size from the old picture: it is made again over the new one, keeping
+    // whether it is shown.
+    const CDDSprite* old = scene->GetSprite(CWrldIdPlan::MARKER.Encode(0));
+    const bool shown = old && !old->IsHidden();
+    scene->RemoveSprite(CWrldIdPlan::MARKER.Encode(0), true);
+    if (current)
+        scene->RemoveImageSet(18107, true);
+    auto* set = new CDDImageSet(18107, 1, 1, width, height, true, false, image.release(), nullptr);
+    scene->AddImageSet(set);
+    CreateOverlaySprite(shown);
+    return set;
+}
+
 void CDDModeWrld::UpdateInfluenceMap()
 {
     if (!m_pScene || !m_pCampaign)
@@ -1177,7 +1219,7 @@ void CDDModeWrld::UpdateInfluenceMap()
     const CDDSprite* treaty = m_pScene->GetSprite(51535);
     if (!(influence && influence->GetCol() != 0) && !(treaty && treaty->GetCol() != 0))
         return;
-    CDDImageSet* overlaySet = m_pScene->GetImageSet(18107);
+    CDDImageSet* overlaySet = PrepareOverlayPicture();
     CDDImageSet* tiles = m_pScene->GetImageSet(18108);
     if (!overlaySet || !overlaySet->GetImage() || !tiles || !tiles->GetImage())
         return;

@@ -9,6 +9,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -411,15 +413,26 @@ TEST_F(WorldMapDisplay, TheOverlayRepaintsOnlyWhileOneOfItsButtonsIsPressed)
     CDDScene& scene = *world->GetScene();
     world->UpdateInfluenceMap();
     EXPECT_EQ(world->GetInfluenceRepaintCount(), 0);
-    CDDImageSet* overlay = scene.GetImageSet(18107);
-    ASSERT_NE(overlay, nullptr);
+    // Until the overlay is first painted, its picture is the shipped tile, not one the size of the field.
+    const CDDImageSet* tile = scene.GetImageSet(18107);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->GetImage(), nullptr);
+    EXPECT_LT(tile->GetImage()->GetWidth(), 8640);
     FillOwnerGrid(*world->GetCampaign());
     scene.GetSprite(51528)->SetCol(1);
+    world->ShowMarkerSprite(true);
     world->UpdateInfluenceMap();
     EXPECT_EQ(world->GetInfluenceRepaintCount(), 1);
-    // The overlay covers the field; the capital's cell now carries a tile.
+    // The overlay covers the field; the capital's cell now carries a tile. Its sprite was made again
+    // over the new picture, at the picture's size, and is still shown.
+    CDDImageSet* overlay = scene.GetImageSet(18107);
+    ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->GetImage(), nullptr);
     EXPECT_EQ(overlay->GetImage()->GetWidth(), 8640);
+    const CDDSprite* sprite = scene.GetSprite(CWrldIdPlan::MARKER.Encode(0));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetImageSet(), overlay);
+    EXPECT_FALSE(sprite->IsHidden());
     const CCastle* capital =
         world->GetCampaign()->GetNations().FindById(world->GetPlayerNationId())->GetCapital();
     ASSERT_NE(capital, nullptr);
@@ -430,6 +443,50 @@ TEST_F(WorldMapDisplay, TheOverlayRepaintsOnlyWhileOneOfItsButtonsIsPressed)
     scene.GetSprite(51535)->SetCol(1);
     world->UpdateInfluenceMap();
     EXPECT_EQ(world->GetInfluenceRepaintCount(), 2);
+    EXPECT_EQ(scene.GetImageSet(18107), overlay); // made once
+    StopShell();
+}
+
+TEST_F(WorldMapDisplay, TheCastleInfoIconShowsTheModesValueAsItsColumn)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CCastle* castle = *campaign.GetCastles().begin();
+    ASSERT_NE(castle, nullptr);
+    const CDDSprite* info = world->GetScene()->GetSprite(CWrldIdPlan::CASTLE_INFO.Encode(castle->GetId()));
+    ASSERT_NE(info, nullptr);
+    CCastleResource& res = castle->GetResources();
+    const int32_t control = castle->m_nControlFlags;
+    const int32_t supplies = res.m_nSupplies, treasury = res.m_nTreasury;
+    const struct
+    {
+        int mode;
+        std::function<void()> set;
+        int column;
+    } cases[] = {
+        {0, [&] { res.m_nSupplies = 3999; }, 3},
+        {0, [&] { res.m_nSupplies = 99000; }, 6},
+        {0, [&] { res.m_nSupplies = -5; }, 0},
+        {1, [&] { castle->m_nControlFlags = CCastle::CONTROL_SELF; }, 1},
+        {2, [&] { res.m_nTreasury = 2500; }, 2},
+        {2, [&] { res.m_nTreasury = 7000; }, 6},
+        {3, [&] { res.InitFromTotal(0); }, 0},
+        {7, [] {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        c.set();
+        world->UpdateCastleInfoIcon(castle, c.mode);
+        EXPECT_FALSE(info->IsHidden()) << "mode " << c.mode;
+        EXPECT_EQ(info->GetRow(), std::clamp(c.mode, 0, 3)) << "mode " << c.mode;
+        EXPECT_EQ(info->GetCol(), c.column) << "mode " << c.mode;
+    }
+    world->UpdateCastleInfoIcon(castle, 4);
+    EXPECT_TRUE(info->IsHidden());
+    castle->m_nControlFlags = control;
+    res.m_nSupplies = supplies;
+    res.m_nTreasury = treasury;
     StopShell();
 }
 

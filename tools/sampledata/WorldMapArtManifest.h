@@ -34,7 +34,7 @@ inline constexpr SWorldArtEntry WORLD_MAP_ART_MANIFEST[] = {
     {"images\\wrld\\wrld_btn_MiniMap_ShowArmy.bmp", 32, 24, 1, 2, "Arm", 0},
     {"images\\wrld\\wrld_btn_MiniMap_ShowExclaimation.bmp", 28, 24, 1, 2, "!", 0},
     {"images\\wrld\\wrld_btn_MiniMap_ShowFlags.bmp", 28, 24, 1, 2, "Flg", 0},
-    {"images\\wrld\\wrld_btn_NextArmy.bmp", 40, 28, 1, 2, "Next", 0},
+    {"images\\wrld\\wrld_btn_NextArmy.bmp", 30, 22, 1, 2, ">>", 0},
     {"images\\wrld\\wrld_btn_NextTurn.bmp", 50, 50, 1, 2, "Turn", 0},
     {"images\\wrld\\wrld_btn_Palace.bmp", 60, 40, 1, 2, "Palace", 0},
     {"images\\wrld\\wrld_btn_Options.bmp", 60, 40, 1, 2, "Options", 0},
