@@ -435,6 +435,11 @@ public:
     // Sets the fighting statistics that the statistics tables will fill: attack, defence, the damage
     // of each missile, hit points (current and maximum).
     void SetCombatStats(int nAttack, int nDefence, int nMissileDamage, int nHitPoints);
+    // The battalion's set-up scales attack and defence by its commanders.
+    void SetAttack(int n) { m_nAttack = n; }
+    void SetDefence(int n) { m_nDefence = n; }
+    void SetHighlighted(bool b) { m_bHighlighted = b ? 1 : 0; }
+    bool IsHighlighted() const { return m_bHighlighted != 0; }
     double GetSkill() const { return m_dSkill; }
     double GetEffectiveness() const { return m_dEffectiveness; }
     void SetEffectiveness(double d) { m_dEffectiveness = d; }
