@@ -211,6 +211,8 @@ void CUnit::CopyStateFrom(const CUnit& other)
     m_bEngaged = other.m_bEngaged;
     m_bPresent = other.m_bPresent;
     m_bLost = other.m_bLost;
+    // The battalion renumbers its figures' slots as it loses them.
+    m_nSlotIndex = other.m_nSlotIndex;
     m_bDeathCredited = other.m_bDeathCredited;
     m_nCombatLockTimer = other.m_nCombatLockTimer;
     m_bOnSlowingGround = other.m_bOnSlowingGround;

@@ -233,6 +233,9 @@ public:
     // The battle's end: dead, lost (one or two counted draws for a figure out of the fight) and
     // survivors; awards 7 and 8 take the dead and lost counts.
     void FillResults(CBattalionResults& r);
+    // The counting of FillResults alone (dead, lost, survivors, commander killed), with its draws and
+    // without touching the battalion.
+    void CountResults(CBattalionResults& r) const;
     // The first figure of the list (the leader), or null when absent and bMayBeAbsent is clear,
     // inactive and bMustBeActive is set, or lost and bMayBeLost is clear; null without figures.
     CUnit* GetLeaderUnit(bool bMayBeAbsent, bool bMustBeActive, bool bMayBeLost) const;

@@ -211,6 +211,19 @@ const CTable* CBattalion::GetBattleTableA(const CPerson* pPerson) const
 
 void CBattalion::FillResults(CBattalionResults& r)
 {
+    CountResults(r);
+    m_nResultsCounter = r.nDead + r.nLost + r.nSurvivors;
+    m_Reward.SetAward(7, r.nDead);
+    m_Reward.SetAward(8, r.nLost);
+    r.nBattalionValue = m_Reward.GetAward(6);
+    r.pCommander = m_pCommander;
+    r.nUnitType = m_nType;
+    r.nMeritPoints = m_Reward.GetMeritPoints();
+    r.reward.CopyAwards(m_Reward);
+}
+
+void CBattalion::CountResults(CBattalionResults& r) const
+{
     const CArmy* pArmy = GetArmy();
     const CPerson* pGeneral = pArmy != nullptr ? pArmy->GetGeneral() : nullptr;
     const CPerson* pDivisionCommander = m_pDivision != nullptr ? m_pDivision->GetCommander() : nullptr;
@@ -223,10 +236,8 @@ void CBattalion::FillResults(CBattalionResults& r)
     int nDead = 0;
     int nLost = 0;
     int nSurvivors = 0;
-    m_nResultsCounter = 0;
     for (const CUnit* pUnit : m_Units)
     {
-        ++m_nResultsCounter;
         if (!pUnit->IsPresent())
         {
             ++nDead;
@@ -259,16 +270,9 @@ void CBattalion::FillResults(CBattalionResults& r)
         }
         ++nSurvivors;
     }
-    m_Reward.SetAward(7, nDead);
-    m_Reward.SetAward(8, nLost);
     r.nDead = nDead;
     r.nLost = nLost;
     r.nSurvivors = nSurvivors;
-    r.nBattalionValue = m_Reward.GetAward(6);
-    r.pCommander = m_pCommander;
-    r.nUnitType = m_nType;
-    r.nMeritPoints = m_Reward.GetMeritPoints();
-    r.reward.CopyAwards(m_Reward);
 }
 
 CUnit* CBattalion::GetLeaderUnit(bool bMayBeAbsent, bool bMustBeActive, bool bMayBeLost) const
