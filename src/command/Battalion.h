@@ -388,6 +388,12 @@ public:
     // Whether the centre of the figures lies 200 or more from the current order's target.
     bool IsFarFromOrderTarget() const;
     const CRect& GetPerimeterBand(int nRegion, int nBand) const;
+    // Sets one band's rectangle (the intelligence's and the tests' way in).
+    void SetPerimeterBand(int nRegion, int nBand, const CRect& rect)
+    {
+        if (nRegion >= 0 && nRegion < PERIMETER_REGIONS && nBand >= 0 && nBand < PERIMETER_BANDS)
+            m_aPerimeterRects[nRegion][nBand] = rect;
+    }
     CUnitList& GetPerimeterUnits(int nGroup, int nBand);
     const CUnitList& GetPerimeterUnits(int nGroup, int nBand) const;
     bool HasNoLiveUnits() const { return m_bNoLiveUnits != 0; }
