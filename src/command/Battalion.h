@@ -194,6 +194,7 @@ public:
     int GetEngagementRange() const { return m_nEngagementRange; }
     bool IsOrderDone() const { return m_bOrderDone != 0; }
     bool IsResume() const { return m_bResume != 0; }
+    void SetResume(bool b) { m_bResume = b ? 1 : 0; }
     bool IsHoldActive() const { return m_bHoldActive != 0; }
     bool IsFighting() const { return m_bFighting != 0; }
     bool IsOutOfBattle() const { return m_bOutOfBattle != 0; }

@@ -672,6 +672,7 @@ void CDivision::PassOrderToBattalions(const COrder& order)
         const COrder battalionOrder(GetOrderBattalionCode(i, order.GetType(), nullptr), target,
                                     pSlots != nullptr ? pSlots->GetSlotFormationId(i) : 1, facing);
         p->SetCurrentOrder(battalionOrder);
+        p->SetObjectiveReached(false);
     }
 }
 
@@ -852,6 +853,7 @@ void CDivision::ExecuteAction(bool bLast)
         }
         OrderBattalion(i, new COrder(nCode, target, pS->GetSlotFormationId(i), facing), true, true, bLast,
                        false);
+        p->SetMayAdvance(t != 128);
     }
     if (t == 1024)
         m_nCooldown = 150;
@@ -880,12 +882,13 @@ void CDivision::OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders
         return;
     }
     (void)bClearUnitOrders; // ExecuteOrder with replace empties the battalion's queue
-    (void)bMark;
     if (m_pField != nullptr)
         pOrder->SetTarget(m_pField->FindValidPointForUnit(pOrder->GetTargetPt(), p->GetPosition(), 10000));
     if (bStore)
         p->SetCurrentOrder(*pOrder);
     p->ExecuteOrder(pOrder, bReplace);
+    if (bMark)
+        p->SetResume(true);
 }
 
 // ---- copies and the state hash ------------------------------------------------------------------------
