@@ -342,3 +342,48 @@ TEST_F(BattalionDecisionTest, EveryFigureIsCountedOnceInTheResults)
         EXPECT_EQ(p->GetReward().GetAward(8), r.nLost);
     }
 }
+
+// The left flank goes for the targets' exact places; the other band attacks jitter each by two draws.
+TEST_F(BattalionDecisionTest, OnlyTheLeftFlankAttackDrawsNothingOfItsOwn)
+{
+    struct
+    {
+        int nGroup;
+        void (CBattalion::*attack)();
+        bool bJitter;
+    } cases[] = {{4, &CBattalion::AttackLeftFlank, false},
+                 {0, &CBattalion::AttackFront, true},
+                 {5, &CBattalion::AttackRightFlank, true},
+                 {2, &CBattalion::AttackRear, true}};
+    for (const auto& c : cases)
+    {
+        CBattalion* p = MakeBattalion(1, 5, CPt2i(3000, 3000), COrientation());
+        std::vector<CUnit*> enemies = Enemies(4, CPt2i(3000, 2800));
+        for (size_t i = 1; i < enemies.size(); ++i) // soldiers only: choosing a leader draws too
+            p->GetPerimeterUnits(c.nGroup, 1).Add(enemies[i]);
+        p->SetPerimeterBand(c.nGroup, 1, CRect(2900, 2700, 3200, 2900));
+        const uint32_t nBefore = Draws();
+        (p->*c.attack)();
+        int nSent = 0;
+        for (const CUnit* u : p->GetUnits())
+            nSent += u->GetAction().GetType() == UNIT_ORDER_ADVANCE ? 1 : 0;
+        EXPECT_EQ(nSent, 5) << "group " << c.nGroup;
+        EXPECT_EQ(Draws() - nBefore, c.bJitter ? 10u : 0u) << "group " << c.nGroup;
+    }
+}
+
+TEST_F(BattalionDecisionTest, AStandingOwnOrderIsNotGivenAgain)
+{
+    CBattalion* p = MakeBattalion(1, 6, CPt2i(3000, 3000), COrientation());
+    p->SetCurrentOrder(COrder(8, CPt2i(3000, 3000), 1, COrientation()));
+    p->HoldAt(CPt2i(3100, 3000));
+    EXPECT_TRUE(p->IsHoldActive());
+    EXPECT_TRUE(p->IsResume());
+    EXPECT_EQ(p->GetHoldCountdown(), 100);
+    EXPECT_EQ(p->GetAction().GetTarget(), CPt2i(3100, 3000));
+    p->HoldAt(CPt2i(3500, 3000));
+    p->EngageFront();
+    EXPECT_FALSE(p->AdvanceOnEnemy());
+    EXPECT_EQ(p->GetAction().GetTarget(), CPt2i(3100, 3000));
+    EXPECT_EQ(p->GetHoldCountdown(), 100);
+}
