@@ -476,9 +476,9 @@ public:
     // hit points, morale, fatigue, effectiveness, altitude, timers, counters and flags, the body
     // radius, and its action's command (CUnitAction::CopyCommandFrom). What refers to other objects
     // (battalion, division, army, field, attacker lists, the action's target object, sprites) and the
-    // figure's make-up (kind, index in the battalion, statistics) stay (the slot index, which the battalion renumbers, is copied); the cell registration follows the other's
-    // (the figure is entered under the other's rectangle, or taken out of the cells). For copying a
-    // battle onto one built alike.
+    // figure's make-up (kind, index in the battalion, statistics) stay (the slot index, which the battalion
+    // renumbers, is copied); the cell registration follows the other's (the figure is entered under the
+    // other's rectangle, or taken out of the cells). For copying a battle onto one built alike.
     void CopyStateFrom(const CUnit& other);
 
     // The figure's dot on the mini-map (the mode's sprite; null until the battle mode makes one).

@@ -735,8 +735,14 @@ void CBattalion::AddToHash(CFnv1a64& hash) const
         .Add(m_nAISlice)
         .Add(m_bObjectiveReached)
         .Add(m_bMayAdvance);
-    hash.Add(m_aConcentration[0].x).Add(m_aConcentration[0].y).Add(m_aConcentration[1].x).Add(m_aConcentration[1].y);
-    hash.Add(m_nPresentUnits).Add(m_nUnitsInBattlefield).Add(m_bHasPresentUnits).Add(m_bIsStillInTheBattlefield);
+    hash.Add(m_aConcentration[0].x)
+        .Add(m_aConcentration[0].y)
+        .Add(m_aConcentration[1].x)
+        .Add(m_aConcentration[1].y);
+    hash.Add(m_nPresentUnits)
+        .Add(m_nUnitsInBattlefield)
+        .Add(m_bHasPresentUnits)
+        .Add(m_bIsStillInTheBattlefield);
     hash.Add(m_bOutOfBattle);
 }
 

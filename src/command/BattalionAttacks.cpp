@@ -165,8 +165,8 @@ void CBattalion::GatherOnLeader(CUnit* pUnit)
         const int sy = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
         const int dy = sy > 0 ? WLIB_RandomInt(50, 100, 0, __FILE__, __LINE__)
                               : WLIB_RandomInt(-100, -50, 0, __FILE__, __LINE__);
-        GiveUnitOrder(p, new COrder(UNIT_ORDER_CLOSE_UP, L + CPt2i(dx, dy), ORDER_FORMATION_NONE, m_Facing), false,
-                      50);
+        GiveUnitOrder(p, new COrder(UNIT_ORDER_CLOSE_UP, L + CPt2i(dx, dy), ORDER_FORMATION_NONE, m_Facing),
+                      false, 50);
         p->SetBusyTimer(80);
     };
     if (pUnit != nullptr)
@@ -309,7 +309,8 @@ bool CBattalion::AttackTerrainObjects()
         SNearestThree kept;
         for (CUnit* pUnit : m_Units)
         {
-            if (pUnit->GetAction().GetType() == UNIT_ORDER_ATTACK_STRUCTURE && pUnit->GetAction().GetTarget() == a)
+            if (pUnit->GetAction().GetType() == UNIT_ORDER_ATTACK_STRUCTURE &&
+                pUnit->GetAction().GetTarget() == a)
                 --n;
             else if (!pUnit->IsLost() && !pUnit->IsEngaged())
             {

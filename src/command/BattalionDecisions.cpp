@@ -147,7 +147,8 @@ COrientation CBattalion::GetHeading() const
     if (WLIB_IsInRange(m_Position, target, 50))
         return m_CurrentOrder.GetFacing();
     const COrientation d = WLIB_GetOrientation(m_Position, target);
-    const CDivFormation* pFormation = m_pDivision != nullptr ? m_pDivision->GetAction().GetFormation() : nullptr;
+    const CDivFormation* pFormation =
+        m_pDivision != nullptr ? m_pDivision->GetAction().GetFormation() : nullptr;
     const COrientation h = pFormation != nullptr ? pFormation->GetSlotOrientation(m_nIndex, d) : m_Facing;
     const int nDiff = std::abs(Sector(m_Facing) - Sector(h));
     return nDiff <= 1 || nDiff == 7 ? m_Facing : h;
@@ -180,7 +181,8 @@ void CBattalion::EngageFront()
     if (m_bHoldActive != 0)
         return;
     const CPt2i Q = UpdateSecondConcentrationPoint();
-    const CRect R = Q != PT2I_NONE ? CentredOn(Q, GetBattalionConcentrationRect()) : ShrunkByThirds(GetFrontRect());
+    const CRect R =
+        Q != PT2I_NONE ? CentredOn(Q, GetBattalionConcentrationRect()) : ShrunkByThirds(GetFrontRect());
     const CPt2i T = GetPointTowards(R, 1.0);
     if (m_bObjectiveReached != 0 && IsBeyondEngagementRange(T, 50))
         return;
@@ -213,7 +215,8 @@ bool CBattalion::AdvanceOnEnemy()
             T = Q;
         else
         {
-            WLIB_Log(75, "We see the enemy, but can't locate their concentration point.\n Army%d, Div%d, Batt%d",
+            WLIB_Log(75,
+                     "We see the enemy, but can't locate their concentration point.\n Army%d, Div%d, Batt%d",
                      m_nArmyId, m_nDivisionNumber, m_nIndex);
             T = GetPointTowards(ShrunkByThirds(GetFarFrontRect()), 1.0);
         }
@@ -221,12 +224,13 @@ bool CBattalion::AdvanceOnEnemy()
     if (m_bObjectiveReached != 0 && IsBeyondEngagementRange(T, 50))
         return false;
     const CDivFormation* pDivFormation = m_pDivision != nullptr ? m_pDivision->GetFormation() : nullptr;
-    if (pDivFormation != nullptr &&
-        !m_Facing.IsNear(pDivFormation->GetSlotOrientation(m_nIndex, m_pDivision->GetCurrentOrder().GetFacing())))
+    if (pDivFormation != nullptr && !m_Facing.IsNear(pDivFormation->GetSlotOrientation(
+                                        m_nIndex, m_pDivision->GetCurrentOrder().GetFacing())))
         return false;
     const int nDivFormation = GetDivisionFormationId();
-    const COrientation facing =
-        (nDivFormation == 38 || nDivFormation == 39) && m_pDivision != nullptr ? m_pDivision->GetFacing() : m_Facing;
+    const COrientation facing = (nDivFormation == 38 || nDivFormation == 39) && m_pDivision != nullptr
+                                    ? m_pDivision->GetFacing()
+                                    : m_Facing;
     auto* pOrder = new COrder(4, T, FormationIdOf(m_pFormation), facing);
     m_Orders.Clear(true);
     ExecuteOrder(pOrder, true);
@@ -262,7 +266,8 @@ void CBattalion::SendToSlot(CUnit* pUnit, int nRadius)
 {
     CPt2i slot = m_Position;
     if (m_pFormation != nullptr)
-        slot = m_Position + m_pFormation->GetSlotPosition(pUnit->GetSlotIndex(), m_Facing, GetFormationScale());
+        slot =
+            m_Position + m_pFormation->GetSlotPosition(pUnit->GetSlotIndex(), m_Facing, GetFormationScale());
     if (!WLIB_IsInRange(pUnit->GetPosition(), slot, nRadius))
         GiveUnitOrder(pUnit, new COrder(UNIT_ORDER_STAND, slot, ORDER_FORMATION_NONE, m_Facing), false, 10);
 }
@@ -290,7 +295,8 @@ void CBattalion::FocusOnTargets()
             const int dx = WLIB_RandomInt(-100, 100, 0, __FILE__, __LINE__);
             const int dy = WLIB_RandomInt(-100, 100, 0, __FILE__, __LINE__);
             GiveUnitOrder(pUnit,
-                          new COrder(UNIT_ORDER_ADVANCE, pTarget->GetPosition() + CPt2i(dx, dy), ORDER_FORMATION_NONE,
+                          new COrder(UNIT_ORDER_ADVANCE, pTarget->GetPosition() + CPt2i(dx, dy),
+                                     ORDER_FORMATION_NONE,
                                      WLIB_GetOrientation(pUnit->GetPosition(), pTarget->GetPosition())),
                           false, 50);
         }
@@ -491,7 +497,8 @@ void CBattalion::Think()
         }
         else if (t == 65536)
         {
-            if (IsFrontThreatened() || IsOwnAreaThreatened() || IsLeftFlankThreatened() || IsRightFlankThreatened())
+            if (IsFrontThreatened() || IsOwnAreaThreatened() || IsLeftFlankThreatened() ||
+                IsRightFlankThreatened())
                 FallBack();
             else if (IsFarFrontThreatened())
                 AttackFront();

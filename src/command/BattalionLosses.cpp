@@ -189,9 +189,8 @@ const CTable* CBattalion::GetBattleTableA(const CPerson* pPerson) const
         return nullptr;
     if (m_pDivision != nullptr && pPerson == m_pDivision->GetCommander())
     {
-        const CBattalion* pFirst = m_pDivision->GetBattalions().IsEmpty()
-                                       ? nullptr
-                                       : m_pDivision->GetBattalions().GetAt(0);
+        const CBattalion* pFirst =
+            m_pDivision->GetBattalions().IsEmpty() ? nullptr : m_pDivision->GetBattalions().GetAt(0);
         // Every battalion of the division made the same copy; this one's is at hand.
         if (m_bBattleTables != 0)
             return &m_BattleDivisionTableA;

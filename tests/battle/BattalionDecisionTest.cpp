@@ -148,7 +148,8 @@ TEST_F(BattalionDecisionTest, FocusingGivesEachTargetToOneFigureOnly)
             continue;
         ++nSent;
         for (int t = 0; t < 3; ++t)
-            if (WLIB_IsInRange(u->GetAction().GetTarget(), enemies[static_cast<size_t>(t)]->GetPosition(), 150))
+            if (WLIB_IsInRange(u->GetAction().GetTarget(), enemies[static_cast<size_t>(t)]->GetPosition(),
+                               150))
                 ++anPerTarget[t];
     }
     EXPECT_EQ(nSent, 2);

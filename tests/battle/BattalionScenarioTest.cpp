@@ -90,7 +90,8 @@ TEST(BattalionScenario, BrokenBattalionListsAreNamed)
         units.Add(order.GetAt(i));
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
     units.GetAt(5)->SetSlotIndex(7);
-    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "slot numbers are 0..n-1 without gaps, the live figures first");
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field),
+              "slot numbers are 0..n-1 without gaps, the live figures first");
     units.GetAt(5)->SetSlotIndex(5);
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
 }
