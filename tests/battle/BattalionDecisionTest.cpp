@@ -388,3 +388,47 @@ TEST_F(BattalionDecisionTest, AStandingOwnOrderIsNotGivenAgain)
     EXPECT_EQ(p->GetAction().GetTarget(), CPt2i(3100, 3000));
     EXPECT_EQ(p->GetHoldCountdown(), 100);
 }
+
+// The attack point is the nearest enemy army's position: (1200 - d) / 300 more morale within 1000.
+TEST_F(BattalionDecisionTest, MoraleRisesNearTheAttackPoint)
+{
+    struct
+    {
+        int d;
+        double dGain;
+    } cases[] = {{0, 4.0}, {300, 3.0}, {450, 2.0}, {950, 0.0}, {1000, 0.0}};
+    for (const auto& c : cases)
+    {
+        CBattalion* p = MakeBattalion(1, 3, CPt2i(3000, 3000), COrientation());
+        Enemies(1, CPt2i(7000, 7000));
+        CArmy* pEnemy = m_Field.GetArmies().GetAt(m_Field.GetArmies().GetSize() - 1);
+        pEnemy->SetPosition(CPt2i(4000, 3000));
+        m_pDivision->SetPosition(CPt2i(8000, 8000)); // far from its division: no -1
+        p->SetPosition(CPt2i(4000 - c.d, 3000));
+        p->SetQuality(0.5); // a gain counts x (0.5 + 0.5)
+        for (CUnit* u : p->GetUnits())
+            u->SetMorale(1000.0);
+        p->UpdateMorale();
+        EXPECT_DOUBLE_EQ(p->GetUnits().GetAt(1)->GetMorale(), 1000.0 + c.dGain) << "distance " << c.d;
+    }
+}
+
+// Called back with null, the pass stops at the first figure already near the leader.
+TEST_F(BattalionDecisionTest, GatheringStopsAtTheFirstFigureNearTheLeader)
+{
+    CBattalion* p = MakeBattalion(1, 4, CPt2i(3000, 3000), COrientation());
+    CUnitList& units = p->GetUnits();
+    units.GetAt(0)->SetPosition(CVector2d(3000, 3000), true);
+    units.GetAt(1)->SetPosition(CVector2d(3400, 3000), true);
+    units.GetAt(2)->SetPosition(CVector2d(3050, 3000), true);
+    units.GetAt(3)->SetPosition(CVector2d(3000, 3500), true);
+    const uint32_t nBefore = Draws();
+    p->GatherOnLeader(nullptr);
+    EXPECT_EQ(Draws() - nBefore, 4u);
+    EXPECT_EQ(units.GetAt(1)->GetBusyTimer(), 80);
+    EXPECT_EQ(units.GetAt(3)->GetBusyTimer(), 0);
+    const CPt2i target = units.GetAt(1)->GetAction().GetTarget();
+    const int dx = std::abs(target.x - 3000);
+    const int dy = std::abs(target.y - 3000);
+    EXPECT_TRUE(dx >= 50 && dx <= 100 && dy >= 50 && dy <= 100) << target.x << "," << target.y;
+}
