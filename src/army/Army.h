@@ -218,6 +218,26 @@ public:
     // falling or fallen (states 3 and 4) skipped; null when there is none.
     CFlag* FindNearestEnemyFlag(const CPt2i& pt) const;
 
+    // ---- the enemy as the battalions ask about it (ArmyEnemies.cpp) -------------------------------
+    // The army's position (recomputed by the army's frame step; (0, 0) until then).
+    const CPt2i& GetPosition() const { return m_Position; }
+    void SetPosition(const CPt2i& pt) { m_Position = pt; }
+    // The leader figure of battalion 0 of division 0 (active; lost ones only with bMayBeLost).
+    CUnit* GetGeneralUnit(bool bMayBeLost) const;
+    // The enemy armies (relation 3) in player-index order, each once.
+    void GetEnemyArmies(std::vector<CArmy*>& out) const;
+    // The first enemy army's general figure (GetGeneralUnit(bMayBeLost) of each in order).
+    CUnit* FindEnemyGeneralUnit(bool bMayBeLost) const;
+    // Appends the enemy armies' divisions in army and list order, without those the set flags drop.
+    void GetEnemyDivisions(CDivList* pOut, bool bDropNotArrived, bool bDropWithoutPresent,
+                           bool bDropOutOfBattle) const;
+    // The nearest position of an enemy army whose flags are up ((-1000, -1000): from the field's
+    // centre); (-1000, -1000) without one.
+    CPt2i GetNearestEnemyArmyPosition(const CPt2i& from) const;
+    // Where to strike: the nearest present enemy army, else the enemy general's figure deep in the
+    // enemy rear, else the nearest enemy division within 10000, else the far centre of the grid.
+    CPt2i GetAttackPoint(const CPt2i& from) const;
+
 private:
     // Rows' and columns' ranges of the grid: [first, last] along the axis the facing gives.
     bool SectorsBuilt() const;
@@ -252,6 +272,7 @@ private:
     CMoraleDrum m_MoraleDrum;
     double m_dFallBackRatio = 0.0;
     bool m_bEngaged = false;
+    CPt2i m_Position = CPt2i(0, 0);
 
     CRect m_aSectors[SECTOR_ROWS * SECTOR_COLUMNS];
     CRect m_aZones[ZONE_COUNT];

@@ -1,6 +1,8 @@
 #include "battle/BattalionScenario.h"
 
 #include "army/Army.h"
+#include "base/RandomStreams.h"
+#include "base/wlib_math.h"
 #include "battle/FormationSet.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
@@ -90,6 +92,24 @@ std::string BATTLE_CheckBattalionInvariants(const CBattlefield& field)
         }
         if (nNotLost != pBattalion->GetLiveUnits())
             return "a battalion's live count differs from its figures not lost";
+        if (!units.IsEmpty() && !units.GetAt(0)->IsLeader())
+            return "the leader keeps index 0";
+        // Slots: the figures not lost hold 0..live-1 in list order, the lost ones the slots after.
+        int nLive = 0;
+        int nLost = pBattalion->GetLiveUnits();
+        for (const CUnit* pUnit : units)
+            if (pUnit->GetSlotIndex() != (pUnit->IsLost() ? nLost++ : nLive++))
+                return "slot numbers are 0..n-1 without gaps, the live figures first";
+        // The results' count on a scratch copy of the streams: the battle's own stream is untouched.
+        CRandomStreams scratch = WLIB_GetCurrentRandomStreams();
+        scratch.pTrace = nullptr;
+        CBattalionResults results;
+        {
+            CRandomScope scope(scratch);
+            pBattalion->CountResults(results);
+        }
+        if (results.nDead + results.nLost + results.nSurvivors != units.GetSize())
+            return "dead + lost + survivors = figures";
     }
     return std::string();
 }

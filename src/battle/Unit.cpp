@@ -211,6 +211,8 @@ void CUnit::CopyStateFrom(const CUnit& other)
     m_bEngaged = other.m_bEngaged;
     m_bPresent = other.m_bPresent;
     m_bLost = other.m_bLost;
+    // The battalion renumbers its figures' slots as it loses them.
+    m_nSlotIndex = other.m_nSlotIndex;
     m_bDeathCredited = other.m_bDeathCredited;
     m_nCombatLockTimer = other.m_nCombatLockTimer;
     m_bOnSlowingGround = other.m_bOnSlowingGround;
@@ -368,9 +370,30 @@ void CUnit::Die()
     m_bGone = 1;
     m_bEngaged = 0;
     m_bActive = 0;
+    if (m_pBattalion != nullptr)
+        m_pBattalion->OnUnitKilled(this);
     m_Action.SetAttackTarget(this, nullptr, false, false, CUnitAction::NO_FRAME);
     if (m_pField != nullptr)
         m_pField->UpdateUnitCells(CRect(-1000, -1000, -1000, -1000), this);
+    // The command chain loses heart at a leader's death.
+    if (IsArmyGeneral())
+    {
+        if (m_pBattalion != nullptr)
+            m_pBattalion->AdjustMorale(-200);
+        if (m_pDivision != nullptr)
+            m_pDivision->AdjustMorale(-400);
+        if (m_pArmy != nullptr)
+            m_pArmy->ChangeMorale(-2000, true);
+    }
+    else if (IsDivisionLeader())
+    {
+        if (m_pBattalion != nullptr)
+            m_pBattalion->AdjustMorale(-200);
+        if (m_pDivision != nullptr)
+            m_pDivision->AdjustMorale(-400);
+    }
+    else if (IsBattalionLeader() && m_pBattalion != nullptr)
+        m_pBattalion->AdjustMorale(-200);
 }
 
 // ---- movement --------------------------------------------------------------------------------------

@@ -435,6 +435,11 @@ public:
     // Sets the fighting statistics that the statistics tables will fill: attack, defence, the damage
     // of each missile, hit points (current and maximum).
     void SetCombatStats(int nAttack, int nDefence, int nMissileDamage, int nHitPoints);
+    // The battalion's set-up scales attack and defence by its commanders.
+    void SetAttack(int n) { m_nAttack = n; }
+    void SetDefence(int n) { m_nDefence = n; }
+    void SetHighlighted(bool b) { m_bHighlighted = b ? 1 : 0; }
+    bool IsHighlighted() const { return m_bHighlighted != 0; }
     double GetSkill() const { return m_dSkill; }
     double GetEffectiveness() const { return m_dEffectiveness; }
     void SetEffectiveness(double d) { m_dEffectiveness = d; }
@@ -471,9 +476,9 @@ public:
     // hit points, morale, fatigue, effectiveness, altitude, timers, counters and flags, the body
     // radius, and its action's command (CUnitAction::CopyCommandFrom). What refers to other objects
     // (battalion, division, army, field, attacker lists, the action's target object, sprites) and the
-    // figure's make-up (kind, indices, statistics) stay; the cell registration follows the other's
-    // (the figure is entered under the other's rectangle, or taken out of the cells). For copying a
-    // battle onto one built alike.
+    // figure's make-up (kind, index in the battalion, statistics) stay (the slot index, which the battalion
+    // renumbers, is copied); the cell registration follows the other's (the figure is entered under the
+    // other's rectangle, or taken out of the cells). For copying a battle onto one built alike.
     void CopyStateFrom(const CUnit& other);
 
     // The figure's dot on the mini-map (the mode's sprite; null until the battle mode makes one).

@@ -261,9 +261,10 @@ int CUnit::GetHitChance(const CUnit* pTarget) const
     case UNITKIND_FOOT_CAPTAIN:
     {
         double c = 0.0;
-        const CPerson* pCommander = m_pBattalion != nullptr ? m_pBattalion->GetCommander() : nullptr;
-        if (pCommander != nullptr)
-            c = pCommander->GetTableA().GetTroopSkillFactor(m_pBattalion->GetType());
+        // The commander's table as the battle sees it (its battle-local copy once the set-up reset it).
+        const CTable* pTable = m_pBattalion != nullptr ? m_pBattalion->GetCommanderTableA() : nullptr;
+        if (pTable != nullptr)
+            c = pTable->GetTroopSkillFactor(m_pBattalion->GetType());
         a *= c + 0.5;
         break;
     }

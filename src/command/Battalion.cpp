@@ -131,22 +131,6 @@ CArmy* CBattalion::GetArmy() const
     return m_pDivision != nullptr ? m_pDivision->GetArmy() : nullptr;
 }
 
-void CBattalion::AdjustMorale(int nDelta)
-{
-    for (CUnit* pUnit : m_Units)
-        if (pUnit->IsActive())
-            pUnit->SetMorale(std::clamp(pUnit->GetMorale() + static_cast<double>(nDelta), 0.0, 3000.0));
-}
-
-void CBattalion::OnUnitKilled(CUnit* pUnit)
-{
-    if (pUnit == nullptr || pUnit->IsLost())
-        return;
-    pUnit->SetLost(true);
-    if (m_nLiveUnits > 0)
-        --m_nLiveUnits;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The frame.
 
@@ -181,7 +165,8 @@ bool CBattalion::Action()
     {
         m_bHoldActive = 0;
     }
-    // The decision step and the leader's step come with the battalion's decisions.
+    Think();
+    KeepLeaderNearFollowers();
     StepAISlice();
     CheckArrival();
     return true;
@@ -713,6 +698,13 @@ void CBattalion::CopyStateFrom(const CBattalion& other)
     m_nAISlice = other.m_nAISlice;
     m_bNoLiveUnits = other.m_bNoLiveUnits;
     m_nLiveUnits = other.m_nLiveUnits;
+    m_bObjectiveReached = other.m_bObjectiveReached;
+    m_bMayAdvance = other.m_bMayAdvance;
+    m_aConcentration[0] = other.m_aConcentration[0];
+    m_aConcentration[1] = other.m_aConcentration[1];
+    m_dQuality = other.m_dQuality;
+    m_nPresentUnits = other.m_nPresentUnits;
+    m_nResultsCounter = other.m_nResultsCounter;
     const CBattFormation* pActionFormation = other.m_Action.GetFormation();
     COrder action(other.m_Action.GetType(), other.m_Action.GetTarget(), ORDER_FORMATION_NONE,
                   other.m_Action.GetFacing());
@@ -740,7 +732,18 @@ void CBattalion::AddToHash(CFnv1a64& hash) const
         .Add(m_bHoldActive)
         .Add(m_bFighting)
         .Add(m_bDivisionOrder)
-        .Add(m_nAISlice);
+        .Add(m_nAISlice)
+        .Add(m_bObjectiveReached)
+        .Add(m_bMayAdvance);
+    hash.Add(m_aConcentration[0].x)
+        .Add(m_aConcentration[0].y)
+        .Add(m_aConcentration[1].x)
+        .Add(m_aConcentration[1].y);
+    hash.Add(m_nPresentUnits)
+        .Add(m_nUnitsInBattlefield)
+        .Add(m_bHasPresentUnits)
+        .Add(m_bIsStillInTheBattlefield);
+    hash.Add(m_bOutOfBattle);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "battle/Order.h"
 #include "battle/UnitList.h"
 #include "people/Reward.h"
+#include "people/Table.h"
 
 #include <cstdint>
 
@@ -37,6 +38,21 @@ class CFnv1a64;
 class CFormationSet;
 class CPerson;
 class CUnit;
+
+// What a battalion reports for the battle's results (the battle results record of the battalion takes
+// these fields): its commander, whether the leader's figure fell, the figures dead, lost and back.
+struct CBattalionResults
+{
+    int32_t nBattalionValue = 0;
+    int32_t nUnitType = 0;
+    CPerson* pCommander = nullptr;
+    bool bCommanderKilled = false;
+    int32_t nDead = 0;
+    int32_t nLost = 0;
+    int32_t nSurvivors = 0;
+    int32_t nMeritPoints = 0;
+    CReward reward;
+};
 
 // The battalion's current action: an action with the formation it is carried out in (null until the
 // first order).
@@ -178,6 +194,7 @@ public:
     int GetEngagementRange() const { return m_nEngagementRange; }
     bool IsOrderDone() const { return m_bOrderDone != 0; }
     bool IsResume() const { return m_bResume != 0; }
+    void SetResume(bool b) { m_bResume = b ? 1 : 0; }
     bool IsHoldActive() const { return m_bHoldActive != 0; }
     bool IsFighting() const { return m_bFighting != 0; }
     bool IsOutOfBattle() const { return m_bOutOfBattle != 0; }
@@ -193,12 +210,113 @@ public:
     const COrderList& GetOrders() const { return m_Orders; }
     int GetAISliceCounter() const { return m_nAISlice; }
 
-    // Adds the change to the morale of every active figure (kept within 0..3000).
+    // ---- losses, morale and results (BattalionLosses.cpp) ---------------------------------------------
+    // The figure's morale change (CUnit::AdjustMorale: quality, skill and leadership weigh it) for
+    // every active figure.
     void AdjustMorale(int nDelta);
-    // Counts the figure lost once (its lost flag set, one live figure fewer). The comrades' morale
-    // loss, the renumbering of the slots and the end of a battalion without live figures come with
-    // the battalion's losses.
+    // Counts the figure lost once: one live figure fewer, -50 morale for the comrades, the slots
+    // renumbered; the last live figure lost marks every figure lost. Then the present and active
+    // figures are recounted, and a battalion without either is reported to its division.
     void OnUnitKilled(CUnit* pUnit);
+    // Slots 0..live-1 to the figures not lost in list order, then live.. to the lost ones.
+    void RenumberUnits();
+    // The division's heavy-slot morale step: -1 near the division's position, the general's
+    // leadership / 20 near his figure, and up to +4 near the army's attack point.
+    void UpdateMorale();
+    // A shock of intensity a and spread b: three counted draws per present figure; a figure other than
+    // the leader may be driven off; every present figure loses trunc(500 a) morale and tires by
+    // trunc(1000 a). Nothing (no draw) for a = 0.
+    void ApplyShock(double a, double b);
+    // The figures' fighting values and the battalion's quality from the commanders, once at set-up.
+    // The division commander's table A and this battalion commander's table B are read from
+    // battle-local copies set to the battalion defaults: the persons' own tables are left as they are.
+    void ApplyLeadership(double a, double f);
+    // The battle's end: dead, lost (one or two counted draws for a figure out of the fight) and
+    // survivors; awards 7 and 8 take the dead and lost counts.
+    void FillResults(CBattalionResults& r);
+    // The counting of FillResults alone (dead, lost, survivors, commander killed), with its draws and
+    // without touching the battalion.
+    void CountResults(CBattalionResults& r) const;
+    // The first figure of the list (the leader), or null when absent and bMayBeAbsent is clear,
+    // inactive and bMustBeActive is set, or lost and bMayBeLost is clear; null without figures.
+    CUnit* GetLeaderUnit(bool bMayBeAbsent, bool bMustBeActive, bool bMayBeLost) const;
+    CPt2i GetUnitsCentre(bool bIncludeLost) const { return GetUnitListCentre(&m_Units, bIncludeLost); }
+    void SetHighlighted(bool bOn);
+    void SetSound(int nSoundId) { m_nSoundId = nSoundId; }
+    int GetSoundId() const { return m_nSoundId; }
+    int GetResultsCounter() const { return m_nResultsCounter; }
+    int GetUnitsInBattlefield() const { return m_nUnitsInBattlefield; }
+    int GetPresentUnits() const { return m_nPresentUnits; }
+    // Table A of a person as this battle sees it: the battle-local copy for a commander whose table
+    // the set-up reset (the division's commander, the army general), else the person's own; null
+    // without a person.
+    const CTable* GetBattleTableA(const CPerson* pPerson) const;
+    // The battalion commander's table A as the battle reads it (null without a commander).
+    const CTable* GetCommanderTableA() const { return GetBattleTableA(m_pCommander); }
+    // Whether ApplyLeadership made the battle-local copies.
+    bool HasBattleTables() const { return m_bBattleTables != 0; }
+    const CTable& GetBattleDivisionTableA() const { return m_BattleDivisionTableA; }
+    const CTable& GetBattleCommanderTableB() const { return m_BattleCommanderTableB; }
+
+    // ---- decisions (BattalionDecisions.cpp) ----------------------------------------------------------
+    // The decision step of the battalion's slice, and the leader rule of an archers' battalion.
+    void Think();
+    void KeepLeaderNearFollowers();
+    // Region threats: at least the engaged threshold of enemies, at most 20 allies and allies /
+    // enemies (integer division) at most 2.
+    bool IsRegionThreatened(int nRegion) const;
+    bool IsFrontThreatened() const { return IsRegionThreatened(0); }
+    bool IsOwnAreaThreatened() const;
+    bool IsRearThreatened() const { return IsRegionThreatened(2); }
+    bool IsFarFrontThreatened() const { return IsRegionThreatened(3); }
+    bool IsLeftFlankThreatened() const { return IsRegionThreatened(4); }
+    bool IsRightFlankThreatened() const { return IsRegionThreatened(5); }
+    bool MayEngage() const;
+    // The position + f x (the rectangle's centre - the position).
+    CPt2i GetPointTowards(const CRect& rect, double f) const;
+    CRect GetFrontRect() const;
+    CRect GetFarFrontRect() const;
+    CPt2i UpdateConcentrationPoint();
+    CPt2i UpdateSecondConcentrationPoint();
+    COrientation GetHeading() const;
+    void HoldAt(const CPt2i& pt);
+    void EngageFront();
+    bool AdvanceOnEnemy();
+    // The targets of the live figures (figures above 20 hit points, not lost), each once; the share
+    // of additions per live figure.
+    double CollectTargets(CUnitList& out) const;
+    void FocusOnTargets();
+    void CollectFarFrontEnemies(CUnitList& out) const;
+    // The band of a region's enemy lists to strike: the centre unless another has more than 1.3 x its
+    // count (tried 0, 1, 2).
+    int ChooseBand(int nGroup) const;
+    // The fall-back point of the decision step: hold there, or fight in the own area near the edge.
+    void FallBack();
+    bool IsObjectiveReached() const { return m_bObjectiveReached != 0; }
+    void SetObjectiveReached(bool b) { m_bObjectiveReached = b ? 1 : 0; }
+    bool MayAdvance() const { return m_bMayAdvance != 0; }
+    void SetMayAdvance(bool b) { m_bMayAdvance = b ? 1 : 0; }
+    void SetDivisionOrder(bool b) { m_bDivisionOrder = b ? 1 : 0; }
+    void SetEngagedThreshold(int n) { m_nEngagedThreshold = n; }
+    void SetEngagementRangeValue(int n) { m_nEngagementRange = n; }
+    int GetHoldCountdown() const { return m_nHoldCountdown; }
+    void SetHoldActive(bool b) { m_bHoldActive = b ? 1 : 0; }
+
+    // ---- attacks (BattalionAttacks.cpp) --------------------------------------------------------------
+    void AttackFront();
+    void AttackLeftFlank();
+    void AttackRightFlank();
+    void AttackRear();
+    void FightInOwnArea();
+    // Calls the figure (or, with null, every straggler up to the first figure near the leader) back to
+    // a random point 50..100 off the leader on each axis (four draws a figure).
+    void GatherOnLeader(CUnit* pUnit);
+    bool AttackEnemyFlags();
+    bool AttackEnemyGeneral();
+    bool AttackTerrainObjects();
+    bool AttackEnemyLeaders();
+    // The action types a target update may interrupt.
+    bool IsActionAttackEligible() const;
     // The battalion took an enemy flag (counted for its awards).
     void CountFlagTaken() { ++m_nFlagsTaken; }
     int GetFlagsTaken() const { return m_nFlagsTaken; }
@@ -271,6 +389,12 @@ public:
     // Whether the centre of the figures lies 200 or more from the current order's target.
     bool IsFarFromOrderTarget() const;
     const CRect& GetPerimeterBand(int nRegion, int nBand) const;
+    // Sets one band's rectangle (the intelligence's and the tests' way in).
+    void SetPerimeterBand(int nRegion, int nBand, const CRect& rect)
+    {
+        if (nRegion >= 0 && nRegion < PERIMETER_REGIONS && nBand >= 0 && nBand < PERIMETER_BANDS)
+            m_aPerimeterRects[nRegion][nBand] = rect;
+    }
     CUnitList& GetPerimeterUnits(int nGroup, int nBand);
     const CUnitList& GetPerimeterUnits(int nGroup, int nBand) const;
     bool HasNoLiveUnits() const { return m_bNoLiveUnits != 0; }
@@ -285,6 +409,10 @@ public:
     double GetLastRegionScale(int i) const { return i >= 0 && i < 5 ? m_dLastScales[i] : 0.0; }
 
 private:
+    // The band attack on a region (the group of its enemy lists).
+    void AttackBand(int nGroup, bool bHoldStops, bool bObjectiveStops, bool bJitter, bool bOwnArea);
+    // The figure to its slot point (order 11) unless it stands within the radius of it.
+    void SendToSlot(CUnit* pUnit, int nRadius);
     // The figure order type for the action type, and whether the hand-out ignores the ground.
     bool GetUnitOrderType(int nActionType, bool bClear, int* pType, bool* pLoose) const;
     void HandOutOrders();
@@ -339,4 +467,12 @@ private:
     CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
     double m_dCombatRatio = 0.0;
     double m_dLastScales[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    int32_t m_nResultsCounter = 0;
+    uint8_t m_bMayAdvance = 1;
+    uint8_t m_bObjectiveReached = 0;
+    int32_t m_nSoundId = 8000;
+    // Battle-local copies of the tables the set-up resets (see ApplyLeadership).
+    uint8_t m_bBattleTables = 0;
+    CTable m_BattleDivisionTableA;
+    CTable m_BattleCommanderTableB;
 };

@@ -132,7 +132,11 @@ public:
     // next order or leg is taken up.
     void CheckActionDone();
     void OnBattalionDestroyed(CBattalion* pBattalion);
+    // The shock of every battalion (three counted draws per present figure), then a late division
+    // left at 30 % of its strength or less leaves the battle.
     void ApplyShock(double a, double b);
+    // The battle's set-up: every battalion's fighting values from its commanders (ApplyLeadership).
+    void ScaleBattalions(double a, double b);
     int GetMeanRating() const;
     int GetMeanFatigue() const;
     int GetMeanHitPoints() const;

@@ -220,9 +220,16 @@ void CDivision::UpdateAverages()
     m_nMeanFatigue = GetMeanFatigue();
     m_dMeanEffectiveness = GetMeanEffectiveness();
     int nCounted = 0;
-    for (const CBattalion* p : m_Battalions)
-        nCounted += p->HasPresentUnits() ? 1 : 0;
-    // The battalions' morale step comes with the battalions' losses.
+    // The battalions' morale step runs while the division's leader figure stands.
+    const CBattalion* pFirst = m_Battalions.FindByIndex(0, false, true);
+    const CUnit* pLeader = pFirst != nullptr ? pFirst->GetLeaderUnit(false, true, false) : nullptr;
+    for (CBattalion* p : m_Battalions)
+        if (p->HasPresentUnits())
+        {
+            ++nCounted;
+            if (pLeader != nullptr)
+                p->UpdateMorale();
+        }
     m_bHasPresentUnits = nCounted > 0 ? 1 : 0;
     m_bFighting = GetFightingShare() > 0.3 ? 1 : 0;
 }
@@ -353,14 +360,21 @@ void CDivision::OnBattalionDestroyed(CBattalion* pBattalion)
     // The army's count of lost divisions comes with the army's results.
 }
 
-void CDivision::ApplyShock(double, double)
+void CDivision::ApplyShock(double a, double b)
 {
-    // The battalions' shock comes with their morale work; the late division's weakness test is here.
+    for (CBattalion* p : m_Battalions)
+        p->ApplyShock(a, b);
     if (m_nNumber > 11 && GetStrengthRatio(false) <= 0.3)
     {
         m_bOutOfBattle = 1;
         m_bStillInBattlefield = 0;
     }
+}
+
+void CDivision::ScaleBattalions(double a, double b)
+{
+    for (CBattalion* p : m_Battalions)
+        p->ApplyLeadership(a, b);
 }
 
 void CDivision::StoreInitialStrength()
@@ -658,6 +672,7 @@ void CDivision::PassOrderToBattalions(const COrder& order)
         const COrder battalionOrder(GetOrderBattalionCode(i, order.GetType(), nullptr), target,
                                     pSlots != nullptr ? pSlots->GetSlotFormationId(i) : 1, facing);
         p->SetCurrentOrder(battalionOrder);
+        p->SetObjectiveReached(false);
     }
 }
 
@@ -838,6 +853,7 @@ void CDivision::ExecuteAction(bool bLast)
         }
         OrderBattalion(i, new COrder(nCode, target, pS->GetSlotFormationId(i), facing), true, true, bLast,
                        false);
+        p->SetMayAdvance(t != 128);
     }
     if (t == 1024)
         m_nCooldown = 150;
@@ -866,12 +882,13 @@ void CDivision::OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders
         return;
     }
     (void)bClearUnitOrders; // ExecuteOrder with replace empties the battalion's queue
-    (void)bMark;
     if (m_pField != nullptr)
         pOrder->SetTarget(m_pField->FindValidPointForUnit(pOrder->GetTargetPt(), p->GetPosition(), 10000));
     if (bStore)
         p->SetCurrentOrder(*pOrder);
     p->ExecuteOrder(pOrder, bReplace);
+    if (bMark)
+        p->SetResume(true);
 }
 
 // ---- copies and the state hash ------------------------------------------------------------------------

@@ -363,7 +363,7 @@ TEST_F(ArmyTest, TheDrumRalliesThreeTimesByUsesLeftAndTimeSinceTheLast)
     EXPECT_EQ(pArmy->UseMoraleDrum(), 75); // a 15, b 15: x = 300, k = 0.25 without a general person
     EXPECT_EQ(drum.GetLastA(), 15);
     EXPECT_EQ(drum.GetLastB(), 15);
-    EXPECT_DOUBLE_EQ(units[0]->GetMorale(), 1075.0);
+    EXPECT_DOUBLE_EQ(units[0]->GetMorale(), 1037.5); // 75 x (quality 0 + 0.5)
     m_Context.nBattleFrame = 165;
     pArmy->UseMoraleDrum();
     EXPECT_EQ(drum.GetLastA(), 10);

@@ -79,7 +79,20 @@ TEST(BattalionScenario, BrokenBattalionListsAreNamed)
     pBattalion->GetUnits().GetAt(3)->SetLost(false);
     pBattalion->GetUnits().Add(pBattalion->GetUnits().GetAt(0));
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "a battalion lists a figure twice");
-    pBattalion->GetUnits().Remove(pBattalion->GetUnits().GetAt(0));
+    // Removing the first occurrence leaves the leader last.
+    CUnitList& units = pBattalion->GetUnits();
+    units.Remove(units.GetAt(0));
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "the leader keeps index 0");
+    const CUnitList order = units;
+    units.Clear(false);
+    units.Add(order.GetAt(order.GetSize() - 1));
+    for (int i = 0; i + 1 < order.GetSize(); ++i)
+        units.Add(order.GetAt(i));
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
+    units.GetAt(5)->SetSlotIndex(7);
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field),
+              "slot numbers are 0..n-1 without gaps, the live figures first");
+    units.GetAt(5)->SetSlotIndex(5);
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
 }
 

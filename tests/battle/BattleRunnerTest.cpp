@@ -181,7 +181,7 @@ TEST(BattleRunnerCommandLine, SameLinesTwice)
     EXPECT_EQ(a.out, b.out);
     const std::vector<std::string> lines = Lines(a.out);
     ASSERT_EQ(lines.size(), 201u);
-    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:12 1:19 draws ", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:9 1:18 draws ", 0), 0u) << lines.back();
     EXPECT_TRUE(a.err.empty()) << a.err;
     // The runner writes no log into the game folder.
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "result.txt"));

@@ -11,11 +11,14 @@
 #include "command/Division.h"
 #include "people/Nation.h"
 #include "people/Person.h"
+#include "people/Table.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -99,4 +102,36 @@ TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
     }
     EXPECT_EQ(lines[0], lines[1]);
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
+}
+
+// The battle's set-up reads its commanders' tables at their battalion defaults from battle-local
+// copies: every general keeps the tables A and B the campaign reads after the battle.
+TEST(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
+{
+    std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
+    CCampaignData& campaign = *pCampaign->GetCampaign();
+    std::vector<std::pair<const CPerson*, std::pair<CTable, CTable>>> before;
+    for (const CPerson* p : campaign.GetPersons())
+        if (p != nullptr)
+            before.push_back({p, {p->GetTableA(), p->GetTableB()}});
+    ASSERT_FALSE(before.empty());
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(CAMPAIGN_SetUpBattle(runner, campaign, -1, -1, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    int nScaled = 0;
+    for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+        for (CDivision* pDivision : pArmy->GetDivisions())
+        {
+            // Each battalion under the division's general, as a division's battalion 0 is.
+            for (CBattalion* pBattalion : pDivision->GetBattalions())
+                pBattalion->SetCommander(pDivision->GetGeneral());
+            pDivision->ScaleBattalions(1.2, 1.2);
+            nScaled += pDivision->GetBattalions().GetSize();
+        }
+    EXPECT_GT(nScaled, 0);
+    for (const auto& entry : before)
+    {
+        EXPECT_TRUE(entry.first->GetTableA().SameValues(entry.second.first)) << entry.first->GetId();
+        EXPECT_TRUE(entry.first->GetTableB().SameValues(entry.second.second)) << entry.first->GetId();
+    }
 }

@@ -193,19 +193,21 @@ TEST_F(TerrainTest, FlagsTellTheFirstHitOnceAndTheLossOfBothOnce)
     EXPECT_FALSE(flags[1]->IsUnderSustainedAttack()); // its first hit
     flags[0]->TakeDamage(100, pAttacker);
     EXPECT_EQ(flags[0]->GetTargetState(), 3);
-    EXPECT_DOUBLE_EQ(pAttacker->GetMorale(), 1300.0);
+    // Battalion morale goes through the figures' rule: a gain of 300 counts x (quality 0 + 0.5).
+    EXPECT_DOUBLE_EQ(pAttacker->GetMorale(), 1150.0);
     EXPECT_EQ(pAttacker->GetBattalion()->GetFlagsTaken(), 1);
     EXPECT_TRUE(pOwner->AreFlagsUp());
     EXPECT_DOUBLE_EQ(pDefender->GetMorale(), 2000.0);
     flags[1]->TakeDamage(100, pAttacker);
     EXPECT_FALSE(pOwner->AreFlagsUp());
-    EXPECT_DOUBLE_EQ(pDefender->GetMorale(), 900.0);
+    // The loss of 1100 weighed by the figure's rule (quality 0, skill, no leadership).
+    EXPECT_NEAR(pDefender->GetMorale(), 821.9735391614506, 1e-9);
     ASSERT_EQ(pOwner->GetPopupMessages().size(), 2u);
     EXPECT_EQ(pOwner->GetPopupMessages()[1].nMessage, 1);
     flags[1]->TakeDamage(100, pAttacker);
     flags[0]->TakeDamage(100, nullptr);
     EXPECT_EQ(pOwner->GetPopupMessages().size(), 2u);
-    EXPECT_DOUBLE_EQ(pDefender->GetMorale(), 900.0);
+    EXPECT_NEAR(pDefender->GetMorale(), 821.9735391614506, 1e-9);
     EXPECT_EQ(pAttacker->GetBattalion()->GetFlagsTaken(), 2);
     EXPECT_EQ(m_Field.CheckTerrainInvariants(), "");
 }
@@ -248,7 +250,8 @@ TEST_F(TerrainTest, AFelledGateCostsTheAttackersEnemiesItsMoraleValue)
     ArmyWithFigure(1, CPt2i(4000, 4000), &pAttacker);
     CTerrain* p = Place(terrainkit::Gate(3), CPt2i(4000, 3800));
     p->TakeDamage(60, pAttacker);
-    EXPECT_DOUBLE_EQ(pDefender->GetMorale(), 800.0);
+    // The gate's morale value of 1200 weighed by the figure's rule (quality 0, skill, no leadership).
+    EXPECT_NEAR(pDefender->GetMorale(), 723.4000701686764, 1e-9);
     EXPECT_DOUBLE_EQ(pAttacker->GetMorale(), 1000.0);
 }
 

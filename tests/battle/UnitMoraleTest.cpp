@@ -189,16 +189,18 @@ TEST_F(UnitMoraleTest, ADeserterCostsItsSideByRank)
 {
     for (CUnit* u : {m_pGeneral, m_pLeader, m_pCaptain, m_pSoldier})
         u->SetMorale(2000.0);
+    // Morale reaches the figures through their own rule (a loss weighed by quality, skill and
+    // leadership), and every lost comrade costs the battalion 50 besides.
     m_pSoldier->Desert();
     EXPECT_TRUE(m_pSoldier->IsLost());
     EXPECT_TRUE(m_pSoldier->IsGone());
-    EXPECT_EQ(m_pCaptain->GetMorale(), 2000.0);
+    EXPECT_NEAR(m_pCaptain->GetMorale(), 1930.85, 0.01); // the comrade lost: -50
     m_pCaptain->Desert();
-    EXPECT_EQ(m_pCaptain->GetMorale(), 1850.0);
-    EXPECT_EQ(m_pLeader->GetMorale(), 2000.0);
+    EXPECT_NEAR(m_pCaptain->GetMorale(), 1488.29, 0.01);
+    EXPECT_NEAR(m_pLeader->GetMorale(), 1834.04, 0.01);
     // Lost already: nothing more.
     m_pCaptain->Desert();
-    EXPECT_EQ(m_pCaptain->GetMorale(), 1850.0);
+    EXPECT_NEAR(m_pCaptain->GetMorale(), 1488.29, 0.01);
     EXPECT_FALSE(m_pA->HasFirstDeserter()); // fewer than four divisions
 }
 
