@@ -1,4 +1,6 @@
 #include "battle/BattleSession.h"
+#include "army/Army.h"
+#include "army/ArmyList.h"
 
 #include "command/BattList.h"
 #include "command/Battalion.h"
@@ -90,6 +92,20 @@ void CBattleSession::RunFrame()
     RunBattalions();
     UpdateProximityFlags();
     RunFigures();
+}
+
+// The army pass: each army's intelligence cycle (its think step's refreshes and situation) for the
+// armies that command divisions built from their records; the battle world's shells keep their runs.
+void CBattleSession::RunArmies()
+{
+    for (CArmy* pArmy : m_Field.GetArmies())
+    {
+        bool bCommands = false;
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+            bCommands = bCommands || !pDivision->IsBare();
+        if (bCommands)
+            pArmy->StepIntelligence();
+    }
 }
 
 void CBattleSession::RunDivisions()
