@@ -240,6 +240,11 @@ public:
     // think step's full refresh and sector tallies, and the situation every 16th think step for a
     // computer army. It stands in for the army's think step until that step calls the operations.
     void StepIntelligence();
+    // The intelligence, situation and role state of an army of a battle built alike (the same figures
+    // in the same order, the same divisions and battalions): the think counter and queue, the AI mode,
+    // the situation, the allowances, and every division's and battalion's band lists (figures found
+    // by their place in the battlefield's list).
+    void CopyKnowledgeFrom(const CArmy& other);
     int GetThinkCounter() const { return m_nThinkCounter; }
     const CDivList& GetThinkQueue() const { return m_ThinkQueue; }
 

@@ -295,6 +295,9 @@ public:
     void SupportFightingBattalions();
     // Battalion orders for the base (or first-value) formation without moving the division.
     void ChangeFormationInPlace(bool bUseBase);
+    // The perimeter rectangles and the decision state (pressure, commander event, engagement handled)
+    // of a division of a battle built alike; the band lists are the army's to copy.
+    void CopyKnowledgeFrom(const CDivision& other);
     int GetPressureCounter() const { return m_nPressure; }
     void SetPressureCounter(int n) { m_nPressure = n; }
     bool HasHadCommanderEvent() const { return m_bCommanderEvent != 0; }

@@ -106,6 +106,7 @@ bool CDivision::Action()
         --m_nHoldCountdown;
     if (m_nDecisionCountdown > 0)
         --m_nDecisionCountdown;
+    Think();
     if (m_nHeavySlots < 4)
         ++m_nHeavySlots;
     else

@@ -243,3 +243,15 @@ CRect CDivision::GetDivisionConcentrationRect() const
         result.Deflate(0, (h - DivMAX_CONCENTRATION_SIZE) / 2);
     return result;
 }
+
+void CDivision::CopyKnowledgeFrom(const CDivision& other)
+{
+    for (int nRegion = 0; nRegion < PERIMETER_REGIONS; ++nRegion)
+        for (int nBand = 0; nBand < PERIMETER_BANDS; ++nBand)
+            m_aPerimeterRects[nRegion][nBand] = other.m_aPerimeterRects[nRegion][nBand];
+    m_nPerimeterKind = other.m_nPerimeterKind;
+    m_nPressure = other.m_nPressure;
+    m_bCommanderEvent = other.m_bCommanderEvent;
+    m_bEngagementHandled = other.m_bEngagementHandled;
+    m_nThinkPriority = other.m_nThinkPriority;
+}
