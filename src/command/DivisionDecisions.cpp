@@ -246,7 +246,8 @@ void CDivision::FallBack(CPt2i pt)
 
 bool CDivision::FindFallBackPoint(CPt2i& out) const
 {
-    if (m_pField == nullptr || m_pArmy == nullptr)
+    const CBattlefield* pField = m_pField != nullptr ? m_pField : (m_pArmy != nullptr ? m_pArmy->GetBattlefield() : nullptr);
+    if (pField == nullptr || m_pArmy == nullptr)
         return false;
     const CPt2i& p = m_Position;
     const CRect r(p.x - 200, p.y - 200, p.x + 200, p.y + 200);
@@ -267,14 +268,14 @@ bool CDivision::FindFallBackPoint(CPt2i& out) const
     }
     CUnitList allied;
     CUnitList other;
-    m_pField->CollectUnitsInRect(r, allied, other, m_pArmy->GetArmyId());
+    pField->CollectUnitsInRect(r, allied, other, m_pArmy->GetArmyId());
     const int e0 = other.GetSize();
     const int a0 = allied.GetSize();
     int e[4];
     for (int i = 0; i < 4; ++i)
     {
         CUnitList enemies;
-        m_pField->CollectEnemyUnitsInRect(r + o[i], enemies, m_pArmy);
+        pField->CollectEnemyUnitsInRect(r + o[i], enemies, m_pArmy);
         e[i] = enemies.GetSize();
     }
     CPt2i pt;
@@ -288,8 +289,8 @@ bool CDivision::FindFallBackPoint(CPt2i& out) const
         pt = p;
     else
         return false;
-    pt.x = std::clamp(pt.x, 100, m_pField->GetWidth() - 101);
-    pt.y = std::clamp(pt.y, 100, m_pField->GetHeight() - 101);
+    pt.x = std::clamp(pt.x, 100, pField->GetWidth() - 101);
+    pt.y = std::clamp(pt.y, 100, pField->GetHeight() - 101);
     out = pt;
     return true;
 }

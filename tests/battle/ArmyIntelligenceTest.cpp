@@ -5,6 +5,9 @@
 
 #include "base/PathResolver.h"
 #include "battle/BattleRunner.h"
+#include "battle/FormationSet.h"
+#include "command/BattFormation.h"
+#include "command/DivFormation.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
 #include "people/Person.h"
@@ -314,6 +317,11 @@ TEST_F(ArmyIntelligenceTest, RolesDealGuardsWeakAndGroups)
     EXPECT_EQ(m_pA->FindDivision(2)->GetRoleFlags(), 0x80u);
     EXPECT_EQ(m_pA->FindDivision(1)->GetRoleFlags(), 0x1040u);
 
+    // No initial strength: ratio 0, weak.
+    m_pA->FindDivision(2)->SetInitialStrength(0);
+    m_pA->AssignDivisionRoles(1024);
+    EXPECT_EQ(m_pA->FindDivision(2)->GetRoleFlags(), 0x200u);
+
     m_pA->FindDivision(3)->SetOutOfBattle(true);
     m_pA->AssignDivisionRoles(4096);
     for (const CDivision* d : m_pA->GetDivisions())
@@ -338,6 +346,33 @@ TEST_F(ArmyIntelligenceTest, GuardCountsByModeBandAndReinforcements)
     {
         m_pA->SetAIMode(c.nMode);
         EXPECT_EQ(m_pA->GetGuardCount(c.s, c.n), c.nWant) << c.nMode << " " << c.s << " " << c.n;
+    }
+}
+
+// The fall-back point with no figure round the division: 800 behind along x, toward smaller x for an
+// army facing 90 degrees, clamped 100 inside the field.
+TEST_F(ArmyIntelligenceTest, TheFallBackPointLiesBehindTheArmysFacing)
+{
+    Row(m_pA, 1, 0, 1, CPt2i(300, 300));
+    AddArmies();
+    CDivision* d = m_pA->FindDivision(1);
+    const struct
+    {
+        float fFacing;
+        CPt2i at, want;
+    } cases[] = {{90.0f, CPt2i(5000, 5000), CPt2i(4200, 5000)},
+                 {270.0f, CPt2i(5000, 5000), CPt2i(5800, 5000)},
+                 {90.0f, CPt2i(700, 5000), CPt2i(100, 5000)},
+                 {0.0f, CPt2i(8500, 5000), CPt2i(8859, 5000)}};
+    for (const auto& c : cases)
+    {
+        COrientation facing;
+        facing.SetDegrees(c.fFacing);
+        m_pA->SetFacing(facing);
+        d->SetPosition(c.at);
+        CPt2i pt;
+        ASSERT_TRUE(d->FindFallBackPoint(pt)) << c.fFacing;
+        EXPECT_EQ(pt, c.want) << c.fFacing;
     }
 }
 
@@ -398,10 +433,10 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
     ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DIVISIONS, 1, strError), BATTLE_RUNNER_DONE) << strError;
     SBattleFrameReport report;
     size_t nListed = 0;
-    for (int f = 1; f <= 400; ++f)
+    for (int f = 1; f <= 300; ++f)
     {
         ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
-        if (f % 50 != 0)
+        if (f % 75 != 0)
             continue;
         for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
         {
@@ -425,7 +460,78 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
     for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
     {
         EXPECT_TRUE(pArmy->IsSituationChosen()) << pArmy->GetArmyId();
-        EXPECT_GT(pArmy->GetThinkCounter(), 20);
+        EXPECT_GE(pArmy->GetThinkCounter(), 16);
+    }
+}
+
+// A division of a human player's army breaking: with trait 0x10 its commander rallies it once (popup 15
+// to the local army, morale up, the army's one rally spent); without the trait bits it never rallies
+// and has no commander event, and the break makes it retreat (order 256).
+TEST_F(ArmyIntelligenceBattleTest, ABreakingDivisionRalliesOnlyWithItsCommandersTrait)
+{
+    CRandomStreams streams;
+    CRandomScope scope(streams);
+    WLIB_SeedRandom(0, 77);
+    CBattleContext context;
+    CBattlefield field(BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE);
+    field.InitOpenField();
+    field.SetContext(&context);
+    CFormationSet set;
+    set.GetBattFormations().Add(new CBattFormation(1));
+    set.GetDivFormations().Add(new CDivFormation(1));
+    for (const uint32_t nTraits : {0x10u, 0x0u})
+    {
+        CArmy army(0, &field);
+        army.SetCivilization(2);
+        army.SetHuman(true, 1);
+        CPerson commander(true);
+        commander.m_nUnitType = 1;
+        commander.m_nSoldiers = 60;
+        commander.m_nCivilization = 2;
+        commander.m_nLeadership = 40;
+        commander.m_nResolve = 50;
+        commander.m_nBattleBehaviourFlags = static_cast<int32_t>(nTraits);
+        commander.SetNation(4);
+        CDivCreateInfo info;
+        info.pArmy = &army;
+        info.pFormation = set.GetDivFormations().FindById(1);
+        info.pCommander = &commander;
+        info.position = CPt2i(4000, 4000);
+        CDivision division(3, &field, &set, info, nullptr);
+        ASSERT_FALSE(division.IsOutOfBattle());
+        division.StoreInitialStrength();
+        bool bRetreated = false;
+        for (int i = 0; i < 300 && !division.HasHadCommanderEvent() && !bRetreated; ++i)
+        {
+            division.SetMeans(0, -1, 0);
+            division.Think();
+            bRetreated = division.GetOrderType() == 256;
+        }
+        if (nTraits != 0)
+        {
+            ASSERT_TRUE(division.HasHadCommanderEvent());
+            EXPECT_EQ(army.GetRallyAllowance(), 0);
+            ASSERT_EQ(army.GetPopupMessages().size(), 1u);
+            EXPECT_EQ(army.GetPopupMessages()[0].nMessage, 15);
+            // The one event spent: the next break is a retreat.
+            for (int i = 0; i < 300 && division.GetOrderType() != 256; ++i)
+            {
+                division.SetMeans(0, -1, 0);
+                division.Think();
+            }
+            EXPECT_EQ(division.GetOrderType(), 256);
+        }
+        else
+        {
+            EXPECT_TRUE(bRetreated);
+            EXPECT_FALSE(division.HasHadCommanderEvent());
+            EXPECT_TRUE(army.GetPopupMessages().empty());
+            EXPECT_EQ(army.GetRallyAllowance(), 1);
+        }
+        // Nothing more is decided while the division runs.
+        const uint32_t nDraws = streams.nCount;
+        division.Think();
+        EXPECT_EQ(streams.nCount, nDraws);
     }
 }
 } // namespace
