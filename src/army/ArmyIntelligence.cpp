@@ -227,11 +227,12 @@ void CArmy::StepIntelligence()
             TallySectors();
             UpdateSituationWord();
         }
-        else if (m_nThinkCounter % 16 == 0 && !m_bHuman)
+        else if (m_nThinkCounter % 16 == 0)
         {
             TallySectors();
             UpdateSituationWord();
-            UpdateSituation();
+            if (!m_bHuman)
+                UpdateSituation();
         }
     }
     if (m_ThinkQueue.IsEmpty())

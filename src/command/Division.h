@@ -298,6 +298,8 @@ public:
     // The perimeter rectangles and the decision state (pressure, commander event, engagement handled)
     // of a division of a battle built alike; the band lists are the army's to copy.
     void CopyKnowledgeFrom(const CDivision& other);
+    // The decision state and the sizes of the band lists (part of AddToHash).
+    void AddKnowledgeToHash(CFnv1a64& hash) const;
     int GetPressureCounter() const { return m_nPressure; }
     void SetPressureCounter(int n) { m_nPressure = n; }
     bool HasHadCommanderEvent() const { return m_bCommanderEvent != 0; }

@@ -961,4 +961,5 @@ void CDivision::AddToHash(CFnv1a64& hash) const
     hash.Add(m_nMeanHitPoints).Add(m_nHeavySlots);
     hash.Add(static_cast<uint8_t>(m_bOrderDone ? 1 : 0)).Add(m_bOutOfBattle).Add(m_bHasPresentUnits);
     hash.Add(m_bStillInBattlefield).Add(m_bTasked).Add(m_bCommitted).Add(m_bReissue).Add(m_bFighting);
+    AddKnowledgeToHash(hash);
 }

@@ -3,6 +3,7 @@
 // The regions are rebuilt only when the army refreshes the division's intelligence; the queries below
 // read the lists until the next refresh.
 
+#include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
@@ -254,4 +255,11 @@ void CDivision::CopyKnowledgeFrom(const CDivision& other)
     m_bCommanderEvent = other.m_bCommanderEvent;
     m_bEngagementHandled = other.m_bEngagementHandled;
     m_nThinkPriority = other.m_nThinkPriority;
+}
+
+void CDivision::AddKnowledgeToHash(CFnv1a64& hash) const
+{
+    hash.Add(m_nPressure).Add(m_bCommanderEvent).Add(m_bEngagementHandled);
+    for (int g = 0; g < PERIMETER_GROUPS; ++g)
+        hash.Add(CountPerimeterUnits(g));
 }
