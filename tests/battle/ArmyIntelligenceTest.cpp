@@ -262,6 +262,42 @@ TEST_F(ArmyIntelligenceTest, SituationWithoutEnemyDivisionsOrWithoutAggressivene
     EXPECT_TRUE(m_pA->IsSituationChosen());
 }
 
+// The band choice from the sector tallies: a strong army strikes the stronger of rows 0-1 and 4-5 (a tie
+// goes to rows 4-5), a weaker one the same band without the strong bit, rows 2-3 alone the centre; far
+// stronger it fights freely; with no enemy general in sight it engages the nearest. One draw (8..15)
+// each: the hold (strength at both ends) spares the cautious draw.
+TEST_F(ArmyIntelligenceTest, TheSituationFollowsTheBandStrengths)
+{
+    AddArmies();
+    const struct
+    {
+        float fShare;
+        int n01, n23, n45;
+        bool bEnemyGone;
+        int32_t nWant;
+    } cases[] = {
+        {0.5f, 100, 0, 100, false, 512}, {0.5f, 200, 0, 100, false, 256}, {0.3f, 100, 0, 100, false, 128},
+        {0.3f, 200, 0, 100, false, 64},  {0.7f, 100, 0, 100, false, 2},   {0.5f, 0, 100, 0, false, 4},
+        {0.5f, 100, 0, 100, true, 4096},
+    };
+    for (const auto& c : cases)
+    {
+        for (int r = 0; r < CArmy::SECTOR_ROWS; ++r)
+            for (int k = 0; k < CArmy::SECTOR_COLUMNS; ++k)
+            {
+                const int n = r < 2 ? c.n01 : r < 4 ? c.n23 : c.n45;
+                // The far and own columns of rows 2-3 stay strong whatever the bands hold.
+                const int nEnds = (k < 2 || k > 9) && r >= 2 && r < 4 ? 50 : 0;
+                m_pA->SetSectorTallies(r, k, n + nEnds, 0, 0, 0);
+            }
+        m_pA->SetForceShare(c.fShare);
+        m_pB->SetFlagsUp(!c.bEnemyGone);
+        const uint32_t n = Draws();
+        EXPECT_EQ(m_pA->ChooseSituation(), c.nWant) << c.fShare << " " << c.n01 << "/" << c.n23 << "/" << c.n45;
+        EXPECT_EQ(Draws(), n + 1);
+    }
+}
+
 // The group counts of the tables by situation, free divisions and the enemy's band strengths.
 TEST(ArmyRoleTables, GroupCountsBySituationAndBandStrength)
 {
