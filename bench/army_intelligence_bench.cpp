@@ -59,9 +59,10 @@ void SetUpFourArmies(CBattleSession& session, int nFiguresPerBattalion)
                                              : a == 1 ? CPt2i(u, 8960 - v)
                                              : a == 2 ? CPt2i(v, u)
                                                       : CPt2i(8960 - v, u);
-                            const int nKind = i > 0 ? UNITKIND_HEAVY_INFANTRY
-                                              : b == 0 ? (d == 0 ? UNITKIND_ARMY_GENERAL : UNITKIND_DIVISION_GENERAL)
-                                                       : UNITKIND_FOOT_CAPTAIN;
+                            const int nKind =
+                                i > 0    ? UNITKIND_HEAVY_INFANTRY
+                                : b == 0 ? (d == 0 ? UNITKIND_ARMY_GENERAL : UNITKIND_DIVISION_GENERAL)
+                                         : UNITKIND_FOOT_CAPTAIN;
                             pBattalion->CreateUnit(&field, pt, facing, nKind);
                         }
                     }
@@ -71,9 +72,11 @@ void SetUpFourArmies(CBattleSession& session, int nFiguresPerBattalion)
             for (CArmy* pArmy : field.GetArmies())
                 for (CDivision* pDivision : pArmy->GetDivisions())
                 {
-                    const CPt2i pt = CBattalion::GetUnitListCentre(&pDivision->GetBattalions().GetAt(0)->GetUnits(), false);
+                    const CPt2i pt = CBattalion::GetUnitListCentre(
+                        &pDivision->GetBattalions().GetAt(0)->GetUnits(), false);
                     pDivision->SetPosition(pt);
-                    pDivision->SetCurrentOrder(COrder(DIV_ORDER_STAND, pt, ORDER_FORMATION_NONE, pDivision->GetFacing()));
+                    pDivision->SetCurrentOrder(
+                        COrder(DIV_ORDER_STAND, pt, ORDER_FORMATION_NONE, pDivision->GetFacing()));
                 }
         });
 }
@@ -96,7 +99,8 @@ void BM_ArmyIntelligenceFrame(benchmark::State& state)
             else
                 pArmy->UpdateIntelligence(nDivision);
             const CDivision* pDivision = pArmy->FindDivision(nDivision);
-            nListed += static_cast<size_t>(pDivision->CountPerimeterUnits(CDivision::PERIMETER_REGION_OWN_AREA + 6));
+            nListed +=
+                static_cast<size_t>(pDivision->CountPerimeterUnits(CDivision::PERIMETER_REGION_OWN_AREA + 6));
         }
         nDivision = (nDivision + 1) % kDivisions;
     }

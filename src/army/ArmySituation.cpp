@@ -36,17 +36,38 @@ bool SitGetCategoryMask(int32_t s, uint32_t* pMask)
 {
     switch (s)
     {
-    case 4: *pMask = 0x1000; return true;
-    case 8: *pMask = 0x2000; return true;
-    case 16: *pMask = 0x4000; return true;
-    case 32: *pMask = 0x8000; return true;
-    case 64: *pMask = 0x10000; return true;
-    case 128: *pMask = 0x20000; return true;
-    case 256: *pMask = 0x40000; return true;
-    case 512: *pMask = 0x80000; return true;
-    case 1024: *pMask = 0x20000000; return true;
-    case 2048: *pMask = 0x40000000; return true;
-    default: return false;
+    case 4:
+        *pMask = 0x1000;
+        return true;
+    case 8:
+        *pMask = 0x2000;
+        return true;
+    case 16:
+        *pMask = 0x4000;
+        return true;
+    case 32:
+        *pMask = 0x8000;
+        return true;
+    case 64:
+        *pMask = 0x10000;
+        return true;
+    case 128:
+        *pMask = 0x20000;
+        return true;
+    case 256:
+        *pMask = 0x40000;
+        return true;
+    case 512:
+        *pMask = 0x80000;
+        return true;
+    case 1024:
+        *pMask = 0x20000000;
+        return true;
+    case 2048:
+        *pMask = 0x40000000;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -107,7 +128,8 @@ bool CArmy::IsEnemyGeneralInZone() const
     if (!NoEnemyArmyPresent())
         return true;
     const CUnit* pUnit = FindEnemyGeneralUnit();
-    return pUnit != nullptr && pUnit->IsActive() && !pUnit->IsLost() && GetZone(4).Contains(pUnit->GetPosition());
+    return pUnit != nullptr && pUnit->IsActive() && !pUnit->IsLost() &&
+           GetZone(4).Contains(pUnit->GetPosition());
 }
 
 bool CArmy::HasPendingReinforcements() const
@@ -153,7 +175,7 @@ void CArmy::CollectSlotDivisions(CDivList* pOut, bool bActiveOnly, bool bWith7An
 namespace
 {
 void SitCollectRange(const CDivList& divisions, int nFirst, int nLast, CDivList* pOut, bool bActiveOnly,
-                  bool bArrivalAboveMinus2, bool bAnyArrival)
+                     bool bArrivalAboveMinus2, bool bAnyArrival)
 {
     for (CDivision* pDivision : divisions)
     {
@@ -315,8 +337,9 @@ int32_t CArmy::ChooseSituation()
     else if (m_nFormationType == 134)
         s *= 0.5f;
     const bool bHold = bLate || (rFar > 0.5f && rOwn > 0.75f);
-    const int t =
-        m_pGeneral != nullptr && m_pGeneral->IsAlive() ? WLIB_Trunc(m_pGeneral->GetAggressiveness() * 100.0 * 0.2) : 0;
+    const int t = m_pGeneral != nullptr && m_pGeneral->IsAlive()
+                      ? WLIB_Trunc(m_pGeneral->GetAggressiveness() * 100.0 * 0.2)
+                      : 0;
 
     CDivList scratch;
     CollectDivisions12to16(&scratch, true, true, true);
@@ -336,11 +359,16 @@ int32_t CArmy::ChooseSituation()
                 return 1024;
             switch (m_nTemperament)
             {
-            case 1: return 2;
-            case 2: return 4;
-            case 3: return 512;
-            case 4: return 256;
-            default: return 1024;
+            case 1:
+                return 2;
+            case 2:
+                return 4;
+            case 3:
+                return 512;
+            case 4:
+                return 256;
+            default:
+                return 1024;
             }
         }
     }

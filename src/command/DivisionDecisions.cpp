@@ -61,7 +61,8 @@ void CDivision::Think()
     const int nLeadership = pCommander != nullptr ? pCommander->m_nLeadership : 0;
     const int nSteadiness = pCommander != nullptr ? pCommander->m_nResolve : NEUTRAL_TRAIT;
     const int nTenacity = pCommander != nullptr ? pCommander->m_nHonour : NEUTRAL_TRAIT;
-    const uint32_t nTraits = pCommander != nullptr ? static_cast<uint32_t>(pCommander->m_nBattleBehaviourFlags) : 0;
+    const uint32_t nTraits =
+        pCommander != nullptr ? static_cast<uint32_t>(pCommander->m_nBattleBehaviourFlags) : 0;
     const bool bHuman = m_pArmy != nullptr && m_pArmy->IsHuman();
     const bool bLocalHuman = m_pArmy != nullptr && m_pArmy->IsLocalHumanArmy();
 
@@ -83,8 +84,8 @@ void CDivision::Think()
                 const int r3 = WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__);
                 if (r3 <= 30)
                 {
-                    if (bHuman && m_nNumber != 0 && m_pArmy->GetRallyAllowance() > 0 && m_bCommanderEvent == 0 &&
-                        pLeader != nullptr && (nTraits & TRAIT_RALLY) != 0)
+                    if (bHuman && m_nNumber != 0 && m_pArmy->GetRallyAllowance() > 0 &&
+                        m_bCommanderEvent == 0 && pLeader != nullptr && (nTraits & TRAIT_RALLY) != 0)
                     {
                         if (bLocalHuman)
                             m_pArmy->AddPopupMessage(15, -2, m_nNumber);
@@ -219,7 +220,8 @@ void CDivision::Retreat()
     if (m_bOutOfBattle != 0)
         return;
     COrientation away;
-    away.SetDegrees((m_pArmy != nullptr ? m_pArmy->GetFacing().GetDegrees() : m_Facing.GetDegrees()) + 180.0f);
+    away.SetDegrees((m_pArmy != nullptr ? m_pArmy->GetFacing().GetDegrees() : m_Facing.GetDegrees()) +
+                    180.0f);
     CPt2i offset;
     offset.SetFromOrientation(away, 10000.0, true);
     IssueOwnOrder(new COrder(256, m_Position + offset, GetFormationId(), m_Facing));
@@ -231,7 +233,8 @@ void CDivision::FallBack(CPt2i pt)
 {
     if (m_bFallingBack != 0 || m_bOutOfBattle != 0 || m_nTaskCountdown > 0)
         return;
-    if (m_pArmy != nullptr && (m_pArmy->GetZone(4).Contains(m_Position) || m_pArmy->GetZone(0).Contains(m_Position)))
+    if (m_pArmy != nullptr &&
+        (m_pArmy->GetZone(4).Contains(m_Position) || m_pArmy->GetZone(0).Contains(m_Position)))
         return;
     if (pt == PT2I_NONE && !FindFallBackPoint(pt))
         return;
@@ -246,7 +249,8 @@ void CDivision::FallBack(CPt2i pt)
 
 bool CDivision::FindFallBackPoint(CPt2i& out) const
 {
-    const CBattlefield* pField = m_pField != nullptr ? m_pField : (m_pArmy != nullptr ? m_pArmy->GetBattlefield() : nullptr);
+    const CBattlefield* pField =
+        m_pField != nullptr ? m_pField : (m_pArmy != nullptr ? m_pArmy->GetBattlefield() : nullptr);
     if (pField == nullptr || m_pArmy == nullptr)
         return false;
     const CPt2i& p = m_Position;
@@ -360,8 +364,9 @@ void CDivision::SupportFightingBattalions()
         const double dShare = apBattalion[i] != nullptr ? apBattalion[i]->GetMeleeShare() : 0.0;
         abFights[i] = dShare > 0.3;
         abIdle[i] = dShare < 0.3;
-        aCentre[i] = apBattalion[i] != nullptr ? CBattalion::GetUnitListCentre(&apBattalion[i]->GetUnits(), false)
-                                               : PT2I_NONE;
+        aCentre[i] = apBattalion[i] != nullptr
+                         ? CBattalion::GetUnitListCentre(&apBattalion[i]->GetUnits(), false)
+                         : PT2I_NONE;
     }
     int m = -1;
     int t = -1;
@@ -390,16 +395,18 @@ void CDivision::SupportFightingBattalions()
     if (m >= 0 && t >= 0)
     {
         const CPt2i from = CBattalion::GetUnitListCentre(&apBattalion[m]->GetUnits(), true);
-        const int32_t nFormation = m_pFormation != nullptr ? m_pFormation->GetSlotFormationId(m) : ORDER_FORMATION_NONE;
-        OrderBattalion(m, new COrder(2, aCentre[t], nFormation, WLIB_GetOrientation(from, aCentre[t])), true, true,
-                       false, true);
+        const int32_t nFormation =
+            m_pFormation != nullptr ? m_pFormation->GetSlotFormationId(m) : ORDER_FORMATION_NONE;
+        OrderBattalion(m, new COrder(2, aCentre[t], nFormation, WLIB_GetOrientation(from, aCentre[t])), true,
+                       true, false, true);
     }
     if (t >= 0 && apBattalion[3] != nullptr && abIdle[3] && apBattalion[3]->GetType() == 2)
     {
         const CPt2i from = CBattalion::GetUnitListCentre(&apBattalion[3]->GetUnits(), true);
-        const int32_t nFormation = m_pFormation != nullptr ? m_pFormation->GetSlotFormationId(3) : ORDER_FORMATION_NONE;
-        OrderBattalion(3, new COrder(2, aCentre[t], nFormation, WLIB_GetOrientation(from, aCentre[t])), true, true,
-                       false, true);
+        const int32_t nFormation =
+            m_pFormation != nullptr ? m_pFormation->GetSlotFormationId(3) : ORDER_FORMATION_NONE;
+        OrderBattalion(3, new COrder(2, aCentre[t], nFormation, WLIB_GetOrientation(from, aCentre[t])), true,
+                       true, false, true);
     }
     m_bEngagementHandled = 1;
 }
@@ -432,8 +439,8 @@ void CDivision::ChangeFormationInPlace(bool bUseBase)
         if (p == nullptr)
             continue;
         const CPt2i expected = target + GetBattalionSlotOffset(*p, *pNew, facing);
-        const bool bDirect =
-            m_nBattalionCount == 1 && (!p->IsOrderDone() || (p->IsOrderDone() && p->GetPosition() != expected));
+        const bool bDirect = m_nBattalionCount == 1 &&
+                             (!p->IsOrderDone() || (p->IsOrderDone() && p->GetPosition() != expected));
         CPt2i to = target;
         COrientation toFacing = facing;
         if (!bDirect)
@@ -441,8 +448,9 @@ void CDivision::ChangeFormationInPlace(bool bUseBase)
             to = expected;
             toFacing = pNew->GetSlotOrientation(i, facing);
         }
-        OrderBattalion(i, new COrder(GetBattalionCode(i, m_Action.GetType()), to, pNew->GetSlotFormationId(i), toFacing),
-                       true, true, false, true);
+        OrderBattalion(
+            i, new COrder(GetBattalionCode(i, m_Action.GetType()), to, pNew->GetSlotFormationId(i), toFacing),
+            true, true, false, true);
     }
     m_nDecisionCountdown = 0;
     m_nHoldCountdown = 200;

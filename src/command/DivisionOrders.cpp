@@ -403,7 +403,8 @@ double CDivision::GetAggressiveness() const
     if (m_pGeneral != nullptr)
         dCommander = m_pGeneral->GetAggressiveness();
     else
-        WLIB_Log(75, "CDivision::GetAggressiveness: division %d has no commander, aggressiveness 0.5\n", m_nNumber);
+        WLIB_Log(75, "CDivision::GetAggressiveness: division %d has no commander, aggressiveness 0.5\n",
+                 m_nNumber);
     const CPerson* pArmyGeneral = nullptr;
     if (m_pArmy != nullptr)
         for (const CDivision* p : m_pArmy->GetDivisions())

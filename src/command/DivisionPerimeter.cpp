@@ -84,13 +84,13 @@ bool CDivision::IsEnemyPressing() const
 bool CDivision::IsEnemyPressingFront() const
 {
     return DivIsPressed(CountPerimeterUnits(PERIMETER_REGION_FRONT),
-                     CountPerimeterUnits(PERIMETER_REGION_FRONT + PERIMETER_REGIONS));
+                        CountPerimeterUnits(PERIMETER_REGION_FRONT + PERIMETER_REGIONS));
 }
 
 bool CDivision::IsEnemyPressingFarFront() const
 {
     return DivIsPressed(CountPerimeterUnits(PERIMETER_REGION_FAR_FRONT),
-                     CountPerimeterUnits(PERIMETER_REGION_FAR_FRONT + PERIMETER_REGIONS));
+                        CountPerimeterUnits(PERIMETER_REGION_FAR_FRONT + PERIMETER_REGIONS));
 }
 
 bool CDivision::HasMoreEnemiesThan(int n) const

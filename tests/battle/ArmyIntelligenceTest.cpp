@@ -53,8 +53,9 @@ protected:
         CUnit* pFirst = nullptr;
         for (int i = 0; i < n; ++i)
         {
-            CUnit* u = AddUnit(pArmy, nDivision, nBattalion,
-                               i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_HEAVY_INFANTRY, from + CPt2i(10 * i, 0));
+            CUnit* u =
+                AddUnit(pArmy, nDivision, nBattalion,
+                        i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_HEAVY_INFANTRY, from + CPt2i(10 * i, 0));
             u->SetCombatStats(0, 0, 0, 100);
             if (pFirst == nullptr)
                 pFirst = u;
@@ -146,9 +147,9 @@ TEST_F(ArmyIntelligenceTest, PressureCountsEnemiesAgainstFriends)
         int nEnemies, nFriends;
         uint32_t nRoles;
         bool bPressing;
-    } cases[] = {{20, 50, 0, true},   {20, 71, 0, false},  {2, 0, 0, false},   {2, 0, 0x100, true},
-                 {2, 0, 0x1, true},   {0, 0, 0x101, false}, {3, 35, 0, true},  {3, 36, 0, false},
-                 {15, 70, 0, true},   {15, 71, 0, false}};
+    } cases[] = {{20, 50, 0, true}, {20, 71, 0, false},   {2, 0, 0, false}, {2, 0, 0x100, true},
+                 {2, 0, 0x1, true}, {0, 0, 0x101, false}, {3, 35, 0, true}, {3, 36, 0, false},
+                 {15, 70, 0, true}, {15, 71, 0, false}};
     for (const auto& c : cases)
     {
         for (int g = 0; g < CDivision::PERIMETER_GROUPS; ++g)
@@ -293,7 +294,8 @@ TEST_F(ArmyIntelligenceTest, TheSituationFollowsTheBandStrengths)
         m_pA->SetForceShare(c.fShare);
         m_pB->SetFlagsUp(!c.bEnemyGone);
         const uint32_t n = Draws();
-        EXPECT_EQ(m_pA->ChooseSituation(), c.nWant) << c.fShare << " " << c.n01 << "/" << c.n23 << "/" << c.n45;
+        EXPECT_EQ(m_pA->ChooseSituation(), c.nWant)
+            << c.fShare << " " << c.n01 << "/" << c.n23 << "/" << c.n45;
         EXPECT_EQ(Draws(), n + 1);
     }
 }
@@ -375,9 +377,9 @@ TEST_F(ArmyIntelligenceTest, GuardCountsByModeBandAndReinforcements)
         int32_t s;
         int n;
         int nWant;
-    } cases[] = {{0, 2, 5, 0}, {3, 1024, 5, 0}, {1, 2, 1, 0},     {1, 1024, 1, 1}, {1, 2, 2, 0},
-                 {1, 1024, 2, 1}, {1, 1024, 5, 2}, {1, 4, 5, 1}, {1, 4, 10, 1},   {1, 4, 11, 2},
-                 {1, 1024, 0, 0}, {2, 4, 3, 1}};
+    } cases[] = {{0, 2, 5, 0},  {3, 1024, 5, 0}, {1, 2, 1, 0},    {1, 1024, 1, 1},
+                 {1, 2, 2, 0},  {1, 1024, 2, 1}, {1, 1024, 5, 2}, {1, 4, 5, 1},
+                 {1, 4, 10, 1}, {1, 4, 11, 2},   {1, 1024, 0, 0}, {2, 4, 3, 1}};
     for (const auto& c : cases)
     {
         m_pA->SetAIMode(c.nMode);
