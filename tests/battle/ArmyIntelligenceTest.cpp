@@ -572,4 +572,50 @@ TEST_F(ArmyIntelligenceBattleTest, ABreakingDivisionRalliesOnlyWithItsCommanders
         EXPECT_EQ(streams.nCount, nDraws);
     }
 }
+
+// Half its initial strength and a mean rating of 1500: the division neither breaks nor falls back, and
+// draws nothing; at a tenth of its strength the breaking test draws.
+TEST_F(ArmyIntelligenceBattleTest, AHalfStrengthDivisionDecidesWithoutDrawing)
+{
+    CRandomStreams streams;
+    CRandomScope scope(streams);
+    WLIB_SeedRandom(0, 5);
+    CBattleContext context;
+    CBattlefield field(BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE);
+    field.InitOpenField();
+    field.SetContext(&context);
+    CFormationSet set;
+    set.GetBattFormations().Add(new CBattFormation(1));
+    set.GetDivFormations().Add(new CDivFormation(1));
+    CArmy army(0, &field);
+    army.SetCivilization(2);
+    CPerson commander(true);
+    commander.m_nUnitType = 1;
+    commander.m_nSoldiers = 60;
+    commander.m_nCivilization = 2;
+    commander.m_nResolve = 50;
+    // Aggressiveness 1.0 (the army without a general weighs 0.5): limit 0.3 / 0.8125.
+    commander.m_nTemperament = 100;
+    commander.m_nAmbition = 100;
+    commander.m_nSusceptibility = 0;
+    commander.SetNation(4);
+    CDivCreateInfo info;
+    info.pArmy = &army;
+    info.pFormation = set.GetDivFormations().FindById(1);
+    info.pCommander = &commander;
+    info.position = CPt2i(4000, 4000);
+    CDivision division(3, &field, &set, info, nullptr);
+    ASSERT_DOUBLE_EQ(division.GetAggressiveness(), 0.8125);
+    const int nStrength = division.GetCombatStrength(true, true);
+    ASSERT_GT(nStrength, 0);
+    division.SetInitialStrength(2 * nStrength);
+    division.SetMeans(1500, 200, 0);
+    uint32_t n = streams.nCount;
+    division.Think();
+    EXPECT_EQ(streams.nCount, n);
+    EXPECT_FALSE(division.IsFallingBack());
+    division.SetInitialStrength(10 * nStrength);
+    division.Think();
+    EXPECT_GE(streams.nCount, n + 1);
+}
 } // namespace
