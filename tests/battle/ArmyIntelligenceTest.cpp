@@ -300,6 +300,39 @@ TEST_F(ArmyIntelligenceTest, TheSituationFollowsTheBandStrengths)
     }
 }
 
+// The opening plans keep the general attack up to frame 7200 while not engaged, 3600 once engaged; a weak
+// army draws its cautious choice until the frame passes 360 x the drawn number (at most 5400).
+TEST_F(ArmyIntelligenceTest, OpeningPlansAndTheCautiousChoiceFollowTheFrame)
+{
+    AddArmies();
+    m_pA->SetFormationType(133);
+    const struct
+    {
+        int nFrame;
+        bool bEngaged;
+        bool bPlan;
+    } plans[] = {{7200, false, true}, {7201, false, false}, {3600, true, true}, {3601, true, false}};
+    for (const auto& c : plans)
+    {
+        m_Context.nBattleFrame = c.nFrame;
+        m_pA->SetEngaged(c.bEngaged);
+        const uint32_t n = Draws();
+        const int32_t s = m_pA->ChooseSituationMode2();
+        EXPECT_EQ(s == 1024 && Draws() == n, c.bPlan) << c.nFrame << " " << c.bEngaged;
+    }
+    // Weak everywhere (share 0.1, nothing on the grid): at frame 0 the cautious draw follows the first;
+    // past frame 5400 the army holds and draws once.
+    m_pA->SetFormationType(-1);
+    m_pA->SetForceShare(0.1f);
+    for (const int nFrame : {0, 5401})
+    {
+        m_Context.nBattleFrame = nFrame;
+        const uint32_t n = Draws();
+        m_pA->ChooseSituation();
+        EXPECT_EQ(Draws(), n + (nFrame == 0 ? 2u : 1u)) << nFrame;
+    }
+}
+
 // The group counts of the tables by situation, free divisions and the enemy's band strengths.
 TEST(ArmyRoleTables, GroupCountsBySituationAndBandStrength)
 {
