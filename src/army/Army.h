@@ -27,6 +27,11 @@ class CFlag;
 class CPerson;
 class CUnit;
 
+// The runner's checks of the army's knowledge: every division holds one role of the role table (or
+// none before a deal reaches it; the kept bit 0x1000 aside), and every band list of a division or
+// battalion holds figures of this battlefield only, each once. Empty when they hold, else the broken one.
+std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field);
+
 class CArmy
 {
 public:
@@ -237,6 +242,90 @@ public:
     // Where to strike: the nearest present enemy army, else the enemy general's figure deep in the
     // enemy rear, else the nearest enemy division within 10000, else the far centre of the grid.
     CPt2i GetAttackPoint(const CPt2i& from) const;
+    // ---- intelligence (ArmyIntelligence.cpp) ----------------------------------------------------------
+    // Rebuilds the perimeters of division nDivision (-1: of every division in battle) and of its
+    // battalions in battle, then sorts the live figures of the battle (lost ones and those taken out
+    // of the cells skipped) into their bands by the centre of each figure's registered rectangle:
+    // allies (the figure's army holds relation 1 toward this army) and enemies, every band in the
+    // order of the battlefield's figure list. The candidates come from the cells under the union of
+    // the bands. A number that matches no division in battle changes nothing (logged).
+    void UpdateIntelligence(int nDivision);
+    // The same refresh testing every figure of the battle against every band: what the cell-filtered
+    // refresh must give (tests and benchmarks).
+    void UpdateIntelligenceFullScan(int nDivision);
+    // One frame of the intelligence cycle: the think queue refilled when empty (one counted draw
+    // 1..1000 per division in battle, in list order; nothing refreshed that frame), otherwise its head
+    // refreshed; and on the army's think frames (frame mod 16 = army id) the think counter, the first
+    // think step's full refresh and sector tallies, and the situation every 16th think step for a
+    // computer army. It stands in for the army's think step until that step calls the operations.
+    void StepIntelligence();
+    // The intelligence, situation and role state of an army of a battle built alike (the same figures
+    // in the same order, the same divisions and battalions): the think counter and queue, the AI mode,
+    // the situation, the allowances, and every division's and battalion's band lists (figures found
+    // by their place in the battlefield's list).
+    void CopyKnowledgeFrom(const CArmy& other);
+    int GetThinkCounter() const { return m_nThinkCounter; }
+    const CDivList& GetThinkQueue() const { return m_ThinkQueue; }
+
+    // ---- situation and division roles (ArmySituation.cpp) -----------------------------------------------
+    // The situation by the AI mode (1, 3: ChooseSituation; 2: ChooseSituationMode2; else 1), AI mode 3
+    // switching to mode 1 on a new 2 or 4096, the division roles dealt for it, then the code and the
+    // formation category mask stored.
+    void UpdateSituation();
+    // One of 1, 2, 4, 64, 128, 256, 512, 1024 or 4096 from the sector tallies (draws: none when no
+    // enemy division or the aggressiveness rule answers; else one 8..15, and one 1..100 for the
+    // cautious choice).
+    int32_t ChooseSituation();
+    // 1024 for the opening plans (types 133, 134) up to frame 3600 engaged / 7200 not engaged, else
+    // ChooseSituation.
+    int32_t ChooseSituationMode2();
+    void AssignDivisionRoles(int32_t nSituation);
+    // The guards to take out of n free divisions (0, 1 or 2) by the AI mode.
+    int GetGuardCount(int32_t nSituation, int n) const;
+    // The rows 0-1 / centre / rows 4-5 counts for a table situation and n free divisions (n above 11
+    // counts as 11; other situations give zeros).
+    static void GetGroupCounts(int32_t nSituation, int n, int64_t nE01, int64_t nE23, int64_t nE45,
+                               int anOut[3]);
+    // The army's divisions 0..11 that pass: 7 and 11 only with bWith7And11, 0 only with bWith0, with
+    // bActiveOnly only those in battle with present figures; appended in list order.
+    void CollectSlotDivisions(CDivList* pOut, bool bActiveOnly, bool bWith7And11, bool bWith0) const;
+    // Divisions 12..16 (17..22): with bActiveOnly in battle with present figures; with
+    // bArrivalAboveMinus2 arrival frame above -2; without bAnyArrival arrival frame at most 0.
+    void CollectDivisions12to16(CDivList* pOut, bool bActiveOnly, bool bArrivalAboveMinus2,
+                                bool bAnyArrival) const;
+    void CollectDivisions17to22(CDivList* pOut, bool bActiveOnly, bool bArrivalAboveMinus2,
+                                bool bAnyArrival) const;
+    // The sum of the enemy armies' division counts (enemy: relation 3, by player index 0..3).
+    int CountEnemyDivisions() const;
+    // No enemy army still has its flags up.
+    bool NoEnemyArmyPresent() const;
+    // An enemy army stands; else an enemy general's figure, active and not lost, in zone 4.
+    bool IsEnemyGeneralInZone() const;
+    // A division numbered above 11 is still to arrive (arrival frame not -1, -2 or 2147483647).
+    bool HasPendingReinforcements() const;
+    // Clears bit 0x4000 of every division's roles; AI mode 1.
+    void SwitchToAIMode1();
+    int32_t GetAIMode() const { return m_nAIMode; }
+    void SetAIMode(int32_t n) { m_nAIMode = n; }
+    bool IsSituationChosen() const { return m_bSituationChosen != 0; }
+    uint32_t GetFormationCategoryMask() const { return m_nFormationCategoryMask; }
+    // The root id of the army formation (the think step refreshes it; -1 until then).
+    int32_t GetFormationType() const { return m_nFormationType; }
+    void SetFormationType(int32_t n) { m_nFormationType = n; }
+    int32_t GetArrivingStrength() const { return m_nArrivingStrength; }
+    void SetArrivingStrength(int32_t n) { m_nArrivingStrength = n; }
+    // Per-battle allowances of the divisions' commander events.
+    int32_t GetRallyAllowance() const { return m_nRallyAllowance; }
+    void SetRallyAllowance(int32_t n) { m_nRallyAllowance = n; }
+    int32_t GetFallBackAllowance() const { return m_nFallBackAllowance; }
+    void SetFallBackAllowance(int32_t n) { m_nFallBackAllowance = n; }
+    int32_t GetRetreatAllowance() const { return m_nRetreatAllowance; }
+    void SetRetreatAllowance(int32_t n) { m_nRetreatAllowance = n; }
+    // A human player's army played from this machine.
+    bool IsLocalHumanArmy() const;
+    // Sums of the friendly (attack + defence) and enemy (attack + defence) grids over a block of sectors.
+    int64_t SumFriendlyWeight(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
+    int64_t SumEnemyWeight(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
 
 private:
     // Rows' and columns' ranges of the grid: [first, last] along the axis the facing gives.
@@ -290,4 +379,15 @@ private:
     int32_t m_anFrontColumns[SECTOR_ROWS] = {0, 0, 0, 0, 0, 0};
     float m_fForceShare = 0.5f;
     int32_t m_nArrivingStrength = 0;
+
+    // Intelligence, situation and roles.
+    CDivList m_ThinkQueue;
+    int32_t m_nThinkCounter = 0;
+    int32_t m_nAIMode = 2;
+    uint8_t m_bSituationChosen = 0;
+    uint32_t m_nFormationCategoryMask = 0x20000;
+    int32_t m_nFormationType = -1;
+    int32_t m_nRallyAllowance = 1;
+    int32_t m_nFallBackAllowance = 3;
+    int32_t m_nRetreatAllowance = 3;
 };

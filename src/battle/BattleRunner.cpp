@@ -283,6 +283,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strDivisions = BATTLE_CheckDivisionInvariants(m_Session.GetBattlefield());
     if (!strDivisions.empty())
         return "divisions: " + strDivisions;
+    const std::string strKnowledge = ARMY_CheckRoleAndBandInvariants(m_Session.GetBattlefield());
+    if (!strKnowledge.empty())
+        return "army knowledge: " + strKnowledge;
     return CheckMoraleAndMissileInvariants();
 }
 

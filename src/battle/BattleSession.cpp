@@ -1,4 +1,6 @@
 #include "battle/BattleSession.h"
+#include "army/Army.h"
+#include "army/ArmyList.h"
 
 #include "command/BattList.h"
 #include "command/Battalion.h"
@@ -90,6 +92,21 @@ void CBattleSession::RunFrame()
     RunBattalions();
     UpdateProximityFlags();
     RunFigures();
+}
+
+// The army pass: each army's intelligence cycle (its think step's refreshes and situation) for the
+// armies built from their set-up records or commanding divisions built from theirs; the battle
+// world's shells (figures in bare divisions) keep their runs.
+void CBattleSession::RunArmies()
+{
+    for (CArmy* pArmy : m_Field.GetArmies())
+    {
+        bool bCommands = pArmy->GetArmyFormation() != nullptr;
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+            bCommands = bCommands || !pDivision->IsBare();
+        if (bCommands)
+            pArmy->StepIntelligence();
+    }
 }
 
 void CBattleSession::RunDivisions()
@@ -241,5 +258,9 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     const CDivList& theirDivisions = other.m_Field.GetDivisions();
     for (int i = 0; i < myDivisions.GetSize() && i < theirDivisions.GetSize(); ++i)
         myDivisions.GetAtIndex(i)->CopyStateFrom(*theirDivisions.GetAtIndex(i));
+    const CArmyList& myArmies = m_Field.GetArmies();
+    const CArmyList& theirArmies = other.m_Field.GetArmies();
+    for (int i = 0; i < myArmies.GetSize() && i < theirArmies.GetSize(); ++i)
+        myArmies.GetAt(i)->CopyKnowledgeFrom(*theirArmies.GetAt(i));
     return true;
 }

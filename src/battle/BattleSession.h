@@ -130,7 +130,7 @@ private:
     // frames, then releases the shot: the figure's projectile in flight is cleared and it leaves the
     // shooting list.
     void ReleaseShots();
-    void RunArmies() {}          // the army pass
+    void RunArmies();            // the army pass
     void RunDivisions();         // the division pass over the battlefield's divisions
     void RunBattalions();        // the battalion pass over the battlefield's battalions
     void UpdateProximityFlags(); // the figures' close-to-enemies flags

@@ -17,6 +17,8 @@
 #include "base/Pt2i.h"
 #include "battle/Action.h"
 #include "battle/Order.h"
+#include "battle/UnitList.h"
+#include "base/Rect.h"
 #include "command/BattList.h"
 
 #include <cstdint>
@@ -180,6 +182,12 @@ public:
     CDivFormation* GetFormation() const { return m_pFormation; }
     const CDivAction& GetAction() const { return m_Action; }
     const COrder& GetCurrentOrder() const { return m_CurrentOrder; }
+    // The current order and order type set directly (set-up, tests), without planning or passing on.
+    void SetCurrentOrder(const COrder& order)
+    {
+        m_CurrentOrder.SetFromOrder(&order);
+        m_nOrderType = m_CurrentOrder.GetType();
+    }
     const COrderList& GetOrders() const { return m_Orders; }
     const COrderList& GetActions() const { return m_Actions; }
     CPerson* GetCommander() const { return m_pGeneral; }
@@ -187,6 +195,8 @@ public:
     int GetUnitsAtCreation() const { return m_nUnitsAtCreation; }
     int GetInitialStrength() const { return m_nInitialStrength; }
     void StoreInitialStrength();
+    // The initial strength set directly (set-up from a saved battle, tests).
+    void SetInitialStrength(int n) { m_nInitialStrength = n; }
     // By units: live / all figures (0 without figures); otherwise the combat strength over the initial
     // strength (0 when the initial strength is 0).
     double GetStrengthRatio(bool bByUnits) const;
@@ -214,11 +224,97 @@ public:
     void SetRoleFlags(uint32_t n) { m_nRoleFlags = n; }
     int GetCooldown() const { return m_nCooldown; }
     bool IsCommitted() const { return m_bCommitted != 0; }
+    void SetCommitted(bool b) { m_bCommitted = b ? 1 : 0; }
     bool IsReissue() const { return m_bReissue != 0; }
     void SetReissue(bool b) { m_bReissue = b ? 1 : 0; }
-    // The units the division's own area holds of the enemy; kept by the perimeters (0 until then).
-    int CountEnemiesInOwnArea() const { return m_nEnemiesInOwnArea; }
-    void SetEnemiesInOwnArea(int n) { m_nEnemiesInOwnArea = n; }
+    // The figures in the enemy lists of the own area (region C), as the last intelligence refresh
+    // left them.
+    int CountEnemiesInOwnArea() const { return CountPerimeterUnits(PERIMETER_REGION_OWN_AREA); }
+
+    // ---- perimeters (DivisionPerimeter.cpp) ----------------------------------------------------------
+    // Six regions round the area the battalions occupy, each cut into three bands across the facing:
+    // 0 front (B), 1 own area (C), 2 rear (D), 3 far front (A), 4 left flank (E), 5 right flank (F).
+    // Groups 0..5 hold the enemy figures found in the bands of the region of that number, groups
+    // 6..11 the allied ones. The army's intelligence fills the groups of regions 0..3; the flanks'
+    // rectangles are built but their lists stay empty. The lists never own their figures.
+    static constexpr int PERIMETER_REGIONS = 6;
+    static constexpr int PERIMETER_GROUPS = 12;
+    static constexpr int PERIMETER_BANDS = 3;
+    static constexpr int PERIMETER_FILLED_REGIONS = 4;
+    static constexpr int PERIMETER_REGION_FRONT = 0;
+    static constexpr int PERIMETER_REGION_OWN_AREA = 1;
+    static constexpr int PERIMETER_REGION_REAR = 2;
+    static constexpr int PERIMETER_REGION_FAR_FRONT = 3;
+    // Empties the lists of regions 0..3 and rebuilds all six regions round the rectangle (a
+    // degenerate one: the concentration rectangle) with the scales of the division's kind and, for
+    // kinds 2, 5 and 6, its order type. A kind without scales (3, or outside -1..6) builds nothing and
+    // logs; its rectangles keep their last values.
+    void SetPerimeters(CRect rect);
+    // A region: the rectangle (an all-zero one: the concentration rectangle; made at least 200 square)
+    // moved toward the heading turned by the relative direction by its size, and the same move scaled
+    // by scale x 1.1; the scaled one alone when bShiftedOnly, else the union of both.
+    CRect GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly, CRect rect) const;
+    // The own area: the rectangle (an all-zero one: the concentration rectangle), widened and
+    // heightened to 200 when below 150. The factors enlarge nothing (each truncated 1 - factor is 0).
+    CRect GetOwnAreaRect(double dFactor1, double dFactor2, double dFactor3, CRect rect) const;
+    // The facing while within 50 of the current order's target, else the way toward it.
+    COrientation GetHeading() const;
+    // The union of the battalions' concentration rectangles (battalions out of battle skipped), cut
+    // to at most 500 across and down round its centre; (-1000, -1000, -1000, -1000) without any.
+    CRect GetDivisionConcentrationRect() const;
+    const CRect& GetPerimeterBand(int nRegion, int nBand) const;
+    CUnitList& GetPerimeterUnits(int nGroup, int nBand);
+    const CUnitList& GetPerimeterUnits(int nGroup, int nBand) const;
+    // The figures in the three lists of the group (0 outside 0..11).
+    int CountPerimeterUnits(int nGroup) const;
+    // Enemies A and friends B in the own area: with A > 0 true for the guard and general's roles (bits
+    // 0x101); otherwise false below 3 enemies, else B <= 35 below 15 enemies, else B <= 70.
+    bool IsEnemyPressing() const;
+    // The same test without the role rule on the front (region B) / the far front (region A).
+    bool IsEnemyPressingFront() const;
+    bool IsEnemyPressingFarFront() const;
+    // More than n figures in the enemy lists of regions B, C, D, E and F together.
+    bool HasMoreEnemiesThan(int n) const;
+    // The kind the perimeters were last built for ((-100) before the first build).
+    int GetPerimeterKind() const { return m_nPerimeterKind; }
+
+    // ---- decisions (DivisionDecisions.cpp) ------------------------------------------------------------
+    // The decision step of the heavy slot (see DivisionDecisions.cpp for its order and draws).
+    void Think();
+    // Breaks and runs: an order of type 256 toward 10000 behind the army's facing; tasked.
+    void Retreat();
+    // Falls back to the point ((-1000, -1000): FindFallBackPoint); nothing while falling back, out of
+    // battle, tasked by a countdown, or standing in the army's zones 0 or 4.
+    void FallBack(CPt2i pt);
+    // A point behind, beside or at the division where fewer enemies stand; false when none.
+    bool FindFallBackPoint(CPt2i& out) const;
+    // An order of type 16 to the centre of the rear region (scaled, shifted only), kept 450 inside the
+    // army's own edge; tasked, the re-issue flag as given.
+    void AdvanceToPerimeter(bool bReissue, double dScale);
+    // An order of type 2 into the far front (the band with the most enemies, else its centre).
+    void ChargeFarFront(CPt2i target);
+    CPt2i GetFarFrontTarget() const;
+    CRect GetFarFrontRect() const;
+    // An idle battalion sent to a fighting one (and an idle mounted battalion 3 with it).
+    void SupportFightingBattalions();
+    // Battalion orders for the base (or first-value) formation without moving the division.
+    void ChangeFormationInPlace(bool bUseBase);
+    // The perimeter rectangles and the decision state (pressure, commander event, engagement handled)
+    // of a division of a battle built alike; the band lists are the army's to copy.
+    void CopyKnowledgeFrom(const CDivision& other);
+    // The decision state and the sizes of the band lists (part of AddToHash).
+    void AddKnowledgeToHash(CFnv1a64& hash) const;
+    int GetPressureCounter() const { return m_nPressure; }
+    void SetPressureCounter(int n) { m_nPressure = n; }
+    bool HasHadCommanderEvent() const { return m_bCommanderEvent != 0; }
+    bool IsEngagementHandled() const { return m_bEngagementHandled != 0; }
+    bool IsFallingBack() const { return m_bFallingBack != 0; }
+    void SetMeans(int nRating, int nHitPoints, int nFatigue)
+    {
+        m_nMeanRating = nRating;
+        m_nMeanHitPoints = nHitPoints;
+        m_nMeanFatigue = nFatigue;
+    }
 
     CArmy* GetArmy() const { return m_pArmy; }
     int GetNumber() const { return m_nNumber; }
@@ -267,6 +363,9 @@ public:
     void SetFacing(const COrientation& facing) { m_Facing = facing; }
 
 private:
+    // Gives the division one of its own orders as the army gives division orders (queue and actions
+    // emptied first).
+    void IssueOwnOrder(COrder* pOrder);
     CBattalion* FindBattalion(int nIndex, bool bSkipOutOfBattle, bool bSkipHolding) const;
     int CountBattalionsInBattle() const;
     bool IsComputerArmy() const;
@@ -298,7 +397,12 @@ private:
     int32_t m_nBit12Countdown = 0;
     uint32_t m_nRoleFlags = 0;
     int32_t m_nCooldown = 0;
-    int32_t m_nEnemiesInOwnArea = 0;
+    CRect m_aPerimeterRects[PERIMETER_REGIONS][PERIMETER_BANDS];
+    CUnitList m_aPerimeterUnits[PERIMETER_GROUPS][PERIMETER_BANDS];
+    int32_t m_nPerimeterKind = -100;
+    int32_t m_nPressure = 0;
+    uint8_t m_bCommanderEvent = 0;
+    uint8_t m_bEngagementHandled = 0;
     uint8_t m_nHeavySlots = 0;
     uint8_t m_bCommitted = 1;
     uint8_t m_bReissue = 0;

@@ -106,6 +106,7 @@ bool CDivision::Action()
         --m_nHoldCountdown;
     if (m_nDecisionCountdown > 0)
         --m_nDecisionCountdown;
+    Think();
     if (m_nHeavySlots < 4)
         ++m_nHeavySlots;
     else
@@ -411,15 +412,26 @@ bool CDivision::IsBelowStrength(double dRatio) const
 
 double CDivision::GetAggressiveness() const
 {
-    const double dCommander = m_pGeneral != nullptr ? m_pGeneral->GetAggressiveness() : 0.0;
-    double dGeneral = 0.0;
+    // A missing commander or army general weighs neutral (0.5).
+    double dCommander = 0.5;
+    if (m_pGeneral != nullptr)
+        dCommander = m_pGeneral->GetAggressiveness();
+    else
+        WLIB_Log(75, "CDivision::GetAggressiveness: division %d has no commander, aggressiveness 0.5\n",
+                 m_nNumber);
+    const CPerson* pArmyGeneral = nullptr;
     if (m_pArmy != nullptr)
         for (const CDivision* p : m_pArmy->GetDivisions())
-            if (p != nullptr && p->GetNumber() == 0 && p->GetCommander() != nullptr)
+            if (p != nullptr && p->GetNumber() == 0)
             {
-                dGeneral = p->GetCommander()->GetAggressiveness();
+                pArmyGeneral = p->GetCommander();
                 break;
             }
+    double dGeneral = 0.5;
+    if (pArmyGeneral != nullptr)
+        dGeneral = pArmyGeneral->GetAggressiveness();
+    else
+        WLIB_Log(75, "CDivision::GetAggressiveness: army without a general, aggressiveness 0.5\n");
     return std::max((3.0 * dGeneral + 5.0 * dCommander) * 0.125, 0.1);
 }
 
@@ -967,4 +979,5 @@ void CDivision::AddToHash(CFnv1a64& hash) const
     hash.Add(m_nMeanHitPoints).Add(m_nHeavySlots);
     hash.Add(static_cast<uint8_t>(m_bOrderDone ? 1 : 0)).Add(m_bOutOfBattle).Add(m_bHasPresentUnits);
     hash.Add(m_bStillInBattlefield).Add(m_bTasked).Add(m_bCommitted).Add(m_bReissue).Add(m_bFighting);
+    AddKnowledgeToHash(hash);
 }

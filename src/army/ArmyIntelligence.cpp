@@ -1,0 +1,369 @@
+// The army's intelligence: the perimeter regions of its divisions and their battalions rebuilt, and
+// the figures of the battle sorted into their bands (allies and enemies), one division per frame from
+// the think queue and every division on the first think step.
+//
+// A figure is tested by the centre of its registered rectangle, so every figure whose centre lies in
+// some band is entered in the cell of that centre (clamped to the grid). The refresh therefore takes
+// its candidates from the cells under the union of the bands, marks them, and appends them while it
+// walks the battlefield's figure list, so that each band lists its figures in the list's order, as a
+// test of every figure would. Figures that are lost, or that the battlefield has taken out of its
+// cells (gone), are never listed: the band lists hold live figures only.
+
+#include "army/Army.h"
+#include "base/wlib_sys.h"
+#include "battle/Battlefield.h"
+#include "battle/BattleContext.h"
+#include "battle/Unit.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool IntelHoldsPoint(const CRect& r, const CPt2i& pt)
+{
+    return r.left <= pt.x && pt.x < r.right && r.top <= pt.y && pt.y < r.bottom;
+}
+
+bool IntelHoldsNothing(const CRect& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+// Lost figures and figures outside the cells (gone, or registered wholly off the grid) are not sorted.
+bool IntelIsCandidate(const CBattlefield& field, const CUnit& unit)
+{
+    if (unit.IsLost() || !unit.IsInCells() || unit.GetArmyId() < 0 || unit.GetArmyId() > 3)
+        return false;
+    const CCellRange range = field.GetCellRange(unit.GetRegisteredRect());
+    return range.nFirstCol <= range.nLastCol && range.nFirstRow <= range.nLastRow;
+}
+
+// Appends the figure to every band of the division's regions 0..3 and of its battalions' six
+// regions (battalions out of battle skipped) that holds the point.
+void IntelSortIntoBands(CUnit* pUnit, const CPt2i& pt, bool bAllied, CDivision& division)
+{
+    for (int nRegion = 0; nRegion < CDivision::PERIMETER_FILLED_REGIONS; ++nRegion)
+        for (int nBand = 0; nBand < CDivision::PERIMETER_BANDS; ++nBand)
+            if (IntelHoldsPoint(division.GetPerimeterBand(nRegion, nBand), pt))
+                division.GetPerimeterUnits(nRegion + (bAllied ? CDivision::PERIMETER_REGIONS : 0), nBand)
+                    .Add(pUnit);
+    for (CBattalion* pBattalion : division.GetBattalions())
+    {
+        if (pBattalion->IsOutOfBattle())
+            continue;
+        for (int nRegion = 0; nRegion < CBattalion::PERIMETER_REGIONS; ++nRegion)
+            for (int nBand = 0; nBand < CBattalion::PERIMETER_BANDS; ++nBand)
+                if (IntelHoldsPoint(pBattalion->GetPerimeterBand(nRegion, nBand), pt))
+                    pBattalion
+                        ->GetPerimeterUnits(nRegion + (bAllied ? CBattalion::PERIMETER_REGIONS : 0), nBand)
+                        .Add(pUnit);
+    }
+}
+
+// The bounding rectangle of every band the division's refresh fills; false when no band holds a point.
+bool IntelGetBandBounds(const CDivision& division, CRect* pBounds)
+{
+    bool bAny = false;
+    auto join = [&](const CRect& r)
+    {
+        if (IntelHoldsNothing(r))
+            return;
+        if (!bAny)
+            *pBounds = r;
+        else
+        {
+            pBounds->left = std::min(pBounds->left, r.left);
+            pBounds->top = std::min(pBounds->top, r.top);
+            pBounds->right = std::max(pBounds->right, r.right);
+            pBounds->bottom = std::max(pBounds->bottom, r.bottom);
+        }
+        bAny = true;
+    };
+    for (int nRegion = 0; nRegion < CDivision::PERIMETER_FILLED_REGIONS; ++nRegion)
+        for (int nBand = 0; nBand < CDivision::PERIMETER_BANDS; ++nBand)
+            join(division.GetPerimeterBand(nRegion, nBand));
+    for (const CBattalion* pBattalion : division.GetBattalions())
+    {
+        if (pBattalion->IsOutOfBattle())
+            continue;
+        for (int nRegion = 0; nRegion < CBattalion::PERIMETER_REGIONS; ++nRegion)
+            for (int nBand = 0; nBand < CBattalion::PERIMETER_BANDS; ++nBand)
+                join(pBattalion->GetPerimeterBand(nRegion, nBand));
+    }
+    return bAny;
+}
+
+int IntelClampedCell(int v, int nSize, int nCellSize)
+{
+    return std::clamp(v, 0, nSize - 1) / nCellSize;
+}
+} // namespace
+
+namespace
+{
+// Rebuilds the perimeters of one division in battle and of its battalions in battle.
+void IntelRebuildPerimeters(CDivision& division)
+{
+    division.SetPerimeters(CRect(0, 0, 0, 0));
+    for (CBattalion* pBattalion : division.GetBattalions())
+        if (!pBattalion->IsOutOfBattle())
+            pBattalion->SetPerimeters(CRect(0, 0, 0, 0));
+}
+
+// The divisions a refresh works on: all in battle (-1), or the one numbered n in battle; their
+// perimeters (and, for -1, those of the battalions of divisions out of battle too) rebuilt.
+bool IntelPrepareRefresh(CArmy& army, int nDivision, std::vector<CDivision*>& out)
+{
+    if (nDivision == -1)
+    {
+        for (CDivision* pDivision : army.GetDivisions())
+        {
+            if (pDivision == nullptr)
+                continue;
+            if (!pDivision->IsOutOfBattle())
+            {
+                pDivision->SetPerimeters(CRect(0, 0, 0, 0));
+                out.push_back(pDivision);
+            }
+            for (CBattalion* pBattalion : pDivision->GetBattalions())
+                if (!pBattalion->IsOutOfBattle())
+                    pBattalion->SetPerimeters(CRect(0, 0, 0, 0));
+        }
+        return true;
+    }
+    CDivision* pDivision = army.GetDivisions().FindByNumber(nDivision, true, false);
+    if (pDivision == nullptr)
+    {
+        WLIB_Log(75, "[CArmy::UpdateIntelligence] got invalid nDivID:%d\n", nDivision);
+        return false;
+    }
+    IntelRebuildPerimeters(*pDivision);
+    out.push_back(pDivision);
+    return true;
+}
+} // namespace
+
+void CArmy::UpdateIntelligence(int nDivision)
+{
+    std::vector<CDivision*> divisions;
+    if (!IntelPrepareRefresh(*this, nDivision, divisions) || m_pField == nullptr)
+        return;
+    CBattlefield& field = *m_pField;
+    const int nCellSize = field.GetCellSize();
+    for (CDivision* pDivision : divisions)
+    {
+        CRect bounds;
+        if (!IntelGetBandBounds(*pDivision, &bounds) || field.GetNumColumns() <= 0 || nCellSize <= 0)
+            continue;
+        const int nFirstCol = IntelClampedCell(bounds.left, field.GetWidth(), nCellSize);
+        const int nLastCol = IntelClampedCell(bounds.right - 1, field.GetWidth(), nCellSize);
+        const int nFirstRow = IntelClampedCell(bounds.top, field.GetHeight(), nCellSize);
+        const int nLastRow = IntelClampedCell(bounds.bottom - 1, field.GetHeight(), nCellSize);
+        int nMarked = 0;
+        for (int nCol = nFirstCol; nCol <= nLastCol; ++nCol)
+            for (int nRow = nFirstRow; nRow <= nLastRow; ++nRow)
+            {
+                const CBattlefieldCell& cell = field.GetCell(nCol, nRow);
+                for (int nArmy = 0; nArmy < 4; ++nArmy)
+                    for (CUnit* pUnit : cell.GetUnits(nArmy))
+                    {
+                        if (pUnit->GetMark() != 0 || pUnit->IsLost())
+                            continue;
+                        if (!IntelHoldsPoint(bounds, pUnit->GetRegisteredRect().GetCenter()))
+                            continue;
+                        pUnit->SetMark(1);
+                        ++nMarked;
+                    }
+            }
+        // The marked figures in the order of the battlefield's list; the walk stops at the last one.
+        for (CUnit* pUnit : field.GetUnits())
+        {
+            if (nMarked == 0)
+                break;
+            if (pUnit->GetMark() == 0)
+                continue;
+            pUnit->SetMark(0);
+            --nMarked;
+            const CArmy* pOwner = pUnit->GetArmy();
+            const bool bAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
+            IntelSortIntoBands(pUnit, pUnit->GetRegisteredRect().GetCenter(), bAllied, *pDivision);
+        }
+    }
+}
+
+void CArmy::UpdateIntelligenceFullScan(int nDivision)
+{
+    std::vector<CDivision*> divisions;
+    if (!IntelPrepareRefresh(*this, nDivision, divisions) || m_pField == nullptr)
+        return;
+    for (CUnit* pUnit : m_pField->GetUnits())
+    {
+        if (!IntelIsCandidate(*m_pField, *pUnit))
+            continue;
+        const CPt2i pt = pUnit->GetRegisteredRect().GetCenter();
+        const CArmy* pOwner = pUnit->GetArmy();
+        const bool bAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
+        for (CDivision* pDivision : divisions)
+            IntelSortIntoBands(pUnit, pt, bAllied, *pDivision);
+    }
+}
+
+void CArmy::StepIntelligence()
+{
+    if (m_pField == nullptr)
+        return;
+    const int32_t nFrame = m_pField->GetContext().nBattleFrame;
+    if (nFrame % 4 == m_nArmyId && nFrame % 16 == m_nArmyId)
+    {
+        ++m_nThinkCounter;
+        if (m_nThinkCounter == 1)
+        {
+            UpdateIntelligence(-1);
+            TallySectors();
+            UpdateSituationWord();
+        }
+        else if (m_nThinkCounter % 16 == 0)
+        {
+            TallySectors();
+            UpdateSituationWord();
+            if (!m_bHuman)
+                UpdateSituation();
+        }
+    }
+    if (m_ThinkQueue.IsEmpty())
+    {
+        for (CDivision* pDivision : m_Divisions)
+        {
+            if (pDivision->IsOutOfBattle())
+            {
+                pDivision->SetThinkPriority(0);
+                continue;
+            }
+            const int nPriority = WLIB_RandomInt(1, 1000, 0, __FILE__, __LINE__);
+            pDivision->SetThinkPriority(nPriority);
+            m_ThinkQueue.InsertByPriority(pDivision);
+        }
+        return;
+    }
+    CDivision* pDivision = m_ThinkQueue.GetHead(true);
+    if (pDivision != nullptr && !pDivision->IsOutOfBattle() && pDivision->IsStillInBattlefield() &&
+        pDivision->GetArrivalFrame() == -1)
+        UpdateIntelligence(pDivision->GetNumber());
+}
+
+namespace
+{
+bool IntelIsKnownRole(uint32_t nRoles)
+{
+    switch (nRoles & ~0x5000u)
+    {
+    case 0x0:
+    case 0x1:
+    case 0x8:
+    case 0x20:
+    case 0x28:
+    case 0x40:
+    case 0x48:
+    case 0x80:
+    case 0x88:
+    case 0x100:
+    case 0x101:
+    case 0x200:
+    case 0x808:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Each listed figure is one of the battlefield's, listed once in the band (marked while checked).
+bool IntelListIsSound(const CBattlefield& field, const CUnitList& list)
+{
+    bool bSound = true;
+    for (CUnit* pUnit : list)
+    {
+        if (pUnit == nullptr || pUnit->GetBattlefield() != &field || pUnit->GetMark() != 0)
+        {
+            bSound = false;
+            break;
+        }
+        pUnit->SetMark(1);
+    }
+    for (CUnit* pUnit : list)
+        if (pUnit != nullptr && pUnit->GetBattlefield() == &field)
+            pUnit->SetMark(0);
+    return bSound;
+}
+} // namespace
+
+std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field)
+{
+    for (const CArmy* pArmy : field.GetArmies())
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+        {
+            if (!IntelIsKnownRole(pDivision->GetRoleFlags()))
+                return "every division holds exactly one role";
+            for (int g = 0; g < CDivision::PERIMETER_GROUPS; ++g)
+                for (int b = 0; b < CDivision::PERIMETER_BANDS; ++b)
+                    if (!IntelListIsSound(field, pDivision->GetPerimeterUnits(g, b)))
+                        return "band lists hold the battle's figures only, each once";
+            for (const CBattalion* pBattalion : pDivision->GetBattalions())
+                for (int g = 0; g < CBattalion::PERIMETER_GROUPS; ++g)
+                    for (int b = 0; b < CBattalion::PERIMETER_BANDS; ++b)
+                        if (!IntelListIsSound(field, pBattalion->GetPerimeterUnits(g, b)))
+                            return "band lists hold the battle's figures only, each once";
+        }
+    return "";
+}
+
+void CArmy::CopyKnowledgeFrom(const CArmy& other)
+{
+    m_nThinkCounter = other.m_nThinkCounter;
+    m_nAIMode = other.m_nAIMode;
+    m_nSituationCode = other.m_nSituationCode;
+    m_bSituationChosen = other.m_bSituationChosen;
+    m_nFormationCategoryMask = other.m_nFormationCategoryMask;
+    m_nFormationType = other.m_nFormationType;
+    m_nRallyAllowance = other.m_nRallyAllowance;
+    m_nFallBackAllowance = other.m_nFallBackAllowance;
+    m_nRetreatAllowance = other.m_nRetreatAllowance;
+    m_ThinkQueue.Clear(false);
+    for (const CDivision* pDivision : other.m_ThinkQueue)
+        m_ThinkQueue.Add(FindDivision(pDivision->GetNumber()));
+    if (m_pField == nullptr || other.m_pField == nullptr)
+        return;
+    // Looked up only, never walked: the copies keep the order of the lists they copy.
+    std::map<const CUnit*, CUnit*> units;
+    const CUnitList& mine = m_pField->GetUnits();
+    const CUnitList& theirs = other.m_pField->GetUnits();
+    for (int i = 0; i < mine.GetSize() && i < theirs.GetSize(); ++i)
+        units[theirs.GetAt(i)] = mine.GetAt(i);
+    auto copyList = [&units](CUnitList& to, const CUnitList& from)
+    {
+        to.Clear(false);
+        for (const CUnit* pUnit : from)
+            if (auto it = units.find(pUnit); it != units.end())
+                to.Add(it->second);
+    };
+    for (int i = 0; i < m_Divisions.GetSize() && i < other.m_Divisions.GetSize(); ++i)
+    {
+        CDivision* pMine = m_Divisions.GetAtIndex(i);
+        const CDivision* pTheirs = other.m_Divisions.GetAtIndex(i);
+        pMine->CopyKnowledgeFrom(*pTheirs);
+        for (int g = 0; g < CDivision::PERIMETER_GROUPS; ++g)
+            for (int b = 0; b < CDivision::PERIMETER_BANDS; ++b)
+                copyList(pMine->GetPerimeterUnits(g, b), pTheirs->GetPerimeterUnits(g, b));
+        const CBattList& myBattalions = pMine->GetBattalions();
+        const CBattList& theirBattalions = pTheirs->GetBattalions();
+        for (int k = 0; k < myBattalions.GetSize() && k < theirBattalions.GetSize(); ++k)
+            for (int g = 0; g < CBattalion::PERIMETER_GROUPS; ++g)
+                for (int b = 0; b < CBattalion::PERIMETER_BANDS; ++b)
+                    copyList(myBattalions.GetAt(k)->GetPerimeterUnits(g, b),
+                             theirBattalions.GetAt(k)->GetPerimeterUnits(g, b));
+    }
+}
