@@ -351,9 +351,13 @@ void CArmy::UpdateSituationWord()
     const float E = static_cast<float>(m_nTotalEnemyAttack + m_nTotalEnemyDefence) * 0.5f;
     if (m_nAggressiveness > 2)
     {
-        // Late divisions that have arrived but stand outside the field count twice. Divisions carry
-        // no combat strength of their own yet, so none is counted.
+        // Late divisions that have arrived but stand outside the field count twice.
         m_nArrivingStrength = 0;
+        const CRect field = m_pField != nullptr ? m_pField->GetRect() : CRect();
+        for (const CDivision* pDivision : m_Divisions)
+            if (pDivision != nullptr && pDivision->GetNumber() > 11 && pDivision->HasArrived() &&
+                !field.Contains(pDivision->GetPosition()))
+                m_nArrivingStrength += pDivision->GetCombatStrength(true, false);
         F += 2.0f * static_cast<float>(m_nArrivingStrength);
     }
     if (E == 0.0f)
