@@ -94,6 +94,8 @@ public:
     // army's initial strength is their sum.
     void ApplyLeadershipFactor(double dFactor);
     int32_t GetInitialStrength() const { return m_nInitialStrength; }
+    // k of the last ApplyLeadershipFactor (0 before it).
+    double GetLeadershipScale() const { return m_dLeadershipScale; }
     // The formation centre from the divisions 1..11 in battle (advancing ones first, then those
     // without the support role, then any), moved 750 inside the field; returned for the army position.
     CPt2i CalculatePosAndEngLvl();
@@ -168,6 +170,10 @@ public:
     CPt2i GetEnemyFrontCell(int nRow) const;
     CPt2i GetOwnFrontCell(int nRow) const;
     int GetEnemyFrontLine() const;
+    // The enemy front line of six rows' enemy front cells on a W x H field for the facing: near 90
+    // degrees the smallest x (W skipped), near 270 the largest (0 skipped), else by the quarter the
+    // nearest y strictly inside the field; -1 for any other facing.
+    static int GetEnemyFrontLine(const COrientation& facing, const CPt2i (&cells)[SECTOR_ROWS], int W, int H);
     int GetOwnFrontLine() const;
     bool AreFrontsApart() const;
     CPt2i GetFacingOffset(int nLateral, int nForward) const;
@@ -315,6 +321,7 @@ private:
     CPt2i m_AdvanceOffset = CPt2i(0, 0);
     double m_dEngagementLevel = -1.0;
     int32_t m_nInitialStrength = 0;
+    double m_dLeadershipScale = 0.0;
     int32_t m_nAIMode = 2;
 
     bool SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations, CFormationSet* pSet,

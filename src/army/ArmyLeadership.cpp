@@ -45,6 +45,7 @@ void CArmy::ApplyLeadershipFactor(double dFactor)
     m_nInitialStrength = 0;
     // GetGeneralLeadership is 0 without a general: a valid set-up, logged when the army was made.
     const double k = (GetGeneralLeadership() * 0.01 + 0.5) * dFactor;
+    m_dLeadershipScale = k;
     ScaleDivisions(k, k);
     for (CDivision* pDivision : m_Divisions)
     {
