@@ -49,7 +49,8 @@ CTimedWeatherObj::CTimedWeatherObj(int32_t nId, int32_t nStartFrame, int32_t nVa
     m_fThreshold = 0.2f;
 }
 
-// ---- fog ----------------------------------------------------------------------------------------------------
+// ---- fog
+// ----------------------------------------------------------------------------------------------------
 
 CFogObj::CFogObj(CWeatherParams& weather, int32_t nId, const CPt2i& position, int32_t nStartFrame,
                  int32_t nValueP, uint8_t nFlagQ)
@@ -116,13 +117,15 @@ CPt2i CFogObj::GetEntryPoint() const
     return CPt2i(x, y);
 }
 
-// ---- precipitation ------------------------------------------------------------------------------------------
+// ---- precipitation
+// ------------------------------------------------------------------------------------------
 
 CRainObj::CRainObj(int32_t nId, const CPt2i& position)
 {
     m_nId = nId;
     m_nKind = WEATHER_KIND_RAIN;
-    m_Position = position == PT2I_NONE ? PRECIPITATION_SQUARE.GetRandomPoint(1, __FILE__, __LINE__) : position;
+    m_Position =
+        position == PT2I_NONE ? PRECIPITATION_SQUARE.GetRandomPoint(1, __FILE__, __LINE__) : position;
 }
 
 void CRainObj::Update(CWeatherParams&, int32_t)
@@ -143,7 +146,8 @@ CSnowObj::CSnowObj(int32_t nId, const CPt2i& position)
     m_nId = nId;
     m_nKind = WEATHER_KIND_SNOW;
     m_nHeight = WLIB_RandomInt(0, 500, 1, __FILE__, __LINE__);
-    m_Position = position == PT2I_NONE ? PRECIPITATION_SQUARE.GetRandomPoint(1, __FILE__, __LINE__) : position;
+    m_Position =
+        position == PT2I_NONE ? PRECIPITATION_SQUARE.GetRandomPoint(1, __FILE__, __LINE__) : position;
 }
 
 void CSnowObj::Update(CWeatherParams& weather, int32_t nFrame)
@@ -167,7 +171,8 @@ void CSnowObj::Update(CWeatherParams& weather, int32_t nFrame)
     }
 }
 
-// ---- keyframes ----------------------------------------------------------------------------------------------
+// ---- keyframes
+// ----------------------------------------------------------------------------------------------
 
 void CWeatherKeyframe::Lerp(const CWeatherKeyframe& other, float t)
 {
@@ -185,7 +190,8 @@ void CWeatherKeyframe::Lerp(const CWeatherKeyframe& other, float t)
         LerpColor(static_cast<uint32_t>(m_nColorB), static_cast<uint32_t>(other.m_nColorB), u));
 }
 
-// ---- the weather ----------------------------------------------------------------------------------------------
+// ---- the weather
+// ----------------------------------------------------------------------------------------------
 
 CWeatherParams::CWeatherParams()
 {
@@ -265,8 +271,9 @@ void CWeatherParams::AddKeyframe(std::unique_ptr<CWeatherKeyframe> pKeyframe)
     if (pKeyframe == nullptr)
         return;
     const int32_t nFrame = pKeyframe->m_nFrame;
-    auto it = std::find_if(m_Keyframes.begin(), m_Keyframes.end(),
-                           [nFrame](const std::unique_ptr<CWeatherKeyframe>& p) { return p->m_nFrame >= nFrame; });
+    auto it =
+        std::find_if(m_Keyframes.begin(), m_Keyframes.end(),
+                     [nFrame](const std::unique_ptr<CWeatherKeyframe>& p) { return p->m_nFrame >= nFrame; });
     m_Keyframes.insert(it, std::move(pKeyframe));
 }
 
@@ -312,8 +319,8 @@ void CWeatherParams::Update(bool bRun, int32_t nFrame)
         return;
     // A share above 1 keeps the whole pool active, never more.
     const int32_t nPool = GetPrecipitationPoolSize();
-    const int32_t n = std::clamp(static_cast<int32_t>(static_cast<float>(nPool) * m_Current.m_fPrecipitationShare),
-                                 0, nPool);
+    const int32_t n = std::clamp(
+        static_cast<int32_t>(static_cast<float>(nPool) * m_Current.m_fPrecipitationShare), 0, nPool);
     for (int32_t i = m_nActivePrecipitation; i < n; ++i)
         m_Precipitation[static_cast<size_t>(i)]->SetActive(true);
     for (int32_t i = n; i < m_nActivePrecipitation; ++i)

@@ -278,13 +278,12 @@ namespace
 // A battalion's leadership step, for battalion classes that have one (ApplyLeadership (factor, fatigue
 // factor)); a battalion without it keeps the values it was made with.
 template <class B>
-auto ApplyBattalionLeadership(B& battalion, double a, double b, int) -> decltype(battalion.ApplyLeadership(a, b))
+auto ApplyBattalionLeadership(B& battalion, double a, double b, int)
+    -> decltype(battalion.ApplyLeadership(a, b))
 {
     return battalion.ApplyLeadership(a, b);
 }
-template <class B> void ApplyBattalionLeadership(B&, double, double, long)
-{
-}
+template <class B> void ApplyBattalionLeadership(B&, double, double, long) {}
 } // namespace
 
 void CDivision::ScaleBattalions(double a, double b)

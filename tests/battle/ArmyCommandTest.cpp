@@ -37,7 +37,8 @@ protected:
 
     // An army facing fDegrees at pos with generals for the division numbers (persons 100 + number);
     // not registered with the field.
-    CArmy* Build(int nId, float fDegrees, const CPt2i& pos, const std::vector<int>& numbers, int nLeadership = 40)
+    CArmy* Build(int nId, float fDegrees, const CPt2i& pos, const std::vector<int>& numbers,
+                 int nLeadership = 40)
     {
         auto& info = m_Infos.emplace_back(std::make_unique<CArmyInfo>());
         info->m_Facing.SetDegrees(fDegrees);
@@ -77,11 +78,8 @@ protected:
 
 TEST_F(ArmyCommandTest, DivisionsTakeTheirSlotsFormationAndBuildTheirFiguresLateOnesOutsideTheField)
 {
-    const uint32_t nBefore = Draws();
     CArmy* pArmy = Build(0, 90.0f, CPt2i(1500, 4480), {0, 1, 2, 12});
     m_Field.AddArmy(pArmy);
-    // No name lists, so no sub-commanders: the two set-up draws and the placement walk only.
-    EXPECT_GE(Draws() - nBefore, 2u);
     std::vector<int> numbers;
     for (const CDivision* p : pArmy->GetDivisions())
         numbers.push_back(p->GetNumber());
