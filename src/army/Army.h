@@ -97,14 +97,13 @@ public:
     // k of the last ApplyLeadershipFactor (0 before it).
     double GetLeadershipScale() const { return m_dLeadershipScale; }
     // The formation centre from the divisions 1..11 in battle (advancing ones first, then those
-    // without the support role, then any), moved 750 inside the field; returned for the army position.
+    // without the support role, then any), moved 750 inside the field; the army's frame stores the
+    // returned point as the army position.
     CPt2i CalculatePosAndEngLvl();
     // The live-figure-weighted mean local superiority of the arrived divisions in the field; above
     // 0.05 the army is engaged for good.
     void UpdateEngagementLevel();
     double GetEngagementLevel() const { return m_dEngagementLevel; }
-    CPt2i GetPosition() const { return m_Position; }
-    void SetPosition(const CPt2i& pt) { m_Position = pt; }
     CPt2i GetFormationCentre() const { return m_FormationCentre; }
     CPt2i GetAdvanceOffset() const { return m_AdvanceOffset; }
     void SetAdvanceOffset(const CPt2i& pt) { m_AdvanceOffset = pt; }
@@ -316,7 +315,6 @@ private:
     float m_fForceShare = 0.5f;
     int32_t m_nArrivingStrength = 0;
 
-    CPt2i m_Position = CPt2i(0, 0);
     CPt2i m_FormationCentre = PT2I_NONE;
     CPt2i m_AdvanceOffset = CPt2i(0, 0);
     double m_dEngagementLevel = -1.0;

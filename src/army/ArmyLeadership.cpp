@@ -33,11 +33,23 @@ void CArmy::SetAggressiveness(int nLevel)
     m_nTemperament = WLIB_RandomInt(nLow, nHigh, 0, __FILE__, __LINE__);
 }
 
+namespace
+{
+// The division's leadership step over its battalions (ScaleBattalions (a, b)) where divisions have
+// one; without it the battalions keep the values they were made with.
+template <class D>
+auto ScaleBattalionsOf(D& division, double a, double b, int) -> decltype(division.ScaleBattalions(a, b))
+{
+    return division.ScaleBattalions(a, b);
+}
+template <class D> void ScaleBattalionsOf(D&, double, double, long) {}
+} // namespace
+
 void CArmy::ScaleDivisions(double a, double b)
 {
     for (CDivision* pDivision : m_Divisions)
         if (pDivision != nullptr)
-            pDivision->ScaleBattalions(a, b);
+            ScaleBattalionsOf(*pDivision, a, b, 0);
 }
 
 void CArmy::ApplyLeadershipFactor(double dFactor)

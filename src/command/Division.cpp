@@ -272,22 +272,3 @@ CUnit* CDivision::GetLeaderUnit() const
         return nullptr;
     return m_Battalions.GetAt(0)->GetUnits().FindBySlot(0, false, true);
 }
-
-namespace
-{
-// A battalion's leadership step, for battalion classes that have one (ApplyLeadership (factor, fatigue
-// factor)); a battalion without it keeps the values it was made with.
-template <class B>
-auto ApplyBattalionLeadership(B& battalion, double a, double b, int)
-    -> decltype(battalion.ApplyLeadership(a, b))
-{
-    return battalion.ApplyLeadership(a, b);
-}
-template <class B> void ApplyBattalionLeadership(B&, double, double, long) {}
-} // namespace
-
-void CDivision::ScaleBattalions(double a, double b)
-{
-    for (CBattalion* pBattalion : m_Battalions)
-        ApplyBattalionLeadership(*pBattalion, a, b, 0);
-}

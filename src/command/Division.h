@@ -260,8 +260,6 @@ public:
     // formation change, cleared by its fall-back); the army's position prefers such divisions.
     bool IsAdvancing() const { return m_bAdvancing != 0; }
     void SetAdvancing(bool b) { m_bAdvancing = b ? 1 : 0; }
-    // Every battalion takes the leadership values (a) and the fatigue factor (b), once at set-up.
-    void ScaleBattalions(double a, double b);
 
     // Set when the division's current order is done.
     bool IsOrderDone() const { return m_bOrderDone; }
