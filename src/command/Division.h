@@ -188,7 +188,7 @@ public:
     double GetStrengthRatio(bool bByUnits) const;
     bool IsBelowStrength(double dRatio) const;
     // (3 x the army general's + 5 x the commander's aggressiveness) x 0.125, at least 0.1; the army
-    // general is the commander of division 0 of the army (0.5 for an army without one).
+    // general is the commander of division 0 of the army.
     double GetAggressiveness() const;
     // Not out of battle, arrived, and within the field enlarged by 300.
     bool IsOnField() const;

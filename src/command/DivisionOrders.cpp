@@ -398,8 +398,7 @@ bool CDivision::IsBelowStrength(double dRatio) const
 double CDivision::GetAggressiveness() const
 {
     const double dCommander = m_pGeneral != nullptr ? m_pGeneral->GetAggressiveness() : 0.0;
-    // An army without a general (a valid set-up) counts the middle aggressiveness for him.
-    double dGeneral = 0.5;
+    double dGeneral = 0.0;
     if (m_pArmy != nullptr)
         for (const CDivision* p : m_pArmy->GetDivisions())
             if (p != nullptr && p->GetNumber() == 0 && p->GetCommander() != nullptr)

@@ -115,8 +115,8 @@ TEST_F(DivisionTest, WithoutACommanderItStaysOutOfBattle)
     EXPECT_EQ(pDivision->GetBattalionCount(), 0);
     EXPECT_FALSE(pDivision->IsOnField());
     EXPECT_FALSE(pDivision->IsPresent(true));
-    // No commander and no army general: the army general's term is the middle one, 0.5.
-    EXPECT_DOUBLE_EQ(pDivision->GetAggressiveness(), 3.0 * 0.5 * 0.125);
+    // Nobody's aggressiveness: the least there is.
+    EXPECT_DOUBLE_EQ(pDivision->GetAggressiveness(), 0.1);
     // No initial strength: the ratio is 0.
     EXPECT_EQ(pDivision->GetStrengthRatio(false), 0.0);
     EXPECT_EQ(pDivision->GetStrengthRatio(true), 0.0);
