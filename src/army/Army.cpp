@@ -5,9 +5,11 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
+#include "battle/FormationSet.h"
 #include "battle/Terrain.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
+#include "command/DivFormation.h"
 #include "command/Division.h"
 #include "people/Person.h"
 
@@ -30,6 +32,17 @@ CArmy::CArmy(int nArmyId, CBattlefield* pField) : m_nArmyId(nArmyId), m_pField(p
 }
 
 bool CArmy::SetUp(CArmyInfo& info, const CArmyFormationList& formations)
+{
+    return SetUpDivisions(info, formations, nullptr, nullptr);
+}
+
+bool CArmy::SetUp(CArmyInfo& info, CFormationSet& set, CCampaignData* pOwner)
+{
+    return SetUpDivisions(info, set.GetArmyFormations(), &set, pOwner);
+}
+
+bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations, CFormationSet* pSet,
+                           CCampaignData* pOwner)
 {
     if (formations.GetFirst() == nullptr)
     {
@@ -75,16 +88,43 @@ bool CArmy::SetUp(CArmyInfo& info, const CArmyFormationList& formations)
         {
             GetExtraDivisionPlacement(nNumber, position, facing);
         }
+        // Late divisions take the division formation of slot 0.
+        const int nSlot = nNumber < 12 ? nNumber : 0;
+        const int32_t nDivFormationId = pFormation->GetSlotDivFormationId(nSlot);
         WLIB_Log(100, "CArmy::CArmy() Assigning div formation and other pointers.. for div %d\n", nNumber);
-        CDivision* pDivision = CreateDivision(nNumber);
-        pDivision->SetPosition(position);
-        pDivision->SetFacing(facing);
         CPerson* pGeneral = info.m_Persons.FindById(nGeneralId);
-        pDivision->SetGeneral(pGeneral);
         if (nNumber == 0)
             m_pGeneral = pGeneral;
+        CDivision* pDivision = nullptr;
+        if (pSet != nullptr)
+        {
+            CDivCreateInfo create;
+            create.pFormation = pSet->GetDivFormations().FindById(nDivFormationId);
+            create.pCommander = pGeneral;
+            create.facing = facing;
+            create.position = position;
+            create.pArmy = this;
+            pDivision = new CDivision(nNumber, m_pField, pSet, create, pOwner);
+            m_Divisions.InsertByPriority(pDivision);
+        }
+        else
+        {
+            pDivision = new CDivision(this, nNumber);
+            pDivision->SetPosition(position);
+            pDivision->SetFacing(facing);
+            pDivision->SetGeneral(pGeneral);
+            m_Divisions.InsertByPriority(pDivision);
+        }
+        // The slot's division formation id and order type stay the division's even when the set
+        // holds no formation of that id.
+        pDivision->SetFormationId(nDivFormationId);
+        if (nNumber < 12)
+            pDivision->SetSlotOrderType(pFormation->GetSlotOrderType(nNumber));
         ++m_nDivisionCount;
     }
+    if (m_pGeneral == nullptr)
+        WLIB_Log(75, "CArmy::CArmy() - army %d has no general: leadership 0, aggressiveness term 0.5\n",
+                 m_nArmyId);
     InitSectors();
     return true;
 }

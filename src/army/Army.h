@@ -22,7 +22,9 @@ class CArmyFormation;
 class CArmyFormationList;
 class CArmyInfo;
 class CBattlefield;
+class CCampaignData;
 class CDivision;
+class CFormationSet;
 class CFlag;
 class CPerson;
 class CUnit;
@@ -55,6 +57,14 @@ public:
     // 12..24 at the late placement table; then the sector grid. An empty formation list cannot place
     // any division: the army is refused (false, logged, nothing made, nothing drawn).
     bool SetUp(CArmyInfo& info, const CArmyFormationList& formations);
+    // The same with the army's own divisions, each built from its creation record (Division.h): the
+    // division formation its slot names (slot 0's for late divisions) from the set's division list,
+    // its general from the record's persons, the slot's facing and position; the division then makes
+    // its sub-commanders and battalions. pOwner is the campaign the persons belong to (null outside a
+    // campaign). Divisions join the list by think priority, so the list runs from the last made to
+    // the first. A missing army general is a valid set-up (leadership 0, aggressiveness term 0.5;
+    // logged).
+    bool SetUp(CArmyInfo& info, CFormationSet& set, CCampaignData* pOwner);
     // The start point and facing of late division nNumber (12..23) for the army's facing; (-1000,
     // -1000) and the facing unchanged for other numbers or a facing not near 0, 90, 180 or 270.
     void GetExtraDivisionPlacement(int nNumber, CPt2i& position, COrientation& facing) const;
@@ -77,6 +87,32 @@ public:
     // The army's general: the person who leads division 0 (not owned; null when the army has none).
     CPerson* GetGeneral() const { return m_pGeneral; }
     void SetGeneral(CPerson* pGeneral) { m_pGeneral = pGeneral; }
+
+    // ---- leadership, aggressiveness, position and engagement (ArmyLeadership.cpp) ------------------
+    // Aggressiveness := level (level 1 or less: AI mode 1 unless it is 3), then the temperament from
+    // [4, 5], [3, 4], [2, 3] or [1, 2] for levels 5+, 4, 3 and below: one counted draw.
+    void SetAggressiveness(int nLevel);
+    // Every division's battalions take the leadership values (a) and fatigue factor (b).
+    void ScaleDivisions(double a, double b);
+    // Once after set-up: k = (the general's leadership x 0.01 + 0.5) x factor for every battalion
+    // (leadership 0 without a general), then each division stores its initial strength and the
+    // army's initial strength is their sum.
+    void ApplyLeadershipFactor(double dFactor);
+    int32_t GetInitialStrength() const { return m_nInitialStrength; }
+    // k of the last ApplyLeadershipFactor (0 before it).
+    double GetLeadershipScale() const { return m_dLeadershipScale; }
+    // The formation centre from the divisions 1..11 in battle (advancing ones first, then those
+    // without the support role, then any), moved 750 inside the field; the army's frame stores the
+    // returned point as the army position.
+    CPt2i CalculatePosAndEngLvl();
+    // The live-figure-weighted mean local superiority of the arrived divisions in the field; above
+    // 0.05 the army is engaged for good.
+    void UpdateEngagementLevel();
+    double GetEngagementLevel() const { return m_dEngagementLevel; }
+    CPt2i GetFormationCentre() const { return m_FormationCentre; }
+    CPt2i GetAdvanceOffset() const { return m_AdvanceOffset; }
+    void SetAdvanceOffset(const CPt2i& pt) { m_AdvanceOffset = pt; }
+    // The AI mode (0 none, 1 attack groups, 2 formation plan, 3 terrain mode): GetAIMode/SetAIMode below.
 
     // ---- general and morale -----------------------------------------------------------------------
     // Figure 0 of battalion 0 of division 0 when it is active and not lost; null otherwise.
@@ -136,6 +172,10 @@ public:
     CPt2i GetEnemyFrontCell(int nRow) const;
     CPt2i GetOwnFrontCell(int nRow) const;
     int GetEnemyFrontLine() const;
+    // The enemy front line of six rows' enemy front cells on a W x H field for the facing: near 90
+    // degrees the smallest x (W skipped), near 270 the largest (0 skipped), else by the quarter the
+    // nearest y strictly inside the field; -1 for any other facing.
+    static int GetEnemyFrontLine(const COrientation& facing, const CPt2i (&cells)[SECTOR_ROWS], int W, int H);
     int GetOwnFrontLine() const;
     bool AreFrontsApart() const;
     CPt2i GetFacingOffset(int nLateral, int nForward) const;
@@ -148,6 +188,8 @@ public:
     void UpdateSituationWord();
     float GetForceShare() const { return m_fForceShare; }
     void SetForceShare(float f) { m_fForceShare = f; }
+    // The combat strength of late divisions that have arrived but stand outside the field (refreshed by
+    // UpdateSituationWord at aggressiveness above 2): GetArrivingStrength below.
     // The smoothed front column of every row, and the front zone (zone 9) through them.
     void UpdateFrontColumns();
     int GetFrontColumn(int nRow) const { return m_anFrontColumns[nRow]; }
@@ -390,4 +432,12 @@ private:
     int32_t m_nRallyAllowance = 1;
     int32_t m_nFallBackAllowance = 3;
     int32_t m_nRetreatAllowance = 3;
+    CPt2i m_FormationCentre = PT2I_NONE;
+    CPt2i m_AdvanceOffset = CPt2i(0, 0);
+    double m_dEngagementLevel = -1.0;
+    int32_t m_nInitialStrength = 0;
+    double m_dLeadershipScale = 0.0;
+
+    bool SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations, CFormationSet* pSet,
+                        CCampaignData* pOwner);
 };

@@ -208,39 +208,37 @@ CPt2i CArmy::GetOwnFrontCell(int nRow) const
 
 int CArmy::GetEnemyFrontLine() const
 {
-    const int W = m_pField != nullptr ? m_pField->GetWidth() : 0;
-    const int H = m_pField != nullptr ? m_pField->GetHeight() : 0;
-    const int q = FacingStep(m_Facing, 90.0f, 4);
+    CPt2i cells[SECTOR_ROWS];
+    for (int r = 0; r < SECTOR_ROWS; ++r)
+        cells[r] = GetEnemyFrontCell(r);
+    return GetEnemyFrontLine(m_Facing, cells, m_pField != nullptr ? m_pField->GetWidth() : 0,
+                             m_pField != nullptr ? m_pField->GetHeight() : 0);
+}
+
+int CArmy::GetEnemyFrontLine(const COrientation& facing, const CPt2i (&cells)[SECTOR_ROWS], int W, int H)
+{
+    const int q = FacingStep(facing, 90.0f, 4);
     int nResult = -1;
-    if (IsNear(m_Facing, 90.0f))
+    if (IsNear(facing, 90.0f))
     {
         nResult = W;
-        for (int r = 0; r < SECTOR_ROWS; ++r)
-        {
-            const int x = GetEnemyFrontCell(r).x;
-            if (x != W && x < nResult)
-                nResult = x;
-        }
+        for (const CPt2i& cell : cells)
+            if (cell.x != W && cell.x < nResult)
+                nResult = cell.x;
     }
-    else if (IsNear(m_Facing, 270.0f))
+    else if (IsNear(facing, 270.0f))
     {
         nResult = 0;
-        for (int r = 0; r < SECTOR_ROWS; ++r)
-        {
-            const int x = GetEnemyFrontCell(r).x;
-            if (x != 0 && x > nResult)
-                nResult = x;
-        }
+        for (const CPt2i& cell : cells)
+            if (cell.x != 0 && cell.x > nResult)
+                nResult = cell.x;
     }
     else if (q == 2 || q == 0)
     {
         nResult = q == 2 ? H : 0;
-        for (int r = 0; r < SECTOR_ROWS; ++r)
-        {
-            const int y = GetEnemyFrontCell(r).y;
-            if (y > 0 && y < H && (q == 2 ? y < nResult : y > nResult))
-                nResult = y;
-        }
+        for (const CPt2i& cell : cells)
+            if (cell.y > 0 && cell.y < H && (q == 2 ? cell.y < nResult : cell.y > nResult))
+                nResult = cell.y;
     }
     return nResult;
 }
@@ -351,9 +349,13 @@ void CArmy::UpdateSituationWord()
     const float E = static_cast<float>(m_nTotalEnemyAttack + m_nTotalEnemyDefence) * 0.5f;
     if (m_nAggressiveness > 2)
     {
-        // Late divisions that have arrived but stand outside the field count twice. Divisions carry
-        // no combat strength of their own yet, so none is counted.
+        // Late divisions that have arrived but stand outside the field count twice.
         m_nArrivingStrength = 0;
+        const CRect field = m_pField != nullptr ? m_pField->GetRect() : CRect();
+        for (const CDivision* pDivision : m_Divisions)
+            if (pDivision != nullptr && pDivision->GetNumber() > 11 && pDivision->HasArrived() &&
+                !field.Contains(pDivision->GetPosition()))
+                m_nArrivingStrength += pDivision->GetCombatStrength(true, false);
         F += 2.0f * static_cast<float>(m_nArrivingStrength);
     }
     if (E == 0.0f)

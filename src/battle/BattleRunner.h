@@ -116,6 +116,9 @@ public:
 
     CBattleSession& GetSession() { return m_Session; }
     const CBattleSession& GetSession() const { return m_Session; }
+    // The formation set the battle's divisions and battalions refer to; it outlives the battle (armies
+    // that another layer builds load theirs into it).
+    CFormationSet& GetFormationSet() { return m_FormationSet; }
 
 private:
     // The scenarios: the field (open, or the named description), then the two armies.

@@ -21,6 +21,7 @@
 #include "battle/BattleView.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
+#include "battle/Weather.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,12 @@ public:
     CBattlefield& GetBattlefield() { return m_Field; }
     const CBattlefield& GetBattlefield() const { return m_Field; }
 
+    // The battle's weather (Weather.h): started in the set-up (BATTLE_StartWeather), advanced by the
+    // frame's weather step (UpdateWeather). It never feeds back into the battle, so it is no part of
+    // the hash or of CopyStateFrom.
+    CWeatherParams& GetWeather() { return m_Weather; }
+    const CWeatherParams& GetWeather() const { return m_Weather; }
+
     // The pending orders (the battle mode and the lockstep insert them with InsertSorted; the frame's
     // due-order step takes them off).
     COrderInformationList& GetPendingOrders() { return m_PendingOrders; }
@@ -153,6 +160,7 @@ private:
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;
+    CWeatherParams m_Weather;
     // The ballistic table and the launch-speed set live on the battlefield (the figures reach them
-    // there); RunFrame builds the table before the first frame. Later work adds the weather state.
+    // there); RunFrame builds the table before the first frame.
 };

@@ -17,6 +17,7 @@
 #include "base/Pt2i.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 class CBattalion;

@@ -6,12 +6,10 @@
 #include "battle/BattleSession.h"
 #include "battle/Battlefield.h"
 #include "battle/FormationSet.h"
-#include "battle/Unit.h"
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
-#include "command/Battalion.h"
 #include "command/Division.h"
 #include "people/Nation.h"
 #include "people/Person.h"
@@ -66,26 +64,6 @@ bool FillInfo(const CWorldArmy& army, int nSide, CArmyInfo& info, std::string& s
         info.SetGeneralID(i, generals[static_cast<size_t>(i)]->GetId());
     }
     return true;
-}
-
-// The stand-in battalion of a division on the field.
-void AddStandInBattalion(CBattlefield& field, CDivision& division)
-{
-    CBattalion* pBattalion = division.CreateBattalion();
-    const CPerson* pGeneral = division.GetGeneral();
-    const int nSoldiers = pGeneral != nullptr ? pGeneral->GetSoldierCount() : 0;
-    const int nFigures = std::clamp(nSoldiers / 100, 1, 15);
-    const COrientation& facing = division.GetFacing();
-    const CPt2i centre = division.GetPosition();
-    const int nLeaderKind = division.GetNumber() == 0 ? UNITKIND_ARMY_GENERAL : UNITKIND_DIVISION_GENERAL;
-    pBattalion->CreateUnit(&field, centre, facing, nLeaderKind);
-    for (int i = 0; i < nFigures; ++i)
-    {
-        // A row across the facing, 8 apart, a little ahead of the general.
-        CPt2i offset((i - nFigures / 2) * 8, -20);
-        offset.Rotate(static_cast<double>(facing.GetDegrees()) * 3.14159265358979323846 / 180.0, false);
-        pBattalion->CreateUnit(&field, centre + offset, facing, UNITKIND_HEAVY_INFANTRY);
-    }
 }
 
 } // namespace
@@ -144,16 +122,17 @@ bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32
     return true;
 }
 
-bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::string& strError)
+bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CFormationSet& set, CArmyInfo infos[2],
+                              CCampaignData* pOwner, std::string& strError)
 {
-    // The default formation set of the game folder; without one, a list of one default formation.
-    CFormationSet set;
+    // The default formation set of the game folder; without one, a default formation of each kind
+    // (the army formation's slots name division formation 1, which names battalion formation 1).
     if (!set.Load(CAMPAIGN_BATTLE_FORMATION_SET) || set.GetArmyFormations().GetFirst() == nullptr)
     {
         set.Clear();
         set.GetArmyFormations().Add(new CArmyFormation(0));
+        set.CheckReferences();
     }
-    const CArmyFormationList& formations = set.GetArmyFormations();
     bool ok = true;
     for (int nSide = 0; nSide < 2 && ok; ++nSide)
     {
@@ -162,7 +141,7 @@ bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::
             {
                 CBattlefield& field = s.GetBattlefield();
                 auto* pArmy = new CArmy(nSide, &field);
-                if (!pArmy->SetUp(infos[nSide], formations))
+                if (!pArmy->SetUp(infos[nSide], set, pOwner))
                 {
                     delete pArmy;
                     strError = "army " + std::to_string(nSide) + " was refused: it has no army formation";
@@ -170,16 +149,28 @@ bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CArmyInfo infos[2], std::
                     return;
                 }
                 for (CDivision* pDivision : pArmy->GetDivisions())
-                {
-                    if (pDivision->GetNumber() < 12)
-                        AddStandInBattalion(field, *pDivision);
-                    else
-                        pDivision->SetArrivalFrame(INT32_MAX); // waits outside the field
-                }
+                    if (pDivision->GetNumber() > 11)
+                        pDivision->SetArrivalFrame(CAMPAIGN_BATTLE_LATE_ARRIVAL); // waits outside the field
                 s.AddArmy(pArmy);
             });
     }
-    return ok;
+    if (!ok)
+        return false;
+    // Once every army stands: the leadership factor by the army's morale, then an army with a general
+    // takes aggressiveness 5 (one draw each).
+    session.SetUp(
+        [&](CBattleSession& s)
+        {
+            for (CArmy* pArmy : s.GetBattlefield().GetArmies())
+            {
+                const int nMorale = std::clamp(infos[pArmy->GetArmyId() == 0 ? 0 : 1].m_nMorale, 0, 100);
+                pArmy->ApplyLeadershipFactor(nMorale * 0.01 + 0.5);
+            }
+            for (CArmy* pArmy : s.GetBattlefield().GetArmies())
+                if (pArmy->GetGeneral() != nullptr)
+                    pArmy->SetAggressiveness(5);
+        });
+    return true;
 }
 
 int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
@@ -191,6 +182,6 @@ int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t
     return runner.SetUpArmies(
         nSeed,
         [&](CBattleSession& session, std::string& strWhy)
-        { return CAMPAIGN_AddBattleArmies(session, infos, strWhy); },
+        { return CAMPAIGN_AddBattleArmies(session, runner.GetFormationSet(), infos, &campaign, strWhy); },
         strError);
 }

@@ -356,6 +356,11 @@ public:
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
 
+    // Set while the army moves the division with its formation (set by the army's advance and
+    // formation change, cleared by its fall-back); the army's position prefers such divisions.
+    bool IsAdvancing() const { return m_bAdvancing != 0; }
+    void SetAdvancing(bool b) { m_bAdvancing = b ? 1 : 0; }
+
     // Set when the division's current order is done.
     bool IsOrderDone() const { return m_bOrderDone; }
     void SetOrderDone(bool b) { m_bOrderDone = b; }
@@ -429,4 +434,5 @@ private:
     int32_t m_nAttackSum = 0;
     int32_t m_nDefenceSum = 0;
     int32_t m_nActionsDone = 0;
+    uint8_t m_bAdvancing = 1;
 };

@@ -75,7 +75,9 @@ TEST_F(ArmyTest, DivisionsFollowTheGeneralIdsUpToTwelve)
         const uint32_t nBefore = Draws();
         ASSERT_TRUE(army.SetUp(Record(90.0f, c.ids), m_Formations));
         EXPECT_EQ(Draws() - nBefore, 2u); // temperament, aggressiveness
-        EXPECT_EQ(Numbers(army), c.numbers);
+        // Divisions join by think priority (all 0 at first), each before the equal ones: the list runs
+        // from the last made to the first.
+        EXPECT_EQ(Numbers(army), std::vector<int>(c.numbers.rbegin(), c.numbers.rend()));
         EXPECT_EQ(army.GetDivisionCount(), static_cast<int>(c.numbers.size()));
         EXPECT_EQ(army.FindDivision(0)->GetGeneral(), m_Info.m_Persons.FindById(100));
     }

@@ -248,11 +248,15 @@ SCommandResult RunBattleInSampleData(const std::string& args)
 // unknown world army is data that does not serve.
 TEST(BattleRunnerCommandLine, CampaignArmiesRun)
 {
-    const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 60 --hash-every 20");
+    const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(a.nExit, 0) << a.err;
     const std::vector<std::string> lines = Lines(a.out);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("frame 0 alive 0:", 0), 0u) << lines[0];
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(" 1:0 "), std::string::npos) << lines[0];
+    // The same lines on a second run.
+    const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
+    ASSERT_EQ(b.nExit, 0) << b.err;
+    EXPECT_EQ(b.out, a.out);
 }

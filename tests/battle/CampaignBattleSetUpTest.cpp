@@ -92,6 +92,23 @@ TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
             EXPECT_LE(pArmy->GetDivisions().GetSize(), 12);
             EXPECT_EQ(pArmy->CheckSetUpInvariants(), "");
             EXPECT_EQ(pArmy->FindDivision(0)->GetGeneral(), pArmy->GetGeneral());
+            // Every division built with its own battalions, its figures from its general's soldiers.
+            for (const CDivision* pDivision : pArmy->GetDivisions())
+            {
+                EXPECT_FALSE(pDivision->IsBare());
+                EXPECT_GT(pDivision->GetUnitsAtCreation(), 1);
+                EXPECT_GT(pDivision->GetInitialStrength(), 0);
+            }
+            // The leadership factor by the army's morale, then aggressiveness 5 under a general.
+            const CWorldArmy* pWorld = nullptr;
+            for (const CWorldArmy* p : pCampaign->GetCampaign()->GetWorldArmies())
+                if (p->GetLeader() == pArmy->GetGeneral())
+                    pWorld = p;
+            ASSERT_NE(pWorld, nullptr);
+            EXPECT_DOUBLE_EQ(pArmy->GetLeadershipScale(), (pArmy->GetGeneral()->m_nLeadership * 0.01 + 0.5) *
+                                                              (pWorld->GetMorale() * 0.01 + 0.5));
+            EXPECT_EQ(pArmy->GetAggressiveness(), 5);
+            EXPECT_GE(pArmy->GetTemperament(), 4);
         }
         for (int i = 0; i < 30; ++i)
         {
