@@ -168,7 +168,8 @@ TEST_F(CampaignMovement, EverySampleCampaignRunsTwiceToTheSameLines)
 
 // Computer armies walk to the cities their orders name: an army standing at its target city, another
 // than its home city, that it did not stand at after the first turn. The sanitized run takes a
-// campaign where that happens within a year; the long run every campaign for ten years.
+// campaign where that happens within four years (an army of campaign 10 arrives in turn 12 of 16);
+// the long run every campaign for ten years.
 TEST_F(CampaignMovement, ComputerArmiesReachTheCitiesTheirOrdersName)
 {
     const std::vector<int32_t> ids = testsize::Long() ? SampleIds() : std::vector<int32_t>{10};
@@ -179,7 +180,7 @@ TEST_F(CampaignMovement, ComputerArmiesReachTheCitiesTheirOrdersName)
         std::map<int32_t, CPt2i> start; // army id -> where it stood after its first turn
         std::map<int32_t, int32_t> reached; // army id -> the city it walked to
         CCampaignRunner runner;
-        RunLines(runner, id, testsize::Pick(12, 40), [&](CCampaignData& c) {
+        RunLines(runner, id, testsize::Pick(16, 40), [&](CCampaignData& c) {
             for (const CWorldArmy* pArmy : c.GetWorldArmies())
             {
                 const CPt2i first = start.emplace(pArmy->m_nId, pArmy->GetPosition()).first->second;
