@@ -478,3 +478,32 @@ TEST(WorldArmyRoutes, NoMoraleLossesAndArmiesWithoutGenerals)
     EXPECT_NE(w.c->GetWorldArmies().FindById(fineId), nullptr);
     EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 2);
 }
+
+// A reach map or a route read from a file is not trusted: a chain of parents that loops, or names a
+// cell the map does not hold, ends the chain; a route point off the grid ends the walk and the route.
+TEST(WorldArmyRoutes, DamagedReachMapsAndRoutesEndSafely)
+{
+    CorridorWorld w(40, {});
+    CWorldArmy* army = w.ArmyAt(Centre(10, 6));
+    const auto cell = [&](int x) { return static_cast<uint32_t>(w.grid.CellToIndex(CPt2i(x, 6))); };
+    // 13 -> 12 -> 13 -> ... never reaching the army's cell 10; 20 -> 30, which the map does not hold.
+    army->m_ReachMap.Set(cell(13), static_cast<int32_t>(cell(12) << 12 | 3));
+    army->m_ReachMap.Set(cell(12), static_cast<int32_t>(cell(13) << 12 | 2));
+    army->m_ReachMap.Set(cell(20), static_cast<int32_t>(cell(30) << 12 | 9));
+    CWorldArmyRoutes routes(*w.c);
+    ASSERT_TRUE(routes.FindArmyRoute(*army, Centre(13, 6), false, false));
+    EXPECT_LE(army->m_RemainingRoute.GetCount(), army->m_ReachMap.GetCount() + 1);
+    EXPECT_EQ(army->m_RemainingRoute.GetBack(), Centre(13, 6));
+    ASSERT_TRUE(routes.FindArmyRoute(*army, Centre(20, 6), false, false));
+    EXPECT_EQ(Points(army->m_RemainingRoute), (std::vector<CPt2i>{Centre(30, 6), Centre(20, 6)}));
+
+    army->m_RemainingRoute.Clear();
+    army->m_RemainingRoute.PushBack(CPt2i(-40, 97));
+    army->m_RemainingRoute.PushBack(Centre(11, 6));
+    army->m_dMovementPoints = 15.0;
+    const CWorldArmyRoutes::SArmyStep step = routes.StepArmy(*army);
+    EXPECT_FALSE(step.bMoved);
+    EXPECT_TRUE(step.bArrived);
+    EXPECT_TRUE(army->m_RemainingRoute.IsEmpty());
+    EXPECT_EQ(army->GetPosition(), Centre(10, 6));
+}
