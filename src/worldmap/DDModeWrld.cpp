@@ -571,7 +571,9 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
         UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
         UpdateCastleAlertIcons(castle);
     }
-    if (!m_pMovingArmy && m_bEndTurnInProgress)
+    if (m_pMovingArmy)
+        WalkMovingArmy();
+    else if (m_bEndTurnInProgress)
         ProceddEndTurn();
     return true;
 }
@@ -630,16 +632,11 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
     SignalModeChange(nModeId);
 }
 
-LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Clicks belong to the map (its input comes with the sprites); Escape has opened the options before
-    // the mode sees it.
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
 {
     if (m_bLeaving || !m_pCampaign || !dialog)
+        return 0;
+    if (HandleOrderDialogClosing(dialog))
         return 0;
     // The battle report's bookkeeping and the other dialogs' results come with their steps.
     return 0;
