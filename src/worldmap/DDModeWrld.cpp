@@ -15,6 +15,7 @@
 #include "campaign/EventData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "campaign/WorldMapData.h"
 #include "campaign/WrldEventDB.h"
 #include "engine/DDDialog.h"
@@ -110,6 +111,8 @@ void CDDModeWrld::Release()
     m_pCurrentEventData = nullptr;
     m_pSelectedArmy = nullptr;
     m_pMovingArmy = nullptr;
+    m_pDraggedSprite = nullptr;
+    m_pRoutes.reset();
 }
 
 CDDScrollScene* CDDModeWrld::GetScrollScene() const
@@ -183,6 +186,9 @@ HRESULT CDDModeWrld::Init()
     PROFILER_StopTimer("CDDModeWrld::Init-Data");
     if (FAILED(hr))
         return hr;
+    // Every army's reach this turn: the movement radius and the route preview read it.
+    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+        FloodArmyReach(army);
 
     PROFILER_StartTimer("CDDModeWrld::Init-ImageSets");
     InitImageSets();

@@ -17,7 +17,6 @@
 #pragma once
 
 #include "base/ColorConversionDB.h"
-#include "base/PathFinder.h"
 #include "base/Pt2i.h"
 #include "base/RandomStreams.h"
 #include "base/UIntMap.h"
@@ -31,6 +30,7 @@
 #include "worldmap/WrldUiLayer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +43,7 @@ class CNation;
 class CPerson;
 class CDDSprite;
 class CPathMapInformation;
+class CWorldArmyRoutes;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -281,9 +282,11 @@ public:
     // The nation's army with the smallest id above the last selected one (wrapping round once), leaving
     // out fortified armies and computer-run ones when asked; null when none.
     CWorldArmy* FindNextArmy(int32_t nNationId, bool bSkipFortified, bool bSkipComputer);
-    // Plans the army's route to the target: its reach map's chain, else one bounded grid search. With
-    // bKeepRoute the plan is a preview (the planned path); otherwise it becomes the route to walk.
-    // False (route untouched) for a target off the grid or one no search reaches.
+    // The route model of the campaign held (made on first need, again when the campaign changes).
+    CWorldArmyRoutes* GetRoutes();
+    // Plans the army's route to the target (CWorldArmyRoutes::FindArmyRoute). With bKeepRoute the plan
+    // is a preview (the working route); otherwise it becomes the route to walk. False (routes
+    // untouched) for a target off the grid or one no planning reaches.
     bool FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSetDestination, bool bKeepRoute);
     // The army's reach this turn: a cost flood from its position bounded by its movement per turn.
     void FloodArmyReach(CWorldArmy* pArmy);
@@ -352,7 +355,7 @@ private:
     void DisbandArmy(CWorldArmy* pArmy);
     void AskToDisband(CWorldArmy* pArmy);
     void QueueNotice(const char* pszKey, const char* pszFallback);
-    void RefreshSelectedSupplyLine();
+    void RefreshSelectedSupplyLine(bool bDistribute);
     // The disband question's answer; true when the dialog was that question.
     bool HandleOrderDialogClosing(CDDDialog* dialog);
 
@@ -386,7 +389,7 @@ private:
     CWrldPopupQueue m_PopupQueue;
 
     CWrldArmyMenuPanel m_ArmyMenuPanel;
-    CPathFinder m_PathFinder{500};
+    std::unique_ptr<CWorldArmyRoutes> m_pRoutes; // the armies' routes, made for the campaign held
     CDDSprite* m_pDraggedSprite = nullptr;
     bool m_bWaypointPoolFullLogged = false;
     bool m_bStepPoolFullLogged = false;

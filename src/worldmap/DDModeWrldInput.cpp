@@ -17,6 +17,7 @@
 #include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDScrollScene.h"
@@ -55,9 +56,6 @@ constexpr int RELEASE_ORDER[] = {BTN_ZOOM_MAX, BTN_ZOOM_IN,   BTN_ZOOM_MIDDLE, B
 constexpr double ZOOM_STEP = 0.05;
 constexpr int WHEEL_NOTCH = 120;
 constexpr double DEFENCE_REACH = 3.8, DEFENCE_REACH_FORTIFIED = 6.2;
-constexpr uint32_t REACH_COST_MASK = 0xFFF;
-constexpr int REACH_PARENT_SHIFT = 12;
-constexpr int SEARCH_LIMIT = 500;
 constexpr double SIGHT_RANGE = 500.0;
 constexpr int ENEMY_CITY_RADIUS = 40;
 
@@ -260,7 +258,7 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
         CWorldArmy* old = m_pSelectedArmy;
         m_pSelectedArmy = nullptr;
         UpdateArmySprites(old);
-        old->m_PlannedRoute.Clear();
+        old->m_WorkingRoute.Clear();
         HideWaypointMarkers();
         HideStepMarkers();
         m_bMoveOrderArmed = false;
@@ -282,8 +280,7 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
     if (bDrawRoute)
         DrawRouteLines();
     m_nLastSelectedArmyId = pArmy->m_nId;
-    if (bDistributeSupplies)
-        RefreshSelectedSupplyLine();
+    RefreshSelectedSupplyLine(bDistributeSupplies);
     if (bShowMovementRadius)
         ShowMovementRadius(pArmy);
     if (bShowDefenseRadius)
@@ -307,18 +304,17 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
 
 int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
 {
-    if (!m_pScene || !pArmy || !m_pCampaign)
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!m_pScene || !pArmy || !routes)
         return 0;
-    const CPathMapInformation* grid = GetArmyGrid(*pArmy);
-    if (!grid)
-        return 0;
+    const CPathMapInformation* grid = routes->GetGrid(*pArmy);
     const int32_t nation = pArmy->GetNationId();
     const CNation* own = m_pCampaign->GetNations().FindById(nation);
+    std::vector<CWorldArmyRoutes::SReachCell> cells;
+    routes->GetReachableCells(*pArmy, pArmy->m_dMovementPoints, cells);
     int shown = 0;
-    for (const auto& [key, value] : pArmy->m_ReachMap)
+    for (const CWorldArmyRoutes::SReachCell& cell : cells)
     {
-        if (static_cast<double>(static_cast<uint32_t>(value) & REACH_COST_MASK) > pArmy->m_dMovementPoints)
-            continue;
         if (shown >= CWrldIdPlan::WAYPOINT_MARKERS.span)
         {
             if (!m_bWaypointPoolFullLogged)
@@ -327,11 +323,11 @@ int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
             m_bWaypointPoolFullLogged = true;
             break;
         }
-        const CPt2i centre = grid->IndexToWorld(static_cast<int>(key));
+        const CPt2i centre = cell.ptCentre;
         int frame = 9;
         if (IsEnemyNear(*pArmy, centre))
             frame = 0;
-        else if (pArmy->m_nKind != CWorldArmy::KIND_FLEET)
+        else if (pArmy->m_nKind != CWorldArmy::KIND_FLEET && grid)
         {
             const int terrain = m_pCampaign->GetInfluenceMap().GetTerrainAt(grid->WorldToCell(centre));
             const bool sea = terrain >= 55 && terrain <= 59;
@@ -360,17 +356,14 @@ int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
 
 int CDDModeWrld::ShowDefenseRadius(CWorldArmy* pArmy)
 {
-    if (!m_pScene || !pArmy)
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!m_pScene || !pArmy || !routes)
         return 0;
-    const CPathMapInformation* grid = GetArmyGrid(*pArmy);
-    if (!grid)
-        return 0;
-    const double reach = pArmy->m_bEncamped ? DEFENCE_REACH_FORTIFIED : DEFENCE_REACH;
+    std::vector<CWorldArmyRoutes::SReachCell> cells;
+    routes->GetReachableCells(*pArmy, pArmy->m_bEncamped ? DEFENCE_REACH_FORTIFIED : DEFENCE_REACH, cells);
     int shown = 0;
-    for (const auto& [key, value] : pArmy->m_ReachMap)
+    for (const CWorldArmyRoutes::SReachCell& cell : cells)
     {
-        if (static_cast<double>(static_cast<uint32_t>(value) & REACH_COST_MASK) > reach)
-            continue;
         if (shown >= CWrldIdPlan::STEP_MARKERS.span)
         {
             if (!m_bStepPoolFullLogged)
@@ -379,10 +372,9 @@ int CDDModeWrld::ShowDefenseRadius(CWorldArmy* pArmy)
             m_bStepPoolFullLogged = true;
             break;
         }
-        const CPt2i centre = grid->IndexToWorld(static_cast<int>(key));
         if (CDDSprite* marker = m_pScene->GetSprite(CWrldIdPlan::STEP_MARKERS.Encode(shown)))
         {
-            marker->SetPos(centre.x, centre.y, true);
+            marker->SetPos(cell.ptCentre.x, cell.ptCentre.y, true);
             marker->Show(true);
         }
         ++shown;
@@ -397,140 +389,71 @@ CWorldArmy* CDDModeWrld::FindNextArmy(int32_t nNationId, bool bSkipFortified, bo
 {
     if (!m_pCampaign)
         return nullptr;
-    auto passes = [&](const CWorldArmy* army)
-    {
-        return army && army->GetNationId() == nNationId && !(bSkipFortified && army->m_bEncamped) &&
-               !(bSkipComputer && army->m_bAutomatic);
-    };
-    auto search = [&](int32_t after)
-    {
-        CWorldArmy* best = nullptr;
-        for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
-            if (passes(army) && army->m_nId > after && (!best || army->m_nId < best->m_nId))
-                best = army;
-        return best;
-    };
-    CWorldArmy* found = search(m_nLastSelectedArmyId);
-    if (!found)
-        found = search(-1); // round again from the lowest id; the stored id stays
-    return found;
+    return CWorldArmyRoutes::FindNextArmy(*m_pCampaign, nNationId, bSkipFortified, bSkipComputer,
+                                          m_nLastSelectedArmyId);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Routes and walking
 
+CWorldArmyRoutes* CDDModeWrld::GetRoutes()
+{
+    if (!m_pCampaign)
+        return nullptr;
+    if (!m_pRoutes || &m_pRoutes->GetCampaign() != m_pCampaign)
+        m_pRoutes = std::make_unique<CWorldArmyRoutes>(*m_pCampaign);
+    return m_pRoutes.get();
+}
+
 void CDDModeWrld::FloodArmyReach(CWorldArmy* pArmy)
 {
-    if (!pArmy)
-        return;
-    pArmy->m_ReachMap.Clear();
-    if (const CPathMapInformation* grid = GetArmyGrid(*pArmy); grid && grid->HasCells())
-        m_PathFinder.FloodCosts(pArmy->GetPosition(), pArmy->m_dMovementPerTurn, pArmy->m_ReachMap, *grid);
+    if (CWorldArmyRoutes* routes = GetRoutes(); routes && pArmy)
+        routes->FloodReach(*pArmy);
 }
 
 bool CDDModeWrld::FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSetDestination, bool bKeepRoute)
 {
-    if (!pArmy)
-        return false;
-    const CPathMapInformation* grid = GetArmyGrid(*pArmy);
-    if (!grid || !grid->HasCells())
-        return false;
-    const CPt2i targetCell = grid->WorldToCell(target);
-    const CPt2i armyCell = grid->WorldToCell(pArmy->GetPosition());
-    if (target.x < 0 || target.y < 0 || !grid->IsOnGrid(targetCell) || !grid->IsOnGrid(armyCell))
-        return false;
-    const uint32_t start = static_cast<uint32_t>(grid->CellToIndex(armyCell));
-    CPt2iList path;
-    uint32_t value = 0;
-    if (pArmy->m_ReachMap.Find(static_cast<uint32_t>(grid->CellToIndex(targetCell)), value))
-    {
-        // The flood's chain back from the target: the target point itself, then each parent's centre
-        // up to (not including) the army's cell. A chain longer than the map is broken (logged).
-        path.PushFront(target);
-        uint32_t parent = value >> REACH_PARENT_SHIFT;
-        int guard = pArmy->m_ReachMap.GetCount();
-        while (parent != start && guard-- > 0)
-        {
-            path.PushFront(grid->IndexToWorld(static_cast<int>(parent)));
-            if (!pArmy->m_ReachMap.Find(parent, value))
-                break;
-            parent = value >> REACH_PARENT_SHIFT;
-        }
-        if (guard < 0)
-        {
-            WLIB_Log(75, "CDDModeWrld::FindArmyRoute - army %d: the reach chain does not end\n", pArmy->m_nId);
-            return false;
-        }
-    }
-    else if (!m_PathFinder.FindPath(pArmy->GetPosition(), target, false, path, *grid, SEARCH_LIMIT))
-        return false;
-    if (bSetDestination)
-        pArmy->m_ptMoveTarget = target;
-    if (bKeepRoute)
-        pArmy->m_PlannedRoute = path;
-    else
-    {
-        pArmy->m_RemainingRoute = path;
-        pArmy->m_PlannedRoute.Clear();
-    }
-    return true;
+    CWorldArmyRoutes* routes = GetRoutes();
+    return routes && pArmy && routes->FindArmyRoute(*pArmy, target, bSetDestination, bKeepRoute);
 }
 
 void CDDModeWrld::StepArmy(CWorldArmy* pArmy, bool& bNoStep, bool& bFollowed)
 {
     bNoStep = true;
     bFollowed = false;
-    if (!pArmy || !m_pCampaign || pArmy->m_RemainingRoute.IsEmpty())
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!pArmy || !routes)
         return;
-    const CPathMapInformation* grid = GetArmyGrid(*pArmy);
-    if (!grid)
-        return;
-    const CPt2i from = grid->WorldToCell(pArmy->GetPosition());
-    const CPt2i next = pArmy->m_RemainingRoute.GetFront();
-    const CPt2i to = grid->WorldToCell(next);
-    // A point on the army's own cell costs nothing; a point beyond the neighbours (a gap in a route)
-    // is priced as if it were one.
-    const double cost = from == to ? 0.0 : grid->GetMoveCost(from, to);
-    if (pArmy->m_dMovementPoints < cost)
-        return;
-
-    // The view: it follows an army in view, and centres on one the player sees that nears its edge.
-    if (CDDScrollScene* scene = GetScrollScene())
+    const CPt2i before = pArmy->GetPosition();
+    const CWorldArmyRoutes::SArmyStep step = routes->StepArmy(*pArmy);
+    bNoStep = !step.bMoved || step.bArrived;
+    // The view, once the step is affordable: it follows an army in view, and centres on one the player
+    // sees once it nears the view's edge. It never decides the step.
+    if (CDDScrollScene* scene = GetScrollScene(); scene && step.bAffordable)
     {
-        const CPt2i p = pArmy->GetPosition();
-        bFollowed = scene->GetViewRect().Contains(p);
+        bFollowed = scene->GetViewRect().Contains(before);
         if (CanPlayerSeeArmy(*pArmy) || m_bShowMarks)
         {
             CRect inner = scene->GetViewRect();
             const double zoom = scene->GetZoom() > 0.0 ? scene->GetZoom() : 1.0;
             const int margin = static_cast<int>(150.0 / zoom);
             inner.Deflate(margin, margin);
-            if (!inner.Contains(p))
+            if (!inner.Contains(before))
             {
-                scene->CenterViewAt(p);
-                m_ptViewCentre = p;
+                scene->CenterViewAt(before);
+                m_ptViewCentre = before;
             }
             bFollowed = true;
         }
     }
-
-    // Any march but the forced one keeps a third of the movement in reserve.
-    if (pArmy->m_nMarchMode != 1 &&
-        pArmy->m_dMovementPerTurn - 0.66 * pArmy->m_dMovementPerTurn > pArmy->m_dMovementPoints - cost)
-        return;
-
-    pArmy->m_dMovementPoints -= cost;
-    bNoStep = false;
-    pArmy->m_RemainingRoute.PopFront();
-    m_pCampaign->RemoveArmyFromCell(pArmy);
-    pArmy->SetPosition(next);
-    m_pCampaign->AddArmyToCell(pArmy);
-    UpdateArmySprites(pArmy);
+    if (step.bMoved)
+        UpdateArmySprites(pArmy);
 }
 
 void CDDModeWrld::WalkMovingArmy()
 {
-    // A move that cannot take its next step ends; the army keeps what is left of its route.
+    // Steps while a step was taken and the view does not follow; a walk that is over (route walked,
+    // or the next step not affordable this turn) finishes the move, keeping what is left of the route.
     for (;;)
     {
         CWorldArmy* army = m_pMovingArmy;
@@ -538,13 +461,13 @@ void CDDModeWrld::WalkMovingArmy()
             return;
         bool noStep = true, followed = false;
         StepArmy(army, noStep, followed);
+        if (army == m_pSelectedArmy)
+            DrawRouteLines();
         if (noStep)
         {
             FinishMove(army);
             return;
         }
-        if (army == m_pSelectedArmy)
-            DrawRouteLines();
         if (followed)
             return;
     }
@@ -554,7 +477,8 @@ void CDDModeWrld::FinishMove(CWorldArmy* pArmy)
 {
     if (!pArmy)
         return;
-    FloodArmyReach(pArmy);
+    if (CWorldArmyRoutes* routes = GetRoutes())
+        routes->FinishMove(*pArmy);
     DrawRouteLines();
     if (pArmy == m_pSelectedArmy)
         SelectArmy(nullptr, false, false, false, false, false, true);
@@ -562,24 +486,24 @@ void CDDModeWrld::FinishMove(CWorldArmy* pArmy)
         m_pMovingArmy = nullptr;
 }
 
-void CDDModeWrld::RefreshSelectedSupplyLine()
+void CDDModeWrld::RefreshSelectedSupplyLine(bool bDistribute)
 {
-    // The way from the army's home city to the army; the supplies that reach each point come with the
-    // supply shares.
+    // The supply line drawn is the selected army's supply path (from its city to it) with the supply
+    // that reaches each point.
     m_SupplyPath.clear();
     m_SupplyAmounts.clear();
     CWorldArmy* army = m_pSelectedArmy;
-    const CCastle* home = army ? army->GetHomeCity() : nullptr;
-    const CPathMapInformation* grid = army ? GetArmyGrid(*army) : nullptr;
-    if (!home || !grid || !grid->HasCells())
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!army || !routes)
         return;
-    CPt2iList way;
-    if (!m_PathFinder.FindPath(army->GetPosition(), home->GetPosition(), false, way, *grid, SEARCH_LIMIT))
-        return;
-    std::vector<CPt2i> points(way.begin(), way.end());
-    std::reverse(points.begin(), points.end());
-    points.push_back(army->GetPosition());
-    m_SupplyPath = std::move(points);
+    if (bDistribute)
+    {
+        routes->RefreshSupplyPath(*army);
+        if (CCastle* home = army->GetHomeCity())
+            routes->DistributeCastleSupplies(*home);
+    }
+    m_SupplyPath.assign(army->m_PlannedRoute.begin(), army->m_PlannedRoute.end());
+    m_SupplyAmounts.assign(army->m_RouteSupplyProjection.begin(), army->m_RouteSupplyProjection.end());
     DrawSupplyLines();
 }
 
@@ -625,7 +549,7 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
     {
         if (m_pSelectedArmy)
         {
-            m_pSelectedArmy->m_PlannedRoute.Clear();
+            m_pSelectedArmy->m_WorkingRoute.Clear();
             DrawRouteLines();
         }
         return;
@@ -633,13 +557,14 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
     CWorldArmy* army = m_pSelectedArmy;
     if (!m_bMoveOrderArmed || !army || army->GetNationId() != m_pCampaign->GetPlayerNationId() || army->m_bAutomatic)
         return;
-    const CPathMapInformation* grid = GetArmyGrid(*army);
+    CWorldArmyRoutes* routes = GetRoutes();
+    const CPathMapInformation* grid = routes ? routes->GetGrid(*army) : nullptr;
     if (!grid)
         return;
     const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
-    if (!grid->IsOnGrid(cell) || !army->m_ReachMap.Contains(static_cast<uint32_t>(grid->CellToIndex(cell))))
+    if (!grid->IsOnGrid(cell) || !routes->IsInReachMap(*army, grid->CellToWorld(cell)))
         return;
-    army->m_PlannedRoute.Clear();
+    army->m_WorkingRoute.Clear();
     FindArmyRoute(army, grid->CellToWorld(cell), false, true);
     DrawRouteLines();
 }
@@ -661,9 +586,9 @@ void CDDModeWrld::HandleLButtonDown(const CPt2i& point, WPARAM wParam)
 void CDDModeWrld::HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (m_pSelectedArmy && !m_pSelectedArmy->m_PlannedRoute.IsEmpty())
+    if (m_pSelectedArmy && !m_pSelectedArmy->m_WorkingRoute.IsEmpty())
     {
-        m_pSelectedArmy->m_PlannedRoute.Clear();
+        m_pSelectedArmy->m_WorkingRoute.Clear();
         DrawRouteLines();
     }
     const int id = pSprite->GetID();
@@ -869,10 +794,10 @@ void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
     CWorldArmy* army = m_pSelectedArmy;
     if (army && m_bMoveOrderArmed && army->GetNationId() == m_pCampaign->GetPlayerNationId())
     {
-        if (!army->m_PlannedRoute.IsEmpty())
+        if (!army->m_WorkingRoute.IsEmpty())
         {
-            army->m_RemainingRoute = army->m_PlannedRoute;
-            army->m_PlannedRoute.Clear();
+            army->m_RemainingRoute = army->m_WorkingRoute;
+            army->m_WorkingRoute.Clear();
             army->m_ptMoveTarget = army->m_RemainingRoute.GetBack();
         }
         if (army->m_dMovementPoints > 0.0 && !army->m_RemainingRoute.IsEmpty())
@@ -1038,19 +963,16 @@ void CDDModeWrld::GoHome(CWorldArmy* pArmy)
     if (!pArmy)
         return;
     pArmy->m_RemainingRoute.Clear();
-    pArmy->m_PlannedRoute.Clear();
-    // The way home is the supply path walked backwards: the army's home city's way to it.
-    const CPathMapInformation* grid = GetArmyGrid(*pArmy);
-    const CCastle* home = pArmy->GetHomeCity();
-    if (grid && grid->HasCells() && home)
-    {
-        CPt2iList way;
-        if (m_PathFinder.FindPath(pArmy->GetPosition(), home->GetPosition(), false, way, *grid, SEARCH_LIMIT))
-        {
-            pArmy->m_RemainingRoute = way;
-            pArmy->m_ptMoveTarget = way.GetBack();
-        }
-    }
+    pArmy->m_WorkingRoute.Clear();
+    // The way home is the supply path walked backwards: it runs from the home city to the army, whose
+    // own position is its last point.
+    std::vector<CPt2i> way(pArmy->m_PlannedRoute.begin(), pArmy->m_PlannedRoute.end());
+    if (!way.empty())
+        way.pop_back();
+    for (auto it = way.rbegin(); it != way.rend(); ++it)
+        pArmy->m_RemainingRoute.PushBack(*it);
+    if (!pArmy->m_RemainingRoute.IsEmpty())
+        pArmy->m_ptMoveTarget = pArmy->m_RemainingRoute.GetBack();
     if (pArmy->m_bEncamped)
     {
         pArmy->m_bEncamped = 0;
@@ -1124,7 +1046,7 @@ void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
     {
         SetButtonColumn(BTN_MOVE, 0);
         m_bMoveOrderArmed = false;
-        army->m_PlannedRoute.Clear();
+        army->m_WorkingRoute.Clear();
         DrawRouteLines();
     }
     else if (army)
