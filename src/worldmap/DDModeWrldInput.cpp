@@ -965,7 +965,9 @@ void CDDModeWrld::GoHome(CWorldArmy* pArmy)
     pArmy->m_RemainingRoute.Clear();
     pArmy->m_WorkingRoute.Clear();
     // The way home is the supply path walked backwards: it runs from the home city to the army, whose
-    // own position is its last point.
+    // own position is its last point. It is brought up to date first.
+    if (CWorldArmyRoutes* routes = GetRoutes())
+        routes->RefreshSupplyPath(*pArmy);
     std::vector<CPt2i> way(pArmy->m_PlannedRoute.begin(), pArmy->m_PlannedRoute.end());
     if (!way.empty())
         way.pop_back();
