@@ -245,7 +245,9 @@ public:
     void UpdateInfluenceMap();
     void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
     int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
-    void StartPlayerTurn(bool /*bRefillMovement*/) {}
+    // The start of the player's turn: the player's armies get their movement back (with the refill
+    // flag) and may act again.
+    void StartPlayerTurn(bool bRefillMovement);
     void ProceddEndTurn() { m_bEndTurnInProgress = false; }
 
     // --- the map's input (DDModeWrldInput.cpp)

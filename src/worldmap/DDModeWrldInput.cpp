@@ -276,6 +276,7 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
         return;
 
     m_pSelectedArmy = pArmy;
+    pArmy->m_bActed = true; // a selected army counts as having had its turn
     UpdateArmySprites(pArmy);
     if (bDrawRoute)
         DrawRouteLines();
@@ -471,6 +472,23 @@ void CDDModeWrld::WalkMovingArmy()
         if (followed)
             return;
     }
+}
+
+void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
+{
+    if (!m_pCampaign)
+        return;
+    const int32_t player = m_pCampaign->GetPlayerNationId();
+    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+        if (army && army->GetNationId() == player)
+        {
+            if (bRefillMovement)
+            {
+                army->m_dMovementPoints = army->m_dMovementPerTurn;
+                FloodArmyReach(army);
+            }
+            army->m_bActed = false;
+        }
 }
 
 void CDDModeWrld::FinishMove(CWorldArmy* pArmy)

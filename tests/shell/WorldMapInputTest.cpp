@@ -598,3 +598,66 @@ TEST_F(WorldMapInput, KeysZoomToggleMarksAndAutoplayAndDeveloperModeGivesGold)
     EXPECT_EQ(g_nCurrentModeId, MODE_CMPGNEND);
     StopShell();
 }
+
+TEST_F(WorldMapInput, TheBarsOverlayButtonsMinimapAndPalace)
+{
+    Enter();
+    CDDScrollScene& scene = Scene();
+    const CDDSprite* overlay = scene.GetSprite(CWrldIdPlan::MARKER.Encode(0));
+    ASSERT_NE(overlay, nullptr);
+    // Influence on, then treaty: one button down at a time, the overlay stays shown in the other view.
+    ClickSprite(51528);
+    EXPECT_EQ(scene.GetSprite(51528)->GetCol(), 1);
+    EXPECT_EQ(World()->GetInfluenceView(), 1);
+    EXPECT_FALSE(overlay->IsHidden());
+    ClickSprite(51535);
+    EXPECT_EQ(scene.GetSprite(51528)->GetCol(), 0);
+    EXPECT_EQ(scene.GetSprite(51535)->GetCol(), 1);
+    EXPECT_EQ(World()->GetInfluenceView(), 2);
+    EXPECT_FALSE(overlay->IsHidden());
+    const int repaints = World()->GetInfluenceRepaintCount();
+    ClickSprite(51535);
+    EXPECT_TRUE(overlay->IsHidden());
+    EXPECT_EQ(World()->GetInfluenceRepaintCount(), repaints) << "releasing hides without repainting";
+
+    // A click on the minimap centres the view on the field point under it.
+    const CRect& minimap = scene.GetMiniMapRect();
+    const CPt2i point(minimap.left + (minimap.right - minimap.left) / 4, minimap.top + (minimap.bottom - minimap.top) / 2);
+    Click(point.x, point.y);
+    const CPt2i field = scene.MiniMapToField(scene.ScreenToMiniMap(point));
+    const CRect& view = scene.GetViewRect();
+    EXPECT_NEAR((view.left + view.right) / 2, field.x, 2);
+
+    // The palace comes later: a notice says so.
+    const int queued = World()->GetPopupQueue().GetCount();
+    ClickSprite(51525);
+    EXPECT_EQ(World()->GetPopupQueue().GetCount(), queued + 1);
+    EXPECT_NE(dynamic_cast<const CDDDlgNotice*>(World()->GetPopupQueue().Peek()), nullptr);
+    StopShell();
+}
+
+TEST_F(WorldMapInput, TheStackButtonsTakeTheNextAndPreviousArmyOfTheCell)
+{
+    Enter();
+    CWorldArmy* first = PlayerLandArmy();
+    ASSERT_NE(first, nullptr);
+    CWorldArmy* second = nullptr;
+    for (CWorldArmy* army : Campaign().GetWorldArmies())
+        if (army && army != first && army->m_nKind == CWorldArmy::KIND_LAND)
+        {
+            second = army;
+            break;
+        }
+    ASSERT_NE(second, nullptr);
+    MoveArmy(second, first->GetPosition());
+    ClickArmy(first);
+    ASSERT_NE(World()->GetSelectedArmy(), nullptr);
+    EXPECT_FALSE(Scene().GetSprite(71544)->IsHidden());
+    CWorldArmy* before = World()->GetSelectedArmy();
+    ClickSprite(71544);
+    ASSERT_NE(World()->GetSelectedArmy(), nullptr);
+    EXPECT_NE(World()->GetSelectedArmy(), before);
+    ClickSprite(71545);
+    EXPECT_EQ(World()->GetSelectedArmy(), before);
+    StopShell();
+}
