@@ -14,6 +14,7 @@
 #include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -151,6 +152,7 @@ void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
     m_pListener = std::make_unique<CListener>(m_pCampaign.get());
     m_pCampaign->SetListener(m_pListener.get(), false);
     m_nTurn = 0;
+    m_bArmiesPrepared = false;
 }
 
 bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
@@ -182,6 +184,11 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     // The world map's end of turn, the runner checking after each step, answering for the player and
     // walking every army at once (ICampaignTurnFront::WalkArmy), so each stop goes straight on.
     CCampaignTurn turn(*m_pCampaign, *this, this);
+    if ((m_dwWorldSteps & (1u << CCampaignTurn::STEP_ROUTES)) && !m_bArmiesPrepared)
+    {
+        turn.GetRoutes().PrepareArmies();
+        m_bArmiesPrepared = true;
+    }
     turn.SetForce(m_bForce);
     turn.SetWorldSteps(m_dwWorldSteps);
     turn.Begin(m_nStepsPerTurn);

@@ -93,6 +93,12 @@ public:
     // rules are written; a run with all of them off prints the golden lines.
     void SetWorldStep(int32_t nStep, bool bOn);
     uint32_t GetWorldSteps() const { return m_dwWorldSteps; }
+    // Armies move (the route step, CCampaignTurn::STEP_ROUTES; the command line's --movement): computer
+    // nations' armies plan and walk their routes, cities share their supplies along the supply paths,
+    // and new armies get their care. Off by default. Before the first turn with it on, every army
+    // takes its reach and supply path as the world map gives them when it takes a campaign
+    // (CWorldArmyRoutes::PrepareArmies); set the map data up before that turn.
+    void SetArmyMovement(bool bOn) { SetWorldStep(CCampaignTurn::STEP_ROUTES, bOn); }
 
     // ---- the checks -------------------------------------------------------------------------------
     // The invariants of a campaign between turns; false with the first one broken in strError: the
@@ -219,6 +225,7 @@ private:
     // Writes the campaign as a campaign list file holding only it.
     bool WriteCampaignList(CMyFile& file);
     uint32_t m_dwWorldSteps = 0;
+    bool m_bArmiesPrepared = false; // the armies' reach and supply paths, once armies move
     int m_nNotices = 0;
     std::map<int32_t, int> m_NoticesByKind;
 

@@ -8,6 +8,7 @@
 #include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -72,9 +73,12 @@ void ICampaignTurnFront::Progress(bool)
 
 CCampaignTurn::CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
                              CCampaignStepObserver* pObserver)
-    : m_campaign(campaign), m_front(front), m_pObserver(pObserver)
+    : m_campaign(campaign), m_pRoutes(std::make_unique<CWorldArmyRoutes>(campaign)), m_front(front),
+      m_pObserver(pObserver)
 {
 }
+
+CCampaignTurn::~CCampaignTurn() = default;
 
 const char* CCampaignTurn::GetWorldStepName(int32_t nStep)
 {
@@ -138,8 +142,10 @@ bool CCampaignTurn::StepWalkingArmy()
         m_nWalkingArmyId = -1;
         return true;
     }
-    // Moving along the route is the movement step's; until it walks, an army arrives at once. The
-    // engagement checks follow every step.
+    // One step along the route (an army walks only while route planning is on), then the engagement
+    // checks.
+    const CWorldArmyRoutes::SArmyStep step =
+        IsWorldStepOn(STEP_ROUTES) ? m_pRoutes->StepArmy(*pArmy) : CWorldArmyRoutes::SArmyStep{false, true, false, 0.0};
     if (IsWorldStepOn(STEP_ENGAGEMENTS) && m_strPendingError.empty())
     {
         CheckEngagements(*pArmy);
@@ -147,6 +153,11 @@ bool CCampaignTurn::StepWalkingArmy()
         if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
             m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
     }
+    if (!step.bArrived && m_strPendingError.empty())
+        return false;
+    // The walk is over: the army (if an engagement left it) takes its new reach and supply path.
+    if (CWorldArmy* pWalked = GetWalkingArmy(); pWalked && IsWorldStepOn(STEP_ROUTES))
+        m_pRoutes->FinishMove(*pWalked);
     m_nWalkingArmyId = -1;
     return true;
 }
@@ -335,13 +346,30 @@ void CCampaignTurn::RaiseCapitalArmies(CNation&)
 {
 }
 
-// The nation's armies with orders walk their routes: those with a route left, in world army list order.
-// (Planning the routes again, towards each army's goal, belongs here too.)
+// The nation's armies get their turn: a computer nation's (any nation's with the force switch) have their
+// movement refilled and their routes planned again towards the goals ThinkAI gave; of the player's
+// nation only the armies under computer control are re-planned (the player's own armies are refilled
+// when the player's turn starts). Then those with a route left walk, in world army list order.
 void CCampaignTurn::PlanRoutes(CNation& nation)
 {
+    const bool bComputer = nation.IsComputerControlled() || m_bForce;
+    std::vector<int32_t> ids;
     for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-        if (pArmy && pArmy->GetNation() == &nation && !pArmy->m_RemainingRoute.IsEmpty())
-            m_walkers.push_back(pArmy->m_nId);
+        if (pArmy && pArmy->GetNation() == &nation)
+            ids.push_back(pArmy->m_nId);
+    for (const int32_t nId : ids)
+    {
+        CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId);
+        if (!pArmy)
+            continue;
+        if (bComputer)
+            pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
+        if (bComputer || pArmy->m_bAutomatic)
+            m_pRoutes->ReplanArmyRoute(*pArmy);
+        pArmy->m_bActed = false;
+        if (!pArmy->m_RemainingRoute.IsEmpty())
+            m_walkers.push_back(nId);
+    }
 }
 
 // A walking army that stands by enemy armies or an enemy city fights.
@@ -399,23 +427,30 @@ int CityArmyCount(const CCastle& city, int32_t nKind)
 }
 
 // The computer's army raising of one city: land armies while the city can raise one and holds fewer
-// than four, then fleets likewise. A failed raising stops each loop.
-void CityRaiseArmies(CCastle& city)
+// than four, then fleets likewise. A failed raising stops each loop. With pCare (armies move) each new
+// army gets its care at once: control, reach, supply path, three months of supplies.
+void CityRaiseArmies(CCastle& city, CWorldArmyRoutes* pCare)
 {
     for (int i = 0; i < kCityMaxArmies; ++i)
     {
         if (!city.CanRaiseArmy(true, false) || CityArmyCount(city, CWorldArmy::KIND_LAND) >= kCityMaxArmies)
             break;
-        if (!city.RaiseWorldArmy(CWorldArmy::KIND_LAND, city.m_nArmyCompositionFlags, kCityMaxArmies, false,
-                                 city.GetRequiredGarrison(CWorldArmy::KIND_LAND)))
+        CWorldArmy* pArmy = city.RaiseWorldArmy(CWorldArmy::KIND_LAND, city.m_nArmyCompositionFlags, kCityMaxArmies,
+                                                false, city.GetRequiredGarrison(CWorldArmy::KIND_LAND));
+        if (!pArmy)
             break;
+        if (pCare)
+            pCare->CareForNewArmy(*pArmy, city);
     }
     for (int i = 0; i < kCityMaxArmies; ++i)
     {
         if (!city.CanRaiseFleet() || CityArmyCount(city, CWorldArmy::KIND_FLEET) >= kCityMaxArmies)
             break;
-        if (!city.RaiseFleet(CWorldArmy::KIND_FLEET, city.m_nArmyCompositionFlags, kCityMaxArmies, false))
+        CWorldArmy* pFleet = city.RaiseFleet(CWorldArmy::KIND_FLEET, city.m_nArmyCompositionFlags, kCityMaxArmies, false);
+        if (!pFleet)
             break;
+        if (pCare)
+            pCare->CareForNewArmy(*pFleet, city);
     }
 }
 } // namespace
@@ -469,7 +504,7 @@ bool CCampaignTurn::RunCityMonth(std::string& strError)
             continue;
         pCity->ManageComputerCity();
         if (pCity->IsComputerControlled())
-            CityRaiseArmies(*pCity);
+            CityRaiseArmies(*pCity, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
     }
     return true;
 }
@@ -498,6 +533,9 @@ bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
     // armies' supplies.
     if (!RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError) || !RunNationMonth(nation, strError))
         return false;
+    // While armies move, the nation's cities first share their supplies along the supply paths.
+    if (IsWorldStepOn(STEP_ROUTES))
+        m_pRoutes->DistributeNationSupplies(nation.GetId());
     RunNationSupplies(m_campaign, nation);
     return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
 }
@@ -589,13 +627,8 @@ void CCampaignTurn::RunNationSupplies(CCampaignData& campaign, CNation& nation)
             int32_t& n = e.pObject->GetResources().m_nSupplies;
             n -= n / 100;
         }
-    // Armies without morale lose a tenth (collected first: the losses may change the lists).
-    CWorldArmyList hopeless;
-    for (CWorldArmy* pArmy : armies)
-        if (pArmy->GetMorale() <= 0)
-            hopeless.AddTail(pArmy);
-    for (CWorldArmy* pArmy : hopeless)
-        pArmy->SufferLosses(0.1, false);
+    // Armies without morale lose a tenth.
+    CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, nation.GetId());
     DeleteArmiesWithoutSoldiers(campaign, &nation);
 }
 

@@ -22,6 +22,7 @@ class CNation;
 
 class CCampaignTurn;
 class CWorldArmy;
+class CWorldArmyRoutes;
 
 // A notice the turn raises for the player: the world map queues it as a dialog, the runner counts it.
 struct SCampaignNotice
@@ -117,6 +118,9 @@ public:
     // Neither the campaign, the front nor the observer is owned; all must outlive the turn.
     CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
                   CCampaignStepObserver* pObserver = nullptr);
+    ~CCampaignTurn();
+    CCampaignTurn(const CCampaignTurn&) = delete;
+    CCampaignTurn& operator=(const CCampaignTurn&) = delete;
 
     // The world map's debug switch: the computer rules act on the player's nation like on any other (and
     // put nothing to the player).
@@ -140,9 +144,12 @@ public:
     EAdvance Advance(std::string& strError);
     // The army that walks now (null when none).
     CWorldArmy* GetWalkingArmy() const;
-    // One step of the walking army along its route, then the engagement checks (STEP_ENGAGEMENTS);
-    // true when the walk is over (arrived, stopped, or no army walks).
+    // One step of the walking army along its route (CWorldArmyRoutes::StepArmy), then the engagement
+    // checks (STEP_ENGAGEMENTS); at the end of the walk the move is finished (CWorldArmyRoutes::
+    // FinishMove). True when the walk is over (arrived, stopped, or no army walks).
     bool StepWalkingArmy();
+    // The route planning and walking the turn uses (one per turn, for its campaign).
+    CWorldArmyRoutes& GetRoutes() { return *m_pRoutes; }
     bool IsDone() const { return m_ePhase == PHASE_DONE; }
 
     // A whole turn of nSteps monthly steps for a front that walks at once: Begin, then Advance until the
@@ -208,6 +215,7 @@ private:
     void RankNations();
 
     CCampaignData& m_campaign;
+    std::unique_ptr<CWorldArmyRoutes> m_pRoutes;
     ICampaignTurnFront& m_front;
     CCampaignStepObserver* m_pObserver;
     bool m_bForce = false;

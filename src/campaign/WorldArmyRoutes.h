@@ -125,6 +125,11 @@ public:
     static CWorldArmy* FindNextArmy(CCampaignData& campaign, int32_t nNationId, bool bSkipFortified,
                                     bool bSkipComputerControlled, int32_t nLastSelectedId);
 
+    // Every army's reach flooded and supply path refreshed, then every city's supplies shared among its
+    // armies: what the world map does when it takes a campaign to play (the runner before its first
+    // turn with armies moving).
+    void PrepareArmies();
+
     // ---- a new army ---------------------------------------------------------------------------------
     // The care of an army a city has just raised: computer control unless its city belongs to the
     // player's nation and is not computer controlled; the reach flood; the supply path; with strength

@@ -6,6 +6,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "people/Nation.h"
@@ -99,4 +100,17 @@ void CWorldArmyRoutes::CareForNewArmy(CWorldArmy& army, CCastle& city)
     RefreshSupplyPath(army);
     if (army.GetStrength() > 0)
         army.RefillFromNearbyCity(NEW_ARMY_SUPPLY_MONTHS, &city);
+}
+
+void CWorldArmyRoutes::PrepareArmies()
+{
+    for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+        if (pArmy)
+        {
+            FloodReach(*pArmy);
+            RefreshSupplyPath(*pArmy);
+        }
+    for (CCastle* pCity : m_campaign.GetCastles())
+        if (pCity)
+            DistributeCastleSupplies(*pCity);
 }

@@ -7,6 +7,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldEventDB.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -18,6 +19,7 @@
 #include "support/SampleDataCache.h"
 
 // The generator's sources are not part of a library; the sample world's grid is built by its own file.
+#include "../../tools/sampledata/CampaignSampleData.h"
 #include "../../tools/sampledata/SampleWorldMap.cpp"
 
 #include <gtest/gtest.h>
@@ -69,7 +71,7 @@ TEST(CampaignSampleData, MasterListReadsAndWritesBackToTheSameBytes)
     ASSERT_FALSE(bytes.empty());
     CCampaignDataList list;
     ASSERT_TRUE(rt::ReadFromBytes(list, bytes));
-    ASSERT_EQ(list.GetCount(), 12);
+    ASSERT_EQ(list.GetCount(), SAMPLE_CAMPAIGN_COUNT);
     int32_t id = 0;
     for (CCampaignData* c : list)
         EXPECT_EQ(c->GetCampaignId(), id++);
@@ -101,7 +103,26 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         EXPECT_GE(c->GetNations().GetCount(), 2);
         EXPECT_EQ(c->GetHintQueue().GetCount(), 14);
         EXPECT_TRUE(c->GetWorldArmies().Validate());
-        EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount());
+        // A land army for every nation; the three roads give the player's nation a fleet besides, at
+        // the harbour of one of its cities.
+        const bool bThreeRoads = c->GetCampaignId() == SAMPLE_THREE_ROADS_CAMPAIGN;
+        EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount() + (bThreeRoads ? 1 : 0));
+        for (CNation* n : c->GetNations())
+        {
+            int nLand = 0, nFleets = 0;
+            for (const CWorldArmy* army : c->GetWorldArmies())
+                if (army->GetNation() == n)
+                    ++(army->m_nKind == CWorldArmy::KIND_FLEET ? nFleets : nLand);
+            EXPECT_EQ(nLand, 1) << n->GetName();
+            EXPECT_EQ(nFleets, bThreeRoads && n->GetId() == c->GetPlayerNationId() ? 1 : 0) << n->GetName();
+        }
+        for (const CWorldArmy* army : c->GetWorldArmies())
+        {
+            if (army->m_nKind == CWorldArmy::KIND_FLEET)
+            {
+                EXPECT_TRUE(IsSampleWater(army->GetPosition().x / 15, army->GetPosition().y / 15));
+            }
+        }
         EXPECT_NE(c->GetNations().FindById(c->GetPlayerNationId()), nullptr);
         EXPECT_GT(c->GetEventDB().m_listEvents.GetCount(), 0);
         // Nations told apart by name and colour (two may be of one people: the republic's factions);

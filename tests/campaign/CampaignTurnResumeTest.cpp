@@ -151,6 +151,14 @@ TEST(CampaignTurnResume, AnArmyWithARouteStopsTheTurnUntilItHasWalked)
         else if (!other && pArmy->GetNation() != first->GetNation())
             other = pArmy;
     ASSERT_NE(other, nullptr);
+    // The route step plans every computer army's route again towards its order's goal: these two aim
+    // at their own places (a route of one point), the others off the map (no route). None takes
+    // orders from the computer this turn.
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+    {
+        pArmy->m_bAutomatic = 0;
+        pArmy->m_ptOrderDestination = pArmy == first || pArmy == other ? pArmy->GetPosition() : CPt2i(-1000, -1000);
+    }
     for (CWorldArmy* pArmy : {first, other})
         pArmy->m_RemainingRoute.PushBack(pArmy->GetPosition());
     const int32_t nFirst = first->m_nId;

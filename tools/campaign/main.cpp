@@ -3,6 +3,7 @@
 //   vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]
 //                     [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]
 //                     [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]
+//                     [--movement]
 //   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
@@ -24,7 +25,10 @@
 // the game folder before the first turn (grids, highway graphs, cost tables and trade paths, terrain
 // types, harbours; docs/world-map-data.md), reading its caches or computing and writing them, so that
 // the rules get the map's travel costs and trade routes; without it the campaign keeps the geography
-// of its own default grid.
+// of its own default grid. --movement lets armies move (docs/campaign-world-army-routes.md): computer
+// nations' armies plan and walk their routes every turn, cities share their supplies along the supply
+// paths and new armies get their care; with the default grid (every cell costs 253 points, a turn
+// gives 15) no army can take a step, so it belongs with --map-data.
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -53,12 +57,14 @@ const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
     "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
+    "                         [--movement]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
     "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
     "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
+    "--movement lets armies plan and walk their routes (with --map-data).\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
     "3 a bad command line.\n";
 
@@ -99,7 +105,7 @@ int main(int argc, char** argv)
         WLIB_SetLogThreshold(UINT_MAX);
     long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
-    bool bObserver = false, bRoundTrip = false, bMapData = false;
+    bool bObserver = false, bRoundTrip = false, bMapData = false, bMovement = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -114,9 +120,9 @@ int main(int argc, char** argv)
             std::fputs(USAGE, stdout);
             return 0;
         }
-        if (!std::strcmp(a, "--map-data"))
+        if (!std::strcmp(a, "--map-data") || !std::strcmp(a, "--movement"))
         {
-            bMapData = true;
+            (a[3] == 'a' ? bMapData : bMovement) = true;
             continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
@@ -190,6 +196,7 @@ int main(int argc, char** argv)
         runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
     runner.SetRoundTripEachYear(bRoundTrip);
     runner.SetForce(bForce);
+    runner.SetArmyMovement(bMovement);
     runner.SetOfferAnswer(strAnswer == "accept"   ? CCampaignRunner::OFFER_ACCEPT
                           : strAnswer == "refuse" ? CCampaignRunner::OFFER_REFUSE
                                                   : CCampaignRunner::OFFER_SEEDED,

@@ -112,6 +112,7 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
     {"Battle of Carthalo", 2, 1, -240, 1},     {"Battle of the Steppe", 2, 6, -230, 0},
     {"Battle of Nisapur", 3, 4, -210, 1},      {"Battle of Aventia", 2, 0, -200, 0},
     {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
+    {"The Three Roads", 3, 0, -240, 0},
 };
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
@@ -202,6 +203,58 @@ struct SBuilder
     }
 };
 
+// The player's fleet of the three roads: two admirals of ships at the harbour of the nation's first
+// city that has one (the open-water cell nearest to it within the sample world's harbour reach).
+bool AddPlayersFleet(SBuilder& b, CNation& nation, int nKind, std::string& error)
+{
+    CCampaignData& c = b.c;
+    const std::vector<CPt2i> harbours = SampleHarbourCells();
+    for (const auto& e : nation.GetOwnCities())
+    {
+        CCastle* pCity = e.pObject;
+        const CPt2i cell(pCity->GetPosition().x / 15, pCity->GetPosition().y / 15);
+        const CPt2i* pBest = nullptr;
+        int64_t nBest = 0;
+        for (const CPt2i& h : harbours)
+        {
+            const int64_t dx = h.x - cell.x, dy = h.y - cell.y;
+            if (dx * dx + dy * dy <= 32 * 32 && (!pBest || dx * dx + dy * dy < nBest))
+            {
+                pBest = &h;
+                nBest = dx * dx + dy * dy;
+            }
+        }
+        if (!pBest)
+            continue;
+        CWorldArmy* pFleet = c.NewWorldArmy();
+        CPerson* pAdmiral = b.MakePerson(nation, *pCity, PERSON_JOB_OFFICER, true, 44, nKind);
+        CPerson* pCaptain = b.MakePerson(nation, *pCity, PERSON_JOB_OFFICER, true, 31, nKind);
+        pAdmiral->m_nUnitType = 8;
+        pAdmiral->m_nSoldiers = 6;
+        pCaptain->m_nUnitType = 8;
+        pCaptain->m_nSoldiers = 4;
+        pCaptain->m_nSuperiorId = pAdmiral->GetId();
+        pFleet->SetHomeCity(pCity);
+        pFleet->m_nKind = CWorldArmy::KIND_FLEET;
+        pFleet->m_nOrders = CWorldArmy::ORDERS_FLEET;
+        pFleet->m_nStatusWord = 5;
+        pFleet->m_bRaised = 1;
+        pFleet->m_nLeaderId = pAdmiral->GetId();
+        pFleet->m_Generals.AddTail(pAdmiral);
+        pFleet->m_Generals.AddTail(pCaptain);
+        pFleet->m_nMorale = 70;
+        pFleet->m_nSupplies = 200;
+        pFleet->m_pPathMap = &c.GetSeaPathMap();
+        pFleet->SetPosition(CPt2i(pBest->x * 15 + 7, pBest->y * 15 + 7));
+        pAdmiral->m_nWorldArmyId = pFleet->m_nId;
+        pCaptain->m_nWorldArmyId = pFleet->m_nId;
+        pCity->m_BasedArmies.push_back(pFleet);
+        return true;
+    }
+    error = "the player's nation of the three roads has no port city";
+    return false;
+}
+
 } // namespace
 
 bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
@@ -213,13 +266,14 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     }
     const SCampaign& def = CAMPAIGNS[nId];
     // A battle campaign has a nation for every world army its single-battle preset names.
-    const int nNations = nId >= 3 ? SampleBattleNationCount(nId) : def.nNations;
+    const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN;
+    const int nNations = bBattle ? SampleBattleNationCount(nId) : def.nNations;
     WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(nId));
     c.Clear(true);
     c.SetCampaignId(nId);
     c.GetDate() = CDate(def.nYear, 0);
     c.GetText1().Assign(def.pszTitle);
-    c.GetText2().Assign(nId < 3 ? "campaign" : "battle");
+    c.GetText2().Assign(bBattle ? "battle" : "campaign");
 
     // The cities (the same sixteen in every campaign).
     for (size_t k = 0; k < std::size(CITIES); ++k)
@@ -398,6 +452,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     }
 
     if (!DressSampleBattleCampaign(nId, c, error))
+        return false;
+    if (nId == SAMPLE_THREE_ROADS_CAMPAIGN && !AddPlayersFleet(b, *nations[static_cast<size_t>(def.nPlayer)],
+                                                                kindOf(def.nPlayer), error))
         return false;
 
     // Residents: every person in its base city's person list.

@@ -23,13 +23,16 @@ class CPathMapInformation;
 class CWrldInfluenceMap;
 class CCampaignData;
 
-constexpr int SAMPLE_CAMPAIGN_COUNT = 12;
+constexpr int SAMPLE_CAMPAIGN_COUNT = 13;
+// The campaign of the three roads: the player's nation starts with a land army and a port city with a
+// fleet, so that moving by land, embarked across the sea and by fleet can be tried at once.
+constexpr int SAMPLE_THREE_ROADS_CAMPAIGN = 12;
 constexpr int SAMPLE_CITY_COUNT = 16;
 
-// Builds sample campaign `nId` (0..11) into an empty campaign, as built (before the round trip).
+// Builds sample campaign `nId` (0..12) into an empty campaign, as built (before the round trip).
 bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
 
-// Builds all twelve campaigns as they read back from their own bytes.
+// Builds every sample campaign as it reads back from its own bytes.
 bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error);
 
 // Computes the move-cost tables of the sample cities over the land grid of the campaign (its land
