@@ -186,9 +186,10 @@ HRESULT CDDModeWrld::Init()
     PROFILER_StopTimer("CDDModeWrld::Init-Data");
     if (FAILED(hr))
         return hr;
-    // Every army's reach this turn: the movement radius and the route preview read it.
-    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
-        FloodArmyReach(army);
+    // Every army's reach this turn (the movement radius and the route preview read it), its supply path
+    // and its city's share along it.
+    if (CWorldArmyRoutes* routes = GetRoutes())
+        routes->PrepareArmies();
 
     PROFILER_StartTimer("CDDModeWrld::Init-ImageSets");
     InitImageSets();
