@@ -434,13 +434,13 @@ TEST_F(WorldMapInput, AMarchThatIsNotForcedKeepsAThirdOfTheMovementInReserve)
         Tick();
     EXPECT_EQ(World()->GetMovingArmy(), nullptr);
     EXPECT_GE(army->m_dMovementPoints, 15.0 - 0.66 * 15.0) << "at least 5.1 points stay";
-    if (!army->m_RemainingRoute.IsEmpty())
-    {
-        const CPathMapInformation& grid = Campaign().GetLandPathMap();
-        const double next = grid.GetMoveCost(grid.WorldToCell(army->GetPosition()),
-                                             grid.WorldToCell(army->m_RemainingRoute.GetFront()));
-        EXPECT_LT(army->m_dMovementPoints - next, 15.0 - 0.66 * 15.0) << "the refused step would break the reserve";
-    }
+    // The route costs 14 or more, so the reserve stops the walk before its end.
+    ASSERT_FALSE(army->m_RemainingRoute.IsEmpty());
+    const CPathMapInformation& grid = Campaign().GetLandPathMap();
+    const double next = grid.GetMoveCost(grid.WorldToCell(army->GetPosition()),
+                                         grid.WorldToCell(army->m_RemainingRoute.GetFront()));
+    EXPECT_GE(army->m_dMovementPoints, next) << "the step is paid for: only the reserve refuses it";
+    EXPECT_LT(army->m_dMovementPoints - next, 15.0 - 0.66 * 15.0) << "the refused step would break the reserve";
     StopShell();
 }
 
