@@ -15,6 +15,7 @@
 #include "campaign/EventData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "campaign/WorldMapData.h"
 #include "campaign/WrldEventDB.h"
 #include "engine/DDDialog.h"
@@ -110,6 +111,8 @@ void CDDModeWrld::Release()
     m_pCurrentEventData = nullptr;
     m_pSelectedArmy = nullptr;
     m_pMovingArmy = nullptr;
+    m_pDraggedSprite = nullptr;
+    m_pRoutes.reset();
 }
 
 CDDScrollScene* CDDModeWrld::GetScrollScene() const
@@ -183,6 +186,10 @@ HRESULT CDDModeWrld::Init()
     PROFILER_StopTimer("CDDModeWrld::Init-Data");
     if (FAILED(hr))
         return hr;
+    // Every army's reach this turn (the movement radius and the route preview read it), its supply path
+    // and its city's share along it.
+    if (CWorldArmyRoutes* routes = GetRoutes())
+        routes->PrepareArmies();
 
     PROFILER_StartTimer("CDDModeWrld::Init-ImageSets");
     InitImageSets();
@@ -571,7 +578,9 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
         UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
         UpdateCastleAlertIcons(castle);
     }
-    if (!m_pMovingArmy && m_bEndTurnInProgress)
+    if (m_pMovingArmy)
+        WalkMovingArmy();
+    else if (m_bEndTurnInProgress)
         ProceddEndTurn();
     return true;
 }
@@ -630,16 +639,11 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
     SignalModeChange(nModeId);
 }
 
-LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Clicks belong to the map (its input comes with the sprites); Escape has opened the options before
-    // the mode sees it.
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
 {
     if (m_bLeaving || !m_pCampaign || !dialog)
+        return 0;
+    if (HandleOrderDialogClosing(dialog))
         return 0;
     // The battle report's bookkeeping and the other dialogs' results come with their steps.
     return 0;

@@ -30,6 +30,7 @@
 #include "worldmap/WrldUiLayer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class CNation;
 class CPerson;
 class CDDSprite;
 class CDDImageSet;
+class CPathMapInformation;
+class CWorldArmyRoutes;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -218,7 +221,7 @@ public:
     void RemoveSupplyLines();
     int GetRouteLineCount() const { return m_nRouteLineCount; }
     int GetSupplyLineCount() const { return m_nSupplyLineCount; }
-    // The selected army (selecting by click comes with the map's input) and its supply line: the
+    // The selected army as a plain pointer (SelectArmy does the rest) and its supply line: the
     // points from its base city and the supply left at each.
     void SetSelectedArmy(CWorldArmy* pArmy) { m_pSelectedArmy = pArmy; }
     CWorldArmy* GetSelectedArmy() const { return m_pSelectedArmy; }
@@ -247,8 +250,75 @@ public:
     CDDImageSet* PrepareOverlayPicture();
     void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
     int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
-    void StartPlayerTurn(bool /*bRefillMovement*/) {}
+    // The start of the player's turn: the player's armies get their movement back (with the refill
+    // flag) and may act again.
+    void StartPlayerTurn(bool bRefillMovement);
     void ProceddEndTurn() { m_bEndTurnInProgress = false; }
+
+    // --- the map's input (DDModeWrldInput.cpp)
+    // The pointer, keys and wheel: F1 queues the help; the wheel zooms by (delta / 120) x 0.05; clicks
+    // and moves go to the handlers below. Every message then goes on to the default procedure.
+    static double GetWheelZoomDelta(int nWheelDelta);
+    // Zoom keys ('A' smallest, 'Z' largest, 'x' middle, 'a' / 'z' by -0.05 / +0.05) and the developer
+    // keys ('M' developer mode, 'S' appends the campaign to the master list and flips the marks,
+    // 'F' / 'f' flip the marks, 'c' founding a nation, 'e' ends the campaign, 'q' autoplay).
+    void HandleChar(WPARAM wParam);
+    // A dragged sprite follows the pointer (developer mode); otherwise, with the move order armed for
+    // the player's own army, the path to the cell under the pointer is previewed when the army reaches
+    // it this turn. Over the button bar the preview is cleared.
+    void HandleMouseMove(const CPt2i& point);
+    void HandleLButtonDown(const CPt2i& point, WPARAM wParam);
+    void HandleLButtonUp(const CPt2i& point);
+    void HandleRButtonDown(const CPt2i& point);
+    // The four castle display radio buttons (51529 .. 51532): mode 0 .. 3, or 4 when the clicked one is
+    // now off. Other ids change nothing.
+    void SetCastleDisplayMode(int nButtonId);
+    int GetCastleDisplayMode() const { return m_nCastleDisplayMode; }
+
+    // --- selection, the radius markers and walking
+    // Changes the selected army (null clears it): the old one's preview and markers go, the move order
+    // is disarmed and the stack buttons hidden; a new one is drawn selected with what the flags ask.
+    void SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRoute, bool bShowMovementRadius,
+                    bool bShowDefenseRadius, bool bDistributeSupplies, bool bAllowControlButton);
+    // The way-point markers on the cells the army reaches with its moves left (frame 0 where it would
+    // meet an enemy army or a city at war, 9 elsewhere), and the step markers on the cells within one
+    // step (3.8, fortified 6.2). The pools end at 1,000 and 500 markers: cells beyond are not marked
+    // (logged once). Both return the number of markers shown.
+    int ShowMovementRadius(CWorldArmy* pArmy);
+    int ShowDefenseRadius(CWorldArmy* pArmy);
+    // The nation's army with the smallest id above the last selected one (wrapping round once), leaving
+    // out fortified armies and computer-run ones when asked; null when none.
+    CWorldArmy* FindNextArmy(int32_t nNationId, bool bSkipFortified, bool bSkipComputer);
+    // The route model of the campaign held (made on first need, again when the campaign changes).
+    CWorldArmyRoutes* GetRoutes();
+    // Plans the army's route to the target (CWorldArmyRoutes::FindArmyRoute). With bKeepRoute the plan
+    // is a preview (the working route); otherwise it becomes the route to walk. False (routes
+    // untouched) for a target off the grid or one no planning reaches.
+    bool FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSetDestination, bool bKeepRoute);
+    // The army's reach this turn: a cost flood from its position bounded by its movement per turn.
+    void FloodArmyReach(CWorldArmy* pArmy);
+    // One step of the moving army along its route. noStep: nothing was walked (no route, the moves
+    // left do not pay for the step, or the reserve rule keeps them). followed: the view follows the
+    // army (it lies in view, or the player sees it and the view was centred on it). The view never
+    // decides whether a step is taken.
+    void StepArmy(CWorldArmy* pArmy, bool& bNoStep, bool& bFollowed);
+    // The timed update's walk: steps while a step was taken and the view does not follow the army, so
+    // a followed army walks one cell per update and an unseen one its whole affordable route at once.
+    void WalkMovingArmy();
+    // The move ends: the reach is flooded again, the route lines redrawn, the army released.
+    void FinishMove(CWorldArmy* pArmy);
+    CWorldArmy* GetMovingArmy() const { return m_pMovingArmy; }
+    void SetMovingArmy(CWorldArmy* pArmy) { m_pMovingArmy = pArmy; }
+    int GetLastSelectedArmyId() const { return m_nLastSelectedArmyId; }
+    void SetLastSelectedArmyId(int nId) { m_nLastSelectedArmyId = nId; }
+    bool IsDeveloperMode() const { return m_bDeveloperMode != 0; }
+    bool IsAutoPlay() const { return m_bAutoPlay; }
+    bool AreMarksShown() const { return m_bShowMarks; }
+    bool AreFlagsShown() const { return m_bShowFlags; }
+    int GetInfluenceView() const { return m_nInfluenceView; }
+    CDDSprite* GetDraggedSprite() const { return m_pDraggedSprite; }
+    // The notice's tag of the disband question.
+    static constexpr int DISBAND_QUESTION_TAG = 51512;
 
     // --- what tests and dialogs read
     const CWrldStartInfo& GetStartInfo() const { return m_StartInfo; }
@@ -277,6 +347,24 @@ private:
     void CheckTreaties();
     void ServePopupQueue();
     void NewImageSet(int nId, const char* path, int nRows, int nColumns, const CPt2i& hotSpot = CPt2i(0, 0));
+    const CPathMapInformation* GetArmyGrid(const CWorldArmy& army) const;
+    bool IsToggleOn(int nId) const;
+    void SetButtonColumn(int nId, int nColumn);
+    // Selects the army with the toggles' options when it is the player's own, else with none.
+    void SelectArmyWithToggles(CWorldArmy* pArmy);
+    bool CanPlayerSeeArmy(const CWorldArmy& army) const;
+    bool IsEnemyNear(const CWorldArmy& army, const CPt2i& point) const;
+    void HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point);
+    bool HandleArmyPanelDown(const CPt2i& point);
+    void HandleMapDown(CDDSprite* pSprite, WPARAM wParam);
+    void RunButtonAction(int nId);
+    void GoHome(CWorldArmy* pArmy);
+    void DisbandArmy(CWorldArmy* pArmy);
+    void AskToDisband(CWorldArmy* pArmy);
+    void QueueNotice(const char* pszKey, const char* pszFallback);
+    void RefreshSelectedSupplyLine(bool bDistribute);
+    // The disband question's answer; true when the dialog was that question.
+    bool HandleOrderDialogClosing(CDDDialog* dialog);
 
     CUIntMap m_BaseColorByNation;
     CColorConversionDB m_ColorConversionDB;
@@ -308,6 +396,11 @@ private:
     CWrldPopupQueue m_PopupQueue;
 
     CWrldArmyMenuPanel m_ArmyMenuPanel;
+    std::unique_ptr<CWorldArmyRoutes> m_pRoutes; // the armies' routes, made for the campaign held
+    CDDSprite* m_pDraggedSprite = nullptr;
+    bool m_bWaypointPoolFullLogged = false;
+    bool m_bStepPoolFullLogged = false;
+    int32_t m_nDisbandArmyId = -1; // the army the disband question asks about
     int m_nRouteLineCount = 0;
     int m_nSupplyLineCount = 0;
     std::vector<CPt2i> m_SupplyPath;

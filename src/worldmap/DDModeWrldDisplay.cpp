@@ -1098,7 +1098,7 @@ void CDDModeWrld::DrawRouteLines()
     if (!m_pScene || !m_pCampaign || !m_pSelectedArmy)
         return;
     CWorldArmy& army = *m_pSelectedArmy;
-    if (army.m_RemainingRoute.IsEmpty() && army.m_PlannedRoute.IsEmpty())
+    if (army.m_RemainingRoute.IsEmpty() && army.m_WorkingRoute.IsEmpty())
         return;
     const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
     int count = 0;
@@ -1119,7 +1119,7 @@ void CDDModeWrld::DrawRouteLines()
     const CDDSprite* pathToggle = m_pScene->GetSprite(51518);
     if (pathToggle && pathToggle->GetCol() != 0)
         walk(army.m_RemainingRoute, true);
-    walk(army.m_PlannedRoute, false);
+    walk(army.m_WorkingRoute, false);
     m_nRouteLineCount = count;
 }
 

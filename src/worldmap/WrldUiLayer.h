@@ -13,6 +13,8 @@
 // the castle is clicked.
 #pragma once
 
+#include "engine/DDDialog.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,7 +23,6 @@
 #include <vector>
 
 class CCampaignData;
-class CDDDialog;
 class CDDSprite;
 class CPt2i;
 

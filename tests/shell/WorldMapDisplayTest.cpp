@@ -359,12 +359,12 @@ TEST_F(WorldMapDisplay, RouteAndSupplyLinesOfTheSelectedArmy)
     const CPathMapInformation& grid = world->GetCampaign()->GetLandPathMap();
     CPt2i from = army->GetPosition();
     double cost = 0.0;
-    army->m_PlannedRoute = CPt2iList();
+    army->m_WorkingRoute = CPt2iList();
     std::vector<double> costs;
     for (int i = 1; i <= 4; ++i)
     {
         const CPt2i to(from.x + 15, from.y);
-        army->m_PlannedRoute.PushBack(to);
+        army->m_WorkingRoute.PushBack(to);
         cost += grid.GetMoveCost(grid.WorldToCell(from), grid.WorldToCell(to));
         costs.push_back(cost);
         from = to;

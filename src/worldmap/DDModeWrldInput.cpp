@@ -1,0 +1,1103 @@
+// The world map's input: the message dispatch, the keys, the pointer, both buttons over the button bar,
+// the army panel, the minimap and the map itself; the selection of an army with its radius markers, the
+// route preview and the walk of the moving army.
+//
+// The walk is the same whatever the view shows: the view only decides how many steps one timed update
+// takes (one for an army the view follows, all it can afford for one it does not), never which.
+#include "worldmap/DDModeWrld.h"
+
+#include "base/PathMapInformation.h"
+#include "base/Pt2iList.h"
+#include "base/Rect.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "engine/DDImageSet.h"
+#include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/filedefs.h"
+#include "shell/gamedefs.h"
+#include "worldmap/DlgHelp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Scene ids of the button bar and the army panel.
+constexpr int BTN_MOVE = 51510, BTN_DISBAND = 51512, BTN_GO_HOME = 51513, BTN_FORTIFY = 51514;
+constexpr int TGL_MOVE_RADIUS = 51515, TGL_DEFENCE_RADIUS = 51516, TGL_SUPPLY_LINE = 51517, TGL_PATH = 51518;
+constexpr int BTN_CONTROL = 51519, BTN_END_TURN = 51524, BTN_PALACE = 51525, BTN_OPTIONS = 51526;
+constexpr int BTN_INFLUENCE = 51528, BTN_DISPLAY_FIRST = 51529, BTN_DISPLAY_LAST = 51532;
+constexpr int BTN_MARKS = 51533, BTN_FLAGS = 51534, BTN_TREATY = 51535, BTN_NEXT_ARMY = 51536;
+constexpr int BTN_ZOOM_MAX = 51537, BTN_ZOOM_IN = 51538, BTN_ZOOM_MIDDLE = 51539, BTN_ZOOM_OUT = 51540;
+constexpr int BTN_ZOOM_MIN = 51541, BTN_STACK_NEXT = 71544, BTN_STACK_PREVIOUS = 71545;
+
+// The buttons that act on release, in the order they are tested.
+constexpr int RELEASE_ORDER[] = {BTN_ZOOM_MAX, BTN_ZOOM_IN,   BTN_ZOOM_MIDDLE, BTN_ZOOM_OUT,    BTN_ZOOM_MIN,
+                                 BTN_NEXT_ARMY, BTN_END_TURN, BTN_PALACE,      BTN_OPTIONS,     BTN_DISBAND,
+                                 BTN_GO_HOME,  BTN_STACK_NEXT, BTN_STACK_PREVIOUS};
+
+constexpr double ZOOM_STEP = 0.05;
+constexpr int WHEEL_NOTCH = 120;
+constexpr double DEFENCE_REACH = 3.8, DEFENCE_REACH_FORTIFIED = 6.2;
+constexpr double SIGHT_RANGE = 500.0;
+constexpr int ENEMY_CITY_RADIUS = 40;
+
+std::u16string NoticeText(const char* key, const char* fallback)
+{
+    if (g_pLocalTextManager)
+        if (const CTextBlock* block = g_pLocalTextManager->GetTextBlockByTag(key))
+            if (!block->GetText().empty())
+                return block->GetText();
+    const std::string text = fallback;
+    return std::u16string(text.begin(), text.end());
+}
+
+CPt2i PointOf(LPARAM lParam)
+{
+    const auto bits = static_cast<uintptr_t>(lParam);
+    return CPt2i(static_cast<int16_t>(LOWORD(bits)), static_cast<int16_t>(HIWORD(bits)));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Dispatch
+
+double CDDModeWrld::GetWheelZoomDelta(int nWheelDelta)
+{
+    return static_cast<double>(nWheelDelta / WHEEL_NOTCH) * ZOOM_STEP;
+}
+
+LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WLIB_Log(25, "CDDModeWrld::HandleMessage\n");
+    // Escape has opened the options and Alt+X ended the game before the mode sees the message.
+    if (!m_bLeaving && m_pCampaign && m_pScene)
+    {
+        const CPt2i point = PointOf(lParam);
+        switch (message)
+        {
+        case WM_MOUSEMOVE:
+            HandleMouseMove(point);
+            break;
+        case WM_CHAR:
+            HandleChar(wParam);
+            break;
+        case WM_KEYDOWN:
+            if (wParam == static_cast<WPARAM>(VK_F1))
+                m_PopupQueue.Push(std::make_unique<CDlgHelp>(0));
+            break;
+        case WM_LBUTTONDOWN:
+            HandleLButtonDown(point, wParam);
+            break;
+        case WM_LBUTTONUP:
+            HandleLButtonUp(point);
+            break;
+        case WM_RBUTTONDOWN:
+            HandleRButtonDown(point);
+            break;
+        case WM_MOUSEWHEEL:
+            if (CDDScrollScene* scene = GetScrollScene())
+                scene->Zoom(GetWheelZoomDelta(static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(wParam)))));
+            break;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CDDModeWrld::HandleChar(WPARAM wParam)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !m_pCampaign)
+        return;
+    switch (static_cast<int>(wParam))
+    {
+    case 'A':
+        scene->SetZoom(-3);
+        break;
+    case 'Z':
+        scene->SetZoom(-2);
+        break;
+    case 'x':
+        scene->SetZoom(-1);
+        break;
+    case 'a':
+        scene->Zoom(-ZOOM_STEP);
+        break;
+    case 'z':
+        scene->Zoom(ZOOM_STEP);
+        break;
+    case 'M':
+        // Turning developer mode off leaves the gold it gave.
+        m_bDeveloperMode = m_bDeveloperMode ? 0 : 1;
+        if (m_bDeveloperMode)
+            for (CCastle* castle : m_pCampaign->GetCastles())
+                if (castle)
+                    castle->GetResources().m_nTreasury = 100000;
+        break;
+    case 'S':
+        if (!SaveCampaignToFile(FILEID_CAMPAIGN_MASTER_LIST))
+            WLIB_Log(75, "CDDModeWrld::HandleChar - the campaign was not appended to the master list\n");
+        m_bShowMarks = !m_bShowMarks;
+        break;
+    case 'F':
+    case 'f':
+        m_bShowMarks = !m_bShowMarks;
+        break;
+    case 'c':
+        // A governor founding a nation of his own comes with the nations' founding on the map.
+        WLIB_Log(75, "CDDModeWrld::HandleChar - founding a nation from the map is not offered yet\n");
+        break;
+    case 'e':
+        LeaveWorldMode(MODE_CMPGNEND, false);
+        break;
+    case 'q':
+        m_bAutoPlay = !m_bAutoPlay;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Helpers
+
+const CPathMapInformation* CDDModeWrld::GetArmyGrid(const CWorldArmy& army) const
+{
+    if (army.m_pPathMap)
+        return army.m_pPathMap;
+    if (!m_pCampaign)
+        return nullptr;
+    return army.m_nKind == CWorldArmy::KIND_FLEET ? &m_pCampaign->GetSeaPathMap() : &m_pCampaign->GetLandPathMap();
+}
+
+bool CDDModeWrld::IsToggleOn(int nId) const
+{
+    const CDDSprite* sprite = m_pScene ? m_pScene->GetSprite(nId) : nullptr;
+    return sprite && sprite->GetCol() == 1;
+}
+
+void CDDModeWrld::SetButtonColumn(int nId, int nColumn)
+{
+    if (CDDSprite* sprite = m_pScene ? m_pScene->GetSprite(nId) : nullptr)
+        sprite->SetCol(nColumn);
+}
+
+void CDDModeWrld::SelectArmyWithToggles(CWorldArmy* pArmy)
+{
+    if (!pArmy || !m_pCampaign)
+        return;
+    if (pArmy->GetNationId() == m_pCampaign->GetPlayerNationId() && !pArmy->m_bAutomatic)
+        SelectArmy(pArmy, true, IsToggleOn(TGL_PATH), IsToggleOn(TGL_MOVE_RADIUS), IsToggleOn(TGL_DEFENCE_RADIUS),
+                   IsToggleOn(TGL_SUPPLY_LINE), true);
+    else
+        SelectArmy(pArmy, true, false, false, false, false, false);
+}
+
+bool CDDModeWrld::CanPlayerSeeArmy(const CWorldArmy& army) const
+{
+    // The nation sees its own armies and whatever stands within 500 of one of its cities or armies.
+    if (!m_pCampaign)
+        return false;
+    const int32_t player = m_pCampaign->GetPlayerNationId();
+    if (army.GetNationId() == player)
+        return true;
+    const CPt2i p = army.GetPosition();
+    for (const CCastle* castle : m_pCampaign->GetCastles())
+        if (castle && castle->GetOwnerNationId() == player && WLIB_GetDistance(castle->GetPosition(), p) <= SIGHT_RANGE)
+            return true;
+    for (const CWorldArmy* other : m_pCampaign->GetWorldArmies())
+        if (other && other != &army && other->GetNationId() == player &&
+            WLIB_GetDistance(other->GetPosition(), p) <= SIGHT_RANGE)
+            return true;
+    return false;
+}
+
+bool CDDModeWrld::IsEnemyNear(const CWorldArmy& army, const CPt2i& point) const
+{
+    return army.IsPointThreatened(point);
+}
+
+void CDDModeWrld::QueueNotice(const char* pszKey, const char* pszFallback)
+{
+    const std::u16string text = NoticeText(pszKey, pszFallback);
+    auto notice = std::make_unique<CDDDlgNotice>(CPt2i(213, 171), text.c_str(),
+                                                 FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), CPt2i(50, 50),
+                                                 false);
+    notice->m_bCloseOnKey = true;
+    m_PopupQueue.Push(std::move(notice));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Selection and the radius markers
+
+void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRoute, bool bShowMovementRadius,
+                             bool bShowDefenseRadius, bool bDistributeSupplies, bool bAllowControlButton)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (m_pSelectedArmy)
+    {
+        CWorldArmy* old = m_pSelectedArmy;
+        m_pSelectedArmy = nullptr;
+        UpdateArmySprites(old);
+        old->m_WorkingRoute.Clear();
+        HideWaypointMarkers();
+        HideStepMarkers();
+        m_bMoveOrderArmed = false;
+        SetButtonColumn(BTN_MOVE, 0);
+        ShowArmyPanel(nullptr, false, false);
+        m_SupplyPath.clear();
+        m_SupplyAmounts.clear();
+        DrawRouteLines();
+        DrawSupplyLines();
+    }
+    for (int id : {BTN_STACK_NEXT, BTN_STACK_PREVIOUS})
+        if (CDDSprite* button = scene ? scene->GetSprite(id) : nullptr)
+            button->Show(false);
+    if (!pArmy || !m_pCampaign)
+        return;
+
+    m_pSelectedArmy = pArmy;
+    pArmy->m_bActed = true; // a selected army counts as having had its turn
+    UpdateArmySprites(pArmy);
+    if (bDrawRoute)
+        DrawRouteLines();
+    m_nLastSelectedArmyId = pArmy->m_nId;
+    RefreshSelectedSupplyLine(bDistributeSupplies);
+    if (bShowMovementRadius)
+        ShowMovementRadius(pArmy);
+    if (bShowDefenseRadius)
+        ShowDefenseRadius(pArmy);
+    const CPathMapInformation& land = m_pCampaign->GetLandPathMap();
+    const CPt2i cell = land.WorldToCell(pArmy->GetPosition());
+    std::vector<CWorldArmy*> onCell;
+    if (land.IsOnGrid(cell))
+        m_pCampaign->GetArmiesAtCell(land.CellToIndex(cell), onCell);
+    if (onCell.size() > 1)
+        for (int id : {BTN_STACK_NEXT, BTN_STACK_PREVIOUS})
+            if (CDDSprite* button = scene ? scene->GetSprite(id) : nullptr)
+                button->Show(true);
+    ShowArmyPanel(pArmy, !pArmy->m_bEncamped, bAllowControlButton && !pArmy->m_bAutomatic);
+    if (bCentreView && scene)
+    {
+        scene->CenterViewAt(pArmy->GetPosition());
+        m_ptViewCentre = pArmy->GetPosition();
+    }
+}
+
+int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
+{
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!m_pScene || !pArmy || !routes)
+        return 0;
+    const CPathMapInformation* grid = routes->GetGrid(*pArmy);
+    const int32_t nation = pArmy->GetNationId();
+    const CNation* own = m_pCampaign->GetNations().FindById(nation);
+    std::vector<CWorldArmyRoutes::SReachCell> cells;
+    routes->GetReachableCells(*pArmy, pArmy->m_dMovementPoints, cells);
+    int shown = 0;
+    for (const CWorldArmyRoutes::SReachCell& cell : cells)
+    {
+        if (shown >= CWrldIdPlan::WAYPOINT_MARKERS.span)
+        {
+            if (!m_bWaypointPoolFullLogged)
+                WLIB_Log(75, "CDDModeWrld::ShowMovementRadius - army %d reaches more cells than the %d markers\n",
+                         pArmy->m_nId, CWrldIdPlan::WAYPOINT_MARKERS.span);
+            m_bWaypointPoolFullLogged = true;
+            break;
+        }
+        const CPt2i centre = cell.ptCentre;
+        int frame = 9;
+        if (IsEnemyNear(*pArmy, centre))
+            frame = 0;
+        else if (pArmy->m_nKind != CWorldArmy::KIND_FLEET && grid)
+        {
+            const int terrain = m_pCampaign->GetInfluenceMap().GetTerrainAt(grid->WorldToCell(centre));
+            const bool sea = terrain >= 55 && terrain <= 59;
+            if (!sea && own)
+                for (const CCastle* castle : m_pCampaign->GetCastles())
+                    if (castle && castle->GetOwnerNationId() != nation && own->IsAtWarWithId(castle->GetOwnerNationId()) &&
+                        WLIB_GetDistance(castle->GetPosition(), centre) < ENEMY_CITY_RADIUS)
+                    {
+                        frame = 0;
+                        break;
+                    }
+        }
+        if (CDDSprite* marker = m_pScene->GetSprite(CWrldIdPlan::WAYPOINT_MARKERS.Encode(shown)))
+        {
+            marker->SetCol(frame);
+            marker->SetPos(centre.x, centre.y, true);
+            marker->Show(true);
+        }
+        ++shown;
+    }
+    for (int i = shown; i < CWrldIdPlan::WAYPOINT_MARKERS.span; ++i)
+        if (CDDSprite* marker = m_pScene->GetSprite(CWrldIdPlan::WAYPOINT_MARKERS.Encode(i)))
+            marker->Show(false);
+    return shown;
+}
+
+int CDDModeWrld::ShowDefenseRadius(CWorldArmy* pArmy)
+{
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!m_pScene || !pArmy || !routes)
+        return 0;
+    std::vector<CWorldArmyRoutes::SReachCell> cells;
+    routes->GetReachableCells(*pArmy, pArmy->m_bEncamped ? DEFENCE_REACH_FORTIFIED : DEFENCE_REACH, cells);
+    int shown = 0;
+    for (const CWorldArmyRoutes::SReachCell& cell : cells)
+    {
+        if (shown >= CWrldIdPlan::STEP_MARKERS.span)
+        {
+            if (!m_bStepPoolFullLogged)
+                WLIB_Log(75, "CDDModeWrld::ShowDefenseRadius - army %d covers more cells than the %d markers\n",
+                         pArmy->m_nId, CWrldIdPlan::STEP_MARKERS.span);
+            m_bStepPoolFullLogged = true;
+            break;
+        }
+        if (CDDSprite* marker = m_pScene->GetSprite(CWrldIdPlan::STEP_MARKERS.Encode(shown)))
+        {
+            marker->SetPos(cell.ptCentre.x, cell.ptCentre.y, true);
+            marker->Show(true);
+        }
+        ++shown;
+    }
+    for (int i = shown; i < CWrldIdPlan::STEP_MARKERS.span; ++i)
+        if (CDDSprite* marker = m_pScene->GetSprite(CWrldIdPlan::STEP_MARKERS.Encode(i)))
+            marker->Show(false);
+    return shown;
+}
+
+CWorldArmy* CDDModeWrld::FindNextArmy(int32_t nNationId, bool bSkipFortified, bool bSkipComputer)
+{
+    if (!m_pCampaign)
+        return nullptr;
+    return CWorldArmyRoutes::FindNextArmy(*m_pCampaign, nNationId, bSkipFortified, bSkipComputer,
+                                          m_nLastSelectedArmyId);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Routes and walking
+
+CWorldArmyRoutes* CDDModeWrld::GetRoutes()
+{
+    if (!m_pCampaign)
+        return nullptr;
+    if (!m_pRoutes || &m_pRoutes->GetCampaign() != m_pCampaign)
+        m_pRoutes = std::make_unique<CWorldArmyRoutes>(*m_pCampaign);
+    return m_pRoutes.get();
+}
+
+void CDDModeWrld::FloodArmyReach(CWorldArmy* pArmy)
+{
+    if (CWorldArmyRoutes* routes = GetRoutes(); routes && pArmy)
+        routes->FloodReach(*pArmy);
+}
+
+bool CDDModeWrld::FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSetDestination, bool bKeepRoute)
+{
+    CWorldArmyRoutes* routes = GetRoutes();
+    return routes && pArmy && routes->FindArmyRoute(*pArmy, target, bSetDestination, bKeepRoute);
+}
+
+void CDDModeWrld::StepArmy(CWorldArmy* pArmy, bool& bNoStep, bool& bFollowed)
+{
+    bNoStep = true;
+    bFollowed = false;
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!pArmy || !routes)
+        return;
+    const CPt2i before = pArmy->GetPosition();
+    const CWorldArmyRoutes::SArmyStep step = routes->StepArmy(*pArmy);
+    bNoStep = !step.bMoved || step.bArrived;
+    // The view, once the step is affordable: it follows an army in view, and centres on one the player
+    // sees once it nears the view's edge. It never decides the step.
+    if (CDDScrollScene* scene = GetScrollScene(); scene && step.bAffordable)
+    {
+        bFollowed = scene->GetViewRect().Contains(before);
+        if (CanPlayerSeeArmy(*pArmy) || m_bShowMarks)
+        {
+            CRect inner = scene->GetViewRect();
+            const double zoom = scene->GetZoom() > 0.0 ? scene->GetZoom() : 1.0;
+            const int margin = static_cast<int>(150.0 / zoom);
+            inner.Deflate(margin, margin);
+            if (!inner.Contains(before))
+            {
+                scene->CenterViewAt(before);
+                m_ptViewCentre = before;
+            }
+            bFollowed = true;
+        }
+    }
+    if (step.bMoved)
+        UpdateArmySprites(pArmy);
+}
+
+void CDDModeWrld::WalkMovingArmy()
+{
+    // Steps while a step was taken and the view does not follow; a walk that is over (route walked,
+    // or the next step not affordable this turn) finishes the move, keeping what is left of the route.
+    for (;;)
+    {
+        CWorldArmy* army = m_pMovingArmy;
+        if (!army)
+            return;
+        bool noStep = true, followed = false;
+        StepArmy(army, noStep, followed);
+        if (army == m_pSelectedArmy)
+            DrawRouteLines();
+        if (noStep)
+        {
+            FinishMove(army);
+            return;
+        }
+        if (followed)
+            return;
+    }
+}
+
+void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
+{
+    if (!m_pCampaign)
+        return;
+    const int32_t player = m_pCampaign->GetPlayerNationId();
+    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+        if (army && army->GetNationId() == player)
+        {
+            if (bRefillMovement)
+            {
+                army->m_dMovementPoints = army->m_dMovementPerTurn;
+                FloodArmyReach(army);
+            }
+            army->m_bActed = false;
+        }
+}
+
+void CDDModeWrld::FinishMove(CWorldArmy* pArmy)
+{
+    if (!pArmy)
+        return;
+    if (CWorldArmyRoutes* routes = GetRoutes())
+        routes->FinishMove(*pArmy);
+    DrawRouteLines();
+    if (pArmy == m_pSelectedArmy)
+        SelectArmy(nullptr, false, false, false, false, false, true);
+    if (pArmy == m_pMovingArmy)
+        m_pMovingArmy = nullptr;
+}
+
+void CDDModeWrld::RefreshSelectedSupplyLine(bool bDistribute)
+{
+    // The supply line drawn is the selected army's supply path (from its city to it) with the supply
+    // that reaches each point.
+    m_SupplyPath.clear();
+    m_SupplyAmounts.clear();
+    CWorldArmy* army = m_pSelectedArmy;
+    CWorldArmyRoutes* routes = GetRoutes();
+    if (!army || !routes)
+        return;
+    if (bDistribute)
+    {
+        routes->RefreshSupplyPath(*army);
+        if (CCastle* home = army->GetHomeCity())
+            routes->DistributeCastleSupplies(*home);
+    }
+    m_SupplyPath.assign(army->m_PlannedRoute.begin(), army->m_PlannedRoute.end());
+    m_SupplyAmounts.assign(army->m_RouteSupplyProjection.begin(), army->m_RouteSupplyProjection.end());
+    DrawSupplyLines();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The pointer
+
+void CDDModeWrld::HandleMouseMove(const CPt2i& point)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !m_pCampaign)
+        return;
+    if (m_pDraggedSprite)
+    {
+        const CPt2i field = scene->ScreenToField(point);
+        const int id = m_pDraggedSprite->GetID();
+        if (CWrldIdPlan::ARMY_FIGURE.Contains(id))
+        {
+            if (CWorldArmy* army = m_pCampaign->GetWorldArmies().FindById(CWrldIdPlan::ARMY_FIGURE.Decode(id)))
+                if (const CPathMapInformation* grid = GetArmyGrid(*army))
+                {
+                    const CPt2i cell = grid->WorldToCell(field);
+                    if (grid->IsOnGrid(cell))
+                    {
+                        m_pCampaign->RemoveArmyFromCell(army);
+                        army->SetPosition(grid->CellToWorld(cell));
+                        m_pCampaign->AddArmyToCell(army);
+                        UpdateArmySprites(army);
+                    }
+                }
+        }
+        else if (CWrldIdPlan::CASTLE_SPRITE.Contains(id))
+        {
+            m_pDraggedSprite->SetPos(field.x, field.y, true);
+            if (CCastle* castle = m_pCampaign->GetCastles().FindById(CWrldIdPlan::CASTLE_SPRITE.Decode(id)))
+                castle->m_Position = field;
+        }
+        else
+            m_pDraggedSprite->SetPos(field.x, field.y, true);
+        return;
+    }
+    CDDSprite* under = GetSpriteAtPointIgnoringMarker(point);
+    if (under && (under->GetFlags() & DDRO_OVERLAY) != 0)
+    {
+        if (m_pSelectedArmy)
+        {
+            m_pSelectedArmy->m_WorkingRoute.Clear();
+            DrawRouteLines();
+        }
+        return;
+    }
+    CWorldArmy* army = m_pSelectedArmy;
+    if (!m_bMoveOrderArmed || !army || army->GetNationId() != m_pCampaign->GetPlayerNationId() || army->m_bAutomatic)
+        return;
+    CWorldArmyRoutes* routes = GetRoutes();
+    const CPathMapInformation* grid = routes ? routes->GetGrid(*army) : nullptr;
+    if (!grid)
+        return;
+    const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
+    if (!grid->IsOnGrid(cell) || !routes->IsInReachMap(*army, grid->CellToWorld(cell)))
+        return;
+    army->m_WorkingRoute.Clear();
+    FindArmyRoute(army, grid->CellToWorld(cell), false, true);
+    DrawRouteLines();
+}
+
+void CDDModeWrld::HandleLButtonDown(const CPt2i& point, WPARAM wParam)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !m_pCampaign)
+        return;
+    CDDSprite* sprite = GetSpriteAtPointIgnoringMarker(point);
+    if (sprite && (sprite->GetFlags() & DDRO_OVERLAY) != 0)
+    {
+        HandleButtonBarDown(sprite, point);
+        return;
+    }
+    HandleMapDown(sprite, wParam);
+}
+
+void CDDModeWrld::HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (m_pSelectedArmy && !m_pSelectedArmy->m_WorkingRoute.IsEmpty())
+    {
+        m_pSelectedArmy->m_WorkingRoute.Clear();
+        DrawRouteLines();
+    }
+    const int id = pSprite->GetID();
+    if (CWrldIdPlan::NATION_EMBLEM.Contains(id) || CWrldIdPlan::NATION_FLAG_BKGND.Contains(id))
+        if (const CNation* acting = m_pCampaign->GetNations().FindById(m_pCampaign->GetActiveNationId()))
+            if (const CCastle* capital = acting->GetCapital())
+            {
+                scene->CenterViewAt(capital->GetPosition());
+                m_ptViewCentre = capital->GetPosition();
+            }
+    if (HandleArmyPanelDown(point))
+        return;
+    const CRect& minimap = scene->GetMiniMapRect();
+    if (point.x >= minimap.left && point.x < minimap.right && point.y >= minimap.top && point.y < minimap.bottom)
+    {
+        scene->CenterAtMiniMapPoint(scene->ScreenToMiniMap(point));
+        const CRect& view = scene->GetViewRect();
+        m_ptViewCentre = CPt2i((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+        return;
+    }
+    switch (id)
+    {
+    case BTN_END_TURN:
+    case BTN_PALACE:
+    case BTN_OPTIONS:
+    case BTN_NEXT_ARMY:
+    case BTN_ZOOM_MAX:
+    case BTN_ZOOM_IN:
+    case BTN_ZOOM_MIDDLE:
+    case BTN_ZOOM_OUT:
+    case BTN_ZOOM_MIN:
+    case BTN_STACK_NEXT:
+    case BTN_STACK_PREVIOUS:
+        pSprite->SetCol(1);
+        break;
+    case BTN_INFLUENCE:
+    case BTN_TREATY:
+    {
+        const bool pressed = pSprite->GetCol() == 0;
+        pSprite->SetCol(pressed ? 1 : 0);
+        if (pressed)
+        {
+            const int view = id == BTN_INFLUENCE ? 1 : 2;
+            SetButtonColumn(id == BTN_INFLUENCE ? BTN_TREATY : BTN_INFLUENCE, 0);
+            m_nInfluenceView = view;
+            UpdateInfluenceMap();
+        }
+        ShowMarkerSprite(pressed);
+        break;
+    }
+    case BTN_MARKS:
+        m_bShowFlags = !m_bShowFlags;
+        pSprite->SetCol(m_bShowFlags ? 1 : 0);
+        break;
+    case BTN_FLAGS:
+    {
+        bool lastShown = true;
+        for (const CCastle* castle : m_pCampaign->GetCastles())
+        {
+            if (!castle)
+                continue;
+            for (const IdRange& range : {CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND})
+                if (CDDSprite* flag = scene->GetSprite(range.Encode(castle->GetId())))
+                    flag->Show(flag->IsHidden());
+            const CDDSprite* flag = scene->GetSprite(CWrldIdPlan::CASTLE_FLAG.Encode(castle->GetId()));
+            lastShown = flag && !flag->IsHidden();
+        }
+        pSprite->SetCol(lastShown ? 1 : 0);
+        break;
+    }
+    default:
+        if (id >= BTN_DISPLAY_FIRST && id <= BTN_DISPLAY_LAST)
+            SetCastleDisplayMode(id);
+        break;
+    }
+}
+
+bool CDDModeWrld::HandleArmyPanelDown(const CPt2i& point)
+{
+    if (!m_ArmyMenuPanel.IsVisible())
+        return false;
+    CDDSprite* under = GetSpriteAtPointIgnoringMarker(point);
+    auto hit = [&](int slot) -> CDDSprite*
+    {
+        CDDSprite* sprite = m_ArmyMenuPanel.GetSprite(slot);
+        return sprite && !sprite->IsHidden() && sprite == under ? sprite : nullptr;
+    };
+    CWorldArmy* army = m_pSelectedArmy;
+    bool any = false;
+    for (int slot = CWrldArmyMenuPanel::SLOT_MOVE; slot <= CWrldArmyMenuPanel::SLOT_DISBAND; ++slot)
+    {
+        CDDSprite* button = hit(slot);
+        if (!button)
+            continue;
+        any = true;
+        switch (button->GetID())
+        {
+        case BTN_MOVE:
+            if (button->GetCol() == 1)
+            {
+                button->SetCol(0);
+                m_bMoveOrderArmed = false;
+            }
+            else if (army)
+            {
+                m_bMoveOrderArmed = true;
+                army->m_nMarchMode = 1;
+                button->SetCol(1);
+                if (army->m_bEncamped)
+                {
+                    army->m_bEncamped = 0;
+                    army->m_dMovementPoints = 0.0;
+                    UpdateArmySprites(army);
+                    if (IsToggleOn(TGL_DEFENCE_RADIUS))
+                        ShowDefenseRadius(army);
+                    SetButtonColumn(BTN_FORTIFY, 0);
+                }
+            }
+            break;
+        case BTN_FORTIFY:
+            if (!army)
+                break;
+            if (!army->m_bEncamped && army->m_dMovementPerTurn > army->m_dMovementPoints)
+            {
+                // It has moved this turn: only an army that has not moved digs in.
+                QueueNotice("LOCALTEXT_WRLD_FORTIFIED__AFTER_HAVING_MOVED_ALREADY",
+                            "An army that has moved this turn cannot fortify until the next turn.");
+                break;
+            }
+            army->m_dMovementPoints = 0.0;
+            army->m_bEncamped = army->m_bEncamped ? 0 : 1;
+            button->SetCol(army->m_bEncamped ? 1 : 0);
+            UpdateArmySprites(army);
+            SetButtonColumn(BTN_MOVE, 0);
+            m_bMoveOrderArmed = false;
+            if (IsToggleOn(TGL_DEFENCE_RADIUS))
+                ShowDefenseRadius(army);
+            break;
+        case BTN_DISBAND:
+        case BTN_GO_HOME:
+            button->SetCol(1);
+            break;
+        default:
+            break;
+        }
+    }
+    if (any)
+        return true;
+    for (int slot = CWrldArmyMenuPanel::SLOT_MOVE_RADIUS; slot <= CWrldArmyMenuPanel::SLOT_CONTROL; ++slot)
+    {
+        CDDSprite* toggle = hit(slot);
+        if (!toggle)
+            continue;
+        any = true;
+        const bool on = toggle->GetCol() == 0;
+        toggle->SetCol(on ? 1 : 0);
+        switch (toggle->GetID())
+        {
+        case TGL_MOVE_RADIUS:
+            if (on)
+                ShowMovementRadius(army);
+            else
+                HideWaypointMarkers();
+            break;
+        case TGL_DEFENCE_RADIUS:
+            if (on)
+                ShowDefenseRadius(army);
+            else
+                HideStepMarkers();
+            break;
+        case TGL_SUPPLY_LINE:
+            DrawSupplyLines();
+            break;
+        case TGL_PATH:
+            DrawRouteLines();
+            break;
+        case BTN_CONTROL:
+            if (army && army->GetNationId() == m_pCampaign->GetPlayerNationId() && army->GetHomeCity() &&
+                army->GetHomeCity()->IsDirectControl())
+            {
+                army->m_bAutomatic = on ? 0 : 1;
+                if (army->m_bAutomatic)
+                {
+                    army->ThinkAI();
+                    SelectArmy(army, true, false, false, false, false, false);
+                }
+                else
+                    SelectArmy(army, true, IsToggleOn(TGL_PATH), IsToggleOn(TGL_MOVE_RADIUS),
+                               IsToggleOn(TGL_DEFENCE_RADIUS), IsToggleOn(TGL_SUPPLY_LINE), true);
+                UpdateArmySprites(army);
+                ShowArmyPanel(army, false, !army->m_bAutomatic);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return any;
+}
+
+void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
+{
+    CWorldArmy* army = m_pSelectedArmy;
+    if (army && m_bMoveOrderArmed && army->GetNationId() == m_pCampaign->GetPlayerNationId())
+    {
+        if (!army->m_WorkingRoute.IsEmpty())
+        {
+            army->m_RemainingRoute = army->m_WorkingRoute;
+            army->m_WorkingRoute.Clear();
+            army->m_ptMoveTarget = army->m_RemainingRoute.GetBack();
+        }
+        if (army->m_dMovementPoints > 0.0 && !army->m_RemainingRoute.IsEmpty())
+            m_pMovingArmy = army;
+        SetButtonColumn(BTN_MOVE, 0);
+        m_bMoveOrderArmed = false;
+        DrawRouteLines();
+        return;
+    }
+    m_pDraggedSprite = nullptr;
+    if (!pSprite)
+    {
+        if (m_pSelectedArmy)
+        {
+            RemoveRouteLines();
+            SelectArmy(nullptr, false, false, false, false, false, true);
+        }
+        return;
+    }
+    const int id = pSprite->GetID();
+    if (CWrldIdPlan::CASTLE_ALERT.Contains(id))
+    {
+        if (pSprite->GetRow() == 2)
+            m_CastleNoticeList.MoveToQueue(CWrldIdPlan::CASTLE_ALERT.Decode(id), m_PopupQueue);
+        else
+            QueueNotice("", "The city's residents will speak to you once the city screens are open to you.");
+        return;
+    }
+    const bool castleObject = CWrldIdPlan::CASTLE_SPRITE.Contains(id) || CWrldIdPlan::CASTLE_FLAG.Contains(id) ||
+                              CWrldIdPlan::CASTLE_FLAG_BKGND.Contains(id) || CWrldIdPlan::CASTLE_INFO.Contains(id) ||
+                              CWrldIdPlan::CASTLE_PRODUCTION.Contains(id) ||
+                              CWrldIdPlan::CASTLE_ARMY_STATUS.Contains(id);
+    if (castleObject)
+    {
+        if (m_bDeveloperMode && (wParam & MK_CONTROL) != 0)
+            m_pDraggedSprite = pSprite;
+        else if (!(m_bDeveloperMode && (wParam & MK_SHIFT) != 0))
+            QueueNotice("", "The city screens come later: this city cannot be opened yet.");
+        return;
+    }
+    int armyId = -1;
+    for (const IdRange& range : {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_EMBARKED, CWrldIdPlan::FLEET_FIGURE})
+        if (range.Contains(id))
+            armyId = range.Decode(id);
+    if (armyId < 0)
+        return;
+    if (m_bDeveloperMode)
+    {
+        m_pDraggedSprite = pSprite;
+        return;
+    }
+    SelectArmyWithToggles(m_pCampaign->GetWorldArmies().FindById(armyId));
+}
+
+void CDDModeWrld::HandleLButtonUp(const CPt2i& point)
+{
+    if (!m_pScene || !m_pCampaign)
+        return;
+    if (m_pDraggedSprite)
+    {
+        const int id = m_pDraggedSprite->GetID();
+        if (CWrldIdPlan::ARMY_FIGURE.Contains(id))
+            FloodArmyReach(m_pCampaign->GetWorldArmies().FindById(CWrldIdPlan::ARMY_FIGURE.Decode(id)));
+        m_pDraggedSprite = nullptr;
+    }
+    const CDDSprite* under = GetSpriteAtPointIgnoringMarker(point);
+    for (int id : RELEASE_ORDER)
+    {
+        CDDSprite* button = m_pScene->GetSprite(id);
+        if (!button || button->GetCol() != 1)
+            continue;
+        button->SetCol(0);
+        if (button == under)
+        {
+            RunButtonAction(id);
+            return;
+        }
+    }
+}
+
+void CDDModeWrld::RunButtonAction(int nId)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    switch (nId)
+    {
+    case BTN_ZOOM_MAX:
+        scene->SetZoom(-2);
+        break;
+    case BTN_ZOOM_IN:
+        scene->Zoom(ZOOM_STEP);
+        break;
+    case BTN_ZOOM_MIDDLE:
+        scene->SetZoom(-1);
+        break;
+    case BTN_ZOOM_OUT:
+        scene->Zoom(-ZOOM_STEP);
+        break;
+    case BTN_ZOOM_MIN:
+        scene->SetZoom(-3);
+        break;
+    case BTN_NEXT_ARMY:
+        if (CWorldArmy* next = FindNextArmy(m_pCampaign->GetPlayerNationId(), false, false))
+        {
+            if (next->m_bAutomatic)
+                SelectArmy(next, true, false, false, false, false, false);
+            else
+                SelectArmy(next, true, IsToggleOn(TGL_PATH), IsToggleOn(TGL_MOVE_RADIUS),
+                           IsToggleOn(TGL_DEFENCE_RADIUS), IsToggleOn(TGL_SUPPLY_LINE), true);
+        }
+        break;
+    case BTN_END_TURN:
+    {
+        const CRect& view = scene->GetViewRect();
+        m_ptViewCentre = CPt2i((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+        ProceddEndTurn();
+        break;
+    }
+    case BTN_PALACE:
+        QueueNotice("", "The palace comes later: its pages cannot be opened yet.");
+        break;
+    case BTN_OPTIONS:
+        NewOptionsDialog();
+        break;
+    case BTN_DISBAND:
+        AskToDisband(m_pSelectedArmy);
+        break;
+    case BTN_GO_HOME:
+        GoHome(m_pSelectedArmy);
+        break;
+    case BTN_STACK_NEXT:
+    case BTN_STACK_PREVIOUS:
+    {
+        CWorldArmy* army = m_pSelectedArmy;
+        if (!army)
+            break;
+        const CPathMapInformation& land = m_pCampaign->GetLandPathMap();
+        const CPt2i cell = land.WorldToCell(army->GetPosition());
+        if (!land.IsOnGrid(cell))
+            break;
+        const int32_t index = land.CellToIndex(cell);
+        std::vector<CWorldArmy*> stack;
+        m_pCampaign->GetArmiesAtCell(index, stack);
+        const auto at = std::find(stack.begin(), stack.end(), army);
+        if (stack.size() < 2 || at == stack.end())
+            break;
+        const auto n = static_cast<std::ptrdiff_t>(stack.size());
+        const std::ptrdiff_t i = at - stack.begin();
+        CWorldArmy* chosen = stack[static_cast<size_t>(nId == BTN_STACK_NEXT ? (i + 1) % n : (i + n - 1) % n)];
+        // The chosen army goes on top of the stack, so that its figure is the one shown.
+        m_pCampaign->RotateArmiesAtCell(index, chosen, false);
+        for (CWorldArmy* each : stack)
+            UpdateArmySprites(each);
+        SelectArmyWithToggles(chosen);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CDDModeWrld::GoHome(CWorldArmy* pArmy)
+{
+    if (!pArmy)
+        return;
+    pArmy->m_RemainingRoute.Clear();
+    pArmy->m_WorkingRoute.Clear();
+    // The way home is the supply path walked backwards: it runs from the home city to the army, whose
+    // own position is its last point. It is brought up to date first.
+    if (CWorldArmyRoutes* routes = GetRoutes())
+        routes->RefreshSupplyPath(*pArmy);
+    std::vector<CPt2i> way(pArmy->m_PlannedRoute.begin(), pArmy->m_PlannedRoute.end());
+    if (!way.empty())
+        way.pop_back();
+    for (auto it = way.rbegin(); it != way.rend(); ++it)
+        pArmy->m_RemainingRoute.PushBack(*it);
+    if (!pArmy->m_RemainingRoute.IsEmpty())
+        pArmy->m_ptMoveTarget = pArmy->m_RemainingRoute.GetBack();
+    if (pArmy->m_bEncamped)
+    {
+        pArmy->m_bEncamped = 0;
+        UpdateArmySprites(pArmy);
+        if (IsToggleOn(TGL_DEFENCE_RADIUS))
+            ShowDefenseRadius(pArmy);
+        pArmy->m_dMovementPoints = 0.0;
+    }
+    if (pArmy->m_dMovementPoints > 0.0 && !pArmy->m_RemainingRoute.IsEmpty())
+        m_pMovingArmy = pArmy;
+    SetButtonColumn(BTN_FORTIFY, 0);
+    DrawRouteLines();
+}
+
+void CDDModeWrld::AskToDisband(CWorldArmy* pArmy)
+{
+    if (!pArmy)
+        return;
+    // Disbanding cannot be undone: the player confirms it first.
+    const std::u16string text = NoticeText("", "Disband this army? Its soldiers and supplies go back to its city.");
+    auto question = std::make_unique<CDDDlgConfirm>(
+        CPt2i(213, 171), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), FILE_GetFileName(212),
+        FILE_GetFileName(213), CPt2i(50, 50), CPt2i(60, 150), CPt2i(200, 150), -1, text.c_str(), false);
+    question->SetSpareValue(DISBAND_QUESTION_TAG);
+    m_nDisbandArmyId = pArmy->m_nId;
+    m_PopupQueue.Push(std::move(question));
+}
+
+void CDDModeWrld::DisbandArmy(CWorldArmy* pArmy)
+{
+    if (!pArmy || !m_pCampaign)
+        return;
+    const int32_t id = pArmy->m_nId;
+    SelectArmy(nullptr, false, false, false, false, false, true);
+    if (pArmy == m_pMovingArmy)
+        m_pMovingArmy = nullptr;
+    RemoveArmySprites(pArmy);
+    pArmy->Disband(0.0, false, 0);
+    // An army that stays (it had no home city) keeps its figure.
+    if (CWorldArmy* stays = m_pCampaign->GetWorldArmies().FindById(id))
+    {
+        CreateArmySprites(stays);
+        UpdateArmySprites(stays);
+    }
+}
+
+bool CDDModeWrld::HandleOrderDialogClosing(CDDDialog* dialog)
+{
+    auto* question = dynamic_cast<CDDDlgConfirm*>(dialog);
+    if (!question || question->GetSpareValue() != DISBAND_QUESTION_TAG)
+        return false;
+    if (question->m_bConfirmed && m_pCampaign)
+        DisbandArmy(m_pCampaign->GetWorldArmies().FindById(m_nDisbandArmyId));
+    m_nDisbandArmyId = -1;
+    return true;
+}
+
+void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !m_pCampaign)
+        return;
+    const CDDSprite* sprite = GetSpriteAtPointIgnoringMarker(point);
+    const int id = sprite ? sprite->GetID() : -1;
+    const bool castle = CWrldIdPlan::CASTLE_SPRITE.Contains(id) || CWrldIdPlan::CASTLE_FLAG.Contains(id) ||
+                        CWrldIdPlan::CASTLE_FLAG_BKGND.Contains(id);
+    if (castle)
+        QueueNotice("", "The city screens come later: this city cannot be opened yet.");
+    CWorldArmy* army = m_pSelectedArmy;
+    if (army && m_bMoveOrderArmed && army->GetNationId() == m_pCampaign->GetPlayerNationId())
+    {
+        SetButtonColumn(BTN_MOVE, 0);
+        m_bMoveOrderArmed = false;
+        army->m_WorkingRoute.Clear();
+        DrawRouteLines();
+    }
+    else if (army)
+        SelectArmy(nullptr, false, false, false, false, false, true);
+    else if (!castle)
+    {
+        scene->CenterAtScreenPoint(point);
+        const CRect& view = scene->GetViewRect();
+        m_ptViewCentre = CPt2i((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+    }
+}
+
+void CDDModeWrld::SetCastleDisplayMode(int nButtonId)
+{
+    if (nButtonId < BTN_DISPLAY_FIRST || nButtonId > BTN_DISPLAY_LAST || !m_pScene)
+        return;
+    bool on = false;
+    for (int id = BTN_DISPLAY_FIRST; id <= BTN_DISPLAY_LAST; ++id)
+        if (CDDSprite* button = m_pScene->GetSprite(id))
+        {
+            if (id == nButtonId)
+            {
+                on = button->GetCol() == 0;
+                button->SetCol(on ? 1 : 0);
+            }
+            else
+                button->SetCol(0);
+        }
+    m_nCastleDisplayMode = on ? nButtonId - BTN_DISPLAY_FIRST : 4;
+    if (m_pCampaign)
+        for (CCastle* castle : m_pCampaign->GetCastles())
+            if (castle)
+                UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
+}
