@@ -6,6 +6,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "people/Nation.h"
@@ -66,6 +67,16 @@ void ICampaignTurnFront::Notice(const SCampaignNotice&)
 
 void ICampaignTurnFront::Progress(bool)
 {
+}
+
+IEngagementFront* ICampaignTurnFront::GetEngagementFront()
+{
+    return nullptr;
+}
+
+bool ICampaignTurnFront::IsAutoPlay() const
+{
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -140,15 +151,19 @@ bool CCampaignTurn::StepWalkingArmy()
     }
     // Moving along the route is the movement step's; until it walks, an army arrives at once. The
     // engagement checks follow every step.
-    if (IsWorldStepOn(STEP_ENGAGEMENTS) && m_strPendingError.empty())
-    {
-        CheckEngagements(*pArmy);
-        std::string strError;
-        if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
-            m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
-    }
+    AfterArmyStep(*pArmy);
     m_nWalkingArmyId = -1;
     return true;
+}
+
+void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
+{
+    if (!IsWorldStepOn(STEP_ENGAGEMENTS) || !m_strPendingError.empty())
+        return;
+    CheckEngagements(army);
+    std::string strError;
+    if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
+        m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
 }
 
 CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
@@ -344,9 +359,20 @@ void CCampaignTurn::PlanRoutes(CNation& nation)
             m_walkers.push_back(pArmy->m_nId);
 }
 
-// A walking army that stands by enemy armies or an enemy city fights.
-void CCampaignTurn::CheckEngagements(CWorldArmy&)
+// A walking army that stands by enemy armies fights them; one that stands by an enemy city attacks it.
+void CCampaignTurn::CheckEngagements(CWorldArmy& army)
 {
+    CEngagement engagement(m_campaign, m_front.GetEngagementFront());
+    engagement.SetAutoPlay(m_front.IsAutoPlay());
+    engagement.SetMovingArmy(&army);
+    const int32_t nId = army.m_nId;
+    if (!engagement.CheckArrival(army))
+    {
+        // The army is still there: it met no field army.
+        if (CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId))
+            engagement.CheckCastle(*pArmy);
+    }
+    m_nEngagements += engagement.GetEngagementCount();
 }
 
 // The other nations react to the nation's armies on their land.

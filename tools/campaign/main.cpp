@@ -53,12 +53,15 @@ const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
     "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
+    "                         [--engagements]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
     "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
     "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
+    "--engagements resolves the engagements after every step of a walking army and prints, after each\n"
+    "turn's line, a line \"engagements N\" with their number.\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
     "3 a bad command line.\n";
 
@@ -99,7 +102,7 @@ int main(int argc, char** argv)
         WLIB_SetLogThreshold(UINT_MAX);
     long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
-    bool bObserver = false, bRoundTrip = false, bMapData = false;
+    bool bObserver = false, bRoundTrip = false, bMapData = false, bEngagements = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -117,6 +120,11 @@ int main(int argc, char** argv)
         if (!std::strcmp(a, "--map-data"))
         {
             bMapData = true;
+            continue; // no value
+        }
+        if (!std::strcmp(a, "--engagements"))
+        {
+            bEngagements = true;
             continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
@@ -169,6 +177,7 @@ int main(int argc, char** argv)
 
     CCampaignRunner runner;
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
+    runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, bEngagements);
     std::string strError;
     const bool bMade =
         nCities > 0 ? runner.Generate(static_cast<int32_t>(nCities), static_cast<int32_t>(nNations),
@@ -214,6 +223,8 @@ int main(int argc, char** argv)
         SCampaignTurnReport report;
         const bool ok = runner.RunTurn(report, strError);
         std::printf("%s\n", report.ToString().c_str());
+        if (bEngagements)
+            std::printf("%s\n", report.EngagementLine().c_str());
         std::fflush(stdout);
         if (!ok)
         {
