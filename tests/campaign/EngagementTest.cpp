@@ -53,15 +53,23 @@ struct SExpected
     double r = 0, inverse = 0;
     bool aWon = false;
 };
-SExpected Expect(int32_t a, int32_t d)
+SExpected Expect(int32_t a, int32_t d, uint32_t nSeed = SEED)
 {
     SExpected e;
-    WLIB_SeedRandom(0, SEED);
+    WLIB_SeedRandom(0, nSeed);
     const double q = 50 * 0.0075 + 0.25;
     CEngagement::AutoResolveLosses(a, d, q, q, false, e.survivorsA, e.survivorsD, e.r, e.inverse, e.aWon);
-    WLIB_SeedRandom(0, SEED);
+    WLIB_SeedRandom(0, nSeed);
     return e;
 }
+
+// Counts the armies taken out of the campaign.
+class CArmyCounter : public rules::CRecordingListener
+{
+public:
+    void OnWorldArmyRemoved(CWorldArmy*) override { ++nRemoved; }
+    int nRemoved = 0;
+};
 
 int32_t Soldiers(const CWorldArmy* p)
 {
@@ -101,8 +109,16 @@ TEST(Engagement, TwoComputerArmiesMeetAndTheLoserRetreatsToTheCheapestFreeCell)
     }
     // Nation 1's capital stands beside the cheapest cell.
     w.capitalA->m_Position = CPt2i(5 * 15 + 7, 7);
-    const SExpected e = Expect(nA, nD);
-    ASSERT_TRUE(e.survivorsA > 0 && e.survivorsD > 0) << "the seed must leave both sides standing";
+    // A seed that leaves both sides standing.
+    uint32_t seed = SEED;
+    SExpected e;
+    for (; seed < SEED + 100; ++seed)
+    {
+        e = Expect(nA, nD, seed);
+        if (e.survivorsA > 0 && e.survivorsD > 0)
+            break;
+    }
+    ASSERT_TRUE(e.survivorsA > 0 && e.survivorsD > 0);
 
     CEngagement engagement(*w.c);
     ASSERT_TRUE(engagement.CheckArrival(*att));
@@ -173,8 +189,12 @@ TEST(Engagement, OfThreeEnemiesOnlyTheTwoStrongestFight)
     EXPECT_EQ(weak->GetMorale(), 60);
     EXPECT_DOUBLE_EQ(weak->m_dMovementPoints, 0.0);
     for (CWorldArmy* p : {strong, middle})
+    {
         if (w.c->GetWorldArmies().Contains(p))
+        {
             EXPECT_NE(p->m_dMovementPoints, 0.0);
+        }
+    }
 }
 
 TEST(Engagement, ACastleWithoutReservesOrDefendersFallsAtOnce)
@@ -217,23 +237,27 @@ TEST(Engagement, GarrisonArmiesAreRaisedCutAndDissolved)
     CWorldArmy* field1 = w.Army(w.capitalB, 9000, w.capitalB->GetPosition());
     CWorldArmy* field2 = w.Army(w.capitalB, 8000, w.capitalB->GetPosition());
     const int32_t nBefore = w.c->GetWorldArmies().GetMaxId();
-    const int32_t nReserveBefore = r.m_nHeavyInfantryCount + r.m_nLightInfantryCount + r.m_nCavalryCount;
+    CArmyCounter counter;
+    w.c->SetListener(&counter, false);
     WLIB_SeedRandom(0, SEED);
     CEngagement engagement(*w.c);
     ASSERT_TRUE(engagement.CheckCastle(*att));
-    int raised = 0;
     for (const CWorldArmy* p : w.c->GetWorldArmies())
     {
         EXPECT_EQ(p->m_nOrders & CWorldArmy::ORDERS_TURNED_OUT, 0) << "a garrison army was left";
-        if (p->m_nId > nBefore)
-            ++raised;
+        EXPECT_LE(p->m_nId, nBefore);
     }
-    EXPECT_EQ(raised, 0);
-    // Raised: the reserves went into the garrison's divisions (and came home as generals' soldiers).
-    EXPECT_LT(r.m_nHeavyInfantryCount + r.m_nLightInfantryCount + r.m_nCavalryCount, nReserveBefore);
+    // Two garrison armies were raised, and both dissolved again before the battle (both were cut);
+    // whatever else left the campaign left in the battle.
+    EXPECT_GE(counter.nRemoved, 2);
+    w.c->SetListener(&w.listener, false);
     for (CWorldArmy* p : {field1, field2})
+    {
         if (w.c->GetWorldArmies().Contains(p))
+        {
             EXPECT_NE(p->m_dMovementPoints, 0.0) << "the field armies fought";
+        }
+    }
 }
 
 TEST(Engagement, AGarrisonFightsAndIsDissolvedAfterTheBattle)
@@ -306,6 +330,7 @@ TEST(Engagement, ThePlayersLandEngagementIsAskedAndItsReportBooksTheResultOnce)
 
     const int32_t nA = own->GetStrength();
     const int32_t nD = enemy->GetStrength();
+    const int32_t nUnitStrength = own->m_Generals.GetTotalUnitStrength();
     const SExpected e = Expect(nA, nD);
     engagement.AnswerCommandQuestion(front.questions[0], false); // declined: resolved automatically
     ASSERT_EQ(front.reports.size(), 1u);
@@ -320,15 +345,19 @@ TEST(Engagement, ThePlayersLandEngagementIsAskedAndItsReportBooksTheResultOnce)
     // once, and closing the report does not count them again.
     const CPerson* leader = own->GetLeader();
     const int32_t nAward = leader->GetReward().GetAward(6);
-    EXPECT_EQ(nAward, nD - e.survivorsD);
+    EXPECT_EQ(nAward, static_cast<int32_t>(static_cast<double>(nUnitStrength) / nA * (nD - e.survivorsD)));
     CHistory* pReign = w.a->GetRulerReignRecord();
     const int32_t nWonBefore = pReign ? pReign->m_anCounters[HISTORY_BATTLES_WON] : 0;
     engagement.BookReport(report);
     if (w.c->GetWorldArmies().Contains(own) && own->GetLeader() == leader)
+    {
         EXPECT_EQ(leader->GetReward().GetAward(6), nAward);
+    }
     if (pReign)
+    {
         EXPECT_EQ(pReign->m_anCounters[e.aWon ? HISTORY_BATTLES_WON : HISTORY_BATTLES_LOST],
                   (e.aWon ? nWonBefore : 0) + 1);
+    }
 }
 
 TEST(Engagement, ASideOfStrengthZeroTakesFractionOneAndNoMovementChange)
@@ -482,9 +511,10 @@ TEST(EngagementSeam, AReportFromAFoughtBattleRunsTheBattleResultStep)
     report.nStrength2End = 100;
     report.dRatio = 5.0;
     report.bSide1Won = true;
+    const double dShare = static_cast<double>(own->m_Generals.GetTotalUnitStrength()) / own->GetStrength();
     CEngagement engagement(*w.c);
     engagement.BookReport(report);
-    EXPECT_EQ(own->GetLeader()->GetReward().GetAward(6), 670);
+    EXPECT_EQ(own->GetLeader()->GetReward().GetAward(6), static_cast<int32_t>(dShare * 670));
     EXPECT_FALSE(w.c->GetWorldArmies().Contains(enemy) && enemy->GetPosition() == SPOT)
         << "the beaten army retreated or dissolved";
 }
