@@ -102,6 +102,11 @@ void IEngagementFront::CastleCaptured(CCastle& castle, CNation& nation, CPerson*
 
 void IEngagementFront::ArmyMoved(CWorldArmy&) {}
 
+bool IEngagementFront::HasLeft() const
+{
+    return false;
+}
+
 // ---- the engagement ------------------------------------------------------------------------------
 
 CEngagement::CEngagement(CCampaignData& campaign, IEngagementFront* pFront)
@@ -612,7 +617,8 @@ void CEngagement::BookReport(const SBattleReport& report)
         else if (!report.bSide1Won && !report.bSide1Attacked && pSide2Nation &&
                  m_campaign.GetNations().Contains(pSide2Nation))
             m_front.CastleCaptured(*pCastle, *pSide2Nation, nullptr);
-        m_campaign.Validate();
+        if (!m_front.HasLeft())
+            m_campaign.Validate();
     }
 }
 

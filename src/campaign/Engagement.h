@@ -83,6 +83,9 @@ public:
     virtual void CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral);
     // The army moved to a retreat cell: the world map refreshes its sprites. Default: nothing.
     virtual void ArmyMoved(CWorldArmy& army);
+    // The campaign was handed over (the player's last castle fell): nothing more may touch it.
+    // Default: never.
+    virtual bool HasLeft() const;
 };
 
 class CEngagement

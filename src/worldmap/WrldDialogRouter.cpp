@@ -100,7 +100,8 @@ bool CWrldDialogResults::HandleDialogClosing(CDDDialog& dialog)
 {
     WLIB_Log(50, "Entering CDDModeWrld::HandleDialogClosing: dialog type %d\n", dialog.GetTypeId());
     const bool bRouted = m_router.Route(dialog);
-    if (m_campaign.GetChangedPersons().GetCount() > 0)
+    // After a leave the campaign is no longer the map's.
+    if (!m_map.IsLeaving() && m_campaign.GetChangedPersons().GetCount() > 0)
         m_campaign.GetChangedPersons().Clear(false);
     WLIB_Log(50, "Exiting CDDModeWrld::HandleDialogClosing: dialog type %d\n", dialog.GetTypeId());
     return bRouted;

@@ -92,6 +92,8 @@ public:
     virtual void CapturedCityPersonnelClosed(CDDDialog& dialog) { (void)dialog; }
     // The engagement object the map's engagements run through.
     virtual CEngagement* GetEngagement() { return nullptr; }
+    // The mode has handed the campaign over: nothing more may touch it.
+    virtual bool IsLeaving() const { return false; }
 };
 
 class CWrldDialogResults
