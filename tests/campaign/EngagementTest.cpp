@@ -2,6 +2,7 @@
 // dissolution), only the two strongest of three enemies fighting, a castle falling at once, garrison
 // armies, fleets, the player's question and report, and the battle description for a battle mode.
 #include "support/WorldArmyRulesFixture.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Engagement.h"
 #include "people/HistoryList.h"
 #include "people/Reward.h"
@@ -517,4 +518,53 @@ TEST(EngagementSeam, AReportFromAFoughtBattleRunsTheBattleResultStep)
     EXPECT_EQ(own->GetLeader()->GetReward().GetAward(6), static_cast<int32_t>(dShare * 670));
     EXPECT_FALSE(w.c->GetWorldArmies().Contains(enemy) && enemy->GetPosition() == SPOT)
         << "the beaten army retreated or dissolved";
+}
+
+// ---- the turn ---------------------------------------------------------------------------------------
+
+namespace
+{
+class CNoAnswers : public ICampaignTurnFront
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+};
+} // namespace
+
+TEST(EngagementTurn, AfterAStepTheWalkingArmyFightsAndTheTurnCountsIt)
+{
+    EngagementWorld w;
+    w.c->SetPlayerNationId(1); // the runner's front asks nothing: the player's battle is resolved too
+    CWorldArmy* walker = w.Army(w.capitalA, 900);
+    CWorldArmy* enemy = w.Army(w.capitalB, 800);
+    CNoAnswers front;
+    CCampaignTurn turn(*w.c, front);
+    WLIB_SeedRandom(0, SEED);
+    turn.AfterArmyStep(*walker);
+    EXPECT_EQ(turn.GetEngagementCount(), 0) << "the step is off";
+    EXPECT_EQ(enemy->GetMorale(), 60);
+
+    turn.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    turn.AfterArmyStep(*walker);
+    EXPECT_EQ(turn.GetEngagementCount(), 1);
+    EXPECT_NE(enemy->GetMorale() + (w.c->GetWorldArmies().Contains(enemy) ? 0 : 1), 60);
+
+    // Away from every enemy and castle: nothing.
+    CWorldArmy* alone = w.Army(w.capitalA, 100, CPt2i(6000, 2400));
+    turn.AfterArmyStep(*alone);
+    EXPECT_EQ(turn.GetEngagementCount(), 1);
+}
+
+TEST(EngagementTurn, AStepNearAnUndefendedEnemyCityTakesIt)
+{
+    EngagementWorld w;
+    CCastleResource& r = w.capitalB->GetResources();
+    r.m_nHeavyInfantryCount = r.m_nLightInfantryCount = r.m_nCavalryCount = r.m_nArcherCount = 0;
+    CWorldArmy* walker = w.Army(w.capitalA, 900, w.capitalB->GetPosition() + CPt2i(0, 30));
+    CNoAnswers front;
+    CCampaignTurn turn(*w.c, front);
+    turn.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    turn.AfterArmyStep(*walker);
+    EXPECT_EQ(turn.GetEngagementCount(), 1);
+    EXPECT_EQ(w.capitalB->GetOwnerNation(), w.a);
 }

@@ -177,6 +177,7 @@ int main(int argc, char** argv)
 
     CCampaignRunner runner;
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
+    // Engagements follow the steps of walking armies (the walking is switched on by its own flag).
     runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, bEngagements);
     std::string strError;
     const bool bMade =
