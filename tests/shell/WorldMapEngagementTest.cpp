@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -128,6 +130,17 @@ protected:
         }
     }
 
+    // With VELLGARD_SHOTS naming a folder, the screen as drawn now is saved there (for looking at).
+    void Shot(const char* name)
+    {
+        const char* folder = std::getenv("VELLGARD_SHOTS");
+        if (!folder || !*folder || !g_pRenderer)
+            return;
+        ASSERT_EQ(Frame(), S_OK);
+        if (CMyImage* screen = g_pRenderer->GetScreenImage())
+            screen->Save((std::string(folder) + "/" + name).c_str());
+    }
+
     HRESULT FrameAfter(DWORD ms)
     {
         m_Clock.Advance(ms);
@@ -155,12 +168,14 @@ TEST_F(WorldMapEngagement, WithoutABattleModeDecliningResolvesAndTheReportBooksO
     EXPECT_TRUE(question->IsCommandDisabled());
     EXPECT_TRUE(GAME_IsSpriteTranslucent(question->GetSprite(CDDDlgWrldCommandBttle::OK_BUTTON_ID)));
     EXPECT_NE(question->GetSprite(CDDDlgWrldCommandBttle::OK_BUTTON_ID)->GetToolTip(), nullptr);
+    Shot("command_battle_question.bmp");
     const int32_t nAwardBefore = own->GetLeader()->GetReward().GetAward(6);
     Close(); // not confirmed: resolved automatically
     Serve();
     auto* report = dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog());
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->m_nSecondStrengthBefore, nEnemyStrength);
+    Shot("battle_report_auto_resolved.bmp");
     CWorldArmy* pOwn = World()->GetCampaign()->GetWorldArmies().FindById(nOwnId);
     ASSERT_NE(pOwn, nullptr);
     const int32_t nAwardAfterBattle = pOwn->GetLeader()->GetReward().GetAward(6);
