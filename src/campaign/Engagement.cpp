@@ -629,7 +629,7 @@ void CEngagement::RetreatArmy(CWorldArmy& army)
     {
         army.m_ReachMap.Clear();
         CPathFinder finder(500);
-        finder.FloodCosts(army.m_pPathMap->WorldToCell(from), army.m_dMovementPerTurn, army.m_ReachMap,
+        finder.FloodCosts(from, army.m_dMovementPerTurn, army.m_ReachMap,
                           *army.m_pPathMap);
     }
     const CNation* pNation = army.GetNation();
