@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/PathMapInformation.h"
+#include "campaign/WrldInfluenceMap.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using armyrules::ArmyWorld;
 
@@ -567,4 +572,29 @@ TEST(EngagementTurn, AStepNearAnUndefendedEnemyCityTakesIt)
     turn.AfterArmyStep(*walker);
     EXPECT_EQ(turn.GetEngagementCount(), 1);
     EXPECT_EQ(w.capitalB->GetOwnerNation(), w.a);
+}
+
+// On a land grid the beaten army floods its reach for a turn's movement and leaves the enemy's cell
+// for a free cell of least cost; the winner's cell is not free.
+TEST(Engagement, RetreatOverTheGridLeavesTheEnemysCell)
+{
+    EngagementWorld w;
+    CPathMapInformation& grid = w.c->GetLandPathMap();
+    grid.Init(4500, 2400, 15, 15, 2, true, 16, "");
+    for (int x = 0; x < grid.GetNumColumns(); ++x)
+        for (int y = 0; y < grid.GetNumRows(); ++y)
+            grid.SetCell(CPt2i(x, y), 10);
+    w.c->GetInfluenceMap().Init(grid, w.c->GetNations(), w.c->GetCastles());
+    const CPt2i spot = grid.CellToWorld(CPt2i(100, 80));
+    CWorldArmy* loser = w.Army(w.capitalB, 1000, spot);
+    CWorldArmy* winner = w.Army(w.capitalA, 1000, spot);
+    loser->m_pPathMap = winner->m_pPathMap = &grid;
+    CEngagement engagement(*w.c);
+    engagement.RetreatArmy(*loser);
+    ASSERT_TRUE(w.c->GetWorldArmies().Contains(loser));
+    EXPECT_FALSE(loser->m_ReachMap.IsEmpty());
+    const CPt2i cell = grid.WorldToCell(loser->GetPosition());
+    EXPECT_NE(loser->GetPosition(), spot);
+    EXPECT_LE(std::max(std::abs(cell.x - 100), std::abs(cell.y - 80)), 1) << "a neighbour: the cheapest free cell";
+    EXPECT_EQ(loser->GetUnitCount(), 800);
 }
