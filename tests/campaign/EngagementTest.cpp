@@ -598,3 +598,62 @@ TEST(Engagement, RetreatOverTheGridLeavesTheEnemysCell)
     EXPECT_LE(std::max(std::abs(cell.x - 100), std::abs(cell.y - 80)), 1) << "a neighbour: the cheapest free cell";
     EXPECT_EQ(loser->GetUnitCount(), 800);
 }
+
+// Closing the report of a castle battle: the player's side won attacking → the castle is the player's;
+// it lost defending → the castle passes to the other side's nation. The dead generals die in battle
+// and the reign records count the battle.
+TEST(Engagement, TheReportOfACastleBattleHandsTheCastleOverAndBuriesTheDead)
+{
+    struct Case
+    {
+        bool bSide1Attacked;
+        bool bSide1Won;
+        int32_t nOwnerAfter; // the castle's nation after the booking
+    };
+    const Case cases[] = {{true, true, 1}, {true, false, 2}, {false, false, 2}, {false, true, 1}};
+    for (const Case& k : cases)
+    {
+        EngagementWorld w;
+        w.c->SetPlayerNationId(1);
+        w.AddRuler(w.a, w.capitalA, 40);
+        // The castle at stake is the player's second city when he defends, nation 2's capital when he
+        // attacks.
+        CCastle* castle = k.bSide1Attacked ? w.capitalB : w.secondA;
+        CWorldArmy* own = w.Army(w.capitalA, 800, castle->GetPosition());
+        CWorldArmy* other = w.Army(w.capitalB, 700, castle->GetPosition());
+        CPerson* fallen = w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
+        fallen->m_nUnitType = 0;
+        fallen->m_nSoldiers = 0;
+        fallen->m_bAlive = 0; // killed in the battle
+        other->m_Generals.AddTail(fallen);
+        fallen->m_nWorldArmyId = other->m_nId;
+        const int32_t nFallen = fallen->GetId();
+        SBattleReport report;
+        report.side1 = {own->m_nId};
+        report.side2 = {other->m_nId};
+        report.nFirstArmyId = own->m_nId;
+        report.nStrength1Begin = 900;
+        report.nStrength1End = 800;
+        report.nStrength2Begin = 800;
+        report.nStrength2End = 700;
+        report.dRatio = 1.0;
+        report.bSide1Won = k.bSide1Won;
+        report.bSide1Attacked = k.bSide1Attacked;
+        report.nCastleFlag = 1;
+        report.nCastleId = castle->GetId();
+        report.bFromAutoResolve = true;
+        CEngagement engagement(*w.c);
+        engagement.BookReport(report);
+        EXPECT_EQ(castle->GetOwnerNationId(), k.nOwnerAfter) << k.bSide1Attacked << k.bSide1Won;
+        EXPECT_FALSE(w.Has(nFallen)) << "the fallen general died";
+        bool bDiedInBattle = false;
+        for (const auto& [id, cause] : w.listener.died)
+            if (id == nFallen && cause == CEngagement::CAUSE_BATTLE)
+                bDiedInBattle = true;
+        EXPECT_TRUE(bDiedInBattle);
+        if (CHistory* pReign = w.a->GetRulerReignRecord())
+        {
+            EXPECT_EQ(pReign->m_anCounters[k.bSide1Won ? HISTORY_BATTLES_WON : HISTORY_BATTLES_LOST], 1);
+        }
+    }
+}
