@@ -480,18 +480,10 @@ void CDDModeWrld::OpenBattleReport()
         }
     double ratio = 1.0, inverse = 1.0;
     GAME_ComputeLossRatio(beforeA, beforeB, afterA, afterB, ratio, inverse);
-    if (m_bAutoPlay)
-        return;
     sideA.SortByStrength();
     sideB.SortByStrength();
-    // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
-    const bool atSea = false;
-    auto* report = new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
-                                          playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
-                                          info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
-                                          afterB);
-    // Its closing books the battle: the battle-result step with the computed ratio, the reign records,
-    // deaths, garrisons, retreats and the castle.
+    // What the report's closing books: the battle-result step with the computed ratio, the reign
+    // records, deaths, garrisons, retreats and the castle.
     SBattleReport booking;
     for (const CWorldArmy* army : sideA)
         booking.side1.push_back(army->m_nId);
@@ -509,6 +501,20 @@ void CDDModeWrld::OpenBattleReport()
     booking.nFirstArmyId = playerArmy ? playerArmy->m_nId : (sideA.GetAt(1) ? sideA.GetAt(1)->m_nId : -1);
     // The player's side defended when it holds the army of the defending general.
     booking.bSide1Attacked = !(info->m_nDefenderGeneralId >= 0 && sideA.FindByGeneral(info->m_nDefenderGeneralId));
+    if (m_bAutoPlay)
+    {
+        // No report under autoplay: booked at once.
+        CRandomScope scope(m_Streams);
+        if (CEngagement* engagement = GetEngagementFront().GetEngagement())
+            engagement->BookReport(booking);
+        return;
+    }
+    // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
+    const bool atSea = false;
+    auto* report = new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
+                                          playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
+                                          info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
+                                          afterB);
     GetEngagementFront().StoreReturnReport(*report, booking);
     NewDialog(report);
 }
