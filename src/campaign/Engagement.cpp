@@ -263,7 +263,8 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
     if (!InvolvesPlayer(attackers, defenders) || m_bAutoPlay)
     {
         const int32_t nAttackerId = army.m_nId;
-        const bool bWon = HandleEngagement(attackers, defenders, true, 1, castle.GetId(), pDefendingGeneral, -1);
+        const bool bWon =
+            HandleEngagement(attackers, defenders, true, 1, castle.GetId(), pDefendingGeneral, -1);
         // The attacker's nation takes the castle when the attackers won and the attacking army is
         // gone from the campaign (it was spent taking it).
         if (bWon && !FindArmy(nAttackerId) && m_campaign.GetNations().Contains(pAttackerNation) &&
@@ -300,8 +301,8 @@ void CEngagement::AnswerCommandQuestion(const SEngagementQuestion& question, boo
         return;
     }
     const bool bCastle = question.pCastle && m_campaign.GetCastles().Contains(question.pCastle);
-    HandleEngagement(a, d, !bCommand, bCastle ? 1 : 0, bCastle ? question.pCastle->GetId() : -1, question.pPerson,
-                     question.nPlayerArmyId);
+    HandleEngagement(a, d, !bCommand, bCastle ? 1 : 0, bCastle ? question.pCastle->GetId() : -1,
+                     question.pPerson, question.nPlayerArmyId);
     m_pMovingArmy = nullptr;
 }
 
@@ -313,8 +314,9 @@ void CEngagement::RemoveDuplicates(CWorldArmyList& attackers, CWorldArmyList& de
             both.push_back(p);
     for (CWorldArmy* p : both)
     {
-        WLIB_Log(100, "Error in handle engagement:  an army is contained in both listArmies and listEnemyArmies "
-                      "(nation %d)\n",
+        WLIB_Log(100,
+                 "Error in handle engagement:  an army is contained in both listArmies and listEnemyArmies "
+                 "(nation %d)\n",
                  p->GetNationId());
         for (CWorldArmyList* pSide : {&attackers, &defenders})
         {
@@ -329,7 +331,8 @@ void CEngagement::RemoveDuplicates(CWorldArmyList& attackers, CWorldArmyList& de
                 }
             const CNation* pNation = p->GetNation();
             const CNation* pOtherNation = pOther ? pOther->GetNation() : nullptr;
-            const bool bBelongs = pNation && pOtherNation && pNation == pOtherNation && pNation->IsMilitaryAlly(pOtherNation);
+            const bool bBelongs =
+                pNation && pOtherNation && pNation == pOtherNation && pNation->IsMilitaryAlly(pOtherNation);
             if (!bBelongs)
             {
                 pSide->Remove(p);
@@ -387,8 +390,8 @@ double CEngagement::MovementChange(int32_t nOwn, int32_t nOther)
     return -7.5 * nOther / nOwn;
 }
 
-bool CEngagement::ResolveAutomatically(CWorldArmyList& attackers, CWorldArmyList& defenders, int32_t nCastleFlag,
-                                       int32_t nCastleId, CPerson* pPerson)
+bool CEngagement::ResolveAutomatically(CWorldArmyList& attackers, CWorldArmyList& defenders,
+                                       int32_t nCastleFlag, int32_t nCastleId, CPerson* pPerson)
 {
     WLIB_Log(50, "CDDModeWrld::HandleEngagement - simulating..\n");
     const int32_t a = attackers.GetTotalStrength();
@@ -629,8 +632,7 @@ void CEngagement::RetreatArmy(CWorldArmy& army)
     {
         army.m_ReachMap.Clear();
         CPathFinder finder(500);
-        finder.FloodCosts(from, army.m_dMovementPerTurn, army.m_ReachMap,
-                          *army.m_pPathMap);
+        finder.FloodCosts(from, army.m_dMovementPerTurn, army.m_ReachMap, *army.m_pPathMap);
     }
     const CNation* pNation = army.GetNation();
     int32_t nBestIndex = -1;
@@ -708,8 +710,9 @@ int32_t CEngagement::GetPlayerSideIndex(const CWorldArmyList& attackers, const C
     return p && defenders.IndexOf(p) == 0 ? 1 : 3;
 }
 
-SBattleDescription CEngagement::DescribeBattle(const CWorldArmyList& attackers, const CWorldArmyList& defenders,
-                                               int32_t nCastleFlag, int32_t nCastleId, const CPerson* pPerson,
+SBattleDescription CEngagement::DescribeBattle(const CWorldArmyList& attackers,
+                                               const CWorldArmyList& defenders, int32_t nCastleFlag,
+                                               int32_t nCastleId, const CPerson* pPerson,
                                                int32_t nPlayerArmyId) const
 {
     SBattleDescription out;
@@ -723,7 +726,8 @@ SBattleDescription CEngagement::DescribeBattle(const CWorldArmyList& attackers, 
     out.pCampaign = &m_campaign;
     out.nPlayerSide = GetPlayerSideIndex(attackers, defenders, nPlayerArmyId);
 
-    const CWorldArmy* armies[4] = {attackers.GetAt(1), defenders.GetAt(1), attackers.GetAt(2), defenders.GetAt(2)};
+    const CWorldArmy* armies[4] = {attackers.GetAt(1), defenders.GetAt(1), attackers.GetAt(2),
+                                   defenders.GetAt(2)};
     const bool bSingleAttacker = attackers.GetCount() <= 1;
     const bool bSingleDefender = defenders.GetCount() <= 1;
     for (int s = 0; s < SBattleDescription::SIDE_COUNT; ++s)
@@ -738,9 +742,9 @@ SBattleDescription CEngagement::DescribeBattle(const CWorldArmyList& attackers, 
         else
             side.nDeployment = bSingleDefender ? 2 : (s == 1 ? 3 : 1);
         for (int t = 0; t < SBattleDescription::SIDE_COUNT; ++t)
-            side.anRelations[t] = !armies[t]               ? SBattleSide::RELATION_NONE
-                                  : (t % 2 == s % 2)        ? SBattleSide::RELATION_SAME
-                                                            : SBattleSide::RELATION_ENEMY;
+            side.anRelations[t] = !armies[t]         ? SBattleSide::RELATION_NONE
+                                  : (t % 2 == s % 2) ? SBattleSide::RELATION_SAME
+                                                     : SBattleSide::RELATION_ENEMY;
         const CWorldArmy* pArmy = armies[s];
         if (!pArmy)
             continue;

@@ -33,21 +33,21 @@ class CWorldArmy;
 // by id: the report may be closed after some of them are gone.
 struct SBattleReport
 {
-    std::vector<int32_t> side1;              // army ids, strongest first
+    std::vector<int32_t> side1; // army ids, strongest first
     std::vector<int32_t> side2;
-    std::map<int32_t, int32_t> unitLosses;    // army id -> soldiers lost
+    std::map<int32_t, int32_t> unitLosses; // army id -> soldiers lost
     int32_t nStrength1Begin = 0;
     int32_t nStrength2Begin = 0;
     int32_t nStrength1End = 0;
     int32_t nStrength2End = 0;
-    double dRatio = 1.0;                      // side 1's ratio; side 2's is its inverse
+    double dRatio = 1.0; // side 1's ratio; side 2's is its inverse
     bool bSide1Won = false;
-    int32_t nCastleFlag = 0;                  // 1: fought at the castle nCastleId
+    int32_t nCastleFlag = 0; // 1: fought at the castle nCastleId
     int32_t nCastleId = -1;
-    int32_t nPersonId = -1;                   // the defending general at a castle
-    int32_t nFirstArmyId = -1;                // side 1's first army
-    bool bAtSea = false;                      // the first attacker is at sea (the sea title)
-    bool bSide1Attacked = true;               // side 1 holds the attackers
+    int32_t nPersonId = -1;     // the defending general at a castle
+    int32_t nFirstArmyId = -1;  // side 1's first army
+    bool bAtSea = false;        // the first attacker is at sea (the sea title)
+    bool bSide1Attacked = true; // side 1 holds the attackers
     // Made by an automatic resolution, which has run the battle-result step already: the booking
     // skips it. A report built from a fought battle's return runs it.
     bool bFromAutoResolve = false;
@@ -58,8 +58,8 @@ struct SEngagementQuestion
 {
     CWorldArmyList attackers;
     CWorldArmyList defenders;
-    CCastle* pCastle = nullptr;   // at a castle
-    CPerson* pPerson = nullptr;   // the defenders' first general at a castle
+    CCastle* pCastle = nullptr; // at a castle
+    CPerson* pPerson = nullptr; // the defenders' first general at a castle
     int32_t nPlayerArmyId = -1;
 };
 

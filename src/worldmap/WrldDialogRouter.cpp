@@ -189,115 +189,133 @@ void CWrldDialogResults::Build()
     // the campaign.
     const int nCharm = Text(KEY_ASSASSIN_BY_CHARM);
     const int nForce = Text(KEY_ASSASSIN_BY_FORCE);
-    r.Add(DDDLG_TYPE_NOTICE, [this, nCharm, nForce](CDDDialog& d) {
-        if (m_map.TakeEventNoticeOpen())
-            m_map.TriggerNextEvent();
-        const int nTag = d.GetTag();
-        if (nTag == NOTICE_END_MESSAGE)
-            return;
-        if (nTag != 0 && (nTag == nCharm || nTag == nForce))
-            m_map.LeaveWorldMode(16);
-    });
+    r.Add(DDDLG_TYPE_NOTICE,
+          [this, nCharm, nForce](CDDDialog& d)
+          {
+              if (m_map.TakeEventNoticeOpen())
+                  m_map.TriggerNextEvent();
+              const int nTag = d.GetTag();
+              if (nTag == NOTICE_END_MESSAGE)
+                  return;
+              if (nTag != 0 && (nTag == nCharm || nTag == nForce))
+                  m_map.LeaveWorldMode(16);
+          });
 
     // 4: the city popup's diplomacy opens the treaties dialog (still to come).
-    r.Add(DDDLG_TYPE_CITY_POPUP, [this](CDDDialog& d) {
-        auto& popup = static_cast<CDDDlgCityPopup&>(d);
-        if (popup.m_nChosenAction == CDDDlgCityPopup::ACTION_DIPLOMACY && !popup.m_bHandled)
-        {
-            popup.m_bHandled = 1;
-            m_map.ScreenComesLater("treaties");
-        }
-    });
+    r.Add(DDDLG_TYPE_CITY_POPUP,
+          [this](CDDDialog& d)
+          {
+              auto& popup = static_cast<CDDDlgCityPopup&>(d);
+              if (popup.m_nChosenAction == CDDDlgCityPopup::ACTION_DIPLOMACY && !popup.m_bHandled)
+              {
+                  popup.m_bHandled = 1;
+                  m_map.ScreenComesLater("treaties");
+              }
+          });
 
     // 5: the city screen.
-    r.Add(DDDLG_TYPE_CITY_MAIN, [this](CDDDialog& d) {
-        auto& city = static_cast<CDDDlgCityMain&>(d);
-        if (city.m_nNextCityId != -1)
-            m_map.ScreenComesLater("city");
-        else if (city.m_bGoToPalace)
-            m_map.ScreenComesLater("palace");
-    });
+    r.Add(DDDLG_TYPE_CITY_MAIN,
+          [this](CDDDialog& d)
+          {
+              auto& city = static_cast<CDDDlgCityMain&>(d);
+              if (city.m_nNextCityId != -1)
+                  m_map.ScreenComesLater("city");
+              else if (city.m_bGoToPalace)
+                  m_map.ScreenComesLater("palace");
+          });
 
     // 8: the command-battle question: the stored engagement runs, commanded or not.
-    r.Add(DDDLG_TYPE_WRLD_COMMAND_BATTLE, [this](CDDDialog& d) {
-        auto& question = static_cast<CDDDlgWrldCommandBttle&>(d);
-        auto it = m_pending.questions.find(d.m_anUserValue[0]);
-        CEngagement* pEngagement = m_map.GetEngagement();
-        if (it == m_pending.questions.end() || !pEngagement)
-        {
-            WLIB_Log(75, "Command-battle answer without its engagement; skipped\n");
-            return;
-        }
-        const SEngagementQuestion stored = it->second;
-        m_pending.questions.erase(it);
-        pEngagement->AnswerCommandQuestion(stored, question.m_bConfirmed);
-    });
+    r.Add(DDDLG_TYPE_WRLD_COMMAND_BATTLE,
+          [this](CDDDialog& d)
+          {
+              auto& question = static_cast<CDDDlgWrldCommandBttle&>(d);
+              auto it = m_pending.questions.find(d.m_anUserValue[0]);
+              CEngagement* pEngagement = m_map.GetEngagement();
+              if (it == m_pending.questions.end() || !pEngagement)
+              {
+                  WLIB_Log(75, "Command-battle answer without its engagement; skipped\n");
+                  return;
+              }
+              const SEngagementQuestion stored = it->second;
+              m_pending.questions.erase(it);
+              pEngagement->AnswerCommandQuestion(stored, question.m_bConfirmed);
+          });
 
     // 11: the battle report books the battle.
-    r.Add(DDDLG_TYPE_BATTLE_REPORT, [this](CDDDialog& d) {
-        auto it = m_pending.reports.find(d.m_anUserValue[0]);
-        CEngagement* pEngagement = m_map.GetEngagement();
-        if (it == m_pending.reports.end() || !pEngagement)
-        {
-            WLIB_Log(75, "Battle report without its battle; nothing booked\n");
-            return;
-        }
-        const SBattleReport report = it->second;
-        m_pending.reports.erase(it);
-        pEngagement->BookReport(report);
-    });
+    r.Add(DDDLG_TYPE_BATTLE_REPORT,
+          [this](CDDDialog& d)
+          {
+              auto it = m_pending.reports.find(d.m_anUserValue[0]);
+              CEngagement* pEngagement = m_map.GetEngagement();
+              if (it == m_pending.reports.end() || !pEngagement)
+              {
+                  WLIB_Log(75, "Battle report without its battle; nothing booked\n");
+                  return;
+              }
+              const SBattleReport report = it->second;
+              m_pending.reports.erase(it);
+              pEngagement->BookReport(report);
+          });
 
     // 13: a nation's answer asked for: a coin toss.
-    r.AddTag(DDDLG_TYPE_MESSAGE_WITH_OPTIONS, TAG_ASK_NATION, [this](CDDDialog& d) {
-        auto& message = static_cast<CDDDlgMessageWithOptions&>(d);
-        if (message.m_nChosenOption != 1)
-            return;
-        const int32_t nNation = message.m_nSubjectId;
-        const int nToss = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
-        const bool bPeace = nToss == 1;
-        const int nText = Text(bPeace ? KEY_PEACE_REQUESTED : KEY_DECLARATION_OF_WAR);
-        std::u16string text;
-        GAME_ReplaceNationTags(GAME_GetTextOfIndex(nText), text, 4096, Nation(nNation));
-        CWideStringList options;
-        if (bPeace)
-        {
-            options.AddString(GAME_GetTextOfIndex(Text(KEY_YES)).c_str());
-            options.AddString(GAME_GetTextOfIndex(Text(KEY_NO)).c_str());
-        }
-        auto pAnswer = std::make_unique<CDDDlgMessageWithOptions>(
-            CPt2i(305, 88), text.c_str(), options, "images\\wrld\\dlgEventWithOptions_bkgnd.bmp",
-            CDDDlgMessageWithOptions::DEFAULT_POS, 30, 0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
-            CDDDlgMessageWithOptions::DEFAULT_POS, false);
-        const int nTag = bPeace ? TAG_PEACE_REQUESTED : TAG_DECLARATION_OF_WAR;
-        pAnswer->SetTag(nTag);
-        pAnswer->m_nOwnerTag = nTag;
-        pAnswer->m_nSubjectId = nNation;
-        m_map.OpenDialog(std::move(pAnswer));
-    });
+    r.AddTag(DDDLG_TYPE_MESSAGE_WITH_OPTIONS, TAG_ASK_NATION,
+             [this](CDDDialog& d)
+             {
+                 auto& message = static_cast<CDDDlgMessageWithOptions&>(d);
+                 if (message.m_nChosenOption != 1)
+                     return;
+                 const int32_t nNation = message.m_nSubjectId;
+                 const int nToss = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
+                 const bool bPeace = nToss == 1;
+                 const int nText = Text(bPeace ? KEY_PEACE_REQUESTED : KEY_DECLARATION_OF_WAR);
+                 std::u16string text;
+                 GAME_ReplaceNationTags(GAME_GetTextOfIndex(nText), text, 4096, Nation(nNation));
+                 CWideStringList options;
+                 if (bPeace)
+                 {
+                     options.AddString(GAME_GetTextOfIndex(Text(KEY_YES)).c_str());
+                     options.AddString(GAME_GetTextOfIndex(Text(KEY_NO)).c_str());
+                 }
+                 auto pAnswer = std::make_unique<CDDDlgMessageWithOptions>(
+                     CPt2i(305, 88), text.c_str(), options, "images\\wrld\\dlgEventWithOptions_bkgnd.bmp",
+                     CDDDlgMessageWithOptions::DEFAULT_POS, 30, 0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
+                     CDDDlgMessageWithOptions::DEFAULT_POS, false);
+                 const int nTag = bPeace ? TAG_PEACE_REQUESTED : TAG_DECLARATION_OF_WAR;
+                 pAnswer->SetTag(nTag);
+                 pAnswer->m_nOwnerTag = nTag;
+                 pAnswer->m_nSubjectId = nNation;
+                 m_map.OpenDialog(std::move(pAnswer));
+             });
 
     // 14: the world event with options.
     r.Add(DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS, [this](CDDDialog& d) { m_map.EventWithOptionsClosed(d); });
 
     // 22: the palace.
-    r.Add(DDDLG_TYPE_PALACE, [this](CDDDialog& d) {
-        auto& palace = static_cast<CDDDlgPalace&>(d);
-        if (palace.m_nOpenCityId != -1)
-            m_map.ScreenComesLater("city");
-        m_map.RedrawBorders();
-    });
+    r.Add(DDDLG_TYPE_PALACE,
+          [this](CDDDialog& d)
+          {
+              auto& palace = static_cast<CDDDlgPalace&>(d);
+              if (palace.m_nOpenCityId != -1)
+                  m_map.ScreenComesLater("city");
+              m_map.RedrawBorders();
+          });
 
     // 49 and 50: the visitor, and the assassin among the visitors; their reactions come with the
     // visitors: the answer and the visitor are read and logged.
     for (int nType : {DDDLG_TYPE_NON_VENDOR_VISITOR, DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION})
-        r.Add(nType, [](CDDDialog& d) {
-            const auto& visitor = static_cast<const CDlgNonVendorVisitor&>(d);
-            if (visitor.m_nVisitorId < 0)
-                WLIB_Log(75, "Visitor's answer without a visitor; skipped\n");
-            else if (d.GetTypeId() == DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION && visitor.m_bConfirmed)
-                WLIB_Log(50, "Handling assassination attempt: Trying to assassinate ruler\n");
-            else
-                WLIB_Log(50, "Visitor %d: answer %d\n", visitor.m_nVisitorId, visitor.m_bConfirmed ? 1 : 0);
-        });
+        r.Add(nType,
+              [](CDDDialog& d)
+              {
+                  const auto& visitor = static_cast<const CDlgNonVendorVisitor&>(d);
+                  if (visitor.m_nVisitorId < 0)
+                      WLIB_Log(75, "Visitor's answer without a visitor; skipped\n");
+                  else if (d.GetTypeId() == DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION &&
+                           visitor.m_bConfirmed)
+                      WLIB_Log(50, "Handling assassination attempt: Trying to assassinate ruler\n");
+                  else
+                      WLIB_Log(50, "Visitor %d: answer %d\n", visitor.m_nVisitorId,
+                               visitor.m_bConfirmed ? 1 : 0);
+              });
 
     // 52: the treaties.
     r.Add(DDDLG_TYPE_TREATIES, [this](CDDDialog&) { m_map.RedrawBorders(); });
@@ -308,11 +326,14 @@ void CWrldDialogResults::Build()
 
     // 55: the marriage offer; its reaction comes with the visitors: the answer and the partner are read
     // and logged.
-    r.Add(DDDLG_TYPE_MARRIAGE_OFFER, [](CDDDialog& d) {
-        const auto& offer = static_cast<const CDlgMarriageOffer&>(d);
-        if (offer.m_nPartnerId < 0)
-            WLIB_Log(75, "Marriage answer without a partner; skipped\n");
-        else
-            WLIB_Log(50, "Marriage offer of %d: answer %d\n", offer.m_nPartnerId, offer.m_bConfirmed ? 1 : 0);
-    });
+    r.Add(DDDLG_TYPE_MARRIAGE_OFFER,
+          [](CDDDialog& d)
+          {
+              const auto& offer = static_cast<const CDlgMarriageOffer&>(d);
+              if (offer.m_nPartnerId < 0)
+                  WLIB_Log(75, "Marriage answer without a partner; skipped\n");
+              else
+                  WLIB_Log(50, "Marriage offer of %d: answer %d\n", offer.m_nPartnerId,
+                           offer.m_bConfirmed ? 1 : 0);
+          });
 }

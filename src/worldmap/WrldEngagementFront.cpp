@@ -115,8 +115,9 @@ bool CWrldEngagementFront::ShowBattleReport(const SBattleReport& report)
         losses.Set(static_cast<uint32_t>(nId), nLost);
     auto pDialog = std::make_unique<CDDDlgBattleReport>(
         report.bAtSea, report.bSide1Won, false, CPt2i(DIALOG_X, DIALOG_Y), report.dRatio,
-        report.dRatio > 0 ? 1.0 / report.dRatio : 0.0, pCampaign->GetWorldArmies().FindById(report.nFirstArmyId), side1,
-        side2, losses, 0, report.nCastleFlag, report.nCastleId, report.nPersonId, report.nStrength1Begin,
+        report.dRatio > 0 ? 1.0 / report.dRatio : 0.0,
+        pCampaign->GetWorldArmies().FindById(report.nFirstArmyId), side1, side2, losses, 0,
+        report.nCastleFlag, report.nCastleId, report.nPersonId, report.nStrength1Begin,
         report.nStrength2Begin, report.nStrength1End, report.nStrength2End);
     pResults->StoreReport(*pDialog, report);
     QueueDialog(std::move(pDialog));

@@ -111,7 +111,7 @@ TEST(Engagement, TwoComputerArmiesMeetAndTheLoserRetreatsToTheCheapestFreeCell)
     {
         p->m_ReachMap.Set(10 * CCampaignData::GRID_COLUMNS + 100, 3); // (1507, 157)
         p->m_ReachMap.Set(80 * CCampaignData::GRID_COLUMNS + 101, 3); // (1522, 1207): nearer
-        p->m_ReachMap.Set(5, 1 | (7 << 12));                           // the cheapest (parent bits aside)
+        p->m_ReachMap.Set(5, 1 | (7 << 12));                          // the cheapest (parent bits aside)
     }
     // Nation 1's capital stands beside the cheapest cell.
     w.capitalA->m_Position = CPt2i(5 * 15 + 7, 7);
@@ -155,7 +155,7 @@ TEST(Engagement, RetreatKeepsAwayFromUnfriendlyCastlesAndTakesTheFartherOfEqualC
 {
     EngagementWorld w;
     CWorldArmy* army = w.Army(w.capitalB, 1000);
-    army->m_ReachMap.Set(5, 1);                                    // beside nation 1's castle: unsafe
+    army->m_ReachMap.Set(5, 1);                                      // beside nation 1's castle: unsafe
     army->m_ReachMap.Set(80 * CCampaignData::GRID_COLUMNS + 101, 3); // (1522, 1207): near
     army->m_ReachMap.Set(10 * CCampaignData::GRID_COLUMNS + 100, 3); // (1507, 157): far
     army->m_ReachMap.Set(90 * CCampaignData::GRID_COLUMNS + 100, 9); // dearer
@@ -397,8 +397,8 @@ TEST(EngagementSeam, ThePlayersSideIndex)
         int32_t nSide;
     };
     const Case cases[] = {
-        {1, -1, 0}, {2, -1, 1}, {3, -1, 3},
-        {-1, a1->m_nId, 0}, {-1, a2->m_nId, 2}, {-1, d1->m_nId, 1}, {-1, d2->m_nId, 3},
+        {1, -1, 0},         {2, -1, 1},         {3, -1, 3},         {-1, a1->m_nId, 0},
+        {-1, a2->m_nId, 2}, {-1, d1->m_nId, 1}, {-1, d2->m_nId, 3},
     };
     for (const Case& c : cases)
     {
@@ -595,7 +595,8 @@ TEST(Engagement, RetreatOverTheGridLeavesTheEnemysCell)
     EXPECT_FALSE(loser->m_ReachMap.IsEmpty());
     const CPt2i cell = grid.WorldToCell(loser->GetPosition());
     EXPECT_NE(loser->GetPosition(), spot);
-    EXPECT_LE(std::max(std::abs(cell.x - 100), std::abs(cell.y - 80)), 1) << "a neighbour: the cheapest free cell";
+    EXPECT_LE(std::max(std::abs(cell.x - 100), std::abs(cell.y - 80)), 1)
+        << "a neighbour: the cheapest free cell";
     EXPECT_EQ(loser->GetUnitCount(), 800);
 }
 

@@ -79,7 +79,8 @@ protected:
             return nullptr;
         for (CWorldArmy* army : campaign->GetWorldArmies())
         {
-            if (army->m_Generals.GetCount() == 0 || army->m_nKind != CWorldArmy::KIND_LAND || !army->GetNation())
+            if (army->m_Generals.GetCount() == 0 || army->m_nKind != CWorldArmy::KIND_LAND ||
+                !army->GetNation())
                 continue;
             if (!own)
                 own = army;
@@ -121,7 +122,8 @@ protected:
     // The next queued dialog becomes the current one.
     void Serve()
     {
-        while (World()->GetCurrentDialog() && !dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog()) &&
+        while (World()->GetCurrentDialog() &&
+               !dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog()) &&
                !dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog()))
             World()->CloseDialog(); // the help of the first visit
         if (!World()->GetCurrentDialog())
@@ -169,6 +171,10 @@ TEST_F(WorldMapEngagement, WithoutABattleModeDecliningResolvesAndTheReportBooksO
     EXPECT_TRUE(GAME_IsSpriteTranslucent(question->GetSprite(CDDDlgWrldCommandBttle::OK_BUTTON_ID)));
     EXPECT_NE(question->GetSprite(CDDDlgWrldCommandBttle::OK_BUTTON_ID)->GetToolTip(), nullptr);
     Shot("command_battle_question.bmp");
+    // Neither the Y key nor a press on the greyed option commands the battle.
+    question->HandleMessage(nullptr, WM_CHAR, 'Y', 0, nullptr);
+    EXPECT_FALSE(question->m_bConfirmed);
+    EXPECT_FALSE(question->IsCloseRequested());
     const int32_t nAwardBefore = own->GetLeader()->GetReward().GetAward(6);
     Close(); // not confirmed: resolved automatically
     Serve();
@@ -248,12 +254,14 @@ TEST_F(WorldMapEngagement, TheReportAfterABattleBooksTheResult)
     ASSERT_NE(report, nullptr);
     double ratio = 0, inverse = 0;
     CEngagement::ComputeLossRatio(report->m_nFirstStrengthBefore, report->m_nSecondStrengthBefore,
-                                  report->m_nFirstStrengthAfter, report->m_nSecondStrengthAfter, ratio, inverse);
+                                  report->m_nFirstStrengthAfter, report->m_nSecondStrengthAfter, ratio,
+                                  inverse);
     EXPECT_DOUBLE_EQ(report->m_dFirstEfficiency, ratio);
     Close();
     CWorldArmy* a = World()->GetCampaign()->GetWorldArmies().FindById(nOwnId);
     ASSERT_NE(a, nullptr);
-    EXPECT_GT(a->GetLeader()->GetReward().GetAward(6), nAwardBefore) << "the winner counted the enemy's losses";
+    EXPECT_GT(a->GetLeader()->GetReward().GetAward(6), nAwardBefore)
+        << "the winner counted the enemy's losses";
     CWorldArmy* b = World()->GetCampaign()->GetWorldArmies().FindById(nEnemyId);
     EXPECT_FALSE(b && b->GetPosition() == a->GetPosition()) << "the beaten army retreated or dissolved";
     StopShell();

@@ -77,8 +77,8 @@ protected:
 
     std::unique_ptr<CDDDlgConfirm> Question(int nTag, bool bOk)
     {
-        auto p = std::make_unique<CDDDlgConfirm>(CPt2i(213, 171), "", "", "", CPt2i(0, 0), CPt2i(0, 0), CPt2i(0, 0),
-                                                 -1, -1, -1, -1, -1);
+        auto p = std::make_unique<CDDDlgConfirm>(CPt2i(213, 171), "", "", "", CPt2i(0, 0), CPt2i(0, 0),
+                                                 CPt2i(0, 0), -1, -1, -1, -1, -1);
         p->SetTag(nTag);
         p->m_bConfirmed = bOk;
         p->m_anUserValue[0] = 1;
@@ -164,15 +164,16 @@ TEST_F(WrldDialogRouterTest, ANationsAnswerIsACoinToss)
     for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
     {
         WLIB_SeedRandom(0, seed);
-        const int nExpected = [] {
+        const int nExpected = []
+        {
             CRandStream s(WLIB_GetRandomState(0));
             return static_cast<int>(static_cast<int64_t>(s.Next()) * 2 / 32768);
         }();
         WLIB_SeedRandom(0, seed);
         CWideStringList options;
         options.AddString(u"yes");
-        CDDDlgMessageWithOptions asked(CPt2i(0, 0), u"?", options, "", CDDDlgMessageWithOptions::DEFAULT_POS, 30, 0,
-                                       10, CDDDlgMessageWithOptions::DEFAULT_POS,
+        CDDDlgMessageWithOptions asked(CPt2i(0, 0), u"?", options, "", CDDDlgMessageWithOptions::DEFAULT_POS,
+                                       30, 0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
                                        CDDDlgMessageWithOptions::DEFAULT_POS, false);
         asked.SetTag(CWrldDialogResults::TAG_ASK_NATION);
         asked.m_nChosenOption = 1;
@@ -189,9 +190,9 @@ TEST_F(WrldDialogRouterTest, ANationsAnswerIsACoinToss)
     // The second option, or another tag: no toss.
     WLIB_SeedRandom(0, 1);
     CWideStringList options;
-    CDDDlgMessageWithOptions other(CPt2i(0, 0), u"?", options, "", CDDDlgMessageWithOptions::DEFAULT_POS, 30, 0, 10,
-                                   CDDDlgMessageWithOptions::DEFAULT_POS, CDDDlgMessageWithOptions::DEFAULT_POS,
-                                   false);
+    CDDDlgMessageWithOptions other(CPt2i(0, 0), u"?", options, "", CDDDlgMessageWithOptions::DEFAULT_POS, 30,
+                                   0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
+                                   CDDDlgMessageWithOptions::DEFAULT_POS, false);
     other.SetTag(CWrldDialogResults::TAG_ASK_NATION);
     other.m_nChosenOption = 2;
     map.opened.clear();
