@@ -69,12 +69,15 @@ SExpected Expect(int32_t a, int32_t d, uint32_t nSeed = SEED)
     return e;
 }
 
-// Counts the armies taken out of the campaign.
+// Records the armies taken out of the campaign: id and whether they were garrison armies.
 class CArmyCounter : public rules::CRecordingListener
 {
 public:
-    void OnWorldArmyRemoved(CWorldArmy*) override { ++nRemoved; }
-    int nRemoved = 0;
+    void OnWorldArmyRemoved(CWorldArmy* p) override
+    {
+        removed.push_back({p->m_nId, (p->m_nOrders & CWorldArmy::ORDERS_TURNED_OUT) != 0});
+    }
+    std::vector<std::pair<int32_t, bool>> removed;
 };
 
 int32_t Soldiers(const CWorldArmy* p)
@@ -253,9 +256,15 @@ TEST(Engagement, GarrisonArmiesAreRaisedCutAndDissolved)
         EXPECT_EQ(p->m_nOrders & CWorldArmy::ORDERS_TURNED_OUT, 0) << "a garrison army was left";
         EXPECT_LE(p->m_nId, nBefore);
     }
-    // Two garrison armies were raised, and both dissolved again before the battle (both were cut);
-    // whatever else left the campaign left in the battle.
-    EXPECT_GE(counter.nRemoved, 2);
+    // Two garrison armies were raised (new ids), both cut and dissolved again.
+    int nGarrisons = 0;
+    for (const auto& [nId, bGarrison] : counter.removed)
+        if (nId > nBefore)
+        {
+            EXPECT_TRUE(bGarrison) << nId;
+            ++nGarrisons;
+        }
+    EXPECT_EQ(nGarrisons, 2);
     w.c->SetListener(&w.listener, false);
     for (CWorldArmy* p : {field1, field2})
     {
@@ -278,12 +287,22 @@ TEST(Engagement, AGarrisonFightsAndIsDissolvedAfterTheBattle)
         w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
     CWorldArmy* att = w.Army(w.capitalA, 3000, w.capitalB->GetPosition() + CPt2i(10, 0));
     const int32_t nBefore = w.c->GetWorldArmies().GetMaxId();
+    CArmyCounter counter;
+    w.c->SetListener(&counter, false);
     WLIB_SeedRandom(0, SEED);
     CEngagement engagement(*w.c);
     ASSERT_TRUE(engagement.CheckCastle(*att));
     for (const CWorldArmy* p : w.c->GetWorldArmies())
         EXPECT_LE(p->m_nId, nBefore) << "garrison army " << p->m_nId << " was not dissolved";
-    EXPECT_NE(att->m_dMovementPoints, 0.0) << "the attacker fought the garrison";
+    int nGarrisons = 0;
+    for (const auto& [nId, bGarrison] : counter.removed)
+        nGarrisons += nId > nBefore && bGarrison ? 1 : 0;
+    EXPECT_EQ(nGarrisons, 2) << "both garrison armies fought and were dissolved after the battle";
+    if (w.c->GetWorldArmies().Contains(att))
+    {
+        EXPECT_NE(att->m_dMovementPoints, 0.0) << "the attacker fought the garrison";
+    }
+    w.c->SetListener(&w.listener, false);
 }
 
 TEST(Engagement, AFleetMeetingEnemyShipsIsResolvedEvenForThePlayer)
