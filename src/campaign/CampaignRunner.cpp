@@ -61,6 +61,11 @@ public:
     std::string m_strBadBirth;
 };
 
+std::string SCampaignTurnReport::EngagementLine() const
+{
+    return "engagements " + std::to_string(nEngagements);
+}
+
 std::string SCampaignTurnReport::ToString() const
 {
     char sz[256];
@@ -212,6 +217,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.nBirths = m_pListener->m_nBirths;
     report.nComingOfAge = m_pListener->m_nComingOfAge;
     report.nDeaths = m_pListener->m_nDeaths;
+    report.nEngagements = turn.GetEngagementCount();
     if (m_bHashEachTurn)
     {
         if (!HashCampaign(report.nHash))

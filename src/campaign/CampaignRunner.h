@@ -45,9 +45,13 @@ struct SCampaignTurnReport
     int nBirths = 0;          // listener events of the turn
     int nComingOfAge = 0;
     int nDeaths = 0;
+    int32_t nEngagements = 0; // engagements of the turn (their own line, EngagementLine)
     // "month 1 date -259/01 nations 4 cities 16 persons 40 armies 4 draws 1234 hash 0123456789abcdef"
     // (the month of the date counted from 1).
     std::string ToString() const;
+    // "engagements 3": the line the command line prints after the turn's line while the engagements
+    // step is on (apart, so that the turn's line stays as it was).
+    std::string EngagementLine() const;
 };
 
 class CCampaignRunner : public ICampaignTurnFront, public CCampaignStepObserver

@@ -6,6 +6,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -67,6 +68,16 @@ void ICampaignTurnFront::Notice(const SCampaignNotice&)
 
 void ICampaignTurnFront::Progress(bool)
 {
+}
+
+IEngagementFront* ICampaignTurnFront::GetEngagementFront()
+{
+    return nullptr;
+}
+
+bool ICampaignTurnFront::IsAutoPlay() const
+{
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -143,23 +154,29 @@ bool CCampaignTurn::StepWalkingArmy()
         return true;
     }
     // One step along the route (an army walks only while route planning is on), then the engagement
-    // checks.
+    // checks, which may leave the army gone (beaten, dissolved): it is looked up again after them.
+    const int32_t nId = pArmy->m_nId;
     const CWorldArmyRoutes::SArmyStep step =
         IsWorldStepOn(STEP_ROUTES) ? m_pRoutes->StepArmy(*pArmy) : CWorldArmyRoutes::SArmyStep{false, true, false, 0.0};
-    if (IsWorldStepOn(STEP_ENGAGEMENTS) && m_strPendingError.empty())
-    {
-        CheckEngagements(*pArmy);
-        std::string strError;
-        if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
-            m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
-    }
-    if (!step.bArrived && m_strPendingError.empty())
+    AfterArmyStep(*pArmy);
+    CWorldArmy* pWalked = m_campaign.GetWorldArmies().FindById(nId);
+    if (pWalked && !step.bArrived && m_strPendingError.empty())
         return false;
     // The walk is over: the army (if an engagement left it) takes its new reach and supply path.
-    if (CWorldArmy* pWalked = GetWalkingArmy(); pWalked && IsWorldStepOn(STEP_ROUTES))
+    if (pWalked && IsWorldStepOn(STEP_ROUTES))
         m_pRoutes->FinishMove(*pWalked);
     m_nWalkingArmyId = -1;
     return true;
+}
+
+void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
+{
+    if (!IsWorldStepOn(STEP_ENGAGEMENTS) || !m_strPendingError.empty())
+        return;
+    CheckEngagements(army);
+    std::string strError;
+    if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
+        m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
 }
 
 CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
@@ -372,9 +389,20 @@ void CCampaignTurn::PlanRoutes(CNation& nation)
     }
 }
 
-// A walking army that stands by enemy armies or an enemy city fights.
-void CCampaignTurn::CheckEngagements(CWorldArmy&)
+// A walking army that stands by enemy armies fights them; one that stands by an enemy city attacks it.
+void CCampaignTurn::CheckEngagements(CWorldArmy& army)
 {
+    CEngagement engagement(m_campaign, m_front.GetEngagementFront());
+    engagement.SetAutoPlay(m_front.IsAutoPlay());
+    engagement.SetMovingArmy(&army);
+    const int32_t nId = army.m_nId;
+    if (!engagement.CheckArrival(army))
+    {
+        // The army is still there: it met no field army.
+        if (CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId))
+            engagement.CheckCastle(*pArmy);
+    }
+    m_nEngagements += engagement.GetEngagementCount();
 }
 
 // The other nations react to the nation's armies on their land.

@@ -23,6 +23,7 @@ class CNation;
 class CCampaignTurn;
 class CWorldArmy;
 class CWorldArmyRoutes;
+class IEngagementFront;
 
 // A notice the turn raises for the player: the world map queues it as a dialog, the runner counts it.
 struct SCampaignNotice
@@ -61,6 +62,12 @@ public:
     virtual void Notice(const SCampaignNotice& notice);
     // A long step begins (true) or ends (false): the world map shows the wait cursor. Default: nothing.
     virtual void Progress(bool bBusy);
+    // What the engagements after an army's step ask of the player (campaign/Engagement.h). Default:
+    // none, as the runner answers: the player is never asked to command, his engagements are resolved
+    // automatically and their reports booked at once.
+    virtual IEngagementFront* GetEngagementFront();
+    // Autoplay: the player's land engagements are resolved as every other. Default: off.
+    virtual bool IsAutoPlay() const;
 };
 
 // The older name of the front, from when it only answered the player's questions.
@@ -150,6 +157,11 @@ public:
     bool StepWalkingArmy();
     // The route planning and walking the turn uses (one per turn, for its campaign).
     CWorldArmyRoutes& GetRoutes() { return *m_pRoutes; }
+    // What follows each step of a walking army: the engagement checks (STEP_ENGAGEMENTS, when on) and
+    // the observer's look after them.
+    void AfterArmyStep(CWorldArmy& army);
+    // Engagements resolved or offered in this turn so far.
+    int32_t GetEngagementCount() const { return m_nEngagements; }
     bool IsDone() const { return m_ePhase == PHASE_DONE; }
 
     // A whole turn of nSteps monthly steps for a front that walks at once: Begin, then Advance until the
@@ -234,4 +246,5 @@ private:
     size_t m_nWalker = 0;                // the next of m_walkers
     int32_t m_nWalkingArmyId = -1;       // the army that walks now (-1: none)
     std::string m_strPendingError;       // a check after a walking step failed: the next Advance stops
+    int32_t m_nEngagements = 0;          // engagements of this turn
 };

@@ -149,6 +149,13 @@ public:
     // Appends to out (expected empty) the enemy armies, at sea exactly when this army is, whose reach
     // covers the point; true when out is not empty.
     bool GetThreateningEnemyArmies(const CPt2i& pt, CWorldArmyList& out) const;
+    // ---- armies at a spot (WorldArmyNeighbours.cpp) ----
+    // Appends (campaign army list order) the other armies standing on the point's cell, at sea exactly
+    // when this army is, whose nation is at war with this army's nation; true when any was appended.
+    // Without a campaign or a nation nothing is found. Without a path map the point itself is the spot.
+    bool FindEnemiesAt(const CPt2i& pt, CWorldArmyList& out) const;
+    // The same for armies of this army's own nation or of a military-treaty partner.
+    bool FindAlliesAt(const CPt2i& pt, CWorldArmyList& out) const;
     // GetThreateningEnemyArmies with a list of its own.
     bool IsPointThreatened(const CPt2i& pt) const;
     // Appends the nation's other armies (same sea state) whose reach covers the point.

@@ -214,6 +214,9 @@ public:
     // key); -1 after construction.
     int GetTag() const { return m_nTag; }
     void SetTag(int tag) { m_nTag = tag; }
+    // Four integers whoever builds the dialog stores for its owner (the nations or castle a question
+    // concerns); -1 after construction.
+    int32_t m_anUserValue[4] = {-1, -1, -1, -1};
     const CRect& GetDialogRect() const { return m_rcDialog; }
     int GetWidth() const { return m_rcDialog.right - m_rcDialog.left; }
     int GetHeight() const { return m_rcDialog.bottom - m_rcDialog.top; }

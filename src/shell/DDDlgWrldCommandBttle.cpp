@@ -216,6 +216,17 @@ void CDDDlgWrldCommandBttle::SelectArmy(CWorldArmy* army)
     }
 }
 
+void CDDDlgWrldCommandBttle::DisableCommand()
+{
+    m_bCommandDisabled = true;
+    CDDSprite* ok = GetSprite(OK_BUTTON_ID);
+    if (!ok)
+        return;
+    GAME_SetSpriteOpaque(ok, false);
+    if (const CTextBlock* text = LocalBlockByKey(COMMAND_LATER_KEY))
+        NewToolTip(ok, text);
+}
+
 LRESULT CDDDlgWrldCommandBttle::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
 {
     if (passOn)
@@ -239,7 +250,7 @@ LRESULT CDDDlgWrldCommandBttle::HandleMessage(HWND hwnd, UINT message, WPARAM wP
             if (army && IsFriendly(army))
                 SelectArmy(army);
         }
-        else if (id == OK_BUTTON_ID || id == CANCEL_BUTTON_ID)
+        else if ((id == OK_BUTTON_ID && !m_bCommandDisabled) || id == CANCEL_BUTTON_ID)
             HandleButtonPress(sprite);
         break;
     }
@@ -247,7 +258,8 @@ LRESULT CDDDlgWrldCommandBttle::HandleMessage(HWND hwnd, UINT message, WPARAM wP
         HandleButtonRelease(PointOf(lParam));
         break;
     case WM_CHAR:
-        HandleAnswerKey(wParam);
+        if (!(m_bCommandDisabled && (wParam == 'y' || wParam == 'Y')))
+            HandleAnswerKey(wParam);
         break;
     default:
         break;

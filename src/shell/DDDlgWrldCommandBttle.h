@@ -74,6 +74,13 @@ public:
     // True when the side list is the player's (its first army belongs to the player nation or an ally).
     bool IsPlayerSideFirst() const { return m_bPlayerSideFirst; }
 
+    // No battle mode to fight in: the command option (OK) is greyed and takes neither a press nor the
+    // Y key, and its tooltip is the localised block of the key (that battles come later). Call after
+    // Init (the constructor's).
+    static constexpr const char* COMMAND_LATER_KEY = "LOCALTEXT_WRLD_CMMD_BTTL_LATER";
+    void DisableCommand();
+    bool IsCommandDisabled() const { return m_bCommandDisabled; }
+
     // --- results, read by the owner when the dialog closes (and m_bConfirmed)
     int32_t m_nSelectedArmyId = -1; // the player-side army whose leader commands; -1 when none
     CWorldArmyList m_FirstSide;
@@ -95,4 +102,5 @@ protected:
 
 private:
     bool m_bPlayerSideFirst = true;
+    bool m_bCommandDisabled = false;
 };

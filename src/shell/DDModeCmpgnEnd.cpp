@@ -88,8 +88,8 @@ int Counter(const CHistory* reign, int index)
 
 // The reign's battles: nothing in the campaign counts them yet, so the two unused counters of the reign
 // record stand for them (won, lost).
-constexpr int REIGN_BATTLES_WON = HISTORY_UNUSED_17;
-constexpr int REIGN_BATTLES_LOST = HISTORY_UNUSED_18;
+constexpr int REIGN_BATTLES_WON = HISTORY_BATTLES_WON;
+constexpr int REIGN_BATTLES_LOST = HISTORY_BATTLES_LOST;
 // The person's battles and rewards in his reward record: the three extra counters.
 constexpr int PERSON_BATTLES_WON = 0, PERSON_BATTLES_LOST = 1, PERSON_REWARDS = 2;
 

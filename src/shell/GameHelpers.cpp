@@ -7,6 +7,7 @@
 #include "campaign/CampaignShell.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/Engagement.h"
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDSprite.h"
@@ -699,65 +700,16 @@ void GAME_GetMinimapFileName(const char* terrainDataName, std::string& out)
     out = "Images\\bttl\\mapdata\\bttl_data_TerrainDataDefaultMinimap.bmp";
 }
 
+// The automatic resolution lives in the campaign model (campaign/Engagement.h); these names forward.
 void GAME_ComputeLossRatio(int32_t a, int32_t b, int32_t c, int32_t d, double& ratio, double& inverse)
 {
-    c = std::min(c, a);
-    d = std::min(d, b);
-    const bool lostA = c < a;
-    const bool lostB = d < b;
-    double r;
-    if (!lostA && !lostB)
-        r = 1.0;
-    else if (!lostA)
-        r = 5.0;
-    else if (!lostB)
-        r = 0.2;
-    else
-    {
-        const int64_t lossB = int64_t(b) * b - int64_t(d) * d;
-        const int64_t lossA = int64_t(a) * a - int64_t(c) * c;
-        r = std::clamp(static_cast<double>(lossB) / static_cast<double>(lossA), 0.2, 5.0);
-    }
-    ratio = r;
-    inverse = 1.0 / r;
+    CEngagement::ComputeLossRatio(a, b, c, d, ratio, inverse);
 }
 
 void GAME_AutoResolveLosses(int32_t a, int32_t b, double qa, double qb, bool totalDefeat, int32_t& survivorsA,
                             int32_t& survivorsB, double& ratio, double& inverse, bool& aWon)
 {
-    const double x = WLIB_RandomGaussian(qa - qb + 1.0, 0.35, 0, __FILE__, __LINE__, true, 0.05, 6.0);
-    const double r = std::clamp(x * x, 0.05, 6.0);
-    ratio = r;
-    inverse = 1.0 / r;
-    const double v = a >= b ? 1.0 / r : r;
-    double f;
-    if (v <= 1.0)
-        f = WLIB_RandomGaussian(0.3, 0.7, 0, __FILE__, __LINE__, true, 0.0, 0.6);
-    else
-        f = WLIB_RandomGaussian(0.4, 0.1, 0, __FILE__, __LINE__, true, 0.0, 0.8);
-    // Squares of soldier counts in 64 bits: 46,341 soldiers already overflow 32 bits.
-    const auto square = [](int64_t n) { return static_cast<double>(n * n); };
-    double sA;
-    double sB;
-    if (a <= b)
-    {
-        const int32_t nA = WLIB_Round(f * a);
-        sA = nA;
-        sB = std::sqrt(std::max(0.0, square(b) - (square(a) - square(nA)) * r));
-    }
-    else
-    {
-        const int32_t nB = WLIB_Round(f * b);
-        sB = nB;
-        sA = std::sqrt(std::max(0.0, square(a) - (square(b) - square(nB)) / r));
-    }
-    survivorsA = WLIB_Round(sA);
-    survivorsB = WLIB_Round(sB);
-    aWon = survivorsB < survivorsA;
-    if (aWon && (totalDefeat || survivorsB < survivorsA / 15))
-        survivorsB = 0;
-    else if (!aWon && (totalDefeat || survivorsA < survivorsB / 15))
-        survivorsA = 0;
+    CEngagement::AutoResolveLosses(a, b, qa, qb, totalDefeat, survivorsA, survivorsB, ratio, inverse, aWon);
 }
 
 // ---- what the campaign model asks of the shell -----------------------------------------------

@@ -36,6 +36,7 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 #include "worldmap/DlgHelp.h"
+#include "worldmap/WrldEngagementFront.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +96,7 @@ CDDModeWrld::~CDDModeWrld()
 
 void CDDModeWrld::Release()
 {
+    m_pEngagementFront.reset(); // before the campaign it works on
     m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
     if (m_pCampaign)
@@ -485,16 +487,43 @@ void CDDModeWrld::OpenBattleReport()
         }
     double ratio = 1.0, inverse = 1.0;
     GAME_ComputeLossRatio(beforeA, beforeB, afterA, afterB, ratio, inverse);
-    if (m_bAutoPlay)
-        return;
     sideA.SortByStrength();
     sideB.SortByStrength();
+    // What the report's closing books: the battle-result step with the computed ratio, the reign
+    // records, deaths, garrisons, retreats and the castle.
+    SBattleReport booking;
+    for (const CWorldArmy* army : sideA)
+        booking.side1.push_back(army->m_nId);
+    for (const CWorldArmy* army : sideB)
+        booking.side2.push_back(army->m_nId);
+    booking.nStrength1Begin = beforeA;
+    booking.nStrength2Begin = beforeB;
+    booking.nStrength1End = afterA;
+    booking.nStrength2End = afterB;
+    booking.dRatio = ratio;
+    booking.bSide1Won = info->m_bOutcome != 0;
+    booking.nCastleFlag = info->m_nCastleFlag;
+    booking.nCastleId = info->m_nCastleId;
+    booking.nPersonId = info->m_nDefenderGeneralId;
+    booking.nFirstArmyId = playerArmy ? playerArmy->m_nId : (sideA.GetAt(1) ? sideA.GetAt(1)->m_nId : -1);
+    // The player's side defended when it holds the army of the defending general.
+    booking.bSide1Attacked = !(info->m_nDefenderGeneralId >= 0 && sideA.FindByGeneral(info->m_nDefenderGeneralId));
+    if (m_bAutoPlay)
+    {
+        // No report under autoplay: booked at once.
+        CRandomScope scope(m_Streams);
+        if (CEngagement* engagement = GetEngagementFront().GetEngagement())
+            engagement->BookReport(booking);
+        return;
+    }
     // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
     const bool atSea = false;
-    NewDialog(new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
-                                     playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
-                                     info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
-                                     afterB));
+    auto* report = new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
+                                          playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
+                                          info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
+                                          afterB);
+    GetEngagementFront().StoreReturnReport(*report, booking);
+    NewDialog(report);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -645,8 +674,17 @@ int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
         return 0;
     if (HandleOrderDialogClosing(dialog))
         return 0;
-    // The battle report's bookkeeping and the other dialogs' results come with their steps.
+    CRandomScope scope(m_Streams);
+    if (CWrldDialogResults* pResults = GetEngagementFront().GetDialogResults())
+        pResults->HandleDialogClosing(*dialog);
     return 0;
+}
+
+CWrldEngagementFront& CDDModeWrld::GetEngagementFront()
+{
+    if (!m_pEngagementFront)
+        m_pEngagementFront = std::make_unique<CWrldEngagementFront>(*this);
+    return *m_pEngagementFront;
 }
 
 namespace
@@ -723,7 +761,14 @@ namespace
 class CRefuseEveryOffer : public IPlayerAnswers
 {
 public:
+    explicit CRefuseEveryOffer(CDDModeWrld& mode) : m_mode(mode) {}
     bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+    // The player's engagements ask him and show their reports on the map.
+    IEngagementFront* GetEngagementFront() override { return &m_mode.GetEngagementFront(); }
+    bool IsAutoPlay() const override { return m_mode.IsAutoPlay(); }
+
+private:
+    CDDModeWrld& m_mode;
 };
 } // namespace
 
@@ -732,7 +777,7 @@ bool CDDModeWrld::EndTurn()
     if (!m_pCampaign || m_bLeaving)
         return false;
     CRandomScope scope(m_Streams);
-    CRefuseEveryOffer answers;
+    CRefuseEveryOffer answers(*this);
     CCampaignTurn turn(*m_pCampaign, answers);
     std::string strError;
     if (!turn.Run(WRLD_TURN_STEPS, strError))

@@ -45,6 +45,7 @@ class CDDSprite;
 class CDDImageSet;
 class CPathMapInformation;
 class CWorldArmyRoutes;
+class CWrldEngagementFront;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -331,6 +332,10 @@ public:
     DWORD GetLastUpdateTick() const { return m_dwLastUpdateTick; }
     void SetDeveloperMode(bool b) { m_bDeveloperMode = b ? 1 : 0; }
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
+    bool IsAutoPlay() const { return m_bAutoPlay; }
+    // --- engagements and closing dialogs (WrldEngagementFront.h): the map's side of the engagements
+    // and the table of reactions to its closing dialogs.
+    CWrldEngagementFront& GetEngagementFront();
     const std::string& GetInitFailure() const { return m_strInitFailure; }
     // Recolours an image set by the conversion "Purple To <colour name>"; left as it is without one.
     void RecolourImageSet(int nImageSetId, int nColourIndex);
@@ -412,4 +417,5 @@ private:
     bool m_bUpdatesPaused = false; // a dialog was open: the due time restarts when it closes
     int m_nTimedUpdateCount = 0;
     std::string m_strInitFailure;
+    std::unique_ptr<CWrldEngagementFront> m_pEngagementFront;
 };

@@ -41,6 +41,7 @@ protected:
         std::vector<uint8_t> bytes;
         int32_t nDraws = 0;
         int nArmies = 0;
+        int nEngagements = 0;
     };
 
     static Run RunCampaign(int32_t id, int nTurns)
@@ -55,6 +56,9 @@ protected:
         runner.SetStepsPerTurn(3);
         runner.SetRoundTripEachYear(true);
         runner.SetHashEachTurn(false);
+        // The armies with a route left walk, and the engagements after their steps are resolved.
+        runner.SetWorldStep(CCampaignTurn::STEP_ROUTES, true);
+        runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
         EXPECT_TRUE(runner.CheckInvariants(error) && runner.CheckStrict(error)) << "campaign " << id << ": " << error;
         for (int t = 0; t < nTurns; ++t)
         {
@@ -65,6 +69,7 @@ protected:
                 break;
             }
             r.nArmies += report.nArmies;
+            r.nEngagements += report.nEngagements;
         }
         EXPECT_TRUE(runner.GetBytes(r.bytes));
         r.nDraws = static_cast<int32_t>(runner.GetRandomStreams().nCount);
@@ -90,6 +95,7 @@ TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
         EXPECT_FALSE(a.bytes.empty()) << id;
         EXPECT_EQ(a.bytes, b.bytes) << "campaign " << id;
         EXPECT_EQ(a.nDraws, b.nDraws) << "campaign " << id;
+        EXPECT_EQ(a.nEngagements, b.nEngagements) << "campaign " << id;
         EXPECT_GT(a.nDraws, 0) << id;
     }
 }

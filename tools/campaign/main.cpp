@@ -57,7 +57,7 @@ const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
     "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
-    "                         [--movement]\n"
+    "                         [--movement] [--engagements]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
@@ -65,6 +65,8 @@ const char* const USAGE =
     "--months and --save-month are the older names of --turns and --save-turn.\n"
     "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
     "--movement lets armies plan and walk their routes (with --map-data).\n"
+    "--engagements resolves the engagements after every step of a walking army and prints, after each\n"
+    "turn's line, a line \"engagements N\" with their number.\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
     "3 a bad command line.\n";
 
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
         WLIB_SetLogThreshold(UINT_MAX);
     long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
-    bool bObserver = false, bRoundTrip = false, bMapData = false, bMovement = false;
+    bool bObserver = false, bRoundTrip = false, bMapData = false, bMovement = false, bEngagements = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -123,6 +125,11 @@ int main(int argc, char** argv)
         if (!std::strcmp(a, "--map-data") || !std::strcmp(a, "--movement"))
         {
             (a[3] == 'a' ? bMapData : bMovement) = true;
+            continue; // no value
+        }
+        if (!std::strcmp(a, "--engagements"))
+        {
+            bEngagements = true;
             continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
@@ -175,6 +182,8 @@ int main(int argc, char** argv)
 
     CCampaignRunner runner;
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
+    // Engagements follow the steps of walking armies (the walking is switched on by its own flag).
+    runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, bEngagements);
     std::string strError;
     const bool bMade =
         nCities > 0 ? runner.Generate(static_cast<int32_t>(nCities), static_cast<int32_t>(nNations),
@@ -221,6 +230,8 @@ int main(int argc, char** argv)
         SCampaignTurnReport report;
         const bool ok = runner.RunTurn(report, strError);
         std::printf("%s\n", report.ToString().c_str());
+        if (bEngagements)
+            std::printf("%s\n", report.EngagementLine().c_str());
         std::fflush(stdout);
         if (!ok)
         {

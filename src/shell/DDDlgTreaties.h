@@ -1,0 +1,22 @@
+// CDDDlgTreaties: the diplomacy dialog between the player's nation and another (type
+// DDDLG_TYPE_TREATIES). The dialog comes with the diplomacy screens; this is its type and what it is
+// opened for. Closing it redraws the influence borders on the world map; it carries no other result.
+#pragma once
+
+#include "engine/DDDialog.h"
+
+#include <cstdint>
+
+class CDDDlgTreaties : public CDDDialog
+{
+public:
+    CDDDlgTreaties(int32_t nNationId, int32_t nOtherNationId, int32_t nNegotiatorId)
+        : CDDDialog(CPt2i(0, 0), DDDLG_TYPE_TREATIES, false), m_nNationId(nNationId),
+          m_nOtherNationId(nOtherNationId), m_nNegotiatorId(nNegotiatorId)
+    {
+    }
+
+    int32_t m_nNationId = -1;
+    int32_t m_nOtherNationId = -1;
+    int32_t m_nNegotiatorId = -1;
+};

@@ -1,0 +1,339 @@
+// The world map's reactions to its closing dialogs; see WrldDialogRouter.h.
+#include "worldmap/WrldDialogRouter.h"
+
+#include "base/MyWideString.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "engine/DDDialog.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/PersonList.h"
+#include "shell/DDDlgBattleReport.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgMessageWithOptions.h"
+#include "shell/DDDlgPalace.h"
+#include "shell/DDDlgWrldCommandBttle.h"
+#include "shell/DlgMarriageOffer.h"
+#include "shell/DlgNonVendorVisitor.h"
+#include "shell/GameHelpers.h"
+
+#include <utility>
+
+// ---- the table -----------------------------------------------------------------------------------
+
+CWrldDialogRouter::CWrldDialogRouter(TextIndex textIndex) : m_textIndex(std::move(textIndex)) {}
+
+void CWrldDialogRouter::Add(int nType, Handler handler)
+{
+    m_rows.push_back({nType, ANY_TAG, std::string(), std::move(handler)});
+}
+
+void CWrldDialogRouter::AddTag(int nType, int nTag, Handler handler)
+{
+    m_rows.push_back({nType, nTag, std::string(), std::move(handler)});
+}
+
+void CWrldDialogRouter::AddKey(int nType, const char* pszKey, Handler handler)
+{
+    const int nTag = m_textIndex ? m_textIndex(pszKey) : 0;
+    if (nTag == 0)
+        WLIB_Log(75, "World map dialog results: the text key %s is missing; its dialogs are not recognised\n",
+                 pszKey ? pszKey : "(null)");
+    m_rows.push_back({nType, nTag, pszKey ? pszKey : "", std::move(handler)});
+}
+
+bool CWrldDialogRouter::Route(CDDDialog& dialog) const
+{
+    const int nType = dialog.GetTypeId();
+    const int nTag = dialog.GetTag();
+    for (const SRow& row : m_rows)
+    {
+        if (row.nType != nType)
+            continue;
+        if (row.nTag != ANY_TAG && (row.nTag == 0 || nTag == 0 || row.nTag != nTag))
+            continue;
+        row.handler(dialog);
+        return true;
+    }
+    return false;
+}
+
+bool CWrldDialogRouter::HasType(int nType) const
+{
+    for (const SRow& row : m_rows)
+        if (row.nType == nType)
+            return true;
+    return false;
+}
+
+int CWrldDialogRouter::GetKeyTag(const char* pszKey) const
+{
+    for (const SRow& row : m_rows)
+        if (!row.strKey.empty() && row.strKey == pszKey)
+            return row.nTag;
+    return 0;
+}
+
+// ---- the world map's reactions -------------------------------------------------------------------
+
+CWrldDialogResults::CWrldDialogResults(CCampaignData& campaign, IWrldDialogMap& map,
+                                       CWrldDialogRouter::TextIndex textIndex)
+    : m_campaign(campaign), m_map(map), m_textIndex(textIndex), m_router(std::move(textIndex))
+{
+    Build();
+}
+
+int CWrldDialogResults::Text(const char* pszKey) const
+{
+    return m_textIndex ? m_textIndex(pszKey) : 0;
+}
+
+CNation* CWrldDialogResults::Nation(int32_t nId) const
+{
+    return nId < 0 ? nullptr : m_campaign.GetNations().FindById(nId);
+}
+
+bool CWrldDialogResults::HandleDialogClosing(CDDDialog& dialog)
+{
+    WLIB_Log(50, "Entering CDDModeWrld::HandleDialogClosing: dialog type %d\n", dialog.GetTypeId());
+    const bool bRouted = m_router.Route(dialog);
+    // After a leave the campaign is no longer the map's.
+    if (!m_map.IsLeaving() && m_campaign.GetChangedPersons().GetCount() > 0)
+        m_campaign.GetChangedPersons().Clear(false);
+    WLIB_Log(50, "Exiting CDDModeWrld::HandleDialogClosing: dialog type %d\n", dialog.GetTypeId());
+    return bRouted;
+}
+
+void CWrldDialogResults::StoreQuestion(CDDDialog& dialog, const SEngagementQuestion& question)
+{
+    const int32_t n = m_pending.nNextSerial++;
+    m_pending.questions[n] = question;
+    dialog.m_anUserValue[0] = n;
+}
+
+void CWrldDialogResults::StoreReport(CDDDialog& dialog, const SBattleReport& report)
+{
+    const int32_t n = m_pending.nNextSerial++;
+    m_pending.reports[n] = report;
+    dialog.m_anUserValue[0] = n;
+}
+
+void CWrldDialogResults::OnConfirm(CDDDialog& dialog, const char* pszKey)
+{
+    auto& confirm = static_cast<CDDDlgConfirm&>(dialog);
+    const bool bOk = confirm.m_bConfirmed;
+    CNation* pA = Nation(dialog.m_anUserValue[0]);
+    CNation* pB = Nation(dialog.m_anUserValue[1]);
+    CPerson* pNegotiator =
+        dialog.m_anUserValue[2] < 0 ? nullptr : m_campaign.GetPersons().FindById(dialog.m_anUserValue[2]);
+    const std::string key = pszKey;
+    if (key == KEY_JOIN_SURRENDER || key == KEY_JOIN_PEACEFULLY)
+    {
+        if (!bOk)
+            return;
+        if (!pA)
+        {
+            WLIB_Log(75, "Joining: nation %d does not exist; skipped\n", dialog.m_anUserValue[0]);
+            return;
+        }
+        m_map.AnnexNation(pA->GetId());
+        return;
+    }
+    if (!pA || !pB)
+    {
+        WLIB_Log(75, "Treaty answer: nation %d or %d does not exist; skipped\n", dialog.m_anUserValue[0],
+                 dialog.m_anUserValue[1]);
+        return;
+    }
+    if (key == KEY_WAR_OFFER)
+    {
+        // Turning the demand down means war; accepting it changes nothing.
+        if (bOk)
+            return;
+        pA->DeclareWar(pB);
+        pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
+        if (pB->GetId() == m_campaign.GetPlayerNationId())
+            m_map.QueueDeclarationOfWar(pA->GetId());
+        m_map.RedrawBorders();
+        return;
+    }
+    if (!bOk)
+    {
+        pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
+        return;
+    }
+    if (key == KEY_MILITARY_OFFER)
+        pB->OfferMilitaryTreaty(pA, 1.0, pNegotiator);
+    else if (key == KEY_POLITICAL_OFFER)
+        pB->OfferPoliticalTreaty(pA, 1.0, pNegotiator);
+    else if (key == KEY_TRADE_OFFER)
+        pB->OfferTradeTreaty(pA, 1.0, pNegotiator);
+    else
+        pA->MakePeace(pB, pNegotiator, 1.0);
+    m_map.RedrawBorders();
+}
+
+void CWrldDialogResults::Build()
+{
+    CWrldDialogRouter& r = m_router;
+
+    // 2: confirmations of offers and annexations.
+    for (const char* key : {KEY_JOIN_SURRENDER, KEY_JOIN_PEACEFULLY, KEY_MILITARY_OFFER, KEY_POLITICAL_OFFER,
+                            KEY_TRADE_OFFER, KEY_PEACE_OFFER, KEY_WAR_OFFER})
+        r.AddKey(DDDLG_TYPE_CONFIRM, key, [this, key](CDDDialog& d) { OnConfirm(d, key); });
+
+    // 3: notices (the tag is the message's text index). The player's ruler killed by a visitor ends
+    // the campaign.
+    const int nCharm = Text(KEY_ASSASSIN_BY_CHARM);
+    const int nForce = Text(KEY_ASSASSIN_BY_FORCE);
+    r.Add(DDDLG_TYPE_NOTICE,
+          [this, nCharm, nForce](CDDDialog& d)
+          {
+              if (m_map.TakeEventNoticeOpen())
+                  m_map.TriggerNextEvent();
+              const int nTag = d.GetTag();
+              if (nTag == NOTICE_END_MESSAGE)
+                  return;
+              if (nTag != 0 && (nTag == nCharm || nTag == nForce))
+                  m_map.LeaveWorldMode(16);
+          });
+
+    // 4: the city popup's diplomacy opens the treaties dialog (still to come).
+    r.Add(DDDLG_TYPE_CITY_POPUP,
+          [this](CDDDialog& d)
+          {
+              auto& popup = static_cast<CDDDlgCityPopup&>(d);
+              if (popup.m_nChosenAction == CDDDlgCityPopup::ACTION_DIPLOMACY && !popup.m_bHandled)
+              {
+                  popup.m_bHandled = 1;
+                  m_map.ScreenComesLater("treaties");
+              }
+          });
+
+    // 5: the city screen.
+    r.Add(DDDLG_TYPE_CITY_MAIN,
+          [this](CDDDialog& d)
+          {
+              auto& city = static_cast<CDDDlgCityMain&>(d);
+              if (city.m_nNextCityId != -1)
+                  m_map.ScreenComesLater("city");
+              else if (city.m_bGoToPalace)
+                  m_map.ScreenComesLater("palace");
+          });
+
+    // 8: the command-battle question: the stored engagement runs, commanded or not.
+    r.Add(DDDLG_TYPE_WRLD_COMMAND_BATTLE,
+          [this](CDDDialog& d)
+          {
+              auto& question = static_cast<CDDDlgWrldCommandBttle&>(d);
+              auto it = m_pending.questions.find(d.m_anUserValue[0]);
+              CEngagement* pEngagement = m_map.GetEngagement();
+              if (it == m_pending.questions.end() || !pEngagement)
+              {
+                  WLIB_Log(75, "Command-battle answer without its engagement; skipped\n");
+                  return;
+              }
+              const SEngagementQuestion stored = it->second;
+              m_pending.questions.erase(it);
+              pEngagement->AnswerCommandQuestion(stored, question.m_bConfirmed);
+          });
+
+    // 11: the battle report books the battle.
+    r.Add(DDDLG_TYPE_BATTLE_REPORT,
+          [this](CDDDialog& d)
+          {
+              auto it = m_pending.reports.find(d.m_anUserValue[0]);
+              CEngagement* pEngagement = m_map.GetEngagement();
+              if (it == m_pending.reports.end() || !pEngagement)
+              {
+                  WLIB_Log(75, "Battle report without its battle; nothing booked\n");
+                  return;
+              }
+              const SBattleReport report = it->second;
+              m_pending.reports.erase(it);
+              pEngagement->BookReport(report);
+          });
+
+    // 13: a nation's answer asked for: a coin toss.
+    r.AddTag(DDDLG_TYPE_MESSAGE_WITH_OPTIONS, TAG_ASK_NATION,
+             [this](CDDDialog& d)
+             {
+                 auto& message = static_cast<CDDDlgMessageWithOptions&>(d);
+                 if (message.m_nChosenOption != 1)
+                     return;
+                 const int32_t nNation = message.m_nSubjectId;
+                 const int nToss = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
+                 const bool bPeace = nToss == 1;
+                 const int nText = Text(bPeace ? KEY_PEACE_REQUESTED : KEY_DECLARATION_OF_WAR);
+                 std::u16string text;
+                 GAME_ReplaceNationTags(GAME_GetTextOfIndex(nText), text, 4096, Nation(nNation));
+                 CWideStringList options;
+                 if (bPeace)
+                 {
+                     options.AddString(GAME_GetTextOfIndex(Text(KEY_YES)).c_str());
+                     options.AddString(GAME_GetTextOfIndex(Text(KEY_NO)).c_str());
+                 }
+                 auto pAnswer = std::make_unique<CDDDlgMessageWithOptions>(
+                     CPt2i(305, 88), text.c_str(), options, "images\\wrld\\dlgEventWithOptions_bkgnd.bmp",
+                     CDDDlgMessageWithOptions::DEFAULT_POS, 30, 0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
+                     CDDDlgMessageWithOptions::DEFAULT_POS, false);
+                 const int nTag = bPeace ? TAG_PEACE_REQUESTED : TAG_DECLARATION_OF_WAR;
+                 pAnswer->SetTag(nTag);
+                 pAnswer->m_nOwnerTag = nTag;
+                 pAnswer->m_nSubjectId = nNation;
+                 m_map.OpenDialog(std::move(pAnswer));
+             });
+
+    // 14: the world event with options.
+    r.Add(DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS, [this](CDDDialog& d) { m_map.EventWithOptionsClosed(d); });
+
+    // 22: the palace.
+    r.Add(DDDLG_TYPE_PALACE,
+          [this](CDDDialog& d)
+          {
+              auto& palace = static_cast<CDDDlgPalace&>(d);
+              if (palace.m_nOpenCityId != -1)
+                  m_map.ScreenComesLater("city");
+              m_map.RedrawBorders();
+          });
+
+    // 49 and 50: the visitor, and the assassin among the visitors; their reactions come with the
+    // visitors: the answer and the visitor are read and logged.
+    for (int nType : {DDDLG_TYPE_NON_VENDOR_VISITOR, DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION})
+        r.Add(nType,
+              [](CDDDialog& d)
+              {
+                  const auto& visitor = static_cast<const CDlgNonVendorVisitor&>(d);
+                  if (visitor.m_nVisitorId < 0)
+                      WLIB_Log(75, "Visitor's answer without a visitor; skipped\n");
+                  else if (d.GetTypeId() == DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION &&
+                           visitor.m_bConfirmed)
+                      WLIB_Log(50, "Handling assassination attempt: Trying to assassinate ruler\n");
+                  else
+                      WLIB_Log(50, "Visitor %d: answer %d\n", visitor.m_nVisitorId,
+                               visitor.m_bConfirmed ? 1 : 0);
+              });
+
+    // 52: the treaties.
+    r.Add(DDDLG_TYPE_TREATIES, [this](CDDDialog&) { m_map.RedrawBorders(); });
+
+    // 53: the captured city's personnel.
+    r.AddKey(DDDLG_TYPE_CAPTURED_CITY_PERSONNEL, KEY_CAPTURED_PERSONNEL,
+             [this](CDDDialog& d) { m_map.CapturedCityPersonnelClosed(d); });
+
+    // 55: the marriage offer; its reaction comes with the visitors: the answer and the partner are read
+    // and logged.
+    r.Add(DDDLG_TYPE_MARRIAGE_OFFER,
+          [](CDDDialog& d)
+          {
+              const auto& offer = static_cast<const CDlgMarriageOffer&>(d);
+              if (offer.m_nPartnerId < 0)
+                  WLIB_Log(75, "Marriage answer without a partner; skipped\n");
+              else
+                  WLIB_Log(50, "Marriage offer of %d: answer %d\n", offer.m_nPartnerId,
+                           offer.m_bConfirmed ? 1 : 0);
+          });
+}

@@ -1,0 +1,158 @@
+// The world map's reactions to its closing dialogs, as a table keyed by (dialog type, tag).
+//
+// CWrldDialogRouter is the table: rows of a dialog type and a tag (a number, the text index of a text
+// key, or any tag), each with its reaction; a closing dialog runs the first row of its type whose tag
+// matches. Tag 0 matches no keyed or numbered row: a text key missing from the catalogue gives index 0,
+// and a question read as the first row that happens to have index 0 would be read wrong (a treaty
+// offer as a surrender). Such a row is logged when it is added and never runs.
+//
+// CWrldDialogResults fills the table with the world map's reactions (types 2, 3, 4, 5, 8, 11, 13, 14,
+// 22, 49, 50, 52, 53, 55) on the campaign, through IWrldDialogMap: what the reactions need of the map
+// mode (opening dialogs, redrawing borders, leaving the mode), so that tests run the table without a
+// screen. The pending records keep what an engagement or an offer stored before asking: the question
+// of a command-battle dialog and the report of a battle, run again when the dialog closes.
+#pragma once
+
+#include "campaign/Engagement.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCampaignData;
+class CDDDialog;
+class CNation;
+
+class CWrldDialogRouter
+{
+public:
+    using Handler = std::function<void(CDDDialog&)>;
+    // The text index of a key (0 when the catalogue has none).
+    using TextIndex = std::function<int(const char*)>;
+    static constexpr int ANY_TAG = INT_MIN;
+
+    explicit CWrldDialogRouter(TextIndex textIndex);
+
+    // A row for every dialog of the type.
+    void Add(int nType, Handler handler);
+    // A row for the type's dialogs of a tag; tag 0 never matches.
+    void AddTag(int nType, int nTag, Handler handler);
+    // A row for the type's dialogs whose tag is the key's text index; a key without text is logged and
+    // its row never matches.
+    void AddKey(int nType, const char* pszKey, Handler handler);
+
+    // Runs the first matching row; false when none matched.
+    bool Route(CDDDialog& dialog) const;
+    // Whether any row has the type.
+    bool HasType(int nType) const;
+    // The tag the row of the key carries (0 for a key without text).
+    int GetKeyTag(const char* pszKey) const;
+
+private:
+    struct SRow
+    {
+        int nType;
+        int nTag;
+        std::string strKey;
+        Handler handler;
+    };
+    TextIndex m_textIndex;
+    std::vector<SRow> m_rows;
+};
+
+// What the reactions need of the world map mode. Every member has a do-nothing default.
+class IWrldDialogMap
+{
+public:
+    virtual ~IWrldDialogMap() = default;
+    // The influence borders are drawn again.
+    virtual void RedrawBorders() {}
+    // A dialog opens now (it replaces the one closing) or waits in the popup queue.
+    virtual void OpenDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
+    virtual void QueueDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
+    // A screen that is not built yet was asked for: a notice says it comes later.
+    virtual void ScreenComesLater(const char* pszScreen) { (void)pszScreen; }
+    // The next world event is shown (when no popup waits).
+    virtual void TriggerNextEvent() {}
+    // The mode leaves for another (16: the campaign's end); the campaign is handed over.
+    virtual void LeaveWorldMode(int nModeId) { (void)nModeId; }
+    // Whether an event notice was open (the flag is cleared by asking).
+    virtual bool TakeEventNoticeOpen() { return false; }
+    // A declaration of war from the nation to the player (the declaration-of-war popup).
+    virtual void QueueDeclarationOfWar(int32_t nNationId) { (void)nNationId; }
+    // The player's nation annexes the nation (joining and annexation).
+    virtual void AnnexNation(int32_t nNationId) { (void)nNationId; }
+    // Reactions built elsewhere: the world event with options (type 14) and the captured city's
+    // personnel (type 53).
+    virtual void EventWithOptionsClosed(CDDDialog& dialog) { (void)dialog; }
+    virtual void CapturedCityPersonnelClosed(CDDDialog& dialog) { (void)dialog; }
+    // The engagement object the map's engagements run through.
+    virtual CEngagement* GetEngagement() { return nullptr; }
+    // The mode has handed the campaign over: nothing more may touch it.
+    virtual bool IsLeaving() const { return false; }
+};
+
+class CWrldDialogResults
+{
+public:
+    // The text keys the type-2 rows match.
+    static constexpr const char* KEY_JOIN_SURRENDER = "LOCALTEXT_WRLD_NATION_JOIN_PLAYERS_SURRENDER";
+    static constexpr const char* KEY_JOIN_PEACEFULLY = "LOCALTEXT_WRLD_NATION_JOIN_PLAYERS_PEACEFULLY";
+    static constexpr const char* KEY_MILITARY_OFFER = "LOCALTEXT_WRLD_MILITARY_TREATY_OFFER";
+    static constexpr const char* KEY_POLITICAL_OFFER = "LOCALTEXT_WRLD_POLITICAL_TREATY_OFFER";
+    static constexpr const char* KEY_TRADE_OFFER = "LOCALTEXT_WRLD_TRADE_TREATY_OFFER";
+    static constexpr const char* KEY_PEACE_OFFER = "LOCALTEXT_WRLD_PEACE_TREATY_OFFER";
+    static constexpr const char* KEY_WAR_OFFER = "LOCALTEXT_WRLD_WAR_TREATY_OFFER";
+    static constexpr const char* KEY_ASSASSIN_BY_CHARM = "LOCALTEXT_VISITORDLG_ASSASSIN_SUCCESS_BY_CHARM";
+    static constexpr const char* KEY_ASSASSIN_BY_FORCE = "LOCALTEXT_VISITORDLG_ASSASSIN_SUCCESS_BY_FORCE";
+    static constexpr const char* KEY_CAPTURED_PERSONNEL = "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_QUESTION";
+    static constexpr const char* KEY_PEACE_REQUESTED = "LOCALTEXT_WRLD_DPLMT_PEACETREATYREQUESTED";
+    static constexpr const char* KEY_DECLARATION_OF_WAR = "LOCALTEXT_WRLD_DPLMT_DECLARATIONOFWAR";
+    static constexpr const char* KEY_YES = "LOCALTEXT_WRLD_MSGOPTION_YES";
+    static constexpr const char* KEY_NO = "LOCALTEXT_WRLD_MSGOPTION_NO";
+    // The message-with-options tags: a nation's answer asked (15), peace requested (17), war (18).
+    static constexpr int TAG_ASK_NATION = 15;
+    static constexpr int TAG_PEACE_REQUESTED = 17;
+    static constexpr int TAG_DECLARATION_OF_WAR = 18;
+    // The notice message id that ends the handling.
+    static constexpr int NOTICE_END_MESSAGE = 38;
+
+    // The pending records: what was stored before a dialog asked, by the serial number the dialog
+    // carries in its first user value.
+    struct SPending
+    {
+        std::map<int32_t, SEngagementQuestion> questions;
+        std::map<int32_t, SBattleReport> reports;
+        int32_t nNextSerial = 1;
+    };
+
+    // Neither the campaign nor the map is owned.
+    CWrldDialogResults(CCampaignData& campaign, IWrldDialogMap& map, CWrldDialogRouter::TextIndex textIndex);
+
+    // The reaction to a closing dialog: the table's row, then the campaign's list of persons to refresh
+    // is emptied. False when no row matched (the dialog is ignored).
+    bool HandleDialogClosing(CDDDialog& dialog);
+
+    // Stores the question or report for the dialog about to ask (its first user value gets the serial).
+    void StoreQuestion(CDDDialog& dialog, const SEngagementQuestion& question);
+    void StoreReport(CDDDialog& dialog, const SBattleReport& report);
+    SPending& GetPending() { return m_pending; }
+    const CWrldDialogRouter& GetRouter() const { return m_router; }
+
+private:
+    void Build();
+    void OnConfirm(CDDDialog& dialog, const char* pszKey);
+    CNation* Nation(int32_t nId) const;
+    // The text index of a key (0 when missing).
+    int Text(const char* pszKey) const;
+
+    CCampaignData& m_campaign;
+    IWrldDialogMap& m_map;
+    CWrldDialogRouter::TextIndex m_textIndex;
+    CWrldDialogRouter m_router;
+    SPending m_pending;
+};

@@ -1,0 +1,189 @@
+// The world map's side of engagements and closing dialogs; see WrldEngagementFront.h.
+#include "worldmap/WrldEngagementFront.h"
+
+#include "base/UIntMap.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/WorldArmy.h"
+#include "engine/LocalTextManager.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "shell/DDDlgBattleReport.h"
+#include "shell/DDDlgWrldCommandBttle.h"
+#include "shell/ModeIds.h"
+#include "shell/gamedefs.h"
+#include "worldmap/DDModeWrld.h"
+
+namespace
+{
+IBattleLauncher* g_pBattleLauncher = nullptr;
+
+CWorldArmyList ListOf(CCampaignData& campaign, const std::vector<int32_t>& ids)
+{
+    CWorldArmyList out;
+    for (int32_t id : ids)
+        if (CWorldArmy* p = campaign.GetWorldArmies().FindById(id))
+            out.AddTail(p);
+    return out;
+}
+} // namespace
+
+void CWrldEngagementFront::RegisterBattleLauncher(IBattleLauncher* pLauncher)
+{
+    g_pBattleLauncher = pLauncher;
+}
+
+IBattleLauncher* CWrldEngagementFront::GetBattleLauncher()
+{
+    return g_pBattleLauncher;
+}
+
+int CWrldEngagementFront::TextIndex(const char* pszKey)
+{
+    const int n = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(pszKey) : -1;
+    return n > 0 ? n : 0;
+}
+
+CWrldEngagementFront::CWrldEngagementFront(CDDModeWrld& mode) : m_mode(mode) {}
+
+CWrldEngagementFront::~CWrldEngagementFront() = default;
+
+void CWrldEngagementFront::Refresh()
+{
+    CCampaignData* pCampaign = m_mode.GetCampaign();
+    if (pCampaign == m_pCampaign && (m_pEngagement || !pCampaign))
+        return;
+    m_pResults.reset();
+    m_pEngagement.reset();
+    m_pCampaign = pCampaign;
+    if (!pCampaign)
+        return;
+    m_pEngagement = std::make_unique<CEngagement>(*pCampaign, this);
+    m_pResults = std::make_unique<CWrldDialogResults>(*pCampaign, *this, &CWrldEngagementFront::TextIndex);
+}
+
+CEngagement* CWrldEngagementFront::GetEngagement()
+{
+    Refresh();
+    if (m_pEngagement)
+        m_pEngagement->SetAutoPlay(m_mode.IsAutoPlay());
+    return m_pEngagement.get();
+}
+
+CWrldDialogResults* CWrldEngagementFront::GetDialogResults()
+{
+    Refresh();
+    return m_pResults.get();
+}
+
+void CWrldEngagementFront::StoreReturnReport(CDDDialog& dialog, const SBattleReport& report)
+{
+    if (CWrldDialogResults* pResults = GetDialogResults())
+        pResults->StoreReport(dialog, report);
+}
+
+bool CWrldEngagementFront::AskCommandBattle(const SEngagementQuestion& question)
+{
+    CCampaignData* pCampaign = m_mode.GetCampaign();
+    CWrldDialogResults* pResults = GetDialogResults();
+    if (m_mode.IsAutoPlay() || !pCampaign || !pResults)
+        return false;
+    CNation* pPlayer = pCampaign->GetNations().FindById(pCampaign->GetPlayerNationId());
+    const int nText = TextIndex(COMMAND_QUESTION_KEY);
+    auto pDialog = std::make_unique<CDDDlgWrldCommandBttle>(
+        CPt2i(DIALOG_X, DIALOG_Y), pPlayer, question.attackers, question.defenders, nText > 0 ? nText : -1,
+        question.pCastle, question.pPerson ? question.pPerson->GetId() : -1);
+    if (!g_pBattleLauncher)
+        pDialog->DisableCommand();
+    pResults->StoreQuestion(*pDialog, question);
+    QueueDialog(std::move(pDialog));
+    return true;
+}
+
+bool CWrldEngagementFront::ShowBattleReport(const SBattleReport& report)
+{
+    CCampaignData* pCampaign = m_mode.GetCampaign();
+    CWrldDialogResults* pResults = GetDialogResults();
+    if (m_mode.IsAutoPlay() || !pCampaign || !pResults)
+        return false;
+    const CWorldArmyList side1 = ListOf(*pCampaign, report.side1);
+    const CWorldArmyList side2 = ListOf(*pCampaign, report.side2);
+    CUIntMap losses;
+    for (const auto& [nId, nLost] : report.unitLosses)
+        losses.Set(static_cast<uint32_t>(nId), nLost);
+    auto pDialog = std::make_unique<CDDDlgBattleReport>(
+        report.bAtSea, report.bSide1Won, false, CPt2i(DIALOG_X, DIALOG_Y), report.dRatio,
+        report.dRatio > 0 ? 1.0 / report.dRatio : 0.0,
+        pCampaign->GetWorldArmies().FindById(report.nFirstArmyId), side1, side2, losses, 0,
+        report.nCastleFlag, report.nCastleId, report.nPersonId, report.nStrength1Begin,
+        report.nStrength2Begin, report.nStrength1End, report.nStrength2End);
+    pResults->StoreReport(*pDialog, report);
+    QueueDialog(std::move(pDialog));
+    return true;
+}
+
+bool CWrldEngagementFront::GoToBattle(const SBattleDescription& description)
+{
+    if (!g_pBattleLauncher || m_mode.IsLeaving())
+        return false;
+    if (!g_pBattleLauncher->Launch(description))
+        return false;
+    m_mode.LeaveWorldMode(MODE_TCTC, false);
+    return true;
+}
+
+void CWrldEngagementFront::FinishMove(CWorldArmy& army)
+{
+    IEngagementFront::FinishMove(army);
+}
+
+void CWrldEngagementFront::CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral)
+{
+    const bool bPlayersCastle = castle.GetOwnerNationId() == m_mode.GetPlayerNationId();
+    CEngagement::CaptureCastle(castle, nation, pGeneral);
+    // The player's last castle lost: the campaign ends.
+    if (bPlayersCastle && !m_mode.NationHasCastles(m_mode.GetPlayerNationId()))
+        m_mode.LeaveWorldMode(MODE_CMPGNEND, false);
+    else
+        RedrawBorders();
+}
+
+bool CWrldEngagementFront::HasLeft() const
+{
+    return m_mode.IsLeaving();
+}
+
+void CWrldEngagementFront::RedrawBorders()
+{
+    if (!m_mode.IsLeaving())
+        m_mode.UpdateInfluenceMap();
+}
+
+void CWrldEngagementFront::OpenDialog(std::unique_ptr<CDDDialog> pDialog)
+{
+    // The closing dialog is still the current one: the new one waits at the front of the queue's turn.
+    QueueDialog(std::move(pDialog));
+}
+
+void CWrldEngagementFront::QueueDialog(std::unique_ptr<CDDDialog> pDialog)
+{
+    if (pDialog && !m_mode.IsLeaving())
+        m_mode.GetPopupQueue().Push(std::move(pDialog));
+}
+
+void CWrldEngagementFront::ScreenComesLater(const char* pszScreen)
+{
+    GAME_QueuePlayerNotice(SCREEN_LATER_KEY, std::string("This screen (") + pszScreen + ") comes later.");
+}
+
+void CWrldEngagementFront::LeaveWorldMode(int nModeId)
+{
+    m_mode.LeaveWorldMode(nModeId, false);
+}
+
+bool CWrldEngagementFront::IsLeaving() const
+{
+    return m_mode.IsLeaving();
+}

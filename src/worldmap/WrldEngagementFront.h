@@ -1,0 +1,66 @@
+// What the world map mode does for its engagements and its closing dialogs: the command-battle
+// question (its command option greyed while no battle mode is registered), the battle report, the
+// hand-over of the campaign to a registered battle mode (IBattleLauncher), captured castles, and the
+// map's side of the dialog results (campaign/Engagement.h, worldmap/WrldDialogRouter.h).
+#pragma once
+
+#include "campaign/BattleDescription.h"
+#include "campaign/Engagement.h"
+#include "worldmap/WrldDialogRouter.h"
+
+#include <memory>
+
+class CDDModeWrld;
+
+class CWrldEngagementFront : public IEngagementFront, public IWrldDialogMap
+{
+public:
+    // The dialogs open at this position.
+    static constexpr int DIALOG_X = 213;
+    static constexpr int DIALOG_Y = 171;
+    static constexpr const char* COMMAND_QUESTION_KEY = "LOCALTEXT_WRLD_COMMAND_BTTLE";
+    static constexpr const char* SCREEN_LATER_KEY = "LOCALTEXT_WRLD_SCREEN_LATER";
+
+    // The battle mode that fights the commanded battles (null: none; the command option is greyed and
+    // every engagement is resolved automatically). Not owned; it must outlive its registration.
+    static void RegisterBattleLauncher(IBattleLauncher* pLauncher);
+    static IBattleLauncher* GetBattleLauncher();
+
+    // The text index of a key in the catalogue; 0 when it has none (index 0 is the first menu key,
+    // never a question of the map).
+    static int TextIndex(const char* pszKey);
+
+    explicit CWrldEngagementFront(CDDModeWrld& mode);
+    ~CWrldEngagementFront() override;
+
+    // The engagement and the dialog results of the mode's campaign (made again when it changed);
+    // null without a campaign.
+    CEngagement* GetEngagement() override;
+    CWrldDialogResults* GetDialogResults();
+    // Counts the kind-2 return's report so that its closing books the battle.
+    void StoreReturnReport(CDDDialog& dialog, const SBattleReport& report);
+
+    // ---- IEngagementFront
+    bool AskCommandBattle(const SEngagementQuestion& question) override;
+    bool ShowBattleReport(const SBattleReport& report) override;
+    bool GoToBattle(const SBattleDescription& description) override;
+    void FinishMove(CWorldArmy& army) override;
+    void CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral) override;
+    bool HasLeft() const override;
+
+    // ---- IWrldDialogMap
+    void RedrawBorders() override;
+    void OpenDialog(std::unique_ptr<CDDDialog> pDialog) override;
+    void QueueDialog(std::unique_ptr<CDDDialog> pDialog) override;
+    void ScreenComesLater(const char* pszScreen) override;
+    void LeaveWorldMode(int nModeId) override;
+    bool IsLeaving() const override;
+
+private:
+    void Refresh();
+
+    CDDModeWrld& m_mode;
+    CCampaignData* m_pCampaign = nullptr; // the campaign the two objects below were made for
+    std::unique_ptr<CEngagement> m_pEngagement;
+    std::unique_ptr<CWrldDialogResults> m_pResults;
+};

@@ -1,0 +1,268 @@
+// Engagements on the world map with sample campaign 0: the player's land engagement asks the
+// command-battle question; without a battle mode its command option is greyed and declining resolves
+// the battle and opens the report, whose closing books it; with a (fake) battle mode commanding hands
+// the description and the campaign over exactly once; the report after a battle books the result.
+#include "FrontEndFixture.h"
+
+#include "campaign/CampaignData.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/Reward.h"
+#include "shell/DDDlgBattleReport.h"
+#include "shell/DDDlgWrldCommandBttle.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/WrldStartInfo.h"
+#include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/WrldEngagementFront.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// A battle mode that takes every battle and keeps what it was given.
+class CFakeLauncher : public IBattleLauncher
+{
+public:
+    bool Launch(const SBattleDescription& d) override
+    {
+        descriptions.push_back(d);
+        return true;
+    }
+    std::vector<SBattleDescription> descriptions;
+};
+
+class WorldMapEngagement : public FrontEndTest
+{
+protected:
+    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
+
+    void TearDown() override
+    {
+        CWrldEngagementFront::RegisterBattleLauncher(nullptr);
+        FrontEndTest::TearDown();
+    }
+
+    // Sample campaign 0 on the map; the player's army and an army of another nation, at war, on one
+    // spot.
+    void Enter()
+    {
+        CCampaignData* campaign = Prepare();
+        ASSERT_NE(campaign, nullptr);
+        EnterWith(CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign));
+        ASSERT_EQ(World()->GetCampaign(), campaign);
+    }
+
+    void EnterWith(CWrldStartInfo* start)
+    {
+        GAME_BuildFontFileMaps();
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        g_pCurrentMode->GetPrevModeData()->m_pModeData = start;
+        g_pCurrentMode->SignalModeChange(MODE_WORLD);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_NE(World(), nullptr);
+    }
+
+    CCampaignData* Prepare()
+    {
+        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
+        if (!campaign)
+            return nullptr;
+        for (CWorldArmy* army : campaign->GetWorldArmies())
+        {
+            if (army->m_Generals.GetCount() == 0 || army->m_nKind != CWorldArmy::KIND_LAND ||
+                !army->GetNation())
+                continue;
+            if (!own)
+                own = army;
+            else if (army->GetNationId() != own->GetNationId())
+            {
+                enemy = army;
+                break;
+            }
+        }
+        if (!own || !enemy)
+        {
+            delete campaign;
+            return nullptr;
+        }
+        campaign->SetPlayerNationId(own->GetNationId());
+        campaign->SetActiveNationId(own->GetNationId());
+        CNation* a = own->GetNation();
+        CNation* b = enemy->GetNation();
+        a->GetWars().Insert(b->GetId());
+        b->GetWars().Insert(a->GetId());
+        a->GetMilitaryTreaties().Remove(b->GetId());
+        b->GetMilitaryTreaties().Remove(a->GetId());
+        enemy->SetPosition(own->GetPosition());
+        nOwnId = own->m_nId;
+        nEnemyId = enemy->m_nId;
+        return campaign;
+    }
+
+    // Closes the current dialog as the shell does: its reaction, then its deletion.
+    void Close()
+    {
+        CDDDialog* dialog = World()->GetCurrentDialog();
+        ASSERT_NE(dialog, nullptr);
+        World()->HandleDialogClosing(dialog);
+        if (World())
+            World()->CloseDialog();
+    }
+
+    // The next queued dialog becomes the current one.
+    void Serve()
+    {
+        while (World()->GetCurrentDialog() &&
+               !dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog()) &&
+               !dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog()))
+            World()->CloseDialog(); // the help of the first visit
+        if (!World()->GetCurrentDialog())
+        {
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        }
+    }
+
+    // With VELLGARD_SHOTS naming a folder, the screen as drawn now is saved there (for looking at).
+    void Shot(const char* name)
+    {
+        const char* folder = std::getenv("VELLGARD_SHOTS");
+        if (!folder || !*folder || !g_pRenderer)
+            return;
+        ASSERT_EQ(Frame(), S_OK);
+        if (CMyImage* screen = g_pRenderer->GetScreenImage())
+            screen->Save((std::string(folder) + "/" + name).c_str());
+    }
+
+    HRESULT FrameAfter(DWORD ms)
+    {
+        m_Clock.Advance(ms);
+        return Frame();
+    }
+
+    CWorldArmy* own = nullptr;
+    CWorldArmy* enemy = nullptr;
+    int32_t nOwnId = -1;
+    int32_t nEnemyId = -1;
+};
+
+} // namespace
+
+TEST_F(WorldMapEngagement, WithoutABattleModeDecliningResolvesAndTheReportBooksOnce)
+{
+    Enter();
+    CEngagement* engagement = World()->GetEngagementFront().GetEngagement();
+    ASSERT_NE(engagement, nullptr);
+    const int32_t nEnemyStrength = enemy->GetStrength();
+    ASSERT_TRUE(engagement->CheckArrival(*own));
+    Serve();
+    auto* question = dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog());
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->IsCommandDisabled());
+    EXPECT_TRUE(GAME_IsSpriteTranslucent(question->GetSprite(CDDDlgWrldCommandBttle::OK_BUTTON_ID)));
+    EXPECT_NE(question->GetSprite(CDDDlgWrldCommandBttle::OK_BUTTON_ID)->GetToolTip(), nullptr);
+    Shot("command_battle_question.bmp");
+    // Neither the Y key nor a press on the greyed option commands the battle.
+    question->HandleMessage(nullptr, WM_CHAR, 'Y', 0, nullptr);
+    EXPECT_FALSE(question->m_bConfirmed);
+    EXPECT_FALSE(question->IsCloseRequested());
+    const int32_t nAwardBefore = own->GetLeader()->GetReward().GetAward(6);
+    Close(); // not confirmed: resolved automatically
+    Serve();
+    auto* report = dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->m_nSecondStrengthBefore, nEnemyStrength);
+    Shot("battle_report_auto_resolved.bmp");
+    CWorldArmy* pOwn = World()->GetCampaign()->GetWorldArmies().FindById(nOwnId);
+    ASSERT_NE(pOwn, nullptr);
+    const int32_t nAwardAfterBattle = pOwn->GetLeader()->GetReward().GetAward(6);
+    EXPECT_GE(nAwardAfterBattle, nAwardBefore);
+    Close(); // books: the battle-result step is not run again
+    if (CWorldArmy* p = World()->GetCampaign()->GetWorldArmies().FindById(nOwnId); p && p->GetLeader())
+    {
+        EXPECT_EQ(p->GetLeader()->GetReward().GetAward(6), nAwardAfterBattle);
+    }
+    // The loser retreated or was dissolved: the two no longer stand on one spot.
+    CWorldArmy* a = World()->GetCampaign()->GetWorldArmies().FindById(nOwnId);
+    CWorldArmy* b = World()->GetCampaign()->GetWorldArmies().FindById(nEnemyId);
+    EXPECT_FALSE(a && b && a->GetPosition() == b->GetPosition());
+    StopShell();
+}
+
+TEST_F(WorldMapEngagement, CommandingHandsTheBattleAndTheCampaignOverOnce)
+{
+    CFakeLauncher launcher;
+    CWrldEngagementFront::RegisterBattleLauncher(&launcher);
+    Enter();
+    CCampaignData* campaign = World()->GetCampaign();
+    CEngagement* engagement = World()->GetEngagementFront().GetEngagement();
+    ASSERT_TRUE(engagement->CheckArrival(*own));
+    Serve();
+    auto* question = dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog());
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->IsCommandDisabled());
+    question->m_bConfirmed = true;
+    Close();
+    ASSERT_EQ(launcher.descriptions.size(), 1u);
+    const SBattleDescription& d = launcher.descriptions[0];
+    EXPECT_EQ(d.pCampaign, campaign);
+    EXPECT_EQ(d.nPlayerSide, 0);
+    EXPECT_EQ(d.sides[0].nArmyId, nOwnId);
+    EXPECT_EQ(d.sides[1].nArmyId, nEnemyId);
+    EXPECT_EQ(d.sides[0].nFacing, 90);
+    EXPECT_EQ(d.sides[1].nFacing, 270);
+    EXPECT_EQ(d.sides[0].nDeployment, 6);
+    EXPECT_EQ(d.sides[1].nDeployment, 2);
+    EXPECT_EQ(d.nModeValue, 5);
+    EXPECT_FALSE(d.strBattlefield.empty());
+    // The map gave the campaign up: the battle mode owns it now (deleted here once; AddressSanitizer
+    // would see the map deleting it too).
+    EXPECT_TRUE(World()->IsLeaving());
+    EXPECT_EQ(World()->GetCampaign(), nullptr);
+    StopShell();
+    delete campaign;
+}
+
+TEST_F(WorldMapEngagement, TheReportAfterABattleBooksTheResult)
+{
+    CCampaignData* campaign = Prepare();
+    ASSERT_NE(campaign, nullptr);
+    // Back from the battle: the player's side won, the enemy lost 900 of its strength.
+    auto info = std::make_unique<CWrldBattleReturnInfo>();
+    const int32_t generalA = own->GetLeader()->GetId();
+    const int32_t generalB = enemy->GetLeader()->GetId();
+    info->m_nPlayerGeneralId = generalA;
+    info->m_SideAGeneralIds.PushBack(generalA);
+    info->m_SideBGeneralIds.PushBack(generalB);
+    info->m_StrengthBeforeByArmy.Set(static_cast<uint32_t>(nOwnId), own->GetStrength());
+    info->m_StrengthBeforeByArmy.Set(static_cast<uint32_t>(nEnemyId), enemy->GetStrength() + 900);
+    info->m_UnitsBeforeByArmy.Set(static_cast<uint32_t>(nOwnId), own->GetUnitCount());
+    info->m_UnitsBeforeByArmy.Set(static_cast<uint32_t>(nEnemyId), enemy->GetUnitCount() + 5);
+    info->m_bOutcome = 1;
+    const int32_t nAwardBefore = own->GetLeader()->GetReward().GetAward(6);
+    EnterWith(CWrldStartInfo::BattleReturn(std::move(info), campaign));
+    auto* report = dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog());
+    ASSERT_NE(report, nullptr);
+    double ratio = 0, inverse = 0;
+    CEngagement::ComputeLossRatio(report->m_nFirstStrengthBefore, report->m_nSecondStrengthBefore,
+                                  report->m_nFirstStrengthAfter, report->m_nSecondStrengthAfter, ratio,
+                                  inverse);
+    EXPECT_DOUBLE_EQ(report->m_dFirstEfficiency, ratio);
+    Close();
+    CWorldArmy* a = World()->GetCampaign()->GetWorldArmies().FindById(nOwnId);
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(a->GetLeader()->GetReward().GetAward(6), nAwardBefore)
+        << "the winner counted the enemy's losses";
+    CWorldArmy* b = World()->GetCampaign()->GetWorldArmies().FindById(nEnemyId);
+    EXPECT_FALSE(b && b->GetPosition() == a->GetPosition()) << "the beaten army retreated or dissolved";
+    StopShell();
+}

@@ -1,0 +1,257 @@
+// The world map's table of reactions to closing dialogs: the confirmations of offers (turning down a
+// war demand means war), tag 0 matching nothing, the coin toss of a nation's answer, and the dialogs of
+// later screens whose results are read and nothing else.
+#include "ShellFixture.h"
+#include "base/MyWideString.h"
+#include "base/RandStream.h"
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgMessageWithOptions.h"
+#include "shell/DDDlgPalace.h"
+#include "shell/DDDlgTreaties.h"
+#include "shell/DlgMarriageOffer.h"
+#include "shell/DlgNonVendorVisitor.h"
+#include "worldmap/WrldDialogRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace
+{
+
+// Text indices of the keys the table knows: 100, 101, ... in the order asked; "MISSING" keys have none.
+struct STexts
+{
+    std::map<std::string, int> ids;
+    int operator()(const char* key)
+    {
+        if (std::strstr(key, "MISSING"))
+            return 0;
+        auto [it, added] = ids.emplace(key, 100 + static_cast<int>(ids.size()));
+        return it->second;
+    }
+};
+
+class CRecordingMap : public IWrldDialogMap
+{
+public:
+    void RedrawBorders() override { ++nRedraws; }
+    void OpenDialog(std::unique_ptr<CDDDialog> p) override { opened.push_back(std::move(p)); }
+    void ScreenComesLater(const char* psz) override { later.push_back(psz); }
+    void LeaveWorldMode(int n) override { left.push_back(n); }
+    void QueueDeclarationOfWar(int32_t n) override { wars.push_back(n); }
+    void AnnexNation(int32_t n) override { annexed.push_back(n); }
+    int nRedraws = 0;
+    std::vector<std::unique_ptr<CDDDialog>> opened;
+    std::vector<std::string> later;
+    std::vector<int> left;
+    std::vector<int32_t> wars;
+    std::vector<int32_t> annexed;
+};
+
+class WrldDialogRouterTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        a = campaign.NewNation(1);
+        b = campaign.NewNation(2);
+        campaign.SetPlayerNationId(2);
+    }
+    void TearDown() override
+    {
+        campaign.Clear(true);
+        ShellTest::TearDown();
+    }
+
+    std::unique_ptr<CDDDlgConfirm> Question(int nTag, bool bOk)
+    {
+        auto p = std::make_unique<CDDDlgConfirm>(CPt2i(213, 171), "", "", "", CPt2i(0, 0), CPt2i(0, 0),
+                                                 CPt2i(0, 0), -1, -1, -1, -1, -1);
+        p->SetTag(nTag);
+        p->m_bConfirmed = bOk;
+        p->m_anUserValue[0] = 1;
+        p->m_anUserValue[1] = 2;
+        return p;
+    }
+
+    CCampaignData campaign{7};
+    CNation* a = nullptr;
+    CNation* b = nullptr;
+    STexts texts;
+    CRecordingMap map;
+};
+
+} // namespace
+
+TEST_F(WrldDialogRouterTest, ConfirmationsOfOffers)
+{
+    CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
+    const CWrldDialogRouter& router = results.GetRouter();
+    const int war = router.GetKeyTag(CWrldDialogResults::KEY_WAR_OFFER);
+    const int peace = router.GetKeyTag(CWrldDialogResults::KEY_PEACE_OFFER);
+    const int military = router.GetKeyTag(CWrldDialogResults::KEY_MILITARY_OFFER);
+    const int surrender = router.GetKeyTag(CWrldDialogResults::KEY_JOIN_SURRENDER);
+    ASSERT_NE(war, 0);
+
+    // Accepting a war demand changes nothing.
+    ASSERT_TRUE(results.HandleDialogClosing(*Question(war, true)));
+    EXPECT_NE(a->GetRelation(b), NATION_RELATION_WAR);
+    EXPECT_TRUE(map.wars.empty());
+    // Turning it down means war, noted as a refusal, with the declaration shown to the player.
+    ASSERT_TRUE(results.HandleDialogClosing(*Question(war, false)));
+    EXPECT_EQ(a->GetRelation(b), NATION_RELATION_WAR);
+    EXPECT_EQ(map.wars, std::vector<int32_t>{1});
+    EXPECT_EQ(a->GetChronicle().m_declinedOffers.GetCount(), 1);
+    // A peace offer accepted makes peace.
+    ASSERT_TRUE(results.HandleDialogClosing(*Question(peace, true)));
+    EXPECT_NE(a->GetRelation(b), NATION_RELATION_WAR);
+    // A military treaty refused is noted; nothing signed.
+    ASSERT_TRUE(results.HandleDialogClosing(*Question(military, false)));
+    EXPECT_EQ(a->GetChronicle().m_declinedOffers.GetCount(), 2);
+    EXPECT_FALSE(a->HasMilitaryTreatyWith(b));
+    // A surrender accepted annexes nation A; refused, nothing.
+    ASSERT_TRUE(results.HandleDialogClosing(*Question(surrender, false)));
+    EXPECT_TRUE(map.annexed.empty());
+    ASSERT_TRUE(results.HandleDialogClosing(*Question(surrender, true)));
+    EXPECT_EQ(map.annexed, std::vector<int32_t>{1});
+    // An offer naming a nation that does not exist is skipped.
+    auto stray = Question(military, true);
+    stray->m_anUserValue[1] = 99;
+    EXPECT_TRUE(results.HandleDialogClosing(*stray));
+    EXPECT_FALSE(a->HasMilitaryTreatyWith(b));
+}
+
+TEST_F(WrldDialogRouterTest, TagZeroMatchesNothing)
+{
+    // Every key of the table is missing but the war demand's.
+    CWrldDialogRouter router([](const char* k) { return std::strstr(k, "WAR") ? 5 : 0; });
+    int nSurrender = 0;
+    int nWar = 0;
+    router.AddKey(DDDLG_TYPE_CONFIRM, "LOCALTEXT_MISSING_SURRENDER", [&](CDDDialog&) { ++nSurrender; });
+    router.AddKey(DDDLG_TYPE_CONFIRM, "LOCALTEXT_WAR", [&](CDDDialog&) { ++nWar; });
+    router.AddTag(DDDLG_TYPE_CONFIRM, 0, [&](CDDDialog&) { ++nSurrender; });
+    auto q = Question(0, true);
+    EXPECT_FALSE(router.Route(*q));
+    q->SetTag(5);
+    EXPECT_TRUE(router.Route(*q));
+    q->SetTag(6);
+    EXPECT_FALSE(router.Route(*q));
+    EXPECT_EQ(nSurrender, 0);
+    EXPECT_EQ(nWar, 1);
+
+    // In the world map's table: a question whose text key is missing reads as nothing.
+    CWrldDialogResults results(campaign, map, [](const char*) { return 0; });
+    EXPECT_FALSE(results.HandleDialogClosing(*Question(0, false)));
+    EXPECT_NE(a->GetRelation(b), NATION_RELATION_WAR);
+    EXPECT_TRUE(map.annexed.empty());
+}
+
+TEST_F(WrldDialogRouterTest, ANationsAnswerIsACoinToss)
+{
+    CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    {
+        WLIB_SeedRandom(0, seed);
+        const int nExpected = []
+        {
+            CRandStream s(WLIB_GetRandomState(0));
+            return static_cast<int>(static_cast<int64_t>(s.Next()) * 2 / 32768);
+        }();
+        WLIB_SeedRandom(0, seed);
+        CWideStringList options;
+        options.AddString(u"yes");
+        CDDDlgMessageWithOptions asked(CPt2i(0, 0), u"?", options, "", CDDDlgMessageWithOptions::DEFAULT_POS,
+                                       30, 0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
+                                       CDDDlgMessageWithOptions::DEFAULT_POS, false);
+        asked.SetTag(CWrldDialogResults::TAG_ASK_NATION);
+        asked.m_nChosenOption = 1;
+        asked.m_nSubjectId = 1;
+        map.opened.clear();
+        ASSERT_TRUE(results.HandleDialogClosing(asked));
+        EXPECT_EQ(WLIB_GetRandomCount(), 1) << "one counted draw";
+        ASSERT_EQ(map.opened.size(), 1u);
+        const CDDDialog& answer = *map.opened[0];
+        EXPECT_EQ(answer.GetTag(), nExpected == 1 ? CWrldDialogResults::TAG_PEACE_REQUESTED
+                                                  : CWrldDialogResults::TAG_DECLARATION_OF_WAR);
+        EXPECT_EQ(static_cast<const CDDDlgMessageWithOptions&>(answer).m_nSubjectId, 1);
+    }
+    // The second option, or another tag: no toss.
+    WLIB_SeedRandom(0, 1);
+    CWideStringList options;
+    CDDDlgMessageWithOptions other(CPt2i(0, 0), u"?", options, "", CDDDlgMessageWithOptions::DEFAULT_POS, 30,
+                                   0, 10, CDDDlgMessageWithOptions::DEFAULT_POS,
+                                   CDDDlgMessageWithOptions::DEFAULT_POS, false);
+    other.SetTag(CWrldDialogResults::TAG_ASK_NATION);
+    other.m_nChosenOption = 2;
+    map.opened.clear();
+    EXPECT_TRUE(results.HandleDialogClosing(other));
+    other.SetTag(CWrldDialogResults::TAG_PEACE_REQUESTED);
+    EXPECT_FALSE(results.HandleDialogClosing(other));
+    EXPECT_TRUE(map.opened.empty());
+    EXPECT_EQ(WLIB_GetRandomCount(), 0);
+}
+
+TEST_F(WrldDialogRouterTest, LaterScreensAreReadAndNothingElse)
+{
+    CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
+    WLIB_SeedRandom(0, 9);
+
+    CDDDlgCityPopup popup(CPt2i(0, 0), 3);
+    popup.m_nChosenAction = CDDDlgCityPopup::ACTION_DIPLOMACY;
+    EXPECT_TRUE(results.HandleDialogClosing(popup));
+    EXPECT_EQ(popup.m_bHandled, 1);
+    EXPECT_EQ(map.later, std::vector<std::string>{"treaties"});
+    EXPECT_TRUE(results.HandleDialogClosing(popup)); // handled already: no second notice
+    EXPECT_EQ(map.later.size(), 1u);
+
+    CDDDlgCityMain city(3, 0);
+    EXPECT_TRUE(results.HandleDialogClosing(city));
+    city.m_bGoToPalace = true;
+    EXPECT_TRUE(results.HandleDialogClosing(city));
+    EXPECT_EQ(map.later.back(), "palace");
+
+    CDDDlgPalace palace;
+    palace.m_nOpenCityId = 3;
+    EXPECT_TRUE(results.HandleDialogClosing(palace));
+    EXPECT_EQ(map.later.back(), "city");
+
+    CDDDlgTreaties treaties(2, 1, -1);
+    const int nRedraws = map.nRedraws;
+    EXPECT_TRUE(results.HandleDialogClosing(treaties));
+    EXPECT_EQ(map.nRedraws, nRedraws + 1);
+
+    const size_t nLater = map.later.size();
+    CDlgNonVendorVisitor visitor(12);
+    visitor.m_bConfirmed = true;
+    EXPECT_TRUE(results.HandleDialogClosing(visitor));
+    visitor.SetTypeId(DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION);
+    EXPECT_TRUE(results.HandleDialogClosing(visitor));
+    CDlgMarriageOffer offer(13);
+    offer.m_bConfirmed = true;
+    EXPECT_TRUE(results.HandleDialogClosing(offer));
+    EXPECT_EQ(map.later.size(), nLater);
+    EXPECT_TRUE(map.opened.empty());
+    EXPECT_TRUE(map.left.empty());
+    EXPECT_EQ(WLIB_GetRandomCount(), 0);
+    EXPECT_EQ(campaign.GetPersons().GetCount(), 0);
+}
+
+TEST_F(WrldDialogRouterTest, EveryTypeOfTheMapHasARow)
+{
+    CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
+    for (int nType : {2, 3, 4, 5, 8, 11, 13, 14, 22, 49, 50, 52, 53, 55})
+        EXPECT_TRUE(results.GetRouter().HasType(nType)) << nType;
+    EXPECT_FALSE(results.GetRouter().HasType(DDDLG_TYPE_HELP));
+}
