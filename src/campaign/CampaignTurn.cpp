@@ -395,13 +395,7 @@ void CCampaignTurn::CheckEngagements(CWorldArmy& army)
     CEngagement engagement(m_campaign, m_front.GetEngagementFront());
     engagement.SetAutoPlay(m_front.IsAutoPlay());
     engagement.SetMovingArmy(&army);
-    const int32_t nId = army.m_nId;
-    if (!engagement.CheckArrival(army))
-    {
-        // The army is still there: it met no field army.
-        if (CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId))
-            engagement.CheckCastle(*pArmy);
-    }
+    engagement.CheckAfterStep(army);
     m_nEngagements += engagement.GetEngagementCount();
 }
 

@@ -170,6 +170,16 @@ bool CEngagement::CheckArrival(CWorldArmy& army)
     return true;
 }
 
+void CEngagement::CheckAfterStep(CWorldArmy& army)
+{
+    const int32_t nId = army.m_nId;
+    if (CheckArrival(army))
+        return;
+    // The army is still there: it met no field army.
+    if (CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId))
+        CheckCastle(*pArmy);
+}
+
 bool CEngagement::CheckCastle(CWorldArmy& army)
 {
     if (army.IsAtSea())

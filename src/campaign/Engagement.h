@@ -115,6 +115,10 @@ public:
     // A land army near a castle of a nation at war with it (straight line below 40): the castle
     // engagement. True when one happened.
     bool CheckCastle(CWorldArmy& army);
+    // What follows every step of a walking army, on the map and in the turn alike: the arrival check
+    // and, when the army met no field army and still exists, the castle check. The army may be gone
+    // afterwards (look it up again by id).
+    void CheckAfterStep(CWorldArmy& army);
     bool HandleCastleEngagement(CWorldArmy& army, CCastle& castle);
     // The engagement of the attackers with the defenders. With bAutoResolve the statistical
     // resolution runs and the answer is whether the attackers won; otherwise the battle description

@@ -332,7 +332,6 @@ public:
     DWORD GetLastUpdateTick() const { return m_dwLastUpdateTick; }
     void SetDeveloperMode(bool b) { m_bDeveloperMode = b ? 1 : 0; }
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    bool IsAutoPlay() const { return m_bAutoPlay; }
     // --- engagements and closing dialogs (WrldEngagementFront.h): the map's side of the engagements
     // and the table of reactions to its closing dialogs.
     CWrldEngagementFront& GetEngagementFront();

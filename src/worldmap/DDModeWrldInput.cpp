@@ -6,6 +6,9 @@
 // takes (one for an army the view follows, all it can afford for one it does not), never which.
 #include "worldmap/DDModeWrld.h"
 
+#include "campaign/Engagement.h"
+#include "worldmap/WrldEngagementFront.h"
+
 #include "base/PathMapInformation.h"
 #include "base/Pt2iList.h"
 #include "base/Rect.h"
@@ -469,6 +472,20 @@ void CDDModeWrld::WalkMovingArmy()
             FinishMove(army);
             return;
         }
+        // After every step, as in the turn: the arrival check, then the castle check. An engagement
+        // may remove the army (the campaign's listener then clears the moving army) or end the walk.
+        {
+            CRandomScope scope(m_Streams);
+            if (CEngagement* engagement = GetEngagementFront().GetEngagement())
+            {
+                engagement->SetAutoPlay(m_bAutoPlay);
+                engagement->SetMovingArmy(army);
+                engagement->CheckAfterStep(*army);
+                engagement->SetMovingArmy(nullptr);
+            }
+        }
+        if (m_bLeaving || m_pMovingArmy != army)
+            return;
         if (followed)
             return;
     }
