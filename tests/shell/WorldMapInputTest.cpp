@@ -603,21 +603,23 @@ TEST_F(WorldMapInput, TheBarsOverlayButtonsMinimapAndPalace)
 {
     Enter();
     CDDScrollScene& scene = Scene();
-    const CDDSprite* overlay = scene.GetSprite(CWrldIdPlan::MARKER.Encode(0));
-    ASSERT_NE(overlay, nullptr);
+    // The overlay sprite is made again over its field-sized picture the first time it is painted, so
+    // it is looked up after every click.
+    const auto overlay = [&scene]() { return scene.GetSprite(CWrldIdPlan::MARKER.Encode(0)); };
+    ASSERT_NE(overlay(), nullptr);
     // Influence on, then treaty: one button down at a time, the overlay stays shown in the other view.
     ClickSprite(51528);
     EXPECT_EQ(scene.GetSprite(51528)->GetCol(), 1);
     EXPECT_EQ(World()->GetInfluenceView(), 1);
-    EXPECT_FALSE(overlay->IsHidden());
+    EXPECT_FALSE(overlay()->IsHidden());
     ClickSprite(51535);
     EXPECT_EQ(scene.GetSprite(51528)->GetCol(), 0);
     EXPECT_EQ(scene.GetSprite(51535)->GetCol(), 1);
     EXPECT_EQ(World()->GetInfluenceView(), 2);
-    EXPECT_FALSE(overlay->IsHidden());
+    EXPECT_FALSE(overlay()->IsHidden());
     const int repaints = World()->GetInfluenceRepaintCount();
     ClickSprite(51535);
-    EXPECT_TRUE(overlay->IsHidden());
+    EXPECT_TRUE(overlay()->IsHidden());
     EXPECT_EQ(World()->GetInfluenceRepaintCount(), repaints) << "releasing hides without repainting";
 
     // A click on the minimap centres the view on the field point under it.
