@@ -8,6 +8,7 @@
 #include "campaign/CastleResource.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -65,6 +66,17 @@ void ICampaignTurnFront::Notice(const SCampaignNotice&)
 }
 
 void ICampaignTurnFront::Progress(bool)
+{
+}
+
+int32_t ICampaignTurnFront::AskPlayer(const SCampaignQuestion& question)
+{
+    WLIB_Log(100, "Question %d to the player (nation %d, city %d, amount %d): cancelled without asking\n",
+             question.nKind, question.nNationId, question.nCityId, question.nAmount);
+    return 0;
+}
+
+void ICampaignTurnFront::RefreshCastleSprite(CCastle&)
 {
 }
 
@@ -184,10 +196,17 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
         {
             // 1. The computer step, once.
             m_front.Progress(true);
-            const bool ok = RunComputerStep(strError);
+            const bool ok = ComputerStep(strError);
             m_front.Progress(false);
             if (!ok)
                 return fail();
+            // The questions of the computer step are put to the player before the nations act.
+            AnswerQuestions();
+            if (m_bLeaving)
+            {
+                m_ePhase = PHASE_DONE;
+                return ADVANCE_DONE;
+            }
             // 2. Each nation, in nation-list order from the acting nation.
             for (const CNation* pNation : m_campaign.GetNations())
                 if (pNation)
@@ -218,6 +237,12 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             }
             if (!RunNationStep(*pNation, strError))
                 return fail();
+            AnswerQuestions();
+            if (m_bLeaving)
+            {
+                m_ePhase = PHASE_DONE;
+                return ADVANCE_DONE;
+            }
             // Its armies that must walk (none while route planning is off).
             m_walkers.clear();
             m_nWalker = 0;
@@ -273,6 +298,10 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             if (m_campaign.GetDate().GetYear() != m_nYearBefore &&
                 !RunWorldStep(STEP_YEARLY_RANKING, nullptr, strError))
                 return fail();
+            // The start of the player's turn: the old-age warning (with the yearly ranking's switch).
+            if (IsWorldStepOn(STEP_YEARLY_RANKING))
+                OldAgeWarning();
+            AnswerQuestions();
             m_ePhase = PHASE_DONE;
             return ADVANCE_DONE;
         }
@@ -287,14 +316,14 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     switch (nStep)
     {
     case STEP_MIGRATION:
-        Migrate();
+        MigratePopulation(m_campaign);
         break;
     case STEP_JOINING:
-        JoinNations();
+        ProcessNationJoining();
         break;
     case STEP_CAPITAL_ARMIES:
         if (pNation)
-            RaiseCapitalArmies(*pNation);
+            CapitalArmiesAndTreaties(*pNation);
         break;
     case STEP_FOREIGN_ARMIES:
         if (pNation)
@@ -307,7 +336,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
         RunEvents();
         break;
     case STEP_YEARLY_RANKING:
-        RankNations();
+        RankStrongestNations();
         break;
     default:
         break; // routes and engagements run where the armies walk
@@ -319,21 +348,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
 // The world map's steps. Each slot is empty until the rules of its step are written; the turn calls it
 // at its place only while the step is switched on.
 
-// Population moves from cities with more soldiers per head to friendly cities with fewer.
-void CCampaignTurn::Migrate()
-{
-}
-
-// Computer nations join the player's nation (a question to the player) or each other (one annexes the
-// other, with a notice).
-void CCampaignTurn::JoinNations()
-{
-}
-
-// The nation's capital raises armies when the nation has none, and the treaties its wars broke end.
-void CCampaignTurn::RaiseCapitalArmies(CNation&)
-{
-}
+// The migration, the joining, the capital's armies and the broken treaties are in CampaignTurnWorld.cpp.
 
 // The nation's armies with orders walk their routes: those with a route left, in world army list order.
 // (Planning the routes again, towards each army's goal, belongs here too.)
@@ -357,6 +372,9 @@ void CCampaignTurn::ReactToForeignArmies(CNation&)
 // The influence map follows the month's moves and conquests.
 void CCampaignTurn::UpdateInfluence()
 {
+    CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
+    if (map.IsInitialised())
+        map.Update();
 }
 
 // The world events and the persons' events of the month.
@@ -364,15 +382,11 @@ void CCampaignTurn::RunEvents()
 {
 }
 
-// The three strongest nations of the year's criterion (a notice).
-void CCampaignTurn::RankNations()
-{
-}
 
 // ---------------------------------------------------------------------------------------------------
 // 1. The computer step
 
-bool CCampaignTurn::RunComputerStep(std::string& strError)
+bool CCampaignTurn::ComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
     if (!RunCityMonth(strError))
@@ -463,7 +477,13 @@ bool CCampaignTurn::RunCityMonth(std::string& strError)
         if (pCity)
             pCity->KeepPreviousBudgets();
     // 8. The computer-run cities' management and army raising.
-    for (CCastle* pCity : cities)
+    RaiseComputerArmies();
+    return true;
+}
+
+void CCampaignTurn::RaiseComputerArmies()
+{
+    for (CCastle* pCity : m_campaign.GetCastles())
     {
         if (!pCity)
             continue;
@@ -471,7 +491,6 @@ bool CCampaignTurn::RunCityMonth(std::string& strError)
         if (pCity->IsComputerControlled())
             CityRaiseArmies(*pCity);
     }
-    return true;
 }
 
 void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
@@ -493,16 +512,16 @@ void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
 
 bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
 {
-    // Capital armies and broken treaties; the nation's month: statistics, city classes, its orders (the
-    // automatic armies' targets among them), the computer's foreign policy and government; then its
-    // armies' supplies.
-    if (!RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError) || !RunNationMonth(nation, strError))
+    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
+    // them), the computer's foreign policy and government, joint attacks, capital armies and broken
+    // treaties; then its armies' supplies.
+    if (!ProcessComputerDiplomacy(nation, strError))
         return false;
-    RunNationSupplies(m_campaign, nation);
+    UpdateArmySupplies(m_campaign, nation);
     return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
 }
 
-bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
+bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strError)
 {
     CCampaignData& campaign = m_campaign;
     const int32_t nPlayer = campaign.GetPlayerNationId();
@@ -529,6 +548,11 @@ bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
             if (nCode == NATION_REQUEST_WAR)
             {
                 // The declaration is shown to the player and carried out.
+                SCampaignNotice notice;
+                notice.nKind = SCampaignNotice::NOTICE_DECLARATION_OF_WAR;
+                notice.nNationId = nation.GetId();
+                notice.nOtherId = pPlayer->GetId();
+                m_front.Notice(notice);
                 nation.DeclareWar(pPlayer, nullptr, nullptr);
                 m_front.AnswerRequest(nation, *pPlayer, nCode);
             }
@@ -553,23 +577,19 @@ bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
                      pPlayer->GetId(), bAccepted ? "accepted" : "declined");
         }
     }
+    // The government step (the computer's; any nation's with the force switch); the player's nation
+    // is offered its civil rewards in the first month of the year.
     nation.RunDomesticStep(m_bForce);
+    if (!nation.IsComputerControlled() && !m_bForce && !m_bAutoPlay && campaign.GetDate().GetMonth() == 0)
+        OfferPopularityReward(nation);
 
-    // Joint-attack agreements end after 24 months.
-    CDatedRecord& agreement = nation.GetJointAttack();
-    if (agreement.m_nFirstId != -1 && campaign.GetDate().MonthsSince(agreement.m_date) >= 24)
-    {
-        nation.CancelJointAttack(nullptr);
-        if (nation.IsComputerControlled())
-        {
-            nation.m_dwPolicyFlags &= ~NATION_POLICY_JOINT_ATTACK;
-            nation.GetMilitaryPlan().SetTargetId(-1);
-        }
-    }
-    return true;
+    // Joint-attack agreements end in their 25th month.
+    EndJointAttack(nation);
+    // The capital's armies and the broken treaties.
+    return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }
 
-void CCampaignTurn::RunNationSupplies(CCampaignData& campaign, CNation& nation)
+void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
 {
     CWorldArmyList armies;
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
@@ -626,7 +646,7 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The influence map's update, then the nation refresh: colours and flags by strength.
     if (!RunWorldStep(STEP_INFLUENCE, nullptr, strError))
         return false;
-    m_campaign.RefreshNations();
+    RefreshNationColours();
     // The monthly steps of the calendar.
     for (int32_t nStep = 0; nStep < nSteps; ++nStep)
     {

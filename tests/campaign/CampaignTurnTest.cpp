@@ -123,7 +123,7 @@ TEST(CampaignTurn, NationSuppliesEatSpoilAndPunishArmiesWithoutMorale)
     broken->m_nSupplies = 0;
     broken->m_nMorale = 5; // five short of nothing: morale 0 after eating
     foreign->m_nSupplies = 29;
-    CCampaignTurn::RunNationSupplies(*w.c, *w.a);
+    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(field->m_nSupplies, 19);
     EXPECT_EQ(field->GetMorale(), 64);
     EXPECT_EQ(broken->GetMorale(), 0);
@@ -190,7 +190,7 @@ TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
     CPerson* general = empty->m_Generals.GetAt(1);
     general->m_nSoldiers = 0;
     CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
-    CCampaignTurn::RunNationSupplies(*w.c, *w.a);
+    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
     EXPECT_EQ(w.c->GetWorldArmies().GetAt(1), kept);
     EXPECT_EQ(general->m_nWorldArmyId, -1);

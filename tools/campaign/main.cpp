@@ -3,6 +3,7 @@
 //   vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]
 //                     [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]
 //                     [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]
+//                     [--world-steps | --no-world-steps]
 //   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
@@ -25,6 +26,12 @@
 // types, harbours; docs/world-map-data.md), reading its caches or computing and writing them, so that
 // the rules get the map's travel costs and trade routes; without it the campaign keeps the geography
 // of its own default grid.
+// --world-steps turns on the world map's steps that need no army movement (migration, nations joining
+// and annexation, the capitals' armies and broken treaties, the influence map's update, the yearly
+// ranking) and sets up the map data as --map-data does; a turn that ranks the nations prints a line
+// "ranking date Y/M CRITERION nations A B C" after its own. --no-world-steps turns every world-map step
+// off (the golden lines); it is the default for now. A turn in which the player's nation is lost
+// prints "campaign ended" and the run stops there (exit code 0).
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -53,12 +60,15 @@ const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
     "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
+    "                         [--world-steps | --no-world-steps]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
     "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
     "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
+    "--world-steps turns on migration, joining, capital armies, influence and the yearly ranking (with\n"
+    "the map data); --no-world-steps turns every world-map step off (the default).\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
     "3 a bad command line.\n";
 
@@ -99,7 +109,7 @@ int main(int argc, char** argv)
         WLIB_SetLogThreshold(UINT_MAX);
     long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
-    bool bObserver = false, bRoundTrip = false, bMapData = false;
+    bool bObserver = false, bRoundTrip = false, bMapData = false, bWorldSteps = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -117,6 +127,11 @@ int main(int argc, char** argv)
         if (!std::strcmp(a, "--map-data"))
         {
             bMapData = true;
+            continue; // no value
+        }
+        if (!std::strcmp(a, "--world-steps") || !std::strcmp(a, "--no-world-steps"))
+        {
+            bWorldSteps = a[2] == 'w';
             continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
@@ -179,6 +194,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;
     }
+    if (bWorldSteps)
+        bMapData = true; // migration and the joining weigh the map's travel costs
     if (bMapData && !SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &strError))
     {
         std::fprintf(stderr, "vellgard-campaign: cannot set up the map data: %s\n", strError.c_str());
@@ -190,6 +207,7 @@ int main(int argc, char** argv)
         runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
     runner.SetRoundTripEachYear(bRoundTrip);
     runner.SetForce(bForce);
+    runner.SetWorldStepsWithoutMovement(bWorldSteps);
     runner.SetOfferAnswer(strAnswer == "accept"   ? CCampaignRunner::OFFER_ACCEPT
                           : strAnswer == "refuse" ? CCampaignRunner::OFFER_REFUSE
                                                   : CCampaignRunner::OFFER_SEEDED,
@@ -214,6 +232,8 @@ int main(int argc, char** argv)
         SCampaignTurnReport report;
         const bool ok = runner.RunTurn(report, strError);
         std::printf("%s\n", report.ToString().c_str());
+        if (!report.strRanking.empty())
+            std::printf("%s\n", report.strRanking.c_str());
         std::fflush(stdout);
         if (!ok)
         {
@@ -222,6 +242,13 @@ int main(int argc, char** argv)
         }
         if (m == nSaveTurn && !save())
             return 2;
+        if (report.bCampaignEnded)
+        {
+            std::printf("campaign ended\n");
+            if (m < nSaveTurn && !save())
+                return 2;
+            break;
+        }
     }
     return 0;
 }
