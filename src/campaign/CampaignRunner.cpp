@@ -193,6 +193,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     if (result != CCampaignTurn::ADVANCE_DONE)
         return false;
     const bool bEnded = turn.IsLeaving();
+    m_WorldCounts.Add(turn.GetWorldCounts());
     if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
         return false;
     ++m_nTurn;

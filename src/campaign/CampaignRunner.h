@@ -204,6 +204,8 @@ public:
     // Every world-map step that needs no army movement on or off (migration, joining, capital armies,
     // influence, yearly ranking).
     void SetWorldStepsWithoutMovement(bool bOn);
+    // What the world map's steps did in the turns run so far.
+    const CCampaignTurn::SWorldCounts& GetWorldCounts() const { return m_WorldCounts; }
     // The notices of the run so far, all kinds, and of one kind (SCampaignNotice::EKind).
     int GetNoticeCount() const { return m_nNotices; }
     int GetNoticeCount(int32_t nKind) const;
@@ -233,6 +235,7 @@ private:
     uint32_t m_dwWorldSteps = 0;
     int m_nNotices = 0;
     std::string m_strRanking; // the ranking line of the turn running
+    CCampaignTurn::SWorldCounts m_WorldCounts;
     std::map<int32_t, int> m_NoticesByKind;
 
     // ---- the answers (CampaignRunnerNations.cpp) ----

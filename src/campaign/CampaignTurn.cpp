@@ -134,6 +134,9 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_nWalker = 0;
     m_nWalkingArmyId = -1;
     m_strPendingError.clear();
+    m_questions.clear();
+    m_counts = SWorldCounts();
+    m_bLeaving = false;
     m_ePhase = PHASE_COMPUTER;
 }
 
@@ -316,8 +319,12 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     switch (nStep)
     {
     case STEP_MIGRATION:
-        MigratePopulation(m_campaign);
+    {
+        int nPairs = 0;
+        m_counts.nMigrants += MigratePopulation(m_campaign, &nPairs);
+        m_counts.nMigrations += nPairs;
         break;
+    }
     case STEP_JOINING:
         ProcessNationJoining();
         break;
@@ -391,7 +398,11 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
     // The cities' month, with the computer-run cities' management and army raising.
     if (!RunCityMonth(strError))
         return false;
-    // Population moves between cities; computer nations join.
+    // Population moves between cities; computer nations join. The cities' month may leave an army
+    // without soldiers (its divisions went back to the reserves), which the nation's supplies would
+    // delete later; the world map's steps find none (their strict checks would stop the turn).
+    if (IsWorldStepOn(STEP_MIGRATION) || IsWorldStepOn(STEP_JOINING))
+        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
         return false;
     // Every resident person's month.

@@ -223,7 +223,8 @@ public:
     // Population moves from cities with more soldiers per head to cities with fewer that are no
     // happier; each city's balance (CCastle::m_nMigration) is summed first, so a city of 150 loses at
     // most 50 in a turn whoever draws on it. Pairs without a travel cost are skipped.
-    static void MigratePopulation(CCampaignData& campaign);
+    // Returns the persons moved; pnPairs (optional) receives the number of pairs that exchanged any.
+    static int64_t MigratePopulation(CCampaignData& campaign, int* pnPairs = nullptr);
     // The first army in the campaign's list of the nation that has not acted this turn; null for none.
     static CWorldArmy* FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId);
     // Computer nations join the player's nation (a question) or each other (two that would join each
@@ -273,6 +274,18 @@ public:
     static bool IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);
     // The month 25 of a joint attack: the agreement ends (a notice when the partner is the player's).
     void EndJointAttack(CNation& nation);
+    // What the world map's steps did in this turn (for the runner's summary and the tests).
+    struct SWorldCounts
+    {
+        int64_t nMigrants = 0;    // persons moved between cities
+        int nMigrations = 0;      // city pairs that exchanged anyone
+        int nJoined = 0;          // nations that joined another (each annexation of the joining)
+        int nAnnexations = 0;     // annexations carried out (joining, or the player's acceptance)
+        int nCitiesChanged = 0;   // cities that changed hands through ChangeCityClan
+        int nCapitalArmies = 0;   // national armies raised by capitals
+        void Add(const SWorldCounts& o);
+    };
+    const SWorldCounts& GetWorldCounts() const { return m_counts; }
     // True once a city change has ended the campaign for the player (the world map leaves for the
     // campaign's end; the turn runs nothing more).
     bool IsLeaving() const { return m_bLeaving; }
@@ -325,6 +338,7 @@ private:
     bool m_bLeaving = false;
     uint32_t m_dwWorldSteps = 0;
     std::vector<SCampaignQuestion> m_questions; // waiting for AnswerQuestions
+    SWorldCounts m_counts;
 
     // ---- where the turn stands ----
     EPhase m_ePhase = PHASE_IDLE;

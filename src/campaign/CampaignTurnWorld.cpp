@@ -65,11 +65,23 @@ const char* WorldCriterionName(int32_t nCriterion)
 }
 } // namespace
 
+void CCampaignTurn::SWorldCounts::Add(const SWorldCounts& o)
+{
+    nMigrants += o.nMigrants;
+    nMigrations += o.nMigrations;
+    nJoined += o.nJoined;
+    nAnnexations += o.nAnnexations;
+    nCitiesChanged += o.nCitiesChanged;
+    nCapitalArmies += o.nCapitalArmies;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Migration and the next army
 
-void CCampaignTurn::MigratePopulation(CCampaignData& campaign)
+int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
 {
+    int64_t nMoved = 0;
+    int nPairs = 0;
     CCastleList& cities = campaign.GetCastles();
     for (CCastle* pCity : cities)
         if (pCity)
@@ -109,12 +121,17 @@ void CCampaignTurn::MigratePopulation(CCampaignData& campaign)
                     continue;
                 a->m_nMigration += static_cast<int32_t>(nAmount);
                 b->m_nMigration -= static_cast<int32_t>(nAmount);
+                nMoved += nAmount;
+                ++nPairs;
             }
         }
     }
     for (CCastle* pCity : cities)
         if (pCity && pCity->m_nMigration != 0)
             pCity->AddPopulation(pCity->m_nMigration);
+    if (pnPairs)
+        *pnPairs = nPairs;
+    return nMoved;
 }
 
 CWorldArmy* CCampaignTurn::FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId)
@@ -183,6 +200,7 @@ void CCampaignTurn::ProcessNationJoining()
         const std::string strText = std::string("LOCALTEXT_WRLD_NATION_AI_NATIONS_JOINING\n\t") + n->GetName() +
                                     "\n\t" + m->GetName();
         ProcessNationAnnexation(*m, *n);
+        ++m_counts.nJoined;
         SCampaignNotice notice;
         notice.nKind = SCampaignNotice::NOTICE_NATIONS_JOINED;
         notice.nNationId = pair.first;
@@ -204,6 +222,7 @@ void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
         return;
     }
     m_front.Progress(true);
+    ++m_counts.nAnnexations;
     const int32_t nAnnexed = annexed.GetId();
     for (CNation* n : m_campaign.GetNations())
     {
@@ -303,6 +322,7 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
                 oldCities.push_back(e.pObject->GetId());
 
         city.ChangeOwner(pNew, 0.1, bCaptured);
+        ++m_counts.nCitiesChanged;
         DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 
         pOld = nations.FindById(nOld); // null when the change removed it
@@ -538,6 +558,7 @@ void CCampaignTurn::RaiseCapitalArmies(CNation& nation)
             break;
         }
         ++nRaised;
+        ++m_counts.nCapitalArmies;
     }
     if (nRaised > 0)
         nation.AssessMilitarySituation(&m_campaign);

@@ -250,5 +250,13 @@ int main(int argc, char** argv)
             break;
         }
     }
+    if (bWorldSteps)
+    {
+        const CCampaignTurn::SWorldCounts& c = runner.GetWorldCounts();
+        std::printf("world steps: migrants %lld in %d moves, joined %d, annexations %d, cities changed %d, "
+                    "capital armies %d\n",
+                    static_cast<long long>(c.nMigrants), c.nMigrations, c.nJoined, c.nAnnexations, c.nCitiesChanged,
+                    c.nCapitalArmies);
+    }
     return 0;
 }
