@@ -266,6 +266,11 @@ public:
     };
     static int32_t GetRankingCriterion(int32_t nYearsSinceStart);
     static std::vector<int32_t> RankNations(const CCampaignData& campaign, int32_t nCriterion);
+    // The same over (nation id, value) pairs in list order.
+    static std::vector<int32_t> RankByValues(const std::vector<std::pair<int32_t, double>>& values);
+    // The yearly ranking as the month close runs it: a notice with the criterion and the nations,
+    // shown as a popup only in the first month of a year and never under autoplay.
+    void RankStrongestNations();
     // The first year of a campaign of the type (0: -231, 1: -260, others -44); the campaign's id stands
     // for its type (the record keeps none).
     static int32_t GetStartYear(int32_t nCampaignType);
@@ -321,7 +326,6 @@ private:
     void ReactToForeignArmies(CNation& nation);
     void UpdateInfluence();
     void RunEvents();
-    void RankStrongestNations();
     // The route of an army planned again towards its goal (route planning fills it).
     void ReplanArmyRoute(CWorldArmy& army);
     // A question waits for AnswerQuestions; its answer is carried out then.

@@ -671,19 +671,17 @@ int32_t CCampaignTurn::GetRankingCriterion(int32_t nYearsSinceStart)
     return ((nYearsSinceStart % 3) + 3) % 3;
 }
 
-std::vector<int32_t> CCampaignTurn::RankNations(const CCampaignData& campaign, int32_t nCriterion)
+std::vector<int32_t> CCampaignTurn::RankByValues(const std::vector<std::pair<int32_t, double>>& values)
 {
     std::vector<std::pair<int32_t, double>> kept; // strongest first
-    for (const CNation* p : const_cast<CCampaignData&>(campaign).GetNations())
+    for (const auto& [nId, v] : values)
     {
-        if (!p)
-            continue;
-        const double v = WorldCriterionValue(*p, nCriterion);
         if (static_cast<int32_t>(kept.size()) >= kWorldRankingSize && !(v > kept.back().second))
             continue;
         // Before the first kept nation whose value is not greater (a later nation goes before equals).
-        auto it = std::find_if(kept.begin(), kept.end(), [v](const auto& e) { return !(e.second > v); });
-        kept.insert(it, {p->GetId(), v});
+        const double dValue = v;
+        auto it = std::find_if(kept.begin(), kept.end(), [dValue](const auto& e) { return !(e.second > dValue); });
+        kept.insert(it, {nId, v});
         if (static_cast<int32_t>(kept.size()) > kWorldRankingSize)
             kept.pop_back();
     }
@@ -691,6 +689,15 @@ std::vector<int32_t> CCampaignTurn::RankNations(const CCampaignData& campaign, i
     for (const auto& e : kept)
         ids.push_back(e.first);
     return ids;
+}
+
+std::vector<int32_t> CCampaignTurn::RankNations(const CCampaignData& campaign, int32_t nCriterion)
+{
+    std::vector<std::pair<int32_t, double>> values;
+    for (const CNation* p : const_cast<CCampaignData&>(campaign).GetNations())
+        if (p)
+            values.emplace_back(p->GetId(), WorldCriterionValue(*p, nCriterion));
+    return RankByValues(values);
 }
 
 void CCampaignTurn::RankStrongestNations()
