@@ -3,6 +3,7 @@
 // yearly write-read-write check.
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
+#include "campaign/WorldMapData.h"
 #include "support/WorldArmyRulesFixture.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
@@ -41,6 +42,7 @@ protected:
         std::vector<uint8_t> bytes;
         int32_t nDraws = 0;
         int nArmies = 0;
+        CCampaignTurn::SWorldCounts counts;
     };
 
     static Run RunCampaign(int32_t id, int nTurns)
@@ -51,6 +53,10 @@ protected:
         EXPECT_TRUE(runner.Load(ListFile().c_str(), id, 2026, error)) << error;
         if (!runner.GetCampaign())
             return r;
+        // The world map's turn: its map data read from the sample tree's caches (a warm start, nothing
+        // written) and every world-map step that needs no army movement on.
+        EXPECT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
+        runner.SetWorldStepsWithoutMovement(true);
         runner.SetObserverMode();
         runner.SetStepsPerTurn(3);
         runner.SetRoundTripEachYear(true);
@@ -68,6 +74,7 @@ protected:
         }
         EXPECT_TRUE(runner.GetBytes(r.bytes));
         r.nDraws = static_cast<int32_t>(runner.GetRandomStreams().nCount);
+        r.counts = runner.GetWorldCounts();
         return r;
     }
 
@@ -80,7 +87,8 @@ bool WholeCampaigns::s_bMade = false;
 
 } // namespace
 
-// A long test: every third campaign in a short run.
+// A long test: every third campaign in a short run. The world map's steps run (migration, joining,
+// capital armies, influence, the yearly ranking); population moves in every campaign.
 TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
 {
     for (int32_t id = 0; id < 12; id += testsize::Pick(3, 1))
@@ -91,6 +99,8 @@ TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
         EXPECT_EQ(a.bytes, b.bytes) << "campaign " << id;
         EXPECT_EQ(a.nDraws, b.nDraws) << "campaign " << id;
         EXPECT_GT(a.nDraws, 0) << id;
+        EXPECT_GT(a.counts.nMigrants, 0) << id;
+        EXPECT_EQ(a.counts.nMigrants, b.counts.nMigrants) << id;
     }
 }
 
