@@ -34,7 +34,11 @@
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
+#include "shell/DDDlgPopularityReward.h"
+#include "base/TextConv.h"
 #include "worldmap/DlgHelp.h"
+#include "worldmap/DlgWrldNotices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -714,12 +718,62 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 
 namespace
 {
-// Until the map's dialogs ask the player, every offer a computer nation makes is refused (a declaration
-// of war is carried out all the same).
-class CRefuseEveryOffer : public IPlayerAnswers
+// The map's side of the turn. Until the map's dialogs ask the player, every offer a computer nation
+// makes is refused (a declaration of war is carried out all the same), and so is a nation's joining.
+// The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
+// taken without opening them (their pages are still to come). The yearly ranking and a declaration of
+// war are queued as notices; a city that changed hands is redrawn.
+class CWrldTurnFront : public ICampaignTurnFront
 {
 public:
+    explicit CWrldTurnFront(CDDModeWrld& mode) : m_mode(mode) {}
     bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+    void Notice(const SCampaignNotice& notice) override
+    {
+        CCampaignData* pCampaign = m_mode.GetCampaign();
+        if (!pCampaign)
+            return;
+        if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && notice.bPopup)
+            m_mode.GetPopupQueue().Push(
+                std::make_unique<CDlgStrongestNation>(notice.nCriterion, notice.ranking, pCampaign->GetNations()));
+        else if (notice.nKind == SCampaignNotice::NOTICE_DECLARATION_OF_WAR)
+            m_mode.GetPopupQueue().Push(std::make_unique<CDlgDeclarationOfWar>(notice.nNationId, pCampaign->GetNations()));
+        else
+            WLIB_Log(75, "CDDModeWrld - notice %d (nation %d, other %d) not shown yet\n", notice.nKind,
+                     notice.nNationId, notice.nOtherId);
+    }
+    int32_t AskPlayer(const SCampaignQuestion& question) override
+    {
+        CCampaignData* pCampaign = m_mode.GetCampaign();
+        if (question.nKind == SCampaignQuestion::QUESTION_POPULARITY_REWARD && pCampaign)
+        {
+            CPersonList persons;
+            if (const CNation* pNation = pCampaign->GetNations().FindById(question.nNationId))
+            {
+                pNation->GetGovernors(persons);
+                pNation->GetGovernmentMembers(true, persons);
+            }
+            const CDDDlgPopularityReward dialog(question.nAmount, persons);
+            WLIB_Log(100, "CDDModeWrld - civil rewards (%d tokens, %d persons): cancelled without opening\n",
+                     dialog.GetTokenCount(), dialog.GetPersons().GetCount());
+            return dialog.m_bClosedWithOk ? 1 : 0;
+        }
+        if (question.nKind == SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL && pCampaign)
+        {
+            std::vector<std::u16string> options;
+            for (const char* pszKey : CDDDlgCapturedCityPersonnel::OPTION_KEYS)
+                options.push_back(WLIB_Utf8ToWideString(pszKey));
+            CDDDlgCapturedCityPersonnel dialog(pCampaign->GetPersons().FindById(question.nOtherId), options);
+            dialog.SetTag(-1);
+            dialog.m_anUserValue[0] = question.nCityId;
+            WLIB_Log(100, "CDDModeWrld - captured city %d personnel: cancelled without opening\n", question.nCityId);
+            return dialog.m_bConfirmed ? dialog.m_nChosenOption : 0;
+        }
+        return ICampaignTurnFront::AskPlayer(question);
+    }
+
+private:
+    CDDModeWrld& m_mode;
 };
 } // namespace
 
@@ -728,7 +782,7 @@ bool CDDModeWrld::EndTurn()
     if (!m_pCampaign || m_bLeaving)
         return false;
     CRandomScope scope(m_Streams);
-    CRefuseEveryOffer answers;
+    CWrldTurnFront answers(*this);
     CCampaignTurn turn(*m_pCampaign, answers);
     std::string strError;
     if (!turn.Run(WRLD_TURN_STEPS, strError))
@@ -736,6 +790,9 @@ bool CDDModeWrld::EndTurn()
         WLIB_Log(100, "CDDModeWrld::EndTurn - the turn stopped: %s\n", strError.c_str());
         return false;
     }
+    // A city change took the player's last city: the campaign ends at once, nothing more runs.
+    if (turn.IsLeaving())
+        LeaveWorldMode(MODE_CMPGNEND, false);
     return true;
 }
 
