@@ -284,7 +284,7 @@ public:
     {
         int64_t nMigrants = 0;    // persons moved between cities
         int nMigrations = 0;      // city pairs that exchanged anyone
-        int nJoined = 0;          // nations that joined another (each annexation of the joining)
+        int nJoined = 0;          // nations that joined another (two computer nations, or the player's accepting)
         int nAnnexations = 0;     // annexations carried out (joining, or the player's acceptance)
         int nCitiesChanged = 0;   // cities that changed hands through ChangeCityClan
         int nCapitalArmies = 0;   // national armies raised by capitals

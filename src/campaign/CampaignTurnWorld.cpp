@@ -637,7 +637,10 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
         CNation* pJoining = nations.FindById(question.nNationId);
         CNation* pPlayer = nations.FindById(m_campaign.GetPlayerNationId());
         if (nAnswer == 1 && pJoining && pPlayer)
+        {
             ProcessNationAnnexation(*pPlayer, *pJoining);
+            ++m_counts.nJoined;
+        }
         else if (nAnswer == 1)
             WLIB_Log(100, "CCampaignTurn - nation %d can no longer join the player's\n", question.nNationId);
         break;

@@ -69,7 +69,7 @@ TEST(CampaignSampleData, MasterListReadsAndWritesBackToTheSameBytes)
     ASSERT_FALSE(bytes.empty());
     CCampaignDataList list;
     ASSERT_TRUE(rt::ReadFromBytes(list, bytes));
-    ASSERT_EQ(list.GetCount(), 12);
+    ASSERT_EQ(list.GetCount(), 13);
     int32_t id = 0;
     for (CCampaignData* c : list)
         EXPECT_EQ(c->GetCampaignId(), id++);

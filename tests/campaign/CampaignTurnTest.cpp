@@ -4,6 +4,10 @@
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/WorldMapData.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/NationList.h"
 #include "support/WorldArmyRulesFixture.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
@@ -91,7 +95,7 @@ bool WholeCampaigns::s_bMade = false;
 // capital armies, influence, the yearly ranking); population moves in every campaign.
 TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
 {
-    for (int32_t id = 0; id < 12; id += testsize::Pick(3, 1))
+    for (int32_t id = 0; id < 13; id += testsize::Pick(3, 1))
     {
         const Run a = RunCampaign(id, Turns());
         const Run b = RunCampaign(id, Turns());
@@ -102,6 +106,33 @@ TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
         EXPECT_GT(a.counts.nMigrants, 0) << id;
         EXPECT_EQ(a.counts.nMigrants, b.counts.nMigrants) << id;
     }
+}
+
+// The client kingdom (sample campaign 12) asks to join the player's nation within two years; the
+// runner accepts, the player's nation annexes it and its one city changes hands.
+TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), 12, 2026, error)) << error;
+    ASSERT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
+    runner.SetWorldStepsWithoutMovement(true);
+    runner.SetStepsPerTurn(3);
+    const int32_t nPlayer = runner.GetCampaign()->GetPlayerNationId();
+    for (int t = 0; t < 8 && runner.GetWorldCounts().nJoined == 0; ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    }
+    const CCampaignTurn::SWorldCounts& counts = runner.GetWorldCounts();
+    EXPECT_EQ(counts.nJoined, 1);
+    EXPECT_EQ(counts.nAnnexations, 1);
+    EXPECT_EQ(counts.nCitiesChanged, 1);
+    ASSERT_EQ(runner.GetRequests().size(), 1u); // the question, answered yes
+    EXPECT_TRUE(runner.GetRequests()[0].bAccepted);
+    EXPECT_EQ(runner.GetCampaign()->GetNations().GetCount(), 1);
+    for (const CCastle* city : runner.GetCampaign()->GetCastles())
+        EXPECT_EQ(city->GetOwnerNationId(), nPlayer);
 }
 
 // One turn of three monthly steps moves the calendar by three months; the strict checks run after

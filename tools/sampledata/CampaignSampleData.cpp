@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <string>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace
@@ -112,7 +113,11 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
     {"Battle of Carthalo", 2, 1, -240, 1},     {"Battle of the Steppe", 2, 6, -230, 0},
     {"Battle of Nisapur", 3, 4, -210, 1},      {"Battle of Aventia", 2, 0, -200, 0},
     {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
+    {"The Client Kingdom", 2, 0, -170, 0},
 };
+// The client kingdom's small nation (its second) holds this city alone; the player's nation the rest.
+constexpr int32_t CLIENT_KINGDOM_CITY = 6;
+constexpr int CLIENT_KINGDOM_KIND = 7;
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -213,7 +218,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     }
     const SCampaign& def = CAMPAIGNS[nId];
     // A battle campaign has a nation for every world army its single-battle preset names.
-    const int nNations = nId >= 3 ? SampleBattleNationCount(nId) : def.nNations;
+    const bool bClient = nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN;
+    const int nNations = nId >= 3 && !bClient ? SampleBattleNationCount(nId) : def.nNations;
     WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(nId));
     c.Clear(true);
     c.SetCampaignId(nId);
@@ -256,6 +262,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
     // A battle campaign's nations are of the peoples its single-battle preset shows.
     auto kindOf = [&](int n) {
+        if (bClient)
+            return n == 0 ? def.nFirstKind : CLIENT_KINGDOM_KIND;
         return bMenu ? MENU_NATIONS[nId][n].nKind : SampleBattleNationKind(nId, n, (def.nFirstKind + n) % 8);
     };
     SBuilder b{c, def.nYear};
@@ -309,7 +317,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     int i = 0;
     for (CCastle* pCity : c.GetCastles())
     {
-        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % nNations)];
+        CNation* pNation = nations[bMenu     ? menuOwnerOf(*pCity)
+                                   : bClient ? (pCity->GetId() == CLIENT_KINGDOM_CITY ? 1u : 0u)
+                                             : static_cast<size_t>((i + nId) % nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
         ++i;
@@ -331,12 +341,27 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         nations[0]->m_TradeTreatyDates[nations[1]->GetId()] = CDate(def.nYear - 2, 4);
         nations[1]->m_TradeTreatyDates[nations[0]->GetId()] = CDate(def.nYear - 2, 4);
     }
-    nations.front()->GetWars().Insert(nations.back()->GetId());
-    nations.back()->GetWars().Insert(nations.front()->GetId());
+    // The client kingdom and the player's nation: all three treaties, signed two years ago, no war.
+    if (bClient)
+        for (auto [pA, pB] : {std::pair{nations[0], nations[1]}, std::pair{nations[1], nations[0]}})
+        {
+            pA->GetMilitaryTreaties().Insert(pB->GetId());
+            pA->GetPoliticalTreaties().Insert(pB->GetId());
+            pA->GetTradeTreaties().Insert(pB->GetId());
+            pA->m_MilitaryTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+            pA->m_PoliticalTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+            pA->m_TradeTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+        }
+    else
+    {
+        nations.front()->GetWars().Insert(nations.back()->GetId());
+        nations.back()->GetWars().Insert(nations.front()->GetId());
+    }
     for (CNation* pA : nations)
         for (CNation* pB : nations)
             if (pA != pB)
-                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()), pA->IsAtWarWithId(pB->GetId()) ? 10 : 55);
+                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()),
+                                       bClient ? 100 : pA->IsAtWarWithId(pB->GetId()) ? 10 : 55);
 
     // The people of each nation.
     for (size_t n = 0; n < nations.size(); ++n)

@@ -23,13 +23,16 @@ class CPathMapInformation;
 class CWrldInfluenceMap;
 class CCampaignData;
 
-constexpr int SAMPLE_CAMPAIGN_COUNT = 12;
+constexpr int SAMPLE_CAMPAIGN_COUNT = 13;
+// The client kingdom: a small nation of one city beside the player's great one, allied with it by all
+// three treaties and friendly, so that it asks to join the player's nation.
+constexpr int SAMPLE_CLIENT_KINGDOM_CAMPAIGN = 12;
 constexpr int SAMPLE_CITY_COUNT = 16;
 
-// Builds sample campaign `nId` (0..11) into an empty campaign, as built (before the round trip).
+// Builds sample campaign `nId` (0..12) into an empty campaign, as built (before the round trip).
 bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
 
-// Builds all twelve campaigns as they read back from their own bytes.
+// Builds all thirteen campaigns as they read back from their own bytes.
 bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error);
 
 // Computes the move-cost tables of the sample cities over the land grid of the campaign (its land
