@@ -28,7 +28,7 @@
 // of its own default grid.
 // --world-steps turns on the world map's steps that need no army movement (migration, nations joining
 // and annexation, the capitals' armies and broken treaties, the influence map's update, the yearly
-// ranking) and sets up the map data as --map-data does; a turn that ranks the nations prints a line
+// ranking) and, for a campaign of the list, sets up the map data as --map-data does; a turn that ranks the nations prints a line
 // "ranking date Y/M CRITERION nations A B C" after its own. --no-world-steps turns every world-map step
 // off (the golden lines); it is the default for now. A turn in which the player's nation is lost
 // prints "campaign ended" and the run stops there (exit code 0).
@@ -194,8 +194,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;
     }
-    if (bWorldSteps)
-        bMapData = true; // migration and the joining weigh the map's travel costs
+    if (bWorldSteps && nCities < 0)
+        bMapData = true; // migration and the joining weigh the map's travel costs (a generated campaign
+                         // keeps the costs of its own grid)
     if (bMapData && !SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &strError))
     {
         std::fprintf(stderr, "vellgard-campaign: cannot set up the map data: %s\n", strError.c_str());
