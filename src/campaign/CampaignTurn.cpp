@@ -588,6 +588,8 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
                      pPlayer->GetId(), bAccepted ? "accepted" : "declined");
         }
     }
+    if (nation.IsComputerControlled() && campaign.GetDate().GetMonth() == 0)
+        ProvideRoyalHeir(nation);
     // The government step (the computer's; any nation's with the force switch); the player's nation
     // is offered its civil rewards in the first month of the year.
     nation.RunDomesticStep(m_bForce);

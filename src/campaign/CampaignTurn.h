@@ -200,13 +200,15 @@ public:
     bool RunCityMonth(std::string& strError);
     // Every city's residents in job-rank order (highest first), each through RunMonthlyPersonStep.
     static void RunPersonsMonth(CCampaignData& campaign);
-    // 2. One nation's step: capital armies and broken treaties (when on), its month (ProcessComputerDiplomacy),
-    // then its armies' supplies.
+    // 2. One nation's step: its month (ProcessComputerDiplomacy, with the capital armies and broken
+    // treaties when on), then its armies' supplies.
     bool RunNationStep(CNation& nation, std::string& strError);
     // The nation's month: monthly statistics, city classes, its month (policy, orders); for a computer
     // nation (any nation with the force switch) its foreign policy, a request to the player's nation
-    // put to the front and carried out, and its government step; joint attacks older than 24 months
-    // end.
+    // put to the front and carried out (a declaration of war also a notice), a royal heir in the first
+    // month of a year, and its government step; the player's civil rewards in the first month of a
+    // year; a joint attack in its 25th month ends; then the capital's armies and the broken treaties
+    // (when on).
     bool ProcessComputerDiplomacy(CNation& nation, std::string& strError);
     // Every army of the nation (world army list order) eats its month and loads from its home city,
     // then tops up from a nearby city; the nation's cities lose 1 % of their supplies; armies whose
@@ -332,6 +334,8 @@ private:
     void QueueQuestion(const SCampaignQuestion& question);
     void CarryOutAnswer(const SCampaignQuestion& question, int32_t nAnswer);
     void OfferPopularityReward(CNation& nation);
+    // A royal heir for a computer nation in the first month of a year (the world events provide it).
+    void ProvideRoyalHeir(CNation& nation);
     void OldAgeWarning();
 
     CCampaignData& m_campaign;

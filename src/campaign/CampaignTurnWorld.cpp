@@ -609,6 +609,11 @@ void CCampaignTurn::OfferPopularityReward(CNation& nation)
     QueueQuestion(q);
 }
 
+void CCampaignTurn::ProvideRoyalHeir(CNation&)
+{
+    // The royal heir comes with the world events and the persons' upkeep of the end of turn.
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Questions to the player
 

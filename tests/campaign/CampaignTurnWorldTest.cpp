@@ -158,6 +158,23 @@ TEST(CampaignTurnWorld, AJointAttackOf24MonthsGoesOnAndOf25MonthsEnds)
     }
 }
 
+// ---- the next army to act ---------------------------------------------------------------------------
+
+TEST(CampaignTurnWorld, TheFirstReadyArmyIsTheNationsFirstThatHasNotActed)
+{
+    ArmyWorld w;
+    CWorldArmy* other = w.AddArmy(w.capitalB, 100, CPt2i(3000, 450));
+    CWorldArmy* first = w.AddArmy(w.capitalA, 100, CPt2i(300, 450));
+    CWorldArmy* second = w.AddArmy(w.secondA, 100, CPt2i(900, 450));
+    (void)other;
+    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), first);
+    first->m_bActed = true;
+    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), second);
+    second->m_bActed = true;
+    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), nullptr);
+    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 9), nullptr);
+}
+
 // ---- migration -------------------------------------------------------------------------------------
 
 // One nation's cities, every move cost between two cities the same.
