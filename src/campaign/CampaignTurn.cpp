@@ -240,6 +240,8 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             }
             if (!RunNationStep(*pNation, strError))
                 return fail();
+            // Where the world map gets a frame: its treaty consistency, then the player's questions.
+            EndTreatiesAtWar(m_campaign);
             AnswerQuestions();
             if (m_bLeaving)
             {

@@ -227,6 +227,10 @@ public:
     // most 50 in a turn whoever draws on it. Pairs without a travel cost are skipped.
     // Returns the persons moved; pnPairs (optional) receives the number of pairs that exchanged any.
     static int64_t MigratePopulation(CCampaignData& campaign, int* pnPairs = nullptr);
+    // The frame's treaty consistency: a nation at war with another loses its treaties with it. The world
+    // map runs it every frame; the turn wherever the map would get a frame in the middle of a turn
+    // (after each nation's step). Idempotent.
+    static void EndTreatiesAtWar(CCampaignData& campaign);
     // The first army in the campaign's list of the nation that has not acted this turn; null for none.
     static CWorldArmy* FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId);
     // Computer nations join the player's nation (a question) or each other (two that would join each

@@ -134,6 +134,22 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
     return nMoved;
 }
 
+void CCampaignTurn::EndTreatiesAtWar(CCampaignData& campaign)
+{
+    for (CNation* pNation : campaign.GetNations())
+    {
+        if (!pNation)
+            continue;
+        const std::vector<int32_t> wars(pNation->GetWars().begin(), pNation->GetWars().end());
+        for (int32_t id : wars)
+        {
+            pNation->GetMilitaryTreaties().Remove(id);
+            pNation->GetPoliticalTreaties().Remove(id);
+            pNation->GetTradeTreaties().Remove(id);
+        }
+    }
+}
+
 CWorldArmy* CCampaignTurn::FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId)
 {
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
@@ -187,7 +203,7 @@ void CCampaignTurn::ProcessNationJoining()
                 handled.push_back(n->GetId());
                 handled.push_back(m->GetId());
                 pairs.emplace_back(n->GetId(), m->GetId());
-                break; // n is handled now; the pair stands
+                // The search for n goes on with the next nation.
             }
         }
     }

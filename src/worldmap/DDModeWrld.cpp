@@ -499,20 +499,7 @@ void CDDModeWrld::OpenBattleReport()
 
 void CDDModeWrld::CheckTreaties()
 {
-    for (CNation* nation : m_pCampaign->GetNations())
-    {
-        if (!nation)
-            continue;
-        std::vector<int32_t> wars(nation->GetWars().begin(), nation->GetWars().end());
-        for (int32_t id : wars)
-            if (nation->GetMilitaryTreaties().Contains(id) || nation->GetPoliticalTreaties().Contains(id) ||
-                nation->GetTradeTreaties().Contains(id))
-            {
-                nation->GetMilitaryTreaties().Remove(id);
-                nation->GetPoliticalTreaties().Remove(id);
-                nation->GetTradeTreaties().Remove(id);
-            }
-    }
+    CCampaignTurn::EndTreatiesAtWar(*m_pCampaign);
 }
 
 void CDDModeWrld::ServePopupQueue()
