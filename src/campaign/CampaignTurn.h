@@ -324,8 +324,6 @@ private:
 
     // The world map's slots: each runs only while switched on; false, with the reason, stops the turn.
     bool RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError);
-    void Migrate();
-    void JoinNations();
     void CapitalArmiesAndTreaties(CNation& nation);
     void PlanRoutes(CNation& nation);
     void CheckEngagements(CWorldArmy& army);

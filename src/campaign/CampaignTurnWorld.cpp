@@ -283,18 +283,22 @@ void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
         if (!pAnnexed)
             break;
         CCastle* pCapital = pAnnexed->GetCapital();
-        CCastle* pNext = nullptr;
+        CCastle* pNext = nullptr;  // the first city that is not the capital
+        CCastle* pFirst = nullptr; // the first city
         int nCities = 0;
         for (const auto& e : pAnnexed->GetOwnCities())
             if (e.pObject)
             {
                 ++nCities;
+                if (!pFirst)
+                    pFirst = e.pObject;
                 if (!pNext && e.pObject != pCapital)
                     pNext = e.pObject;
             }
         WLIB_Log(25, "CCampaignTurn::ProcessNationAnnexation - loop. CastleCount = %d\n", nCities);
+        // With one city left (or none but the capital), the capital passes; without a capital, the first.
         if (nCities <= 1 || !pNext)
-            pNext = pCapital ? pCapital : (nCities > 0 ? pAnnexed->GetOwnCities().begin()->pObject : nullptr);
+            pNext = pCapital ? pCapital : pFirst;
         if (!pNext || pNext->GetOwnerNation() != pAnnexed)
         {
             // A nation without cities (or whose cities name another owner) cannot be handed over.
@@ -338,7 +342,8 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
                 oldCities.push_back(e.pObject->GetId());
 
         city.ChangeOwner(pNew, 0.1, bCaptured);
-        ++m_counts.nCitiesChanged;
+        if (city.GetOwnerNation() == pNew)
+            ++m_counts.nCitiesChanged;
         DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 
         pOld = nations.FindById(nOld); // null when the change removed it
