@@ -93,8 +93,8 @@ public:
     // checks between turns; false, with the broken invariant in strError, when a check fails.
     bool RunTurn(SCampaignTurnReport& report, std::string& strError);
 
-    // The world map's steps the turn runs (CCampaignTurn::EWorldStep). Every one stays off until its
-    // rules are written; a run with all of them off prints the golden lines.
+    // The world map's steps the turn runs (CCampaignTurn::EWorldStep), all off by default; a run with
+    // all of them off prints the golden lines.
     void SetWorldStep(int32_t nStep, bool bOn);
     uint32_t GetWorldSteps() const { return m_dwWorldSteps; }
 
