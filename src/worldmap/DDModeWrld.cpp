@@ -758,6 +758,7 @@ public:
         }
         return ICampaignTurnFront::AskPlayer(question);
     }
+    void RefreshCastleSprite(CCastle& city) override { m_mode.RefreshCastleSprite(&city); }
 
 private:
     CDDModeWrld& m_mode;
