@@ -15,12 +15,16 @@
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldMapData.h"
 
 #include "BenchSampleCampaigns.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,6 +97,61 @@ void BM_CampaignWholeTurnsLargestSample(benchmark::State& state)
     state.counters["campaign"] = id;
 }
 BENCHMARK(BM_CampaignWholeTurnsLargestSample)->Unit(benchmark::kMillisecond);
+
+// One end of turn with the world map's steps that need no army movement (migration, joining, capital
+// armies, influence, the yearly ranking), each turn timed on its own over 120 turns: p50 and p99 in
+// milliseconds. Argument 0: the largest sample campaign with the map data read from the sample tree's
+// caches; 120: the generated campaign of 120 cities on its own grid.
+void BM_CampaignWorldTurn(benchmark::State& state)
+{
+    const auto nCities = static_cast<int32_t>(state.range(0));
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        WLIB_SetLogThreshold(UINT_MAX);
+        CCampaignRunner runner;
+        std::string error;
+        if (nCities == 0)
+        {
+            const int32_t id = BENCH_LargestSampleCampaign();
+            const std::filesystem::path dir =
+                std::filesystem::path(BENCH_SampleMasterList()).parent_path().parent_path().parent_path();
+            if (id < 0 || !runner.Load(BENCH_SampleMasterList().c_str(), id, 1234, error) ||
+                !SetUpWorldMapData(*runner.GetCampaign(), dir.string(), {}, &error))
+            {
+                state.SkipWithError(error.empty() ? "no sample campaigns" : error.c_str());
+                return;
+            }
+        }
+        else if (!TurnBenchGenerate(state, runner, nCities))
+            return;
+        runner.SetObserverMode();
+        runner.SetStepsPerTurn(3);
+        runner.SetHashEachTurn(false);
+        runner.SetWorldStepsWithoutMovement(true);
+        state.ResumeTiming();
+        for (int t = 0; t < kTurnBenchLongTurns; ++t)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            SCampaignTurnReport report;
+            if (!runner.RunTurn(report, error))
+            {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty())
+    {
+        state.counters["p50_ms"] = times[times.size() / 2];
+        state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    }
+    state.SetItemsProcessed(state.iterations() * kTurnBenchLongTurns);
+}
+BENCHMARK(BM_CampaignWorldTurn)->Arg(0)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The mean turn over the first 40 turns, by the number of cities (30, 60, 120, 240).
 void BM_CampaignWholeTurnsGenerated(benchmark::State& state)

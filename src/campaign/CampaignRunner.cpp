@@ -196,6 +196,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     }
     turn.SetForce(m_bForce);
     turn.SetWorldSteps(m_dwWorldSteps);
+    m_strRanking.clear();
     turn.Begin(m_nStepsPerTurn);
     CCampaignTurn::EAdvance result;
     while ((result = turn.Advance(strError)) == CCampaignTurn::ADVANCE_WALK)
@@ -203,6 +204,8 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     }
     if (result != CCampaignTurn::ADVANCE_DONE)
         return false;
+    const bool bEnded = turn.IsLeaving();
+    m_WorldCounts.Add(turn.GetWorldCounts());
     if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
         return false;
     ++m_nTurn;
@@ -218,6 +221,8 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.nComingOfAge = m_pListener->m_nComingOfAge;
     report.nDeaths = m_pListener->m_nDeaths;
     report.nEngagements = turn.GetEngagementCount();
+    report.strRanking = m_strRanking;
+    report.bCampaignEnded = bEnded;
     if (m_bHashEachTurn)
     {
         if (!HashCampaign(report.nHash))
@@ -245,10 +250,39 @@ void CCampaignRunner::SetWorldStep(int32_t nStep, bool bOn)
         m_dwWorldSteps &= ~(1u << nStep);
 }
 
+void CCampaignRunner::SetWorldStepsWithoutMovement(bool bOn)
+{
+    for (int32_t nStep : {CCampaignTurn::STEP_MIGRATION, CCampaignTurn::STEP_JOINING, CCampaignTurn::STEP_CAPITAL_ARMIES,
+                          CCampaignTurn::STEP_INFLUENCE, CCampaignTurn::STEP_YEARLY_RANKING})
+        SetWorldStep(nStep, bOn);
+}
+
 void CCampaignRunner::Notice(const SCampaignNotice& notice)
 {
     ++m_nNotices;
     ++m_NoticesByKind[notice.nKind];
+    if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && m_pCampaign)
+    {
+        const CDate& d = m_pCampaign->GetDate();
+        char sz[64];
+        std::snprintf(sz, sizeof(sz), "ranking date %d/%02d %s nations", d.GetYear(), d.GetMonth() + 1,
+                      notice.strText.c_str());
+        m_strRanking = sz;
+        for (int32_t id : notice.ranking)
+            m_strRanking += " " + std::to_string(id);
+    }
+}
+
+int32_t CCampaignRunner::AskPlayer(const SCampaignQuestion& question)
+{
+    if (question.nKind != SCampaignQuestion::QUESTION_JOIN_PLAYER)
+        return ICampaignTurnFront::AskPlayer(question);
+    SRequest request;
+    request.nNationId = question.nNationId;
+    request.nCode = NATION_REQUEST_NONE;
+    request.bAccepted = AnswerOffer();
+    m_Requests.push_back(request);
+    return request.bAccepted ? 1 : 0;
 }
 
 int CCampaignRunner::GetNoticeCount(int32_t nKind) const

@@ -46,6 +46,10 @@ struct SCampaignTurnReport
     int nComingOfAge = 0;
     int nDeaths = 0;
     int32_t nEngagements = 0; // engagements of the turn (their own line, EngagementLine)
+    // The yearly ranking of the turn, when it ran: "ranking date -269/01 military nations 3 1 2".
+    std::string strRanking;
+    // The player's nation was lost in the turn: the campaign is over.
+    bool bCampaignEnded = false;
     // "month 1 date -259/01 nations 4 cities 16 persons 40 armies 4 draws 1234 hash 0123456789abcdef"
     // (the month of the date counted from 1).
     std::string ToString() const;
@@ -93,8 +97,8 @@ public:
     // checks between turns; false, with the broken invariant in strError, when a check fails.
     bool RunTurn(SCampaignTurnReport& report, std::string& strError);
 
-    // The world map's steps the turn runs (CCampaignTurn::EWorldStep). Every one stays off until its
-    // rules are written; a run with all of them off prints the golden lines.
+    // The world map's steps the turn runs (CCampaignTurn::EWorldStep), all off by default; a run with
+    // all of them off prints the golden lines.
     void SetWorldStep(int32_t nStep, bool bOn);
     uint32_t GetWorldSteps() const { return m_dwWorldSteps; }
     // Armies move (the route step, CCampaignTurn::STEP_ROUTES; the command line's --movement): computer
@@ -200,8 +204,18 @@ public:
     }
     // ICampaignTurnFront: answers with the --answer mode and records the request.
     bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) override;
-    // ICampaignTurnFront: counts the notice (the world map shows it).
+    // ICampaignTurnFront: counts the notice (the world map shows it); the yearly ranking becomes the
+    // turn's ranking line.
     void Notice(const SCampaignNotice& notice) override;
+    // ICampaignTurnFront: a nation joining the player's is answered by the --answer mode (recorded
+    // as a request of code 0); the civil rewards and a captured city's personnel are cancelled, as the
+    // world map does until their dialogs are built, and logged.
+    int32_t AskPlayer(const SCampaignQuestion& question) override;
+    // Every world-map step that needs no army movement on or off (migration, joining, capital armies,
+    // influence, yearly ranking).
+    void SetWorldStepsWithoutMovement(bool bOn);
+    // What the world map's steps did in the turns run so far.
+    const CCampaignTurn::SWorldCounts& GetWorldCounts() const { return m_WorldCounts; }
     // The notices of the run so far, all kinds, and of one kind (SCampaignNotice::EKind).
     int GetNoticeCount() const { return m_nNotices; }
     int GetNoticeCount(int32_t nKind) const;
@@ -231,6 +245,8 @@ private:
     uint32_t m_dwWorldSteps = 0;
     bool m_bArmiesPrepared = false; // the armies' reach and supply paths, once armies move
     int m_nNotices = 0;
+    std::string m_strRanking; // the ranking line of the turn running
+    CCampaignTurn::SWorldCounts m_WorldCounts;
     std::map<int32_t, int> m_NoticesByKind;
 
     // ---- the answers (CampaignRunnerNations.cpp) ----

@@ -10,6 +10,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -78,6 +79,15 @@ IEngagementFront* ICampaignTurnFront::GetEngagementFront()
 bool ICampaignTurnFront::IsAutoPlay() const
 {
     return false;
+int32_t ICampaignTurnFront::AskPlayer(const SCampaignQuestion& question)
+{
+    WLIB_Log(100, "Question %d to the player (nation %d, city %d, amount %d): cancelled without asking\n",
+             question.nKind, question.nNationId, question.nCityId, question.nAmount);
+    return 0;
+}
+
+void ICampaignTurnFront::RefreshCastleSprite(CCastle&)
+{
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -137,6 +147,9 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_nWalker = 0;
     m_nWalkingArmyId = -1;
     m_strPendingError.clear();
+    m_questions.clear();
+    m_counts = SWorldCounts();
+    m_bLeaving = false;
     m_ePhase = PHASE_COMPUTER;
 }
 
@@ -212,10 +225,17 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
         {
             // 1. The computer step, once.
             m_front.Progress(true);
-            const bool ok = RunComputerStep(strError);
+            const bool ok = ComputerStep(strError);
             m_front.Progress(false);
             if (!ok)
                 return fail();
+            // The questions of the computer step are put to the player before the nations act.
+            AnswerQuestions();
+            if (m_bLeaving)
+            {
+                m_ePhase = PHASE_DONE;
+                return ADVANCE_DONE;
+            }
             // 2. Each nation, in nation-list order from the acting nation.
             for (const CNation* pNation : m_campaign.GetNations())
                 if (pNation)
@@ -246,6 +266,14 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             }
             if (!RunNationStep(*pNation, strError))
                 return fail();
+            // Where the world map gets a frame: its treaty consistency, then the player's questions.
+            EndTreatiesAtWar(m_campaign);
+            AnswerQuestions();
+            if (m_bLeaving)
+            {
+                m_ePhase = PHASE_DONE;
+                return ADVANCE_DONE;
+            }
             // Its armies that must walk (none while route planning is off).
             m_walkers.clear();
             m_nWalker = 0;
@@ -301,6 +329,10 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             if (m_campaign.GetDate().GetYear() != m_nYearBefore &&
                 !RunWorldStep(STEP_YEARLY_RANKING, nullptr, strError))
                 return fail();
+            // The start of the player's turn: the old-age warning (with the yearly ranking's switch).
+            if (IsWorldStepOn(STEP_YEARLY_RANKING))
+                OldAgeWarning();
+            AnswerQuestions();
             m_ePhase = PHASE_DONE;
             return ADVANCE_DONE;
         }
@@ -315,14 +347,18 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     switch (nStep)
     {
     case STEP_MIGRATION:
-        Migrate();
+    {
+        int nPairs = 0;
+        m_counts.nMigrants += MigratePopulation(m_campaign, &nPairs);
+        m_counts.nMigrations += nPairs;
         break;
+    }
     case STEP_JOINING:
-        JoinNations();
+        ProcessNationJoining();
         break;
     case STEP_CAPITAL_ARMIES:
         if (pNation)
-            RaiseCapitalArmies(*pNation);
+            CapitalArmiesAndTreaties(*pNation);
         break;
     case STEP_FOREIGN_ARMIES:
         if (pNation)
@@ -335,7 +371,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
         RunEvents();
         break;
     case STEP_YEARLY_RANKING:
-        RankNations();
+        RankStrongestNations();
         break;
     default:
         break; // routes and engagements run where the armies walk
@@ -347,21 +383,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
 // The world map's steps. Each slot is empty until the rules of its step are written; the turn calls it
 // at its place only while the step is switched on.
 
-// Population moves from cities with more soldiers per head to friendly cities with fewer.
-void CCampaignTurn::Migrate()
-{
-}
-
-// Computer nations join the player's nation (a question to the player) or each other (one annexes the
-// other, with a notice).
-void CCampaignTurn::JoinNations()
-{
-}
-
-// The nation's capital raises armies when the nation has none, and the treaties its wars broke end.
-void CCampaignTurn::RaiseCapitalArmies(CNation&)
-{
-}
+// The migration, the joining, the capital's armies and the broken treaties are in CampaignTurnWorld.cpp.
 
 // The nation's armies get their turn: a computer nation's (any nation's with the force switch) have their
 // movement refilled and their routes planned again towards the goals ThinkAI gave; of the player's
@@ -407,6 +429,9 @@ void CCampaignTurn::ReactToForeignArmies(CNation&)
 // The influence map follows the month's moves and conquests.
 void CCampaignTurn::UpdateInfluence()
 {
+    CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
+    if (map.IsInitialised())
+        map.Update();
 }
 
 // The world events and the persons' events of the month.
@@ -414,20 +439,20 @@ void CCampaignTurn::RunEvents()
 {
 }
 
-// The three strongest nations of the year's criterion (a notice).
-void CCampaignTurn::RankNations()
-{
-}
 
 // ---------------------------------------------------------------------------------------------------
 // 1. The computer step
 
-bool CCampaignTurn::RunComputerStep(std::string& strError)
+bool CCampaignTurn::ComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
     if (!RunCityMonth(strError))
         return false;
-    // Population moves between cities; computer nations join.
+    // Population moves between cities; computer nations join. The cities' month may leave an army
+    // without soldiers (its divisions went back to the reserves), which the nation's supplies would
+    // delete later; the world map's steps find none (their strict checks would stop the turn).
+    if (IsWorldStepOn(STEP_MIGRATION) || IsWorldStepOn(STEP_JOINING))
+        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
         return false;
     // Every resident person's month.
@@ -520,7 +545,13 @@ bool CCampaignTurn::RunCityMonth(std::string& strError)
         if (pCity)
             pCity->KeepPreviousBudgets();
     // 8. The computer-run cities' management and army raising.
-    for (CCastle* pCity : cities)
+    RaiseComputerArmies();
+    return true;
+}
+
+void CCampaignTurn::RaiseComputerArmies()
+{
+    for (CCastle* pCity : m_campaign.GetCastles())
     {
         if (!pCity)
             continue;
@@ -528,7 +559,6 @@ bool CCampaignTurn::RunCityMonth(std::string& strError)
         if (pCity->IsComputerControlled())
             CityRaiseArmies(*pCity, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
     }
-    return true;
 }
 
 void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
@@ -550,19 +580,19 @@ void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
 
 bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
 {
-    // Capital armies and broken treaties; the nation's month: statistics, city classes, its orders (the
-    // automatic armies' targets among them), the computer's foreign policy and government; then its
-    // armies' supplies.
-    if (!RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError) || !RunNationMonth(nation, strError))
+    // The nation's month: statistics, city classes, its orders (the automatic armies' targets among
+    // them), the computer's foreign policy and government, joint attacks, capital armies and broken
+    // treaties; then its armies' supplies.
+    if (!ProcessComputerDiplomacy(nation, strError))
         return false;
     // While armies move, the nation's cities first share their supplies along the supply paths.
     if (IsWorldStepOn(STEP_ROUTES))
         m_pRoutes->DistributeNationSupplies(nation.GetId());
-    RunNationSupplies(m_campaign, nation);
+    UpdateArmySupplies(m_campaign, nation);
     return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
 }
 
-bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
+bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strError)
 {
     CCampaignData& campaign = m_campaign;
     const int32_t nPlayer = campaign.GetPlayerNationId();
@@ -589,6 +619,11 @@ bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
             if (nCode == NATION_REQUEST_WAR)
             {
                 // The declaration is shown to the player and carried out.
+                SCampaignNotice notice;
+                notice.nKind = SCampaignNotice::NOTICE_DECLARATION_OF_WAR;
+                notice.nNationId = nation.GetId();
+                notice.nOtherId = pPlayer->GetId();
+                m_front.Notice(notice);
                 nation.DeclareWar(pPlayer, nullptr, nullptr);
                 m_front.AnswerRequest(nation, *pPlayer, nCode);
             }
@@ -613,23 +648,21 @@ bool CCampaignTurn::RunNationMonth(CNation& nation, std::string& strError)
                      pPlayer->GetId(), bAccepted ? "accepted" : "declined");
         }
     }
+    if (nation.IsComputerControlled() && campaign.GetDate().GetMonth() == 0)
+        ProvideRoyalHeir(nation);
+    // The government step (the computer's; any nation's with the force switch); the player's nation
+    // is offered its civil rewards in the first month of the year.
     nation.RunDomesticStep(m_bForce);
+    if (!nation.IsComputerControlled() && !m_bForce && !m_bAutoPlay && campaign.GetDate().GetMonth() == 0)
+        OfferPopularityReward(nation);
 
-    // Joint-attack agreements end after 24 months.
-    CDatedRecord& agreement = nation.GetJointAttack();
-    if (agreement.m_nFirstId != -1 && campaign.GetDate().MonthsSince(agreement.m_date) >= 24)
-    {
-        nation.CancelJointAttack(nullptr);
-        if (nation.IsComputerControlled())
-        {
-            nation.m_dwPolicyFlags &= ~NATION_POLICY_JOINT_ATTACK;
-            nation.GetMilitaryPlan().SetTargetId(-1);
-        }
-    }
-    return true;
+    // Joint-attack agreements end in their 25th month.
+    EndJointAttack(nation);
+    // The capital's armies and the broken treaties.
+    return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }
 
-void CCampaignTurn::RunNationSupplies(CCampaignData& campaign, CNation& nation)
+void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
 {
     CWorldArmyList armies;
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
@@ -681,7 +714,7 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The influence map's update, then the nation refresh: colours and flags by strength.
     if (!RunWorldStep(STEP_INFLUENCE, nullptr, strError))
         return false;
-    m_campaign.RefreshNations();
+    RefreshNationColours();
     // The monthly steps of the calendar.
     for (int32_t nStep = 0; nStep < nSteps; ++nStep)
     {

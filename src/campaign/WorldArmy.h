@@ -233,6 +233,7 @@ public:
     int32_t m_nHomeCityId = -1; // the stored id until the links are restored
     double m_dRaisingFraction = 0.75;
     uint8_t m_bAutomatic = 1;
+    bool m_bActed = false; // not stored: has taken its move in the turn running now
     CPersonList m_Generals; // the leader first; owns no person
     int32_t m_nId = -1;
     int32_t m_nMorale = 60;

@@ -35,8 +35,12 @@
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
+#include "shell/DDDlgCapturedCityPersonnel.h"
+#include "shell/DDDlgPopularityReward.h"
+#include "base/TextConv.h"
 #include "worldmap/DlgHelp.h"
 #include "worldmap/WrldEngagementFront.h"
+#include "worldmap/DlgWrldNotices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -531,20 +535,7 @@ void CDDModeWrld::OpenBattleReport()
 
 void CDDModeWrld::CheckTreaties()
 {
-    for (CNation* nation : m_pCampaign->GetNations())
-    {
-        if (!nation)
-            continue;
-        std::vector<int32_t> wars(nation->GetWars().begin(), nation->GetWars().end());
-        for (int32_t id : wars)
-            if (nation->GetMilitaryTreaties().Contains(id) || nation->GetPoliticalTreaties().Contains(id) ||
-                nation->GetTradeTreaties().Contains(id))
-            {
-                nation->GetMilitaryTreaties().Remove(id);
-                nation->GetPoliticalTreaties().Remove(id);
-                nation->GetTradeTreaties().Remove(id);
-            }
-    }
+    CCampaignTurn::EndTreatiesAtWar(*m_pCampaign);
 }
 
 void CDDModeWrld::ServePopupQueue()
@@ -756,16 +747,63 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 
 namespace
 {
-// Until the map's dialogs ask the player, every offer a computer nation makes is refused (a declaration
-// of war is carried out all the same).
-class CRefuseEveryOffer : public IPlayerAnswers
+// The map's side of the turn. Until the map's dialogs ask the player, every offer a computer nation
+// makes is refused (a declaration of war is carried out all the same), and so is a nation's joining.
+// The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
+// taken without opening them (their pages are still to come). The yearly ranking and a declaration of
+// war are queued as notices; a city that changed hands is redrawn.
+class CWrldTurnFront : public ICampaignTurnFront
 {
 public:
-    explicit CRefuseEveryOffer(CDDModeWrld& mode) : m_mode(mode) {}
+    explicit CWrldTurnFront(CDDModeWrld& mode) : m_mode(mode) {}
     bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
     // The player's engagements ask him and show their reports on the map.
     IEngagementFront* GetEngagementFront() override { return &m_mode.GetEngagementFront(); }
     bool IsAutoPlay() const override { return m_mode.IsAutoPlay(); }
+    void Notice(const SCampaignNotice& notice) override
+    {
+        CCampaignData* pCampaign = m_mode.GetCampaign();
+        if (!pCampaign)
+            return;
+        if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && notice.bPopup)
+            m_mode.GetPopupQueue().Push(
+                std::make_unique<CDlgStrongestNation>(notice.nCriterion, notice.ranking, pCampaign->GetNations()));
+        else if (notice.nKind == SCampaignNotice::NOTICE_DECLARATION_OF_WAR)
+            m_mode.GetPopupQueue().Push(std::make_unique<CDlgDeclarationOfWar>(notice.nNationId, pCampaign->GetNations()));
+        else
+            WLIB_Log(75, "CDDModeWrld - notice %d (nation %d, other %d) not shown yet\n", notice.nKind,
+                     notice.nNationId, notice.nOtherId);
+    }
+    int32_t AskPlayer(const SCampaignQuestion& question) override
+    {
+        CCampaignData* pCampaign = m_mode.GetCampaign();
+        if (question.nKind == SCampaignQuestion::QUESTION_POPULARITY_REWARD && pCampaign)
+        {
+            CPersonList persons;
+            if (const CNation* pNation = pCampaign->GetNations().FindById(question.nNationId))
+            {
+                pNation->GetGovernors(persons);
+                pNation->GetGovernmentMembers(true, persons);
+            }
+            const CDDDlgPopularityReward dialog(question.nAmount, persons);
+            WLIB_Log(100, "CDDModeWrld - civil rewards (%d tokens, %d persons): cancelled without opening\n",
+                     dialog.GetTokenCount(), dialog.GetPersons().GetCount());
+            return dialog.m_bClosedWithOk ? 1 : 0;
+        }
+        if (question.nKind == SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL && pCampaign)
+        {
+            std::vector<std::u16string> options;
+            for (const char* pszKey : CDDDlgCapturedCityPersonnel::OPTION_KEYS)
+                options.push_back(WLIB_Utf8ToWideString(pszKey));
+            CDDDlgCapturedCityPersonnel dialog(pCampaign->GetPersons().FindById(question.nOtherId), options);
+            dialog.SetTag(-1);
+            dialog.m_anUserValue[0] = question.nCityId;
+            WLIB_Log(100, "CDDModeWrld - captured city %d personnel: cancelled without opening\n", question.nCityId);
+            return dialog.m_bConfirmed ? dialog.m_nChosenOption : 0;
+        }
+        return ICampaignTurnFront::AskPlayer(question);
+    }
+    void RefreshCastleSprite(CCastle& city) override { m_mode.RefreshCastleSprite(&city); }
 
 private:
     CDDModeWrld& m_mode;
@@ -777,7 +815,7 @@ bool CDDModeWrld::EndTurn()
     if (!m_pCampaign || m_bLeaving)
         return false;
     CRandomScope scope(m_Streams);
-    CRefuseEveryOffer answers(*this);
+    CWrldTurnFront answers(*this);
     CCampaignTurn turn(*m_pCampaign, answers);
     std::string strError;
     if (!turn.Run(WRLD_TURN_STEPS, strError))
@@ -785,6 +823,9 @@ bool CDDModeWrld::EndTurn()
         WLIB_Log(100, "CDDModeWrld::EndTurn - the turn stopped: %s\n", strError.c_str());
         return false;
     }
+    // A city change took the player's last city: the campaign ends at once, nothing more runs.
+    if (turn.IsLeaving())
+        LeaveWorldMode(MODE_CMPGNEND, false);
     return true;
 }
 

@@ -197,6 +197,8 @@ public:
     // and for other nations' castles, both are hidden.
     void UpdateCastleAlertIcons(CCastle* pCastle);
     void UpdateCityFlagSprites(CCastle* pCastle);
+    // A city that changed hands or colour: its flags take its owner's, its minimap dot its owner's colour.
+    void RefreshCastleSprite(CCastle* pCastle);
     void CreateNationFlagImageSets(CNation* pNation);
     void UpdateNationFlag(CNation* pNation);
     void SetActingNation(int32_t nNationId);

@@ -821,6 +821,16 @@ void CDDModeWrld::UpdateCityFlagSprites(CCastle* pCastle)
     }
 }
 
+void CDDModeWrld::RefreshCastleSprite(CCastle* pCastle)
+{
+    if (!m_pScene || !m_pCampaign || !pCastle)
+        return;
+    UpdateCityFlagSprites(pCastle);
+    CDDSprite* dot = m_pScene->GetSprite(CWrldIdPlan::CASTLE_MINIMAP_DOT.Encode(pCastle->GetId()));
+    if (CDDImageSet* set = m_pScene->GetImageSet(GetNationColor(pCastle->GetOwnerNationId()) + 20691); dot && set)
+        dot->SetImageSet(set);
+}
+
 void CDDModeWrld::UpdateNationFlag(CNation* pNation)
 {
     CDDScrollScene* scene = GetScrollScene();

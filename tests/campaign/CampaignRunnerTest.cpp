@@ -397,6 +397,53 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
         << out;
 }
 
+// --no-world-steps prints the golden lines; --world-steps adds the yearly ranking as lines of their own
+// after the turns that start a year, and the steps' summary at the end.
+TEST_F(SampleCampaigns, CommandLineWorldStepsPrintTheRankingOnLinesOfTheirOwn)
+{
+    rt::TempFolder temp;
+    std::string out;
+    ASSERT_EQ(RunCommand("--campaign 0 --seed 2026 --turns 8 --steps 3 --observer --no-world-steps", temp.Path(), out), 0)
+        << out;
+    std::ifstream golden(std::string(VELLGARD_FIXTURES) + "/golden/campaign_turn_lines.txt");
+    std::string line, expected;
+    bool bIn = false;
+    while (std::getline(golden, line))
+    {
+        if (line.rfind("campaign ", 0) == 0)
+            bIn = line == "campaign 0";
+        else if (bIn && !line.empty() && line[0] != '#')
+            expected += line + "\n";
+    }
+    EXPECT_EQ(out, expected);
+
+    ASSERT_EQ(RunCommand("--campaign 0 --seed 2026 --turns 8 --steps 3 --observer --world-steps", temp.Path(), out), 0)
+        << out;
+    std::istringstream lines(out);
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    int nTurns = 0, nRankings = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        if (all[i].rfind("month ", 0) == 0)
+            ++nTurns;
+        if (all[i].rfind("ranking date ", 0) == 0)
+        {
+            ++nRankings;
+            // After the line of a turn that ended in the first month of a year, with the same date.
+            ASSERT_GT(i, 0u);
+            const std::string date = all[i].substr(13, 7);
+            EXPECT_NE(all[i - 1].find(" date " + date + " "), std::string::npos) << all[i - 1];
+            EXPECT_EQ(date.substr(5), "01");
+        }
+    }
+    EXPECT_EQ(nTurns, 8);
+    EXPECT_EQ(nRankings, 2); // two year boundaries
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().rfind("world steps: migrants ", 0), 0u) << all.back();
+}
+
 TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)
 {
     rt::TempFolder temp;

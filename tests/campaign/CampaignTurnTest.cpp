@@ -3,9 +3,16 @@
 // yearly write-read-write check.
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
+#include "campaign/WorldMapData.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "people/NationList.h"
 #include "support/WorldArmyRulesFixture.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
+
+#include "../../tools/sampledata/CampaignSampleData.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +49,7 @@ protected:
         int32_t nDraws = 0;
         int nArmies = 0;
         int nEngagements = 0;
+        CCampaignTurn::SWorldCounts counts;
     };
 
     static Run RunCampaign(int32_t id, int nTurns)
@@ -52,6 +60,10 @@ protected:
         EXPECT_TRUE(runner.Load(ListFile().c_str(), id, 2026, error)) << error;
         if (!runner.GetCampaign())
             return r;
+        // The world map's turn: its map data read from the sample tree's caches (a warm start, nothing
+        // written) and every world-map step that needs no army movement on.
+        EXPECT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
+        runner.SetWorldStepsWithoutMovement(true);
         runner.SetObserverMode();
         runner.SetStepsPerTurn(3);
         runner.SetRoundTripEachYear(true);
@@ -73,6 +85,7 @@ protected:
         }
         EXPECT_TRUE(runner.GetBytes(r.bytes));
         r.nDraws = static_cast<int32_t>(runner.GetRandomStreams().nCount);
+        r.counts = runner.GetWorldCounts();
         return r;
     }
 
@@ -85,10 +98,11 @@ bool WholeCampaigns::s_bMade = false;
 
 } // namespace
 
-// A long test: every third campaign in a short run.
+// A long test: every third campaign in a short run. The world map's steps run (migration, joining,
+// capital armies, influence, the yearly ranking); population moves in every campaign.
 TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
 {
-    for (int32_t id = 0; id < 12; id += testsize::Pick(3, 1))
+    for (int32_t id = 0; id < SAMPLE_CAMPAIGN_COUNT; id += testsize::Pick(3, 1))
     {
         const Run a = RunCampaign(id, Turns());
         const Run b = RunCampaign(id, Turns());
@@ -97,7 +111,36 @@ TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
         EXPECT_EQ(a.nDraws, b.nDraws) << "campaign " << id;
         EXPECT_EQ(a.nEngagements, b.nEngagements) << "campaign " << id;
         EXPECT_GT(a.nDraws, 0) << id;
+        EXPECT_GT(a.counts.nMigrants, 0) << id;
+        EXPECT_EQ(a.counts.nMigrants, b.counts.nMigrants) << id;
     }
+}
+
+// The client kingdom (sample campaign 13) asks to join the player's nation within two years; the
+// runner accepts, the player's nation annexes it and its one city changes hands.
+TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), SAMPLE_CLIENT_KINGDOM_CAMPAIGN, 2026, error)) << error;
+    ASSERT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
+    runner.SetWorldStepsWithoutMovement(true);
+    runner.SetStepsPerTurn(3);
+    const int32_t nPlayer = runner.GetCampaign()->GetPlayerNationId();
+    for (int t = 0; t < 8 && runner.GetWorldCounts().nJoined == 0; ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    }
+    const CCampaignTurn::SWorldCounts& counts = runner.GetWorldCounts();
+    EXPECT_EQ(counts.nJoined, 1);
+    EXPECT_EQ(counts.nAnnexations, 1);
+    EXPECT_EQ(counts.nCitiesChanged, 1);
+    ASSERT_EQ(runner.GetRequests().size(), 1u); // the question, answered yes
+    EXPECT_TRUE(runner.GetRequests()[0].bAccepted);
+    EXPECT_EQ(runner.GetCampaign()->GetNations().GetCount(), 1);
+    for (const CCastle* city : runner.GetCampaign()->GetCastles())
+        EXPECT_EQ(city->GetOwnerNationId(), nPlayer);
 }
 
 // One turn of three monthly steps moves the calendar by three months; the strict checks run after
@@ -129,7 +172,7 @@ TEST(CampaignTurn, NationSuppliesEatSpoilAndPunishArmiesWithoutMorale)
     broken->m_nSupplies = 0;
     broken->m_nMorale = 5; // five short of nothing: morale 0 after eating
     foreign->m_nSupplies = 29;
-    CCampaignTurn::RunNationSupplies(*w.c, *w.a);
+    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(field->m_nSupplies, 19);
     EXPECT_EQ(field->GetMorale(), 64);
     EXPECT_EQ(broken->GetMorale(), 0);
@@ -196,7 +239,7 @@ TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
     CPerson* general = empty->m_Generals.GetAt(1);
     general->m_nSoldiers = 0;
     CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
-    CCampaignTurn::RunNationSupplies(*w.c, *w.a);
+    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
     EXPECT_EQ(w.c->GetWorldArmies().GetAt(1), kept);
     EXPECT_EQ(general->m_nWorldArmyId, -1);

@@ -599,7 +599,7 @@ TEST(NationTurn, TheRunnerAnswersOffersToThePlayer)
         runner.SetOfferAnswer(answer);
         std::string error;
         CCampaignTurn turn(*runner.GetCampaign(), runner);
-        ASSERT_TRUE(turn.RunNationMonth(*n1, error)) << error;
+        ASSERT_TRUE(turn.ProcessComputerDiplomacy(*n1, error)) << error;
         ASSERT_EQ(runner.GetRequests().size(), 1u);
         EXPECT_EQ(runner.GetRequests()[0].nNationId, 1);
         EXPECT_EQ(runner.GetRequests()[0].nCode, NATION_REQUEST_TRADE_TREATY);

@@ -3,7 +3,7 @@
 //   vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]
 //                     [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]
 //                     [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]
-//                     [--movement]
+//                     [--movement] [--engagements] [--world-steps | --no-world-steps]
 //   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
@@ -29,6 +29,13 @@
 // nations' armies plan and walk their routes every turn, cities share their supplies along the supply
 // paths and new armies get their care; with the default grid (every cell costs 253 points, a turn
 // gives 15) no army can take a step, so it belongs with --map-data.
+// --engagements resolves the engagements after every step of a walking army (with --movement).
+// --world-steps turns on the world map's steps that need no army movement (migration, nations joining
+// and annexation, the capitals' armies and broken treaties, the influence map's update, the yearly
+// ranking) and, for a campaign of the list, sets up the map data as --map-data does; a turn that ranks the nations prints a line
+// "ranking date Y/M CRITERION nations A B C" after its own. --no-world-steps turns every world-map step
+// off (the golden lines); it is the default for now. A turn in which the player's nation is lost
+// prints "campaign ended" and the run stops there (exit code 0).
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -57,7 +64,7 @@ const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
     "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
-    "                         [--movement] [--engagements]\n"
+    "                         [--movement] [--engagements] [--world-steps | --no-world-steps]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
@@ -67,6 +74,8 @@ const char* const USAGE =
     "--movement lets armies plan and walk their routes (with --map-data).\n"
     "--engagements resolves the engagements after every step of a walking army and prints, after each\n"
     "turn's line, a line \"engagements N\" with their number.\n"
+    "--world-steps turns on migration, joining, capital armies, influence and the yearly ranking (with\n"
+    "the map data); --no-world-steps turns every world-map step off (the default).\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
     "3 a bad command line.\n";
 
@@ -108,6 +117,7 @@ int main(int argc, char** argv)
     long long nCampaign = -1, nCities = -1, nNations = -1, nSeed = -1, nTurns = -1, nSaveTurn = -1, nSteps = 1;
     std::string strSave;
     bool bObserver = false, bRoundTrip = false, bMapData = false, bMovement = false, bEngagements = false;
+    bool bWorldSteps = false;
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -130,6 +140,11 @@ int main(int argc, char** argv)
         if (!std::strcmp(a, "--engagements"))
         {
             bEngagements = true;
+            continue; // no value
+        }
+        if (!std::strcmp(a, "--world-steps") || !std::strcmp(a, "--no-world-steps"))
+        {
+            bWorldSteps = a[2] == 'w';
             continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
@@ -194,6 +209,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;
     }
+    if (bWorldSteps && nCities < 0)
+        bMapData = true; // migration and the joining weigh the map's travel costs (a generated campaign
+                         // keeps the costs of its own grid)
     if (bMapData && !SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &strError))
     {
         std::fprintf(stderr, "vellgard-campaign: cannot set up the map data: %s\n", strError.c_str());
@@ -205,6 +223,7 @@ int main(int argc, char** argv)
         runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
     runner.SetRoundTripEachYear(bRoundTrip);
     runner.SetForce(bForce);
+    runner.SetWorldStepsWithoutMovement(bWorldSteps);
     runner.SetArmyMovement(bMovement);
     runner.SetOfferAnswer(strAnswer == "accept"   ? CCampaignRunner::OFFER_ACCEPT
                           : strAnswer == "refuse" ? CCampaignRunner::OFFER_REFUSE
@@ -232,6 +251,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", report.ToString().c_str());
         if (bEngagements)
             std::printf("%s\n", report.EngagementLine().c_str());
+        if (!report.strRanking.empty())
+            std::printf("%s\n", report.strRanking.c_str());
         std::fflush(stdout);
         if (!ok)
         {
@@ -240,6 +261,21 @@ int main(int argc, char** argv)
         }
         if (m == nSaveTurn && !save())
             return 2;
+        if (report.bCampaignEnded)
+        {
+            std::printf("campaign ended\n");
+            if (m < nSaveTurn && !save())
+                return 2;
+            break;
+        }
+    }
+    if (bWorldSteps)
+    {
+        const CCampaignTurn::SWorldCounts& c = runner.GetWorldCounts();
+        std::printf("world steps: migrants %lld in %d moves, joined %d, annexations %d, cities changed %d, "
+                    "capital armies %d\n",
+                    static_cast<long long>(c.nMigrants), c.nMigrations, c.nJoined, c.nAnnexations, c.nCitiesChanged,
+                    c.nCapitalArmies);
     }
     return 0;
 }

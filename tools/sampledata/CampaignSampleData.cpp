@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <string>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace
@@ -113,7 +114,11 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
     {"Battle of Nisapur", 3, 4, -210, 1},      {"Battle of Aventia", 2, 0, -200, 0},
     {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
     {"The Three Roads", 3, 0, -240, 0},
+    {"The Client Kingdom", 2, 0, -170, 0},
 };
+// The client kingdom's small nation (its second) holds this city alone; the player's nation the rest.
+constexpr int32_t CLIENT_KINGDOM_CITY = 6;
+constexpr int CLIENT_KINGDOM_KIND = 7;
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -266,9 +271,11 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     }
     const SCampaign& def = CAMPAIGNS[nId];
     // A battle campaign has a nation for every world army its single-battle preset names.
-    const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN;
+    const bool bClient = nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN;
+    const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN && !bClient;
     const int nNations = bBattle ? SampleBattleNationCount(nId) : def.nNations;
-    WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(nId));
+    // The client kingdom keeps the seed it was laid out with when it held id 12.
+    WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(bClient ? 12 : nId));
     c.Clear(true);
     c.SetCampaignId(nId);
     c.GetDate() = CDate(def.nYear, 0);
@@ -310,6 +317,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
     // A battle campaign's nations are of the peoples its single-battle preset shows.
     auto kindOf = [&](int n) {
+        if (bClient)
+            return n == 0 ? def.nFirstKind : CLIENT_KINGDOM_KIND;
         return bMenu ? MENU_NATIONS[nId][n].nKind : SampleBattleNationKind(nId, n, (def.nFirstKind + n) % 8);
     };
     SBuilder b{c, def.nYear};
@@ -363,7 +372,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     int i = 0;
     for (CCastle* pCity : c.GetCastles())
     {
-        CNation* pNation = nations[bMenu ? menuOwnerOf(*pCity) : static_cast<size_t>((i + nId) % nNations)];
+        CNation* pNation = nations[bMenu     ? menuOwnerOf(*pCity)
+                                   : bClient ? (pCity->GetId() == CLIENT_KINGDOM_CITY ? 1u : 0u)
+                                             : static_cast<size_t>((i + nId) % nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
         ++i;
@@ -385,12 +396,27 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         nations[0]->m_TradeTreatyDates[nations[1]->GetId()] = CDate(def.nYear - 2, 4);
         nations[1]->m_TradeTreatyDates[nations[0]->GetId()] = CDate(def.nYear - 2, 4);
     }
-    nations.front()->GetWars().Insert(nations.back()->GetId());
-    nations.back()->GetWars().Insert(nations.front()->GetId());
+    // The client kingdom and the player's nation: all three treaties, signed two years ago, no war.
+    if (bClient)
+        for (auto [pA, pB] : {std::pair{nations[0], nations[1]}, std::pair{nations[1], nations[0]}})
+        {
+            pA->GetMilitaryTreaties().Insert(pB->GetId());
+            pA->GetPoliticalTreaties().Insert(pB->GetId());
+            pA->GetTradeTreaties().Insert(pB->GetId());
+            pA->m_MilitaryTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+            pA->m_PoliticalTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+            pA->m_TradeTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+        }
+    else
+    {
+        nations.front()->GetWars().Insert(nations.back()->GetId());
+        nations.back()->GetWars().Insert(nations.front()->GetId());
+    }
     for (CNation* pA : nations)
         for (CNation* pB : nations)
             if (pA != pB)
-                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()), pA->IsAtWarWithId(pB->GetId()) ? 10 : 55);
+                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()),
+                                       bClient ? 100 : pA->IsAtWarWithId(pB->GetId()) ? 10 : 55);
 
     // The people of each nation.
     for (size_t n = 0; n < nations.size(); ++n)
