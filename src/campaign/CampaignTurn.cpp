@@ -79,6 +79,8 @@ IEngagementFront* ICampaignTurnFront::GetEngagementFront()
 bool ICampaignTurnFront::IsAutoPlay() const
 {
     return false;
+}
+
 int32_t ICampaignTurnFront::AskPlayer(const SCampaignQuestion& question)
 {
     WLIB_Log(100, "Question %d to the player (nation %d, city %d, amount %d): cancelled without asking\n",

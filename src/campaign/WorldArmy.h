@@ -239,6 +239,5 @@ public:
     int32_t m_nMorale = 60;
     int32_t m_nSupplies = 0;
     CPt2i m_ptPosition;
-    bool m_bActed = false; // not stored: the army has moved (or passed) in this turn
     int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
 };
