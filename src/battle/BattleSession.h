@@ -27,6 +27,9 @@
 
 class CArmy;
 class CBattleDrawTrace;
+
+// The distance one step of the army orders 3..6 moves the formation (the order code minus 2 steps).
+constexpr int ARMY_ORDER_ADVANCE_STEP = 250;
 class CFnv1a64;
 
 class CBattleSession
@@ -66,6 +69,22 @@ public:
     void AddArmy(CArmy* pArmy);
     // Any other set-up work (building armies, person operations) inside the session's random scope.
     void SetUp(const std::function<void(CBattleSession&)>& work);
+
+    // ---- timing --------------------------------------------------------------------------------------
+    // Whoever times the frame's steps (a benchmark) gets each step's name at its start and end. It only
+    // observes: nothing of the battle depends on it.
+    class CPhaseTimer
+    {
+    public:
+        virtual ~CPhaseTimer() = default;
+        virtual void Begin(const char* pszPhase) = 0;
+        virtual void End(const char* pszPhase) = 0;
+    };
+    void SetPhaseTimer(CPhaseTimer* pTimer) { m_pPhaseTimer = pTimer; }
+
+    // The army-order dispatcher: army order codes 0..2 to CArmy::HandlePointOrder, 3..6 to Advance,
+    // 7 Halt, 8 FallBack, 9 UseMoraleDrum, 10 SetFormationAt, 12..18 StorePlayerOrder.
+    static void ExecuteArmyOrder(CArmy& army, const COrder& order);
 
     // ---- the frame ------------------------------------------------------------------------------------
     // One simulated battle frame, inside the session's random scope: the frame counter step; the
@@ -130,29 +149,35 @@ private:
     // frames, then releases the shot: the figure's projectile in flight is cleared and it leaves the
     // shooting list.
     void ReleaseShots();
-    void RunArmies() {}          // the army pass
+    void RunArmies();            // the army pass
     void RunDivisions();         // the division pass over the battlefield's divisions
     void RunBattalions();        // the battalion pass over the battlefield's battalions
     void UpdateProximityFlags(); // the figures' close-to-enemies flags
     void RunFigures();           // the figure pass over the battlefield's figures
 
-    // Carries due orders to the armies.
+    // Carries due orders to the armies: army orders to the army-order dispatcher, division orders to
+    // CArmy::IssueOrder.
     class COrderDelivery final : public COrderRouter
     {
     public:
+        explicit COrderDelivery(CBattlefield& field) : m_Field(field) {}
         void ExecuteArmyOrder(int32_t nArmyId, const COrder& order) override;
         int32_t GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const override;
         void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) override;
+
+    private:
+        CBattlefield& m_Field;
     };
 
     CRandomStreams m_Streams;
     CBattleContext m_Context;
     CBattlefield m_Field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
     COrderInformationList m_PendingOrders;
-    COrderDelivery m_OrderDelivery;
+    COrderDelivery m_OrderDelivery{m_Field};
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;
+    CPhaseTimer* m_pPhaseTimer = nullptr;
     // The ballistic table and the launch-speed set live on the battlefield (the figures reach them
     // there); RunFrame builds the table before the first frame. Later work adds the weather state.
 };
