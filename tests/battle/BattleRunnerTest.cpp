@@ -83,7 +83,8 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
     CBattleRunner runner;
     std::string error;
     EXPECT_EQ(runner.SetUp("crowded", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
-    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions divisions, or field:NAME)"),
+    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions divisions duel lines four-armies, "
+                         "or field:NAME)"),
               std::string::npos)
         << error;
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
@@ -181,7 +182,7 @@ TEST(BattleRunnerCommandLine, SameLinesTwice)
     EXPECT_EQ(a.out, b.out);
     const std::vector<std::string> lines = Lines(a.out);
     ASSERT_EQ(lines.size(), 201u);
-    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:12 1:19 draws ", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:39 1:45 draws ", 0), 0u) << lines.back();
     EXPECT_TRUE(a.err.empty()) << a.err;
     // The runner writes no log into the game folder.
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "result.txt"));
@@ -198,7 +199,7 @@ TEST(BattleRunnerCommandLine, ExitCodes)
     } cases[] = {
         {"--help", 0, "usage: vellgard-battle --scenario NAME"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 2", 0, "frame 2 alive"},
-        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:18 1:0"},
+        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:19 1:0"},
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
@@ -251,8 +252,11 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 60 --hash-every 20");
     ASSERT_EQ(a.nExit, 0) << a.err;
     const std::vector<std::string> lines = Lines(a.out);
-    ASSERT_EQ(lines.size(), 4u);
+    // Four frame lines, then the result and the two armies' soldiers.
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].rfind("frame 0 alive 0:", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[4], "result: undecided after frame 60");
+    EXPECT_EQ(lines[5].rfind("army 0: soldiers before ", 0), 0u) << lines[5];
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(" 1:0 "), std::string::npos) << lines[0];
 }
