@@ -230,9 +230,17 @@ bool CBattleRunner::BuildArmyScenario(const std::string& strScenario, std::strin
 {
     SArmyScenarioShape shape;
     BATTLE_GetArmyScenarioShape(strScenario, shape);
+    return BuildArmies(shape, std::string(), strError);
+}
+
+bool CBattleRunner::BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError)
+{
     std::error_code ec;
     const std::string strFolder = std::filesystem::current_path(ec).string();
-    m_Session.InitOpenField();
+    if (strField.empty())
+        m_Session.InitOpenField();
+    else if (!BuildField(SCENARIO_FIELD_PREFIX + strField, strError))
+        return false;
     BATTLE_MakeScenarioFormations(m_FormationSet);
     m_Session.SetUp([this, &shape](CBattleSession& session)
                     { BATTLE_SetUpArmyScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list, shape); });
@@ -245,6 +253,18 @@ bool CBattleRunner::BuildArmyScenario(const std::string& strScenario, std::strin
                 return false;
             }
     return true;
+}
+
+int CBattleRunner::SetUpWholeBattle(const SArmyScenarioShape& shape, const std::string& strField, uint32_t nSeed,
+                                    std::string& strError)
+{
+    m_Session.Seed(nSeed);
+    if (!BuildArmies(shape, strField, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    m_nFramesRun = m_Session.GetBattleFrame();
+    StartWholeBattle();
+    m_nLastDraws = m_Session.GetDraws();
+    return BATTLE_RUNNER_DONE;
 }
 
 // ---------------------------------------------------------------------------------------------------

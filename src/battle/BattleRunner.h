@@ -11,6 +11,7 @@
 // army, stream 0's draws and the session's 64-bit state hash.
 #pragma once
 
+#include "battle/ArmyScenario.h"
 #include "battle/BattleSession.h"
 #include "battle/FormationSet.h"
 #include "people/PersonList.h"
@@ -122,6 +123,11 @@ public:
     std::string CheckInvariants() const;
 
     // ---- whole battles -----------------------------------------------------------------------------------
+    // A whole battle of armies of the shape (battle/ArmyScenario.h) on the open field, or (strField not
+    // empty) on the battlefield of that description; seeds stream 0 with nSeed. For benchmarks and
+    // tests of other sizes than the named scenarios.
+    int SetUpWholeBattle(const SArmyScenarioShape& shape, const std::string& strField, uint32_t nSeed,
+                         std::string& strError);
     // A whole battle runs until one side (armies allied with each other) has no active army, or until
     // its frame cap; then the armies fill their results, which go to the persons (ApplyToAll).
     bool IsWholeBattle() const { return m_bWholeBattle; }
@@ -173,6 +179,7 @@ private:
     std::string CheckMoraleAndMissileInvariants() const;
     void BreakGrid();
     bool BuildArmyScenario(const std::string& strScenario, std::string& strError);
+    bool BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError);
     // The side of an army: the lowest army id it is allied with (itself included).
     int SideOf(const CArmy& army) const;
     std::string ArmyLabel(int nArmyId) const;
