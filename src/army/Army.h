@@ -275,6 +275,12 @@ public:
     int GetInitialStrength() const { return m_nInitialStrength; }
     void SetInitialStrength(int n) { m_nInitialStrength = n; }
 
+    // Plants flag nIndex (0 or 1) of the terrain object type. Without a point (-1000, -1000): 50 behind
+    // the general's figure (figure slot 0 of battalion 0 of division 0, else the start position) at
+    // 112.5 degrees (flag 0, on the army's right) or 247.5 degrees (flag 1) from the army's facing, moved
+    // to a free spot (FindFreePlace: counted draws). Null when the type cannot be planted.
+    CFlag* CreateFlag(int nTypeId, int nIndex, CPt2i point);
+
     // ---- the frame and the think step (ArmyThink.cpp) ------------------------------------------------
     // The per-frame update: position, think step on frames 16k + army id, one division's intelligence
     // refresh, and the end test. Always true.

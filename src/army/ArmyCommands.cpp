@@ -11,7 +11,9 @@
 #include "battle/BattleContext.h"
 #include "battle/Terrain.h"
 #include "command/DivFormation.h"
+#include "command/Battalion.h"
 #include "command/Division.h"
+#include "battle/Unit.h"
 
 #include <cstdlib>
 
@@ -411,4 +413,27 @@ void CArmy::SwitchToAIMode1()
         if (pDivision != nullptr)
             pDivision->SetRoleFlags(pDivision->GetRoleFlags() & ~ROLE_TASK);
     m_nAIMode = 1;
+}
+
+CFlag* CArmy::CreateFlag(int nTypeId, int nIndex, CPt2i point)
+{
+    if (m_pField == nullptr)
+        return nullptr;
+    if (point == PT2I_NONE)
+    {
+        COrientation direction;
+        direction.SetDegrees(nIndex == 0 ? 112.5f : (nIndex == 1 ? 247.5f : 45.0f));
+        direction = direction + m_Facing;
+        CPt2i offset;
+        offset.SetFromOrientation(direction, 50.0, true);
+        CPt2i base = m_StartPosition;
+        const CDivision* pDivision = FindDivision(0);
+        const CBattalion* pBattalion =
+            pDivision != nullptr ? pDivision->GetBattalions().FindByIndex(0, false, true) : nullptr;
+        const CUnit* pUnit = pBattalion != nullptr ? pBattalion->GetUnits().FindBySlot(0, false, true) : nullptr;
+        if (pUnit != nullptr)
+            base = pUnit->GetPosition();
+        point = m_pField->FindFreePlace(base + offset);
+    }
+    return m_pField->PlantFlag(this, nIndex, nTypeId, point);
 }

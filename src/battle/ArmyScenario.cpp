@@ -107,6 +107,10 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         }
         pArmy->SetInitialStrength(nStrength);
     }
+    // Last, each army's two flags behind its general.
+    for (CArmy* pArmy : field.GetArmies())
+        for (int i = 0; i < 2; ++i)
+            pArmy->CreateFlag(500 + pArmy->GetArmyId(), i, PT2I_NONE);
 }
 
 int BATTLE_AddAttackOrders(const CBattlefield& field, COrderInformationList& orders, int nFrame)

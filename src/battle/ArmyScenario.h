@@ -10,7 +10,8 @@
 //
 // The commanders are persons made for the battle (the caller owns them), of the unit types 1, 0, 4, 2
 // and 5 in turn, leadership 50, 80 soldiers; their sub-commanders come from the name lists of the game
-// folder's data\cmn. Civilisation 2. The armies stand in no army formation and get no orders here: the
+// folder's data\cmn. Civilisation 2. Last, each army plants its two flags behind its general (CreateFlag).
+// The armies stand in no army formation and get no orders here: the
 // runner hands each division one attack order for the first frame (BATTLE_AddAttackOrders).
 #pragma once
 
