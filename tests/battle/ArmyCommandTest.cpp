@@ -166,6 +166,37 @@ TEST_F(ArmyCommandTest, AnArmyOrderOfThePlayerIsStoredThroughTheDispatcher)
     EXPECT_EQ(pArmy->GetMoraleDrum().GetUses(), 1);
 }
 
+TEST_F(ArmyCommandTest, ABlockedAdvanceOrdersNothingButRecordsTheDistance)
+{
+    CArmy* pArmy = Army(0, {0, 1});
+    pArmy->SetAdvanceBlocked(true);
+    pArmy->Advance(true, false, 300, CPt2i(0, 0));
+    EXPECT_EQ(pArmy->GetAdvanceDistance(), 300);
+    EXPECT_EQ(pArmy->GetAdvanceOffset(), CPt2i(0, 0));
+    for (const CDivision* pDivision : pArmy->GetDivisions())
+        EXPECT_EQ(pDivision->GetOrderType(), -1);
+}
+
+// An army still fighting at frame 9000 earns twice the enemy's figures as its bonus; every figure of its
+// own is counted once in its division records.
+TEST_F(ArmyCommandTest, AnArmyStillActiveAtFrame9000EarnsTwiceTheEnemysFigures)
+{
+    CArmy* pArmy = Army(0, {0, 1});
+    CArmy* pEnemy = NewArmy(1);
+    for (int i = 0; i < 5; ++i)
+        AddUnit(pEnemy, 0, 0, i == 0 ? UNITKIND_ARMY_GENERAL : UNITKIND_HEAVY_INFANTRY, CPt2i(6000 + 20 * i, 6000));
+    m_Field.AddArmy(pEnemy);
+    m_Context.nBattleFrame = 9000;
+    CArmyResults results;
+    pArmy->FillBattleResults(&results);
+    EXPECT_EQ(results.m_nBonus, 2 * 5);
+    EXPECT_TRUE(results.m_bArmyFlag);
+    EXPECT_EQ(results.m_nRecordCount, 2);
+    ASSERT_NE(results.m_apDivisions[1], nullptr);
+    const CDivResults& division = *results.m_apDivisions[1];
+    EXPECT_EQ(division.m_nDead + division.m_nLost + division.m_nSurvivors, 1);
+}
+
 // ---- with divisions built in full (the sample tree as the game folder) ----------------------------------
 
 class ArmyBattleTest : public ::testing::Test
