@@ -56,6 +56,7 @@ int CBattleRunner::SetUpArmies(uint32_t nSeed,
     m_nFramesRun = m_Session.GetBattleFrame();
     StartWholeBattle();
     m_nLastDraws = m_Session.GetDraws();
+    NoteFiguresAtCreation();
     return BATTLE_RUNNER_DONE;
 }
 
@@ -124,6 +125,7 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     }
     m_nFramesRun = m_Session.GetBattleFrame();
     m_nLastDraws = m_Session.GetDraws();
+    NoteFiguresAtCreation();
     return BATTLE_RUNNER_DONE;
 }
 
@@ -264,6 +266,7 @@ int CBattleRunner::SetUpWholeBattle(const SArmyScenarioShape& shape, const std::
     m_nFramesRun = m_Session.GetBattleFrame();
     StartWholeBattle();
     m_nLastDraws = m_Session.GetDraws();
+    NoteFiguresAtCreation();
     return BATTLE_RUNNER_DONE;
 }
 
@@ -287,8 +290,12 @@ void CBattleRunner::StartWholeBattle()
                 outcome.nSoldiersBefore += pDivision->GetGeneral()->GetSoldierCount();
         m_Outcomes.push_back(outcome);
     }
+}
+
+void CBattleRunner::NoteFiguresAtCreation()
+{
     m_FiguresAtCreation.assign(4, 0);
-    for (const CUnit* pUnit : field.GetUnits())
+    for (const CUnit* pUnit : m_Session.GetBattlefield().GetUnits())
         if (pUnit->GetArmyId() >= 0 && pUnit->GetArmyId() < 4)
             ++m_FiguresAtCreation[static_cast<size_t>(pUnit->GetArmyId())];
 }

@@ -183,6 +183,8 @@ private:
     // The side of an army: the lowest army id it is allied with (itself included).
     int SideOf(const CArmy& army) const;
     std::string ArmyLabel(int nArmyId) const;
+    // Remembers each army's figures as the set-up made them.
+    void NoteFiguresAtCreation();
     // Every division in exactly one army; per army dead + lost + alive = figures at creation.
     std::string CheckArmyInvariants() const;
 
