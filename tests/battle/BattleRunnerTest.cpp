@@ -256,7 +256,7 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].rfind("frame 0 alive 0:", 0), 0u) << lines[0];
     EXPECT_EQ(lines[4], "result: undecided after frame 60");
-    EXPECT_EQ(lines[5].rfind("army 0: soldiers before ", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[5].rfind("world army ", 0), 0u) << lines[5]; // each army by the world army its general leads
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(" 1:0 "), std::string::npos) << lines[0];
 }

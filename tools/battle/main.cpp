@@ -19,7 +19,10 @@
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
 #include "campaign/CampaignBattleSetUp.h"
+#include "army/Army.h"
 #include "campaign/CampaignData.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
 #include "campaign/CampaignRunner.h"
 
 #include <climits>
@@ -122,11 +125,14 @@ int main(int argc, char** argv)
         nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(nArmyA),
                                       static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed), strError);
         runner.SetResultsDate(campaign.GetCampaign()->GetDate().GetYear());
-        if (nArmyA >= 0)
-        {
-            runner.SetArmyLabel(0, "world army " + std::to_string(nArmyA));
-            runner.SetArmyLabel(1, "world army " + std::to_string(nArmyB));
-        }
+        // Each battle army by its world army: the one its general leads.
+        for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+            for (const CWorldArmy* pWorld : campaign.GetCampaign()->GetWorldArmies())
+                if (pWorld != nullptr && pArmy->GetGeneral() != nullptr && pWorld->GetLeader() == pArmy->GetGeneral())
+                {
+                    runner.SetArmyLabel(pArmy->GetArmyId(), "world army " + std::to_string(pWorld->m_nId));
+                    break;
+                }
     }
     if (nSetUp == BATTLE_RUNNER_BAD_COMMAND_LINE)
         return Usage(strError.c_str());
