@@ -166,6 +166,52 @@ TEST_F(ArmyCommandTest, AnArmyOrderOfThePlayerIsStoredThroughTheDispatcher)
     EXPECT_EQ(pArmy->GetMoraleDrum().GetUses(), 1);
 }
 
+// The planning step of AI mode 2 hands the army to AI mode 1 (formation plans do not exist yet). It
+// runs on the fourth think step at the earliest, never for a human army, and not while a player order A
+// is stored.
+TEST_F(ArmyCommandTest, TheAIModeRunsFromTheFourthThinkStepForAComputerArmyWithoutOrderA)
+{
+    struct SCase
+    {
+        bool bHuman;
+        bool bOrderA;
+        int nThinks;
+        int nModeAfter;
+    };
+    const SCase cases[] = {
+        {false, false, 1, 2}, // the first think step is the set-up step
+        {false, false, 3, 2},
+        {false, false, 4, 1},
+        {true, false, 4, 2},
+        {false, true, 4, 2},
+    };
+    for (const SCase& c : cases)
+    {
+        CBattlefield field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
+        CBattleContext context;
+        field.InitOpenField();
+        field.SetContext(&context);
+        CArmy* pArmy = new CArmy(1, &field);
+        pArmy->CreateDivision(0)->CreateBattalion()->CreateUnit(&field, CPt2i(3000, 3000), COrientation(),
+                                                                 UNITKIND_ARMY_GENERAL);
+        field.AddArmy(pArmy);
+        pArmy->SetHuman(c.bHuman, c.bHuman ? 1 : -1);
+        pArmy->SetAIMode(2);
+        if (c.bOrderA)
+        {
+            COrder order(15, CPt2i(3000, 2000), -1, COrientation());
+            pArmy->StorePlayerOrder(&order);
+        }
+        for (int k = 0; k < c.nThinks; ++k)
+        {
+            context.nBattleFrame = 16 * k + 1; // army 1 thinks on frames 16k + 1
+            pArmy->Action();
+        }
+        EXPECT_EQ(pArmy->GetThinkCounter(), c.nThinks);
+        EXPECT_EQ(pArmy->GetAIMode(), c.nModeAfter) << c.bHuman << c.bOrderA << c.nThinks;
+    }
+}
+
 TEST_F(ArmyCommandTest, ABlockedAdvanceOrdersNothingButRecordsTheDistance)
 {
     CArmy* pArmy = Army(0, {0, 1});
