@@ -275,6 +275,12 @@ public:
     int GetInitialStrength() const { return m_nInitialStrength; }
     void SetInitialStrength(int n) { m_nInitialStrength = n; }
 
+    // The army's sound id, handed to every division (the sound object is the battle services').
+    void SetSound(int nSoundId);
+    int GetSoundId() const { return m_nSoundId; }
+    // The army's call: sound 9 of the set at the army's sound id, full volume.
+    void PlaySound();
+
     // Plants flag nIndex (0 or 1) of the terrain object type. Without a point (-1000, -1000): 50 behind
     // the general's figure (figure slot 0 of battalion 0 of division 0, else the start position) at
     // 112.5 degrees (flag 0, on the army's right) or 247.5 degrees (flag 1) from the army's facing, moved
@@ -387,6 +393,7 @@ private:
     uint8_t m_bNoDivisionOnField = 0;
     int32_t m_nInitialStrength = 0;
     CDivList m_ThinkQueue;
+    int32_t m_nSoundId = 0;
     COrder m_PlayerOrderA; // type -1 while none is stored
     COrder m_PlayerOrderB;
 };

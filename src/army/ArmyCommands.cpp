@@ -7,6 +7,7 @@
 #include "base/Orientation.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleServices.h"
 #include "battle/Battlefield.h"
 #include "battle/BattleContext.h"
 #include "battle/Terrain.h"
@@ -436,4 +437,17 @@ CFlag* CArmy::CreateFlag(int nTypeId, int nIndex, CPt2i point)
         point = m_pField->FindFreePlace(base + offset);
     }
     return m_pField->PlantFlag(this, nIndex, nTypeId, point);
+}
+
+void CArmy::SetSound(int nSoundId)
+{
+    m_nSoundId = nSoundId;
+    for (CDivision* pDivision : m_Divisions)
+        if (pDivision != nullptr)
+            pDivision->SetSound(nSoundId);
+}
+
+void CArmy::PlaySound()
+{
+    BATTLE_GetServices().PlaySound(9, 0, m_nSoundId, 10000);
 }

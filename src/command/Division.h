@@ -165,6 +165,10 @@ public:
     int32_t GetSlotOrderType() const { return m_nNumber >= 0 && m_nNumber < 12 ? m_nSlotOrderType : -1; }
     void SetSlotOrderType(int32_t nType) { m_nSlotOrderType = nType; }
 
+    // The division's sound id (its order acknowledgements play at 0.9 of it).
+    void SetSound(int nSoundId) { m_nSoundId = nSoundId; }
+    int GetSoundId() const { return m_nSoundId; }
+
     // ---- results ---------------------------------------------------------------------------------------
     // The division's record at the end of the battle: one battalion record per battalion (by its index,
     // below 4), filled by FillBattalionResults; then the division totals them and takes its kind.
