@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the battle runner twice in release, with GCC and with Clang, runs the built-in whole battles
-# (duel, lines, four-armies) and a few of the earlier scenarios with both, and compares their lines.
+# (duel, lines, four-armies) and a few of the earlier scenarios with both (and twice with GCC), and
+# compares their lines.
 # The battle must give the same state hash on every frame whichever compiler built it (no fused
 # multiply-add, no fast maths, the deterministic maths module). Not part of ./test: it compiles the
 # game twice.
@@ -41,10 +42,15 @@ fi
 
 status=0
 for scenario in duel lines four-armies empty melee divisions; do
-    for compiler in gcc clang; do
-        (cd "$tree" && "$work/build-$compiler/bin/vellgard-battle" --scenario "$scenario" --seed 1 \
+    for compiler in gcc clang gcc-again; do
+        (cd "$tree" && "$work/build-${compiler%-again}/bin/vellgard-battle" --scenario "$scenario" --seed 1 \
             --frames "$frames" --hash-every 1) > "$work/$scenario-$compiler.txt" 2> "$work/$scenario-$compiler.err"
     done
+    if ! cmp -s "$work/$scenario-gcc.txt" "$work/$scenario-gcc-again.txt"; then
+        echo "battle-determinism: $scenario: two runs of one build differ; the first difference:"
+        diff "$work/$scenario-gcc.txt" "$work/$scenario-gcc-again.txt" | head -n 4
+        status=1
+    fi
     if cmp -s "$work/$scenario-gcc.txt" "$work/$scenario-clang.txt"; then
         echo "battle-determinism: $scenario: $(wc -l < "$work/$scenario-gcc.txt") lines agree ($(grep -m1 '^result' "$work/$scenario-gcc.txt" || tail -n1 "$work/$scenario-gcc.txt"))"
     else

@@ -353,7 +353,7 @@ TEST_F(ArmyBattleTest, TheDuelRunsAlikeTwiceAndHandsItsResultsToThePersons)
         char* pBuffer = nullptr;
         size_t nSize = 0;
         std::FILE* pOut = open_memstream(&pBuffer, &nSize);
-        ASSERT_EQ(runner.Run(600, 100, pOut, strError), BATTLE_RUNNER_DONE) << strError;
+        ASSERT_EQ(runner.Run(600, 1, pOut, strError), BATTLE_RUNNER_DONE) << strError; // every frame's hash
         std::fclose(pOut);
         out.assign(pBuffer, nSize);
         std::free(pBuffer);
