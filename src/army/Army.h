@@ -272,6 +272,8 @@ public:
     // Figures of the divisions (CDivision::GetUnitCount (false, bPresentOnly)).
     int GetUnitCount(bool bPresentOnly) const;
     int CountEnemyUnits(bool bPresentOnly) const;
+    // The figures the last FillBattleResults counted (the divisions' results counts).
+    int GetResultCount() const { return m_nResultCount; }
     int GetInitialStrength() const { return m_nInitialStrength; }
     void SetInitialStrength(int n) { m_nInitialStrength = n; }
 
@@ -392,6 +394,7 @@ private:
     uint8_t m_bActive = 1;
     uint8_t m_bNoDivisionOnField = 0;
     int32_t m_nInitialStrength = 0;
+    int32_t m_nResultCount = 0;
     CDivList m_ThinkQueue;
     int32_t m_nSoundId = 0;
     COrder m_PlayerOrderA; // type -1 while none is stored

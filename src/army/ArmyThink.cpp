@@ -251,7 +251,7 @@ void CArmy::FillBattleResults(CArmyResults* pResults)
 {
     if (pResults == nullptr)
         return;
-    int nResultCount = 0;
+    m_nResultCount = 0;
     pResults->m_bArmyFlag = false;
     pResults->m_nRecordCount = 0;
     if (m_bNoDivisionOnField != 0)
@@ -270,7 +270,7 @@ void CArmy::FillBattleResults(CArmyResults* pResults)
         ++pResults->m_nRecordCount;
         if (pDivision->IsOutOfBattle())
             pRecord->m_bFlag = true;
-        nResultCount += pDivision->GetResultsCount();
+        m_nResultCount += pDivision->GetResultsCount();
         pResults->m_apDivisions[nNumber] = pRecord;
     }
     const int L = GetUnitCount(false);
@@ -304,7 +304,6 @@ void CArmy::FillBattleResults(CArmyResults* pResults)
     q = q < 0.1 ? 0.1 : (q > 10.0 ? 10.0 : q);
     const double dPi = 3.14159265358979323846;
     const double u = (detmath::Sin(q * 0.1 * 90.0 * dPi / 180.0) + 1.0) * 0.5;
-    (void)nResultCount;
     pResults->SumDivisions(u, nBonus);
 }
 

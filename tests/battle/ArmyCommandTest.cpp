@@ -45,17 +45,17 @@ TEST_F(ArmyCommandTest, OnlyTheArmyWhoseIdIsTheFrameModuloSixteenThinks)
     std::vector<CArmy*> armies;
     for (int id = 0; id < 4; ++id)
         armies.push_back(Army(id, {0}));
-    std::vector<int> expected(4, 0);
-    for (int f = 1; f <= 32; ++f)
+    for (int f = 1; f <= 40; ++f)
     {
         m_Context.nBattleFrame = f;
         m_Field.GetArmies().Action();
-        ++expected[static_cast<size_t>(f % 16 < 4 ? f % 16 : 0)];
-        if (f % 16 >= 4)
-            --expected[0];
         for (CArmy* pArmy : armies)
-            EXPECT_EQ(pArmy->GetThinkCounter(), expected[static_cast<size_t>(pArmy->GetArmyId())])
-                << "frame " << f << " army " << pArmy->GetArmyId();
+        {
+            int nThinks = 0; // the frames so far that are 16k + the army's id
+            for (int g = 1; g <= f; ++g)
+                nThinks += g % 16 == pArmy->GetArmyId() ? 1 : 0;
+            EXPECT_EQ(pArmy->GetThinkCounter(), nThinks) << "frame " << f << " army " << pArmy->GetArmyId();
+        }
     }
 }
 
@@ -241,6 +241,7 @@ TEST_F(ArmyCommandTest, AnArmyStillActiveAtFrame9000EarnsTwiceTheEnemysFigures)
     ASSERT_NE(results.m_apDivisions[1], nullptr);
     const CDivResults& division = *results.m_apDivisions[1];
     EXPECT_EQ(division.m_nDead + division.m_nLost + division.m_nSurvivors, 1);
+    EXPECT_EQ(pArmy->GetResultCount(), 2);
 }
 
 // ---- with divisions built in full (the sample tree as the game folder) ----------------------------------
