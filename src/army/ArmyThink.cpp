@@ -17,6 +17,7 @@
 #include "battle/BattleInfo.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
+#include "command/Battalion.h"
 #include "command/Division.h"
 
 #include <algorithm>
@@ -80,8 +81,13 @@ bool CArmy::Action()
         {
             if (pDivision == nullptr || !pDivision->HasArrived())
                 continue;
-            const CUnit* pLeader = pDivision->GetLeaderUnit();
-            if (pLeader != nullptr && pLeader->IsActive())
+            // The division's leader figure: the first figure of its first battalion (the leader keeps
+            // that place when the others are renumbered), present.
+            const CBattList& battalions = pDivision->GetBattalions();
+            const CBattalion* pFirst = battalions.IsEmpty() ? nullptr : battalions.GetAt(0);
+            const CUnit* pLeader =
+                pFirst != nullptr && !pFirst->GetUnits().IsEmpty() ? pFirst->GetUnits().GetAt(0) : nullptr;
+            if (pLeader != nullptr && pLeader->IsPresent() && pLeader->IsActive())
             {
                 bLeaderUp = true;
                 break;
