@@ -19,7 +19,7 @@ void CBattleInfo::SetReplayName(const char* psz)
 {
     std::memset(m_szReplayName, 0, sizeof m_szReplayName);
     if (psz != nullptr)
-        std::strncpy(m_szReplayName, psz, REPLAY_NAME_SIZE - 1);
+        std::memcpy(m_szReplayName, psz, ::strnlen(psz, REPLAY_NAME_SIZE - 1));
 }
 
 bool CBattleInfo::Write(CMyFile& file) const
