@@ -146,9 +146,28 @@ void CBattleSession::RunFrame()
     }
 }
 
+namespace
+{
+// An army that commands: it stands in an army formation or has a division built from its creation
+// record. The battle world's shells (figures in bare divisions: the empty, walk, melee and battalion
+// scenarios) keep their runs without an army step, and their hashes without an army's state.
+bool IsCommandingArmy(const CArmy& army)
+{
+    if (army.GetArmyFormation() != nullptr)
+        return true;
+    for (const CDivision* pDivision : army.GetDivisions())
+        if (pDivision != nullptr && !pDivision->IsBare())
+            return true;
+    return false;
+}
+} // namespace
+
+// The army pass: CArmy::Action of every army that commands, in list order.
 void CBattleSession::RunArmies()
 {
-    m_Field.GetArmies().Action();
+    for (CArmy* pArmy : m_Field.GetArmies())
+        if (IsCommandingArmy(*pArmy))
+            pArmy->Action();
 }
 
 void CBattleSession::RunDivisions()
@@ -283,7 +302,8 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
     m_Field.AddUnitsToHash(hash);
     m_Field.AddTerrainToHash(hash);
     for (const CArmy* pArmy : m_Field.GetArmies())
-        pArmy->AddToHash(hash);
+        if (IsCommandingArmy(*pArmy))
+            pArmy->AddToHash(hash);
     for (const CBattalion* pBattalion : m_Field.GetBattalions())
         pBattalion->AddToHash(hash);
     const CDivList& divisions = m_Field.GetDivisions();

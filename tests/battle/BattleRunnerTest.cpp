@@ -182,7 +182,7 @@ TEST(BattleRunnerCommandLine, SameLinesTwice)
     EXPECT_EQ(a.out, b.out);
     const std::vector<std::string> lines = Lines(a.out);
     ASSERT_EQ(lines.size(), 201u);
-    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:39 1:45 draws ", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("frame 200 alive 0:12 1:19 draws ", 0), 0u) << lines.back();
     EXPECT_TRUE(a.err.empty()) << a.err;
     // The runner writes no log into the game folder.
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "result.txt"));
@@ -199,7 +199,7 @@ TEST(BattleRunnerCommandLine, ExitCodes)
     } cases[] = {
         {"--help", 0, "usage: vellgard-battle --scenario NAME"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 2", 0, "frame 2 alive"},
-        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:19 1:0"},
+        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:18 1:0"},
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},

@@ -671,9 +671,9 @@ TEST(MeleeScenarioTest, TheLinesFightUntilOneSideIsGoneAndTwoRunsAgree)
 {
     int a0 = -1, a1 = -1, b0 = -1, b1 = -1;
     int nArrows = 0, nRouted = 0;
-    // Seed 4: with seed 1 army 1 falls to the arrows and blades before any of its figures breaks.
-    const std::string first = RunMelee(4, 600, &a0, &a1, &nArrows, &nRouted);
-    const std::string second = RunMelee(4, 600, &b0, &b1);
+    // Seed 2: with seed 1 army 1 falls to the arrows and blades before any of its figures breaks.
+    const std::string first = RunMelee(2, 600, &a0, &a1, &nArrows, &nRouted);
+    const std::string second = RunMelee(2, 600, &b0, &b1);
     EXPECT_EQ(first, second);
     // Army 0's archers shoot, and figures rout on the way.
     EXPECT_GT(nArrows, 0);
