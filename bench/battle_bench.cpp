@@ -11,10 +11,20 @@
 //
 // The ballistic table: one build for one and for four launch speeds.
 //
+// The whole battle (BM_WholeBattleFrame): the runner's whole battles of full divisions (80 figures each,
+// armies facing each other, every division sent at the nearest enemy division and renewed every 100
+// frames) at 160, 960, 1,920 and 3,840 figures, on the open field and on the walled sample field
+// (vellgard_walls), seed 1. One iteration is one simulated frame (the whole frame: orders, projectiles,
+// armies, divisions, battalions, proximity flags, figures) over the first 1,200 frames of the battle, set up
+// again outside the timing. Counters: frames per second, p50 and p99 frame time (microseconds), and the
+// mean time per frame of each step of the frame (through the session's phase timer).
+//
 // The melee: one frame of the runner's melee scenario (two lines of 12 and 10 figures closing and
 // fighting: decisions, blows, reactions, the stand-in battalions' orders), over the first 300 frames of
 // a fight, set up again outside the timing.
+#include "BenchSampleCampaigns.h"
 #include "army/Army.h"
+#include "battle/ArmyScenario.h"
 #include "battle/BallisticTable.h"
 #include "battle/BattleRunner.h"
 #include "battle/MeleeScenario.h"
@@ -25,9 +35,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -144,4 +159,107 @@ void BM_BallisticTableBuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BallisticTableBuild)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// ---- the whole battle ------------------------------------------------------------------------------------
+
+constexpr int kWholeBattleFrames = 1200;
+
+// Sums each step's time over the frames.
+class CPhaseClock final : public CBattleSession::CPhaseTimer
+{
+public:
+    void Begin(const char*) override { m_Start = std::chrono::steady_clock::now(); }
+    void End(const char* pszPhase) override
+    {
+        m_Totals[pszPhase] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - m_Start).count();
+    }
+    std::map<std::string, double> m_Totals;
+
+private:
+    std::chrono::steady_clock::time_point m_Start;
+};
+
+// The sample tree as the game folder (for the sub-commanders' names and the walled field).
+bool EnterSampleTree()
+{
+    static const bool ok = []
+    {
+        const std::string& master = BENCH_SampleMasterList();
+        if (master.empty())
+            return false;
+        std::error_code ec;
+        std::filesystem::current_path(std::filesystem::path(master).parent_path().parent_path().parent_path(), ec);
+        return !ec;
+    }();
+    return ok;
+}
+
+std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhaseClock& clock)
+{
+    SArmyScenarioShape shape;
+    shape.nArmies = nFigures == 3840 ? 4 : 2;
+    shape.nDivisions = nFigures / 80 / shape.nArmies;
+    shape.nRanks = shape.nDivisions <= 1 ? 1 : (shape.nArmies == 4 ? 3 : 2);
+    auto runner = std::make_unique<CBattleRunner>();
+    std::string strError;
+    if (runner->SetUpWholeBattle(shape, bWalled ? "vellgard_walls" : "", 1, strError) != BATTLE_RUNNER_DONE)
+        return nullptr;
+    runner->GetSession().SetPhaseTimer(&clock);
+    return runner;
+}
+
+void BM_WholeBattleFrame(benchmark::State& state)
+{
+    const int nFigures = static_cast<int>(state.range(0));
+    const bool bWalled = state.range(1) != 0;
+    if (!EnterSampleTree())
+    {
+        state.SkipWithError("the sample data could not be written");
+        return;
+    }
+    CPhaseClock clock;
+    auto runner = MakeWholeBattle(nFigures, bWalled, clock);
+    if (runner == nullptr)
+    {
+        state.SkipWithError("the battle could not be set up");
+        return;
+    }
+    std::vector<double> frames;
+    int nFrame = 0;
+    for (auto _ : state)
+    {
+        if (nFrame >= kWholeBattleFrames)
+        {
+            state.PauseTiming();
+            runner = MakeWholeBattle(nFigures, bWalled, clock);
+            nFrame = 0;
+            state.ResumeTiming();
+        }
+        CBattleSession& session = runner->GetSession();
+        const int32_t f = session.GetBattleFrame();
+        if (f > 0 && f % CBattleRunner::WHOLE_BATTLE_REORDER_INTERVAL == 0)
+            BATTLE_AddAttackOrders(session.GetBattlefield(), session.GetPendingOrders(), f + 1);
+        const auto start = std::chrono::steady_clock::now();
+        session.RunFrame();
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        ++nFrame;
+    }
+    if (frames.empty())
+        return;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    double dSum = 0.0;
+    for (double d : frames)
+        dSum += d;
+    state.counters["figures"] = nFigures;
+    state.counters["fps"] = dSum > 0.0 ? 1e6 * static_cast<double>(frames.size()) / dSum : 0.0;
+    state.counters["p50_us"] = sorted[sorted.size() / 2];
+    state.counters["p99_us"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    for (const auto& [name, total] : clock.m_Totals)
+        state.counters[name + "_us"] = total / static_cast<double>(frames.size());
+}
+BENCHMARK(BM_WholeBattleFrame)
+    ->ArgsProduct({{160, 960, 1920, 3840}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kWholeBattleFrames);
 } // namespace

@@ -11,6 +11,7 @@
 #include "base/Pt2i.h"
 #include "base/Rect.h"
 #include "battle/BattlefieldCell.h"
+#include "battle/Order.h"
 #include "command/DivList.h"
 #include "people/Reward.h"
 
@@ -21,11 +22,14 @@
 class CArmyFormation;
 class CArmyFormationList;
 class CArmyInfo;
+class CArmyResults;
 class CBattlefield;
 class CCampaignData;
+class CTerrain;
 class CDivision;
 class CFormationSet;
 class CFlag;
+class CFnv1a64;
 class CPerson;
 class CUnit;
 
@@ -261,6 +265,100 @@ public:
     void SetFallBackRatio(double d) { m_dFallBackRatio = d; }
     bool IsEngaged() const { return m_bEngaged; }
     void SetEngaged(bool b) { m_bEngaged = b; }
+    // ---- division commands (ArmyCommands.cpp) --------------------------------------------------------
+    // Role bit of a division the army has sent on a task of its own: formation moves leave it alone.
+    static constexpr uint32_t ROLE_TASK = 0x4000;
+    // Hands the order to the division (which owns it from then on): with bClearQueue its queued orders
+    // go first; a division out of battle, not yet arrived or falling back (order type 256) destroys it.
+    // A computer army's order 128 to a division of kind 2 becomes 512; the target is moved to a valid
+    // point of the division path map.
+    void IssueOrder(CDivision* pDivision, COrder* pOrder, bool bClearQueue, bool bClearActions);
+    void ReissueDivisionOrder(CDivision* pDivision, int nFormationId);
+    // An order built from a target, a facing in 45-degree steps (-2: toward the target; -3: away from
+    // the army's position), a formation (by order type, a random one of the division's list) and a spread
+    // (two counted draws, x first); the target is kept 200 inside the field.
+    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
+                       bool bFormationByType, int nTaskCountdown, int nSpread);
+    void SendDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
+                      bool bFormationByType, int nTaskCountdown, int nSpread)
+    {
+        OrderDivision(pDivision, nOrderType, target, nTaskFlags, nFacingSteps, bFormationByType, nTaskCountdown,
+                      nSpread);
+    }
+    void OrderDivisionToDivision(CDivision* pMover, CDivision* pTarget, int nOrderType);
+    bool FollowDivision(CDivision* pFollower, CDivision* pLeader, int nKeepDistance, int nOrderType,
+                        const CRect& followArea, const CRect& watchArea, int nFacingSteps);
+    bool ApproachDivision(CDivision* pMover, CDivision* pTarget, int nKeepDistance, int nOrderType, int nFacingSteps,
+                          const CPt2i& offset);
+    void OrderDivisionToTerrain(CDivision* pDivision, CTerrain* pTerrain, int nOrderType);
+    void Advance(bool bToSlots, bool bSkipSpecial, int nDistance, CPt2i offset);
+    void Halt();
+    void SetFormationAt(int32_t nFormationId, const CPt2i& point, const COrientation& facing, bool bIncludeSpecial);
+    void ChangeFormation(CArmyFormation* pFormation, bool bIncludeAll);
+    void ChangeFormationByID(int32_t nFormationId, bool bIncludeAll);
+    bool AreDivisionsReady(int nMaxCalls);
+    void FallBack();
+    // False before battle frame 1500 and unless the army is engaged, low in morale and outnumbered with
+    // its general's division fighting; then the army falls back.
+    bool CheckFallBack();
+    // Division 0 (not out of battle) has a local superiority class above 1.
+    bool IsGeneralDivisionEngaged() const;
+
+    // ---- player orders, results (ArmyThink.cpp) -----------------------------------------------------
+    void HandlePointOrder(const CPt2i&, const COrientation&) {}
+    // Types 13, 15 and 17 into stored order A, the others into stored order B.
+    void StorePlayerOrder(const COrder* pOrder);
+    void ExecutePlayerOrder();
+    const COrder& GetPlayerOrderA() const { return m_PlayerOrderA; }
+    const COrder& GetPlayerOrderB() const { return m_PlayerOrderB; }
+    // Once per division: out of battle, one division fewer, morale -300 here and +180 for the enemies.
+    void OnDivisionLost(CDivision* pDivision);
+    // The army's results record at the end of the battle (divisions' records, bonus and factor).
+    void FillBattleResults(CArmyResults* pResults);
+    // Figures of the divisions (CDivision::GetUnitCount (false, bPresentOnly)).
+    int GetUnitCount(bool bPresentOnly) const;
+    int CountEnemyUnits(bool bPresentOnly) const;
+    // The figures the last FillBattleResults counted (the divisions' results counts).
+    int GetResultCount() const { return m_nResultCount; }
+    void SetInitialStrength(int n) { m_nInitialStrength = n; }
+
+    // The army's sound id, handed to every division (the sound object is the battle services').
+    void SetSound(int nSoundId);
+    int GetSoundId() const { return m_nSoundId; }
+    // The army's call: sound 9 of the set at the army's sound id, full volume.
+    void PlaySound();
+
+    // Plants flag nIndex (0 or 1) of the terrain object type. Without a point (-1000, -1000): 50 behind
+    // the general's figure (figure slot 0 of battalion 0 of division 0, else the start position) at
+    // 112.5 degrees (flag 0, on the army's right) or 247.5 degrees (flag 1) from the army's facing, moved
+    // to a free spot (FindFreePlace: counted draws). Null when the type cannot be planted.
+    CFlag* CreateFlag(int nTypeId, int nIndex, CPt2i point);
+
+    // ---- the frame and the think step (ArmyThink.cpp) ------------------------------------------------
+    // The per-frame update: position, think step on frames 16k + army id, one division's intelligence
+    // refresh, and the end test. Always true.
+    bool Action();
+    void AIMain();
+    void RunAIMode0() {}
+    // Formation plans do not exist yet: the planning step hands the army to AI mode 1.
+    void RunFormationPlan() { SwitchToAIMode1(); }
+    void RunAIMode3();
+    bool IsActive() const { return m_bActive != 0; }
+    void SetActive(bool b) { m_bActive = b ? 1 : 0; }
+    bool HasNoDivisionOnField() const { return m_bNoDivisionOnField != 0; }
+    bool HasFallenBack() const { return m_bFallenBack; }
+    int GetArmyMorale() const { return m_nArmyMorale; }
+    void SetArmyMorale(int n) { m_nArmyMorale = n; }
+    int GetAdvanceDistance() const { return m_nAdvanceDistance; }
+    void SetAdvanceBlocked(bool b) { m_bAdvanceBlocked = b; }
+    void SetArmyFormations(const CArmyFormationList* pList) { m_pArmyFormations = pList; }
+    const CArmyFormationList* GetArmyFormations() const { return m_pArmyFormations; }
+    void SetArmyFormation(CArmyFormation* pFormation) { m_pArmyFormation = pFormation; }
+    // The state the think step keeps, for the battle's hash, and its copy from the same army of a
+    // battle built alike (the think queue by division numbers).
+    void AddToHash(CFnv1a64& hash) const;
+    void CopyStateFrom(const CArmy& other);
+
     // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
     // falling or fallen (states 3 and 4) skipped; null when there is none.
     CFlag* FindNearestEnemyFlag(const CPt2i& pt) const;
@@ -440,4 +538,19 @@ private:
 
     bool SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations, CFormationSet* pSet,
                         CCampaignData* pOwner);
+    // Commands, player orders and the think step.
+    const CArmyFormationList* m_pArmyFormations = nullptr;
+    CPt2i m_PreviousAdvanceOffset;
+    int32_t m_nAdvanceDistance = 0;
+    bool m_bAdvanceBlocked = false;
+    bool m_bFallenBack = false;
+    int32_t m_nArmyMorale = 50;
+    int32_t m_nUnreadyCounter = 0;
+    int32_t m_nGiveUpCounter = 0;
+    uint8_t m_bActive = 1;
+    uint8_t m_bNoDivisionOnField = 0;
+    int32_t m_nResultCount = 0;
+    int32_t m_nSoundId = 0;
+    COrder m_PlayerOrderA; // type -1 while none is stored
+    COrder m_PlayerOrderB;
 };

@@ -17,6 +17,8 @@ public:
     CArmyList& operator=(const CArmyList&) = delete;
 
     void Add(CArmy* pArmy) { m_List.push_back(pArmy); }
+    // The army pass: CArmy::Action of every army in list order.
+    void Action();
     // Empties the list; with bDelete every army is destroyed first.
     void Clear(bool bDelete);
     // The first army with the id, or null.

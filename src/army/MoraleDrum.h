@@ -34,6 +34,14 @@ public:
     int Use();
 
     int32_t GetUses() const { return m_nUses; }
+    // The uses and the last use of the same drum of a battle built alike.
+    void CopyStateFrom(const CMoraleDrum& other)
+    {
+        m_nUses = other.m_nUses;
+        m_nLastUseFrame = other.m_nLastUseFrame;
+        m_nLastA = other.m_nLastA;
+        m_nLastB = other.m_nLastB;
+    }
     int32_t GetLastUseFrame() const { return m_nLastUseFrame; }
     // The two terms of the last use that changed morale (a, b), for the record.
     int32_t GetLastA() const { return m_nLastA; }

@@ -1,6 +1,9 @@
 #include "battle/BattleRunner.h"
 
 #include "army/Army.h"
+#include "battle/ArmyScenario.h"
+#include "battle/BattleInfo.h"
+#include "people/Person.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "battle/MeleeScenario.h"
@@ -51,7 +54,9 @@ int CBattleRunner::SetUpArmies(uint32_t nSeed,
         }
     }
     m_nFramesRun = m_Session.GetBattleFrame();
+    StartWholeBattle();
     m_nLastDraws = m_Session.GetDraws();
+    NoteFiguresAtCreation();
     return BATTLE_RUNNER_DONE;
 }
 
@@ -103,6 +108,13 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
         if (!BuildDivisionScenario(strError))
             return BATTLE_RUNNER_DATA_UNREADABLE;
     }
+    else if (strScenario == SCENARIO_DUEL || strScenario == SCENARIO_LINES || strScenario == SCENARIO_FOUR_ARMIES)
+    {
+        if (!BuildArmyScenario(strScenario, strError))
+            return BATTLE_RUNNER_DATA_UNREADABLE;
+        m_nFramesRun = m_Session.GetBattleFrame();
+        StartWholeBattle();
+    }
     else
     {
         if (!BuildField(strScenario, strError))
@@ -113,6 +125,7 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
     }
     m_nFramesRun = m_Session.GetBattleFrame();
     m_nLastDraws = m_Session.GetDraws();
+    NoteFiguresAtCreation();
     return BATTLE_RUNNER_DONE;
 }
 
@@ -215,6 +228,213 @@ bool CBattleRunner::BuildDivisionScenario(std::string& strError)
     return true;
 }
 
+bool CBattleRunner::BuildArmyScenario(const std::string& strScenario, std::string& strError)
+{
+    SArmyScenarioShape shape;
+    BATTLE_GetArmyScenarioShape(strScenario, shape);
+    return BuildArmies(shape, std::string(), strError);
+}
+
+bool CBattleRunner::BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError)
+{
+    std::error_code ec;
+    const std::string strFolder = std::filesystem::current_path(ec).string();
+    if (strField.empty())
+        m_Session.InitOpenField();
+    else if (!BuildField(SCENARIO_FIELD_PREFIX + strField, strError))
+        return false;
+    BATTLE_MakeScenarioFormations(m_FormationSet);
+    m_Session.SetUp([this, &shape](CBattleSession& session)
+                    { BATTLE_SetUpArmyScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list, shape); });
+    for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+            if (pDivision != nullptr && pDivision->HasRefusedSubCommanders())
+            {
+                strError = "the name lists of data\\cmn are missing in the game folder " + strFolder +
+                           ": no sub-commander could be made";
+                return false;
+            }
+    return true;
+}
+
+int CBattleRunner::SetUpWholeBattle(const SArmyScenarioShape& shape, const std::string& strField, uint32_t nSeed,
+                                    std::string& strError)
+{
+    m_Session.Seed(nSeed);
+    if (!BuildArmies(shape, strField, strError))
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    m_nFramesRun = m_Session.GetBattleFrame();
+    StartWholeBattle();
+    m_nLastDraws = m_Session.GetDraws();
+    NoteFiguresAtCreation();
+    return BATTLE_RUNNER_DONE;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Whole battles
+
+void CBattleRunner::StartWholeBattle()
+{
+    m_bWholeBattle = true;
+    m_bFinished = false;
+    m_nDefeatedSide = -1;
+    CBattlefield& field = m_Session.GetBattlefield();
+    BATTLE_AddAttackOrders(field, m_Session.GetPendingOrders(), m_Session.GetBattleFrame() + 1);
+    m_Outcomes.clear();
+    for (const CArmy* pArmy : field.GetArmies())
+    {
+        SArmyOutcome outcome;
+        outcome.nArmyId = pArmy->GetArmyId();
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+            if (pDivision != nullptr && pDivision->GetGeneral() != nullptr)
+                outcome.nSoldiersBefore += pDivision->GetGeneral()->GetSoldierCount();
+        m_Outcomes.push_back(outcome);
+    }
+}
+
+void CBattleRunner::NoteFiguresAtCreation()
+{
+    m_FiguresAtCreation.assign(4, 0);
+    for (const CUnit* pUnit : m_Session.GetBattlefield().GetUnits())
+        if (pUnit->GetArmyId() >= 0 && pUnit->GetArmyId() < 4)
+            ++m_FiguresAtCreation[static_cast<size_t>(pUnit->GetArmyId())];
+}
+
+int CBattleRunner::SideOf(const CArmy& army) const
+{
+    for (int j = 0; j < 4; ++j)
+        if (army.GetRelation(j) == CArmy::RELATION_ALLIED)
+            return j;
+    return army.GetArmyId();
+}
+
+int CBattleRunner::FindDefeatedSide() const
+{
+    const CArmyList& armies = m_Session.GetBattlefield().GetArmies();
+    for (const CArmy* pArmy : armies)
+    {
+        const int nSide = SideOf(*pArmy);
+        bool bActive = false;
+        for (const CArmy* pOther : armies)
+            if (SideOf(*pOther) == nSide && pOther->IsActive())
+                bActive = true;
+        if (!bActive)
+            return nSide;
+    }
+    return -1;
+}
+
+void CBattleRunner::FinishBattle()
+{
+    if (m_bFinished)
+        return;
+    m_bFinished = true;
+    m_nDefeatedSide = FindDefeatedSide();
+    m_Session.SetUp(
+        [this](CBattleSession& session)
+        {
+            for (CArmy* pArmy : session.GetBattlefield().GetArmies())
+            {
+                CArmyResults results;
+                pArmy->FillBattleResults(&results);
+                results.ApplyToAll(m_nResultsDate);
+                for (SArmyOutcome& outcome : m_Outcomes)
+                    if (outcome.nArmyId == pArmy->GetArmyId())
+                    {
+                        outcome.nKilled = results.m_nDead;
+                        outcome.nLost = results.m_nLost;
+                        outcome.nSoldiersAfter = 0;
+                        for (const CDivision* pDivision : pArmy->GetDivisions())
+                            if (pDivision != nullptr && pDivision->GetGeneral() != nullptr)
+                                outcome.nSoldiersAfter += pDivision->GetGeneral()->GetSoldierCount();
+                    }
+            }
+        });
+}
+
+void CBattleRunner::SetArmyLabel(int nArmyId, const std::string& strLabel)
+{
+    if (nArmyId >= 0 && nArmyId < 4)
+        m_astrLabels[nArmyId] = strLabel;
+}
+
+std::string CBattleRunner::ArmyLabel(int nArmyId) const
+{
+    if (nArmyId >= 0 && nArmyId < 4 && !m_astrLabels[nArmyId].empty())
+        return m_astrLabels[nArmyId];
+    return "army " + std::to_string(nArmyId);
+}
+
+std::string CBattleRunner::DescribeOutcome() const
+{
+    std::string s;
+    const int32_t nFrame = m_Session.GetBattleFrame();
+    if (m_nDefeatedSide < 0)
+    {
+        s = "result: undecided after frame " + std::to_string(nFrame) + "\n";
+    }
+    else
+    {
+        std::string strStanding;
+        for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+            if (SideOf(*pArmy) != m_nDefeatedSide && strStanding.empty())
+                strStanding = ArmyLabel(pArmy->GetArmyId());
+        s = "result: the side of " + ArmyLabel(m_nDefeatedSide) + " is gone after frame " + std::to_string(nFrame) +
+            (strStanding.empty() ? std::string() : ", the side of " + strStanding + " stands") + "\n";
+    }
+    for (const SArmyOutcome& o : m_Outcomes)
+        s += ArmyLabel(o.nArmyId) + ": soldiers before " + std::to_string(o.nSoldiersBefore) + " after " +
+             std::to_string(o.nSoldiersAfter) + " killed " + std::to_string(o.nKilled) + " lost " +
+             std::to_string(o.nLost) + "\n";
+    return s;
+}
+
+std::string CBattleRunner::CheckArmyInvariants() const
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    for (const CDivision* pDivision : field.GetDivisions())
+    {
+        int nArmies = 0;
+        for (const CArmy* pArmy : field.GetArmies())
+            for (const CDivision* p : pArmy->GetDivisions())
+                if (p == pDivision)
+                    ++nArmies;
+        if (nArmies != 1)
+            return "armies: every division in exactly one army";
+    }
+    if (m_FiguresAtCreation.empty())
+        return {};
+    int32_t anCounted[4] = {0, 0, 0, 0};
+    for (const CUnit* pUnit : field.GetUnits())
+    {
+        // Each figure is alive, dead or lost: counted once.
+        const int nArmy = pUnit->GetArmyId();
+        if (nArmy >= 0 && nArmy < 4)
+            ++anCounted[nArmy];
+    }
+    for (const CArmy* pArmy : field.GetArmies())
+    {
+        const int nArmy = pArmy->GetArmyId();
+        int nAlive = 0, nDead = 0, nLost = 0;
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+            for (const CBattalion* pBattalion : pDivision->GetBattalions())
+                for (const CUnit* pUnit : pBattalion->GetUnits())
+                {
+                    if (pUnit->IsLost())
+                        ++nLost;
+                    else if (pUnit->GetHitPoints() <= 0 || !pUnit->IsActive())
+                        ++nDead;
+                    else
+                        ++nAlive;
+                }
+        if (nArmy >= 0 && nArmy < 4 &&
+            (nAlive + nDead + nLost != m_FiguresAtCreation[static_cast<size_t>(nArmy)] ||
+             anCounted[nArmy] != m_FiguresAtCreation[static_cast<size_t>(nArmy)]))
+            return "armies: dead + lost + alive = figures at creation";
+    }
+    return {};
+}
+
 SBattleFrameReport CBattleRunner::MakeReport() const
 {
     SBattleFrameReport report;
@@ -244,6 +464,11 @@ bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
     if (m_bMelee)
         m_Session.SetUp([](CBattleSession& session)
                         { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
+    // The stand-in for the computer players renews its attack orders every REORDER_INTERVAL frames, as
+    // a player would, through the due-order list.
+    const int32_t nFrame = m_Session.GetBattleFrame();
+    if (m_bWholeBattle && nFrame > 0 && nFrame % WHOLE_BATTLE_REORDER_INTERVAL == 0)
+        BATTLE_AddAttackOrders(m_Session.GetBattlefield(), m_Session.GetPendingOrders(), nFrame + 1);
     m_Session.RunFrame();
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)
@@ -286,6 +511,9 @@ std::string CBattleRunner::CheckInvariants() const
     const std::string strKnowledge = ARMY_CheckRoleAndBandInvariants(m_Session.GetBattlefield());
     if (!strKnowledge.empty())
         return "army knowledge: " + strKnowledge;
+    const std::string strArmies = CheckArmyInvariants();
+    if (!strArmies.empty())
+        return strArmies;
     return CheckMoraleAndMissileInvariants();
 }
 
@@ -351,6 +579,8 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
 {
     if (nHashEvery < 1)
         nHashEvery = 1;
+    if (nFrames < 0)
+        nFrames = m_bWholeBattle ? WHOLE_BATTLE_FRAME_LIMIT : 0;
     std::fprintf(pOut, "%s\n", MakeReport().ToString().c_str());
     const std::string strBroken = CheckInvariants();
     if (!strBroken.empty())
@@ -362,13 +592,22 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
     {
         SBattleFrameReport report;
         const bool ok = RunFrame(report, strError);
-        if (!ok || i % nHashEvery == 0 || i == nFrames)
+        const bool bOver = ok && m_bWholeBattle && FindDefeatedSide() >= 0;
+        if (!ok || i % nHashEvery == 0 || i == nFrames || bOver)
         {
             std::fprintf(pOut, "%s\n", report.ToString().c_str());
             std::fflush(pOut);
         }
         if (!ok)
             return BATTLE_RUNNER_INVARIANT_BROKEN;
+        if (bOver)
+            break;
+    }
+    if (m_bWholeBattle)
+    {
+        FinishBattle();
+        std::fputs(DescribeOutcome().c_str(), pOut);
+        std::fflush(pOut);
     }
     return BATTLE_RUNNER_DONE;
 }

@@ -11,6 +11,7 @@
 // army, stream 0's draws and the session's 64-bit state hash.
 #pragma once
 
+#include "battle/ArmyScenario.h"
 #include "battle/BattleSession.h"
 #include "battle/FormationSet.h"
 #include "people/PersonList.h"
@@ -72,8 +73,19 @@ public:
     // person list, sub-commanders generated from its name lists, all given marching orders, and a late
     // division (BATTLE_SetUpDivisionScenario, battle/DivisionScenario.h).
     static constexpr const char* SCENARIO_DIVISIONS = "divisions";
-    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY, SCENARIO_WALK, SCENARIO_MELEE, SCENARIO_BATTALIONS,
-                                                     SCENARIO_DIVISIONS};
+    // Whole battles (BATTLE_SetUpArmyScenario, battle/ArmyScenario.h): "duel", one division a side (160
+    // figures); "lines", 12 a side (1,920); "four-armies", two allied armies a side of 12 divisions each
+    // (3,840). Each division gets one attack order at the nearest enemy division for frame 1.
+    static constexpr const char* SCENARIO_DUEL = "duel";
+    static constexpr const char* SCENARIO_LINES = "lines";
+    static constexpr const char* SCENARIO_FOUR_ARMIES = "four-armies";
+    static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY,     SCENARIO_WALK,  SCENARIO_MELEE,
+                                                     SCENARIO_BATTALIONS, SCENARIO_DIVISIONS, SCENARIO_DUEL,
+                                                     SCENARIO_LINES,     SCENARIO_FOUR_ARMIES};
+    // The stand-in renews every division's attack order (at the nearest enemy division) this often.
+    static constexpr int32_t WHOLE_BATTLE_REORDER_INTERVAL = 100;
+    // The longest a whole battle runs when no cap is given.
+    static constexpr int32_t WHOLE_BATTLE_FRAME_LIMIT = 100000;
     static bool IsScenario(const std::string& strName);
 
     CBattleRunner() = default;
@@ -110,6 +122,40 @@ public:
     // The first broken invariant's name, empty when all hold.
     std::string CheckInvariants() const;
 
+    // ---- whole battles -----------------------------------------------------------------------------------
+    // A whole battle of armies of the shape (battle/ArmyScenario.h) on the open field, or (strField not
+    // empty) on the battlefield of that description; seeds stream 0 with nSeed. For benchmarks and
+    // tests of other sizes than the named scenarios.
+    int SetUpWholeBattle(const SArmyScenarioShape& shape, const std::string& strField, uint32_t nSeed,
+                         std::string& strError);
+    // A whole battle runs until one side (armies allied with each other) has no active army, or until
+    // its frame cap; then the armies fill their results, which go to the persons (ApplyToAll).
+    bool IsWholeBattle() const { return m_bWholeBattle; }
+    // Marks the battle built as a whole battle: the stand-in attack orders for frame 1 are queued and
+    // each army's soldiers (its division generals' soldier counts) and figures are noted.
+    void StartWholeBattle();
+    // The side that has no active army left (its lowest army id), or -1 while every side fights.
+    int FindDefeatedSide() const;
+    // Fills every army's results (inside the session's random scope) and applies them to the persons
+    // with the date (a campaign year; PERSON_NO_CAMPAIGN_YEAR outside a campaign). Once.
+    void FinishBattle();
+    void SetResultsDate(int32_t nDate) { m_nResultsDate = nDate; }
+    // What the battle report takes per army: soldiers before and after, soldiers killed.
+    struct SArmyOutcome
+    {
+        int32_t nArmyId = 0;
+        int32_t nSoldiersBefore = 0;
+        int32_t nSoldiersAfter = 0;
+        int32_t nKilled = 0;
+        int32_t nLost = 0;
+    };
+    const std::vector<SArmyOutcome>& GetOutcomes() const { return m_Outcomes; }
+    // The result lines: "result: side of army 1 stands after frame 812" (or "result: undecided after
+    // frame N"), then per army "army 0: soldiers before 80 after 12 killed 64 lost 4".
+    std::string DescribeOutcome() const;
+    // A label for the army in the result lines (for example its world army), "army N" when none.
+    void SetArmyLabel(int nArmyId, const std::string& strLabel);
+
     // For tests of the checks: after frame nFrame the runner breaks the grid (it enters the first figure
     // in a cell its rectangle does not cover) before it checks. Not reachable from the command line.
     void PlantBrokenInvariantForTest(int32_t nFrame) { m_nPlantFrame = nFrame; }
@@ -135,6 +181,15 @@ private:
     // each figure's set-up morale and whether its fatigue has reached 800.
     std::string CheckMoraleAndMissileInvariants() const;
     void BreakGrid();
+    bool BuildArmyScenario(const std::string& strScenario, std::string& strError);
+    bool BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError);
+    // The side of an army: the lowest army id it is allied with (itself included).
+    int SideOf(const CArmy& army) const;
+    std::string ArmyLabel(int nArmyId) const;
+    // Remembers each army's figures as the set-up made them.
+    void NoteFiguresAtCreation();
+    // Every division in exactly one army; per army dead + lost + alive = figures at creation.
+    std::string CheckArmyInvariants() const;
 
     // The formations of the scenario's battalions; declared first, so it outlives the battle.
     CFormationSet m_FormationSet;
@@ -154,4 +209,12 @@ private:
     // until its first change) and whether its fatigue has reached 800 (observers' memory, not state).
     mutable std::vector<double> m_StartMorale;
     mutable std::vector<uint8_t> m_FatigueFloorReached;
+    // Whole battles.
+    bool m_bWholeBattle = false;
+    bool m_bFinished = false;
+    int32_t m_nResultsDate = -260;
+    int32_t m_nDefeatedSide = -1;
+    std::vector<SArmyOutcome> m_Outcomes;
+    std::vector<int32_t> m_FiguresAtCreation; // per army id 0..3
+    std::string m_astrLabels[4];
 };

@@ -1,7 +1,10 @@
 #include "battle/BattleSession.h"
+#include "battle/Weather.h"
 #include "army/Army.h"
 #include "army/ArmyList.h"
 
+#include "army/Army.h"
+#include "army/ArmyList.h"
 #include "command/BattList.h"
 #include "command/Battalion.h"
 #include "command/Division.h"
@@ -74,6 +77,31 @@ void CBattleSession::SetUp(const std::function<void(CBattleSession&)>& work)
 // ---------------------------------------------------------------------------------------------------
 // The battle frame: one call per line, in the documented order.
 
+namespace
+{
+// Times one step of the frame for an attached phase timer.
+class CPhaseScope
+{
+public:
+    CPhaseScope(CBattleSession::CPhaseTimer* pTimer, const char* pszPhase) : m_pTimer(pTimer), m_pszPhase(pszPhase)
+    {
+        if (m_pTimer != nullptr)
+            m_pTimer->Begin(m_pszPhase);
+    }
+    ~CPhaseScope()
+    {
+        if (m_pTimer != nullptr)
+            m_pTimer->End(m_pszPhase);
+    }
+    CPhaseScope(const CPhaseScope&) = delete;
+    CPhaseScope& operator=(const CPhaseScope&) = delete;
+
+private:
+    CBattleSession::CPhaseTimer* m_pTimer;
+    const char* m_pszPhase;
+};
+} // namespace
+
 void CBattleSession::RunFrame()
 {
     CRandomScope scope(m_Streams);
@@ -81,37 +109,78 @@ void CBattleSession::RunFrame()
     if (m_Field.GetBallisticTable() == nullptr)
         CUnit::BuildBallisticTable(&m_Field);
     StepFrameCounter();
-    RunWeather();
-    RunTerrainObjects();
-    DispatchDueOrders();
-    RunProjectiles();
+    {
+        CPhaseScope phase(m_pPhaseTimer, "weather");
+        RunWeather();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "terrain");
+        RunTerrainObjects();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "orders");
+        DispatchDueOrders();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "projectiles");
+        RunProjectiles();
+    }
     if (m_bPaused)
         return;
-    RunArmies();
-    RunDivisions();
-    RunBattalions();
-    UpdateProximityFlags();
-    RunFigures();
+    {
+        CPhaseScope phase(m_pPhaseTimer, "armies");
+        RunArmies();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "divisions");
+        RunDivisions();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "battalions");
+        RunBattalions();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "proximity");
+        UpdateProximityFlags();
+    }
+    {
+        CPhaseScope phase(m_pPhaseTimer, "figures");
+        RunFigures();
+    }
 }
 
-// The army pass: each army's intelligence cycle (its think step's refreshes and situation) for the
-// armies built from their set-up records or commanding divisions built from theirs; the battle
-// world's shells (figures in bare divisions) keep their runs.
+namespace
+{
+// An army that commands: it stands in an army formation or has a division built from its creation
+// record. The battle world's shells (figures in bare divisions: the empty, walk, melee and battalion
+// scenarios) keep their runs without an army step, and their hashes without an army's state.
+bool IsCommandingArmy(const CArmy& army)
+{
+    if (army.GetArmyFormation() != nullptr)
+        return true;
+    for (const CDivision* pDivision : army.GetDivisions())
+        if (pDivision != nullptr && !pDivision->IsBare())
+            return true;
+    return false;
+}
+} // namespace
+
+// The army pass: CArmy::Action of every army that commands, in list order.
 void CBattleSession::RunArmies()
 {
     for (CArmy* pArmy : m_Field.GetArmies())
-    {
-        bool bCommands = pArmy->GetArmyFormation() != nullptr;
-        for (const CDivision* pDivision : pArmy->GetDivisions())
-            bCommands = bCommands || !pDivision->IsBare();
-        if (bCommands)
-            pArmy->StepIntelligence();
-    }
+        if (IsCommandingArmy(*pArmy))
+            pArmy->Action();
 }
 
 void CBattleSession::RunDivisions()
 {
     m_Field.GetDivisions().Action();
+}
+
+void CBattleSession::RunWeather()
+{
+    UpdateWeather(m_Weather, m_Context.nBattleFrame, m_bWeatherEffects);
 }
 
 void CBattleSession::StepFrameCounter()
@@ -129,16 +198,48 @@ void CBattleSession::DispatchDueOrders()
     m_PendingOrders.DispatchDue(m_Context.nBattleFrame, m_OrderDelivery);
 }
 
-// The army-order dispatcher, CArmy::IssueOrder and the divisions' formations arrive with the army
-// command; until then a due order is taken off the list and goes no further.
-void CBattleSession::COrderDelivery::ExecuteArmyOrder(int32_t, const COrder&) {}
-
-int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t, int32_t) const
+void CBattleSession::ExecuteArmyOrder(CArmy& army, const COrder& order)
 {
-    return ORDER_FORMATION_NONE;
+    const int32_t nCode = order.GetType();
+    if (nCode >= 0 && nCode <= 2)
+        army.HandlePointOrder(order.GetTargetPt(), order.GetFacing());
+    else if (nCode >= 3 && nCode <= 6)
+        army.Advance(true, true, (nCode - 2) * ARMY_ORDER_ADVANCE_STEP, CPt2i(0, 0));
+    else if (nCode == 7)
+        army.Halt();
+    else if (nCode == 8)
+        army.FallBack();
+    else if (nCode == 9)
+        army.UseMoraleDrum();
+    else if (nCode == 10)
+        army.SetFormationAt(order.GetFormationId(), order.GetTargetPt(), order.GetFacing(), false);
+    else if (nCode >= 12 && nCode <= 18)
+        army.StorePlayerOrder(&order);
 }
 
-void CBattleSession::COrderDelivery::IssueOrder(int32_t, int32_t, const COrder&) {}
+void CBattleSession::COrderDelivery::ExecuteArmyOrder(int32_t nArmyId, const COrder& order)
+{
+    CArmy* pArmy = m_Field.GetArmies().FindByID(nArmyId);
+    if (pArmy != nullptr)
+        CBattleSession::ExecuteArmyOrder(*pArmy, order);
+}
+
+int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const
+{
+    const CArmy* pArmy = m_Field.GetArmies().FindByID(nArmyId);
+    const CDivision* pDivision = pArmy != nullptr ? pArmy->FindDivision(nDivision) : nullptr;
+    return pDivision != nullptr ? pDivision->GetFormationId() : ORDER_FORMATION_NONE;
+}
+
+void CBattleSession::COrderDelivery::IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order)
+{
+    CArmy* pArmy = m_Field.GetArmies().FindByID(nArmyId);
+    CDivision* pDivision = pArmy != nullptr ? pArmy->FindDivision(nDivision) : nullptr;
+    if (pDivision == nullptr)
+        return;
+    auto* pOrder = new COrder(&order);
+    pArmy->IssueOrder(pDivision, pOrder, true, true);
+}
 
 void CBattleSession::RunProjectiles()
 {
@@ -208,6 +309,9 @@ void CBattleSession::AddToHash(CFnv1a64& hash) const
     m_PendingOrders.AddToHash(hash);
     m_Field.AddUnitsToHash(hash);
     m_Field.AddTerrainToHash(hash);
+    for (const CArmy* pArmy : m_Field.GetArmies())
+        if (IsCommandingArmy(*pArmy))
+            pArmy->AddToHash(hash);
     for (const CBattalion* pBattalion : m_Field.GetBattalions())
         pBattalion->AddToHash(hash);
     const CDivList& divisions = m_Field.GetDivisions();
@@ -254,12 +358,14 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     const CBattList& theirBattalions = other.m_Field.GetBattalions();
     for (int i = 0; i < myBattalions.GetSize() && i < theirBattalions.GetSize(); ++i)
         myBattalions.GetAt(i)->CopyStateFrom(*theirBattalions.GetAt(i));
+    const CArmyList& myArmies = m_Field.GetArmies();
+    const CArmyList& theirArmies = other.m_Field.GetArmies();
+    for (int i = 0; i < myArmies.GetSize() && i < theirArmies.GetSize(); ++i)
+        myArmies.GetAt(i)->CopyStateFrom(*theirArmies.GetAt(i));
     const CDivList& myDivisions = m_Field.GetDivisions();
     const CDivList& theirDivisions = other.m_Field.GetDivisions();
     for (int i = 0; i < myDivisions.GetSize() && i < theirDivisions.GetSize(); ++i)
         myDivisions.GetAtIndex(i)->CopyStateFrom(*theirDivisions.GetAtIndex(i));
-    const CArmyList& myArmies = m_Field.GetArmies();
-    const CArmyList& theirArmies = other.m_Field.GetArmies();
     for (int i = 0; i < myArmies.GetSize() && i < theirArmies.GetSize(); ++i)
         myArmies.GetAt(i)->CopyKnowledgeFrom(*theirArmies.GetAt(i));
     return true;

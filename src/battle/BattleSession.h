@@ -28,6 +28,9 @@
 
 class CArmy;
 class CBattleDrawTrace;
+
+// The distance one step of the army orders 3..6 moves the formation (the order code minus 2 steps).
+constexpr int ARMY_ORDER_ADVANCE_STEP = 250;
 class CFnv1a64;
 
 class CBattleSession
@@ -68,6 +71,22 @@ public:
     // Any other set-up work (building armies, person operations) inside the session's random scope.
     void SetUp(const std::function<void(CBattleSession&)>& work);
 
+    // ---- timing --------------------------------------------------------------------------------------
+    // Whoever times the frame's steps (a benchmark) gets each step's name at its start and end. It only
+    // observes: nothing of the battle depends on it.
+    class CPhaseTimer
+    {
+    public:
+        virtual ~CPhaseTimer() = default;
+        virtual void Begin(const char* pszPhase) = 0;
+        virtual void End(const char* pszPhase) = 0;
+    };
+    void SetPhaseTimer(CPhaseTimer* pTimer) { m_pPhaseTimer = pTimer; }
+
+    // The army-order dispatcher: army order codes 0..2 to CArmy::HandlePointOrder, 3..6 to Advance,
+    // 7 Halt, 8 FallBack, 9 UseMoraleDrum, 10 SetFormationAt, 12..18 StorePlayerOrder.
+    static void ExecuteArmyOrder(CArmy& army, const COrder& order);
+
     // ---- the frame ------------------------------------------------------------------------------------
     // One simulated battle frame, inside the session's random scope: the frame counter step; the
     // weather; the terrain objects; the due orders; the projectiles; then, unless paused, the army,
@@ -94,6 +113,8 @@ public:
     // The battle's weather (Weather.h): started in the set-up (BATTLE_StartWeather), advanced by the
     // frame's weather step (UpdateWeather). It never feeds back into the battle, so it is no part of
     // the hash or of CopyStateFrom.
+    // Whether weather effects are drawn (a local option: it changes only the weather's stream-1 work).
+    void SetWeatherEffects(bool b) { m_bWeatherEffects = b; }
     CWeatherParams& GetWeather() { return m_Weather; }
     const CWeatherParams& GetWeather() const { return m_Weather; }
 
@@ -129,7 +150,7 @@ public:
 private:
     // The steps of the frame, in their order; the empty ones belong to later work.
     void StepFrameCounter();
-    void RunWeather() {}         // the weather step: the weather's update, faded timed objects removed
+    void RunWeather();           // the weather step: the weather's update, faded timed objects removed
     void RunTerrainObjects();    // the terrain pass over the battlefield's terrain objects
     void DispatchDueOrders();    // the pending orders whose start frame has come go to their armies
     void RunProjectiles();       // each projectile in flight, then the shooting figures' release
@@ -143,24 +164,31 @@ private:
     void UpdateProximityFlags(); // the figures' close-to-enemies flags
     void RunFigures();           // the figure pass over the battlefield's figures
 
-    // Carries due orders to the armies.
+    // Carries due orders to the armies: army orders to the army-order dispatcher, division orders to
+    // CArmy::IssueOrder.
     class COrderDelivery final : public COrderRouter
     {
     public:
+        explicit COrderDelivery(CBattlefield& field) : m_Field(field) {}
         void ExecuteArmyOrder(int32_t nArmyId, const COrder& order) override;
         int32_t GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const override;
         void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) override;
+
+    private:
+        CBattlefield& m_Field;
     };
 
     CRandomStreams m_Streams;
     CBattleContext m_Context;
     CBattlefield m_Field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
     COrderInformationList m_PendingOrders;
-    COrderDelivery m_OrderDelivery;
+    COrderDelivery m_OrderDelivery{m_Field};
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;
     CWeatherParams m_Weather;
+    bool m_bWeatherEffects = true;
+    CPhaseTimer* m_pPhaseTimer = nullptr;
     // The ballistic table and the launch-speed set live on the battlefield (the figures reach them
     // there); RunFrame builds the table before the first frame.
 };

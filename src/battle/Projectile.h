@@ -16,6 +16,7 @@
 
 #include "base/Pt2i.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstddef>
 #include <vector>

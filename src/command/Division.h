@@ -27,6 +27,8 @@
 
 class CArmy;
 class CBattalion;
+class CBattleResults;
+class CDivResults;
 class CBattlefield;
 class CCampaignData;
 class CDivFormation;
@@ -169,6 +171,23 @@ public:
     int32_t GetSlotOrderType() const { return m_nNumber >= 0 && m_nNumber < 12 ? m_nSlotOrderType : -1; }
     void SetSlotOrderType(int32_t nType) { m_nSlotOrderType = nType; }
 
+    // The division's sound id (its order acknowledgements play at 0.9 of it).
+    void SetSound(int nSoundId) { m_nSoundId = nSoundId; }
+    int GetSoundId() const { return m_nSoundId; }
+
+    // ---- results ---------------------------------------------------------------------------------------
+    // The division's record at the end of the battle: one battalion record per battalion (by its index,
+    // below 4), filled by FillBattalionResults; then the division totals them and takes its kind.
+    void FillResults(CDivResults* pResults);
+    // One battalion's record: every figure counted once as dead (not present), lost or survivor (two
+    // counted draws at most per figure against the survival chance of the three commanders' tables);
+    // the battalion's awards take the dead and lost counts. Returns the battalion's results counter.
+    static int FillBattalionResults(CBattalion& battalion, CBattleResults& results);
+    int GetResultsCount() const { return m_nResultsCount; }
+    // Figures of the battalions: with both flags the live ones, otherwise the unit lists' counts with
+    // the two filters.
+    int GetUnitCount(bool bLiveOnly, bool bPresentOnly) const;
+
     // ---- copies and the state hash ----------------------------------------------------------------------
     // The simulated state of a division of a battle built alike (queues deep-copied, formations found by
     // id in this division's list). Nothing for a bare division.
@@ -180,6 +199,8 @@ public:
     // ---- queries -------------------------------------------------------------------------------------
     int32_t GetFormationId() const;
     CDivFormation* GetFormation() const { return m_pFormation; }
+    // The division formations of the division's formation set (null for a bare division).
+    CDivFormationlist* GetFormationList() const { return m_pFormationList; }
     const CDivAction& GetAction() const { return m_Action; }
     const COrder& GetCurrentOrder() const { return m_CurrentOrder; }
     // The current order and order type set directly (set-up, tests), without planning or passing on.
@@ -189,6 +210,8 @@ public:
         m_nOrderType = m_CurrentOrder.GetType();
     }
     const COrderList& GetOrders() const { return m_Orders; }
+    // Empties the order queue, destroying its orders.
+    void ClearOrderQueue() { m_Orders.Clear(true); }
     const COrderList& GetActions() const { return m_Actions; }
     CPerson* GetCommander() const { return m_pGeneral; }
     int GetBattalionCount() const { return m_nBattalionCount; }
@@ -225,6 +248,14 @@ public:
     int GetCooldown() const { return m_nCooldown; }
     bool IsCommitted() const { return m_bCommitted != 0; }
     void SetCommitted(bool b) { m_bCommitted = b ? 1 : 0; }
+    void SetCooldown(int n) { m_nCooldown = n; }
+    int GetTaskCountdown() const { return m_nTaskCountdown; }
+    void SetTaskCountdown(int n) { m_nTaskCountdown = n; }
+    void SetFallingBack(bool b) { m_bFallingBack = b ? 1 : 0; }
+    void SetFighting(bool b) { m_bFighting = b ? 1 : 0; }
+    // Set while the army moves the division with its formation; cleared on a fall-back.
+    bool IsAdvancing() const { return m_bAdvancing != 0; }
+    void SetAdvancing(bool b) { m_bAdvancing = b ? 1 : 0; }
     bool IsReissue() const { return m_bReissue != 0; }
     void SetReissue(bool b) { m_bReissue = b ? 1 : 0; }
     // The figures in the enemy lists of the own area (region C), as the last intelligence refresh
@@ -356,10 +387,6 @@ public:
     CBattList& GetBattalions() { return m_Battalions; }
     const CBattList& GetBattalions() const { return m_Battalions; }
 
-    // Set while the army moves the division with its formation (set by the army's advance and
-    // formation change, cleared by its fall-back); the army's position prefers such divisions.
-    bool IsAdvancing() const { return m_bAdvancing != 0; }
-    void SetAdvancing(bool b) { m_bAdvancing = b ? 1 : 0; }
 
     // Set when the division's current order is done.
     bool IsOrderDone() const { return m_bOrderDone; }
@@ -435,4 +462,5 @@ private:
     int32_t m_nDefenceSum = 0;
     int32_t m_nActionsDone = 0;
     uint8_t m_bAdvancing = 1;
+    int32_t m_nResultsCount = 0;
 };

@@ -346,6 +346,8 @@ void CDivision::OnBattalionDestroyed(CBattalion* pBattalion)
             if (p->IsStillInBattlefield())
                 p->AdjustMorale(-120);
         --m_nBattalionCount;
+        if (m_nBattalionCount == 0 && m_pArmy != nullptr)
+            m_pArmy->OnDivisionLost(this);
     }
     bool bPresent = false;
     bool bInField = false;
@@ -358,7 +360,9 @@ void CDivision::OnBattalionDestroyed(CBattalion* pBattalion)
         m_bHasPresentUnits = 0;
     if (!bInField)
         m_bStillInBattlefield = 0;
-    // The army's count of lost divisions comes with the army's results.
+    // The army counts each lost division once.
+    if ((!bPresent || !bInField) && m_pArmy != nullptr)
+        m_pArmy->OnDivisionLost(this);
 }
 
 void CDivision::ApplyShock(double a, double b)

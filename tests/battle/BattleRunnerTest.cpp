@@ -83,7 +83,8 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
     CBattleRunner runner;
     std::string error;
     EXPECT_EQ(runner.SetUp("crowded", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
-    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions divisions, or field:NAME)"),
+    EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions divisions duel lines four-armies, "
+                         "or field:NAME)"),
               std::string::npos)
         << error;
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
@@ -198,7 +199,7 @@ TEST(BattleRunnerCommandLine, ExitCodes)
     } cases[] = {
         {"--help", 0, "usage: vellgard-battle --scenario NAME"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 2", 0, "frame 2 alive"},
-        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:18 1:0"},
+        {"--scenario melee --seed 1 --frames 400 --hash-every 400", 0, "frame 400 alive 0:19 1:0"},
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
@@ -251,8 +252,11 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     const SCommandResult a = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(a.nExit, 0) << a.err;
     const std::vector<std::string> lines = Lines(a.out);
-    ASSERT_EQ(lines.size(), 4u);
+    // Four frame lines, then the result and the two armies' soldiers.
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].rfind("frame 0 alive 0:", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[4], "result: undecided after frame 300");
+    EXPECT_EQ(lines[5].rfind("world army ", 0), 0u) << lines[5]; // each army by the world army its general leads
     EXPECT_EQ(lines[0].find(" 0:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].find(" 1:0 "), std::string::npos) << lines[0];
     // The same lines on a second run.

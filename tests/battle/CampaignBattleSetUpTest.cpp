@@ -8,6 +8,7 @@
 #include "campaign/CampaignRunner.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "command/Battalion.h"
 #include "command/Division.h"
 #include "people/Nation.h"
 #include "people/Person.h"

@@ -19,6 +19,10 @@
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
 #include "campaign/CampaignBattleSetUp.h"
+#include "army/Army.h"
+#include "campaign/CampaignData.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
 #include "campaign/CampaignRunner.h"
 
 #include <climits>
@@ -34,13 +38,16 @@ namespace
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME --seed N --frames F [--hash-every K]\n"
     "       vellgard-battle --help\n"
-    "Builds the built-in scenario NAME (empty, walk, melee, or field:FIELD for "
+    "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
+    "or field:FIELD for "
     "data\\bttl3d\\terrain\\FIELD.ted) with\n"
     "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
     "figures alive per army, stream-0 draws, state hash.\n"
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
+    "Whole battles (duel, lines, four-armies, and campaign battles) run until one side has no active army\n"
+    "or until F frames (a cap, optional), then print the result and each army's soldiers.\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 data could not be read, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
@@ -96,8 +103,11 @@ int main(int argc, char** argv)
         return Usage("--campaign and --scenario exclude each other");
     if (nArmyA >= 0 && nCampaign < 0)
         return Usage("--armies needs --campaign");
-    if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || nFrames < 0)
-        return Usage("--scenario, --seed and --frames are required");
+    const bool bWholeBattle = nCampaign >= 0 || strScenario == CBattleRunner::SCENARIO_DUEL ||
+                              strScenario == CBattleRunner::SCENARIO_LINES ||
+                              strScenario == CBattleRunner::SCENARIO_FOUR_ARMIES;
+    if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
+        return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
 
     // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
     // the battle.
@@ -111,8 +121,19 @@ int main(int argc, char** argv)
                             strError))
         nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
     else
+    {
         nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(nArmyA),
                                       static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed), strError);
+        runner.SetResultsDate(campaign.GetCampaign()->GetDate().GetYear());
+        // Each battle army by its world army: the one its general leads.
+        for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+            for (const CWorldArmy* pWorld : campaign.GetCampaign()->GetWorldArmies())
+                if (pWorld != nullptr && pArmy->GetGeneral() != nullptr && pWorld->GetLeader() == pArmy->GetGeneral())
+                {
+                    runner.SetArmyLabel(pArmy->GetArmyId(), "world army " + std::to_string(pWorld->m_nId));
+                    break;
+                }
+    }
     if (nSetUp == BATTLE_RUNNER_BAD_COMMAND_LINE)
         return Usage(strError.c_str());
     if (nSetUp != BATTLE_RUNNER_DONE)

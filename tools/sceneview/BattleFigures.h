@@ -64,7 +64,8 @@ public:
         int32_t id = BATTLE_FIGURE_INST;
         for (const CUnit* unit : m_pRunner->GetSession().GetBattlefield().GetUnits())
         {
-            const int army = unit->GetArmyId() == 0 ? 0 : 1;
+            // Two colours by side: the armies allied with army 0, and the others.
+            const int army = unit->GetArmy() != nullptr && unit->GetArmy()->IsAlliedWith(0) ? 0 : 1;
             const bool bGeneral =
                 unit->GetKind() == UNITKIND_ARMY_GENERAL || unit->GetKind() == UNITKIND_DIVISION_GENERAL;
             CBillboardInst* inst =

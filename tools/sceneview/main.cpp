@@ -12,7 +12,7 @@
 // field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
 //
 // --battle SCENARIO runs a battle of the headless runner's scenarios ("walk": twenty figures marching to
-// their slots) instead of showing the standing figures: one simulated frame per drawn frame, or N with
+// their slots; "duel", "lines", "four-armies": whole battles, the two sides in two colours) instead of showing the standing figures: one simulated frame per drawn frame, or N with
 // --speed N, from the seed of --seed (1 by default), with the runner's checks after every frame; its
 // figures are drawn from their unit sheets where they stand, with their facing and animation frame
 // (BattleFigures.h). The viewer prints the battle's report at the end, and stops with exit code 3 when

@@ -1,0 +1,380 @@
+// The army's frame (Action), its think step (AIMain), the player's stored orders, the loss of a
+// division and the army's results at the end of the battle.
+//
+// Several steps of the think step belong to work that is still to come (the intelligence refresh and
+// the situation choice, the computer player's own steps, flag protection, reserves, the area attack,
+// AI mode 1 and the reaction step). Each of them has its place below, marked "Slot:", where it is
+// called once it exists; until then the step does nothing, and draws nothing.
+#include "army/Army.h"
+
+#include "army/ArmyFormation.h"
+#include "army/ArmyList.h"
+#include "base/DetMath.h"
+#include "base/Hash.h"
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "battle/BattleContext.h"
+#include "battle/BattleInfo.h"
+#include "battle/Battlefield.h"
+#include "battle/Unit.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+
+#include <algorithm>
+
+void CArmyList::Action()
+{
+    for (CArmy* pArmy : m_List)
+        if (pArmy != nullptr)
+            pArmy->Action();
+}
+
+bool CArmy::Action()
+{
+    WLIB_Log(100, "Army::Action:Entering\n");
+    if (m_bActive == 0)
+        return true;
+    // The army's position and engagement level.
+    m_Position = CalculatePosAndEngLvl();
+    UpdateEngagementLevel();
+    const int32_t f = m_pField != nullptr ? m_pField->GetContext().nBattleFrame : 0;
+    if (f % 4 == m_nArmyId && f % 16 == m_nArmyId)
+    {
+        ++m_nThinkCounter;
+        AIMain();
+        UpdateMoraleBase();
+    }
+    // One division's intelligence per frame, in a random order refilled when the queue runs dry.
+    if (m_ThinkQueue.IsEmpty())
+    {
+        for (CDivision* pDivision : m_Divisions)
+        {
+            if (pDivision == nullptr)
+                continue;
+            if (pDivision->IsOutOfBattle())
+            {
+                pDivision->SetThinkPriority(0);
+                continue;
+            }
+            const int nPriority = WLIB_RandomInt(1, 1000, 0, __FILE__, __LINE__);
+            pDivision->SetThinkPriority(nPriority);
+            m_ThinkQueue.InsertByPriority(pDivision);
+        }
+    }
+    else
+    {
+        CDivision* pDivision = m_ThinkQueue.GetHead(true);
+        if (pDivision != nullptr && !pDivision->IsOutOfBattle() && pDivision->IsStillInBattlefield() &&
+            pDivision->HasArrived())
+        {
+            UpdateIntelligence(pDivision->GetNumber());
+        }
+    }
+    // The end test: no division in battle on the field, and no arrived division's leader still up.
+    int nOnField = 0;
+    for (const CDivision* pDivision : m_Divisions)
+        if (pDivision != nullptr && !pDivision->IsOutOfBattle() && pDivision->HasArrived())
+            ++nOnField;
+    if (nOnField == 0)
+    {
+        m_bNoDivisionOnField = 1;
+        bool bLeaderUp = false;
+        for (const CDivision* pDivision : m_Divisions)
+        {
+            if (pDivision == nullptr || !pDivision->HasArrived())
+                continue;
+            // The division's leader figure: the first figure of its first battalion (the leader keeps
+            // that place when the others are renumbered), present.
+            const CBattList& battalions = pDivision->GetBattalions();
+            const CBattalion* pFirst = battalions.IsEmpty() ? nullptr : battalions.GetAt(0);
+            const CUnit* pLeader =
+                pFirst != nullptr && !pFirst->GetUnits().IsEmpty() ? pFirst->GetUnits().GetAt(0) : nullptr;
+            if (pLeader != nullptr && pLeader->IsPresent() && pLeader->IsActive())
+            {
+                bLeaderUp = true;
+                break;
+            }
+        }
+        if (!bLeaderUp)
+        {
+            for (CDivision* pDivision : m_Divisions)
+                if (pDivision != nullptr)
+                    pDivision->SetFighting(false);
+            m_bActive = 0;
+        }
+    }
+    WLIB_Log(100, "Army::Action:Exiting\n");
+    return true;
+}
+
+void CArmy::AIMain()
+{
+    const int t = m_nThinkCounter;
+    if (t == 1)
+    {
+        UpdateIntelligence(-1);
+        TallySectors();
+        UpdateSituationWord();
+        // Slot: UpdateComputerTargets.
+        return;
+    }
+    // Slot: a computer player's RunComputerFormation and RunComputerPlayer.
+    // Slot: ProtectFlags when IsAnyFlagUnderAttack.
+    if (t % 4 != 0)
+        return;
+    if (t % 16 == 0)
+    {
+        TallySectors();
+        UpdateSituationWord();
+    }
+    // Slot: UpdateComputerTargets on every eighth think step.
+    m_nFormationType = m_pArmyFormations != nullptr ? m_pArmyFormations->GetType(m_pArmyFormation) : -1;
+    if (m_bHuman)
+        return;
+    if (!m_bEngaged && (m_nFormationType == ARMY_FORMATION_OPENING_A || m_nFormationType == ARMY_FORMATION_OPENING_B))
+        m_nAIMode = 2;
+    if (t % 16 == 0)
+        UpdateSituation();
+    UpdateFrontColumns();
+    if (CheckFallBack())
+        return;
+    // Slot: AssignReserveDivisions.
+    if (t % 8 == 0)
+    {
+        ExecutePlayerOrder();
+        // Slot: AttackStep (stored player order B).
+    }
+    if (m_PlayerOrderA.GetType() == ORDER_TYPE_NONE)
+    {
+        switch (m_nAIMode)
+        {
+        case 0:
+            RunAIMode0();
+            break;
+        case 1:
+            // Slot: RunAIMode1.
+            break;
+        case 2:
+            RunFormationPlan();
+            break;
+        case 3:
+            RunAIMode3();
+            break;
+        default:
+            break;
+        }
+    }
+    // Slot: ReactToSituation.
+    const int u = m_MoraleDrum.GetUses();
+    if ((u == 0 && m_bEngaged) || (u == 1 && m_bEngaged && GetAverageMorale() < 1700) ||
+        (u == 2 && m_bEngaged && GetAverageMorale() < 1200))
+        UseMoraleDrum();
+}
+
+void CArmy::RunAIMode3()
+{
+    switch (m_nSituationCode)
+    {
+    case 2:
+        // Slot: RunAIMode1.
+        break;
+    case 4096:
+        // Slot: EngageNearestEnemies.
+        break;
+    default:
+        // Slot: RunAIMode3Terrain.
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Player orders
+
+void CArmy::StorePlayerOrder(const COrder* pOrder)
+{
+    if (pOrder == nullptr)
+        return;
+    const int32_t nType = pOrder->GetType();
+    if (nType == 13 || nType == 15 || nType == 17)
+        m_PlayerOrderA.CopyFrom(*pOrder);
+    else
+        m_PlayerOrderB.CopyFrom(*pOrder);
+}
+
+void CArmy::ExecutePlayerOrder()
+{
+    if (m_PlayerOrderA.GetType() == ORDER_TYPE_NONE)
+    {
+        for (CDivision* pDivision : m_Divisions)
+            if (pDivision != nullptr)
+                pDivision->SetRoleFlags(pDivision->GetRoleFlags() & ~0x8000u);
+        return;
+    }
+    const CPt2i offset = m_PlayerOrderA.GetTargetPt() - m_AdvanceOffset - m_StartPosition;
+    Advance(true, true, 0, offset);
+    if (m_PlayerOrderA.GetType() == 13)
+    {
+        if (m_nSituationCode != 2 && m_nSituationCode != 4096)
+            m_nSituationCode = 4;
+    }
+    else
+    {
+        m_nSituationCode = 1024;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Losses and results
+
+void CArmy::OnDivisionLost(CDivision* pDivision)
+{
+    if (pDivision == nullptr || pDivision->IsOutOfBattle())
+        return;
+    pDivision->SetOutOfBattle(true);
+    --m_nDivisionCount;
+    ChangeMorale(-300, false);
+    ChangeEnemyMorale(180);
+}
+
+int CArmy::GetUnitCount(bool bPresentOnly) const
+{
+    int n = 0;
+    for (const CDivision* pDivision : m_Divisions)
+        if (pDivision != nullptr)
+            n += pDivision->GetUnitCount(false, bPresentOnly);
+    return n;
+}
+
+int CArmy::CountEnemyUnits(bool bPresentOnly) const
+{
+    if (m_pField == nullptr)
+        return 0;
+    int n = 0;
+    for (const CArmy* pArmy : m_pField->GetArmies())
+        if (pArmy != nullptr && pArmy != this && GetRelation(pArmy->GetArmyId()) == RELATION_ENEMY)
+            n += pArmy->GetUnitCount(bPresentOnly);
+    return n;
+}
+
+void CArmy::FillBattleResults(CArmyResults* pResults)
+{
+    if (pResults == nullptr)
+        return;
+    m_nResultCount = 0;
+    pResults->m_bArmyFlag = false;
+    pResults->m_nRecordCount = 0;
+    if (m_bNoDivisionOnField != 0)
+        pResults->m_bFlag = true;
+    for (CDivision* pDivision : m_Divisions)
+    {
+        if (pDivision == nullptr)
+            continue;
+        if (!pDivision->IsOutOfBattle() && m_bActive != 0)
+            pResults->m_bArmyFlag = true;
+        const int nNumber = pDivision->GetNumber();
+        if (nNumber < 0 || nNumber >= CArmyResults::DIVISION_COUNT || pResults->m_apDivisions[nNumber] != nullptr)
+            continue; // a number outside the record's slots, or taken twice
+        auto* pRecord = new CDivResults;
+        pDivision->FillResults(pRecord);
+        ++pResults->m_nRecordCount;
+        if (pDivision->IsOutOfBattle())
+            pRecord->m_bFlag = true;
+        m_nResultCount += pDivision->GetResultsCount();
+        pResults->m_apDivisions[nNumber] = pRecord;
+    }
+    const int L = GetUnitCount(false);
+    const int nAll = CountEnemyUnits(false);
+    const int nPresent = m_bActive != 0 ? 0 : CountEnemyUnits(true);
+    const int nLost = nAll - nPresent;
+    int64_t nEnemyStrength = 0;
+    if (m_pField != nullptr)
+        for (const CArmy* pArmy : m_pField->GetArmies())
+            if (pArmy != nullptr && pArmy != this && GetRelation(pArmy->GetArmyId()) == RELATION_ENEMY)
+                nEnemyStrength += pArmy->GetInitialStrength();
+    const double r = (static_cast<double>(m_nInitialStrength) + 1.0) / (static_cast<double>(nEnemyStrength) + 1.0);
+    double q = 1.0 / r;
+    const int32_t n = m_pField != nullptr ? m_pField->GetContext().nBattleFrame : 0;
+    int32_t nBonus = 0;
+    if (m_bActive == 0 && n <= 8640)
+    {
+        static constexpr int DIVISORS[5] = {10, 9, 8, 7, 6};
+        static constexpr int32_t BONUSES[5] = {-7000, -5000, -3000, -2000, -1000};
+        for (int i = 0; i < 5; ++i)
+            if (nLost < static_cast<int64_t>(r * static_cast<double>(L / DIVISORS[i])))
+            {
+                nBonus = BONUSES[i];
+                break;
+            }
+    }
+    else if (m_bActive != 0)
+    {
+        nBonus = n <= 8640 ? 2 * (nPresent + 3 * nAll) : nPresent + 2 * nAll;
+    }
+    q = q < 0.1 ? 0.1 : (q > 10.0 ? 10.0 : q);
+    const double dPi = 3.14159265358979323846;
+    const double u = (detmath::Sin(q * 0.1 * 90.0 * dPi / 180.0) + 1.0) * 0.5;
+    pResults->SumDivisions(u, nBonus);
+}
+
+void CArmy::AddToHash(CFnv1a64& hash) const
+{
+    hash.Add(m_nArmyId).Add(m_bActive).Add(m_bNoDivisionOnField).Add(m_nThinkCounter).Add(m_nAIMode);
+    hash.Add(m_nSituationCode).Add(m_nUnreadyCounter).Add(m_nGiveUpCounter).Add(m_bFallenBack);
+    hash.Add(m_AdvanceOffset.x).Add(m_AdvanceOffset.y).Add(m_nAdvanceDistance).Add(m_nDivisionCount);
+    hash.Add(m_dMoraleBase).Add(m_fForceShare).Add(m_bEngaged).Add(m_bFlagsUp);
+    hash.Add(m_ThinkQueue.GetSize());
+    for (const CDivision* pDivision : m_ThinkQueue)
+        hash.Add(pDivision->GetNumber());
+    m_PlayerOrderA.AddToHash(hash);
+    m_PlayerOrderB.AddToHash(hash);
+}
+
+void CArmy::CopyStateFrom(const CArmy& other)
+{
+    m_bActive = other.m_bActive;
+    m_bNoDivisionOnField = other.m_bNoDivisionOnField;
+    m_nThinkCounter = other.m_nThinkCounter;
+    m_nAIMode = other.m_nAIMode;
+    m_nSituationCode = other.m_nSituationCode;
+    m_nUnreadyCounter = other.m_nUnreadyCounter;
+    m_nGiveUpCounter = other.m_nGiveUpCounter;
+    m_bFallenBack = other.m_bFallenBack;
+    m_AdvanceOffset = other.m_AdvanceOffset;
+    m_PreviousAdvanceOffset = other.m_PreviousAdvanceOffset;
+    m_FormationCentre = other.m_FormationCentre;
+    m_nAdvanceDistance = other.m_nAdvanceDistance;
+    m_nDivisionCount = other.m_nDivisionCount;
+    m_nFormationType = other.m_nFormationType;
+    m_ThinkQueue.Clear(false);
+    for (const CDivision* pDivision : other.m_ThinkQueue)
+        m_ThinkQueue.Add(FindDivision(pDivision->GetNumber()));
+    m_PlayerOrderA.CopyFrom(other.m_PlayerOrderA);
+    m_PlayerOrderB.CopyFrom(other.m_PlayerOrderB);
+    // What the sector tallies, the situation word and the morale base keep between think steps.
+    m_dMoraleBase = other.m_dMoraleBase;
+    m_fForceShare = other.m_fForceShare;
+    m_nArrivingStrength = other.m_nArrivingStrength;
+    m_dFallBackRatio = other.m_dFallBackRatio;
+    m_bEngaged = other.m_bEngaged;
+    m_bFlagsUp = other.m_bFlagsUp;
+    m_nArmyMorale = other.m_nArmyMorale;
+    m_MoraleDrum.CopyStateFrom(other.m_MoraleDrum);
+    std::copy(&other.m_aZones[0], &other.m_aZones[0] + ZONE_COUNT, &m_aZones[0]);
+    std::copy(&other.m_anFriendlyAttack[0][0], &other.m_anFriendlyAttack[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
+              &m_anFriendlyAttack[0][0]);
+    std::copy(&other.m_anFriendlyDefence[0][0], &other.m_anFriendlyDefence[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
+              &m_anFriendlyDefence[0][0]);
+    std::copy(&other.m_anEnemyAttack[0][0], &other.m_anEnemyAttack[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
+              &m_anEnemyAttack[0][0]);
+    std::copy(&other.m_anEnemyDefence[0][0], &other.m_anEnemyDefence[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
+              &m_anEnemyDefence[0][0]);
+    std::copy(&other.m_afFriendlyShare[0][0], &other.m_afFriendlyShare[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
+              &m_afFriendlyShare[0][0]);
+    m_nTotalFriendlyAttack = other.m_nTotalFriendlyAttack;
+    m_nTotalFriendlyDefence = other.m_nTotalFriendlyDefence;
+    m_nTotalEnemyAttack = other.m_nTotalEnemyAttack;
+    m_nTotalEnemyDefence = other.m_nTotalEnemyDefence;
+    m_nStrongestRow = other.m_nStrongestRow;
+    m_nWeakestRow = other.m_nWeakestRow;
+    std::copy(other.m_anFrontColumns, other.m_anFrontColumns + SECTOR_ROWS, m_anFrontColumns);
+}

@@ -1,0 +1,154 @@
+#include "battle/ArmyScenario.h"
+
+#include "army/Army.h"
+#include "base/wlib_math.h"
+#include "battle/FormationSet.h"
+#include "battle/Order.h"
+#include "command/Division.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+namespace
+{
+constexpr int UNIT_TYPES[5] = {1, 0, 4, 2, 5};
+constexpr int SOLDIERS = 80;
+constexpr int LEADERSHIP = 50;
+constexpr int CIVILIZATION = 2;
+constexpr int FIRST_PERSON_ID = 7000;
+constexpr int RANK_DEPTH = 700;
+// The front ranks of the two sides stand this far from the field's middle line.
+constexpr int FRONT_GAP = 900;
+
+// Where army nArmy's divisions stand: its x range and whether it is on the north side.
+void ArmyBlock(const SArmyScenarioShape& shape, int nArmy, int W, int& x0, int& x1, bool& bNorth)
+{
+    if (shape.nArmies == 4)
+    {
+        bNorth = nArmy < 2;
+        x0 = nArmy % 2 == 0 ? 300 : W / 2 + 150;
+        x1 = nArmy % 2 == 0 ? W / 2 - 150 : W - 300;
+        return;
+    }
+    bNorth = nArmy == 0;
+    x0 = 300;
+    x1 = W - 300;
+}
+} // namespace
+
+bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape& shape)
+{
+    if (strName == "duel")
+        shape = {2, 1, 1};
+    else if (strName == "lines")
+        shape = {2, 12, 2};
+    else if (strName == "four-armies")
+        shape = {4, 12, 3};
+    else
+        return false;
+    return true;
+}
+
+void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonList& persons,
+                              const SArmyScenarioShape& shape)
+{
+    const int W = field.GetWidth();
+    const int H = field.GetHeight();
+    int nPerson = 0;
+    for (int nArmy = 0; nArmy < shape.nArmies; ++nArmy)
+    {
+        auto* pArmy = new CArmy(nArmy, &field);
+        pArmy->SetCivilization(CIVILIZATION);
+        for (int j = 0; j < 4; ++j)
+        {
+            const bool bSameSide = shape.nArmies == 4 ? (j < 2) == (nArmy < 2) : j == nArmy;
+            pArmy->SetRelation(j, bSameSide ? CArmy::RELATION_ALLIED : CArmy::RELATION_ENEMY);
+        }
+        int x0 = 0, x1 = 0;
+        bool bNorth = true;
+        ArmyBlock(shape, nArmy, W, x0, x1, bNorth);
+        const COrientation facing(4, bNorth ? 2 : 0);
+        pArmy->SetFacing(facing);
+        const int nPerRank = (shape.nDivisions + shape.nRanks - 1) / shape.nRanks;
+        const int nFrontY = bNorth ? H / 2 - FRONT_GAP : H / 2 + FRONT_GAP;
+        const int nBack = bNorth ? -RANK_DEPTH : RANK_DEPTH;
+        pArmy->SetStartPosition(CPt2i((x0 + x1) / 2, nFrontY));
+        for (int d = 0; d < shape.nDivisions; ++d)
+        {
+            auto* pCommander = new CPerson(true);
+            pCommander->m_nId = FIRST_PERSON_ID + nPerson++;
+            pCommander->SetUnitType(UNIT_TYPES[d % 5]);
+            pCommander->m_nSoldiers = SOLDIERS;
+            pCommander->m_nLeadership = LEADERSHIP;
+            pCommander->m_nCivilization = CIVILIZATION;
+            persons.AddTail(pCommander);
+            const int nRank = d / nPerRank;
+            const int nColumn = d % nPerRank;
+            const int nSpacing = (x1 - x0) / nPerRank;
+            CDivCreateInfo info;
+            info.pArmy = pArmy;
+            info.pCommander = pCommander;
+            info.pFormation = set.GetDivFormations().FindById(1);
+            info.facing = facing;
+            info.position = CPt2i(x0 + nSpacing / 2 + nColumn * nSpacing, nFrontY + nRank * nBack);
+            auto* pDivision = new CDivision(d, &field, &set, info, nullptr);
+            pArmy->GetDivisions().Add(pDivision);
+            if (d == 0)
+                pArmy->SetGeneral(pCommander);
+        }
+        field.AddArmy(pArmy);
+    }
+    for (CArmy* pArmy : field.GetArmies())
+    {
+        int nStrength = 0;
+        for (CDivision* pDivision : pArmy->GetDivisions())
+        {
+            pDivision->StoreInitialStrength();
+            nStrength += pDivision->GetInitialStrength();
+        }
+        pArmy->SetInitialStrength(nStrength);
+    }
+    // Last, each army's two flags behind its general.
+    for (CArmy* pArmy : field.GetArmies())
+        for (int i = 0; i < 2; ++i)
+            pArmy->CreateFlag(500 + pArmy->GetArmyId(), i, PT2I_NONE);
+}
+
+int BATTLE_AddAttackOrders(const CBattlefield& field, COrderInformationList& orders, int nFrame)
+{
+    int nQueued = 0;
+    for (const CArmy* pArmy : field.GetArmies())
+        for (const CDivision* pDivision : pArmy->GetDivisions())
+        {
+            if (pDivision == nullptr || pDivision->IsBare() || pDivision->IsOutOfBattle() || !pDivision->HasArrived())
+                continue;
+            const CDivision* pBest = nullptr;
+            int nBest = 0;
+            for (const CArmy* pEnemy : field.GetArmies())
+            {
+                if (pArmy->GetRelation(pEnemy->GetArmyId()) != CArmy::RELATION_ENEMY)
+                    continue;
+                for (const CDivision* pTarget : pEnemy->GetDivisions())
+                {
+                    if (pTarget == nullptr || pTarget->IsOutOfBattle() || !pTarget->HasArrived())
+                        continue;
+                    const int d = WLIB_GetDistance(pDivision->GetPosition(), pTarget->GetPosition());
+                    if (pBest == nullptr || d < nBest)
+                    {
+                        pBest = pTarget;
+                        nBest = d;
+                    }
+                }
+            }
+            if (pBest == nullptr)
+                continue;
+            auto* pEntry = new COrderInformation;
+            pEntry->m_nArmyId = pArmy->GetArmyId();
+            pEntry->m_nDivision = pDivision->GetNumber();
+            pEntry->m_nStartFrame = nFrame;
+            pEntry->SetOrder(new COrder(DIV_ORDER_ATTACK, pBest->GetPosition(), ORDER_FORMATION_NONE,
+                                        WLIB_GetOrientation(pDivision->GetPosition(), pBest->GetPosition())));
+            orders.InsertSorted(pEntry);
+            ++nQueued;
+        }
+    return nQueued;
+}
