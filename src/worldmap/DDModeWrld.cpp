@@ -634,6 +634,7 @@ LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 {
     // Clicks belong to the map (its input comes with the sprites); Escape has opened the options before
     // the mode sees it.
+    HandleCastleAndHelpMessage(message, wParam, lParam);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -685,14 +686,7 @@ HRESULT CDDModeWrld::Render()
 
 void CDDModeWrld::OnPersonDied(CPerson*, int32_t) {}
 void CDDModeWrld::OnPersonCameOfAge(CPerson*) {}
-void CDDModeWrld::OnChildBorn(CPerson*) {}
-void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
-{
-    if (pArmy == m_pSelectedArmy)
-        m_pSelectedArmy = nullptr;
-    if (pArmy == m_pMovingArmy)
-        m_pMovingArmy = nullptr;
-}
+// OnChildBorn and OnWorldArmyRemoved: DDModeWrldNotices.cpp.
 
 // ---------------------------------------------------------------------------------------------------
 // Campaign, turn, housekeeping
