@@ -35,7 +35,7 @@ public:
     // Where the paragraphs of a page start inside its picture, and the gap between two of them.
     static constexpr CPt2i PARAGRAPH_OFFSET{48, 40};
     static constexpr int PARAGRAPH_WIDTH = 700;
-    static constexpr int PARAGRAPH_GAP = 4;
+    static constexpr int PARAGRAPH_GAP = 2;
     static constexpr const char* BUTTON_IMAGE = "images\\menu\\menu_btn_ToCLoad.bmp";
 
     // The help of the kind (0 world map, 1 palace, 2 city screen; any other kind is logged and shows the

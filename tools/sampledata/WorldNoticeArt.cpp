@@ -31,8 +31,8 @@ const SPanel PANELS[] = {
 
 const char* const HELP_PREFIXES[3] = {"wrld_mode_pg", "palace_mode_pg", "city_mode_pg"};
 const char* const HELP_TITLES[3] = {"World map help", "Palace help", "City help"};
-const uint32_t HELP_TINTS[3] = {ArtRgb(214, 196, 150), ArtRgb(204, 186, 170), ArtRgb(190, 200, 160)};
-constexpr int HELP_WIDTH = 800, HELP_HEIGHT = 560;
+const uint32_t HELP_TINTS[3] = {ArtRgb(226, 208, 164), ArtRgb(220, 200, 190), ArtRgb(204, 214, 176)};
+constexpr int HELP_WIDTH = 800, HELP_HEIGHT = 600;
 
 const char* const CIVILISATIONS[8] = {"Egypt", "Rome", "Gaul", "China", "India", "Persia", "Mongolia", "Carthage"};
 const uint32_t CITY_TINTS[8] = {ArtRgb(200, 170, 100), ArtRgb(170, 60, 50),  ArtRgb(70, 120, 70),
@@ -46,12 +46,12 @@ bool Save(const CMyImage& image, const std::string& path, std::string& error, in
 
 CMyImage HelpPage(int kind, int page)
 {
-    CMyImage image = ArtMakeGradient(HELP_WIDTH, HELP_HEIGHT, HELP_TINTS[kind], ArtShade(HELP_TINTS[kind], 0.8));
+    CMyImage image = ArtMakeGradient(HELP_WIDTH, HELP_HEIGHT, HELP_TINTS[kind], ArtShade(HELP_TINTS[kind], 0.85));
     ArtFrameRect(image, CRect(0, 0, HELP_WIDTH, HELP_HEIGHT), ArtRgb(90, 64, 30), 6);
-    ArtFillRect(image, CRect(6, 6, HELP_WIDTH - 6, 36), ArtShade(HELP_TINTS[kind], 0.6));
+    ArtFillRect(image, CRect(6, 6, HELP_WIDTH - 6, 36), ArtRgb(90, 64, 30));
     char title[64];
     std::snprintf(title, sizeof(title), "%s - page %d", HELP_TITLES[kind], page);
-    ArtDrawLabel(image, CRect(6, 6, HELP_WIDTH - 6, 36), title, ArtRgb(255, 250, 230));
+    ArtDrawLabel(image, CRect(6, 6, 460, 36), title, ArtRgb(255, 250, 230));
     return image;
 }
 
