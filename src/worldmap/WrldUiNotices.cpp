@@ -117,6 +117,9 @@ std::u16string WRLD_PersonName(const CPerson* person)
         return out;
     CCampaignData* campaign = person->GetCampaign();
     GAME_GetPersonText(person->GetFullName(), person, campaign ? &campaign->GetCastles() : nullptr, out);
+    // A name the look-up file does not know shows as it is stored rather than as "Unknown".
+    if ((out.empty() || WRLD_IsUnknownText(out)) && person->GetFullName() && *person->GetFullName())
+        return WLIB_AnsiToWideString(person->GetFullName());
     return out;
 }
 

@@ -40,7 +40,7 @@ std::u16string WRLD_RemoveTrailingLineFeed(std::u16string text);
 
 // The display names of a nation (GAME_GetNationText of its stored name), a city (the text of
 // GAME_GetCityText of its name; the stored name when the look-up has none) and a person (the full name
-// through GAME_GetPersonText). Empty for null.
+// through GAME_GetPersonText, the stored full name when the look-up answers "Unknown"). Empty for null.
 std::u16string WRLD_NationName(const CNation* nation);
 std::u16string WRLD_CityName(const CCastle* castle);
 std::u16string WRLD_PersonName(const CPerson* person);

@@ -14,6 +14,8 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/DlgAdulthood.h"
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,7 +74,10 @@ protected:
         ASSERT_NE(m_pCampaign, nullptr);
         for (CNation* nation : m_pCampaign->GetNations())
             if (nation && nation->GetRuler() && nation->GetCapital())
+            {
+                nation->AssessMilitarySituation(m_pCampaign.get()); // the strength and economy figures
                 m_Nations.push_back(nation);
+            }
         ASSERT_GE(m_Nations.size(), 3u);
     }
 
@@ -145,6 +151,10 @@ TEST_F(WorldNotices, EachNationNoticeHasItsTextsAndPicturesInPlace)
     {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CDDDialog> dialog(c.make());
+        // With VELLGARD_SHOTS naming a folder, each notice as drawn is saved there (for looking at).
+        if (const char* folder = std::getenv("VELLGARD_SHOTS"))
+            WmnDraw(*dialog, dialog->GetDialogRect())
+                .Save((std::string(folder) + "/notice_" + std::to_string(&c - cases) + ".bmp").c_str());
         EXPECT_EQ(dialog->GetTypeId(), c.type);
         EXPECT_EQ(dialog->GetDialogRect().left, 213);
         EXPECT_EQ(dialog->GetDialogRect().top, 171);
@@ -391,6 +401,66 @@ TEST_F(WorldNotices, TextsOfUnknownKeysAreEmpty)
     EXPECT_EQ(padded.substr(0, 4), u"Gold");
     EXPECT_EQ(padded.find_first_not_of(u'.', 4), std::u16string::npos);
     EXPECT_EQ(WRLD_PadLabel(u"Gold", 0, 1), u"Gold");
+}
+
+// Every call site of the shared notices and questions: placement, text, buttons, card; the questions
+// answer 'Y'/'y' by closing confirmed and 'N'/'n' by staying open unconfirmed.
+TEST_F(WorldNotices, TheSharedNoticesAndQuestionsStandWhereTheirSiteSays)
+{
+    CPerson* person = m_Nations[0]->GetRuler();
+    const struct
+    {
+        const char* name;
+        std::function<CDDDialog*()> make;
+        CPt2i position, text;
+        int textBlock;
+        bool buttons, card;
+    } sites[] = {
+        {"small notice", [] { return WRLD_NewSmallNotice(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
+         CDDDlgNotice::MESSAGE_BLOCK_ID, false, false},
+        {"small question", [] { return WRLD_NewSmallConfirm(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
+         CDDDlgConfirm::MESSAGE_BLOCK_ID, true, false},
+        {"person question", [&] { return WRLD_NewPersonConfirm(person, u"text"); }, CPt2i(213, 171), CPt2i(163, 33),
+         CDDDlgConfirm::MESSAGE_BLOCK_ID, true, true},
+        {"talk notice", [&] { return WRLD_NewTalkNotice(person, u"text", CPt2i(212, 170), 7); }, CPt2i(212, 170),
+         CPt2i(217, 40), CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
+        {"person notice", [&] { return WRLD_NewPersonNotice(person, u"text"); }, CPt2i(213, 171), CPt2i(163, 33),
+         CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
+    };
+    for (const auto& site : sites)
+    {
+        SCOPED_TRACE(site.name);
+        std::unique_ptr<CDDDialog> dialog(site.make());
+        EXPECT_EQ(CPt2i(dialog->GetDialogRect().left, dialog->GetDialogRect().top), site.position);
+        const CTextBlock* text = dialog->GetTextBlock(site.textBlock);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetText(), u"text");
+        EXPECT_EQ(text->GetPos(), site.position + site.text);
+        if (site.buttons)
+        {
+            ASSERT_NE(dialog->GetSprite(CDDDlgConfirm::OK_BUTTON_ID), nullptr);
+            EXPECT_EQ(dialog->GetSprite(CDDDlgConfirm::OK_BUTTON_ID)->GetPos(), site.position + CPt2i(450, 295));
+            EXPECT_EQ(dialog->GetSprite(CDDDlgConfirm::CANCEL_BUTTON_ID)->GetPos(), site.position + CPt2i(510, 295));
+            auto& question = dynamic_cast<CDDDlgConfirm&>(*dialog);
+            for (char no : {'N', 'n'})
+            {
+                Type(question, no);
+                EXPECT_FALSE(question.m_bConfirmed);
+                EXPECT_FALSE(question.IsCloseRequested());
+            }
+            Type(question, 'y');
+            EXPECT_TRUE(question.m_bConfirmed);
+            EXPECT_TRUE(question.IsCloseRequested());
+        }
+        const CDDDlgNotice* notice = dynamic_cast<const CDDDlgNotice*>(dialog.get());
+        if (site.card && notice)
+        {
+            ASSERT_NE(notice->GetSprite(CDDDlgNotice::PORTRAIT_ID), nullptr);
+        }
+    }
+    std::unique_ptr<CDDDialog> talk(WRLD_NewTalkNotice(person, u"text", CPt2i(212, 170), 7));
+    EXPECT_EQ(dynamic_cast<CDDDlgNotice&>(*talk).m_nContextValue, 7);
+    EXPECT_EQ(talk->GetSprite(CDDDlgNotice::PORTRAIT_ID)->GetPos(), CPt2i(212 + 78, 170 + 30));
 }
 
 // ---- the help -------------------------------------------------------------------------------------
