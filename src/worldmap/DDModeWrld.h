@@ -84,7 +84,9 @@ public:
     // Deletes the scene, the campaign if still held, the queued dialogs and notices, the current event.
     void Release() override;
 
-    // --- CCampaignEventListener (least forms, completed with the person and army dialogs)
+    // --- CCampaignEventListener. A child of the player's ruler queues the birth notice (others queue
+    // nothing); an army that leaves the campaign stops being the moving or selected army before its
+    // sprites go (DDModeWrldNotices.cpp). The person slots come with the person dialogs.
     void OnPersonDied(CPerson* pPerson, int32_t nCause) override;
     void OnPersonCameOfAge(CPerson* pPerson) override;
     void OnChildBorn(CPerson* pChild) override;
