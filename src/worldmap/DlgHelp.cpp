@@ -22,7 +22,7 @@ CPt2i HelpPointOf(LPARAM lParam)
     return CPt2i(LOWORD(bits), HIWORD(bits));
 }
 
-std::string Key(const char* format, int n)
+std::string HelpKey(const char* format, int n)
 {
     char key[96];
     std::snprintf(key, sizeof(key), format, n);
@@ -30,14 +30,14 @@ std::string Key(const char* format, int n)
 }
 
 // The keys first .. last of a format, in order.
-void AppendKeys(std::vector<std::string>& keys, const char* format, int first, int last)
+void AppendHelpKeys(std::vector<std::string>& keys, const char* format, int first, int last)
 {
     for (int n = first; n <= last; ++n)
-        keys.push_back(Key(format, n));
+        keys.push_back(HelpKey(format, n));
 }
 
 // The height a paragraph takes: its lines, wrapped to its width, in its font.
-int ParagraphHeight(const CTextBlock& block)
+int HelpParagraphHeight(const CTextBlock& block)
 {
     const CGameFont* font = g_FontManager.GetFont(block.m_nFont);
     if (!font)
@@ -90,23 +90,23 @@ std::vector<std::vector<std::string>> CDlgHelp::GetParagraphKeys(int32_t nKind)
             const std::string format = "LOCALTEXT_HELP_PALACE_PG" + std::to_string(p + 1) + "_TEXT%.2d";
             for (int n = 0; n <= last[p]; ++n)
                 if (p != 2 || n != 2) // the third page has no text 02
-                    keys.push_back(Key(format.c_str(), n));
+                    keys.push_back(HelpKey(format.c_str(), n));
             pages.push_back(keys);
         }
     }
     else if (nKind == 2)
     {
         std::vector<std::string> keys{"LOCALTEXT_HELP_CITY_MAIN_TITLE"};
-        AppendKeys(keys, "LOCALTEXT_HELP_CITY_PG1_TEXT%.2d", 0, 23);
+        AppendHelpKeys(keys, "LOCALTEXT_HELP_CITY_PG1_TEXT%.2d", 0, 23);
         pages.push_back(keys);
     }
     else
     {
         std::vector<std::string> first{"LOCALTEXT_HELP_WRLD_MAIN_TITLE"};
-        AppendKeys(first, "LOCALTEXT_HELP_WRLD_PG1_TEXT%.2d", 0, 15);
-        AppendKeys(first, "LOCALTEXT_HELP_WRLD_PG1_TEXT%d", 16, 28);
+        AppendHelpKeys(first, "LOCALTEXT_HELP_WRLD_PG1_TEXT%.2d", 0, 15);
+        AppendHelpKeys(first, "LOCALTEXT_HELP_WRLD_PG1_TEXT%d", 16, 28);
         std::vector<std::string> second{"LOCALTEXT_HELP_WRLD_MAIN_TITLE"};
-        AppendKeys(second, "LOCALTEXT_HELP_WRLD_PG2_TEXT%.2d", 0, 11);
+        AppendHelpKeys(second, "LOCALTEXT_HELP_WRLD_PG2_TEXT%.2d", 0, 11);
         pages.push_back(first);
         pages.push_back(second);
     }
@@ -215,7 +215,7 @@ void CDlgHelp::BuildParagraphs()
             if (block->m_nWidth <= 0 || block->m_nWidth > PARAGRAPH_WIDTH)
                 block->m_nWidth = PARAGRAPH_WIDTH;
             block->SetVisible(p == 0);
-            y += ParagraphHeight(*block) + PARAGRAPH_GAP;
+            y += HelpParagraphHeight(*block) + PARAGRAPH_GAP;
             m_ParagraphIds[p].push_back(id);
         }
     }

@@ -9,13 +9,13 @@
 
 namespace
 {
-CWrldCityDialogs::ScreenMaker& Screen()
+CWrldCityDialogs::ScreenMaker& CityScreenMaker()
 {
     static CWrldCityDialogs::ScreenMaker maker;
     return maker;
 }
 
-CWrldCityDialogs::PopupMaker& Popup()
+CWrldCityDialogs::PopupMaker& CityPopupMaker()
 {
     static CWrldCityDialogs::PopupMaker maker;
     return maker;
@@ -24,23 +24,23 @@ CWrldCityDialogs::PopupMaker& Popup()
 
 void CWrldCityDialogs::SetScreenMaker(ScreenMaker maker)
 {
-    Screen() = std::move(maker);
+    CityScreenMaker() = std::move(maker);
 }
 
 void CWrldCityDialogs::SetPopupMaker(PopupMaker maker)
 {
-    Popup() = std::move(maker);
+    CityPopupMaker() = std::move(maker);
 }
 
 CDDDialog* CWrldCityDialogs::MakeScreen(CDDModeWrld& world, const SWrldCityScreenRequest& request)
 {
-    CDDDialog* dialog = Screen() ? Screen()(world, request) : nullptr;
+    CDDDialog* dialog = CityScreenMaker() ? CityScreenMaker()(world, request) : nullptr;
     return dialog ? dialog : MakeComingLaterNotice(world, request.castleId);
 }
 
 CDDDialog* CWrldCityDialogs::MakePopup(CDDModeWrld& world, const SWrldCityPopupRequest& request)
 {
-    CDDDialog* dialog = Popup() ? Popup()(world, request) : nullptr;
+    CDDDialog* dialog = CityPopupMaker() ? CityPopupMaker()(world, request) : nullptr;
     return dialog ? dialog : MakeComingLaterNotice(world, request.castleId);
 }
 

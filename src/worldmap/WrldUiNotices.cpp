@@ -25,20 +25,20 @@
 
 namespace
 {
-const CPt2i NONE(-1, -1);
+const CPt2i SITE_NONE(-1, -1);
 
 // Every call site of the layer: background, position, text, card and button positions.
-const SWrldNoticeSite SITES[] = {
-    {EWrldNoticeSite::SmallNotice, 3719, CPt2i(213, 171), CPt2i(50, 50), NONE, NONE, NONE, 0},
-    {EWrldNoticeSite::SmallConfirm, 3719, CPt2i(213, 171), CPt2i(50, 50), NONE, CPt2i(450, 295), CPt2i(510, 295), 0},
+const SWrldNoticeSite NOTICE_SITES[] = {
+    {EWrldNoticeSite::SmallNotice, 3719, CPt2i(213, 171), CPt2i(50, 50), SITE_NONE, SITE_NONE, SITE_NONE, 0},
+    {EWrldNoticeSite::SmallConfirm, 3719, CPt2i(213, 171), CPt2i(50, 50), SITE_NONE, CPt2i(450, 295), CPt2i(510, 295), 0},
     {EWrldNoticeSite::PersonConfirm, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), CPt2i(450, 295),
      CPt2i(510, 295), 380},
-    {EWrldNoticeSite::OptionList, 3719, CPt2i(305, 88), CPt2i(50, 30), NONE, CPt2i(450, 295), CPt2i(510, 295), 0},
-    {EWrldNoticeSite::TalkNotice, 243, CPt2i(212, 170), CPt2i(217, 40), CPt2i(78, 30), NONE, NONE, 0},
-    {EWrldNoticeSite::PersonNotice, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), NONE, NONE, 0},
+    {EWrldNoticeSite::OptionList, 3719, CPt2i(305, 88), CPt2i(50, 30), SITE_NONE, CPt2i(450, 295), CPt2i(510, 295), 0},
+    {EWrldNoticeSite::TalkNotice, 243, CPt2i(212, 170), CPt2i(217, 40), CPt2i(78, 30), SITE_NONE, SITE_NONE, 0},
+    {EWrldNoticeSite::PersonNotice, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), SITE_NONE, SITE_NONE, 0},
 };
-constexpr int FILEID_OK = 212;
-constexpr int FILEID_CANCEL = 213;
+constexpr int SITE_OK_FILEID = 212;
+constexpr int SITE_CANCEL_FILEID = 213;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -226,10 +226,10 @@ CDDSprite* WRLD_AddNationFlag(CDDDialog& dialog, const CNation* nation, const SW
 
 const SWrldNoticeSite& WRLD_GetNoticeSite(EWrldNoticeSite site)
 {
-    for (const SWrldNoticeSite& entry : SITES)
+    for (const SWrldNoticeSite& entry : NOTICE_SITES)
         if (entry.site == site)
             return entry;
-    return SITES[0];
+    return NOTICE_SITES[0];
 }
 
 CDDDlgNotice* WRLD_NewSmallNotice(const std::u16string& text, int textWidth)
@@ -245,13 +245,13 @@ CDDDlgNotice* WRLD_NewSmallNotice(const std::u16string& text, int textWidth)
 
 namespace
 {
-CDDDlgConfirm* NewConfirm(const SWrldNoticeSite& site, const std::u16string& text)
+CDDDlgConfirm* NewSiteConfirm(const SWrldNoticeSite& site, const std::u16string& text)
 {
     const int style = g_pLocalTextManager && g_pTextKeyMap
                           ? g_pLocalTextManager->GetTextBlockIndex(CDDDlgNotice::MESSAGE_STYLE_KEY)
                           : 0;
     auto* question = new CDDDlgConfirm(site.position, FILE_GetFileName(site.backgroundFileId),
-                                       FILE_GetFileName(FILEID_OK), FILE_GetFileName(FILEID_CANCEL),
+                                       FILE_GetFileName(SITE_OK_FILEID), FILE_GetFileName(SITE_CANCEL_FILEID),
                                        site.textPosition, site.okPosition, site.cancelPosition, style, text.c_str(),
                                        false);
     if (site.textWidth > 0)
@@ -263,13 +263,13 @@ CDDDlgConfirm* NewConfirm(const SWrldNoticeSite& site, const std::u16string& tex
 
 CDDDlgConfirm* WRLD_NewSmallConfirm(const std::u16string& text)
 {
-    return NewConfirm(WRLD_GetNoticeSite(EWrldNoticeSite::SmallConfirm), text);
+    return NewSiteConfirm(WRLD_GetNoticeSite(EWrldNoticeSite::SmallConfirm), text);
 }
 
 CDDDlgConfirm* WRLD_NewPersonConfirm(CPerson* person, const std::u16string& text)
 {
     const SWrldNoticeSite& site = WRLD_GetNoticeSite(EWrldNoticeSite::PersonConfirm);
-    CDDDlgConfirm* question = NewConfirm(site, text);
+    CDDDlgConfirm* question = NewSiteConfirm(site, text);
     if (person)
         GAME_BuildPersonCard(question, 9, 9, 10, 10, person, site.cardPosition);
     return question;

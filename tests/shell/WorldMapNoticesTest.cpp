@@ -94,13 +94,13 @@ protected:
     std::vector<CNation*> m_Nations;
 };
 
-struct SBlockAt
+struct SWmnBlockAt
 {
     int id;
     int x, y;
 };
 
-struct SSpriteAt
+struct SWmnSpriteAt
 {
     int id;
     int x, y, z;
@@ -119,8 +119,8 @@ TEST_F(WorldNotices, EachNationNoticeHasItsTextsAndPicturesInPlace)
         const char* name;
         std::function<CDDDialog*()> make;
         int type;
-        std::vector<SBlockAt> texts;
-        std::vector<SSpriteAt> sprites;
+        std::vector<SWmnBlockAt> texts;
+        std::vector<SWmnSpriteAt> sprites;
     } cases[] = {
         {"capital moved", [&] { return new CDlgCapitalMoved(a->GetCapital(), b->GetCapital(), a, b); },
          DDDLG_TYPE_CAPITAL_MOVED,
@@ -159,13 +159,13 @@ TEST_F(WorldNotices, EachNationNoticeHasItsTextsAndPicturesInPlace)
         EXPECT_EQ(dialog->GetDialogRect().left, 213);
         EXPECT_EQ(dialog->GetDialogRect().top, 171);
         EXPECT_NE(dialog->GetBackground(), nullptr);
-        for (const SBlockAt& t : c.texts)
+        for (const SWmnBlockAt& t : c.texts)
         {
             const CTextBlock* block = dialog->GetTextBlock(t.id);
             ASSERT_NE(block, nullptr) << "text " << t.id;
             EXPECT_EQ(block->GetPos(), At(t.x, t.y)) << "text " << t.id;
         }
-        for (const SSpriteAt& s : c.sprites)
+        for (const SWmnSpriteAt& s : c.sprites)
         {
             const CDDSprite* sprite = dialog->GetSprite(s.id);
             ASSERT_NE(sprite, nullptr) << "sprite " << s.id;
@@ -575,6 +575,24 @@ TEST_F(WorldHelp, GoldenPictureOfTheFirstPage)
 {
     CDlgHelp help(0);
     FinishSlide(help);
-    rt::ExpectMatchesGolden(WmnDraw(help, CRect(CDlgHelp::PAGE_X - 80, 0, CDlgHelp::PAGE_X + 800, 600)),
+    rt::ExpectMatchesGolden(WmnDraw(help, CRect(CDlgHelp::PAGE_X - 80, 0, 1000, 612)),
                             "world_help_first_page.bmp");
+}
+
+// Every paragraph of the three helps has its text in the sample data; the pages' paragraph counts.
+TEST_F(WorldHelp, EveryParagraphHasItsText)
+{
+    const size_t expected[3][7] = {{30, 13}, {20, 5, 10, 11, 5, 4, 5}, {25}};
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        const auto pages = CDlgHelp::GetParagraphKeys(kind);
+        for (size_t p = 0; p < pages.size(); ++p)
+        {
+            EXPECT_EQ(pages[p].size(), expected[kind][p]) << kind << " page " << p;
+            for (const std::string& key : pages[p])
+                EXPECT_FALSE(WRLD_GetLocalText(key.c_str()).empty()) << key;
+        }
+    }
+    EXPECT_EQ(CDlgHelp::GetParagraphKeys(0)[0][17], "LOCALTEXT_HELP_WRLD_PG1_TEXT16");
+    EXPECT_EQ(CDlgHelp::GetParagraphKeys(1)[2][2], "LOCALTEXT_HELP_PALACE_PG3_TEXT03");
 }
