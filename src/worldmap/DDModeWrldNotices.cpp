@@ -133,8 +133,14 @@ void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
     // The palace and the city screen keep their own lists of armies; they follow with their screens.
     if (pArmy == m_pMovingArmy)
         m_pMovingArmy = nullptr;
-    if (pArmy == m_pSelectedArmy)
+    if (pArmy && pArmy == m_pSelectedArmy)
+    {
+        // Its route, supply line and panel go with the selection.
         m_pSelectedArmy = nullptr;
+        RemoveRouteLines();
+        RemoveSupplyLines();
+        ShowArmyPanel(nullptr, false, false);
+    }
     if (pArmy)
         RemoveArmySprites(pArmy);
 }

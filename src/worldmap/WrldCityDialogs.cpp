@@ -56,5 +56,6 @@ CDDDialog* CWrldCityDialogs::MakeComingLaterNotice(CDDModeWrld& world, int32_t c
         text.replace(at, 2, WRLD_CityName(castle));
     CDDDlgNotice* notice = WRLD_NewSmallNotice(text, 350);
     notice->m_bCloseOnKey = true;
+    notice->m_nContextValue = castleId;
     return notice;
 }

@@ -424,6 +424,7 @@ TEST_F(WorldTalk, RemovingTheSelectedArmyClearsTheSelectionBeforeItsSpritesGo)
     army->m_Generals.Clear(false);
     m_pCampaign->DeleteWorldArmy(army);
     EXPECT_EQ(World()->GetSelectedArmy(), nullptr);
+    EXPECT_EQ(World()->GetRouteLineCount(), 0);
     for (const IdRange& range : {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_BANNER, CWrldIdPlan::FLEET_FIGURE})
         EXPECT_EQ(World()->GetScene()->GetSprite(range.Encode(id)), nullptr);
     for (int i = 0; i < 3; ++i)
