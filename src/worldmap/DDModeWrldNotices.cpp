@@ -49,7 +49,8 @@ bool CDDModeWrld::TalkToCastlePersons(int32_t nCastleId, const CPt2i& position)
     CCastle* castle = m_pCampaign->GetCastles().FindById(nCastleId);
     if (!castle || castle->GetOwnerNationId() != m_pCampaign->GetPlayerNationId())
     {
-        WLIB_Log(100, "CDDModeWrld::TalkToCastlePersons: castle %d is not a castle of the player\n", nCastleId);
+        WLIB_Log(100, "CDDModeWrld::TalkToCastlePersons: castle %d is not a castle of the player\n",
+                 nCastleId);
         return false;
     }
     CPersonList persons;
@@ -99,7 +100,8 @@ bool CDDModeWrld::ShowAdviceNotice(CPerson* pPerson, const CPt2i& position, int3
     return true;
 }
 
-bool CDDModeWrld::ShowComplaintNotice(CPerson* pPerson, const CPt2i& position, int32_t nJobBit, int32_t nCastleId)
+bool CDDModeWrld::ShowComplaintNotice(CPerson* pPerson, const CPt2i& position, int32_t nJobBit,
+                                      int32_t nCastleId)
 {
     if (!pPerson)
         return false;
@@ -121,10 +123,11 @@ void CDDModeWrld::OnChildBorn(CPerson* pChild)
     const CPerson* ruler = player ? player->GetRuler() : nullptr;
     if (!pChild->IsChildOf(ruler ? ruler->GetId() : -1))
         return;
-    auto notice = std::make_unique<CDDDlgNotice>("images\\wrld\\dlgEventWithOptions_bkgndBabyBorn.bmp", CPt2i(213, 171),
-                                                 CPt2i(250, 150), pChild, 0, nullptr, CPt2i(-1, -1), false, false);
-    WRLD_AddTitle(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID, "LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT",
-                  CPt2i(50, 20));
+    auto notice =
+        std::make_unique<CDDDlgNotice>("images\\wrld\\dlgEventWithOptions_bkgndBabyBorn.bmp", CPt2i(213, 171),
+                                       CPt2i(250, 150), pChild, 0, nullptr, CPt2i(-1, -1), false, false);
+    WRLD_AddTitle(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID,
+                  "LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT", CPt2i(50, 20));
     m_PopupQueue.Push(std::move(notice));
 }
 
@@ -162,10 +165,10 @@ void CDDModeWrld::ResolveSpouseCorruption(CPerson* pVisitor)
     CDDDlgNotice* notice = nullptr;
     if ((outcome & CORRUPTION_SUCCEEDED) != 0)
     {
-        const std::u16string text =
-            WLIB_FormatWString(u"%s\n\n %s %d.", WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC").c_str(),
-                               WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_POPULARITY_DROP").c_str(),
-                               before - ruler->m_nPopularity);
+        const std::u16string text = WLIB_FormatWString(
+            u"%s\n\n %s %d.", WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC").c_str(),
+            WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_POPULARITY_DROP").c_str(),
+            before - ruler->m_nPopularity);
         notice = WRLD_NewSmallNotice(text, 350);
     }
     else
@@ -193,8 +196,8 @@ int CDDModeWrld::GetCityBackgroundFileId(int nCivilization)
 
 bool CDDModeWrld::IsForeignCity(const CCastle& castle) const
 {
-    return m_pCampaign && castle.GetOwnerNationId() != m_pCampaign->GetPlayerNationId() && !castle.IsInRevolt() &&
-           !castle.IsSelfControl();
+    return m_pCampaign && castle.GetOwnerNationId() != m_pCampaign->GetPlayerNationId() &&
+           !castle.IsInRevolt() && !castle.IsSelfControl();
 }
 
 void CDDModeWrld::DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPage)
@@ -303,9 +306,9 @@ bool CDDModeWrld::HandleCastleAndHelpMessage(UINT message, WPARAM wParam, LPARAM
         OnCastleAlertClicked(CWrldIdPlan::CASTLE_ALERT.Decode(id), sprite->GetRow());
         return true;
     }
-    for (const IdRange& range : {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND,
-                                 CWrldIdPlan::CASTLE_INFO, CWrldIdPlan::CASTLE_PRODUCTION,
-                                 CWrldIdPlan::CASTLE_ARMY_STATUS})
+    for (const IdRange& range :
+         {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND,
+          CWrldIdPlan::CASTLE_INFO, CWrldIdPlan::CASTLE_PRODUCTION, CWrldIdPlan::CASTLE_ARMY_STATUS})
         if (range.Contains(id))
         {
             if (message == WM_LBUTTONDOWN)

@@ -4,8 +4,8 @@
 #include "people/Nation.h"
 #include "worldmap/WrldUiNotices.h"
 
-CDlgCapitalMoved::CDlgCapitalMoved(const CCastle* oldCapital, const CCastle* newCapital, const CNation* conquered,
-                                   const CNation* conqueror)
+CDlgCapitalMoved::CDlgCapitalMoved(const CCastle* oldCapital, const CCastle* newCapital,
+                                   const CNation* conquered, const CNation* conqueror)
     : CDDDlgNotice(BACKGROUND, CPt2i(213, 171))
 {
     SetTypeId(DDDLG_TYPE_CAPITAL_MOVED);

@@ -35,7 +35,8 @@ void CDlgDeclarationOfWar::Build(const CNation* nation)
 {
     m_nNationId = nation ? nation->GetId() : -1;
     WRLD_AddTitle(*this, 0, "LOCALTEXT_ECLARATIONOFWARDLG_MAINMESSAGE", CPt2i(57, 50));
-    const CDDSprite* emblem = WRLD_AddNationFlag(*this, nation, SWrldFlagIds{8, 8, 100, 9, 9, 110}, CPt2i(57, 100), false);
+    const CDDSprite* emblem =
+        WRLD_AddNationFlag(*this, nation, SWrldFlagIds{8, 8, 100, 9, 9, 110}, CPt2i(57, 100), false);
     const int x0 = 57 + (emblem ? emblem->GetWidth() : 0) + 10;
     WRLD_AddTitle(*this, 1, "LOCALTEXT_ECLARATIONOFWARDLG_NATIONNAME_TITLE", CPt2i(x0, 95));
     WRLD_AddValue(*this, 2, 1, WRLD_NationName(nation), CPt2i(x0 + 140, 95));
@@ -47,9 +48,9 @@ void CDlgDeclarationOfWar::Build(const CNation* nation)
         values[2] = WLIB_RoundF(static_cast<float>(nation->GetStrength()) / UNITS_GetDefaultSkillFactor());
         values[3] = nation->GetMilitaryPlan().GetOwnEconomicPower();
     }
-    static const char* const ROWS[4] = {"LOCALTEXT_GPALACE_FOREIGN_NATIONCITYCOUNT", "LOCALTEXT_GPALACE_NATIONAL_ARMIES",
-                                        "LOCALTEXT_GPALACE_FOREIGN_NATIONSTRENGTH",
-                                        "LOCALTEXT_GPALACE_FOREIGN_NATIONECONOMY"};
+    static const char* const ROWS[4] = {
+        "LOCALTEXT_GPALACE_FOREIGN_NATIONCITYCOUNT", "LOCALTEXT_GPALACE_NATIONAL_ARMIES",
+        "LOCALTEXT_GPALACE_FOREIGN_NATIONSTRENGTH", "LOCALTEXT_GPALACE_FOREIGN_NATIONECONOMY"};
     for (int i = 0; i < 4; ++i)
     {
         const int y = 115 + 20 * i;

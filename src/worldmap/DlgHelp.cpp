@@ -168,7 +168,8 @@ void CDlgHelp::BuildPages()
             const char* down;
             bool shown;
         } buttons[2] = {
-            {PREVIOUS_ID, CPt2i(PAGE_X, PAGE_Y) + PREVIOUS_OFFSET, "LOCALTEXT_HELP_PREV_UP", "LOCALTEXT_HELP_PREV_DN", false},
+            {PREVIOUS_ID, CPt2i(PAGE_X, PAGE_Y) + PREVIOUS_OFFSET, "LOCALTEXT_HELP_PREV_UP",
+             "LOCALTEXT_HELP_PREV_DN", false},
             {NEXT_ID, origin + NEXT_OFFSET, "LOCALTEXT_HELP_NEXT_UP", "LOCALTEXT_HELP_NEXT_DN", true},
         };
         for (const auto& b : buttons)
@@ -179,7 +180,8 @@ void CDlgHelp::BuildPages()
             for (CTextBlock** label : {&button->m_pClearTextBlock, &button->m_pSetTextBlock})
             {
                 *label = new CTextBlock();
-                if (const CTextBlock* source = WRLD_GetLocalBlock(label == &button->m_pClearTextBlock ? b.up : b.down))
+                if (const CTextBlock* source =
+                        WRLD_GetLocalBlock(label == &button->m_pClearTextBlock ? b.up : b.down))
                 {
                     (*label)->m_nFont = source->m_nFont;
                     (*label)->m_nAlignment = source->m_nAlignment;
@@ -208,7 +210,8 @@ void CDlgHelp::BuildParagraphs()
         for (size_t k = 0; k < pages[p].size() && k < 100; ++k)
         {
             const int id = base + 100 * static_cast<int>(p) + static_cast<int>(k);
-            CTextBlock* block = WRLD_AddTitle(*this, id, pages[p][k].c_str(), CPt2i(origin.x + PARAGRAPH_OFFSET.x, y));
+            CTextBlock* block =
+                WRLD_AddTitle(*this, id, pages[p][k].c_str(), CPt2i(origin.x + PARAGRAPH_OFFSET.x, y));
             if (!block)
                 continue;
             block->m_nZ = 32667;

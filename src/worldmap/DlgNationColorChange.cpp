@@ -6,7 +6,8 @@
 #include "people/Nation.h"
 #include "worldmap/WrldUiNotices.h"
 
-CDlgNationColorChange::CDlgNationColorChange(const CNation* nation) : CDDDlgNotice(BACKGROUND, CPt2i(213, 171))
+CDlgNationColorChange::CDlgNationColorChange(const CNation* nation)
+    : CDDDlgNotice(BACKGROUND, CPt2i(213, 171))
 {
     SetTypeId(DDDLG_TYPE_NATION_COLOR_CHANGE);
     int64_t population = 0;

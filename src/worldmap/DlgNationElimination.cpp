@@ -6,13 +6,16 @@
 #include "shell/GameHelpers.h"
 #include "worldmap/WrldUiNotices.h"
 
-CDlgNationElimination::CDlgNationElimination(bool peaceful, const CNation* eliminated, const CNation* takeOver)
+CDlgNationElimination::CDlgNationElimination(bool peaceful, const CNation* eliminated,
+                                             const CNation* takeOver)
     : CDDDlgNotice(peaceful ? BACKGROUND_PEACEFUL : BACKGROUND_MILITARY, CPt2i(213, 171))
 {
     SetTypeId(DDDLG_TYPE_NATION_ELIMINATION);
     CPerson* eliminatedRuler = eliminated ? eliminated->GetRuler() : nullptr;
     CPerson* takeOverRuler = takeOver ? takeOver->GetRuler() : nullptr;
-    WRLD_AddTitle(*this, 0, peaceful ? "LOCALTEXT_WRLD_NATIONELIM_MSG_PEACEFUL" : "LOCALTEXT_WRLD_NATIONELIM_MSG_MILITARY",
+    WRLD_AddTitle(*this, 0,
+                  peaceful ? "LOCALTEXT_WRLD_NATIONELIM_MSG_PEACEFUL"
+                           : "LOCALTEXT_WRLD_NATIONELIM_MSG_MILITARY",
                   CPt2i(58, 22));
     WRLD_AddTitle(*this, 1, "LOCALTEXT_WRLD_NATIONELIM_ELIMINATEDNATION_TITLE", CPt2i(58, 80));
     WRLD_AddTitle(*this, 2, "LOCALTEXT_WRLD_NATIONELIM_TAKEOVERNATION_TITLE", CPt2i(337, 80));
@@ -39,9 +42,9 @@ void CDlgNationElimination::AddRulerCard(CPerson* ruler, const CPt2i& position)
         return;
     const int id = ruler->GetId();
     const std::u16string shortName = ruler->GetShortName();
-    CDDSprite* portrait = NewImageSetAndTextSprite(ruler->GetPortraitFile(true), shortName.c_str(),
-                                                   id + PORTRAIT_SET_OFFSET, id + PORTRAIT_SPRITE_OFFSET,
-                                                   GAME_PERSON_CARD_FONT, 1, 1, position.x, position.y, 20, false);
+    CDDSprite* portrait = NewImageSetAndTextSprite(
+        ruler->GetPortraitFile(true), shortName.c_str(), id + PORTRAIT_SET_OFFSET,
+        id + PORTRAIT_SPRITE_OFFSET, GAME_PERSON_CARD_FONT, 1, 1, position.x, position.y, 20, false);
     if (!portrait)
         return;
     // Stars, job and division only: this card has no family or status icons.

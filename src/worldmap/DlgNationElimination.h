@@ -12,7 +12,8 @@ class CDlgNationElimination : public CDDDlgNotice
 {
 public:
     static constexpr const char* BACKGROUND_PEACEFUL = "images\\wrld\\dlgWarning_bkgnd.bmp";
-    static constexpr const char* BACKGROUND_MILITARY = "images\\wrld\\dlgEventWithOptions_BkgndElimination.bmp";
+    static constexpr const char* BACKGROUND_MILITARY =
+        "images\\wrld\\dlgEventWithOptions_BkgndElimination.bmp";
     // Card ids: portrait image set person id + 7 and sprite person id + 4; on the card the rank star
     // (person id + 400005), the job (+ 800006) and the hidden division icon (+ 1200007).
     static constexpr int PORTRAIT_SET_OFFSET = 7;

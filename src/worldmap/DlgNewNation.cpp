@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <cmath>
 
-CDlgNewNation::CDlgNewNation(const CNation* rebel, const CNation* oldNation) : CDDDlgNotice(BACKGROUND, CPt2i(213, 171))
+CDlgNewNation::CDlgNewNation(const CNation* rebel, const CNation* oldNation)
+    : CDDDlgNotice(BACKGROUND, CPt2i(213, 171))
 {
     SetTypeId(DDDLG_TYPE_NEW_NATION);
     CPerson* ruler = rebel ? rebel->GetRuler() : nullptr;
     if (CTextBlock* head = WRLD_AddTitle(*this, 0, "LOCALTEXT_WRLD_NEWNATIONDLG_MAINDESC", CPt2i(72, 22)))
-        head->SetText(WLIB_FormatWString(u"%s %s", head->GetText().c_str(), WRLD_NationName(oldNation).c_str()));
+        head->SetText(
+            WLIB_FormatWString(u"%s %s", head->GetText().c_str(), WRLD_NationName(oldNation).c_str()));
     WRLD_AddTitle(*this, 4, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONNAME_TITLE", CPt2i(58, 44));
     WRLD_AddValue(*this, 5, 4, WRLD_NationName(rebel), CPt2i(200, 44));
     WRLD_AddTitle(*this, 2, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELRULER_TITLE", CPt2i(58, 66));

@@ -46,7 +46,8 @@ CDDDialog* CWrldCityDialogs::MakePopup(CDDModeWrld& world, const SWrldCityPopupR
 
 CDDDialog* CWrldCityDialogs::MakeComingLaterNotice(CDDModeWrld& world, int32_t castleId)
 {
-    const CCastle* castle = world.GetCampaign() ? world.GetCampaign()->GetCastles().FindById(castleId) : nullptr;
+    const CCastle* castle =
+        world.GetCampaign() ? world.GetCampaign()->GetCastles().FindById(castleId) : nullptr;
     std::u16string text = WRLD_GetLocalText("LOCALTEXT_WRLD_CITY_SCREEN_LATER");
     if (text.empty())
         text = u"%s: the city screen comes later.";

@@ -18,14 +18,14 @@ struct SWrldCityScreenRequest
     int backgroundFileId = 2843; // by the city's civilisation
     CPt2i position;              // (0, 0)
     int32_t castleId = -1;
-    int32_t firstPage = -1;      // -1: the screen's default page
+    int32_t firstPage = -1; // -1: the screen's default page
 };
 
 // What the map asks of the city popup.
 struct SWrldCityPopupRequest
 {
     int backgroundFileId = 2842;
-    CPt2i position;              // (213, 171)
+    CPt2i position; // (213, 171)
     int32_t castleId = -1;
     bool foreignCity = false;
 };

@@ -30,12 +30,16 @@ const CPt2i SITE_NONE(-1, -1);
 // Every call site of the layer: background, position, text, card and button positions.
 const SWrldNoticeSite NOTICE_SITES[] = {
     {EWrldNoticeSite::SmallNotice, 3719, CPt2i(213, 171), CPt2i(50, 50), SITE_NONE, SITE_NONE, SITE_NONE, 0},
-    {EWrldNoticeSite::SmallConfirm, 3719, CPt2i(213, 171), CPt2i(50, 50), SITE_NONE, CPt2i(450, 295), CPt2i(510, 295), 0},
+    {EWrldNoticeSite::SmallConfirm, 3719, CPt2i(213, 171), CPt2i(50, 50), SITE_NONE, CPt2i(450, 295),
+     CPt2i(510, 295), 0},
     {EWrldNoticeSite::PersonConfirm, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), CPt2i(450, 295),
      CPt2i(510, 295), 380},
-    {EWrldNoticeSite::OptionList, 3719, CPt2i(305, 88), CPt2i(50, 30), SITE_NONE, CPt2i(450, 295), CPt2i(510, 295), 0},
-    {EWrldNoticeSite::TalkNotice, 243, CPt2i(212, 170), CPt2i(217, 40), CPt2i(78, 30), SITE_NONE, SITE_NONE, 0},
-    {EWrldNoticeSite::PersonNotice, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), SITE_NONE, SITE_NONE, 0},
+    {EWrldNoticeSite::OptionList, 3719, CPt2i(305, 88), CPt2i(50, 30), SITE_NONE, CPt2i(450, 295),
+     CPt2i(510, 295), 0},
+    {EWrldNoticeSite::TalkNotice, 243, CPt2i(212, 170), CPt2i(217, 40), CPt2i(78, 30), SITE_NONE, SITE_NONE,
+     0},
+    {EWrldNoticeSite::PersonNotice, 3719, CPt2i(213, 171), CPt2i(163, 33), CPt2i(57, 23), SITE_NONE,
+     SITE_NONE, 0},
 };
 constexpr int SITE_OK_FILEID = 212;
 constexpr int SITE_CANCEL_FILEID = 213;
@@ -49,7 +53,8 @@ const CTextBlock* WRLD_GetLocalBlock(const char* key)
     if (!key || !*key || !g_pLocalTextManager)
         return nullptr;
     int32_t index = -1;
-    const CStrToIntMap* map = g_pLocalTextManager->GetTagMap() ? g_pLocalTextManager->GetTagMap() : g_pTextKeyMap;
+    const CStrToIntMap* map =
+        g_pLocalTextManager->GetTagMap() ? g_pLocalTextManager->GetTagMap() : g_pTextKeyMap;
     if (!map || !map->Get(key, index) || index < 0 || index >= g_pLocalTextManager->GetCapacity())
     {
         WLIB_Log(75, "WRLD_GetLocalBlock: no text for the key %s\n", key);
@@ -168,7 +173,8 @@ CTextBlock* WRLD_AddTitle(CDDDialog& dialog, int id, const char* key, const CPt2
     return dialog.NewTextBlock(id, 0, u"", position);
 }
 
-CTextBlock* WRLD_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16string& text, const CPt2i& position)
+CTextBlock* WRLD_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16string& text,
+                          const CPt2i& position)
 {
     CTextBlock* block = nullptr;
     if (const CTextBlock* style = dialog.GetTextBlock(styleId))
@@ -252,8 +258,8 @@ CDDDlgConfirm* NewSiteConfirm(const SWrldNoticeSite& site, const std::u16string&
                           : 0;
     auto* question = new CDDDlgConfirm(site.position, FILE_GetFileName(site.backgroundFileId),
                                        FILE_GetFileName(SITE_OK_FILEID), FILE_GetFileName(SITE_CANCEL_FILEID),
-                                       site.textPosition, site.okPosition, site.cancelPosition, style, text.c_str(),
-                                       false);
+                                       site.textPosition, site.okPosition, site.cancelPosition, style,
+                                       text.c_str(), false);
     if (site.textWidth > 0)
         if (CTextBlock* block = question->GetTextBlock(CDDDlgConfirm::MESSAGE_BLOCK_ID))
             block->m_nWidth = site.textWidth;
@@ -280,7 +286,8 @@ CDDDlgMessageWithOptions* WRLD_NewOptionList(const std::u16string& message, CWid
 {
     const SWrldNoticeSite& site = WRLD_GetNoticeSite(EWrldNoticeSite::OptionList);
     return new CDDDlgMessageWithOptions(site.position, message.c_str(), options,
-                                        backgroundImage ? backgroundImage : FILE_GetFileName(site.backgroundFileId),
+                                        backgroundImage ? backgroundImage
+                                                        : FILE_GetFileName(site.backgroundFileId),
                                         CPt2i(50, 90), 25, -1, 8, site.okPosition, site.cancelPosition, true);
 }
 
@@ -288,8 +295,8 @@ CDDDlgNotice* WRLD_NewTalkNotice(CPerson* person, const std::u16string& text, co
                                  int32_t castleId)
 {
     const SWrldNoticeSite& site = WRLD_GetNoticeSite(EWrldNoticeSite::TalkNotice);
-    auto* notice = new CDDDlgNotice(site.backgroundFileId, position, site.cardPosition, person, castleId, text.c_str(),
-                                    site.textPosition, false, false);
+    auto* notice = new CDDDlgNotice(site.backgroundFileId, position, site.cardPosition, person, castleId,
+                                    text.c_str(), site.textPosition, false, false);
     notice->m_nContextValue = castleId;
     return notice;
 }

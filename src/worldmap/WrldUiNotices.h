@@ -64,7 +64,8 @@ std::u16string WRLD_FormatValue(EWrldValue kind, int32_t value, int32_t second =
 // when the key has no text, so that the id always exists).
 CTextBlock* WRLD_AddTitle(CDDDialog& dialog, int id, const char* key, const CPt2i& position);
 // A value: a copy of text block `styleId` (for its font) as block `id` at the position, holding the text.
-CTextBlock* WRLD_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16string& text, const CPt2i& position);
+CTextBlock* WRLD_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16string& text,
+                          const CPt2i& position);
 
 // ---- the nation flag
 
@@ -89,12 +90,12 @@ CDDSprite* WRLD_AddNationFlag(CDDDialog& dialog, const CNation* nation, const SW
 
 enum class EWrldNoticeSite
 {
-    SmallNotice,    // file 3719 at (213, 171), text at (50, 50)
-    SmallConfirm,   // the same with OK 212 at (450, 295) and Cancel 213 at (510, 295)
-    PersonConfirm,  // a small question with the person's card at (57, 23), its text right of it
-    OptionList,     // a message with options at (305, 88)
-    TalkNotice,     // file 243, the card at (78, 30), the text at (217, 40)
-    PersonNotice,   // a notice with a person card on the small notice background
+    SmallNotice,   // file 3719 at (213, 171), text at (50, 50)
+    SmallConfirm,  // the same with OK 212 at (450, 295) and Cancel 213 at (510, 295)
+    PersonConfirm, // a small question with the person's card at (57, 23), its text right of it
+    OptionList,    // a message with options at (305, 88)
+    TalkNotice,    // file 243, the card at (78, 30), the text at (217, 40)
+    PersonNotice,  // a notice with a person card on the small notice background
 };
 struct SWrldNoticeSite
 {
@@ -105,7 +106,7 @@ struct SWrldNoticeSite
     CPt2i cardPosition; // (-1, -1): no card
     CPt2i okPosition;   // (-1, -1): no OK button
     CPt2i cancelPosition;
-    int textWidth;      // 0: the style block's own
+    int textWidth; // 0: the style block's own
 };
 const SWrldNoticeSite& WRLD_GetNoticeSite(EWrldNoticeSite site);
 

@@ -122,27 +122,74 @@ TEST_F(WorldNotices, EachNationNoticeHasItsTextsAndPicturesInPlace)
         std::vector<SWmnBlockAt> texts;
         std::vector<SWmnSpriteAt> sprites;
     } cases[] = {
-        {"capital moved", [&] { return new CDlgCapitalMoved(a->GetCapital(), b->GetCapital(), a, b); },
+        {"capital moved",
+         [&] { return new CDlgCapitalMoved(a->GetCapital(), b->GetCapital(), a, b); },
          DDDLG_TYPE_CAPITAL_MOVED,
-         {{0, 58, 22}, {1, 58, 75}, {2, 108, 95}, {3, 58, 135}, {4, 180, 135}, {5, 58, 155}, {6, 180, 155},
-          {7, 58, 215}, {8, 108, 235}},
+         {{0, 58, 22},
+          {1, 58, 75},
+          {2, 108, 95},
+          {3, 58, 135},
+          {4, 180, 135},
+          {5, 58, 155},
+          {6, 180, 155},
+          {7, 58, 215},
+          {8, 108, 235}},
          {{0, 58, 95, 95}, {2, 58, 95, 96}, {1, 58, 235, 235}, {3, 58, 235, 236}}},
-        {"colour change", [&] { return new CDlgNationColorChange(a); }, DDDLG_TYPE_NATION_COLOR_CHANGE,
-         {{0, 58, 22}, {1, 58, 100}, {5, 158, 100}, {4, 58, 120}, {7, 158, 120}, {3, 58, 140}, {6, 158, 140},
+        {"colour change",
+         [&] { return new CDlgNationColorChange(a); },
+         DDDLG_TYPE_NATION_COLOR_CHANGE,
+         {{0, 58, 22},
+          {1, 58, 100},
+          {5, 158, 100},
+          {4, 58, 120},
+          {7, 158, 120},
+          {3, 58, 140},
+          {6, 158, 140},
           {2, 58, 160}},
          {{0, 58, 180, 180}, {1, 58, 180, 181}}},
-        {"elimination", [&] { return new CDlgNationElimination(false, a, b); }, DDDLG_TYPE_NATION_ELIMINATION,
-         {{0, 58, 22}, {1, 58, 80}, {2, 337, 80}, {3, 58, 112}, {4, 58, 130}, {5, 150, 112}, {6, 150, 130},
-          {7, 337, 112}, {8, 337, 130}},
-         {{0, 200, 80, 105}, {2, 200, 80, 106}, {1, 480, 80, 105}, {3, 480, 80, 106}, {ruler + 4, 142, 150, 20}}},
-        {"new nation", [&] { return new CDlgNewNation(a, c); }, DDDLG_TYPE_NEW_NATION,
-         {{0, 72, 22}, {4, 58, 44}, {5, 200, 44}, {2, 58, 66}, {3, 200, 66}, {6, 58, 189}, {7, 380, 189},
-          {8, 58, 213}, {12, 58, 285}, {13, 190, 213}, {17, 190, 285}, {18, 379, 213}, {22, 379, 285}},
+        {"elimination",
+         [&] { return new CDlgNationElimination(false, a, b); },
+         DDDLG_TYPE_NATION_ELIMINATION,
+         {{0, 58, 22},
+          {1, 58, 80},
+          {2, 337, 80},
+          {3, 58, 112},
+          {4, 58, 130},
+          {5, 150, 112},
+          {6, 150, 130},
+          {7, 337, 112},
+          {8, 337, 130}},
+         {{0, 200, 80, 105},
+          {2, 200, 80, 106},
+          {1, 480, 80, 105},
+          {3, 480, 80, 106},
+          {ruler + 4, 142, 150, 20}}},
+        {"new nation",
+         [&] { return new CDlgNewNation(a, c); },
+         DDDLG_TYPE_NEW_NATION,
+         {{0, 72, 22},
+          {4, 58, 44},
+          {5, 200, 44},
+          {2, 58, 66},
+          {3, 200, 66},
+          {6, 58, 189},
+          {7, 380, 189},
+          {8, 58, 213},
+          {12, 58, 285},
+          {13, 190, 213},
+          {17, 190, 285},
+          {18, 379, 213},
+          {22, 379, 285}},
          {{0, 58, 92, 20}, {1, 170, 170, 100}, {2, 170, 170, 101}, {3, 475, 170, 200}, {4, 475, 170, 201}}},
-        {"declaration of war", [&] { return new CDlgDeclarationOfWar(a); }, DDDLG_TYPE_NOTICE,
+        {"declaration of war",
+         [&] { return new CDlgDeclarationOfWar(a); },
+         DDDLG_TYPE_NOTICE,
          {{0, 57, 50}},
          {{8, 57, 100, 100}, {9, 57, 100, 110}}},
-        {"strongest nations", [&] { return new CDlgStrongestNation(std::vector<const CNation*>{a, b}, 0); },
+        {"strongest nations",
+         [&] {
+             return new CDlgStrongestNation(std::vector<const CNation*>{a, b}, 0);
+         },
          DDDLG_TYPE_NOTICE,
          {{0, 50, 30}},
          {{a->GetId(), 75, 65, 100}, {a->GetId() + 501, 75, 65, 110}}},
@@ -224,7 +271,8 @@ TEST_F(WorldNotices, AnEmblemOfMinusOneShowsAsOneHundredTwenty)
         ASSERT_EQ(expected.LoadBmp(c.path.c_str()), S_OK) << c.path;
         // The set shows the picture of flag 120: its cells are half the picture's width.
         EXPECT_EQ(c.emblem->GetWidth(), expected.GetWidth() / 2) << c.path;
-        EXPECT_EQ(c.emblem->GetImageSet()->GetImage()->GetPixelRGB(10, 10), expected.GetPixelRGB(10, 10)) << c.path;
+        EXPECT_EQ(c.emblem->GetImageSet()->GetImage()->GetPixelRGB(10, 10), expected.GetPixelRGB(10, 10))
+            << c.path;
     }
     EXPECT_NE(std::string(WRLD_FlagEmblemPath(120, true)).find("120Mini"), std::string::npos);
 }
@@ -252,7 +300,8 @@ TEST_F(WorldNotices, TheRankingFollowsItsListAndAnEmptyListShowsOnlyTheTitle)
     CNation* b = m_Nations[1];
     CDlgStrongestNation ranking(2, {b->GetId(), a->GetId()}, m_pCampaign->GetNations());
     EXPECT_EQ(ranking.GetRanking(), (std::vector<int32_t>{b->GetId(), a->GetId()}));
-    EXPECT_EQ(ranking.GetTextBlock(0)->GetText(), WRLD_GetLocalText("LOCALTEXT_WRLD_NATION_STRONGEST_ECONOMY"));
+    EXPECT_EQ(ranking.GetTextBlock(0)->GetText(),
+              WRLD_GetLocalText("LOCALTEXT_WRLD_NATION_STRONGEST_ECONOMY"));
     const CDDSprite* first = ranking.GetSprite(b->GetId() + 501);
     const CDDSprite* second = ranking.GetSprite(a->GetId() + 501);
     ASSERT_NE(first, nullptr);
@@ -260,7 +309,8 @@ TEST_F(WorldNotices, TheRankingFollowsItsListAndAnEmptyListShowsOnlyTheTitle)
     EXPECT_EQ(first->GetY(), 171 + 65);
     EXPECT_EQ(second->GetY(), first->GetY() + first->GetHeight() + 30);
     EXPECT_EQ(ranking.GetTextBlock(a->GetId() + 1)->GetText(), WRLD_NationName(a));
-    EXPECT_EQ(ranking.GetTextBlock(a->GetId() + 1)->GetPos(), CPt2i(213 + 75 + second->GetWidth() + 10, second->GetY() + 5));
+    EXPECT_EQ(ranking.GetTextBlock(a->GetId() + 1)->GetPos(),
+              CPt2i(213 + 75 + second->GetWidth() + 10, second->GetY() + 5));
 
     CDlgStrongestNation empty(std::vector<const CNation*>{}, 0);
     EXPECT_EQ(empty.GetTextBlockMap().GetCount(), 1);
@@ -285,8 +335,8 @@ TEST_F(WorldNotices, ARebelRulerOutsideTheRoyalFamilyHasNoFamilyIcon)
     ruler->m_nFatherId = ruler->m_nMotherId = ruler->m_nSpouseId = -1;
     {
         CDlgNewNation notice(rebel, m_Nations[1]);
-        for (int offset : {CDlgNewNation::RULER_OFFSET, CDlgNewNation::SPOUSE_OFFSET, CDlgNewNation::CHILD_OFFSET,
-                           CDlgNewNation::FAMILY_OFFSET})
+        for (int offset : {CDlgNewNation::RULER_OFFSET, CDlgNewNation::SPOUSE_OFFSET,
+                           CDlgNewNation::CHILD_OFFSET, CDlgNewNation::FAMILY_OFFSET})
             EXPECT_EQ(notice.GetSprite(id + offset), nullptr) << offset;
     }
     ruler->m_nJob = job;
@@ -420,12 +470,12 @@ TEST_F(WorldNotices, TheSharedNoticesAndQuestionsStandWhereTheirSiteSays)
          CDDDlgNotice::MESSAGE_BLOCK_ID, false, false},
         {"small question", [] { return WRLD_NewSmallConfirm(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
          CDDDlgConfirm::MESSAGE_BLOCK_ID, true, false},
-        {"person question", [&] { return WRLD_NewPersonConfirm(person, u"text"); }, CPt2i(213, 171), CPt2i(163, 33),
-         CDDDlgConfirm::MESSAGE_BLOCK_ID, true, true},
-        {"talk notice", [&] { return WRLD_NewTalkNotice(person, u"text", CPt2i(212, 170), 7); }, CPt2i(212, 170),
-         CPt2i(217, 40), CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
-        {"person notice", [&] { return WRLD_NewPersonNotice(person, u"text"); }, CPt2i(213, 171), CPt2i(163, 33),
-         CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
+        {"person question", [&] { return WRLD_NewPersonConfirm(person, u"text"); }, CPt2i(213, 171),
+         CPt2i(163, 33), CDDDlgConfirm::MESSAGE_BLOCK_ID, true, true},
+        {"talk notice", [&] { return WRLD_NewTalkNotice(person, u"text", CPt2i(212, 170), 7); },
+         CPt2i(212, 170), CPt2i(217, 40), CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
+        {"person notice", [&] { return WRLD_NewPersonNotice(person, u"text"); }, CPt2i(213, 171),
+         CPt2i(163, 33), CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
     };
     for (const auto& site : sites)
     {
@@ -439,8 +489,10 @@ TEST_F(WorldNotices, TheSharedNoticesAndQuestionsStandWhereTheirSiteSays)
         if (site.buttons)
         {
             ASSERT_NE(dialog->GetSprite(CDDDlgConfirm::OK_BUTTON_ID), nullptr);
-            EXPECT_EQ(dialog->GetSprite(CDDDlgConfirm::OK_BUTTON_ID)->GetPos(), site.position + CPt2i(450, 295));
-            EXPECT_EQ(dialog->GetSprite(CDDDlgConfirm::CANCEL_BUTTON_ID)->GetPos(), site.position + CPt2i(510, 295));
+            EXPECT_EQ(dialog->GetSprite(CDDDlgConfirm::OK_BUTTON_ID)->GetPos(),
+                      site.position + CPt2i(450, 295));
+            EXPECT_EQ(dialog->GetSprite(CDDDlgConfirm::CANCEL_BUTTON_ID)->GetPos(),
+                      site.position + CPt2i(510, 295));
             auto& question = dynamic_cast<CDDDlgConfirm&>(*dialog);
             for (char no : {'N', 'n'})
             {

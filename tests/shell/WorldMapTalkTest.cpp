@@ -118,8 +118,10 @@ protected:
         const CRect& screen = scene->GetScreenRect();
         const auto toScreen = [&](int fx, int fy)
         {
-            return CPt2i(static_cast<int>(int64_t{fx - view.left} * (screen.right - screen.left) / (view.right - view.left)),
-                         static_cast<int>(int64_t{fy - view.top} * (screen.bottom - screen.top) / (view.bottom - view.top)));
+            return CPt2i(static_cast<int>(int64_t{fx - view.left} * (screen.right - screen.left) /
+                                          (view.right - view.left)),
+                         static_cast<int>(int64_t{fy - view.top} * (screen.bottom - screen.top) /
+                                          (view.bottom - view.top)));
         };
         const CPt2i a = toScreen(rc.left, rc.top), b = toScreen(rc.right, rc.bottom);
         for (int y = a.y; y <= b.y; y += 2)
@@ -241,8 +243,10 @@ TEST_F(WorldTalk, ClickingAnAlertIconOpensTheNoticeOrMovesTheWaitingOnes)
     EXPECT_EQ(notice->m_pPerson, person);
     World()->NewDialog(nullptr);
 
-    World()->GetCastleNoticeList().Add(castle->GetId(), std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"first")));
-    World()->GetCastleNoticeList().Add(castle->GetId(), std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"second")));
+    World()->GetCastleNoticeList().Add(castle->GetId(),
+                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"first")));
+    World()->GetCastleNoticeList().Add(castle->GetId(),
+                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"second")));
     World()->UpdateCastleAlertIcons(castle);
     ASSERT_EQ(alert->GetRow(), 2);
     point = ScreenPointOf(alert);
@@ -262,23 +266,26 @@ TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
 {
     std::vector<SWrldCityPopupRequest> popups;
     std::vector<SWrldCityScreenRequest> screens;
-    CWrldCityDialogs::SetPopupMaker([&](CDDModeWrld&, const SWrldCityPopupRequest& r) -> CDDDialog*
-                                    {
-                                        popups.push_back(r);
-                                        return new CDDDlgNotice(CPt2i(r.position), u"popup", "", CPt2i(0, 0), false);
-                                    });
-    CWrldCityDialogs::SetScreenMaker([&](CDDModeWrld&, const SWrldCityScreenRequest& r) -> CDDDialog*
-                                     {
-                                         screens.push_back(r);
-                                         return new CDDDlgNotice(r.position, u"screen", "", CPt2i(0, 0), false);
-                                     });
+    CWrldCityDialogs::SetPopupMaker(
+        [&](CDDModeWrld&, const SWrldCityPopupRequest& r) -> CDDDialog*
+        {
+            popups.push_back(r);
+            return new CDDDlgNotice(CPt2i(r.position), u"popup", "", CPt2i(0, 0), false);
+        });
+    CWrldCityDialogs::SetScreenMaker(
+        [&](CDDModeWrld&, const SWrldCityScreenRequest& r) -> CDDDialog*
+        {
+            screens.push_back(r);
+            return new CDDDlgNotice(r.position, u"screen", "", CPt2i(0, 0), false);
+        });
     CCastle* own = FindCastle(true);
     CCastle* foreign = FindCastle(false);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(foreign, nullptr);
     Silence(*own);
 
-    CPt2i point = ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(own->GetId())));
+    CPt2i point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(own->GetId())));
     Send(WM_RBUTTONDOWN, MK_RBUTTON, point.x, point.y);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].castleId, own->GetId());
@@ -287,7 +294,8 @@ TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
     EXPECT_EQ(popups[0].position, CPt2i(213, 171));
     World()->NewDialog(nullptr);
 
-    point = ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
+    point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
     Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(popups[1].castleId, foreign->GetId());
@@ -321,7 +329,8 @@ TEST_F(WorldTalk, WithoutTheCityDialogsANoticeStandsInAndTheMapStaysUsable)
 {
     CCastle* foreign = FindCastle(false);
     ASSERT_NE(foreign, nullptr);
-    const CPt2i point = ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
+    const CPt2i point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
     Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
     auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
     ASSERT_NE(notice, nullptr);
@@ -425,7 +434,8 @@ TEST_F(WorldTalk, RemovingTheSelectedArmyClearsTheSelectionBeforeItsSpritesGo)
     m_pCampaign->DeleteWorldArmy(army);
     EXPECT_EQ(World()->GetSelectedArmy(), nullptr);
     EXPECT_EQ(World()->GetRouteLineCount(), 0);
-    for (const IdRange& range : {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_BANNER, CWrldIdPlan::FLEET_FIGURE})
+    for (const IdRange& range :
+         {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_BANNER, CWrldIdPlan::FLEET_FIGURE})
         EXPECT_EQ(World()->GetScene()->GetSprite(range.Encode(id)), nullptr);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(FrameAfter(20), S_OK);
