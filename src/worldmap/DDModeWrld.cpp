@@ -40,7 +40,8 @@
 #include "base/TextConv.h"
 #include "worldmap/DlgHelp.h"
 #include "worldmap/WrldEngagementFront.h"
-#include "worldmap/DlgWrldNotices.h"
+#include "worldmap/DlgDeclarationOfWar.h"
+#include "worldmap/DlgStrongestNation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -718,14 +719,7 @@ HRESULT CDDModeWrld::Render()
 
 void CDDModeWrld::OnPersonDied(CPerson*, int32_t) {}
 void CDDModeWrld::OnPersonCameOfAge(CPerson*) {}
-void CDDModeWrld::OnChildBorn(CPerson*) {}
-void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
-{
-    if (pArmy == m_pSelectedArmy)
-        m_pSelectedArmy = nullptr;
-    if (pArmy == m_pMovingArmy)
-        m_pMovingArmy = nullptr;
-}
+// OnChildBorn and OnWorldArmyRemoved: DDModeWrldNotices.cpp.
 
 // ---------------------------------------------------------------------------------------------------
 // Campaign, turn, housekeeping

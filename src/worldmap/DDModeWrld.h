@@ -88,7 +88,9 @@ public:
     // Deletes the scene, the campaign if still held, the queued dialogs and notices, the current event.
     void Release() override;
 
-    // --- CCampaignEventListener (least forms, completed with the person and army dialogs)
+    // --- CCampaignEventListener. A child of the player's ruler queues the birth notice (others queue
+    // nothing); an army that leaves the campaign stops being the moving or selected army before its
+    // sprites go (DDModeWrldNotices.cpp). The person slots come with the person dialogs.
     void OnPersonDied(CPerson* pPerson, int32_t nCause) override;
     void OnPersonCameOfAge(CPerson* pPerson) override;
     void OnChildBorn(CPerson* pChild) override;
@@ -322,6 +324,44 @@ public:
     CDDSprite* GetDraggedSprite() const { return m_pDraggedSprite; }
     // The notice's tag of the disband question.
     static constexpr int DISBAND_QUESTION_TAG = 51512;
+
+    // --- notices and city openers (DDModeWrldNotices.cpp)
+    // Where the talk notice of a castle click opens.
+    static constexpr int TALK_NOTICE_X = 212, TALK_NOTICE_Y = 170;
+    // The talk mode of a castle's advice (the nation's situation).
+    static constexpr int32_t CASTLE_TALK_MODE = 2;
+    // The first of the castle's living persons (selector 16) with advice (talk flag 1) whose nation has a
+    // situation to speak of, else the first with an unvoiced complaint (talk flag 2) who is willing to
+    // complain, opens its talk notice. Flags are cleared on the way, whether or not a notice opens.
+    // True when a notice opened (or, under autoplay, would have).
+    bool TalkToCastlePersons(int32_t nCastleId, const CPt2i& position);
+    bool ShowAdviceNotice(CPerson* pPerson, const CPt2i& position, int32_t nSituationFlags, int32_t nCastleId,
+                          int32_t nMode);
+    bool ShowComplaintNotice(CPerson* pPerson, const CPt2i& position, int32_t nJobBit, int32_t nCastleId);
+    // The outcome of a corrupting visitor admitted by the player, shown as a small notice; the visitor
+    // then leaves the campaign.
+    void ResolveSpouseCorruption(CPerson* pVisitor);
+    // The city screen of the castle on the background of its civilisation, built by the city dialog
+    // factory (WrldCityDialogs.h); nothing without such a castle.
+    void DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPage);
+    // The city popup of the castle (developer mode: the city screen). True.
+    bool OpenCityPopup(int32_t nCastleId);
+    // The city screen background of a civilisation (file ids 2843 .. 2850; any other value logs and
+    // gives Egypt's, 2843).
+    static int GetCityBackgroundFileId(int nCivilization);
+    // The popup's foreign-city flag: the castle is not the player's, not in revolt and not under self
+    // control.
+    bool IsForeignCity(const CCastle& castle) const;
+    // A click on a castle's alert icon: the notices waiting at the castle (the icon's row 2) move to the
+    // popup queue, otherwise its persons talk. A click on a castle itself: developer mode opens the
+    // city screen; a player's castle under direct control and not in revolt lets its persons talk, and
+    // the city screen opens when nobody has anything to say; any other castle opens the city popup.
+    // A right click: a player's castle lets its persons talk, else (and when nobody talks) the popup.
+    void OnCastleAlertClicked(int32_t nCastleId, int nAlertRow);
+    void OnCastleClicked(int32_t nCastleId, WPARAM wParam);
+    void OnCastleRightClicked(int32_t nCastleId);
+    // The castle clicks and F1 of the mode's messages; true when the message was taken.
+    bool HandleCastleAndHelpMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // --- what tests and dialogs read
     const CWrldStartInfo& GetStartInfo() const { return m_StartInfo; }

@@ -855,10 +855,7 @@ void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
     const int id = pSprite->GetID();
     if (CWrldIdPlan::CASTLE_ALERT.Contains(id))
     {
-        if (pSprite->GetRow() == 2)
-            m_CastleNoticeList.MoveToQueue(CWrldIdPlan::CASTLE_ALERT.Decode(id), m_PopupQueue);
-        else
-            QueueNotice("", "The city's residents will speak to you once the city screens are open to you.");
+        OnCastleAlertClicked(CWrldIdPlan::CASTLE_ALERT.Decode(id), pSprite->GetRow());
         return;
     }
     const bool castleObject = CWrldIdPlan::CASTLE_SPRITE.Contains(id) || CWrldIdPlan::CASTLE_FLAG.Contains(id) ||
@@ -870,7 +867,14 @@ void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
         if (m_bDeveloperMode && (wParam & MK_CONTROL) != 0)
             m_pDraggedSprite = pSprite;
         else if (!(m_bDeveloperMode && (wParam & MK_SHIFT) != 0))
-            QueueNotice("", "The city screens come later: this city cannot be opened yet.");
+            for (const IdRange& range :
+                 {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND,
+                  CWrldIdPlan::CASTLE_INFO, CWrldIdPlan::CASTLE_PRODUCTION, CWrldIdPlan::CASTLE_ARMY_STATUS})
+                if (range.Contains(id))
+                {
+                    OnCastleClicked(range.Decode(id), wParam);
+                    break;
+                }
         return;
     }
     int armyId = -1;
@@ -1074,10 +1078,14 @@ void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
         return;
     const CDDSprite* sprite = GetSpriteAtPointIgnoringMarker(point);
     const int id = sprite ? sprite->GetID() : -1;
-    const bool castle = CWrldIdPlan::CASTLE_SPRITE.Contains(id) || CWrldIdPlan::CASTLE_FLAG.Contains(id) ||
-                        CWrldIdPlan::CASTLE_FLAG_BKGND.Contains(id);
-    if (castle)
-        QueueNotice("", "The city screens come later: this city cannot be opened yet.");
+    bool castle = false;
+    for (const IdRange& range : {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND})
+        if (range.Contains(id))
+        {
+            castle = true;
+            OnCastleRightClicked(range.Decode(id));
+            break;
+        }
     CWorldArmy* army = m_pSelectedArmy;
     if (army && m_bMoveOrderArmed && army->GetNationId() == m_pCampaign->GetPlayerNationId())
     {

@@ -163,10 +163,12 @@ TEST_F(WorldMapMode, NewCampaignFromTheMainMenuShowsTheMapAtTheCapital)
     ASSERT_NE(purple, nullptr);
     EXPECT_NE(red->GetImage()->GetPixelRGB(25, 25), purple->GetImage()->GetPixelRGB(25, 25));
 
-    // The first visit's help opens on the next frame; one click closes it.
+    // The first visit's help opens on the next frame; once it has slid in, one click closes it.
     ASSERT_EQ(FrameAfter(20), S_OK);
     ASSERT_NE(dynamic_cast<CDlgHelp*>(world->GetCurrentDialog()), nullptr);
     EXPECT_TRUE(g_pOptions->m_bWorldMapVisited);
+    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
     Click(500, 300);
     ASSERT_EQ(FrameAfter(20), S_OK);
     EXPECT_EQ(world->GetCurrentDialog(), nullptr);
@@ -381,6 +383,7 @@ TEST_F(WorldMapMode, ThePopupQueueOpensOneDialogAtATime)
     auto* first = dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetKind(), 0);
+    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
     ASSERT_EQ(FrameAfter(20), S_OK);
     EXPECT_EQ(World()->GetCurrentDialog(), first);
     Click(500, 300);
@@ -389,6 +392,8 @@ TEST_F(WorldMapMode, ThePopupQueueOpensOneDialogAtATime)
     auto* second = dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetKind(), 1);
+    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
     Click(500, 300);
     ASSERT_EQ(FrameAfter(20), S_OK);
 

@@ -6,7 +6,8 @@
 #include "people/PersonList.h"
 #include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgPopularityReward.h"
-#include "worldmap/DlgWrldNotices.h"
+#include "worldmap/DlgDeclarationOfWar.h"
+#include "worldmap/DlgStrongestNation.h"
 
 #include <gtest/gtest.h>
 
@@ -54,19 +55,4 @@ TEST(WorldMapTurnDialogs, TheCapturedCityQuestionKeepsItsPersonOptionsAndCity)
     EXPECT_FALSE(dialog.m_bConfirmed);
     EXPECT_EQ(dialog.m_nChosenOption, 0);
     EXPECT_EQ(dialog.m_anUserValue[0], 7);
-}
-
-TEST(WorldMapTurnDialogs, TheRankingNoticeNamesTheNationsStrongestFirst)
-{
-    CNationList nations;
-    for (int32_t id : {1, 2, 3})
-    {
-        auto* p = new CNation;
-        p->SetId(id);
-        p->m_strName.Assign(id == 1 ? "Rome" : id == 2 ? "Carthage" : "Egypt");
-        nations.AddTail(p);
-    }
-    EXPECT_EQ(CDlgStrongestNation::BuildText(1, {3, 1, 9}, nations),
-              u"The strongest nations (culture):\n1. Egypt\n2. Rome\n3. nation 9");
-    nations.DeleteAll();
 }

@@ -29,6 +29,7 @@
 #include "VideoData.h"
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
+#include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
 
@@ -174,6 +175,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the world map pictures and battle maps: " + error);
     if (!WriteWorldMapArt(error))
         return Fail("cannot write the world map art: " + error);
+    if (!WriteWorldNoticeArt(error))
+        return Fail("cannot write the world map's notice and help art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);

@@ -1,0 +1,62 @@
+#include "worldmap/WrldCityDialogs.h"
+
+#include "base/TextConv.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
+#include "shell/DDDlgNotice.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/WrldUiNotices.h"
+
+namespace
+{
+CWrldCityDialogs::ScreenMaker& CityScreenMaker()
+{
+    static CWrldCityDialogs::ScreenMaker maker;
+    return maker;
+}
+
+CWrldCityDialogs::PopupMaker& CityPopupMaker()
+{
+    static CWrldCityDialogs::PopupMaker maker;
+    return maker;
+}
+} // namespace
+
+void CWrldCityDialogs::SetScreenMaker(ScreenMaker maker)
+{
+    CityScreenMaker() = std::move(maker);
+}
+
+void CWrldCityDialogs::SetPopupMaker(PopupMaker maker)
+{
+    CityPopupMaker() = std::move(maker);
+}
+
+CDDDialog* CWrldCityDialogs::MakeScreen(CDDModeWrld& world, const SWrldCityScreenRequest& request)
+{
+    CDDDialog* dialog = CityScreenMaker() ? CityScreenMaker()(world, request) : nullptr;
+    return dialog ? dialog : MakeComingLaterNotice(world, request.castleId);
+}
+
+CDDDialog* CWrldCityDialogs::MakePopup(CDDModeWrld& world, const SWrldCityPopupRequest& request)
+{
+    CDDDialog* dialog = CityPopupMaker() ? CityPopupMaker()(world, request) : nullptr;
+    return dialog ? dialog : MakeComingLaterNotice(world, request.castleId);
+}
+
+CDDDialog* CWrldCityDialogs::MakeComingLaterNotice(CDDModeWrld& world, int32_t castleId)
+{
+    const CCastle* castle =
+        world.GetCampaign() ? world.GetCampaign()->GetCastles().FindById(castleId) : nullptr;
+    std::u16string text = WRLD_GetLocalText("LOCALTEXT_WRLD_CITY_SCREEN_LATER");
+    if (text.empty())
+        text = u"%s: the city screen comes later.";
+    // The text names the city where it says "%s" (the text is data: it is never used as a format).
+    const size_t at = text.find(u"%s");
+    if (at != std::u16string::npos)
+        text.replace(at, 2, WRLD_CityName(castle));
+    CDDDlgNotice* notice = WRLD_NewSmallNotice(text, 350);
+    notice->m_bCloseOnKey = true;
+    notice->m_nContextValue = castleId;
+    return notice;
+}

@@ -1,0 +1,442 @@
+// The world map speaks: the talk of a castle's persons (which flags are cleared, which notice opens),
+// the castle clicks that lead to it, the notices waiting at a castle, births and corruption, F1, the
+// city openers through their factory, and an army leaving the campaign while it is selected.
+#include "FrontEndFixture.h"
+
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "people/PersonMemory.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/WrldStartInfo.h"
+#include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/DlgHelp.h"
+#include "worldmap/WrldCityDialogs.h"
+#include "worldmap/WrldUiNotices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+class WorldTalk : public FrontEndTest
+{
+protected:
+    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
+
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
+        ASSERT_NE(campaign, nullptr);
+        for (CNation* nation : campaign->GetNations())
+            if (nation && nation->GetCapital() && nation->GetRuler())
+            {
+                campaign->SetPlayerNationId(nation->GetId());
+                campaign->SetActiveNationId(nation->GetId());
+                break;
+            }
+        GAME_BuildFontFileMaps();
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        g_pCurrentMode->GetPrevModeData()->m_pModeData =
+            CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
+        g_pCurrentMode->SignalModeChange(MODE_WORLD);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_NE(World(), nullptr);
+        m_pCampaign = World()->GetCampaign();
+        m_nPlayer = m_pCampaign->GetPlayerNationId();
+    }
+
+    void TearDown() override
+    {
+        CWrldCityDialogs::SetScreenMaker(nullptr);
+        CWrldCityDialogs::SetPopupMaker(nullptr);
+        StopShell();
+        FrontEndTest::TearDown();
+    }
+
+    HRESULT FrameAfter(DWORD ms)
+    {
+        m_Clock.Advance(ms);
+        return Frame();
+    }
+
+    // A castle of the player (or not) with at least `persons` living persons who may talk.
+    CCastle* FindCastle(bool player, int persons = 0)
+    {
+        for (CCastle* castle : m_pCampaign->GetCastles())
+        {
+            if ((castle->GetOwnerNationId() == m_nPlayer) != player)
+                continue;
+            CPersonList living;
+            castle->CollectLivingPersons(living, 16);
+            const int count = living.GetCount();
+            living.Clear(false);
+            if (count >= persons)
+                return castle;
+        }
+        return nullptr;
+    }
+
+    static std::vector<CPerson*> Living(CCastle& castle)
+    {
+        CPersonList living;
+        castle.CollectLivingPersons(living, 16);
+        std::vector<CPerson*> out(living.begin(), living.end());
+        living.Clear(false);
+        return out;
+    }
+
+    // Nobody at the castle has anything to say.
+    static void Silence(CCastle& castle)
+    {
+        for (CPerson* person : castle.GetResidentList())
+            person->m_nSelectionFlags &= ~3;
+    }
+
+    // A screen point where the map finds the sprite (the view is centred on it first).
+    static CPt2i ScreenPointOf(const CDDSprite* sprite)
+    {
+        CDDScrollScene* scene = World()->GetScrollScene();
+        const CRect rc = sprite->GetRect();
+        scene->CenterViewAt(CPt2i((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+        const CRect& view = scene->GetViewRect();
+        const CRect& screen = scene->GetScreenRect();
+        const auto toScreen = [&](int fx, int fy)
+        {
+            return CPt2i(static_cast<int>(int64_t{fx - view.left} * (screen.right - screen.left) /
+                                          (view.right - view.left)),
+                         static_cast<int>(int64_t{fy - view.top} * (screen.bottom - screen.top) /
+                                          (view.bottom - view.top)));
+        };
+        const CPt2i a = toScreen(rc.left, rc.top), b = toScreen(rc.right, rc.bottom);
+        for (int y = a.y; y <= b.y; y += 2)
+            for (int x = a.x; x <= b.x; x += 2)
+                if (World()->GetSpriteAtPointIgnoringMarker(CPt2i(x, y)) == sprite)
+                    return CPt2i(x, y);
+        ADD_FAILURE() << "sprite " << sprite->GetID() << " cannot be clicked";
+        return CPt2i(0, 0);
+    }
+
+    // Aggressiveness 0 or 1 (temperament + ambition - susceptibility + 100 over 300).
+    static void SetAggressive(CPerson& person, bool aggressive)
+    {
+        person.m_nTemperament = aggressive ? 100 : 0;
+        person.m_nAmbition = aggressive ? 100 : 0;
+        person.m_nSusceptibility = aggressive ? 0 : 100;
+    }
+
+    // Every city of the player unhappy and quiet: only a person with some aggressiveness sees it.
+    void MakeUnhappyNation()
+    {
+        for (CCastle* castle : m_pCampaign->GetCastles())
+            if (castle->GetOwnerNationId() == m_nPlayer)
+            {
+                castle->m_nHappiness = 0;
+                castle->m_bInRevolt = 0;
+            }
+    }
+
+    CCampaignData* m_pCampaign = nullptr;
+    int32_t m_nPlayer = -1;
+};
+} // namespace
+
+// The first person with advice whose nation looks fine to him loses his flag silently; the second, who
+// sees the trouble, gives the advice. A person with only a complaint and loyalty 61 loses the flag and
+// says nothing; with loyalty 50 and a complaint not yet voiced he complains. Under autoplay nothing
+// opens but the flag goes all the same.
+TEST_F(WorldTalk, TheFlagsAreClearedInTurnAndTheRightNoticeOpens)
+{
+    CCastle* castle = FindCastle(true, 2);
+    ASSERT_NE(castle, nullptr);
+    const std::vector<CPerson*> persons = Living(*castle);
+    CPerson* first = persons[0];
+    CPerson* second = persons[1];
+    const CNation& nation = *castle->GetOwnerNation();
+    MakeUnhappyNation();
+    for (CPerson* p : castle->GetResidentList())
+        p->m_nSelectionFlags &= ~3;
+    SetAggressive(*first, false);
+    SetAggressive(*second, true);
+    ASSERT_EQ(nation.GetSituationFlags(first, 0), 0);
+    ASSERT_NE(nation.GetSituationFlags(second, 0), 0);
+
+    // Advice: situation flags 0, then non-zero.
+    first->m_nSelectionFlags |= 1;
+    second->m_nSelectionFlags |= 1;
+    ASSERT_TRUE(World()->TalkToCastlePersons(castle->GetId(), CPt2i(212, 170)));
+    EXPECT_EQ(first->m_nSelectionFlags & 3, 0);
+    EXPECT_EQ(second->m_nSelectionFlags & 3, 0);
+    auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->m_pPerson, second);
+    EXPECT_EQ(notice->m_nContextValue, castle->GetId());
+    EXPECT_EQ(notice->GetDialogRect().left, 212);
+    ASSERT_NE(notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID), nullptr);
+    EXPECT_FALSE(notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText().empty());
+    World()->NewDialog(nullptr);
+
+    const struct
+    {
+        int32_t loyalty;
+        bool opens;
+    } complaints[] = {{61, false}, {50, true}};
+    for (const auto& c : complaints)
+    {
+        SCOPED_TRACE(c.loyalty);
+        first->m_nSelectionFlags = (first->m_nSelectionFlags & ~3) | 2;
+        first->m_nLoyalty = c.loyalty;
+        first->GetMemory().m_nComplaintFlags = 0x10;
+        EXPECT_EQ(World()->TalkToCastlePersons(castle->GetId(), CPt2i(212, 170)), c.opens);
+        EXPECT_EQ(first->m_nSelectionFlags & 3, 0);
+        auto* complaint = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+        EXPECT_EQ(complaint != nullptr, c.opens);
+        if (complaint)
+        {
+            EXPECT_EQ(complaint->m_pPerson, first);
+        }
+        World()->NewDialog(nullptr);
+    }
+
+    World()->SetAutoPlay(true);
+    second->m_nSelectionFlags |= 1;
+    EXPECT_TRUE(World()->TalkToCastlePersons(castle->GetId(), CPt2i(212, 170)));
+    EXPECT_EQ(second->m_nSelectionFlags & 1, 0);
+    EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+}
+
+// A click on a castle's alert icon lets its persons talk; when the icon stands for waiting notices,
+// the click moves them to the popup queue, which opens them.
+TEST_F(WorldTalk, ClickingAnAlertIconOpensTheNoticeOrMovesTheWaitingOnes)
+{
+    CCastle* castle = FindCastle(true, 1);
+    ASSERT_NE(castle, nullptr);
+    CPerson* person = Living(*castle)[0];
+    MakeUnhappyNation();
+    Silence(*castle);
+    SetAggressive(*person, true);
+    person->m_nSelectionFlags |= 1;
+    World()->UpdateCastleAlertIcons(castle);
+    CDDSprite* alert = World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(castle->GetId()));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_FALSE(alert->IsHidden());
+    ASSERT_EQ(alert->GetRow(), 0);
+    CPt2i point = ScreenPointOf(alert);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
+    auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->m_pPerson, person);
+    World()->NewDialog(nullptr);
+
+    World()->GetCastleNoticeList().Add(castle->GetId(),
+                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"first")));
+    World()->GetCastleNoticeList().Add(castle->GetId(),
+                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"second")));
+    World()->UpdateCastleAlertIcons(castle);
+    ASSERT_EQ(alert->GetRow(), 2);
+    point = ScreenPointOf(alert);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
+    EXPECT_EQ(World()->GetCastleNoticeList().GetCount(), 0);
+    ASSERT_EQ(World()->GetPopupQueue().GetCount(), 2);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    auto* first = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(), u"first");
+}
+
+// The openers reach the city dialogs' factory: the popup of one of the player's castles (right click,
+// nobody talking) is not foreign, a foreign castle's is; developer mode opens the city screen at once,
+// on the background of the castle's civilisation.
+TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
+{
+    std::vector<SWrldCityPopupRequest> popups;
+    std::vector<SWrldCityScreenRequest> screens;
+    CWrldCityDialogs::SetPopupMaker(
+        [&](CDDModeWrld&, const SWrldCityPopupRequest& r) -> CDDDialog*
+        {
+            popups.push_back(r);
+            return new CDDDlgNotice(CPt2i(r.position), u"popup", "", CPt2i(0, 0), false);
+        });
+    CWrldCityDialogs::SetScreenMaker(
+        [&](CDDModeWrld&, const SWrldCityScreenRequest& r) -> CDDDialog*
+        {
+            screens.push_back(r);
+            return new CDDDlgNotice(r.position, u"screen", "", CPt2i(0, 0), false);
+        });
+    CCastle* own = FindCastle(true);
+    CCastle* foreign = FindCastle(false);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    Silence(*own);
+
+    CPt2i point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(own->GetId())));
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, point.x, point.y);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].castleId, own->GetId());
+    EXPECT_FALSE(popups[0].foreignCity);
+    EXPECT_EQ(popups[0].backgroundFileId, 2842);
+    EXPECT_EQ(popups[0].position, CPt2i(213, 171));
+    World()->NewDialog(nullptr);
+
+    point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1].castleId, foreign->GetId());
+    EXPECT_TRUE(popups[1].foreignCity);
+    World()->NewDialog(nullptr);
+
+    World()->SetDeveloperMode(true);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
+    EXPECT_EQ(popups.size(), 2u);
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].castleId, foreign->GetId());
+    EXPECT_EQ(screens[0].firstPage, -1);
+    EXPECT_EQ(screens[0].backgroundFileId, CDDModeWrld::GetCityBackgroundFileId(foreign->GetCivilization()));
+    World()->NewDialog(nullptr);
+    World()->OpenCityPopup(own->GetId()); // developer mode: the screen for any castle
+    EXPECT_EQ(screens.size(), 2u);
+    World()->NewDialog(nullptr);
+
+    const struct
+    {
+        int civilisation, fileId;
+    } backgrounds[] = {{1, 2844}, {2, 2850}, {3, 2848}, {4, 2843}, {5, 2847},
+                       {6, 2846}, {7, 2849}, {8, 2845}, {0, 2843}, {9, 2843}};
+    for (const auto& b : backgrounds)
+        EXPECT_EQ(CDDModeWrld::GetCityBackgroundFileId(b.civilisation), b.fileId) << b.civilisation;
+}
+
+// Until the city dialogs exist the player sees a notice naming the city; it closes on a click and the
+// map goes on.
+TEST_F(WorldTalk, WithoutTheCityDialogsANoticeStandsInAndTheMapStaysUsable)
+{
+    CCastle* foreign = FindCastle(false);
+    ASSERT_NE(foreign, nullptr);
+    const CPt2i point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
+    auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+    ASSERT_NE(notice, nullptr);
+    const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
+    EXPECT_NE(text.find(WRLD_CityName(foreign)), std::u16string::npos);
+    EXPECT_EQ(text.find(u"%s"), std::u16string::npos);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    Send(WM_LBUTTONUP, 0, point.x, point.y);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 500, 300);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+    const int updates = World()->GetTimedUpdateCount();
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_GT(World()->GetTimedUpdateCount(), updates);
+    EXPECT_EQ(g_nCurrentModeId, MODE_WORLD);
+}
+
+// F1 queues the world map's help, which opens on the next frame.
+TEST_F(WorldTalk, FOneQueuesTheHelp)
+{
+    Send(WM_KEYDOWN, VK_F1);
+    EXPECT_EQ(World()->GetPopupQueue().GetCount(), 1);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    auto* help = dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetKind(), 0);
+}
+
+// A child of the player's ruler queues the birth notice; a child of a computer nation's ruler nothing.
+TEST_F(WorldTalk, ABirthAtThePlayersCourtQueuesItsNotice)
+{
+    CPerson* ruler = m_pCampaign->GetNations().FindById(m_nPlayer)->GetRuler();
+    const CPerson* otherRuler = nullptr;
+    for (const CNation* nation : m_pCampaign->GetNations())
+        if (nation && nation->GetId() != m_nPlayer && nation->GetRuler())
+            otherRuler = nation->GetRuler();
+    ASSERT_NE(otherRuler, nullptr);
+    CPerson* child = nullptr;
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && p != ruler && p != otherRuler)
+        {
+            child = p;
+            break;
+        }
+    ASSERT_NE(child, nullptr);
+    const int32_t father = child->m_nFatherId;
+    child->m_nFatherId = otherRuler->GetId();
+    World()->OnChildBorn(child);
+    EXPECT_EQ(World()->GetPopupQueue().GetCount(), 0);
+    child->m_nFatherId = ruler->GetId();
+    World()->OnChildBorn(child);
+    ASSERT_EQ(World()->GetPopupQueue().GetCount(), 1);
+    const auto* notice = dynamic_cast<const CDDDlgNotice*>(World()->GetPopupQueue().Peek());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->m_pPerson, child);
+    EXPECT_EQ(notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(),
+              WRLD_GetLocalText("LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT"));
+    child->m_nFatherId = father;
+    World()->GetPopupQueue().Clear();
+}
+
+// The corrupting visitor's outcome is shown and the visitor leaves the campaign.
+TEST_F(WorldTalk, TheCorruptingVisitorLeavesAfterTheOutcome)
+{
+    const CPerson* ruler = m_pCampaign->GetNations().FindById(m_nPlayer)->GetRuler();
+    CPerson* visitor = nullptr;
+    for (CPerson* p : m_pCampaign->GetPersons())
+        if (p && p != ruler && p->GetNationId() != m_nPlayer && p->m_nJob != PERSON_JOB_RULER)
+        {
+            visitor = p;
+            break;
+        }
+    ASSERT_NE(visitor, nullptr);
+    const int32_t id = visitor->GetId();
+    World()->ResolveSpouseCorruption(visitor);
+    EXPECT_EQ(m_pCampaign->GetPersons().FindById(id), nullptr);
+    auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+    ASSERT_NE(notice, nullptr);
+    const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
+    const std::u16string success = WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC");
+    const std::u16string failure = WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL");
+    EXPECT_TRUE(text == failure || text.rfind(success + u"\n\n ", 0) == 0) << WLIB_WideToUtf8String(text);
+}
+
+// Removing the selected (and moving) army clears both before its sprites go; the next frames touch
+// nothing of it (AddressSanitizer).
+TEST_F(WorldTalk, RemovingTheSelectedArmyClearsTheSelectionBeforeItsSpritesGo)
+{
+    CWorldArmy* army = nullptr;
+    for (CWorldArmy* a : m_pCampaign->GetWorldArmies())
+        if (a->GetNationId() == m_nPlayer)
+            army = a;
+    ASSERT_NE(army, nullptr);
+    const int32_t id = army->m_nId;
+    World()->SetSelectedArmy(army);
+    World()->ShowArmyPanel(army, true, true);
+    World()->DrawRouteLines();
+    ASSERT_NE(World()->GetArmyFigureSprite(army), nullptr);
+    army->m_Generals.Clear(false);
+    m_pCampaign->DeleteWorldArmy(army);
+    EXPECT_EQ(World()->GetSelectedArmy(), nullptr);
+    EXPECT_EQ(World()->GetRouteLineCount(), 0);
+    for (const IdRange& range :
+         {CWrldIdPlan::ARMY_FIGURE, CWrldIdPlan::ARMY_BANNER, CWrldIdPlan::FLEET_FIGURE})
+        EXPECT_EQ(World()->GetScene()->GetSprite(range.Encode(id)), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(FrameAfter(20), S_OK);
+}
