@@ -248,7 +248,8 @@ TEST(CampaignTurn, AnAdmiralWhoLosesHisLastShipToNoMoraleDiesAndLeavesHisFleet)
     ASSERT_FALSE(w.Has(nSecond));
     CCampaignTurn::RunNationSupplies(*w.c, *w.a);
     EXPECT_FALSE(w.c->GetWorldArmies().Contains(fleet));
-    EXPECT_TRUE(CCampaignRunner::CheckPersons(*w.c, error) && CCampaignRunner::CheckStrict(*w.c, error)) << error;
+    EXPECT_TRUE(CCampaignRunner::CheckPersons(*w.c, error)) << error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
 }
 
 namespace
