@@ -459,6 +459,9 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
         return false;
     // Every resident person's month.
     RunPersonsMonth(m_campaign);
+    // A city's management may have made an army's last general its governor, and a person's month may
+    // have taken one away: such armies go now, before any nation's turn meets them.
+    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
 }
 

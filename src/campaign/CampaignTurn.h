@@ -210,8 +210,9 @@ public:
     bool Run(int32_t nSteps, std::string& strError);
 
     // ---- the steps, public so that tests and benchmarks can run one ----
-    // 1. The computer step: the cities' month (RunCityMonth), migration and joining (when on), then
-    // every resident's month.
+    // 1. The computer step: the cities' month (RunCityMonth), migration and joining (when on), every
+    // resident's month, then the removal of armies left without generals (a city's new governor may
+    // be an army's last general).
     bool ComputerStep(std::string& strError);
     // The city part of the computer step: gross income, trade income, the player-run cities' budgets,
     // growth and taxes, salaries and budgets, the nine monthly steps of every city, previous budgets,

@@ -95,8 +95,10 @@ void CWorldArmyRoutes::ApplyNoMoraleLosses(CCampaignData& campaign, int32_t nNat
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
         if (pArmy && (nNationId == -1 || pArmy->GetNationId() == nNationId) && pArmy->GetMorale() <= 0)
             hopeless.AddTail(pArmy);
+    // A general who loses his last soldier (a ship is lost whole) dies and leaves his army; an army
+    // left without generals goes with the nation's supplies step.
     for (CWorldArmy* pArmy : hopeless)
-        pArmy->SufferLosses(0.1, false);
+        pArmy->SufferLosses(0.1, true);
 }
 
 void CWorldArmyRoutes::DeleteArmiesWithoutGenerals(CCampaignData& campaign)

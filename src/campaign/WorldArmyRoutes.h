@@ -147,7 +147,8 @@ public:
     // DistributeCastleSupplies for every city the nation owns (every city for -1), in city-list order.
     void DistributeNationSupplies(int32_t nNationId);
     // The armies of the nation (of all for -1) whose morale is 0 or less, collected first, each lose a
-    // tenth of supplies and soldiers (CWorldArmy::SufferLosses(0.1, false)).
+    // tenth of supplies and soldiers (CWorldArmy::SufferLosses(0.1, true): a general left without
+    // soldiers dies of it and leaves his army).
     static void ApplyNoMoraleLosses(CCampaignData& campaign, int32_t nNationId);
     // Every army whose generals are all dead (or that has none), collected first, is deleted (its
     // generals leave it first).

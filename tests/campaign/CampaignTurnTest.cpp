@@ -8,6 +8,8 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/NationList.h"
+#include "campaign/WorldArmyRoutes.h"
+#include "base/wlib_math.h"
 #include "support/WorldArmyRulesFixture.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
@@ -245,5 +247,81 @@ TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
     EXPECT_EQ(general->m_nWorldArmyId, -1);
     EXPECT_TRUE(w.capitalA->GetResidentList().Contains(general));
     std::string error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+}
+
+// A fleet without morale loses its ships one at a time (a ship is lost whole, on a draw): the admiral
+// whose last ship goes dies of it and leaves the campaign, and the fleet keeps its other admiral as
+// leader. A general left in the lists without soldiers would be dead yet still in the campaign.
+TEST(CampaignTurn, AnAdmiralWhoLosesHisLastShipToNoMoraleDiesAndLeavesHisFleet)
+{
+    ArmyWorld w;
+    CWorldArmy* fleet = w.AddArmy(w.capitalA, 1, CPt2i(1500, 1500));
+    CPerson* admiral = fleet->m_Generals.GetAt(1);
+    admiral->m_nUnitType = 8;
+    CPerson* second = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 40);
+    second->m_nUnitType = 8;
+    second->m_nSoldiers = 1000; // loses a ship on a draw too, but too many to lose them all here
+    fleet->m_Generals.AddTail(second);
+    const int32_t nAdmiral = admiral->GetId();
+    WLIB_SeedRandom(0, 2026);
+    std::string error;
+    for (int i = 0; i < 500 && w.Has(nAdmiral); ++i)
+    {
+        fleet->m_nMorale = 0;
+        CWorldArmyRoutes::ApplyNoMoraleLosses(*w.c, w.a->GetId());
+        ASSERT_TRUE(CCampaignRunner::CheckPersons(*w.c, error)) << "round " << i << ": " << error;
+    }
+    ASSERT_FALSE(w.Has(nAdmiral));
+    ASSERT_EQ(w.listener.died.size(), 1u);
+    EXPECT_EQ(w.listener.died[0], std::make_pair(nAdmiral, 9));
+    ASSERT_TRUE(w.c->GetWorldArmies().Contains(fleet));
+    EXPECT_EQ(fleet->m_Generals.GetCount(), 1);
+    EXPECT_EQ(fleet->m_nLeaderId, second->GetId());
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+
+    // The last admiral's last ship: the fleet goes with the nation's supplies.
+    second->m_nSoldiers = 1;
+    const int32_t nSecond = second->GetId();
+    for (int i = 0; i < 500 && w.Has(nSecond); ++i)
+    {
+        fleet->m_nMorale = 0;
+        CWorldArmyRoutes::ApplyNoMoraleLosses(*w.c, w.a->GetId());
+    }
+    ASSERT_FALSE(w.Has(nSecond));
+    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
+    EXPECT_FALSE(w.c->GetWorldArmies().Contains(fleet));
+    EXPECT_TRUE(CCampaignRunner::CheckPersons(*w.c, error)) << error;
+    EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
+}
+
+namespace
+{
+class CRefusingFront : public ICampaignTurnFront
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+};
+} // namespace
+
+// A computer city without a governor takes its best resident, here the only general of an army based
+// there: the army, left without generals, is gone by the end of the computer step, before the first
+// nation's turn (and its checks) meets it.
+TEST(CampaignTurn, AnArmyWhoseLastGeneralBecomesGovernorIsGoneAfterTheComputerStep)
+{
+    ArmyWorld w;
+    w.c->SetPlayerNationId(2);
+    CWorldArmy* army = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
+    CPerson* general = army->m_Generals.GetAt(1);
+    const int32_t nArmy = army->m_nId;
+    ASSERT_EQ(w.capitalA->GetGovernor(), nullptr);
+    ASSERT_EQ(w.capitalA->GetBestCandidatePerson(), general);
+    CRefusingFront front;
+    CCampaignTurn turn(*w.c, front);
+    WLIB_SeedRandom(0, 2026);
+    std::string error;
+    ASSERT_TRUE(turn.ComputerStep(error)) << error;
+    ASSERT_EQ(w.capitalA->GetGovernor(), general);
+    EXPECT_EQ(w.c->GetWorldArmies().FindById(nArmy), nullptr);
     EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
 }
