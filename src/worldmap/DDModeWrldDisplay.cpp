@@ -39,8 +39,6 @@ namespace
 {
 constexpr int COLOURS = 18;
 constexpr int BUTTON_Z = 32667;
-// The scene's depth for a screen-fixed sprite is its y plus this.
-constexpr int SCREEN_FIXED_Z_BASE = 24575;
 
 std::u16string Widen(const std::string& text)
 {
@@ -345,9 +343,9 @@ void CDDModeWrld::InitSprites()
     // The button bar.
     for (const SButton& b : BUTTON_BAR)
     {
-        // The bar's buttons take the scene's own depth for a screen-fixed sprite at their height, below
-        // the date texts and tooltips, which overlap the next-army button and must stay readable.
-        const int z = b.y + SCREEN_FIXED_Z_BASE;
+        // The bar's buttons lie just below the date texts (which overlap the next-army button and must
+        // stay readable) and above the bottom panel.
+        const int z = BUTTON_Z - 1;
         CDDCmbSprite* button = b.pszPath ? scene->NewCmb3(b.pszPath, b.nImageSet, b.nId, b.x, b.y, z, true)
                                          : scene->NewCmb2(b.nImageSet, b.nId, b.x, b.y, z);
         if (!button)
