@@ -3,6 +3,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
@@ -75,6 +76,8 @@ CCampaignTurn::CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
     : m_campaign(campaign), m_front(front), m_pObserver(pObserver)
 {
 }
+
+CCampaignTurn::~CCampaignTurn() = default;
 
 const char* CCampaignTurn::GetWorldStepName(int32_t nStep)
 {
@@ -350,8 +353,9 @@ void CCampaignTurn::CheckEngagements(CWorldArmy&)
 }
 
 // The other nations react to the nation's armies on their land.
-void CCampaignTurn::ReactToForeignArmies(CNation&)
+void CCampaignTurn::ReactToForeignArmies(CNation& nation)
 {
+    GetEvents().ReactToForeignArmies(nation);
 }
 
 // The influence map follows the month's moves and conquests.
@@ -359,9 +363,22 @@ void CCampaignTurn::UpdateInfluence()
 {
 }
 
-// The world events and the persons' events of the month.
+// The world events and the persons' events of the month: the draw, then the events shown one at a time.
 void CCampaignTurn::RunEvents()
 {
+    GetEvents().ProcessPersonEvents();
+}
+
+CCampaignEvents& CCampaignTurn::GetEvents()
+{
+    if (m_pEvents)
+        return *m_pEvents;
+    if (!m_pOwnEvents)
+    {
+        static ICampaignEventFront s_plainAnswers;
+        m_pOwnEvents = std::make_unique<CCampaignEvents>(m_campaign, s_plainAnswers);
+    }
+    return *m_pOwnEvents;
 }
 
 // The three strongest nations of the year's criterion (a notice).

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCampaignData;
+class CCampaignEvents;
 class CCastle;
 class CNation;
 
@@ -117,10 +118,15 @@ public:
     // Neither the campaign, the front nor the observer is owned; all must outlive the turn.
     CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
                   CCampaignStepObserver* pObserver = nullptr);
+    ~CCampaignTurn();
 
     // The world map's debug switch: the computer rules act on the player's nation like on any other (and
     // put nothing to the player).
     void SetForce(bool b) { m_bForce = b; }
+    // The campaign's world events and life (not owned; it outlives the turn): the events step and the
+    // reactions to foreign armies run through it. Without one, the turn makes its own for those steps,
+    // with the front's plain answers (ICampaignEventFront's defaults).
+    void SetEvents(CCampaignEvents* pEvents) { m_pEvents = pEvents; }
     // Switches one of the world map's steps on or off (all are off at first).
     void SetWorldStep(int32_t nStep, bool bOn);
     bool IsWorldStepOn(int32_t nStep) const;
@@ -211,6 +217,9 @@ private:
     ICampaignTurnFront& m_front;
     CCampaignStepObserver* m_pObserver;
     bool m_bForce = false;
+    CCampaignEvents* m_pEvents = nullptr;
+    std::unique_ptr<CCampaignEvents> m_pOwnEvents; // made when no events object was given
+    CCampaignEvents& GetEvents();
     uint32_t m_dwWorldSteps = 0;
 
     // ---- where the turn stands ----
