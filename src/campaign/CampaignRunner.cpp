@@ -34,8 +34,18 @@ class CCampaignRunner::CListener : public CCampaignEventListener
 {
 public:
     explicit CListener(CCampaignData* pCampaign) : m_pCampaign(pCampaign) {}
-    void OnPersonDied(CPerson*, int32_t) override { ++m_nDeaths; }
-    void OnPersonCameOfAge(CPerson*) override { ++m_nComingOfAge; }
+    void OnPersonDied(CPerson* p, int32_t nCause) override
+    {
+        ++m_nDeaths;
+        if (m_pEvents)
+            m_pEvents->OnPersonDied(p, nCause);
+    }
+    void OnPersonCameOfAge(CPerson* p) override
+    {
+        ++m_nComingOfAge;
+        if (m_pEvents)
+            m_pEvents->OnPersonCameOfAge(p);
+    }
     void OnChildBorn(CPerson* pChild) override
     {
         ++m_nBirths;
@@ -54,11 +64,19 @@ public:
     }
 
     CCampaignData* m_pCampaign;
+    CCampaignEvents* m_pEvents = nullptr; // told of deaths and comings of age while the events step is on
     int m_nBirths = 0;
     int m_nComingOfAge = 0;
     int m_nDeaths = 0;
     std::string m_strBadBirth;
 };
+
+std::string SCampaignTurnReport::EventsToString() const
+{
+    char sz[96];
+    std::snprintf(sz, sizeof(sz), "events %d drawn %d shown %d", nTurn, nEventsDrawn, nEventsShown);
+    return sz;
+}
 
 std::string SCampaignTurnReport::ToString() const
 {
@@ -150,6 +168,8 @@ void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
     m_Streams = WLIB_GetCurrentRandomStreams();
     m_pListener = std::make_unique<CListener>(m_pCampaign.get());
     m_pCampaign->SetListener(m_pListener.get(), false);
+    m_pEvents = std::make_unique<CCampaignEvents>(*m_pCampaign, *this);
+    m_bEventDBLoaded = false;
     m_nTurn = 0;
 }
 
@@ -184,6 +204,18 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     CCampaignTurn turn(*m_pCampaign, *this, this);
     turn.SetForce(m_bForce);
     turn.SetWorldSteps(m_dwWorldSteps);
+    // The world events play with the event database the world map loads (none when it is missing);
+    // the campaign's own copy serves until the events step first runs.
+    const bool bEvents = turn.IsWorldStepOn(CCampaignTurn::STEP_EVENTS);
+    if (bEvents && !m_bEventDBLoaded)
+    {
+        CCampaignEvents::LoadEventDatabase(*m_pCampaign);
+        m_bEventDBLoaded = true;
+    }
+    turn.SetEvents(m_pEvents.get());
+    m_pListener->m_pEvents = bEvents ? m_pEvents.get() : nullptr;
+    const int nDrawnBefore = m_pEvents->GetDrawnEventCount();
+    m_nShownInTurn = 0;
     turn.Begin(m_nStepsPerTurn);
     CCampaignTurn::EAdvance result;
     while ((result = turn.Advance(strError)) == CCampaignTurn::ADVANCE_WALK)
@@ -205,6 +237,9 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.nBirths = m_pListener->m_nBirths;
     report.nComingOfAge = m_pListener->m_nComingOfAge;
     report.nDeaths = m_pListener->m_nDeaths;
+    report.nEventsDrawn = m_pEvents->GetDrawnEventCount() - nDrawnBefore;
+    report.nEventsShown = m_nShownInTurn;
+    m_pListener->m_pEvents = nullptr;
     if (m_bHashEachTurn)
     {
         if (!HashCampaign(report.nHash))

@@ -83,7 +83,8 @@ const char* CCampaignTurn::GetWorldStepName(int32_t nStep)
 {
     static const char* const names[WORLD_STEP_COUNT] = {"migration", "joining",     "capital armies",
                                                         "routes",    "engagements", "foreign armies",
-                                                        "influence", "events",      "yearly ranking"};
+                                                        "influence", "events",      "yearly ranking",
+                                                        "visitors"};
     return nStep >= 0 && nStep < WORLD_STEP_COUNT ? names[nStep] : "unknown";
 }
 
@@ -312,6 +313,9 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     case STEP_YEARLY_RANKING:
         RankNations();
         break;
+    case STEP_VISITORS:
+        ProcessVisitors();
+        break;
     default:
         break; // routes and engagements run where the armies walk
     }
@@ -369,6 +373,15 @@ void CCampaignTurn::RunEvents()
     GetEvents().ProcessPersonEvents();
 }
 
+// The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless
+// general who moves leaves his army (and its soldiers with him): armies left without generals or
+// soldiers go, as after the month's deaths.
+void CCampaignTurn::ProcessVisitors()
+{
+    GetEvents().ProcessVisitorsAndJobless();
+    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+}
+
 CCampaignEvents& CCampaignTurn::GetEvents()
 {
     if (m_pEvents)
@@ -396,6 +409,9 @@ bool CCampaignTurn::RunComputerStep(std::string& strError)
         return false;
     // Population moves between cities; computer nations join.
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
+        return false;
+    // The jobless and the visitors.
+    if (!RunWorldStep(STEP_VISITORS, nullptr, strError))
         return false;
     // Every resident person's month.
     RunPersonsMonth(m_campaign);

@@ -102,6 +102,7 @@ public:
         STEP_INFLUENCE,      // the influence map's update (month close, before the nation refresh)
         STEP_EVENTS,         // world events and person events (month close, after the calendar)
         STEP_YEARLY_RANKING, // the ranking of the strongest nations (a turn that starts a year)
+        STEP_VISITORS,       // the jobless move, visitors come to the cities (computer step, after joining)
         WORLD_STEP_COUNT
     };
     // The step's name for logs and messages ("migration", "joining", ...).
@@ -212,6 +213,7 @@ private:
     void UpdateInfluence();
     void RunEvents();
     void RankNations();
+    void ProcessVisitors();
 
     CCampaignData& m_campaign;
     ICampaignTurnFront& m_front;
