@@ -287,6 +287,15 @@ void CCampaignEvents::ProcessPersonEvents()
             return pData;
         };
         const double dScaled = pTrigger->m_dChance * 100000.0;
+        auto noteFired = [&]() {
+            ++m_nDrawn;
+            for (int32_t nCode : pTrigger->m_anParameterIds)
+            {
+                if (nCode < 0 || nCode > CONDITION_LAST)
+                    break;
+                m_dwFiredCodes |= 1u << nCode;
+            }
+        };
         switch (pEvent->m_nSubjectKind)
         {
         case CWrldEvent::SUBJECT_CITY:
@@ -313,7 +322,7 @@ void CCampaignEvents::ProcessPersonEvents()
                 const int r = EventDraw(1, 100000, __LINE__);
                 if (dScaled > r)
                 {
-                    ++m_nDrawn;
+                    noteFired();
                     m_Queue.push_back(std::move(pData));
                 }
             }
@@ -341,7 +350,7 @@ void CCampaignEvents::ProcessPersonEvents()
                              "monthssincestartoftime:%d)\n",
                              pTrigger->m_nEventId, p->GetFullName(), p->GetId(), p->m_nJob,
                              m_campaign.GetDate().GetYear() * 12 + m_campaign.GetDate().GetMonth());
-                    ++m_nDrawn;
+                    noteFired();
                     m_Queue.push_back(std::move(pData));
                 }
             }
@@ -534,6 +543,7 @@ int32_t CCampaignEvents::QueueEventDialog(int32_t nKind, const std::string& strI
         dialog.options = options;
     dialog.nPersonId = nPersonId;
     ++m_nShown;
+    m_dwShownKinds |= 1u << nKind;
     return m_front.QueueEventDialog(dialog);
 }
 
@@ -570,6 +580,9 @@ void CCampaignEvents::FillEventTextVariables()
         if (const int32_t n = data.m_anGroup1Ints[static_cast<size_t>(i)]; n != -1)
             db.SetTagText(CWrldEventDB::TAG_INT1 + i, FormatInt(n));
     }
+    // The person the actions concern (the partner offered, the child born) is the second person.
+    if (const CPerson* p = FindPerson(data.m_nPersonId))
+        db.SetTagText(CWrldEventDB::TAG_P2, CAMPAIGN_GetShell().GetPersonText(p->GetFullName(), p, &m_campaign.GetCastles()));
     // The army leader: the second army wins when both are set.
     for (int i = 0; i < 2; ++i)
         if (const int32_t nArmy = ids[static_cast<size_t>(8 + i)]; nArmy != -1)
@@ -599,6 +612,8 @@ void CCampaignEvents::RunEventAction(int32_t nAction)
     if (!m_pCurrent)
         return;
     CEventData& data = *m_pCurrent;
+    if (nAction >= 0 && nAction < 32)
+        m_dwRunActions |= 1u << nAction;
     CPerson* pSubject = data.m_nSubjectKind == CWrldEvent::SUBJECT_PERSON ? FindPerson(data.m_nSubjectId) : nullptr;
     const int32_t nAmount = AmountOf(data);
     const int32_t nMonths = m_campaign.GetDate().GetYear() * 12 + m_campaign.GetDate().GetMonth();

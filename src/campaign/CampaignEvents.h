@@ -170,6 +170,11 @@ public:
     // Events shown (dialogs put to the front) and events drawn since the object was made.
     int32_t GetShownEventCount() const { return m_nShown; }
     int32_t GetDrawnEventCount() const { return m_nDrawn; }
+    // What the events have done since the object was made, as bit masks: the condition codes of the
+    // events that fired (bit n: code n), the dialog kinds put to the front, the actions run.
+    uint32_t GetFiredCodes() const { return m_dwFiredCodes; }
+    uint32_t GetShownKinds() const { return m_dwShownKinds; }
+    uint32_t GetRunActions() const { return m_dwRunActions; }
     // The text key of a death cause's last line.
     static const char* GetDeathCauseKey(int32_t nCause);
 
@@ -217,4 +222,7 @@ private:
     CIntSet m_KnownIds;
     int32_t m_nShown = 0;
     int32_t m_nDrawn = 0;
+    uint32_t m_dwFiredCodes = 0;
+    uint32_t m_dwShownKinds = 0;
+    uint32_t m_dwRunActions = 0;
 };
