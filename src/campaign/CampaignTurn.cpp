@@ -405,7 +405,7 @@ void CCampaignTurn::RankNations()
 bool CCampaignTurn::RunComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
-    if (!RunCityMonth(strError))
+    if (!UpdateCitiesAtTurnEnd(strError))
         return false;
     // Population moves between cities; computer nations join.
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
@@ -414,7 +414,7 @@ bool CCampaignTurn::RunComputerStep(std::string& strError)
     if (!RunWorldStep(STEP_VISITORS, nullptr, strError))
         return false;
     // Every resident person's month.
-    RunPersonsMonth(m_campaign);
+    UpdatePersonsAtTurnEnd(m_campaign);
     return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
 }
 
@@ -453,7 +453,7 @@ void CityRaiseArmies(CCastle& city)
 }
 } // namespace
 
-bool CCampaignTurn::RunCityMonth(std::string& strError)
+bool CCampaignTurn::UpdateCitiesAtTurnEnd(std::string& strError)
 {
     CCastleList& cities = m_campaign.GetCastles();
     // 1. Gross income of the month.
@@ -507,8 +507,12 @@ bool CCampaignTurn::RunCityMonth(std::string& strError)
     return true;
 }
 
-void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
+void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
 {
+    constexpr int32_t kTalkingJobs = PERSON_JOB_RULER | PERSON_JOB_GOVERNOR | PERSON_JOB_PRIME_MINISTER |
+                                     PERSON_JOB_ECONOMY_MINISTER | PERSON_JOB_MILITARY_MINISTER |
+                                     PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
+    const int32_t nPlayer = campaign.GetPlayerNationId();
     for (CCastle* pCity : campaign.GetCastles())
     {
         if (!pCity)
@@ -516,9 +520,26 @@ void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
         CPersonList residents(pCity->GetResidentList());
         residents.SortByJobRank();
         for (CPerson* p : residents)
-            if (p)
-                p->RunMonthlyPersonStep();
+        {
+            if (!p)
+                continue;
+            p->RunMonthlyPersonStep();
+            // What the player's officials have to say: the castles' alert icons read these bits.
+            if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->m_nJob & kTalkingJobs) != 0)
+            {
+                const bool bAdvice = p->WantsToAdvise();
+                const bool bComplaint = p->WantsToComplain();
+                p->m_nSelectionFlags = (p->m_nSelectionFlags & ~3) | (bAdvice ? 1 : 0) | (bComplaint ? 2 : 0);
+            }
+        }
     }
+    for (const CPerson* p : campaign.GetPersons())
+        if (p && !p->IsAlive() && p->GetId() != campaign.GetPlayerDeadRulerId())
+        {
+            const CCastle* pCity = p->GetBaseCityLink();
+            WLIB_Log(100, "Found dead person in personlist: name:%s, id:%d, job:%d, cityname:%s\n", p->GetFullName(),
+                     p->GetId(), p->m_nJob, pCity ? pCity->GetName().GetString() : "");
+        }
 }
 
 // ---------------------------------------------------------------------------------------------------

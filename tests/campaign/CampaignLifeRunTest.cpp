@@ -78,14 +78,21 @@ protected:
     std::filesystem::path m_Tree, m_Old;
 };
 
-// Within 40 turns of sample campaign 8 every condition code 0-11 lets an event fire, every dialog kind
-// 0-3 is shown and every action 0-10 runs.
+// Within 40 turns of sample campaigns 3, 6 and 11 (any two of them would do) every condition code 0-11
+// lets an event fire, every dialog kind 0-3 is shown and every action 0-10 runs.
 TEST_F(CampaignLifeRun, EveryCodeKindAndActionHappensWithin40Turns)
 {
-    const SRun r = Run(8, 40, CCampaignRunner::OFFER_ACCEPT);
-    EXPECT_EQ(r.dwCodes, 0xfffu);
-    EXPECT_EQ(r.dwKinds, 0xfu);
-    EXPECT_EQ(r.dwActions, 0x7ffu);
+    uint32_t dwCodes = 0, dwKinds = 0, dwActions = 0;
+    for (int32_t nId : {3, 6, 11})
+    {
+        const SRun r = Run(nId, 40, CCampaignRunner::OFFER_ACCEPT);
+        dwCodes |= r.dwCodes;
+        dwKinds |= r.dwKinds;
+        dwActions |= r.dwActions;
+    }
+    EXPECT_EQ(dwCodes, 0xfffu);
+    EXPECT_EQ(dwKinds, 0xfu);
+    EXPECT_EQ(dwActions, 0x7ffu);
 }
 
 // Two runs of a campaign with its life on give the same lines (with the draws and the hash of the

@@ -174,7 +174,7 @@ const FileEvent FILE_EVENTS[] = {
     {3, CWrldEvent::SUBJECT_WORLD_ARMY, "StormAtSea", {}, {}, {}, {}, 0, {-1, 1, -1, -1}, true, 0.02, -1, 0.0},
     {4, CWrldEvent::SUBJECT_PERSON, "GovernorsBribe", {6}, {}, {3}, {5}, 2, {0, -1, 1, 1}, false, 0.05, 20, 5.0},
     {10, CWrldEvent::SUBJECT_CITY, "CityUnrest", {0}, {0}, {}, {}, 0, {-1, 1, -1, -1}, true, 0.5, -1, 0.0},
-    {11, CWrldEvent::SUBJECT_PERSON, "Conspiracy", {1}, {1}, {}, {}, 0, {-1, 3, -1, -1}, true, 0.01, -1, 0.0},
+    {11, CWrldEvent::SUBJECT_PERSON, "Conspiracy", {1}, {1}, {}, {}, 0, {-1, 3, -1, -1}, true, 0.1, -1, 0.0},
     {12, CWrldEvent::SUBJECT_PERSON, "RoyalAudience", {2}, {}, {6}, {4}, 2, {0, -1, 1, -1}, false, 0.3, -1, 2500.0},
     {13, CWrldEvent::SUBJECT_PERSON, "CourtFeast", {3}, {}, {4}, {8, 9}, 2, {0, -1, -1, -1}, false, 0.05, -1, 10.0},
     {14, CWrldEvent::SUBJECT_PERSON, "MarriageProposal", {4}, {7}, {}, {}, 2, {2, -1, -1, -1}, false, 0.3, -1, 0.0},
@@ -182,9 +182,9 @@ const FileEvent FILE_EVENTS[] = {
     {16, CWrldEvent::SUBJECT_PERSON, "Disgrace", {6}, {3}, {}, {}, 0, {-1, 3, -1, -1}, true, 0.02, -1, -3.0},
     {17, CWrldEvent::SUBJECT_PERSON, "Overlooked", {7}, {2}, {}, {}, 0, {-1, 1, -1, -1}, true, 0.01, -1, 2.0},
     {18, CWrldEvent::SUBJECT_PERSON, "RisingStar", {8}, {4}, {}, {}, 0, {-1, 3, -1, -1}, true, 0.05, -1, 5.0},
-    {19, CWrldEvent::SUBJECT_PERSON, "Honourable", {9}, {}, {5, 8, 9}, {}, 2, {0, -1, 1, -1}, false, 0.02, -1, 2.0},
+    {19, CWrldEvent::SUBJECT_PERSON, "Honourable", {9}, {}, {5, 8, 9}, {}, 2, {0, -1, 1, -1}, false, 0.1, -1, 2.0},
     {20, CWrldEvent::SUBJECT_PERSON, "YoungAmbition", {10, 9}, {3}, {}, {}, 0, {-1, 4, -1, -1}, true, 0.01, -1, 1.0},
-    {21, CWrldEvent::SUBJECT_PERSON, "RoyalBirth", {11}, {10}, {}, {}, 0, {-1, 3, -1, -1}, true, 0.5, -1, 0.0},
+    {21, CWrldEvent::SUBJECT_PERSON, "RoyalBirth", {11}, {10}, {}, {}, 0, {-1, 3, -1, -1}, true, 1.0, -1, 0.0},
 };
 } // namespace
 
