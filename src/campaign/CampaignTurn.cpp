@@ -367,10 +367,14 @@ void CCampaignTurn::UpdateInfluence()
 {
 }
 
-// The world events and the persons' events of the month: the draw, then the events shown one at a time.
+// The world events and the persons' events of the month: the draw, then the events shown one at a time,
+// then the cities in revolt noted.
 void CCampaignTurn::RunEvents()
 {
-    GetEvents().ProcessPersonEvents();
+    CCampaignEvents& events = GetEvents();
+    events.ProcessPersonEvents();
+    // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
+    events.RememberFlaggedCities();
 }
 
 // The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless
