@@ -441,7 +441,10 @@ bool CCampaignEvents::TriggerNextEvent()
         const int32_t nOptionsKind = pEvent->m_anDialogKinds[CWrldEvent::DIALOG_MAIN];
         const int32_t nPlainKind = pEvent->m_anDialogKinds[CWrldEvent::DIALOG_MANDATORY];
         if (bForeign && !(data.m_nEventId == 1 && nPlainKind != 4))
+        {
+            LapseOffer();
             continue;
+        }
         const int nChoices = pEvent->m_bMainDialog ? pEvent->GetChoiceCountClamped() : 0;
         int32_t nAnswer = -2;
         if (nChoices > 0)
@@ -470,31 +473,47 @@ bool CCampaignEvents::TriggerNextEvent()
             CloseEventDialog(nAnswer);
             return true;
         }
+        LapseOffer(); // nothing was shown
+    }
+}
+
+void CCampaignEvents::LapseOffer()
+{
+    const int32_t nId = m_nOfferedPartnerId;
+    m_nOfferedPartnerId = -1;
+    if (CPerson* pPartner = FindPerson(nId))
+    {
+        WLIB_Log(100, "CCampaignEvents - the marriage offer of person %d lapses unanswered\n", nId);
+        if (m_pCurrent && m_pCurrent->m_nPersonId == nId)
+            m_pCurrent->m_nPersonId = -1;
+        pPartner->Die(0, -1, false);
     }
 }
 
 void CCampaignEvents::CloseEventDialog(int32_t nAnswer)
 {
     m_bWaitingForPlayer = false;
+    bool bMarriage = false;
     if (m_pCurrent)
     {
         CEventData& data = *m_pCurrent;
         const CWrldEvent* pEvent = FindEvent(data.m_nEventId);
-        const bool bMarriage = pEvent && pEvent->m_bMainDialog && pEvent->GetChoiceCountClamped() > 0 &&
+        bMarriage = pEvent && pEvent->m_bMainDialog && pEvent->GetChoiceCountClamped() > 0 &&
                                pEvent->m_anDialogKinds[CWrldEvent::DIALOG_MAIN] == SEventDialog::KIND_MARRIAGE_OFFER;
         if (bMarriage)
         {
             if (nAnswer == 1)
-                AcceptMarriage();
-            else if (CPerson* pPartner = FindPerson(data.m_nPersonId))
             {
-                data.m_nPersonId = -1;
-                pPartner->Die(0, -1, false); // the partner refused leaves the campaign
+                m_nOfferedPartnerId = -1;
+                AcceptMarriage();
             }
+            else
+                LapseOffer(); // the partner refused leaves the campaign
         }
         else if (pEvent && nAnswer >= 1 && nAnswer <= pEvent->GetChoiceCountClamped() && pEvent->m_bMainDialog)
         {
             RunActions(pEvent->GetOptionActionIds(nAnswer), CWrldEvent::ACTION_COUNT);
+            LapseOffer(); // an offer made here is asked about nowhere
             // The option's result text, when it has one, with that option's dialog kind.
             if (m_pCurrent && !pEvent->m_astrOptionTexts[static_cast<size_t>(2 + nAnswer)].IsEmpty())
             {
@@ -517,6 +536,8 @@ void CCampaignEvents::CloseEventDialog(int32_t nAnswer)
             }
         }
     }
+    if (!bMarriage)
+        LapseOffer();
     if (m_bRulerAssassinated)
         return; // nothing touches a campaign that is over
     TriggerNextEvent();
@@ -694,6 +715,12 @@ void CCampaignEvents::OfferMarriage()
     // The newcomer lives in the capital unless another city is drawn: without a capital (or a subject)
     // there is nowhere to offer from, and no draw is made.
     CCastle* pCapital = pNation ? pNation->GetCapital() : nullptr;
+    // Married since the draw (an earlier offer of the month was taken): nobody is offered, nothing drawn.
+    if (pSubject && FindPerson(pSubject->m_nSpouseId))
+    {
+        WLIB_Log(75, "CCampaignEvents - a marriage offer for person %d skipped: married already\n", pSubject->GetId());
+        return;
+    }
     if (!pCapital)
     {
         WLIB_Log(75, "CCampaignEvents - a marriage offer for person %d skipped: no nation with a capital\n",
@@ -744,6 +771,7 @@ void CCampaignEvents::OfferMarriage()
         pNew->m_nSpouseId = pSubject->GetId();
     }
     data.m_nPersonId = pNew->GetId();
+    m_nOfferedPartnerId = pNew->GetId();
 }
 
 void CCampaignEvents::AcceptMarriage()
@@ -755,6 +783,13 @@ void CCampaignEvents::AcceptMarriage()
     {
         WLIB_Log(75, "CCampaignEvents - a marriage answered without both persons (%d, %d)\n", data.m_nSubjectId,
                  data.m_nPersonId);
+        return;
+    }
+    if (pPartner->m_nJob == PERSON_JOB_DEPENDANT && FindPerson(pSubject->m_nSpouseId))
+    {
+        // Married meanwhile (a front that answers later may have two offers open): this one lapses.
+        m_nOfferedPartnerId = pPartner->GetId();
+        LapseOffer();
         return;
     }
     if (pPartner->m_nJob == PERSON_JOB_DEPENDANT)

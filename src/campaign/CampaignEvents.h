@@ -208,6 +208,9 @@ private:
     void RunActions(const int32_t* pnActions, int nCount);
     void OfferMarriage();
     void AcceptMarriage();
+    // An offer nobody is asked about (a foreign event, or no marriage dialog) lapses: the partner
+    // offered leaves the campaign, as one declined does.
+    void LapseOffer();
     CPerson* FindPerson(int32_t nId) const;
     // The event text with the database's tags; a missing text is the empty text, logged.
     std::u16string EventText(int nTextNumber, int32_t nEventId) const;
@@ -219,6 +222,7 @@ private:
     std::deque<std::unique_ptr<CEventData>> m_Queue;
     std::unique_ptr<CEventData> m_pCurrent;
     bool m_bWaitingForPlayer = false; // the current event's dialog is open at the front
+    int32_t m_nOfferedPartnerId = -1; // the partner the current event offers, until answered
     CIntSet m_KnownIds;
     int32_t m_nShown = 0;
     int32_t m_nDrawn = 0;

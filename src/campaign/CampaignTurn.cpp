@@ -375,6 +375,8 @@ void CCampaignTurn::RunEvents()
     events.ProcessPersonEvents();
     // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
     events.RememberFlaggedCities();
+    // The events' deaths and rebellions may leave armies without generals or soldiers.
+    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 }
 
 // The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless

@@ -712,3 +712,50 @@ TEST_F(CampaignLife, ACityWithTenVisitorsGetsNoNewOne)
     }
 }
 } // namespace
+
+namespace
+{
+// A marriage offer to the player's unmarried ruler (condition 4, action 7, dialog kind 2) answered yes
+// makes the two spouses, married on the current date; answered no, the partner leaves the campaign.
+TEST_F(CampaignLife, AMarriageOfferAnsweredYesMakesTheTwoSpouses)
+{
+    for (int32_t answer : {1, 0})
+    {
+        bool seen = false;
+        for (uint32_t seed = 1; seed < 60 && !seen; ++seed)
+        {
+            EventRealm r(false);
+            r.ruler->SetNationId(1);
+            CWrldEvent* e = r.AddEvent(14, CWrldEvent::SUBJECT_PERSON, {4}, 1.0);
+            e->m_anMandatoryActionIds = {7, -1, -1};
+            e->m_nChoiceCount = 2;
+            e->m_bMainDialog = 1;
+            e->m_anDialogKinds[CWrldEvent::DIALOG_MAIN] = SEventDialog::KIND_MARRIAGE_OFFER;
+            r.front.answer = answer;
+            const int nBefore = r.w.c->GetPersons().GetCount();
+            WLIB_SeedRandom(0, seed);
+            r.events.ProcessPersonEvents();
+            ASSERT_EQ(r.front.dialogs.size(), 1u);
+            ASSERT_EQ(r.front.dialogs[0].nKind, SEventDialog::KIND_MARRIAGE_OFFER);
+            CPerson* partner = r.w.c->GetPersons().FindById(r.front.dialogs[0].nPersonId);
+            if (answer == 0)
+            {
+                EXPECT_EQ(partner, nullptr) << "the partner declined leaves";
+                EXPECT_EQ(r.w.c->GetPersons().GetCount(), nBefore);
+                seen = true;
+                continue;
+            }
+            ASSERT_NE(partner, nullptr);
+            if (partner->m_nJob != PERSON_JOB_DEPENDANT)
+                continue; // a secret assassin or corrupter: another seed
+            EXPECT_EQ(r.ruler->m_nSpouseId, partner->GetId());
+            EXPECT_EQ(partner->m_nSpouseId, r.ruler->GetId());
+            EXPECT_EQ(r.ruler->m_MarriageDate, r.w.c->GetDate());
+            EXPECT_EQ(partner->m_MarriageDate, r.w.c->GetDate());
+            EXPECT_NE(partner->IsMale(), r.ruler->IsMale());
+            seen = true;
+        }
+        EXPECT_TRUE(seen) << "answer " << answer;
+    }
+}
+} // namespace
