@@ -383,7 +383,7 @@ bool CCampaignEvents::TriggerNextEvent()
 {
     for (;;)
     {
-        WLIB_Log(100, "CDDModeWrld::TriggerNextEvent - Popping event data\n");
+        WLIB_Log(100, "CCampaignEvents::TriggerNextEvent - Popping event data\n");
         m_bWaitingForPlayer = false;
         m_pCurrent.reset();
         if (m_Queue.empty())
