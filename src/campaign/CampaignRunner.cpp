@@ -35,8 +35,18 @@ class CCampaignRunner::CListener : public CCampaignEventListener
 {
 public:
     explicit CListener(CCampaignData* pCampaign) : m_pCampaign(pCampaign) {}
-    void OnPersonDied(CPerson*, int32_t) override { ++m_nDeaths; }
-    void OnPersonCameOfAge(CPerson*) override { ++m_nComingOfAge; }
+    void OnPersonDied(CPerson* p, int32_t nCause) override
+    {
+        ++m_nDeaths;
+        if (m_pEvents)
+            m_pEvents->OnPersonDied(p, nCause);
+    }
+    void OnPersonCameOfAge(CPerson* p) override
+    {
+        ++m_nComingOfAge;
+        if (m_pEvents)
+            m_pEvents->OnPersonCameOfAge(p);
+    }
     void OnChildBorn(CPerson* pChild) override
     {
         ++m_nBirths;
@@ -55,6 +65,7 @@ public:
     }
 
     CCampaignData* m_pCampaign;
+    CCampaignEvents* m_pEvents = nullptr; // told of deaths and comings of age while the events step is on
     int m_nBirths = 0;
     int m_nComingOfAge = 0;
     int m_nDeaths = 0;
@@ -64,6 +75,13 @@ public:
 std::string SCampaignTurnReport::EngagementLine() const
 {
     return "engagements " + std::to_string(nEngagements);
+}
+
+std::string SCampaignTurnReport::EventsToString() const
+{
+    char sz[96];
+    std::snprintf(sz, sizeof(sz), "events %d drawn %d shown %d", nTurn, nEventsDrawn, nEventsShown);
+    return sz;
 }
 
 std::string SCampaignTurnReport::ToString() const
@@ -156,6 +174,8 @@ void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
     m_Streams = WLIB_GetCurrentRandomStreams();
     m_pListener = std::make_unique<CListener>(m_pCampaign.get());
     m_pCampaign->SetListener(m_pListener.get(), false);
+    m_pEvents = std::make_unique<CCampaignEvents>(*m_pCampaign, *this);
+    m_bEventDBLoaded = false;
     m_nTurn = 0;
     m_bArmiesPrepared = false;
 }
@@ -197,6 +217,18 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     turn.SetForce(m_bForce);
     turn.SetWorldSteps(m_dwWorldSteps);
     m_strRanking.clear();
+    // The world events play with the event database the world map loads (none when it is missing);
+    // the campaign's own copy serves until the events step first runs.
+    const bool bEvents = turn.IsWorldStepOn(CCampaignTurn::STEP_EVENTS);
+    if (bEvents && !m_bEventDBLoaded)
+    {
+        CCampaignEvents::LoadEventDatabase(*m_pCampaign);
+        m_bEventDBLoaded = true;
+    }
+    turn.SetEvents(m_pEvents.get());
+    m_pListener->m_pEvents = bEvents ? m_pEvents.get() : nullptr;
+    const int nDrawnBefore = m_pEvents->GetDrawnEventCount();
+    m_nShownInTurn = 0;
     turn.Begin(m_nStepsPerTurn);
     CCampaignTurn::EAdvance result;
     while ((result = turn.Advance(strError)) == CCampaignTurn::ADVANCE_WALK)
@@ -223,6 +255,9 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.nEngagements = turn.GetEngagementCount();
     report.strRanking = m_strRanking;
     report.bCampaignEnded = bEnded;
+    report.nEventsDrawn = m_pEvents->GetDrawnEventCount() - nDrawnBefore;
+    report.nEventsShown = m_nShownInTurn;
+    m_pListener->m_pEvents = nullptr;
     if (m_bHashEachTurn)
     {
         if (!HashCampaign(report.nHash))

@@ -14,6 +14,7 @@
 #include "base/Date.h"
 #include "base/RandStream.h"
 #include "base/RandomStreams.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/CampaignTurn.h"
 
 #include <cstdint>
@@ -50,6 +51,10 @@ struct SCampaignTurnReport
     std::string strRanking;
     // The player's nation was lost in the turn: the campaign is over.
     bool bCampaignEnded = false;
+    int nEventsDrawn = 0;     // world events that fired in the turn (the events step on)
+    int nEventsShown = 0;     // events, notices and offers put to the player in the turn
+    // "events 1 drawn 3 shown 1" (the line of the events step).
+    std::string EventsToString() const;
     // "month 1 date -259/01 nations 4 cities 16 persons 40 armies 4 draws 1234 hash 0123456789abcdef"
     // (the month of the date counted from 1).
     std::string ToString() const;
@@ -58,7 +63,7 @@ struct SCampaignTurnReport
     std::string EngagementLine() const;
 };
 
-class CCampaignRunner : public ICampaignTurnFront, public CCampaignStepObserver
+class CCampaignRunner : public ICampaignTurnFront, public CCampaignStepObserver, public ICampaignEventFront
 {
 public:
     CCampaignRunner();
@@ -216,6 +221,15 @@ public:
     void SetWorldStepsWithoutMovement(bool bOn);
     // What the world map's steps did in the turns run so far.
     const CCampaignTurn::SWorldCounts& GetWorldCounts() const { return m_WorldCounts; }
+    // ICampaignEventFront: the answers to the world events, marriage offers and visitors, by the
+    // --answer mode: accept takes the first option, says yes to a marriage and receives a visitor;
+    // refuse closes without a choice, says no and sends the visitor away; seeded draws one answer from
+    // the runner's own generator (the option 1 + draw % options; yes when the draw is odd).
+    int32_t QueueEventDialog(const SEventDialog& dialog) override;
+    int32_t PresentVisitor(const SVisitorPresentation& visitor) override;
+    void DeathNotice(const SDeathNotice& notice) override;
+    // The campaign's world events and life (exists while a campaign is held).
+    CCampaignEvents* GetEvents() const { return m_pEvents.get(); }
     // The notices of the run so far, all kinds, and of one kind (SCampaignNotice::EKind).
     int GetNoticeCount() const { return m_nNotices; }
     int GetNoticeCount(int32_t nKind) const;
@@ -233,6 +247,9 @@ private:
     CRandomStreams m_Streams;
     std::unique_ptr<CCampaignData> m_pCampaign;
     std::unique_ptr<CListener> m_pListener;
+    std::unique_ptr<CCampaignEvents> m_pEvents;
+    bool m_bEventDBLoaded = false; // the event database file replaced the campaign's (first events turn)
+    int m_nShownInTurn = 0;
     int32_t m_nStepsPerTurn = 1;
     int32_t m_nTurn = 0;
     bool m_bHashEachTurn = true;

@@ -55,6 +55,40 @@ bool CCampaignRunner::AnswerOffer()
     }
 }
 
+int32_t CCampaignRunner::QueueEventDialog(const SEventDialog& dialog)
+{
+    ++m_nShownInTurn;
+    const int nOptions = static_cast<int>(dialog.options.size());
+    if (dialog.nKind == SEventDialog::KIND_OPTIONS)
+    {
+        if (nOptions == 0)
+            return 0;
+        switch (m_eOfferAnswer)
+        {
+        case OFFER_ACCEPT:
+            return 1;
+        case OFFER_REFUSE:
+            return 0;
+        default:
+            return 1 + static_cast<int32_t>(static_cast<uint32_t>(m_AnswerStream.Next()) % static_cast<uint32_t>(nOptions));
+        }
+    }
+    if (dialog.nKind == SEventDialog::KIND_MARRIAGE_OFFER)
+        return AnswerOffer() ? 1 : 0;
+    return 0; // a notice: closed
+}
+
+int32_t CCampaignRunner::PresentVisitor(const SVisitorPresentation&)
+{
+    ++m_nShownInTurn;
+    return AnswerOffer() ? 1 : 0;
+}
+
+void CCampaignRunner::DeathNotice(const SDeathNotice&)
+{
+    ++m_nShownInTurn;
+}
+
 bool CCampaignRunner::AnswerRequest(CNation& from, CNation& player, int32_t nCode)
 {
     (void)player;

@@ -3,6 +3,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
@@ -107,7 +108,8 @@ const char* CCampaignTurn::GetWorldStepName(int32_t nStep)
 {
     static const char* const names[WORLD_STEP_COUNT] = {"migration", "joining",     "capital armies",
                                                         "routes",    "engagements", "foreign armies",
-                                                        "influence", "events",      "yearly ranking"};
+                                                        "influence", "events",      "yearly ranking",
+                                                        "visitors"};
     return nStep >= 0 && nStep < WORLD_STEP_COUNT ? names[nStep] : "unknown";
 }
 
@@ -375,6 +377,9 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     case STEP_YEARLY_RANKING:
         RankStrongestNations();
         break;
+    case STEP_VISITORS:
+        ProcessVisitors();
+        break;
     default:
         break; // routes and engagements run where the armies walk
     }
@@ -424,8 +429,9 @@ void CCampaignTurn::CheckEngagements(CWorldArmy& army)
 }
 
 // The other nations react to the nation's armies on their land.
-void CCampaignTurn::ReactToForeignArmies(CNation&)
+void CCampaignTurn::ReactToForeignArmies(CNation& nation)
 {
+    GetEvents().ReactToForeignArmies(nation);
 }
 
 // The influence map follows the month's moves and conquests.
@@ -436,9 +442,37 @@ void CCampaignTurn::UpdateInfluence()
         map.Update();
 }
 
-// The world events and the persons' events of the month.
+// The world events and the persons' events of the month: the draw, then the events shown one at a time,
+// then the cities in revolt noted.
 void CCampaignTurn::RunEvents()
 {
+    CCampaignEvents& events = GetEvents();
+    events.ProcessPersonEvents();
+    // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
+    events.RememberFlaggedCities();
+    // The events' deaths and rebellions may leave armies without generals or soldiers.
+    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+}
+
+// The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless
+// general who moves leaves his army (and its soldiers with him): armies left without generals or
+// soldiers go, as after the month's deaths.
+void CCampaignTurn::ProcessVisitors()
+{
+    GetEvents().ProcessVisitorsAndJobless();
+    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+}
+
+CCampaignEvents& CCampaignTurn::GetEvents()
+{
+    if (m_pEvents)
+        return *m_pEvents;
+    if (!m_pOwnEvents)
+    {
+        static ICampaignEventFront s_plainAnswers;
+        m_pOwnEvents = std::make_unique<CCampaignEvents>(m_campaign, s_plainAnswers);
+    }
+    return *m_pOwnEvents;
 }
 
 
@@ -448,7 +482,7 @@ void CCampaignTurn::RunEvents()
 bool CCampaignTurn::ComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
-    if (!RunCityMonth(strError))
+    if (!UpdateCitiesAtTurnEnd(strError))
         return false;
     // Population moves between cities; computer nations join. The cities' month may leave an army
     // without soldiers (its divisions went back to the reserves), which the nation's supplies would
@@ -457,8 +491,11 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
         DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
         return false;
+    // The jobless and the visitors.
+    if (!RunWorldStep(STEP_VISITORS, nullptr, strError))
+        return false;
     // Every resident person's month.
-    RunPersonsMonth(m_campaign);
+    UpdatePersonsAtTurnEnd(m_campaign);
     // A city's management may have made an army's last general its governor, and a person's month may
     // have taken one away: such armies go now, before any nation's turn meets them.
     DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
@@ -507,7 +544,7 @@ void CityRaiseArmies(CCastle& city, CWorldArmyRoutes* pCare)
 }
 } // namespace
 
-bool CCampaignTurn::RunCityMonth(std::string& strError)
+bool CCampaignTurn::UpdateCitiesAtTurnEnd(std::string& strError)
 {
     CCastleList& cities = m_campaign.GetCastles();
     // 1. Gross income of the month.
@@ -566,8 +603,12 @@ void CCampaignTurn::RaiseComputerArmies()
     }
 }
 
-void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
+void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
 {
+    constexpr int32_t kTalkingJobs = PERSON_JOB_RULER | PERSON_JOB_GOVERNOR | PERSON_JOB_PRIME_MINISTER |
+                                     PERSON_JOB_ECONOMY_MINISTER | PERSON_JOB_MILITARY_MINISTER |
+                                     PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
+    const int32_t nPlayer = campaign.GetPlayerNationId();
     for (CCastle* pCity : campaign.GetCastles())
     {
         if (!pCity)
@@ -575,9 +616,26 @@ void CCampaignTurn::RunPersonsMonth(CCampaignData& campaign)
         CPersonList residents(pCity->GetResidentList());
         residents.SortByJobRank();
         for (CPerson* p : residents)
-            if (p)
-                p->RunMonthlyPersonStep();
+        {
+            if (!p)
+                continue;
+            p->RunMonthlyPersonStep();
+            // What the player's officials have to say: the castles' alert icons read these bits.
+            if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->m_nJob & kTalkingJobs) != 0)
+            {
+                const bool bAdvice = p->WantsToAdvise();
+                const bool bComplaint = p->WantsToComplain();
+                p->m_nSelectionFlags = (p->m_nSelectionFlags & ~3) | (bAdvice ? 1 : 0) | (bComplaint ? 2 : 0);
+            }
+        }
     }
+    for (const CPerson* p : campaign.GetPersons())
+        if (p && !p->IsAlive() && p->GetId() != campaign.GetPlayerDeadRulerId())
+        {
+            const CCastle* pCity = p->GetBaseCityLink();
+            WLIB_Log(100, "Found dead person in personlist: name:%s, id:%d, job:%d, cityname:%s\n", p->GetFullName(),
+                     p->GetId(), p->m_nJob, pCity ? pCity->GetName().GetString() : "");
+        }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCampaignData;
+class CCampaignEvents;
 class CCastle;
 class CNation;
 class CPerson;
@@ -149,6 +150,7 @@ public:
         STEP_INFLUENCE,      // the influence map's update (month close, before the nation refresh)
         STEP_EVENTS,         // world events and person events (month close, after the calendar)
         STEP_YEARLY_RANKING, // the ranking of the strongest nations (a turn that starts a year)
+        STEP_VISITORS,       // the jobless move, visitors come to the cities (computer step, after joining)
         WORLD_STEP_COUNT
     };
     // The step's name for logs and messages ("migration", "joining", ...).
@@ -172,6 +174,10 @@ public:
     // The world map's debug switch: the computer rules act on the player's nation like on any other (and
     // put nothing to the player).
     void SetForce(bool b) { m_bForce = b; }
+    // The campaign's world events and life (not owned; it outlives the turn): the events step and the
+    // reactions to foreign armies run through it. Without one, the turn makes its own for those steps,
+    // with the front's plain answers (ICampaignEventFront's defaults).
+    void SetEvents(CCampaignEvents* pEvents) { m_pEvents = pEvents; }
     // Switches one of the world map's steps on or off (all are off at first).
     void SetWorldStep(int32_t nStep, bool bOn);
     bool IsWorldStepOn(int32_t nStep) const;
@@ -217,9 +223,14 @@ public:
     // The city part of the computer step: gross income, trade income, the player-run cities' budgets,
     // growth and taxes, salaries and budgets, the nine monthly steps of every city, previous budgets,
     // then every city's computer management and the computer-run cities' army raising.
-    bool RunCityMonth(std::string& strError);
-    // Every city's residents in job-rank order (highest first), each through RunMonthlyPersonStep.
-    static void RunPersonsMonth(CCampaignData& campaign);
+    bool UpdateCitiesAtTurnEnd(std::string& strError);
+    // Every city's residents in job-rank order (highest first), each through RunMonthlyPersonStep; the
+    // talk flags of the player's rulers, governors, ministers and bodyguards (bit 0 advice, bit 1 a
+    // complaint); dead persons left in the campaign's list are logged.
+    static void UpdatePersonsAtTurnEnd(CCampaignData& campaign);
+    // The older names of the two.
+    bool RunCityMonth(std::string& strError) { return UpdateCitiesAtTurnEnd(strError); }
+    static void RunPersonsMonth(CCampaignData& campaign) { UpdatePersonsAtTurnEnd(campaign); }
     // 2. One nation's step: its month (ProcessComputerDiplomacy, with the capital armies and broken
     // treaties when on), then its armies' supplies.
     bool RunNationStep(CNation& nation, std::string& strError);
@@ -359,6 +370,7 @@ private:
     // A royal heir for a computer nation in the first month of a year (the world events provide it).
     void ProvideRoyalHeir(CNation& nation);
     void OldAgeWarning();
+    void ProcessVisitors();
 
     CCampaignData& m_campaign;
     std::unique_ptr<CWorldArmyRoutes> m_pRoutes;
@@ -367,6 +379,9 @@ private:
     bool m_bForce = false;
     bool m_bAutoPlay = false;
     bool m_bLeaving = false;
+    CCampaignEvents* m_pEvents = nullptr;
+    std::unique_ptr<CCampaignEvents> m_pOwnEvents; // made when no events object was given
+    CCampaignEvents& GetEvents();
     uint32_t m_dwWorldSteps = 0;
     std::vector<SCampaignQuestion> m_questions; // waiting for AnswerQuestions
     SWorldCounts m_counts;

@@ -7,6 +7,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -633,9 +634,11 @@ void CCampaignTurn::OfferPopularityReward(CNation& nation)
     QueueQuestion(q);
 }
 
-void CCampaignTurn::ProvideRoyalHeir(CNation&)
+void CCampaignTurn::ProvideRoyalHeir(CNation& nation)
 {
-    // The royal heir comes with the world events and the persons' upkeep of the end of turn.
+    // The royal heir belongs to the campaign's life: it runs while the world events do.
+    if (IsWorldStepOn(STEP_EVENTS))
+        GetEvents().ProvideRoyalHeir(nation);
 }
 
 // ---------------------------------------------------------------------------------------------------

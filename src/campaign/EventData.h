@@ -34,4 +34,12 @@ public:
     CMyWideString m_strText1;
     CMyWideString m_strText2;
     int32_t m_nInt = 0;
+    // The person the actions concern (the partner offered, the child born), or -1.
+    int32_t m_nPersonId = -1;
+
+    // The fields the world events read by meaning: the event's city (the first city of group 1) and
+    // its amount (the first value of group 1, the trigger's value 2).
+    int32_t GetCastleId() const { return m_anGroup1Ids[0]; }
+    void SetCastleId(int32_t n) { m_anGroup1Ids[0] = n; }
+    double GetAmount() const { return m_adGroup1Values[0]; }
 };

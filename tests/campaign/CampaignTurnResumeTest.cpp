@@ -92,7 +92,7 @@ TEST(CampaignTurnResume, TheWorldStepsRunInTheirPlacesOnlyWhenOn)
 {
     const std::vector<std::string> nationsOff = {"computer", "nation 1", "nation 2", "nations"};
     const std::vector<std::string> closeOff = {"month 0", "month 1", "month 2"};
-    const std::vector<std::string> nationsOn = {"migration", "joining", "computer",       "capital armies",
+    const std::vector<std::string> nationsOn = {"migration", "joining", "visitors", "computer", "capital armies",
                                                 "nation 1",  "routes",  "foreign armies", "capital armies",
                                                 "nation 2",  "routes",  "foreign armies", "nations"};
     const std::vector<std::string> closeOn = {"influence", "month 0", "month 1", "month 2", "events"};

@@ -3,7 +3,7 @@
 //   vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]
 //                     [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]
 //                     [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]
-//                     [--movement] [--engagements] [--world-steps | --no-world-steps]
+//                     [--movement] [--engagements] [--world-steps | --no-world-steps] [--events]
 //   vellgard-campaign --help
 //
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
@@ -36,6 +36,10 @@
 // "ranking date Y/M CRITERION nations A B C" after its own. --no-world-steps turns every world-map step
 // off (the golden lines); it is the default for now. A turn in which the player's nation is lost
 // prints "campaign ended" and the run stops there (exit code 0).
+// --events switches the campaign's life on (the world events, the visitors and
+// the jobless, the reactions to foreign armies), with the event database of the game folder, and prints
+// a second line per turn ("events <turn> drawn D shown S": the events that fired, and the events,
+// notices, offers and visitors put to the player, answered by --answer).
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -64,7 +68,7 @@ const char* const USAGE =
     "usage: vellgard-campaign (--campaign ID | --generate CITIES,NATIONS) --seed N --turns T [--save FILE]\n"
     "                         [--save-turn K] [--steps S] [--list FILE] [--observer] [--roundtrip]\n"
     "                         [--player NATION] [--force] [--answer accept|refuse|seeded] [--map-data]\n"
-    "                         [--movement] [--engagements] [--world-steps | --no-world-steps]\n"
+    "                         [--movement] [--engagements] [--world-steps | --no-world-steps] [--events]\n"
     "       vellgard-campaign --help\n"
     "Runs campaign ID of the master list (or --list FILE), or a campaign generated in memory with CITIES\n"
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
@@ -121,6 +125,7 @@ int main(int argc, char** argv)
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
+    bool bEvents = false;
     std::string strAnswer = "accept";
     for (int i = 1; i < argc; ++i)
     {
@@ -171,6 +176,11 @@ int main(int argc, char** argv)
             ok = v && (strSave = v, true);
         else if (!std::strcmp(a, "--list"))
             ok = v && (strList = v, true);
+        else if (!std::strcmp(a, "--events"))
+        {
+            bEvents = true;
+            continue; // no value
+        }
         else if (!std::strcmp(a, "--observer") || !std::strcmp(a, "--roundtrip") || !std::strcmp(a, "--force"))
         {
             (a[2] == 'o' ? bObserver : a[2] == 'r' ? bRoundTrip : bForce) = true;
@@ -222,6 +232,9 @@ int main(int argc, char** argv)
     else if (nPlayer != -2)
         runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
     runner.SetRoundTripEachYear(bRoundTrip);
+    if (bEvents)
+        for (int32_t nStep : {CCampaignTurn::STEP_EVENTS, CCampaignTurn::STEP_FOREIGN_ARMIES, CCampaignTurn::STEP_VISITORS})
+            runner.SetWorldStep(nStep, true);
     runner.SetForce(bForce);
     runner.SetWorldStepsWithoutMovement(bWorldSteps);
     runner.SetArmyMovement(bMovement);
@@ -253,6 +266,8 @@ int main(int argc, char** argv)
             std::printf("%s\n", report.EngagementLine().c_str());
         if (!report.strRanking.empty())
             std::printf("%s\n", report.strRanking.c_str());
+        if (bEvents)
+            std::printf("%s\n", report.EventsToString().c_str());
         std::fflush(stdout);
         if (!ok)
         {
