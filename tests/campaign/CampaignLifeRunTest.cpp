@@ -78,12 +78,12 @@ protected:
     std::filesystem::path m_Tree, m_Old;
 };
 
-// Within 40 turns of sample campaigns 3, 6 and 11 (any two of them would do) every condition code 0-11
-// lets an event fire, every dialog kind 0-3 is shown and every action 0-10 runs.
+// Within 40 turns of sample campaigns 2 and 4 (either of them would do) every condition code 0-11 lets
+// an event fire, every dialog kind 0-3 is shown and every action 0-10 runs.
 TEST_F(CampaignLifeRun, EveryCodeKindAndActionHappensWithin40Turns)
 {
     uint32_t dwCodes = 0, dwKinds = 0, dwActions = 0;
-    for (int32_t nId : {3, 6, 11})
+    for (int32_t nId : {2, 4})
     {
         const SRun r = Run(nId, 40, CCampaignRunner::OFFER_ACCEPT);
         dwCodes |= r.dwCodes;
