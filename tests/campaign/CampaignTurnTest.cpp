@@ -1,7 +1,9 @@
 // The runner's whole turn: the computer step, each nation with its armies' orders and supplies, the
 // month close; the strict checks; and every sample campaign run in observer mode, twice, with the
 // yearly write-read-write check.
+#include "base/PathResolver.h"
 #include "campaign/CampaignRunner.h"
+#include "people/PersonNameLists.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/WorldMapData.h"
 #include "campaign/CampaignData.h"
@@ -41,7 +43,22 @@ class WholeCampaigns : public ::testing::Test
 protected:
     // The build's shared sample tree (tests/support/SampleDataCache.h); nothing here writes into it.
     static void SetUpTestSuite() { s_bMade = testdata::SharedSampleData(s_dir) == 0; }
-    void SetUp() override { ASSERT_TRUE(s_bMade); }
+    // The runs play inside the sample tree, whose event database the world events read.
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bMade);
+        m_Old = fs::current_path();
+        fs::current_path(s_dir);
+        CPathResolver::Get().ClearCache();
+        CPersonNameLists::Reset();
+    }
+    void TearDown() override
+    {
+        CPersonNameLists::Reset();
+        fs::current_path(m_Old);
+        CPathResolver::Get().ClearCache();
+    }
+    fs::path m_Old;
     static std::string ListFile() { return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string(); }
 
     struct Run
@@ -73,6 +90,10 @@ protected:
         // The armies with a route left walk, and the engagements after their steps are resolved.
         runner.SetWorldStep(CCampaignTurn::STEP_ROUTES, true);
         runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+        // The campaign's life: world events, reactions to foreign armies, visitors and the jobless.
+        for (int32_t nStep : {CCampaignTurn::STEP_EVENTS, CCampaignTurn::STEP_FOREIGN_ARMIES,
+                              CCampaignTurn::STEP_VISITORS})
+            runner.SetWorldStep(nStep, true);
         EXPECT_TRUE(runner.CheckInvariants(error) && runner.CheckStrict(error)) << "campaign " << id << ": " << error;
         for (int t = 0; t < nTurns; ++t)
         {
