@@ -235,7 +235,8 @@ TEST_F(TerrainTest, AFallingFlagIsListedInTheCellsOfItsFallingRectangleOnly)
     EXPECT_EQ(states, (std::vector<int>{0, 3, 3, 4}));
     EXPECT_EQ(listed, (std::vector<int>{0, 1, 1, 0}));
     m_Field.GetCell(0, 0).AddTerrain(pFlag);
-    EXPECT_EQ(m_Field.CheckTerrainInvariants(), "terrain objects are listed only in the cells of their current rectangles");
+    EXPECT_EQ(m_Field.CheckTerrainInvariants(),
+              "terrain objects are listed only in the cells of their current rectangles");
 }
 
 TEST_F(TerrainTest, AGateWithoutOwnerCountsEveryFigureAsAnotherArmysAndCloses)
