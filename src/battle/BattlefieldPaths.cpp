@@ -16,6 +16,14 @@
 
 namespace
 {
+// Whether the object is expected in the cells of its current rectangles. Every object is, except a flag
+// that still stands in the state it was planted in: planting enters no cells, and only the flag's first
+// change of state (its fall) enters it in the cells of its new rectangles, as any object's does.
+bool IsInCells(const CTerrain& terrain)
+{
+    return dynamic_cast<const CFlag*>(&terrain) == nullptr || terrain.GetState() != 0;
+}
+
 // Walks the rings of radius 1 .. nRings round the cell clockwise from each ring's top-left corner
 // (top side left to right, right side downwards, bottom side right to left, left side upwards) and
 // answers the centre of the first cell that passes. Rings that lie wholly beyond the grid only meet
@@ -296,7 +304,7 @@ std::string CBattlefield::CheckTerrainInvariants() const
                     bInRange = bInRange || (c >= range.nFirstCol && c <= range.nLastCol && r >= range.nFirstRow &&
                                             r <= range.nLastRow);
                 }
-                if (!bInRange || dynamic_cast<const CFlag*>(pTerrain) != nullptr)
+                if (!bInRange || !IsInCells(*pTerrain))
                     return "terrain objects are listed only in the cells of their current rectangles";
                 ++listed[it->second];
             }
@@ -306,7 +314,7 @@ std::string CBattlefield::CheckTerrainInvariants() const
     {
         const CTerrain* pTerrain = objects[i];
         int nExpected = 0;
-        if (dynamic_cast<const CFlag*>(pTerrain) == nullptr)
+        if (IsInCells(*pTerrain))
         {
             std::fill(mask.begin(), mask.end(), 0);
             for (const CRect& rect : pTerrain->GetStateRects(-1))

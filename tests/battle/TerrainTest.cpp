@@ -212,6 +212,33 @@ TEST_F(TerrainTest, FlagsTellTheFirstHitOnceAndTheLossOfBothOnce)
     EXPECT_EQ(m_Field.CheckTerrainInvariants(), "");
 }
 
+// A planted flag stands in no cell; its fall enters it in the cells of its falling rectangle, and lying
+// down (no rectangles) takes it out again. The checks hold at every step; a fallen flag listed elsewhere
+// still breaks them.
+TEST_F(TerrainTest, AFallingFlagIsListedInTheCellsOfItsFallingRectangleOnly)
+{
+    auto* pFlag = new CFlag(500, 10, CPt2i(1000, 1200), nullptr);
+    pFlag->Init(terrainkit::Flag(500), &m_Field);
+    m_Field.GetTerrainObjects().Add(pFlag);
+    const CBattlefieldCell& cell = m_Field.GetCell(1000 / 256, 1200 / 256);
+    EXPECT_EQ(m_Field.CheckTerrainInvariants(), "");
+    pFlag->TakeDamage(100, nullptr);
+    std::vector<int> states;
+    std::vector<int> listed;
+    for (int i = 0; i < 4; ++i)
+    {
+        pFlag->Action();
+        states.push_back(pFlag->GetState());
+        listed.push_back(cell.GetTerrain().GetSize());
+        EXPECT_EQ(m_Field.CheckTerrainInvariants(), "") << "after step " << i;
+    }
+    EXPECT_EQ(states, (std::vector<int>{0, 3, 3, 4}));
+    EXPECT_EQ(listed, (std::vector<int>{0, 1, 1, 0}));
+    m_Field.GetCell(0, 0).AddTerrain(pFlag);
+    EXPECT_EQ(m_Field.CheckTerrainInvariants(),
+              "terrain objects are listed only in the cells of their current rectangles");
+}
+
 TEST_F(TerrainTest, AGateWithoutOwnerCountsEveryFigureAsAnotherArmysAndCloses)
 {
     const struct
