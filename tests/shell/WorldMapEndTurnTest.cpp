@@ -25,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,7 +166,7 @@ TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMont
 // in the bytes of four turns of the runner with the map's nation as its player and the same steps.
 TEST_F(WorldMapEndTurn, FourTurnsOfTheMapEndInTheRunnersBytes)
 {
-    const int kTurns = std::getenv("WM5B_TURNS") ? std::atoi(std::getenv("WM5B_TURNS")) : 4;
+    constexpr int kTurns = 4;
     CCampaignRunner runner;
     std::string error;
     ASSERT_TRUE(PrepareRunner(runner, 0, error)) << error;
@@ -196,17 +194,7 @@ TEST_F(WorldMapEndTurn, FourTurnsOfTheMapEndInTheRunnersBytes)
     EXPECT_EQ(World()->GetRandomStreams().nCount, runner.GetRandomStreams().nCount);
     std::vector<uint8_t> expected;
     ASSERT_TRUE(runner.GetBytes(expected));
-    const std::vector<uint8_t> got = Bytes(*World()->GetCampaign());
-    EXPECT_TRUE(got == expected);
-    if (const char* dump = std::getenv("WM5B_DUMP"))
-    {
-        FILE* f = std::fopen((std::string(dump) + ".map").c_str(), "wb");
-        std::fwrite(got.data(), 1, got.size(), f);
-        std::fclose(f);
-        f = std::fopen((std::string(dump) + ".run").c_str(), "wb");
-        std::fwrite(expected.data(), 1, expected.size(), f);
-        std::fclose(f);
-    }
+    EXPECT_TRUE(Bytes(*World()->GetCampaign()) == expected);
     StopShell();
 }
 
@@ -245,4 +233,31 @@ TEST_F(WorldMapEndTurn, AnAutoplaySoakOfEightTurnsIsQuietBoundedAndRepeatable)
             EXPECT_TRUE(bytes == first);
         StopShell();
     }
+}
+
+// A campaign that comes back in another nation's turn goes on with it: the end of turn is in progress
+// from the start, the month closes three months on and the player's turn follows.
+TEST_F(WorldMapEndTurn, ACampaignBackInAnotherNationsTurnResumesIt)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 2, error)) << error;
+    CCampaignData& source = *runner.GetCampaign();
+    int32_t other = -1;
+    for (const CNation* nation : source.GetNations())
+        if (nation->GetId() != source.GetPlayerNationId())
+            other = nation->GetId();
+    ASSERT_NE(other, -1);
+    source.SetActiveNationId(other);
+    CDate expected = source.GetDate();
+    for (int i = 0; i < CDDModeWrld::WRLD_TURN_STEPS; ++i)
+        expected.NextMonth();
+    EnterWorldWith(runner);
+    EXPECT_TRUE(World()->IsEndTurnInProgress());
+    ASSERT_TRUE(FinishTurn());
+    CCampaignData& campaign = *World()->GetCampaign();
+    EXPECT_EQ(campaign.GetDate(), expected);
+    EXPECT_EQ(campaign.GetActiveNationId(), campaign.GetPlayerNationId());
+    EXPECT_EQ(World()->GetTurnsEnded(), 1);
+    StopShell();
 }
