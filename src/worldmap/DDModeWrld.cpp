@@ -907,6 +907,12 @@ void CDDModeWrld::ProceddEndTurn()
     }
     std::string strError;
     const CCampaignTurn::EAdvance result = m_pTurn->Advance(strError);
+    if (m_bLeaving)
+    {
+        // The turn's engagements left for a battle or the campaign's end: the map's turn stops here.
+        m_pTurn.reset();
+        return;
+    }
     if (result == CCampaignTurn::ADVANCE_WALK || result == CCampaignTurn::ADVANCE_PAUSE)
         return; // the timed update walks the moving army, or closes the month, and calls again
     const bool bLeaving = m_pTurn->IsLeaving();

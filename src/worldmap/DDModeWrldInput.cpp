@@ -496,9 +496,16 @@ void CDDModeWrld::WalkMovingArmy()
                 return;
             bool over = true, followed = false;
             StepTurnArmy(army, over, followed);
-            if (m_bLeaving || m_pMovingArmy != army)
+            if (m_bLeaving)
             {
-                if (!m_bLeaving && !m_pTurn->GetWalkingArmy())
+                // An engagement left for a battle or the campaign's end: the turn stops here (a
+                // campaign back from a battle resumes its acting nation's turn).
+                m_pTurn.reset();
+                return;
+            }
+            if (m_pMovingArmy != army)
+            {
+                if (!m_pTurn->GetWalkingArmy())
                     m_pMovingArmy = nullptr;
                 return;
             }
