@@ -305,8 +305,12 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 ++m_nNation;
                 break;
             }
+            // The nation's work but its armies' walks, in one go (the world map's wait cursor).
             m_front.NationActs(*pNation);
-            if (!RunNationStep(*pNation, strError))
+            m_front.Progress(true);
+            const bool ok = RunNationStep(*pNation, strError);
+            m_front.Progress(false);
+            if (!ok)
                 return fail();
             // Where the world map gets a frame: its treaty consistency, then the player's questions.
             EndTreatiesAtWar(m_campaign);

@@ -124,8 +124,10 @@ public:
     // back from a battle or the campaign's end keeps its map data), the campaign's world is prepared.
     void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
 
-    // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,
-    // drawing from the mode's own random set. False, logged, without a campaign or when it stopped.
+    // A whole campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps at once, with the
+    // map's answers and armies walked inside the call, drawing from the mode's own random set (the
+    // end-turn button runs the turn across frames instead: ProceddEndTurn). False, logged, without a
+    // campaign or when it stopped.
     static constexpr int32_t WRLD_TURN_STEPS = 3;
     bool EndTurn();
     CRandomStreams& GetRandomStreams() { return m_Streams; }
