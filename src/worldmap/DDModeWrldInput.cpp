@@ -1049,6 +1049,9 @@ void CDDModeWrld::RunButtonAction(int nId)
         break;
     case BTN_END_TURN:
     {
+        // Once the turn is being ended it runs on in the timed updates.
+        if (m_bEndTurnInProgress)
+            break;
         const CRect& view = scene->GetViewRect();
         m_ptViewCentre = CPt2i((view.left + view.right) / 2, (view.top + view.bottom) / 2);
         ProceddEndTurn();
