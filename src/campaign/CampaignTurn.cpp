@@ -93,6 +93,10 @@ void ICampaignTurnFront::RefreshCastleSprite(CCastle&)
 {
 }
 
+void ICampaignTurnFront::NationActs(CNation&)
+{
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 CCampaignTurn::CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
@@ -154,7 +158,31 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_questions.clear();
     m_counts = SWorldCounts();
     m_bLeaving = false;
+    m_bPaused = false;
     m_ePhase = PHASE_COMPUTER;
+}
+
+void CCampaignTurn::Resume(int32_t nSteps, int32_t nActingNationId)
+{
+    Begin(nSteps);
+    for (const CNation* pNation : m_campaign.GetNations())
+        if (pNation)
+            m_order.push_back(pNation->GetId());
+    const auto itActing = std::find(m_order.begin(), m_order.end(), nActingNationId);
+    if (itActing == m_order.end())
+    {
+        WLIB_Log(100, "CCampaignTurn::Resume - nation %d is not in the campaign; the nations' turns start again\n",
+                 nActingNationId);
+        m_nNation = 0;
+        m_ePhase = PHASE_NATION;
+        return;
+    }
+    m_nNation = static_cast<size_t>(itActing - m_order.begin());
+    // The acting nation's armies still to walk, in world army list order.
+    for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+        if (pArmy && pArmy->GetNationId() == nActingNationId && !pArmy->m_bActed && !pArmy->m_RemainingRoute.IsEmpty())
+            m_walkers.push_back(pArmy->m_nId);
+    m_ePhase = PHASE_WALKS;
 }
 
 CWorldArmy* CCampaignTurn::GetWalkingArmy() const
@@ -162,8 +190,10 @@ CWorldArmy* CCampaignTurn::GetWalkingArmy() const
     return m_nWalkingArmyId < 0 ? nullptr : m_campaign.GetWorldArmies().FindById(m_nWalkingArmyId);
 }
 
-bool CCampaignTurn::StepWalkingArmy()
+bool CCampaignTurn::StepWalkingArmy(CWorldArmyRoutes::SArmyStep* pStep)
 {
+    if (pStep)
+        *pStep = CWorldArmyRoutes::SArmyStep();
     CWorldArmy* pArmy = GetWalkingArmy();
     if (!pArmy)
     {
@@ -175,6 +205,8 @@ bool CCampaignTurn::StepWalkingArmy()
     const int32_t nId = pArmy->m_nId;
     const CWorldArmyRoutes::SArmyStep step =
         IsWorldStepOn(STEP_ROUTES) ? m_pRoutes->StepArmy(*pArmy) : CWorldArmyRoutes::SArmyStep{false, true, false, 0.0};
+    if (pStep)
+        *pStep = step;
     AfterArmyStep(*pArmy);
     CWorldArmy* pWalked = m_campaign.GetWorldArmies().FindById(nId);
     if (pWalked && !step.bArrived && m_strPendingError.empty())
@@ -191,6 +223,8 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
     if (!IsWorldStepOn(STEP_ENGAGEMENTS) || !m_strPendingError.empty())
         return;
     CheckEngagements(army);
+    // Where the world map gets a frame: a war an engagement began ends the treaties with the enemy.
+    EndTreatiesAtWar(m_campaign);
     std::string strError;
     if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
         m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
@@ -199,7 +233,7 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
 CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
 {
     const EAdvance result = AdvanceSteps(strError);
-    if (result != ADVANCE_WALK)
+    if (result != ADVANCE_WALK && result != ADVANCE_PAUSE)
         m_pReachScope.reset();
     return result;
 }
@@ -259,6 +293,11 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 if (m_pObserver && !m_pObserver->AfterNations(m_campaign, strError))
                     return fail();
                 m_ePhase = PHASE_CLOSE;
+                if (m_bPauseBeforeClose && !m_bPaused)
+                {
+                    m_bPaused = true;
+                    return ADVANCE_PAUSE;
+                }
                 break;
             }
             CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
@@ -268,7 +307,12 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 ++m_nNation;
                 break;
             }
-            if (!RunNationStep(*pNation, strError))
+            // The nation's work but its armies' walks, in one go (the world map's wait cursor).
+            m_front.NationActs(*pNation);
+            m_front.Progress(true);
+            const bool ok = RunNationStep(*pNation, strError);
+            m_front.Progress(false);
+            if (!ok)
                 return fail();
             // Where the world map gets a frame: its treaty consistency, then the player's questions.
             EndTreatiesAtWar(m_campaign);
@@ -336,6 +380,16 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             // The start of the player's turn: the old-age warning (with the yearly ranking's switch).
             if (IsWorldStepOn(STEP_YEARLY_RANKING))
                 OldAgeWarning();
+            // While armies move, the player's armies get their movement back for his turn (their
+            // reach flooded again) and may act again.
+            if (IsWorldStepOn(STEP_ROUTES))
+                for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+                    if (pArmy && pArmy->GetNationId() == m_campaign.GetPlayerNationId())
+                    {
+                        pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
+                        m_pRoutes->FloodReach(*pArmy);
+                        pArmy->m_bActed = false;
+                    }
             AnswerQuestions();
             m_ePhase = PHASE_DONE;
             return ADVANCE_DONE;
@@ -410,7 +464,7 @@ void CCampaignTurn::PlanRoutes(CNation& nation)
             continue;
         if (bComputer)
             pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
-        if (bComputer || pArmy->m_bAutomatic)
+        if (bComputer || pArmy->m_bAutomatic || m_bAutoPlay)
             m_pRoutes->ReplanArmyRoute(*pArmy);
         pArmy->m_bActed = false;
         if (!pArmy->m_RemainingRoute.IsEmpty())
@@ -598,7 +652,7 @@ void CCampaignTurn::RaiseComputerArmies()
         if (!pCity)
             continue;
         pCity->ManageComputerCity();
-        if (pCity->IsComputerControlled())
+        if (pCity->IsComputerControlled() || m_bAutoPlay)
             CityRaiseArmies(*pCity, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
     }
 }

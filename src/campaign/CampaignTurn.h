@@ -10,6 +10,7 @@
 #pragma once
 
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/WorldArmyRoutes.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,6 +110,9 @@ public:
     virtual int32_t AskPlayer(const SCampaignQuestion& question);
     // A city changed hands or colour: the world map redraws its sprites. Default: nothing.
     virtual void RefreshCastleSprite(CCastle& city);
+    // The nation's turn begins (before its month): the world map makes it the acting nation. Default:
+    // nothing.
+    virtual void NationActs(CNation& nation);
 };
 
 // The older name of the front, from when it only answered the player's questions.
@@ -161,7 +165,9 @@ public:
     {
         ADVANCE_WALK,  // an army must walk (GetWalkingArmy; the front has been told); Advance again after
         ADVANCE_DONE,  // the turn is over
-        ADVANCE_FAILED // stopped, the reason in the error (a check failed, or a rule cannot go on)
+        ADVANCE_FAILED, // stopped, the reason in the error (a check failed, or a rule cannot go on)
+        ADVANCE_PAUSE  // every nation has acted; the month closes with the next Advance (only with
+                       // SetPauseBeforeClose)
     };
 
     // Neither the campaign, the front nor the observer is owned; all must outlive the turn.
@@ -188,6 +194,15 @@ public:
     // ---- the resumable turn ----
     // Starts a turn of nSteps monthly steps (the world map uses 3); Advance runs it.
     void Begin(int32_t nSteps);
+    // Goes on with a turn that stood still in the turn of nation nActingNationId (a campaign saved or
+    // left for a battle while that nation's armies walked): its armies that have not acted and have a
+    // route left walk, then the nations after it in the nation list act and the month closes. The
+    // computer step and the nation's own month are not run again. A nation the campaign no longer has
+    // resumes with the first nation's turn.
+    void Resume(int32_t nSteps, int32_t nActingNationId);
+    // With the pause on, Advance returns ADVANCE_PAUSE once every nation has acted, before the month
+    // close (the world map closes the month in a timed update of its own). Off by default.
+    void SetPauseBeforeClose(bool b) { m_bPauseBeforeClose = b; }
     // Runs the turn on from where it stopped: the computer step, each nation in nation-list order from
     // the acting nation (its step, then its armies that must walk, one at a time), the month close.
     // Returns ADVANCE_WALK when an army must walk, after telling the front (ICampaignTurnFront::WalkArmy);
@@ -199,8 +214,9 @@ public:
     CWorldArmy* GetWalkingArmy() const;
     // One step of the walking army along its route (CWorldArmyRoutes::StepArmy), then the engagement
     // checks (STEP_ENGAGEMENTS); at the end of the walk the move is finished (CWorldArmyRoutes::
-    // FinishMove). True when the walk is over (arrived, stopped, or no army walks).
-    bool StepWalkingArmy();
+    // FinishMove). True when the walk is over (arrived, stopped, or no army walks). pStep (optional)
+    // receives what the step did (the world map's view follows an army by it).
+    bool StepWalkingArmy(CWorldArmyRoutes::SArmyStep* pStep = nullptr);
     // The route planning and walking the turn uses (one per turn, for its campaign).
     CWorldArmyRoutes& GetRoutes() { return *m_pRoutes; }
     // What follows each step of a walking army: the engagement checks (STEP_ENGAGEMENTS, when on) and
@@ -399,5 +415,7 @@ private:
     size_t m_nWalker = 0;                // the next of m_walkers
     int32_t m_nWalkingArmyId = -1;       // the army that walks now (-1: none)
     std::string m_strPendingError;       // a check after a walking step failed: the next Advance stops
+    bool m_bPauseBeforeClose = false;
+    bool m_bPaused = false;              // ADVANCE_PAUSE has been returned for this turn
     int32_t m_nEngagements = 0;          // engagements of this turn
 };

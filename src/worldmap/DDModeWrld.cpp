@@ -101,6 +101,8 @@ CDDModeWrld::~CDDModeWrld()
 
 void CDDModeWrld::Release()
 {
+    m_pTurn.reset(); // before the front and the campaign it works on
+    m_pTurnFront.reset();
     m_pEngagementFront.reset(); // before the campaign it works on
     m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
@@ -443,7 +445,9 @@ void CDDModeWrld::InitMisc()
     {
         if (kind == CWrldStartInfo::KIND_BATTLE_RETURN)
             OpenBattleReport();
-        if (m_pCampaign->GetActiveNationId() != player || m_bAutoPlay)
+        // In another nation's turn the end of turn goes on; otherwise the player's turn (under
+        // autoplay it ends at once).
+        if (m_pCampaign->GetActiveNationId() != player)
         {
             m_bEndTurnInProgress = true;
             ProceddEndTurn();
@@ -739,31 +743,65 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
         m_pCampaign->PrepareWorld();
 }
 
-namespace
-{
 // The map's side of the turn. Until the map's dialogs ask the player, every offer a computer nation
 // makes is refused (a declaration of war is carried out all the same), and so is a nation's joining.
 // The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
 // taken without opening them (their pages are still to come). The yearly ranking and a declaration of
-// war are queued as notices; a city that changed hands is redrawn.
+// war are queued as notices (none under autoplay); the old-age warning opens at once; a city that
+// changed hands is redrawn. Across frames (the end-turn button) an army that must walk becomes the
+// map's moving army, which the timed update walks; each nation that acts becomes the acting nation.
 class CWrldTurnFront : public ICampaignTurnFront
 {
 public:
-    explicit CWrldTurnFront(CDDModeWrld& mode) : m_mode(mode) {}
+    CWrldTurnFront(CDDModeWrld& mode, bool bAcrossFrames) : m_mode(mode), m_bAcrossFrames(bAcrossFrames) {}
     bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
     // The player's engagements ask him and show their reports on the map.
     IEngagementFront* GetEngagementFront() override { return &m_mode.GetEngagementFront(); }
     bool IsAutoPlay() const override { return m_mode.IsAutoPlay(); }
+    void WalkArmy(CCampaignTurn& turn, CWorldArmy& army) override
+    {
+        if (m_bAcrossFrames)
+        {
+            // An army raised in this turn gets its figure first.
+            if (!m_mode.GetArmyFigureSprite(&army))
+                m_mode.CreateArmySprites(&army);
+            m_mode.UpdateArmySprites(&army);
+            m_mode.SetMovingArmy(&army);
+        }
+        else
+            ICampaignTurnFront::WalkArmy(turn, army);
+    }
+    void Progress(bool bBusy) override
+    {
+        if (!m_bAcrossFrames || !g_pRenderer)
+            return;
+        if (bBusy)
+            g_pRenderer->PushCursor(IDC_WAIT);
+        else
+            g_pRenderer->PopCursor();
+    }
+    void NationActs(CNation& nation) override
+    {
+        if (m_bAcrossFrames)
+            m_mode.SetActingNation(nation.GetId());
+    }
     void Notice(const SCampaignNotice& notice) override
     {
         CCampaignData* pCampaign = m_mode.GetCampaign();
         if (!pCampaign)
             return;
+        if (m_mode.IsAutoPlay())
+        {
+            WLIB_Log(75, "CDDModeWrld - notice %d (nation %d) not shown under autoplay\n", notice.nKind, notice.nNationId);
+            return;
+        }
         if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && notice.bPopup)
             m_mode.GetPopupQueue().Push(
                 std::make_unique<CDlgStrongestNation>(notice.nCriterion, notice.ranking, pCampaign->GetNations()));
         else if (notice.nKind == SCampaignNotice::NOTICE_DECLARATION_OF_WAR)
             m_mode.GetPopupQueue().Push(std::make_unique<CDlgDeclarationOfWar>(notice.nNationId, pCampaign->GetNations()));
+        else if (notice.nKind == SCampaignNotice::NOTICE_OLD_AGE)
+            m_mode.OpenOldAgeWarning();
         else
             WLIB_Log(75, "CDDModeWrld - notice %d (nation %d, other %d) not shown yet\n", notice.nKind,
                      notice.nNationId, notice.nOtherId);
@@ -801,15 +839,26 @@ public:
 
 private:
     CDDModeWrld& m_mode;
+    bool m_bAcrossFrames;
 };
-} // namespace
+
+uint32_t CDDModeWrld::GetTurnWorldSteps()
+{
+    uint32_t dwMask = 0;
+    for (const int32_t nStep : {CCampaignTurn::STEP_MIGRATION, CCampaignTurn::STEP_JOINING,
+                                CCampaignTurn::STEP_CAPITAL_ARMIES, CCampaignTurn::STEP_ROUTES,
+                                CCampaignTurn::STEP_ENGAGEMENTS, CCampaignTurn::STEP_INFLUENCE,
+                                CCampaignTurn::STEP_YEARLY_RANKING})
+        dwMask |= 1u << nStep;
+    return dwMask;
+}
 
 bool CDDModeWrld::EndTurn()
 {
     if (!m_pCampaign || m_bLeaving)
         return false;
     CRandomScope scope(m_Streams);
-    CWrldTurnFront answers(*this);
+    CWrldTurnFront answers(*this, false);
     CCampaignTurn turn(*m_pCampaign, answers);
     std::string strError;
     if (!turn.Run(WRLD_TURN_STEPS, strError))
@@ -821,6 +870,74 @@ bool CDDModeWrld::EndTurn()
     if (turn.IsLeaving())
         LeaveWorldMode(MODE_CMPGNEND, false);
     return true;
+}
+
+void CDDModeWrld::ProceddEndTurn()
+{
+    if (!m_pCampaign || m_bLeaving || m_pMovingArmy)
+        return;
+    CRandomScope scope(m_Streams);
+    const int32_t player = m_pCampaign->GetPlayerNationId();
+    if (!m_pTurn)
+    {
+        if (!m_pTurnFront)
+            m_pTurnFront = std::make_unique<CWrldTurnFront>(*this, true);
+        m_pTurn = std::make_unique<CCampaignTurn>(*m_pCampaign, *m_pTurnFront);
+        m_pTurn->SetWorldSteps(GetTurnWorldSteps());
+        m_pTurn->SetAutoPlay(m_bAutoPlay);
+        m_pTurn->SetPauseBeforeClose(true);
+        const int32_t acting = m_pCampaign->GetActiveNationId();
+        if (m_bEndTurnInProgress && acting != player && m_pCampaign->GetNations().FindById(acting))
+        {
+            // A campaign loaded or back from a battle in another nation's turn goes on with it.
+            WLIB_Log(100, "World Mode::ProceddEndTurn:Resuming the turn of nation %d\n", acting);
+            m_pTurn->Resume(WRLD_TURN_STEPS, acting);
+        }
+        else
+        {
+            SelectArmy(nullptr, false, false, false, false, false, true);
+            m_bEndTurnInProgress = true;
+            UpdateDatePanel();
+            if (g_pRenderer && m_pScene)
+                g_pRenderer->RenderScene(m_pScene);
+            SetActingNation(-1);
+            WLIB_Log(100, "World Mode::ProceddEndTurn:Entering From AI_Main\n");
+            m_pTurn->Begin(WRLD_TURN_STEPS);
+        }
+    }
+    std::string strError;
+    const CCampaignTurn::EAdvance result = m_pTurn->Advance(strError);
+    if (m_bLeaving)
+    {
+        // The turn's engagements left for a battle or the campaign's end: the map's turn stops here.
+        m_pTurn.reset();
+        return;
+    }
+    if (result == CCampaignTurn::ADVANCE_WALK || result == CCampaignTurn::ADVANCE_PAUSE)
+        return; // the timed update walks the moving army, or closes the month, and calls again
+    const bool bLeaving = m_pTurn->IsLeaving();
+    m_pTurn.reset();
+    if (result == CCampaignTurn::ADVANCE_FAILED)
+        WLIB_Log(100, "World Mode::ProceddEndTurn - the turn stopped: %s\n", strError.c_str());
+    if (bLeaving)
+    {
+        // A city change took the player's last city: the campaign ends at once, nothing more runs.
+        LeaveWorldMode(MODE_CMPGNEND, false);
+        return;
+    }
+    // The month has closed: the player's turn.
+    m_nLastSelectedArmyId = -1;
+    m_bEndTurnInProgress = false;
+    ++m_nTurnsEnded;
+    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+    {
+        if (army && !GetArmyFigureSprite(army))
+            CreateArmySprites(army);
+        UpdateArmySprites(army);
+    }
+    UpdateDatePanel();
+    UpdateCitySizeSprites();
+    StartPlayerTurn(true);
 }
 
 int32_t CDDModeWrld::GetPlayerNationId() const

@@ -46,6 +46,8 @@ class CDDImageSet;
 class CPathMapInformation;
 class CWorldArmyRoutes;
 class CWrldEngagementFront;
+class CCampaignTurn;
+class CWrldTurnFront;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -122,8 +124,10 @@ public:
     // back from a battle or the campaign's end keeps its map data), the campaign's world is prepared.
     void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
 
-    // The end of turn: the campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps,
-    // drawing from the mode's own random set. False, logged, without a campaign or when it stopped.
+    // A whole campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps at once, with the
+    // map's answers and armies walked inside the call, drawing from the mode's own random set (the
+    // end-turn button runs the turn across frames instead: ProceddEndTurn). False, logged, without a
+    // campaign or when it stopped.
     static constexpr int32_t WRLD_TURN_STEPS = 3;
     bool EndTurn();
     CRandomStreams& GetRandomStreams() { return m_Streams; }
@@ -256,9 +260,30 @@ public:
     void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
     int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
     // The start of the player's turn: the player's armies get their movement back (with the refill
-    // flag) and may act again.
+    // flag) and may act again; the view goes to the centre kept, the player's nation acts, the date
+    // panel shows his turn; the old-age warning opens when it is due (not under autoplay); under
+    // autoplay the turn ends again at once (until the autoplay turns, if counted, run out).
     void StartPlayerTurn(bool bRefillMovement);
-    void ProceddEndTurn() { m_bEndTurnInProgress = false; }
+    // The old-age warning (a notice opened at once; queued behind a dialog already open).
+    void OpenOldAgeWarning();
+    // The end of turn across frames, on one campaign turn (campaign/CampaignTurn.h) with the map's
+    // front. The first call (the end-turn button) clears the selection, shows the computer's turn and
+    // runs the computer step and the nations' turns until an army must walk: it becomes the moving
+    // army, and the timed update walks it (WalkMovingArmy) and calls this again when it is done. Once
+    // every nation has acted, the next timed update closes the month and the player's turn starts.
+    // With the end of turn in progress and no turn held (a campaign loaded or back from a battle in
+    // another nation's turn), the acting nation's turn is resumed.
+    void ProceddEndTurn();
+    bool IsEndTurnInProgress() const { return m_bEndTurnInProgress; }
+    // The world map's steps of the map's end of turn (bit n: CCampaignTurn::EWorldStep n): migration,
+    // joining, capital armies, routes, engagements, influence and the yearly ranking.
+    static uint32_t GetTurnWorldSteps();
+    // The turn in progress (null between turns).
+    CCampaignTurn* GetTurn() const { return m_pTurn.get(); }
+    // Ends of turn completed since the mode started.
+    int GetTurnsEnded() const { return m_nTurnsEnded; }
+    // Autoplay for n turns: the player's turn then starts as usual with autoplay off (0: no limit).
+    void SetAutoPlayTurns(int n) { m_nAutoPlayTurns = n; }
 
     // --- the map's input (DDModeWrldInput.cpp)
     // The pointer, keys and wheel: F1 queues the help; the wheel zooms by (delta / 120) x 0.05; clicks
@@ -459,4 +484,12 @@ private:
     int m_nTimedUpdateCount = 0;
     std::string m_strInitFailure;
     std::unique_ptr<CWrldEngagementFront> m_pEngagementFront;
+    std::unique_ptr<CWrldTurnFront> m_pTurnFront;
+    std::unique_ptr<CCampaignTurn> m_pTurn; // the end of turn in progress
+    int m_nTurnsEnded = 0;
+    int m_nAutoPlayTurns = 0;
+    // One step of the turn's walking army (the view follows it as it follows the player's armies).
+    void StepTurnArmy(CWorldArmy* pArmy, bool& bOver, bool& bFollowed);
+    // The view's part of a step: follows an army in view, centres on one the player sees near the edge.
+    bool FollowArmyStep(CWorldArmy* pArmy, const CPt2i& before, bool bAffordable);
 };

@@ -15,6 +15,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
@@ -431,31 +432,96 @@ void CDDModeWrld::StepArmy(CWorldArmy* pArmy, bool& bNoStep, bool& bFollowed)
     const CPt2i before = pArmy->GetPosition();
     const CWorldArmyRoutes::SArmyStep step = routes->StepArmy(*pArmy);
     bNoStep = !step.bMoved || step.bArrived;
+    bFollowed = FollowArmyStep(pArmy, before, step.bAffordable);
+    if (step.bMoved)
+        UpdateArmySprites(pArmy);
+}
+
+bool CDDModeWrld::FollowArmyStep(CWorldArmy* pArmy, const CPt2i& before, bool bAffordable)
+{
     // The view, once the step is affordable: it follows an army in view, and centres on one the player
     // sees once it nears the view's edge. It never decides the step.
-    if (CDDScrollScene* scene = GetScrollScene(); scene && step.bAffordable)
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !bAffordable || !pArmy)
+        return false;
+    bool bFollowed = scene->GetViewRect().Contains(before);
+    if (CanPlayerSeeArmy(*pArmy) || m_bShowMarks)
     {
-        bFollowed = scene->GetViewRect().Contains(before);
-        if (CanPlayerSeeArmy(*pArmy) || m_bShowMarks)
+        CRect inner = scene->GetViewRect();
+        const double zoom = scene->GetZoom() > 0.0 ? scene->GetZoom() : 1.0;
+        const int margin = static_cast<int>(150.0 / zoom);
+        inner.Deflate(margin, margin);
+        if (!inner.Contains(before))
         {
-            CRect inner = scene->GetViewRect();
-            const double zoom = scene->GetZoom() > 0.0 ? scene->GetZoom() : 1.0;
-            const int margin = static_cast<int>(150.0 / zoom);
-            inner.Deflate(margin, margin);
-            if (!inner.Contains(before))
-            {
-                scene->CenterViewAt(before);
-                m_ptViewCentre = before;
-            }
-            bFollowed = true;
+            scene->CenterViewAt(before);
+            m_ptViewCentre = before;
         }
+        bFollowed = true;
     }
+    return bFollowed;
+}
+
+void CDDModeWrld::StepTurnArmy(CWorldArmy* pArmy, bool& bOver, bool& bFollowed)
+{
+    // The turn's own walking: its step along the route and the engagement checks after it, then, at
+    // the end of the walk, the move finished (the same code as the runner's walk).
+    bOver = true;
+    bFollowed = false;
+    if (!pArmy || !m_pTurn)
+        return;
+    const CPt2i before = pArmy->GetPosition();
+    CWorldArmyRoutes::SArmyStep step;
+    {
+        CRandomScope scope(m_Streams);
+        bOver = m_pTurn->StepWalkingArmy(&step);
+    }
+    // An engagement may have removed the army (the listener then cleared the moving army).
+    if (m_bLeaving || m_pMovingArmy != pArmy)
+        return;
+    bFollowed = FollowArmyStep(pArmy, before, step.bAffordable);
     if (step.bMoved)
         UpdateArmySprites(pArmy);
 }
 
 void CDDModeWrld::WalkMovingArmy()
 {
+    // An army of the end of turn walks the turn's walk; the player's own army the map's, with the same
+    // checks after every step.
+    if (m_pTurn && m_pMovingArmy && m_pTurn->GetWalkingArmy() == m_pMovingArmy)
+    {
+        for (;;)
+        {
+            CWorldArmy* army = m_pMovingArmy;
+            if (!army)
+                return;
+            bool over = true, followed = false;
+            StepTurnArmy(army, over, followed);
+            if (m_bLeaving)
+            {
+                // An engagement left for a battle or the campaign's end: the turn stops here (a
+                // campaign back from a battle resumes its acting nation's turn).
+                m_pTurn.reset();
+                return;
+            }
+            if (m_pMovingArmy != army)
+            {
+                if (!m_pTurn->GetWalkingArmy())
+                    m_pMovingArmy = nullptr;
+                return;
+            }
+            if (over)
+            {
+                // The turn has finished the move (acted, reach, supply path); the map redraws.
+                DrawRouteLines();
+                if (army == m_pSelectedArmy)
+                    SelectArmy(nullptr, false, false, false, false, false, true);
+                m_pMovingArmy = nullptr;
+                return;
+            }
+            if (followed)
+                return;
+        }
+    }
     // Steps while a step was taken and the view does not follow; a walk that is over (route walked,
     // or the next step not affordable this turn) finishes the move, keeping what is left of the route.
     for (;;)
@@ -493,7 +559,7 @@ void CDDModeWrld::WalkMovingArmy()
 
 void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
 {
-    if (!m_pCampaign)
+    if (!m_pCampaign || m_bLeaving)
         return;
     const int32_t player = m_pCampaign->GetPlayerNationId();
     for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
@@ -506,6 +572,40 @@ void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
             }
             army->m_bActed = false;
         }
+    if (CDDScrollScene* scene = GetScrollScene())
+        scene->CenterViewAt(m_ptViewCentre);
+    SetActingNation(player);
+    UpdateDatePanel();
+    if (!m_bAutoPlay)
+    {
+        if (CCampaignTurn::IsOldAgeWarningDue(*m_pCampaign, CCampaignTurn::GetStartYear(m_pCampaign->GetCampaignId())))
+        {
+            m_pCampaign->SetOldAgeWarningGiven(true);
+            OpenOldAgeWarning();
+        }
+        return;
+    }
+    // Autoplay: the turn ends again at once, until the counted autoplay turns run out.
+    if (m_nAutoPlayTurns > 0 && m_nTurnsEnded >= m_nAutoPlayTurns)
+    {
+        m_bAutoPlay = false;
+        m_nAutoPlayTurns = 0;
+        WLIB_Log(100, "CDDModeWrld - autoplay over after %d turns\n", m_nTurnsEnded);
+        return;
+    }
+    ProceddEndTurn();
+}
+
+void CDDModeWrld::OpenOldAgeWarning()
+{
+    const std::u16string text = NoticeText("LOCALTEXT_WRLD_OLDAGE_WARNING", "Your ruler grows old.");
+    auto* notice = new CDDDlgNotice(CPt2i(213, 171), text.c_str(),
+                                    "images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp", CPt2i(50, 50), false);
+    notice->m_bCloseOnKey = true;
+    if (m_pCurrentDialog)
+        m_PopupQueue.Push(std::unique_ptr<CDDDialog>(notice));
+    else
+        NewDialog(notice);
 }
 
 void CDDModeWrld::FinishMove(CWorldArmy* pArmy)
@@ -949,6 +1049,9 @@ void CDDModeWrld::RunButtonAction(int nId)
         break;
     case BTN_END_TURN:
     {
+        // Once the turn is being ended it runs on in the timed updates.
+        if (m_bEndTurnInProgress)
+            break;
         const CRect& view = scene->GetViewRect();
         m_ptViewCentre = CPt2i((view.left + view.right) / 2, (view.top + view.bottom) / 2);
         ProceddEndTurn();

@@ -1,0 +1,263 @@
+// The map's end of turn across frames: the end-turn button, the walks in timed updates, the month's
+// close in a timed update of its own; the same turn as the headless runner's; autoplay.
+#include "FrontEndFixture.h"
+
+#include "base/MyFile.h"
+#include "base/RandomStreams.h"
+#include "base/wlib_math.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldMapData.h"
+#include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/WrldStartInfo.h"
+#include "worldmap/DDModeWrld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kEndTurnButton = 51524;
+constexpr uint32_t kSeed = 7;
+
+class WorldMapEndTurn : public FrontEndTest
+{
+protected:
+    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
+
+    // The runner as the map plays: the player's nation the campaign's first, every step the map's
+    // turn runs, offers and joinings refused (the map refuses them until its dialogs ask).
+    static bool PrepareRunner(CCampaignRunner& runner, int32_t nCampaign, std::string& error)
+    {
+        if (!runner.Load(CAMPAIGN_MASTER_LIST_FILE, nCampaign, kSeed, error))
+            return false;
+        if (!SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &error))
+            return false;
+        CCampaignData& c = *runner.GetCampaign();
+        runner.SetPlayerNation((*c.GetNations().begin())->GetId());
+        for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+            runner.SetWorldStep(nStep, (CDDModeWrld::GetTurnWorldSteps() >> nStep) & 1u);
+        runner.SetOfferAnswer(CCampaignRunner::OFFER_REFUSE);
+        runner.SetStepsPerTurn(CDDModeWrld::WRLD_TURN_STEPS);
+        return true;
+    }
+
+    // The runner's campaign as the map takes it: the same bytes read into a campaign of its own, its
+    // world and map data set up again; the map's streams then continue from the runner's.
+    static void EnterWorldWith(CCampaignRunner& runner)
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(runner.GetBytes(bytes));
+        CCampaignData* pCampaign = nullptr;
+        {
+            CRandomStreams scratch;
+            CRandomScope scope(scratch);
+            CMyFile file;
+            ASSERT_TRUE(file.OpenMemoryRead(std::move(bytes)));
+            CCampaignDataList list;
+            ASSERT_TRUE(list.Read(file));
+            pCampaign = *list.begin();
+            list.RemoveById(pCampaign->GetCampaignId(), false);
+            list.Clear(true);
+            pCampaign->PrepareWorld();
+            std::string error;
+            ASSERT_TRUE(SetUpWorldMapData(*pCampaign, std::string(), {}, &error)) << error;
+        }
+        GAME_BuildFontFileMaps();
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        g_pCurrentMode->GetPrevModeData()->m_pModeData =
+            CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, pCampaign);
+        g_pCurrentMode->SignalModeChange(MODE_WORLD);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_NE(World(), nullptr);
+        World()->GetRandomStreams() = runner.GetRandomStreams();
+    }
+
+    HRESULT FrameAfter(DWORD ms)
+    {
+        m_Clock.Advance(ms);
+        return Frame();
+    }
+
+    // Frames of 20 ms until the turn in progress is over; a dialog that opens is closed as the runner
+    // answers (its Cancel). False when the turn does not end within the frames.
+    bool FinishTurn(int nMaxFrames = 20000)
+    {
+        for (int i = 0; i < nMaxFrames; ++i)
+        {
+            if (World()->GetCurrentDialog())
+                World()->CloseDialog();
+            if (!World()->IsEndTurnInProgress() && !World()->GetCurrentDialog() && World()->GetPopupQueue().IsEmpty())
+                return true;
+            if (FAILED(FrameAfter(20)) || g_nCurrentModeId != MODE_WORLD)
+                return false;
+        }
+        return false;
+    }
+
+    static void ClickEndTurn()
+    {
+        const CDDSprite* button = World()->GetScrollScene()->GetSprite(kEndTurnButton);
+        ASSERT_NE(button, nullptr);
+        const CPt2i p(button->GetX() + button->GetWidth() / 2, button->GetY() + button->GetHeight() / 2);
+        ASSERT_EQ(World()->GetSpriteAtPointIgnoringMarker(p), button);
+        Click(p.x, p.y);
+    }
+
+    static std::vector<uint8_t> Bytes(CCampaignData& campaign)
+    {
+        CCampaignDataList list;
+        list.AddTail(&campaign);
+        CMyFile file;
+        file.OpenMemoryWrite();
+        EXPECT_TRUE(list.Write(file));
+        list.Clear(false);
+        return *file.GetMemoryBytes();
+    }
+};
+} // namespace
+
+// The end-turn button: the computer's turn shows at once and runs on in timed updates (the month closes
+// in one of its own), then the player's turn is back three months later, his nation acting.
+TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMonths)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 2, error)) << error;
+    EnterWorldWith(runner);
+    CCampaignData& campaign = *World()->GetCampaign();
+    CDate expected = campaign.GetDate();
+    for (int i = 0; i < CDDModeWrld::WRLD_TURN_STEPS; ++i)
+        expected.NextMonth();
+    const CTextBlock* turnText = World()->GetScrollScene()->GetTextBlock(CDDModeWrld::DATE_TEXT_TURN);
+    ASSERT_NE(turnText, nullptr);
+    const std::u16string playersTurn = turnText->GetText();
+
+    ClickEndTurn();
+    EXPECT_TRUE(World()->IsEndTurnInProgress());
+    EXPECT_NE(World()->GetCampaign()->GetDate(), expected); // the month closes in a later update
+    EXPECT_NE(turnText->GetText(), playersTurn);
+    const int updates = World()->GetTimedUpdateCount();
+    ASSERT_TRUE(FinishTurn());
+    EXPECT_GT(World()->GetTimedUpdateCount(), updates);
+    EXPECT_EQ(campaign.GetDate(), expected);
+    EXPECT_EQ(campaign.GetActiveNationId(), campaign.GetPlayerNationId());
+    EXPECT_EQ(World()->GetTurnsEnded(), 1);
+    EXPECT_EQ(World()->GetTurn(), nullptr);
+    EXPECT_EQ(turnText->GetText(), playersTurn);
+    StopShell();
+}
+
+// Four turns of the map, the player giving no orders and every popup answered as the runner does, end
+// in the bytes of four turns of the runner with the map's nation as its player and the same steps.
+TEST_F(WorldMapEndTurn, FourTurnsOfTheMapEndInTheRunnersBytes)
+{
+    constexpr int kTurns = 4;
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 0, error)) << error;
+    EnterWorldWith(runner);
+    std::vector<std::pair<int32_t, CPt2i>> before;
+    for (const CWorldArmy* army : World()->GetCampaign()->GetWorldArmies())
+        before.emplace_back(army->m_nId, army->GetPosition());
+    for (int t = 0; t < kTurns; ++t)
+    {
+        ClickEndTurn();
+        ASSERT_TRUE(FinishTurn()) << "turn " << t + 1;
+    }
+    // Computer armies walked on the map.
+    int moved = 0;
+    for (const auto& [id, position] : before)
+        if (const CWorldArmy* army = World()->GetCampaign()->GetWorldArmies().FindById(id))
+            moved += army->GetPosition() != position;
+    EXPECT_GT(moved, 0);
+    {
+        SCampaignTurnReport report;
+        for (int t = 0; t < kTurns; ++t)
+            ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    }
+    EXPECT_EQ(World()->GetCampaign()->GetDate(), runner.GetCampaign()->GetDate());
+    EXPECT_EQ(World()->GetRandomStreams().nCount, runner.GetRandomStreams().nCount);
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(runner.GetBytes(expected));
+    EXPECT_TRUE(Bytes(*World()->GetCampaign()) == expected);
+    StopShell();
+}
+
+// Autoplay for eight turns of a four-nation campaign, no input at all: no popup is left, no castle
+// holds more than four land armies, and two runs from one seed save the same bytes.
+TEST_F(WorldMapEndTurn, AnAutoplaySoakOfEightTurnsIsQuietBoundedAndRepeatable)
+{
+    constexpr int kTurns = 8;
+    std::vector<uint8_t> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(PrepareRunner(runner, 2, error)) << error;
+        EnterWorldWith(runner);
+        World()->SetAutoPlay(true);
+        World()->SetAutoPlayTurns(kTurns);
+        World()->ProceddEndTurn();
+        ASSERT_TRUE(FinishTurn(200000));
+        EXPECT_EQ(World()->GetTurnsEnded(), kTurns);
+        EXPECT_FALSE(World()->IsAutoPlay());
+        EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+        EXPECT_TRUE(World()->GetPopupQueue().IsEmpty());
+        CCampaignData& campaign = *World()->GetCampaign();
+        for (const CCastle* city : campaign.GetCastles())
+        {
+            int land = 0;
+            for (const CWorldArmy* army : city->m_BasedArmies)
+                land += army && army->m_nKind == CWorldArmy::KIND_LAND;
+            EXPECT_LE(land, 4) << "city " << city->GetId();
+        }
+        std::vector<uint8_t> bytes = Bytes(campaign);
+        if (run == 0)
+            first = std::move(bytes);
+        else
+            EXPECT_TRUE(bytes == first);
+        StopShell();
+    }
+}
+
+// A campaign that comes back in another nation's turn goes on with it: the end of turn is in progress
+// from the start, the month closes three months on and the player's turn follows.
+TEST_F(WorldMapEndTurn, ACampaignBackInAnotherNationsTurnResumesIt)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 2, error)) << error;
+    CCampaignData& source = *runner.GetCampaign();
+    int32_t other = -1;
+    for (const CNation* nation : source.GetNations())
+        if (nation->GetId() != source.GetPlayerNationId())
+            other = nation->GetId();
+    ASSERT_NE(other, -1);
+    source.SetActiveNationId(other);
+    CDate expected = source.GetDate();
+    for (int i = 0; i < CDDModeWrld::WRLD_TURN_STEPS; ++i)
+        expected.NextMonth();
+    EnterWorldWith(runner);
+    EXPECT_TRUE(World()->IsEndTurnInProgress());
+    ASSERT_TRUE(FinishTurn());
+    CCampaignData& campaign = *World()->GetCampaign();
+    EXPECT_EQ(campaign.GetDate(), expected);
+    EXPECT_EQ(campaign.GetActiveNationId(), campaign.GetPlayerNationId());
+    EXPECT_EQ(World()->GetTurnsEnded(), 1);
+    StopShell();
+}
