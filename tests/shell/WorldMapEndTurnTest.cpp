@@ -7,6 +7,7 @@
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
@@ -48,6 +49,9 @@ protected:
         if (!SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &error))
             return false;
         CCampaignData& c = *runner.GetCampaign();
+        // The map plays with the game folder's event database (it loads it when it starts): so does
+        // the runner here.
+        CCampaignEvents::LoadEventDatabase(c);
         runner.SetPlayerNation((*c.GetNations().begin())->GetId());
         for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
             runner.SetWorldStep(nStep, (CDDModeWrld::GetTurnWorldSteps() >> nStep) & 1u);
