@@ -11,8 +11,8 @@
 // The commanders are persons made for the battle (the caller owns them), of the unit types 1, 0, 4, 2
 // and 5 in turn, leadership 50, 80 soldiers; their sub-commanders come from the name lists of the game
 // folder's data\cmn. Civilisation 2. Last, each army plants its two flags behind its general (CreateFlag).
-// The armies stand in no army formation and get no orders here: the
-// runner hands each division one attack order for the first frame (BATTLE_AddAttackOrders).
+// The armies stand in no army formation and get no orders: as computer players they decide for
+// themselves in their think steps.
 #pragma once
 
 #include "battle/Battlefield.h"
@@ -20,7 +20,6 @@
 #include <string>
 
 class CFormationSet;
-class COrderInformationList;
 class CPersonList;
 
 struct SArmyScenarioShape
@@ -38,9 +37,3 @@ bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape&
 void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonList& persons,
                               const SArmyScenarioShape& shape);
 
-// The stand-in for the computer players until their own AI exists: for every division on the field
-// that can take orders, one attack order (division order 1, formation -1: the division's own) at the
-// nearest division of an enemy army (rounded distance, the first found wins a tie), due at frame
-// nFrame, facing from the division toward it. Armies and divisions in list order. Returns the number
-// of orders queued.
-int BATTLE_AddAttackOrders(const CBattlefield& field, COrderInformationList& orders, int nFrame);
