@@ -278,8 +278,9 @@ public:
     // An order built from a target, a facing in 45-degree steps (-2: toward the target; -3: away from
     // the army's position), a formation (by order type, a random one of the division's list) and a spread
     // (two counted draws, x first); the target is kept 200 inside the field.
-    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
-                       bool bFormationByType, int nTaskCountdown, int nSpread);
+    // Virtual so that a test can watch the army's decisions as the orders they give.
+    virtual void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags,
+                               int nFacingSteps, bool bFormationByType, int nTaskCountdown, int nSpread);
     void SendDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
                       bool bFormationByType, int nTaskCountdown, int nSpread)
     {

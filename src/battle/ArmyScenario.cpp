@@ -38,7 +38,7 @@ void ArmyBlock(const SArmyScenarioShape& shape, int nArmy, int W, int& x0, int& 
 bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape& shape)
 {
     if (strName == "duel")
-        shape = {2, 1, 1};
+        shape = {2, 1, 1, 1};
     else if (strName == "lines")
         shape = {2, 12, 2};
     else if (strName == "four-armies")
@@ -68,6 +68,7 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         ArmyBlock(shape, nArmy, W, x0, x1, bNorth);
         const COrientation facing(4, bNorth ? 2 : 0);
         pArmy->SetFacing(facing);
+        pArmy->InitSectors();
         const int nPerRank = (shape.nDivisions + shape.nRanks - 1) / shape.nRanks;
         const int nFrontY = bNorth ? H / 2 - FRONT_GAP : H / 2 + FRONT_GAP;
         const int nBack = bNorth ? -RANK_DEPTH : RANK_DEPTH;
@@ -90,9 +91,13 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
             info.pFormation = set.GetDivFormations().FindById(1);
             info.facing = facing;
             info.position = CPt2i(x0 + nSpacing / 2 + nColumn * nSpacing, nFrontY + nRank * nBack);
-            auto* pDivision = new CDivision(d, &field, &set, info, nullptr);
+            const int nNumber = shape.nFirstNumber + d;
+            auto* pDivision = new CDivision(nNumber, &field, &set, info, nullptr);
+            // As the army's own set-up does: the division keeps its formation's id to fall back on.
+            if (info.pFormation != nullptr)
+                pDivision->SetFormationId(info.pFormation->GetId());
             pArmy->GetDivisions().Add(pDivision);
-            if (d == 0)
+            if (nNumber == 0)
                 pArmy->SetGeneral(pCommander);
         }
         field.AddArmy(pArmy);

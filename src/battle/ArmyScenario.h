@@ -2,7 +2,8 @@
 // battalions of 20 under a commander and three sub-commanders) facing each other across the open field.
 //
 //   duel:        armies 0 (north, facing south) and 1 (south, facing north), one division each: 160
-//                figures.
+//                figures. The division is number 1: the armies have no general's division (which the
+//                computer keeps back) and no army general.
 //   lines:       the same armies with 12 divisions each in two ranks of six: 1,920 figures.
 //   four-armies: armies 0 and 1 (allies, the north-west and north-east) against armies 2 and 3 (allies,
 //                the south-west and south-east), 12 divisions each in three ranks of four: 3,840 figures,
@@ -27,6 +28,7 @@ struct SArmyScenarioShape
     int nArmies = 2;          // 2 or 4
     int nDivisions = 1;       // per army, 1..12
     int nRanks = 1;           // ranks the divisions of an army stand in
+    int nFirstNumber = 0;     // the first division's number (1: no general's division, no army general)
 };
 
 // The shape of a whole-battle scenario by its runner name; false for another name.
