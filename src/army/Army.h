@@ -34,8 +34,9 @@ class CPerson;
 class CUnit;
 class CUnitList;
 
-// The runner's checks of the army's knowledge: every division holds one role of the role table (or
-// none before a deal reaches it; the kept bit 0x1000 aside), and every band list of a division or
+// The runner's checks of the army's knowledge: every division holds one role of the role table or the
+// reserve role 0x800 of the army's own orders (or none before a deal reaches it; the kept bit 0x1000
+// and the task bit 0x4000 aside), and every band list of a division or
 // battalion holds figures of this battlefield only, each once. Empty when they hold, else the broken one.
 std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field);
 

@@ -329,6 +329,7 @@ protected:
         m_Old = fs::current_path();
         fs::current_path(m_Tree);
         CPathResolver::Get().ClearCache();
+        CPersonNameLists::Reset();
     }
     void TearDown() override
     {
