@@ -91,15 +91,18 @@ void CArmy::ProtectFlags()
             for (int i = 0; i < defenders.GetSize() && !attackers.IsEmpty(); ++i)
             {
                 CUnit* pUnit = defenders.GetAt(i);
-                WLIB_Log(75, "ProtectFlags(): checking [%d:%d:%d:%d]\n", pUnit->GetSlotIndex(), pUnit->GetBattalionIndex(),
-                         pUnit->GetDivisionNumber(), pUnit->GetArmyId());
-                CUnit* pAttacker = attackers.FindNearestAttackable(pUnit->GetPosition(), 200, 2, true, CRect(0, 0, 0, 0));
+                WLIB_Log(75, "ProtectFlags(): checking [%d:%d:%d:%d]\n", pUnit->GetSlotIndex(),
+                         pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(), pUnit->GetArmyId());
+                CUnit* pAttacker =
+                    attackers.FindNearestAttackable(pUnit->GetPosition(), 200, 2, true, CRect(0, 0, 0, 0));
                 if (pAttacker == nullptr)
                     continue;
-                WLIB_Log(75, "ProtectFlags(): dispatching unit [%d:%d:%d:%d] to intercept enemy unit [%d:%d:%d:%d]\n",
-                         pUnit->GetSlotIndex(), pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(),
-                         pUnit->GetArmyId(), pAttacker->GetSlotIndex(), pAttacker->GetBattalionIndex(),
-                         pAttacker->GetDivisionNumber(), pAttacker->GetArmyId());
+                WLIB_Log(
+                    75,
+                    "ProtectFlags(): dispatching unit [%d:%d:%d:%d] to intercept enemy unit [%d:%d:%d:%d]\n",
+                    pUnit->GetSlotIndex(), pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(),
+                    pUnit->GetArmyId(), pAttacker->GetSlotIndex(), pAttacker->GetBattalionIndex(),
+                    pAttacker->GetDivisionNumber(), pAttacker->GetArmyId());
                 SendUnit(pUnit, pAttacker->GetPosition());
                 attackers.Remove(pAttacker);
             }
@@ -118,8 +121,9 @@ void CArmy::ProtectFlags()
             for (int i = 0; i < defenders.GetSize(); ++i)
             {
                 CUnit* pUnit = defenders.GetAt(i);
-                WLIB_Log(75, "ProtectFlags(): sending unit [%d:%d:%d:%d] to protect flag\n", pUnit->GetSlotIndex(),
-                         pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(), pUnit->GetArmyId());
+                WLIB_Log(75, "ProtectFlags(): sending unit [%d:%d:%d:%d] to protect flag\n",
+                         pUnit->GetSlotIndex(), pUnit->GetBattalionIndex(), pUnit->GetDivisionNumber(),
+                         pUnit->GetArmyId());
                 const int a = WLIB_RandomInt(-100, 100, 0, __FILE__, __LINE__);
                 const int b = WLIB_RandomInt(-100, 100, 0, __FILE__, __LINE__);
                 SendUnit(pUnit, CPt2i(F.x + b, F.y + a));

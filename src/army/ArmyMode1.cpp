@@ -12,7 +12,8 @@ namespace
 {
 bool IsFlagLost(const CFlag* pFlag)
 {
-    return pFlag->GetTargetState() == CTerrain::STATE_DESTROYING || pFlag->GetTargetState() == CTerrain::STATE_DESTROYED;
+    return pFlag->GetTargetState() == CTerrain::STATE_DESTROYING ||
+           pFlag->GetTargetState() == CTerrain::STATE_DESTROYED;
 }
 } // namespace
 
@@ -24,8 +25,9 @@ void CArmy::RunAIMode1()
     CDivList groups[3];
     for (CDivision* pDivision : m_Divisions)
     {
-        if (pDivision == nullptr || pDivision->GetNumber() == 0 || (pDivision->GetRoleFlags() & 0x101u) != 0 ||
-            pDivision->IsOutOfBattle() || pDivision->GetStrengthRatio(false) < 0.35)
+        if (pDivision == nullptr || pDivision->GetNumber() == 0 ||
+            (pDivision->GetRoleFlags() & 0x101u) != 0 || pDivision->IsOutOfBattle() ||
+            pDivision->GetStrengthRatio(false) < 0.35)
             continue;
         for (int g = 0; g < 3; ++g)
             if (pDivision->GetRoleFlags() == GROUP_ROLES[g])
@@ -89,14 +91,15 @@ void CArmy::ReactToSituation()
         const CPt2i A = GetAttackPoint(PT2I_NONE);
         for (CDivision* pDivision : m_Divisions)
         {
-            if (pDivision == nullptr || pDivision->IsOutOfBattle() || (pDivision->GetRoleFlags() & 0x1000u) != 0)
+            if (pDivision == nullptr || pDivision->IsOutOfBattle() ||
+                (pDivision->GetRoleFlags() & 0x1000u) != 0)
                 continue;
             const CPt2i& P = pDivision->GetPosition();
             const int nDistance = WLIB_Round(WLIB_Distance(P.x, P.y, A.x, A.y));
             if (pDivision->IsCentreInArmyZone() || nDistance < 1500)
             {
-                OrderDivision(pDivision, nDistance < 900 ? 1 : 2, A, pDivision->GetRoleFlags() | 0x1000u, -2, false,
-                              100, 0);
+                OrderDivision(pDivision, nDistance < 900 ? 1 : 2, A, pDivision->GetRoleFlags() | 0x1000u, -2,
+                              false, 100, 0);
                 pDivision->SetBit12Countdown(150);
             }
         }

@@ -17,7 +17,8 @@ struct SThreat
 };
 
 // The enemy division nearest to T among those the test accepts (strictly nearer replaces; from 10000).
-SThreat FindNearestThreat(const CArmy& army, const CPt2i& target, const std::function<bool(const CDivision&, int)>& accept)
+SThreat FindNearestThreat(const CArmy& army, const CPt2i& target,
+                          const std::function<bool(const CDivision&, int)>& accept)
 {
     CDivList enemies;
     army.GetEnemyDivisions(&enemies, true, true, true);
@@ -50,7 +51,8 @@ int FacingCode(const COrientation& facing, const COrientation& armyFacing)
 CPt2i AlongFacing(const CPt2i& from, const COrientation& armyFacing, float fTurn, int nLength)
 {
     CPt2i step;
-    step.SetFromOrientation(armyFacing + COrientation::FromDegrees(fTurn), static_cast<double>(nLength), true);
+    step.SetFromOrientation(armyFacing + COrientation::FromDegrees(fTurn), static_cast<double>(nLength),
+                            true);
     return from + step;
 }
 
@@ -70,8 +72,9 @@ void CArmy::EngageNearestEnemies()
 {
     CDivList own;
     for (CDivision* pDivision : m_Divisions)
-        if (pDivision != nullptr && !pDivision->IsOutOfBattle() && pDivision->GetStrengthRatio(false) >= 0.35 &&
-            pDivision->GetNumber() != 0 && (pDivision->GetRoleFlags() & 0x1000u) == 0)
+        if (pDivision != nullptr && !pDivision->IsOutOfBattle() &&
+            pDivision->GetStrengthRatio(false) >= 0.35 && pDivision->GetNumber() != 0 &&
+            (pDivision->GetRoleFlags() & 0x1000u) == 0)
             own.Add(pDivision);
     CDivList enemies;
     GetEnemyDivisions(&enemies, true, true, true);
@@ -86,16 +89,18 @@ void CArmy::MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nR
     if (pDivision == nullptr || m_nThinkCounter % 4 != 0 || m_pField == nullptr)
         return;
     const CPt2i T = WLIB_ClampPointToRect(m_pField->GetRect(), target, 50);
-    const SThreat threat = FindNearestThreat(*this, T, [&](const CDivision& enemy, int dT) {
-        if (dT < nRadius)
-            return true;
-        const CPt2i& p = enemy.GetPosition();
-        if (nSide == 1)
-            return p.x < T.x;
-        if (nSide == 0)
-            return p.y > T.y;
-        return p.y < T.y;
-    });
+    const SThreat threat = FindNearestThreat(*this, T,
+                                             [&](const CDivision& enemy, int dT)
+                                             {
+                                                 if (dT < nRadius)
+                                                     return true;
+                                                 const CPt2i& p = enemy.GetPosition();
+                                                 if (nSide == 1)
+                                                     return p.x < T.x;
+                                                 if (nSide == 0)
+                                                     return p.y > T.y;
+                                                 return p.y < T.y;
+                                             });
     const int dT = threat.nDistance;
     const int dD = WLIB_GetDistance(pDivision->GetPosition(), T);
     CPt2i P;
@@ -126,27 +131,30 @@ void CArmy::AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int
         return;
     const CPt2i T = WLIB_ClampPointToRect(m_pField->GetRect(), target, 50);
     const COrientation k = COrientation::FromDegrees(static_cast<float>(nFacingCode) * 45.0f);
-    const SThreat threat = FindNearestThreat(*this, T, [&](const CDivision& enemy, int dT) {
-        if (dT >= r3)
-            return false;
-        const COrientation relative = WLIB_GetOrientation(T, enemy.GetPosition()) - m_Facing;
-        const int nSector = relative.GetTurn16(k);
-        switch (nMode)
-        {
-        case 0:
-            return nSector >= 10 && nSector <= 13;
-        case 1:
-            return nSector >= 7 && nSector <= 9;
-        case 2:
-            return nSector >= 4 && nSector <= 7;
-        case 3:
-            return nSector == 15 || nSector == 0 || nSector == 1;
-        case 4:
-            return true;
-        default:
-            return false;
-        }
-    });
+    const SThreat threat = FindNearestThreat(*this, T,
+                                             [&](const CDivision& enemy, int dT)
+                                             {
+                                                 if (dT >= r3)
+                                                     return false;
+                                                 const COrientation relative =
+                                                     WLIB_GetOrientation(T, enemy.GetPosition()) - m_Facing;
+                                                 const int nSector = relative.GetTurn16(k);
+                                                 switch (nMode)
+                                                 {
+                                                 case 0:
+                                                     return nSector >= 10 && nSector <= 13;
+                                                 case 1:
+                                                     return nSector >= 7 && nSector <= 9;
+                                                 case 2:
+                                                     return nSector >= 4 && nSector <= 7;
+                                                 case 3:
+                                                     return nSector == 15 || nSector == 0 || nSector == 1;
+                                                 case 4:
+                                                     return true;
+                                                 default:
+                                                     return false;
+                                                 }
+                                             });
     const int dT = threat.nDistance;
     const int dD = WLIB_GetDistance(pDivision->GetPosition(), T);
     CPt2i P;
@@ -172,20 +180,22 @@ void CArmy::AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target,
     const CPt2i T = WLIB_ClampPointToRect(m_pField->GetRect(), target, 50);
     const bool b270 = IsNearFacing(m_Facing, 270.0f);
     const bool b90 = IsNearFacing(m_Facing, 90.0f);
-    const SThreat threat = FindNearestThreat(*this, T, [&](const CDivision& enemy, int dT) {
-        if (dT >= r1)
-            return false;
-        const CPt2i& p = enemy.GetPosition();
-        if (nSide == 1 && b270 ? p.x < T.x : p.x > T.x)
-            return true;
-        if (nSide == 3 && b270 ? p.x > T.x : p.x < T.x)
-            return true;
-        if (b270)
-            return nSide == 0 ? p.y > T.y : p.y < T.y;
-        if (b90)
-            return nSide == 0 ? p.y < T.y : p.y > T.y;
-        return false;
-    });
+    const SThreat threat = FindNearestThreat(*this, T,
+                                             [&](const CDivision& enemy, int dT)
+                                             {
+                                                 if (dT >= r1)
+                                                     return false;
+                                                 const CPt2i& p = enemy.GetPosition();
+                                                 if (nSide == 1 && b270 ? p.x < T.x : p.x > T.x)
+                                                     return true;
+                                                 if (nSide == 3 && b270 ? p.x > T.x : p.x < T.x)
+                                                     return true;
+                                                 if (b270)
+                                                     return nSide == 0 ? p.y > T.y : p.y < T.y;
+                                                 if (b90)
+                                                     return nSide == 0 ? p.y < T.y : p.y > T.y;
+                                                 return false;
+                                             });
     const int dT = threat.nDistance;
     const int dD = WLIB_GetDistance(pDivision->GetPosition(), T);
     CPt2i P;
@@ -214,14 +224,16 @@ void CArmy::AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target,
     OrderDivision(pDivision, nOrderType, P, ROLE_TASK, FacingCode(facing, m_Facing), bFormationFlag, 50, 0);
 }
 
-void CArmy::AssignDivisionsToTargets(CDivList* pFree, CDivList* pOut01, CDivList* pOutCentre, CDivList* pOut45,
-                                     CDivList* pRest, int, int, int, CRect area)
+void CArmy::AssignDivisionsToTargets(CDivList* pFree, CDivList* pOut01, CDivList* pOutCentre,
+                                     CDivList* pOut45, CDivList* pRest, int, int, int, CRect area)
 {
-    if (pFree == nullptr || pOut01 == nullptr || pOutCentre == nullptr || pOut45 == nullptr || pRest == nullptr)
+    if (pFree == nullptr || pOut01 == nullptr || pOutCentre == nullptr || pOut45 == nullptr ||
+        pRest == nullptr)
         return;
     CDivList L;
     L.AppendList(*pFree);
-    CDivision* apTargets[3] = {FindEnemyDivisionFromRows01(true, area), FindEnemyDivisionFromRows23(true, area),
+    CDivision* apTargets[3] = {FindEnemyDivisionFromRows01(true, area),
+                               FindEnemyDivisionFromRows23(true, area),
                                FindEnemyDivisionFromRows45(true, area)};
     CDivList* apOut[3] = {pOut01, pOutCentre, pOut45};
     // Slots: 0 the rows 0-1 target, 1 the centre target, 2 the rows 4-5 target.

@@ -25,10 +25,10 @@ class CPersonList;
 
 struct SArmyScenarioShape
 {
-    int nArmies = 2;          // 2 or 4
-    int nDivisions = 1;       // per army, 1..12
-    int nRanks = 1;           // ranks the divisions of an army stand in
-    int nFirstNumber = 0;     // the first division's number (1: no general's division, no army general)
+    int nArmies = 2;      // 2 or 4
+    int nDivisions = 1;   // per army, 1..12
+    int nRanks = 1;       // ranks the divisions of an army stand in
+    int nFirstNumber = 0; // the first division's number (1: no general's division, no army general)
 };
 
 // The shape of a whole-battle scenario by its runner name; false for another name.

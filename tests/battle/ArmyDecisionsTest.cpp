@@ -41,10 +41,11 @@ class CRecordingArmy : public CArmy
 {
 public:
     using CArmy::CArmy;
-    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
-                       bool, int nTaskCountdown, int) override
+    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags,
+                       int nFacingSteps, bool, int nTaskCountdown, int) override
     {
-        m_Calls.push_back({pDivision->GetNumber(), nOrderType, target, nTaskFlags, nFacingSteps, nTaskCountdown});
+        m_Calls.push_back(
+            {pDivision->GetNumber(), nOrderType, target, nTaskFlags, nFacingSteps, nTaskCountdown});
     }
     std::vector<SOrderCall> m_Calls;
 };
@@ -359,7 +360,8 @@ TEST_F(ArmyDecisionsBattleTest, TheDuelEndsWithOneSideGoneAndRunsAlikeTwice)
             }
             CBattleRunner runner;
             std::string strError;
-            ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DUEL, nSeed, strError), BATTLE_RUNNER_DONE) << strError;
+            ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DUEL, nSeed, strError), BATTLE_RUNNER_DONE)
+                << strError;
             char* pBuffer = nullptr;
             size_t nSize = 0;
             std::FILE* pOut = open_memstream(&pBuffer, &nSize);
