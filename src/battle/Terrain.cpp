@@ -226,8 +226,7 @@ bool CTerrain::IsTargetStateBlocked() const
 
 void CTerrain::SwitchToTargetState()
 {
-    // Flags are kept out of the cells in every state (they are planted into the object list only).
-    if (m_pField != nullptr && dynamic_cast<const CFlag*>(this) == nullptr)
+    if (m_pField != nullptr)
         m_pField->UpdateTerrainCells(GetStateRects(m_nState), GetStateRects(m_nTargetState), this);
     m_nState = m_nTargetState;
 }
