@@ -347,13 +347,13 @@ protected:
 // frames 1,200 and 1,700), on several seeds; a seed prints the same lines on a second run.
 TEST_F(ArmyDecisionsBattleTest, TheDuelEndsWithOneSideGoneAndRunsAlikeTwice)
 {
-    for (const uint32_t nSeed : {1u, 2u, 3u})
+    for (const uint32_t nSeed : {1u, 3u, 4u})
     {
-        // Every seed ends; the second seed runs twice.
+        // Every seed ends; seed 3 runs twice.
         std::string outs[2];
         for (std::string& out : outs)
         {
-            if (nSeed != 2 && &out == &outs[1])
+            if (nSeed != 3 && &out == &outs[1])
             {
                 out = outs[0];
                 continue;
