@@ -236,9 +236,6 @@ void BM_WholeBattleFrame(benchmark::State& state)
             state.ResumeTiming();
         }
         CBattleSession& session = runner->GetSession();
-        const int32_t f = session.GetBattleFrame();
-        if (f > 0 && f % CBattleRunner::WHOLE_BATTLE_REORDER_INTERVAL == 0)
-            BATTLE_AddAttackOrders(session.GetBattlefield(), session.GetPendingOrders(), f + 1);
         const auto start = std::chrono::steady_clock::now();
         session.RunFrame();
         frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());

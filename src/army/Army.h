@@ -32,9 +32,11 @@ class CFlag;
 class CFnv1a64;
 class CPerson;
 class CUnit;
+class CUnitList;
 
-// The runner's checks of the army's knowledge: every division holds one role of the role table (or
-// none before a deal reaches it; the kept bit 0x1000 aside), and every band list of a division or
+// The runner's checks of the army's knowledge: every division holds one role of the role table or the
+// reserve role 0x800 of the army's own orders (or none before a deal reaches it; the kept bit 0x1000
+// and the task bit 0x4000 aside), and every band list of a division or
 // battalion holds figures of this battlefield only, each once. Empty when they hold, else the broken one.
 std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field);
 
@@ -277,8 +279,9 @@ public:
     // An order built from a target, a facing in 45-degree steps (-2: toward the target; -3: away from
     // the army's position), a formation (by order type, a random one of the division's list) and a spread
     // (two counted draws, x first); the target is kept 200 inside the field.
-    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
-                       bool bFormationByType, int nTaskCountdown, int nSpread);
+    // Virtual so that a test can watch the army's decisions as the orders they give.
+    virtual void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags,
+                               int nFacingSteps, bool bFormationByType, int nTaskCountdown, int nSpread);
     void SendDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
                       bool bFormationByType, int nTaskCountdown, int nSpread)
     {
@@ -382,6 +385,88 @@ public:
     // Where to strike: the nearest present enemy army, else the enemy general's figure deep in the
     // enemy rear, else the nearest enemy division within 10000, else the far centre of the grid.
     CPt2i GetAttackPoint(const CPt2i& from) const;
+    // ---- enemy pickers (ArmyPickers.cpp) ------------------------------------------------------------------
+    // Every picker starts from the enemy divisions that have arrived, have present figures and are in
+    // battle (GetEnemyDivisions with all filters). Rectangle candidates: inside the area (left <= x <
+    // right, top <= y < bottom), arrived, of kind 2 with bKind2Only, and with bGeneralRule an enemy
+    // general's division (number 0) only when it stands 300 or more from its reference army position.
+    // The weakest (smallest combat strength) enemy division of kind 2; a general's division only deep in
+    // this army's half (rows 0-5, columns 0-4). The first wins a tie.
+    CDivision* FindWeakestEnemyKind2Division() const;
+    // The weakest candidate in the area, the first of equal strength winning; the general rule measures
+    // from the present enemy army nearest to the candidate.
+    CDivision* FindWeakestEnemyDivisionInRect(CRect area, bool bKind2Only, bool bGeneralRule) const;
+    // Appends every candidate in the area in enemy-list order (the general rule measures from the enemy
+    // army nearest to the field's centre).
+    void PickAttackTargets(CRect area, CDivList* pOut, bool bKind2Only, bool bGeneralRule) const;
+    // The candidate nearest to the area's centre (below twice the field's height; the first wins a tie).
+    CDivision* FindNearestEnemyDivisionInRect(CRect area, bool bKind2Only, bool bGeneralRule) const;
+    // The nearest enemy division of a band, the band's zone cut by the area first; without bBandOnly the
+    // whole of the next bands: rows 4-5 then 2-3; rows 2-3 then 4-5 then 0-1; rows 0-1 then 2-3.
+    CDivision* FindEnemyDivisionFromRows45(bool bBandOnly, CRect area) const;
+    CDivision* FindEnemyDivisionFromRows23(bool bBandOnly, CRect area) const;
+    CDivision* FindEnemyDivisionFromRows01(bool bBandOnly, CRect area) const;
+
+    // ---- division movement (ArmyMovement.cpp) --------------------------------------------------------
+    // The three movement operations act on think steps that are multiples of 4 only; they clamp the
+    // destination 50 inside the field, look at the nearest enemy threat round it and order the division
+    // (no draws). Every division of the army (not the general's, strong enough, not reacting) at the
+    // nearest enemy division.
+    void EngageNearestEnemies();
+    // A move to T, kept radius from a threat (within radius, or on the side: 1 x < T.x, 0 y > T.y,
+    // else y < T.y) and facing it; without a threat within 1500, radius along the army's facing + q
+    // quarter turns.
+    void MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nRadius, int nQuarterTurns,
+                        int nOrderType, bool bFormationFlag);
+    // An advance to T that looks at threats within r3 in the sector the mode names (0 right, 1 behind,
+    // 2 left, 3 ahead, 4 any, relative to facing code k): within r1 it stops short, within r2 it attacks
+    // the threat's division, within r3 it goes r1 towards it; none: r1 along facing code k.
+    void AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int r1, int r2, int r3, int nFacingCode,
+                           int nOrderType, bool bFormationFlag);
+    // The same with radii in descending order and a side test on coordinates.
+    void AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target, int r1, int r2, int r3,
+                               int nFacingCode, int nOrderType, bool bFormationFlag);
+    // Deals the free divisions over the three band targets by the situation's slot table (nearest free
+    // division per slot); the rest go to pRest; the four lists sorted along the army's facing.
+    void AssignDivisionsToTargets(CDivList* pFree, CDivList* pOut01, CDivList* pOutCentre, CDivList* pOut45,
+                                  CDivList* pRest, int nUnused1, int nUnused2, int nUnused3, CRect area);
+
+    // ---- AI mode 1 and the reaction step (ArmyMode1.cpp) -----------------------------------------------
+    // Every division of the three band groups marches on its own target, 400 at a time (no draws).
+    void RunAIMode1();
+    // Divisions near the attack point join the attack (role bit 0x1000 for 150 heavy slots); a fresh
+    // division is sent to the general's division when an escort is wanted (no draws).
+    void ReactToSituation();
+    // The division (not the general's, strength ratio 0.3 or more, superiority class below 2, role bit
+    // 0x1000 clear) whose concentration centre is nearest to the point within the radius; null if none.
+    CDivision* FindNearestFreshDivision(const CPt2i& pt, int nRadius) const;
+    // Either of the army's flags is under attack.
+    bool IsAnyFlagUnderAttack() const;
+    // Without bUseFlags the army position; else the last standing flag's position (flag 1 wins), or
+    // (-1000, -1000) when both are lost.
+    CPt2i GetFlagPosition(bool bUseFlags) const;
+
+    // ---- flag protection (ArmyFlags.cpp) ---------------------------------------------------------------
+    // Sends single figures of the division nearest to each flag against the enemy figures heading for
+    // an unattacked flag, or (at most 10) round a freshly attacked flag (two counted draws per figure).
+    void ProtectFlags();
+    // Appends up to n figures that are not busy from the battalions (nearest first, within the radius)
+    // of the division nearest to the point (squared distance below radius squared).
+    void CollectInterceptUnits(int n, CPt2i pt, CUnitList* pOut, int nRadius);
+
+    // ---- computer-player steps (ArmyComputer.cpp) --------------------------------------------------------
+    // The fall-back ratio: friendly over enemy (+1) combat strength in a 400 x 20 box at the attack point
+    // of the strongest division; 0.0 without a division or without an own division near that point.
+    void UpdateComputerTargets();
+    // The general's division of a computer army: kept by its flag when pressed, or moved with the army;
+    // and the escort call.
+    void RunComputerFormation();
+    // The arrived reserve divisions (numbers 17..22) are sent at their chosen targets.
+    void AssignReserveDivisions();
+    // The target of a reserve division at the point: the attack point when the deep force ratio is high
+    // for the general's aggressiveness, else an enemy division of its band or the nearest one.
+    CPt2i ChooseComputerTarget(CPt2i from) const;
+
     // ---- intelligence (ArmyIntelligence.cpp) ----------------------------------------------------------
     // Rebuilds the perimeters of division nDivision (-1: of every division in battle) and of its
     // battalions in battle, then sorts the live figures of the battle (lost ones and those taken out

@@ -258,6 +258,8 @@ void CArmy::StepIntelligence()
 
 namespace
 {
+// A role of the role table, or the reserve role the army's own orders give (0x800); the kept bit 0x1000
+// and the task bit 0x4000 aside.
 bool IntelIsKnownRole(uint32_t nRoles)
 {
     switch (nRoles & ~0x5000u)
@@ -274,6 +276,7 @@ bool IntelIsKnownRole(uint32_t nRoles)
     case 0x100:
     case 0x101:
     case 0x200:
+    case 0x800:
     case 0x808:
         return true;
     default:

@@ -1,10 +1,9 @@
 // The army's frame (Action), its think step (AIMain), the player's stored orders, the loss of a
 // division and the army's results at the end of the battle.
 //
-// Several steps of the think step belong to work that is still to come (the intelligence refresh and
-// the situation choice, the computer player's own steps, flag protection, reserves, the area attack,
-// AI mode 1 and the reaction step). Each of them has its place below, marked "Slot:", where it is
-// called once it exists; until then the step does nothing, and draws nothing.
+// A few steps of the think step belong to work that is still to come (the guard divisions, the area
+// attack, the terrain mode). Each of them has its place below, marked "Slot:", where it is called once
+// it exists; until then the step does nothing, and draws nothing.
 #include "army/Army.h"
 
 #include "army/ArmyFormation.h"
@@ -115,11 +114,16 @@ void CArmy::AIMain()
         UpdateIntelligence(-1);
         TallySectors();
         UpdateSituationWord();
-        // Slot: UpdateComputerTargets.
+        UpdateComputerTargets();
         return;
     }
-    // Slot: a computer player's RunComputerFormation and RunComputerPlayer.
-    // Slot: ProtectFlags when IsAnyFlagUnderAttack.
+    if (!m_bHuman)
+    {
+        RunComputerFormation();
+        // Slot: RunComputerPlayer.
+    }
+    if (IsAnyFlagUnderAttack())
+        ProtectFlags();
     if (t % 4 != 0)
         return;
     if (t % 16 == 0)
@@ -127,7 +131,8 @@ void CArmy::AIMain()
         TallySectors();
         UpdateSituationWord();
     }
-    // Slot: UpdateComputerTargets on every eighth think step.
+    if (t % 8 == 0)
+        UpdateComputerTargets();
     m_nFormationType = m_pArmyFormations != nullptr ? m_pArmyFormations->GetType(m_pArmyFormation) : -1;
     if (m_bHuman)
         return;
@@ -138,7 +143,7 @@ void CArmy::AIMain()
     UpdateFrontColumns();
     if (CheckFallBack())
         return;
-    // Slot: AssignReserveDivisions.
+    AssignReserveDivisions();
     if (t % 8 == 0)
     {
         ExecutePlayerOrder();
@@ -152,7 +157,7 @@ void CArmy::AIMain()
             RunAIMode0();
             break;
         case 1:
-            // Slot: RunAIMode1.
+            RunAIMode1();
             break;
         case 2:
             RunFormationPlan();
@@ -164,7 +169,7 @@ void CArmy::AIMain()
             break;
         }
     }
-    // Slot: ReactToSituation.
+    ReactToSituation();
     const int u = m_MoraleDrum.GetUses();
     if ((u == 0 && m_bEngaged) || (u == 1 && m_bEngaged && GetAverageMorale() < 1700) ||
         (u == 2 && m_bEngaged && GetAverageMorale() < 1200))
@@ -176,10 +181,10 @@ void CArmy::RunAIMode3()
     switch (m_nSituationCode)
     {
     case 2:
-        // Slot: RunAIMode1.
+        RunAIMode1();
         break;
     case 4096:
-        // Slot: EngageNearestEnemies.
+        EngageNearestEnemies();
         break;
     default:
         // Slot: RunAIMode3Terrain.
@@ -321,7 +326,7 @@ void CArmy::AddToHash(CFnv1a64& hash) const
     hash.Add(m_nArmyId).Add(m_bActive).Add(m_bNoDivisionOnField).Add(m_nThinkCounter).Add(m_nAIMode);
     hash.Add(m_nSituationCode).Add(m_nUnreadyCounter).Add(m_nGiveUpCounter).Add(m_bFallenBack);
     hash.Add(m_AdvanceOffset.x).Add(m_AdvanceOffset.y).Add(m_nAdvanceDistance).Add(m_nDivisionCount);
-    hash.Add(m_dMoraleBase).Add(m_fForceShare).Add(m_bEngaged).Add(m_bFlagsUp);
+    hash.Add(m_dMoraleBase).Add(m_fForceShare).Add(m_bEngaged).Add(m_bFlagsUp).Add(m_dFallBackRatio);
     hash.Add(m_ThinkQueue.GetSize());
     for (const CDivision* pDivision : m_ThinkQueue)
         hash.Add(pDivision->GetNumber());

@@ -38,7 +38,7 @@ void ArmyBlock(const SArmyScenarioShape& shape, int nArmy, int W, int& x0, int& 
 bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape& shape)
 {
     if (strName == "duel")
-        shape = {2, 1, 1};
+        shape = {2, 1, 1, 1};
     else if (strName == "lines")
         shape = {2, 12, 2};
     else if (strName == "four-armies")
@@ -68,6 +68,7 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         ArmyBlock(shape, nArmy, W, x0, x1, bNorth);
         const COrientation facing(4, bNorth ? 2 : 0);
         pArmy->SetFacing(facing);
+        pArmy->InitSectors();
         const int nPerRank = (shape.nDivisions + shape.nRanks - 1) / shape.nRanks;
         const int nFrontY = bNorth ? H / 2 - FRONT_GAP : H / 2 + FRONT_GAP;
         const int nBack = bNorth ? -RANK_DEPTH : RANK_DEPTH;
@@ -90,9 +91,13 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
             info.pFormation = set.GetDivFormations().FindById(1);
             info.facing = facing;
             info.position = CPt2i(x0 + nSpacing / 2 + nColumn * nSpacing, nFrontY + nRank * nBack);
-            auto* pDivision = new CDivision(d, &field, &set, info, nullptr);
+            const int nNumber = shape.nFirstNumber + d;
+            auto* pDivision = new CDivision(nNumber, &field, &set, info, nullptr);
+            // As the army's own set-up does: the division keeps its formation's id to fall back on.
+            if (info.pFormation != nullptr)
+                pDivision->SetFormationId(info.pFormation->GetId());
             pArmy->GetDivisions().Add(pDivision);
-            if (d == 0)
+            if (nNumber == 0)
                 pArmy->SetGeneral(pCommander);
         }
         field.AddArmy(pArmy);
@@ -111,44 +116,4 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
     for (CArmy* pArmy : field.GetArmies())
         for (int i = 0; i < 2; ++i)
             pArmy->CreateFlag(500 + pArmy->GetArmyId(), i, PT2I_NONE);
-}
-
-int BATTLE_AddAttackOrders(const CBattlefield& field, COrderInformationList& orders, int nFrame)
-{
-    int nQueued = 0;
-    for (const CArmy* pArmy : field.GetArmies())
-        for (const CDivision* pDivision : pArmy->GetDivisions())
-        {
-            if (pDivision == nullptr || pDivision->IsBare() || pDivision->IsOutOfBattle() || !pDivision->HasArrived())
-                continue;
-            const CDivision* pBest = nullptr;
-            int nBest = 0;
-            for (const CArmy* pEnemy : field.GetArmies())
-            {
-                if (pArmy->GetRelation(pEnemy->GetArmyId()) != CArmy::RELATION_ENEMY)
-                    continue;
-                for (const CDivision* pTarget : pEnemy->GetDivisions())
-                {
-                    if (pTarget == nullptr || pTarget->IsOutOfBattle() || !pTarget->HasArrived())
-                        continue;
-                    const int d = WLIB_GetDistance(pDivision->GetPosition(), pTarget->GetPosition());
-                    if (pBest == nullptr || d < nBest)
-                    {
-                        pBest = pTarget;
-                        nBest = d;
-                    }
-                }
-            }
-            if (pBest == nullptr)
-                continue;
-            auto* pEntry = new COrderInformation;
-            pEntry->m_nArmyId = pArmy->GetArmyId();
-            pEntry->m_nDivision = pDivision->GetNumber();
-            pEntry->m_nStartFrame = nFrame;
-            pEntry->SetOrder(new COrder(DIV_ORDER_ATTACK, pBest->GetPosition(), ORDER_FORMATION_NONE,
-                                        WLIB_GetOrientation(pDivision->GetPosition(), pBest->GetPosition())));
-            orders.InsertSorted(pEntry);
-            ++nQueued;
-        }
-    return nQueued;
 }

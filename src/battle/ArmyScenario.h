@@ -2,7 +2,8 @@
 // battalions of 20 under a commander and three sub-commanders) facing each other across the open field.
 //
 //   duel:        armies 0 (north, facing south) and 1 (south, facing north), one division each: 160
-//                figures.
+//                figures. The division is number 1: the armies have no general's division (which the
+//                computer keeps back) and no army general.
 //   lines:       the same armies with 12 divisions each in two ranks of six: 1,920 figures.
 //   four-armies: armies 0 and 1 (allies, the north-west and north-east) against armies 2 and 3 (allies,
 //                the south-west and south-east), 12 divisions each in three ranks of four: 3,840 figures,
@@ -11,8 +12,8 @@
 // The commanders are persons made for the battle (the caller owns them), of the unit types 1, 0, 4, 2
 // and 5 in turn, leadership 50, 80 soldiers; their sub-commanders come from the name lists of the game
 // folder's data\cmn. Civilisation 2. Last, each army plants its two flags behind its general (CreateFlag).
-// The armies stand in no army formation and get no orders here: the
-// runner hands each division one attack order for the first frame (BATTLE_AddAttackOrders).
+// The armies stand in no army formation and get no orders: as computer players they decide for
+// themselves in their think steps.
 #pragma once
 
 #include "battle/Battlefield.h"
@@ -20,14 +21,14 @@
 #include <string>
 
 class CFormationSet;
-class COrderInformationList;
 class CPersonList;
 
 struct SArmyScenarioShape
 {
-    int nArmies = 2;          // 2 or 4
-    int nDivisions = 1;       // per army, 1..12
-    int nRanks = 1;           // ranks the divisions of an army stand in
+    int nArmies = 2;      // 2 or 4
+    int nDivisions = 1;   // per army, 1..12
+    int nRanks = 1;       // ranks the divisions of an army stand in
+    int nFirstNumber = 0; // the first division's number (1: no general's division, no army general)
 };
 
 // The shape of a whole-battle scenario by its runner name; false for another name.
@@ -38,9 +39,3 @@ bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape&
 void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonList& persons,
                               const SArmyScenarioShape& shape);
 
-// The stand-in for the computer players until their own AI exists: for every division on the field
-// that can take orders, one attack order (division order 1, formation -1: the division's own) at the
-// nearest division of an enemy army (rounded distance, the first found wins a tie), due at frame
-// nFrame, facing from the division toward it. Armies and divisions in list order. Returns the number
-// of orders queued.
-int BATTLE_AddAttackOrders(const CBattlefield& field, COrderInformationList& orders, int nFrame);

@@ -279,7 +279,6 @@ void CBattleRunner::StartWholeBattle()
     m_bFinished = false;
     m_nDefeatedSide = -1;
     CBattlefield& field = m_Session.GetBattlefield();
-    BATTLE_AddAttackOrders(field, m_Session.GetPendingOrders(), m_Session.GetBattleFrame() + 1);
     m_Outcomes.clear();
     for (const CArmy* pArmy : field.GetArmies())
     {
@@ -464,11 +463,6 @@ bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
     if (m_bMelee)
         m_Session.SetUp([](CBattleSession& session)
                         { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
-    // The stand-in for the computer players renews its attack orders every REORDER_INTERVAL frames, as
-    // a player would, through the due-order list.
-    const int32_t nFrame = m_Session.GetBattleFrame();
-    if (m_bWholeBattle && nFrame > 0 && nFrame % WHOLE_BATTLE_REORDER_INTERVAL == 0)
-        BATTLE_AddAttackOrders(m_Session.GetBattlefield(), m_Session.GetPendingOrders(), nFrame + 1);
     m_Session.RunFrame();
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)

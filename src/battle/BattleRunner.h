@@ -75,15 +75,13 @@ public:
     static constexpr const char* SCENARIO_DIVISIONS = "divisions";
     // Whole battles (BATTLE_SetUpArmyScenario, battle/ArmyScenario.h): "duel", one division a side (160
     // figures); "lines", 12 a side (1,920); "four-armies", two allied armies a side of 12 divisions each
-    // (3,840). Each division gets one attack order at the nearest enemy division for frame 1.
+    // (3,840). The armies are computer players and fight on their own.
     static constexpr const char* SCENARIO_DUEL = "duel";
     static constexpr const char* SCENARIO_LINES = "lines";
     static constexpr const char* SCENARIO_FOUR_ARMIES = "four-armies";
     static constexpr const char* SCENARIO_NAMES[] = {SCENARIO_EMPTY,     SCENARIO_WALK,  SCENARIO_MELEE,
                                                      SCENARIO_BATTALIONS, SCENARIO_DIVISIONS, SCENARIO_DUEL,
                                                      SCENARIO_LINES,     SCENARIO_FOUR_ARMIES};
-    // The stand-in renews every division's attack order (at the nearest enemy division) this often.
-    static constexpr int32_t WHOLE_BATTLE_REORDER_INTERVAL = 100;
     // The longest a whole battle runs when no cap is given.
     static constexpr int32_t WHOLE_BATTLE_FRAME_LIMIT = 100000;
     static bool IsScenario(const std::string& strName);
@@ -131,8 +129,8 @@ public:
     // A whole battle runs until one side (armies allied with each other) has no active army, or until
     // its frame cap; then the armies fill their results, which go to the persons (ApplyToAll).
     bool IsWholeBattle() const { return m_bWholeBattle; }
-    // Marks the battle built as a whole battle: the stand-in attack orders for frame 1 are queued and
-    // each army's soldiers (its division generals' soldier counts) and figures are noted.
+    // Marks the battle built as a whole battle (the computer armies decide for themselves): each army's
+    // soldiers (its division generals' soldier counts) and figures are noted.
     void StartWholeBattle();
     // The side that has no active army left (its lowest army id), or -1 while every side fights.
     int FindDefeatedSide() const;

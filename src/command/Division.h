@@ -375,6 +375,19 @@ public:
     void SetSpeedValue(double d) { m_dSpeedValue = d; }
     int GetSuperiorityClass() const { return m_nSuperiorityClass; }
     void SetSuperiorityClass(int n) { m_nSuperiorityClass = n; }
+    // Heavy slots for which the army's reaction keeps role bit 0x1000 (the bit goes when it runs out).
+    int GetBit12Countdown() const { return m_nBit12Countdown; }
+    void SetBit12Countdown(int n) { m_nBit12Countdown = n; }
+    // The general's division only: the army wants an escort sent to it / has sent one.
+    bool IsEscortWanted() const { return m_bEscortWanted != 0; }
+    void SetEscortWanted(bool b) { m_bEscortWanted = b ? 1 : 0; }
+    bool IsEscortSent() const { return m_bEscortSent != 0; }
+    void SetEscortSent(bool b) { m_bEscortSent = b ? 1 : 0; }
+    // The centre of the middle band of the own area lies inside the army's zone 4 (its far edge).
+    bool IsCentreInArmyZone() const;
+    // The enemy division (arrived, with present figures, in battle; kind 2 only / not a general's
+    // division when asked) nearest to this one, below twice the field's height; the first wins a tie.
+    CDivision* FindNearestEnemyDivision(bool bKind2Only, bool bSkipGeneral) const;
     // Sums of the battalions' figure attack / defence values (lost figures skipped), stored and
     // returned.
     int UpdateAttackSum();
@@ -442,6 +455,8 @@ private:
     uint8_t m_bFighting = 0;
     uint8_t m_bStillInBattlefield = 1;
     uint8_t m_bSubCommandersRefused = 0;
+    uint8_t m_bEscortSent = 0;
+    uint8_t m_bEscortWanted = 0;
     int32_t m_nNumber = 0;
     int32_t m_nArrivalFrame = -1;
     CBattList m_Battalions;

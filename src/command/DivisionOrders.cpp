@@ -959,6 +959,8 @@ void CDivision::CopyStateFrom(const CDivision& other)
     m_nDecisionCountdown = other.m_nDecisionCountdown;
     m_nTaskCountdown = other.m_nTaskCountdown;
     m_nBit12Countdown = other.m_nBit12Countdown;
+    m_bEscortSent = other.m_bEscortSent;
+    m_bEscortWanted = other.m_bEscortWanted;
     m_nRoleFlags = other.m_nRoleFlags;
     m_nCooldown = other.m_nCooldown;
     m_nHeavySlots = other.m_nHeavySlots;
@@ -983,5 +985,6 @@ void CDivision::AddToHash(CFnv1a64& hash) const
     hash.Add(m_nMeanHitPoints).Add(m_nHeavySlots);
     hash.Add(static_cast<uint8_t>(m_bOrderDone ? 1 : 0)).Add(m_bOutOfBattle).Add(m_bHasPresentUnits);
     hash.Add(m_bStillInBattlefield).Add(m_bTasked).Add(m_bCommitted).Add(m_bReissue).Add(m_bFighting);
+    hash.Add(m_nTaskCountdown).Add(m_nBit12Countdown).Add(m_bEscortSent).Add(m_bEscortWanted);
     AddKnowledgeToHash(hash);
 }

@@ -275,7 +275,7 @@ TEST_F(ArmyBattleTest, OrdersAreKeptInsideTheFieldAndTheSpreadDrawsTwiceXFirst)
     ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DUEL, 1, strError), BATTLE_RUNNER_DONE) << strError;
     CBattleSession& session = runner.GetSession();
     CArmy* pArmy = session.GetBattlefield().GetArmies().FindByID(0);
-    CDivision* pDivision = pArmy->FindDivision(0);
+    CDivision* pDivision = pArmy->FindDivision(1);
     ASSERT_NE(pDivision, nullptr);
     session.SetUp([&](CBattleSession&)
                   { pArmy->OrderDivision(pDivision, 2, CPt2i(-50, 9000), 0, 0, false, 0, 0); });
@@ -311,33 +311,25 @@ TEST_F(ArmyBattleTest, AComputerArmysHoldOrderToAKindTwoDivisionArrivesAsStand)
     }
 }
 
-TEST_F(ArmyBattleTest, TheStandInOrdersEveryDivisionAtTheNearestEnemyForFrameOne)
+// Nothing is queued for the armies: the computer players order their divisions in their own think
+// steps, the first orders once the situation is chosen (think step 16).
+TEST_F(ArmyBattleTest, TheComputerArmiesOrderTheirDivisionsThemselves)
 {
     CBattleRunner runner;
     std::string strError;
-    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_FOUR_ARMIES, 1, strError), BATTLE_RUNNER_DONE) << strError;
-    const CBattlefield& field = runner.GetSession().GetBattlefield();
-    EXPECT_EQ(field.GetUnits().GetSize(), 3840);
-    EXPECT_EQ(field.GetArmies().GetSize(), 4);
-    const COrderInformationList& pending = runner.GetSession().GetPendingOrders();
-    EXPECT_EQ(pending.GetCount(), 48);
-    for (const COrderInformation* pEntry : pending)
-    {
-        EXPECT_EQ(pEntry->m_nStartFrame, 1);
-        EXPECT_EQ(pEntry->GetOrder()->GetType(), DIV_ORDER_ATTACK);
-        // Armies 0 and 1 stand in the north, 2 and 3 in the south: every target lies across the field.
-        const bool bNorth = pEntry->m_nArmyId < 2;
-        EXPECT_EQ(pEntry->GetOrder()->GetTargetPt().y > BATTLEFIELD_SIZE / 2, bNorth);
-    }
-    SBattleFrameReport report;
-    ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DUEL, 1, strError), BATTLE_RUNNER_DONE) << strError;
     EXPECT_TRUE(runner.GetSession().GetPendingOrders().IsEmpty());
+    const CBattlefield& field = runner.GetSession().GetBattlefield();
+    SBattleFrameReport report;
+    for (int f = 0; f < 16 * 16 + 2; ++f)
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
     for (const CArmy* pArmy : field.GetArmies())
-        for (const CDivision* pDivision : pArmy->GetDivisions())
-        {
-            EXPECT_EQ(pDivision->GetOrderType(), DIV_ORDER_ATTACK);
-            EXPECT_NE(pDivision->GetCurrentOrder().GetFormationId(), ORDER_FORMATION_NONE);
-        }
+    {
+        EXPECT_FALSE(pArmy->IsHuman());
+        const CDivision* pDivision = pArmy->FindDivision(1);
+        ASSERT_NE(pDivision, nullptr);
+        EXPECT_NE(pDivision->GetOrderType(), DIV_ORDER_STAND) << pArmy->GetArmyId();
+    }
 }
 
 // The 160-figure battle, capped: two runs print the same lines; the result and the soldiers of both
