@@ -426,6 +426,7 @@ void CCampaignTurn::CheckEngagements(CWorldArmy& army)
     engagement.SetMovingArmy(&army);
     engagement.CheckAfterStep(army);
     m_nEngagements += engagement.GetEngagementCount();
+    m_engagementKinds += engagement.GetEngagementKinds();
 }
 
 // The other nations react to the nation's armies on their land.

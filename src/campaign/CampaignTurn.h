@@ -10,6 +10,7 @@
 #pragma once
 
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/EngagementKinds.h"
 
 #include <cstdint>
 #include <memory>
@@ -208,6 +209,8 @@ public:
     void AfterArmyStep(CWorldArmy& army);
     // Engagements resolved or offered in this turn so far.
     int32_t GetEngagementCount() const { return m_nEngagements; }
+    // The same engagements by kind (field, fleet, siege, fallen castle).
+    const SEngagementKinds& GetEngagementKinds() const { return m_engagementKinds; }
     bool IsDone() const { return m_ePhase == PHASE_DONE; }
 
     // A whole turn of nSteps monthly steps for a front that walks at once: Begin, then Advance until the
@@ -400,4 +403,5 @@ private:
     int32_t m_nWalkingArmyId = -1;       // the army that walks now (-1: none)
     std::string m_strPendingError;       // a check after a walking step failed: the next Advance stops
     int32_t m_nEngagements = 0;          // engagements of this turn
+    SEngagementKinds m_engagementKinds;  // the same by kind
 };

@@ -104,9 +104,11 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         EXPECT_EQ(c->GetHintQueue().GetCount(), 14);
         EXPECT_TRUE(c->GetWorldArmies().Validate());
         // A land army for every nation; the three roads give the player's nation a fleet besides, at
-        // the harbour of one of its cities.
+        // the harbour of one of its cities, and the border war every nation one.
         const bool bThreeRoads = c->GetCampaignId() == SAMPLE_THREE_ROADS_CAMPAIGN;
-        EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount() + (bThreeRoads ? 1 : 0));
+        const bool bBorderWar = c->GetCampaignId() == SAMPLE_BORDER_WAR_CAMPAIGN;
+        EXPECT_EQ(c->GetWorldArmies().GetCount(),
+                  c->GetNations().GetCount() * (bBorderWar ? 2 : 1) + (bThreeRoads ? 1 : 0));
         for (CNation* n : c->GetNations())
         {
             int nLand = 0, nFleets = 0;
@@ -114,7 +116,8 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
                 if (army->GetNation() == n)
                     ++(army->m_nKind == CWorldArmy::KIND_FLEET ? nFleets : nLand);
             EXPECT_EQ(nLand, 1) << n->GetName();
-            EXPECT_EQ(nFleets, bThreeRoads && n->GetId() == c->GetPlayerNationId() ? 1 : 0) << n->GetName();
+            EXPECT_EQ(nFleets, bBorderWar || (bThreeRoads && n->GetId() == c->GetPlayerNationId()) ? 1 : 0)
+                << n->GetName();
         }
         for (const CWorldArmy* army : c->GetWorldArmies())
         {
