@@ -166,6 +166,35 @@ TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
         EXPECT_EQ(city->GetOwnerNationId(), nPlayer);
 }
 
+// The border war (sample campaign 14), played as the runner's command line plays it with army
+// movement and engagements: the eastern army marches on the western army in the field and the eastern
+// fleet on the western fleet, so a field engagement and a fleet engagement happen within a few turns;
+// the kinds add up to the engagements counted.
+TEST_F(WholeCampaigns, TheBorderWarFightsInTheFieldAndAtSea)
+{
+    CCampaignRunner runner;
+    std::string error;
+    runner.SetStepsPerTurn(3);
+    runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), SAMPLE_BORDER_WAR_CAMPAIGN, 7, error)) << error;
+    ASSERT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
+    runner.SetWorldStepsWithoutMovement(true);
+    runner.SetArmyMovement(true);
+    SEngagementKinds kinds;
+    int32_t nEngagements = 0;
+    for (int t = 0; t < 40 && (kinds.nField == 0 || kinds.nFleet == 0); ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+        kinds += report.engagementKinds;
+        nEngagements += report.nEngagements;
+    }
+    EXPECT_GT(kinds.nField, 0);
+    EXPECT_GT(kinds.nFleet, 0);
+    EXPECT_EQ(kinds.nField + kinds.nFleet + kinds.nSiege + kinds.nFallen, nEngagements);
+    EXPECT_LE(kinds.nGarrisoned, kinds.nSiege);
+}
+
 // One turn of three monthly steps moves the calendar by three months; the strict checks run after
 // each step.
 TEST_F(WholeCampaigns, ATurnIsThreeMonthlySteps)
