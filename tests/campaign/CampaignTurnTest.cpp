@@ -167,10 +167,10 @@ TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
 }
 
 // The border war (sample campaign 14), played as the runner's command line plays it with army
-// movement and engagements: the eastern army marches on the western army in the field and the eastern
-// fleet on the western fleet, so a field engagement and a fleet engagement happen within a few turns;
-// the kinds add up to the engagements counted.
-TEST_F(WholeCampaigns, TheBorderWarFightsInTheFieldAndAtSea)
+// movement and engagements: within its first ten turns an eastern army takes on the garrison of
+// Ferrox, another meets the western army in the field, the fleets meet on the inland sea and a city
+// without reserves or defenders falls without a battle; the kinds add up to the engagements counted.
+TEST_F(WholeCampaigns, TheBorderWarHasEveryKindOfEngagement)
 {
     CCampaignRunner runner;
     std::string error;
@@ -182,7 +182,8 @@ TEST_F(WholeCampaigns, TheBorderWarFightsInTheFieldAndAtSea)
     runner.SetArmyMovement(true);
     SEngagementKinds kinds;
     int32_t nEngagements = 0;
-    for (int t = 0; t < 40 && (kinds.nField == 0 || kinds.nFleet == 0); ++t)
+    auto allSeen = [&] { return kinds.nField > 0 && kinds.nFleet > 0 && kinds.nGarrisoned > 0 && kinds.nFallen > 0; };
+    for (int t = 0; t < 40 && !allSeen(); ++t)
     {
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << error;
@@ -191,6 +192,8 @@ TEST_F(WholeCampaigns, TheBorderWarFightsInTheFieldAndAtSea)
     }
     EXPECT_GT(kinds.nField, 0);
     EXPECT_GT(kinds.nFleet, 0);
+    EXPECT_GT(kinds.nGarrisoned, 0) << "a siege with a garrison";
+    EXPECT_GT(kinds.nFallen, 0) << "a city taken without a battle";
     EXPECT_EQ(kinds.nField + kinds.nFleet + kinds.nSiege + kinds.nFallen, nEngagements);
     EXPECT_LE(kinds.nGarrisoned, kinds.nSiege);
 }

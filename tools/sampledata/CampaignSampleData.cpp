@@ -120,17 +120,20 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
 // The client kingdom's small nation (its second) holds this city alone; the player's nation the rest.
 constexpr int32_t CLIENT_KINGDOM_CITY = 6;
 constexpr int CLIENT_KINGDOM_KIND = 7;
-// The border war: the Carthalans of the west (the player's, cities 1-7, capital Ferrox on the northern
-// border) against the Hesperians of the east (cities 8-16, capital Hesperon, across the border from
-// Ferrox). Ferrox holds reserves for a garrison; Gadira, on the inland sea, holds none and no army.
-// Each nation's fleet lies in a harbour of the inland sea (Gadira's, Istra's).
+// The border war: the Carthalans of the west (the player's, cities 1-7, capital Brundis) against the
+// Hesperians of the east (cities 8-16, capital Hesperon). The border runs from Ferrox in the north to
+// Gadira on the inland sea. Ferrox holds reserves enough for a garrison; Gadira holds none and no army.
+// Each nation's fleet lies in a harbour of the inland sea (Gadira's, Hesperon's).
 constexpr int BORDER_WAR_KINDS[2] = {1, 3};
 constexpr int32_t BORDER_WAR_LAST_WESTERN_CITY = 7;
-constexpr int32_t BORDER_WAR_CAPITALS[2] = {6, 8};
-constexpr int32_t BORDER_WAR_PORTS[2] = {7, 9};
+constexpr int32_t BORDER_WAR_CAPITALS[2] = {2, 8};
+constexpr int32_t BORDER_WAR_PORTS[2] = {7, 8};
+constexpr int32_t BORDER_WAR_GARRISON_CITY = 6;
 constexpr int32_t BORDER_WAR_WEAK_CITY = 7;
-// Where the western army stands at the start: in the field, 14 cells west of Hesperon.
-constexpr CPt2i BORDER_WAR_FIELD_CELL(296, 56);
+// Where the land armies stand at the start: the western in the field east of Gadira, the eastern 12
+// cells further east; the second eastern army 6 cells east of Ferrox.
+constexpr CPt2i BORDER_WAR_FIELD_CELLS[2] = {CPt2i(280, 125), CPt2i(292, 125)};
+constexpr CPt2i BORDER_WAR_SIEGE_CELL(246, 40);
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -283,9 +286,38 @@ bool AddPlayersFleet(SBuilder& b, CNation& nation, int nKind, std::string& error
     return false;
 }
 
-// The border war's armies: each nation's port on the inland sea puts a fleet to sea; the eastern
-// nation's army and fleet are run by the computer, its army attacking (its capital's military
-// style). The western capital gets reserves enough for a garrison.
+// A land army of the nation based at the city, standing at the cell: a rash leader (he marches on a
+// city whatever its reserves) and one sub-commander.
+CWorldArmy* AddRashArmy(SBuilder& b, CNation& nation, CCastle& city, const CPt2i& cell, int nKind)
+{
+    CCampaignData& c = b.c;
+    CWorldArmy* pArmy = c.NewWorldArmy();
+    CPerson* pLeader = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 39, nKind);
+    CPerson* pSub = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 27, nKind);
+    pLeader->m_nTemperament = 95;
+    pLeader->m_nResolve = 50;
+    pSub->m_nSuperiorId = pLeader->GetId();
+    pArmy->SetHomeCity(&city);
+    pArmy->m_nStatusWord = 5;
+    pArmy->m_bRaised = 1;
+    pArmy->m_bAutomatic = 1;
+    pArmy->m_nLeaderId = pLeader->GetId();
+    pArmy->m_Generals.AddTail(pLeader);
+    pArmy->m_Generals.AddTail(pSub);
+    pArmy->m_nMorale = 75;
+    pArmy->m_nSupplies = 300;
+    pArmy->m_pPathMap = &c.GetLandPathMap();
+    pArmy->SetPosition(CPt2i(cell.x * 15 + 7, cell.y * 15 + 7));
+    pLeader->m_nWorldArmyId = pArmy->m_nId;
+    pSub->m_nWorldArmyId = pArmy->m_nId;
+    city.m_BasedArmies.push_back(pArmy);
+    return pArmy;
+}
+
+// The border war's armies: each nation's port on the inland sea puts a fleet to sea, the eastern one
+// run by the computer. The western army stands in the field east of Gadira; the eastern army east of
+// it; a second eastern army, led as rashly, stands before Ferrox, which holds reserves enough for a
+// garrison.
 bool DressBorderWar(SBuilder& b, const std::vector<CNation*>& nations, std::string& error)
 {
     CCampaignData& c = b.c;
@@ -301,29 +333,33 @@ bool DressBorderWar(SBuilder& b, const std::vector<CNation*>& nations, std::stri
             return false;
         }
         CWorldArmy* pFleet = AddFleet(b, *nations[n], *pPort, *pHarbour, BORDER_WAR_KINDS[n]);
+        for (CWorldArmy* pArmy : pCapital->m_BasedArmies)
+            if (pArmy->m_nKind == CWorldArmy::KIND_LAND)
+            {
+                const CPt2i cell = BORDER_WAR_FIELD_CELLS[n];
+                pArmy->SetPosition(CPt2i(cell.x * 15 + 7, cell.y * 15 + 7));
+                if (n == 1)
+                {
+                    pArmy->m_bAutomatic = 1;
+                    if (CPerson* pLeader = pArmy->GetLeader())
+                    {
+                        pLeader->m_nTemperament = 95;
+                        pLeader->m_nResolve = 50;
+                    }
+                }
+            }
         if (n == 1)
         {
             pFleet->m_bAutomatic = 1;
             pCapital->m_nControlFlags |= CCastle::CONTROL_MILITARY;
-            // Its general is rash: he marches on the enemy's city whatever its reserves.
-            for (CWorldArmy* pArmy : pCapital->m_BasedArmies)
-            {
-                pArmy->m_bAutomatic = 1;
-                if (CPerson* pLeader = pArmy->GetLeader(); pLeader && pArmy->m_nKind == CWorldArmy::KIND_LAND)
-                {
-                    pLeader->m_nTemperament = 95;
-                    pLeader->m_nResolve = 50;
-                }
-            }
+            AddRashArmy(b, *nations[n], *pCapital, BORDER_WAR_SIEGE_CELL, BORDER_WAR_KINDS[n]);
         }
     }
-    // The western army stands in the field across the border, within a day's march of Hesperon.
-    for (CWorldArmy* pArmy : nations[0]->GetCapital()->m_BasedArmies)
-        if (pArmy->m_nKind == CWorldArmy::KIND_LAND)
-            pArmy->SetPosition(CPt2i(BORDER_WAR_FIELD_CELL.x * 15 + 7, BORDER_WAR_FIELD_CELL.y * 15 + 7));
-    CCastleResource& r = nations[0]->GetCapital()->GetResources();
-    r.m_nHeavyInfantryCount = 20;
-    r.m_nLightInfantryCount = 30;
+    if (CCastle* pGarrison = c.GetCastles().FindById(BORDER_WAR_GARRISON_CITY))
+    {
+        pGarrison->GetResources().m_nHeavyInfantryCount = 20;
+        pGarrison->GetResources().m_nLightInfantryCount = 30;
+    }
     if (CCastle* pWeak = c.GetCastles().FindById(BORDER_WAR_WEAK_CITY))
         pWeak->GetResources().m_nPopulation = 3000;
     return true;
