@@ -1,6 +1,6 @@
 // The sample campaigns: the campaign start master list "data\wrld\wrld_data_CampaignStartMasterList.ste"
-// with the three campaigns of the campaign menu (ids 0-2) and the nine single-battle campaigns (ids
-// 3-11), built through the campaign model's own operations. Their cities' move-cost files are the map
+// with the three campaigns of the campaign menu (ids 0-2), the nine single-battle campaigns (ids
+// 3-11) and three more (12-14: the three roads, the client kingdom, the border war), built through the campaign model's own operations. Their cities' move-cost files are the map
 // data set-up's (GraphData: WriteMapCacheSampleData).
 //
 // Every campaign plays on the same world (SampleWorldMap): one land grid (576 x 167 cells of 15 units: a
