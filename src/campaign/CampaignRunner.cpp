@@ -74,7 +74,10 @@ public:
 
 std::string SCampaignTurnReport::EngagementLine() const
 {
-    return "engagements " + std::to_string(nEngagements);
+    const SEngagementKinds& k = engagementKinds;
+    return "engagements " + std::to_string(nEngagements) + " field " + std::to_string(k.nField) + " siege " +
+           std::to_string(k.nSiege) + " garrison " + std::to_string(k.nGarrisoned) + " fallen " +
+           std::to_string(k.nFallen) + " fleet " + std::to_string(k.nFleet);
 }
 
 std::string SCampaignTurnReport::EventsToString() const
@@ -253,6 +256,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.nComingOfAge = m_pListener->m_nComingOfAge;
     report.nDeaths = m_pListener->m_nDeaths;
     report.nEngagements = turn.GetEngagementCount();
+    report.engagementKinds = turn.GetEngagementKinds();
     report.strRanking = m_strRanking;
     report.bCampaignEnded = bEnded;
     report.nEventsDrawn = m_pEvents->GetDrawnEventCount() - nDrawnBefore;

@@ -47,6 +47,7 @@ struct SCampaignTurnReport
     int nComingOfAge = 0;
     int nDeaths = 0;
     int32_t nEngagements = 0; // engagements of the turn (their own line, EngagementLine)
+    SEngagementKinds engagementKinds; // the same by kind
     // The yearly ranking of the turn, when it ran: "ranking date -269/01 military nations 3 1 2".
     std::string strRanking;
     // The player's nation was lost in the turn: the campaign is over.
@@ -58,8 +59,9 @@ struct SCampaignTurnReport
     // "month 1 date -259/01 nations 4 cities 16 persons 40 armies 4 draws 1234 hash 0123456789abcdef"
     // (the month of the date counted from 1).
     std::string ToString() const;
-    // "engagements 3": the line the command line prints after the turn's line while the engagements
-    // step is on (apart, so that the turn's line stays as it was).
+    // "engagements 3 field 1 siege 1 garrison 1 fallen 0 fleet 1": the line the command line prints
+    // after the turn's line while the engagements step is on (apart, so that the turn's line stays as it
+    // was): the number of engagements, then by kind (garrison: the sieges in which a garrison fought).
     std::string EngagementLine() const;
 };
 

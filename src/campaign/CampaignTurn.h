@@ -11,6 +11,7 @@
 
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/WorldArmyRoutes.h"
+#include "campaign/EngagementKinds.h"
 
 #include <cstdint>
 #include <memory>
@@ -224,6 +225,8 @@ public:
     void AfterArmyStep(CWorldArmy& army);
     // Engagements resolved or offered in this turn so far.
     int32_t GetEngagementCount() const { return m_nEngagements; }
+    // The same engagements by kind (field, fleet, siege, fallen castle).
+    const SEngagementKinds& GetEngagementKinds() const { return m_engagementKinds; }
     bool IsDone() const { return m_ePhase == PHASE_DONE; }
 
     // A whole turn of nSteps monthly steps for a front that walks at once: Begin, then Advance until the
@@ -418,4 +421,5 @@ private:
     bool m_bPauseBeforeClose = false;
     bool m_bPaused = false;              // ADVANCE_PAUSE has been returned for this turn
     int32_t m_nEngagements = 0;          // engagements of this turn
+    SEngagementKinds m_engagementKinds;  // the same by kind
 };

@@ -157,6 +157,7 @@ bool CEngagement::CheckArrival(CWorldArmy& army)
     attackers.AddTail(&army);
 
     ++m_nEngagements;
+    ++(army.IsAtSea() ? m_kinds.nFleet : m_kinds.nField);
     if (!InvolvesPlayer(attackers, defenders) || army.IsAtSea() || m_bAutoPlay)
     {
         HandleEngagement(attackers, defenders, true, 0, -1, nullptr, -1);
@@ -236,6 +237,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
             defenders.AddTail(p);
 
     std::vector<CWorldArmy*> garrison;
+    bool bGarrisonFights = false;
     if (castle.HasReservesFor(5, 0.99, 0))
     {
         const int32_t nWord = (castle.m_nArmyCompositionFlags | 1 | 4) & ~(2 | 8);
@@ -253,13 +255,18 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
         defenders.SortByStrength();
         CutTo(defenders, 2);
         for (CWorldArmy* p : garrison)
+        {
             if (!defenders.Contains(p))
                 Dissolve(*p, 0.0, CAUSE_BATTLE);
+            else
+                bGarrisonFights = true;
+        }
     }
 
     ++m_nEngagements;
     if (garrison.empty() && defenders.IsEmpty())
     {
+        ++m_kinds.nFallen;
         m_front.CastleCaptured(castle, *pAttackerNation, army.GetLeader());
         WLIB_Log(50, "CDDModeWrld::HandleCastleEngagement - end3\n");
         return true;
@@ -269,6 +276,9 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
         defenders.SortByStrength();
         CutTo(defenders, 2);
     }
+    ++m_kinds.nSiege;
+    if (bGarrisonFights)
+        ++m_kinds.nGarrisoned;
     CPerson* pDefendingGeneral = defenders.GetAt(1) ? defenders.GetAt(1)->GetLeader() : nullptr;
     if (!InvolvesPlayer(attackers, defenders) || m_bAutoPlay)
     {

@@ -15,6 +15,7 @@
 
 #include "base/Pt2i.h"
 #include "campaign/BattleDescription.h"
+#include "campaign/EngagementKinds.h"
 #include "campaign/WorldArmyList.h"
 
 #include <cstdint>
@@ -170,7 +171,13 @@ public:
 
     // Engagements resolved or offered since the count was last reset.
     int32_t GetEngagementCount() const { return m_nEngagements; }
-    void ResetEngagementCount() { m_nEngagements = 0; }
+    // The same engagements by kind.
+    const SEngagementKinds& GetEngagementKinds() const { return m_kinds; }
+    void ResetEngagementCount()
+    {
+        m_nEngagements = 0;
+        m_kinds = SEngagementKinds();
+    }
 
 private:
     bool InvolvesPlayer(const CWorldArmyList& a, const CWorldArmyList& b) const;
@@ -190,4 +197,5 @@ private:
     CWorldArmy* m_pMovingArmy = nullptr;
     bool m_bAutoPlay = false;
     int32_t m_nEngagements = 0;
+    SEngagementKinds m_kinds;
 };

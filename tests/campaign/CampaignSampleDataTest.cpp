@@ -104,17 +104,21 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         EXPECT_EQ(c->GetHintQueue().GetCount(), 14);
         EXPECT_TRUE(c->GetWorldArmies().Validate());
         // A land army for every nation; the three roads give the player's nation a fleet besides, at
-        // the harbour of one of its cities.
+        // the harbour of one of its cities; in the border war every nation has a fleet and the computer's
+        // nation a second land army.
         const bool bThreeRoads = c->GetCampaignId() == SAMPLE_THREE_ROADS_CAMPAIGN;
-        EXPECT_EQ(c->GetWorldArmies().GetCount(), c->GetNations().GetCount() + (bThreeRoads ? 1 : 0));
+        const bool bBorderWar = c->GetCampaignId() == SAMPLE_BORDER_WAR_CAMPAIGN;
+        EXPECT_EQ(c->GetWorldArmies().GetCount(),
+                  c->GetNations().GetCount() * (bBorderWar ? 2 : 1) + (bThreeRoads || bBorderWar ? 1 : 0));
         for (CNation* n : c->GetNations())
         {
             int nLand = 0, nFleets = 0;
             for (const CWorldArmy* army : c->GetWorldArmies())
                 if (army->GetNation() == n)
                     ++(army->m_nKind == CWorldArmy::KIND_FLEET ? nFleets : nLand);
-            EXPECT_EQ(nLand, 1) << n->GetName();
-            EXPECT_EQ(nFleets, bThreeRoads && n->GetId() == c->GetPlayerNationId() ? 1 : 0) << n->GetName();
+            EXPECT_EQ(nLand, bBorderWar && n->GetId() != c->GetPlayerNationId() ? 2 : 1) << n->GetName();
+            EXPECT_EQ(nFleets, bBorderWar || (bThreeRoads && n->GetId() == c->GetPlayerNationId()) ? 1 : 0)
+                << n->GetName();
         }
         for (const CWorldArmy* army : c->GetWorldArmies())
         {

@@ -166,6 +166,38 @@ TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
         EXPECT_EQ(city->GetOwnerNationId(), nPlayer);
 }
 
+// The border war (sample campaign 14), played as the runner's command line plays it with army
+// movement and engagements: within its first ten turns an eastern army takes on the garrison of
+// Ferrox, another meets the western army in the field, the fleets meet on the inland sea and a city
+// without reserves or defenders falls without a battle; the kinds add up to the engagements counted.
+TEST_F(WholeCampaigns, TheBorderWarHasEveryKindOfEngagement)
+{
+    CCampaignRunner runner;
+    std::string error;
+    runner.SetStepsPerTurn(3);
+    runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), SAMPLE_BORDER_WAR_CAMPAIGN, 7, error)) << error;
+    ASSERT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
+    runner.SetWorldStepsWithoutMovement(true);
+    runner.SetArmyMovement(true);
+    SEngagementKinds kinds;
+    int32_t nEngagements = 0;
+    auto allSeen = [&] { return kinds.nField > 0 && kinds.nFleet > 0 && kinds.nGarrisoned > 0 && kinds.nFallen > 0; };
+    for (int t = 0; t < 40 && !allSeen(); ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+        kinds += report.engagementKinds;
+        nEngagements += report.nEngagements;
+    }
+    EXPECT_GT(kinds.nField, 0);
+    EXPECT_GT(kinds.nFleet, 0);
+    EXPECT_GT(kinds.nGarrisoned, 0) << "a siege with a garrison";
+    EXPECT_GT(kinds.nFallen, 0) << "a city taken without a battle";
+    EXPECT_EQ(kinds.nField + kinds.nFleet + kinds.nSiege + kinds.nFallen, nEngagements);
+    EXPECT_LE(kinds.nGarrisoned, kinds.nSiege);
+}
+
 // One turn of three monthly steps moves the calendar by three months; the strict checks run after
 // each step.
 TEST_F(WholeCampaigns, ATurnIsThreeMonthlySteps)

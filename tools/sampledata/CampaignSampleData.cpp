@@ -115,10 +115,25 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
     {"Battle of the Ridge", 3, 3, -190, 2},    {"Battle of the Coast", 2, 5, -180, 1},
     {"The Three Roads", 3, 0, -240, 0},
     {"The Client Kingdom", 2, 0, -170, 0},
+    {"The Border War", 2, 1, -160, 0},
 };
 // The client kingdom's small nation (its second) holds this city alone; the player's nation the rest.
 constexpr int32_t CLIENT_KINGDOM_CITY = 6;
 constexpr int CLIENT_KINGDOM_KIND = 7;
+// The border war: the Carthalans of the west (the player's, cities 1-7, capital Brundis) against the
+// Hesperians of the east (cities 8-16, capital Hesperon). The border runs from Ferrox in the north to
+// Gadira on the inland sea. Ferrox holds reserves enough for a garrison; Gadira holds none and no army.
+// Each nation's fleet lies in a harbour of the inland sea (Gadira's, Hesperon's).
+constexpr int BORDER_WAR_KINDS[2] = {1, 3};
+constexpr int32_t BORDER_WAR_LAST_WESTERN_CITY = 7;
+constexpr int32_t BORDER_WAR_CAPITALS[2] = {2, 8};
+constexpr int32_t BORDER_WAR_PORTS[2] = {7, 8};
+constexpr int32_t BORDER_WAR_GARRISON_CITY = 6;
+constexpr int32_t BORDER_WAR_WEAK_CITY = 7;
+// Where the land armies stand at the start: the western in the field east of Gadira, the eastern 12
+// cells further east; the second eastern army 6 cells east of Ferrox.
+constexpr CPt2i BORDER_WAR_FIELD_CELLS[2] = {CPt2i(280, 125), CPt2i(292, 125)};
+constexpr CPt2i BORDER_WAR_SIEGE_CELL(246, 40);
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -208,56 +223,146 @@ struct SBuilder
     }
 };
 
-// The player's fleet of the three roads: two admirals of ships at the harbour of the nation's first
-// city that has one (the open-water cell nearest to it within the sample world's harbour reach).
+// The harbour cell of the city: the open-water cell nearest to it within the sample world's harbour
+// reach; null for an inland city.
+const CPt2i* FindHarbourOf(const CCastle& city, const std::vector<CPt2i>& harbours)
+{
+    const CPt2i cell(city.GetPosition().x / 15, city.GetPosition().y / 15);
+    const CPt2i* pBest = nullptr;
+    int64_t nBest = 0;
+    for (const CPt2i& h : harbours)
+    {
+        const int64_t dx = h.x - cell.x, dy = h.y - cell.y;
+        if (dx * dx + dy * dy <= 32 * 32 && (!pBest || dx * dx + dy * dy < nBest))
+        {
+            pBest = &h;
+            nBest = dx * dx + dy * dy;
+        }
+    }
+    return pBest;
+}
+
+// A fleet of two admirals (6 and 4 ships) of the nation at the harbour cell, based at the city.
+CWorldArmy* AddFleet(SBuilder& b, CNation& nation, CCastle& city, const CPt2i& harbour, int nKind)
+{
+    CCampaignData& c = b.c;
+    CWorldArmy* pFleet = c.NewWorldArmy();
+    CPerson* pAdmiral = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 44, nKind);
+    CPerson* pCaptain = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 31, nKind);
+    pAdmiral->m_nUnitType = 8;
+    pAdmiral->m_nSoldiers = 6;
+    pCaptain->m_nUnitType = 8;
+    pCaptain->m_nSoldiers = 4;
+    pCaptain->m_nSuperiorId = pAdmiral->GetId();
+    pFleet->SetHomeCity(&city);
+    pFleet->m_nKind = CWorldArmy::KIND_FLEET;
+    pFleet->m_nOrders = CWorldArmy::ORDERS_FLEET;
+    pFleet->m_nStatusWord = 5;
+    pFleet->m_bRaised = 1;
+    pFleet->m_nLeaderId = pAdmiral->GetId();
+    pFleet->m_Generals.AddTail(pAdmiral);
+    pFleet->m_Generals.AddTail(pCaptain);
+    pFleet->m_nMorale = 70;
+    pFleet->m_nSupplies = 200;
+    pFleet->m_pPathMap = &c.GetSeaPathMap();
+    pFleet->SetPosition(CPt2i(harbour.x * 15 + 7, harbour.y * 15 + 7));
+    pAdmiral->m_nWorldArmyId = pFleet->m_nId;
+    pCaptain->m_nWorldArmyId = pFleet->m_nId;
+    city.m_BasedArmies.push_back(pFleet);
+    return pFleet;
+}
+
+// The player's fleet of the three roads: at the harbour of the nation's first city that has one.
 bool AddPlayersFleet(SBuilder& b, CNation& nation, int nKind, std::string& error)
+{
+    const std::vector<CPt2i> harbours = SampleHarbourCells();
+    for (const auto& e : nation.GetOwnCities())
+        if (const CPt2i* pHarbour = FindHarbourOf(*e.pObject, harbours))
+        {
+            AddFleet(b, nation, *e.pObject, *pHarbour, nKind);
+            return true;
+        }
+    error = "the player's nation of the three roads has no port city";
+    return false;
+}
+
+// A land army of the nation based at the city, standing at the cell: a rash leader (he marches on a
+// city whatever its reserves) and one sub-commander.
+CWorldArmy* AddRashArmy(SBuilder& b, CNation& nation, CCastle& city, const CPt2i& cell, int nKind)
+{
+    CCampaignData& c = b.c;
+    CWorldArmy* pArmy = c.NewWorldArmy();
+    CPerson* pLeader = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 39, nKind);
+    CPerson* pSub = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 27, nKind);
+    pLeader->m_nTemperament = 95;
+    pLeader->m_nResolve = 50;
+    pSub->m_nSuperiorId = pLeader->GetId();
+    pArmy->SetHomeCity(&city);
+    pArmy->m_nStatusWord = 5;
+    pArmy->m_bRaised = 1;
+    pArmy->m_bAutomatic = 1;
+    pArmy->m_nLeaderId = pLeader->GetId();
+    pArmy->m_Generals.AddTail(pLeader);
+    pArmy->m_Generals.AddTail(pSub);
+    pArmy->m_nMorale = 75;
+    pArmy->m_nSupplies = 300;
+    pArmy->m_pPathMap = &c.GetLandPathMap();
+    pArmy->SetPosition(CPt2i(cell.x * 15 + 7, cell.y * 15 + 7));
+    pLeader->m_nWorldArmyId = pArmy->m_nId;
+    pSub->m_nWorldArmyId = pArmy->m_nId;
+    city.m_BasedArmies.push_back(pArmy);
+    return pArmy;
+}
+
+// The border war's armies: each nation's port on the inland sea puts a fleet to sea, the eastern one
+// run by the computer. The western army stands in the field east of Gadira; the eastern army east of
+// it; a second eastern army, led as rashly, stands before Ferrox, which holds reserves enough for a
+// garrison.
+bool DressBorderWar(SBuilder& b, const std::vector<CNation*>& nations, std::string& error)
 {
     CCampaignData& c = b.c;
     const std::vector<CPt2i> harbours = SampleHarbourCells();
-    for (const auto& e : nation.GetOwnCities())
+    for (size_t n = 0; n < nations.size(); ++n)
     {
-        CCastle* pCity = e.pObject;
-        const CPt2i cell(pCity->GetPosition().x / 15, pCity->GetPosition().y / 15);
-        const CPt2i* pBest = nullptr;
-        int64_t nBest = 0;
-        for (const CPt2i& h : harbours)
+        CCastle* pCapital = nations[n]->GetCapital();
+        CCastle* pPort = c.GetCastles().FindById(BORDER_WAR_PORTS[n]);
+        const CPt2i* pHarbour = pPort ? FindHarbourOf(*pPort, harbours) : nullptr;
+        if (!pCapital || !pHarbour || pPort->GetOwnerNation() != nations[n])
         {
-            const int64_t dx = h.x - cell.x, dy = h.y - cell.y;
-            if (dx * dx + dy * dy <= 32 * 32 && (!pBest || dx * dx + dy * dy < nBest))
-            {
-                pBest = &h;
-                nBest = dx * dx + dy * dy;
-            }
+            error = "a port of the border war has no harbour";
+            return false;
         }
-        if (!pBest)
-            continue;
-        CWorldArmy* pFleet = c.NewWorldArmy();
-        CPerson* pAdmiral = b.MakePerson(nation, *pCity, PERSON_JOB_OFFICER, true, 44, nKind);
-        CPerson* pCaptain = b.MakePerson(nation, *pCity, PERSON_JOB_OFFICER, true, 31, nKind);
-        pAdmiral->m_nUnitType = 8;
-        pAdmiral->m_nSoldiers = 6;
-        pCaptain->m_nUnitType = 8;
-        pCaptain->m_nSoldiers = 4;
-        pCaptain->m_nSuperiorId = pAdmiral->GetId();
-        pFleet->SetHomeCity(pCity);
-        pFleet->m_nKind = CWorldArmy::KIND_FLEET;
-        pFleet->m_nOrders = CWorldArmy::ORDERS_FLEET;
-        pFleet->m_nStatusWord = 5;
-        pFleet->m_bRaised = 1;
-        pFleet->m_nLeaderId = pAdmiral->GetId();
-        pFleet->m_Generals.AddTail(pAdmiral);
-        pFleet->m_Generals.AddTail(pCaptain);
-        pFleet->m_nMorale = 70;
-        pFleet->m_nSupplies = 200;
-        pFleet->m_pPathMap = &c.GetSeaPathMap();
-        pFleet->SetPosition(CPt2i(pBest->x * 15 + 7, pBest->y * 15 + 7));
-        pAdmiral->m_nWorldArmyId = pFleet->m_nId;
-        pCaptain->m_nWorldArmyId = pFleet->m_nId;
-        pCity->m_BasedArmies.push_back(pFleet);
-        return true;
+        CWorldArmy* pFleet = AddFleet(b, *nations[n], *pPort, *pHarbour, BORDER_WAR_KINDS[n]);
+        for (CWorldArmy* pArmy : pCapital->m_BasedArmies)
+            if (pArmy->m_nKind == CWorldArmy::KIND_LAND)
+            {
+                const CPt2i cell = BORDER_WAR_FIELD_CELLS[n];
+                pArmy->SetPosition(CPt2i(cell.x * 15 + 7, cell.y * 15 + 7));
+                if (n == 1)
+                {
+                    pArmy->m_bAutomatic = 1;
+                    if (CPerson* pLeader = pArmy->GetLeader())
+                    {
+                        pLeader->m_nTemperament = 95;
+                        pLeader->m_nResolve = 50;
+                    }
+                }
+            }
+        if (n == 1)
+        {
+            pFleet->m_bAutomatic = 1;
+            pCapital->m_nControlFlags |= CCastle::CONTROL_MILITARY;
+            AddRashArmy(b, *nations[n], *pCapital, BORDER_WAR_SIEGE_CELL, BORDER_WAR_KINDS[n]);
+        }
     }
-    error = "the player's nation of the three roads has no port city";
-    return false;
+    if (CCastle* pGarrison = c.GetCastles().FindById(BORDER_WAR_GARRISON_CITY))
+    {
+        pGarrison->GetResources().m_nHeavyInfantryCount = 20;
+        pGarrison->GetResources().m_nLightInfantryCount = 30;
+    }
+    if (CCastle* pWeak = c.GetCastles().FindById(BORDER_WAR_WEAK_CITY))
+        pWeak->GetResources().m_nPopulation = 3000;
+    return true;
 }
 
 } // namespace
@@ -272,7 +377,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     const SCampaign& def = CAMPAIGNS[nId];
     // A battle campaign has a nation for every world army its single-battle preset names.
     const bool bClient = nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN;
-    const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN && !bClient;
+    const bool bBorder = nId == SAMPLE_BORDER_WAR_CAMPAIGN;
+    const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN && !bClient && !bBorder;
     const int nNations = bBattle ? SampleBattleNationCount(nId) : def.nNations;
     // The client kingdom keeps the seed it was laid out with when it held id 12.
     WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(bClient ? 12 : nId));
@@ -319,6 +425,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     auto kindOf = [&](int n) {
         if (bClient)
             return n == 0 ? def.nFirstKind : CLIENT_KINGDOM_KIND;
+        if (bBorder)
+            return BORDER_WAR_KINDS[n];
         return bMenu ? MENU_NATIONS[nId][n].nKind : SampleBattleNationKind(nId, n, (def.nFirstKind + n) % 8);
     };
     SBuilder b{c, def.nYear};
@@ -374,6 +482,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     {
         CNation* pNation = nations[bMenu     ? menuOwnerOf(*pCity)
                                    : bClient ? (pCity->GetId() == CLIENT_KINGDOM_CITY ? 1u : 0u)
+                                   : bBorder ? (pCity->GetId() <= BORDER_WAR_LAST_WESTERN_CITY ? 0u : 1u)
                                              : static_cast<size_t>((i + nId) % nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
@@ -383,6 +492,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     {
         if (bMenu)
             nations[n]->m_nCapitalId = MENU_NATIONS[nId][n].nCapital;
+        else if (bBorder)
+            nations[n]->m_nCapitalId = BORDER_WAR_CAPITALS[n];
         else
             for (const auto& e : nations[n]->GetOwnCities())
                 if (nations[n]->m_nCapitalId == -1)
@@ -415,8 +526,10 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     for (CNation* pA : nations)
         for (CNation* pB : nations)
             if (pA != pB)
-                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()),
-                                       bClient ? 100 : pA->IsAtWarWithId(pB->GetId()) ? 10 : 55);
+                pA->m_Friendliness.Set(static_cast<uint32_t>(pB->GetId()), bClient   ? 100
+                                                                           : bBorder ? 0 // bitter enemies: no peace soon
+                                                                           : pA->IsAtWarWithId(pB->GetId()) ? 10
+                                                                                                            : 55);
 
     // The people of each nation.
     for (size_t n = 0; n < nations.size(); ++n)
@@ -481,6 +594,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     if (nId == SAMPLE_THREE_ROADS_CAMPAIGN && !AddPlayersFleet(b, *nations[static_cast<size_t>(def.nPlayer)],
                                                                 kindOf(def.nPlayer), error))
+        return false;
+    if (bBorder && !DressBorderWar(b, nations, error))
         return false;
 
     // Residents: every person in its base city's person list.

@@ -1,6 +1,6 @@
 // The sample campaigns: the campaign start master list "data\wrld\wrld_data_CampaignStartMasterList.ste"
-// with the three campaigns of the campaign menu (ids 0-2) and the nine single-battle campaigns (ids
-// 3-11), built through the campaign model's own operations. Their cities' move-cost files are the map
+// with the three campaigns of the campaign menu (ids 0-2), the nine single-battle campaigns (ids
+// 3-11) and three more (12-14: the three roads, the client kingdom, the border war), built through the campaign model's own operations. Their cities' move-cost files are the map
 // data set-up's (GraphData: WriteMapCacheSampleData).
 //
 // Every campaign plays on the same world (SampleWorldMap): one land grid (576 x 167 cells of 15 units: a
@@ -23,16 +23,19 @@ class CPathMapInformation;
 class CWrldInfluenceMap;
 class CCampaignData;
 
-constexpr int SAMPLE_CAMPAIGN_COUNT = 14;
+constexpr int SAMPLE_CAMPAIGN_COUNT = 15;
 // The campaign of the three roads: the player's nation starts with a land army and a port city with a
 // fleet, so that moving by land, embarked across the sea and by fleet can be tried at once.
 constexpr int SAMPLE_THREE_ROADS_CAMPAIGN = 12;
 // The client kingdom: a small nation of one city beside the player's great one, allied with it by all
 // three treaties and friendly, so that it asks to join the player's nation.
 constexpr int SAMPLE_CLIENT_KINGDOM_CAMPAIGN = 13;
+// The border war: two nations at war with neighbouring cities, their land armies and fleets near each
+// other across the inland sea, one of the player's cities held by no army and without reserves.
+constexpr int SAMPLE_BORDER_WAR_CAMPAIGN = 14;
 constexpr int SAMPLE_CITY_COUNT = 16;
 
-// Builds sample campaign `nId` (0..13) into an empty campaign, as built (before the round trip).
+// Builds sample campaign `nId` (0..14) into an empty campaign, as built (before the round trip).
 bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
 
 // Builds every sample campaign as it reads back from its own bytes.
