@@ -548,9 +548,6 @@ void CDDModeWrld::WalkMovingArmy()
                 engagement->SetMovingArmy(army);
                 engagement->CheckAfterStep(*army);
                 engagement->SetMovingArmy(nullptr);
-                // As in the turn: an army the engagement left without soldiers goes at once.
-                if (!m_bLeaving)
-                    CCampaignTurn::DeleteArmiesWithoutSoldiers(*m_pCampaign, nullptr);
             }
         }
         if (m_bLeaving || m_pMovingArmy != army)
