@@ -223,9 +223,6 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
     if (!IsWorldStepOn(STEP_ENGAGEMENTS) || !m_strPendingError.empty())
         return;
     CheckEngagements(army);
-    // An engagement may leave an army without soldiers (a fleet that lost its last ship): it goes now,
-    // before any check or nation meets it.
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     // Where the world map gets a frame: a war an engagement began ends the treaties with the enemy.
     EndTreatiesAtWar(m_campaign);
     std::string strError;
