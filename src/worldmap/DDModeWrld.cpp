@@ -9,6 +9,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -40,6 +41,7 @@
 #include "base/TextConv.h"
 #include "worldmap/DlgHelp.h"
 #include "worldmap/WrldEngagementFront.h"
+#include "worldmap/WrldEventFront.h"
 #include "worldmap/DlgDeclarationOfWar.h"
 #include "worldmap/DlgStrongestNation.h"
 
@@ -102,6 +104,7 @@ CDDModeWrld::~CDDModeWrld()
 void CDDModeWrld::Release()
 {
     m_pEngagementFront.reset(); // before the campaign it works on
+    m_pEventFront.reset();
     m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
     if (m_pCampaign)
@@ -714,12 +717,8 @@ HRESULT CDDModeWrld::Render()
     return CDDMode::Render();
 }
 
-// ---------------------------------------------------------------------------------------------------
-// The campaign's events (the dialogs that answer them come later)
-
-void CDDModeWrld::OnPersonDied(CPerson*, int32_t) {}
-void CDDModeWrld::OnPersonCameOfAge(CPerson*) {}
-// OnChildBorn and OnWorldArmyRemoved: DDModeWrldNotices.cpp.
+// The campaign's events: OnPersonDied and OnPersonCameOfAge in DDModeWrldEvents.cpp, OnChildBorn and
+// OnWorldArmyRemoved in DDModeWrldNotices.cpp.
 
 // ---------------------------------------------------------------------------------------------------
 // Campaign, turn, housekeeping
@@ -728,6 +727,7 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 {
     if (pCampaign == m_pCampaign)
         return;
+    m_pEventFront.reset(); // its events object works on the campaign held
     if (m_pCampaign)
     {
         m_pCampaign->SetListener(nullptr, false);
@@ -811,6 +811,7 @@ bool CDDModeWrld::EndTurn()
     CRandomScope scope(m_Streams);
     CWrldTurnFront answers(*this);
     CCampaignTurn turn(*m_pCampaign, answers);
+    turn.SetEvents(GetCampaignEvents());
     std::string strError;
     if (!turn.Run(WRLD_TURN_STEPS, strError))
     {
@@ -853,19 +854,8 @@ void CDDModeWrld::ClearStatsFolder()
 
 bool CDDModeWrld::LoadEventDatabase()
 {
-    if (!m_pCampaign)
-        return false;
-    CMyFile file;
-    if (!file.Open(EVENT_DATABASE_PATH, "rb"))
-    {
-        WLIB_Log(75, "CDDModeWrld::LoadEventDatabase - cannot open %s\n", EVENT_DATABASE_PATH);
-        return false;
-    }
-    const bool read = m_pCampaign->GetEventDB().Read(file);
-    file.Close();
-    if (!read)
-        WLIB_Log(75, "CDDModeWrld::LoadEventDatabase - %s does not read\n", EVENT_DATABASE_PATH);
-    return read;
+    // Without the file the campaign plays with no events (logged).
+    return m_pCampaign && CCampaignEvents::LoadEventDatabase(*m_pCampaign);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ class CDDImageSet;
 class CPathMapInformation;
 class CWorldArmyRoutes;
 class CWrldEngagementFront;
+class CWrldEventFront;
+class CCampaignEvents;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -377,6 +379,10 @@ public:
     // --- engagements and closing dialogs (WrldEngagementFront.h): the map's side of the engagements
     // and the table of reactions to its closing dialogs.
     CWrldEngagementFront& GetEngagementFront();
+    // --- the campaign's life (DDModeWrldEvents.cpp): the events object of the held campaign (made on
+    // first need, again when the campaign changes; null without a campaign) and its front.
+    CCampaignEvents* GetCampaignEvents();
+    CWrldEventFront* GetEventFront();
     const std::string& GetInitFailure() const { return m_strInitFailure; }
     // Recolours an image set by the conversion "Purple To <colour name>"; left as it is without one.
     void RecolourImageSet(int nImageSetId, int nColourIndex);
@@ -459,4 +465,5 @@ private:
     int m_nTimedUpdateCount = 0;
     std::string m_strInitFailure;
     std::unique_ptr<CWrldEngagementFront> m_pEngagementFront;
+    std::unique_ptr<CWrldEventFront> m_pEventFront; // the campaign's events (DDModeWrldEvents.cpp)
 };
