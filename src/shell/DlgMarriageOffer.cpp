@@ -5,12 +5,19 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/GameHelpers.h"
+#include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldUiNotices.h"
 
 namespace
 {
 constexpr int32_t VISITOR_ASSASSIN = 8;
 constexpr int32_t VISITOR_CORRUPTOR = 512;
+
+// The message is written in the font of the dialog's own texts (those of the advice).
+int MessageStyle()
+{
+    return CWrldEngagementFront::TextIndex("LOCALTEXT_MARRIAGEDLG_APPROACH_ADIVCE_MEDIUM");
+}
 } // namespace
 
 const char* CDlgMarriageOffer::GetAdviceKey(int nAdvice)
@@ -38,7 +45,7 @@ CPerson* CDlgMarriageOffer::FindAdviser(const CPerson& person, int32_t nYear)
 CDlgMarriageOffer::CDlgMarriageOffer(CPerson* pPartner, const char16_t* message, const char* backgroundImage,
                                      int32_t nYear)
     : CDDDlgConfirm(CPt2i(213, 171), backgroundImage, OK_IMAGE, CANCEL_IMAGE, CPt2i(50, 25), CPt2i(465, 300),
-                    CPt2i(520, 300), -1, message ? message : u"", false)
+                    CPt2i(520, 300), MessageStyle(), message ? message : u"", false)
 {
     SetTypeId(DDDLG_TYPE_MARRIAGE_OFFER);
     // Without a style block the message is written in the default font.
@@ -62,8 +69,9 @@ CDlgMarriageOffer::CDlgMarriageOffer(CPerson* pPartner, const char16_t* message,
         NewImageSetAndSprite(BUBBLE, BUBBLE_ID, BUBBLE_ID, 1, 1, 128, 214, -1, true);
         GAME_BuildPersonCard(this, 8, 8, 10, 10, pAdviser, CPt2i(57, 214));
         if (CTextBlock* advice = WRLD_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(m_nAdvice), CPt2i(168, 224)))
-            advice->m_nZ = 0;
+            advice->m_nZ = TEXT_MESSAGE_Z;
     }
-    GAME_BuildPersonCard(this, PORTRAIT_ID, PORTRAIT_ID, 11, 11, pPartner, CPt2i(450, 25));
-    NewTextBlock(NAME_BLOCK_ID, 20, pPartner->GetShortName().c_str(), CPt2i(450, 130));
+    // The partner's portrait; the card writes his short name under it.
+    // Its icons take ids 30 .. 37, clear of the minister's card (which takes eight from its base).
+    GAME_BuildPersonCard(this, PORTRAIT_ID, PORTRAIT_ID, 30, 30, pPartner, CPt2i(450, 25));
 }

@@ -1,5 +1,5 @@
 // CDlgMarriageOffer: a partner offered in marriage to the player's family (type
-// DDDLG_TYPE_MARRIAGE_OFFER): a yes/no question with the offer's text, the partner's portrait and short
+// DDDLG_TYPE_MARRIAGE_OFFER): a yes/no question with the offer's text, the partner's portrait with his short
 // name, and, when the partner's nation has a prime minister of age, the minister's card with a piece of
 // advice in a speech bubble. 'Y' accepts and closes, 'N' clears the answer; OK and Cancel close it. The
 // world map reads the answer (m_bConfirmed) and the partner (m_nPartnerId) when it closes.
@@ -23,7 +23,6 @@ public:
     static constexpr int BUBBLE_ID = 7;
     static constexpr int ADVICE_BLOCK_ID = 6;
     static constexpr int PORTRAIT_ID = 9;
-    static constexpr int NAME_BLOCK_ID = 9;
     // The advice's text keys by the advice drawn: 0 bad, 1 medium, 2 good.
     static const char* GetAdviceKey(int nAdvice);
     // The adviser of a person's dialogs: the prime minister of the person's nation when he lives, is

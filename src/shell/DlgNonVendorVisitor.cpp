@@ -75,8 +75,9 @@ CDlgNonVendorVisitor::CDlgNonVendorVisitor(CPerson* pVisitor, int32_t nShownKind
         GAME_BuildPersonCard(this, 8, 8, 17, 17, pAdviser, CPt2i(57, 214));
         if (CTextBlock* advice =
                 WRLD_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(pVisitor->m_nLoyalty), CPt2i(168, 224)))
-            advice->m_nZ = 0;
+            advice->m_nZ = TEXT_MESSAGE_Z;
     }
     NewImageSetAndSprite(VISITOR_BUBBLE, 6, 6, 1, 1, 128, 23, 0, true);
-    GAME_BuildPersonCard(this, 9, 9, 10, 10, pVisitor, CPt2i(57, 23));
+    // Its icons take ids 30 .. 37, clear of the minister's card (which takes eight from its base).
+    GAME_BuildPersonCard(this, 9, 9, 30, 30, pVisitor, CPt2i(57, 23));
 }

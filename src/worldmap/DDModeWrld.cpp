@@ -741,8 +741,9 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 
 namespace
 {
-// The map's side of the turn. Until the map's dialogs ask the player, every offer a computer nation
-// makes is refused (a declaration of war is carried out all the same), and so is a nation's joining.
+// The map's side of the turn. A computer nation's offer is put to the player in its confirmation and
+// booked as refused until he accepts it (a declaration of war is carried out all the same); a nation's
+// joining is refused.
 // The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
 // taken without opening them (their pages are still to come). The yearly ranking and a declaration of
 // war are queued as notices; a city that changed hands is redrawn.
@@ -750,7 +751,14 @@ class CWrldTurnFront : public ICampaignTurnFront
 {
 public:
     explicit CWrldTurnFront(CDDModeWrld& mode) : m_mode(mode) {}
-    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+    // The offer is put to the player in its confirmation; the turn books it as refused now, and an OK
+    // signs it when the dialog closes. A declaration of war is shown as its notice alone.
+    bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) override
+    {
+        if (!m_mode.IsAutoPlay() && nCode != NATION_REQUEST_WAR)
+            m_mode.OfferTreatyToPlayer(&from, &player, nCode, true);
+        return false;
+    }
     // The player's engagements ask him and show their reports on the map.
     IEngagementFront* GetEngagementFront() override { return &m_mode.GetEngagementFront(); }
     bool IsAutoPlay() const override { return m_mode.IsAutoPlay(); }

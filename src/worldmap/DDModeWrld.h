@@ -383,6 +383,11 @@ public:
     // first need, again when the campaign changes; null without a campaign) and its front.
     CCampaignEvents* GetCampaignEvents();
     CWrldEventFront* GetEventFront();
+    // A computer nation's offer (kind 1 military, 2 political, 3 trade, 4 peace, 5 war) to the
+    // receiving nation: the confirmation with the envoy (the offering nation's prime minister) waits in
+    // the popup queue; its closing carries out the answer. `bRefusalBooked`: the turn has already
+    // booked the offer as refused. Any other kind queues nothing (false).
+    bool OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKind, bool bRefusalBooked = false);
     const std::string& GetInitFailure() const { return m_strInitFailure; }
     // Recolours an image set by the conversion "Purple To <colour name>"; left as it is without one.
     void RecolourImageSet(int nImageSetId, int nColourIndex);

@@ -15,6 +15,7 @@
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/DDDlgWrldCommandBttle.h"
@@ -137,6 +138,10 @@ void CWrldDialogResults::OnConfirm(CDDDialog& dialog, const char* pszKey)
     CPerson* pNegotiator =
         dialog.m_anUserValue[2] < 0 ? nullptr : m_campaign.GetPersons().FindById(dialog.m_anUserValue[2]);
     const std::string key = pszKey;
+    // An offer the turn booked as refused when it was put: Cancel changes nothing more.
+    const auto* pTreaty = dynamic_cast<const CDDDlgConfirmTreaty*>(&dialog);
+    if (pTreaty && pTreaty->m_bRefusalBooked && !bOk)
+        return;
     if (key == KEY_JOIN_SURRENDER || key == KEY_JOIN_PEACEFULLY)
     {
         if (!bOk)

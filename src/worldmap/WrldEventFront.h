@@ -20,8 +20,6 @@ public:
     // The event dialogs' position.
     static constexpr int DIALOG_X = 213;
     static constexpr int DIALOG_Y = 171;
-    // The death notice's background.
-    static constexpr const char* DEATH_BACKGROUND = "images\\wrld\\dlgEventWithOptions_bkgndDeath.bmp";
 
     // Neither the mode nor the campaign is owned; the campaign must outlive the object.
     CWrldEventFront(CDDModeWrld& mode, CCampaignData& campaign);
