@@ -101,25 +101,6 @@ bool WriteWorldNoticeArt(std::string& error)
     ArtFrameRect(small, CRect(10, 0, 300, 60), ArtRgb(200, 180, 140), 2);
     if (!SaveNoticeArt(small, "images\\wrld\\dlgEventWithOptions_DialogRight.bmp", error))
         return false;
-    // The small OK and Cancel buttons: released and pressed side by side.
-    const struct
-    {
-        const char* path;
-        const char* label;
-    } smallButtons[] = {{"images\\cmn\\cmn_btn_OkSmall.bmp", "OK"}, {"images\\cmn\\cmn_btn_CancelSmall.bmp", "No"}};
-    for (const auto& b : smallButtons)
-    {
-        CMyImage button = ArtMakeImage(100, 24);
-        for (int cell = 0; cell < 2; ++cell)
-        {
-            const CRect r(cell * 50, 0, cell * 50 + 50, 24);
-            ArtFillRect(button, r, cell ? ArtRgb(90, 40, 30) : ArtRgb(130, 56, 40));
-            ArtFrameRect(button, r, ArtRgb(40, 24, 16), 2);
-            ArtDrawLabel(button, r, b.label, ArtRgb(255, 236, 190));
-        }
-        if (!SaveNoticeArt(button, b.path, error))
-            return false;
-    }
     for (int kind = 0; kind < 3; ++kind)
         for (int page = 1; page <= SAMPLE_HELP_PAGES; ++page)
         {
