@@ -9,6 +9,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "campaign/CampaignEvents.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -40,6 +41,7 @@
 #include "base/TextConv.h"
 #include "worldmap/DlgHelp.h"
 #include "worldmap/WrldEngagementFront.h"
+#include "worldmap/WrldEventFront.h"
 #include "worldmap/DlgDeclarationOfWar.h"
 #include "worldmap/DlgStrongestNation.h"
 
@@ -104,6 +106,7 @@ void CDDModeWrld::Release()
     m_pTurn.reset(); // before the front and the campaign it works on
     m_pTurnFront.reset();
     m_pEngagementFront.reset(); // before the campaign it works on
+    m_pEventFront.reset();
     m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
     if (m_pCampaign)
@@ -718,12 +721,8 @@ HRESULT CDDModeWrld::Render()
     return CDDMode::Render();
 }
 
-// ---------------------------------------------------------------------------------------------------
-// The campaign's events (the dialogs that answer them come later)
-
-void CDDModeWrld::OnPersonDied(CPerson*, int32_t) {}
-void CDDModeWrld::OnPersonCameOfAge(CPerson*) {}
-// OnChildBorn and OnWorldArmyRemoved: DDModeWrldNotices.cpp.
+// The campaign's events: OnPersonDied and OnPersonCameOfAge in DDModeWrldEvents.cpp, OnChildBorn and
+// OnWorldArmyRemoved in DDModeWrldNotices.cpp.
 
 // ---------------------------------------------------------------------------------------------------
 // Campaign, turn, housekeeping
@@ -732,6 +731,7 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 {
     if (pCampaign == m_pCampaign)
         return;
+    m_pEventFront.reset(); // its events object works on the campaign held
     if (m_pCampaign)
     {
         m_pCampaign->SetListener(nullptr, false);
@@ -743,8 +743,9 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
         m_pCampaign->PrepareWorld();
 }
 
-// The map's side of the turn. Until the map's dialogs ask the player, every offer a computer nation
-// makes is refused (a declaration of war is carried out all the same), and so is a nation's joining.
+// The map's side of the turn. A computer nation's offer is put to the player in its confirmation and
+// booked as refused until he accepts it (a declaration of war is carried out all the same); a nation's
+// joining is refused.
 // The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
 // taken without opening them (their pages are still to come). The yearly ranking and a declaration of
 // war are queued as notices (none under autoplay); the old-age warning opens at once; a city that
@@ -754,7 +755,14 @@ class CWrldTurnFront : public ICampaignTurnFront
 {
 public:
     CWrldTurnFront(CDDModeWrld& mode, bool bAcrossFrames) : m_mode(mode), m_bAcrossFrames(bAcrossFrames) {}
-    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+    // The offer is put to the player in its confirmation; the turn books it as refused now, and an OK
+    // signs it when the dialog closes. A declaration of war is shown as its notice alone.
+    bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) override
+    {
+        if (!m_mode.IsAutoPlay() && nCode != NATION_REQUEST_WAR)
+            m_mode.OfferTreatyToPlayer(&from, &player, nCode, true);
+        return false;
+    }
     // The player's engagements ask him and show their reports on the map.
     IEngagementFront* GetEngagementFront() override { return &m_mode.GetEngagementFront(); }
     bool IsAutoPlay() const override { return m_mode.IsAutoPlay(); }
@@ -860,6 +868,7 @@ bool CDDModeWrld::EndTurn()
     CRandomScope scope(m_Streams);
     CWrldTurnFront answers(*this, false);
     CCampaignTurn turn(*m_pCampaign, answers);
+    turn.SetEvents(GetCampaignEvents());
     std::string strError;
     if (!turn.Run(WRLD_TURN_STEPS, strError))
     {
@@ -883,6 +892,7 @@ void CDDModeWrld::ProceddEndTurn()
         if (!m_pTurnFront)
             m_pTurnFront = std::make_unique<CWrldTurnFront>(*this, true);
         m_pTurn = std::make_unique<CCampaignTurn>(*m_pCampaign, *m_pTurnFront);
+        m_pTurn->SetEvents(GetCampaignEvents());
         m_pTurn->SetWorldSteps(GetTurnWorldSteps());
         m_pTurn->SetAutoPlay(m_bAutoPlay);
         m_pTurn->SetPauseBeforeClose(true);
@@ -970,19 +980,8 @@ void CDDModeWrld::ClearStatsFolder()
 
 bool CDDModeWrld::LoadEventDatabase()
 {
-    if (!m_pCampaign)
-        return false;
-    CMyFile file;
-    if (!file.Open(EVENT_DATABASE_PATH, "rb"))
-    {
-        WLIB_Log(75, "CDDModeWrld::LoadEventDatabase - cannot open %s\n", EVENT_DATABASE_PATH);
-        return false;
-    }
-    const bool read = m_pCampaign->GetEventDB().Read(file);
-    file.Close();
-    if (!read)
-        WLIB_Log(75, "CDDModeWrld::LoadEventDatabase - %s does not read\n", EVENT_DATABASE_PATH);
-    return read;
+    // Without the file the campaign plays with no events (logged).
+    return m_pCampaign && CCampaignEvents::LoadEventDatabase(*m_pCampaign);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ class CWorldArmyRoutes;
 class CWrldEngagementFront;
 class CCampaignTurn;
 class CWrldTurnFront;
+class CWrldEventFront;
+class CCampaignEvents;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -402,6 +404,15 @@ public:
     // --- engagements and closing dialogs (WrldEngagementFront.h): the map's side of the engagements
     // and the table of reactions to its closing dialogs.
     CWrldEngagementFront& GetEngagementFront();
+    // --- the campaign's life (DDModeWrldEvents.cpp): the events object of the held campaign (made on
+    // first need, again when the campaign changes; null without a campaign) and its front.
+    CCampaignEvents* GetCampaignEvents();
+    CWrldEventFront* GetEventFront();
+    // A computer nation's offer (kind 1 military, 2 political, 3 trade, 4 peace, 5 war) to the
+    // receiving nation: the confirmation with the envoy (the offering nation's prime minister) waits in
+    // the popup queue; its closing carries out the answer. `bRefusalBooked`: the turn has already
+    // booked the offer as refused. Any other kind queues nothing (false).
+    bool OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKind, bool bRefusalBooked = false);
     const std::string& GetInitFailure() const { return m_strInitFailure; }
     // Recolours an image set by the conversion "Purple To <colour name>"; left as it is without one.
     void RecolourImageSet(int nImageSetId, int nColourIndex);
@@ -492,4 +503,5 @@ private:
     void StepTurnArmy(CWorldArmy* pArmy, bool& bOver, bool& bFollowed);
     // The view's part of a step: follows an army in view, centres on one the player sees near the edge.
     bool FollowArmyStep(CWorldArmy* pArmy, const CPt2i& before, bool bAffordable);
+    std::unique_ptr<CWrldEventFront> m_pEventFront; // the campaign's events (DDModeWrldEvents.cpp)
 };

@@ -5,14 +5,17 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignEvents.h"
 #include "engine/DDDialog.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgBattleReport.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/DDDlgWrldCommandBttle.h"
@@ -21,6 +24,11 @@
 #include "shell/GameHelpers.h"
 
 #include <utility>
+
+namespace
+{
+constexpr int32_t VISITOR_CORRUPTOR = 512;
+} // namespace
 
 // ---- the table -----------------------------------------------------------------------------------
 
@@ -130,6 +138,10 @@ void CWrldDialogResults::OnConfirm(CDDDialog& dialog, const char* pszKey)
     CPerson* pNegotiator =
         dialog.m_anUserValue[2] < 0 ? nullptr : m_campaign.GetPersons().FindById(dialog.m_anUserValue[2]);
     const std::string key = pszKey;
+    // An offer the turn booked as refused when it was put: Cancel changes nothing more.
+    const auto* pTreaty = dynamic_cast<const CDDDlgConfirmTreaty*>(&dialog);
+    if (pTreaty && pTreaty->m_bRefusalBooked && !bOk)
+        return;
     if (key == KEY_JOIN_SURRENDER || key == KEY_JOIN_PEACEFULLY)
     {
         if (!bOk)
@@ -287,8 +299,20 @@ void CWrldDialogResults::Build()
                  m_map.OpenDialog(std::move(pAnswer));
              });
 
-    // 14: the world event with options.
-    r.Add(DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS, [this](CDDDialog& d) { m_map.EventWithOptionsClosed(d); });
+    // 14: the world event with options: the chosen option (0: cancelled) goes to the events object,
+    // which runs its actions and shows the next event.
+    r.Add(DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS,
+          [this](CDDDialog& d)
+          {
+              CCampaignEvents* pEvents = m_map.IsLeaving() ? nullptr : m_map.GetCampaignEvents();
+              if (!pEvents)
+              {
+                  m_map.EventWithOptionsClosed(d);
+                  return;
+              }
+              const auto& message = static_cast<const CDDDlgMessageWithOptions&>(d);
+              pEvents->CloseEventDialog(message.m_bConfirmed && message.m_nChosenOption > 0 ? message.m_nChosenOption : 0);
+          });
 
     // 22: the palace.
     r.Add(DDDLG_TYPE_PALACE,
@@ -300,22 +324,42 @@ void CWrldDialogResults::Build()
               m_map.RedrawBorders();
           });
 
-    // 49 and 50: the visitor, and the assassin among the visitors; their reactions come with the
-    // visitors: the answer and the visitor are read and logged.
-    for (int nType : {DDDLG_TYPE_NON_VENDOR_VISITOR, DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION})
-        r.Add(nType,
-              [](CDDDialog& d)
+    // 49: a visitor received (a corruptor works on the ruler's spouse; the others' stay is the model's).
+    r.Add(DDDLG_TYPE_NON_VENDOR_VISITOR,
+          [this](CDDDialog& d)
+          {
+              const auto& visitor = static_cast<const CDlgNonVendorVisitor&>(d);
+              CPerson* pVisitor = m_map.IsLeaving() ? nullptr : m_campaign.GetPersons().FindById(visitor.m_nVisitorId);
+              if (!pVisitor)
               {
-                  const auto& visitor = static_cast<const CDlgNonVendorVisitor&>(d);
-                  if (visitor.m_nVisitorId < 0)
-                      WLIB_Log(75, "Visitor's answer without a visitor; skipped\n");
-                  else if (d.GetTypeId() == DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION &&
-                           visitor.m_bConfirmed)
-                      WLIB_Log(50, "Handling assassination attempt: Trying to assassinate ruler\n");
-                  else
-                      WLIB_Log(50, "Visitor %d: answer %d\n", visitor.m_nVisitorId,
-                               visitor.m_bConfirmed ? 1 : 0);
-              });
+                  WLIB_Log(75, "Visitor's answer without a visitor (%d); skipped\n", visitor.m_nVisitorId);
+                  return;
+              }
+              WLIB_Log(50, "Visitor %d: answer %d\n", visitor.m_nVisitorId, visitor.m_bConfirmed ? 1 : 0);
+              if (visitor.m_bConfirmed && pVisitor->m_nPhilosophyFlag == VISITOR_CORRUPTOR)
+                  m_map.ResolveSpouseCorruption(visitor.m_nVisitorId);
+          });
+
+    // 50: the disguised assassin: receiving him is the attempt on the player's ruler.
+    r.Add(DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION,
+          [this](CDDDialog& d)
+          {
+              const auto& visitor = static_cast<const CDlgNonVendorVisitor&>(d);
+              CPerson* pAssassin = m_map.IsLeaving() ? nullptr : m_campaign.GetPersons().FindById(visitor.m_nVisitorId);
+              CCampaignEvents* pEvents = m_map.IsLeaving() ? nullptr : m_map.GetCampaignEvents();
+              if (!pAssassin || !pEvents)
+              {
+                  WLIB_Log(75, "Visitor's answer without a visitor (%d) or events; skipped\n", visitor.m_nVisitorId);
+                  return;
+              }
+              if (!visitor.m_bConfirmed)
+              {
+                  WLIB_Log(50, "Visitor %d sent away\n", visitor.m_nVisitorId);
+                  return;
+              }
+              WLIB_Log(50, "Handling assassination attempt: Trying to assassinate ruler\n");
+              pEvents->ResolveAssassinationAttempt(*pAssassin);
+          });
 
     // 52: the treaties.
     r.Add(DDDLG_TYPE_TREATIES, [this](CDDDialog&) { m_map.RedrawBorders(); });
@@ -324,16 +368,19 @@ void CWrldDialogResults::Build()
     r.AddKey(DDDLG_TYPE_CAPTURED_CITY_PERSONNEL, KEY_CAPTURED_PERSONNEL,
              [this](CDDDialog& d) { m_map.CapturedCityPersonnelClosed(d); });
 
-    // 55: the marriage offer; its reaction comes with the visitors: the answer and the partner are read
-    // and logged.
+    // 55: the marriage offer: the answer (1 yes, 0 no) goes to the events object, which marries the
+    // two or lets the partner go, then shows the next event.
     r.Add(DDDLG_TYPE_MARRIAGE_OFFER,
-          [](CDDDialog& d)
+          [this](CDDDialog& d)
           {
               const auto& offer = static_cast<const CDlgMarriageOffer&>(d);
-              if (offer.m_nPartnerId < 0)
-                  WLIB_Log(75, "Marriage answer without a partner; skipped\n");
-              else
-                  WLIB_Log(50, "Marriage offer of %d: answer %d\n", offer.m_nPartnerId,
-                           offer.m_bConfirmed ? 1 : 0);
+              CCampaignEvents* pEvents = m_map.IsLeaving() ? nullptr : m_map.GetCampaignEvents();
+              if (offer.m_nPartnerId < 0 || !pEvents)
+              {
+                  WLIB_Log(75, "Marriage answer without a partner (%d) or events; skipped\n", offer.m_nPartnerId);
+                  return;
+              }
+              WLIB_Log(50, "Marriage offer of %d: answer %d\n", offer.m_nPartnerId, offer.m_bConfirmed ? 1 : 0);
+              pEvents->CloseEventDialog(offer.m_bConfirmed ? 1 : 0);
           });
 }

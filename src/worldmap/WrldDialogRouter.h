@@ -24,6 +24,7 @@
 #include <vector>
 
 class CCampaignData;
+class CCampaignEvents;
 class CDDDialog;
 class CNation;
 
@@ -94,6 +95,11 @@ public:
     virtual CEngagement* GetEngagement() { return nullptr; }
     // The mode has handed the campaign over: nothing more may touch it.
     virtual bool IsLeaving() const { return false; }
+    // The campaign's events object (world events, visitors, marriages), or null: the answers of the
+    // event, visitor and marriage dialogs are carried out through it.
+    virtual CCampaignEvents* GetCampaignEvents() { return nullptr; }
+    // A corrupting visitor the player received works on the ruler's spouse.
+    virtual void ResolveSpouseCorruption(int32_t nVisitorId) { (void)nVisitorId; }
 };
 
 class CWrldDialogResults

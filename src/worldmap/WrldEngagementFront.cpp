@@ -10,6 +10,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
+#include "people/PersonList.h"
 #include "shell/DDDlgBattleReport.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/ModeIds.h"
@@ -186,4 +187,16 @@ void CWrldEngagementFront::LeaveWorldMode(int nModeId)
 bool CWrldEngagementFront::IsLeaving() const
 {
     return m_mode.IsLeaving();
+}
+
+CCampaignEvents* CWrldEngagementFront::GetCampaignEvents()
+{
+    return m_mode.GetCampaignEvents();
+}
+
+void CWrldEngagementFront::ResolveSpouseCorruption(int32_t nVisitorId)
+{
+    CCampaignData* pCampaign = m_mode.GetCampaign();
+    if (CPerson* pVisitor = pCampaign ? pCampaign->GetPersons().FindById(nVisitorId) : nullptr)
+        m_mode.ResolveSpouseCorruption(pVisitor);
 }

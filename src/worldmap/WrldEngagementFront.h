@@ -55,6 +55,8 @@ public:
     void ScreenComesLater(const char* pszScreen) override;
     void LeaveWorldMode(int nModeId) override;
     bool IsLeaving() const override;
+    CCampaignEvents* GetCampaignEvents() override;
+    void ResolveSpouseCorruption(int32_t nVisitorId) override;
 
 private:
     void Refresh();

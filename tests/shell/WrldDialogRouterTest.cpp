@@ -233,12 +233,14 @@ TEST_F(WrldDialogRouterTest, LaterScreensAreReadAndNothingElse)
     EXPECT_EQ(map.nRedraws, nRedraws + 1);
 
     const size_t nLater = map.later.size();
-    CDlgNonVendorVisitor visitor(12);
+    // Without a visitor, a partner or an events object the answers are skipped.
+    CDlgNonVendorVisitor visitor(nullptr, 1, false, 1000);
     visitor.m_bConfirmed = true;
     EXPECT_TRUE(results.HandleDialogClosing(visitor));
-    visitor.SetTypeId(DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION);
-    EXPECT_TRUE(results.HandleDialogClosing(visitor));
-    CDlgMarriageOffer offer(13);
+    CDlgNonVendorVisitor assassin(nullptr, 8, true, 1000);
+    assassin.m_bConfirmed = true;
+    EXPECT_TRUE(results.HandleDialogClosing(assassin));
+    CDlgMarriageOffer offer(nullptr, u"", "", 1000);
     offer.m_bConfirmed = true;
     EXPECT_TRUE(results.HandleDialogClosing(offer));
     EXPECT_EQ(map.later.size(), nLater);

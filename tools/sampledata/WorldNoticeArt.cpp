@@ -26,6 +26,9 @@ const SNoticePanel NOTICE_PANELS[] = {
     {"images\\wrld\\dlgEventWithOptions_bkgndBabyBorn.bmp", 600, 300, ArtRgb(70, 80, 100)},
     {"images\\wrld\\dlgEventWithOptions_bkgndGuestComing.bmp", 600, 320, ArtRgb(76, 88, 96)},
     {"images\\bttl\\bttl_bkgnd_dlgPopup.bmp", 180, 120, ArtRgb(60, 60, 66)},
+    {"images\\wrld\\dlgEventWithOptions_bkgndGuestConversation.bmp", 600, 340, ArtRgb(80, 76, 98)},
+    {"images\\wrld\\dlgEventWithOptions_bkgndMarriage.bmp", 600, 340, ArtRgb(100, 70, 86)},
+    {"images\\wrld\\wrld_dlg_bkgnd_treatyOfferWithoutBubble.bmp", 420, 560, ArtRgb(70, 78, 92)},
 };
 
 const char* const NOTICE_HELP_PREFIXES[3] = {"wrld_mode_pg", "palace_mode_pg", "city_mode_pg"};
@@ -90,6 +93,13 @@ bool WriteWorldNoticeArt(std::string& error)
     ArtFillRect(bubble, CRect(10, 0, 300, 90), ArtRgb(240, 236, 220));
     ArtFrameRect(bubble, CRect(10, 0, 300, 90), ArtRgb(60, 50, 40), 2);
     if (!SaveNoticeArt(bubble, "images\\wrld\\dlgEventWithOptions_DialogRightBig.bmp", error))
+        return false;
+    // The minister's smaller bubble.
+    CMyImage small = ArtMakeImage(300, 60);
+    ArtFillRect(small, CRect(0, 0, 300, 60), ART_KEY_COLOR);
+    ArtFillRect(small, CRect(10, 0, 300, 60), ArtRgb(58, 50, 44));
+    ArtFrameRect(small, CRect(10, 0, 300, 60), ArtRgb(200, 180, 140), 2);
+    if (!SaveNoticeArt(small, "images\\wrld\\dlgEventWithOptions_DialogRight.bmp", error))
         return false;
     for (int kind = 0; kind < 3; ++kind)
         for (int page = 1; page <= SAMPLE_HELP_PAGES; ++page)

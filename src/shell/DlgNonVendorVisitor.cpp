@@ -1,0 +1,83 @@
+#include "shell/DlgNonVendorVisitor.h"
+
+#include "engine/TextBlock.h"
+#include "people/Person.h"
+#include "shell/DlgMarriageOffer.h"
+#include "shell/GameHelpers.h"
+#include "worldmap/WrldEngagementFront.h"
+#include "worldmap/WrldUiNotices.h"
+
+#include <string>
+
+const char* CDlgNonVendorVisitor::GetQuestionKey(int32_t nKind)
+{
+    switch (nKind)
+    {
+    case 1:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_PHILOSOPHER";
+    case 2:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_THIEF";
+    case 8:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_ASSASSIN";
+    case 64:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_ALCHEMIST";
+    case 512:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_CORRUPTOR";
+    case 1024:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_TAXCOLLECTOR";
+    case 2048:
+        return "LOCALTEXT_VISITORDLG_BASICQUESTION_NEGOTIATOR";
+    default:
+        return nullptr;
+    }
+}
+
+const char* CDlgNonVendorVisitor::GetAdviceKey(int32_t nLoyalty)
+{
+    const int32_t n = nLoyalty / 34;
+    if (n >= 2)
+        return "LOCALTEXT_VISITORDLG_APPROACH_ADVICE_GOOD";
+    if (n == 1)
+        return "LOCALTEXT_VISITORDLG_APPROACH_ADVICE_MEDIUM";
+    return "LOCALTEXT_VISITORDLG_APPROACH_ADVICE_BAD";
+}
+
+namespace
+{
+int QuestionIndex(int32_t nKind)
+{
+    const char* pszKey = CDlgNonVendorVisitor::GetQuestionKey(nKind);
+    return pszKey ? CWrldEngagementFront::TextIndex(pszKey) : 0;
+}
+} // namespace
+
+CDlgNonVendorVisitor::CDlgNonVendorVisitor(CPerson* pVisitor, int32_t nShownKind, bool bAssassin, int32_t nYear)
+    : CDDDlgConfirm(CPt2i(213, 171), BACKGROUND, CDlgMarriageOffer::OK_IMAGE, CDlgMarriageOffer::CANCEL_IMAGE,
+                    CPt2i(163, 33), CPt2i(465, 300), CPt2i(520, 300), QuestionIndex(nShownKind), -1, -1, -1, -1)
+{
+    SetTypeId(bAssassin ? DDDLG_TYPE_NON_VENDOR_VISITOR_ASSASSINATION : DDDLG_TYPE_NON_VENDOR_VISITOR);
+    if (!pVisitor)
+        return;
+    m_nVisitorId = pVisitor->GetId();
+    if (nShownKind == 64)
+    {
+        std::u16string price = GAME_GetTextOfIndex(CWrldEngagementFront::TextIndex("LOCALTEXT_GOLD_REQUESTED"));
+        price += u" ";
+        for (char c : std::to_string(ALCHEMIST_PRICE))
+            price += static_cast<char16_t>(c);
+        WRLD_AddValue(*this, PRICE_BLOCK_ID, MESSAGE_BLOCK_ID, price, CPt2i(163, 150));
+    }
+    if (CPerson* pAdviser = CDlgMarriageOffer::FindAdviser(*pVisitor, nYear))
+    {
+        m_bAdvice = true;
+        NewImageSetAndSprite(CDlgMarriageOffer::BUBBLE, CDlgMarriageOffer::BUBBLE_ID, CDlgMarriageOffer::BUBBLE_ID,
+                             1, 1, 128, 214, -1, true);
+        GAME_BuildPersonCard(this, 8, 8, 17, 17, pAdviser, CPt2i(57, 214));
+        if (CTextBlock* advice =
+                WRLD_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(pVisitor->m_nLoyalty), CPt2i(168, 224)))
+            advice->m_nZ = TEXT_MESSAGE_Z;
+    }
+    NewImageSetAndSprite(VISITOR_BUBBLE, 6, 6, 1, 1, 128, 23, 0, true);
+    // Its icons take ids 30 .. 37, clear of the minister's card (which takes eight from its base).
+    GAME_BuildPersonCard(this, 9, 9, 30, 30, pVisitor, CPt2i(57, 23));
+}

@@ -1,0 +1,58 @@
+// CDDModeWrld, the campaign's life: the events object of the held campaign and the campaign's deaths and
+// comings of age forwarded to it, and the computer nations' offers put to the player.
+#include "worldmap/DDModeWrld.h"
+
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignEvents.h"
+#include "people/Nation.h"
+#include "people/Person.h"
+#include "shell/DDDlgConfirmTreaty.h"
+#include "worldmap/WrldEngagementFront.h"
+#include "worldmap/WrldEventFront.h"
+#include "worldmap/WrldUiLayer.h"
+#include "worldmap/WrldUiNotices.h"
+
+CWrldEventFront* CDDModeWrld::GetEventFront()
+{
+    if (!m_pCampaign || m_bLeaving)
+        return nullptr;
+    if (!m_pEventFront)
+        m_pEventFront = std::make_unique<CWrldEventFront>(*this, *m_pCampaign);
+    m_pEventFront->GetEvents().SetAutoPlay(IsAutoPlay());
+    return m_pEventFront.get();
+}
+
+CCampaignEvents* CDDModeWrld::GetCampaignEvents()
+{
+    CWrldEventFront* pFront = GetEventFront();
+    return pFront ? &pFront->GetEvents() : nullptr;
+}
+
+void CDDModeWrld::OnPersonDied(CPerson* pPerson, int32_t nCause)
+{
+    if (CCampaignEvents* pEvents = GetCampaignEvents())
+        pEvents->OnPersonDied(pPerson, nCause);
+}
+
+void CDDModeWrld::OnPersonCameOfAge(CPerson* pPerson)
+{
+    if (CCampaignEvents* pEvents = GetCampaignEvents())
+        pEvents->OnPersonCameOfAge(pPerson);
+}
+
+bool CDDModeWrld::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKind, bool bRefusalBooked)
+{
+    const char* pszKey = CDDDlgConfirmTreaty::GetOfferKey(nKind);
+    if (!pszKey || !pFrom || !pTo)
+    {
+        WLIB_Log(75, "CDDModeWrld::OfferTreatyToPlayer - offer %d without its nations; nothing queued\n", nKind);
+        return false;
+    }
+    auto pDialog = std::make_unique<CDDDlgConfirmTreaty>(pFrom->GetPrimeMinister(), *pFrom, *pTo,
+                                                         CWrldEngagementFront::TextIndex(pszKey),
+                                                         WRLD_GetLocalText(pszKey).c_str());
+    pDialog->m_bRefusalBooked = bRefusalBooked;
+    m_PopupQueue.Push(std::move(pDialog));
+    return true;
+}
