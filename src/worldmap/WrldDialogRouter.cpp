@@ -19,8 +19,8 @@
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/DDDlgWrldCommandBttle.h"
-#include "shell/DlgMarriageOffer.h"
-#include "shell/DlgNonVendorVisitor.h"
+#include "worldmap/DlgMarriageOffer.h"
+#include "worldmap/DlgNonVendorVisitor.h"
 #include "shell/GameHelpers.h"
 
 #include <utility>

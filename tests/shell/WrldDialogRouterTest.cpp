@@ -16,8 +16,8 @@
 #include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/DDDlgTreaties.h"
-#include "shell/DlgMarriageOffer.h"
-#include "shell/DlgNonVendorVisitor.h"
+#include "worldmap/DlgMarriageOffer.h"
+#include "worldmap/DlgNonVendorVisitor.h"
 #include "worldmap/WrldDialogRouter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/DlgMarriageOffer.h"
+#include "worldmap/DlgMarriageOffer.h"
 
 #include "base/wlib_math.h"
 #include "engine/TextBlock.h"

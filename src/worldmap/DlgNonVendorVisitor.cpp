@@ -1,8 +1,8 @@
-#include "shell/DlgNonVendorVisitor.h"
+#include "worldmap/DlgNonVendorVisitor.h"
 
 #include "engine/TextBlock.h"
 #include "people/Person.h"
-#include "shell/DlgMarriageOffer.h"
+#include "worldmap/DlgMarriageOffer.h"
 #include "shell/GameHelpers.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldUiNotices.h"
