@@ -54,6 +54,12 @@ struct CBattalionResults
     CReward reward;
 };
 
+// A perimeter region of a battalion or a division: the rectangle (made at least 200 across and down)
+// moved toward the direction by its own size (diagonals by 0.7 of it), and the same move scaled by
+// scale x 1.1; the scaled one alone when bShiftedOnly, else the union of both.
+CRect COMMAND_ShiftPerimeterRect(CRect rect, const COrientation& direction, double dScale, bool bShiftedOnly);
+
+
 // The battalion's current action: an action with the formation it is carried out in (null until the
 // first order).
 class CBattAction : public CAction

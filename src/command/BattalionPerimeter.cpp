@@ -143,13 +143,8 @@ void CBattalion::SetPerimeters(CRect rect)
     split(5, GetPerimeterRect(COrientation(360, 90), s.f, false, rect));
 }
 
-CRect CBattalion::GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly,
-                                   CRect rect) const
+CRect COMMAND_ShiftPerimeterRect(CRect rect, const COrientation& direction, double dScale, bool bShiftedOnly)
 {
-    COrientation direction;
-    direction.SetDegrees(m_Facing.GetDegrees() + relative.GetDegrees());
-    if (IsAllZero(rect))
-        rect = GetBattalionConcentrationRect();
     if (std::abs(rect.right - rect.left) < MIN_REGION_SIZE)
     {
         const int n = (MIN_REGION_SIZE - std::abs(rect.right - rect.left)) / 2;
@@ -199,6 +194,16 @@ CRect CBattalion::GetPerimeterRect(const COrientation& relative, double dScale, 
     const CRect moved = rect + CPt2i(dx, dy);
     const CRect scaled = rect + CPt2i(WLIB_Trunc(dx * dScale * 1.1), WLIB_Trunc(dy * dScale * 1.1));
     return bShiftedOnly ? scaled : scaled.GetUnion(moved);
+}
+
+CRect CBattalion::GetPerimeterRect(const COrientation& relative, double dScale, bool bShiftedOnly,
+                                   CRect rect) const
+{
+    COrientation direction;
+    direction.SetDegrees(m_Facing.GetDegrees() + relative.GetDegrees());
+    if (IsAllZero(rect))
+        rect = GetBattalionConcentrationRect();
+    return COMMAND_ShiftPerimeterRect(rect, direction, dScale, bShiftedOnly);
 }
 
 CRect CBattalion::GetOwnAreaRect(CRect rect) const

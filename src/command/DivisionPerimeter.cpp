@@ -153,49 +153,7 @@ CRect CDivision::GetPerimeterRect(const COrientation& relative, double dScale, b
     direction.SetDegrees(GetHeading().GetDegrees() + relative.GetDegrees());
     if (DivIsAllZero(rect))
         rect = GetDivisionConcentrationRect();
-    if (std::abs(rect.right - rect.left) < DivMIN_REGION_SIZE)
-        rect.Inflate((DivMIN_REGION_SIZE - std::abs(rect.right - rect.left)) / 2, 0);
-    if (std::abs(rect.top - rect.bottom) < DivMIN_REGION_SIZE)
-        rect.Inflate(0, (DivMIN_REGION_SIZE - std::abs(rect.top - rect.bottom)) / 2);
-    const int w = std::abs(rect.right - rect.left);
-    const int h = std::abs(rect.top - rect.bottom);
-    const int nSector = WLIB_RoundF(direction.GetDegrees() * 0.022222223f) % 8;
-    int dx = 0;
-    int dy = 0;
-    switch (nSector)
-    {
-    case 0:
-        dy = -h;
-        break;
-    case 1:
-        dx = WLIB_Trunc(0.7 * w);
-        dy = WLIB_Trunc(-0.7 * h);
-        break;
-    case 2:
-        dx = w;
-        break;
-    case 3:
-        dx = WLIB_Trunc(0.7 * w);
-        dy = WLIB_Trunc(0.7 * h);
-        break;
-    case 4:
-        dy = h;
-        break;
-    case 5:
-        dx = WLIB_Trunc(-0.7 * w);
-        dy = WLIB_Trunc(0.7 * h);
-        break;
-    case 6:
-        dx = -w;
-        break;
-    default:
-        dx = WLIB_Trunc(-0.7 * w);
-        dy = WLIB_Trunc(-0.7 * h);
-        break;
-    }
-    const CRect moved = rect + CPt2i(dx, dy);
-    const CRect scaled = rect + CPt2i(WLIB_Trunc(dx * dScale * 1.1), WLIB_Trunc(dy * dScale * 1.1));
-    return bShiftedOnly ? scaled : scaled.GetUnion(moved);
+    return COMMAND_ShiftPerimeterRect(rect, direction, dScale, bShiftedOnly);
 }
 
 CRect CDivision::GetOwnAreaRect(double, double, double, CRect rect) const
