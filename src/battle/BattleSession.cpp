@@ -109,44 +109,23 @@ void CBattleSession::RunFrame()
     if (m_Field.GetBallisticTable() == nullptr)
         CUnit::BuildBallisticTable(&m_Field);
     StepFrameCounter();
+    // Each step of the frame in its order, timed by name when a phase timer is attached.
+    const auto step = [this](const char* pszPhase, void (CBattleSession::*pStep)())
     {
-        CPhaseScope phase(m_pPhaseTimer, "weather");
-        RunWeather();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "terrain");
-        RunTerrainObjects();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "orders");
-        DispatchDueOrders();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "projectiles");
-        RunProjectiles();
-    }
+        CPhaseScope phase(m_pPhaseTimer, pszPhase);
+        (this->*pStep)();
+    };
+    step("weather", &CBattleSession::RunWeather);
+    step("terrain", &CBattleSession::RunTerrainObjects);
+    step("orders", &CBattleSession::DispatchDueOrders);
+    step("projectiles", &CBattleSession::RunProjectiles);
     if (m_bPaused)
         return;
-    {
-        CPhaseScope phase(m_pPhaseTimer, "armies");
-        RunArmies();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "divisions");
-        RunDivisions();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "battalions");
-        RunBattalions();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "proximity");
-        UpdateProximityFlags();
-    }
-    {
-        CPhaseScope phase(m_pPhaseTimer, "figures");
-        RunFigures();
-    }
+    step("armies", &CBattleSession::RunArmies);
+    step("divisions", &CBattleSession::RunDivisions);
+    step("battalions", &CBattleSession::RunBattalions);
+    step("proximity", &CBattleSession::UpdateProximityFlags);
+    step("figures", &CBattleSession::RunFigures);
 }
 
 namespace

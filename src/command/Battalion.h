@@ -286,6 +286,7 @@ public:
     CPt2i UpdateSecondConcentrationPoint();
     COrientation GetHeading() const;
     void HoldAt(const CPt2i& pt);
+    void GiveOwnOrder(int nType, const CPt2i& target, const COrientation& facing, int nCountdown);
     void EngageFront();
     bool AdvanceOnEnemy();
     // The targets of the live figures (figures above 20 hit points, not lost), each once; the share

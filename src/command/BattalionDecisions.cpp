@@ -164,16 +164,23 @@ int FormationIdOf(const CBattFormation* pFormation)
 }
 } // namespace
 
-void CBattalion::HoldAt(const CPt2i& pt)
+// An order the battalion gives itself: the queue emptied, the order carried out at once in the current
+// formation, the resume flag set, and no other own order for the countdown's heavy slots.
+void CBattalion::GiveOwnOrder(int nType, const CPt2i& target, const COrientation& facing, int nCountdown)
 {
-    if (m_bHoldActive != 0)
-        return;
-    auto* pOrder = new COrder(32, pt, FormationIdOf(m_pFormation), m_Facing);
+    auto* pOrder = new COrder(nType, target, FormationIdOf(m_pFormation), facing);
     m_Orders.Clear(true);
     ExecuteOrder(pOrder, true);
     m_bResume = 1;
     m_bHoldActive = 1;
-    m_nHoldCountdown = 100;
+    m_nHoldCountdown = nCountdown;
+}
+
+void CBattalion::HoldAt(const CPt2i& pt)
+{
+    if (m_bHoldActive != 0)
+        return;
+    GiveOwnOrder(32, pt, m_Facing, 100);
 }
 
 void CBattalion::EngageFront()
@@ -186,12 +193,7 @@ void CBattalion::EngageFront()
     const CPt2i T = GetPointTowards(R, 1.0);
     if (m_bObjectiveReached != 0 && IsBeyondEngagementRange(T, 50))
         return;
-    auto* pOrder = new COrder(4, T, FormationIdOf(m_pFormation), m_Facing);
-    m_Orders.Clear(true);
-    ExecuteOrder(pOrder, true);
-    m_bResume = 1;
-    m_bHoldActive = 1;
-    m_nHoldCountdown = 80;
+    GiveOwnOrder(4, T, m_Facing, 80);
 }
 
 bool CBattalion::AdvanceOnEnemy()
@@ -231,12 +233,7 @@ bool CBattalion::AdvanceOnEnemy()
     const COrientation facing = (nDivFormation == 38 || nDivFormation == 39) && m_pDivision != nullptr
                                     ? m_pDivision->GetFacing()
                                     : m_Facing;
-    auto* pOrder = new COrder(4, T, FormationIdOf(m_pFormation), facing);
-    m_Orders.Clear(true);
-    ExecuteOrder(pOrder, true);
-    m_bResume = 1;
-    m_bHoldActive = 1;
-    m_nHoldCountdown = 100;
+    GiveOwnOrder(4, T, facing, 100);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "command/Division.h"
 #include "people/Person.h"
 #include "people/PersonNameLists.h"
+#include "support/InSampleTree.h"
 #include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
@@ -321,26 +322,8 @@ TEST_F(ArmyDecisionsTest, TheFallBackRatioIsZeroWithoutAnOwnDivisionNearTheAttac
 
 // ---- a computer-versus-computer battle --------------------------------------------------------------------
 
-class ArmyDecisionsBattleTest : public ::testing::Test
+class ArmyDecisionsBattleTest : public testdata::InSampleTree
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(testdata::SharedSampleData(m_Tree), 0);
-        m_Old = fs::current_path();
-        fs::current_path(m_Tree);
-        CPathResolver::Get().ClearCache();
-        CPersonNameLists::Reset();
-    }
-    void TearDown() override
-    {
-        CPersonNameLists::Reset();
-        fs::current_path(m_Old);
-        CPathResolver::Get().ClearCache();
-    }
-
-    fs::path m_Tree;
-    fs::path m_Old;
 };
 
 // The duel's two computer armies fight until one side is gone, well under the cap (they end between

@@ -11,6 +11,7 @@
 #include "command/Division.h"
 #include "people/Person.h"
 #include "people/PersonNameLists.h"
+#include "support/InSampleTree.h"
 #include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
@@ -246,26 +247,8 @@ TEST_F(ArmyThinkTest, AnArmyStillActiveAtFrame9000EarnsTwiceTheEnemysFigures)
 
 // ---- with divisions built in full (the sample tree as the game folder) ----------------------------------
 
-class ArmyBattleTest : public ::testing::Test
+class ArmyBattleTest : public testdata::InSampleTree
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(testdata::SharedSampleData(m_Tree), 0);
-        m_Old = fs::current_path();
-        fs::current_path(m_Tree);
-        CPathResolver::Get().ClearCache();
-        CPersonNameLists::Reset();
-    }
-    void TearDown() override
-    {
-        CPersonNameLists::Reset();
-        fs::current_path(m_Old);
-        CPathResolver::Get().ClearCache();
-    }
-
-    fs::path m_Tree;
-    fs::path m_Old;
 };
 
 TEST_F(ArmyBattleTest, OrdersAreKeptInsideTheFieldAndTheSpreadDrawsTwiceXFirst)

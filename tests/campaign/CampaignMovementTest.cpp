@@ -15,6 +15,7 @@
 #include "base/PathMapInformation.h"
 #include "campaign/WorldMapData.h"
 #include "people/PersonNameLists.h"
+#include "support/SampleCampaignIds.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
 
@@ -71,17 +72,7 @@ protected:
         return (s_dir / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string();
     }
 
-    static std::vector<int32_t> SampleIds()
-    {
-        std::vector<int32_t> ids;
-        CMyFile file;
-        CCampaignDataList list;
-        EXPECT_TRUE(file.Open(ListFile().c_str(), "rb") && list.Read(file)) << ListFile();
-        for (const CCampaignData* pCampaign : list)
-            ids.push_back(pCampaign->GetCampaignId());
-        list.Clear(true);
-        return ids;
-    }
+    static std::vector<int32_t> SampleIds() { return testdata::SampleCampaignIds(ListFile()); }
 
     // Loads the campaign into the runner with the map's data, observer mode, armies moving.
     static bool Prepare(CCampaignRunner& runner, int32_t nCampaign)

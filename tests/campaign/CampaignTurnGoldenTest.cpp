@@ -8,6 +8,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignRunner.h"
 #include "people/PersonNameLists.h"
+#include "support/SampleCampaignIds.h"
 #include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +69,7 @@ protected:
     }
 
     // The campaign ids the sample master list holds (a plain read: no geography is prepared).
-    static std::vector<int32_t> SampleIds()
-    {
-        std::vector<int32_t> ids;
-        CMyFile file;
-        CCampaignDataList list;
-        EXPECT_TRUE(file.Open(ListFile().c_str(), "rb") && list.Read(file)) << ListFile();
-        for (const CCampaignData* pCampaign : list)
-            ids.push_back(pCampaign->GetCampaignId());
-        list.Clear(true);
-        return ids;
-    }
+    static std::vector<int32_t> SampleIds() { return testdata::SampleCampaignIds(ListFile()); }
 
     // The lines the command line prints for the campaign, inside the game folder: load, observer mode,
     // the checks after loading, then one line per turn.
