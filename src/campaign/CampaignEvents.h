@@ -161,6 +161,8 @@ public:
     // The current event (null when none), and how many wait.
     CEventData* GetCurrentEventData() const { return m_pCurrent.get(); }
     size_t GetWaitingEventCount() const { return m_Queue.size(); }
+    // Whether a dialog put to the front waits for the player's answer (the front answers later).
+    bool IsWaitingForPlayer() const { return m_bWaitingForPlayer; }
     // Adds an event to the end of the queue (the draw does; tests too).
     void QueueEventData(std::unique_ptr<CEventData> pData);
     // The city ids flagged at the last turn end (condition code 0 passes only for others).

@@ -159,6 +159,7 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_counts = SWorldCounts();
     m_bLeaving = false;
     m_bPaused = false;
+    m_bEventsWaiting = false;
     m_ePhase = PHASE_COMPUTER;
 }
 
@@ -233,7 +234,7 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
 CCampaignTurn::EAdvance CCampaignTurn::Advance(std::string& strError)
 {
     const EAdvance result = AdvanceSteps(strError);
-    if (result != ADVANCE_WALK && result != ADVANCE_PAUSE)
+    if (result != ADVANCE_WALK && result != ADVANCE_PAUSE && result != ADVANCE_ASK)
         m_pReachScope.reset();
     return result;
 }
@@ -373,29 +374,53 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             m_front.Progress(false);
             if (!ok)
                 return fail();
-            // The yearly ranking, when the turn started a new year.
-            if (m_campaign.GetDate().GetYear() != m_nYearBefore &&
-                !RunWorldStep(STEP_YEARLY_RANKING, nullptr, strError))
+            if (m_bEventsWaiting)
+            {
+                m_ePhase = PHASE_EVENTS;
+                return ADVANCE_ASK;
+            }
+            return EndTurnAfterClose(strError);
+        }
+
+        case PHASE_EVENTS:
+        {
+            // The player answers the month's events between frames; the turn goes on after the last.
+            if (GetEvents().IsWaitingForPlayer())
+                return ADVANCE_ASK;
+            m_bEventsWaiting = false;
+            FinishEvents();
+            if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_EVENTS, strError))
                 return fail();
-            // The start of the player's turn: the old-age warning (with the yearly ranking's switch).
-            if (IsWorldStepOn(STEP_YEARLY_RANKING))
-                OldAgeWarning();
-            // While armies move, the player's armies get their movement back for his turn (their
-            // reach flooded again) and may act again.
-            if (IsWorldStepOn(STEP_ROUTES))
-                for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-                    if (pArmy && pArmy->GetNationId() == m_campaign.GetPlayerNationId())
-                    {
-                        pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
-                        m_pRoutes->FloodReach(*pArmy);
-                        pArmy->m_bActed = false;
-                    }
-            AnswerQuestions();
-            m_ePhase = PHASE_DONE;
-            return ADVANCE_DONE;
+            return EndTurnAfterClose(strError);
         }
         }
     }
+}
+
+CCampaignTurn::EAdvance CCampaignTurn::EndTurnAfterClose(std::string& strError)
+{
+    // The yearly ranking, when the turn started a new year.
+    if (m_campaign.GetDate().GetYear() != m_nYearBefore && !RunWorldStep(STEP_YEARLY_RANKING, nullptr, strError))
+    {
+        m_ePhase = PHASE_FAILED;
+        return ADVANCE_FAILED;
+    }
+    // The start of the player's turn: the old-age warning (with the yearly ranking's switch).
+    if (IsWorldStepOn(STEP_YEARLY_RANKING))
+        OldAgeWarning();
+    // While armies move, the player's armies get their movement back for his turn (their reach
+    // flooded again) and may act again.
+    if (IsWorldStepOn(STEP_ROUTES))
+        for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+            if (pArmy && pArmy->GetNationId() == m_campaign.GetPlayerNationId())
+            {
+                pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
+                m_pRoutes->FloodReach(*pArmy);
+                pArmy->m_bActed = false;
+            }
+    AnswerQuestions();
+    m_ePhase = PHASE_DONE;
+    return ADVANCE_DONE;
 }
 
 bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError)
@@ -427,6 +452,8 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
         break;
     case STEP_EVENTS:
         RunEvents();
+        if (m_bEventsWaiting)
+            return true; // the observer looks once the answers are in
         break;
     case STEP_YEARLY_RANKING:
         RankStrongestNations();
@@ -503,8 +530,16 @@ void CCampaignTurn::RunEvents()
 {
     CCampaignEvents& events = GetEvents();
     events.ProcessPersonEvents();
+    // A front that answers later: the rest waits for the answers (their actions come first).
+    m_bEventsWaiting = m_bWaitForAnswers && events.IsWaitingForPlayer();
+    if (!m_bEventsWaiting)
+        FinishEvents();
+}
+
+void CCampaignTurn::FinishEvents()
+{
     // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
-    events.RememberFlaggedCities();
+    GetEvents().RememberFlaggedCities();
     // The events' deaths and rebellions may leave armies without generals or soldiers.
     DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 }

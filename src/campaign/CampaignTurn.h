@@ -167,8 +167,10 @@ public:
         ADVANCE_WALK,  // an army must walk (GetWalkingArmy; the front has been told); Advance again after
         ADVANCE_DONE,  // the turn is over
         ADVANCE_FAILED, // stopped, the reason in the error (a check failed, or a rule cannot go on)
-        ADVANCE_PAUSE  // every nation has acted; the month closes with the next Advance (only with
+        ADVANCE_PAUSE, // every nation has acted; the month closes with the next Advance (only with
                        // SetPauseBeforeClose)
+        ADVANCE_ASK    // the month's events wait for the player's answers; Advance again once he has
+                       // given them (only with SetWaitForAnswers)
     };
 
     // Neither the campaign, the front nor the observer is owned; all must outlive the turn.
@@ -204,6 +206,11 @@ public:
     // With the pause on, Advance returns ADVANCE_PAUSE once every nation has acted, before the month
     // close (the world map closes the month in a timed update of its own). Off by default.
     void SetPauseBeforeClose(bool b) { m_bPauseBeforeClose = b; }
+    // For a front that answers the events' dialogs later (the world map opens them between two frames):
+    // once the month's events are drawn, Advance returns ADVANCE_ASK while one of them waits for the
+    // player, and what follows the events runs only after the last answer, as it does after a front
+    // that answers at once. Off by default (the turn goes on; the answers come when they come).
+    void SetWaitForAnswers(bool b) { m_bWaitForAnswers = b; }
     // Runs the turn on from where it stopped: the computer step, each nation in nation-list order from
     // the acting nation (its step, then its armies that must walk, one at a time), the month close.
     // Returns ADVANCE_WALK when an army must walk, after telling the front (ICampaignTurnFront::WalkArmy);
@@ -368,6 +375,7 @@ private:
         PHASE_NATION,   // the step of nation m_nNation is next
         PHASE_WALKS,    // the armies of nation m_nNation walk, one at a time
         PHASE_CLOSE,    // the month close is next
+        PHASE_EVENTS,   // the month's events wait for the player's answers, then the turn's end
         PHASE_DONE,
         PHASE_FAILED
     };
@@ -380,6 +388,12 @@ private:
     void ReactToForeignArmies(CNation& nation);
     void UpdateInfluence();
     void RunEvents();
+    // What follows the events' answers: the cities in revolt noted, armies left without generals or
+    // soldiers deleted.
+    void FinishEvents();
+    // The end of the turn after the month close: the yearly ranking, the old-age warning, the player's
+    // armies' movement, the questions.
+    EAdvance EndTurnAfterClose(std::string& strError);
     // The route of an army planned again towards its goal (route planning fills it).
     void ReplanArmyRoute(CWorldArmy& army);
     // A question waits for AnswerQuestions; its answer is carried out then.
@@ -420,6 +434,8 @@ private:
     std::string m_strPendingError;       // a check after a walking step failed: the next Advance stops
     bool m_bPauseBeforeClose = false;
     bool m_bPaused = false;              // ADVANCE_PAUSE has been returned for this turn
+    bool m_bWaitForAnswers = false;
+    bool m_bEventsWaiting = false;       // the events step stopped for the player's answers
     int32_t m_nEngagements = 0;          // engagements of this turn
     SEngagementKinds m_engagementKinds;  // the same by kind
 };

@@ -853,10 +853,8 @@ private:
 uint32_t CDDModeWrld::GetTurnWorldSteps()
 {
     uint32_t dwMask = 0;
-    for (const int32_t nStep : {CCampaignTurn::STEP_MIGRATION, CCampaignTurn::STEP_JOINING,
-                                CCampaignTurn::STEP_CAPITAL_ARMIES, CCampaignTurn::STEP_ROUTES,
-                                CCampaignTurn::STEP_ENGAGEMENTS, CCampaignTurn::STEP_INFLUENCE,
-                                CCampaignTurn::STEP_YEARLY_RANKING})
+    // Every step of the turn: the map's end of turn is the whole turn.
+    for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
         dwMask |= 1u << nStep;
     return dwMask;
 }
@@ -896,6 +894,8 @@ void CDDModeWrld::ProceddEndTurn()
         m_pTurn->SetWorldSteps(GetTurnWorldSteps());
         m_pTurn->SetAutoPlay(m_bAutoPlay);
         m_pTurn->SetPauseBeforeClose(true);
+        // The month's events are answered in their dialogs before the turn goes on.
+        m_pTurn->SetWaitForAnswers(true);
         const int32_t acting = m_pCampaign->GetActiveNationId();
         if (m_bEndTurnInProgress && acting != player && m_pCampaign->GetNations().FindById(acting))
         {
@@ -923,8 +923,18 @@ void CDDModeWrld::ProceddEndTurn()
         m_pTurn.reset();
         return;
     }
-    if (result == CCampaignTurn::ADVANCE_WALK || result == CCampaignTurn::ADVANCE_PAUSE)
-        return; // the timed update walks the moving army, or closes the month, and calls again
+    if (result == CCampaignTurn::ADVANCE_ASK && !m_pCurrentDialog && m_PopupQueue.IsEmpty())
+    {
+        // An event waits for an answer no dialog will ask: it goes unanswered, and the turn goes on.
+        WLIB_Log(75, "World Mode::ProceddEndTurn - an event waits without its dialog; closed unanswered\n");
+        if (CCampaignEvents* pEvents = GetCampaignEvents())
+            pEvents->CloseEventDialog(0);
+        return;
+    }
+    if (result == CCampaignTurn::ADVANCE_WALK || result == CCampaignTurn::ADVANCE_PAUSE ||
+        result == CCampaignTurn::ADVANCE_ASK)
+        return; // the timed update walks the moving army, closes the month or waits for the answers,
+                // and calls again
     const bool bLeaving = m_pTurn->IsLeaving();
     m_pTurn.reset();
     if (result == CCampaignTurn::ADVANCE_FAILED)

@@ -277,8 +277,9 @@ public:
     // another nation's turn), the acting nation's turn is resumed.
     void ProceddEndTurn();
     bool IsEndTurnInProgress() const { return m_bEndTurnInProgress; }
-    // The world map's steps of the map's end of turn (bit n: CCampaignTurn::EWorldStep n): migration,
-    // joining, capital armies, routes, engagements, influence and the yearly ranking.
+    // The world map's steps of the map's end of turn (bit n: CCampaignTurn::EWorldStep n): every one,
+    // the whole turn (migration, joining, capital armies, visitors, routes, engagements, foreign
+    // armies, influence, events, the yearly ranking).
     static uint32_t GetTurnWorldSteps();
     // The turn in progress (null between turns).
     CCampaignTurn* GetTurn() const { return m_pTurn.get(); }

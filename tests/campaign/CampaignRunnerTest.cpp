@@ -343,6 +343,9 @@ TEST_F(SampleCampaigns, PersonsMonthForThreeYears)
     EXPECT_GT(nRemembered, 0);
 }
 
+// The default turn is the world map's whole turn: after each turn's line its engagements line and its
+// events line (and after a turn that starts a year its ranking line), the run closed by the world
+// steps' summary; the save after turn 6 reads back at that turn's date.
 TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
 {
     rt::TempFolder temp;
@@ -352,26 +355,43 @@ TEST_F(SampleCampaigns, CommandLinePrintsAMonthPerLineAndSaves)
         << out;
     std::istringstream lines(out);
     std::string line;
-    int n = 0;
+    std::vector<std::string> turnLines;
+    int nEngagementLines = 0, nEventLines = 0, nRankingLines = 0, nSummaries = 0;
     while (std::getline(lines, line))
     {
-        ++n;
-        EXPECT_EQ(line.rfind("month " + std::to_string(n) + " date ", 0), 0u) << line;
-        EXPECT_NE(line.find(" draws "), std::string::npos);
-        EXPECT_NE(line.find(" hash "), std::string::npos);
+        if (line.rfind("month ", 0) == 0)
+        {
+            turnLines.push_back(line);
+            EXPECT_EQ(line.rfind("month " + std::to_string(turnLines.size()) + " date ", 0), 0u) << line;
+            EXPECT_NE(line.find(" draws "), std::string::npos);
+            EXPECT_NE(line.find(" hash "), std::string::npos);
+            continue;
+        }
+        ASSERT_FALSE(turnLines.empty()) << line;
+        if (line.rfind("engagements ", 0) == 0)
+            ++nEngagementLines;
+        else if (line.rfind("events " + std::to_string(turnLines.size()) + " drawn ", 0) == 0)
+            ++nEventLines;
+        else if (line.rfind("ranking date ", 0) == 0)
+            ++nRankingLines;
+        else if (line.rfind("world steps: migrants ", 0) == 0)
+            ++nSummaries;
+        else
+            ADD_FAILURE() << "unexpected line: " << line;
     }
-    EXPECT_EQ(n, 12);
-    // The save after month 6 reads back as a campaign list holding campaign 1 at month 6's date.
+    EXPECT_EQ(turnLines.size(), 12u);
+    EXPECT_EQ(nEngagementLines, 12);
+    EXPECT_EQ(nEventLines, 12);
+    EXPECT_EQ(nRankingLines, 1); // one year boundary in twelve months
+    EXPECT_EQ(nSummaries, 1);
+    // The save after turn 6 reads back as a campaign list holding campaign 1 at turn 6's date.
     CCampaignRunner runner;
     std::string error;
     ASSERT_TRUE(runner.Load(saved.string().c_str(), 1, 5, error)) << error;
-    std::istringstream again(out);
-    for (int i = 0; i < 6; ++i)
-        std::getline(again, line);
     char sz[64];
     std::snprintf(sz, sizeof(sz), " date %d/%02d ", runner.GetCampaign()->GetDate().GetYear(),
                   runner.GetCampaign()->GetDate().GetMonth() + 1);
-    EXPECT_NE(line.find(sz), std::string::npos) << line;
+    EXPECT_NE(turnLines[5].find(sz), std::string::npos) << turnLines[5];
 }
 
 TEST_F(SampleCampaigns, CommandLineFailsClearly)
@@ -398,7 +418,8 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
 }
 
 // --no-world-steps prints the golden lines; --world-steps adds the yearly ranking as lines of their own
-// after the turns that start a year, and the steps' summary at the end.
+// after the turns that start a year, and the steps' summary at the end; the default, the whole turn,
+// prints what naming every step prints.
 TEST_F(SampleCampaigns, CommandLineWorldStepsPrintTheRankingOnLinesOfTheirOwn)
 {
     rt::TempFolder temp;
@@ -442,6 +463,18 @@ TEST_F(SampleCampaigns, CommandLineWorldStepsPrintTheRankingOnLinesOfTheirOwn)
     EXPECT_EQ(nRankings, 2); // two year boundaries
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back().rfind("world steps: migrants ", 0), 0u) << all.back();
+
+    // Without a step named the turn is the whole turn: the lines of every step named at once.
+    std::string named;
+    ASSERT_EQ(RunCommand("--campaign 0 --seed 2026 --turns 4 --steps 3 --answer seeded", temp.Path(), out), 0) << out;
+    ASSERT_EQ(RunCommand("--campaign 0 --seed 2026 --turns 4 --steps 3 --answer seeded --world-steps --movement "
+                         "--engagements --events",
+                         temp.Path(), named),
+              0)
+        << named;
+    EXPECT_EQ(out, named);
+    EXPECT_NE(out.find("\nevents 4 drawn "), std::string::npos) << out;
+    EXPECT_NE(out.find("\nengagements "), std::string::npos) << out;
 }
 
 TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)
@@ -462,15 +495,16 @@ TEST_F(SampleCampaigns, CommandLineHelpAndTheOlderNameOfTurns)
 }
 
 // --generate builds the campaign in memory and runs it like a sample campaign (inside the game folder,
-// whose name lists the new persons draw from): one line per turn, the same lines for the same seed,
-// others for another seed; sizes the generator refuses are a bad command line.
+// whose name lists the new persons draw from): one line per turn (the turn lines alone), the same lines
+// for the same seed, others for another seed; sizes the generator refuses are a bad command line.
 TEST_F(SampleCampaigns, CommandLineGeneratesACampaign)
 {
     rt::TempFolder temp;
     std::string out, again, other;
-    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer", temp.Path(), out), 0) << out;
-    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer", temp.Path(), again), 0);
-    ASSERT_EQ(RunCommand("--generate 12,3 --seed 5 --turns 2 --steps 3 --observer", temp.Path(), other), 0);
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer --no-world-steps", temp.Path(), out), 0)
+        << out;
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 4 --turns 2 --steps 3 --observer --no-world-steps", temp.Path(), again), 0);
+    ASSERT_EQ(RunCommand("--generate 12,3 --seed 5 --turns 2 --steps 3 --observer --no-world-steps", temp.Path(), other), 0);
     EXPECT_EQ(out, again);
     EXPECT_NE(out, other);
     std::istringstream lines(out);

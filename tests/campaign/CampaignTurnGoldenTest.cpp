@@ -31,7 +31,7 @@ constexpr int kGoldenTurns = 8;
 
 const char* const kGoldenHeader =
     "# The headless runner's turn lines: every sample campaign, observer mode, 3 monthly steps per turn,\n"
-    "# seed 2026, 8 turns (vellgard-campaign --campaign N --seed 2026 --turns 8 --steps 3 --observer).\n";
+    "# seed 2026, 8 turns (vellgard-campaign --campaign N --seed 2026 --turns 8 --steps 3 --observer --no-world-steps).\n";
 
 std::string TurnLinesGoldenPath()
 {

@@ -79,21 +79,16 @@ protected:
         EXPECT_TRUE(runner.Load(ListFile().c_str(), id, 2026, error)) << error;
         if (!runner.GetCampaign())
             return r;
-        // The world map's turn: its map data read from the sample tree's caches (a warm start, nothing
-        // written) and every world-map step that needs no army movement on.
+        // The world map's whole turn: its map data read from the sample tree's caches (a warm start,
+        // nothing written) and every world-map step on (migration, joining, capital armies, visitors,
+        // routes and engagements, reactions to foreign armies, influence, world events, the ranking).
         EXPECT_TRUE(SetUpWorldMapData(*runner.GetCampaign(), s_dir.string(), {}, &error)) << error;
-        runner.SetWorldStepsWithoutMovement(true);
+        for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+            runner.SetWorldStep(nStep, true);
         runner.SetObserverMode();
         runner.SetStepsPerTurn(3);
         runner.SetRoundTripEachYear(true);
         runner.SetHashEachTurn(false);
-        // The armies with a route left walk, and the engagements after their steps are resolved.
-        runner.SetWorldStep(CCampaignTurn::STEP_ROUTES, true);
-        runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
-        // The campaign's life: world events, reactions to foreign armies, visitors and the jobless.
-        for (int32_t nStep : {CCampaignTurn::STEP_EVENTS, CCampaignTurn::STEP_FOREIGN_ARMIES,
-                              CCampaignTurn::STEP_VISITORS})
-            runner.SetWorldStep(nStep, true);
         EXPECT_TRUE(runner.CheckInvariants(error) && runner.CheckStrict(error)) << "campaign " << id << ": " << error;
         for (int t = 0; t < nTurns; ++t)
         {

@@ -18,11 +18,15 @@
 #include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 #include "people/NationList.h"
+#include "shell/DDDlgWrldEventWithOptions.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
 #include "shell/WrldStartInfo.h"
 #include "worldmap/DDModeWrld.h"
+#include "worldmap/DlgMarriageOffer.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +45,9 @@ protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
 
     // The runner as the map plays: the player's nation the campaign's first, every step the map's
-    // turn runs, offers and joinings refused (the map refuses them until its dialogs ask).
+    // turn runs (the whole turn), everything put to the player refused, as the map's dialogs answer
+    // when they are closed unconfirmed: offers and joinings refused, no event option chosen, marriage
+    // offers declined, visitors sent away.
     static bool PrepareRunner(CCampaignRunner& runner, int32_t nCampaign, std::string& error)
     {
         if (!runner.Load(CAMPAIGN_MASTER_LIST_FILE, nCampaign, kSeed, error))
@@ -97,8 +103,9 @@ protected:
         return Frame();
     }
 
-    // Frames of 20 ms until the turn in progress is over; a dialog that opens is closed as the runner
-    // answers (its Cancel). False when the turn does not end within the frames.
+    // Frames of 20 ms until the turn in progress is over and no popup is left; a dialog that opens is
+    // closed as the runner refuses (its Cancel), the month's events among them, which the turn waits
+    // for. False when the turn does not end within the frames.
     bool FinishTurn(int nMaxFrames = 20000)
     {
         for (int i = 0; i < nMaxFrames; ++i)
@@ -167,7 +174,8 @@ TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMont
 }
 
 // Four turns of the map, the player giving no orders and every popup answered as the runner does, end
-// in the bytes of four turns of the runner with the map's nation as its player and the same steps.
+// in the bytes of four turns of the runner with the map's nation as its player and the same steps (the
+// whole turn: the events answered in their dialogs, visitors, reactions to foreign armies among them).
 TEST_F(WorldMapEndTurn, FourTurnsOfTheMapEndInTheRunnersBytes)
 {
     constexpr int kTurns = 4;
@@ -196,9 +204,58 @@ TEST_F(WorldMapEndTurn, FourTurnsOfTheMapEndInTheRunnersBytes)
     }
     EXPECT_EQ(World()->GetCampaign()->GetDate(), runner.GetCampaign()->GetDate());
     EXPECT_EQ(World()->GetRandomStreams().nCount, runner.GetRandomStreams().nCount);
+    // The life ran on both sides alike: the same events drawn and put to the player, some of them.
+    CCampaignEvents* pMapEvents = World()->GetCampaignEvents();
+    ASSERT_NE(pMapEvents, nullptr);
+    EXPECT_EQ(pMapEvents->GetDrawnEventCount(), runner.GetEvents()->GetDrawnEventCount());
+    EXPECT_EQ(pMapEvents->GetShownEventCount(), runner.GetEvents()->GetShownEventCount());
+    EXPECT_GT(pMapEvents->GetShownEventCount(), 0);
+    // The map's dialogs cached the short names of the persons they showed (a display cache the
+    // campaign keeps); both campaigns get every one, so that the rules' bytes are compared.
+    for (CCampaignData* pCampaign : {World()->GetCampaign(), runner.GetCampaign()})
+        for (CPerson* p : pCampaign->GetPersons())
+            if (p)
+                p->GetShortName();
     std::vector<uint8_t> expected;
     ASSERT_TRUE(runner.GetBytes(expected));
     EXPECT_TRUE(Bytes(*World()->GetCampaign()) == expected);
+    StopShell();
+}
+
+// The month's events are put to the player during the end of turn, and the turn waits for his answer:
+// while an event's dialog is open the end of turn is still in progress and the rest of the turn has
+// not run; once the last is answered the player's turn starts.
+TEST_F(WorldMapEndTurn, TheEndOfTurnWaitsForTheEventsAnswers)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 0, error)) << error;
+    EnterWorldWith(runner);
+    int nAskedDuringTheTurn = 0;
+    for (int t = 0; t < 4 && nAskedDuringTheTurn == 0; ++t)
+    {
+        ClickEndTurn();
+        for (int i = 0; i < 20000; ++i)
+        {
+            CDDDialog* pDialog = World()->GetCurrentDialog();
+            if (dynamic_cast<CDDDlgWrldEventWithOptions*>(pDialog) || dynamic_cast<CDlgMarriageOffer*>(pDialog))
+            {
+                EXPECT_TRUE(World()->IsEndTurnInProgress());
+                ASSERT_NE(World()->GetTurn(), nullptr);
+                EXPECT_TRUE(World()->GetCampaignEvents()->IsWaitingForPlayer());
+                ++nAskedDuringTheTurn;
+            }
+            if (pDialog)
+                World()->CloseDialog();
+            if (!World()->IsEndTurnInProgress() && !World()->GetCurrentDialog() && World()->GetPopupQueue().IsEmpty())
+                break;
+            ASSERT_EQ(FrameAfter(20), S_OK);
+            ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+        }
+        EXPECT_FALSE(World()->IsEndTurnInProgress());
+        EXPECT_FALSE(World()->GetCampaignEvents()->IsWaitingForPlayer());
+    }
+    EXPECT_GT(nAskedDuringTheTurn, 0);
     StopShell();
 }
 

@@ -9,37 +9,45 @@
 // Seeds the counted random stream 0 (of the runner's own set) with N, loads campaign ID from the master
 // list of campaign starts (or --list FILE) or builds the generated campaign of CITIES cities and NATIONS
 // nations in memory (campaign/CampaignGenerator.h; 1..480 cities, 1..CITIES nations), prepares its
-// geography, runs T turns of S monthly steps
-// each (default 1, so a turn is a month; the turn is the world map's, docs/campaign-turn.md) and prints
-// one line per turn ("month <turn> ..."): the date, the numbers of nations, cities, persons and world
-// armies, the stream-0 draw count and a hash of the campaign's bytes. --save writes the campaign (as a
-// campaign list file) after turn K (--save-turn) or, without it, after the last turn. --months and
-// --save-month are the older names of --turns and --save-turn: they still work, with a note on
-// standard error. --observer makes no nation the player's (the
-// computer runs them all; the same as --player -1); --player makes that nation the player's (without
-// either option the campaign's own player nation stays); what the computer nations put to the player
+// geography, runs T turns of S monthly steps each (default 1, so a turn is a month; the turn is the
+// world map's, docs/campaign-turn.md) and prints one line per turn ("month <turn> ..."): the date, the
+// numbers of nations, cities, persons and world armies, the stream-0 draw count and a hash of the
+// campaign's bytes. --save writes the campaign (as a campaign list file) after turn K (--save-turn) or,
+// without it, after the last turn. --months and --save-month are the older names of --turns and
+// --save-turn: they still work, with a note on standard error. --observer makes no nation the player's
+// (the computer runs them all; the same as --player -1); --player makes that nation the player's
+// (without either option the campaign's own player nation stays); what the world map would ask the
+// player (the computer nations' offers, a nation joining his, event options, marriage offers, visitors)
 // is answered by --answer (accept, the default; refuse; seeded: one draw per answer from a generator of
-// its own seeded with the run's seed, apart from stream 0); --force lets the computer rules act on the player's nation like on any other.
-// --roundtrip checks at every new year that writing, reading and writing the campaign gives the same
-// bytes. The strict checks run after every monthly step. --map-data sets up the campaign map's data from
-// the game folder before the first turn (grids, highway graphs, cost tables and trade paths, terrain
-// types, harbours; docs/world-map-data.md), reading its caches or computing and writing them, so that
-// the rules get the map's travel costs and trade routes; without it the campaign keeps the geography
-// of its own default grid. --movement lets armies move (docs/campaign-world-army-routes.md): computer
-// nations' armies plan and walk their routes every turn, cities share their supplies along the supply
-// paths and new armies get their care; with the default grid (every cell costs 253 points, a turn
-// gives 15) no army can take a step, so it belongs with --map-data.
-// --engagements resolves the engagements after every step of a walking army (with --movement).
-// --world-steps turns on the world map's steps that need no army movement (migration, nations joining
-// and annexation, the capitals' armies and broken treaties, the influence map's update, the yearly
-// ranking) and, for a campaign of the list, sets up the map data as --map-data does; a turn that ranks the nations prints a line
-// "ranking date Y/M CRITERION nations A B C" after its own. --no-world-steps turns every world-map step
-// off (the golden lines); it is the default for now. A turn in which the player's nation is lost
-// prints "campaign ended" and the run stops there (exit code 0).
-// --events switches the campaign's life on (the world events, the visitors and
-// the jobless, the reactions to foreign armies), with the event database of the game folder, and prints
-// a second line per turn ("events <turn> drawn D shown S": the events that fired, and the events,
-// notices, offers and visitors put to the player, answered by --answer).
+// its own seeded with the run's seed, apart from stream 0); --force lets the computer rules act on the
+// player's nation like on any other. --roundtrip checks at every new year that writing, reading and
+// writing the campaign gives the same bytes. The strict checks run after every monthly step.
+//
+// The turn is the world map's whole turn by default: every world-map step is on (migration, nations
+// joining and annexation, the capitals' armies and broken treaties, the visitors and the jobless, route
+// planning and army movement, the engagements after each step of a walking army, the reactions to
+// foreign armies, the influence map's update, the world events with the event database of the game
+// folder, the yearly ranking), and a campaign of the list gets its map data as --map-data sets it up (a
+// generated campaign keeps the costs of its own grid). After each turn's line come a line
+// "engagements N field F siege S garrison G fallen C fleet L" (their number and kinds; G: the sieges in
+// which a garrison fought; C: cities taken without a battle), a line "ranking date Y/M CRITERION nations
+// A B C" after a turn that ranked the nations, and a line "events <turn> drawn D shown S" (the events
+// that fired, and the events, notices, offers and visitors put to the player); the run ends with a line
+// "world steps: ..." summing up the migration, joining, annexations, cities changed and capital armies.
+// --no-world-steps turns every world-map step off: the turn lines alone (the golden lines).
+// Naming steps runs those alone (tracing one step at a time), each with its own lines as above:
+// --world-steps the steps that need no army movement (migration, joining, capital armies, influence, the
+// yearly ranking; with the map data), --movement route planning and army movement (cities share their
+// supplies along the supply paths, new armies get their care; docs/campaign-world-army-routes.md; on the
+// default grid, where every cell costs 253 points and a turn gives 15, no army can take a step, so it
+// belongs with --map-data), --engagements the engagements (with --movement), --events the campaign's
+// life (the world events, the visitors and the jobless, the reactions to foreign armies).
+// --map-data sets up the campaign map's data from the game folder before the first turn (grids, highway
+// graphs, cost tables and trade paths, terrain types, harbours; docs/world-map-data.md), reading its
+// caches or computing and writing them, so that the rules get the map's travel costs and trade routes;
+// without it (and with --no-world-steps) the campaign keeps the geography of its own default grid.
+// A turn in which the player's nation is lost prints "campaign ended" and the run stops there (exit
+// code 0).
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -74,13 +82,17 @@ const char* const USAGE =
     "cities (1..480) shared by NATIONS nations (1..CITIES), headless for T turns of S monthly steps each\n"
     "(default 1) and prints one line per turn (the README names the sample campaigns' ids).\n"
     "--months and --save-month are the older names of --turns and --save-turn.\n"
+    "A turn is the world map's whole turn: every world-map step (migration, joining, capital armies,\n"
+    "visitors, movement, engagements, foreign armies, influence, events, the yearly ranking), with the\n"
+    "map data; --answer answers what the map would ask the player. After each turn's line come its\n"
+    "line \"engagements N field F siege S garrison G fallen C fleet L\" (G: sieges in which a garrison\n"
+    "fought; C: cities taken without a battle), its line \"ranking date ...\" (a turn that starts a year)\n"
+    "and its line \"events T drawn D shown S\"; the run ends with a line \"world steps: ...\".\n"
+    "--no-world-steps turns every world-map step off (the turn lines alone: the golden lines).\n"
+    "--world-steps, --movement, --engagements and --events run those steps alone: --world-steps those\n"
+    "without army movement (migration, joining, capital armies, influence, ranking), --events the world\n"
+    "events, visitors and reactions to foreign armies.\n"
     "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
-    "--movement lets armies plan and walk their routes (with --map-data).\n"
-    "--engagements resolves the engagements after every step of a walking army and prints, after each\n"
-    "turn's line, a line \"engagements N field F siege S garrison G fallen C fleet L\": their number and\n"
-    "their kinds (G: the sieges in which a garrison fought; C: cities taken without a battle).\n"
-    "--world-steps turns on migration, joining, capital armies, influence and the yearly ranking (with\n"
-    "the map data); --no-world-steps turns every world-map step off (the default).\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
     "3 a bad command line.\n";
 
@@ -123,6 +135,7 @@ int main(int argc, char** argv)
     std::string strSave;
     bool bObserver = false, bRoundTrip = false, bMapData = false, bMovement = false, bEngagements = false;
     bool bWorldSteps = false;
+    bool bStepsNamed = false; // a step option given: those steps alone, not the whole turn
     std::string strList = CAMPAIGN_MASTER_LIST_FILE;
     long long nPlayer = -2; // -2: the campaign's own
     bool bForce = false;
@@ -141,16 +154,19 @@ int main(int argc, char** argv)
         if (!std::strcmp(a, "--map-data") || !std::strcmp(a, "--movement"))
         {
             (a[3] == 'a' ? bMapData : bMovement) = true;
+            bStepsNamed = bStepsNamed || a[3] == 'o';
             continue; // no value
         }
         if (!std::strcmp(a, "--engagements"))
         {
             bEngagements = true;
+            bStepsNamed = true;
             continue; // no value
         }
         if (!std::strcmp(a, "--world-steps") || !std::strcmp(a, "--no-world-steps"))
         {
             bWorldSteps = a[2] == 'w';
+            bStepsNamed = true;
             continue; // no value
         }
         if (!std::strcmp(a, "--campaign"))
@@ -180,6 +196,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(a, "--events"))
         {
             bEvents = true;
+            bStepsNamed = true;
             continue; // no value
         }
         else if (!std::strcmp(a, "--observer") || !std::strcmp(a, "--roundtrip") || !std::strcmp(a, "--force"))
@@ -199,6 +216,10 @@ int main(int argc, char** argv)
     }
     if ((nCampaign < 0) == (nCities < 0) || nSeed < 0 || nTurns < 0)
         return Usage("one of --campaign and --generate, --seed and --turns are required");
+    // No step named: the whole turn.
+    const bool bWholeTurn = !bStepsNamed;
+    if (bWholeTurn)
+        bWorldSteps = bMovement = bEngagements = bEvents = true;
     if (nSaveTurn >= 0 && strSave.empty())
         return Usage("--save-turn needs --save");
     if (nSaveTurn > nTurns)
@@ -236,6 +257,9 @@ int main(int argc, char** argv)
     if (bEvents)
         for (int32_t nStep : {CCampaignTurn::STEP_EVENTS, CCampaignTurn::STEP_FOREIGN_ARMIES, CCampaignTurn::STEP_VISITORS})
             runner.SetWorldStep(nStep, true);
+    if (bWholeTurn)
+        for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+            runner.SetWorldStep(nStep, true); // and any step the turn gains
     runner.SetForce(bForce);
     runner.SetWorldStepsWithoutMovement(bWorldSteps);
     runner.SetArmyMovement(bMovement);
