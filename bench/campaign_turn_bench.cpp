@@ -2,20 +2,24 @@
 // nation's month with its armies' orders and supplies, the month close of three monthly steps and the
 // strict checks) in observer mode, on the sample campaign with the most persons and on generated
 // campaigns (campaign/CampaignGenerator.h, six cities a nation, seed 2026); all with their geography
-// (the influence map's costs). Also the write and the read of the generated 120-city campaign after
-// 40 turns.
+// (the influence map's costs). One end of turn timed turn by turn (p50, p99) with the world map's
+// steps: without army movement, with the armies walked, and the whole turn. Also the write and the
+// read of the generated 120-city campaign after 40 turns.
 //
 // The sample game folder is made once by the generator of the build, or taken from
 // VELLGARD_GAME_DIR when that names one.
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldMapData.h"
+#include "people/PersonNameLists.h"
 
 #include "BenchSampleCampaigns.h"
 
@@ -98,14 +102,57 @@ void BM_CampaignWholeTurnsLargestSample(benchmark::State& state)
 }
 BENCHMARK(BM_CampaignWholeTurnsLargestSample)->Unit(benchmark::kMillisecond);
 
-// One end of turn with the world map's steps that need no army movement (migration, joining, capital
-// armies, influence, the yearly ranking), each turn timed on its own over 120 turns: p50 and p99 in
-// milliseconds. Argument 0: the largest sample campaign with the map data read from the sample tree's
-// caches; 120: the generated campaign of 120 cities on its own grid.
+// The steps of a timed end of turn (second argument of BM_CampaignWorldTurn).
+enum ETurnBenchSteps
+{
+    TURN_BENCH_NO_MOVEMENT = 0, // the world-map steps that need no army movement (migration, joining,
+                                // capital armies, influence, the yearly ranking)
+    TURN_BENCH_WALKED = 1,      // every world-map step but the campaign's life: those, and the armies
+                                // planning and walking their routes with the engagements after each step
+    TURN_BENCH_WHOLE = 2        // the whole turn: every world-map step, the life (world events,
+                                // visitors, reactions to foreign armies) among them
+};
+
+// Inside the game folder for a run's lifetime: the world events read its event database and the new
+// persons its name lists, as the runner does inside the game folder.
+class CTurnBenchInGameFolder
+{
+public:
+    explicit CTurnBenchInGameFolder(const std::filesystem::path& dir)
+    {
+        std::error_code ec;
+        m_Old = std::filesystem::current_path(ec);
+        std::filesystem::current_path(dir, ec);
+        CPathResolver::Get().ClearCache();
+        CPersonNameLists::Reset();
+    }
+    ~CTurnBenchInGameFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(m_Old, ec);
+        CPathResolver::Get().ClearCache();
+        CPersonNameLists::Reset();
+    }
+    CTurnBenchInGameFolder(const CTurnBenchInGameFolder&) = delete;
+    CTurnBenchInGameFolder& operator=(const CTurnBenchInGameFolder&) = delete;
+
+private:
+    std::filesystem::path m_Old;
+};
+
+// One end of turn, each turn timed on its own over 120 turns of three months (observer mode): p50 and
+// p99 in milliseconds. First argument 0: the largest sample campaign with the map data read from the
+// sample tree's caches; 120: the generated campaign of 120 cities on its own grid. Second argument:
+// the steps (ETurnBenchSteps).
 void BM_CampaignWorldTurn(benchmark::State& state)
 {
     const auto nCities = static_cast<int32_t>(state.range(0));
+    const auto eSteps = static_cast<ETurnBenchSteps>(state.range(1));
     std::vector<double> times;
+    const std::filesystem::path dir =
+        std::filesystem::path(BENCH_SampleMasterList()).parent_path().parent_path().parent_path();
+    CTurnBenchInGameFolder inFolder(dir);
+    int64_t nEvents = 0, nEngagements = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -115,8 +162,6 @@ void BM_CampaignWorldTurn(benchmark::State& state)
         if (nCities == 0)
         {
             const int32_t id = BENCH_LargestSampleCampaign();
-            const std::filesystem::path dir =
-                std::filesystem::path(BENCH_SampleMasterList()).parent_path().parent_path().parent_path();
             if (id < 0 || !runner.Load(BENCH_SampleMasterList().c_str(), id, 1234, error) ||
                 !SetUpWorldMapData(*runner.GetCampaign(), dir.string(), {}, &error))
             {
@@ -130,6 +175,14 @@ void BM_CampaignWorldTurn(benchmark::State& state)
         runner.SetStepsPerTurn(3);
         runner.SetHashEachTurn(false);
         runner.SetWorldStepsWithoutMovement(true);
+        if (eSteps != TURN_BENCH_NO_MOVEMENT)
+        {
+            runner.SetArmyMovement(true);
+            runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+        }
+        if (eSteps == TURN_BENCH_WHOLE)
+            for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+                runner.SetWorldStep(nStep, true);
         state.ResumeTiming();
         for (int t = 0; t < kTurnBenchLongTurns; ++t)
         {
@@ -141,6 +194,8 @@ void BM_CampaignWorldTurn(benchmark::State& state)
                 return;
             }
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            nEvents += report.nEventsDrawn;
+            nEngagements += report.nEngagements;
         }
     }
     std::sort(times.begin(), times.end());
@@ -148,10 +203,21 @@ void BM_CampaignWorldTurn(benchmark::State& state)
     {
         state.counters["p50_ms"] = times[times.size() / 2];
         state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+        state.counters["max_ms"] = times.back();
     }
+    state.counters["events"] = static_cast<double>(nEvents);
+    state.counters["engagements"] = static_cast<double>(nEngagements);
     state.SetItemsProcessed(state.iterations() * kTurnBenchLongTurns);
 }
-BENCHMARK(BM_CampaignWorldTurn)->Arg(0)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CampaignWorldTurn)
+    ->Args({0, TURN_BENCH_NO_MOVEMENT})
+    ->Args({0, TURN_BENCH_WALKED})
+    ->Args({0, TURN_BENCH_WHOLE})
+    ->Args({120, TURN_BENCH_NO_MOVEMENT})
+    ->Args({120, TURN_BENCH_WHOLE})
+    ->ArgNames({"cities", "steps"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The mean turn over the first 40 turns, by the number of cities (30, 60, 120, 240).
 void BM_CampaignWholeTurnsGenerated(benchmark::State& state)

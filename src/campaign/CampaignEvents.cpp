@@ -336,7 +336,9 @@ void CCampaignEvents::ProcessPersonEvents()
                     ids.push_back(p->GetId());
             for (int32_t nId : ids)
             {
-                CPerson* p = FindPerson(nId);
+                // The draw adds and removes no person: the map made above answers for the list.
+                const auto itPerson = persons.find(nId);
+                CPerson* p = itPerson == persons.end() ? nullptr : itPerson->second;
                 if (!p)
                     continue;
                 auto pData = makeData(nId, CWrldEvent::SUBJECT_PERSON);
