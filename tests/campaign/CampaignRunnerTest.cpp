@@ -723,14 +723,14 @@ TEST_F(SampleCampaigns, TheTurnHashIsTheHashOfTheCampaignFileOnDisk)
     }
 }
 
-// The runner's line after twelve turns of three monthly steps of sample campaign 0, as it has always
-// printed it since the sample persons carry the names of their own peoples: the campaign's bytes,
-// its persons, armies and counted draws.
+// The runner's line after twelve turns of three monthly steps of sample campaign 0 with every world-map
+// step off, as it has always printed it since the sample persons carry the names of their own peoples:
+// the campaign's bytes, its persons, armies and counted draws.
 TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
 {
     rt::TempFolder temp;
     std::string out;
-    ASSERT_EQ(RunCommand("--campaign 0 --turns 12 --steps 3 --observer --seed 7", temp.Path(), out), 0) << out;
+    ASSERT_EQ(RunCommand("--campaign 0 --turns 12 --steps 3 --observer --seed 7 --no-world-steps", temp.Path(), out), 0) << out;
     const size_t nLast = out.rfind("month 12 ");
     ASSERT_NE(nLast, std::string::npos) << out;
     EXPECT_EQ(out.substr(nLast),

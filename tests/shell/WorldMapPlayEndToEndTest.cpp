@@ -1,0 +1,312 @@
+// A campaign played as a new player plays it, headless, with scripted input and the fake clock: main
+// menu -> New Campaign -> a campaign -> a nation -> OK; one of his armies selected and moved; the turn
+// ended (the computer's armies walk, the date moves three months); the campaign saved through the
+// options dialog's save page; the game started again and the campaign loaded through the campaign
+// loader, which finds the very campaign that was saved.
+#include "FrontEndFixture.h"
+
+#include "base/MyFile.h"
+#include "base/PathResolver.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
+#include "engine/DDRenderObject.h"
+#include "engine/DDScrollScene.h"
+#include "engine/DDSprite.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgOptions.h"
+#include "shell/DDDlgUserInput.h"
+#include "shell/DDModeCLoad.h"
+#include "shell/DDModeCMenu.h"
+#include "shell/DDModeMenu.h"
+#include "shell/GameHelpers.h"
+#include "shell/ModeIds.h"
+#include "shell/SavedGameSlotInfo.h"
+#include "worldmap/DDModeWrld.h"
+#include "worldmap/DlgHelp.h"
+#include "worldmap/WrldUiLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kEndTurnButton = 51524;
+constexpr int kMoveButton = 51510;
+constexpr int kControlButton = 51519;
+constexpr int kSlot = 2;
+
+class WorldMapPlayEndToEnd : public FrontEndTest
+{
+protected:
+    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
+    static CDDScrollScene& Scene() { return *World()->GetScrollScene(); }
+
+    HRESULT FrameAfter(DWORD ms)
+    {
+        m_Clock.Advance(ms);
+        return Frame();
+    }
+
+    // The middle of a sprite of the current mode's scene or dialog (screen coordinates).
+    static void ClickCentre(const CDDSprite* sprite)
+    {
+        ASSERT_NE(sprite, nullptr);
+        const int x = sprite->GetX() + sprite->GetWidth() / 2, y = sprite->GetY() + sprite->GetHeight() / 2;
+        Click(x, y);
+        Send(WM_MOUSEMOVE, 0, x, y);
+    }
+
+    // The screen point over a field point of the map (the view's mapping inverted).
+    static CPt2i ScreenOf(const CPt2i& field)
+    {
+        const CRect& view = Scene().GetViewRect();
+        const CRect& screen = Scene().GetScreenRect();
+        const double sx = static_cast<double>(screen.right - screen.left) / (view.right - view.left);
+        const double sy = static_cast<double>(screen.bottom - screen.top) / (view.bottom - view.top);
+        return CPt2i(static_cast<int>(std::ceil((field.x - view.left) * sx)),
+                     static_cast<int>(std::ceil((field.y - view.top) * sy)));
+    }
+
+    // Clicks the army's figure with the view centred on it (a point the map finds the figure under).
+    static void ClickArmy(CWorldArmy& army)
+    {
+        Scene().CenterViewAt(army.GetPosition());
+        World()->UpdateArmySprites(&army);
+        const CDDSprite* figure = Scene().GetSprite(CWrldIdPlan::ARMY_FIGURE.Encode(army.m_nId));
+        ASSERT_NE(figure, nullptr);
+        const CPt2i middle =
+            figure->GetPos() + CPt2i(figure->GetWidth() / 2, (figure->GetRect().bottom - figure->GetRect().top) / 2);
+        const CPt2i centre = ScreenOf(middle);
+        for (int r = 0; r < 40; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (World()->GetSpriteAtPointIgnoringMarker(centre + CPt2i(dx, dy)) == figure)
+                    {
+                        Click(centre.x + dx, centre.y + dy);
+                        return;
+                    }
+        FAIL() << "the army's figure cannot be pointed at";
+    }
+
+    static std::vector<char> FileBytes(int nFileId)
+    {
+        CPathResolver::Get().ClearCache();
+        std::ifstream in(CPathResolver::Get().Resolve(FILE_GetFileName(nFileId)), std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // What a player finds of his campaign: the date and player's nation, every nation, every city's
+    // owner, population and treasury, every person, every army and where it stands.
+    static std::string Summary(CCampaignData& campaign)
+    {
+        std::string s = "date " + std::to_string(campaign.GetDate().GetYear()) + "/" +
+                        std::to_string(campaign.GetDate().GetMonth()) + " player " +
+                        std::to_string(campaign.GetPlayerNationId()) + "\nnations";
+        for (const CNation* n : campaign.GetNations())
+            s += " " + std::to_string(n->GetId());
+        s += "\ncities";
+        for (const CCastle* c : campaign.GetCastles())
+            s += " " + std::to_string(c->GetId()) + ":" + std::to_string(c->GetOwnerNationId()) + ":" +
+                 std::to_string(c->GetPopulation()) + ":" + std::to_string(c->GetResources().m_nTreasury);
+        s += "\npersons";
+        for (const CPerson* p : campaign.GetPersons())
+            s += " " + std::to_string(p->GetId());
+        s += "\narmies";
+        for (const CWorldArmy* a : campaign.GetWorldArmies())
+            s += " " + std::to_string(a->m_nId) + "@" + std::to_string(a->GetPosition().x) + "," +
+                 std::to_string(a->GetPosition().y);
+        return s;
+    }
+
+    // The campaign's bytes as a saved game holds it (a campaign list of one).
+    static std::vector<char> CampaignBytes(CCampaignData& campaign)
+    {
+        CCampaignDataList list;
+        list.AddTail(&campaign);
+        CMyFile file;
+        file.OpenMemoryWrite();
+        EXPECT_TRUE(list.Write(file));
+        list.Clear(false);
+        const std::vector<uint8_t>& bytes = *file.GetMemoryBytes();
+        return std::vector<char>(bytes.begin(), bytes.end());
+    }
+};
+} // namespace
+
+TEST_F(WorldMapPlayEndToEnd, NewCampaignMoveEndTheTurnSaveAndLoadTheSameCampaign)
+{
+    // ---- main menu -> New Campaign -> the first campaign -> the first nation -> OK
+    GAME_BuildFontFileMaps();
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+    Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_CMENU);
+    ClickCentre(g_pCurrentMode->GetScene()->GetSprite(0));
+    const CDDSprite* nation = nullptr;
+    for (const auto& [id, sprite] : g_pCurrentMode->GetScene()->GetSpriteMap())
+        if (id >= CDDModeCMenu::NATION_BUTTON_SPACE_FIRST && id <= CDDModeCMenu::NATION_BUTTON_SPACE_LAST &&
+            !sprite->IsHidden())
+        {
+            nation = sprite;
+            break;
+        }
+    ClickCentre(nation);
+    Click(CDDModeCMenu::START_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+    ASSERT_NE(World(), nullptr);
+    ASSERT_NE(World()->GetCampaign(), nullptr) << World()->GetInitFailure();
+    // The first visit's help: it slides in, a click closes it.
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_NE(dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog()), nullptr);
+    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    Click(500, 300);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
+    CCampaignData& campaign = *World()->GetCampaign();
+    const int32_t nCampaignId = campaign.GetCampaignId();
+
+    // ---- one of his land armies selected, taken under his own command by the army panel's control
+    // button, and moved to a cell within its reach
+    CWorldArmy* pArmy = nullptr;
+    for (CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->m_nKind == CWorldArmy::KIND_LAND && army->GetNationId() == campaign.GetPlayerNationId())
+        {
+            pArmy = army;
+            break;
+        }
+    ASSERT_NE(pArmy, nullptr) << "the player's nation has no land army";
+    const int32_t nArmyId = pArmy->m_nId;
+    ClickArmy(*pArmy);
+    ASSERT_EQ(World()->GetSelectedArmy(), pArmy);
+    if (pArmy->m_bAutomatic)
+    {
+        const CDDSprite* control = Scene().GetSprite(kControlButton);
+        ASSERT_NE(control, nullptr);
+        ASSERT_FALSE(control->IsHidden());
+        ClickCentre(control);
+    }
+    ASSERT_FALSE(pArmy->m_bAutomatic);
+    if (!World()->IsMoveOrderArmed())
+        ClickCentre(Scene().GetSprite(kMoveButton)); // the move order armed by its button
+    ASSERT_TRUE(World()->IsMoveOrderArmed());
+    std::vector<CWorldArmyRoutes::SReachCell> cells;
+    World()->GetRoutes()->GetReachableCells(*pArmy, pArmy->m_dMovementPoints, cells);
+    ASSERT_FALSE(cells.empty());
+    CPt2i target = cells.back().ptCentre;
+    for (const auto& cell : cells)
+        if (cell.nCost >= 8)
+        {
+            target = cell.ptCentre;
+            break;
+        }
+    ASSERT_NE(target, pArmy->GetPosition());
+    const CPt2i over = ScreenOf(target);
+    Send(WM_MOUSEMOVE, 0, over.x, over.y);
+    Click(over.x, over.y);
+    ASSERT_EQ(World()->GetMovingArmy(), pArmy);
+    for (int i = 0; i < 1000 && World()->GetMovingArmy(); ++i)
+        ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(World()->GetMovingArmy(), nullptr);
+    EXPECT_EQ(pArmy->GetPosition(), target);
+
+    // ---- the turn ended: the computer's armies walk, every popup closed, the date three months on
+    std::map<int32_t, CPt2i> before;
+    for (const CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->GetNationId() != campaign.GetPlayerNationId())
+            before[army->m_nId] = army->GetPosition();
+    CDate expected = campaign.GetDate();
+    for (int i = 0; i < CDDModeWrld::WRLD_TURN_STEPS; ++i)
+        expected.NextMonth();
+    ClickCentre(Scene().GetSprite(kEndTurnButton));
+    ASSERT_TRUE(World()->IsEndTurnInProgress());
+    for (int i = 0; i < 20000; ++i)
+    {
+        if (World()->GetCurrentDialog())
+            World()->CloseDialog();
+        if (!World()->IsEndTurnInProgress() && !World()->GetCurrentDialog() && World()->GetPopupQueue().IsEmpty())
+            break;
+        ASSERT_EQ(FrameAfter(20), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+    }
+    ASSERT_FALSE(World()->IsEndTurnInProgress());
+    EXPECT_EQ(campaign.GetDate(), expected);
+    int nMoved = 0;
+    for (const auto& [id, position] : before)
+        if (const CWorldArmy* army = campaign.GetWorldArmies().FindById(id))
+            nMoved += army->GetPosition() != position;
+    EXPECT_GT(nMoved, 0) << "no computer army walked";
+
+    // ---- saved through the options dialog's save page: slot, name, Enter
+    Send(WM_KEYDOWN, VK_ESCAPE);
+    Send(WM_MOUSEMOVE, 0, 1, 1);
+    auto* options = dynamic_cast<CDDDlgOptions*>(World()->GetCurrentDialog());
+    ASSERT_NE(options, nullptr);
+    ClickCentre(options->GetSprite(CDDDlgOptions::TAB_FIRST_ID + CDDDlgOptions::PAGE_SAVE));
+    ASSERT_EQ(options->GetCurrentPage(), CDDDlgOptions::PAGE_SAVE);
+    const int nProfile = options->GetProfileNumber();
+    ASSERT_GE(nProfile, 1);
+    ClickCentre(options->GetSprite(CDDDlgOptions::SLOT_BUTTON_FIRST_ID + kSlot));
+    ClickCentre(options->GetSprite(CDDDlgOptions::SAVE_BUTTON_ID));
+    if (auto* question = dynamic_cast<CDDDlgConfirm*>(options->GetChild()))
+    {
+        ClickCentre(question->GetSprite(CDDDlgConfirm::OK_BUTTON_ID));
+        ASSERT_EQ(Frame(), S_OK);
+    }
+    ASSERT_NE(dynamic_cast<CDDDlgUserInput*>(options->GetChild()), nullptr);
+    for (const char c : std::string("After the first turn"))
+        Send(WM_CHAR, static_cast<unsigned char>(c));
+    Send(WM_CHAR, 13);
+    ASSERT_EQ(Frame(), S_OK);
+    const int nSlotFile = CSavedGameSlotInfo::GetSavedCampaignFileId(nProfile, kSlot);
+    const std::vector<char> saved = FileBytes(nSlotFile);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == CampaignBytes(campaign)) << "the save holds the campaign as it is";
+    const std::string savedSummary = Summary(campaign);
+    StopShell();
+
+    // ---- the game again: main menu -> Load Campaign -> the slot -> Load
+    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+    Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + CDDModeMenu::BUTTON_ROW_HEIGHT + 21);
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_CLOAD);
+    auto* loader = dynamic_cast<CDDModeCLoad*>(g_pCurrentMode);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_FALSE(loader->IsSlotEmpty(kSlot));
+    ClickCentre(g_pCurrentMode->GetScene()->GetSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + kSlot));
+    ASSERT_EQ(loader->GetSelectedSlot(), kSlot);
+    ClickCentre(g_pCurrentMode->GetScene()->GetSprite(CDDModeCLoad::LOAD_BUTTON_ID));
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+    ASSERT_NE(World(), nullptr);
+    ASSERT_NE(World()->GetCampaign(), nullptr) << World()->GetInitFailure();
+    CCampaignData& loaded = *World()->GetCampaign();
+    EXPECT_EQ(loaded.GetCampaignId(), nCampaignId);
+    EXPECT_EQ(loaded.GetDate(), expected);
+    const CWorldArmy* pMoved = loaded.GetWorldArmies().FindById(nArmyId);
+    ASSERT_NE(pMoved, nullptr);
+    EXPECT_EQ(pMoved->GetPosition(), target);
+    // The campaign's state as saved: its date, nations, cities (owner, people, treasury), persons and
+    // armies (where they stand). (The map's start keeps its own marks on persons, so the bytes of the
+    // loaded campaign are not compared.)
+    EXPECT_EQ(Summary(loaded), savedSummary);
+    StopShell();
+}
