@@ -116,8 +116,8 @@ bool WholeCampaigns::s_bMade = false;
 
 } // namespace
 
-// A long test: every third campaign in a short run. The world map's steps run (migration, joining,
-// capital armies, influence, the yearly ranking); population moves in every campaign.
+// A long test: every third campaign in a short run. The world map's whole turn runs (every world-map
+// step, the campaign's life among them); population moves in every campaign.
 TEST_F(WholeCampaigns, EverySampleCampaignRunsTwiceToTheSameBytesAndDraws)
 {
     for (int32_t id = 0; id < SAMPLE_CAMPAIGN_COUNT; id += testsize::Pick(3, 1))
