@@ -6,10 +6,12 @@
 #include "base/TextConv.h"
 #include "campaign/WorldArmyList.h"
 #include "shell/DDDlgWrldCommandBttle.h"
+#include "shell/GameHelpers.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -100,7 +102,10 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetText(), u"1000 " + Text("LOCALTEXT_WRLD_CMMD_BTTL_UNITS"));
     EXPECT_EQ(count->GetPos(), POS + Dlg::PLAYER_SIDE_FIRST_ROW + CPt2i(w + 5, 0));
-    EXPECT_EQ(count->m_nFont, Dlg::VALUE_FONT);
+    // The figures are written in the font of the word or label beside them (light on the dialog's art).
+    const CTextBlock* unitsWord = g_pLocalTextManager->GetTextBlockByTag("LOCALTEXT_WRLD_CMMD_BTTL_UNITS");
+    ASSERT_NE(unitsWord, nullptr);
+    EXPECT_EQ(count->m_nFont, unitsWord->m_nFont);
     EXPECT_EQ(dialog->GetTextBlock(Dlg::COUNT_BLOCK_BASE + 4)->GetText(),
               u"400 " + Text("LOCALTEXT_WRLD_CMMD_BTTL_SHIPS"));
 
@@ -117,16 +122,34 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
         {Dlg::STRENGTH_VALUE_BASE, 3, u"1100", 60}, {Dlg::LEADERSHIP_VALUE_BASE, 4, u"70", 20},
         {Dlg::MORALE_VALUE_BASE, 4, u"80", 40},     {Dlg::STRENGTH_VALUE_BASE, 4, fleetStrength.c_str(), 60},
     };
+    // The values stand in one column, 100 pixels right of the labels or clear of the widest label.
+    int valueOffset = 100;
+    for (int labelBase : {Dlg::LEADERSHIP_LABEL_BASE, Dlg::MORALE_LABEL_BASE, Dlg::STRENGTH_LABEL_BASE})
+    {
+        const CTextBlock* label = dialog->GetTextBlock(labelBase + 3);
+        ASSERT_NE(label, nullptr);
+        valueOffset = std::max(valueOffset, GAME_GetTextWidth(label->m_nFont, label->GetText()) + 1);
+    }
     for (const auto& v : values)
     {
         const CTextBlock* block = dialog->GetTextBlock(v.base + v.armyId);
         ASSERT_NE(block, nullptr) << v.base;
         EXPECT_EQ(block->GetText(), v.value) << v.base << " of army " << v.armyId;
         const CPt2i row = v.armyId == 3 ? Dlg::PLAYER_SIDE_FIRST_ROW : Dlg::OTHER_SIDE_FIRST_ROW;
-        EXPECT_EQ(block->GetPos(), POS + row + CPt2i(w + 5 + 100, v.dy));
         const CTextBlock* label = dialog->GetTextBlock(v.base - 1501 + v.armyId);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->GetPos(), POS + row + CPt2i(w + 5, v.dy));
+        EXPECT_EQ(block->GetPos().y, label->GetPos().y);
+        EXPECT_GE(block->GetPos().x, label->GetPos().x + valueOffset) << v.base << " of army " << v.armyId;
+        EXPECT_LE(block->GetPos().x, label->GetPos().x + valueOffset + Dlg::VALUE_GAP);
+        EXPECT_EQ(block->m_nFont, label->m_nFont);
+    }
+    // The player's column ends before the other side's begins.
+    for (int valueBase : {Dlg::LEADERSHIP_VALUE_BASE, Dlg::MORALE_VALUE_BASE, Dlg::STRENGTH_VALUE_BASE})
+    {
+        const CTextBlock* value = dialog->GetTextBlock(valueBase + 3);
+        EXPECT_LT(value->GetPos().x + GAME_GetTextWidth(value->m_nFont, value->GetText()),
+                  POS.x + Dlg::OTHER_SIDE_FIRST_ROW.x);
     }
     EXPECT_EQ(dialog->GetTextBlock(Dlg::LEADERSHIP_LABEL_BASE + 3)->GetText(),
               Text("LOCALTEXT_WRLD_CMMD_BTTL_LEADERSHIP_BONUS"));
