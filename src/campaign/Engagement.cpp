@@ -41,6 +41,18 @@ int64_t SquaredDistance(const CPt2i& a, const CPt2i& b)
     return dx * dx + dy * dy;
 }
 
+// Drops the armies without soldiers: an army that an engagement left empty stands on the map only
+// until the report of that engagement is booked (which removes it), and fights no more meanwhile.
+void DropEmptied(CWorldArmyList& list)
+{
+    std::vector<CWorldArmy*> emptied;
+    for (CWorldArmy* p : list)
+        if (p && p->GetUnitCount() <= 0)
+            emptied.push_back(p);
+    for (CWorldArmy* p : emptied)
+        list.Remove(p);
+}
+
 // Keeps the first n armies of the list.
 void CutTo(CWorldArmyList& list, int n)
 {
@@ -141,7 +153,10 @@ CWorldArmy* CEngagement::FindArmy(int32_t nId) const
 bool CEngagement::CheckArrival(CWorldArmy& army)
 {
     CWorldArmyList defenders;
-    if (!army.FindEnemiesAt(army.GetPosition(), defenders))
+    if (army.GetUnitCount() <= 0 || !army.FindEnemiesAt(army.GetPosition(), defenders))
+        return false;
+    DropEmptied(defenders);
+    if (defenders.IsEmpty())
         return false;
     if (m_pMovingArmy == &army)
         m_front.FinishMove(army);
@@ -152,6 +167,7 @@ bool CEngagement::CheckArrival(CWorldArmy& army)
     }
     CWorldArmyList attackers;
     army.FindAlliesAt(army.GetPosition(), attackers);
+    DropEmptied(attackers);
     attackers.SortByStrength();
     CutTo(attackers, 1);
     attackers.AddTail(&army);
@@ -183,7 +199,7 @@ void CEngagement::CheckAfterStep(CWorldArmy& army)
 
 bool CEngagement::CheckCastle(CWorldArmy& army)
 {
-    if (army.IsAtSea())
+    if (army.IsAtSea() || army.GetUnitCount() <= 0)
         return false;
     const CNation* pNation = army.GetNation();
     if (!pNation)
@@ -225,6 +241,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
 
     CWorldArmyList attackers;
     army.FindAlliesAt(army.GetPosition(), attackers);
+    DropEmptied(attackers);
     attackers.SortByStrength();
     CutTo(attackers, 1);
     attackers.AddTail(&army);
@@ -232,7 +249,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
     // The castle's field armies near it.
     CWorldArmyList defenders;
     for (CWorldArmy* p : m_campaign.GetWorldArmies())
-        if (p && p->GetNation() == pOwner && !p->IsAtSea() &&
+        if (p && p->GetNation() == pOwner && !p->IsAtSea() && p->GetUnitCount() > 0 &&
             WLIB_IsInRange(p->GetPosition(), castle.GetPosition(), CASTLE_RANGE))
             defenders.AddTail(p);
 
@@ -306,14 +323,15 @@ void CEngagement::AnswerCommandQuestion(const SEngagementQuestion& question, boo
 {
     CWorldArmyList attackers = question.attackers;
     CWorldArmyList defenders = question.defenders;
-    // Armies that left the campaign while the question was open take no part.
+    // Armies that left the campaign, or lost every soldier elsewhere, while the question was open take
+    // no part.
     CWorldArmyList a;
     CWorldArmyList d;
     for (CWorldArmy* p : attackers)
-        if (ArmyExists(p))
+        if (ArmyExists(p) && p->GetUnitCount() > 0)
             a.AddTail(p);
     for (CWorldArmy* p : defenders)
-        if (ArmyExists(p))
+        if (ArmyExists(p) && p->GetUnitCount() > 0)
             d.AddTail(p);
     if (a.IsEmpty() || d.IsEmpty())
     {

@@ -805,3 +805,24 @@ TEST(Engagement, ARetreatingFleetLosesItsFallenCaptainsAndGoesWhenNoShipIsLeft)
         }
     }
 }
+
+// On the map the report of an engagement is booked when it closes; until then an army the engagement
+// left without soldiers still stands. It takes part in no further engagement meanwhile: the enemy
+// walking on meets nobody there, and the emptied army itself attacks nothing.
+TEST(Engagement, AnArmyLeftWithoutSoldiersFightsNoMoreBeforeItsReportIsBooked)
+{
+    EngagementWorld w;
+    w.c->SetPlayerNationId(1);
+    CWorldArmy* beaten = w.Army(w.capitalA, 0);
+    CWorldArmy* enemy = w.Army(w.capitalB, 600);
+    CRecordingFront front;
+    CEngagement engagement(*w.c, &front);
+    EXPECT_FALSE(engagement.CheckArrival(*enemy));
+    EXPECT_FALSE(engagement.CheckArrival(*beaten));
+    CWorldArmy* nearCastle = w.Army(w.capitalA, 0, w.capitalB->GetPosition() + CPt2i(10, 0));
+    EXPECT_FALSE(engagement.CheckCastle(*nearCastle));
+    EXPECT_TRUE(front.questions.empty());
+    EXPECT_TRUE(front.reports.empty());
+    EXPECT_EQ(engagement.GetEngagementCount(), 0);
+    EXPECT_EQ(enemy->GetMorale(), 60);
+}
