@@ -471,3 +471,4 @@ TEST_F(BattleReport, CarriesTheEngagementAndClosesOnALeftClick)
     EXPECT_TRUE(report->IsCloseRequested());
 }
 } // namespace
+

@@ -5,8 +5,10 @@
 
 #include "base/TextConv.h"
 #include "campaign/WorldArmyList.h"
+#include "shell/DDDlgBattleReport.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/GameHelpers.h"
+#include "support/Golden.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
@@ -384,3 +386,56 @@ TEST_F(DlgWrldCommandBttle, ArmyIdsBeyondTheDialogsIdRangeGetNoRow)
     EXPECT_NE(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 1), nullptr);
 }
 } // namespace
+
+namespace
+{
+// The dialog's own rectangle of the rendered screen.
+CMyImage DrawDialog(CDDDialog& dialog)
+{
+    EXPECT_EQ(g_pRenderer->Clear(0), S_OK);
+    dialog.BuildRenderList();
+    EXPECT_EQ(g_pRenderer->Render(&dialog), S_OK);
+    const CRect rect = dialog.GetDialogRect();
+    const CMyImage& screen = *g_pRenderer->GetScreenImage();
+    CMyImage out;
+    const int w = rect.right - rect.left;
+    const int h = rect.bottom - rect.top;
+    out.Create(h, w, (w * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
+    return out;
+}
+} // namespace
+
+// The question and the report of its battle on the sample art: light figures on the dark panel, each
+// clear of its label (the report's "Strength before the battle" is its widest), the two sides apart.
+TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
+{
+    CWorldArmy* own = m_Pieces.Army(1, m_pPlayerCity, 1350, 62);
+    CWorldArmy* enemy = m_Pieces.Army(2, m_pEnemyCity, 1062, 31);
+    CWorldArmy* fleet = m_Pieces.Army(3, m_pEnemyCity, 12, 40, CWorldArmy::KIND_FLEET);
+    Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"), nullptr,
+                 -1);
+    question.DisableCommand();
+    rt::ExpectMatchesGolden(DrawDialog(question), "world_command_battle_question.bmp");
+
+    CUIntMap losses;
+    losses.Set(1, 1212);
+    losses.Set(2, 268);
+    losses.Set(3, 2);
+    CDDDlgBattleReport report(false, false, false, POS, 3.23, 0.31, own, List({own}), List({enemy, fleet}), losses,
+                              0, 0, -1, -1, 1468, 1212, 138, 907);
+    for (int id = CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID; id < CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID + 12;
+         id += 4)
+        for (int column = 0; column < 2; ++column)
+        {
+            const CTextBlock* label = report.GetTextBlock(id + column);
+            const CTextBlock* value = report.GetTextBlock(id + 2 + column);
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(value, nullptr);
+            EXPECT_GT(value->GetPos().x, label->GetPos().x + GAME_GetTextWidth(label->m_nFont, label->GetText()))
+                << "summary block " << id + column;
+        }
+    rt::ExpectMatchesGolden(DrawDialog(report), "world_battle_report.bmp");
+}
