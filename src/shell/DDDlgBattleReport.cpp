@@ -121,8 +121,10 @@ HRESULT CDDDlgBattleReport::Init()
         const int id = FIRST_SUMMARY_BLOCK_ID + 4 * r;
         NewLocalTextBlock(id, Local(rows[r].label), CPt2i(FIRST_COLUMN_X, rows[r].y));
         NewLocalTextBlock(id + 1, Local(rows[r].label), CPt2i(SECOND_COLUMN_X, rows[r].y));
-        NewTextBlock(id + 2, valueFont, rows[r].first.c_str(), CPt2i(FIRST_COLUMN_X + valueOffset, rows[r].y));
-        NewTextBlock(id + 3, valueFont, rows[r].second.c_str(), CPt2i(SECOND_COLUMN_X + valueOffset, rows[r].y));
+        NewTextBlock(id + 2, valueFont, rows[r].first.c_str(),
+                     CPt2i(FIRST_COLUMN_X + valueOffset, rows[r].y));
+        NewTextBlock(id + 3, valueFont, rows[r].second.c_str(),
+                     CPt2i(SECOND_COLUMN_X + valueOffset, rows[r].y));
     }
     // Two armies per side; further armies are not shown.
     AddArmyTable(m_FirstSide.GetAt(1), CPt2i(40, 150));
@@ -160,10 +162,12 @@ void CDDDlgBattleReport::AddArmyTable(const CWorldArmy* pArmy, const CPt2i& posi
     const bool fleet = pArmy->m_nKind == CWorldArmy::KIND_FLEET;
     const std::u16string units =
         LocalText(land ? "LOCALTEXT_WRLD_CMMD_BTTL_UNITS" : "LOCALTEXT_WRLD_CMMD_BTTL_SHIPS");
-    const char* lossKey = land ? "LOCALTEXT_WRLD_BATTLE_RESULT_KILLED" : "LOCALTEXT_WRLD_BATTLE_RESULT_DESTROYED";
+    const char* lossKey =
+        land ? "LOCALTEXT_WRLD_BATTLE_RESULT_KILLED" : "LOCALTEXT_WRLD_BATTLE_RESULT_DESTROYED";
     // The figures 80 pixels right of their labels, or farther when a label is wider.
-    const int valueOffset = std::max({TABLE_VALUE_OFFSET, LabelWidth("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL") + VALUE_GAP,
-                                      LabelWidth(lossKey) + VALUE_GAP});
+    const int valueOffset =
+        std::max({TABLE_VALUE_OFFSET, LabelWidth("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL") + VALUE_GAP,
+                  LabelWidth(lossKey) + VALUE_GAP});
     NewLocalTextBlock(TOTAL_LABEL_BASE + a, Local("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL"), q);
     // The total is the army's size before the battle: what is left plus what was lost.
     const std::u16string total =
@@ -173,7 +177,8 @@ void CDDDlgBattleReport::AddArmyTable(const CWorldArmy* pArmy, const CPt2i& posi
     {
         const CPt2i lossPos = q + CPt2i(0, 20);
         NewLocalTextBlock(LOSS_LABEL_BASE + a, Local(lossKey), lossPos);
-        NewTextBlock(LOSS_VALUE_BASE + a, valueFont, WLIB_FormatWString(u"%d %s", losses, units.c_str()).c_str(),
+        NewTextBlock(LOSS_VALUE_BASE + a, valueFont,
+                     WLIB_FormatWString(u"%d %s", losses, units.c_str()).c_str(),
                      lossPos + CPt2i(valueOffset, 0));
     }
 }

@@ -196,14 +196,16 @@ void CDDDlgWrldCommandBttle::AddArmyRow(CWorldArmy* army, const CPt2i& row)
     int valueOffset = VALUE_OFFSET;
     for (const auto& line : lines)
         if (const CTextBlock* label = LocalBlockByKey(line.key))
-            valueOffset = std::max(valueOffset, GAME_GetTextWidth(label->m_nFont, label->GetText()) + VALUE_GAP);
+            valueOffset =
+                std::max(valueOffset, GAME_GetTextWidth(label->m_nFont, label->GetText()) + VALUE_GAP);
     int y = row.y;
     for (const auto& line : lines)
     {
         y += 20;
         const CTextBlock* label = LocalBlockByKey(line.key);
         NewLocalTextBlock(line.labelBase + id, label, CPt2i(textX, y));
-        NewTextBlock(line.valueBase + id, FontOf(label), Number(line.value).c_str(), CPt2i(textX + valueOffset, y));
+        NewTextBlock(line.valueBase + id, FontOf(label), Number(line.value).c_str(),
+                     CPt2i(textX + valueOffset, y));
     }
 }
 

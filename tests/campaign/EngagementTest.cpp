@@ -763,7 +763,8 @@ TEST(Engagement, ARetreatingFleetLosesItsFallenCaptainsAndGoesWhenNoShipIsLeft)
         std::vector<bool> shipLost; // per captain, in list order
         bool bFleetStays;
     };
-    const Case cases[] = {{{true}, false}, {{true, false}, true}, {{false, false}, true}, {{true, true}, false}};
+    const Case cases[] = {
+        {{true}, false}, {{true, false}, true}, {{false, false}, true}, {{true, true}, false}};
     for (const Case& k : cases)
     {
         EngagementWorld w;

@@ -471,4 +471,3 @@ TEST_F(BattleReport, CarriesTheEngagementAndClosesOnALeftClick)
     EXPECT_TRUE(report->IsCloseRequested());
 }
 } // namespace
-

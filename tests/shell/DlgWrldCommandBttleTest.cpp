@@ -415,8 +415,8 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
     CWorldArmy* own = m_Pieces.Army(1, m_pPlayerCity, 1350, 62);
     CWorldArmy* enemy = m_Pieces.Army(2, m_pEnemyCity, 1062, 31);
     CWorldArmy* fleet = m_Pieces.Army(3, m_pEnemyCity, 12, 40, CWorldArmy::KIND_FLEET);
-    Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"), nullptr,
-                 -1);
+    Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"),
+                 nullptr, -1);
     question.DisableCommand();
     rt::ExpectMatchesGolden(DrawDialog(question), "world_command_battle_question.bmp");
 
@@ -424,17 +424,18 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
     losses.Set(1, 1212);
     losses.Set(2, 268);
     losses.Set(3, 2);
-    CDDDlgBattleReport report(false, false, false, POS, 3.23, 0.31, own, List({own}), List({enemy, fleet}), losses,
-                              0, 0, -1, -1, 1468, 1212, 138, 907);
-    for (int id = CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID; id < CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID + 12;
-         id += 4)
+    CDDDlgBattleReport report(false, false, false, POS, 3.23, 0.31, own, List({own}), List({enemy, fleet}),
+                              losses, 0, 0, -1, -1, 1468, 1212, 138, 907);
+    for (int id = CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID;
+         id < CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID + 12; id += 4)
         for (int column = 0; column < 2; ++column)
         {
             const CTextBlock* label = report.GetTextBlock(id + column);
             const CTextBlock* value = report.GetTextBlock(id + 2 + column);
             ASSERT_NE(label, nullptr);
             ASSERT_NE(value, nullptr);
-            EXPECT_GT(value->GetPos().x, label->GetPos().x + GAME_GetTextWidth(label->m_nFont, label->GetText()))
+            EXPECT_GT(value->GetPos().x,
+                      label->GetPos().x + GAME_GetTextWidth(label->m_nFont, label->GetText()))
                 << "summary block " << id + column;
         }
     rt::ExpectMatchesGolden(DrawDialog(report), "world_battle_report.bmp");
