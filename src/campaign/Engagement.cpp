@@ -41,6 +41,18 @@ int64_t SquaredDistance(const CPt2i& a, const CPt2i& b)
     return dx * dx + dy * dy;
 }
 
+// Drops the armies without soldiers: an army that an engagement left empty stands on the map only
+// until the report of that engagement is booked (which removes it), and fights no more meanwhile.
+void DropEmptied(CWorldArmyList& list)
+{
+    std::vector<CWorldArmy*> emptied;
+    for (CWorldArmy* p : list)
+        if (p && p->GetUnitCount() <= 0)
+            emptied.push_back(p);
+    for (CWorldArmy* p : emptied)
+        list.Remove(p);
+}
+
 // Keeps the first n armies of the list.
 void CutTo(CWorldArmyList& list, int n)
 {
@@ -141,7 +153,10 @@ CWorldArmy* CEngagement::FindArmy(int32_t nId) const
 bool CEngagement::CheckArrival(CWorldArmy& army)
 {
     CWorldArmyList defenders;
-    if (!army.FindEnemiesAt(army.GetPosition(), defenders))
+    if (army.GetUnitCount() <= 0 || !army.FindEnemiesAt(army.GetPosition(), defenders))
+        return false;
+    DropEmptied(defenders);
+    if (defenders.IsEmpty())
         return false;
     if (m_pMovingArmy == &army)
         m_front.FinishMove(army);
@@ -152,6 +167,7 @@ bool CEngagement::CheckArrival(CWorldArmy& army)
     }
     CWorldArmyList attackers;
     army.FindAlliesAt(army.GetPosition(), attackers);
+    DropEmptied(attackers);
     attackers.SortByStrength();
     CutTo(attackers, 1);
     attackers.AddTail(&army);
@@ -183,7 +199,7 @@ void CEngagement::CheckAfterStep(CWorldArmy& army)
 
 bool CEngagement::CheckCastle(CWorldArmy& army)
 {
-    if (army.IsAtSea())
+    if (army.IsAtSea() || army.GetUnitCount() <= 0)
         return false;
     const CNation* pNation = army.GetNation();
     if (!pNation)
@@ -225,6 +241,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
 
     CWorldArmyList attackers;
     army.FindAlliesAt(army.GetPosition(), attackers);
+    DropEmptied(attackers);
     attackers.SortByStrength();
     CutTo(attackers, 1);
     attackers.AddTail(&army);
@@ -232,7 +249,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
     // The castle's field armies near it.
     CWorldArmyList defenders;
     for (CWorldArmy* p : m_campaign.GetWorldArmies())
-        if (p && p->GetNation() == pOwner && !p->IsAtSea() &&
+        if (p && p->GetNation() == pOwner && !p->IsAtSea() && p->GetUnitCount() > 0 &&
             WLIB_IsInRange(p->GetPosition(), castle.GetPosition(), CASTLE_RANGE))
             defenders.AddTail(p);
 
@@ -306,14 +323,15 @@ void CEngagement::AnswerCommandQuestion(const SEngagementQuestion& question, boo
 {
     CWorldArmyList attackers = question.attackers;
     CWorldArmyList defenders = question.defenders;
-    // Armies that left the campaign while the question was open take no part.
+    // Armies that left the campaign, or lost every soldier elsewhere, while the question was open take
+    // no part.
     CWorldArmyList a;
     CWorldArmyList d;
     for (CWorldArmy* p : attackers)
-        if (ArmyExists(p))
+        if (ArmyExists(p) && p->GetUnitCount() > 0)
             a.AddTail(p);
     for (CWorldArmy* p : defenders)
-        if (ArmyExists(p))
+        if (ArmyExists(p) && p->GetUnitCount() > 0)
             d.AddTail(p);
     if (a.IsEmpty() || d.IsEmpty())
     {
@@ -551,7 +569,38 @@ void CEngagement::CountBattle(const std::vector<int32_t>& nationIds, const std::
 
 void CEngagement::Dissolve(CWorldArmy& army, double dFraction, int32_t nCause)
 {
+    const int32_t nId = army.m_nId;
     army.Disband(dFraction, true, nCause);
+    // An army without a home city has nowhere to go back to: one that is left with nobody to lead
+    // or no soldiers leaves the map all the same.
+    CWorldArmy* p = FindArmy(nId);
+    if (p && (p->m_Generals.GetCount() == 0 || p->GetUnitCount() <= 0))
+        RemoveEmptied(*p);
+}
+
+void CEngagement::RemoveEmptied(CWorldArmy& army)
+{
+    WLIB_Log(50, "army %d is left without soldiers and leaves the map\n", army.m_nId);
+    const CPersonList generals(army.m_Generals);
+    std::vector<int32_t> fallen;
+    for (CPerson* p : generals)
+        if (p)
+        {
+            army.RemoveGeneral(p, false);
+            if (!p->IsAlive())
+                fallen.push_back(p->GetId());
+        }
+    m_campaign.DeleteWorldArmy(&army);
+    BuryDead(fallen);
+}
+
+CWorldArmy* CEngagement::FindArmyOfGeneral(const CPerson& person) const
+{
+    // The army the general names, else the army whose list holds him (a general put into an army
+    // by its city may not carry the army's id).
+    if (CWorldArmy* pArmy = FindArmy(person.m_nWorldArmyId); pArmy && pArmy->m_Generals.Contains(&person))
+        return pArmy;
+    return m_campaign.GetWorldArmies().FindByGeneral(person.GetId());
 }
 
 void CEngagement::BuryDead(const std::vector<int32_t>& personIds)
@@ -561,7 +610,10 @@ void CEngagement::BuryDead(const std::vector<int32_t>& personIds)
         CPerson* p = m_campaign.GetPersons().FindById(nId);
         if (!p || p->m_nStatus == -1)
             continue; // gone already, or dead and kept (the player's dead ruler)
-        if (CWorldArmy* pArmy = FindArmy(p->m_nWorldArmyId); pArmy && pArmy->m_Generals.Contains(p))
+        // He leaves his army before he dies: the army that loses its last general goes with him
+        // (his death clears only the armies of his own city and nation, and would leave an army
+        // without generals standing on the map).
+        if (CWorldArmy* pArmy = FindArmyOfGeneral(*p))
             pArmy->RemoveGeneral(p, true);
         p->Die(CAUSE_BATTLE, -1, true);
     }
@@ -694,11 +746,18 @@ void CEngagement::RetreatArmy(CWorldArmy& army)
         Dissolve(army, 0.9, CAUSE_NO_RETREAT);
         return;
     }
+    // The flight costs a fifth; a general who loses his last soldiers (a ship is lost whole) falls
+    // and leaves the army, and an army that keeps nobody is gone.
     const int32_t nId = army.m_nId;
-    army.SufferLosses(0.2, false);
+    const bool bKept = army.SufferLosses(0.2, true);
     CWorldArmy* p = FindArmy(nId);
-    if (p != &army || army.GetUnitCount() <= 0)
+    if (p != &army)
         return;
+    if (!bKept || army.GetUnitCount() <= 0)
+    {
+        RemoveEmptied(army);
+        return;
+    }
     m_campaign.RemoveArmyFromCell(&army);
     army.SetPosition(CellCentre(army, nBestIndex));
     m_campaign.AddArmyToCell(&army);

@@ -187,7 +187,12 @@ private:
     bool ArmyExists(const CWorldArmy* pArmy) const;
     CWorldArmy* FindArmy(int32_t nId) const;
     void CountBattle(const std::vector<int32_t>& nationIds, const std::vector<bool>& won);
+    // Disbands the army into its home city; one that has no home city to go to and is left empty
+    // leaves the map all the same.
     void Dissolve(CWorldArmy& army, double dFraction, int32_t nCause);
+    // An army left without soldiers: its generals leave it and it is deleted.
+    void RemoveEmptied(CWorldArmy& army);
+    CWorldArmy* FindArmyOfGeneral(const CPerson& person) const;
     // Persons collected as dead die in battle (those still in the campaign).
     void BuryDead(const std::vector<int32_t>& personIds);
 

@@ -12,6 +12,7 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +38,13 @@ int FontOf(const char* key)
 {
     const CTextBlock* block = Local(key);
     return block ? block->m_nFont : 0;
+}
+
+// The label's width in its own font; 0 without the text or the font.
+int LabelWidth(const char* key)
+{
+    const CTextBlock* block = Local(key);
+    return block ? GAME_GetTextWidth(block->m_nFont, block->GetText()) : 0;
 }
 } // namespace
 
@@ -104,13 +112,19 @@ HRESULT CDDDlgBattleReport::Init()
         {110, "LOCALTEXT_WRLD_BATTLE_RESULT_ENDING_ARMY_STRENGTH", WLIB_FormatWString(u"%d", m_nFirstStrengthAfter),
          WLIB_FormatWString(u"%d", m_nSecondStrengthAfter)},
     };
+    // The values stand 180 pixels right of the labels, or farther when a label is wider.
+    int valueOffset = SUMMARY_VALUE_OFFSET;
+    for (const Row& row : rows)
+        valueOffset = std::max(valueOffset, LabelWidth(row.label) + VALUE_GAP);
     for (int r = 0; r < 3; ++r)
     {
         const int id = FIRST_SUMMARY_BLOCK_ID + 4 * r;
-        NewLocalTextBlock(id, Local(rows[r].label), CPt2i(40, rows[r].y));
-        NewLocalTextBlock(id + 1, Local(rows[r].label), CPt2i(330, rows[r].y));
-        NewTextBlock(id + 2, valueFont, rows[r].first.c_str(), CPt2i(220, rows[r].y));
-        NewTextBlock(id + 3, valueFont, rows[r].second.c_str(), CPt2i(510, rows[r].y));
+        NewLocalTextBlock(id, Local(rows[r].label), CPt2i(FIRST_COLUMN_X, rows[r].y));
+        NewLocalTextBlock(id + 1, Local(rows[r].label), CPt2i(SECOND_COLUMN_X, rows[r].y));
+        NewTextBlock(id + 2, valueFont, rows[r].first.c_str(),
+                     CPt2i(FIRST_COLUMN_X + valueOffset, rows[r].y));
+        NewTextBlock(id + 3, valueFont, rows[r].second.c_str(),
+                     CPt2i(SECOND_COLUMN_X + valueOffset, rows[r].y));
     }
     // Two armies per side; further armies are not shown.
     AddArmyTable(m_FirstSide.GetAt(1), CPt2i(40, 150));
@@ -148,19 +162,24 @@ void CDDDlgBattleReport::AddArmyTable(const CWorldArmy* pArmy, const CPt2i& posi
     const bool fleet = pArmy->m_nKind == CWorldArmy::KIND_FLEET;
     const std::u16string units =
         LocalText(land ? "LOCALTEXT_WRLD_CMMD_BTTL_UNITS" : "LOCALTEXT_WRLD_CMMD_BTTL_SHIPS");
+    const char* lossKey =
+        land ? "LOCALTEXT_WRLD_BATTLE_RESULT_KILLED" : "LOCALTEXT_WRLD_BATTLE_RESULT_DESTROYED";
+    // The figures 80 pixels right of their labels, or farther when a label is wider.
+    const int valueOffset =
+        std::max({TABLE_VALUE_OFFSET, LabelWidth("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL") + VALUE_GAP,
+                  LabelWidth(lossKey) + VALUE_GAP});
     NewLocalTextBlock(TOTAL_LABEL_BASE + a, Local("LOCALTEXT_WRLD_BATTLE_RESULT_TOTAL"), q);
     // The total is the army's size before the battle: what is left plus what was lost.
     const std::u16string total =
         (land || fleet) ? WLIB_FormatWString(u"%d %s", pArmy->GetUnitCount() + losses, units.c_str()) : u"";
-    NewTextBlock(TOTAL_VALUE_BASE + a, valueFont, total.c_str(), q + CPt2i(80, 0));
+    NewTextBlock(TOTAL_VALUE_BASE + a, valueFont, total.c_str(), q + CPt2i(valueOffset, 0));
     if (land || fleet)
     {
         const CPt2i lossPos = q + CPt2i(0, 20);
-        NewLocalTextBlock(LOSS_LABEL_BASE + a,
-                          Local(land ? "LOCALTEXT_WRLD_BATTLE_RESULT_KILLED" : "LOCALTEXT_WRLD_BATTLE_RESULT_DESTROYED"),
-                          lossPos);
-        NewTextBlock(LOSS_VALUE_BASE + a, valueFont, WLIB_FormatWString(u"%d %s", losses, units.c_str()).c_str(),
-                     lossPos + CPt2i(80, 0));
+        NewLocalTextBlock(LOSS_LABEL_BASE + a, Local(lossKey), lossPos);
+        NewTextBlock(LOSS_VALUE_BASE + a, valueFont,
+                     WLIB_FormatWString(u"%d %s", losses, units.c_str()).c_str(),
+                     lossPos + CPt2i(valueOffset, 0));
     }
 }
 

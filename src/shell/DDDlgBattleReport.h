@@ -34,6 +34,13 @@ public:
     static constexpr int TOTAL_VALUE_BASE = 1502;
     static constexpr int LOSS_LABEL_BASE = 3003;
     static constexpr int LOSS_VALUE_BASE = 4504;
+    // Layout: the summary's two columns; a value stands its offset right of its label, or farther
+    // when the widest label of its group and the gap need more room.
+    static constexpr int FIRST_COLUMN_X = 40;
+    static constexpr int SECOND_COLUMN_X = 330;
+    static constexpr int SUMMARY_VALUE_OFFSET = 180;
+    static constexpr int TABLE_VALUE_OFFSET = 80;
+    static constexpr int VALUE_GAP = 8;
 
     // The report on background file 3453 at the position. Both lists and the losses map (army id ->
     // soldiers killed or ships destroyed) are copied; the armies are not owned. Adds the title and

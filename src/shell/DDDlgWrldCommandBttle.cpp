@@ -14,6 +14,7 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -36,6 +37,13 @@ const CTextBlock* LocalBlockByKey(const char* key)
 std::u16string Number(int value)
 {
     return WLIB_FormatWString(u"%d", value);
+}
+
+// The figures are written in the font of the word or label they stand with, so that they read alike
+// on the dialog's art; the dialog's value font without one.
+int FontOf(const CTextBlock* label)
+{
+    return label ? label->m_nFont : CDDDlgWrldCommandBttle::VALUE_FONT;
 }
 } // namespace
 
@@ -164,12 +172,10 @@ void CDDDlgWrldCommandBttle::AddArmyRow(CWorldArmy* army, const CPt2i& row)
                            : army->m_nKind == CWorldArmy::KIND_FLEET ? "LOCALTEXT_WRLD_CMMD_BTTL_SHIPS"
                                                                      : nullptr;
     std::u16string count;
+    const CTextBlock* word = countKey ? LocalBlockByKey(countKey) : nullptr;
     if (countKey)
-    {
-        const CTextBlock* word = LocalBlockByKey(countKey);
         count = WLIB_FormatWString(u"%d %s", army->GetUnitCount(), word ? word->GetText().c_str() : u"");
-    }
-    NewTextBlock(COUNT_BLOCK_BASE + id, VALUE_FONT, count.c_str(), CPt2i(textX, row.y));
+    NewTextBlock(COUNT_BLOCK_BASE + id, FontOf(word), count.c_str(), CPt2i(textX, row.y));
 
     // Leadership, morale and overall strength: a label and its value 100 pixels to the right.
     const CPerson* leader = army->GetLeader();
@@ -186,12 +192,20 @@ void CDDDlgWrldCommandBttle::AddArmyRow(CWorldArmy* army, const CPt2i& row)
         {"LOCALTEXT_WRLD_CMMD_BTTL_MORALE_EFF", MORALE_LABEL_BASE, MORALE_VALUE_BASE, army->GetMorale()},
         {"LOCALTEXT_WRLD_CMMD_BTTL_OVERALL_STRENGTH", STRENGTH_LABEL_BASE, STRENGTH_VALUE_BASE, strength},
     };
+    // The values stand in one column 100 pixels right of the labels, or farther when a label is wider.
+    int valueOffset = VALUE_OFFSET;
+    for (const auto& line : lines)
+        if (const CTextBlock* label = LocalBlockByKey(line.key))
+            valueOffset =
+                std::max(valueOffset, GAME_GetTextWidth(label->m_nFont, label->GetText()) + VALUE_GAP);
     int y = row.y;
     for (const auto& line : lines)
     {
         y += 20;
-        NewLocalTextBlock(line.labelBase + id, LocalBlockByKey(line.key), CPt2i(textX, y));
-        NewTextBlock(line.valueBase + id, VALUE_FONT, Number(line.value).c_str(), CPt2i(textX + 100, y));
+        const CTextBlock* label = LocalBlockByKey(line.key);
+        NewLocalTextBlock(line.labelBase + id, label, CPt2i(textX, y));
+        NewTextBlock(line.valueBase + id, FontOf(label), Number(line.value).c_str(),
+                     CPt2i(textX + valueOffset, y));
     }
 }
 

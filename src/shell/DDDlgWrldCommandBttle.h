@@ -15,6 +15,8 @@
 //   sprite 1507 + army id: the flag button; sprite 6 + army id: the flag background;
 //   text blocks 6, 1507, 3008, 4509, 6010, 7511, 9012 + army id: count, leadership label and value,
 //   morale label and value, strength label and value; text block 10513: the hint.
+// The figures take the font of the word or label beside them; the values stand 100 pixels right of
+// their labels, farther when the widest of the three labels needs it.
 // The id ranges leave room for army ids 0 to 1500; an army outside them gets no row (logged).
 //
 // The two lists are copies (pointers); the armies, nations, castle and persons stay the caller's and
@@ -58,7 +60,11 @@ public:
     static constexpr int MAX_ARMY_ID = 1500;
     static constexpr int FLAG_BUTTON_Z = 32667;
     static constexpr int FLAG_BACKGROUND_Z = 32666;
+    // The figures' font when their word or label has none in the text file.
     static constexpr int VALUE_FONT = 20;
+    // A label's value stands this far right of the label, or the widest label's width and the gap.
+    static constexpr int VALUE_OFFSET = 100;
+    static constexpr int VALUE_GAP = 8;
 
     // The question at the position: the message is the localised block of `messageTextIndex`; a
     // castle (null for a field battle) and the commander's person id as the owner knows it.

@@ -11,6 +11,8 @@
 #include "engine/DDDialog.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDSprite.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
@@ -682,6 +684,19 @@ void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque)
         return;
     sprite->SetTranslucent(!opaque);
     sprite->SetOpacity(opaque ? 1.0f : 0.5f);
+}
+
+// ---- text layout -----------------------------------------------------------------------------
+
+int GAME_GetTextWidth(int fontId, const std::u16string& text)
+{
+    CGameFont* font = g_FontManager.m_Fonts.Find(fontId);
+    // A font is loaded only where its files are named: asking for another would fail an assertion.
+    if (!font && g_FontManager.m_ImagePaths.Find(fontId) && g_FontManager.m_LookupPaths.Find(fontId))
+        font = g_FontManager.GetFont(fontId);
+    if (!font || font->GetGlyphCount() == 0)
+        return 0;
+    return font->GetTextExtent(text.c_str(), FONT_EXTENT_WIDEST).cx;
 }
 
 // ---- battle helpers --------------------------------------------------------------------------

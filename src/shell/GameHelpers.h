@@ -163,6 +163,11 @@ bool GAME_IsSpriteTranslucent(const CDDSprite* sprite);
 // Opaque at full opacity, or translucent at half opacity; nothing for no sprite.
 void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque);
 
+// --- text layout
+// The width in pixels of the text in the font; 0 when the font is not set up (no font files named
+// for it, as in a program without the game folder's fonts) or cannot be loaded.
+int GAME_GetTextWidth(int fontId, const std::u16string& text);
+
 // --- battle helpers
 void GAME_GetMinimapFileName(const char* terrainDataName, std::string& out);
 // Loss ratio of side B against side A from the strengths before (a, b) and after (c, d); the squares

@@ -571,7 +571,9 @@ TEST(EngagementTurn, AfterAStepTheWalkingArmyFightsAndTheTurnCountsIt)
     turn.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
     turn.AfterArmyStep(*walker);
     EXPECT_EQ(turn.GetEngagementCount(), 1);
-    EXPECT_NE(enemy->GetMorale() + (w.c->GetWorldArmies().Contains(enemy) ? 0 : 1), 60);
+    // The enemy fought: its morale moved, or it was left without soldiers and is gone.
+    const bool bEnemyGone = !w.c->GetWorldArmies().Contains(enemy);
+    EXPECT_TRUE(bEnemyGone || enemy->GetMorale() != 60);
 
     // Away from every enemy and castle: nothing.
     CWorldArmy* alone = w.Army(w.capitalA, 100, CPt2i(6000, 2400));
@@ -676,4 +678,152 @@ TEST(Engagement, TheReportOfACastleBattleHandsTheCastleOverAndBuriesTheDead)
             EXPECT_EQ(pReign->m_anCounters[k.bSide1Won ? HISTORY_BATTLES_WON : HISTORY_BATTLES_LOST], 1);
         }
     }
+}
+
+namespace
+{
+
+bool DiedInBattle(const rules::CRecordingListener& listener, int32_t nId)
+{
+    for (const auto& [id, cause] : listener.died)
+        if (id == nId && cause == CEngagement::CAUSE_BATTLE)
+            return true;
+    return false;
+}
+
+// A seed whose first draws of 1..100 from stream 0 fall below 20 exactly where `hits` says: a ship
+// is lost on such a draw when a retreat costs a fifth. Stream 0 is seeded with it on return.
+uint32_t SeedWithShipLosses(const std::vector<bool>& hits)
+{
+    for (uint32_t s = 1;; ++s)
+    {
+        WLIB_SeedRandom(0, s);
+        bool bMatch = true;
+        for (bool bHit : hits)
+            bMatch = bMatch && ((WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__) < 20) == bHit);
+        if (bMatch)
+        {
+            WLIB_SeedRandom(0, s);
+            return s;
+        }
+    }
+}
+
+} // namespace
+
+// An army that an engagement left without soldiers (every general killed) leaves the map when the
+// report is booked, whether or not its generals carry the army's id (a city that staffs an army does
+// not give it to them): nothing empty is left standing and no dead general stays listed.
+TEST(Engagement, BookingTheReportRemovesAnArmyLeftWithoutSoldiers)
+{
+    for (const bool bGeneralsKnowTheirArmy : {false, true})
+    {
+        EngagementWorld w;
+        w.c->SetPlayerNationId(1);
+        CWorldArmy* own = w.Army(w.capitalA, 800);
+        CWorldArmy* beaten = w.Army(w.capitalB, 0);
+        beaten->m_Generals.AddTail(w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30));
+        std::vector<int32_t> generalIds;
+        for (CPerson* g : beaten->m_Generals)
+        {
+            g->m_nSoldiers = 0;
+            g->m_bAlive = 0; // all his soldiers fell
+            g->m_nWorldArmyId = bGeneralsKnowTheirArmy ? beaten->m_nId : -1;
+            generalIds.push_back(g->GetId());
+        }
+        const int32_t nBeaten = beaten->m_nId;
+        SBattleReport report;
+        report.side1 = {own->m_nId};
+        report.side2 = {nBeaten};
+        report.nFirstArmyId = own->m_nId;
+        report.nStrength1Begin = 900;
+        report.nStrength1End = 800;
+        report.nStrength2Begin = 500;
+        report.nStrength2End = 0;
+        report.bSide1Won = true;
+        report.bFromAutoResolve = true;
+        CEngagement engagement(*w.c);
+        engagement.BookReport(report);
+        EXPECT_EQ(w.c->GetWorldArmies().FindById(nBeaten), nullptr) << bGeneralsKnowTheirArmy;
+        EXPECT_TRUE(w.c->GetWorldArmies().Validate()) << bGeneralsKnowTheirArmy;
+        for (int32_t nId : generalIds)
+        {
+            EXPECT_FALSE(w.Has(nId)) << nId;
+            EXPECT_TRUE(DiedInBattle(w.listener, nId)) << nId;
+        }
+    }
+}
+
+// A beaten fleet flees at the cost of a fifth; ships are lost whole, so a captain may lose his only
+// ship. He falls and leaves the fleet, and a fleet that kept no ship is gone.
+TEST(Engagement, ARetreatingFleetLosesItsFallenCaptainsAndGoesWhenNoShipIsLeft)
+{
+    struct Case
+    {
+        std::vector<bool> shipLost; // per captain, in list order
+        bool bFleetStays;
+    };
+    const Case cases[] = {
+        {{true}, false}, {{true, false}, true}, {{false, false}, true}, {{true, true}, false}};
+    for (const Case& k : cases)
+    {
+        EngagementWorld w;
+        CWorldArmy* fleet = w.Army(w.capitalB, 1);
+        fleet->m_nKind = CWorldArmy::KIND_FLEET;
+        for (size_t i = 1; i < k.shipLost.size(); ++i)
+            fleet->m_Generals.AddTail(w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30));
+        std::vector<int32_t> captains;
+        for (CPerson* g : fleet->m_Generals)
+        {
+            g->m_nUnitType = 8; // one ship each
+            g->m_nSoldiers = 1;
+            captains.push_back(g->GetId());
+        }
+        const int32_t nFleet = fleet->m_nId;
+        const int32_t nCell = 10 * CCampaignData::GRID_COLUMNS + 100;
+        fleet->m_ReachMap.Set(nCell, 3);
+        CEngagement engagement(*w.c);
+        SeedWithShipLosses(k.shipLost);
+        engagement.RetreatArmy(*fleet);
+
+        CWorldArmy* after = w.c->GetWorldArmies().FindById(nFleet);
+        EXPECT_EQ(after != nullptr, k.bFleetStays);
+        EXPECT_TRUE(w.c->GetWorldArmies().Validate());
+        for (size_t i = 0; i < captains.size(); ++i)
+        {
+            const int32_t nId = captains[i];
+            EXPECT_EQ(w.Has(nId), !k.shipLost[i]) << "captain " << i;
+            EXPECT_EQ(DiedInBattle(w.listener, nId), k.shipLost[i]) << "captain " << i;
+            if (after)
+            {
+                EXPECT_EQ(after->m_Generals.FindById(nId) != nullptr, !k.shipLost[i]) << "captain " << i;
+            }
+        }
+        if (after)
+        {
+            EXPECT_EQ(after->GetPosition(), CPt2i(100 * 15 + 7, 10 * 15 + 7)) << "it fled to the free cell";
+            ASSERT_NE(after->GetLeader(), nullptr);
+        }
+    }
+}
+
+// On the map the report of an engagement is booked when it closes; until then an army the engagement
+// left without soldiers still stands. It takes part in no further engagement meanwhile: the enemy
+// walking on meets nobody there, and the emptied army itself attacks nothing.
+TEST(Engagement, AnArmyLeftWithoutSoldiersFightsNoMoreBeforeItsReportIsBooked)
+{
+    EngagementWorld w;
+    w.c->SetPlayerNationId(1);
+    CWorldArmy* beaten = w.Army(w.capitalA, 0);
+    CWorldArmy* enemy = w.Army(w.capitalB, 600);
+    CRecordingFront front;
+    CEngagement engagement(*w.c, &front);
+    EXPECT_FALSE(engagement.CheckArrival(*enemy));
+    EXPECT_FALSE(engagement.CheckArrival(*beaten));
+    CWorldArmy* nearCastle = w.Army(w.capitalA, 0, w.capitalB->GetPosition() + CPt2i(10, 0));
+    EXPECT_FALSE(engagement.CheckCastle(*nearCastle));
+    EXPECT_TRUE(front.questions.empty());
+    EXPECT_TRUE(front.reports.empty());
+    EXPECT_EQ(engagement.GetEngagementCount(), 0);
+    EXPECT_EQ(enemy->GetMorale(), 60);
 }

@@ -16,7 +16,11 @@
 #include "shell/DDDlgSaveTaticForm.h"
 #include "shell/ModeIds.h"
 
+#include "shell/GameHelpers.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -361,8 +365,29 @@ TEST_F(BattleReport, SummaryKeepsTheFirstSideOnTheLeftWhoeverWon)
         EXPECT_EQ(Text(*report, 6012), u"900");
         EXPECT_EQ(Text(*report, 6015), u"700");
         EXPECT_EQ(Text(*report, 6016), u"400");
-        EXPECT_EQ(report->GetTextBlock(6007)->GetPos(), CPt2i(320, 120));
-        EXPECT_EQ(report->GetTextBlock(6008)->GetPos(), CPt2i(610, 120));
+        EXPECT_EQ(report->GetTextBlock(6005)->GetPos(), CPt2i(140, 120));
+        EXPECT_EQ(report->GetTextBlock(6006)->GetPos(), CPt2i(430, 120));
+        // Each value stands at least 180 pixels right of its label and clear of the widest label of
+        // the summary; the first column's values end before the second column begins.
+        int widest = 0;
+        for (int r = 0; r < 3; ++r)
+        {
+            const CTextBlock* label = report->GetTextBlock(6005 + 4 * r);
+            widest = std::max(widest, GAME_GetTextWidth(label->m_nFont, label->GetText()));
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int column = 0; column < 2; ++column)
+            {
+                const CTextBlock* label = report->GetTextBlock(6005 + 4 * r + column);
+                const CTextBlock* value = report->GetTextBlock(6007 + 4 * r + column);
+                EXPECT_EQ(value->GetPos().y, label->GetPos().y);
+                EXPECT_GE(value->GetPos().x, label->GetPos().x + std::max(180, widest + 1)) << r << column;
+                if (column == 0)
+                {
+                    EXPECT_LT(value->GetPos().x + GAME_GetTextWidth(value->m_nFont, value->GetText()),
+                              report->GetTextBlock(6006)->GetPos().x);
+                }
+            }
         EXPECT_EQ(Text(*report, 6005), Local("LOCALTEXT_WRLD_BATTLE_RESULT_EFFICIENCY"));
         EXPECT_EQ(Text(*report, 6014), Local("LOCALTEXT_WRLD_BATTLE_RESULT_ENDING_ARMY_STRENGTH"));
         // The 18 flag backgrounds.

@@ -5,11 +5,15 @@
 
 #include "base/TextConv.h"
 #include "campaign/WorldArmyList.h"
+#include "shell/DDDlgBattleReport.h"
 #include "shell/DDDlgWrldCommandBttle.h"
+#include "shell/GameHelpers.h"
+#include "support/Golden.h"
 #include "shell/filedefs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -100,7 +104,10 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetText(), u"1000 " + Text("LOCALTEXT_WRLD_CMMD_BTTL_UNITS"));
     EXPECT_EQ(count->GetPos(), POS + Dlg::PLAYER_SIDE_FIRST_ROW + CPt2i(w + 5, 0));
-    EXPECT_EQ(count->m_nFont, Dlg::VALUE_FONT);
+    // The figures are written in the font of the word or label beside them (light on the dialog's art).
+    const CTextBlock* unitsWord = g_pLocalTextManager->GetTextBlockByTag("LOCALTEXT_WRLD_CMMD_BTTL_UNITS");
+    ASSERT_NE(unitsWord, nullptr);
+    EXPECT_EQ(count->m_nFont, unitsWord->m_nFont);
     EXPECT_EQ(dialog->GetTextBlock(Dlg::COUNT_BLOCK_BASE + 4)->GetText(),
               u"400 " + Text("LOCALTEXT_WRLD_CMMD_BTTL_SHIPS"));
 
@@ -117,16 +124,34 @@ TEST_F(DlgWrldCommandBttle, BuildsTheRowsOfBothSidesWithTheirFigures)
         {Dlg::STRENGTH_VALUE_BASE, 3, u"1100", 60}, {Dlg::LEADERSHIP_VALUE_BASE, 4, u"70", 20},
         {Dlg::MORALE_VALUE_BASE, 4, u"80", 40},     {Dlg::STRENGTH_VALUE_BASE, 4, fleetStrength.c_str(), 60},
     };
+    // The values stand in one column, 100 pixels right of the labels or clear of the widest label.
+    int valueOffset = 100;
+    for (int labelBase : {Dlg::LEADERSHIP_LABEL_BASE, Dlg::MORALE_LABEL_BASE, Dlg::STRENGTH_LABEL_BASE})
+    {
+        const CTextBlock* label = dialog->GetTextBlock(labelBase + 3);
+        ASSERT_NE(label, nullptr);
+        valueOffset = std::max(valueOffset, GAME_GetTextWidth(label->m_nFont, label->GetText()) + 1);
+    }
     for (const auto& v : values)
     {
         const CTextBlock* block = dialog->GetTextBlock(v.base + v.armyId);
         ASSERT_NE(block, nullptr) << v.base;
         EXPECT_EQ(block->GetText(), v.value) << v.base << " of army " << v.armyId;
         const CPt2i row = v.armyId == 3 ? Dlg::PLAYER_SIDE_FIRST_ROW : Dlg::OTHER_SIDE_FIRST_ROW;
-        EXPECT_EQ(block->GetPos(), POS + row + CPt2i(w + 5 + 100, v.dy));
         const CTextBlock* label = dialog->GetTextBlock(v.base - 1501 + v.armyId);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->GetPos(), POS + row + CPt2i(w + 5, v.dy));
+        EXPECT_EQ(block->GetPos().y, label->GetPos().y);
+        EXPECT_GE(block->GetPos().x, label->GetPos().x + valueOffset) << v.base << " of army " << v.armyId;
+        EXPECT_LE(block->GetPos().x, label->GetPos().x + valueOffset + Dlg::VALUE_GAP);
+        EXPECT_EQ(block->m_nFont, label->m_nFont);
+    }
+    // The player's column ends before the other side's begins.
+    for (int valueBase : {Dlg::LEADERSHIP_VALUE_BASE, Dlg::MORALE_VALUE_BASE, Dlg::STRENGTH_VALUE_BASE})
+    {
+        const CTextBlock* value = dialog->GetTextBlock(valueBase + 3);
+        EXPECT_LT(value->GetPos().x + GAME_GetTextWidth(value->m_nFont, value->GetText()),
+                  POS.x + Dlg::OTHER_SIDE_FIRST_ROW.x);
     }
     EXPECT_EQ(dialog->GetTextBlock(Dlg::LEADERSHIP_LABEL_BASE + 3)->GetText(),
               Text("LOCALTEXT_WRLD_CMMD_BTTL_LEADERSHIP_BONUS"));
@@ -361,3 +386,57 @@ TEST_F(DlgWrldCommandBttle, ArmyIdsBeyondTheDialogsIdRangeGetNoRow)
     EXPECT_NE(dialog->GetSprite(Dlg::FLAG_BUTTON_BASE + 1), nullptr);
 }
 } // namespace
+
+namespace
+{
+// The dialog's own rectangle of the rendered screen.
+CMyImage DrawDialog(CDDDialog& dialog)
+{
+    EXPECT_EQ(g_pRenderer->Clear(0), S_OK);
+    dialog.BuildRenderList();
+    EXPECT_EQ(g_pRenderer->Render(&dialog), S_OK);
+    const CRect rect = dialog.GetDialogRect();
+    const CMyImage& screen = *g_pRenderer->GetScreenImage();
+    CMyImage out;
+    const int w = rect.right - rect.left;
+    const int h = rect.bottom - rect.top;
+    out.Create(h, w, (w * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
+    return out;
+}
+} // namespace
+
+// The question and the report of its battle on the sample art: light figures on the dark panel, each
+// clear of its label (the report's "Strength before the battle" is its widest), the two sides apart.
+TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
+{
+    CWorldArmy* own = m_Pieces.Army(1, m_pPlayerCity, 1350, 62);
+    CWorldArmy* enemy = m_Pieces.Army(2, m_pEnemyCity, 1062, 31);
+    CWorldArmy* fleet = m_Pieces.Army(3, m_pEnemyCity, 12, 40, CWorldArmy::KIND_FLEET);
+    Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"),
+                 nullptr, -1);
+    question.DisableCommand();
+    rt::ExpectMatchesGolden(DrawDialog(question), "world_command_battle_question.bmp");
+
+    CUIntMap losses;
+    losses.Set(1, 1212);
+    losses.Set(2, 268);
+    losses.Set(3, 2);
+    CDDDlgBattleReport report(false, false, false, POS, 3.23, 0.31, own, List({own}), List({enemy, fleet}),
+                              losses, 0, 0, -1, -1, 1468, 1212, 138, 907);
+    for (int id = CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID;
+         id < CDDDlgBattleReport::FIRST_SUMMARY_BLOCK_ID + 12; id += 4)
+        for (int column = 0; column < 2; ++column)
+        {
+            const CTextBlock* label = report.GetTextBlock(id + column);
+            const CTextBlock* value = report.GetTextBlock(id + 2 + column);
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(value, nullptr);
+            EXPECT_GT(value->GetPos().x,
+                      label->GetPos().x + GAME_GetTextWidth(label->m_nFont, label->GetText()))
+                << "summary block " << id + column;
+        }
+    rt::ExpectMatchesGolden(DrawDialog(report), "world_battle_report.bmp");
+}

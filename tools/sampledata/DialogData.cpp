@@ -38,17 +38,18 @@ CMyImage MakeDialogPanel(int width, int height, const char* title)
     return image;
 }
 
-// The command-battle question: the message on top, two columns of army rows, the buttons low right.
+// The command-battle question and the battle report: the message or title on top, the figures
+// below, the buttons low right.
 CMyImage MakeCommandBattleBackground()
 {
     CMyImage image = MakeDialogPanel(598, 360, nullptr);
     if (image.IsEmpty())
         return image;
-    ArtTint(image, CRect(30, 14, 568, 80), ArtRgb(0, 0, 0), 0.35);
-    // The player's side and the other side, split by a line.
-    ArtFillRect(image, CRect(238, 88, 240, 290), ArtShade(GOLD, 0.7));
-    ArtTint(image, CRect(30, 86, 236, 292), ArtRgb(40, 60, 20), 0.25);
-    ArtTint(image, CRect(242, 86, 568, 292), ArtRgb(80, 10, 10), 0.25);
+    // The question or the title above, the figures below on one plain panel: the command-battle
+    // question splits its sides at x 250, the battle report at x 330, so the art draws no split.
+    ArtTint(image, CRect(30, 14, 568, 62), ArtRgb(0, 0, 0), 0.35);
+    ArtFillRect(image, CRect(30, 63, 568, 65), ArtShade(GOLD, 0.7));
+    ArtTint(image, CRect(30, 66, 568, 292), ArtRgb(0, 0, 0), 0.15);
     return image;
 }
 
