@@ -306,11 +306,11 @@ void CPathFinder::PrepareSearch()
 int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
 {
     PrepareSearch();
+    m_Goal = t;
     const int32_t nStart = NewNode(s);
     CPathNode& start = m_Nodes[static_cast<size_t>(nStart)];
     SetG(start, 0.0);
-    start.h = GetHeuristic(s, t);
-    start.f = start.h;
+    start.f = Estimate(s);
     InsertSorted(nStart);
 
     int32_t nResult = -1;
@@ -330,7 +330,7 @@ int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int
         }
         if (i > nLimit)
             break;
-        ExpandNode(nNode, t);
+        ExpandNode(nNode);
     }
     m_nTotalIterations += i;
     if (pnIterations != nullptr)
@@ -349,21 +349,23 @@ inline double CPathFinder::InteriorStepCost(int32_t nFrom, int nDirection) const
 }
 
 // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
-// only when both straight cells beside it are blocked. Most visits improve nothing: the cell table's
-// rounded-up cost tells that without touching the neighbour's node. A visit that does improve may pass
-// costs on through the expanded node itself (it is closed, with the children visited so far), so the
-// node's children and cost are written and read again around it.
-void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
+// only when both straight cells beside it are blocked. Most visits improve nothing, which the cell
+// table's rounded-up costs tell for all eight neighbours at once, without touching their nodes; the
+// others are visited in direction order. A visit changes no other neighbour's cost unless it passes an
+// improvement on to a closed node's children (which may reach the expanded node itself, closed with
+// the children visited so far): then the costs are read again for the directions left.
+void CPathFinder::ExpandNode(int32_t nNode)
 {
     const CPt2i cell = m_Nodes[static_cast<size_t>(nNode)].cell;
     if (!IsInterior(cell))
     {
-        ExpandEdgeNode(nNode, goal);
+        ExpandEdgeNode(nNode);
         return;
     }
     const int32_t i = m_Nodes[static_cast<size_t>(nNode)].nCell;
+    int32_t offsets[8];
+    std::copy(std::begin(m_CellOffsets), std::end(m_CellOffsets), std::begin(offsets));
     const uint8_t* p = m_pCells + i;
-    const int32_t* offsets = m_CellOffsets;
     const bool bN = IsPassablePathValue(p[offsets[0]]);
     const bool bE = IsPassablePathValue(p[offsets[2]]);
     const bool bS = IsPassablePathValue(p[offsets[4]]);
@@ -376,29 +378,51 @@ void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
                               static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
                               static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
                               static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
+    if (nAllowed == 0)
+        return;
+
+    double steps[8];
+    if (m_bUniform)
+    {
+        for (int d = 0; d < 8; ++d)
+            steps[d] = PATH_UNIFORM_STEP[d & 1];
+    }
+    else
+    {
+        const int nValue = p[0];
+        for (int d = 0; d < 8; ++d)
+            steps[d] = static_cast<double>((p[offsets[d]] + nValue) >> 1) * PATH_STEP_FACTOR[d & 1];
+    }
+    const CellEntry* pEntry = m_Table.data() + i;
+    auto improvable = [&](double g)
+    {
+        unsigned nMask = 0;
+        for (int d = 0; d < 8; ++d)
+            nMask |= static_cast<unsigned>(steps[d] + g < static_cast<double>(pEntry[offsets[d]].fG)) << d;
+        return nMask;
+    };
 
     double g = m_Nodes[static_cast<size_t>(nNode)].g;
-    unsigned nVisited = 0;
-    for (unsigned nLeft = nAllowed; nLeft != 0; nLeft &= nLeft - 1)
+    unsigned nLeft = improvable(g) & nAllowed;
+    while (nLeft != 0)
     {
         const int d = std::countr_zero(nLeft);
-        const int32_t n = i + offsets[d];
-        const double c = InteriorStepCost(i, d) + g;
-        const CellEntry entry = m_Table[static_cast<size_t>(n)];
-        if (c < static_cast<double>(entry.fG))
+        nLeft &= nLeft - 1;
+        m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nAllowed & ((1u << d) - 1));
+        const uint64_t nPropagations = m_nPropagations;
+        VisitNode(nNode, cell + DIRECTION_OFFSETS[d], pEntry[offsets[d]].nNode, steps[d] + g);
+        if (m_nPropagations != nPropagations)
         {
-            m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nVisited);
-            VisitNode(nNode, cell + DIRECTION_OFFSETS[d], entry.nNode, c, goal);
             g = m_Nodes[static_cast<size_t>(nNode)].g;
+            nLeft = improvable(g) & nAllowed & ~((2u << d) - 1);
         }
-        nVisited |= 1u << d;
     }
-    m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nVisited);
+    m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nAllowed);
 }
 
 // A node on the edge of the bounds or beyond: passability and step costs through the map, which
 // clamps cells into the bounds of a map that is not strict.
-void CPathFinder::ExpandEdgeNode(int32_t nNode, const CPt2i& goal)
+void CPathFinder::ExpandEdgeNode(int32_t nNode)
 {
     const CPathMapInformation& map = *m_pCurrentMap;
     const CPt2i c = m_Nodes[static_cast<size_t>(nNode)].cell;
@@ -417,7 +441,7 @@ void CPathFinder::ExpandEdgeNode(int32_t nNode, const CPt2i& goal)
             continue;
         const CPt2i n = c + DIRECTION_OFFSETS[d];
         const double cost = StepCost(n, c) + m_Nodes[static_cast<size_t>(nNode)].g;
-        VisitNode(nNode, n, FindNode(n), cost, goal);
+        VisitNode(nNode, n, FindNode(n), cost);
         m_Nodes[static_cast<size_t>(nNode)].nChildDirections |= static_cast<uint8_t>(1u << d);
     }
 }
@@ -436,7 +460,7 @@ double CPathFinder::StepCost(const CPt2i& a, const CPt2i& b) const
 }
 
 // The visit of a neighbour (node nNode, -1 for none yet) reached from nParent at cost c.
-void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c, const CPt2i& goal)
+void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c)
 {
     if (nNode < 0)
     {
@@ -444,8 +468,7 @@ void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, d
         CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
         node.nParent = nParent;
         SetG(node, c);
-        node.h = GetHeuristic(cell, goal);
-        node.f = node.h + c;
+        node.f = Estimate(cell) + c;
         InsertSorted(nNode);
         return;
     }
@@ -457,13 +480,13 @@ void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, d
         // Improved in place: the node keeps its position in the open list.
         node.nParent = nParent;
         SetG(node, c);
-        LowerF(nNode, c + node.h);
+        LowerF(nNode, c + Estimate(node.cell));
     }
     else
     {
         SetG(node, c);
         node.nParent = nParent;
-        node.f = c + node.h;
+        node.f = c + Estimate(node.cell);
         PropagateCost(nNode);
     }
 }
@@ -472,6 +495,7 @@ void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, d
 // through a stack (last pushed, first treated).
 void CPathFinder::PropagateCost(int32_t nNode)
 {
+    ++m_nPropagations;
     m_NodeStack.clear();
     int32_t nCurrent = nNode;
     for (;;)
@@ -480,36 +504,33 @@ void CPathFinder::PropagateCost(int32_t nNode)
         const CPt2i currentCell = current.cell;
         const double currentG = current.g;
         const int32_t nCurrentCell = current.nCell;
-        const bool bInterior = IsInterior(currentCell);
-        for (unsigned nLeft = current.nChildDirections; nLeft != 0; nLeft &= nLeft - 1)
+        const unsigned nChildren = current.nChildDirections;
+        if (IsInterior(currentCell))
         {
-            const int d = std::countr_zero(nLeft);
-            int32_t nChild = -1;
-            double c = 0.0;
-            if (bInterior)
+            // The children's costs change one by one, each only its own: the table tells at once
+            // which of them can improve.
+            double costs[8];
+            const CellEntry* pEntry = m_Table.data() + nCurrentCell;
+            unsigned nLeft = 0;
+            for (int d = 0; d < 8; ++d)
             {
-                c = InteriorStepCost(nCurrentCell, d) + currentG;
-                const CellEntry entry = m_Table[static_cast<size_t>(nCurrentCell + m_CellOffsets[d])];
-                if (!(c < static_cast<double>(entry.fG)))
-                    continue;
-                nChild = entry.nNode;
+                costs[d] = InteriorStepCost(nCurrentCell, d) + currentG;
+                nLeft |= static_cast<unsigned>(costs[d] < static_cast<double>(pEntry[m_CellOffsets[d]].fG)) << d;
             }
-            else
+            for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
             {
+                const int d = std::countr_zero(nLeft);
+                const int32_t nChild = pEntry[m_CellOffsets[d]].nNode;
+                ImproveChild(nCurrent, nChild, costs[d]);
+            }
+        }
+        else
+        {
+            for (unsigned nLeft = nChildren; nLeft != 0; nLeft &= nLeft - 1)
+            {
+                const int d = std::countr_zero(nLeft);
                 const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
-                nChild = FindNode(childCell);
-                c = StepCost(childCell, currentCell) + currentG;
-            }
-            CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
-            if (c < child.g)
-            {
-                SetG(child, c);
-                child.nParent = nCurrent;
-                if (child.bClosed)
-                    child.f = c + child.h;
-                else
-                    LowerF(nChild, c + child.h);
-                m_NodeStack.push_back(nChild);
+                ImproveChild(nCurrent, FindNode(childCell), StepCost(childCell, currentCell) + currentG);
             }
         }
         if (m_NodeStack.empty())
@@ -517,6 +538,21 @@ void CPathFinder::PropagateCost(int32_t nNode)
         nCurrent = m_NodeStack.back();
         m_NodeStack.pop_back();
     }
+}
+
+// A child reached from nCurrent at cost c, during a propagation.
+void CPathFinder::ImproveChild(int32_t nCurrent, int32_t nChild, double c)
+{
+    CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
+    if (!(c < child.g))
+        return;
+    SetG(child, c);
+    child.nParent = nCurrent;
+    if (child.bClosed)
+        child.f = c + Estimate(child.cell);
+    else
+        LowerF(nChild, c + Estimate(child.cell));
+    m_NodeStack.push_back(nChild);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -642,8 +678,10 @@ int64_t CPathFinder::BucketKey(double dF) const
 
 void CPathFinder::AddToBucket(int32_t nNode)
 {
-    const double f = m_Nodes[static_cast<size_t>(nNode)].f;
-    const size_t nBucket = static_cast<size_t>(BucketKey(f)) & (OPEN_BUCKETS - 1);
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    const double f = node.f;
+    const size_t nBucket = BucketOf(f);
+    node.nBucket = static_cast<uint16_t>(nBucket);
     const uint64_t nBit = uint64_t{1} << (nBucket & 63);
     uint64_t& word = m_BucketBits[nBucket >> 6];
     if ((word & nBit) == 0)
@@ -669,15 +707,15 @@ void CPathFinder::AddToBucketChecked(int32_t nNode)
         AddToBucket(nNode);
 }
 
-// A head still linked (its next head tells whether its bucket keeps another head).
+// A head still linked (its next head tells whether its bucket keeps another head: the heads of one
+// bucket follow each other).
 void CPathFinder::RemoveFromBucket(int32_t nNode)
 {
     const CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    const int64_t nKey = BucketKey(node.f);
-    const size_t nBucket = static_cast<size_t>(nKey) & (OPEN_BUCKETS - 1);
+    const size_t nBucket = node.nBucket;
     if (m_BucketHead[nBucket] != nNode)
         return;
-    if (node.nNextHead >= 0 && BucketKey(m_Nodes[static_cast<size_t>(node.nNextHead)].f) == nKey)
+    if (node.nNextHead >= 0 && m_Nodes[static_cast<size_t>(node.nNextHead)].nBucket == nBucket)
     {
         m_BucketHead[nBucket] = node.nNextHead;
         return;
@@ -725,7 +763,7 @@ int32_t CPathFinder::FindHeadNotLower(double dF) const
         return m_nFrontHead;
     // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
     // those of its key, and a bucket further round the ring the next key up.
-    const size_t nBucket = static_cast<size_t>(BucketKey(dF)) & (OPEN_BUCKETS - 1);
+    const size_t nBucket = BucketOf(dF);
     if ((m_BucketBits[nBucket >> 6] >> (nBucket & 63) & 1) == 0)
         return m_BucketHead[NextBucketAfter(nBucket)];
     int32_t nHead = m_BucketHead[nBucket];
@@ -837,7 +875,8 @@ void CPathFinder::InsertSorted(int32_t nNode)
             m_Nodes[static_cast<size_t>(node.nNextHead)].nPrevHead = nNode;
         else
             m_nBackHead = nNode;
-        const size_t nBucket = static_cast<size_t>(BucketKey(node.f)) & (OPEN_BUCKETS - 1);
+        const size_t nBucket = old.nBucket;
+        node.nBucket = old.nBucket;
         if (m_BucketHead[nBucket] == nNotLower)
             m_BucketHead[nBucket] = nNode;
         node.nFirstMember = nNotLower;

@@ -46,9 +46,8 @@ class CUIntMap;
 // One node of the A* search, kept in the finder's node pool and named by its position there.
 struct CPathNode
 {
-    double f = 0.0; // g + h
+    double f = 0.0; // g + the estimate to the goal (GetHeuristic)
     double g = 0.0; // cost from the start
-    double h = 0.0; // estimate to the goal
     CPt2i cell;
     int32_t nCell = -1; // the cell's index in the grid (x * rows + y, the map's own order); -1 off the grid
     int32_t nParent = -1;
@@ -59,6 +58,7 @@ struct CPathNode
     int32_t nLastMember = -1;
     int32_t nPrevHead = -1;
     int32_t nNextHead = -1;
+    uint16_t nBucket = 0; // a head's bucket
     // The node's children: the directions visited when it was expanded (once, in direction order).
     uint8_t nChildDirections = 0;
     bool bClosed = false;
@@ -144,12 +144,14 @@ private:
         return cell.x >= m_nInteriorLeft && cell.x <= m_nInteriorRight && cell.y >= m_nInteriorTop &&
                cell.y <= m_nInteriorBottom;
     }
-    void ExpandNode(int32_t nNode, const CPt2i& goal);
-    void ExpandEdgeNode(int32_t nNode, const CPt2i& goal);
-    void VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c, const CPt2i& goal);
+    void ExpandNode(int32_t nNode);
+    void ExpandEdgeNode(int32_t nNode);
+    void VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c);
     void PropagateCost(int32_t nNode);
+    void ImproveChild(int32_t nCurrent, int32_t nChild, double c);
     double StepCost(const CPt2i& a, const CPt2i& b) const;
     double InteriorStepCost(int32_t nFrom, int nDirection) const;
+    double Estimate(const CPt2i& cell) const { return GetHeuristic(cell, m_Goal); }
     void ClearLists();
 
     // Node pool and the cell table.
@@ -169,6 +171,7 @@ private:
     void AppendMember(int32_t nHead, int32_t nNode);
     void RegroupMembers(int32_t nFirst, int32_t nHead, double dMax);
     int64_t BucketKey(double dF) const;
+    size_t BucketOf(double dF) const { return static_cast<size_t>(BucketKey(dF)) & (OPEN_BUCKETS - 1); }
     void AddToBucket(int32_t nNode);
     void AddToBucketChecked(int32_t nNode);
     void RemoveFromBucket(int32_t nNode);
@@ -206,6 +209,9 @@ private:
     int m_nInteriorTop = 0;
     int m_nInteriorBottom = -1;
     bool m_bUniform = false;
+    CPt2i m_Goal;
+    // Counts cost propagations: an expansion whose visit propagated reads costs again.
+    uint64_t m_nPropagations = 0;
 
     // Open list. The heads in list order (ascending f), and a ring of buckets by f (bucket key = f times
     // the scale, truncated): each bucket names its lowest head, a bit per bucket says which hold one.
