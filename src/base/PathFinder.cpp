@@ -273,7 +273,7 @@ constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
 
 bool IsPassablePathValue(int nValue)
 {
-    return nValue != CPathMapInformation::CELL_BLOCKED && nValue != CPathMapInformation::CELL_BLOCKED_2;
+    return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
 }
 } // namespace
 
@@ -370,10 +370,11 @@ void CPathFinder::ExpandNode(int32_t nNode)
     const bool bE = IsPassablePathValue(p[offsets[2]]);
     const bool bS = IsPassablePathValue(p[offsets[4]]);
     const bool bW = IsPassablePathValue(p[offsets[6]]);
-    const bool bNE = (bN || bE) && IsPassablePathValue(p[offsets[1]]);
-    const bool bSE = (bS || bE) && IsPassablePathValue(p[offsets[3]]);
-    const bool bSW = (bS || bW) && IsPassablePathValue(p[offsets[5]]);
-    const bool bNW = (bN || bW) && IsPassablePathValue(p[offsets[7]]);
+    // Every neighbour of an interior cell can be read: no branch on the straight cells.
+    const bool bNE = (bN | bE) & IsPassablePathValue(p[offsets[1]]);
+    const bool bSE = (bS | bE) & IsPassablePathValue(p[offsets[3]]);
+    const bool bSW = (bS | bW) & IsPassablePathValue(p[offsets[5]]);
+    const bool bNW = (bN | bW) & IsPassablePathValue(p[offsets[7]]);
     const unsigned nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>(bNE) << 1 |
                               static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
                               static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
