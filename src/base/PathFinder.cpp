@@ -271,6 +271,16 @@ namespace
 constexpr double PATH_STEP_FACTOR[2] = {1.0, 1.4142135623730951};
 constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
 
+// A cost rounded up into single precision (costs are never negative, so the next float up is the next
+// bit pattern).
+float RoundUpToFloat(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) < d)
+        f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
+    return f;
+}
+
 bool IsPassablePathValue(int nValue)
 {
     return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
@@ -283,6 +293,14 @@ void CPathFinder::PrepareSearch()
 {
     const CPathMapInformation& map = *m_pCurrentMap;
     m_bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    if (m_nStepCostsUniform != static_cast<int>(m_bUniform))
+    {
+        m_nStepCostsUniform = static_cast<int>(m_bUniform);
+        for (int c = 0; c < 256; ++c)
+            for (int nParity = 0; nParity < 2; ++nParity)
+                m_StepCosts[nParity][c] = m_bUniform ? PATH_UNIFORM_STEP[nParity]
+                                                     : static_cast<double>(c) * PATH_STEP_FACTOR[nParity];
+    }
     m_pCells = nullptr;
     m_nInteriorLeft = 0;
     m_nInteriorRight = -1;
@@ -342,10 +360,7 @@ int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int
 // two cells inside the bounds.
 inline double CPathFinder::InteriorStepCost(int32_t nFrom, int nDirection) const
 {
-    if (m_bUniform)
-        return PATH_UNIFORM_STEP[nDirection & 1];
-    const int c = (m_pCells[nFrom + m_CellOffsets[nDirection]] + m_pCells[nFrom]) >> 1;
-    return static_cast<double>(c) * PATH_STEP_FACTOR[nDirection & 1];
+    return m_StepCosts[nDirection & 1][(m_pCells[nFrom + m_CellOffsets[nDirection]] + m_pCells[nFrom]) >> 1];
 }
 
 // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
@@ -383,17 +398,9 @@ void CPathFinder::ExpandNode(int32_t nNode)
         return;
 
     double steps[8];
-    if (m_bUniform)
-    {
-        for (int d = 0; d < 8; ++d)
-            steps[d] = PATH_UNIFORM_STEP[d & 1];
-    }
-    else
-    {
-        const int nValue = p[0];
-        for (int d = 0; d < 8; ++d)
-            steps[d] = static_cast<double>((p[offsets[d]] + nValue) >> 1) * PATH_STEP_FACTOR[d & 1];
-    }
+    const int nValue = p[0];
+    for (int d = 0; d < 8; ++d)
+        steps[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1];
     const CellEntry* pEntry = m_Table.data() + i;
     auto improvable = [&](double g)
     {
@@ -410,8 +417,14 @@ void CPathFinder::ExpandNode(int32_t nNode)
         const int d = std::countr_zero(nLeft);
         nLeft &= nLeft - 1;
         m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nAllowed & ((1u << d) - 1));
+        const int32_t nFound = pEntry[offsets[d]].nNode;
+        if (nFound < 0)
+        {
+            AddNode(nNode, cell + DIRECTION_OFFSETS[d], i + offsets[d], steps[d] + g);
+            continue;
+        }
         const uint64_t nPropagations = m_nPropagations;
-        VisitNode(nNode, cell + DIRECTION_OFFSETS[d], pEntry[offsets[d]].nNode, steps[d] + g);
+        VisitNode(nNode, cell + DIRECTION_OFFSETS[d], nFound, steps[d] + g);
         if (m_nPropagations != nPropagations)
         {
             g = m_Nodes[static_cast<size_t>(nNode)].g;
@@ -465,12 +478,8 @@ void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, d
 {
     if (nNode < 0)
     {
-        nNode = NewNode(cell);
-        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        node.nParent = nParent;
-        SetG(node, c);
-        node.f = Estimate(cell) + c;
-        InsertSorted(nNode);
+        const bool bOnGrid = cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows;
+        AddNode(nParent, cell, bOnGrid ? cell.x * m_nTableRows + cell.y : -1, c);
         return;
     }
     CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
@@ -605,20 +614,27 @@ void CPathFinder::PrepareTable()
 
 int32_t CPathFinder::NewNode(const CPt2i& cell)
 {
+    const bool bOnGrid = cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows;
     const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
-    m_Nodes.emplace_back();
-    CPathNode& node = m_Nodes.back();
-    node.cell = cell;
-    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-    {
-        node.nCell = cell.x * m_nTableRows + cell.y;
-        m_Table[static_cast<size_t>(node.nCell)].nNode = nNode;
-    }
+    m_Nodes.push_back(CPathNode{0.0, 0.0, cell, bOnGrid ? cell.x * m_nTableRows + cell.y : -1});
+    if (bOnGrid)
+        m_Table[static_cast<size_t>(m_Nodes.back().nCell)].nNode = nNode;
     else
-    {
         m_OffGridNodes[OffGridKey(cell)] = nNode;
-    }
     return nNode;
+}
+
+// A new node reached from nParent at cost c, on the cell of index nCell (-1 off the grid), put on the
+// open list.
+void CPathFinder::AddNode(int32_t nParent, const CPt2i& cell, int32_t nCell, double c)
+{
+    const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
+    m_Nodes.push_back(CPathNode{Estimate(cell) + c, c, cell, nCell, nParent});
+    if (nCell >= 0)
+        m_Table[static_cast<size_t>(nCell)] = CellEntry{nNode, RoundUpToFloat(c)};
+    else
+        m_OffGridNodes[OffGridKey(cell)] = nNode;
+    InsertSorted(nNode);
 }
 
 // The node's cost, and its copy in the cell table.
@@ -626,14 +642,7 @@ void CPathFinder::SetG(CPathNode& node, double g)
 {
     node.g = g;
     if (node.nCell >= 0)
-    {
-        // The cost rounded up into single precision (costs are never negative, so the next float up
-        // is the next bit pattern).
-        float fG = static_cast<float>(g);
-        if (static_cast<double>(fG) < g)
-            fG = std::bit_cast<float>(std::bit_cast<uint32_t>(fG) + 1u);
-        m_Table[static_cast<size_t>(node.nCell)].fG = fG;
-    }
+        m_Table[static_cast<size_t>(node.nCell)].fG = RoundUpToFloat(g);
 }
 
 int32_t CPathFinder::FindNode(const CPt2i& cell) const

@@ -156,6 +156,7 @@ private:
 
     // Node pool and the cell table.
     int32_t NewNode(const CPt2i& cell);
+    void AddNode(int32_t nParent, const CPt2i& cell, int32_t nCell, double c);
     int32_t FindNode(const CPt2i& cell) const;
     void SetG(CPathNode& node, double g);
     void PrepareTable();
@@ -209,6 +210,10 @@ private:
     int m_nInteriorTop = 0;
     int m_nInteriorBottom = -1;
     bool m_bUniform = false;
+    // The step cost between two interior cells by parity of the direction (straight, diagonal) and
+    // half the sum of the two cells' values, for the cost mode it was filled for (-1: none yet).
+    double m_StepCosts[2][256] = {};
+    int m_nStepCostsUniform = -1;
     CPt2i m_Goal;
     // Counts cost propagations: an expansion whose visit propagated reads costs again.
     uint64_t m_nPropagations = 0;
