@@ -366,9 +366,11 @@ inline double CPathFinder::InteriorStepCost(int32_t nFrom, int nDirection) const
 // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
 // only when both straight cells beside it are blocked. Most visits improve nothing, which the cell
 // table's rounded-up costs tell for all eight neighbours at once, without touching their nodes; the
-// others are visited in direction order. A visit changes no other neighbour's cost unless it passes an
-// improvement on to a closed node's children (which may reach the expanded node itself, closed with
-// the children visited so far): then the costs are read again for the directions left.
+// others are visited in direction order. A visit can lower other nodes' costs (passing an improvement
+// on to a closed node's children), never the expanded node's: every cost it passes on is the expanded
+// node's plus steps, and no step costs less than nothing. So the expanded node's cost and children
+// (read only by a propagation through it) stay as they are while it is expanded, and a neighbour found
+// unimprovable stays so; one found improvable is checked against its node's exact cost.
 void CPathFinder::ExpandNode(int32_t nNode)
 {
     const CPt2i cell = m_Nodes[static_cast<size_t>(nNode)].cell;
@@ -402,36 +404,22 @@ void CPathFinder::ExpandNode(int32_t nNode)
     for (int d = 0; d < 8; ++d)
         steps[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1];
     const CellEntry* pEntry = m_Table.data() + i;
-    auto improvable = [&](double g)
-    {
-        unsigned nMask = 0;
-        for (int d = 0; d < 8; ++d)
-            nMask |= static_cast<unsigned>(steps[d] + g < static_cast<double>(pEntry[offsets[d]].fG)) << d;
-        return nMask;
-    };
 
-    double g = m_Nodes[static_cast<size_t>(nNode)].g;
-    unsigned nLeft = improvable(g) & nAllowed;
-    while (nLeft != 0)
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.nChildDirections = static_cast<uint8_t>(nAllowed);
+    const double g = node.g;
+    unsigned nImprovable = 0;
+    for (int d = 0; d < 8; ++d)
+        nImprovable |= static_cast<unsigned>(steps[d] + g < static_cast<double>(pEntry[offsets[d]].fG)) << d;
+    for (unsigned nLeft = nImprovable & nAllowed; nLeft != 0; nLeft &= nLeft - 1)
     {
         const int d = std::countr_zero(nLeft);
-        nLeft &= nLeft - 1;
-        m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nAllowed & ((1u << d) - 1));
         const int32_t nFound = pEntry[offsets[d]].nNode;
         if (nFound < 0)
-        {
             AddNode(nNode, cell + DIRECTION_OFFSETS[d], i + offsets[d], steps[d] + g);
-            continue;
-        }
-        const uint64_t nPropagations = m_nPropagations;
-        VisitNode(nNode, cell + DIRECTION_OFFSETS[d], nFound, steps[d] + g);
-        if (m_nPropagations != nPropagations)
-        {
-            g = m_Nodes[static_cast<size_t>(nNode)].g;
-            nLeft = improvable(g) & nAllowed & ~((2u << d) - 1);
-        }
+        else
+            VisitNode(nNode, cell + DIRECTION_OFFSETS[d], nFound, steps[d] + g);
     }
-    m_Nodes[static_cast<size_t>(nNode)].nChildDirections = static_cast<uint8_t>(nAllowed);
 }
 
 // A node on the edge of the bounds or beyond: passability and step costs through the map, which
@@ -505,7 +493,6 @@ void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, d
 // through a stack (last pushed, first treated).
 void CPathFinder::PropagateCost(int32_t nNode)
 {
-    ++m_nPropagations;
     m_NodeStack.clear();
     int32_t nCurrent = nNode;
     for (;;)

@@ -215,8 +215,6 @@ private:
     double m_StepCosts[2][256] = {};
     int m_nStepCostsUniform = -1;
     CPt2i m_Goal;
-    // Counts cost propagations: an expansion whose visit propagated reads costs again.
-    uint64_t m_nPropagations = 0;
 
     // Open list. The heads in list order (ascending f), and a ring of buckets by f (bucket key = f times
     // the scale, truncated): each bucket names its lowest head, a bit per bucket says which hold one.
