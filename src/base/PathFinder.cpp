@@ -380,8 +380,8 @@ void CPathFinder::ExpandNode(int32_t nNode)
         return;
     }
     const int32_t i = m_Nodes[static_cast<size_t>(nNode)].nCell;
-    int32_t offsets[8];
-    std::copy(std::begin(m_CellOffsets), std::end(m_CellOffsets), std::begin(offsets));
+    const int32_t r = m_nTableRows;
+    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, 1 - r, -r, -r - 1}; // as m_CellOffsets
     const uint8_t* p = m_pCells + i;
     const bool bN = IsPassablePathValue(p[offsets[0]]);
     const bool bE = IsPassablePathValue(p[offsets[2]]);
