@@ -512,7 +512,8 @@ void CPathFinder::PropagateCost(int32_t nNode)
             for (int d = 0; d < 8; ++d)
             {
                 costs[d] = InteriorStepCost(nCurrentCell, d) + currentG;
-                nLeft |= static_cast<unsigned>(costs[d] < static_cast<double>(pEntry[m_CellOffsets[d]].fG)) << d;
+                nLeft |= static_cast<unsigned>(costs[d] < static_cast<double>(pEntry[m_CellOffsets[d]].fG))
+                         << d;
             }
             for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
             {
@@ -635,7 +636,8 @@ void CPathFinder::SetG(CPathNode& node, double g)
 int32_t CPathFinder::FindNode(const CPt2i& cell) const
 {
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-        return m_Table[static_cast<size_t>(cell.x) * static_cast<size_t>(m_nTableRows) + static_cast<size_t>(cell.y)]
+        return m_Table[static_cast<size_t>(cell.x) * static_cast<size_t>(m_nTableRows) +
+                       static_cast<size_t>(cell.y)]
             .nNode;
     if (m_OffGridNodes.empty())
         return -1;

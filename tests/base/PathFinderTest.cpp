@@ -525,8 +525,10 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
                 const CRect area = c.strict && c.bounds != CRect() ? c.bounds : CRect(0, 0, c.cols, c.rows);
                 auto draw = [&]
                 {
-                    const int x = area.left + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left));
-                    const int y = area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top));
+                    const int x =
+                        area.left + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left));
+                    const int y =
+                        area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top));
                     return CPt2i(x, y);
                 };
                 const CPt2i s = draw();
