@@ -265,13 +265,70 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
 // ---------------------------------------------------------------------------------------------------
 // A*
 
+namespace
+{
+// Step factors by direction parity (even directions are straight, odd ones diagonal).
+constexpr double PATH_STEP_FACTOR[2] = {1.0, 1.4142135623730951};
+constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
+
+// A cost rounded up into single precision (costs are never negative, so the next float up is the next
+// bit pattern).
+float RoundUpToFloat(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) < d)
+        f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
+    return f;
+}
+
+bool IsPassablePathValue(int nValue)
+{
+    return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
+}
+} // namespace
+
+// The map's cells and the interior: a cell whose eight neighbours lie inside the bounds (and so on the
+// grid) is expanded by offsets into the cells and the table, without a bounds test per neighbour.
+void CPathFinder::PrepareSearch()
+{
+    const CPathMapInformation& map = *m_pCurrentMap;
+    m_bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    if (m_nStepCostsUniform != static_cast<int>(m_bUniform))
+    {
+        m_nStepCostsUniform = static_cast<int>(m_bUniform);
+        for (int c = 0; c < 256; ++c)
+            for (int nParity = 0; nParity < 2; ++nParity)
+                m_StepCosts[nParity][c] = m_bUniform ? PATH_UNIFORM_STEP[nParity]
+                                                     : static_cast<double>(c) * PATH_STEP_FACTOR[nParity];
+    }
+    m_pCells = nullptr;
+    m_nInteriorLeft = 0;
+    m_nInteriorRight = -1;
+    m_nInteriorTop = 0;
+    m_nInteriorBottom = -1;
+    if (!map.HasCells())
+        return;
+    const int nColumns = map.GetNumColumns();
+    const int nRows = map.GetNumRows();
+    const CRect& bounds = map.GetBounds();
+    m_pCells = map.GetCells().data();
+    m_nInteriorLeft = std::max(bounds.left, 0) + 1;
+    m_nInteriorRight = std::min(bounds.right, nColumns) - 2;
+    m_nInteriorTop = std::max(bounds.top, 0) + 1;
+    m_nInteriorBottom = std::min(bounds.bottom, nRows) - 2;
+    const int32_t r = nRows;
+    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, -r + 1, -r, -r - 1};
+    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_CellOffsets));
+}
+
 int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
 {
+    PrepareSearch();
+    m_Goal = t;
     const int32_t nStart = NewNode(s);
     CPathNode& start = m_Nodes[static_cast<size_t>(nStart)];
     SetG(start, 0.0);
-    start.h = GetHeuristic(s, t);
-    start.f = start.h;
+    start.f = Estimate(s);
     InsertSorted(nStart);
 
     int32_t nResult = -1;
@@ -291,7 +348,7 @@ int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int
         }
         if (i > nLimit)
             break;
-        ExpandNode(nNode, t);
+        ExpandNode(nNode);
     }
     m_nTotalIterations += i;
     if (pnIterations != nullptr)
@@ -299,7 +356,75 @@ int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int
     return nResult;
 }
 
-void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
+// The step from the interior cell nFrom to its neighbour in direction d, as GetMoveCost gives it for
+// two cells inside the bounds.
+inline double CPathFinder::InteriorStepCost(int32_t nFrom, int nDirection) const
+{
+    return m_StepCosts[nDirection & 1][(m_pCells[nFrom + m_CellOffsets[nDirection]] + m_pCells[nFrom]) >> 1];
+}
+
+// Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
+// only when both straight cells beside it are blocked. Most visits improve nothing, which the cell
+// table's rounded-up costs tell for all eight neighbours at once, without touching their nodes; the
+// others are visited in direction order. A visit can lower other nodes' costs (passing an improvement
+// on to a closed node's children), never the expanded node's: every cost it passes on is the expanded
+// node's plus steps, and no step costs less than nothing. So the expanded node's cost and children
+// (read only by a propagation through it) stay as they are while it is expanded, and a neighbour found
+// unimprovable stays so; one found improvable is checked against its node's exact cost.
+void CPathFinder::ExpandNode(int32_t nNode)
+{
+    const CPt2i cell = m_Nodes[static_cast<size_t>(nNode)].cell;
+    if (!IsInterior(cell))
+    {
+        ExpandEdgeNode(nNode);
+        return;
+    }
+    const int32_t i = m_Nodes[static_cast<size_t>(nNode)].nCell;
+    const int32_t r = m_nTableRows;
+    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, 1 - r, -r, -r - 1}; // as m_CellOffsets
+    const uint8_t* p = m_pCells + i;
+    const bool bN = IsPassablePathValue(p[offsets[0]]);
+    const bool bE = IsPassablePathValue(p[offsets[2]]);
+    const bool bS = IsPassablePathValue(p[offsets[4]]);
+    const bool bW = IsPassablePathValue(p[offsets[6]]);
+    // Every neighbour of an interior cell can be read: no branch on the straight cells.
+    const bool bNE = (bN | bE) & IsPassablePathValue(p[offsets[1]]);
+    const bool bSE = (bS | bE) & IsPassablePathValue(p[offsets[3]]);
+    const bool bSW = (bS | bW) & IsPassablePathValue(p[offsets[5]]);
+    const bool bNW = (bN | bW) & IsPassablePathValue(p[offsets[7]]);
+    const unsigned nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>(bNE) << 1 |
+                              static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
+                              static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
+                              static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
+    if (nAllowed == 0)
+        return;
+
+    double steps[8];
+    const int nValue = p[0];
+    for (int d = 0; d < 8; ++d)
+        steps[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1];
+    const CellEntry* pEntry = m_Table.data() + i;
+
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    node.nChildDirections = static_cast<uint8_t>(nAllowed);
+    const double g = node.g;
+    unsigned nImprovable = 0;
+    for (int d = 0; d < 8; ++d)
+        nImprovable |= static_cast<unsigned>(steps[d] + g < static_cast<double>(pEntry[offsets[d]].fG)) << d;
+    for (unsigned nLeft = nImprovable & nAllowed; nLeft != 0; nLeft &= nLeft - 1)
+    {
+        const int d = std::countr_zero(nLeft);
+        const int32_t nFound = pEntry[offsets[d]].nNode;
+        if (nFound < 0)
+            AddNode(nNode, cell + DIRECTION_OFFSETS[d], i + offsets[d], steps[d] + g);
+        else
+            VisitNode(nNode, cell + DIRECTION_OFFSETS[d], nFound, steps[d] + g);
+    }
+}
+
+// A node on the edge of the bounds or beyond: passability and step costs through the map, which
+// clamps cells into the bounds of a map that is not strict.
+void CPathFinder::ExpandEdgeNode(int32_t nNode)
 {
     const CPathMapInformation& map = *m_pCurrentMap;
     const CPt2i c = m_Nodes[static_cast<size_t>(nNode)].cell;
@@ -307,33 +432,19 @@ void CPathFinder::ExpandNode(int32_t nNode, const CPt2i& goal)
     const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
     const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
     const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
-    // A diagonal step is refused only when both straight cells beside it are blocked.
     const bool bNW = (bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1));
     const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
     const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
     const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
-    // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. Even directions are
-    // straight steps, odd ones diagonal. The step costs as GetMoveCost gives them, computed here
-    // when both cells lie inside the bounds.
-    static constexpr double STEP_FACTOR[2] = {1.0, 1.4142135623730951};
-    static constexpr double UNIFORM_STEP[2] = {2.0, 3.0};
     const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
-    const bool bInside = map.IsInBounds(c);
-    const bool bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
-    const int nValue = bInside ? map.GetCell(c) : 0;
     for (int d = 0; d < 8; ++d)
     {
         if (!bAllowed[d])
             continue;
         const CPt2i n = c + DIRECTION_OFFSETS[d];
-        double dStep = 0.0;
-        if (!bInside || !map.IsInBounds(n))
-            dStep = map.GetMoveCost(n, c);
-        else if (bUniform)
-            dStep = UNIFORM_STEP[d & 1];
-        else
-            dStep = static_cast<double>((map.GetCell(n) + nValue) >> 1) * STEP_FACTOR[d & 1];
-        VisitNeighbour(nNode, n, d, dStep, goal);
+        const double cost = StepCost(n, c) + m_Nodes[static_cast<size_t>(nNode)].g;
+        VisitNode(nNode, n, FindNode(n), cost);
+        m_Nodes[static_cast<size_t>(nNode)].nChildDirections |= static_cast<uint8_t>(1u << d);
     }
 }
 
@@ -344,73 +455,38 @@ double CPathFinder::StepCost(const CPt2i& a, const CPt2i& b) const
     if (!map.IsInBounds(a) || !map.IsInBounds(b))
         return map.GetMoveCost(a, b);
     const bool bStraight = a.x == b.x || a.y == b.y;
-    if (map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM)
+    if (m_bUniform)
         return bStraight ? 2.0 : 3.0;
     const int c = (map.GetCell(a) + map.GetCell(b)) >> 1;
     return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
 }
 
-void CPathFinder::VisitNeighbour(int32_t nParent, const CPt2i& cell, int nDirection, double dStep,
-                                 const CPt2i& goal)
+// The visit of a neighbour (node nNode, -1 for none yet) reached from nParent at cost c.
+void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c)
 {
-    const double c = dStep + m_Nodes[static_cast<size_t>(nParent)].g;
-    const uint8_t nChildBit = static_cast<uint8_t>(1u << nDirection);
-    int32_t nNode = -1;
-    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
+    if (nNode < 0)
     {
-        // Most visits improve nothing: the cell's entry tells that without touching the node (a cost
-        // not below the entry's, which is never below the node's, is no improvement).
-        const CellEntry& entry =
-            m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
-        if (entry.nNode >= 0)
-        {
-            if (!(c < static_cast<double>(entry.fG)))
-            {
-                m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
-                return;
-            }
-            nNode = entry.nNode;
-        }
+        const bool bOnGrid = cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows;
+        AddNode(nParent, cell, bOnGrid ? cell.x * m_nTableRows + cell.y : -1, c);
+        return;
     }
-    else
-    {
-        nNode = FindNode(cell);
-    }
-    if (nNode >= 0 && !m_Nodes[static_cast<size_t>(nNode)].bClosed)
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    if (!(c < node.g))
+        return;
+    if (!node.bClosed)
     {
         // Improved in place: the node keeps its position in the open list.
-        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        if (c < node.g)
-        {
-            node.nParent = nParent;
-            SetG(node, c);
-            LowerF(nNode, c + node.h);
-        }
-    }
-    else if (nNode >= 0)
-    {
-        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        if (c < node.g)
-        {
-            SetG(node, c);
-            node.nParent = nParent;
-            node.f = c + node.h;
-            PropagateCost(nNode);
-        }
+        node.nParent = nParent;
+        SetG(node, c);
+        LowerF(nNode, c + Estimate(node.cell));
     }
     else
     {
-        nNode = NewNode(cell);
-        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        node.nParent = nParent;
         SetG(node, c);
-        node.h = GetHeuristic(cell, goal);
-        node.f = node.h + c;
-        InsertSorted(nNode);
+        node.nParent = nParent;
+        node.f = c + Estimate(node.cell);
+        PropagateCost(nNode);
     }
-    // The node becomes the parent's next child: children are the neighbours visited at the parent's
-    // one expansion, in the order of the directions.
-    m_Nodes[static_cast<size_t>(nParent)].nChildDirections |= nChildBit;
 }
 
 // Passes a lowered cost on to the children, and from each improved child on to its own children,
@@ -424,24 +500,35 @@ void CPathFinder::PropagateCost(int32_t nNode)
         const CPathNode& current = m_Nodes[static_cast<size_t>(nCurrent)];
         const CPt2i currentCell = current.cell;
         const double currentG = current.g;
-        const uint8_t nChildren = current.nChildDirections;
-        for (int d = 0; d < 8; ++d)
+        const int32_t nCurrentCell = current.nCell;
+        const unsigned nChildren = current.nChildDirections;
+        if (IsInterior(currentCell))
         {
-            if ((nChildren & (1u << d)) == 0)
-                continue;
-            const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
-            const int32_t nChild = FindNode(childCell);
-            CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
-            const double c = StepCost(childCell, currentCell) + currentG;
-            if (c < child.g)
+            // The children's costs change one by one, each only its own: the table tells at once
+            // which of them can improve.
+            double costs[8];
+            const CellEntry* pEntry = m_Table.data() + nCurrentCell;
+            unsigned nLeft = 0;
+            for (int d = 0; d < 8; ++d)
             {
-                SetG(child, c);
-                child.nParent = nCurrent;
-                if (child.bClosed)
-                    child.f = c + child.h;
-                else
-                    LowerF(nChild, c + child.h);
-                m_NodeStack.push_back(nChild);
+                costs[d] = InteriorStepCost(nCurrentCell, d) + currentG;
+                nLeft |= static_cast<unsigned>(costs[d] < static_cast<double>(pEntry[m_CellOffsets[d]].fG))
+                         << d;
+            }
+            for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
+            {
+                const int d = std::countr_zero(nLeft);
+                const int32_t nChild = pEntry[m_CellOffsets[d]].nNode;
+                ImproveChild(nCurrent, nChild, costs[d]);
+            }
+        }
+        else
+        {
+            for (unsigned nLeft = nChildren; nLeft != 0; nLeft &= nLeft - 1)
+            {
+                const int d = std::countr_zero(nLeft);
+                const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
+                ImproveChild(nCurrent, FindNode(childCell), StepCost(childCell, currentCell) + currentG);
             }
         }
         if (m_NodeStack.empty())
@@ -451,19 +538,48 @@ void CPathFinder::PropagateCost(int32_t nNode)
     }
 }
 
+// A child reached from nCurrent at cost c, during a propagation.
+void CPathFinder::ImproveChild(int32_t nCurrent, int32_t nChild, double c)
+{
+    CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
+    if (!(c < child.g))
+        return;
+    SetG(child, c);
+    child.nParent = nCurrent;
+    if (child.bClosed)
+        child.f = c + Estimate(child.cell);
+    else
+        LowerF(nChild, c + Estimate(child.cell));
+    m_NodeStack.push_back(nChild);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Nodes and the cell table
 
 void CPathFinder::ClearLists()
 {
-    // The table's entries go back to empty node by node: no search touches more than a part of it.
-    for (const CPathNode& node : m_Nodes)
-        if (node.nCell >= 0)
-            m_Table[static_cast<size_t>(node.nCell)] = CellEntry{};
+    // The table's entries go back to empty node by node, or all at once after a search that touched
+    // a good part of them.
+    if (m_Nodes.size() * 4 >= m_Table.size())
+    {
+        std::fill(m_Table.begin(), m_Table.end(), CellEntry{});
+    }
+    else
+    {
+        for (const CPathNode& node : m_Nodes)
+            if (node.nCell >= 0)
+                m_Table[static_cast<size_t>(node.nCell)] = CellEntry{};
+    }
     m_Nodes.clear();
-    m_Heads.clear();
     m_NodeStack.clear();
     m_OffGridNodes.clear();
+    m_nFrontHead = -1;
+    m_nBackHead = -1;
+    m_dBucketScale = OPEN_BUCKET_SCALE;
+    if (m_BucketHead.size() != OPEN_BUCKETS)
+        m_BucketHead.assign(OPEN_BUCKETS, -1);
+    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
+    m_nBucketWords = 0;
     PrepareTable();
 }
 
@@ -486,20 +602,27 @@ void CPathFinder::PrepareTable()
 
 int32_t CPathFinder::NewNode(const CPt2i& cell)
 {
+    const bool bOnGrid = cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows;
     const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
-    m_Nodes.emplace_back();
-    CPathNode& node = m_Nodes.back();
-    node.cell = cell;
-    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-    {
-        node.nCell = cell.y * m_nTableColumns + cell.x;
-        m_Table[static_cast<size_t>(node.nCell)].nNode = nNode;
-    }
+    m_Nodes.push_back(CPathNode{0.0, 0.0, cell, bOnGrid ? cell.x * m_nTableRows + cell.y : -1});
+    if (bOnGrid)
+        m_Table[static_cast<size_t>(m_Nodes.back().nCell)].nNode = nNode;
     else
-    {
         m_OffGridNodes[OffGridKey(cell)] = nNode;
-    }
     return nNode;
+}
+
+// A new node reached from nParent at cost c, on the cell of index nCell (-1 off the grid), put on the
+// open list.
+void CPathFinder::AddNode(int32_t nParent, const CPt2i& cell, int32_t nCell, double c)
+{
+    const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
+    m_Nodes.push_back(CPathNode{Estimate(cell) + c, c, cell, nCell, nParent});
+    if (nCell >= 0)
+        m_Table[static_cast<size_t>(nCell)] = CellEntry{nNode, RoundUpToFloat(c)};
+    else
+        m_OffGridNodes[OffGridKey(cell)] = nNode;
+    InsertSorted(nNode);
 }
 
 // The node's cost, and its copy in the cell table.
@@ -507,23 +630,15 @@ void CPathFinder::SetG(CPathNode& node, double g)
 {
     node.g = g;
     if (node.nCell >= 0)
-    {
-        // The cost rounded up into single precision.
-        float fG = static_cast<float>(g);
-        if (static_cast<double>(fG) < g)
-            fG = std::nextafter(fG, std::numeric_limits<float>::infinity());
-        m_Table[static_cast<size_t>(node.nCell)].fG = fG;
-    }
+        m_Table[static_cast<size_t>(node.nCell)].fG = RoundUpToFloat(g);
 }
 
 int32_t CPathFinder::FindNode(const CPt2i& cell) const
 {
     if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-    {
-        const CellEntry& entry =
-            m_Table[static_cast<size_t>(cell.y) * static_cast<size_t>(m_nTableColumns) + cell.x];
-        return entry.nNode;
-    }
+        return m_Table[static_cast<size_t>(cell.x) * static_cast<size_t>(m_nTableRows) +
+                       static_cast<size_t>(cell.y)]
+            .nNode;
     if (m_OffGridNodes.empty())
         return -1;
     auto it = m_OffGridNodes.find(OffGridKey(cell));
@@ -538,8 +653,8 @@ int32_t CPathFinder::FindNode(const CPt2i& cell) const
 // f is greater than the f of every node before it. A new node stops only at a head (the first node
 // whose f is not lower than v has every node before it lower than v, so it is a head), so the nodes
 // after a head up to the next head (its members, each with f no greater than the head's) never decide
-// a position. The heads' f strictly increase along the list, so the heads form a set ordered by f
-// alone, kept here in short sorted blocks; each head keeps its members in list order.
+// a position. The heads' f strictly increase along the list; each head keeps its members in list
+// order.
 //   - Insertion before the first head whose f is not lower: a head of equal f becomes the new node's
 //     first member (with its own members after it); otherwise the new node is a new head.
 //   - Taking the front: the front is the first head; its members become heads or members anew, by
@@ -547,36 +662,152 @@ int32_t CPathFinder::FindNode(const CPt2i& cell) const
 //   - Lowering a member's f leaves it a member. Lowering a head's f: it stays a head when its f is
 //     still greater than the previous head's, else it joins the previous head's members; its own
 //     members are sorted anew behind it by the rule above.
+// Only the insertion searches: the heads are linked in list order, and the first head whose f is not
+// lower than v is found through a ring of buckets by f. A bucket's key is f times the scale,
+// truncated, which never decreases as f grows, so the heads of one key follow each other; each bucket
+// names the lowest head of its key. The heads' keys span less than the ring (the scale is halved and
+// the buckets rebuilt when they would not), so no two keys share a bucket.
 
-// The heads run from the highest f to the lowest: the front of the list (the lowest f) is the last
-// entry, and new nodes mostly land near it.
-
-// The number of heads whose f is not lower than dF (they lead the array), by halving without branches
-// on the comparisons (which no predictor guesses).
-size_t CPathFinder::CountHeadsNotLower(double dF) const
+int64_t CPathFinder::BucketKey(double dF) const
 {
-    size_t nLength = m_Heads.size();
-    if (nLength == 0)
-        return 0;
-    const OpenHead* pFirst = m_Heads.data();
-    while (nLength > 1)
-    {
-        const size_t nHalf = nLength / 2;
-        pFirst = pFirst[nHalf - 1].dF >= dF ? pFirst + nHalf : pFirst;
-        nLength -= nHalf;
-    }
-    return static_cast<size_t>(pFirst - m_Heads.data()) + (pFirst->dF >= dF ? 1 : 0);
+    // f is never negative; far beyond any cost a search meets, keys stop growing.
+    const double dKey = dF * m_dBucketScale;
+    return dKey < 4.0e18 ? static_cast<int64_t>(dKey) : int64_t{4000000000000000000};
 }
 
-// A new head: its f differs from every other head's.
-void CPathFinder::AddHead(int32_t nNode)
+void CPathFinder::AddToBucket(int32_t nNode)
 {
     CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    const double f = node.f;
+    const size_t nBucket = BucketOf(f);
+    node.nBucket = static_cast<uint16_t>(nBucket);
+    const uint64_t nBit = uint64_t{1} << (nBucket & 63);
+    uint64_t& word = m_BucketBits[nBucket >> 6];
+    if ((word & nBit) == 0)
+    {
+        word |= nBit;
+        m_nBucketWords |= uint64_t{1} << (nBucket >> 6);
+        m_BucketHead[nBucket] = nNode;
+    }
+    else if (f < m_Nodes[static_cast<size_t>(m_BucketHead[nBucket])].f)
+    {
+        m_BucketHead[nBucket] = nNode;
+    }
+}
+
+// Adds a head that may have widened the span of the heads' keys.
+void CPathFinder::AddToBucketChecked(int32_t nNode)
+{
+    if (BucketKey(m_Nodes[static_cast<size_t>(m_nBackHead)].f) -
+            BucketKey(m_Nodes[static_cast<size_t>(m_nFrontHead)].f) >=
+        static_cast<int64_t>(OPEN_BUCKETS))
+        RebuildBuckets();
+    else
+        AddToBucket(nNode);
+}
+
+// A head still linked (its next head tells whether its bucket keeps another head: the heads of one
+// bucket follow each other).
+void CPathFinder::RemoveFromBucket(int32_t nNode)
+{
+    const CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    const size_t nBucket = node.nBucket;
+    if (m_BucketHead[nBucket] != nNode)
+        return;
+    if (node.nNextHead >= 0 && m_Nodes[static_cast<size_t>(node.nNextHead)].nBucket == nBucket)
+    {
+        m_BucketHead[nBucket] = node.nNextHead;
+        return;
+    }
+    uint64_t& word = m_BucketBits[nBucket >> 6];
+    word &= ~(uint64_t{1} << (nBucket & 63));
+    if (word == 0)
+        m_nBucketWords &= ~(uint64_t{1} << (nBucket >> 6));
+}
+
+// Halves the scale until the heads' keys span less than the ring, and files every head again.
+void CPathFinder::RebuildBuckets()
+{
+    const double fFront = m_Nodes[static_cast<size_t>(m_nFrontHead)].f;
+    const double fBack = m_Nodes[static_cast<size_t>(m_nBackHead)].f;
+    while (BucketKey(fBack) - BucketKey(fFront) >= static_cast<int64_t>(OPEN_BUCKETS))
+        m_dBucketScale *= 0.5;
+    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
+    m_nBucketWords = 0;
+    for (int32_t nHead = m_nFrontHead; nHead >= 0; nHead = m_Nodes[static_cast<size_t>(nHead)].nNextHead)
+        AddToBucket(nHead);
+}
+
+// The next bucket after nBucket that holds a head, round the ring (there is one).
+size_t CPathFinder::NextBucketAfter(size_t nBucket) const
+{
+    const size_t nWord = nBucket >> 6;
+    const size_t nBit = nBucket & 63;
+    const uint64_t rest = nBit == 63 ? 0 : m_BucketBits[nWord] & (~uint64_t{0} << (nBit + 1));
+    if (rest != 0)
+        return (nWord << 6) + static_cast<size_t>(std::countr_zero(rest));
+    uint64_t words = nWord == 63 ? 0 : m_nBucketWords & (~uint64_t{0} << (nWord + 1));
+    if (words == 0)
+        words = m_nBucketWords;
+    const size_t nNext = static_cast<size_t>(std::countr_zero(words));
+    return (nNext << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNext]));
+}
+
+// The first head whose f is not lower than dF, or -1.
+int32_t CPathFinder::FindHeadNotLower(double dF) const
+{
+    if (m_nBackHead < 0 || m_Nodes[static_cast<size_t>(m_nBackHead)].f < dF)
+        return -1;
+    if (!(m_Nodes[static_cast<size_t>(m_nFrontHead)].f < dF))
+        return m_nFrontHead;
+    // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
+    // those of its key, and a bucket further round the ring the next key up.
+    const size_t nBucket = BucketOf(dF);
+    if ((m_BucketBits[nBucket >> 6] >> (nBucket & 63) & 1) == 0)
+        return m_BucketHead[NextBucketAfter(nBucket)];
+    int32_t nHead = m_BucketHead[nBucket];
+    while (m_Nodes[static_cast<size_t>(nHead)].f < dF)
+        nHead = m_Nodes[static_cast<size_t>(nHead)].nNextHead;
+    return nHead;
+}
+
+// Links a new head in before the head nBefore (-1: at the back); its f lies between its neighbours'.
+void CPathFinder::LinkHead(int32_t nNode, int32_t nBefore)
+{
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    const int32_t nAfter = nBefore >= 0 ? m_Nodes[static_cast<size_t>(nBefore)].nPrevHead : m_nBackHead;
     node.bHead = true;
-    node.nFirstMember = -1;
-    node.nLastMember = -1;
-    const size_t nAt = CountHeadsNotLower(node.f);
-    m_Heads.insert(m_Heads.begin() + static_cast<std::ptrdiff_t>(nAt), OpenHead{node.f, nNode});
+    node.nPrevHead = nAfter;
+    node.nNextHead = nBefore;
+    if (nAfter >= 0)
+        m_Nodes[static_cast<size_t>(nAfter)].nNextHead = nNode;
+    else
+        m_nFrontHead = nNode;
+    if (nBefore >= 0)
+        m_Nodes[static_cast<size_t>(nBefore)].nPrevHead = nNode;
+    else
+        m_nBackHead = nNode;
+    if (nAfter >= 0 && nBefore >= 0)
+        AddToBucket(nNode);
+    else
+        AddToBucketChecked(nNode);
+}
+
+void CPathFinder::UnlinkHead(int32_t nNode)
+{
+    RemoveFromBucket(nNode);
+    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+    if (node.nPrevHead >= 0)
+        m_Nodes[static_cast<size_t>(node.nPrevHead)].nNextHead = node.nNextHead;
+    else
+        m_nFrontHead = node.nNextHead;
+    if (node.nNextHead >= 0)
+        m_Nodes[static_cast<size_t>(node.nNextHead)].nPrevHead = node.nPrevHead;
+    else
+        m_nBackHead = node.nPrevHead;
+    node.bHead = false;
+    node.nPrevHead = -1;
+    node.nNextHead = -1;
 }
 
 void CPathFinder::AppendMember(int32_t nHead, int32_t nNode)
@@ -594,16 +825,21 @@ void CPathFinder::AppendMember(int32_t nHead, int32_t nNode)
 
 // Sorts a chain of former members anew behind the head nHead (none: they stand at the front of the
 // list) whose f is dMax: each one whose f is greater than every f before it becomes a head, the others
-// members of the head before them.
+// members of the head before them. Their f are below the next head's, so the new heads all go in
+// before it, in chain order.
 void CPathFinder::RegroupMembers(int32_t nFirst, int32_t nHead, double dMax)
 {
+    const int32_t nBefore = nHead >= 0 ? m_Nodes[static_cast<size_t>(nHead)].nNextHead : m_nFrontHead;
     for (int32_t nNode = nFirst; nNode >= 0;)
     {
-        const int32_t nNext = m_Nodes[static_cast<size_t>(nNode)].nNextMember;
-        const double f = m_Nodes[static_cast<size_t>(nNode)].f;
+        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
+        const int32_t nNext = node.nNextMember;
+        const double f = node.f;
         if (nHead < 0 || f > dMax)
         {
-            AddHead(nNode);
+            node.nFirstMember = -1;
+            node.nLastMember = -1;
+            LinkHead(nNode, nBefore);
             nHead = nNode;
             dMax = f;
         }
@@ -619,38 +855,50 @@ void CPathFinder::InsertSorted(int32_t nNode)
 {
     CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
     node.nNextMember = -1;
-    const size_t nNotLower = CountHeadsNotLower(node.f);
-    if (nNotLower > 0 && m_Heads[nNotLower - 1].dF == node.f)
+    node.nFirstMember = -1;
+    node.nLastMember = -1;
+    const int32_t nNotLower = FindHeadNotLower(node.f);
+    if (nNotLower >= 0 && m_Nodes[static_cast<size_t>(nNotLower)].f == node.f)
     {
-        // The head of equal f and its members follow the new node, which takes its place.
-        OpenHead& slot = m_Heads[nNotLower - 1];
-        const int32_t nOld = slot.nNode;
-        slot.nNode = nNode;
-        CPathNode& old = m_Nodes[static_cast<size_t>(nOld)];
+        // The head of equal f and its members follow the new node, which takes its place among the
+        // heads and in its bucket.
+        CPathNode& old = m_Nodes[static_cast<size_t>(nNotLower)];
         node.bHead = true;
-        node.nFirstMember = nOld;
-        node.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nOld;
+        node.nPrevHead = old.nPrevHead;
+        node.nNextHead = old.nNextHead;
+        if (node.nPrevHead >= 0)
+            m_Nodes[static_cast<size_t>(node.nPrevHead)].nNextHead = nNode;
+        else
+            m_nFrontHead = nNode;
+        if (node.nNextHead >= 0)
+            m_Nodes[static_cast<size_t>(node.nNextHead)].nPrevHead = nNode;
+        else
+            m_nBackHead = nNode;
+        const size_t nBucket = old.nBucket;
+        node.nBucket = old.nBucket;
+        if (m_BucketHead[nBucket] == nNotLower)
+            m_BucketHead[nBucket] = nNode;
+        node.nFirstMember = nNotLower;
+        node.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nNotLower;
         old.bHead = false;
+        old.nPrevHead = -1;
+        old.nNextHead = -1;
         old.nNextMember = old.nFirstMember;
         old.nFirstMember = -1;
         old.nLastMember = -1;
         return;
     }
-    node.bHead = true;
-    node.nFirstMember = -1;
-    node.nLastMember = -1;
-    m_Heads.insert(m_Heads.begin() + static_cast<std::ptrdiff_t>(nNotLower), OpenHead{node.f, nNode});
+    LinkHead(nNode, nNotLower);
 }
 
 int32_t CPathFinder::PopFront()
 {
-    if (m_Heads.empty())
+    const int32_t nFront = m_nFrontHead;
+    if (nFront < 0)
         return -1;
-    const int32_t nFront = m_Heads.back().nNode;
-    m_Heads.pop_back();
+    UnlinkHead(nFront);
     CPathNode& front = m_Nodes[static_cast<size_t>(nFront)];
     const int32_t nMembers = front.nFirstMember;
-    front.bHead = false;
     front.nFirstMember = -1;
     front.nLastMember = -1;
     RegroupMembers(nMembers, -1, 0.0);
@@ -660,24 +908,30 @@ int32_t CPathFinder::PopFront()
 void CPathFinder::LowerF(int32_t nNode, double dF)
 {
     CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    const double dOld = node.f;
-    node.f = dF;
     if (!node.bHead)
+    {
+        node.f = dF;
         return;
-    // The node's entry, and the previous head (the next entry).
-    const size_t nAt = CountHeadsNotLower(dOld) - 1;
-    const int32_t nPrevious = nAt + 1 < m_Heads.size() ? m_Heads[nAt + 1].nNode : -1;
+    }
+    const int32_t nPrevious = node.nPrevHead;
     const int32_t nMembers = node.nFirstMember;
     node.nFirstMember = -1;
     node.nLastMember = -1;
     if (nPrevious < 0 || dF > m_Nodes[static_cast<size_t>(nPrevious)].f)
     {
-        // Still a head, between the same neighbours.
-        m_Heads[nAt].dF = dF;
+        // Still a head, between the same neighbours; only its bucket may change (the front's key may
+        // fall below every other).
+        RemoveFromBucket(nNode);
+        node.f = dF;
+        if (nPrevious >= 0)
+            AddToBucket(nNode);
+        else
+            AddToBucketChecked(nNode);
         RegroupMembers(nMembers, nNode, dF);
         return;
     }
-    m_Heads.erase(m_Heads.begin() + static_cast<std::ptrdiff_t>(nAt));
+    UnlinkHead(nNode);
+    node.f = dF;
     AppendMember(nPrevious, nNode);
     RegroupMembers(nMembers, nPrevious, m_Nodes[static_cast<size_t>(nPrevious)].f);
 }

@@ -6,11 +6,13 @@
 #include "base/Pt2iList.h"
 #include "base/UIntMap.h"
 
+#include "support/RecordTest.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -462,6 +464,98 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnTiedGrids)
             expected.push_back(goal);
             ASSERT_EQ(got.route, expected);
         }
+    }
+}
+
+// Grids the tests above do not reach: dear cells (values up to 251, so the open list's f spread over
+// thousands of units and wrap round its buckets, which must widen as the search goes), cheap cells on
+// larger grids (long chains of improvements passed on through closed nodes, and a search mostly away
+// from the edge), and bounds narrower than the grid (read from a record), strict and loose.
+TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
+{
+    struct Case
+    {
+        const char* what;
+        int cols, rows;
+        int mode;
+        int maxValue; // cell values 0 .. maxValue
+        bool strict;
+        CRect bounds; // empty: the whole grid
+        int rounds;
+    };
+    const Case cases[] = {
+        {"dear cells", 24, 18, 2, 251, true, CRect(), 25},
+        {"dear cells, loose", 20, 14, 2, 251, false, CRect(), 15},
+        {"cheap cells, larger grid", 40, 30, 2, 3, true, CRect(), 8},
+        {"uniform steps, larger grid", 40, 30, 1, 9, true, CRect(), 8},
+        {"narrow bounds, strict", 22, 16, 2, 12, true, CRect(3, 2, 18, 13), 20},
+        {"narrow bounds, loose", 22, 16, 2, 12, false, CRect(3, 2, 18, 13), 15},
+    };
+    std::mt19937 rng(99173u);
+    CPathFinder finder(500);
+    for (const Case& c : cases)
+    {
+        int found = 0;
+        for (int round = 0; round < c.rounds; ++round)
+        {
+            CPathMapInformation map;
+            map.Init(c.cols * kCell, c.rows * kCell, kCell, kCell, c.mode, c.strict, 16, "");
+            for (int x = 0; x < c.cols; ++x)
+                for (int y = 0; y < c.rows; ++y)
+                {
+                    const uint32_t r = rng() % 100;
+                    const uint8_t v = r < 15 ? 255 : static_cast<uint8_t>(rng() % (c.maxValue + 1));
+                    map.SetCell(CPt2i(x, y), v);
+                }
+            if (c.bounds != CRect())
+            {
+                // The record's bounds follow its version, parameter, mode, strict flag and the
+                // versioned cell and grid sizes.
+                rt::Bytes bytes = rt::WriteToBytes(map);
+                const int32_t values[4] = {c.bounds.left, c.bounds.top, c.bounds.right, c.bounds.bottom};
+                std::memcpy(bytes.data() + 38, values, sizeof(values));
+                ASSERT_TRUE(rt::ReadFromBytes(map, bytes)) << c.what;
+                ASSERT_EQ(map.GetBounds(), c.bounds) << c.what;
+            }
+            for (int q = 0; q < 6; ++q)
+            {
+                SCOPED_TRACE(testing::Message() << c.what << ", round " << round << ", query " << q);
+                // Ends anywhere on the grid, or inside the narrow bounds of a strict map (the only
+                // passable cells).
+                const CRect area = c.strict && c.bounds != CRect() ? c.bounds : CRect(0, 0, c.cols, c.rows);
+                auto draw = [&]
+                {
+                    const int x =
+                        area.left + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left));
+                    const int y =
+                        area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top));
+                    return CPt2i(x, y);
+                };
+                const CPt2i s = draw();
+                const CPt2i t = draw();
+                const int limit = q % 3 == 0 ? 1 + static_cast<int>(rng() % 200) : 5000;
+                if (!map.IsPassable(s) || !map.IsPassable(t))
+                    continue;
+                pathref::AStar ref(map);
+                std::vector<CPt2i> chain;
+                int refCount = 0;
+                const bool refFound = ref.Search(s, t, limit, chain, refCount);
+                const CPt2i goal = map.CellToWorld(t);
+                const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
+                ASSERT_EQ(got.found, refFound);
+                ASSERT_EQ(got.iterations, refCount);
+                if (!refFound)
+                    continue;
+                ++found;
+                std::vector<CPt2i> expected;
+                for (size_t i = chain.size(); i-- > 0;)
+                    if (chain[i] != s && chain[i] != t)
+                        expected.push_back(map.CellToWorld(chain[i]));
+                expected.push_back(goal);
+                ASSERT_EQ(got.route, expected);
+            }
+        }
+        EXPECT_GE(found, c.rounds) << c.what;
     }
 }
 
