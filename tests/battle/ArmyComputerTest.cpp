@@ -181,6 +181,41 @@ TEST_F(ArmyComputerTest, ATwoGuardPassThatFindsNoGuardOrdersNothing)
     }
 }
 
+// With guards 11 and 3, the left side keeps 11 in the list and the right side, finding no 7, takes the
+// guard nearest to its post: 11 again, whose second order replaces the first.
+TEST_F(ArmyComputerTest, ThePreferredLeftGuardMayServeBothSides)
+{
+    const CPt2i P(4000, 4000);
+    m_pA->SetPosition(P);
+    Division(m_pA, 3, P + CPt2i(-1000, 1000))->SetRoleFlags(0x101);
+    Division(m_pA, 11, P + CPt2i(100, -300))->SetRoleFlags(0x101);
+    m_pA->RunComputerPlayer();
+    ASSERT_EQ(m_pA->m_Calls.size(), 2u);
+    EXPECT_EQ(m_pA->m_Calls[0].nDivision, 11);
+    EXPECT_EQ(m_pA->m_Calls[1].nDivision, 11);
+}
+
+// The think step of a computer army moves its guard from its second think step on; a human army's
+// guards are left alone.
+TEST_F(ArmyComputerTest, TheThinkStepMovesTheGuardsOfAComputerArmyOnly)
+{
+    for (const bool bHuman : {false, true})
+    {
+        m_pA->SetHuman(bHuman, bHuman ? 1 : -1);
+        CDivision* d = Division(m_pA, bHuman ? 6 : 5, CPt2i(4000, 4000));
+        m_pA->m_Calls.clear();
+        for (const int nFrame : {0, 16})
+        {
+            m_Context.nBattleFrame = nFrame;
+            d->SetRoleFlags(0x101);
+            m_pA->Action();
+            const bool bOrdered = !m_pA->m_Calls.empty() && m_pA->m_Calls.back().nFlags == 0x101u;
+            EXPECT_EQ(bOrdered, !bHuman && nFrame == 16) << bHuman << " " << nFrame;
+        }
+        d->SetOutOfBattle(true);
+    }
+}
+
 // The reference point is the general's division within 300 of the army position (299), else the army
 // position (300); a lone guard with no enemy near goes 250 ahead of it, facing the army's way.
 TEST_F(ArmyComputerTest, ALoneGuardStandsAheadOfTheGeneralNearTheArmyPosition)
@@ -525,7 +560,8 @@ TEST_F(ArmyComputerTest, ModeThreeAttacksWithTwoDrawsPerCandidate)
     weak->SetInitialStrength(weak->GetCombatStrength(true, true) * 3); // ratio 1/3
     Division(m_pA, 4, CPt2i(5000, 7000));
     const uint32_t nBefore = Draws();
-    m_pA->RunAIMode3Terrain();
+    ASSERT_EQ(m_pA->GetSituationCode(), 1); // AI mode 3 runs its terrain step
+    m_pA->RunAIMode3();
     std::vector<int> ordered;
     for (const SOrderCall& call : m_pA->m_Calls)
     {
