@@ -346,6 +346,10 @@ public:
     // Formation plans do not exist yet: the planning step hands the army to AI mode 1.
     void RunFormationPlan() { SwitchToAIMode1(); }
     void RunAIMode3();
+    // AI mode 3's terrain step (ArmyMode3.cpp): the fit divisions go to the objects of the first terrain
+    // view, those with enemies near first, one division per object, nearest first; the rest attack (two
+    // counted draws per order of spread 50).
+    void RunAIMode3Terrain();
     bool IsActive() const { return m_bActive != 0; }
     void SetActive(bool b) { m_bActive = b ? 1 : 0; }
     bool HasNoDivisionOnField() const { return m_bNoDivisionOnField != 0; }
@@ -466,6 +470,16 @@ public:
     // The target of a reserve division at the point: the attack point when the deep force ratio is high
     // for the general's aggressiveness, else an enemy division of its band or the nearest one.
     CPt2i ChooseComputerTarget(CPt2i from) const;
+    // The guard step (ArmyGuard.cpp), every think step of a computer army after the first: one guard
+    // (role bit 0x1, bit 0x4000 clear, in battle) stands 250 ahead of the reference point and meets an
+    // enemy division near it; two guards take the front-left and front-right posts, each watching its
+    // side; any other number of guards is left alone. Orders carry role flags 0x101. No draws.
+    void RunComputerPlayer();
+    // The area attack of stored player order B (ArmyAreaAttack.cpp), every eighth think step of a
+    // computer army: up to half of the free slot divisions into the 1000 x 1000 square round the order's
+    // target, those near the enemy army at the attack point. Without order B, role bit 0x10000 of every
+    // division is cleared. Two counted draws per close-in order and per random point of the square.
+    void AttackStep();
 
     // ---- intelligence (ArmyIntelligence.cpp) ----------------------------------------------------------
     // Rebuilds the perimeters of division nDivision (-1: of every division in battle) and of its

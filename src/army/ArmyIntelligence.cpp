@@ -10,6 +10,7 @@
 // cells (gone), are never listed: the band lists hold live figures only.
 
 #include "army/Army.h"
+#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
 #include "battle/BattleContext.h"

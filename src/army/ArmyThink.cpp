@@ -1,9 +1,8 @@
 // The army's frame (Action), its think step (AIMain), the player's stored orders, the loss of a
 // division and the army's results at the end of the battle.
 //
-// A few steps of the think step belong to work that is still to come (the guard divisions, the area
-// attack, the terrain mode). Each of them has its place below, marked "Slot:", where it is called once
-// it exists; until then the step does nothing, and draws nothing.
+// The computer player's guard step, the area attack of stored player order B and AI mode 3's terrain
+// step live in ArmyGuard.cpp, ArmyAreaAttack.cpp and ArmyMode3.cpp; the think step calls them here.
 #include "army/Army.h"
 
 #include "army/ArmyFormation.h"
@@ -120,7 +119,7 @@ void CArmy::AIMain()
     if (!m_bHuman)
     {
         RunComputerFormation();
-        // Slot: RunComputerPlayer.
+        RunComputerPlayer();
     }
     if (IsAnyFlagUnderAttack())
         ProtectFlags();
@@ -147,7 +146,7 @@ void CArmy::AIMain()
     if (t % 8 == 0)
     {
         ExecutePlayerOrder();
-        // Slot: AttackStep (stored player order B).
+        AttackStep();
     }
     if (m_PlayerOrderA.GetType() == ORDER_TYPE_NONE)
     {
@@ -187,7 +186,7 @@ void CArmy::RunAIMode3()
         EngageNearestEnemies();
         break;
     default:
-        // Slot: RunAIMode3Terrain.
+        RunAIMode3Terrain();
         break;
     }
 }

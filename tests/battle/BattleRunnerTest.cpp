@@ -203,6 +203,8 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
+        {"--scenario empty --seed 1 --frames 2 --ai-mode 4", 3, "bad or missing value for --ai-mode"},
+        {"--scenario empty --seed 1 --frames 2 --ai-mode 3", 0, "frame 2 alive"},
         {"--scenario empty --seed 1", 3, "--scenario, --seed and --frames are required"},
         {"--scenario nowhere --seed 1 --frames 2", 3, "unknown scenario nowhere"},
         {"--campaign 0 --seed 1 --frames 2", 2, "cannot open the campaign list"},

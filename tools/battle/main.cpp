@@ -1,6 +1,6 @@
 // vellgard-battle: runs a battle headless inside a game folder.
 //
-//   vellgard-battle --scenario NAME --seed N --frames F [--hash-every K]
+//   vellgard-battle --scenario NAME --seed N --frames F [--hash-every K] [--ai-mode M]
 //   vellgard-battle --help
 //
 // Seeds the battle's counted random stream 0 with N, builds the built-in scenario NAME (CBattleRunner:
@@ -10,6 +10,7 @@
 // --campaign ID builds the battle from campaign ID of the game folder's master list instead: two armies
 // from two of its world armies (the first pair at war, else the first two of different nations; or
 // --armies A,B by world army id) on an open field, run in place.
+// --ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
@@ -36,7 +37,7 @@ namespace
 {
 
 const char* const USAGE =
-    "usage: vellgard-battle --scenario NAME --seed N --frames F [--hash-every K]\n"
+    "usage: vellgard-battle --scenario NAME --seed N --frames F [--hash-every K] [--ai-mode M]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
     "or field:FIELD for "
@@ -48,6 +49,7 @@ const char* const USAGE =
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "Whole battles (duel, lines, four-armies, and campaign battles) run until one side has no active army\n"
     "or until F frames (a cap, optional), then print the result and each army's soldiers.\n"
+    "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 data could not be read, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
@@ -66,7 +68,7 @@ int main(int argc, char** argv)
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
     std::string strScenario;
-    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1, nArmyA = -1, nArmyB = -1;
+    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
@@ -93,6 +95,8 @@ int main(int argc, char** argv)
             ok = ParseInt(v, 0, INT32_MAX - 1, nFrames);
         else if (!std::strcmp(a, "--hash-every"))
             ok = ParseInt(v, 1, INT32_MAX, nHashEvery);
+        else if (!std::strcmp(a, "--ai-mode"))
+            ok = ParseInt(v, 0, 3, nAIMode);
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -141,6 +145,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
         return nSetUp;
     }
+    if (nAIMode >= 0)
+        for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+            if (pArmy != nullptr)
+                pArmy->SetAIMode(static_cast<int32_t>(nAIMode));
     const int nResult =
         runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
     std::fflush(stdout);
