@@ -281,13 +281,17 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
 {
     CCampaignRunner runner;
     std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(runner.Generate(36, 3, 9, error)) << error;
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
     reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CArmyReachIndex::CScope scope(reach);
+    // Every city with a market and people enough for trade between distant cities to pay.
     for (CCastle* pCity : c.GetCastles())
+    {
         pCity->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
+        pCity->GetResources().m_nPopulation = 5000000;
+    }
     CNation* pFirst = c.GetNations().FindById(1);
     CNation* pSecond = c.GetNations().FindById(2);
     CNation* pThird = c.GetNations().FindById(3);
