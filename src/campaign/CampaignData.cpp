@@ -27,6 +27,7 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -1026,13 +1027,19 @@ bool CCampaignData::Validate()
                 *pWord = 0x8000;
     }
 
-    // 3. Persons.
+    // 3. Persons. Each person's nation is looked up by id in a table of the nation list made once
+    // (the first nation of an id, as the list's own search finds it); the pass changes no nation.
+    std::unordered_map<int32_t, CNation*> nationsById; // looked up, never walked
+    for (CNation* pNation : *m_pNations)
+        if (pNation)
+            nationsById.emplace(pNation->GetId(), pNation);
     std::vector<CPerson*> setAside;
     for (CPerson* p : *m_pPersons)
     {
         if (!p || p->GetId() == m_nPlayerDeadRulerId)
             continue;
-        CNation* pNation = NationOf(*this, *p);
+        const auto itNation = nationsById.find(p->GetNationId());
+        CNation* pNation = itNation != nationsById.end() ? itNation->second : nullptr;
         const int32_t rulerId = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
         if (p->m_nJob == PERSON_JOB_RULER && rulerId != p->GetId())
             WLIB_Log(100, "cmpgn:%d: person(id:%d, jobid:%d) %s has job flag == ruler, but nation's rulerid == %d (!= person's id)\n",

@@ -6,6 +6,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -57,23 +58,47 @@ double CCampaignWorldQueries::GetTradeRouteCost(const CCastle& from, const CCast
     const int j = map.GetCityIndex(to.GetId());
     if (i < 0 || j < 0)
         return from.GetMoveCostFromCity(to);
-    // The table holds each route once, from the lower index; walk it from this city.
-    std::vector<int32_t> cells = i <= j ? map.GetPath(i, j) : map.GetPath(j, i);
-    if (cells.size() < 2)
+    // The table holds each route once, from the lower index; it is read in place, without a copy.
+    // From the higher index the walk takes the cells an in-place reversal of the stored route leaves
+    // (a copy element by element from the back over the same cells): the first half is the far
+    // half reversed, the rest as stored, that is cell k is stored cell max(k, n - 1 - k). The costs
+    // of such routes have always been found that way and stay so.
+    const std::vector<int32_t>& path = i <= j ? map.GetPath(i, j) : map.GetPath(j, i);
+    const size_t nCells = path.size();
+    if (nCells < 2)
         return from.GetMoveCostFromCity(to);
-    if (j < i)
-        cells.assign(cells.rbegin(), cells.rend());
+    const bool bBackwards = j < i;
+    const auto cellAt = [&path, nCells, bBackwards](size_t k) {
+        return path[bBackwards ? std::max(k, nCells - 1 - k) : k];
+    };
     const CPathMapInformation& grid = *map.GetGrid();
     const CNation* pOwner = from.GetOwnerNation();
+    // Whether the owner is at war with the nation holding a cell, kept for the last owner index
+    // (a route crosses long stretches of one city's land).
+    int nLastOwnerIndex = 0;
+    bool bLastAtWar = false;
+    bool bLastSet = false;
     double dTotal = 0.0;
-    for (size_t k = 1; k < cells.size(); ++k)
+    CPt2i prev = grid.IndexToCell(cellAt(0));
+    for (size_t k = 1; k < nCells; ++k)
     {
-        const CPt2i cell = grid.IndexToCell(cells[k]);
-        double dStep = 16.0 * grid.GetMoveCost(grid.IndexToCell(cells[k - 1]), cell);
-        const CCastle* pCellCity = map.GetCity(map.GetOwnerIndexAt(cells[k]));
-        if (pOwner && pCellCity && pCellCity->GetOwnerNation() &&
-            pOwner->IsAtWarWith(pCellCity->GetOwnerNation()))
-            dStep *= 1000000.0;
+        const int32_t nCell = cellAt(k);
+        const CPt2i cell = grid.IndexToCell(nCell);
+        double dStep = 16.0 * grid.GetMoveCost(prev, cell);
+        prev = cell;
+        if (pOwner)
+        {
+            const int nOwnerIndex = map.GetOwnerIndexAt(nCell);
+            if (!bLastSet || nOwnerIndex != nLastOwnerIndex)
+            {
+                const CCastle* pCellCity = map.GetCity(nOwnerIndex);
+                bLastAtWar = pCellCity && pCellCity->GetOwnerNation() && pOwner->IsAtWarWith(pCellCity->GetOwnerNation());
+                nLastOwnerIndex = nOwnerIndex;
+                bLastSet = true;
+            }
+            if (bLastAtWar)
+                dStep *= 1000000.0;
+        }
         dTotal += dStep;
     }
     return dTotal;

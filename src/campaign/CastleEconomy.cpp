@@ -4,6 +4,7 @@
 #include "campaign/Castle.h"
 
 #include "base/wlib_math.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/CastleList.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -136,19 +138,49 @@ int32_t CCastle::GetTradeIncomeWith(CCastle& other)
 
 int32_t CCastle::GetTradeIncome()
 {
-    if (!m_pCampaign || m_aBuildings[SLOT_MARKET].m_nLevel < 100)
+    if (!m_pCampaign || m_aBuildings[SLOT_MARKET].m_nLevel < 100 || !m_pOwnerNation)
         return 0;
+    // Every other city with a market whose owner is this city's or holds a trade treaty with it.
+    const auto literal = [this]() {
+        int64_t n = 0;
+        for (CCastle* pOther : m_pCampaign->GetCastles())
+        {
+            if (!pOther || pOther == this || pOther->m_aBuildings[SLOT_MARKET].m_nLevel < 100)
+                continue;
+            const CNation* pOwner = pOther->GetOwnerNation();
+            if (!pOwner)
+                continue;
+            if (pOwner != m_pOwnerNation && !m_pOwnerNation->HasTradeTreatyWith(pOwner))
+                continue;
+            n += GetTradeIncomeWith(*pOther);
+        }
+        return n;
+    };
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return static_cast<int32_t>(std::clamp<int64_t>(literal(), INT32_MIN, INT32_MAX));
+    // While a turn runs: the partners are found through the trading nations' own city lists rather
+    // than by pairing this city with every city of the campaign. The terms are whole numbers, so
+    // their order does not change the sum, and each term only reads the two cities.
     int64_t n = 0;
-    for (CCastle* pOther : m_pCampaign->GetCastles())
+    const auto addCitiesOf = [this, &n](const CNation& nation) {
+        for (const auto& e : nation.GetOwnCities())
+        {
+            CCastle* pOther = e.pObject;
+            if (pOther && pOther != this && pOther->GetOwnerNation() == &nation &&
+                pOther->m_aBuildings[SLOT_MARKET].m_nLevel >= 100)
+                n += GetTradeIncomeWith(*pOther);
+        }
+    };
+    addCitiesOf(*m_pOwnerNation);
+    for (const CNation* pNation : m_pCampaign->GetNations())
+        if (pNation && pNation != m_pOwnerNation && m_pOwnerNation->HasTradeTreatyWith(pNation))
+            addCitiesOf(*pNation);
+    if (reach.IsChecking())
     {
-        if (!pOther || pOther == this || pOther->m_aBuildings[SLOT_MARKET].m_nLevel < 100)
-            continue;
-        const CNation* pOwner = pOther->GetOwnerNation();
-        if (!m_pOwnerNation || !pOwner)
-            continue;
-        if (pOwner != m_pOwnerNation && !m_pOwnerNation->HasTradeTreatyWith(pOwner))
-            continue;
-        n += GetTradeIncomeWith(*pOther);
+        reach.NoteChecked();
+        if (literal() != n)
+            reach.NoteMismatch("trade income of city " + std::to_string(m_nId));
     }
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -519,38 +521,70 @@ void CCastle::CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, i
 {
     if (!m_pOwnerNation)
         return;
-    for (const auto& e : m_pOwnerNation->GetMilitaryPlan().GetAllArmies())
+    // The owner's relation toward each army's nation, found once per nation: nothing here changes it.
+    std::vector<std::pair<const CNation*, int32_t>> relations;
+    const auto relationFlag = [this, &relations](const CNation* pNation) {
+        for (const auto& r : relations)
+            if (r.first == pNation)
+                return r.second;
+        const int32_t nFlag = m_pOwnerNation->GetRelationFlag(pNation);
+        relations.emplace_back(pNation, nFlag);
+        return nFlag;
+    };
+    // While a turn runs, the cities whose cost at the point is within the bound come from the reach
+    // index (kept per point and bound): an army is near when the city holding its cell is one of them
+    // instead of that city's cost table being read for every army. The tests only read, so the army
+    // is tested for nearness before its nation.
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    const std::vector<CCastle*>* pWithin = pReach ? pReach->GetCitiesWithin(pt, nMaxCost) : nullptr;
+    const auto collect = [&](const std::vector<CCastle*>* pCities, ArmyList& dst) {
+        for (const auto& e : m_pOwnerNation->GetMilitaryPlan().GetAllArmies())
+        {
+            CWorldArmy* pArmy = e.pObject;
+            if (!pArmy)
+                continue;
+            // The cost table of the city holding the army's cell (the army's home city until the
+            // world map has set up the influence map), read at the point.
+            const CCastle* pHolder = pArmy->GetHomeCity();
+            if (m_pCampaign && m_pCampaign->GetInfluenceMap().IsInitialised())
+            {
+                const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+                if (const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(pArmy->GetPosition())))
+                    pHolder = pCity;
+            }
+            if (pCities)
+            {
+                if (pHolder && std::find(pCities->begin(), pCities->end(), pHolder) == pCities->end())
+                    continue;
+            }
+            else if ((pHolder ? static_cast<int64_t>(pHolder->GetMoveCost(pt)) : 0) > nMaxCost)
+                continue;
+            if (const CNation* pNation = pArmy->GetNation())
+                if ((relationFlag(pNation) & nMask) == 0)
+                    continue;
+            if (nLimit > 0)
+            {
+                int nTargeting = 0;
+                for (const auto& c : m_pOwnerNation->GetOwnCities())
+                    if (c.pObject)
+                        for (const CWorldArmy* pOwn : c.pObject->m_BasedArmies)
+                            if (pOwn && pOwn->m_nTargetArmyId == pArmy->m_nId)
+                                ++nTargeting;
+                if (nTargeting >= nLimit)
+                    continue;
+            }
+            dst.push_back(pArmy);
+        }
+    };
+    const size_t nBefore = out.size();
+    collect(pWithin, out);
+    if (pWithin && pReach->IsChecking())
     {
-        CWorldArmy* pArmy = e.pObject;
-        if (!pArmy)
-            continue;
-        if (const CNation* pNation = pArmy->GetNation())
-            if ((m_pOwnerNation->GetRelationFlag(pNation) & nMask) == 0)
-                continue;
-        // The cost table of the city holding the army's cell (the army's home city until the world
-        // map has set up the influence map), read at the point.
-        const CCastle* pHolder = pArmy->GetHomeCity();
-        if (m_pCampaign && m_pCampaign->GetInfluenceMap().IsInitialised())
-        {
-            const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
-            if (const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(pArmy->GetPosition())))
-                pHolder = pCity;
-        }
-        const int64_t nCost = pHolder ? static_cast<int64_t>(pHolder->GetMoveCost(pt)) : 0;
-        if (nCost > nMaxCost)
-            continue;
-        if (nLimit > 0)
-        {
-            int nTargeting = 0;
-            for (const auto& c : m_pOwnerNation->GetOwnCities())
-                if (c.pObject)
-                    for (const CWorldArmy* pOwn : c.pObject->m_BasedArmies)
-                        if (pOwn && pOwn->m_nTargetArmyId == pArmy->m_nId)
-                            ++nTargeting;
-            if (nTargeting >= nLimit)
-                continue;
-        }
-        out.push_back(pArmy);
+        ArmyList literal;
+        collect(nullptr, literal);
+        pReach->NoteChecked();
+        if (!std::equal(out.begin() + static_cast<std::ptrdiff_t>(nBefore), out.end(), literal.begin(), literal.end()))
+            pReach->NoteMismatch("armies near city " + std::to_string(m_nId));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "people/LinkList.h"
+#include "people/Nation.h"
 
 #include <climits>
 #include <cstdint>
@@ -95,11 +96,22 @@ inline CWorldArmy* FindArmyNear(const CCastleList& cities, const CPt2i& pt, cons
         CWorldArmy* pArmy = e.pObject;
         if (!pArmy || (nKind != -1 && pArmy->m_nKind != nKind))
             continue;
-        if (pArmy->GetNation() && pNation)
+        if (const CNation* pArmyNation = pArmy->GetNation(); pArmyNation && pNation)
         {
-            int32_t nFlags = 0;
-            if (!pArmy->GetRelationFlags(pNation, nMask, nFlags))
-                continue;
+            if (nMask == 1)
+            {
+                // Only war passes: the relation is war exactly when the asking nation, another one,
+                // holds the army's nation among its wars (CNation::GetRelation's first tests), so the
+                // treaty and hostility tests behind the full relation are not needed.
+                if (pArmyNation == pNation || !pNation->GetWars().Contains(pArmyNation->GetId()))
+                    continue;
+            }
+            else
+            {
+                int32_t nFlags = 0;
+                if (!pArmy->GetRelationFlags(pNation, nMask, nFlags))
+                    continue;
+            }
         }
         bool bNearCity = false;
         for (const CCastle* pCity : cities)

@@ -3,6 +3,7 @@
 #include "campaign/WorldArmy.h"
 
 #include "base/PathMapInformation.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -12,6 +13,9 @@
 #include "people/Nation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -151,11 +155,39 @@ bool CWorldArmy::GoToNearestFriendlyCity()
 {
     if (!m_pCampaign)
         return false;
-    const CCastle* pCity = worldarmyrules::FindNearestMatching(
-        m_pCampaign->GetCastles(), m_ptPosition, 900, true, [this](const CCastle& city) {
-            int32_t nFlags = 0;
-            return city.m_pOwnerNation && GetRelationFlags(city.m_pOwnerNation, 0x30, nFlags);
-        });
+    // The city of its own or a military ally's with the least 16 x move cost below 900 (the first of
+    // equals). Those lie within the reach index's bound, so while a turn runs only the cities the
+    // index holds near the army are looked at, in city-list order as the whole list would be.
+    const auto friendly = [this](const CCastle& city) {
+        int32_t nFlags = 0;
+        return city.m_pOwnerNation && GetRelationFlags(city.m_pOwnerNation, 0x30, nFlags);
+    };
+    const auto literal = [&]() -> const CCastle* {
+        return worldarmyrules::FindNearestMatching(m_pCampaign->GetCastles(), m_ptPosition, 900, true, friendly);
+    };
+    const CCastle* pCity = nullptr;
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (const std::vector<CArmyReachIndex::SCityAt>* pNear = reach.GetCitiesNear(*this))
+    {
+        int64_t nBest = 900;
+        for (const CArmyReachIndex::SCityAt& c : *pNear)
+        {
+            const int64_t n = 16 * static_cast<int64_t>(c.nMoveCost);
+            if (n < nBest && friendly(*c.pCity))
+            {
+                pCity = c.pCity;
+                nBest = n;
+            }
+        }
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (literal() != pCity)
+                reach.NoteMismatch("nearest friendly city of army " + std::to_string(m_nId));
+        }
+    }
+    else
+        pCity = literal();
     if (!pCity)
         return false;
     m_ptMoveTarget = pCity->GetPosition();

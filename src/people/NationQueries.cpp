@@ -8,6 +8,7 @@
 #include "base/Pt2i.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
@@ -16,7 +17,10 @@
 #include "people/NationList.h"
 #include "people/Person.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -54,28 +58,73 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
     const CNationList* pNations = QueryCampaignNations(*this);
     if (!pNations)
         return;
+    // q is a neighbour when one of its cities lies within move cost 1200 of one of the own cities
+    // (the own city's cost at q's city) whose owner passes q's relation test.
+    const auto literal = [this, nMask](const CNation& q) {
+        for (const auto& c : q.GetOwnCities())
+        {
+            if (!c.pObject)
+                continue;
+            for (const auto& x : m_OwnCities)
+            {
+                int32_t nBits = 0;
+                if (x.pObject && x.pObject->GetMoveCost(c.pObject->GetPosition()) <= 1200 &&
+                    x.pObject->MatchesRelation(&q, nMask, nBits, nullptr))
+                    return true;
+            }
+        }
+        return false;
+    };
+    // While a turn runs: the relation test once per own city, then the reach index's cities within
+    // 1200 of each of q's cities (kept per point) instead of every pair of cities. Both tests only
+    // read, so the answer does not depend on the order they are made in.
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    const bool bIndexed = pReach && pReach->IsAnswering();
+    std::vector<const CCastle*> passing;
     for (CNation* q : *pNations)
     {
         if (!q || q == this)
             continue;
         bool bNeighbour = false;
-        for (const auto& c : q->GetOwnCities())
+        if (!bIndexed)
+            bNeighbour = literal(*q);
+        else
         {
-            if (!c.pObject)
-                continue;
-            // The own cities within move cost 1200 of c whose owner passes q's relation test.
+            passing.clear();
             for (const auto& x : m_OwnCities)
             {
                 int32_t nBits = 0;
-                if (x.pObject && x.pObject->GetMoveCost(c.pObject->GetPosition()) <= 1200 &&
-                    x.pObject->MatchesRelation(q, nMask, nBits, nullptr))
+                if (x.pObject && x.pObject->MatchesRelation(q, nMask, nBits, nullptr))
+                    passing.push_back(x.pObject);
+            }
+            for (const auto& c : q->GetOwnCities())
+            {
+                if (passing.empty())
+                    break;
+                if (!c.pObject)
+                    continue;
+                const std::vector<CCastle*>* pWithin = pReach->GetCitiesWithin(c.pObject->GetPosition(), 1200);
+                if (!pWithin)
                 {
-                    bNeighbour = true;
+                    bNeighbour = literal(*q);
                     break;
                 }
+                for (const CCastle* pCity : *pWithin)
+                    if (std::find(passing.begin(), passing.end(), pCity) != passing.end())
+                    {
+                        bNeighbour = true;
+                        break;
+                    }
+                if (bNeighbour)
+                    break;
             }
-            if (bNeighbour)
-                break;
+            if (pReach->IsChecking())
+            {
+                pReach->NoteChecked();
+                if (literal(*q) != bNeighbour)
+                    pReach->NoteMismatch("neighbour " + std::to_string(q->GetId()) + " of nation " +
+                                         std::to_string(m_nId));
+            }
         }
         if (bNeighbour)
             out.AddTail(q);

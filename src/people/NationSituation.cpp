@@ -2,6 +2,7 @@
 // they use (most popular persons, government members, governors, the governors who would follow a
 // leader, the best candidate in the capital).
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -120,18 +123,39 @@ int32_t CNation::GetSituationFlags(const CPerson* pPerson, int32_t nFlags) const
         F &= ~NATION_SITUATION_CAPITAL_THREAT;
     else
     {
+        const auto threatOf = [this](const CWorldArmy& army) -> int64_t {
+            const CNation* pOwner = army.GetNation();
+            return pOwner && !pOwner->GetWars().Contains(m_nId) ? 0 : army.GetStrength();
+        };
+        const auto literal = [&]() {
+            int64_t n = 0;
+            for (const CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+                if (pArmy && pCapital->GetMoveCost(pArmy->GetPosition()) < 450)
+                    n += threatOf(*pArmy);
+            return n;
+        };
         int64_t nThreat = 0;
         if (m_pCampaign)
-            for (const CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+        {
+            // While a turn runs the reach index lists the armies within its bound of the capital
+            // (a superset of those below 450), with their move costs; the sum of whole numbers
+            // does not depend on the order.
+            CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+            if (const std::vector<CArmyReachIndex::SArmyAt>* pNear = reach.GetArmiesNear(*pCapital))
             {
-                if (!pArmy)
-                    continue;
-                const CNation* pOwner = pArmy->GetNation();
-                if (pOwner && !pOwner->GetWars().Contains(m_nId))
-                    continue;
-                if (pCapital->GetMoveCost(pArmy->GetPosition()) < 450)
-                    nThreat += pArmy->GetStrength();
+                for (const CArmyReachIndex::SArmyAt& e : *pNear)
+                    if (e.nMoveCost < 450)
+                        nThreat += threatOf(*e.pArmy);
+                if (reach.IsChecking())
+                {
+                    reach.NoteChecked();
+                    if (literal() != nThreat)
+                        reach.NoteMismatch("threat to the capital of nation " + std::to_string(m_nId));
+                }
             }
+            else
+                nThreat = literal();
+        }
         SetBit(F, NATION_SITUATION_CAPITAL_THREAT,
                static_cast<double>(nThreat) * r > pCapital->GetReserveStrength(0));
     }

@@ -273,6 +273,70 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
     EXPECT_GT(reach.GetChecks(), 0);
 }
 
+// While a scope is open, a city's trade partners come from the trading nations' own cities, a
+// nation's neighbours from the cities within reach of each of its cities and a capital's threats
+// from the armies near it; every answer stays the whole scan's as treaties, owners, wars and
+// positions change (the check mode compares each).
+TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(36, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    // Every city with a market and people enough for trade between distant cities to pay.
+    for (CCastle* pCity : c.GetCastles())
+    {
+        pCity->m_aBuildings[CCastle::SLOT_MARKET].m_nLevel = 100;
+        pCity->GetResources().m_nPopulation = 5000000;
+    }
+    CNation* pFirst = c.GetNations().FindById(1);
+    CNation* pSecond = c.GetNations().FindById(2);
+    CNation* pThird = c.GetNations().FindById(3);
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    const auto askEverything = [&c]() {
+        std::vector<int64_t> out;
+        for (CCastle* pCity : c.GetCastles())
+            out.push_back(pCity->GetTradeIncome());
+        for (const CNation* pNation : c.GetNations())
+        {
+            for (int32_t nMask : {0x7f, 0x0c, 0x01})
+            {
+                CNationList neighbours;
+                pNation->GetNeighbourNations(neighbours, nMask);
+                out.push_back(neighbours.GetCount());
+            }
+            out.push_back(pNation->GetSituationFlags(pNation->GetRuler(), 0));
+        }
+        return out;
+    };
+    const std::vector<int64_t> before = askEverything();
+    pFirst->GetTradeTreaties().Insert(pSecond->GetId());
+    pSecond->GetTradeTreaties().Insert(pFirst->GetId());
+    const std::vector<int64_t> trading = askEverything();
+    EXPECT_NE(trading, before); // the partners' cities now trade
+    // A city of the second nation (not its capital) passes to the third; the first nation goes to
+    // war with the third, whose army stands at the first nation's capital.
+    CCastle* pTaken = nullptr;
+    for (const auto& e : pSecond->GetOwnCities())
+        if (e.pObject && e.pObject != pSecond->GetCapital())
+            pTaken = e.pObject;
+    ASSERT_NE(pTaken, nullptr);
+    pTaken->ChangeOwner(pThird, 0.1, false);
+    askEverything();
+    pFirst->GetWars().Insert(pThird->GetId());
+    pThird->GetWars().Insert(pFirst->GetId());
+    ASSERT_NE(pFirst->GetCapital(), nullptr);
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy && pArmy->GetNation() == pThird)
+            pArmy->SetPosition(pFirst->GetCapital()->GetPosition());
+    askEverything();
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 40);
+}
+
 // ---- the generated campaign ---------------------------------------------------------------------------
 
 TEST(CampaignGenerator, CitiesAreSharedOutInBlocksWithACapitalAndAnArmyEach)
