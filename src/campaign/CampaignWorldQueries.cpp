@@ -58,19 +58,16 @@ double CCampaignWorldQueries::GetTradeRouteCost(const CCastle& from, const CCast
     const int j = map.GetCityIndex(to.GetId());
     if (i < 0 || j < 0)
         return from.GetMoveCostFromCity(to);
-    // The table holds each route once, from the lower index; it is read in place, without a copy.
-    // From the higher index the walk takes the cells an in-place reversal of the stored route leaves
-    // (a copy element by element from the back over the same cells): the first half is the far
-    // half reversed, the rest as stored, that is cell k is stored cell max(k, n - 1 - k). The costs
-    // of such routes have always been found that way and stay so.
+    // The table holds each route once, from the lower index; it is read in place, without a copy, and
+    // walked from its far end when this city has the higher index. (The walk once reversed a copy
+    // assigned from its own reverse iterators, which read the cells max(k, n - 1 - k): half the route
+    // was never walked and a war along it was missed.)
     const std::vector<int32_t>& path = i <= j ? map.GetPath(i, j) : map.GetPath(j, i);
     const size_t nCells = path.size();
     if (nCells < 2)
         return from.GetMoveCostFromCity(to);
     const bool bBackwards = j < i;
-    const auto cellAt = [&path, nCells, bBackwards](size_t k) {
-        return path[bBackwards ? std::max(k, nCells - 1 - k) : k];
-    };
+    const auto cellAt = [&path, nCells, bBackwards](size_t k) { return path[bBackwards ? nCells - 1 - k : k]; };
     const CPathMapInformation& grid = *map.GetGrid();
     const CNation* pOwner = from.GetOwnerNation();
     // Whether the owner is at war with the nation holding a cell, kept for the last owner index

@@ -312,6 +312,10 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
         }
         return out;
     };
+    // The generated nations start at war, and a trade route into an enemy's land never pays.
+    for (CNation* pNation : {pFirst, pSecond})
+        for (const CNation* pOther : c.GetNations())
+            pNation->GetWars().Remove(pOther->GetId());
     const std::vector<int64_t> before = askEverything();
     pFirst->GetTradeTreaties().Insert(pSecond->GetId());
     pSecond->GetTradeTreaties().Insert(pFirst->GetId());

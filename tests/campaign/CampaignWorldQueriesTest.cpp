@@ -166,11 +166,10 @@ TEST(CampaignWorldQueries, DefaultsAnswerFromTheInfluenceMapOnceItIsSetUp)
     s.a->GetWars().Insert(2);
     EXPECT_DOUBLE_EQ(s.capitalA->GetTradeRouteCost(*s.capitalB), dStep + 2 * dStep * 1000000.0);
     EXPECT_DOUBLE_EQ(s.capitalB->GetTradeRouteCost(*s.capitalA), 3 * dStep) << "nation 2 is not at war";
-    // Walked from the higher index the route is read as an in-place reversal leaves it: cell k is
-    // stored cell max(k, n - 1 - k), here the cells at x = 4, 3, 3, 4, all the second city's, so a war
-    // with the first nation costs nothing more (the true reverse would step twice into its land).
+    // Walked from the higher index the route is the stored one reversed (x = 4, 3, 2, 1): a war with
+    // the first nation costs its two cells on the way, as the war of the other direction did.
     s.b->GetWars().Insert(1);
-    EXPECT_DOUBLE_EQ(s.capitalB->GetTradeRouteCost(*s.capitalA), 3 * dStep);
+    EXPECT_DOUBLE_EQ(s.capitalB->GetTradeRouteCost(*s.capitalA), dStep + 2 * dStep * 1000000.0);
 }
 
 } // namespace
