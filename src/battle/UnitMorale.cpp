@@ -273,6 +273,10 @@ bool CUnit::LeaveBattlefield()
         return false;
     m_dSpeed = 0.0;
     m_bActive = 0;
+    // The battalion counts the figure lost (once: a deserter already is) and notes that it is no
+    // longer on the field; a battalion with no figure on the field leaves the battle.
+    if (m_pBattalion != nullptr)
+        m_pBattalion->OnUnitKilled(this);
     ReleaseAttackers();
     SetTarget(nullptr, true, false);
     if (m_pField != nullptr)

@@ -192,6 +192,11 @@ void CBattalion::StepAISlice()
 void CBattalion::SetCurrentOrder(const COrder& order)
 {
     m_PreviousOrder.CopyFrom(m_CurrentOrder);
+    StoreCurrentOrder(order);
+}
+
+void CBattalion::StoreCurrentOrder(const COrder& order)
+{
     m_CurrentOrder.CopyFrom(order);
     SetEngagementRange();
 }

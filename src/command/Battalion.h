@@ -139,6 +139,10 @@ public:
     bool IsBeyondEngagementRange(const CPt2i& pt, int nExtra) const;
     // The division's order the battalion carries out; the one it replaces becomes the previous order.
     void SetCurrentOrder(const COrder& order);
+    // The order the division stores with one of its actions (the last of an order): the current order
+    // only. The previous order stays the one before the division's last new order, against which a
+    // repeated order is recognised.
+    void StoreCurrentOrder(const COrder& order);
     // A random offset behind the target as seen along the facing (draws: see the .cpp).
     CPt2i GetLooseOffset(const CPt2i& target, const CPt2i& unitPos, const COrientation& facing,
                          int nSpread) const;

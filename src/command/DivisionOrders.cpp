@@ -900,8 +900,10 @@ void CDivision::OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders
     (void)bClearUnitOrders; // ExecuteOrder with replace empties the battalion's queue
     if (m_pField != nullptr)
         pOrder->SetTarget(m_pField->FindValidPointForUnit(pOrder->GetTargetPt(), p->GetPosition(), 10000));
+    // Storing keeps the previous order: the battalion recognises a repeated order against the one
+    // before the division's new order, not against the order it is handed now.
     if (bStore)
-        p->SetCurrentOrder(*pOrder);
+        p->StoreCurrentOrder(*pOrder);
     p->ExecuteOrder(pOrder, bReplace);
     if (bMark)
         p->SetResume(true);

@@ -327,7 +327,7 @@ class ArmyDecisionsBattleTest : public testdata::InSampleTree
 };
 
 // The duel's two computer armies fight until one side is gone, well under the cap (they end between
-// frames 1,200 and 1,700), on several seeds; a seed prints the same lines on a second run.
+// frames 1,200 and 2,100), on several seeds; a seed prints the same lines on a second run.
 TEST_F(ArmyDecisionsBattleTest, TheDuelEndsWithOneSideGoneAndRunsAlikeTwice)
 {
     for (const uint32_t nSeed : {1u, 3u, 4u})
@@ -357,6 +357,65 @@ TEST_F(ArmyDecisionsBattleTest, TheDuelEndsWithOneSideGoneAndRunsAlikeTwice)
         EXPECT_EQ(outs[0], outs[1]) << nSeed;
         EXPECT_NE(outs[0].find(" is gone after frame "), std::string::npos) << outs[0];
     }
+}
+
+
+// A division ordered to retreat while its battalions fight: every battalion takes up the flight, so
+// within a few dozen frames no figure of it still fights for its army (each has deserted or died) and
+// the division is out of the battle; its figures run off the field behind their army, and once the
+// last of them, its leader, has left, its army has ended and its side is gone.
+TEST_F(ArmyDecisionsBattleTest, ADivisionRetreatingFromAFightLeavesTheFieldAndItsArmyEnds)
+{
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DUEL, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CArmy* pArmy = nullptr;
+    for (CArmy* p : runner.GetSession().GetBattlefield().GetArmies())
+        if (p->GetArmyId() == 0)
+            pArmy = p;
+    ASSERT_NE(pArmy, nullptr);
+    // The duel's one division (numbered 1).
+    CDivision* pDivision = nullptr;
+    for (CDivision* p : pArmy->GetDivisions())
+        if (p != nullptr && pDivision == nullptr)
+            pDivision = p;
+    ASSERT_NE(pDivision, nullptr);
+    const auto fighting = [&]
+    {
+        for (const CBattalion* p : pDivision->GetBattalions())
+            if (!p->IsOutOfBattle() && p->GetMeleeShare() > 0.0)
+                return true;
+        return false;
+    };
+    SBattleFrameReport report;
+    while (!fighting())
+    {
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+        ASSERT_LT(report.nFrame, 1200) << "the duel's divisions never met";
+    }
+    const int32_t nRetreat = report.nFrame;
+    runner.GetSession().SetUp([&](CBattleSession&) { pDivision->Retreat(); });
+    const auto standing = [&]
+    {
+        int n = 0;
+        for (const CBattalion* p : pDivision->GetBattalions())
+            for (const CUnit* pUnit : p->GetUnits())
+                n += pUnit->IsActive() && !pUnit->IsLost() && pUnit->GetHitPoints() > 0 ? 1 : 0;
+        return n;
+    };
+    while (report.nFrame < nRetreat + 60)
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+    EXPECT_EQ(standing(), 0);
+    EXPECT_TRUE(pDivision->IsOutOfBattle());
+    while (pArmy->IsActive())
+    {
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+        ASSERT_LT(report.nFrame, nRetreat + 1500) << "the routed division's leader never left the field";
+    }
+    EXPECT_EQ(runner.FindDefeatedSide(), 0);
+    const CUnit* pLeader = pDivision->GetBattalions().GetAt(0)->GetUnits().GetAt(0);
+    EXPECT_FALSE(pLeader->IsActive());
+    EXPECT_FALSE(pLeader->IsInCells());
 }
 
 } // namespace

@@ -225,3 +225,30 @@ TEST_F(UnitMoraleTest, AMountedFigureLeavingTheFieldHoldsNoCell)
     EXPECT_EQ(m_Field.CheckGridInvariants(), "");
 }
 } // namespace
+
+namespace
+{
+// A figure that takes up its flight only beyond the field's edge (it marched there first) leaves at
+// once, before it could desert: the battalion still counts it lost, and a battalion whose last figure
+// has left goes out of the battle with its division.
+TEST_F(UnitMoraleTest, AFigureLeavingTheFieldIsCountedLostAndTakesItsLastBattalionOut)
+{
+    CUnit* rider = AddUnit(m_pA, 2, 0, UNITKIND_CAVALRY, CPt2i(3000, 3200));
+    m_Field.UpdateUnitCells(rider->GetFootprint() + rider->GetPosition(), rider);
+    rider->SetPosition(CVector2d(3000.0, -700.0), true);
+    rider->StartAction(5, CPt2i(3000, -9000), COrientation(4, 2));
+    ASSERT_FALSE(rider->IsLost());
+    CBattalion* pBattalion = rider->GetBattalion();
+    ASSERT_EQ(pBattalion->GetLiveUnits(), 1);
+    m_Context.nBattleFrame = rider->GetSlotIndex();
+    rider->Action();
+    EXPECT_FALSE(rider->IsActive());
+    EXPECT_TRUE(rider->IsLost());
+    EXPECT_EQ(pBattalion->GetLiveUnits(), 0);
+    EXPECT_EQ(pBattalion->GetUnitsInBattlefield(), 0);
+    EXPECT_TRUE(pBattalion->IsOutOfBattle());
+    EXPECT_TRUE(rider->GetDivision()->IsOutOfBattle());
+    // The other divisions fight on.
+    EXPECT_FALSE(m_pSoldier->GetDivision()->IsOutOfBattle());
+}
+} // namespace
