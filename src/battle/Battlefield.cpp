@@ -77,6 +77,7 @@ void CBattlefield::Clear()
     m_Divisions.Clear(false);
     m_Units.Clear(false);
     m_Info.Reset();
+    m_RouteCache.Clear();
     m_TerrainObjs.Clear(true);
     m_TerrainViews[2].Clear(false);
     m_TerrainViews[1].Clear(false);
@@ -192,6 +193,7 @@ void CBattlefield::InitTerrainObjects()
 void CBattlefield::FinalizeTerrain()
 {
     WLIB_Log(25, "Entering CBattlefield::FinalizeTerrain\n");
+    m_RouteCache.Clear();
     if (m_Info.m_UnitPathMap.GetNumColumns() <= 0 || m_Info.m_DivisionPathMap.GetNumColumns() <= 0)
     {
         std::vector<CRect> openRects;

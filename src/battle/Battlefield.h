@@ -23,6 +23,7 @@
 #include "battle/BattlefieldInfo.h"
 #include "battle/BallisticTable.h"
 #include "battle/Projectile.h"
+#include "battle/RouteCache.h"
 #include "battle/Terrain.h"
 #include "battle/UnitList.h"
 #include "command/BattList.h"
@@ -179,6 +180,8 @@ public:
     void MakeWayPoints(const CPt2i& from, const CPt2i& to, CPt2iList& out) const;
     // The route for a figure on the unit path map (the grid search of the battlefield's path finder;
     // with a way-point database, leg by leg along the way points). False when a grid search fails.
+    // Without a database the answers are remembered (CRouteCache, battle/RouteCache.h): a request
+    // asked before from the same cell to the same point gets the same route without a search.
     bool FindPath(const CPt2i& from, const CPt2i& to, CPt2iList& path, int nBudget);
     // Both ends moved to valid strict points first; true when the path holds a point.
     bool FindPathBetween(const CPt2i& from, const CPt2i& to, int nIgnored, int nBudget, CPt2iList& path);
@@ -249,7 +252,12 @@ public:
     void AddTerrainToHash(CFnv1a64& hash) const;
 
     // ---- members other classes use ----------------------------------------------------------------
-    CBattlefieldInfo& GetInfo() { return m_Info; }
+    // The description, to change: its path maps may change, so the remembered routes are dropped.
+    CBattlefieldInfo& GetInfo()
+    {
+        m_RouteCache.Clear();
+        return m_Info;
+    }
     const CBattlefieldInfo& GetInfo() const { return m_Info; }
     CArmyList& GetArmies() { return m_Armies; }
     const CArmyList& GetArmies() const { return m_Armies; }
@@ -305,6 +313,8 @@ private:
     std::set<int> m_LaunchSpeeds;
     std::shared_ptr<const CBallisticTable> m_pBallisticTable;
     CPathFinder m_PathFinder{500};
+    // The grid searches' answers on the unit path map as it stands (emptied when it may change).
+    CRouteCache m_RouteCache;
     int32_t m_nHeight = 0;
     int32_t m_nWidth = 0;
     int32_t m_nTraceStep = 3;
