@@ -312,18 +312,6 @@ void CBattlefield::AddArmy(CArmy* pArmy)
     }
 }
 
-CCellRange CBattlefield::GetCellRange(const CRect& rect) const
-{
-    CCellRange range;
-    if (rect == CRect(0, 0, 0, 0) || m_nColumns <= 0 || m_nRows <= 0)
-        return range;
-    range.nFirstCol = std::max(rect.left, 0) / m_nCellSize;
-    range.nLastCol = std::min(rect.right, m_nWidth - 1) / m_nCellSize;
-    range.nFirstRow = std::max(rect.top, 0) / m_nCellSize;
-    range.nLastRow = std::min(rect.bottom, m_nHeight - 1) / m_nCellSize;
-    return range;
-}
-
 void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
                                 int* pnLastRow) const
 {
@@ -332,16 +320,6 @@ void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastC
     *pnLastCol = range.nLastCol;
     *pnFirstRow = range.nFirstRow;
     *pnLastRow = range.nLastRow;
-}
-
-CBattlefieldCell& CBattlefield::GetCell(int nCol, int nRow)
-{
-    return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
-}
-
-const CBattlefieldCell& CBattlefield::GetCell(int nCol, int nRow) const
-{
-    return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
 }
 
 void CBattlefield::RegisterUnit(const CRect& rect, CUnit* pUnit)

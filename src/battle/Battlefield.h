@@ -130,13 +130,31 @@ public:
 
     // ---- grid ----------------------------------------------------------------------------------
     CRect GetRect() const { return m_Bounds; }
-    CCellRange GetCellRange(const CRect& rect) const;
+    // The cells a rectangle touches, clamped into the field (none for four zeros or a field without
+    // cells). Inline: every spatial question starts here.
+    CCellRange GetCellRange(const CRect& rect) const
+    {
+        CCellRange range;
+        if (rect == CRect(0, 0, 0, 0) || m_nColumns <= 0 || m_nRows <= 0)
+            return range;
+        range.nFirstCol = (rect.left > 0 ? rect.left : 0) / m_nCellSize;
+        range.nLastCol = (rect.right < m_nWidth - 1 ? rect.right : m_nWidth - 1) / m_nCellSize;
+        range.nFirstRow = (rect.top > 0 ? rect.top : 0) / m_nCellSize;
+        range.nLastRow = (rect.bottom < m_nHeight - 1 ? rect.bottom : m_nHeight - 1) / m_nCellSize;
+        return range;
+    }
     void GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
                       int* pnLastRow) const;
     int GetNumColumns() const { return m_nColumns; }
     int GetNumRows() const { return m_nRows; }
-    CBattlefieldCell& GetCell(int nCol, int nRow);
-    const CBattlefieldCell& GetCell(int nCol, int nRow) const;
+    CBattlefieldCell& GetCell(int nCol, int nRow)
+    {
+        return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
+    }
+    const CBattlefieldCell& GetCell(int nCol, int nRow) const
+    {
+        return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
+    }
 
     // Moves the figure's registration to the new rectangle; (-1000, -1000, -1000, -1000) takes it out
     // of every cell (its stored rectangle keeps the last real one).
