@@ -325,10 +325,10 @@ void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastC
 void CBattlefield::RegisterUnit(const CRect& rect, CUnit* pUnit)
 {
     const CCellRange range = GetCellRange(rect);
+    pUnit->SetRegisteredRect(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
         for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
             GetCell(c, r).AddUnit(pUnit);
-    pUnit->SetRegisteredRect(rect);
     pUnit->SetInCells(true);
 }
 
@@ -348,7 +348,12 @@ void CBattlefield::UpdateUnitCells(const CRect& newRect, CUnit* pUnit)
     const bool bWasInCells = pUnit->IsInCells();
     pUnit->SetInCells(true);
     if (bWasInCells && oldRange == newRange)
+    {
+        for (int c = newRange.nFirstCol; c <= newRange.nLastCol; ++c)
+            for (int r = newRange.nFirstRow; r <= newRange.nLastRow; ++r)
+                GetCell(c, r).UpdateUnitRect(pUnit);
         return;
+    }
     for (int c = oldRange.nFirstCol; c <= oldRange.nLastCol; ++c)
         for (int r = oldRange.nFirstRow; r <= oldRange.nLastRow; ++r)
             GetCell(c, r).RemoveUnit(pUnit);
@@ -428,8 +433,14 @@ std::string CBattlefield::CheckGridInvariants() const
                 std::sort(scratch.begin(), scratch.end());
                 if (std::adjacent_find(scratch.begin(), scratch.end()) != scratch.end())
                     return "no cell lists a figure twice";
-                for (const CUnit* pUnit : units)
+                const std::vector<CRect>& rects = cell.GetUnitRects(j);
+                if (rects.size() != static_cast<size_t>(units.GetSize()))
+                    return "every cell keeps one rectangle per listed figure";
+                for (int i = 0; i < units.GetSize(); ++i)
                 {
+                    const CUnit* pUnit = units.GetAt(i);
+                    if (rects[static_cast<size_t>(i)] != pUnit->GetRegisteredRect())
+                        return "every cell's copy of a figure's rectangle is its registered rectangle";
                     auto it = listed.find(pUnit);
                     if (it == listed.end())
                         return "cells list only figures of the battlefield";

@@ -50,19 +50,40 @@ void CBattlefieldCell::Clear()
     m_Terrain.Clear(false);
     for (CUnitList& units : m_Units)
         units.Clear(false);
+    for (std::vector<CRect>& rects : m_UnitRects)
+        rects.clear();
     m_Blockers.clear();
 }
 
 void CBattlefieldCell::AddUnit(CUnit* pUnit)
 {
-    if (IsArmyIndex(pUnit->GetArmyId()))
-        m_Units[pUnit->GetArmyId()].Add(pUnit);
+    const int j = pUnit->GetArmyId();
+    if (!IsArmyIndex(j))
+        return;
+    m_Units[j].Add(pUnit);
+    m_UnitRects[j].push_back(pUnit->GetRegisteredRect());
 }
 
 void CBattlefieldCell::RemoveUnit(CUnit* pUnit)
 {
-    if (IsArmyIndex(pUnit->GetArmyId()))
-        m_Units[pUnit->GetArmyId()].Remove(pUnit);
+    const int j = pUnit->GetArmyId();
+    if (!IsArmyIndex(j))
+        return;
+    const int i = m_Units[j].IndexOf(pUnit);
+    if (i < 0)
+        return;
+    m_Units[j].RemoveAt(i);
+    m_UnitRects[j].erase(m_UnitRects[j].begin() + i);
+}
+
+void CBattlefieldCell::UpdateUnitRect(const CUnit* pUnit)
+{
+    const int j = pUnit->GetArmyId();
+    if (!IsArmyIndex(j))
+        return;
+    const int i = m_Units[j].IndexOf(pUnit);
+    if (i >= 0)
+        m_UnitRects[j][static_cast<size_t>(i)] = pUnit->GetRegisteredRect();
 }
 
 void CBattlefieldCell::AddTerrain(CTerrain* pTerrain)
@@ -89,10 +110,13 @@ int CBattlefieldCell::GetUnitCount(int nArmyIndex) const
 
 CUnit* CBattlefieldCell::GetUnitAtPoint(const CPt2i& pt) const
 {
-    for (const CUnitList& units : m_Units)
-        for (CUnit* pUnit : units)
-            if (pUnit->GetRegisteredRect().Contains(pt))
-                return pUnit;
+    for (int j = 0; j < ARMY_COUNT; ++j)
+    {
+        const std::vector<CRect>& rects = m_UnitRects[j];
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (rects[i].Contains(pt))
+                return m_Units[j].GetAt(static_cast<int>(i));
+    }
     return nullptr;
 }
 
@@ -113,17 +137,23 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
     int32_t nBits = 0;
     const int nOwnArmy = pAsking != nullptr ? pAsking->GetArmyId() : -1;
     for (int j = 0; j < ARMY_COUNT; ++j)
-        for (const CUnit* pUnit : m_Units[j])
+    {
+        const std::vector<CRect>& rects = m_UnitRects[j];
+        for (size_t i = 0; i < rects.size(); ++i)
         {
-            if (pUnit == pAsking || !pUnit->GetRegisteredRect().Intersects(inner))
+            if (!rects[i].Intersects(inner))
                 continue;
-            if (pUnit->GetRegisteredRect().Intersects(outer))
+            const CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+            if (pUnit == pAsking)
+                continue;
+            if (rects[i].Intersects(outer))
                 nBits |= OCC_SOLID;
             if (j == nOwnArmy)
                 nBits |= OCC_OWN_ARMY;
             else
                 nBits |= KindBits(*pUnit);
         }
+    }
     for (const CTerrain* pTerrain : m_Terrain)
         for (const CRect& rect : pTerrain->GetStateRects(-1))
         {
@@ -148,10 +178,13 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
 
 bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
 {
-    for (const CUnitList& units : m_Units)
-        for (const CUnit* pUnit : units)
-            if (pUnit != pIgnore && pUnit->GetRegisteredRect().Intersects(rect))
+    for (int j = 0; j < ARMY_COUNT; ++j)
+    {
+        const std::vector<CRect>& rects = m_UnitRects[j];
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (rects[i].Intersects(rect) && m_Units[j].GetAt(static_cast<int>(i)) != pIgnore)
                 return true;
+    }
     for (const CTerrain* pTerrain : m_Terrain)
     {
         if (pTerrain == pIgnore)
@@ -169,10 +202,13 @@ bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* p
 void CBattlefieldCell::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other,
                                           int nPlayer) const
 {
-    for (const CUnitList& units : m_Units)
-        for (CUnit* pUnit : units)
+    for (int j = 0; j < ARMY_COUNT; ++j)
+        for (size_t i = 0; i < m_UnitRects[j].size(); ++i)
         {
-            if (!pUnit->IsPresent() || !pUnit->GetRegisteredRect().Intersects(rect))
+            if (!m_UnitRects[j][i].Intersects(rect))
+                continue;
+            CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+            if (!pUnit->IsPresent())
                 continue;
             const CArmy* pArmy = pUnit->GetArmy();
             if (pArmy != nullptr && pArmy->GetRelation(nPlayer) == CArmy::RELATION_ALLIED)
@@ -189,9 +225,14 @@ void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet
     {
         if (!IsArmyIndex(j))
             continue;
-        for (CUnit* pUnit : m_Units[j])
-            if (pUnit->IsPresent() && pUnit->GetRegisteredRect().Intersects(rect))
+        for (size_t i = 0; i < m_UnitRects[j].size(); ++i)
+        {
+            if (!m_UnitRects[j][i].Intersects(rect))
+                continue;
+            CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+            if (pUnit->IsPresent())
                 out.AddUnique(pUnit);
+        }
     }
 }
 

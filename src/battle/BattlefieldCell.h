@@ -2,6 +2,12 @@
 // rectangle in the cell (each once), the figures whose registered rectangle touches the cell (one list
 // per army index 0..3) and further blocking rectangles. The lists own nothing. The per-cell queries
 // answer for the cell's own lists; the battlefield combines them over a rectangle's cells.
+//
+// Beside each figure list the cell keeps a copy of every listed figure's registered rectangle, in
+// the same order, so that the queries test rectangles that lie together instead of reaching into
+// each figure (most figures of a crowded cell do not meet the rectangle asked about). The battlefield
+// keeps the copies current (UpdateUnitRect after a move within the same cells); a figure is entered
+// with the rectangle it is registered with at that moment.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -35,6 +41,8 @@ public:
     // army index lies outside 0..3 belongs in no list and is not entered.
     void AddUnit(CUnit* pUnit);
     void RemoveUnit(CUnit* pUnit);
+    // Copies the figure's registered rectangle again (it moved but stays in this cell).
+    void UpdateUnitRect(const CUnit* pUnit);
     // Appends the object unless it is already in the cell.
     void AddTerrain(CTerrain* pTerrain);
     void RemoveTerrain(CTerrain* pTerrain);
@@ -44,6 +52,8 @@ public:
     // -1: the figures of all four lists; otherwise those of that army index (0 outside 0..3).
     int GetUnitCount(int nArmyIndex) const;
     const CUnitList& GetUnits(int nArmyIndex) const { return m_Units[nArmyIndex]; }
+    // The copies of the listed figures' rectangles, in list order.
+    const std::vector<CRect>& GetUnitRects(int nArmyIndex) const { return m_UnitRects[nArmyIndex]; }
     const CTerrainList& GetTerrain() const { return m_Terrain; }
     const std::vector<const CRect*>& GetBlockers() const { return m_Blockers; }
 
@@ -69,5 +79,6 @@ public:
 private:
     CTerrainList m_Terrain;
     CUnitList m_Units[ARMY_COUNT];
+    std::vector<CRect> m_UnitRects[ARMY_COUNT];
     std::vector<const CRect*> m_Blockers;
 };
