@@ -135,14 +135,6 @@ bool CRect::HasUnion(const CRect& other) const
     return result.Union(*this, other);
 }
 
-CPt2i CRect::GetCenter() const
-{
-    // Summed in 64 bits so that far-out sides cannot overflow; >> on a negative value is an
-    // arithmetic shift (rounds toward negative infinity).
-    return CPt2i(static_cast<int>((int64_t{left} + right) >> 1),
-                 static_cast<int>((int64_t{top} + bottom) >> 1));
-}
-
 void CRect::MoveCenterTo(const CPt2i& pt)
 {
     const CPt2i offset = pt - GetCenter();

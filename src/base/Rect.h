@@ -97,7 +97,12 @@ public:
     constexpr CPt2i GetBottomRight() const { return CPt2i(right, bottom); }
     // ((left + right) >> 1, (top + bottom) >> 1): the arithmetic shift rounds toward negative
     // infinity.
-    CPt2i GetCenter() const;
+    constexpr CPt2i GetCenter() const
+    {
+        // Summed in 64 bits so that far-out sides cannot overflow; >> on a negative value is an
+        // arithmetic shift (rounds toward negative infinity).
+        return CPt2i(static_cast<int>((int64_t{left} + right) >> 1), static_cast<int>((int64_t{top} + bottom) >> 1));
+    }
     // Moves all four sides by (pt - GetCenter()).
     void MoveCenterTo(const CPt2i& pt);
 
