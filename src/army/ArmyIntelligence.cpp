@@ -250,7 +250,7 @@ void CArmy::UpdateIntelligence(int nDivision)
                 {
                     // The cell's copies of the registered rectangles first: most figures of the cells lie
                     // outside the bands' bounds.
-                    const std::vector<CRect>& rects = cell.GetUnitRects(nArmy);
+                    const CCellRects& rects = cell.GetUnitRects(nArmy);
                     const CUnitList& units = cell.GetUnits(nArmy);
                     for (size_t i = 0; i < rects.size(); ++i)
                     {

@@ -433,7 +433,7 @@ std::string CBattlefield::CheckGridInvariants() const
                 std::sort(scratch.begin(), scratch.end());
                 if (std::adjacent_find(scratch.begin(), scratch.end()) != scratch.end())
                     return "no cell lists a figure twice";
-                const std::vector<CRect>& rects = cell.GetUnitRects(j);
+                const CCellRects& rects = cell.GetUnitRects(j);
                 if (rects.size() != static_cast<size_t>(units.GetSize()))
                     return "every cell keeps one rectangle per listed figure";
                 for (int i = 0; i < units.GetSize(); ++i)

@@ -45,13 +45,84 @@ int32_t KindBits(const CUnit& unit)
 }
 } // namespace
 
+void CCellRects::PushBack(const CRect& r)
+{
+    m_Left.push_back(r.left);
+    m_Top.push_back(r.top);
+    m_Right.push_back(r.right);
+    m_Bottom.push_back(r.bottom);
+}
+
+void CCellRects::Set(size_t i, const CRect& r)
+{
+    m_Left[i] = r.left;
+    m_Top[i] = r.top;
+    m_Right[i] = r.right;
+    m_Bottom[i] = r.bottom;
+}
+
+void CCellRects::Erase(size_t i)
+{
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    m_Left.erase(m_Left.begin() + at);
+    m_Top.erase(m_Top.begin() + at);
+    m_Right.erase(m_Right.begin() + at);
+    m_Bottom.erase(m_Bottom.begin() + at);
+}
+
+void CCellRects::Clear()
+{
+    m_Left.clear();
+    m_Top.clear();
+    m_Right.clear();
+    m_Bottom.clear();
+}
+
+void CCellRects::MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8_t* pMeets) const
+{
+    // max(l, ql) <= min(r, qr) holds exactly when each left side lies at or before each right side;
+    // the same vertically. No branch in the loop, so the compiler tests several rectangles at once.
+    const int32_t* pLeft = m_Left.data() + nFirst;
+    const int32_t* pTop = m_Top.data() + nFirst;
+    const int32_t* pRight = m_Right.data() + nFirst;
+    const int32_t* pBottom = m_Bottom.data() + nFirst;
+    const int32_t ql = q.left, qt = q.top, qr = q.right, qb = q.bottom;
+    const int nQuery = (ql <= qr) & (qt <= qb);
+    for (size_t k = 0; k < nCount; ++k)
+    {
+        const int32_t l = pLeft[k], t = pTop[k], r = pRight[k], b = pBottom[k];
+        pMeets[k] = static_cast<uint8_t>(nQuery & (l <= r) & (l <= qr) & (ql <= r) & (t <= b) & (t <= qb) &
+                                         (qt <= b));
+    }
+}
+
+namespace
+{
+// Calls visit(i) for each rectangle of the list that meets q, in list order, until visit answers false.
+template <class Visit>
+void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
+{
+    constexpr size_t CHUNK = 64;
+    uint8_t meets[CHUNK];
+    const size_t n = rects.size();
+    for (size_t nFirst = 0; nFirst < n; nFirst += CHUNK)
+    {
+        const size_t nCount = n - nFirst < CHUNK ? n - nFirst : CHUNK;
+        rects.MarkMeeting(q, nFirst, nCount, meets);
+        for (size_t k = 0; k < nCount; ++k)
+            if (meets[k] != 0 && !visit(nFirst + k))
+                return;
+    }
+}
+} // namespace
+
 void CBattlefieldCell::Clear()
 {
     m_Terrain.Clear(false);
     for (CUnitList& units : m_Units)
         units.Clear(false);
-    for (std::vector<CRect>& rects : m_UnitRects)
-        rects.clear();
+    for (CCellRects& rects : m_UnitRects)
+        rects.Clear();
     m_Blockers.clear();
 }
 
@@ -61,7 +132,7 @@ void CBattlefieldCell::AddUnit(CUnit* pUnit)
     if (!IsArmyIndex(j))
         return;
     m_Units[j].Add(pUnit);
-    m_UnitRects[j].push_back(pUnit->GetRegisteredRect());
+    m_UnitRects[j].PushBack(pUnit->GetRegisteredRect());
 }
 
 void CBattlefieldCell::RemoveUnit(CUnit* pUnit)
@@ -73,7 +144,7 @@ void CBattlefieldCell::RemoveUnit(CUnit* pUnit)
     if (i < 0)
         return;
     m_Units[j].RemoveAt(i);
-    m_UnitRects[j].erase(m_UnitRects[j].begin() + i);
+    m_UnitRects[j].Erase(static_cast<size_t>(i));
 }
 
 void CBattlefieldCell::UpdateUnitRect(const CUnit* pUnit)
@@ -83,7 +154,7 @@ void CBattlefieldCell::UpdateUnitRect(const CUnit* pUnit)
         return;
     const int i = m_Units[j].IndexOf(pUnit);
     if (i >= 0)
-        m_UnitRects[j][static_cast<size_t>(i)] = pUnit->GetRegisteredRect();
+        m_UnitRects[j].Set(static_cast<size_t>(i), pUnit->GetRegisteredRect());
 }
 
 void CBattlefieldCell::AddTerrain(CTerrain* pTerrain)
@@ -112,7 +183,7 @@ CUnit* CBattlefieldCell::GetUnitAtPoint(const CPt2i& pt) const
 {
     for (int j = 0; j < ARMY_COUNT; ++j)
     {
-        const std::vector<CRect>& rects = m_UnitRects[j];
+        const CCellRects& rects = m_UnitRects[j];
         for (size_t i = 0; i < rects.size(); ++i)
             if (rects[i].Contains(pt))
                 return m_Units[j].GetAt(static_cast<int>(i));
@@ -138,21 +209,21 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
     const int nOwnArmy = pAsking != nullptr ? pAsking->GetArmyId() : -1;
     for (int j = 0; j < ARMY_COUNT; ++j)
     {
-        const std::vector<CRect>& rects = m_UnitRects[j];
-        for (size_t i = 0; i < rects.size(); ++i)
-        {
-            if (!rects[i].Intersects(inner))
-                continue;
-            const CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
-            if (pUnit == pAsking)
-                continue;
-            if (rects[i].Intersects(outer))
-                nBits |= OCC_SOLID;
-            if (j == nOwnArmy)
-                nBits |= OCC_OWN_ARMY;
-            else
-                nBits |= KindBits(*pUnit);
-        }
+        const CCellRects& rects = m_UnitRects[j];
+        ForEachMeeting(rects, inner,
+                       [&](size_t i)
+                       {
+                           const CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+                           if (pUnit == pAsking)
+                               return true;
+                           if (rects[i].Intersects(outer))
+                               nBits |= OCC_SOLID;
+                           if (j == nOwnArmy)
+                               nBits |= OCC_OWN_ARMY;
+                           else
+                               nBits |= KindBits(*pUnit);
+                           return true;
+                       });
     }
     for (const CTerrain* pTerrain : m_Terrain)
         for (const CRect& rect : pTerrain->GetStateRects(-1))
@@ -180,10 +251,15 @@ bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* p
 {
     for (int j = 0; j < ARMY_COUNT; ++j)
     {
-        const std::vector<CRect>& rects = m_UnitRects[j];
-        for (size_t i = 0; i < rects.size(); ++i)
-            if (rects[i].Intersects(rect) && m_Units[j].GetAt(static_cast<int>(i)) != pIgnore)
-                return true;
+        bool bMet = false;
+        ForEachMeeting(m_UnitRects[j], rect,
+                       [&](size_t i)
+                       {
+                           bMet = m_Units[j].GetAt(static_cast<int>(i)) != pIgnore;
+                           return !bMet;
+                       });
+        if (bMet)
+            return true;
     }
     for (const CTerrain* pTerrain : m_Terrain)
     {

@@ -25,6 +25,25 @@ class CUnit;
 // The army indices of a battle (0..3) a query looks at, in ascending order.
 using CPlayerSet = std::set<int32_t>;
 
+// The copies of one figure list's rectangles, each side in an array of its own, so that a scan tests
+// several rectangles at once.
+class CCellRects
+{
+public:
+    size_t size() const { return m_Left.size(); }
+    CRect operator[](size_t i) const { return CRect(m_Left[i], m_Top[i], m_Right[i], m_Bottom[i]); }
+    void PushBack(const CRect& r);
+    void Set(size_t i, const CRect& r);
+    void Erase(size_t i);
+    void Clear();
+    // pMeets[k] = 1 when rectangle nFirst + k meets q as CRect::Intersects finds, else 0, for k below
+    // nCount (nFirst + nCount at most the size).
+    void MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8_t* pMeets) const;
+
+private:
+    std::vector<int32_t> m_Left, m_Top, m_Right, m_Bottom;
+};
+
 class CBattlefieldCell
 {
 public:
@@ -53,7 +72,7 @@ public:
     int GetUnitCount(int nArmyIndex) const;
     const CUnitList& GetUnits(int nArmyIndex) const { return m_Units[nArmyIndex]; }
     // The copies of the listed figures' rectangles, in list order.
-    const std::vector<CRect>& GetUnitRects(int nArmyIndex) const { return m_UnitRects[nArmyIndex]; }
+    const CCellRects& GetUnitRects(int nArmyIndex) const { return m_UnitRects[nArmyIndex]; }
     const CTerrainList& GetTerrain() const { return m_Terrain; }
     const std::vector<const CRect*>& GetBlockers() const { return m_Blockers; }
 
@@ -79,6 +98,6 @@ public:
 private:
     CTerrainList m_Terrain;
     CUnitList m_Units[ARMY_COUNT];
-    std::vector<CRect> m_UnitRects[ARMY_COUNT];
+    CCellRects m_UnitRects[ARMY_COUNT];
     std::vector<const CRect*> m_Blockers;
 };
