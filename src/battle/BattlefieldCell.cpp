@@ -1,5 +1,7 @@
 #include "battle/BattlefieldCell.h"
 
+#include <cstring>
+
 #include "army/Army.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
@@ -109,9 +111,16 @@ void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
     {
         const size_t nCount = n - nFirst < CHUNK ? n - nFirst : CHUNK;
         rects.MarkMeeting(q, nFirst, nCount, meets);
-        for (size_t k = 0; k < nCount; ++k)
-            if (meets[k] != 0 && !visit(nFirst + k))
-                return;
+        std::memset(meets + nCount, 0, CHUNK - nCount);
+        // Eight marks at a time: most rectangles of a cell do not meet the question.
+        for (size_t k = 0; k < nCount; k += 8)
+        {
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, meets + k, sizeof(nWord));
+            for (size_t b = 0; nWord != 0; ++b, nWord >>= 8)
+                if ((nWord & 0xFF) != 0 && !visit(nFirst + k + b))
+                    return;
+        }
     }
 }
 } // namespace
