@@ -11,6 +11,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "base/PathMapInformation.h"
 #include "people/Nation.h"
+#include "people/NationList.h"
 #include "people/Person.h"
 
 #include <algorithm>
