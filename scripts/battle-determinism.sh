@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the battle runner twice in release, with GCC and with Clang, runs the built-in whole battles
-# (duel, lines, four-armies) and a few of the earlier scenarios with both (and twice with GCC), and
+# (duel, lines, four-armies; the duel also on the walled sample field, where the figures plan their
+# routes round the walls) and a few of the earlier scenarios with both (and twice with GCC), and
 # compares their lines.
 # The battle must give the same state hash on every frame whichever compiler built it (no fused
 # multiply-add, no fast maths, the deterministic maths module). Not part of ./test: it compiles the
@@ -41,11 +42,16 @@ if [ ! -d "$tree/data" ]; then
 fi
 
 status=0
-for scenario in duel lines four-armies empty melee divisions; do
+# Each run: the scenario, optionally followed by the field of a whole battle.
+for run in duel lines four-armies empty melee divisions "duel vellgard_walls"; do
+    read -r scenario field <<< "$run"
+    name="$scenario${field:+-$field}"
     for compiler in gcc clang gcc-again; do
-        (cd "$tree" && "$work/build-${compiler%-again}/bin/vellgard-battle" --scenario "$scenario" --seed 1 \
-            --frames "$frames" --hash-every 1) > "$work/$scenario-$compiler.txt" 2> "$work/$scenario-$compiler.err"
+        (cd "$tree" && "$work/build-${compiler%-again}/bin/vellgard-battle" --scenario "$scenario" \
+            ${field:+--field "$field"} --seed 1 --frames "$frames" --hash-every 1) \
+            > "$work/$name-$compiler.txt" 2> "$work/$name-$compiler.err"
     done
+    scenario="$name"
     if ! cmp -s "$work/$scenario-gcc.txt" "$work/$scenario-gcc-again.txt"; then
         echo "battle-determinism: $scenario: two runs of one build differ; the first difference:"
         diff "$work/$scenario-gcc.txt" "$work/$scenario-gcc-again.txt" | head -n 4

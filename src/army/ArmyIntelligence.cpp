@@ -103,6 +103,83 @@ int IntelClampedCell(int v, int nSize, int nCellSize)
 {
     return std::clamp(v, 0, nSize - 1) / nCellSize;
 }
+
+// The bands of one division's refresh, in the order IntelSortIntoBands tests them (the division's
+// regions 0..3, then each battalion in battle with its six regions, each region's bands in turn), with
+// the lists a figure joins, grouped by owner (the division, each battalion) under the bounding box of
+// the group's bands. A figure outside a group's box lies in none of its bands, so the group is skipped;
+// bands that hold nothing are left out. The figure joins the same lists in the same order as through
+// IntelSortIntoBands.
+class CIntelBandTable
+{
+public:
+    explicit CIntelBandTable(CDivision& division)
+    {
+        BeginGroup();
+        for (int nRegion = 0; nRegion < CDivision::PERIMETER_FILLED_REGIONS; ++nRegion)
+            for (int nBand = 0; nBand < CDivision::PERIMETER_BANDS; ++nBand)
+                AddBand(division.GetPerimeterBand(nRegion, nBand), division.GetPerimeterUnits(nRegion, nBand),
+                        division.GetPerimeterUnits(nRegion + CDivision::PERIMETER_REGIONS, nBand));
+        for (CBattalion* pBattalion : division.GetBattalions())
+        {
+            if (pBattalion->IsOutOfBattle())
+                continue;
+            BeginGroup();
+            for (int nRegion = 0; nRegion < CBattalion::PERIMETER_REGIONS; ++nRegion)
+                for (int nBand = 0; nBand < CBattalion::PERIMETER_BANDS; ++nBand)
+                    AddBand(pBattalion->GetPerimeterBand(nRegion, nBand), pBattalion->GetPerimeterUnits(nRegion, nBand),
+                            pBattalion->GetPerimeterUnits(nRegion + CBattalion::PERIMETER_REGIONS, nBand));
+        }
+    }
+
+    void Sort(CUnit* pUnit, const CPt2i& pt, bool bAllied) const
+    {
+        for (const SGroup& group : m_Groups)
+        {
+            if (group.nFirst == group.nEnd || !IntelHoldsPoint(group.box, pt))
+                continue;
+            for (size_t i = group.nFirst; i < group.nEnd; ++i)
+                if (IntelHoldsPoint(m_Bands[i].rect, pt))
+                    (bAllied ? m_Bands[i].pAllied : m_Bands[i].pEnemy)->Add(pUnit);
+        }
+    }
+
+private:
+    struct SBand
+    {
+        CRect rect;
+        CUnitList* pEnemy;
+        CUnitList* pAllied;
+    };
+    struct SGroup
+    {
+        CRect box;
+        size_t nFirst;
+        size_t nEnd;
+    };
+
+    void BeginGroup() { m_Groups.push_back(SGroup{CRect(), m_Bands.size(), m_Bands.size()}); }
+    void AddBand(const CRect& rect, CUnitList& enemy, CUnitList& allied)
+    {
+        if (IntelHoldsNothing(rect))
+            return;
+        SGroup& group = m_Groups.back();
+        if (group.nFirst == group.nEnd)
+            group.box = rect;
+        else
+        {
+            group.box.left = std::min(group.box.left, rect.left);
+            group.box.top = std::min(group.box.top, rect.top);
+            group.box.right = std::max(group.box.right, rect.right);
+            group.box.bottom = std::max(group.box.bottom, rect.bottom);
+        }
+        m_Bands.push_back(SBand{rect, &enemy, &allied});
+        group.nEnd = m_Bands.size();
+    }
+
+    std::vector<SBand> m_Bands;
+    std::vector<SGroup> m_Groups;
+};
 } // namespace
 
 namespace
@@ -171,16 +248,24 @@ void CArmy::UpdateIntelligence(int nDivision)
             {
                 const CBattlefieldCell& cell = field.GetCell(nCol, nRow);
                 for (int nArmy = 0; nArmy < 4; ++nArmy)
-                    for (CUnit* pUnit : cell.GetUnits(nArmy))
+                {
+                    // The cell's copies of the registered rectangles first: most figures of the cells lie
+                    // outside the bands' bounds.
+                    const CCellRects& rects = cell.GetUnitRects(nArmy);
+                    const CUnitList& units = cell.GetUnits(nArmy);
+                    for (size_t i = 0; i < rects.size(); ++i)
                     {
-                        if (pUnit->GetMark() != 0 || pUnit->IsLost())
+                        if (!IntelHoldsPoint(bounds, rects[i].GetCenter()))
                             continue;
-                        if (!IntelHoldsPoint(bounds, pUnit->GetRegisteredRect().GetCenter()))
+                        CUnit* pUnit = units.GetAt(static_cast<int>(i));
+                        if (pUnit->GetMark() != 0 || pUnit->IsLost())
                             continue;
                         pUnit->SetMark(1);
                         ++nMarked;
                     }
+                }
             }
+        const CIntelBandTable table(*pDivision);
         // The marked figures in the order of the battlefield's list; the walk stops at the last one.
         for (CUnit* pUnit : field.GetUnits())
         {
@@ -192,7 +277,7 @@ void CArmy::UpdateIntelligence(int nDivision)
             --nMarked;
             const CArmy* pOwner = pUnit->GetArmy();
             const bool bAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
-            IntelSortIntoBands(pUnit, pUnit->GetRegisteredRect().GetCenter(), bAllied, *pDivision);
+            table.Sort(pUnit, pUnit->GetRegisteredRect().GetCenter(), bAllied);
         }
     }
 }

@@ -41,11 +41,6 @@ void CRect::InflateSides(int nLeft, int nRight, int nTop, int nBottom)
     bottom += nBottom;
 }
 
-bool CRect::Contains(const CPt2i& pt) const
-{
-    return left <= pt.x && pt.x < right && top <= pt.y && pt.y < bottom;
-}
-
 CPt2i CRect::ClampPoint(const CPt2i& pt) const
 {
     CPt2i result;
@@ -88,12 +83,6 @@ bool CRect::Intersect(const CRect& a, const CRect& b)
         return false;
     *this = CRect(nLeft, nTop, nRight, nBottom);
     return true;
-}
-
-bool CRect::Intersects(const CRect& other) const
-{
-    CRect scratch;
-    return scratch.Intersect(*this, other);
 }
 
 CRect CRect::GetIntersection(const CRect& other) const
@@ -144,14 +133,6 @@ bool CRect::HasUnion(const CRect& other) const
 {
     CRect result;
     return result.Union(*this, other);
-}
-
-CPt2i CRect::GetCenter() const
-{
-    // Summed in 64 bits so that far-out sides cannot overflow; >> on a negative value is an
-    // arithmetic shift (rounds toward negative infinity).
-    return CPt2i(static_cast<int>((int64_t{left} + right) >> 1),
-                 static_cast<int>((int64_t{top} + bottom) >> 1));
 }
 
 void CRect::MoveCenterTo(const CPt2i& pt)

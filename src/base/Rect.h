@@ -56,7 +56,10 @@ public:
     void InflateSides(int nLeft, int nRight, int nTop, int nBottom);
 
     // left <= x < right and top <= y < bottom.
-    bool Contains(const CPt2i& pt) const;
+    constexpr bool Contains(const CPt2i& pt) const
+    {
+        return left <= pt.x && pt.x < right && top <= pt.y && pt.y < bottom;
+    }
 
     // x: right - 1 when x >= right, else max(x, left); y likewise with bottom - 1 and top.
     CPt2i ClampPoint(const CPt2i& pt) const;
@@ -70,8 +73,15 @@ public:
     // The common part of a and b. Rectangles that only touch meet (zero width or height). When they
     // do not meet the result is false and this rectangle is left unchanged. a or b may be *this.
     bool Intersect(const CRect& a, const CRect& b);
-    // Whether this rectangle and the other meet (Intersect into a scratch rectangle).
-    bool Intersects(const CRect& other) const;
+    // Whether this rectangle and the other meet, as Intersect would find (touching counts).
+    constexpr bool Intersects(const CRect& other) const
+    {
+        const int32_t nLeft = left > other.left ? left : other.left;
+        const int32_t nRight = right < other.right ? right : other.right;
+        const int32_t nTop = top > other.top ? top : other.top;
+        const int32_t nBottom = bottom < other.bottom ? bottom : other.bottom;
+        return !(nRight < nLeft || nBottom < nTop);
+    }
     // The common part, or four zeros when the two do not meet.
     CRect GetIntersection(const CRect& other) const;
     // This rectangle := GetIntersection(other).
@@ -87,7 +97,12 @@ public:
     constexpr CPt2i GetBottomRight() const { return CPt2i(right, bottom); }
     // ((left + right) >> 1, (top + bottom) >> 1): the arithmetic shift rounds toward negative
     // infinity.
-    CPt2i GetCenter() const;
+    constexpr CPt2i GetCenter() const
+    {
+        // Summed in 64 bits so that far-out sides cannot overflow; >> on a negative value is an
+        // arithmetic shift (rounds toward negative infinity).
+        return CPt2i(static_cast<int>((int64_t{left} + right) >> 1), static_cast<int>((int64_t{top} + bottom) >> 1));
+    }
     // Moves all four sides by (pt - GetCenter()).
     void MoveCenterTo(const CPt2i& pt);
 

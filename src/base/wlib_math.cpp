@@ -26,16 +26,6 @@ inline int TruncToInt(double x)
 
 } // namespace
 
-int WLIB_Trunc(double x)
-{
-    return TruncToInt(x);
-}
-
-int WLIB_Round(double x)
-{
-    return TruncToInt(std::floor(x + 0.5));
-}
-
 int WLIB_RoundF(float x)
 {
     return TruncToInt(static_cast<double>(std::floor(x + 0.5f)));

@@ -18,14 +18,28 @@
 class CPt2iList;
 
 // ---------------------------------------------------------------------------------------------------
-// Rounding: floor(x + 0.5), so halves go up (-2.5 gives -2).
-int WLIB_Round(double x);
-// The same in single precision (x + 0.5f in float).
-int WLIB_RoundF(float x);
 // Truncation toward zero. A value outside the int range, or not a number, gives INT_MIN (what the
 // processor's own conversion gives) instead of undefined behaviour; WLIB_Round and WLIB_RoundF
-// convert the same way.
-int WLIB_Trunc(double x);
+// convert the same way. Inline, as WLIB_Round: figures convert positions on every step.
+inline int WLIB_Trunc(double x)
+{
+    if (!(x >= -2147483648.0 && x < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int>(x);
+}
+// Rounding: floor(x + 0.5), so halves go up (-2.5 gives -2). The floor is taken from the truncation
+// (one lower for a negative value with a fraction), which is exact within the int range and needs no
+// call into the C library.
+inline int WLIB_Round(double x)
+{
+    const double y = x + 0.5;
+    if (!(y >= -2147483648.0 && y < 2147483648.0))
+        return INT32_MIN;
+    const int n = static_cast<int>(y);
+    return static_cast<double>(n) > y ? n - 1 : n;
+}
+// The same in single precision (x + 0.5f in float).
+int WLIB_RoundF(float x);
 
 // ---------------------------------------------------------------------------------------------------
 // Sine and cosine per whole degree, stored as float. Entry i is sin/cos of i * pi * 0.0055555557 (pi

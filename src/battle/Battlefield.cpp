@@ -77,6 +77,7 @@ void CBattlefield::Clear()
     m_Divisions.Clear(false);
     m_Units.Clear(false);
     m_Info.Reset();
+    m_RouteCache.Clear();
     m_TerrainObjs.Clear(true);
     m_TerrainViews[2].Clear(false);
     m_TerrainViews[1].Clear(false);
@@ -192,6 +193,7 @@ void CBattlefield::InitTerrainObjects()
 void CBattlefield::FinalizeTerrain()
 {
     WLIB_Log(25, "Entering CBattlefield::FinalizeTerrain\n");
+    m_RouteCache.Clear();
     if (m_Info.m_UnitPathMap.GetNumColumns() <= 0 || m_Info.m_DivisionPathMap.GetNumColumns() <= 0)
     {
         std::vector<CRect> openRects;
@@ -310,18 +312,6 @@ void CBattlefield::AddArmy(CArmy* pArmy)
     }
 }
 
-CCellRange CBattlefield::GetCellRange(const CRect& rect) const
-{
-    CCellRange range;
-    if (rect == CRect(0, 0, 0, 0) || m_nColumns <= 0 || m_nRows <= 0)
-        return range;
-    range.nFirstCol = std::max(rect.left, 0) / m_nCellSize;
-    range.nLastCol = std::min(rect.right, m_nWidth - 1) / m_nCellSize;
-    range.nFirstRow = std::max(rect.top, 0) / m_nCellSize;
-    range.nLastRow = std::min(rect.bottom, m_nHeight - 1) / m_nCellSize;
-    return range;
-}
-
 void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
                                 int* pnLastRow) const
 {
@@ -332,23 +322,13 @@ void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastC
     *pnLastRow = range.nLastRow;
 }
 
-CBattlefieldCell& CBattlefield::GetCell(int nCol, int nRow)
-{
-    return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
-}
-
-const CBattlefieldCell& CBattlefield::GetCell(int nCol, int nRow) const
-{
-    return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
-}
-
 void CBattlefield::RegisterUnit(const CRect& rect, CUnit* pUnit)
 {
     const CCellRange range = GetCellRange(rect);
+    pUnit->SetRegisteredRect(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
         for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
             GetCell(c, r).AddUnit(pUnit);
-    pUnit->SetRegisteredRect(rect);
     pUnit->SetInCells(true);
 }
 
@@ -368,7 +348,12 @@ void CBattlefield::UpdateUnitCells(const CRect& newRect, CUnit* pUnit)
     const bool bWasInCells = pUnit->IsInCells();
     pUnit->SetInCells(true);
     if (bWasInCells && oldRange == newRange)
+    {
+        for (int c = newRange.nFirstCol; c <= newRange.nLastCol; ++c)
+            for (int r = newRange.nFirstRow; r <= newRange.nLastRow; ++r)
+                GetCell(c, r).UpdateUnitRect(pUnit);
         return;
+    }
     for (int c = oldRange.nFirstCol; c <= oldRange.nLastCol; ++c)
         for (int r = oldRange.nFirstRow; r <= oldRange.nLastRow; ++r)
             GetCell(c, r).RemoveUnit(pUnit);
@@ -448,8 +433,14 @@ std::string CBattlefield::CheckGridInvariants() const
                 std::sort(scratch.begin(), scratch.end());
                 if (std::adjacent_find(scratch.begin(), scratch.end()) != scratch.end())
                     return "no cell lists a figure twice";
-                for (const CUnit* pUnit : units)
+                const CCellRects& rects = cell.GetUnitRects(j);
+                if (rects.size() != static_cast<size_t>(units.GetSize()))
+                    return "every cell keeps one rectangle per listed figure";
+                for (int i = 0; i < units.GetSize(); ++i)
                 {
+                    const CUnit* pUnit = units.GetAt(i);
+                    if (rects[static_cast<size_t>(i)] != pUnit->GetRegisteredRect())
+                        return "every cell's copy of a figure's rectangle is its registered rectangle";
                     auto it = listed.find(pUnit);
                     if (it == listed.end())
                         return "cells list only figures of the battlefield";

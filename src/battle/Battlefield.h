@@ -23,6 +23,7 @@
 #include "battle/BattlefieldInfo.h"
 #include "battle/BallisticTable.h"
 #include "battle/Projectile.h"
+#include "battle/RouteCache.h"
 #include "battle/Terrain.h"
 #include "battle/UnitList.h"
 #include "command/BattList.h"
@@ -129,13 +130,31 @@ public:
 
     // ---- grid ----------------------------------------------------------------------------------
     CRect GetRect() const { return m_Bounds; }
-    CCellRange GetCellRange(const CRect& rect) const;
+    // The cells a rectangle touches, clamped into the field (none for four zeros or a field without
+    // cells). Inline: every spatial question starts here.
+    CCellRange GetCellRange(const CRect& rect) const
+    {
+        CCellRange range;
+        if (rect == CRect(0, 0, 0, 0) || m_nColumns <= 0 || m_nRows <= 0)
+            return range;
+        range.nFirstCol = (rect.left > 0 ? rect.left : 0) / m_nCellSize;
+        range.nLastCol = (rect.right < m_nWidth - 1 ? rect.right : m_nWidth - 1) / m_nCellSize;
+        range.nFirstRow = (rect.top > 0 ? rect.top : 0) / m_nCellSize;
+        range.nLastRow = (rect.bottom < m_nHeight - 1 ? rect.bottom : m_nHeight - 1) / m_nCellSize;
+        return range;
+    }
     void GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,
                       int* pnLastRow) const;
     int GetNumColumns() const { return m_nColumns; }
     int GetNumRows() const { return m_nRows; }
-    CBattlefieldCell& GetCell(int nCol, int nRow);
-    const CBattlefieldCell& GetCell(int nCol, int nRow) const;
+    CBattlefieldCell& GetCell(int nCol, int nRow)
+    {
+        return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
+    }
+    const CBattlefieldCell& GetCell(int nCol, int nRow) const
+    {
+        return m_Cells[static_cast<size_t>(nCol) * static_cast<size_t>(m_nRows) + static_cast<size_t>(nRow)];
+    }
 
     // Moves the figure's registration to the new rectangle; (-1000, -1000, -1000, -1000) takes it out
     // of every cell (its stored rectangle keeps the last real one).
@@ -179,6 +198,8 @@ public:
     void MakeWayPoints(const CPt2i& from, const CPt2i& to, CPt2iList& out) const;
     // The route for a figure on the unit path map (the grid search of the battlefield's path finder;
     // with a way-point database, leg by leg along the way points). False when a grid search fails.
+    // Without a database the answers are remembered (CRouteCache, battle/RouteCache.h): a request
+    // asked before from the same cell to the same point gets the same route without a search.
     bool FindPath(const CPt2i& from, const CPt2i& to, CPt2iList& path, int nBudget);
     // Both ends moved to valid strict points first; true when the path holds a point.
     bool FindPathBetween(const CPt2i& from, const CPt2i& to, int nIgnored, int nBudget, CPt2iList& path);
@@ -249,7 +270,12 @@ public:
     void AddTerrainToHash(CFnv1a64& hash) const;
 
     // ---- members other classes use ----------------------------------------------------------------
-    CBattlefieldInfo& GetInfo() { return m_Info; }
+    // The description, to change: its path maps may change, so the remembered routes are dropped.
+    CBattlefieldInfo& GetInfo()
+    {
+        m_RouteCache.Clear();
+        return m_Info;
+    }
     const CBattlefieldInfo& GetInfo() const { return m_Info; }
     CArmyList& GetArmies() { return m_Armies; }
     const CArmyList& GetArmies() const { return m_Armies; }
@@ -305,6 +331,8 @@ private:
     std::set<int> m_LaunchSpeeds;
     std::shared_ptr<const CBallisticTable> m_pBallisticTable;
     CPathFinder m_PathFinder{500};
+    // The grid searches' answers on the unit path map as it stands (emptied when it may change).
+    CRouteCache m_RouteCache;
     int32_t m_nHeight = 0;
     int32_t m_nWidth = 0;
     int32_t m_nTraceStep = 3;

@@ -1,5 +1,7 @@
 #include "battle/BattlefieldCell.h"
 
+#include <cstring>
+
 #include "army/Army.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
@@ -45,24 +47,123 @@ int32_t KindBits(const CUnit& unit)
 }
 } // namespace
 
+void CCellRects::PushBack(const CRect& r)
+{
+    m_Left.push_back(r.left);
+    m_Top.push_back(r.top);
+    m_Right.push_back(r.right);
+    m_Bottom.push_back(r.bottom);
+}
+
+void CCellRects::Set(size_t i, const CRect& r)
+{
+    m_Left[i] = r.left;
+    m_Top[i] = r.top;
+    m_Right[i] = r.right;
+    m_Bottom[i] = r.bottom;
+}
+
+void CCellRects::Erase(size_t i)
+{
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    m_Left.erase(m_Left.begin() + at);
+    m_Top.erase(m_Top.begin() + at);
+    m_Right.erase(m_Right.begin() + at);
+    m_Bottom.erase(m_Bottom.begin() + at);
+}
+
+void CCellRects::Clear()
+{
+    m_Left.clear();
+    m_Top.clear();
+    m_Right.clear();
+    m_Bottom.clear();
+}
+
+void CCellRects::MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8_t* pMeets) const
+{
+    // max(l, ql) <= min(r, qr) holds exactly when each left side lies at or before each right side;
+    // the same vertically. No branch in the loop, so the compiler tests several rectangles at once.
+    const int32_t* pLeft = m_Left.data() + nFirst;
+    const int32_t* pTop = m_Top.data() + nFirst;
+    const int32_t* pRight = m_Right.data() + nFirst;
+    const int32_t* pBottom = m_Bottom.data() + nFirst;
+    const int32_t ql = q.left, qt = q.top, qr = q.right, qb = q.bottom;
+    const int nQuery = (ql <= qr) & (qt <= qb);
+    for (size_t k = 0; k < nCount; ++k)
+    {
+        const int32_t l = pLeft[k], t = pTop[k], r = pRight[k], b = pBottom[k];
+        pMeets[k] = static_cast<uint8_t>(nQuery & (l <= r) & (l <= qr) & (ql <= r) & (t <= b) & (t <= qb) &
+                                         (qt <= b));
+    }
+}
+
+namespace
+{
+// Calls visit(i) for each rectangle of the list that meets q, in list order, until visit answers false.
+template <class Visit>
+void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
+{
+    constexpr size_t CHUNK = 64;
+    uint8_t meets[CHUNK];
+    const size_t n = rects.size();
+    for (size_t nFirst = 0; nFirst < n; nFirst += CHUNK)
+    {
+        const size_t nCount = n - nFirst < CHUNK ? n - nFirst : CHUNK;
+        rects.MarkMeeting(q, nFirst, nCount, meets);
+        std::memset(meets + nCount, 0, CHUNK - nCount);
+        // Eight marks at a time: most rectangles of a cell do not meet the question.
+        for (size_t k = 0; k < nCount; k += 8)
+        {
+            uint64_t nWord = 0;
+            std::memcpy(&nWord, meets + k, sizeof(nWord));
+            for (size_t b = 0; nWord != 0; ++b, nWord >>= 8)
+                if ((nWord & 0xFF) != 0 && !visit(nFirst + k + b))
+                    return;
+        }
+    }
+}
+} // namespace
+
 void CBattlefieldCell::Clear()
 {
     m_Terrain.Clear(false);
     for (CUnitList& units : m_Units)
         units.Clear(false);
+    for (CCellRects& rects : m_UnitRects)
+        rects.Clear();
     m_Blockers.clear();
 }
 
 void CBattlefieldCell::AddUnit(CUnit* pUnit)
 {
-    if (IsArmyIndex(pUnit->GetArmyId()))
-        m_Units[pUnit->GetArmyId()].Add(pUnit);
+    const int j = pUnit->GetArmyId();
+    if (!IsArmyIndex(j))
+        return;
+    m_Units[j].Add(pUnit);
+    m_UnitRects[j].PushBack(pUnit->GetRegisteredRect());
 }
 
 void CBattlefieldCell::RemoveUnit(CUnit* pUnit)
 {
-    if (IsArmyIndex(pUnit->GetArmyId()))
-        m_Units[pUnit->GetArmyId()].Remove(pUnit);
+    const int j = pUnit->GetArmyId();
+    if (!IsArmyIndex(j))
+        return;
+    const int i = m_Units[j].IndexOf(pUnit);
+    if (i < 0)
+        return;
+    m_Units[j].RemoveAt(i);
+    m_UnitRects[j].Erase(static_cast<size_t>(i));
+}
+
+void CBattlefieldCell::UpdateUnitRect(const CUnit* pUnit)
+{
+    const int j = pUnit->GetArmyId();
+    if (!IsArmyIndex(j))
+        return;
+    const int i = m_Units[j].IndexOf(pUnit);
+    if (i >= 0)
+        m_UnitRects[j].Set(static_cast<size_t>(i), pUnit->GetRegisteredRect());
 }
 
 void CBattlefieldCell::AddTerrain(CTerrain* pTerrain)
@@ -89,10 +190,13 @@ int CBattlefieldCell::GetUnitCount(int nArmyIndex) const
 
 CUnit* CBattlefieldCell::GetUnitAtPoint(const CPt2i& pt) const
 {
-    for (const CUnitList& units : m_Units)
-        for (CUnit* pUnit : units)
-            if (pUnit->GetRegisteredRect().Contains(pt))
-                return pUnit;
+    for (int j = 0; j < ARMY_COUNT; ++j)
+    {
+        const CCellRects& rects = m_UnitRects[j];
+        for (size_t i = 0; i < rects.size(); ++i)
+            if (rects[i].Contains(pt))
+                return m_Units[j].GetAt(static_cast<int>(i));
+    }
     return nullptr;
 }
 
@@ -113,17 +217,23 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
     int32_t nBits = 0;
     const int nOwnArmy = pAsking != nullptr ? pAsking->GetArmyId() : -1;
     for (int j = 0; j < ARMY_COUNT; ++j)
-        for (const CUnit* pUnit : m_Units[j])
-        {
-            if (pUnit == pAsking || !pUnit->GetRegisteredRect().Intersects(inner))
-                continue;
-            if (pUnit->GetRegisteredRect().Intersects(outer))
-                nBits |= OCC_SOLID;
-            if (j == nOwnArmy)
-                nBits |= OCC_OWN_ARMY;
-            else
-                nBits |= KindBits(*pUnit);
-        }
+    {
+        const CCellRects& rects = m_UnitRects[j];
+        ForEachMeeting(rects, inner,
+                       [&](size_t i)
+                       {
+                           const CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+                           if (pUnit == pAsking)
+                               return true;
+                           if (rects[i].Intersects(outer))
+                               nBits |= OCC_SOLID;
+                           if (j == nOwnArmy)
+                               nBits |= OCC_OWN_ARMY;
+                           else
+                               nBits |= KindBits(*pUnit);
+                           return true;
+                       });
+    }
     for (const CTerrain* pTerrain : m_Terrain)
         for (const CRect& rect : pTerrain->GetStateRects(-1))
         {
@@ -148,10 +258,18 @@ int32_t CBattlefieldCell::GetOccupancy(const CRect& outer, const CRect& inner, c
 
 bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* pIgnore) const
 {
-    for (const CUnitList& units : m_Units)
-        for (const CUnit* pUnit : units)
-            if (pUnit != pIgnore && pUnit->GetRegisteredRect().Intersects(rect))
-                return true;
+    for (int j = 0; j < ARMY_COUNT; ++j)
+    {
+        bool bMet = false;
+        ForEachMeeting(m_UnitRects[j], rect,
+                       [&](size_t i)
+                       {
+                           bMet = m_Units[j].GetAt(static_cast<int>(i)) != pIgnore;
+                           return !bMet;
+                       });
+        if (bMet)
+            return true;
+    }
     for (const CTerrain* pTerrain : m_Terrain)
     {
         if (pTerrain == pIgnore)
@@ -169,10 +287,13 @@ bool CBattlefieldCell::IsRectOccupied(const CRect& rect, const CAttackableObj* p
 void CBattlefieldCell::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other,
                                           int nPlayer) const
 {
-    for (const CUnitList& units : m_Units)
-        for (CUnit* pUnit : units)
+    for (int j = 0; j < ARMY_COUNT; ++j)
+        for (size_t i = 0; i < m_UnitRects[j].size(); ++i)
         {
-            if (!pUnit->IsPresent() || !pUnit->GetRegisteredRect().Intersects(rect))
+            if (!m_UnitRects[j][i].Intersects(rect))
+                continue;
+            CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+            if (!pUnit->IsPresent())
                 continue;
             const CArmy* pArmy = pUnit->GetArmy();
             if (pArmy != nullptr && pArmy->GetRelation(nPlayer) == CArmy::RELATION_ALLIED)
@@ -189,9 +310,14 @@ void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet
     {
         if (!IsArmyIndex(j))
             continue;
-        for (CUnit* pUnit : m_Units[j])
-            if (pUnit->IsPresent() && pUnit->GetRegisteredRect().Intersects(rect))
+        for (size_t i = 0; i < m_UnitRects[j].size(); ++i)
+        {
+            if (!m_UnitRects[j][i].Intersects(rect))
+                continue;
+            CUnit* pUnit = m_Units[j].GetAt(static_cast<int>(i));
+            if (pUnit->IsPresent())
                 out.AddUnique(pUnit);
+        }
     }
 }
 

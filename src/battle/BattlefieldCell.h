@@ -2,6 +2,12 @@
 // rectangle in the cell (each once), the figures whose registered rectangle touches the cell (one list
 // per army index 0..3) and further blocking rectangles. The lists own nothing. The per-cell queries
 // answer for the cell's own lists; the battlefield combines them over a rectangle's cells.
+//
+// Beside each figure list the cell keeps a copy of every listed figure's registered rectangle, in
+// the same order, so that the queries test rectangles that lie together instead of reaching into
+// each figure (most figures of a crowded cell do not meet the rectangle asked about). The battlefield
+// keeps the copies current (UpdateUnitRect after a move within the same cells); a figure is entered
+// with the rectangle it is registered with at that moment.
 #pragma once
 
 #include "base/Pt2i.h"
@@ -19,6 +25,25 @@ class CUnit;
 // The army indices of a battle (0..3) a query looks at, in ascending order.
 using CPlayerSet = std::set<int32_t>;
 
+// The copies of one figure list's rectangles, each side in an array of its own, so that a scan tests
+// several rectangles at once.
+class CCellRects
+{
+public:
+    size_t size() const { return m_Left.size(); }
+    CRect operator[](size_t i) const { return CRect(m_Left[i], m_Top[i], m_Right[i], m_Bottom[i]); }
+    void PushBack(const CRect& r);
+    void Set(size_t i, const CRect& r);
+    void Erase(size_t i);
+    void Clear();
+    // pMeets[k] = 1 when rectangle nFirst + k meets q as CRect::Intersects finds, else 0, for k below
+    // nCount (nFirst + nCount at most the size).
+    void MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8_t* pMeets) const;
+
+private:
+    std::vector<int32_t> m_Left, m_Top, m_Right, m_Bottom;
+};
+
 class CBattlefieldCell
 {
 public:
@@ -35,6 +60,8 @@ public:
     // army index lies outside 0..3 belongs in no list and is not entered.
     void AddUnit(CUnit* pUnit);
     void RemoveUnit(CUnit* pUnit);
+    // Copies the figure's registered rectangle again (it moved but stays in this cell).
+    void UpdateUnitRect(const CUnit* pUnit);
     // Appends the object unless it is already in the cell.
     void AddTerrain(CTerrain* pTerrain);
     void RemoveTerrain(CTerrain* pTerrain);
@@ -44,6 +71,8 @@ public:
     // -1: the figures of all four lists; otherwise those of that army index (0 outside 0..3).
     int GetUnitCount(int nArmyIndex) const;
     const CUnitList& GetUnits(int nArmyIndex) const { return m_Units[nArmyIndex]; }
+    // The copies of the listed figures' rectangles, in list order.
+    const CCellRects& GetUnitRects(int nArmyIndex) const { return m_UnitRects[nArmyIndex]; }
     const CTerrainList& GetTerrain() const { return m_Terrain; }
     const std::vector<const CRect*>& GetBlockers() const { return m_Blockers; }
 
@@ -69,5 +98,6 @@ public:
 private:
     CTerrainList m_Terrain;
     CUnitList m_Units[ARMY_COUNT];
+    CCellRects m_UnitRects[ARMY_COUNT];
     std::vector<const CRect*> m_Blockers;
 };

@@ -192,7 +192,22 @@ bool CBattlefield::FindPath(const CPt2i& from, const CPt2i& to, CPt2iList& path,
     const CPathMapInformation& map = m_Info.m_UnitPathMap;
     ++m_pContext->nPathRequests;
     if (map.GetPathDB() == nullptr)
-        return m_PathFinder.FindPath(from, to, true, path, map, nBudget);
+    {
+        // A request that cannot search (no limit, an end on a blocked cell) fails at once.
+        if (nBudget < 1 || !map.IsPassableWorld(from) || !map.IsPassableWorld(to))
+            return m_PathFinder.FindPath(from, to, true, path, map, nBudget);
+        const CPt2i startCell = map.WorldToCell(from);
+        bool bFound = false;
+        if (m_RouteCache.Recall(startCell, to, nBudget, &bFound, path))
+            return bFound;
+        CPt2iList route;
+        int nIterations = 0;
+        bFound = m_PathFinder.FindPath(from, to, true, route, map, nBudget, &nIterations);
+        const std::vector<CPt2i> points(route.begin(), route.end());
+        m_RouteCache.Remember(startCell, to, nBudget, bFound, nIterations, points);
+        path.AppendList(route);
+        return bFound;
+    }
     CPt2iList wayPoints;
     MakeWayPoints(from, to, wayPoints);
     CPt2i prev = from;

@@ -21,6 +21,14 @@ void CUnitList::Remove(CUnit* pUnit)
         m_List.erase(it);
 }
 
+int CUnitList::IndexOf(const CUnit* pUnit) const
+{
+    for (size_t i = 0; i < m_List.size(); ++i)
+        if (m_List[i] == pUnit)
+            return static_cast<int>(i);
+    return -1;
+}
+
 bool CUnitList::Contains(const CUnit* pUnit) const
 {
     return std::find(m_List.begin(), m_List.end(), pUnit) != m_List.end();

@@ -29,6 +29,10 @@ public:
     void Clear(bool bDeleteUnits);
     // Removes the first occurrence; nothing when absent.
     void Remove(CUnit* pUnit);
+    // Removes the figure at the index (0 .. size - 1), keeping the order of the rest.
+    void RemoveAt(int i) { m_List.erase(m_List.begin() + i); }
+    // The index of the first occurrence, -1 when absent.
+    int IndexOf(const CUnit* pUnit) const;
     // Appends without a duplicate check.
     void Add(CUnit* pUnit) { m_List.push_back(pUnit); }
     // Appends when absent; true when added.

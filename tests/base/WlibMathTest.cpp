@@ -44,6 +44,16 @@ TEST(WlibMathTest, RoundIsFloorOfXPlusHalf)
     // Single precision: 0.49999997f + 0.5f is exactly 1.0f in float.
     EXPECT_EQ(WLIB_RoundF(0.49999997f), 1);
     EXPECT_EQ(WLIB_Round(0.49999997), 0);
+    // The floor comes from the truncation: the same as the C library's floor across signs, halves and
+    // the ends of the int range.
+    for (const double x : {-2147483648.5, -2147483647.6, -1.5, -1.0, -0.5000000000000001, 0.49999999999999994,
+                           1.5, 123456.49999, 2147483646.5, 2147483646.49})
+        EXPECT_EQ(WLIB_Round(x), static_cast<int>(std::floor(x + 0.5))) << x;
+    for (int i = -4000; i <= 4000; ++i)
+    {
+        const double x = i * 0.125 + (i % 3) * 1e-9;
+        ASSERT_EQ(WLIB_Round(x), static_cast<int>(std::floor(x + 0.5))) << x;
+    }
 }
 
 TEST(WlibMathTest, ConversionsOutsideTheIntRangeGiveIntMin)

@@ -211,6 +211,8 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         {"--armies 1,2 --seed 1 --frames 2", 3, "--armies needs --campaign"},
         {"--campaign 0 --armies 1 --seed 1 --frames 2", 3, "bad or missing value for --armies"},
         {"--campaign 0 --scenario empty --seed 1 --frames 2", 3, "exclude each other"},
+        {"--scenario empty --field vellgard_walls --seed 1 --frames 2", 3, "--field needs a whole battle"},
+        {"--scenario duel --field nowhere --seed 1 --frames 2", 2, "the battlefield nowhere "},
     };
     for (const auto& c : cases)
     {

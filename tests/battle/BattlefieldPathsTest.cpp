@@ -147,6 +147,79 @@ TEST_F(BattlefieldPathsTest, FindPathRoutesRoundAWall)
     EXPECT_EQ(between.GetBack(), to);
 }
 
+// The battlefield remembers its grid searches (per start cell and goal): asked again with any limit it
+// answers as a new search of the map would (found or not, the same points after the caller's own),
+// through limits just below and at the search's iteration count, and after a search that ran dry.
+TEST_F(BattlefieldPathsTest, RememberedRoutesAnswerAsANewSearchWithEveryLimit)
+{
+    BuildUnits({CRect(2000, 1000, 2031, 3000)});
+    const CPt2i goal(2300, 2000);
+    const CPathMapInformation& map = static_cast<const CBattlefield&>(m_Field).GetInfo().m_UnitPathMap;
+    // A new search, with the points after one point of the caller's.
+    auto search = [&](const CPt2i& from, int nLimit, int* pnIterations)
+    {
+        CPathFinder finder(500);
+        CPt2iList path;
+        path.PushBack(CPt2i(1, 1));
+        const bool bFound = finder.FindPath(from, goal, true, path, map, nLimit, pnIterations);
+        return std::make_pair(bFound, Points(path));
+    };
+    int n = 0;
+    ASSERT_TRUE(search(CPt2i(1800, 2000), 100000, &n).first);
+    ASSERT_GT(n, 10);
+    const struct
+    {
+        CPt2i from; // (1800, 2000) and (1805, 2010) share a cell
+        int nLimit;
+    } cases[] = {{{1800, 2000}, 100000}, {{1805, 2010}, n - 1}, {{1800, 2000}, n - 2}, {{1800, 2000}, n - 1},
+                 {{1805, 2010}, n - 2},  {{1800, 2000}, 1},     {{1800, 2000}, 0},     {{1805, 2010}, n}};
+    for (const auto& c : cases)
+    {
+        CPt2iList path;
+        path.PushBack(CPt2i(1, 1));
+        const bool bFound = m_Field.FindPath(c.from, goal, path, c.nLimit);
+        const auto expected = search(c.from, c.nLimit, nullptr);
+        EXPECT_EQ(bFound, expected.first) << c.nLimit;
+        EXPECT_EQ(Points(path), expected.second) << c.nLimit;
+    }
+
+    // A start walled in on a strict map: the search runs dry within any limit above its count.
+    Units().SetStrict(true);
+    Units().FillRect(CRect(1700, 1900, 1900, 1915), 255, false);
+    Units().FillRect(CRect(1700, 2085, 1900, 2100), 255, false);
+    Units().FillRect(CRect(1700, 1900, 1715, 2100), 255, false);
+    Units().FillRect(CRect(1885, 1900, 1900, 2100), 255, false);
+    for (const int nLimit : {100000, 3, 100000, 2})
+    {
+        CPt2iList path;
+        const bool bFound = m_Field.FindPath(CPt2i(1800, 2000), goal, path, nLimit);
+        EXPECT_FALSE(search(CPt2i(1800, 2000), nLimit, nullptr).first);
+        EXPECT_FALSE(bFound) << nLimit;
+        EXPECT_TRUE(path.IsEmpty());
+    }
+}
+
+// Taking the description to change it drops the remembered routes: the next request follows the map
+// as it is now.
+TEST_F(BattlefieldPathsTest, AChangedMapIsSearchedAgain)
+{
+    BuildUnits({CRect(2000, 1000, 2031, 3000)});
+    const CPt2i from(1800, 2000);
+    const CPt2i to(2300, 2000);
+    CPt2iList before;
+    ASSERT_TRUE(m_Field.FindPath(from, to, before, 100000));
+    // The wall grows at both ends, past either way round it.
+    Units().FillRect(CRect(2000, 200, 2031, 1000), 255, false);
+    Units().FillRect(CRect(2000, 3000, 2031, 4000), 255, false);
+    CPt2iList after;
+    ASSERT_TRUE(m_Field.FindPath(from, to, after, 100000));
+    CPathFinder finder(500);
+    CPt2iList expected;
+    ASSERT_TRUE(finder.FindPath(from, to, true, expected, Units(), 100000));
+    EXPECT_EQ(Points(after), Points(expected));
+    EXPECT_NE(Points(after), Points(before));
+}
+
 TEST_F(BattlefieldPathsTest, DefencePointsInAWallMoveToTheNearestFreeGround)
 {
     BuildUnits({CRect(1000, 1000, 2000, 1031)});

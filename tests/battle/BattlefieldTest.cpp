@@ -2,6 +2,7 @@
 
 #include "base/Hash.h"
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -16,6 +17,35 @@ TEST(BattlefieldGridTest, GridOfTheBattleAndOfALargerField)
     const CBattlefield larger(9000, 9000, 256);
     EXPECT_EQ(larger.GetNumColumns(), 36);
     EXPECT_EQ(larger.GetNumRows(), 36);
+}
+
+// A cell's side-by-side copies of rectangles meet a question exactly when CRect::Intersects says so:
+// touching sides meet, reversed rectangles meet nothing, and the marks follow the list from any start.
+TEST(BattlefieldGridTest, CellRectangleCopiesMeetAsRectanglesIntersect)
+{
+    const CRect q(100, 100, 120, 120);
+    const CRect rects[] = {
+        CRect(90, 90, 100, 100),   CRect(120, 120, 130, 130), CRect(121, 100, 130, 120), CRect(105, 105, 110, 110),
+        CRect(0, 0, 500, 500),     CRect(110, 90, 105, 130),  CRect(90, 130, 130, 110),  CRect(100, 99, 120, 99),
+        CRect(119, 119, 119, 119), CRect(50, 50, 99, 200),    CRect(-5, -5, 5, 5),       CRect(100, 121, 120, 140),
+    };
+    CCellRects copies;
+    for (const CRect& r : rects)
+        copies.PushBack(r);
+    ASSERT_EQ(copies.size(), std::size(rects));
+    for (const CRect& question : {q, CRect(120, 120, 100, 100), CRect(0, 0, 0, 0), CRect(-10, -10, 200, 98)})
+        for (size_t nFirst = 0; nFirst < std::size(rects); nFirst += 5)
+        {
+            const size_t nCount = std::size(rects) - nFirst;
+            std::vector<uint8_t> meets(nCount, 7);
+            copies.MarkMeeting(question, nFirst, nCount, meets.data());
+            for (size_t k = 0; k < nCount; ++k)
+                EXPECT_EQ(meets[k], rects[nFirst + k].Intersects(question) ? 1 : 0) << nFirst + k;
+        }
+    copies.Set(3, CRect(300, 300, 310, 310));
+    copies.Erase(0);
+    EXPECT_EQ(copies[2], CRect(300, 300, 310, 310));
+    EXPECT_EQ(copies.size(), std::size(rects) - 1);
 }
 
 TEST(BattlefieldGridTest, CellRangeOfARectangle)

@@ -9,7 +9,8 @@
 // the last: the frame, the figures alive per army, stream 0's draws and the battle's 64-bit state hash.
 // --campaign ID builds the battle from campaign ID of the game folder's master list instead: two armies
 // from two of its world armies (the first pair at war, else the first two of different nations; or
-// --armies A,B by world army id) on an open field, run in place.
+// --armies A,B by world army id) on an open field, run in place. --field FIELD sets a whole battle (duel,
+// lines, four-armies) on the battlefield data\bttl3d\terrain\FIELD.ted instead of the open field.
 // --ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
@@ -37,7 +38,8 @@ namespace
 {
 
 const char* const USAGE =
-    "usage: vellgard-battle --scenario NAME --seed N --frames F [--hash-every K] [--ai-mode M]\n"
+    "usage: vellgard-battle --scenario NAME [--field FIELD] --seed N --frames F [--hash-every K]\n"
+    "                       [--ai-mode M]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
     "or field:FIELD for "
@@ -48,7 +50,8 @@ const char* const USAGE =
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "Whole battles (duel, lines, four-armies, and campaign battles) run until one side has no active army\n"
-    "or until F frames (a cap, optional), then print the result and each army's soldiers.\n"
+    "or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
+    "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
     "Exit codes: 0 done, 1 an invariant broke, 2 data could not be read, 3 a bad command line.\n";
 
@@ -67,7 +70,7 @@ int main(int argc, char** argv)
     // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
-    std::string strScenario;
+    std::string strScenario, strField;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
     {
@@ -81,6 +84,8 @@ int main(int argc, char** argv)
         }
         if (!std::strcmp(a, "--scenario"))
             ok = v && (strScenario = v, true);
+        else if (!std::strcmp(a, "--field"))
+            ok = v && *v != '\0' && (strField = v, true);
         else if (!std::strcmp(a, "--campaign"))
             ok = ParseInt(v, 0, INT32_MAX, nCampaign);
         else if (!std::strcmp(a, "--armies"))
@@ -110,6 +115,9 @@ int main(int argc, char** argv)
     const bool bWholeBattle = nCampaign >= 0 || strScenario == CBattleRunner::SCENARIO_DUEL ||
                               strScenario == CBattleRunner::SCENARIO_LINES ||
                               strScenario == CBattleRunner::SCENARIO_FOUR_ARMIES;
+    SArmyScenarioShape shape;
+    if (!strField.empty() && !BATTLE_GetArmyScenarioShape(strScenario, shape))
+        return Usage("--field needs a whole battle scenario (duel, lines, four-armies)");
     if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
         return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
 
@@ -119,7 +127,9 @@ int main(int argc, char** argv)
     CBattleRunner runner;
     std::string strError;
     int nSetUp = BATTLE_RUNNER_DONE;
-    if (nCampaign < 0)
+    if (nCampaign < 0 && !strField.empty())
+        nSetUp = runner.SetUpWholeBattle(shape, strField, static_cast<uint32_t>(nSeed), strError);
+    else if (nCampaign < 0)
         nSetUp = runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
     else if (!campaign.Load(CAMPAIGN_MASTER_LIST_FILE, static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed),
                             strError))

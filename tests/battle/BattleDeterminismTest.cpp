@@ -1,0 +1,153 @@
+// Determinism of whole battles, in small sizes: a battle run twice in one process hashes alike on every
+// frame, two battles stepped in turn frame by frame hash as each run apart, and recorded battles (the
+// 160-figure duel on the open field and on the walled sample field, where the figures plan their
+// routes round the walls) keep their pinned hashes and draw counts. The full sizes (every scenario to
+// its end, 3,840 figures, GCC against Clang) run in scripts/battle-determinism.sh and the benchmark.
+//
+// When a change of the battle's rules moves a pinned battle, the failure prints the run's values in the
+// form of the table below, ready to be taken over once the change is meant.
+#include "battle/ArmyScenario.h"
+#include "battle/BattleRunner.h"
+
+#include "support/InSampleTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct SFrameState
+{
+    uint64_t nHash = 0;
+    uint32_t nDraws = 0;
+    bool operator==(const SFrameState&) const = default;
+};
+
+// A whole-battle scenario by its runner name, on the open field or on the named field.
+std::unique_ptr<CBattleRunner> MakeWholeBattle(const char* pszScenario, const char* pszField, uint32_t nSeed)
+{
+    auto pRunner = std::make_unique<CBattleRunner>();
+    SArmyScenarioShape shape;
+    EXPECT_TRUE(BATTLE_GetArmyScenarioShape(pszScenario, shape)) << pszScenario;
+    std::string strError;
+    EXPECT_EQ(pRunner->SetUpWholeBattle(shape, pszField, nSeed, strError), BATTLE_RUNNER_DONE) << strError;
+    return pRunner;
+}
+
+// One frame with the runner's checks; the state after it.
+SFrameState StepBattle(CBattleRunner& runner)
+{
+    SBattleFrameReport report;
+    std::string strError;
+    EXPECT_TRUE(runner.RunFrame(report, strError)) << strError;
+    return SFrameState{report.nHash, report.nDraws};
+}
+
+std::vector<SFrameState> RunBattle(const char* pszScenario, const char* pszField, uint32_t nSeed, int nFrames)
+{
+    auto pRunner = MakeWholeBattle(pszScenario, pszField, nSeed);
+    std::vector<SFrameState> states;
+    for (int i = 0; i < nFrames; ++i)
+        states.push_back(StepBattle(*pRunner));
+    return states;
+}
+
+class BattleDeterminismTest : public testdata::InSampleTree
+{
+};
+
+// The duel's armies meet at about frame 560; the runs reach into the fight.
+constexpr int FRAMES = 660;
+
+TEST_F(BattleDeterminismTest, TwoRunsInOneProcessHashAlikeOnEveryFrame)
+{
+    const std::vector<SFrameState> first = RunBattle("duel", "", 1, FRAMES);
+    const std::vector<SFrameState> second = RunBattle("duel", "", 1, FRAMES);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "frame " << i + 1;
+    // The battle did something: the fight draws.
+    EXPECT_GT(first.back().nDraws, first.front().nDraws + 1000);
+}
+
+// Each session has its own set, battlefield and remembered routes: stepping one between the frames of
+// the other changes neither.
+TEST_F(BattleDeterminismTest, TwoBattlesSteppedInTurnHashAsEachRunApart)
+{
+    constexpr int TURN_FRAMES = 400;
+    const std::vector<SFrameState> openApart = RunBattle("duel", "", 2, TURN_FRAMES);
+    const std::vector<SFrameState> walledApart = RunBattle("duel", "vellgard_walls", 1, TURN_FRAMES);
+    auto pOpen = MakeWholeBattle("duel", "", 2);
+    auto pWalled = MakeWholeBattle("duel", "vellgard_walls", 1);
+    for (size_t i = 0; i < TURN_FRAMES; ++i)
+    {
+        ASSERT_EQ(StepBattle(*pOpen), openApart[i]) << "open field, frame " << i + 1;
+        ASSERT_EQ(StepBattle(*pWalled), walledApart[i]) << "walled field, frame " << i + 1;
+    }
+}
+
+// The recorded battles: the hash and draw count every 110 frames to FRAMES.
+struct SRecordedBattle
+{
+    const char* pszScenario;
+    const char* pszField;
+    uint32_t nSeed;
+    // Frames 110, 220, ..., FRAMES.
+    SFrameState checkpoints[FRAMES / 110];
+};
+
+const SRecordedBattle RECORDED[] = {
+    {"duel",
+     "",
+     1,
+     {{0x9d3b85e1b134ef4aull, 2066}, {0x8e95c90ee2642615ull, 2176}, {0x4168387832bdb1bcull, 2499},
+      {0xca83f6ec75812db5ull, 2678}, {0x163a5ccf8e6ae88eull, 4454}, {0x3bbfe60dd438289bull, 13356}}},
+    {"duel",
+     "vellgard_walls",
+     1,
+     {{0x45b38c0c57c42a82ull, 2066}, {0x1b6d1294aaf1d9d5ull, 2176}, {0x1e2517463a24b3f2ull, 2499},
+      {0x2ddbc6478e83e872ull, 2683}, {0xacee509ec946bdeaull, 4530}, {0x5afdfb98eef2a6e3ull, 12756}}},
+};
+
+std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)
+{
+    std::string s = std::string("    {\"") + battle.pszScenario + "\",\n     \"" + battle.pszField + "\",\n     " +
+                    std::to_string(battle.nSeed) + ",\n     {";
+    for (size_t k = 0; k < FRAMES / 110; ++k)
+    {
+        const SFrameState& state = states[(k + 1) * 110 - 1];
+        char sz[64];
+        std::snprintf(sz, sizeof(sz), "{0x%016" PRIx64 "ull, %" PRIu32 "}", state.nHash, state.nDraws);
+        s += (k == 0 ? "" : k % 3 == 0 ? ",\n      " : ", ") + std::string(sz);
+    }
+    return s + "}},\n";
+}
+
+TEST_F(BattleDeterminismTest, RecordedBattlesKeepTheirPinnedHashesAndDraws)
+{
+    for (const SRecordedBattle& battle : RECORDED)
+    {
+        const std::vector<SFrameState> states = RunBattle(battle.pszScenario, battle.pszField, battle.nSeed, FRAMES);
+        ASSERT_EQ(states.size(), static_cast<size_t>(FRAMES));
+        bool bSame = true;
+        for (size_t k = 0; k < FRAMES / 110; ++k)
+        {
+            const SFrameState& state = states[(k + 1) * 110 - 1];
+            EXPECT_EQ(state.nHash, battle.checkpoints[k].nHash)
+                << battle.pszScenario << " " << battle.pszField << " frame " << (k + 1) * 110;
+            EXPECT_EQ(state.nDraws, battle.checkpoints[k].nDraws)
+                << battle.pszScenario << " " << battle.pszField << " frame " << (k + 1) * 110;
+            bSame = bSame && state == battle.checkpoints[k];
+        }
+        if (!bSame)
+            ADD_FAILURE() << "this run's values, to pin once the change is meant:\n" << DescribeRun(battle, states);
+    }
+}
+
+} // namespace
