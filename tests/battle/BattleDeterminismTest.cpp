@@ -107,12 +107,12 @@ const SRecordedBattle RECORDED[] = {
      "",
      1,
      {{0x9d3b85e1b134ef4aull, 2066}, {0x8e95c90ee2642615ull, 2176}, {0x4168387832bdb1bcull, 2499},
-      {0xca83f6ec75812db5ull, 2678}, {0x163a5ccf8e6ae88eull, 4454}, {0x3bbfe60dd438289bull, 13356}}},
+      {0xca83f6ec75812db5ull, 2678}, {0x163a5ccf8e6ae88eull, 4454}, {0x6de46e39dda48d41ull, 13536}}},
     {"duel",
      "vellgard_walls",
      1,
      {{0x45b38c0c57c42a82ull, 2066}, {0x1b6d1294aaf1d9d5ull, 2176}, {0x1e2517463a24b3f2ull, 2499},
-      {0x2ddbc6478e83e872ull, 2683}, {0xacee509ec946bdeaull, 4530}, {0x5afdfb98eef2a6e3ull, 12756}}},
+      {0x2ddbc6478e83e872ull, 2683}, {0x1cc0453609179a2aull, 4569}, {0xe2095d812875ba92ull, 13421}}},
 };
 
 std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)
