@@ -8,6 +8,7 @@
 #include "shell/DDDlgBattleReport.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/GameHelpers.h"
+#include "support/DialogPicture.h"
 #include "support/Golden.h"
 #include "shell/filedefs.h"
 
@@ -387,27 +388,6 @@ TEST_F(DlgWrldCommandBttle, ArmyIdsBeyondTheDialogsIdRangeGetNoRow)
 }
 } // namespace
 
-namespace
-{
-// The dialog's own rectangle of the rendered screen.
-CMyImage DrawDialog(CDDDialog& dialog)
-{
-    EXPECT_EQ(g_pRenderer->Clear(0), S_OK);
-    dialog.BuildRenderList();
-    EXPECT_EQ(g_pRenderer->Render(&dialog), S_OK);
-    const CRect rect = dialog.GetDialogRect();
-    const CMyImage& screen = *g_pRenderer->GetScreenImage();
-    CMyImage out;
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-    out.Create(h, w, (w * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
-    return out;
-}
-} // namespace
-
 // The question and the report of its battle on the sample art: light figures on the dark panel, each
 // clear of its label (the report's "Strength before the battle" is its widest), the two sides apart.
 TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
@@ -418,7 +398,7 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
     Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"),
                  nullptr, -1);
     question.DisableCommand();
-    rt::ExpectMatchesGolden(DrawDialog(question), "world_command_battle_question.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(question), "world_command_battle_question.bmp");
 
     CUIntMap losses;
     losses.Set(1, 1212);
@@ -438,5 +418,5 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
                       label->GetPos().x + GAME_GetTextWidth(label->m_nFont, label->GetText()))
                 << "summary block " << id + column;
         }
-    rt::ExpectMatchesGolden(DrawDialog(report), "world_battle_report.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(report), "world_battle_report.bmp");
 }

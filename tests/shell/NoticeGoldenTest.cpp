@@ -14,6 +14,7 @@
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
 
+#include "support/DialogPicture.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +49,6 @@ protected:
     CPersonList m_Persons;
 };
 
-// The part of the screen image the rectangle covers.
-CMyImage Crop(const CMyImage& screen, const CRect& rect)
-{
-    CMyImage out;
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-    out.Create(h, w, (w * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
-    return out;
-}
 } // namespace
 
 // Every sample person has a display name through the sample look-up file.
@@ -98,6 +87,6 @@ TEST_F(NoticeGolden, PersonCardOfASamplePerson)
     ASSERT_EQ(g_pRenderer->Clear(0), S_OK);
     notice.BuildRenderList();
     ASSERT_EQ(g_pRenderer->Render(&notice), S_OK);
-    const CMyImage card = Crop(*g_pRenderer->GetScreenImage(), notice.GetDialogRect());
+    const CMyImage card = rt::CropScreenImage(*g_pRenderer->GetScreenImage(), notice.GetDialogRect());
     rt::ExpectMatchesGolden(card, "notice_person_card.bmp");
 }

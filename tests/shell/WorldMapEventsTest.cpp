@@ -22,6 +22,7 @@
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 
+#include "support/DialogPicture.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -33,22 +34,6 @@
 
 namespace
 {
-CMyImage WmeDraw(CDDDialog& dialog)
-{
-    EXPECT_EQ(g_pRenderer->Clear(0), S_OK);
-    dialog.BuildRenderList();
-    EXPECT_EQ(g_pRenderer->Render(&dialog), S_OK);
-    const CRect rect = dialog.GetDialogRect();
-    const CMyImage& screen = *g_pRenderer->GetScreenImage();
-    CMyImage out;
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-    out.Create(h, w, (w * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
-    return out;
-}
 
 // What the events object shows, recorded.
 class CRecordingFront : public ICampaignEventFront
@@ -297,7 +282,7 @@ TEST_F(WorldEvents, GoldenPictureOfAnEventWithOptions)
     dialog.options = {u"Hold a feast", u"Consult the priests", u"Ignore it"};
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeEventDialog(*m_pCampaign, dialog);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS);
-    rt::ExpectMatchesGolden(WmeDraw(*p), "world_event_with_options.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_event_with_options.bmp");
 }
 
 TEST_F(WorldEvents, GoldenPictureOfAMarriageOfferWithAdvice)
@@ -316,7 +301,7 @@ TEST_F(WorldEvents, GoldenPictureOfAMarriageOfferWithAdvice)
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeEventDialog(*m_pCampaign, dialog);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_MARRIAGE_OFFER);
     EXPECT_NE(static_cast<CDlgMarriageOffer&>(*p).GetAdvice(), -1);
-    rt::ExpectMatchesGolden(WmeDraw(*p), "world_marriage_offer.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_marriage_offer.bmp");
 }
 
 TEST_F(WorldEvents, GoldenPictureOfADeathNotice)
@@ -332,5 +317,5 @@ TEST_F(WorldEvents, GoldenPictureOfADeathNotice)
     notice.pszRelationKey = "LOCALTEXT_WRLD_DEATH_DLG_SPOUSERULER";
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeDeathNotice(*m_pCampaign, notice);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_NOTICE);
-    rt::ExpectMatchesGolden(WmeDraw(*p), "world_death_notice.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_death_notice.bmp");
 }

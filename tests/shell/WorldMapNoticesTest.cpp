@@ -30,6 +30,7 @@
 #include "worldmap/DlgStrongestNation.h"
 #include "worldmap/WrldUiNotices.h"
 
+#include "support/DialogPicture.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -42,27 +43,6 @@
 
 namespace
 {
-// The part of the screen image the rectangle covers.
-CMyImage WmnCropScreen(const CRect& rect)
-{
-    const CMyImage& screen = *g_pRenderer->GetScreenImage();
-    CMyImage out;
-    const int w = rect.right - rect.left;
-    const int h = rect.bottom - rect.top;
-    out.Create(h, w, (w * 3 + 3) / 4 * 4, MYIMAGE_FORMAT_BGR);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
-    return out;
-}
-
-CMyImage WmnDraw(CDDDialog& dialog, const CRect& rect)
-{
-    EXPECT_EQ(g_pRenderer->Clear(0), S_OK);
-    dialog.BuildRenderList();
-    EXPECT_EQ(g_pRenderer->Render(&dialog), S_OK);
-    return WmnCropScreen(rect);
-}
 
 class WorldNotices : public DialogsTest
 {
@@ -200,7 +180,7 @@ TEST_F(WorldNotices, EachNationNoticeHasItsTextsAndPicturesInPlace)
         std::unique_ptr<CDDDialog> dialog(c.make());
         // With VELLGARD_SHOTS naming a folder, each notice as drawn is saved there (for looking at).
         if (const char* folder = std::getenv("VELLGARD_SHOTS"))
-            WmnDraw(*dialog, dialog->GetDialogRect())
+            rt::DrawDialogPicture(*dialog, dialog->GetDialogRect())
                 .Save((std::string(folder) + "/notice_" + std::to_string(&c - cases) + ".bmp").c_str());
         EXPECT_EQ(dialog->GetTypeId(), c.type);
         EXPECT_EQ(dialog->GetDialogRect().left, 213);
@@ -351,7 +331,7 @@ TEST_F(WorldNotices, ARebelRulerOutsideTheRoyalFamilyHasNoFamilyIcon)
 TEST_F(WorldNotices, GoldenPictureOfTheStrongestNations)
 {
     CDlgStrongestNation ranking(std::vector<const CNation*>{m_Nations[0], m_Nations[1], m_Nations[2]}, 0);
-    rt::ExpectMatchesGolden(WmnDraw(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.bmp");
 }
 
 // ---- person and message notices -------------------------------------------------------------------
@@ -627,7 +607,7 @@ TEST_F(WorldHelp, GoldenPictureOfTheFirstPage)
 {
     CDlgHelp help(0);
     FinishSlide(help);
-    rt::ExpectMatchesGolden(WmnDraw(help, CRect(CDlgHelp::PAGE_X - 80, 0, 1000, 612)),
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(help, CRect(CDlgHelp::PAGE_X - 80, 0, 1000, 612)),
                             "world_help_first_page.bmp");
 }
 
