@@ -290,8 +290,11 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                 CPt2i pos = pUnit->GetPosition();
                 // A random walk from the figure's place until a free, passable place is found. On a
                 // crowded or impassable start the walk ends after BATTLEFIELD_MAX_PLACE_TRIES tries: the
-                // figure is then registered at the last place tried.
+                // figure is then registered at the last place tried. The figure then stands where it is
+                // registered: a battalion whose figures all start on its own point (types 4
+                // and 7) is spread out, so no step of its figures meets a comrade standing on it.
                 int nTries = 1;
+                const CPt2i start = pos;
                 while (!TryPlaceUnit(pUnit->GetFootprint(), pos, pUnit))
                 {
                     if (nTries >= BATTLEFIELD_MAX_PLACE_TRIES)
@@ -307,6 +310,8 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                     const CPt2i offset = walk.GetRandomPoint(0, __FILE__, __LINE__);
                     pos = pos + offset;
                 }
+                if (pos != start)
+                    pUnit->SetPosition(CVector2d(pos), false);
             }
         }
     }
