@@ -290,8 +290,12 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                 CPt2i pos = pUnit->GetPosition();
                 // A random walk from the figure's place until a free, passable place is found. On a
                 // crowded or impassable start the walk ends after BATTLEFIELD_MAX_PLACE_TRIES tries: the
-                // figure is then registered at the last place tried.
+                // figure is then registered at the last place tried. A battalion of type 4 or 7 makes all
+                // its figures on its own point: such a figure then stands where it is registered, so the
+                // battalion starts spread out and no step of its figures meets a comrade standing on it.
+                // Figures made on their formation slots keep their slot positions.
                 int nTries = 1;
+                const CPt2i start = pos;
                 while (!TryPlaceUnit(pUnit->GetFootprint(), pos, pUnit))
                 {
                     if (nTries >= BATTLEFIELD_MAX_PLACE_TRIES)
@@ -307,6 +311,9 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                     const CPt2i offset = walk.GetRandomPoint(0, __FILE__, __LINE__);
                     pos = pos + offset;
                 }
+                const int nType = pBattalion->GetType();
+                if ((nType == 4 || nType == 7) && pos != start)
+                    pUnit->SetPosition(CVector2d(pos), false);
             }
         }
     }

@@ -48,6 +48,40 @@ TEST(BattalionScenario, BattalionsCarryOutTheirOrders)
     }
 }
 
+// Elephants (type 4) and the light infantry at scale 3 (type 7) make every figure on the battalion's own
+// point; the set-up walk spreads them, and each figure then stands where it is registered, clear of its
+// comrades, so none of them is jammed from the first step.
+TEST(BattalionScenario, FiguresMadeOnOnePointStandApartAfterTheSetUp)
+{
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_BATTALIONS, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    const CBattlefield& field = runner.GetSession().GetBattlefield();
+    int nChecked = 0;
+    for (const CBattalion* p : field.GetBattalions())
+    {
+        if (p->GetType() != 4 && p->GetType() != 7)
+            continue;
+        SCOPED_TRACE("battalion " + std::to_string(p->GetIndex()) + " type " + std::to_string(p->GetType()));
+        const CUnitList& units = p->GetUnits();
+        ASSERT_GE(units.GetSize(), 2);
+        for (int i = 0; i < units.GetSize(); ++i)
+        {
+            const CUnit* a = units.GetAt(i);
+            EXPECT_EQ(a->GetRegisteredRect(), a->GetFootprint() + a->GetPosition()) << "figure " << i;
+            for (int j = i + 1; j < units.GetSize(); ++j)
+            {
+                const CUnit* b = units.GetAt(j);
+                EXPECT_NE(a->GetPosition(), b->GetPosition()) << "figures " << i << " and " << j;
+                EXPECT_FALSE(a->GetRegisteredRect().Intersects(b->GetRegisteredRect()))
+                    << "figures " << i << " and " << j;
+            }
+        }
+        ++nChecked;
+    }
+    EXPECT_EQ(nChecked, 4);
+}
+
 TEST(BattalionScenario, TwoRunsAgreeFrameForFrame)
 {
     CBattleRunner a;
