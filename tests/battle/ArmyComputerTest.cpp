@@ -1,6 +1,7 @@
 // A computer army's guard divisions, the area attack of a stored player order and AI mode 3's terrain
 // step, watched through the orders the army gives (passed on, so that their draws are counted).
 #include "BattleWorldKit.h"
+#include "OrderRecordingArmy.h"
 
 #include "base/RectList.h"
 #include "base/wlib_math.h"
@@ -17,40 +18,14 @@
 namespace
 {
 
-struct SOrderCall
-{
-    int nDivision = -1;
-    int nType = 0;
-    CPt2i target;
-    uint32_t nFlags = 0;
-    int nFacing = 0;
-    int nCountdown = 0;
-    int nSpread = 0;
-};
-
-// An army that notes every order it gives, then gives it.
-class CWatchedArmy : public CArmy
-{
-public:
-    using CArmy::CArmy;
-    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
-                       bool bFormationByType, int nTaskCountdown, int nSpread) override
-    {
-        m_Calls.push_back(
-            {pDivision->GetNumber(), nOrderType, target, nTaskFlags, nFacingSteps, nTaskCountdown, nSpread});
-        CArmy::OrderDivision(pDivision, nOrderType, target, nTaskFlags, nFacingSteps, bFormationByType,
-                             nTaskCountdown, nSpread);
-    }
-    std::vector<SOrderCall> m_Calls;
-};
-
 class ArmyComputerTest : public BattleWorldTest
 {
 protected:
     ArmyComputerTest()
     {
-        m_pA = new CWatchedArmy(0, &m_Field);
-        m_pB = new CWatchedArmy(1, &m_Field);
+        m_pA = new COrderRecordingArmy(0, &m_Field);
+        m_pB = new COrderRecordingArmy(1, &m_Field);
+        m_pA->m_bPassOn = m_pB->m_bPassOn = true;
         m_pA->SetRelation(1, CArmy::RELATION_ENEMY);
         m_pB->SetRelation(0, CArmy::RELATION_ENEMY);
         m_pA->SetFacing(COrientation::FromDegrees(0.0f));
@@ -120,8 +95,8 @@ protected:
                 m_pA->SetSectorTallies(r, c, 0, 0, 0, c >= 9 ? nDefence : 0);
     }
 
-    CWatchedArmy* m_pA = nullptr;
-    CWatchedArmy* m_pB = nullptr;
+    COrderRecordingArmy* m_pA = nullptr;
+    COrderRecordingArmy* m_pB = nullptr;
     std::vector<std::unique_ptr<CPerson>> m_Persons;
     std::vector<std::unique_ptr<CTerrain>> m_Objects;
 };

@@ -2,6 +2,7 @@
 // the computer player's measuring step, watched through the orders the army gives its divisions; and
 // a computer-versus-computer battle to its end.
 #include "BattleWorldKit.h"
+#include "OrderRecordingArmy.h"
 
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"
@@ -27,37 +28,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct SOrderCall
-{
-    int nDivision = -1;
-    int nType = 0;
-    CPt2i target;
-    uint32_t nFlags = 0;
-    int nFacing = 0;
-    int nCountdown = 0;
-};
-
-// An army that notes every order it gives instead of passing it on.
-class CRecordingArmy : public CArmy
-{
-public:
-    using CArmy::CArmy;
-    void OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags,
-                       int nFacingSteps, bool, int nTaskCountdown, int) override
-    {
-        m_Calls.push_back(
-            {pDivision->GetNumber(), nOrderType, target, nTaskFlags, nFacingSteps, nTaskCountdown});
-    }
-    std::vector<SOrderCall> m_Calls;
-};
-
 class ArmyDecisionsTest : public BattleWorldTest
 {
 protected:
     ArmyDecisionsTest()
     {
-        m_pA = new CRecordingArmy(0, &m_Field);
-        m_pB = new CRecordingArmy(1, &m_Field);
+        m_pA = new COrderRecordingArmy(0, &m_Field);
+        m_pB = new COrderRecordingArmy(1, &m_Field);
         m_pA->SetRelation(1, CArmy::RELATION_ENEMY);
         m_pB->SetRelation(0, CArmy::RELATION_ENEMY);
         m_pA->SetFacing(COrientation::FromDegrees(180.0f));
@@ -91,8 +68,8 @@ protected:
         return d;
     }
 
-    CRecordingArmy* m_pA = nullptr;
-    CRecordingArmy* m_pB = nullptr;
+    COrderRecordingArmy* m_pA = nullptr;
+    COrderRecordingArmy* m_pB = nullptr;
     CPerson m_General{true};
 };
 
@@ -358,7 +335,6 @@ TEST_F(ArmyDecisionsBattleTest, TheDuelEndsWithOneSideGoneAndRunsAlikeTwice)
         EXPECT_NE(outs[0].find(" is gone after frame "), std::string::npos) << outs[0];
     }
 }
-
 
 // A division ordered to retreat while its battalions fight: every battalion takes up the flight, so
 // within a few dozen frames no figure of it still fights for its army (each has deserted or died) and
