@@ -492,12 +492,6 @@ public:
     // The same refresh testing every figure of the battle against every band: what the cell-filtered
     // refresh must give (tests and benchmarks).
     void UpdateIntelligenceFullScan(int nDivision);
-    // One frame of the intelligence cycle: the think queue refilled when empty (one counted draw
-    // 1..1000 per division in battle, in list order; nothing refreshed that frame), otherwise its head
-    // refreshed; and on the army's think frames (frame mod 16 = army id) the think counter, the first
-    // think step's full refresh and sector tallies, and the situation every 16th think step for a
-    // computer army. It stands in for the army's think step until that step calls the operations.
-    void StepIntelligence();
     // The intelligence, situation and role state of an army of a battle built alike (the same figures
     // in the same order, the same divisions and battalions): the think counter and queue, the AI mode,
     // the situation, the allowances, and every division's and battalion's band lists (figures found

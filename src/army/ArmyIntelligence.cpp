@@ -299,49 +299,6 @@ void CArmy::UpdateIntelligenceFullScan(int nDivision)
     }
 }
 
-void CArmy::StepIntelligence()
-{
-    if (m_pField == nullptr)
-        return;
-    const int32_t nFrame = m_pField->GetContext().nBattleFrame;
-    if (nFrame % 4 == m_nArmyId && nFrame % 16 == m_nArmyId)
-    {
-        ++m_nThinkCounter;
-        if (m_nThinkCounter == 1)
-        {
-            UpdateIntelligence(-1);
-            TallySectors();
-            UpdateSituationWord();
-        }
-        else if (m_nThinkCounter % 16 == 0)
-        {
-            TallySectors();
-            UpdateSituationWord();
-            if (!m_bHuman)
-                UpdateSituation();
-        }
-    }
-    if (m_ThinkQueue.IsEmpty())
-    {
-        for (CDivision* pDivision : m_Divisions)
-        {
-            if (pDivision->IsOutOfBattle())
-            {
-                pDivision->SetThinkPriority(0);
-                continue;
-            }
-            const int nPriority = WLIB_RandomInt(1, 1000, 0, __FILE__, __LINE__);
-            pDivision->SetThinkPriority(nPriority);
-            m_ThinkQueue.InsertByPriority(pDivision);
-        }
-        return;
-    }
-    CDivision* pDivision = m_ThinkQueue.GetHead(true);
-    if (pDivision != nullptr && !pDivision->IsOutOfBattle() && pDivision->IsStillInBattlefield() &&
-        pDivision->GetArrivalFrame() == -1)
-        UpdateIntelligence(pDivision->GetNumber());
-}
-
 namespace
 {
 // A role of the role table, or the reserve role the army's own orders give (0x800); the kept bit 0x1000
