@@ -98,6 +98,17 @@ struct EngagementWorld : ArmyWorld
         far->m_nCivilization = 1;
     }
     CWorldArmy* Army(CCastle* home, int32_t n, CPt2i pos = SPOT) { return AddArmy(home, n, pos); }
+    // The second capital with reserves of every kind and thirty officers: enough for garrison armies.
+    void StockGarrison()
+    {
+        CCastleResource& r = capitalB->GetResources();
+        r.m_nHeavyInfantryCount = r.m_nLightInfantryCount = 2000;
+        r.m_nCavalryCount = r.m_nArcherCount = 1000;
+        for (int t : {0, 1, 2, 4, 6, 8})
+            r.SetReserveLimit(t, 100000);
+        for (int i = 0; i < 30; ++i)
+            AddPerson(capitalB, PERSON_JOB_OFFICER, 30);
+    }
 };
 
 } // namespace
@@ -233,13 +244,7 @@ TEST(Engagement, ACastleOutOfReachIsNoEngagement)
 TEST(Engagement, GarrisonArmiesAreRaisedCutAndDissolved)
 {
     EngagementWorld w;
-    CCastleResource& r = w.capitalB->GetResources();
-    r.m_nHeavyInfantryCount = r.m_nLightInfantryCount = 2000;
-    r.m_nCavalryCount = r.m_nArcherCount = 1000;
-    for (int t : {0, 1, 2, 4, 6, 8})
-        r.SetReserveLimit(t, 100000);
-    for (int i = 0; i < 30; ++i)
-        w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
+    w.StockGarrison();
     const CPt2i at = w.capitalB->GetPosition() + CPt2i(10, 0);
     CWorldArmy* att = w.Army(w.capitalA, 20000, at);
     // Two strong field armies: every garrison army raised is cut and dissolved before the battle.
@@ -278,13 +283,7 @@ TEST(Engagement, GarrisonArmiesAreRaisedCutAndDissolved)
 TEST(Engagement, AGarrisonFightsAndIsDissolvedAfterTheBattle)
 {
     EngagementWorld w;
-    CCastleResource& r = w.capitalB->GetResources();
-    r.m_nHeavyInfantryCount = r.m_nLightInfantryCount = 2000;
-    r.m_nCavalryCount = r.m_nArcherCount = 1000;
-    for (int t : {0, 1, 2, 4, 6, 8})
-        r.SetReserveLimit(t, 100000);
-    for (int i = 0; i < 30; ++i)
-        w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
+    w.StockGarrison();
     CWorldArmy* att = w.Army(w.capitalA, 3000, w.capitalB->GetPosition() + CPt2i(10, 0));
     const int32_t nBefore = w.c->GetWorldArmies().GetMaxId();
     CArmyCounter counter;
