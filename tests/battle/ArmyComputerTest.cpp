@@ -467,6 +467,49 @@ TEST_F(ArmyComputerTest, DivisionsNearTheEnemyArmyStrikeTheAttackPoint)
     EXPECT_EQ(Draws(), nBefore + 6);
 }
 
+// ---- the general's division of a formation of type 103 ----------------------------------------------------
+
+// The general's division of a computer army whose formation is of type 103 goes for the enemy general's
+// division once the army is engaged after frame 3600 (the army then falls back on situation 2); before,
+// disengaged, in any other formation type or with the temperament of aggressiveness 2 (which advances it
+// with the army instead) it is not sent at the enemy general. This is what ends a battle in which both
+// sides are down to their generals' divisions.
+TEST_F(ArmyComputerTest, TheGeneralOfAType103FormationHuntsTheEnemyGeneralAfterFrame3600)
+{
+    const CPt2i G(1500, 4000), E(7000, 4000);
+    Division(m_pA, 0, G);
+    Division(m_pB, 0, E);
+    const struct
+    {
+        int nAggressiveness;
+        int nType;
+        bool bEngaged;
+        int32_t nFrame;
+        bool bHunts;
+    } cases[] = {{5, 103, true, 3601, true},   {5, 103, true, 3600, false}, {5, 103, false, 5000, false},
+                 {5, 102, true, 5000, false},  {2, 103, true, 5000, false}};
+    for (const auto& c : cases)
+    {
+        m_pA->SetAggressiveness(c.nAggressiveness);
+        m_pA->SetFormationType(c.nType);
+        m_pA->SetEngaged(c.bEngaged);
+        m_pA->SetSituationCode(64);
+        m_Context.nBattleFrame = c.nFrame;
+        m_pA->m_Calls.clear();
+        m_pA->RunComputerFormation();
+        const bool bHunts = !m_pA->m_Calls.empty() && m_pA->m_Calls[0].target == E;
+        EXPECT_EQ(bHunts, c.bHunts) << c.nType << " " << c.nFrame << " " << c.bEngaged;
+        EXPECT_EQ(m_pA->GetSituationCode(), c.bHunts ? 2 : 64) << c.nType << " " << c.nFrame;
+        if (c.bHunts)
+        {
+            ASSERT_EQ(m_pA->m_Calls.size(), 1u);
+            EXPECT_EQ(m_pA->m_Calls[0].nDivision, 0);
+            EXPECT_EQ(m_pA->m_Calls[0].nType, 1);
+            EXPECT_EQ(m_pA->m_Calls[0].nFacing, -2);
+        }
+    }
+}
+
 // ---- AI mode 3's terrain step ------------------------------------------------------------------------------
 
 TEST_F(ArmyComputerTest, ModeThreeOrdersNothingBeforeTheArmyIsEngaged)
