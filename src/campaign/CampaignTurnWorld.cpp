@@ -13,6 +13,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
+#include "people/CityValueTable.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -178,11 +179,14 @@ void CCampaignTurn::ProcessNationJoining()
     for (CNation* p : nations)
         if (p)
             order.push_back(p);
+    // The decisions only read (the questions and pairs are acted on after them): each city's overall
+    // value is found once for all of them.
+    CCityValueTable values;
     for (CNation* n : order)
     {
         if (isHandled(n->GetId()) || n->GetId() == nPlayer)
             continue;
-        if (pPlayer && n->DecidesToJoinNation(pPlayer))
+        if (pPlayer && n->DecidesToJoinNation(pPlayer, &values))
         {
             const bool bSurrender = pPlayer->IsAtWarWith(n) && n->IsAtWarWith(pPlayer);
             SCampaignQuestion q;
@@ -200,7 +204,7 @@ void CCampaignTurn::ProcessNationJoining()
         {
             if (m == n || isHandled(m->GetId()) || m->GetId() == nPlayer)
                 continue;
-            if (n->DecidesToJoinNation(m) && m->DecidesToJoinNation(n))
+            if (n->DecidesToJoinNation(m, &values) && m->DecidesToJoinNation(n, &values))
             {
                 handled.push_back(n->GetId());
                 handled.push_back(m->GetId());
