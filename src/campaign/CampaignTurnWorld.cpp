@@ -6,6 +6,7 @@
 
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
@@ -89,7 +90,18 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
     for (CCastle* pCity : cities)
         if (pCity)
             pCity->m_nMigration = 0;
-    // Populations are read unchanged; only the balances move.
+    // Populations are read unchanged; only the balances move. Nor does anything the soldiers per head
+    // read (resources, based and national armies) change in the loop: while the campaign's kept
+    // look-ups answer, each city's figure is found once, in list order, instead of once per pair (in
+    // check mode also per pair, compared).
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    std::vector<double> perHead;
+    if (reach.IsAnswering())
+    {
+        perHead.reserve(static_cast<size_t>(cities.GetCount()));
+        for (CCastle* b : cities)
+            perHead.push_back(b ? WorldSoldiersPerHead(*b) : 0.0);
+    }
     for (CNation* pNation : campaign.GetNations())
     {
         if (!pNation)
@@ -100,11 +112,25 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
             if (!a)
                 continue;
             const double rA = WorldSoldiersPerHead(*a);
+            size_t j = 0;
             for (CCastle* b : cities)
             {
+                const size_t nB = j++;
                 if (!b || b == a)
                     continue;
-                const double rB = WorldSoldiersPerHead(*b);
+                double rB;
+                if (perHead.empty())
+                    rB = WorldSoldiersPerHead(*b);
+                else
+                {
+                    rB = perHead[nB];
+                    if (reach.IsChecking())
+                    {
+                        reach.NoteChecked();
+                        if (!(WorldSoldiersPerHead(*b) == rB))
+                            reach.NoteMismatch("soldiers per head of city " + std::to_string(b->GetId()));
+                    }
+                }
                 if (!(rA > rB) || a->GetHappiness() < b->GetHappiness())
                     continue;
                 const double d = a->GetMoveCostFromCity(*b);
