@@ -122,8 +122,9 @@ TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
 
 // The whole turn (every world-map step: migration, the joining step's decisions over every pair of
 // nations, capital armies, walking armies, engagements, events) of generated campaigns, with the kept
-// look-ups off and in check mode: the same turns and bytes, and every kept sum (the cities' overall
-// values the joining decisions weigh among them) equal to the literal one.
+// look-ups off and in check mode: the same turns and bytes, and every kept figure (among them the
+// cities' overall values the joining decisions weigh and the soldiers per head migration compares)
+// equal to the literal one.
 TEST(ArmyReachIndex, GeneratedCampaignsPlayTheWholeTurnTheSameWithAndWithoutTheKeptLookUps)
 {
     struct
