@@ -6,6 +6,7 @@
 
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
@@ -13,6 +14,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
+#include "people/CityValueTable.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -88,7 +90,18 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
     for (CCastle* pCity : cities)
         if (pCity)
             pCity->m_nMigration = 0;
-    // Populations are read unchanged; only the balances move.
+    // Populations are read unchanged; only the balances move. Nor does anything the soldiers per head
+    // read (resources, based and national armies) change in the loop: while the campaign's kept
+    // look-ups answer, each city's figure is found once, in list order, instead of once per pair (in
+    // check mode also per pair, compared).
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    std::vector<double> perHead;
+    if (reach.IsAnswering())
+    {
+        perHead.reserve(static_cast<size_t>(cities.GetCount()));
+        for (CCastle* b : cities)
+            perHead.push_back(b ? WorldSoldiersPerHead(*b) : 0.0);
+    }
     for (CNation* pNation : campaign.GetNations())
     {
         if (!pNation)
@@ -99,11 +112,25 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
             if (!a)
                 continue;
             const double rA = WorldSoldiersPerHead(*a);
+            size_t j = 0;
             for (CCastle* b : cities)
             {
+                const size_t nB = j++;
                 if (!b || b == a)
                     continue;
-                const double rB = WorldSoldiersPerHead(*b);
+                double rB;
+                if (perHead.empty())
+                    rB = WorldSoldiersPerHead(*b);
+                else
+                {
+                    rB = perHead[nB];
+                    if (reach.IsChecking())
+                    {
+                        reach.NoteChecked();
+                        if (!(WorldSoldiersPerHead(*b) == rB))
+                            reach.NoteMismatch("soldiers per head of city " + std::to_string(b->GetId()));
+                    }
+                }
                 if (!(rA > rB) || a->GetHappiness() < b->GetHappiness())
                     continue;
                 const double d = a->GetMoveCostFromCity(*b);
@@ -178,11 +205,14 @@ void CCampaignTurn::ProcessNationJoining()
     for (CNation* p : nations)
         if (p)
             order.push_back(p);
+    // The decisions only read (the questions and pairs are acted on after them): each city's overall
+    // value is found once for all of them.
+    CCityValueTable values;
     for (CNation* n : order)
     {
         if (isHandled(n->GetId()) || n->GetId() == nPlayer)
             continue;
-        if (pPlayer && n->DecidesToJoinNation(pPlayer))
+        if (pPlayer && n->DecidesToJoinNation(pPlayer, &values))
         {
             const bool bSurrender = pPlayer->IsAtWarWith(n) && n->IsAtWarWith(pPlayer);
             SCampaignQuestion q;
@@ -200,7 +230,7 @@ void CCampaignTurn::ProcessNationJoining()
         {
             if (m == n || isHandled(m->GetId()) || m->GetId() == nPlayer)
                 continue;
-            if (n->DecidesToJoinNation(m) && m->DecidesToJoinNation(n))
+            if (n->DecidesToJoinNation(m, &values) && m->DecidesToJoinNation(n, &values))
             {
                 handled.push_back(n->GetId());
                 handled.push_back(m->GetId());

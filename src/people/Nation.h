@@ -37,6 +37,7 @@ class CCampaignData;
 class CCastle;
 class CPerson;
 class CWorldArmy;
+class CCityValueTable;
 class CWorldArmyList;
 class CHistory;
 class CCastleList;
@@ -461,7 +462,10 @@ public:
     // byFriend + byStr + byTreaty (logged); 0 for no nation or when both strengths are 0.
     int32_t GetChanceToDeclareWar(const CNation* pNation) const;
     // Whether this (weaker) nation joins pStronger (or gives itself up when the two are at war).
-    bool DecidesToJoinNation(const CNation* pStronger);
+    // pValues: the cities' overall values kept while the caller asks many nations without letting a
+    // city change (the joining step); used while the campaign's kept look-ups answer
+    // (CArmyReachIndex::IsAnswering), compared with the literal sums in its check mode.
+    bool DecidesToJoinNation(const CNation* pStronger, CCityValueTable* pValues = nullptr);
     // Whether this nation grants its military ally pOther aid; nGold and nChange receive the gold
     // granted and the friendliness change of a refusal (both 0 otherwise).
     bool RespondToAidRequest(CNation* pOther, int32_t& nGold, int32_t& nChange);

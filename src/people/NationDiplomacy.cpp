@@ -9,11 +9,13 @@
 
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/CityValueTable.h"
 #include "people/NationDiplomacyTerms.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -336,19 +339,44 @@ int32_t CNation::GetChanceToDeclareWar(const CNation* pNation) const
     return total;
 }
 
-bool CNation::DecidesToJoinNation(const CNation* pStronger)
+bool CNation::DecidesToJoinNation(const CNation* pStronger, CCityValueTable* pValues)
 {
     if (!pStronger || pStronger == this || !m_pCampaign)
         return false;
     const CNation& s = *pStronger;
     CCampaignData& campaign = *m_pCampaign;
 
+    // The values of the caller's table while the kept look-ups answer (each city valued once for the
+    // whole step), else every city valued again; in check mode both, compared.
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    CCityValueTable* pKept = pValues && reach.IsAnswering() ? pValues : nullptr;
+    const auto valueOfAll = [&]() {
+        const int64_t n = pKept ? pKept->GetSum(campaign.GetCastles()) : DiploCityValue(campaign.GetCastles());
+        if (pKept && reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (DiploCityValue(campaign.GetCastles()) != n)
+                reach.NoteMismatch("overall value of the campaign's cities");
+        }
+        return n;
+    };
+    const auto valueOf = [&](const CNation& nation) {
+        const int64_t n = pKept ? pKept->GetSum(nation) : DiploCityValue(nation);
+        if (pKept && reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (DiploCityValue(nation) != n)
+                reach.NoteMismatch("overall value of nation " + std::to_string(nation.GetId()) + "'s cities");
+        }
+        return n;
+    };
+
     // 1. A nation that holds nearly the whole campaign takes the small ones.
     bool bOverpowering = false;
     const int nAllCities = campaign.GetCastles().GetCount();
-    const int64_t nAllValue = DiploCityValue(campaign.GetCastles());
+    const int64_t nAllValue = valueOfAll();
     if (nAllCities > 0 && nAllValue > 0 && GetCityCount() <= 3)
-        bOverpowering = s.GetCityCount() * 100 / nAllCities >= 95 && DiploCityValue(s) * 100 / nAllValue >= 95;
+        bOverpowering = s.GetCityCount() * 100 / nAllCities >= 95 && valueOf(s) * 100 / nAllValue >= 95;
 
     if (!bOverpowering)
     {

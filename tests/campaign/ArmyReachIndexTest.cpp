@@ -7,6 +7,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -117,6 +118,33 @@ TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
         ++nCampaigns;
     }
     EXPECT_GE(nCampaigns, 2);
+}
+
+// The whole turn (every world-map step: migration, the joining step's decisions over every pair of
+// nations, capital armies, walking armies, engagements, events) of generated campaigns, with the kept
+// look-ups off and in check mode: the same turns and bytes, and every kept figure (among them the
+// cities' overall values the joining decisions weigh and the soldiers per head migration compares)
+// equal to the literal one.
+TEST(ArmyReachIndex, GeneratedCampaignsPlayTheWholeTurnTheSameWithAndWithoutTheKeptLookUps)
+{
+    struct
+    {
+        int32_t nCities, nNations;
+    } sizes[] = {{30, 5}, {47, 7}};
+    for (const auto& s : sizes)
+    {
+        if (s.nCities != 30 && !testsize::Long())
+            continue;
+        CCampaignRunner literal, indexed;
+        std::string error;
+        ASSERT_TRUE(literal.Generate(s.nCities, s.nNations, 2026, error)) << error;
+        ASSERT_TRUE(indexed.Generate(s.nCities, s.nNations, 2026, error)) << error;
+        for (CCampaignRunner* r : {&literal, &indexed})
+            for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+                r->SetWorldStep(nStep, true);
+        RunSideBySide(literal, indexed, testsize::Pick(6, 20), false,
+                      "generated " + std::to_string(s.nCities) + "," + std::to_string(s.nNations) + ", whole turn");
+    }
 }
 
 // Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
