@@ -68,6 +68,7 @@ namespace
 constexpr double PATH_STEP_FACTOR[2] = {1.0, 1.4142135623730951};
 constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
 constexpr double NO_COST = std::numeric_limits<double>::infinity();
+constexpr uint8_t NO_PARENT = 8;
 
 // A cost rounded up into single precision (costs are never negative, so the next float up is the next
 // bit pattern).
@@ -96,8 +97,11 @@ inline double Estimate(int64_t x, int64_t y, const CPt2i& goal)
 // The search's nodes are named by cell: a cell on the grid by its index in the map's cell order
 // (x * rows + y), so that a neighbour of an interior cell is a fixed offset away in every array; a cell
 // off the grid (a map that is not strict lets the search step beyond its edge) by a number after the
-// grid's, given when the search first reaches it. Per node: its cost from the start (infinity: no node
-// yet, reset after each search), its parent, and its place in the open list.
+// grid's, given when the search first reaches it. Per node only what every node needs, so that the
+// arrays of a large grid stay small: its cost from the start (infinity: no node yet; reset after each
+// search), the direction from its parent, and its state (its entry in the open list while it is open,
+// its children's directions once it is closed). The open list's entries live in a pool of their own,
+// as many as nodes are open at once, an entry given back when its node is taken.
 class CPathSearch
 {
 public:
@@ -113,17 +117,24 @@ public:
         const int32_t x = static_cast<int32_t>((static_cast<uint64_t>(nNode) * m_nRowsMagic) >> m_nRowsShift);
         return CPt2i(x, nNode - x * m_nRows);
     }
-    int32_t ParentOf(int32_t nNode) const { return m_Parent[static_cast<size_t>(nNode)]; }
+    // The node the node was last reached from, -1 for the start.
+    int32_t ParentOf(int32_t nNode) const
+    {
+        const uint8_t nDirection = m_pParentDirection[nNode];
+        if (nDirection == NO_PARENT)
+            return -1;
+        return FindNode(CellOf(nNode) - DIRECTION_OFFSETS[nDirection]);
+    }
     size_t GetNodeCount() const { return m_Created.size() + m_OffGridCells.size(); }
 
 private:
-    // A node's place in the open list. nPrevHead tells the node's state: a head (the previous head, or
-    // -1 for the front), OPEN_MEMBER, or CLOSED; a closed node keeps its children's directions in
-    // nFirstMember.
+    // An entry of the open list, named by its place in the pool. nPrevHead tells whether it is a head
+    // (the previous head, or -1 for the front) or OPEN_MEMBER.
     struct COpenEntry
     {
         double f;
-        int32_t nNextMember;
+        int32_t nNode;
+        int32_t nNextMember; // also the next free entry
         int32_t nFirstMember;
         int32_t nLastMember;
         int32_t nPrevHead;
@@ -131,7 +142,6 @@ private:
         float fMemberBound; // a head with members: no member's f exceeds it
     };
     static constexpr int32_t OPEN_MEMBER = -2;
-    static constexpr int32_t CLOSED = -3;
 
     void Prepare(const CPathMapInformation& map);
     bool IsInterior(const CPt2i& cell) const
@@ -139,31 +149,34 @@ private:
         return cell.x >= m_nInteriorLeft && cell.x <= m_nInteriorRight && cell.y >= m_nInteriorTop &&
                cell.y <= m_nInteriorBottom;
     }
-    bool IsClosed(int32_t nNode) const { return m_pOpen[nNode].nPrevHead == CLOSED; }
+    // The state of a node: its open entry (0 or more) while open; -1 - its children's directions once
+    // closed.
+    static int32_t ClosedState(unsigned nChildren) { return -1 - static_cast<int32_t>(nChildren); }
     unsigned ChildrenOf(int32_t nNode) const
     {
-        const COpenEntry& e = m_pOpen[nNode];
-        return e.nPrevHead == CLOSED ? static_cast<unsigned>(e.nFirstMember) : 0u;
+        const int32_t nState = m_pState[nNode];
+        return nState < 0 ? static_cast<unsigned>(-1 - nState) : 0u;
     }
     int32_t FindNode(const CPt2i& cell) const;
     int32_t NodeOf(const CPt2i& cell);
     void PrefetchAround(int32_t nNode) const;
     void ExpandNode(int32_t nNode);
     void ExpandEdgeNode(int32_t nNode, const CPt2i& cell);
-    void AddNode(int32_t nParent, int32_t nNode, const CPt2i& cell, double c);
-    void ImproveNode(int32_t nParent, int32_t nNode, const CPt2i& cell, double c);
+    void AddNode(int32_t nNode, const CPt2i& cell, int nDirection, double c);
+    void ImproveNode(int32_t nNode, const CPt2i& cell, int nDirection, double c);
     void PropagateCost(int32_t nNode);
-    void ImproveChild(int32_t nCurrent, int32_t nChild, const CPt2i& cell, double c);
+    void ImproveChild(int32_t nChild, const CPt2i& cell, int nDirection, double c);
     double StepCost(const CPt2i& a, const CPt2i& b) const;
 
-    // Open list.
-    void InsertSorted(int32_t nNode);
+    // Open list (entries by their place in the pool).
+    int32_t NewEntry(int32_t nNode, double f);
+    void InsertSorted(int32_t nEntry);
     int32_t PopFront();
-    void LowerF(int32_t nNode, double dF);
+    void LowerF(int32_t nEntry, double dF);
     int32_t FindHeadNotLower(double dF, int64_t nKey) const;
-    void LinkHead(int32_t nNode, int32_t nBefore);
-    void UnlinkHead(int32_t nNode);
-    void AppendMember(int32_t nHead, int32_t nNode);
+    void LinkHead(int32_t nEntry, int32_t nBefore);
+    void UnlinkHead(int32_t nEntry);
+    void AppendMember(int32_t nHead, int32_t nEntry);
     void RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax);
     int64_t BucketKey(double dF) const
     {
@@ -172,16 +185,16 @@ private:
         return dKey < 4.0e18 ? static_cast<int64_t>(dKey) : int64_t{4000000000000000000};
     }
     static size_t BucketOfKey(int64_t nKey) { return static_cast<size_t>(nKey) & (OPEN_BUCKETS - 1); }
-    void AddToBucket(int32_t nNode, int64_t nKey);
-    void AddToBucketChecked(int32_t nNode, int64_t nKey);
-    void RemoveFromBucket(int32_t nNode);
+    void AddToBucket(int32_t nEntry, int64_t nKey);
+    void AddToBucketChecked(int32_t nEntry, int64_t nKey);
+    void RemoveFromBucket(int32_t nEntry);
     void RebuildBuckets();
     size_t NextBucketAfter(size_t nBucket) const;
     void RefreshPointers()
     {
         m_pG = m_G.data();
-        m_pParent = m_Parent.data();
-        m_pOpen = m_Open.data();
+        m_pState = m_State.data();
+        m_pParentDirection = m_ParentDirection.data();
     }
 
     const CPathMapInformation* m_pMap = nullptr;
@@ -199,11 +212,11 @@ private:
     // Per node (grid cells first, then cells off the grid), and the nodes on the grid made by the
     // search (to reset their costs).
     std::vector<double> m_G;
-    std::vector<int32_t> m_Parent;
-    std::vector<COpenEntry> m_Open;
+    std::vector<int32_t> m_State;
+    std::vector<uint8_t> m_ParentDirection; // the direction of the step from the parent, or NO_PARENT
     double* m_pG = nullptr;
-    int32_t* m_pParent = nullptr;
-    COpenEntry* m_pOpen = nullptr;
+    int32_t* m_pState = nullptr;
+    uint8_t* m_pParentDirection = nullptr;
     std::vector<int32_t> m_Created;
     std::vector<CPt2i> m_OffGridCells;
     std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
@@ -224,11 +237,14 @@ private:
     int m_nStepCostsUniform = -1;
     std::vector<int32_t> m_NodeStack;
 
-    // Open list. The heads in list order (ascending f), and a ring of buckets by f (bucket key = f times
-    // the scale, truncated): each bucket names its lowest head, a bit per bucket says which hold one.
-    // The heads' keys always span less than the ring, so a bucket holds one key.
+    // Open list: the entries (a chain of free ones through nNextMember), the heads in list order
+    // (ascending f), and a ring of buckets by f (bucket key = f times the scale, truncated): each bucket
+    // names its lowest head, a bit per bucket says which hold one. The heads' keys always span less
+    // than the ring, so a bucket holds one key.
     static constexpr size_t OPEN_BUCKETS = 4096;
     static constexpr double OPEN_BUCKET_SCALE = 16.0;
+    std::vector<COpenEntry> m_Open;
+    int32_t m_nFreeEntry = -1;
     int32_t m_nFrontHead = -1;
     int32_t m_nBackHead = -1;
     double m_dBucketScale = OPEN_BUCKET_SCALE;
@@ -258,8 +274,8 @@ void CPathSearch::Prepare(const CPathMapInformation& map)
         m_nRows = nRows;
         m_nCells = nColumns * nRows;
         m_G.assign(static_cast<size_t>(m_nCells), NO_COST);
-        m_Parent.assign(static_cast<size_t>(m_nCells), -1);
-        m_Open.assign(static_cast<size_t>(m_nCells), COpenEntry{});
+        m_State.assign(static_cast<size_t>(m_nCells), 0);
+        m_ParentDirection.assign(static_cast<size_t>(m_nCells), NO_PARENT);
         // x = floor(index / rows) as a multiplication: with rows <= 2^l, the magic number
         // ceil(2^(32 + l) / rows) is exact for every index below 2^31.
         const uint32_t nDivisor = static_cast<uint32_t>(std::max(nRows, 1));
@@ -301,11 +317,13 @@ void CPathSearch::Clear()
     }
     m_Created.clear();
     m_G.resize(static_cast<size_t>(m_nCells));
-    m_Parent.resize(static_cast<size_t>(m_nCells));
-    m_Open.resize(static_cast<size_t>(m_nCells));
+    m_State.resize(static_cast<size_t>(m_nCells));
+    m_ParentDirection.resize(static_cast<size_t>(m_nCells));
     m_OffGridCells.clear();
     m_OffGridNodes.clear();
     m_NodeStack.clear();
+    m_Open.clear();
+    m_nFreeEntry = -1;
     m_nFrontHead = -1;
     m_nBackHead = -1;
     m_dBucketScale = OPEN_BUCKET_SCALE;
@@ -339,8 +357,8 @@ int32_t CPathSearch::NodeOf(const CPt2i& cell)
         it->second = m_nCells + static_cast<int32_t>(m_OffGridCells.size());
         m_OffGridCells.push_back(cell);
         m_G.push_back(NO_COST);
-        m_Parent.push_back(-1);
-        m_Open.push_back(COpenEntry{});
+        m_State.push_back(0);
+        m_ParentDirection.push_back(NO_PARENT);
         RefreshPointers();
     }
     return it->second;
@@ -358,20 +376,24 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
     if (nStart < m_nCells)
         m_Created.push_back(nStart);
     m_pG[nStart] = 0.0;
-    m_pParent[nStart] = -1;
-    m_pOpen[nStart].f = Estimate(s.x, s.y, t);
-    InsertSorted(nStart);
+    m_pParentDirection[nStart] = NO_PARENT;
+    const int32_t nStartEntry = NewEntry(nStart, Estimate(s.x, s.y, t));
+    m_pState[nStart] = nStartEntry;
+    InsertSorted(nStartEntry);
 
     int32_t nResult = -1;
     int i = 0;
     for (;;)
     {
         ++i;
-        const int32_t nNode = PopFront();
-        if (nNode < 0)
+        const int32_t nEntry = PopFront();
+        if (nEntry < 0)
             break;
-        m_pOpen[nNode].nPrevHead = CLOSED;
-        m_pOpen[nNode].nFirstMember = 0; // no children yet
+        COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
+        const int32_t nNode = entry.nNode;
+        entry.nNextMember = m_nFreeEntry;
+        m_nFreeEntry = nEntry;
+        m_pState[nNode] = ClosedState(0);
         if (nNode == m_nGoalNode ||
             (m_bGoalOffGrid && nNode >= m_nCells && m_OffGridCells[static_cast<size_t>(nNode - m_nCells)] == t))
         {
@@ -380,17 +402,16 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
         }
         if (i > nLimit)
             break;
-        if (m_nFrontHead >= 0 && m_nFrontHead < m_nCells)
-            PrefetchAround(m_nFrontHead);
+        if (m_nFrontHead >= 0)
+            PrefetchAround(m_Open[static_cast<size_t>(m_nFrontHead)].nNode);
         ExpandNode(nNode);
     }
     nIterations = i;
     return nResult;
 }
 
-// The node most likely taken next is the front of the open list: the entries of its cell and its
-// neighbours' are asked for while the current node is expanded, so that its own expansion (mostly new
-// nodes, whose entries the search has not touched yet) need not wait for them.
+// The node most likely taken next is the front of the open list: the costs and states of its cell and
+// its neighbours are asked for while the current node is expanded.
 void CPathSearch::PrefetchAround(int32_t nNode) const
 {
     for (int dx = -1; dx <= 1; ++dx)
@@ -398,11 +419,10 @@ void CPathSearch::PrefetchAround(int32_t nNode) const
         const int64_t nTop = static_cast<int64_t>(nNode) + static_cast<int64_t>(dx) * m_nRows - 1;
         if (nTop < 0 || nTop + 2 >= m_nCells)
             continue;
-        __builtin_prefetch(m_pOpen + nTop, 1);
-        __builtin_prefetch(m_pOpen + nTop + 2, 1);
         __builtin_prefetch(m_pG + nTop, 1);
         __builtin_prefetch(m_pG + nTop + 2, 1);
-        __builtin_prefetch(m_pParent + nTop, 1);
+        __builtin_prefetch(m_pState + nTop, 1);
+        __builtin_prefetch(m_pState + nTop + 2, 1);
     }
 }
 
@@ -438,7 +458,7 @@ void CPathSearch::ExpandNode(int32_t nNode)
                               static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
                               static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
                               static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
-    m_pOpen[nNode].nFirstMember = static_cast<int32_t>(nAllowed);
+    m_pState[nNode] = ClosedState(nAllowed);
     if (nAllowed == 0)
         return;
 
@@ -462,9 +482,9 @@ void CPathSearch::ExpandNode(int32_t nNode)
             continue;
         const CPt2i next = cell + DIRECTION_OFFSETS[d];
         if (gn == NO_COST)
-            AddNode(nNode, n, next, c);
+            AddNode(n, next, d, c);
         else
-            ImproveNode(nNode, n, next, c);
+            ImproveNode(n, next, d, c);
     }
 }
 
@@ -482,6 +502,7 @@ void CPathSearch::ExpandEdgeNode(int32_t nNode, const CPt2i& c)
     const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
     const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
     const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
+    unsigned nChildren = 0;
     for (int d = 0; d < 8; ++d)
     {
         if (!bAllowed[d])
@@ -493,11 +514,12 @@ void CPathSearch::ExpandEdgeNode(int32_t nNode, const CPt2i& c)
         if (cost < gn)
         {
             if (gn == NO_COST)
-                AddNode(nNode, n, next, cost);
+                AddNode(n, next, d, cost);
             else
-                ImproveNode(nNode, n, next, cost);
+                ImproveNode(n, next, d, cost);
         }
-        m_pOpen[nNode].nFirstMember |= 1 << d;
+        nChildren |= 1u << d;
+        m_pState[nNode] = ClosedState(nChildren);
     }
 }
 
@@ -514,26 +536,29 @@ double CPathSearch::StepCost(const CPt2i& a, const CPt2i& b) const
     return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
 }
 
-// A new node on cell `cell` (node number nNode) reached from nParent at cost c, put on the open list.
-void CPathSearch::AddNode(int32_t nParent, int32_t nNode, const CPt2i& cell, double c)
+// A new node on cell `cell` (node number nNode), reached by a step in direction nDirection at cost c,
+// put on the open list.
+void CPathSearch::AddNode(int32_t nNode, const CPt2i& cell, int nDirection, double c)
 {
     if (nNode < m_nCells)
         m_Created.push_back(nNode);
     m_pG[nNode] = c;
-    m_pParent[nNode] = nParent;
-    m_pOpen[nNode].f = Estimate(cell.x, cell.y, m_Goal) + c;
-    InsertSorted(nNode);
+    m_pParentDirection[nNode] = static_cast<uint8_t>(nDirection);
+    const int32_t nEntry = NewEntry(nNode, Estimate(cell.x, cell.y, m_Goal) + c);
+    m_pState[nNode] = nEntry;
+    InsertSorted(nEntry);
 }
 
-// A known node reached from nParent at cost c, lower than its cost.
-void CPathSearch::ImproveNode(int32_t nParent, int32_t nNode, const CPt2i& cell, double c)
+// A known node reached by a step in direction nDirection at cost c, lower than its cost.
+void CPathSearch::ImproveNode(int32_t nNode, const CPt2i& cell, int nDirection, double c)
 {
     m_pG[nNode] = c;
-    m_pParent[nNode] = nParent;
-    if (IsClosed(nNode))
+    m_pParentDirection[nNode] = static_cast<uint8_t>(nDirection);
+    const int32_t nState = m_pState[nNode];
+    if (nState < 0)
         PropagateCost(nNode); // a closed node's f is never read again
     else
-        LowerF(nNode, c + Estimate(cell.x, cell.y, m_Goal)); // it keeps its place in the open list
+        LowerF(nState, c + Estimate(cell.x, cell.y, m_Goal)); // it keeps its place in the open list
 }
 
 // Passes a lowered cost on to the children, and from each improved child on to its own children,
@@ -563,7 +588,7 @@ void CPathSearch::PropagateCost(int32_t nNode)
             for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
             {
                 const int d = std::countr_zero(nLeft);
-                ImproveChild(nCurrent, nCurrent + m_Offsets[d], currentCell + DIRECTION_OFFSETS[d], costs[d]);
+                ImproveChild(nCurrent + m_Offsets[d], currentCell + DIRECTION_OFFSETS[d], d, costs[d]);
             }
         }
         else
@@ -572,7 +597,7 @@ void CPathSearch::PropagateCost(int32_t nNode)
             {
                 const int d = std::countr_zero(nLeft);
                 const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
-                ImproveChild(nCurrent, FindNode(childCell), childCell, StepCost(childCell, currentCell) + currentG);
+                ImproveChild(FindNode(childCell), childCell, d, StepCost(childCell, currentCell) + currentG);
             }
         }
         if (m_NodeStack.empty())
@@ -582,15 +607,17 @@ void CPathSearch::PropagateCost(int32_t nNode)
     }
 }
 
-// A child reached from nCurrent at cost c, during a propagation.
-void CPathSearch::ImproveChild(int32_t nCurrent, int32_t nChild, const CPt2i& cell, double c)
+// A child reached from the node being treated (a step in direction nDirection) at cost c, during a
+// propagation.
+void CPathSearch::ImproveChild(int32_t nChild, const CPt2i& cell, int nDirection, double c)
 {
     if (!(c < m_pG[nChild]))
         return;
     m_pG[nChild] = c;
-    m_pParent[nChild] = nCurrent;
-    if (!IsClosed(nChild))
-        LowerF(nChild, c + Estimate(cell.x, cell.y, m_Goal));
+    m_pParentDirection[nChild] = static_cast<uint8_t>(nDirection);
+    const int32_t nState = m_pState[nChild];
+    if (nState >= 0)
+        LowerF(nState, c + Estimate(cell.x, cell.y, m_Goal));
     m_NodeStack.push_back(nChild);
 }
 
@@ -619,7 +646,26 @@ void CPathSearch::ImproveChild(int32_t nCurrent, int32_t nChild, const CPt2i& ce
 // names the lowest head of its key. The heads' keys span less than the ring (the scale is halved and
 // the buckets rebuilt when they would not), so no two keys share a bucket.
 
-void CPathSearch::AddToBucket(int32_t nNode, int64_t nKey)
+// An entry for an open node, taken from the free ones or added to the pool.
+int32_t CPathSearch::NewEntry(int32_t nNode, double f)
+{
+    int32_t nEntry = m_nFreeEntry;
+    if (nEntry >= 0)
+    {
+        m_nFreeEntry = m_Open[static_cast<size_t>(nEntry)].nNextMember;
+    }
+    else
+    {
+        nEntry = static_cast<int32_t>(m_Open.size());
+        m_Open.emplace_back();
+    }
+    COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
+    entry.f = f;
+    entry.nNode = nNode;
+    return nEntry;
+}
+
+void CPathSearch::AddToBucket(int32_t nEntry, int64_t nKey)
 {
     const size_t nBucket = BucketOfKey(nKey);
     const uint64_t nBit = uint64_t{1} << (nBucket & 63);
@@ -628,34 +674,35 @@ void CPathSearch::AddToBucket(int32_t nNode, int64_t nKey)
     {
         word |= nBit;
         m_nBucketWords |= uint64_t{1} << (nBucket >> 6);
-        m_BucketHead[nBucket] = nNode;
+        m_BucketHead[nBucket] = nEntry;
     }
-    else if (m_pOpen[nNode].f < m_pOpen[m_BucketHead[nBucket]].f)
+    else if (m_Open[static_cast<size_t>(nEntry)].f < m_Open[static_cast<size_t>(m_BucketHead[nBucket])].f)
     {
-        m_BucketHead[nBucket] = nNode;
+        m_BucketHead[nBucket] = nEntry;
     }
 }
 
 // Adds a head that may have widened the span of the heads' keys.
-void CPathSearch::AddToBucketChecked(int32_t nNode, int64_t nKey)
+void CPathSearch::AddToBucketChecked(int32_t nEntry, int64_t nKey)
 {
-    if (BucketKey(m_pOpen[m_nBackHead].f) - BucketKey(m_pOpen[m_nFrontHead].f) >= static_cast<int64_t>(OPEN_BUCKETS))
+    if (BucketKey(m_Open[static_cast<size_t>(m_nBackHead)].f) - BucketKey(m_Open[static_cast<size_t>(m_nFrontHead)].f) >=
+        static_cast<int64_t>(OPEN_BUCKETS))
         RebuildBuckets();
     else
-        AddToBucket(nNode, nKey);
+        AddToBucket(nEntry, nKey);
 }
 
 // A head still linked (its next head tells whether its bucket keeps another head: the heads of one
 // bucket follow each other).
-void CPathSearch::RemoveFromBucket(int32_t nNode)
+void CPathSearch::RemoveFromBucket(int32_t nEntry)
 {
-    const COpenEntry& node = m_pOpen[nNode];
-    const size_t nBucket = BucketOfKey(BucketKey(node.f));
-    if (m_BucketHead[nBucket] != nNode)
+    const COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
+    const size_t nBucket = BucketOfKey(BucketKey(entry.f));
+    if (m_BucketHead[nBucket] != nEntry)
         return;
-    if (node.nNextHead >= 0 && BucketOfKey(BucketKey(m_pOpen[node.nNextHead].f)) == nBucket)
+    if (entry.nNextHead >= 0 && BucketOfKey(BucketKey(m_Open[static_cast<size_t>(entry.nNextHead)].f)) == nBucket)
     {
-        m_BucketHead[nBucket] = node.nNextHead;
+        m_BucketHead[nBucket] = entry.nNextHead;
         return;
     }
     uint64_t& word = m_BucketBits[nBucket >> 6];
@@ -667,14 +714,14 @@ void CPathSearch::RemoveFromBucket(int32_t nNode)
 // Halves the scale until the heads' keys span less than the ring, and files every head again.
 void CPathSearch::RebuildBuckets()
 {
-    const double fFront = m_pOpen[m_nFrontHead].f;
-    const double fBack = m_pOpen[m_nBackHead].f;
+    const double fFront = m_Open[static_cast<size_t>(m_nFrontHead)].f;
+    const double fBack = m_Open[static_cast<size_t>(m_nBackHead)].f;
     while (BucketKey(fBack) - BucketKey(fFront) >= static_cast<int64_t>(OPEN_BUCKETS))
         m_dBucketScale *= 0.5;
     std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
     m_nBucketWords = 0;
-    for (int32_t nHead = m_nFrontHead; nHead >= 0; nHead = m_pOpen[nHead].nNextHead)
-        AddToBucket(nHead, BucketKey(m_pOpen[nHead].f));
+    for (int32_t nHead = m_nFrontHead; nHead >= 0; nHead = m_Open[static_cast<size_t>(nHead)].nNextHead)
+        AddToBucket(nHead, BucketKey(m_Open[static_cast<size_t>(nHead)].f));
 }
 
 // The next bucket after nBucket that holds a head, round the ring (there is one).
@@ -695,9 +742,10 @@ size_t CPathSearch::NextBucketAfter(size_t nBucket) const
 // The first head whose f is not lower than dF (of bucket key nKey), or -1.
 int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
 {
-    if (m_nBackHead < 0 || m_pOpen[m_nBackHead].f < dF)
+    const COpenEntry* pOpen = m_Open.data();
+    if (m_nBackHead < 0 || pOpen[m_nBackHead].f < dF)
         return -1;
-    if (!(m_pOpen[m_nFrontHead].f < dF))
+    if (!(pOpen[m_nFrontHead].f < dF))
         return m_nFrontHead;
     // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
     // those of its key, and a bucket further round the ring the next key up.
@@ -705,70 +753,73 @@ int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
     if ((m_BucketBits[nBucket >> 6] >> (nBucket & 63) & 1) == 0)
         return m_BucketHead[NextBucketAfter(nBucket)];
     int32_t nHead = m_BucketHead[nBucket];
-    while (m_pOpen[nHead].f < dF)
-        nHead = m_pOpen[nHead].nNextHead;
+    while (pOpen[nHead].f < dF)
+        nHead = pOpen[nHead].nNextHead;
     return nHead;
 }
 
 // Links a new head without members in before the head nBefore (-1: at the back); its f lies between
 // its neighbours'.
-void CPathSearch::LinkHead(int32_t nNode, int32_t nBefore)
+void CPathSearch::LinkHead(int32_t nEntry, int32_t nBefore)
 {
-    COpenEntry& node = m_pOpen[nNode];
-    const int32_t nAfter = nBefore >= 0 ? m_pOpen[nBefore].nPrevHead : m_nBackHead;
-    node.nPrevHead = nAfter;
-    node.nNextHead = nBefore;
-    node.nFirstMember = -1;
-    node.nLastMember = -1;
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    const int32_t nAfter = nBefore >= 0 ? pOpen[nBefore].nPrevHead : m_nBackHead;
+    entry.nPrevHead = nAfter;
+    entry.nNextHead = nBefore;
+    entry.nFirstMember = -1;
+    entry.nLastMember = -1;
     if (nAfter >= 0)
-        m_pOpen[nAfter].nNextHead = nNode;
+        pOpen[nAfter].nNextHead = nEntry;
     else
-        m_nFrontHead = nNode;
+        m_nFrontHead = nEntry;
     if (nBefore >= 0)
-        m_pOpen[nBefore].nPrevHead = nNode;
+        pOpen[nBefore].nPrevHead = nEntry;
     else
-        m_nBackHead = nNode;
-    const int64_t nKey = BucketKey(node.f);
+        m_nBackHead = nEntry;
+    const int64_t nKey = BucketKey(entry.f);
     if (nAfter >= 0 && nBefore >= 0)
-        AddToBucket(nNode, nKey);
+        AddToBucket(nEntry, nKey);
     else
-        AddToBucketChecked(nNode, nKey);
+        AddToBucketChecked(nEntry, nKey);
 }
 
-void CPathSearch::UnlinkHead(int32_t nNode)
+void CPathSearch::UnlinkHead(int32_t nEntry)
 {
-    RemoveFromBucket(nNode);
-    COpenEntry& node = m_pOpen[nNode];
-    if (node.nPrevHead >= 0)
-        m_pOpen[node.nPrevHead].nNextHead = node.nNextHead;
+    RemoveFromBucket(nEntry);
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    if (entry.nPrevHead >= 0)
+        pOpen[entry.nPrevHead].nNextHead = entry.nNextHead;
     else
-        m_nFrontHead = node.nNextHead;
-    if (node.nNextHead >= 0)
-        m_pOpen[node.nNextHead].nPrevHead = node.nPrevHead;
+        m_nFrontHead = entry.nNextHead;
+    if (entry.nNextHead >= 0)
+        pOpen[entry.nNextHead].nPrevHead = entry.nPrevHead;
     else
-        m_nBackHead = node.nPrevHead;
-    node.nPrevHead = OPEN_MEMBER;
-    node.nNextHead = -1;
+        m_nBackHead = entry.nPrevHead;
+    entry.nPrevHead = OPEN_MEMBER;
+    entry.nNextHead = -1;
 }
 
-void CPathSearch::AppendMember(int32_t nHead, int32_t nNode)
+void CPathSearch::AppendMember(int32_t nHead, int32_t nEntry)
 {
-    COpenEntry& head = m_pOpen[nHead];
-    COpenEntry& node = m_pOpen[nNode];
-    node.nPrevHead = OPEN_MEMBER;
-    node.nNextMember = -1;
-    const float fBound = RoundUpToFloat(node.f);
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& head = pOpen[nHead];
+    COpenEntry& entry = pOpen[nEntry];
+    entry.nPrevHead = OPEN_MEMBER;
+    entry.nNextMember = -1;
+    const float fBound = RoundUpToFloat(entry.f);
     if (head.nLastMember < 0)
     {
-        head.nFirstMember = nNode;
+        head.nFirstMember = nEntry;
         head.fMemberBound = fBound;
     }
     else
     {
-        m_pOpen[head.nLastMember].nNextMember = nNode;
+        pOpen[head.nLastMember].nNextMember = nEntry;
         head.fMemberBound = std::max(head.fMemberBound, fBound);
     }
-    head.nLastMember = nNode;
+    head.nLastMember = nEntry;
 }
 
 // Sorts a chain of former members (nFirst .. nLast, none of whose f exceeds fBound) anew behind the
@@ -778,130 +829,134 @@ void CPathSearch::AppendMember(int32_t nHead, int32_t nNode)
 // that none of the rest exceeds the head before them, they follow it as they are.
 void CPathSearch::RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax)
 {
-    const int32_t nBefore = nHead >= 0 ? m_pOpen[nHead].nNextHead : m_nFrontHead;
-    for (int32_t nNode = nFirst; nNode >= 0;)
+    COpenEntry* pOpen = m_Open.data();
+    const int32_t nBefore = nHead >= 0 ? pOpen[nHead].nNextHead : m_nFrontHead;
+    for (int32_t nEntry = nFirst; nEntry >= 0;)
     {
         if (nHead >= 0 && static_cast<double>(fBound) <= dMax)
         {
-            COpenEntry& head = m_pOpen[nHead];
+            COpenEntry& head = pOpen[nHead];
             if (head.nLastMember < 0)
             {
-                head.nFirstMember = nNode;
+                head.nFirstMember = nEntry;
                 head.fMemberBound = fBound;
             }
             else
             {
-                m_pOpen[head.nLastMember].nNextMember = nNode;
+                pOpen[head.nLastMember].nNextMember = nEntry;
                 head.fMemberBound = std::max(head.fMemberBound, fBound);
             }
             head.nLastMember = nLast;
             return;
         }
-        COpenEntry& node = m_pOpen[nNode];
-        const int32_t nNext = node.nNextMember;
-        const double f = node.f;
+        COpenEntry& entry = pOpen[nEntry];
+        const int32_t nNext = entry.nNextMember;
+        const double f = entry.f;
         if (nHead < 0 || f > dMax)
         {
-            LinkHead(nNode, nBefore);
-            nHead = nNode;
+            LinkHead(nEntry, nBefore);
+            nHead = nEntry;
             dMax = f;
         }
         else
         {
-            AppendMember(nHead, nNode);
+            AppendMember(nHead, nEntry);
         }
-        nNode = nNext;
+        nEntry = nNext;
     }
 }
 
-void CPathSearch::InsertSorted(int32_t nNode)
+void CPathSearch::InsertSorted(int32_t nEntry)
 {
-    COpenEntry& node = m_pOpen[nNode];
-    const double f = node.f;
-    node.nNextMember = -1;
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    const double f = entry.f;
+    entry.nNextMember = -1;
     const int64_t nKey = BucketKey(f);
     const int32_t nNotLower = FindHeadNotLower(f, nKey);
-    if (nNotLower >= 0 && m_pOpen[nNotLower].f == f)
+    if (nNotLower >= 0 && pOpen[nNotLower].f == f)
     {
         // The head of equal f and its members follow the new node, which takes its place among the
         // heads and in its bucket.
-        COpenEntry& old = m_pOpen[nNotLower];
-        node.nPrevHead = old.nPrevHead;
-        node.nNextHead = old.nNextHead;
-        if (node.nPrevHead >= 0)
-            m_pOpen[node.nPrevHead].nNextHead = nNode;
+        COpenEntry& old = pOpen[nNotLower];
+        entry.nPrevHead = old.nPrevHead;
+        entry.nNextHead = old.nNextHead;
+        if (entry.nPrevHead >= 0)
+            pOpen[entry.nPrevHead].nNextHead = nEntry;
         else
-            m_nFrontHead = nNode;
-        if (node.nNextHead >= 0)
-            m_pOpen[node.nNextHead].nPrevHead = nNode;
+            m_nFrontHead = nEntry;
+        if (entry.nNextHead >= 0)
+            pOpen[entry.nNextHead].nPrevHead = nEntry;
         else
-            m_nBackHead = nNode;
+            m_nBackHead = nEntry;
         const size_t nBucket = BucketOfKey(nKey);
         if (m_BucketHead[nBucket] == nNotLower)
-            m_BucketHead[nBucket] = nNode;
-        node.nFirstMember = nNotLower;
-        node.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nNotLower;
-        node.fMemberBound = RoundUpToFloat(f); // no member of the old head exceeds its f
+            m_BucketHead[nBucket] = nEntry;
+        entry.nFirstMember = nNotLower;
+        entry.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nNotLower;
+        entry.fMemberBound = RoundUpToFloat(f); // no member of the old head exceeds its f
         old.nPrevHead = OPEN_MEMBER;
         old.nNextHead = -1;
         old.nNextMember = old.nFirstMember;
         return;
     }
-    LinkHead(nNode, nNotLower);
+    LinkHead(nEntry, nNotLower);
 }
 
+// Unlinks the front and sorts its members anew; the front's entry, or -1 when the list is empty.
 int32_t CPathSearch::PopFront()
 {
     const int32_t nFront = m_nFrontHead;
     if (nFront < 0)
         return -1;
     UnlinkHead(nFront);
-    const COpenEntry& front = m_pOpen[nFront];
+    const COpenEntry& front = m_Open[static_cast<size_t>(nFront)];
     if (front.nFirstMember >= 0)
         RegroupMembers(front.nFirstMember, front.nLastMember, front.fMemberBound, -1, 0.0);
     return nFront;
 }
 
-void CPathSearch::LowerF(int32_t nNode, double dF)
+void CPathSearch::LowerF(int32_t nEntry, double dF)
 {
-    COpenEntry& node = m_pOpen[nNode];
-    if (node.nPrevHead == OPEN_MEMBER)
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    if (entry.nPrevHead == OPEN_MEMBER)
     {
-        node.f = dF;
+        entry.f = dF;
         return;
     }
-    const int32_t nPrevious = node.nPrevHead;
-    const int32_t nMembers = node.nFirstMember;
-    const int32_t nLast = node.nLastMember;
-    const float fBound = node.fMemberBound;
-    if (nPrevious < 0 || dF > m_pOpen[nPrevious].f)
+    const int32_t nPrevious = entry.nPrevHead;
+    const int32_t nMembers = entry.nFirstMember;
+    const int32_t nLast = entry.nLastMember;
+    const float fBound = entry.fMemberBound;
+    if (nPrevious < 0 || dF > pOpen[nPrevious].f)
     {
         // Still a head, between the same neighbours; only its bucket may change (the front's key may
         // fall below every other).
         const int64_t nKey = BucketKey(dF);
-        if (nKey != BucketKey(node.f))
+        if (nKey != BucketKey(entry.f))
         {
-            RemoveFromBucket(nNode);
-            node.f = dF;
+            RemoveFromBucket(nEntry);
+            entry.f = dF;
             if (nPrevious >= 0)
-                AddToBucket(nNode, nKey);
+                AddToBucket(nEntry, nKey);
             else
-                AddToBucketChecked(nNode, nKey);
+                AddToBucketChecked(nEntry, nKey);
         }
-        node.f = dF;
+        entry.f = dF;
         if (nMembers >= 0 && static_cast<double>(fBound) > dF)
         {
-            node.nFirstMember = -1;
-            node.nLastMember = -1;
-            RegroupMembers(nMembers, nLast, fBound, nNode, dF);
+            entry.nFirstMember = -1;
+            entry.nLastMember = -1;
+            RegroupMembers(nMembers, nLast, fBound, nEntry, dF);
         }
         return;
     }
-    UnlinkHead(nNode);
-    node.f = dF;
-    AppendMember(nPrevious, nNode);
+    UnlinkHead(nEntry);
+    entry.f = dF;
+    AppendMember(nPrevious, nEntry);
     if (nMembers >= 0)
-        RegroupMembers(nMembers, nLast, fBound, nPrevious, m_pOpen[nPrevious].f);
+        RegroupMembers(nMembers, nLast, fBound, nPrevious, pOpen[nPrevious].f);
 }
 
 // ---------------------------------------------------------------------------------------------------
