@@ -140,6 +140,7 @@ private:
         int32_t nPrevHead;
         int32_t nNextHead;
         float fMemberBound; // a head with members: no member's f exceeds it
+        uint16_t nBucket;   // a head's bucket
     };
     static constexpr int32_t OPEN_MEMBER = -2;
 
@@ -175,7 +176,7 @@ private:
     int32_t PopFront();
     void LowerF(int32_t nEntry, double dF);
     int32_t FindHeadNotLower(double dF, int64_t nKey) const;
-    void LinkHead(int32_t nEntry, int32_t nBefore);
+    void LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey);
     void UnlinkHead(int32_t nEntry);
     void AppendMember(int32_t nHead, int32_t nEntry);
     void RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax);
@@ -190,7 +191,6 @@ private:
     void AddToBucketChecked(int32_t nEntry, int64_t nKey);
     void RemoveFromBucket(int32_t nEntry);
     void RebuildBuckets();
-    size_t NextBucketAfter(size_t nBucket) const;
     void RefreshPointers()
     {
         m_pG = m_G.data();
@@ -742,6 +742,7 @@ int32_t CPathSearch::NewEntry(int32_t nNode, double f)
 void CPathSearch::AddToBucket(int32_t nEntry, int64_t nKey)
 {
     const size_t nBucket = BucketOfKey(nKey);
+    m_Open[static_cast<size_t>(nEntry)].nBucket = static_cast<uint16_t>(nBucket);
     const uint64_t nBit = uint64_t{1} << (nBucket & 63);
     uint64_t& word = m_BucketBits[nBucket >> 6];
     if ((word & nBit) == 0)
@@ -771,10 +772,10 @@ void CPathSearch::AddToBucketChecked(int32_t nEntry, int64_t nKey)
 void CPathSearch::RemoveFromBucket(int32_t nEntry)
 {
     const COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
-    const size_t nBucket = BucketOfKey(BucketKey(entry.f));
+    const size_t nBucket = entry.nBucket;
     if (m_BucketHead[nBucket] != nEntry)
         return;
-    if (entry.nNextHead >= 0 && BucketOfKey(BucketKey(m_Open[static_cast<size_t>(entry.nNextHead)].f)) == nBucket)
+    if (entry.nNextHead >= 0 && m_Open[static_cast<size_t>(entry.nNextHead)].nBucket == nBucket)
     {
         m_BucketHead[nBucket] = entry.nNextHead;
         return;
@@ -798,21 +799,6 @@ void CPathSearch::RebuildBuckets()
         AddToBucket(nHead, BucketKey(m_Open[static_cast<size_t>(nHead)].f));
 }
 
-// The next bucket after nBucket that holds a head, round the ring (there is one).
-size_t CPathSearch::NextBucketAfter(size_t nBucket) const
-{
-    const size_t nWord = nBucket >> 6;
-    const size_t nBit = nBucket & 63;
-    const uint64_t rest = nBit == 63 ? 0 : m_BucketBits[nWord] & (~uint64_t{0} << (nBit + 1));
-    if (rest != 0)
-        return (nWord << 6) + static_cast<size_t>(std::countr_zero(rest));
-    uint64_t words = nWord == 63 ? 0 : m_nBucketWords & (~uint64_t{0} << (nWord + 1));
-    if (words == 0)
-        words = m_nBucketWords;
-    const size_t nNext = static_cast<size_t>(std::countr_zero(words));
-    return (nNext << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNext]));
-}
-
 // The first head whose f is not lower than dF (of bucket key nKey), or -1.
 int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
 {
@@ -822,11 +808,17 @@ int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
     if (!(pOpen[m_nFrontHead].f < dF))
         return m_nFrontHead;
     // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
-    // those of its key, and a bucket further round the ring the next key up.
+    // those of its key, and a bucket further round the ring the next key up. The first bucket from
+    // dF's on that holds a head is found without branches: in dF's word, else in the next word that
+    // holds one, round the ring (there is one: the back's key is not lower than dF's).
     const size_t nBucket = BucketOfKey(nKey);
-    if ((m_BucketBits[nBucket >> 6] >> (nBucket & 63) & 1) == 0)
-        return m_BucketHead[NextBucketAfter(nBucket)];
-    int32_t nHead = m_BucketHead[nBucket];
+    const size_t nWord = nBucket >> 6;
+    const uint64_t rest = m_BucketBits[nWord] & (~uint64_t{0} << (nBucket & 63));
+    const uint64_t later = m_nBucketWords & ((~uint64_t{0} << nWord) << 1);
+    const size_t nNextWord = static_cast<size_t>(std::countr_zero(later != 0 ? later : m_nBucketWords));
+    const size_t nInNextWord = (nNextWord << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNextWord & 63]));
+    const size_t nFound = rest != 0 ? (nWord << 6) + static_cast<size_t>(std::countr_zero(rest)) : nInNextWord;
+    int32_t nHead = m_BucketHead[nFound];
     while (pOpen[nHead].f < dF)
         nHead = pOpen[nHead].nNextHead;
     return nHead;
@@ -834,7 +826,7 @@ int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
 
 // Links a new head without members in before the head nBefore (-1: at the back); its f lies between
 // its neighbours'.
-void CPathSearch::LinkHead(int32_t nEntry, int32_t nBefore)
+void CPathSearch::LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey)
 {
     COpenEntry* pOpen = m_Open.data();
     COpenEntry& entry = pOpen[nEntry];
@@ -851,7 +843,6 @@ void CPathSearch::LinkHead(int32_t nEntry, int32_t nBefore)
         pOpen[nBefore].nPrevHead = nEntry;
     else
         m_nBackHead = nEntry;
-    const int64_t nKey = BucketKey(entry.f);
     if (nAfter >= 0 && nBefore >= 0)
         AddToBucket(nEntry, nKey);
     else
@@ -928,7 +919,7 @@ void CPathSearch::RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, in
         const double f = entry.f;
         if (nHead < 0 || f > dMax)
         {
-            LinkHead(nEntry, nBefore);
+            LinkHead(nEntry, nBefore, BucketKey(f));
             nHead = nEntry;
             dMax = f;
         }
@@ -963,7 +954,8 @@ void CPathSearch::InsertSorted(int32_t nEntry)
             pOpen[entry.nNextHead].nPrevHead = nEntry;
         else
             m_nBackHead = nEntry;
-        const size_t nBucket = BucketOfKey(nKey);
+        const size_t nBucket = old.nBucket;
+        entry.nBucket = old.nBucket;
         if (m_BucketHead[nBucket] == nNotLower)
             m_BucketHead[nBucket] = nEntry;
         entry.nFirstMember = nNotLower;
@@ -974,7 +966,7 @@ void CPathSearch::InsertSorted(int32_t nEntry)
         old.nNextMember = old.nFirstMember;
         return;
     }
-    LinkHead(nEntry, nNotLower);
+    LinkHead(nEntry, nNotLower, nKey);
 }
 
 // Unlinks the front and sorts its members anew; the front's entry, or -1 when the list is empty.
