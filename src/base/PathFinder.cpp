@@ -145,8 +145,10 @@ private:
     static constexpr int32_t OPEN_MEMBER = -2;
 
     void Prepare(const CPathMapInformation& map);
-    bool IsWalledOff(const CPt2i& s, const CPt2i& t, int nLimit, int& nIterations);
-    int64_t CountReachable(int32_t nFrom, int32_t nStop, int64_t nMax, bool& bMetStop);
+    bool CanCountRegions(const CPt2i& s, const CPt2i& t) const;
+    void StartRegion(int32_t nFrom);
+    bool GrowRegion(int32_t nStop);
+    void ClearRegion();
     bool IsInterior(const CPt2i& cell) const
     {
         return cell.x >= m_nInteriorLeft && cell.x <= m_nInteriorRight && cell.y >= m_nInteriorTop &&
@@ -237,9 +239,12 @@ private:
     double m_StepCosts[2][256] = {};
     int m_nStepCostsUniform = -1;
     std::vector<int32_t> m_NodeStack;
-    // The reachability count's marks (per grid cell) and queue.
+    // A region of cells joined by the search's steps, grown one cell at a time: marks per grid cell,
+    // and the cells in the order they were reached (those before m_nRegionNext have been grown from).
+    static constexpr int REGION_PASSES = 4; // the goal's region grows a cell every so many passes
     std::vector<uint8_t> m_Reached;
-    std::vector<int32_t> m_ReachQueue;
+    std::vector<int32_t> m_Region;
+    size_t m_nRegionNext = 0;
 
     // Open list: the entries (a chain of free ones through nNextMember), the heads in list order
     // (ascending f), and a ring of buckets by f (bucket key = f times the scale, truncated): each bucket
@@ -372,8 +377,6 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
                          int& nIterations)
 {
     Prepare(map);
-    if (IsWalledOff(s, t, nLimit, nIterations))
-        return -1;
     m_Goal = t;
     m_bGoalOffGrid = !(t.x >= 0 && t.x < m_nColumns && t.y >= 0 && t.y < m_nRows);
     m_nGoalNode = m_bGoalOffGrid ? -1 : t.x * m_nRows + t.y;
@@ -387,11 +390,43 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
     m_pState[nStart] = nStartEntry;
     InsertSorted(nStartEntry);
 
+    // The goal's region grows a cell every REGION_PASSES passes beside the search (so it costs a small
+    // part of any search, short or long); when it ends without meeting the start, the goal is walled
+    // off.
+    const bool bCountRegions = CanCountRegions(s, t);
+    if (bCountRegions)
+        StartRegion(m_nGoalNode);
+    int nRegionWait = REGION_PASSES;
+
     int32_t nResult = -1;
     int i = 0;
     for (;;)
     {
         ++i;
+        if (bCountRegions && m_nRegionNext != SIZE_MAX && --nRegionWait == 0)
+        {
+            nRegionWait = REGION_PASSES;
+            if (m_nRegionNext < m_Region.size())
+            {
+                if (GrowRegion(nStart))
+                {
+                    ClearRegion();
+                    m_nRegionNext = SIZE_MAX; // the goal can be reached: the search goes on alone
+                }
+            }
+            else
+            {
+                // Walled off: the search would take min(start's region, limit) nodes, and find
+                // nothing at the next pass.
+                ClearRegion();
+                StartRegion(nStart);
+                while (m_nRegionNext < m_Region.size() && m_Region.size() <= static_cast<size_t>(nLimit))
+                    GrowRegion(-1);
+                nIterations = static_cast<int>(std::min(m_Region.size(), static_cast<size_t>(nLimit))) + 1;
+                ClearRegion();
+                return -1;
+            }
+        }
         const int32_t nEntry = PopFront();
         if (nEntry < 0)
             break;
@@ -410,94 +445,112 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
             break;
         ExpandNode(nNode);
     }
+    if (bCountRegions && m_nRegionNext != SIZE_MAX)
+        ClearRegion();
     nIterations = i;
     return nResult;
 }
 
 // A search whose goal cannot be reached takes every node it can reach, up to the limit, and finds
-// nothing. On a strict map whose bounds lie on the grid, the nodes it can reach are the cells joined
-// to the start by its steps (straight onto a passable cell, diagonal onto a passable cell beside at
-// least one passable straight neighbour; a step allowed one way is allowed back). So when a count of
-// the goal's own region ends, within a small part of the limit, without meeting the start, the search
-// would take min(region of the start, limit) nodes and end at the next pass: that is its answer, found
-// by counting the start's region. Otherwise (and on any other map) the search runs.
-bool CPathSearch::IsWalledOff(const CPt2i& s, const CPt2i& t, int nLimit, int& nIterations)
+// nothing. On a strict map whose bounds lie on the grid, the nodes it can reach from a passable start
+// are the cells joined to it by its steps (straight onto a passable cell, diagonal onto a passable
+// cell beside at least one passable straight neighbour; a step allowed one way is allowed back). So
+// when the goal's region, so joined, ends without meeting the start, the search would take
+// min(start's region, limit) nodes and end at the next pass, whatever the costs: that is its answer.
+bool CPathSearch::CanCountRegions(const CPt2i& s, const CPt2i& t) const
 {
     const CPathMapInformation& map = *m_pMap;
     const CRect& bounds = map.GetBounds();
-    if (!map.IsStrict() || m_pCells == nullptr || bounds.left < 0 || bounds.top < 0 ||
-        bounds.right > m_nColumns || bounds.bottom > m_nRows || s == t || !map.IsPassable(s) || !map.IsPassable(t))
-        return false;
-    if (m_Reached.size() != static_cast<size_t>(m_nCells))
-        m_Reached.assign(static_cast<size_t>(m_nCells), 0);
-    const int32_t nStart = s.x * m_nRows + s.y;
-    const int32_t nGoal = t.x * m_nRows + t.y;
-    bool bMet = false;
-    const int64_t nGoalRegion = CountReachable(nGoal, nStart, std::max(nLimit / 8, 64), bMet);
-    if (bMet || nGoalRegion > std::max(nLimit / 8, 64))
-        return false;
-    const int64_t nStartRegion = CountReachable(nStart, -1, nLimit, bMet);
-    nIterations = static_cast<int>(std::min<int64_t>(nStartRegion, nLimit)) + 1;
-    return true;
+    return map.IsStrict() && m_pCells != nullptr && bounds.left >= 0 && bounds.top >= 0 &&
+           bounds.right <= m_nColumns && bounds.bottom <= m_nRows && s != t && map.IsPassable(s) &&
+           map.IsPassable(t);
 }
 
-// The cells joined to nFrom by the search's steps, counted until nStop is met or the count passes
-// nMax (then nMax + 1); the marks are cleared again.
-int64_t CPathSearch::CountReachable(int32_t nFrom, int32_t nStop, int64_t nMax, bool& bMetStop)
+void CPathSearch::StartRegion(int32_t nFrom)
+{
+    if (m_Reached.size() != static_cast<size_t>(m_nCells))
+        m_Reached.assign(static_cast<size_t>(m_nCells), 0);
+    m_Region.clear();
+    m_Region.push_back(nFrom);
+    m_Reached[static_cast<size_t>(nFrom)] = 1;
+    m_nRegionNext = 0;
+}
+
+// Grows the region from its next cell: the cells one step away join it. True when nStop joins.
+bool CPathSearch::GrowRegion(int32_t nStop)
 {
     const CPathMapInformation& map = *m_pMap;
     uint8_t* pReached = m_Reached.data();
-    m_ReachQueue.clear();
-    m_ReachQueue.push_back(nFrom);
-    pReached[nFrom] = 1;
-    bMetStop = false;
-    for (size_t nNext = 0; nNext < m_ReachQueue.size() && static_cast<int64_t>(m_ReachQueue.size()) <= nMax;
-         ++nNext)
+    const int32_t nCell = m_Region[m_nRegionNext++];
+    const CPt2i c = CellOf(nCell);
+    unsigned nAllowed = 0;
+    if (IsInterior(c))
     {
-        const int32_t nCell = m_ReachQueue[nNext];
-        const CPt2i c = CellOf(nCell);
-        unsigned nAllowed = 0;
-        if (IsInterior(c))
+        // The neighbours already in the region are read at once: the loop below runs only for new
+        // ones (about one per cell grown).
+        const uint8_t* p = m_pCells + nCell;
+        const uint8_t* pMarks = pReached + nCell;
+        unsigned nMarked = 0;
+        for (int d = 0; d < 8; ++d)
+            nMarked |= static_cast<unsigned>(pMarks[m_Offsets[d]]) << d;
+        const bool bN = IsPassablePathValue(p[m_Offsets[0]]);
+        const bool bE = IsPassablePathValue(p[m_Offsets[2]]);
+        const bool bS = IsPassablePathValue(p[m_Offsets[4]]);
+        const bool bW = IsPassablePathValue(p[m_Offsets[6]]);
+        nAllowed = static_cast<unsigned>(bN) |
+                   static_cast<unsigned>((bN | bE) & IsPassablePathValue(p[m_Offsets[1]])) << 1 |
+                   static_cast<unsigned>(bE) << 2 |
+                   static_cast<unsigned>((bS | bE) & IsPassablePathValue(p[m_Offsets[3]])) << 3 |
+                   static_cast<unsigned>(bS) << 4 |
+                   static_cast<unsigned>((bS | bW) & IsPassablePathValue(p[m_Offsets[5]])) << 5 |
+                   static_cast<unsigned>(bW) << 6 |
+                   static_cast<unsigned>((bN | bW) & IsPassablePathValue(p[m_Offsets[7]])) << 7;
+        bool bMet = false;
+        for (unsigned nNew = nAllowed & ~nMarked; nNew != 0; nNew &= nNew - 1)
         {
-            const uint8_t* p = m_pCells + nCell;
-            const bool bN = IsPassablePathValue(p[m_Offsets[0]]);
-            const bool bE = IsPassablePathValue(p[m_Offsets[2]]);
-            const bool bS = IsPassablePathValue(p[m_Offsets[4]]);
-            const bool bW = IsPassablePathValue(p[m_Offsets[6]]);
-            nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>((bN | bE) & IsPassablePathValue(p[m_Offsets[1]])) << 1 |
-                       static_cast<unsigned>(bE) << 2 | static_cast<unsigned>((bS | bE) & IsPassablePathValue(p[m_Offsets[3]])) << 3 |
-                       static_cast<unsigned>(bS) << 4 | static_cast<unsigned>((bS | bW) & IsPassablePathValue(p[m_Offsets[5]])) << 5 |
-                       static_cast<unsigned>(bW) << 6 | static_cast<unsigned>((bN | bW) & IsPassablePathValue(p[m_Offsets[7]])) << 7;
-        }
-        else
-        {
-            const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
-            const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
-            const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
-            const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
-            nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>((bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1))) << 1 |
-                       static_cast<unsigned>(bE) << 2 | static_cast<unsigned>((bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1))) << 3 |
-                       static_cast<unsigned>(bS) << 4 | static_cast<unsigned>((bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1))) << 5 |
-                       static_cast<unsigned>(bW) << 6 | static_cast<unsigned>((bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1))) << 7;
-        }
-        for (; nAllowed != 0; nAllowed &= nAllowed - 1)
-        {
-            const int d = std::countr_zero(nAllowed);
-            const CPt2i next = c + DIRECTION_OFFSETS[d];
-            const int32_t n = next.x * m_nRows + next.y; // passable on a strict map: inside the bounds
-            if (pReached[n] != 0)
-                continue;
+            const int32_t n = nCell + m_Offsets[std::countr_zero(nNew)];
             pReached[n] = 1;
-            m_ReachQueue.push_back(n);
-            if (n == nStop)
-                bMetStop = true;
+            m_Region.push_back(n);
+            bMet = bMet || n == nStop;
         }
-        if (bMetStop)
-            break;
+        return bMet;
     }
-    for (const int32_t n : m_ReachQueue)
-        pReached[n] = 0;
-    return std::min<int64_t>(static_cast<int64_t>(m_ReachQueue.size()), nMax + 1);
+    else
+    {
+        const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
+        const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
+        const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
+        const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
+        nAllowed = static_cast<unsigned>(bN) |
+                   static_cast<unsigned>((bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1))) << 1 |
+                   static_cast<unsigned>(bE) << 2 |
+                   static_cast<unsigned>((bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1))) << 3 |
+                   static_cast<unsigned>(bS) << 4 |
+                   static_cast<unsigned>((bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1))) << 5 |
+                   static_cast<unsigned>(bW) << 6 |
+                   static_cast<unsigned>((bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1))) << 7;
+    }
+    bool bMet = false;
+    for (; nAllowed != 0; nAllowed &= nAllowed - 1)
+    {
+        const int d = std::countr_zero(nAllowed);
+        const CPt2i next = c + DIRECTION_OFFSETS[d];
+        const int32_t n = next.x * m_nRows + next.y; // passable on a strict map: inside the bounds
+        if (pReached[n] != 0)
+            continue;
+        pReached[n] = 1;
+        m_Region.push_back(n);
+        bMet = bMet || n == nStop;
+    }
+    return bMet;
+}
+
+void CPathSearch::ClearRegion()
+{
+    for (const int32_t n : m_Region)
+        m_Reached[static_cast<size_t>(n)] = 0;
+    m_Region.clear();
+    m_nRegionNext = 0;
 }
 
 // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
