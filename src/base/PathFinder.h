@@ -15,11 +15,13 @@
 //   - neighbours are visited in the order N, NE, E, SE, S, SW, W, NW; a diagonal step is refused only
 //     when both straight cells beside it are blocked;
 //   - an improved closed node passes its new cost on to its children through a stack.
-// Nodes live in one pool, found by cell through a table. Only the open list's heads (nodes whose f
-// exceeds every f before them) can stop an insertion, and their f strictly increase, so the open list
-// is kept as its heads, linked in list order and found by f through a ring of buckets, each head with
-// the nodes behind it up to the next head chained in list order (PathFinder.cpp). This gives the same
-// order as plain linked lists.
+// Nodes are named by cell, with a cost, a parent direction and a state per cell, and the open list's
+// entries in a small pool. Only the open list's heads (nodes whose f exceeds every f before them) can
+// stop an insertion, and their f strictly increase, so the open list is kept as its heads, linked in
+// list order and found by f through a ring of buckets, each head with the nodes behind it up to the
+// next head chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
+// On a strict map a goal walled off from the start is recognised by growing its region beside the
+// search; the answer (not found, and the pass count) is the one the search would have reached.
 //
 // The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
 // bound, and the cell each was reached from. With a bound up to FLOOD_MAX_COST (the world map's
