@@ -435,8 +435,8 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
         entry.nNextMember = m_nFreeEntry;
         m_nFreeEntry = nEntry;
         m_pState[nNode] = ClosedState(0);
-        if (nNode == m_nGoalNode ||
-            (m_bGoalOffGrid && nNode >= m_nCells && m_OffGridCells[static_cast<size_t>(nNode - m_nCells)] == t))
+        if (nNode == m_nGoalNode || (m_bGoalOffGrid && nNode >= m_nCells &&
+                                     m_OffGridCells[static_cast<size_t>(nNode - m_nCells)] == t))
         {
             nResult = nNode;
             break;
@@ -813,7 +813,8 @@ void CPathSearch::AddToBucket(int32_t nEntry, int64_t nKey)
 // Adds a head that may have widened the span of the heads' keys.
 void CPathSearch::AddToBucketChecked(int32_t nEntry, int64_t nKey)
 {
-    if (BucketKey(m_Open[static_cast<size_t>(m_nBackHead)].f) - BucketKey(m_Open[static_cast<size_t>(m_nFrontHead)].f) >=
+    if (BucketKey(m_Open[static_cast<size_t>(m_nBackHead)].f) -
+            BucketKey(m_Open[static_cast<size_t>(m_nFrontHead)].f) >=
         static_cast<int64_t>(OPEN_BUCKETS))
         RebuildBuckets();
     else
@@ -869,8 +870,10 @@ int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
     const uint64_t rest = m_BucketBits[nWord] & (~uint64_t{0} << (nBucket & 63));
     const uint64_t later = m_nBucketWords & ((~uint64_t{0} << nWord) << 1);
     const size_t nNextWord = static_cast<size_t>(std::countr_zero(later != 0 ? later : m_nBucketWords));
-    const size_t nInNextWord = (nNextWord << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNextWord & 63]));
-    const size_t nFound = rest != 0 ? (nWord << 6) + static_cast<size_t>(std::countr_zero(rest)) : nInNextWord;
+    const size_t nInNextWord =
+        (nNextWord << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNextWord & 63]));
+    const size_t nFound =
+        rest != 0 ? (nWord << 6) + static_cast<size_t>(std::countr_zero(rest)) : nInNextWord;
     int32_t nHead = m_BucketHead[nFound];
     while (pOpen[nHead].f < dF)
         nHead = pOpen[nHead].nNextHead;

@@ -572,7 +572,7 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
         const char* what;
         int cols, rows;
         int mode;
-        int ring; // the ring's inner size
+        int ring;       // the ring's inner size
         bool cornerGap; // the ring's corner cell left open
         bool shutStart; // the start inside the ring, the goal outside
         bool strict;
@@ -609,8 +609,12 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
             }
             const CRect area = c.bounds != CRect() ? c.bounds : CRect(0, 0, c.cols, c.rows);
             // The ring: walls round an inner square at (left, top), open inside.
-            const int left = area.left + 2 + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left - c.ring - 4));
-            const int top = area.top + 2 + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top - c.ring - 4));
+            const int left =
+                area.left + 2 +
+                static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left - c.ring - 4));
+            const int top =
+                area.top + 2 +
+                static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top - c.ring - 4));
             for (int x = left - 1; x <= left + c.ring; ++x)
                 for (int y = top - 1; y <= top + c.ring; ++y)
                 {
@@ -623,10 +627,11 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
                         top + static_cast<int>(rng() % static_cast<uint32_t>(c.ring)));
             CPt2i outer;
             do
-                outer = CPt2i(area.left + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left)),
-                              area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top)));
-            while (!map.IsPassable(outer) || (outer.x >= left - 1 && outer.x <= left + c.ring && outer.y >= top - 1 &&
-                                              outer.y <= top + c.ring));
+                outer =
+                    CPt2i(area.left + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left)),
+                          area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top)));
+            while (!map.IsPassable(outer) || (outer.x >= left - 1 && outer.x <= left + c.ring &&
+                                              outer.y >= top - 1 && outer.y <= top + c.ring));
             const CPt2i s = c.shutStart ? inner : outer;
             const CPt2i t = c.shutStart ? outer : inner;
 
