@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
+#include <vector>
 
 namespace
 {
@@ -75,13 +76,52 @@ void BM_AStarAcrossWorldGridUniform(benchmark::State& state)
 }
 BENCHMARK(BM_AStarAcrossWorldGridUniform)->Unit(benchmark::kMillisecond);
 
-// The worst case: the goal is walled off, and the search runs until its open list is empty (about
-// 86,500 nodes, below the limit of 100,000).
+// The worst case: the goal is walled off, so the answer is that of a search taking every node it can
+// reach (about 86,500, below the limit of 100,000) before it gives up.
 void BM_AStarWorldGridUnreachable(benchmark::State& state)
 {
     RunSearch(state, 2, true);
 }
 BENCHMARK(BM_AStarWorldGridUnreachable)->Unit(benchmark::kMillisecond);
+
+// Small grids (40 x 40, cost mode 2, walls every 8 columns, the last one open) searched across,
+// state.range(0) different grids in turn. Repeating one small search lets the branch predictor learn
+// it; grids in turn show the cost of a search it has not seen. Counter: nanoseconds per pass.
+void BM_AStarSmallGridsInTurn(benchmark::State& state)
+{
+    constexpr int kSmall = 40;
+    const int nGrids = static_cast<int>(state.range(0));
+    std::vector<CPathMapInformation> maps(static_cast<size_t>(nGrids));
+    for (int m = 0; m < nGrids; ++m)
+    {
+        CPathMapInformation& map = maps[static_cast<size_t>(m)];
+        map.Init(kSmall * 15, kSmall * 15, 15, 15, 2, true, 16, "");
+        CRandStream stream(static_cast<uint32_t>(99 + m));
+        for (int x = 0; x < kSmall; ++x)
+            for (int y = 0; y < kSmall; ++y)
+                map.SetCell(CPt2i(x, y), static_cast<uint8_t>(1 + stream.Next() % 10));
+        for (int x = 8, nWall = 0; x < kSmall - 8; x += 8, ++nWall)
+            for (int y = 0; y < kSmall; ++y)
+                if (!((nWall % 2 == 0) ? (y < 4) : (y >= kSmall - 4)))
+                    map.SetCell(CPt2i(x, y), 255);
+    }
+    CPathFinder finder(500);
+    int64_t nPasses = 0;
+    int nSearch = 0;
+    for (auto _ : state)
+    {
+        const CPathMapInformation& map = maps[static_cast<size_t>(nSearch++ % nGrids)];
+        CPt2iList path;
+        int nIterations = 0;
+        benchmark::DoNotOptimize(finder.FindPath(map.CellToWorld(CPt2i(2, kSmall / 2)),
+                                                 map.CellToWorld(CPt2i(kSmall - 3, kSmall / 2)), false, path,
+                                                 map, 100000, &nIterations));
+        nPasses += nIterations;
+    }
+    state.counters["ns_per_pass"] = benchmark::Counter(static_cast<double>(nPasses),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AStarSmallGridsInTurn)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // The world map's highway searches: two points about 750 units apart, limit 500 (on these cell values
 // the limit runs out first: the cost of a leg that is not found).

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -38,13 +39,6 @@ CPt2i GetDirectionOffset(int nDirection)
     return DIRECTION_OFFSETS[nDirection];
 }
 
-CPathFinder::CPathFinder(int nIterationCap) : m_nIterationCap(nIterationCap)
-{
-    WLIB_Log(100, "Entering CPathFinder::CPathFinder\n");
-}
-
-CPathFinder::~CPathFinder() = default;
-
 double CPathFinder::GetHeuristic(const CPt2i& a, const CPt2i& b)
 {
     const int64_t dx = std::llabs(static_cast<int64_t>(a.x) - b.x);
@@ -63,6 +57,1028 @@ int CPathFinder::GetDirectionFromDegrees(float fDegrees)
 int CPathFinder::GetDirection(const CPt2i& from, const CPt2i& to)
 {
     return GetDirectionFromDegrees(WLIB_GetOrientation(from, to).GetDegrees());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A*
+
+namespace
+{
+// Step factors by direction parity (even directions are straight, odd ones diagonal).
+constexpr double PATH_STEP_FACTOR[2] = {1.0, 1.4142135623730951};
+constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
+constexpr double NO_COST = std::numeric_limits<double>::infinity();
+constexpr uint8_t NO_PARENT = 8;
+
+// A cost rounded up into single precision (costs are never negative, so the next float up is the next
+// bit pattern).
+float RoundUpToFloat(double d)
+{
+    float f = static_cast<float>(d);
+    if (static_cast<double>(f) < d)
+        f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
+    return f;
+}
+
+bool IsPassablePathValue(int nValue)
+{
+    return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
+}
+
+// GetHeuristic from the coordinates.
+inline double Estimate(int64_t x, int64_t y, const CPt2i& goal)
+{
+    const int64_t dx = std::llabs(x - goal.x);
+    const int64_t dy = std::llabs(y - goal.y);
+    return static_cast<double>(3 * std::min(dx, dy) + 2 * std::llabs(dx - dy));
+}
+} // namespace
+
+// The search's nodes are named by cell: a cell on the grid by its index in the map's cell order
+// (x * rows + y), so that a neighbour of an interior cell is a fixed offset away in every array; a cell
+// off the grid (a map that is not strict lets the search step beyond its edge) by a number after the
+// grid's, given when the search first reaches it. Per node only what every node needs, so that the
+// arrays of a large grid stay small: its cost from the start (infinity: no node yet; reset after each
+// search), the direction from its parent, and its state (its entry in the open list while it is open,
+// its children's directions once it is closed). The open list's entries live in a pool of their own,
+// as many as nodes are open at once, an entry given back when its node is taken.
+class CPathSearch
+{
+public:
+    // The search from s to t: the goal's node, or -1 when the open list runs empty or the limit is
+    // passed; the pass count in nIterations.
+    int32_t Run(const CPathMapInformation& map, const CPt2i& s, const CPt2i& t, int nLimit, int& nIterations);
+    // Empties the nodes of the last search.
+    void Clear();
+    CPt2i CellOf(int32_t nNode) const
+    {
+        if (nNode >= m_nCells)
+            return m_OffGridCells[static_cast<size_t>(nNode - m_nCells)];
+        const int32_t x = static_cast<int32_t>((static_cast<uint64_t>(nNode) * m_nRowsMagic) >> m_nRowsShift);
+        return CPt2i(x, nNode - x * m_nRows);
+    }
+    // The node the node was last reached from, -1 for the start.
+    int32_t ParentOf(int32_t nNode) const
+    {
+        const uint8_t nDirection = m_pParentDirection[nNode];
+        if (nDirection == NO_PARENT)
+            return -1;
+        return FindNode(CellOf(nNode) - DIRECTION_OFFSETS[nDirection]);
+    }
+    size_t GetNodeCount() const { return m_Created.size() + m_OffGridCells.size(); }
+
+private:
+    // An entry of the open list, named by its place in the pool. nPrevHead tells whether it is a head
+    // (the previous head, or -1 for the front) or OPEN_MEMBER.
+    struct COpenEntry
+    {
+        double f;
+        int32_t nNode;
+        int32_t nNextMember; // also the next free entry
+        int32_t nFirstMember;
+        int32_t nLastMember;
+        int32_t nPrevHead;
+        int32_t nNextHead;
+        float fMemberBound; // a head with members: no member's f exceeds it
+        uint16_t nBucket;   // a head's bucket
+    };
+    static constexpr int32_t OPEN_MEMBER = -2;
+
+    void Prepare(const CPathMapInformation& map);
+    bool CanCountRegions(const CPt2i& s, const CPt2i& t) const;
+    void StartRegion(int32_t nFrom);
+    bool GrowRegion(int32_t nStop);
+    void ClearRegion();
+    bool IsInterior(const CPt2i& cell) const
+    {
+        return cell.x >= m_nInteriorLeft && cell.x <= m_nInteriorRight && cell.y >= m_nInteriorTop &&
+               cell.y <= m_nInteriorBottom;
+    }
+    // The state of a node: its open entry (0 or more) while open; -1 - its children's directions once
+    // closed.
+    static int32_t ClosedState(unsigned nChildren) { return -1 - static_cast<int32_t>(nChildren); }
+    unsigned ChildrenOf(int32_t nNode) const
+    {
+        const int32_t nState = m_pState[nNode];
+        return nState < 0 ? static_cast<unsigned>(-1 - nState) : 0u;
+    }
+    int32_t FindNode(const CPt2i& cell) const;
+    int32_t NodeOf(const CPt2i& cell);
+    void ExpandNode(int32_t nNode);
+    void ExpandEdgeNode(int32_t nNode, const CPt2i& cell);
+    void AddNode(int32_t nNode, const CPt2i& cell, int nDirection, double c);
+    void ImproveNode(int32_t nNode, const CPt2i& cell, int nDirection, double c);
+    void PropagateCost(int32_t nNode);
+    void ImproveChild(int32_t nChild, const CPt2i& cell, int nDirection, double c);
+    double StepCost(const CPt2i& a, const CPt2i& b) const;
+
+    // Open list (entries by their place in the pool).
+    int32_t NewEntry(int32_t nNode, double f);
+    void InsertSorted(int32_t nEntry);
+    int32_t PopFront();
+    void LowerF(int32_t nEntry, double dF);
+    int32_t FindHeadNotLower(double dF, int64_t nKey) const;
+    void LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey);
+    void UnlinkHead(int32_t nEntry);
+    void AppendMember(int32_t nHead, int32_t nEntry);
+    void RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax);
+    int64_t BucketKey(double dF) const
+    {
+        // f is never negative; far beyond any cost a search meets, keys stop growing.
+        const double dKey = dF * m_dBucketScale;
+        return dKey < 4.0e18 ? static_cast<int64_t>(dKey) : int64_t{4000000000000000000};
+    }
+    static size_t BucketOfKey(int64_t nKey) { return static_cast<size_t>(nKey) & (OPEN_BUCKETS - 1); }
+    void AddToBucket(int32_t nEntry, int64_t nKey);
+    void AddToBucketChecked(int32_t nEntry, int64_t nKey);
+    void RemoveFromBucket(int32_t nEntry);
+    void RebuildBuckets();
+    void RefreshPointers()
+    {
+        m_pG = m_G.data();
+        m_pState = m_State.data();
+        m_pParentDirection = m_ParentDirection.data();
+    }
+
+    const CPathMapInformation* m_pMap = nullptr;
+    CPt2i m_Goal;
+    int32_t m_nGoalNode = -1; // the goal's node when the goal lies on the grid
+    bool m_bGoalOffGrid = false;
+
+    // The grid's shape; x = (index * m_nRowsMagic) >> m_nRowsShift for an index below 2^31.
+    int32_t m_nColumns = 0;
+    int32_t m_nRows = 0;
+    int32_t m_nCells = 0;
+    uint64_t m_nRowsMagic = 0;
+    int m_nRowsShift = 0;
+
+    // Per node (grid cells first, then cells off the grid), and the nodes on the grid made by the
+    // search (to reset their costs).
+    std::vector<double> m_G;
+    std::vector<int32_t> m_State;
+    std::vector<uint8_t> m_ParentDirection; // the direction of the step from the parent, or NO_PARENT
+    double* m_pG = nullptr;
+    int32_t* m_pState = nullptr;
+    uint8_t* m_pParentDirection = nullptr;
+    std::vector<int32_t> m_Created;
+    std::vector<CPt2i> m_OffGridCells;
+    std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
+
+    // The map's cells, the cell offsets of the eight directions, and the interior (cells whose eight
+    // neighbours all lie inside the bounds and on the grid), whose expansion reads cells and costs by
+    // offset.
+    const uint8_t* m_pCells = nullptr;
+    int32_t m_Offsets[8] = {};
+    int m_nInteriorLeft = 0;
+    int m_nInteriorRight = -1;
+    int m_nInteriorTop = 0;
+    int m_nInteriorBottom = -1;
+    bool m_bUniform = false;
+    // The step cost between two interior cells by parity of the direction (straight, diagonal) and
+    // half the sum of the two cells' values, for the cost mode it was filled for (-1: none yet).
+    double m_StepCosts[2][256] = {};
+    int m_nStepCostsUniform = -1;
+    std::vector<int32_t> m_NodeStack;
+    // A region of cells joined by the search's steps, grown one cell at a time: marks per grid cell,
+    // and the cells in the order they were reached (those before m_nRegionNext have been grown from).
+    static constexpr int REGION_PASSES = 4; // the goal's region grows a cell every so many passes
+    std::vector<uint8_t> m_Reached;
+    std::vector<int32_t> m_Region;
+    size_t m_nRegionNext = 0;
+
+    // Open list: the entries (a chain of free ones through nNextMember), the heads in list order
+    // (ascending f), and a ring of buckets by f (bucket key = f times the scale, truncated): each bucket
+    // names its lowest head, a bit per bucket says which hold one. The heads' keys always span less
+    // than the ring, so a bucket holds one key.
+    static constexpr size_t OPEN_BUCKETS = 4096;
+    static constexpr double OPEN_BUCKET_SCALE = 16.0;
+    std::vector<COpenEntry> m_Open;
+    int32_t m_nFreeEntry = -1;
+    int32_t m_nFrontHead = -1;
+    int32_t m_nBackHead = -1;
+    double m_dBucketScale = OPEN_BUCKET_SCALE;
+    int32_t m_BucketHead[OPEN_BUCKETS] = {};
+    uint64_t m_BucketBits[OPEN_BUCKETS / 64] = {};
+    uint64_t m_nBucketWords = 0; // a bit per non-zero word of m_BucketBits
+};
+
+// The grid's shape and arrays, the interior and the step costs.
+void CPathSearch::Prepare(const CPathMapInformation& map)
+{
+    m_pMap = &map;
+    m_bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
+    if (m_nStepCostsUniform != static_cast<int>(m_bUniform))
+    {
+        m_nStepCostsUniform = static_cast<int>(m_bUniform);
+        for (int c = 0; c < 256; ++c)
+            for (int nParity = 0; nParity < 2; ++nParity)
+                m_StepCosts[nParity][c] = m_bUniform ? PATH_UNIFORM_STEP[nParity]
+                                                     : static_cast<double>(c) * PATH_STEP_FACTOR[nParity];
+    }
+    const int nColumns = map.HasCells() ? map.GetNumColumns() : 0;
+    const int nRows = map.HasCells() ? map.GetNumRows() : 0;
+    if (nColumns != m_nColumns || nRows != m_nRows)
+    {
+        m_nColumns = nColumns;
+        m_nRows = nRows;
+        m_nCells = nColumns * nRows;
+        m_G.assign(static_cast<size_t>(m_nCells), NO_COST);
+        m_State.assign(static_cast<size_t>(m_nCells), 0);
+        m_ParentDirection.assign(static_cast<size_t>(m_nCells), NO_PARENT);
+        // x = floor(index / rows) as a multiplication: with rows <= 2^l, the magic number
+        // ceil(2^(32 + l) / rows) is exact for every index below 2^31.
+        const uint32_t nDivisor = static_cast<uint32_t>(std::max(nRows, 1));
+        const int nBits = static_cast<int>(std::bit_width(nDivisor - 1));
+        m_nRowsShift = 32 + nBits;
+        m_nRowsMagic = ((uint64_t{1} << m_nRowsShift) + nDivisor - 1) / nDivisor;
+    }
+    RefreshPointers();
+    m_pCells = nullptr;
+    m_nInteriorLeft = 0;
+    m_nInteriorRight = -1;
+    m_nInteriorTop = 0;
+    m_nInteriorBottom = -1;
+    if (!map.HasCells())
+        return;
+    const CRect& bounds = map.GetBounds();
+    m_pCells = map.GetCells().data();
+    m_nInteriorLeft = std::max(bounds.left, 0) + 1;
+    m_nInteriorRight = std::min(bounds.right, nColumns) - 2;
+    m_nInteriorTop = std::max(bounds.top, 0) + 1;
+    m_nInteriorBottom = std::min(bounds.bottom, nRows) - 2;
+    const int32_t r = nRows;
+    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, -r + 1, -r, -r - 1};
+    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_Offsets));
+}
+
+void CPathSearch::Clear()
+{
+    // The costs go back to "no node" node by node, or all at once after a search that made a good
+    // part of them.
+    if (m_Created.size() * 4 >= static_cast<size_t>(m_nCells))
+    {
+        std::fill(m_G.begin(), m_G.begin() + m_nCells, NO_COST);
+    }
+    else
+    {
+        for (const int32_t nNode : m_Created)
+            m_G[static_cast<size_t>(nNode)] = NO_COST;
+    }
+    m_Created.clear();
+    m_G.resize(static_cast<size_t>(m_nCells));
+    m_State.resize(static_cast<size_t>(m_nCells));
+    m_ParentDirection.resize(static_cast<size_t>(m_nCells));
+    m_OffGridCells.clear();
+    m_OffGridNodes.clear();
+    m_NodeStack.clear();
+    m_Open.clear();
+    m_nFreeEntry = -1;
+    m_nFrontHead = -1;
+    m_nBackHead = -1;
+    m_dBucketScale = OPEN_BUCKET_SCALE;
+    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
+    m_nBucketWords = 0;
+    RefreshPointers();
+}
+
+// The node of a cell, or -1.
+int32_t CPathSearch::FindNode(const CPt2i& cell) const
+{
+    if (cell.x >= 0 && cell.x < m_nColumns && cell.y >= 0 && cell.y < m_nRows)
+    {
+        const int32_t nNode = cell.x * m_nRows + cell.y;
+        return m_pG[nNode] == NO_COST ? -1 : nNode;
+    }
+    if (m_OffGridNodes.empty())
+        return -1;
+    auto it = m_OffGridNodes.find(OffGridKey(cell));
+    return it == m_OffGridNodes.end() ? -1 : it->second;
+}
+
+// The number of a cell's node, made when it has none (its cost still "none").
+int32_t CPathSearch::NodeOf(const CPt2i& cell)
+{
+    if (cell.x >= 0 && cell.x < m_nColumns && cell.y >= 0 && cell.y < m_nRows)
+        return cell.x * m_nRows + cell.y;
+    auto [it, bNew] = m_OffGridNodes.try_emplace(OffGridKey(cell), 0);
+    if (bNew)
+    {
+        it->second = m_nCells + static_cast<int32_t>(m_OffGridCells.size());
+        m_OffGridCells.push_back(cell);
+        m_G.push_back(NO_COST);
+        m_State.push_back(0);
+        m_ParentDirection.push_back(NO_PARENT);
+        RefreshPointers();
+    }
+    return it->second;
+}
+
+int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const CPt2i& t, int nLimit,
+                         int& nIterations)
+{
+    Prepare(map);
+    m_Goal = t;
+    m_bGoalOffGrid = !(t.x >= 0 && t.x < m_nColumns && t.y >= 0 && t.y < m_nRows);
+    m_nGoalNode = m_bGoalOffGrid ? -1 : t.x * m_nRows + t.y;
+
+    const int32_t nStart = NodeOf(s);
+    if (nStart < m_nCells)
+        m_Created.push_back(nStart);
+    m_pG[nStart] = 0.0;
+    m_pParentDirection[nStart] = NO_PARENT;
+    const int32_t nStartEntry = NewEntry(nStart, Estimate(s.x, s.y, t));
+    m_pState[nStart] = nStartEntry;
+    InsertSorted(nStartEntry);
+
+    // The goal's region grows a cell every REGION_PASSES passes beside the search (so it costs a small
+    // part of any search, short or long); when it ends without meeting the start, the goal is walled
+    // off.
+    const bool bCountRegions = CanCountRegions(s, t);
+    if (bCountRegions)
+        StartRegion(m_nGoalNode);
+    int nRegionWait = REGION_PASSES;
+
+    int32_t nResult = -1;
+    int i = 0;
+    for (;;)
+    {
+        ++i;
+        if (bCountRegions && m_nRegionNext != SIZE_MAX && --nRegionWait == 0)
+        {
+            nRegionWait = REGION_PASSES;
+            if (m_nRegionNext < m_Region.size())
+            {
+                if (GrowRegion(nStart))
+                {
+                    ClearRegion();
+                    m_nRegionNext = SIZE_MAX; // the goal can be reached: the search goes on alone
+                }
+            }
+            else
+            {
+                // Walled off: the search would take min(start's region, limit) nodes, and find
+                // nothing at the next pass.
+                ClearRegion();
+                StartRegion(nStart);
+                while (m_nRegionNext < m_Region.size() && m_Region.size() <= static_cast<size_t>(nLimit))
+                    GrowRegion(-1);
+                nIterations = static_cast<int>(std::min(m_Region.size(), static_cast<size_t>(nLimit))) + 1;
+                ClearRegion();
+                return -1;
+            }
+        }
+        const int32_t nEntry = PopFront();
+        if (nEntry < 0)
+            break;
+        COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
+        const int32_t nNode = entry.nNode;
+        entry.nNextMember = m_nFreeEntry;
+        m_nFreeEntry = nEntry;
+        m_pState[nNode] = ClosedState(0);
+        if (nNode == m_nGoalNode || (m_bGoalOffGrid && nNode >= m_nCells &&
+                                     m_OffGridCells[static_cast<size_t>(nNode - m_nCells)] == t))
+        {
+            nResult = nNode;
+            break;
+        }
+        if (i > nLimit)
+            break;
+        ExpandNode(nNode);
+    }
+    if (bCountRegions && m_nRegionNext != SIZE_MAX)
+        ClearRegion();
+    nIterations = i;
+    return nResult;
+}
+
+// A search whose goal cannot be reached takes every node it can reach, up to the limit, and finds
+// nothing. On a strict map whose bounds lie on the grid, the nodes it can reach from a passable start
+// are the cells joined to it by its steps (straight onto a passable cell, diagonal onto a passable
+// cell beside at least one passable straight neighbour; a step allowed one way is allowed back). So
+// when the goal's region, so joined, ends without meeting the start, the search would take
+// min(start's region, limit) nodes and end at the next pass, whatever the costs: that is its answer.
+bool CPathSearch::CanCountRegions(const CPt2i& s, const CPt2i& t) const
+{
+    const CPathMapInformation& map = *m_pMap;
+    const CRect& bounds = map.GetBounds();
+    return map.IsStrict() && m_pCells != nullptr && bounds.left >= 0 && bounds.top >= 0 &&
+           bounds.right <= m_nColumns && bounds.bottom <= m_nRows && s != t && map.IsPassable(s) &&
+           map.IsPassable(t);
+}
+
+void CPathSearch::StartRegion(int32_t nFrom)
+{
+    if (m_Reached.size() != static_cast<size_t>(m_nCells))
+        m_Reached.assign(static_cast<size_t>(m_nCells), 0);
+    m_Region.clear();
+    m_Region.push_back(nFrom);
+    m_Reached[static_cast<size_t>(nFrom)] = 1;
+    m_nRegionNext = 0;
+}
+
+// Grows the region from its next cell: the cells one step away join it. True when nStop joins.
+bool CPathSearch::GrowRegion(int32_t nStop)
+{
+    const CPathMapInformation& map = *m_pMap;
+    uint8_t* pReached = m_Reached.data();
+    const int32_t nCell = m_Region[m_nRegionNext++];
+    const CPt2i c = CellOf(nCell);
+    unsigned nAllowed = 0;
+    if (IsInterior(c))
+    {
+        // The neighbours already in the region are read at once: the loop below runs only for new
+        // ones (about one per cell grown).
+        const uint8_t* p = m_pCells + nCell;
+        const uint8_t* pMarks = pReached + nCell;
+        unsigned nMarked = 0;
+        for (int d = 0; d < 8; ++d)
+            nMarked |= static_cast<unsigned>(pMarks[m_Offsets[d]]) << d;
+        const bool bN = IsPassablePathValue(p[m_Offsets[0]]);
+        const bool bE = IsPassablePathValue(p[m_Offsets[2]]);
+        const bool bS = IsPassablePathValue(p[m_Offsets[4]]);
+        const bool bW = IsPassablePathValue(p[m_Offsets[6]]);
+        nAllowed = static_cast<unsigned>(bN) |
+                   static_cast<unsigned>((bN | bE) & IsPassablePathValue(p[m_Offsets[1]])) << 1 |
+                   static_cast<unsigned>(bE) << 2 |
+                   static_cast<unsigned>((bS | bE) & IsPassablePathValue(p[m_Offsets[3]])) << 3 |
+                   static_cast<unsigned>(bS) << 4 |
+                   static_cast<unsigned>((bS | bW) & IsPassablePathValue(p[m_Offsets[5]])) << 5 |
+                   static_cast<unsigned>(bW) << 6 |
+                   static_cast<unsigned>((bN | bW) & IsPassablePathValue(p[m_Offsets[7]])) << 7;
+        bool bMet = false;
+        for (unsigned nNew = nAllowed & ~nMarked; nNew != 0; nNew &= nNew - 1)
+        {
+            const int32_t n = nCell + m_Offsets[std::countr_zero(nNew)];
+            pReached[n] = 1;
+            m_Region.push_back(n);
+            bMet = bMet || n == nStop;
+        }
+        return bMet;
+    }
+    else
+    {
+        const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
+        const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
+        const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
+        const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
+        nAllowed = static_cast<unsigned>(bN) |
+                   static_cast<unsigned>((bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1))) << 1 |
+                   static_cast<unsigned>(bE) << 2 |
+                   static_cast<unsigned>((bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1))) << 3 |
+                   static_cast<unsigned>(bS) << 4 |
+                   static_cast<unsigned>((bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1))) << 5 |
+                   static_cast<unsigned>(bW) << 6 |
+                   static_cast<unsigned>((bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1))) << 7;
+    }
+    bool bMet = false;
+    for (; nAllowed != 0; nAllowed &= nAllowed - 1)
+    {
+        const int d = std::countr_zero(nAllowed);
+        const CPt2i next = c + DIRECTION_OFFSETS[d];
+        const int32_t n = next.x * m_nRows + next.y; // passable on a strict map: inside the bounds
+        if (pReached[n] != 0)
+            continue;
+        pReached[n] = 1;
+        m_Region.push_back(n);
+        bMet = bMet || n == nStop;
+    }
+    return bMet;
+}
+
+void CPathSearch::ClearRegion()
+{
+    for (const int32_t n : m_Region)
+        m_Reached[static_cast<size_t>(n)] = 0;
+    m_Region.clear();
+    m_nRegionNext = 0;
+}
+
+// Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
+// only when both straight cells beside it are blocked. Most visits improve nothing, which the
+// neighbours' costs tell for all eight at once; the others are visited in direction order. A visit can
+// lower other nodes' costs (passing an improvement on to a closed node's children), never the expanded
+// node's: every cost it passes on is the expanded node's plus steps, and no step costs less than
+// nothing. So the expanded node's cost and children (read only by a propagation through it) stay as
+// they are while it is expanded, and a neighbour found unimprovable stays so; one found improvable is
+// checked again when its turn comes.
+void CPathSearch::ExpandNode(int32_t nNode)
+{
+    const CPt2i cell = CellOf(nNode);
+    if (!IsInterior(cell))
+    {
+        ExpandEdgeNode(nNode, cell);
+        return;
+    }
+    const int32_t r = m_nRows;
+    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, 1 - r, -r, -r - 1}; // as m_Offsets
+    const uint8_t* p = m_pCells + nNode;
+    const bool bN = IsPassablePathValue(p[offsets[0]]);
+    const bool bE = IsPassablePathValue(p[offsets[2]]);
+    const bool bS = IsPassablePathValue(p[offsets[4]]);
+    const bool bW = IsPassablePathValue(p[offsets[6]]);
+    // Every neighbour of an interior cell can be read: no branch on the straight cells.
+    const bool bNE = (bN | bE) & IsPassablePathValue(p[offsets[1]]);
+    const bool bSE = (bS | bE) & IsPassablePathValue(p[offsets[3]]);
+    const bool bSW = (bS | bW) & IsPassablePathValue(p[offsets[5]]);
+    const bool bNW = (bN | bW) & IsPassablePathValue(p[offsets[7]]);
+    const unsigned nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>(bNE) << 1 |
+                              static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
+                              static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
+                              static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
+    m_pState[nNode] = ClosedState(nAllowed);
+    if (nAllowed == 0)
+        return;
+
+    const int nValue = p[0];
+    const double g = m_pG[nNode];
+    const double* pG = m_pG + nNode;
+    double costs[8];
+    unsigned nImprovable = 0;
+    for (int d = 0; d < 8; ++d)
+    {
+        costs[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1] + g;
+        nImprovable |= static_cast<unsigned>(costs[d] < pG[offsets[d]]) << d;
+    }
+    for (unsigned nLeft = nImprovable & nAllowed; nLeft != 0; nLeft &= nLeft - 1)
+    {
+        const int d = std::countr_zero(nLeft);
+        const int32_t n = nNode + offsets[d];
+        const double c = costs[d];
+        const double gn = m_pG[n];
+        if (!(c < gn))
+            continue;
+        const CPt2i next = cell + DIRECTION_OFFSETS[d];
+        if (gn == NO_COST)
+            AddNode(n, next, d, c);
+        else
+            ImproveNode(n, next, d, c);
+    }
+}
+
+// A node on the edge of the bounds or beyond: passability and step costs through the map, which
+// clamps cells into the bounds of a map that is not strict.
+void CPathSearch::ExpandEdgeNode(int32_t nNode, const CPt2i& c)
+{
+    const CPathMapInformation& map = *m_pMap;
+    const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
+    const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
+    const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
+    const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
+    const bool bNW = (bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1));
+    const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
+    const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
+    const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
+    const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
+    unsigned nChildren = 0;
+    for (int d = 0; d < 8; ++d)
+    {
+        if (!bAllowed[d])
+            continue;
+        const CPt2i next = c + DIRECTION_OFFSETS[d];
+        const double cost = StepCost(next, c) + m_pG[nNode];
+        const int32_t n = NodeOf(next); // may grow the arrays
+        const double gn = m_pG[n];
+        if (cost < gn)
+        {
+            if (gn == NO_COST)
+                AddNode(n, next, d, cost);
+            else
+                ImproveNode(n, next, d, cost);
+        }
+        nChildren |= 1u << d;
+        m_pState[nNode] = ClosedState(nChildren);
+    }
+}
+
+// GetMoveCost, computed here when both cells lie inside the bounds (no clamping to do).
+double CPathSearch::StepCost(const CPt2i& a, const CPt2i& b) const
+{
+    const CPathMapInformation& map = *m_pMap;
+    if (!map.IsInBounds(a) || !map.IsInBounds(b))
+        return map.GetMoveCost(a, b);
+    const bool bStraight = a.x == b.x || a.y == b.y;
+    if (m_bUniform)
+        return bStraight ? 2.0 : 3.0;
+    const int c = (map.GetCell(a) + map.GetCell(b)) >> 1;
+    return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
+}
+
+// A new node on cell `cell` (node number nNode), reached by a step in direction nDirection at cost c,
+// put on the open list.
+void CPathSearch::AddNode(int32_t nNode, const CPt2i& cell, int nDirection, double c)
+{
+    if (nNode < m_nCells)
+        m_Created.push_back(nNode);
+    m_pG[nNode] = c;
+    m_pParentDirection[nNode] = static_cast<uint8_t>(nDirection);
+    const int32_t nEntry = NewEntry(nNode, Estimate(cell.x, cell.y, m_Goal) + c);
+    m_pState[nNode] = nEntry;
+    InsertSorted(nEntry);
+}
+
+// A known node reached by a step in direction nDirection at cost c, lower than its cost.
+void CPathSearch::ImproveNode(int32_t nNode, const CPt2i& cell, int nDirection, double c)
+{
+    m_pG[nNode] = c;
+    m_pParentDirection[nNode] = static_cast<uint8_t>(nDirection);
+    const int32_t nState = m_pState[nNode];
+    if (nState < 0)
+        PropagateCost(nNode); // a closed node's f is never read again
+    else
+        LowerF(nState, c + Estimate(cell.x, cell.y, m_Goal)); // it keeps its place in the open list
+}
+
+// Passes a lowered cost on to the children, and from each improved child on to its own children,
+// through a stack (last pushed, first treated).
+void CPathSearch::PropagateCost(int32_t nNode)
+{
+    m_NodeStack.clear();
+    int32_t nCurrent = nNode;
+    for (;;)
+    {
+        const CPt2i currentCell = CellOf(nCurrent);
+        const double currentG = m_pG[nCurrent];
+        const unsigned nChildren = ChildrenOf(nCurrent);
+        if (nChildren != 0 && IsInterior(currentCell))
+        {
+            // The children's costs change one by one, each only its own: their costs tell at once
+            // which of them can improve.
+            const uint8_t* p = m_pCells + nCurrent;
+            const int nValue = p[0];
+            double costs[8];
+            unsigned nLeft = 0;
+            for (int d = 0; d < 8; ++d)
+            {
+                costs[d] = m_StepCosts[d & 1][(p[m_Offsets[d]] + nValue) >> 1] + currentG;
+                nLeft |= static_cast<unsigned>(costs[d] < m_pG[nCurrent + m_Offsets[d]]) << d;
+            }
+            for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
+            {
+                const int d = std::countr_zero(nLeft);
+                ImproveChild(nCurrent + m_Offsets[d], currentCell + DIRECTION_OFFSETS[d], d, costs[d]);
+            }
+        }
+        else
+        {
+            for (unsigned nLeft = nChildren; nLeft != 0; nLeft &= nLeft - 1)
+            {
+                const int d = std::countr_zero(nLeft);
+                const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
+                ImproveChild(FindNode(childCell), childCell, d, StepCost(childCell, currentCell) + currentG);
+            }
+        }
+        if (m_NodeStack.empty())
+            break;
+        nCurrent = m_NodeStack.back();
+        m_NodeStack.pop_back();
+    }
+}
+
+// A child reached from the node being treated (a step in direction nDirection) at cost c, during a
+// propagation.
+void CPathSearch::ImproveChild(int32_t nChild, const CPt2i& cell, int nDirection, double c)
+{
+    if (!(c < m_pG[nChild]))
+        return;
+    m_pG[nChild] = c;
+    m_pParentDirection[nChild] = static_cast<uint8_t>(nDirection);
+    const int32_t nState = m_pState[nChild];
+    if (nState >= 0)
+        LowerF(nState, c + Estimate(cell.x, cell.y, m_Goal));
+    m_NodeStack.push_back(nChild);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Open list
+//
+// The list is the documented one: a new node goes before the first node (from the front) whose f is
+// not lower than its own, and a node whose f is lowered keeps its place. Call a node a head when its
+// f is greater than the f of every node before it. A new node stops only at a head (the first node
+// whose f is not lower than v has every node before it lower than v, so it is a head), so the nodes
+// after a head up to the next head (its members, each with f no greater than the head's) never decide
+// a position. The heads' f strictly increase along the list; each head keeps its members in list
+// order, and a bound no member's f exceeds.
+//   - Insertion before the first head whose f is not lower: a head of equal f becomes the new node's
+//     first member (with its own members after it); otherwise the new node is a new head.
+//   - Taking the front: the front is the first head; its members become heads or members anew, by
+//     the rule above, in front of the other heads.
+//   - Lowering a member's f leaves it a member. Lowering a head's f: it stays a head when its f is
+//     still greater than the previous head's, else it joins the previous head's members; its own
+//     members are sorted anew behind it by the rule above.
+// Sorting members anew stops as soon as the bound shows that none of the rest can pass the head they
+// go behind: they follow it as they are, in one piece.
+// Only the insertion searches: the heads are linked in list order, and the first head whose f is not
+// lower than v is found through a ring of buckets by f. A bucket's key is f times the scale,
+// truncated, which never decreases as f grows, so the heads of one key follow each other; each bucket
+// names the lowest head of its key. The heads' keys span less than the ring (the scale is halved and
+// the buckets rebuilt when they would not), so no two keys share a bucket.
+
+// An entry for an open node, taken from the free ones or added to the pool.
+int32_t CPathSearch::NewEntry(int32_t nNode, double f)
+{
+    int32_t nEntry = m_nFreeEntry;
+    if (nEntry >= 0)
+    {
+        m_nFreeEntry = m_Open[static_cast<size_t>(nEntry)].nNextMember;
+    }
+    else
+    {
+        nEntry = static_cast<int32_t>(m_Open.size());
+        m_Open.emplace_back();
+    }
+    COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
+    entry.f = f;
+    entry.nNode = nNode;
+    return nEntry;
+}
+
+void CPathSearch::AddToBucket(int32_t nEntry, int64_t nKey)
+{
+    const size_t nBucket = BucketOfKey(nKey);
+    m_Open[static_cast<size_t>(nEntry)].nBucket = static_cast<uint16_t>(nBucket);
+    const uint64_t nBit = uint64_t{1} << (nBucket & 63);
+    uint64_t& word = m_BucketBits[nBucket >> 6];
+    if ((word & nBit) == 0)
+    {
+        word |= nBit;
+        m_nBucketWords |= uint64_t{1} << (nBucket >> 6);
+        m_BucketHead[nBucket] = nEntry;
+    }
+    else if (m_Open[static_cast<size_t>(nEntry)].f < m_Open[static_cast<size_t>(m_BucketHead[nBucket])].f)
+    {
+        m_BucketHead[nBucket] = nEntry;
+    }
+}
+
+// Adds a head that may have widened the span of the heads' keys.
+void CPathSearch::AddToBucketChecked(int32_t nEntry, int64_t nKey)
+{
+    if (BucketKey(m_Open[static_cast<size_t>(m_nBackHead)].f) -
+            BucketKey(m_Open[static_cast<size_t>(m_nFrontHead)].f) >=
+        static_cast<int64_t>(OPEN_BUCKETS))
+        RebuildBuckets();
+    else
+        AddToBucket(nEntry, nKey);
+}
+
+// A head still linked (its next head tells whether its bucket keeps another head: the heads of one
+// bucket follow each other).
+void CPathSearch::RemoveFromBucket(int32_t nEntry)
+{
+    const COpenEntry& entry = m_Open[static_cast<size_t>(nEntry)];
+    const size_t nBucket = entry.nBucket;
+    if (m_BucketHead[nBucket] != nEntry)
+        return;
+    if (entry.nNextHead >= 0 && m_Open[static_cast<size_t>(entry.nNextHead)].nBucket == nBucket)
+    {
+        m_BucketHead[nBucket] = entry.nNextHead;
+        return;
+    }
+    uint64_t& word = m_BucketBits[nBucket >> 6];
+    word &= ~(uint64_t{1} << (nBucket & 63));
+    if (word == 0)
+        m_nBucketWords &= ~(uint64_t{1} << (nBucket >> 6));
+}
+
+// Halves the scale until the heads' keys span less than the ring, and files every head again.
+void CPathSearch::RebuildBuckets()
+{
+    const double fFront = m_Open[static_cast<size_t>(m_nFrontHead)].f;
+    const double fBack = m_Open[static_cast<size_t>(m_nBackHead)].f;
+    while (BucketKey(fBack) - BucketKey(fFront) >= static_cast<int64_t>(OPEN_BUCKETS))
+        m_dBucketScale *= 0.5;
+    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
+    m_nBucketWords = 0;
+    for (int32_t nHead = m_nFrontHead; nHead >= 0; nHead = m_Open[static_cast<size_t>(nHead)].nNextHead)
+        AddToBucket(nHead, BucketKey(m_Open[static_cast<size_t>(nHead)].f));
+}
+
+// The first head whose f is not lower than dF (of bucket key nKey), or -1.
+int32_t CPathSearch::FindHeadNotLower(double dF, int64_t nKey) const
+{
+    const COpenEntry* pOpen = m_Open.data();
+    if (m_nBackHead < 0 || pOpen[m_nBackHead].f < dF)
+        return -1;
+    if (!(pOpen[m_nFrontHead].f < dF))
+        return m_nFrontHead;
+    // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
+    // those of its key, and a bucket further round the ring the next key up. The first bucket from
+    // dF's on that holds a head is found without branches: in dF's word, else in the next word that
+    // holds one, round the ring (there is one: the back's key is not lower than dF's).
+    const size_t nBucket = BucketOfKey(nKey);
+    const size_t nWord = nBucket >> 6;
+    const uint64_t rest = m_BucketBits[nWord] & (~uint64_t{0} << (nBucket & 63));
+    const uint64_t later = m_nBucketWords & ((~uint64_t{0} << nWord) << 1);
+    const size_t nNextWord = static_cast<size_t>(std::countr_zero(later != 0 ? later : m_nBucketWords));
+    const size_t nInNextWord =
+        (nNextWord << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNextWord & 63]));
+    const size_t nFound =
+        rest != 0 ? (nWord << 6) + static_cast<size_t>(std::countr_zero(rest)) : nInNextWord;
+    int32_t nHead = m_BucketHead[nFound];
+    while (pOpen[nHead].f < dF)
+        nHead = pOpen[nHead].nNextHead;
+    return nHead;
+}
+
+// Links a new head without members in before the head nBefore (-1: at the back); its f lies between
+// its neighbours'.
+void CPathSearch::LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey)
+{
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    const int32_t nAfter = nBefore >= 0 ? pOpen[nBefore].nPrevHead : m_nBackHead;
+    entry.nPrevHead = nAfter;
+    entry.nNextHead = nBefore;
+    entry.nFirstMember = -1;
+    entry.nLastMember = -1;
+    if (nAfter >= 0)
+        pOpen[nAfter].nNextHead = nEntry;
+    else
+        m_nFrontHead = nEntry;
+    if (nBefore >= 0)
+        pOpen[nBefore].nPrevHead = nEntry;
+    else
+        m_nBackHead = nEntry;
+    if (nAfter >= 0 && nBefore >= 0)
+        AddToBucket(nEntry, nKey);
+    else
+        AddToBucketChecked(nEntry, nKey);
+}
+
+void CPathSearch::UnlinkHead(int32_t nEntry)
+{
+    RemoveFromBucket(nEntry);
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    if (entry.nPrevHead >= 0)
+        pOpen[entry.nPrevHead].nNextHead = entry.nNextHead;
+    else
+        m_nFrontHead = entry.nNextHead;
+    if (entry.nNextHead >= 0)
+        pOpen[entry.nNextHead].nPrevHead = entry.nPrevHead;
+    else
+        m_nBackHead = entry.nPrevHead;
+    entry.nPrevHead = OPEN_MEMBER;
+    entry.nNextHead = -1;
+}
+
+void CPathSearch::AppendMember(int32_t nHead, int32_t nEntry)
+{
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& head = pOpen[nHead];
+    COpenEntry& entry = pOpen[nEntry];
+    entry.nPrevHead = OPEN_MEMBER;
+    entry.nNextMember = -1;
+    const float fBound = RoundUpToFloat(entry.f);
+    if (head.nLastMember < 0)
+    {
+        head.nFirstMember = nEntry;
+        head.fMemberBound = fBound;
+    }
+    else
+    {
+        pOpen[head.nLastMember].nNextMember = nEntry;
+        head.fMemberBound = std::max(head.fMemberBound, fBound);
+    }
+    head.nLastMember = nEntry;
+}
+
+// Sorts a chain of former members (nFirst .. nLast, none of whose f exceeds fBound) anew behind the
+// head nHead (none: they stand at the front of the list) whose f is dMax: each one whose f is greater
+// than every f before it becomes a head, the others members of the head before them. Their f are
+// below the next head's, so the new heads all go in before it, in chain order. Once the bound shows
+// that none of the rest exceeds the head before them, they follow it as they are.
+void CPathSearch::RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax)
+{
+    COpenEntry* pOpen = m_Open.data();
+    const int32_t nBefore = nHead >= 0 ? pOpen[nHead].nNextHead : m_nFrontHead;
+    for (int32_t nEntry = nFirst; nEntry >= 0;)
+    {
+        if (nHead >= 0 && static_cast<double>(fBound) <= dMax)
+        {
+            COpenEntry& head = pOpen[nHead];
+            if (head.nLastMember < 0)
+            {
+                head.nFirstMember = nEntry;
+                head.fMemberBound = fBound;
+            }
+            else
+            {
+                pOpen[head.nLastMember].nNextMember = nEntry;
+                head.fMemberBound = std::max(head.fMemberBound, fBound);
+            }
+            head.nLastMember = nLast;
+            return;
+        }
+        COpenEntry& entry = pOpen[nEntry];
+        const int32_t nNext = entry.nNextMember;
+        const double f = entry.f;
+        if (nHead < 0 || f > dMax)
+        {
+            LinkHead(nEntry, nBefore, BucketKey(f));
+            nHead = nEntry;
+            dMax = f;
+        }
+        else
+        {
+            AppendMember(nHead, nEntry);
+        }
+        nEntry = nNext;
+    }
+}
+
+void CPathSearch::InsertSorted(int32_t nEntry)
+{
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    const double f = entry.f;
+    entry.nNextMember = -1;
+    const int64_t nKey = BucketKey(f);
+    const int32_t nNotLower = FindHeadNotLower(f, nKey);
+    if (nNotLower >= 0 && pOpen[nNotLower].f == f)
+    {
+        // The head of equal f and its members follow the new node, which takes its place among the
+        // heads and in its bucket.
+        COpenEntry& old = pOpen[nNotLower];
+        entry.nPrevHead = old.nPrevHead;
+        entry.nNextHead = old.nNextHead;
+        if (entry.nPrevHead >= 0)
+            pOpen[entry.nPrevHead].nNextHead = nEntry;
+        else
+            m_nFrontHead = nEntry;
+        if (entry.nNextHead >= 0)
+            pOpen[entry.nNextHead].nPrevHead = nEntry;
+        else
+            m_nBackHead = nEntry;
+        const size_t nBucket = old.nBucket;
+        entry.nBucket = old.nBucket;
+        if (m_BucketHead[nBucket] == nNotLower)
+            m_BucketHead[nBucket] = nEntry;
+        entry.nFirstMember = nNotLower;
+        entry.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nNotLower;
+        entry.fMemberBound = RoundUpToFloat(f); // no member of the old head exceeds its f
+        old.nPrevHead = OPEN_MEMBER;
+        old.nNextHead = -1;
+        old.nNextMember = old.nFirstMember;
+        return;
+    }
+    LinkHead(nEntry, nNotLower, nKey);
+}
+
+// Unlinks the front and sorts its members anew; the front's entry, or -1 when the list is empty.
+int32_t CPathSearch::PopFront()
+{
+    const int32_t nFront = m_nFrontHead;
+    if (nFront < 0)
+        return -1;
+    UnlinkHead(nFront);
+    const COpenEntry& front = m_Open[static_cast<size_t>(nFront)];
+    if (front.nFirstMember >= 0)
+        RegroupMembers(front.nFirstMember, front.nLastMember, front.fMemberBound, -1, 0.0);
+    return nFront;
+}
+
+void CPathSearch::LowerF(int32_t nEntry, double dF)
+{
+    COpenEntry* pOpen = m_Open.data();
+    COpenEntry& entry = pOpen[nEntry];
+    if (entry.nPrevHead == OPEN_MEMBER)
+    {
+        entry.f = dF;
+        return;
+    }
+    const int32_t nPrevious = entry.nPrevHead;
+    const int32_t nMembers = entry.nFirstMember;
+    const int32_t nLast = entry.nLastMember;
+    const float fBound = entry.fMemberBound;
+    if (nPrevious < 0 || dF > pOpen[nPrevious].f)
+    {
+        // Still a head, between the same neighbours; only its bucket may change (the front's key may
+        // fall below every other).
+        const int64_t nKey = BucketKey(dF);
+        if (nKey != BucketKey(entry.f))
+        {
+            RemoveFromBucket(nEntry);
+            entry.f = dF;
+            if (nPrevious >= 0)
+                AddToBucket(nEntry, nKey);
+            else
+                AddToBucketChecked(nEntry, nKey);
+        }
+        entry.f = dF;
+        if (nMembers >= 0 && static_cast<double>(fBound) > dF)
+        {
+            entry.nFirstMember = -1;
+            entry.nLastMember = -1;
+            RegroupMembers(nMembers, nLast, fBound, nEntry, dF);
+        }
+        return;
+    }
+    UnlinkHead(nEntry);
+    entry.f = dF;
+    AppendMember(nPrevious, nEntry);
+    if (nMembers >= 0)
+        RegroupMembers(nMembers, nLast, fBound, nPrevious, pOpen[nPrevious].f);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -139,7 +1155,6 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
     if (nLimit < 1)
         return false;
     m_pCurrentMap = &map;
-    ClearLists();
 
     const CPt2i startCell = map.WorldToCell(start);
     const CPt2i goalCell = map.WorldToCell(goal);
@@ -184,10 +1199,15 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
         return true;
     }
 
-    const int32_t nGoalNode = SearchAStar(s, t, nLimit, pnIterations);
+    CPathSearch& search = *m_pSearch;
+    int nIterations = 0;
+    const int32_t nGoalNode = search.Run(map, s, t, nLimit, nIterations);
+    m_nTotalIterations += nIterations;
+    if (pnIterations != nullptr)
+        *pnIterations = nIterations;
     if (nGoalNode < 0)
     {
-        ClearLists();
+        search.Clear();
         m_pCurrentMap = nullptr;
         return false;
     }
@@ -214,26 +1234,26 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
     // turning points only, a cell is placed where the direction into it differs from the direction
     // out of it.
     int nLastDirection = -1;
-    const CPathNode& goalNode = m_Nodes[static_cast<size_t>(nGoalNode)];
-    if (bTurningPointsOnly && goalNode.nParent >= 0)
-        nLastDirection = GetDirection(m_Nodes[static_cast<size_t>(goalNode.nParent)].cell, goalCell);
-    size_t nGuard = m_Nodes.size();
-    for (int32_t nNode = nGoalNode; nNode >= 0 && m_Nodes[static_cast<size_t>(nNode)].cell != s && nGuard > 0;
-         nNode = m_Nodes[static_cast<size_t>(nNode)].nParent, --nGuard)
+    if (bTurningPointsOnly && search.ParentOf(nGoalNode) >= 0)
+        nLastDirection = GetDirection(search.CellOf(search.ParentOf(nGoalNode)), goalCell);
+    size_t nGuard = search.GetNodeCount();
+    for (int32_t nNode = nGoalNode; nNode >= 0 && search.CellOf(nNode) != s && nGuard > 0;
+         nNode = search.ParentOf(nNode), --nGuard)
     {
-        const CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        if (node.cell == goalCell)
+        const CPt2i cell = search.CellOf(nNode);
+        const int32_t nParent = search.ParentOf(nNode);
+        if (cell == goalCell)
             continue;
         if (!bTurningPointsOnly)
         {
-            route.PushFront(map.CellToWorld(node.cell));
+            route.PushFront(map.CellToWorld(cell));
         }
-        else if (node.nParent >= 0)
+        else if (nParent >= 0)
         {
-            const int nDirection = GetDirection(m_Nodes[static_cast<size_t>(node.nParent)].cell, node.cell);
+            const int nDirection = GetDirection(search.CellOf(nParent), cell);
             if (nDirection != nLastDirection)
             {
-                route.PushFront(map.CellToWorld(node.cell));
+                route.PushFront(map.CellToWorld(cell));
                 nLastDirection = nDirection;
             }
         }
@@ -257,684 +1277,18 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
     }
 
     path.AppendList(route);
-    ClearLists();
+    search.Clear();
     m_pCurrentMap = nullptr;
     return true;
 }
 
-// ---------------------------------------------------------------------------------------------------
-// A*
-
-namespace
+CPathFinder::CPathFinder(int nIterationCap)
+    : m_nIterationCap(nIterationCap), m_pSearch(std::make_unique<CPathSearch>())
 {
-// Step factors by direction parity (even directions are straight, odd ones diagonal).
-constexpr double PATH_STEP_FACTOR[2] = {1.0, 1.4142135623730951};
-constexpr double PATH_UNIFORM_STEP[2] = {2.0, 3.0};
-
-// A cost rounded up into single precision (costs are never negative, so the next float up is the next
-// bit pattern).
-float RoundUpToFloat(double d)
-{
-    float f = static_cast<float>(d);
-    if (static_cast<double>(f) < d)
-        f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1u);
-    return f;
+    WLIB_Log(100, "Entering CPathFinder::CPathFinder\n");
 }
 
-bool IsPassablePathValue(int nValue)
-{
-    return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
-}
-} // namespace
-
-// The map's cells and the interior: a cell whose eight neighbours lie inside the bounds (and so on the
-// grid) is expanded by offsets into the cells and the table, without a bounds test per neighbour.
-void CPathFinder::PrepareSearch()
-{
-    const CPathMapInformation& map = *m_pCurrentMap;
-    m_bUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
-    if (m_nStepCostsUniform != static_cast<int>(m_bUniform))
-    {
-        m_nStepCostsUniform = static_cast<int>(m_bUniform);
-        for (int c = 0; c < 256; ++c)
-            for (int nParity = 0; nParity < 2; ++nParity)
-                m_StepCosts[nParity][c] = m_bUniform ? PATH_UNIFORM_STEP[nParity]
-                                                     : static_cast<double>(c) * PATH_STEP_FACTOR[nParity];
-    }
-    m_pCells = nullptr;
-    m_nInteriorLeft = 0;
-    m_nInteriorRight = -1;
-    m_nInteriorTop = 0;
-    m_nInteriorBottom = -1;
-    if (!map.HasCells())
-        return;
-    const int nColumns = map.GetNumColumns();
-    const int nRows = map.GetNumRows();
-    const CRect& bounds = map.GetBounds();
-    m_pCells = map.GetCells().data();
-    m_nInteriorLeft = std::max(bounds.left, 0) + 1;
-    m_nInteriorRight = std::min(bounds.right, nColumns) - 2;
-    m_nInteriorTop = std::max(bounds.top, 0) + 1;
-    m_nInteriorBottom = std::min(bounds.bottom, nRows) - 2;
-    const int32_t r = nRows;
-    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, -r + 1, -r, -r - 1};
-    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_CellOffsets));
-}
-
-int32_t CPathFinder::SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations)
-{
-    PrepareSearch();
-    m_Goal = t;
-    const int32_t nStart = NewNode(s);
-    CPathNode& start = m_Nodes[static_cast<size_t>(nStart)];
-    SetG(start, 0.0);
-    start.f = Estimate(s);
-    InsertSorted(nStart);
-
-    int32_t nResult = -1;
-    int i = 0;
-    for (;;)
-    {
-        ++i;
-        const int32_t nNode = PopFront();
-        if (nNode < 0)
-            break;
-        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        node.bClosed = true;
-        if (node.cell == t)
-        {
-            nResult = nNode;
-            break;
-        }
-        if (i > nLimit)
-            break;
-        ExpandNode(nNode);
-    }
-    m_nTotalIterations += i;
-    if (pnIterations != nullptr)
-        *pnIterations = i;
-    return nResult;
-}
-
-// The step from the interior cell nFrom to its neighbour in direction d, as GetMoveCost gives it for
-// two cells inside the bounds.
-inline double CPathFinder::InteriorStepCost(int32_t nFrom, int nDirection) const
-{
-    return m_StepCosts[nDirection & 1][(m_pCells[nFrom + m_CellOffsets[nDirection]] + m_pCells[nFrom]) >> 1];
-}
-
-// Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
-// only when both straight cells beside it are blocked. Most visits improve nothing, which the cell
-// table's rounded-up costs tell for all eight neighbours at once, without touching their nodes; the
-// others are visited in direction order. A visit can lower other nodes' costs (passing an improvement
-// on to a closed node's children), never the expanded node's: every cost it passes on is the expanded
-// node's plus steps, and no step costs less than nothing. So the expanded node's cost and children
-// (read only by a propagation through it) stay as they are while it is expanded, and a neighbour found
-// unimprovable stays so; one found improvable is checked against its node's exact cost.
-void CPathFinder::ExpandNode(int32_t nNode)
-{
-    const CPt2i cell = m_Nodes[static_cast<size_t>(nNode)].cell;
-    if (!IsInterior(cell))
-    {
-        ExpandEdgeNode(nNode);
-        return;
-    }
-    const int32_t i = m_Nodes[static_cast<size_t>(nNode)].nCell;
-    const int32_t r = m_nTableRows;
-    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, 1 - r, -r, -r - 1}; // as m_CellOffsets
-    const uint8_t* p = m_pCells + i;
-    const bool bN = IsPassablePathValue(p[offsets[0]]);
-    const bool bE = IsPassablePathValue(p[offsets[2]]);
-    const bool bS = IsPassablePathValue(p[offsets[4]]);
-    const bool bW = IsPassablePathValue(p[offsets[6]]);
-    // Every neighbour of an interior cell can be read: no branch on the straight cells.
-    const bool bNE = (bN | bE) & IsPassablePathValue(p[offsets[1]]);
-    const bool bSE = (bS | bE) & IsPassablePathValue(p[offsets[3]]);
-    const bool bSW = (bS | bW) & IsPassablePathValue(p[offsets[5]]);
-    const bool bNW = (bN | bW) & IsPassablePathValue(p[offsets[7]]);
-    const unsigned nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>(bNE) << 1 |
-                              static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
-                              static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
-                              static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
-    if (nAllowed == 0)
-        return;
-
-    double steps[8];
-    const int nValue = p[0];
-    for (int d = 0; d < 8; ++d)
-        steps[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1];
-    const CellEntry* pEntry = m_Table.data() + i;
-
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    node.nChildDirections = static_cast<uint8_t>(nAllowed);
-    const double g = node.g;
-    unsigned nImprovable = 0;
-    for (int d = 0; d < 8; ++d)
-        nImprovable |= static_cast<unsigned>(steps[d] + g < static_cast<double>(pEntry[offsets[d]].fG)) << d;
-    for (unsigned nLeft = nImprovable & nAllowed; nLeft != 0; nLeft &= nLeft - 1)
-    {
-        const int d = std::countr_zero(nLeft);
-        const int32_t nFound = pEntry[offsets[d]].nNode;
-        if (nFound < 0)
-            AddNode(nNode, cell + DIRECTION_OFFSETS[d], i + offsets[d], steps[d] + g);
-        else
-            VisitNode(nNode, cell + DIRECTION_OFFSETS[d], nFound, steps[d] + g);
-    }
-}
-
-// A node on the edge of the bounds or beyond: passability and step costs through the map, which
-// clamps cells into the bounds of a map that is not strict.
-void CPathFinder::ExpandEdgeNode(int32_t nNode)
-{
-    const CPathMapInformation& map = *m_pCurrentMap;
-    const CPt2i c = m_Nodes[static_cast<size_t>(nNode)].cell;
-    const bool bN = map.IsPassable(CPt2i(c.x, c.y - 1));
-    const bool bE = map.IsPassable(CPt2i(c.x + 1, c.y));
-    const bool bS = map.IsPassable(CPt2i(c.x, c.y + 1));
-    const bool bW = map.IsPassable(CPt2i(c.x - 1, c.y));
-    const bool bNW = (bN || bW) && map.IsPassable(CPt2i(c.x - 1, c.y - 1));
-    const bool bNE = (bN || bE) && map.IsPassable(CPt2i(c.x + 1, c.y - 1));
-    const bool bSE = (bS || bE) && map.IsPassable(CPt2i(c.x + 1, c.y + 1));
-    const bool bSW = (bS || bW) && map.IsPassable(CPt2i(c.x - 1, c.y + 1));
-    const bool bAllowed[8] = {bN, bNE, bE, bSE, bS, bSW, bW, bNW};
-    for (int d = 0; d < 8; ++d)
-    {
-        if (!bAllowed[d])
-            continue;
-        const CPt2i n = c + DIRECTION_OFFSETS[d];
-        const double cost = StepCost(n, c) + m_Nodes[static_cast<size_t>(nNode)].g;
-        VisitNode(nNode, n, FindNode(n), cost);
-        m_Nodes[static_cast<size_t>(nNode)].nChildDirections |= static_cast<uint8_t>(1u << d);
-    }
-}
-
-// GetMoveCost, computed here when both cells lie inside the bounds (no clamping to do).
-double CPathFinder::StepCost(const CPt2i& a, const CPt2i& b) const
-{
-    const CPathMapInformation& map = *m_pCurrentMap;
-    if (!map.IsInBounds(a) || !map.IsInBounds(b))
-        return map.GetMoveCost(a, b);
-    const bool bStraight = a.x == b.x || a.y == b.y;
-    if (m_bUniform)
-        return bStraight ? 2.0 : 3.0;
-    const int c = (map.GetCell(a) + map.GetCell(b)) >> 1;
-    return bStraight ? static_cast<double>(c) : static_cast<double>(c) * 1.4142135623730951;
-}
-
-// The visit of a neighbour (node nNode, -1 for none yet) reached from nParent at cost c.
-void CPathFinder::VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c)
-{
-    if (nNode < 0)
-    {
-        const bool bOnGrid = cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows;
-        AddNode(nParent, cell, bOnGrid ? cell.x * m_nTableRows + cell.y : -1, c);
-        return;
-    }
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    if (!(c < node.g))
-        return;
-    if (!node.bClosed)
-    {
-        // Improved in place: the node keeps its position in the open list.
-        node.nParent = nParent;
-        SetG(node, c);
-        LowerF(nNode, c + Estimate(node.cell));
-    }
-    else
-    {
-        SetG(node, c);
-        node.nParent = nParent;
-        node.f = c + Estimate(node.cell);
-        PropagateCost(nNode);
-    }
-}
-
-// Passes a lowered cost on to the children, and from each improved child on to its own children,
-// through a stack (last pushed, first treated).
-void CPathFinder::PropagateCost(int32_t nNode)
-{
-    m_NodeStack.clear();
-    int32_t nCurrent = nNode;
-    for (;;)
-    {
-        const CPathNode& current = m_Nodes[static_cast<size_t>(nCurrent)];
-        const CPt2i currentCell = current.cell;
-        const double currentG = current.g;
-        const int32_t nCurrentCell = current.nCell;
-        const unsigned nChildren = current.nChildDirections;
-        if (IsInterior(currentCell))
-        {
-            // The children's costs change one by one, each only its own: the table tells at once
-            // which of them can improve.
-            double costs[8];
-            const CellEntry* pEntry = m_Table.data() + nCurrentCell;
-            unsigned nLeft = 0;
-            for (int d = 0; d < 8; ++d)
-            {
-                costs[d] = InteriorStepCost(nCurrentCell, d) + currentG;
-                nLeft |= static_cast<unsigned>(costs[d] < static_cast<double>(pEntry[m_CellOffsets[d]].fG))
-                         << d;
-            }
-            for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
-            {
-                const int d = std::countr_zero(nLeft);
-                const int32_t nChild = pEntry[m_CellOffsets[d]].nNode;
-                ImproveChild(nCurrent, nChild, costs[d]);
-            }
-        }
-        else
-        {
-            for (unsigned nLeft = nChildren; nLeft != 0; nLeft &= nLeft - 1)
-            {
-                const int d = std::countr_zero(nLeft);
-                const CPt2i childCell = currentCell + DIRECTION_OFFSETS[d];
-                ImproveChild(nCurrent, FindNode(childCell), StepCost(childCell, currentCell) + currentG);
-            }
-        }
-        if (m_NodeStack.empty())
-            break;
-        nCurrent = m_NodeStack.back();
-        m_NodeStack.pop_back();
-    }
-}
-
-// A child reached from nCurrent at cost c, during a propagation.
-void CPathFinder::ImproveChild(int32_t nCurrent, int32_t nChild, double c)
-{
-    CPathNode& child = m_Nodes[static_cast<size_t>(nChild)];
-    if (!(c < child.g))
-        return;
-    SetG(child, c);
-    child.nParent = nCurrent;
-    if (child.bClosed)
-        child.f = c + Estimate(child.cell);
-    else
-        LowerF(nChild, c + Estimate(child.cell));
-    m_NodeStack.push_back(nChild);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Nodes and the cell table
-
-void CPathFinder::ClearLists()
-{
-    // The table's entries go back to empty node by node, or all at once after a search that touched
-    // a good part of them.
-    if (m_Nodes.size() * 4 >= m_Table.size())
-    {
-        std::fill(m_Table.begin(), m_Table.end(), CellEntry{});
-    }
-    else
-    {
-        for (const CPathNode& node : m_Nodes)
-            if (node.nCell >= 0)
-                m_Table[static_cast<size_t>(node.nCell)] = CellEntry{};
-    }
-    m_Nodes.clear();
-    m_NodeStack.clear();
-    m_OffGridNodes.clear();
-    m_nFrontHead = -1;
-    m_nBackHead = -1;
-    m_dBucketScale = OPEN_BUCKET_SCALE;
-    if (m_BucketHead.size() != OPEN_BUCKETS)
-        m_BucketHead.assign(OPEN_BUCKETS, -1);
-    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
-    m_nBucketWords = 0;
-    PrepareTable();
-}
-
-void CPathFinder::PrepareTable()
-{
-    int nColumns = 0;
-    int nRows = 0;
-    if (m_pCurrentMap != nullptr && m_pCurrentMap->HasCells())
-    {
-        nColumns = m_pCurrentMap->GetNumColumns();
-        nRows = m_pCurrentMap->GetNumRows();
-    }
-    if (nColumns != m_nTableColumns || nRows != m_nTableRows)
-    {
-        m_Table.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), CellEntry{});
-        m_nTableColumns = nColumns;
-        m_nTableRows = nRows;
-    }
-}
-
-int32_t CPathFinder::NewNode(const CPt2i& cell)
-{
-    const bool bOnGrid = cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows;
-    const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
-    m_Nodes.push_back(CPathNode{0.0, 0.0, cell, bOnGrid ? cell.x * m_nTableRows + cell.y : -1});
-    if (bOnGrid)
-        m_Table[static_cast<size_t>(m_Nodes.back().nCell)].nNode = nNode;
-    else
-        m_OffGridNodes[OffGridKey(cell)] = nNode;
-    return nNode;
-}
-
-// A new node reached from nParent at cost c, on the cell of index nCell (-1 off the grid), put on the
-// open list.
-void CPathFinder::AddNode(int32_t nParent, const CPt2i& cell, int32_t nCell, double c)
-{
-    const int32_t nNode = static_cast<int32_t>(m_Nodes.size());
-    m_Nodes.push_back(CPathNode{Estimate(cell) + c, c, cell, nCell, nParent});
-    if (nCell >= 0)
-        m_Table[static_cast<size_t>(nCell)] = CellEntry{nNode, RoundUpToFloat(c)};
-    else
-        m_OffGridNodes[OffGridKey(cell)] = nNode;
-    InsertSorted(nNode);
-}
-
-// The node's cost, and its copy in the cell table.
-void CPathFinder::SetG(CPathNode& node, double g)
-{
-    node.g = g;
-    if (node.nCell >= 0)
-        m_Table[static_cast<size_t>(node.nCell)].fG = RoundUpToFloat(g);
-}
-
-int32_t CPathFinder::FindNode(const CPt2i& cell) const
-{
-    if (cell.x >= 0 && cell.x < m_nTableColumns && cell.y >= 0 && cell.y < m_nTableRows)
-        return m_Table[static_cast<size_t>(cell.x) * static_cast<size_t>(m_nTableRows) +
-                       static_cast<size_t>(cell.y)]
-            .nNode;
-    if (m_OffGridNodes.empty())
-        return -1;
-    auto it = m_OffGridNodes.find(OffGridKey(cell));
-    return it == m_OffGridNodes.end() ? -1 : it->second;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Open list
-//
-// The list is the documented one: a new node goes before the first node (from the front) whose f is
-// not lower than its own, and a node whose f is lowered keeps its place. Call a node a head when its
-// f is greater than the f of every node before it. A new node stops only at a head (the first node
-// whose f is not lower than v has every node before it lower than v, so it is a head), so the nodes
-// after a head up to the next head (its members, each with f no greater than the head's) never decide
-// a position. The heads' f strictly increase along the list; each head keeps its members in list
-// order.
-//   - Insertion before the first head whose f is not lower: a head of equal f becomes the new node's
-//     first member (with its own members after it); otherwise the new node is a new head.
-//   - Taking the front: the front is the first head; its members become heads or members anew, by
-//     the rule above, in front of the other heads.
-//   - Lowering a member's f leaves it a member. Lowering a head's f: it stays a head when its f is
-//     still greater than the previous head's, else it joins the previous head's members; its own
-//     members are sorted anew behind it by the rule above.
-// Only the insertion searches: the heads are linked in list order, and the first head whose f is not
-// lower than v is found through a ring of buckets by f. A bucket's key is f times the scale,
-// truncated, which never decreases as f grows, so the heads of one key follow each other; each bucket
-// names the lowest head of its key. The heads' keys span less than the ring (the scale is halved and
-// the buckets rebuilt when they would not), so no two keys share a bucket.
-
-int64_t CPathFinder::BucketKey(double dF) const
-{
-    // f is never negative; far beyond any cost a search meets, keys stop growing.
-    const double dKey = dF * m_dBucketScale;
-    return dKey < 4.0e18 ? static_cast<int64_t>(dKey) : int64_t{4000000000000000000};
-}
-
-void CPathFinder::AddToBucket(int32_t nNode)
-{
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    const double f = node.f;
-    const size_t nBucket = BucketOf(f);
-    node.nBucket = static_cast<uint16_t>(nBucket);
-    const uint64_t nBit = uint64_t{1} << (nBucket & 63);
-    uint64_t& word = m_BucketBits[nBucket >> 6];
-    if ((word & nBit) == 0)
-    {
-        word |= nBit;
-        m_nBucketWords |= uint64_t{1} << (nBucket >> 6);
-        m_BucketHead[nBucket] = nNode;
-    }
-    else if (f < m_Nodes[static_cast<size_t>(m_BucketHead[nBucket])].f)
-    {
-        m_BucketHead[nBucket] = nNode;
-    }
-}
-
-// Adds a head that may have widened the span of the heads' keys.
-void CPathFinder::AddToBucketChecked(int32_t nNode)
-{
-    if (BucketKey(m_Nodes[static_cast<size_t>(m_nBackHead)].f) -
-            BucketKey(m_Nodes[static_cast<size_t>(m_nFrontHead)].f) >=
-        static_cast<int64_t>(OPEN_BUCKETS))
-        RebuildBuckets();
-    else
-        AddToBucket(nNode);
-}
-
-// A head still linked (its next head tells whether its bucket keeps another head: the heads of one
-// bucket follow each other).
-void CPathFinder::RemoveFromBucket(int32_t nNode)
-{
-    const CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    const size_t nBucket = node.nBucket;
-    if (m_BucketHead[nBucket] != nNode)
-        return;
-    if (node.nNextHead >= 0 && m_Nodes[static_cast<size_t>(node.nNextHead)].nBucket == nBucket)
-    {
-        m_BucketHead[nBucket] = node.nNextHead;
-        return;
-    }
-    uint64_t& word = m_BucketBits[nBucket >> 6];
-    word &= ~(uint64_t{1} << (nBucket & 63));
-    if (word == 0)
-        m_nBucketWords &= ~(uint64_t{1} << (nBucket >> 6));
-}
-
-// Halves the scale until the heads' keys span less than the ring, and files every head again.
-void CPathFinder::RebuildBuckets()
-{
-    const double fFront = m_Nodes[static_cast<size_t>(m_nFrontHead)].f;
-    const double fBack = m_Nodes[static_cast<size_t>(m_nBackHead)].f;
-    while (BucketKey(fBack) - BucketKey(fFront) >= static_cast<int64_t>(OPEN_BUCKETS))
-        m_dBucketScale *= 0.5;
-    std::fill(std::begin(m_BucketBits), std::end(m_BucketBits), uint64_t{0});
-    m_nBucketWords = 0;
-    for (int32_t nHead = m_nFrontHead; nHead >= 0; nHead = m_Nodes[static_cast<size_t>(nHead)].nNextHead)
-        AddToBucket(nHead);
-}
-
-// The next bucket after nBucket that holds a head, round the ring (there is one).
-size_t CPathFinder::NextBucketAfter(size_t nBucket) const
-{
-    const size_t nWord = nBucket >> 6;
-    const size_t nBit = nBucket & 63;
-    const uint64_t rest = nBit == 63 ? 0 : m_BucketBits[nWord] & (~uint64_t{0} << (nBit + 1));
-    if (rest != 0)
-        return (nWord << 6) + static_cast<size_t>(std::countr_zero(rest));
-    uint64_t words = nWord == 63 ? 0 : m_nBucketWords & (~uint64_t{0} << (nWord + 1));
-    if (words == 0)
-        words = m_nBucketWords;
-    const size_t nNext = static_cast<size_t>(std::countr_zero(words));
-    return (nNext << 6) + static_cast<size_t>(std::countr_zero(m_BucketBits[nNext]));
-}
-
-// The first head whose f is not lower than dF, or -1.
-int32_t CPathFinder::FindHeadNotLower(double dF) const
-{
-    if (m_nBackHead < 0 || m_Nodes[static_cast<size_t>(m_nBackHead)].f < dF)
-        return -1;
-    if (!(m_Nodes[static_cast<size_t>(m_nFrontHead)].f < dF))
-        return m_nFrontHead;
-    // The front's key is at most dF's and the back's at least: dF's bucket, if it holds heads, holds
-    // those of its key, and a bucket further round the ring the next key up.
-    const size_t nBucket = BucketOf(dF);
-    if ((m_BucketBits[nBucket >> 6] >> (nBucket & 63) & 1) == 0)
-        return m_BucketHead[NextBucketAfter(nBucket)];
-    int32_t nHead = m_BucketHead[nBucket];
-    while (m_Nodes[static_cast<size_t>(nHead)].f < dF)
-        nHead = m_Nodes[static_cast<size_t>(nHead)].nNextHead;
-    return nHead;
-}
-
-// Links a new head in before the head nBefore (-1: at the back); its f lies between its neighbours'.
-void CPathFinder::LinkHead(int32_t nNode, int32_t nBefore)
-{
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    const int32_t nAfter = nBefore >= 0 ? m_Nodes[static_cast<size_t>(nBefore)].nPrevHead : m_nBackHead;
-    node.bHead = true;
-    node.nPrevHead = nAfter;
-    node.nNextHead = nBefore;
-    if (nAfter >= 0)
-        m_Nodes[static_cast<size_t>(nAfter)].nNextHead = nNode;
-    else
-        m_nFrontHead = nNode;
-    if (nBefore >= 0)
-        m_Nodes[static_cast<size_t>(nBefore)].nPrevHead = nNode;
-    else
-        m_nBackHead = nNode;
-    if (nAfter >= 0 && nBefore >= 0)
-        AddToBucket(nNode);
-    else
-        AddToBucketChecked(nNode);
-}
-
-void CPathFinder::UnlinkHead(int32_t nNode)
-{
-    RemoveFromBucket(nNode);
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    if (node.nPrevHead >= 0)
-        m_Nodes[static_cast<size_t>(node.nPrevHead)].nNextHead = node.nNextHead;
-    else
-        m_nFrontHead = node.nNextHead;
-    if (node.nNextHead >= 0)
-        m_Nodes[static_cast<size_t>(node.nNextHead)].nPrevHead = node.nPrevHead;
-    else
-        m_nBackHead = node.nPrevHead;
-    node.bHead = false;
-    node.nPrevHead = -1;
-    node.nNextHead = -1;
-}
-
-void CPathFinder::AppendMember(int32_t nHead, int32_t nNode)
-{
-    CPathNode& head = m_Nodes[static_cast<size_t>(nHead)];
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    node.bHead = false;
-    node.nNextMember = -1;
-    if (head.nLastMember < 0)
-        head.nFirstMember = nNode;
-    else
-        m_Nodes[static_cast<size_t>(head.nLastMember)].nNextMember = nNode;
-    head.nLastMember = nNode;
-}
-
-// Sorts a chain of former members anew behind the head nHead (none: they stand at the front of the
-// list) whose f is dMax: each one whose f is greater than every f before it becomes a head, the others
-// members of the head before them. Their f are below the next head's, so the new heads all go in
-// before it, in chain order.
-void CPathFinder::RegroupMembers(int32_t nFirst, int32_t nHead, double dMax)
-{
-    const int32_t nBefore = nHead >= 0 ? m_Nodes[static_cast<size_t>(nHead)].nNextHead : m_nFrontHead;
-    for (int32_t nNode = nFirst; nNode >= 0;)
-    {
-        CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-        const int32_t nNext = node.nNextMember;
-        const double f = node.f;
-        if (nHead < 0 || f > dMax)
-        {
-            node.nFirstMember = -1;
-            node.nLastMember = -1;
-            LinkHead(nNode, nBefore);
-            nHead = nNode;
-            dMax = f;
-        }
-        else
-        {
-            AppendMember(nHead, nNode);
-        }
-        nNode = nNext;
-    }
-}
-
-void CPathFinder::InsertSorted(int32_t nNode)
-{
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    node.nNextMember = -1;
-    node.nFirstMember = -1;
-    node.nLastMember = -1;
-    const int32_t nNotLower = FindHeadNotLower(node.f);
-    if (nNotLower >= 0 && m_Nodes[static_cast<size_t>(nNotLower)].f == node.f)
-    {
-        // The head of equal f and its members follow the new node, which takes its place among the
-        // heads and in its bucket.
-        CPathNode& old = m_Nodes[static_cast<size_t>(nNotLower)];
-        node.bHead = true;
-        node.nPrevHead = old.nPrevHead;
-        node.nNextHead = old.nNextHead;
-        if (node.nPrevHead >= 0)
-            m_Nodes[static_cast<size_t>(node.nPrevHead)].nNextHead = nNode;
-        else
-            m_nFrontHead = nNode;
-        if (node.nNextHead >= 0)
-            m_Nodes[static_cast<size_t>(node.nNextHead)].nPrevHead = nNode;
-        else
-            m_nBackHead = nNode;
-        const size_t nBucket = old.nBucket;
-        node.nBucket = old.nBucket;
-        if (m_BucketHead[nBucket] == nNotLower)
-            m_BucketHead[nBucket] = nNode;
-        node.nFirstMember = nNotLower;
-        node.nLastMember = old.nLastMember >= 0 ? old.nLastMember : nNotLower;
-        old.bHead = false;
-        old.nPrevHead = -1;
-        old.nNextHead = -1;
-        old.nNextMember = old.nFirstMember;
-        old.nFirstMember = -1;
-        old.nLastMember = -1;
-        return;
-    }
-    LinkHead(nNode, nNotLower);
-}
-
-int32_t CPathFinder::PopFront()
-{
-    const int32_t nFront = m_nFrontHead;
-    if (nFront < 0)
-        return -1;
-    UnlinkHead(nFront);
-    CPathNode& front = m_Nodes[static_cast<size_t>(nFront)];
-    const int32_t nMembers = front.nFirstMember;
-    front.nFirstMember = -1;
-    front.nLastMember = -1;
-    RegroupMembers(nMembers, -1, 0.0);
-    return nFront;
-}
-
-void CPathFinder::LowerF(int32_t nNode, double dF)
-{
-    CPathNode& node = m_Nodes[static_cast<size_t>(nNode)];
-    if (!node.bHead)
-    {
-        node.f = dF;
-        return;
-    }
-    const int32_t nPrevious = node.nPrevHead;
-    const int32_t nMembers = node.nFirstMember;
-    node.nFirstMember = -1;
-    node.nLastMember = -1;
-    if (nPrevious < 0 || dF > m_Nodes[static_cast<size_t>(nPrevious)].f)
-    {
-        // Still a head, between the same neighbours; only its bucket may change (the front's key may
-        // fall below every other).
-        RemoveFromBucket(nNode);
-        node.f = dF;
-        if (nPrevious >= 0)
-            AddToBucket(nNode);
-        else
-            AddToBucketChecked(nNode);
-        RegroupMembers(nMembers, nNode, dF);
-        return;
-    }
-    UnlinkHead(nNode);
-    node.f = dF;
-    AppendMember(nPrevious, nNode);
-    RegroupMembers(nMembers, nPrevious, m_Nodes[static_cast<size_t>(nPrevious)].f);
-}
+CPathFinder::~CPathFinder() = default;
 
 // ---------------------------------------------------------------------------------------------------
 // Cost flood

@@ -15,11 +15,13 @@
 //   - neighbours are visited in the order N, NE, E, SE, S, SW, W, NW; a diagonal step is refused only
 //     when both straight cells beside it are blocked;
 //   - an improved closed node passes its new cost on to its children through a stack.
-// Nodes live in one pool, found by cell through a table. Only the open list's heads (nodes whose f
-// exceeds every f before them) can stop an insertion, and their f strictly increase, so the open list
-// is kept as its heads, linked in list order and found by f through a ring of buckets, each head with
-// the nodes behind it up to the next head chained in list order (PathFinder.cpp). This gives the same
-// order as plain linked lists.
+// Nodes are named by cell, with a cost, a parent direction and a state per cell, and the open list's
+// entries in a small pool. Only the open list's heads (nodes whose f exceeds every f before them) can
+// stop an insertion, and their f strictly increase, so the open list is kept as its heads, linked in
+// list order and found by f through a ring of buckets, each head with the nodes behind it up to the
+// next head chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
+// On a strict map a goal walled off from the start is recognised by growing its region beside the
+// search; the answer (not found, and the pass count) is the one the search would have reached.
 //
 // The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
 // bound, and the cell each was reached from. With a bound up to FLOOD_MAX_COST (the world map's
@@ -35,35 +37,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 class CPathMapInformation;
 class CPt2iList;
 class CUIntMap;
 
-// One node of the A* search, kept in the finder's node pool and named by its position there.
-struct CPathNode
-{
-    double f = 0.0; // g + the estimate to the goal (GetHeuristic)
-    double g = 0.0; // cost from the start
-    CPt2i cell;
-    int32_t nCell = -1; // the cell's index in the grid (x * rows + y, the map's own order); -1 off the grid
-    int32_t nParent = -1;
-    // Open list (PathFinder.cpp): the next member of the node's group; for a head, its first and last
-    // members and the heads before and after it.
-    int32_t nNextMember = -1;
-    int32_t nFirstMember = -1;
-    int32_t nLastMember = -1;
-    int32_t nPrevHead = -1;
-    int32_t nNextHead = -1;
-    uint16_t nBucket = 0; // a head's bucket
-    // The node's children: the directions visited when it was expanded (once, in direction order).
-    uint8_t nChildDirections = 0;
-    bool bClosed = false;
-    bool bHead = false;
-};
+// The A* search's working state (PathFinder.cpp), kept between searches so its storage is reused.
+class CPathSearch;
 
 // The offset of a direction: 0 (0, -1), 1 (1, -1), 2 (1, 0), 3 (1, 1), 4 (0, 1), 5 (-1, 1), 6 (-1, 0),
 // 7 (-1, -1); any other number gives (0, 0). Direction 0 points up (towards smaller y).
@@ -137,47 +119,6 @@ public:
 private:
     bool FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurningPointsOnly, CPt2iList& path,
                       const CPathMapInformation& map, int nLimit, int* pnIterations);
-    int32_t SearchAStar(const CPt2i& s, const CPt2i& t, int nLimit, int* pnIterations);
-    void PrepareSearch();
-    bool IsInterior(const CPt2i& cell) const
-    {
-        return cell.x >= m_nInteriorLeft && cell.x <= m_nInteriorRight && cell.y >= m_nInteriorTop &&
-               cell.y <= m_nInteriorBottom;
-    }
-    void ExpandNode(int32_t nNode);
-    void ExpandEdgeNode(int32_t nNode);
-    void VisitNode(int32_t nParent, const CPt2i& cell, int32_t nNode, double c);
-    void PropagateCost(int32_t nNode);
-    void ImproveChild(int32_t nCurrent, int32_t nChild, double c);
-    double StepCost(const CPt2i& a, const CPt2i& b) const;
-    double InteriorStepCost(int32_t nFrom, int nDirection) const;
-    double Estimate(const CPt2i& cell) const { return GetHeuristic(cell, m_Goal); }
-    void ClearLists();
-
-    // Node pool and the cell table.
-    int32_t NewNode(const CPt2i& cell);
-    void AddNode(int32_t nParent, const CPt2i& cell, int32_t nCell, double c);
-    int32_t FindNode(const CPt2i& cell) const;
-    void SetG(CPathNode& node, double g);
-    void PrepareTable();
-
-    // Open list: the heads linked in list order and found by f through a ring of buckets, members
-    // chained behind their heads.
-    void InsertSorted(int32_t nNode);
-    int32_t PopFront();
-    void LowerF(int32_t nNode, double dF);
-    int32_t FindHeadNotLower(double dF) const;
-    void LinkHead(int32_t nNode, int32_t nBefore);
-    void UnlinkHead(int32_t nNode);
-    void AppendMember(int32_t nHead, int32_t nNode);
-    void RegroupMembers(int32_t nFirst, int32_t nHead, double dMax);
-    int64_t BucketKey(double dF) const;
-    size_t BucketOf(double dF) const { return static_cast<size_t>(BucketKey(dF)) & (OPEN_BUCKETS - 1); }
-    void AddToBucket(int32_t nNode);
-    void AddToBucketChecked(int32_t nNode);
-    void RemoveFromBucket(int32_t nNode);
-    void RebuildBuckets();
-    size_t NextBucketAfter(size_t nBucket) const;
 
     uint32_t m_dwLongestSearchTime = 0;
     uint32_t m_nCallCount = 0;
@@ -186,48 +127,7 @@ private:
     int m_nIterationCap = 0;
     const CPathMapInformation* m_pCurrentMap = nullptr;
 
-    // Nodes of the current search; the storage is reused between searches.
-    std::vector<CPathNode> m_Nodes;
-    // Per cell of the grid, in the map's cell order: the node (-1 for none; emptied again after each
-    // search) and its cost rounded up into single precision (infinity for none); a map for cells off
-    // the grid (a map that is not strict lets the search step beyond its edge).
-    struct CellEntry
-    {
-        int32_t nNode = -1;
-        float fG = std::numeric_limits<float>::infinity();
-    };
-    std::vector<CellEntry> m_Table;
-    int m_nTableColumns = 0;
-    int m_nTableRows = 0;
-    std::unordered_map<uint64_t, int32_t> m_OffGridNodes;
-    // The search's map: its cells, the cell offsets of the eight directions in the map's cell order, and
-    // the interior (cells whose eight neighbours all lie inside the bounds and on the grid), whose
-    // expansion reads cells and table by offset.
-    const uint8_t* m_pCells = nullptr;
-    int32_t m_CellOffsets[8] = {};
-    int m_nInteriorLeft = 0;
-    int m_nInteriorRight = -1;
-    int m_nInteriorTop = 0;
-    int m_nInteriorBottom = -1;
-    bool m_bUniform = false;
-    // The step cost between two interior cells by parity of the direction (straight, diagonal) and
-    // half the sum of the two cells' values, for the cost mode it was filled for (-1: none yet).
-    double m_StepCosts[2][256] = {};
-    int m_nStepCostsUniform = -1;
-    CPt2i m_Goal;
-
-    // Open list. The heads in list order (ascending f), and a ring of buckets by f (bucket key = f times
-    // the scale, truncated): each bucket names its lowest head, a bit per bucket says which hold one.
-    // The heads' keys always span less than the ring, so a bucket holds one key.
-    static constexpr size_t OPEN_BUCKETS = 4096;
-    static constexpr double OPEN_BUCKET_SCALE = 16.0;
-    int32_t m_nFrontHead = -1;
-    int32_t m_nBackHead = -1;
-    double m_dBucketScale = OPEN_BUCKET_SCALE;
-    std::vector<int32_t> m_BucketHead;
-    uint64_t m_BucketBits[OPEN_BUCKETS / 64] = {};
-    uint64_t m_nBucketWords = 0; // a bit per non-zero word of m_BucketBits
-    std::vector<int32_t> m_NodeStack;
+    std::unique_ptr<CPathSearch> m_pSearch;
 
     // Cost flood: the grid copied into slots with a blocked border (PathFinder.cpp), and per slot
     // the cost, the parent slot and the state (unseen, open, closed), reset through the list of

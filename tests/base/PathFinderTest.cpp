@@ -559,6 +559,117 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
     }
 }
 
+// Goals shut in by a ring of walls, so that the search takes every node it can reach and fails: the
+// pass count is the start's region (or the limit) plus one, whichever way the finder gets there. The
+// limits sit on both sides of the region's size and on it; the regions are small and large, shut in
+// with a gap in the corner of the ring (a diagonal step between two walls is refused only when both
+// straight cells are blocked), the start shut in instead of the goal, strict and loose maps, narrow
+// bounds. Routes, pass counts and found/not found must be the plain linked-list search's.
+TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
+{
+    struct Case
+    {
+        const char* what;
+        int cols, rows;
+        int mode;
+        int ring;       // the ring's inner size
+        bool cornerGap; // the ring's corner cell left open
+        bool shutStart; // the start inside the ring, the goal outside
+        bool strict;
+        CRect bounds; // empty: the whole grid
+        int rounds;
+    };
+    const Case cases[] = {
+        {"small ring", 30, 20, 2, 2, false, false, true, CRect(), 12},
+        {"large ring", 36, 24, 2, 9, false, false, true, CRect(), 8},
+        {"uniform steps", 30, 20, 1, 4, false, false, true, CRect(), 8},
+        {"corner gap", 24, 18, 2, 3, true, false, true, CRect(), 8},
+        {"start shut in", 30, 20, 2, 3, false, true, true, CRect(), 8},
+        {"loose map", 24, 16, 2, 3, false, false, false, CRect(), 6},
+        {"narrow bounds", 30, 22, 2, 3, false, false, true, CRect(2, 3, 27, 19), 8},
+    };
+    std::mt19937 rng(4412u);
+    CPathFinder finder(500);
+    for (const Case& c : cases)
+    {
+        for (int round = 0; round < c.rounds; ++round)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << ", round " << round);
+            CPathMapInformation map;
+            map.Init(c.cols * kCell, c.rows * kCell, kCell, kCell, c.mode, c.strict, 16, "");
+            for (int x = 0; x < c.cols; ++x)
+                for (int y = 0; y < c.rows; ++y)
+                    map.SetCell(CPt2i(x, y), static_cast<uint8_t>(rng() % 100 < 12 ? 255 : 1 + rng() % 9));
+            if (c.bounds != CRect())
+            {
+                rt::Bytes bytes = rt::WriteToBytes(map);
+                const int32_t values[4] = {c.bounds.left, c.bounds.top, c.bounds.right, c.bounds.bottom};
+                std::memcpy(bytes.data() + 38, values, sizeof(values));
+                ASSERT_TRUE(rt::ReadFromBytes(map, bytes));
+            }
+            const CRect area = c.bounds != CRect() ? c.bounds : CRect(0, 0, c.cols, c.rows);
+            // The ring: walls round an inner square at (left, top), open inside.
+            const int left =
+                area.left + 2 +
+                static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left - c.ring - 4));
+            const int top =
+                area.top + 2 +
+                static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top - c.ring - 4));
+            for (int x = left - 1; x <= left + c.ring; ++x)
+                for (int y = top - 1; y <= top + c.ring; ++y)
+                {
+                    const bool inside = x >= left && x < left + c.ring && y >= top && y < top + c.ring;
+                    map.SetCell(CPt2i(x, y), inside ? 3 : 255);
+                }
+            if (c.cornerGap)
+                map.SetCell(CPt2i(left - 1, top - 1), 2);
+            CPt2i inner(left + static_cast<int>(rng() % static_cast<uint32_t>(c.ring)),
+                        top + static_cast<int>(rng() % static_cast<uint32_t>(c.ring)));
+            CPt2i outer;
+            do
+                outer =
+                    CPt2i(area.left + static_cast<int>(rng() % static_cast<uint32_t>(area.right - area.left)),
+                          area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top)));
+            while (!map.IsPassable(outer) || (outer.x >= left - 1 && outer.x <= left + c.ring &&
+                                              outer.y >= top - 1 && outer.y <= top + c.ring));
+            const CPt2i s = c.shutStart ? inner : outer;
+            const CPt2i t = c.shutStart ? outer : inner;
+
+            // The start's region, from the reference with no limit to speak of (beyond the edge of a
+            // loose map the region has no end).
+            const int noLimit = c.strict ? 1000000 : 1500;
+            std::vector<CPt2i> chain;
+            int whole = 0;
+            const bool wholeFound = pathref::AStar(map).Search(s, t, noLimit, chain, whole);
+            const int region = whole - 1;
+            for (const int limit : {1, region / 3, region - 1, region, region + 1, noLimit})
+            {
+                if (limit < 1)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "limit " << limit << " (region " << region << ")");
+                int refCount = 0;
+                const bool refFound = pathref::AStar(map).Search(s, t, limit, chain, refCount);
+                const CPt2i goal = map.CellToWorld(t);
+                const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
+                ASSERT_EQ(got.found, refFound);
+                ASSERT_EQ(got.iterations, refCount);
+                if (!refFound)
+                    continue;
+                std::vector<CPt2i> expected;
+                for (size_t i = chain.size(); i-- > 0;)
+                    if (chain[i] != s && chain[i] != t)
+                        expected.push_back(map.CellToWorld(chain[i]));
+                expected.push_back(goal);
+                ASSERT_EQ(got.route, expected);
+            }
+            if (c.strict)
+            {
+                EXPECT_FALSE(wholeFound);
+            }
+        }
+    }
+}
+
 // ---- the path-database route ----------------------------------------------------------------------
 
 // Routes are stored from the cell of the lower database index (x * rows + y) to the higher.
