@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -269,6 +270,72 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
     expectSameAsList("a person taken out");
     c.GetPersons().AddTail(pNinth);
     expectSameAsList("and listed again at the end");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
+// While a scope is open a nation's top popularity (behind CPerson::GetRelativePopularity) is found
+// among the nation's kept persons: it follows popularity changed in place, persons moving between
+// nations, deaths and persons made, as the walk over the whole person list finds it.
+TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    ASSERT_GE(c.GetPersons().GetCount(), 10);
+    CPerson* pFirst = c.GetPersons().GetAt(1);
+    CPerson* pThird = c.GetPersons().GetAt(3);
+    CPerson* pSixth = c.GetPersons().GetAt(6);
+    const int32_t nNation = pFirst->GetNationId();
+    const int32_t nOther = nNation == 1 ? 2 : 1;
+    auto literalTop = [&c](int32_t nation) {
+        int32_t nTop = -1;
+        for (const CPerson* p : c.GetPersons())
+            if (p && p->IsAlive() && p->GetNationId() == nation)
+                nTop = std::max(nTop, p->m_nPopularity);
+        return nTop;
+    };
+    struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"at the start", [] {}},
+        {"a popularity raised in place", [&] { pThird->m_nPopularity = 9000; }},
+        {"the most popular moves to another nation", [&] { pThird->SetNationId(nOther); }},
+        {"the most popular dies", [&] { pThird->m_bAlive = 0; }},
+        {"a person made at the top", [&] {
+             CPerson* pMade = c.NewPerson();
+             pMade->SetNationId(nNation);
+             pMade->m_nPopularity = 9500;
+         }},
+        {"everyone at zero", [&] {
+             for (CPerson* p : c.GetPersons())
+                 if (p)
+                     p->m_nPopularity = 0;
+         }},
+        {"one moved back with popularity", [&] {
+             pSixth->SetNationId(nNation);
+             pSixth->m_nPopularity = 40;
+         }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        for (int32_t nation = -1; nation <= 4; ++nation)
+        {
+            const int32_t nTop = literalTop(nation);
+            CPerson probe(true);
+            probe.SetCampaign(&c);
+            EXPECT_EQ(PERSON_GetLinks(&c).GetTopPopularity(probe, nation), nTop) << step.what << ", nation " << nation;
+        }
+        const double dExpected = literalTop(nNation) <= 0 ? 0.01 : static_cast<double>(pFirst->m_nPopularity) / literalTop(nNation);
+        EXPECT_EQ(pFirst->GetRelativePopularity(), dExpected) << step.what;
+    }
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     EXPECT_GT(reach.GetChecks(), 0);
 }
