@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -270,6 +271,60 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
     expectSameAsList("a person taken out");
     c.GetPersons().AddTail(pNinth);
     expectSameAsList("and listed again at the end");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
+// While a scope is open a person is found by id from a kept table: the first entry of the id in list
+// order, as the list's own search finds him, through persons made, removed, renumbered and listed twice.
+TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    ASSERT_GE(c.GetPersons().GetCount(), 10);
+    CPerson* pSecond = c.GetPersons().GetAt(2);
+    CPerson* pFourth = c.GetPersons().GetAt(4);
+    CPerson* pSeventh = c.GetPersons().GetAt(7);
+    const int32_t nSecondId = pSecond->GetId();
+    CPerson* pMade = nullptr;
+    std::unique_ptr<CPerson> pNamesake;
+    struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"at the start", [] {}},
+        {"a person made", [&] { pMade = c.NewPerson(); }},
+        {"a person taken out", [&] { c.GetPersons().Remove(pFourth); }},
+        {"and listed again at the end", [&] { c.GetPersons().AddTail(pFourth); }},
+        {"a person renumbered", [&] { pSeventh->SetId(c.GetHighestPersonId() + 50); }},
+        {"a namesake listed after the first", [&] {
+             pNamesake = std::make_unique<CPerson>(true);
+             pNamesake->SetId(nSecondId);
+             c.GetPersons().AddTail(pNamesake.get());
+         }},
+        {"the first taken out: the namesake is found", [&] { c.GetPersons().Remove(pSecond); }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        std::vector<int32_t> ids{-1, 0, nSecondId, c.GetHighestPersonId() + 1000};
+        for (const CPerson* p : c.GetPersons())
+            if (p)
+                ids.push_back(p->GetId());
+        if (pMade)
+            ids.push_back(pMade->GetId());
+        for (int32_t nId : ids)
+            EXPECT_EQ(c.FindPersonById(nId), c.GetPersons().FindById(nId)) << step.what << ", id " << nId;
+    }
+    EXPECT_EQ(c.FindPersonById(nSecondId), pNamesake.get());
+    c.GetPersons().Remove(pNamesake.get());
+    c.GetPersons().AddTail(pSecond);
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     EXPECT_GT(reach.GetChecks(), 0);
 }
