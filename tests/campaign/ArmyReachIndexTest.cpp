@@ -1,5 +1,6 @@
 // The army reach index against the full scan it replaces, and the generated campaign it is measured on.
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_math.h"
 #include "campaign/ArmyReachIndex.h"
@@ -7,6 +8,7 @@
 #include "campaign/CampaignDataList.h"
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -15,6 +17,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/PersonList.h"
+#include "people/PersonNameLists.h"
 #include "people/PersonLinks.h"
 #include "people/Person.h"
 #include "support/SampleDataCache.h"
@@ -119,6 +122,54 @@ TEST(ArmyReachIndex, SampleCampaignsPlayTheSameWithAndWithoutTheIndex)
         ++nCampaigns;
     }
     EXPECT_GE(nCampaigns, 2);
+}
+
+// The largest sample campaigns with every world-map step (the life's events and visitors, which ask for
+// persons by id and for a nation's top popularity, the influence map's owners, the armies walked), played
+// inside the sample tree with the kept look-ups off (and the owners recomputed every turn) and in check
+// mode: the same turns, events, draws and bytes, and no kept answer differed.
+TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
+{
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    CPathResolver::Get().ClearCache();
+    CPersonNameLists::Reset();
+    for (int32_t id : {0, 13})
+    {
+        CCampaignRunner literal, checked;
+        std::string error;
+        ASSERT_TRUE(literal.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
+        ASSERT_TRUE(checked.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
+        literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
+        literal.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
+        checked.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+        checked.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
+        for (CCampaignRunner* r : {&literal, &checked})
+        {
+            r->SetObserverMode();
+            r->SetStepsPerTurn(3);
+            r->SetHashEachTurn(true);
+            for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+                r->SetWorldStep(nStep, true);
+        }
+        for (int t = 1; t <= testsize::Pick(6, 40); ++t)
+        {
+            SCampaignTurnReport a, b;
+            ASSERT_TRUE(literal.RunTurn(a, error)) << "campaign " << id << " turn " << t << ": " << error;
+            ASSERT_TRUE(checked.RunTurn(b, error)) << "campaign " << id << " turn " << t << ": " << error;
+            ASSERT_EQ(a.ToString() + " " + a.EventsToString(), b.ToString() + " " + b.EventsToString())
+                << "campaign " << id << " turn " << t;
+        }
+        const CArmyReachIndex& reach = checked.GetCampaign()->GetArmyReach();
+        EXPECT_EQ(reach.GetMismatches(), 0) << "campaign " << id << ": " << reach.GetFirstMismatch();
+        EXPECT_GT(reach.GetChecks(), 0);
+        EXPECT_EQ(checked.GetCampaign()->GetInfluenceMap().GetOwnerMismatches(), 0u);
+    }
+    CPersonNameLists::Reset();
+    fs::current_path(old);
+    CPathResolver::Get().ClearCache();
 }
 
 // Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
