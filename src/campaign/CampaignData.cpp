@@ -311,13 +311,19 @@ void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
                   e);
 }
 
-CPerson* CCampaignData::NewPerson(int32_t nId)
+int32_t CCampaignData::TakePersonId(int32_t nId)
 {
     int32_t id = nId == -1 ? m_nHighestPersonId + 1 : nId;
     const int32_t listMax = GetPersonListMaxId();
     if (listMax > m_nHighestPersonId)
         id = listMax + 1; // the counter is behind the list: never hand out a used id
     m_nHighestPersonId = std::max(m_nHighestPersonId, id);
+    return id;
+}
+
+CPerson* CCampaignData::NewPerson(int32_t nId)
+{
+    const int32_t id = TakePersonId(nId);
     auto* pPerson = new CPerson(true);
     pPerson->SetId(id);
     pPerson->SetCampaign(this);

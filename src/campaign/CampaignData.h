@@ -90,6 +90,9 @@ public:
     // person list holds a larger id than the counter, the list's largest id + 1 whatever was asked.
     // The counter becomes the larger of itself and the id. Appended to the person list.
     CPerson* NewPerson(int32_t nId = -1);
+    // The id NewPerson(nId) would give, taken as it takes it (the counter moves on) without making a
+    // person: for a person whose making fails before it starts, who would be taken out at once.
+    int32_t TakePersonId(int32_t nId = -1);
     // A new nation with the given id or the highest nation id + 1 (the counter becomes the larger of
     // itself and the id); its military plan reset and given the campaign's lists. Appended.
     CNation* NewNation(int32_t nId = -1);
