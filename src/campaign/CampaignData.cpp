@@ -249,6 +249,44 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     return &answer;
 }
 
+CPerson* CCampaignData::FindPersonById(int32_t nId)
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    if (!reach.IsAnswering())
+        return m_pPersons->FindById(nId);
+    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    SKeptPersonsById& kept = m_keptPersonsById;
+    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
+                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
+                       kept.nIdChanges == CPerson::GetIdChangeCount() && entries.size() >= kept.nEntries;
+    if (!bKept)
+    {
+        kept.byId.clear();
+        kept.nEntries = 0;
+    }
+    // The entries appended since; an id already in the table keeps its earlier entry.
+    auto it = entries.end();
+    for (size_t i = kept.nEntries; i < entries.size(); ++i)
+        --it;
+    for (; it != entries.end(); ++it)
+        if (it->pPerson)
+            kept.byId.emplace(it->pPerson->GetId(), it->pPerson);
+    kept.bSet = true;
+    kept.nOpening = reach.GetOpenings();
+    kept.nRewrites = m_pPersons->GetRewriteCount();
+    kept.nIdChanges = CPerson::GetIdChangeCount();
+    kept.nEntries = entries.size();
+    const auto found = kept.byId.find(nId);
+    CPerson* pFound = found != kept.byId.end() ? found->second : nullptr;
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        if (pFound != m_pPersons->FindById(nId))
+            reach.NoteMismatch("person of id " + std::to_string(nId));
+    }
+    return pFound;
+}
+
 void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
 {
     SKeptNationPersons& kept = m_keptNationPersons;
@@ -273,13 +311,19 @@ void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
                   e);
 }
 
-CPerson* CCampaignData::NewPerson(int32_t nId)
+int32_t CCampaignData::TakePersonId(int32_t nId)
 {
     int32_t id = nId == -1 ? m_nHighestPersonId + 1 : nId;
     const int32_t listMax = GetPersonListMaxId();
     if (listMax > m_nHighestPersonId)
         id = listMax + 1; // the counter is behind the list: never hand out a used id
     m_nHighestPersonId = std::max(m_nHighestPersonId, id);
+    return id;
+}
+
+CPerson* CCampaignData::NewPerson(int32_t nId)
+{
+    const int32_t id = TakePersonId(nId);
     auto* pPerson = new CPerson(true);
     pPerson->SetId(id);
     pPerson->SetCampaign(this);

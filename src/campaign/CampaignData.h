@@ -90,6 +90,9 @@ public:
     // person list holds a larger id than the counter, the list's largest id + 1 whatever was asked.
     // The counter becomes the larger of itself and the id. Appended to the person list.
     CPerson* NewPerson(int32_t nId = -1);
+    // The id NewPerson(nId) would give, taken as it takes it (the counter moves on) without making a
+    // person: for a person whose making fails before it starts, who would be taken out at once.
+    int32_t TakePersonId(int32_t nId = -1);
     // A new nation with the given id or the highest nation id + 1 (the counter becomes the larger of
     // itself and the id); its military plan reset and given the campaign's lists. Appended.
     CNation* NewNation(int32_t nId = -1);
@@ -259,6 +262,11 @@ public:
         CPerson* pPerson;
     };
     const std::vector<SNationPerson>* GetNationPersons(int32_t nNationId);
+    // The first person of the person list with that id (null for none), as CPersonList::FindById
+    // finds him; while the army reach index answers, from a table of the list's ids kept while the
+    // list is only appended to and no listed person's id changes (the entries appended since are
+    // added when asked); the index's mode and check counters serve it too.
+    CPerson* FindPersonById(int32_t nId);
     // A person of this campaign changed nation (CPerson::SetNationId).
     void NotePersonNationChanged(const CPerson& person, int32_t nOld);
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
@@ -338,6 +346,16 @@ private:
         std::unordered_map<int32_t, std::vector<SNationPerson>> byNation;     // looked up, never walked
     };
     SKeptNationPersons m_keptNationPersons;
+    struct SKeptPersonsById
+    {
+        bool bSet = false;
+        uint64_t nOpening = 0;
+        uint64_t nRewrites = 0;
+        uint64_t nIdChanges = 0;
+        size_t nEntries = 0;                            // the list's entries looked at so far
+        std::unordered_map<int32_t, CPerson*> byId;     // the first entry of each id; looked up, never walked
+    };
+    SKeptPersonsById m_keptPersonsById;
     static const std::vector<SNationPerson> s_noNationPersons;
     // The person list's largest id (0 for none), from what is kept when the index answers.
     int32_t GetPersonListMaxId();

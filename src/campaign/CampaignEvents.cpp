@@ -132,7 +132,7 @@ const CWrldEvent* CCampaignEvents::FindEvent(int32_t nEventId) const
 
 CPerson* CCampaignEvents::FindPerson(int32_t nId) const
 {
-    return nId < 0 ? nullptr : m_campaign.GetPersons().FindById(nId);
+    return nId < 0 ? nullptr : m_campaign.FindPersonById(nId);
 }
 
 void CCampaignEvents::QueueEventData(std::unique_ptr<CEventData> pData)

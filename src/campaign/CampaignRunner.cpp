@@ -29,6 +29,7 @@
 #include <map>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 // Counts the campaign's events of a turn and notes a birth outside the first month of a year.
 class CCampaignRunner::CListener : public CCampaignEventListener
@@ -589,6 +590,14 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     };
     // World armies: each validates on its own (soldiers, leader among the generals, generals based at
     // the home city and resident there); figures in range; ids unique.
+    // Ids are only tracked when some id is listed twice (the set's look-ups are the check's dearest
+    // part after every army step).
+    std::vector<int32_t> sortedIds;
+    for (const CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy)
+            sortedIds.push_back(pArmy->m_nId);
+    std::sort(sortedIds.begin(), sortedIds.end());
+    const bool bAnyIdTwice = std::adjacent_find(sortedIds.begin(), sortedIds.end()) != sortedIds.end();
     std::set<int32_t> armyIds;
     for (CWorldArmy* pArmy : c.GetWorldArmies())
     {
@@ -623,7 +632,7 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
                           pArmy->GetHomeCityId(), why.c_str());
             return fail();
         }
-        if (!armyIds.insert(pArmy->m_nId).second)
+        if (bAnyIdTwice && !armyIds.insert(pArmy->m_nId).second)
         {
             std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId);
             return fail();

@@ -10,6 +10,7 @@
 #include "people/HistoryList.h"
 #include "people/Nation.h"
 #include "people/Person.h"
+#include "people/PersonNameLists.h"
 #include "people/PersonList.h"
 
 #include <algorithm>
@@ -369,7 +370,14 @@ CPerson* CCastle::CreateVisitor(int32_t nRoyalChance, const char* pszDataFolder,
 {
     if (!m_pCampaign)
         return nullptr;
-    // 1. The new person, generated for this city.
+    // 1. The new person, generated for this city. Without the folder's name lists generation refuses
+    //    at once; the person is then not made at all, but his id is spent as when he was made and
+    //    taken out again (the list walked twice for nothing).
+    if (!CPersonNameLists::Get(pszDataFolder).IsComplete())
+    {
+        m_pCampaign->TakePersonId(-1);
+        return nullptr;
+    }
     CPerson* p = m_pCampaign->NewPerson(-1);
     if (!p->GenerateRandom(p->GetId(), pszDataFolder, this, m_pCampaign, nCivilization, bSexOdds, pszPortraitFolder,
                            nSex, nAge, nullptr))

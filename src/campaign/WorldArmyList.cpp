@@ -358,7 +358,10 @@ bool CWorldArmyList::Validate() const
                 WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
                 return false;
             }
-            if (!pHome->GetResidentList().FindById(pGeneral->GetId()))
+            // A general listed among the residents has his id there; only otherwise are the
+            // residents' ids read.
+            const CPersonList& residents = pHome->GetResidentList();
+            if (!residents.Contains(pGeneral) && !residents.FindById(pGeneral->GetId()))
             {
                 WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
                          pGeneral->GetId(), pArmy->m_nId, pHome->GetId());

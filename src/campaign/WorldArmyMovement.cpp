@@ -71,6 +71,23 @@ double CWorldArmy::GetRouteTravelCost() const
 {
     if (m_PlannedRoute.GetCount() <= 1 || !m_pPathMap)
         return 0.0;
+    // The armies that may threaten a point of the route (IsPointThreatened's: on the sea when this
+    // army is, of a nation at war with its nation), found once for the whole route instead of once per
+    // point: nothing the test reads changes between the points.
+    std::vector<const CWorldArmy*> threats;
+    const CNation* pNation = GetNation();
+    if (CCampaignData* pCampaign = pNation ? pNation->GetCampaign() : nullptr)
+    {
+        const bool bAtSea = IsAtSea();
+        for (const CWorldArmy* w : pCampaign->GetWorldArmies())
+        {
+            if (!w || w->IsAtSea() != bAtSea)
+                continue;
+            const CNation* pOther = w->GetNation();
+            if (pOther && pOther->IsAtWarWithId(pNation->GetId()))
+                threats.push_back(w);
+        }
+    }
     double dTotal = 0.0;
     auto it = m_PlannedRoute.begin();
     CPt2i prev = *it;
@@ -80,7 +97,7 @@ double CWorldArmy::GetRouteTravelCost() const
         const CPt2i a = m_pPathMap->WorldToCell(prev);
         const CPt2i b = m_pPathMap->WorldToCell(p);
         double dStep = m_pPathMap->GetMoveCost(a, b);
-        if (IsPointThreatened(p))
+        if (std::any_of(threats.begin(), threats.end(), [&p](const CWorldArmy* w) { return w->IsInReach(p); }))
             dStep *= 4.0;
         if (WamIsForeignGround(*this, b))
             dStep *= 2;

@@ -201,6 +201,25 @@ const std::vector<int32_t>& CWrldInfluenceMap::GetPath(int i, int j) const
 
 void CWrldInfluenceMap::Update()
 {
+    const bool bKept = m_bOwnersComputed && m_nOwnersAtChange == m_nChanges;
+    if (bKept && m_eOwnerMode == MODE_ON)
+        return;
+    if (bKept && m_eOwnerMode == MODE_CHECK)
+    {
+        const std::vector<int16_t> kept = m_Owner;
+        ComputeOwners();
+        ++m_nOwnerChecks;
+        if (kept != m_Owner)
+            ++m_nOwnerMismatches;
+        return;
+    }
+    ComputeOwners();
+    m_bOwnersComputed = true;
+    m_nOwnersAtChange = m_nChanges;
+}
+
+void CWrldInfluenceMap::ComputeOwners()
+{
     const size_t cells = m_Owner.size();
     if (m_Costs.empty())
     {

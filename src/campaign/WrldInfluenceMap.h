@@ -131,7 +131,21 @@ public:
     // Recomputes the owner grid: per cell the city of least cost (unsigned 16-bit comparison against a
     // start value above every cost; the first city in index order wins ties, so a cell no city reaches
     // belongs to city 0). Without cities every owner is -1.
+    // The grid depends on the cost tables alone, and every change of them counts (GetChangeCount):
+    // with the owners kept (MODE_ON, the default) an Update with the count as at the last one keeps
+    // the grid; MODE_OFF recomputes every time; MODE_CHECK recomputes and compares with the kept grid
+    // (GetOwnerChecks, GetOwnerMismatches).
+    enum EOwnerMode
+    {
+        MODE_OFF = 0,
+        MODE_ON,
+        MODE_CHECK,
+    };
     void Update();
+    void SetOwnerMode(EOwnerMode mode) { m_eOwnerMode = mode; }
+    EOwnerMode GetOwnerMode() const { return m_eOwnerMode; }
+    uint64_t GetOwnerChecks() const { return m_nOwnerChecks; }
+    uint64_t GetOwnerMismatches() const { return m_nOwnerMismatches; }
     // The city owning the cell (clamped into the grid first), or null. The second grid is never
     // filled: asking for it answers null.
     CCastle* GetCityAt(const CPt2i& cell, bool bSecondGrid = false) const;
@@ -190,4 +204,11 @@ private:
     CUIntMap m_CityIndexById;
     CUIntMap m_NationIndexById;
     uint64_t m_nChanges = 0;
+    // The change count the owner grid was last computed at (none yet: not set).
+    bool m_bOwnersComputed = false;
+    uint64_t m_nOwnersAtChange = 0;
+    EOwnerMode m_eOwnerMode = MODE_ON;
+    uint64_t m_nOwnerChecks = 0;
+    uint64_t m_nOwnerMismatches = 0;
+    void ComputeOwners();
 };

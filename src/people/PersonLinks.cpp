@@ -1,5 +1,6 @@
 #include "people/PersonLinks.h"
 
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -10,6 +11,7 @@
 #include "people/PersonList.h"
 
 #include <algorithm>
+#include <string>
 
 const CPersonLinks& PERSON_GetLinks(CCampaignData* pCampaign)
 {
@@ -156,12 +158,33 @@ CWorldArmy* CCampaignPersonLinks::FindWorldArmyOf(const CPerson& person) const
 
 int32_t CCampaignPersonLinks::GetTopPopularity(const CPerson& person, int32_t nNationId) const
 {
-    const CPersonList* pPersons = GetCampaignPersons(person.GetCampaign());
+    CCampaignData* pCampaign = person.GetCampaign();
+    const CPersonList* pPersons = GetCampaignPersons(pCampaign);
     if (!pPersons)
         return -1;
+    const auto literal = [pPersons, nNationId]()
+    {
+        int32_t nTop = -1;
+        for (CPerson* p : *pPersons)
+            if (p && p->IsAlive() && p->GetNationId() == nNationId)
+                nTop = std::max(nTop, p->m_nPopularity);
+        return nTop;
+    };
+    // While a turn runs the campaign keeps each nation's persons: the same persons as the walk over
+    // the whole list finds (a maximum, so their order does not matter), read afresh.
+    const auto* pMine = pCampaign->GetNationPersons(nNationId);
+    if (!pMine)
+        return literal();
     int32_t nTop = -1;
-    for (CPerson* p : *pPersons)
-        if (p && p->IsAlive() && p->GetNationId() == nNationId)
-            nTop = std::max(nTop, p->m_nPopularity);
+    for (const CCampaignData::SNationPerson& e : *pMine)
+        if (e.pPerson->IsAlive())
+            nTop = std::max(nTop, e.pPerson->m_nPopularity);
+    CArmyReachIndex& reach = pCampaign->GetArmyReach();
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        if (literal() != nTop)
+            reach.NoteMismatch("top popularity of nation " + std::to_string(nNationId));
+    }
     return nTop;
 }

@@ -1,5 +1,6 @@
 // The army reach index against the full scan it replaces, and the generated campaign it is measured on.
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_math.h"
 #include "campaign/ArmyReachIndex.h"
@@ -16,6 +17,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/PersonList.h"
+#include "people/PersonNameLists.h"
 #include "people/PersonLinks.h"
 #include "people/Person.h"
 #include "support/SampleDataCache.h"
@@ -26,7 +28,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,6 +149,54 @@ TEST(ArmyReachIndex, GeneratedCampaignsPlayTheWholeTurnTheSameWithAndWithoutTheK
         RunSideBySide(literal, indexed, testsize::Pick(6, 20), false,
                       "generated " + std::to_string(s.nCities) + "," + std::to_string(s.nNations) + ", whole turn");
     }
+}
+
+// The largest sample campaigns with every world-map step (the life's events and visitors, which ask for
+// persons by id and for a nation's top popularity, the influence map's owners, the armies walked), played
+// inside the sample tree with the kept look-ups off (and the owners recomputed every turn) and in check
+// mode: the same turns, events, draws and bytes, and no kept answer differed.
+TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
+{
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    CPathResolver::Get().ClearCache();
+    CPersonNameLists::Reset();
+    for (int32_t id : {0, 13})
+    {
+        CCampaignRunner literal, checked;
+        std::string error;
+        ASSERT_TRUE(literal.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
+        ASSERT_TRUE(checked.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
+        literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
+        literal.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
+        checked.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+        checked.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
+        for (CCampaignRunner* r : {&literal, &checked})
+        {
+            r->SetObserverMode();
+            r->SetStepsPerTurn(3);
+            r->SetHashEachTurn(true);
+            for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+                r->SetWorldStep(nStep, true);
+        }
+        for (int t = 1; t <= testsize::Pick(6, 40); ++t)
+        {
+            SCampaignTurnReport a, b;
+            ASSERT_TRUE(literal.RunTurn(a, error)) << "campaign " << id << " turn " << t << ": " << error;
+            ASSERT_TRUE(checked.RunTurn(b, error)) << "campaign " << id << " turn " << t << ": " << error;
+            ASSERT_EQ(a.ToString() + " " + a.EventsToString(), b.ToString() + " " + b.EventsToString())
+                << "campaign " << id << " turn " << t;
+        }
+        const CArmyReachIndex& reach = checked.GetCampaign()->GetArmyReach();
+        EXPECT_EQ(reach.GetMismatches(), 0) << "campaign " << id << ": " << reach.GetFirstMismatch();
+        EXPECT_GT(reach.GetChecks(), 0);
+        EXPECT_EQ(checked.GetCampaign()->GetInfluenceMap().GetOwnerMismatches(), 0u);
+    }
+    CPersonNameLists::Reset();
+    fs::current_path(old);
+    CPathResolver::Get().ClearCache();
 }
 
 // Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
@@ -297,6 +349,126 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
     expectSameAsList("a person taken out");
     c.GetPersons().AddTail(pNinth);
     expectSameAsList("and listed again at the end");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
+// While a scope is open a person is found by id from a kept table: the first entry of the id in list
+// order, as the list's own search finds him, through persons made, removed, renumbered and listed twice.
+TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    ASSERT_GE(c.GetPersons().GetCount(), 10);
+    CPerson* pSecond = c.GetPersons().GetAt(2);
+    CPerson* pFourth = c.GetPersons().GetAt(4);
+    CPerson* pSeventh = c.GetPersons().GetAt(7);
+    const int32_t nSecondId = pSecond->GetId();
+    CPerson* pMade = nullptr;
+    std::unique_ptr<CPerson> pNamesake;
+    struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"at the start", [] {}},
+        {"a person made", [&] { pMade = c.NewPerson(); }},
+        {"a person taken out", [&] { c.GetPersons().Remove(pFourth); }},
+        {"and listed again at the end", [&] { c.GetPersons().AddTail(pFourth); }},
+        {"a person renumbered", [&] { pSeventh->SetId(c.GetHighestPersonId() + 50); }},
+        {"a namesake listed after the first", [&] {
+             pNamesake = std::make_unique<CPerson>(true);
+             pNamesake->SetId(nSecondId);
+             c.GetPersons().AddTail(pNamesake.get());
+         }},
+        {"the first taken out: the namesake is found", [&] { c.GetPersons().Remove(pSecond); }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        std::vector<int32_t> ids{-1, 0, nSecondId, c.GetHighestPersonId() + 1000};
+        for (const CPerson* p : c.GetPersons())
+            if (p)
+                ids.push_back(p->GetId());
+        if (pMade)
+            ids.push_back(pMade->GetId());
+        for (int32_t nId : ids)
+            EXPECT_EQ(c.FindPersonById(nId), c.GetPersons().FindById(nId)) << step.what << ", id " << nId;
+    }
+    EXPECT_EQ(c.FindPersonById(nSecondId), pNamesake.get());
+    c.GetPersons().Remove(pNamesake.get());
+    c.GetPersons().AddTail(pSecond);
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
+// While a scope is open a nation's top popularity (behind CPerson::GetRelativePopularity) is found
+// among the nation's kept persons: it follows popularity changed in place, persons moving between
+// nations, deaths and persons made, as the walk over the whole person list finds it.
+TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    ASSERT_GE(c.GetPersons().GetCount(), 10);
+    CPerson* pFirst = c.GetPersons().GetAt(1);
+    CPerson* pThird = c.GetPersons().GetAt(3);
+    CPerson* pSixth = c.GetPersons().GetAt(6);
+    const int32_t nNation = pFirst->GetNationId();
+    const int32_t nOther = nNation == 1 ? 2 : 1;
+    auto literalTop = [&c](int32_t nation) {
+        int32_t nTop = -1;
+        for (const CPerson* p : c.GetPersons())
+            if (p && p->IsAlive() && p->GetNationId() == nation)
+                nTop = std::max(nTop, p->m_nPopularity);
+        return nTop;
+    };
+    struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"at the start", [] {}},
+        {"a popularity raised in place", [&] { pThird->m_nPopularity = 9000; }},
+        {"the most popular moves to another nation", [&] { pThird->SetNationId(nOther); }},
+        {"the most popular dies", [&] { pThird->m_bAlive = 0; }},
+        {"a person made at the top", [&] {
+             CPerson* pMade = c.NewPerson();
+             pMade->SetNationId(nNation);
+             pMade->m_nPopularity = 9500;
+         }},
+        {"everyone at zero", [&] {
+             for (CPerson* p : c.GetPersons())
+                 if (p)
+                     p->m_nPopularity = 0;
+         }},
+        {"one moved back with popularity", [&] {
+             pSixth->SetNationId(nNation);
+             pSixth->m_nPopularity = 40;
+         }},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        for (int32_t nation = -1; nation <= 4; ++nation)
+        {
+            const int32_t nTop = literalTop(nation);
+            CPerson probe(true);
+            probe.SetCampaign(&c);
+            EXPECT_EQ(PERSON_GetLinks(&c).GetTopPopularity(probe, nation), nTop) << step.what << ", nation " << nation;
+        }
+        const double dExpected = literalTop(nNation) <= 0 ? 0.01 : static_cast<double>(pFirst->m_nPopularity) / literalTop(nNation);
+        EXPECT_EQ(pFirst->GetRelativePopularity(), dExpected) << step.what;
+    }
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     EXPECT_GT(reach.GetChecks(), 0);
 }

@@ -397,8 +397,12 @@ TEST(CityOwner, AVisitorWhoseGenerationFailsLeavesNoPerson)
 {
     Conquest t;
     const int nPersons = t.w.c->GetPersons().GetCount();
+    const int32_t nHighest = t.w.c->GetHighestPersonId();
     EXPECT_EQ(t.town->CreateVisitor(50, "no such folder", -1, true, nullptr, -1, -1), nullptr);
     EXPECT_EQ(t.w.c->GetPersons().GetCount(), nPersons);
+    // His id is spent all the same: the next person made takes the one after it.
+    EXPECT_EQ(t.w.c->GetHighestPersonId(), nHighest + 1);
+    EXPECT_EQ(t.w.c->NewPerson()->GetId(), nHighest + 2);
 }
 
 // Mend: the executions walk a copy of the resident list, since each death (and a ruler's death takes

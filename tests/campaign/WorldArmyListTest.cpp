@@ -225,6 +225,12 @@ TEST_F(WorldArmyList, ValidateAcceptsASoundArmy)
     list.AddTail(a);
     EXPECT_TRUE(list.Validate());
 
+    // A resident with the general's id stands for him.
+    CPerson namesake(true);
+    namesake.SetId(pGeneral->GetId());
+    pCity->GetResidentList().Clear();
+    pCity->GetResidentList().AddTail(&namesake);
+    EXPECT_TRUE(list.Validate());
     pCity->GetResidentList().Clear();
     EXPECT_FALSE(list.Validate()); // not a resident of the home city
     pCity->GetResidentList().AddTail(pGeneral);

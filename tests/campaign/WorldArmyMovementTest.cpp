@@ -92,6 +92,30 @@ TEST(WorldArmyMovement, RouteCostOnOwnForeignAndThreatenedGround)
     }
 }
 
+// Along a longer route each point is weighed on its own: only the points an enemy's reach covers
+// cost four times; an army of the own nation reaching a point threatens nothing.
+TEST(WorldArmyMovement, EachPointOfALongRouteIsThreatenedOnItsOwn)
+{
+    const double kOneStep = 10.0 * 0.06666666666666667 * 15.0;
+    RouteWorld w;
+    ArmyWorld::War(w.a, w.b);
+    const CPt2i second(480, 450), third(495, 450);
+    CWorldArmy* army = w.RoutedArmy(kFrom, kTo);
+    army->m_PlannedRoute.PushBack(second);
+    army->m_PlannedRoute.PushBack(third);
+    auto reaching = [&w](CCastle* pHome, const CPt2i& at) {
+        CWorldArmy* other = w.AddArmy(pHome, 500, CPt2i(600, 450));
+        other->m_pPathMap = &w.grid;
+        other->m_ReachMap.Set(static_cast<uint32_t>(w.grid.CellToIndex(w.grid.WorldToCell(at))), 2);
+    };
+    reaching(w.capitalB, second); // an enemy
+    reaching(w.capitalA, third);  // his own nation's
+    EXPECT_TRUE(army->IsPointThreatened(second));
+    EXPECT_FALSE(army->IsPointThreatened(third));
+    EXPECT_FALSE(army->IsPointThreatened(kTo));
+    EXPECT_DOUBLE_EQ(army->GetRouteTravelCost(), kOneStep * (1.0 + 4.0 + 1.0));
+}
+
 TEST(WorldArmyMovement, CampsAreMadeWithAFullTurnSavedAndKeptUntilTheNext)
 {
     ArmyWorld w;

@@ -6,6 +6,8 @@
 #include "base/PathFinderTestReference.h"
 #include "base/PathMapInformation.h"
 #include "base/Pt2iList.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignRunner.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/NationList.h"
@@ -17,9 +19,11 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 
 #include <unistd.h>
 
@@ -92,6 +96,50 @@ TEST(WrldInfluenceMap, NoCitiesOwnNothing)
     w.map.Update();
     EXPECT_EQ(w.map.GetOwnerIndexAt(4), -1);
     EXPECT_EQ(w.map.GetCityAt(CPt2i(1, 1)), nullptr);
+}
+
+// The owner grid is kept from one Update to the next while no cost changed; every way a cost table
+// changes makes the next Update find the owners again, as a map that recomputes every time does.
+TEST(WrldInfluenceMap, KeptOwnersFollowEveryChangeOfTheCosts)
+{
+    SWorld kept(5, 3, {{0, 0}, {4, 2}, {2, 1}});
+    SWorld literal(5, 3, {{0, 0}, {4, 2}, {2, 1}});
+    literal.map.SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
+    kept.map.SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
+    CPathFinder finder(500);
+    struct
+    {
+        const char* what;
+        std::function<void(SWorld&)> change;
+    } steps[] = {
+        {"nothing changed", [](SWorld&) {}},
+        {"one cost set", [](SWorld& w) { w.map.SetMoveCostByIndex(2, 7, 0); }},
+        {"one cost set by cell", [](SWorld& w) { w.map.SetMoveCost(11, CPt2i(0, 0), 0); }},
+        {"a city's costs computed", [&finder](SWorld& w) { w.map.ComputeCityCosts(0, finder, nullptr); }},
+        {"another city's costs computed", [&finder](SWorld& w) { w.map.ComputeCityCosts(2, finder, nullptr); }},
+        {"a cost table read", [](SWorld& w) {
+             rt::ByteBuilder b;
+             b.I32(CWrldInfluenceMap::COST_TABLE_VERSION);
+             for (int c = 0; c < w.map.GetCellCount(); ++c)
+                 b.U16(static_cast<uint16_t>(c % 4));
+             ASSERT_TRUE(rt::ReadWith(b.Get(), [&w](CMyFile& f) { return w.map.ReadCostTable(f, 1); }));
+         }},
+        {"set up again", [](SWorld& w) { w.map.Init(w.grid, w.nations, w.cities); }},
+    };
+    for (const auto& step : steps)
+    {
+        for (SWorld* w : {&kept, &literal})
+        {
+            step.change(*w);
+            w->map.Update();
+        }
+        for (int c = 0; c < kept.map.GetCellCount(); ++c)
+            ASSERT_EQ(kept.map.GetOwnerIndexAt(c), literal.map.GetOwnerIndexAt(c)) << step.what << ", cell " << c;
+        // Updated again without a change: the kept grid is compared with a recomputed one.
+        kept.map.Update();
+    }
+    EXPECT_GT(kept.map.GetOwnerChecks(), 0u);
+    EXPECT_EQ(kept.map.GetOwnerMismatches(), 0u);
 }
 
 TEST(WrldInfluenceMap, GetCityAtClampsIntoTheGrid)
@@ -374,4 +422,34 @@ TEST(MapSites, DefaultsAndFindTheFirstWithAnId)
     ASSERT_NE(list.FindMapSite(4), nullptr);
     EXPECT_EQ(list.FindMapSite(4)->m_nValue, 0);
     EXPECT_EQ(list.FindMapSite(9), nullptr);
+}
+
+// A generated campaign played with the influence map's step (owners updated every turn) twice: once
+// recomputing the owners every time, once keeping them and comparing each kept grid with a recomputed
+// one: the same turns, draws and bytes.
+TEST(WrldInfluenceMapCompute, KeptOwnersPlayAGeneratedCampaignAsRecomputedOnes)
+{
+    CCampaignRunner literal, kept;
+    std::string error;
+    ASSERT_TRUE(literal.Generate(30, 5, 2026, error)) << error;
+    ASSERT_TRUE(kept.Generate(30, 5, 2026, error)) << error;
+    literal.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
+    kept.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
+    for (CCampaignRunner* r : {&literal, &kept})
+    {
+        r->SetObserverMode();
+        r->SetStepsPerTurn(3);
+        r->SetHashEachTurn(true);
+        r->SetWorldStepsWithoutMovement(true);
+    }
+    for (int t = 1; t <= 6; ++t)
+    {
+        SCampaignTurnReport a, b;
+        ASSERT_TRUE(literal.RunTurn(a, error)) << "turn " << t << ": " << error;
+        ASSERT_TRUE(kept.RunTurn(b, error)) << "turn " << t << ": " << error;
+        ASSERT_EQ(a.ToString(), b.ToString()) << "turn " << t;
+    }
+    const CWrldInfluenceMap& map = kept.GetCampaign()->GetInfluenceMap();
+    EXPECT_GE(map.GetOwnerChecks(), 6u);
+    EXPECT_EQ(map.GetOwnerMismatches(), 0u);
 }
