@@ -1345,6 +1345,39 @@ void CPathFinder::PrepareFloodGrid(const CPathMapInformation& map)
         m_FloodParent.assign(nSlots, 0);
         ResizeOpenBits(nSlots);
     }
+    // The padded copy depends on nothing but what the stamp covers (grid size, bounds, cells, cost
+    // mode), so a copy made from the same stamp is this one.
+    const bool bKept = m_nFloodGridStamp != 0 && m_nFloodGridStamp == map.GetCostStamp() &&
+                       m_FloodValue.size() == nSlots;
+    if (bKept && m_eFloodGridMode != FLOOD_GRID_OFF)
+    {
+        ++m_nFloodGridReuses;
+        if (m_eFloodGridMode == FLOOD_GRID_CHECK)
+        {
+            const std::vector<uint8_t> kept = m_FloodValue;
+            const bool bUniform = m_bFloodUniform;
+            FillFloodGrid(map);
+            if (kept != m_FloodValue || bUniform != m_bFloodUniform)
+                ++m_nFloodGridMismatches;
+        }
+    }
+    else
+    {
+        FillFloodGrid(map);
+    }
+    m_nFloodGridStamp = map.GetCostStamp();
+    const int32_t w = m_nFloodWidth;
+    const int32_t offsets[8] = {-w, -w + 1, 1, w + 1, w, w - 1, -1, -w - 1};
+    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_FloodOffsets));
+}
+
+// The grid into slots, row by row with a blocked border one slot wide; cells outside the bounds
+// blocked too.
+void CPathFinder::FillFloodGrid(const CPathMapInformation& map)
+{
+    const int nColumns = map.GetNumColumns();
+    const int nRows = map.GetNumRows();
+    const size_t nSlots = static_cast<size_t>(nColumns + 2) * static_cast<size_t>(nRows + 2);
     m_FloodValue.assign(nSlots, FLOOD_WALL);
     const CRect& bounds = map.GetBounds();
     const int nLeft = std::max(bounds.left, 0);
@@ -1356,12 +1389,9 @@ void CPathFinder::PrepareFloodGrid(const CPathMapInformation& map)
     {
         const uint8_t* pColumn = pCells + static_cast<size_t>(x) * static_cast<size_t>(nRows);
         for (int y = nTop; y < nBottom; ++y)
-            m_FloodValue[static_cast<size_t>(y + 1) * static_cast<size_t>(m_nFloodWidth) + x + 1] = pColumn[y];
+            m_FloodValue[static_cast<size_t>(y + 1) * static_cast<size_t>(nColumns + 2) + x + 1] = pColumn[y];
     }
     m_bFloodUniform = map.GetCostMode() == CPathMapInformation::COST_MODE_UNIFORM;
-    const int32_t w = m_nFloodWidth;
-    const int32_t offsets[8] = {-w, -w + 1, 1, w + 1, w, w - 1, -1, -w - 1};
-    std::copy(std::begin(offsets), std::end(offsets), std::begin(m_FloodOffsets));
 }
 
 int32_t CPathFinder::SlotToIndex(int32_t nSlot) const

@@ -101,6 +101,22 @@ public:
     // The out map is not emptied first. A start outside the map's bounds reaches nothing.
     void FloodCosts(const CPt2i& start, double dBound, CUIntMap& out, const CPathMapInformation& map);
 
+    // The flood's padded copy of the grid (PrepareFloodGrid) is kept while the map's cost stamp
+    // (CPathMapInformation::GetCostStamp) is the one it was made from (MODE_ON, the default);
+    // MODE_OFF makes it afresh for every flood; MODE_CHECK makes it afresh and counts the floods whose
+    // kept copy differed from it.
+    enum EFloodGridMode
+    {
+        FLOOD_GRID_OFF = 0,
+        FLOOD_GRID_ON,
+        FLOOD_GRID_CHECK,
+    };
+    void SetFloodGridMode(EFloodGridMode mode) { m_eFloodGridMode = mode; }
+    EFloodGridMode GetFloodGridMode() const { return m_eFloodGridMode; }
+    // Floods that found a kept copy (and, in MODE_CHECK, compared it), and those where it differed.
+    int64_t GetFloodGridReuses() const { return m_nFloodGridReuses; }
+    int64_t GetFloodGridMismatches() const { return m_nFloodGridMismatches; }
+
     // ---- statistics ---------------------------------------------------------------------------
     uint32_t GetLongestSearchTime() const { return m_dwLongestSearchTime; }
     uint32_t GetCallCount() const { return m_nCallCount; }
@@ -147,7 +163,14 @@ private:
     void ClearOpenBit(size_t nSlot);
     int64_t NextOpenBitAfter(size_t nSlot) const;
 
+    void FillFloodGrid(const CPathMapInformation& map);
+
     std::vector<uint8_t> m_FloodValue;
+    // The cost stamp of the map m_FloodValue was made from (0: none).
+    uint64_t m_nFloodGridStamp = 0;
+    EFloodGridMode m_eFloodGridMode = FLOOD_GRID_ON;
+    int64_t m_nFloodGridReuses = 0;
+    int64_t m_nFloodGridMismatches = 0;
     int32_t m_nFloodColumns = 0;
     int32_t m_nFloodWidth = 0;
     int32_t m_FloodOffsets[8] = {};

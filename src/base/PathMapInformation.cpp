@@ -10,18 +10,31 @@
 #include "base/wlib_sys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+
+namespace
+{
+// The last cost stamp handed out; 0 is never a map's.
+std::atomic<uint64_t> g_nLastCostStamp{0};
+} // namespace
 
 CPathMapInformation::CPathMapInformation()
     : m_pCellLinks(std::make_unique<CUIntMap>()),
       m_pNearbyVertexTable(std::make_unique<CNearbyVertexTable>()), m_pGraph(std::make_unique<CGraph>())
 {
+    RenewCostStamp();
 }
 
 CPathMapInformation::~CPathMapInformation()
 {
     Clear();
+}
+
+void CPathMapInformation::RenewCostStamp()
+{
+    m_nCostStamp = g_nLastCostStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void CPathMapInformation::ResetGrid()
@@ -30,6 +43,7 @@ void CPathMapInformation::ResetGrid()
     m_Cells.shrink_to_fit();
     m_GridSize = CSize2i();
     m_Bounds = CRect();
+    RenewCostStamp();
 }
 
 void CPathMapInformation::Init(int nWorldWidth, int nWorldHeight, int nCellWidth, int nCellHeight,
@@ -64,6 +78,7 @@ void CPathMapInformation::Init(int nWorldWidth, int nWorldHeight, int nCellWidth
 
     m_Cells.assign(static_cast<size_t>(nColumns) * static_cast<size_t>(nRows), CELL_DEFAULT);
     m_pNearbyVertexTable->Free();
+    RenewCostStamp();
 }
 
 void CPathMapInformation::Clear()
@@ -169,6 +184,7 @@ bool CPathMapInformation::Read(CMyFile& file)
     m_CellSize = cellSize;
     m_Bounds = bounds;
     m_Cells = std::move(cells);
+    RenewCostStamp();
     return true;
 }
 
@@ -197,6 +213,26 @@ void CPathMapInformation::SetCell(const CPt2i& cell, uint8_t value)
             return;
     }
     m_Cells[static_cast<size_t>(x) * static_cast<size_t>(m_GridSize.cy) + static_cast<size_t>(y)] = value;
+    RenewCostStamp();
+}
+
+bool CPathMapInformation::SetCells(std::vector<uint8_t> cells)
+{
+    if (cells.size() != m_Cells.size())
+    {
+        WLIB_Log(75, "CPathMapInformation::SetCells: %zu values for a grid of %zu cells\n", cells.size(),
+                 m_Cells.size());
+        return false;
+    }
+    m_Cells = std::move(cells);
+    RenewCostStamp();
+    return true;
+}
+
+void CPathMapInformation::FillCells(uint8_t value)
+{
+    std::fill(m_Cells.begin(), m_Cells.end(), value);
+    RenewCostStamp();
 }
 
 // Cells from (left / w, top / h) to (right / w, bottom / h), both included, cut to the grid. A
@@ -209,6 +245,7 @@ void CPathMapInformation::FillRect(const CRect& world, uint8_t value, bool bRais
     const int nLastColumn = std::min(world.right / m_CellSize.cx, m_GridSize.cx - 1);
     if (nFirstRow == 0 && nLastRow == 0 && nFirstColumn == 0 && nLastColumn == 0)
         return;
+    RenewCostStamp();
     for (int x = nFirstColumn; x <= nLastColumn; ++x)
     {
         uint8_t* pColumn = m_Cells.data() + static_cast<size_t>(x) * static_cast<size_t>(m_GridSize.cy);

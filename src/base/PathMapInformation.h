@@ -170,9 +170,20 @@ public:
     int GetNumColumns() const { return m_GridSize.cx; }
     int GetNumRows() const { return m_GridSize.cy; }
     int GetNumCells() const { return m_GridSize.cx * m_GridSize.cy; }
-    // The cells, column by column (columns * rows bytes; empty after Clear).
+    // The cells, column by column (columns * rows bytes; empty after Clear). Cells are written only
+    // through the members of this class (SetCell, FillRect, SetCells, FillCells, Init, Read, Clear),
+    // each of which renews the cost stamp.
     const std::vector<uint8_t>& GetCells() const { return m_Cells; }
-    std::vector<uint8_t>& GetCells() { return m_Cells; }
+    // Replaces every cell (column by column); false, with a log line and nothing changed, unless the
+    // vector holds exactly columns * rows values.
+    bool SetCells(std::vector<uint8_t> cells);
+    // Gives every cell the value.
+    void FillCells(uint8_t value);
+    // What a step cost reads from this map (cells, grid size, bounds, cost mode) as of now: a value
+    // drawn from one counter of the process when the map is made and whenever one of those changes,
+    // so no two maps and no two states of one map share it. A reader that keeps something made from
+    // the cells (the path finder's padded grid) may reuse it while the stamp is the same.
+    uint64_t GetCostStamp() const { return m_nCostStamp; }
     int GetCostMode() const { return m_nCostMode; }
     bool IsStrict() const { return m_bStrict; }
     void SetStrict(bool bStrict) { m_bStrict = bStrict; }
@@ -200,6 +211,9 @@ private:
     // The value a step cost reads for a cell: 255 for a cell off the grid.
     int GetCostValue(const CPt2i& cell) const;
     void ResetGrid();
+    // Draws a new cost stamp: called by every member that writes the cells, grid size, bounds or
+    // cost mode.
+    void RenewCostStamp();
 
     CSize2i m_CellSize{1, 1};
     CSize2i m_GridSize;
@@ -212,4 +226,5 @@ private:
     std::unique_ptr<CGraph> m_pGraph;
     int32_t m_nParam = 0;
     CRect m_Bounds;
+    uint64_t m_nCostStamp = 0;
 };

@@ -150,7 +150,15 @@ void CBattlefieldInfo::BuildUnitPathMap(const std::vector<CRect>& rects, int nWi
     CPathMapInformation& map = m_UnitPathMap;
     map.Clear();
     map.Init(nWidth, nHeight, nCellSize, nCellSize, nCostMode, bStrict, nParam, pszPathDBName);
-    std::vector<uint8_t>& cells = map.GetCells();
+    // The cells are marked in a copy, which replaces the map's at the end.
+    std::vector<uint8_t> cells = map.GetCells();
+    MarkUnitCells(map, rects, cells);
+    map.SetCells(std::move(cells));
+}
+
+void CBattlefieldInfo::MarkUnitCells(const CPathMapInformation& map, const std::vector<CRect>& rects,
+                                     std::vector<uint8_t>& cells)
+{
     const int nCols = map.GetNumColumns();
     const int nRows = map.GetNumRows();
     if (nCols <= 0 || nRows <= 0)
@@ -231,7 +239,7 @@ void CBattlefieldInfo::BuildDivisionPathMap(const std::vector<CRect>& rects, int
     map.Clear();
     map.Init(nWidth, nHeight, nCellSize, nCellSize, nCostMode, bStrict, nParam, pszPathDBName);
     map.SetStrict(false);
-    std::fill(map.GetCells().begin(), map.GetCells().end(), CELL_OPEN);
+    map.FillCells(CELL_OPEN);
     for (const CRect& rect : rects)
         map.FillRect(rect, CELL_NEAR_OBSTACLE, true);
 }

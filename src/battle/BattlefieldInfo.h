@@ -104,6 +104,9 @@ public:
     CSkyBoxInfo m_SkyBox;
 
 private:
+    // BuildUnitPathMap's marking of the cells (column by column) of the map's grid.
+    static void MarkUnitCells(const CPathMapInformation& map, const std::vector<CRect>& rects,
+                              std::vector<uint8_t>& cells);
     static void SetName(Name& name, const char* psz);
     bool ReadFields(CMyFile& file);
 };

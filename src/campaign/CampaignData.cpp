@@ -3,6 +3,7 @@
 #include "base/MyFile.h"
 #include "base/FileProblems.h"
 #include "base/NearbyVertexTable.h"
+#include "base/PathFinder.h"
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignEventListener.h"
@@ -12,6 +13,7 @@
 #include "campaign/DerivedCastle.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "campaign/WrldEventDB.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
@@ -58,7 +60,8 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
       m_pWorldArmies(std::make_unique<CWorldArmyList>()),
       m_pEventDB(std::make_unique<CWrldEventDB>()), m_pInfluenceMap(std::make_unique<CWrldInfluenceMap>()),
       m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>()),
-      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this))
+      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this)),
+      m_pReachFinder(std::make_unique<CPathFinder>(CWorldArmyRoutes::SEARCH_LIMIT))
 {
     Clear(false);
     m_nCampaignId = nCampaignId;

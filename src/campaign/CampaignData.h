@@ -26,6 +26,7 @@
 class CArmyReachIndex;
 class CCampaignEventListener;
 class CCampaignWorldQueries;
+class CPathFinder;
 class CPersonLinks;
 class CCastle;
 class CCastleList;
@@ -252,6 +253,10 @@ public:
     // Which armies stand within reach of which cities, kept while a turn runs
     // (campaign/ArmyReachIndex.h); told of every army made or deleted.
     CArmyReachIndex& GetArmyReach() { return *m_pArmyReach; }
+    // The path finder of the armies' reach floods (CWorldArmyRoutes::FloodReach), kept with the
+    // campaign so that its padded copy of a grid and its work areas last from one turn to the next
+    // (they are made again only when the grid's cost stamp changes).
+    CPathFinder& GetReachFinder() { return *m_pReachFinder; }
     // The persons of a nation in person-list order (an entry listed twice twice, null entries left
     // out), kept while the army reach index answers (one scope: a turn; its mode and check counters
     // serve this too); null when it does not answer. Kept true while the person list only grows and
@@ -360,5 +365,6 @@ private:
     // The person list's largest id (0 for none), from what is kept when the index answers.
     int32_t GetPersonListMaxId();
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
+    std::unique_ptr<CPathFinder> m_pReachFinder;
     CPortraitLists m_portraitLists;
 };

@@ -84,7 +84,8 @@ void CWorldArmyRoutes::FloodReach(CWorldArmy& army)
     const CPathMapInformation* pGrid = GetGrid(army);
     if (!pGrid || WarCellOf(*pGrid, army.GetPosition()) < 0)
         return;
-    m_finder.FloodCosts(army.GetPosition(), army.m_dMovementPerTurn, army.m_ReachMap, *pGrid);
+    CPathFinder& finder = m_campaign.GetReachFinder();
+    finder.FloodCosts(army.GetPosition(), army.m_dMovementPerTurn, army.m_ReachMap, *pGrid);
 }
 
 void CWorldArmyRoutes::GetReachableCells(const CWorldArmy& army, double dMaxCost, std::vector<SReachCell>& out) const

@@ -26,7 +26,7 @@ protected:
     {
         for (int x = c0; x <= c1; ++x)
             for (int y = c0; y <= c1; ++y)
-                Divisions().GetCells()[static_cast<size_t>(x) * Divisions().GetNumRows() + y] = 255;
+                Divisions().SetCell(CPt2i(x, y), 255);
     }
 
     // The unit map of the field rebuilt with the blocking rectangles.
@@ -66,7 +66,7 @@ TEST_F(BattlefieldPathsTest, RingSearchesWalkRangeOverCellSizePlusOneRings)
     EXPECT_EQ(m_Field.FindValidPointForUnit(centre, position, 100), position);
     // A wanted point far off the field on a map with nothing passable: the search ends (within the
     // grid's reach) with no point.
-    std::fill(Divisions().GetCells().begin(), Divisions().GetCells().end(), 255);
+    Divisions().FillCells(255);
     EXPECT_EQ(m_Field.FindValidPointForDivision(CPt2i(2000000000, -2000000000), nullptr, 2000000000),
               CPt2i(-1000, -1000));
 }
@@ -108,7 +108,7 @@ TEST_F(BattlefieldPathsTest, WayPointsOnOpenGroundAndAtShortRange)
 
 TEST_F(BattlefieldPathsTest, WayPointsEndAtTheEndWhenNothingAheadIsPassableAndStayBounded)
 {
-    std::fill(Units().GetCells().begin(), Units().GetCells().end(), 255);
+    Units().FillCells(255);
     CPt2iList out;
     m_Field.MakeWayPoints(CPt2i(100, 100), CPt2i(8000, 8000), out);
     EXPECT_EQ(Points(out), (std::vector<CPt2i>{CPt2i(8000, 8000)}));

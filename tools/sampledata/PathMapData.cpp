@@ -96,7 +96,7 @@ void MakeSampleDivisionPathMap(CPathMapInformation& map)
 {
     map.Clear();
     map.Init(SAMPLE_FIELD_WIDTH, SAMPLE_FIELD_HEIGHT, DIVISION_CELL, DIVISION_CELL, 1, false, 16, "");
-    std::fill(map.GetCells().begin(), map.GetCells().end(), uint8_t{1});
+    map.FillCells(1);
     for (const CRect& r : BLOCKING_RECTS)
         map.FillRect(r, 2, true);
 }
