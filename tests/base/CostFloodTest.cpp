@@ -4,12 +4,14 @@
 #include "base/PathMapInformation.h"
 #include "base/PathMapTestGrid.h"
 #include "base/UIntMap.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -318,6 +320,75 @@ TEST(CostFloodTest, OversizedCostsAreHeldAtTheLargestThatFits)
     for (int steps = 0; steps < 20 && at != 0; ++steps)
         at = expected[at] >> 12;
     EXPECT_EQ(at, 0u);
+}
+
+// A finder that keeps its padded grid floods, after every kind of write to the map, exactly as a
+// finder that makes it afresh; the check mode remakes the kept copy and finds it equal whenever it
+// is reused, and every write draws a new cost stamp so that the copy is not reused across it.
+TEST(CostFloodTest, AKeptFloodGridFollowsEveryWriteOfTheMap)
+{
+    CPathMapInformation map;
+    map.Init(120, 100, 10, 10, 0, false, 16, ""); // 12 x 10 cells, costs from the cell values
+    CPathMapInformation other;
+    DrawGrid(other, {"............", "....####....", "............"}, 0, false, 10);
+    std::vector<uint8_t> striped(map.GetCells().size());
+    for (size_t i = 0; i < striped.size(); ++i)
+        striped[i] = static_cast<uint8_t>(i % 7 == 0 ? 255 : 1 + i % 5);
+    const rt::Bytes otherRecord = rt::WriteToBytes(other);
+
+    struct SWrite
+    {
+        const char* pszName;
+        std::function<void(CPathMapInformation&)> write;
+    };
+    const std::vector<SWrite> writes = {
+        {"SetCell", [](CPathMapInformation& m) { m.SetCell(CPt2i(3, 4), 255); }},
+        {"SetCell outside, clamped", [](CPathMapInformation& m) { m.SetCell(CPt2i(40, 2), 9); }},
+        {"FillRect", [](CPathMapInformation& m) { m.FillRect(CRect(20, 10, 60, 50), 200, false); }},
+        {"FillRect raising", [](CPathMapInformation& m) { m.FillRect(CRect(0, 0, 115, 25), 100, true); }},
+        {"SetCells", [&](CPathMapInformation& m) { ASSERT_TRUE(m.SetCells(striped)); }},
+        {"FillCells", [](CPathMapInformation& m) { m.FillCells(4); }},
+        {"Init, another size", [](CPathMapInformation& m) { m.Init(80, 60, 10, 10, 0, false, 16, ""); }},
+        {"Init, uniform costs", [](CPathMapInformation& m) { m.Init(120, 100, 10, 10, 1, false, 16, ""); }},
+        {"Read", [&](CPathMapInformation& m) { ASSERT_TRUE(rt::ReadFromBytes(m, otherRecord)); }},
+        {"Clear and Init", [](CPathMapInformation& m) { m.Clear(); m.Init(120, 100, 10, 10, 0, false, 16, ""); }},
+    };
+    CPathFinder kept(500);
+    kept.SetFloodGridMode(CPathFinder::FLOOD_GRID_CHECK);
+    const CPt2i start(15, 15);
+    auto floodBoth = [&](const CPathMapInformation& m, const std::string& what)
+    {
+        CPathFinder fresh(500);
+        fresh.SetFloodGridMode(CPathFinder::FLOOD_GRID_OFF);
+        for (const double dBound : {40.0, DBL_MAX})
+        {
+            CUIntMap a, b;
+            kept.FloodCosts(start, dBound, a, m);
+            fresh.FloodCosts(start, dBound, b, m);
+            EXPECT_EQ(Entries(a), Entries(b)) << what << ", bound " << dBound;
+            EXPECT_GT(a.GetCount(), 0) << what;
+        }
+    };
+    floodBoth(map, "before any write");
+    for (const SWrite& w : writes)
+    {
+        const uint64_t nStampBefore = map.GetCostStamp();
+        const int64_t nReusesBefore = kept.GetFloodGridReuses();
+        w.write(map);
+        EXPECT_NE(map.GetCostStamp(), nStampBefore) << w.pszName;
+        floodBoth(map, w.pszName);
+        // The first flood after the write made the copy afresh, the second reused it.
+        EXPECT_EQ(kept.GetFloodGridReuses(), nReusesBefore + 1) << w.pszName;
+        // Another map in between is never taken for this one.
+        floodBoth(other, std::string(w.pszName) + ", the other map");
+        floodBoth(map, std::string(w.pszName) + ", back");
+    }
+    EXPECT_EQ(kept.GetFloodGridMismatches(), 0);
+    // Reading the map changes nothing of it.
+    const uint64_t nStamp = map.GetCostStamp();
+    EXPECT_TRUE(map.IsPassable(CPt2i(1, 1)));
+    (void)map.GetMoveCost(CPt2i(1, 1), CPt2i(2, 2));
+    EXPECT_EQ(map.GetCostStamp(), nStamp);
 }
 
 } // namespace

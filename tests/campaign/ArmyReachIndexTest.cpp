@@ -1,6 +1,7 @@
 // The army reach index against the full scan it replaces, and the generated campaign it is measured on.
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
+#include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
 #include "base/wlib_math.h"
 #include "campaign/ArmyReachIndex.h"
@@ -193,6 +194,51 @@ TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
         EXPECT_EQ(reach.GetMismatches(), 0) << "campaign " << id << ": " << reach.GetFirstMismatch();
         EXPECT_GT(reach.GetChecks(), 0);
         EXPECT_EQ(checked.GetCampaign()->GetInfluenceMap().GetOwnerMismatches(), 0u);
+    }
+    CPersonNameLists::Reset();
+    fs::current_path(old);
+    CPathResolver::Get().ClearCache();
+}
+
+// The reach floods' finder, kept with the campaign across turns, reuses its padded grid while the
+// grid is unchanged: played with the copy made afresh for every flood and in check mode (made afresh
+// and compared with the kept one at every reuse), sample campaigns give the same lines and hashes.
+TEST(ArmyReachIndex, KeptFloodGridPlaysSampleCampaignsToTheSameBytes)
+{
+    fs::path dir;
+    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    CPathResolver::Get().ClearCache();
+    CPersonNameLists::Reset();
+    for (int32_t id : {0, 13})
+    {
+        CCampaignRunner literal, checked;
+        std::string error;
+        ASSERT_TRUE(literal.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
+        ASSERT_TRUE(checked.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
+        literal.GetCampaign()->GetReachFinder().SetFloodGridMode(CPathFinder::FLOOD_GRID_OFF);
+        checked.GetCampaign()->GetReachFinder().SetFloodGridMode(CPathFinder::FLOOD_GRID_CHECK);
+        for (CCampaignRunner* r : {&literal, &checked})
+        {
+            r->SetObserverMode();
+            r->SetStepsPerTurn(3);
+            r->SetHashEachTurn(true);
+            for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+                r->SetWorldStep(nStep, true);
+        }
+        for (int t = 1; t <= testsize::Pick(6, 40); ++t)
+        {
+            SCampaignTurnReport a, b;
+            ASSERT_TRUE(literal.RunTurn(a, error)) << "campaign " << id << " turn " << t << ": " << error;
+            ASSERT_TRUE(checked.RunTurn(b, error)) << "campaign " << id << " turn " << t << ": " << error;
+            ASSERT_EQ(a.ToString() + " " + a.EventsToString(), b.ToString() + " " + b.EventsToString())
+                << "campaign " << id << " turn " << t;
+        }
+        const CPathFinder& finder = checked.GetCampaign()->GetReachFinder();
+        EXPECT_EQ(finder.GetFloodGridMismatches(), 0) << "campaign " << id;
+        EXPECT_GT(finder.GetFloodGridReuses(), 0) << "campaign " << id;
+        EXPECT_EQ(literal.GetCampaign()->GetReachFinder().GetFloodGridReuses(), 0) << "campaign " << id;
     }
     CPersonNameLists::Reset();
     fs::current_path(old);
