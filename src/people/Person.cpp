@@ -250,10 +250,12 @@ public:
     bool Ok() const { return m_bOk; }
     template <class T> void Put(T value) { m_bOk = m_file.Write(value) && m_bOk; }
     // At most 256 characters of a text are written, the most that a read keeps.
+    // The text up to PERSON_TEXT_LENGTH bytes and a terminating zero, written in place.
     void Text(const char* psz)
     {
-        const std::string text(psz ? psz : "", psz ? strnlen(psz, PERSON_TEXT_LENGTH) : 0);
-        m_bOk = m_file.WriteString(text) && m_bOk;
+        const size_t n = psz ? strnlen(psz, PERSON_TEXT_LENGTH) : 0;
+        const bool bText = n == 0 || m_file.Write(psz, static_cast<uint32_t>(n));
+        m_bOk = m_file.Write(uint8_t{0}) && bText && m_bOk;
     }
     void Result(bool b) { m_bOk = b && m_bOk; }
 
