@@ -164,11 +164,13 @@ BENCHMARK(BM_FloodWholeWorldGrid)->Unit(benchmark::kMillisecond);
 
 // The movement floods of the world map take open cells in index order (bounds up to 4,095): the
 // largest such bound, and about a world army's movement allowance.
-void RunBoundedFlood(benchmark::State& state, double dBound)
+void RunBoundedFlood(benchmark::State& state, double dBound,
+                     CPathFinder::EFloodGridMode mode = CPathFinder::FLOOD_GRID_ON)
 {
     CPathMapInformation map;
     MakeWorldGrid(map, 2, false);
     CPathFinder finder(500);
+    finder.SetFloodGridMode(mode);
     const CPt2i start = map.CellToWorld(CPt2i(300, 80));
     int nCount = 0;
     for (auto _ : state)
@@ -192,6 +194,15 @@ void BM_FloodWorldGridBound300(benchmark::State& state)
     RunBoundedFlood(state, 300.0);
 }
 BENCHMARK(BM_FloodWorldGridBound300)->Unit(benchmark::kMillisecond);
+
+// A world army's reach flood (its movement per turn, 15) on the unchanged world grid, as the campaign
+// floods after each walk: /1 with the finder's padded grid kept from one flood to the next (the
+// default), /0 with it made afresh for every flood.
+void BM_FloodWorldGridArmyReach(benchmark::State& state)
+{
+    RunBoundedFlood(state, 15.0, state.range(0) != 0 ? CPathFinder::FLOOD_GRID_ON : CPathFinder::FLOOD_GRID_OFF);
+}
+BENCHMARK(BM_FloodWorldGridArmyReach)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same flood without a bound (costs rounded up, no parents).
 void BM_FloodWholeWorldGridUnbounded(benchmark::State& state)
