@@ -200,7 +200,8 @@ BENCHMARK(BM_FloodWorldGridBound300)->Unit(benchmark::kMillisecond);
 // default), /0 with it made afresh for every flood.
 void BM_FloodWorldGridArmyReach(benchmark::State& state)
 {
-    RunBoundedFlood(state, 15.0, state.range(0) != 0 ? CPathFinder::FLOOD_GRID_ON : CPathFinder::FLOOD_GRID_OFF);
+    RunBoundedFlood(state, 15.0,
+                    state.range(0) != 0 ? CPathFinder::FLOOD_GRID_ON : CPathFinder::FLOOD_GRID_OFF);
 }
 BENCHMARK(BM_FloodWorldGridArmyReach)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -1347,8 +1347,8 @@ void CPathFinder::PrepareFloodGrid(const CPathMapInformation& map)
     }
     // The padded copy depends on nothing but what the stamp covers (grid size, bounds, cells, cost
     // mode), so a copy made from the same stamp is this one.
-    const bool bKept = m_nFloodGridStamp != 0 && m_nFloodGridStamp == map.GetCostStamp() &&
-                       m_FloodValue.size() == nSlots;
+    const bool bKept =
+        m_nFloodGridStamp != 0 && m_nFloodGridStamp == map.GetCostStamp() && m_FloodValue.size() == nSlots;
     if (bKept && m_eFloodGridMode != FLOOD_GRID_OFF)
     {
         ++m_nFloodGridReuses;

@@ -351,7 +351,12 @@ TEST(CostFloodTest, AKeptFloodGridFollowsEveryWriteOfTheMap)
         {"Init, another size", [](CPathMapInformation& m) { m.Init(80, 60, 10, 10, 0, false, 16, ""); }},
         {"Init, uniform costs", [](CPathMapInformation& m) { m.Init(120, 100, 10, 10, 1, false, 16, ""); }},
         {"Read", [&](CPathMapInformation& m) { ASSERT_TRUE(rt::ReadFromBytes(m, otherRecord)); }},
-        {"Clear and Init", [](CPathMapInformation& m) { m.Clear(); m.Init(120, 100, 10, 10, 0, false, 16, ""); }},
+        {"Clear and Init",
+         [](CPathMapInformation& m)
+         {
+             m.Clear();
+             m.Init(120, 100, 10, 10, 0, false, 16, "");
+         }},
     };
     CPathFinder kept(500);
     kept.SetFloodGridMode(CPathFinder::FLOOD_GRID_CHECK);
