@@ -63,6 +63,7 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
     const int32_t nSpacingX = 7800 / nColumns;
     const int32_t nSpacingY = 2300 / nRows;
     std::vector<CNation*> nations;
+    std::vector<CPerson*> rulers;
     int32_t nNextCityId = 1;
     for (int32_t n = 1; n <= nNations; ++n)
     {
@@ -109,7 +110,7 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
                 return p;
             };
             if (k == 0)
-                nation->SetRuler(add(PERSON_JOB_RULER, 40), false);
+                rulers.push_back(add(PERSON_JOB_RULER, 40));
             for (int i = 0; i < 4; ++i)
                 add(PERSON_JOB_OFFICER, 24 + 7 * i);
             if (k == 0)
@@ -128,10 +129,17 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
             }
         }
     }
+    // Every ruler takes office once the whole map stands, opening his reign record as a ruler of the
+    // game always has one (a campaign read back without them would get them from the link fix-up, so
+    // saving and loading would not give the campaign back).
+    for (size_t i = 0; i < nations.size(); ++i)
+        nations[i]->SetRuler(rulers[i], true);
     for (size_t i = 0; i + 1 < nations.size(); i += 2)
     {
         nations[i]->GetWars().Insert(nations[i + 1]->GetId());
         nations[i + 1]->GetWars().Insert(nations[i]->GetId());
     }
+    // The advisers' hints, as every campaign starts with them (a read fills an empty queue).
+    c->FillAdviceQueue();
     return c;
 }

@@ -15,6 +15,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
+#include "people/HistoryList.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/PersonList.h"
@@ -656,4 +657,45 @@ TEST(CampaignGenerator, TheSameSeedGivesTheSameCampaign)
     const auto other = CCampaignGenerator::Build(18, 3, 78);
     EXPECT_EQ(BytesOf(*a), BytesOf(*b));
     EXPECT_NE(BytesOf(*a), BytesOf(*other));
+}
+
+// A generated campaign is one the game could have saved: every ruler holds the reign record of his
+// nation and the advisers' hints are drawn, so a read repairs nothing (a ruler without a reign got one
+// from the reader, an empty hint queue was drawn by it) and writing, reading and writing give the same
+// bytes, as made and after turns that cross a new year (the whole turn, the round trip each year).
+TEST(CampaignGenerator, SavingAndLoadingGiveTheCampaignBack)
+{
+    struct
+    {
+        int32_t nCities, nNations;
+        uint32_t nSeed;
+        int nTurns;
+    } cases[] = {{1, 1, 1, 0}, {8, 2, 7, 0}, {30, 5, 2026, 4}, {47, 7, 3, 4}};
+    for (const auto& t : cases)
+    {
+        const std::string what = std::to_string(t.nCities) + "," + std::to_string(t.nNations) + " seed " +
+                                 std::to_string(t.nSeed);
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.Generate(t.nCities, t.nNations, t.nSeed, error)) << what << ": " << error;
+        for (const CNation* pNation : runner.GetCampaign()->GetNations())
+        {
+            const CPerson* pRuler = pNation->GetRuler();
+            ASSERT_NE(pRuler, nullptr) << what;
+            ASSERT_EQ(pRuler->GetHistoryList().size(), 1u) << what << " nation " << pNation->GetId();
+            EXPECT_EQ(pRuler->GetHistoryList().front()->m_nNationId, pNation->GetId()) << what;
+        }
+        EXPECT_EQ(runner.GetCampaign()->GetHintQueue().GetCount(), 14) << what;
+        EXPECT_TRUE(runner.CheckRoundTrip(error)) << what << ": " << error;
+        for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+            runner.SetWorldStep(nStep, true);
+        runner.SetStepsPerTurn(3);
+        runner.SetRoundTripEachYear(true);
+        for (int n = 1; n <= t.nTurns; ++n)
+        {
+            SCampaignTurnReport report;
+            ASSERT_TRUE(runner.RunTurn(report, error)) << what << " turn " << n << ": " << error;
+        }
+        EXPECT_TRUE(runner.CheckRoundTrip(error)) << what << ": " << error;
+    }
 }
