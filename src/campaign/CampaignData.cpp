@@ -60,13 +60,19 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
       m_pWorldArmies(std::make_unique<CWorldArmyList>()),
       m_pEventDB(std::make_unique<CWrldEventDB>()), m_pInfluenceMap(std::make_unique<CWrldInfluenceMap>()),
       m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>()),
-      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this)),
-      m_pReachFinder(std::make_unique<CPathFinder>(CWorldArmyRoutes::SEARCH_LIMIT))
+      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this))
 {
     Clear(false);
     m_nCampaignId = nCampaignId;
     m_bPartiesShown = false;
     m_bOldAgeWarningGiven = false;
+}
+
+CPathFinder& CCampaignData::GetReachFinder()
+{
+    if (m_pReachFinder == nullptr)
+        m_pReachFinder = std::make_unique<CPathFinder>(CWorldArmyRoutes::SEARCH_LIMIT);
+    return *m_pReachFinder;
 }
 
 CCampaignData::~CCampaignData()

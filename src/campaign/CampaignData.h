@@ -255,8 +255,9 @@ public:
     CArmyReachIndex& GetArmyReach() { return *m_pArmyReach; }
     // The path finder of the armies' reach floods (CWorldArmyRoutes::FloodReach), kept with the
     // campaign so that its padded copy of a grid and its work areas last from one turn to the next
-    // (they are made again only when the grid's cost stamp changes).
-    CPathFinder& GetReachFinder() { return *m_pReachFinder; }
+    // (they are made again only when the grid's cost stamp changes). Made at the first flood, so that a
+    // campaign made only to be read or written makes none.
+    CPathFinder& GetReachFinder();
     // The persons of a nation in person-list order (an entry listed twice twice, null entries left
     // out), kept while the army reach index answers (one scope: a turn; its mode and check counters
     // serve this too); null when it does not answer. Kept true while the person list only grows and
