@@ -405,7 +405,7 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
             return fail(sz);
         }
         // A grown family member without a post is either the ruler's spouse or has come of age.
-        if (p->m_nJob == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
+        if (p->GetJob() == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
         {
             const CNation* pNation = p->GetNation();
             if (!pNation)
@@ -486,10 +486,10 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
                               pNation->GetId(), post);
                 return fail(sz);
             }
-        if (const CPerson* pRuler = pNation->GetRuler(); pRuler && pRuler->m_nJob != PERSON_JOB_RULER)
+        if (const CPerson* pRuler = pNation->GetRuler(); pRuler && pRuler->GetJob() != PERSON_JOB_RULER)
         {
             std::snprintf(sz, sizeof(sz), "nation %d: ruler %d has job %d", pNation->GetId(), pRuler->GetId(),
-                          pRuler->m_nJob);
+                          pRuler->GetJob());
             return fail(sz);
         }
     }

@@ -176,7 +176,7 @@ void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)
         CPerson* pPerson = findPerson ? findPerson(id) : nullptr;
         if (!pPerson)
             continue;
-        if (pPerson->m_nJob != kPersonJobOfficer)
+        if (pPerson->GetJob() != kPersonJobOfficer)
         {
             WLIB_Log(100, "Person found in general list who wasn't general (name:%s,id:%d,campaignid:%d)\n",
                      pPerson->GetFullName(), pPerson->GetId(), m_pCampaign ? m_pCampaign->GetCampaignId() : -1);

@@ -105,7 +105,7 @@ void CCastle::CollectAvailableGenerals(CPersonList& out, bool bPresentOnly, int3
     {
         if (bPresentOnly && !(p->IsAlive() && p->m_nStatus == 0 && p->GetAge() > 14))
             continue;
-        const bool bBest = p->m_nLeadership >= 80;
+        const bool bBest = p->GetLeadership() >= 80;
         if (bHoldBackBest && bBest && bBestTaken && nHeldBack < 5)
         {
             ++nHeldBack;

@@ -215,7 +215,7 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     CCastle* pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true,
                                                            [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
     const CPerson* pLeader = GetLeader();
-    if (pLeader && pLeader->m_nLeadership > 60 && pTarget && pTarget->GetForceRatio(2) > 1.0)
+    if (pLeader && pLeader->GetLeadership() > 60 && pTarget && pTarget->GetForceRatio(2) > 1.0)
     {
         CCastleList near;
         worldarmyrules::CollectWithinMoveCost(cities, pTarget->GetPosition(), 600, near,

@@ -78,8 +78,8 @@ int32_t CWorldArmy::GetSupplyNeed() const
     int64_t nSum = 0;
     for (const CPerson* p : m_Generals)
         if (p)
-            nSum += static_cast<int64_t>(CCastle::GetUnitSupplyCostForCivilization(p->m_nUnitType, nCiv)) *
-                    p->m_nSoldiers;
+            nSum += static_cast<int64_t>(CCastle::GetUnitSupplyCostForCivilization(p->GetUnitType(), nCiv)) *
+                    p->GetSoldierCount();
     const CNation* pNation = GetNation();
     const CCastle* pNear = nullptr;
     if (pNation && m_pCampaign)
@@ -186,7 +186,7 @@ bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)
             m_Generals.Remove(p, false);
     bool bAnySoldiers = false;
     for (const CPerson* p : m_Generals)
-        if (p && p->m_nSoldiers > 0)
+        if (p && p->GetSoldierCount() > 0)
             bAnySoldiers = true;
     if (!bAnySoldiers)
         return false;

@@ -588,7 +588,7 @@ struct PersonFixture
     {
         auto p = std::make_unique<CPerson>();
         p->SetId(id);
-        p->m_nJob = job;
+        p->SetJob(job);
         p->SetBaseCityId(baseCity);
         p->SetNationId(nation);
         CPerson* raw = p.get();

@@ -281,7 +281,7 @@ protected:
         auto general = std::make_unique<CPerson>();
         general->SetId(1000 + id);
         general->m_bAlive = 1;
-        general->m_nSoldiers = soldiers;
+        general->StoreSoldierCount(soldiers);
         auto army = std::make_unique<CWorldArmy>();
         army->m_nId = id;
         army->m_nKind = kind;

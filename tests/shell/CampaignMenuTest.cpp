@@ -513,7 +513,7 @@ TEST_F(CampaignMenu, StartsTheCampaignAsTheModelFunctionsDo)
         EXPECT_EQ(same->m_nSpouseId, person->m_nSpouseId);
         EXPECT_EQ(same->m_nFatherId, person->m_nFatherId);
         EXPECT_EQ(same->m_nMotherId, person->m_nMotherId);
-        EXPECT_EQ(same->m_nJob, person->m_nJob);
+        EXPECT_EQ(same->GetJob(), person->GetJob());
     }
     std::vector<int32_t> menuValues, modelValues;
     for (const CCastle* city : menuCampaign->GetCastles())
@@ -619,7 +619,7 @@ TEST_F(CampaignMenuFamily, SingleRulerOf52GetsASpouseAndOneToThreeChildrenReprod
         EXPECT_NE(spouse->IsMale(), m_pRuler->IsMale());
         EXPECT_GE(spouse->GetAge(), 18);
         EXPECT_LE(spouse->GetAge(), 40);
-        EXPECT_EQ(spouse->m_nJob, CDDModeCMenu::PERSON_JOB_FAMILY);
+        EXPECT_EQ(spouse->GetJob(), CDDModeCMenu::PERSON_JOB_FAMILY);
         EXPECT_EQ(spouse->GetNationId(), m_pNation->GetId());
         EXPECT_EQ(spouse->m_MarriageDate, m_pCampaign->GetDate());
         return SResult{WLIB_GetRandomCount(), CDDModeCMenu::CountRulerChildren(m_pNation, m_pRuler), spouse->GetAge(),
