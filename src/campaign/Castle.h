@@ -265,8 +265,13 @@ public:
     // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
     int32_t GetReserveStrength(int32_t nKind) const;
     // Among the residents with a post here that are neither ruling family nor palace post holders, the
-    // one of the highest job rank (the first of equals); null for none.
+    // one of the highest job rank (the first of equals); null for none. While the campaign's kept
+    // look-ups answer (CArmyReachIndex::IsAnswering) the answer is kept and found again only when the
+    // resident list or a counted field of any person (CPerson::GetMilitaryChangeCount: the job and
+    // base city it reads) changed, or the scope was opened again; in check mode every kept answer is
+    // compared with the walk.
     CPerson* GetBestCandidatePerson() const;
+    CPerson* FindBestCandidatePerson() const; // the walk over the residents
     // 16 x the city's stored influence cost at the cell of a world point.
     int32_t GetMoveCost(const CPt2i& pt) const;
     // The stored 16-bit influence cost of this city at the cell of a world point, as the city's
@@ -552,6 +557,19 @@ public:
     ArmyList m_EnemyArmiesInReach; // not saved
     ArmyList m_OwnArmiesInReach;   // not saved
     CCampaignData* m_pCampaign = nullptr;
+
+    // The kept best candidate (GetBestCandidatePerson) and what it was found from; not saved.
+    struct SKeptCandidate
+    {
+        bool bValid = false;
+        uint64_t nPersonChanges = 0;
+        uint64_t nResidentRewrites = 0;
+        size_t nResidents = 0;
+        uint64_t nOpenings = 0;
+        int32_t nCityId = 0;
+        CPerson* pPerson = nullptr;
+    };
+    mutable SKeptCandidate m_KeptCandidate;
 
     // Stored links of a city read from a file, until ConvertLinkIDsToRealPointers.
     int32_t m_nStoredOwnerNationId = -1;

@@ -412,6 +412,39 @@ void CCastle::UpdateNearbyArmies()
 
 CPerson* CCastle::GetBestCandidatePerson() const
 {
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    if (!pReach || !pReach->IsAnswering())
+        return FindBestCandidatePerson();
+    // The walk reads the resident list (its entries: rewrites and appends), the residents' job and
+    // base city (counted person fields) and the city's id.
+    SKeptCandidate& kept = m_KeptCandidate;
+    const uint64_t nPersonChanges = CPerson::GetMilitaryChangeCount();
+    const uint64_t nRewrites = m_ResidentList.GetRewriteCount();
+    const size_t nResidents = m_ResidentList.GetEntries().size();
+    const uint64_t nOpenings = pReach->GetOpenings();
+    if (!kept.bValid || kept.nPersonChanges != nPersonChanges || kept.nResidentRewrites != nRewrites ||
+        kept.nResidents != nResidents || kept.nOpenings != nOpenings || kept.nCityId != m_nId)
+    {
+        kept.pPerson = FindBestCandidatePerson();
+        kept.nPersonChanges = nPersonChanges;
+        kept.nResidentRewrites = nRewrites;
+        kept.nResidents = nResidents;
+        kept.nOpenings = nOpenings;
+        kept.nCityId = m_nId;
+        kept.bValid = true;
+        return kept.pPerson;
+    }
+    if (pReach->IsChecking())
+    {
+        pReach->NoteChecked();
+        if (FindBestCandidatePerson() != kept.pPerson)
+            pReach->NoteMismatch("best candidate of city " + std::to_string(m_nId));
+    }
+    return kept.pPerson;
+}
+
+CPerson* CCastle::FindBestCandidatePerson() const
+{
     CPerson* pBest = nullptr;
     for (CPerson* p : m_ResidentList)
     {

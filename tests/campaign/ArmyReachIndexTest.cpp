@@ -301,6 +301,60 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
     EXPECT_GT(reach.GetChecks(), 0);
 }
 
+// While a scope is open each city's best candidate is kept; every answer stays the walk's as jobs,
+// base cities and resident lists change and persons are made and deleted (the check mode compares
+// each kept answer).
+TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    auto expectTheWalks = [&c](const char* what) {
+        for (int pass = 0; pass < 2; ++pass) // found, then kept
+            for (const CCastle* pCity : c.GetCastles())
+            {
+                if (!pCity)
+                    continue;
+                EXPECT_EQ(pCity->GetBestCandidatePerson(), pCity->FindBestCandidatePerson())
+                    << what << ", city " << pCity->GetId() << ", pass " << pass;
+            }
+    };
+    expectTheWalks("at the start");
+    std::vector<CCastle*> cities;
+    for (CCastle* p : c.GetCastles())
+        if (p)
+            cities.push_back(p);
+    ASSERT_GE(cities.size(), 2u);
+    CCastle* pCity = cities[0];
+    CCastle* pOther = cities[1];
+    CPerson* pFirst = pCity->GetBestCandidatePerson();
+    ASSERT_NE(pFirst, nullptr);
+    pFirst->SetJob(PERSON_JOB_NONE);
+    EXPECT_NE(pCity->GetBestCandidatePerson(), pFirst);
+    expectTheWalks("the best candidate without a post");
+    CPerson* pSecond = pCity->GetBestCandidatePerson();
+    ASSERT_NE(pSecond, nullptr);
+    pSecond->SetBaseCity(pOther->GetId(), false); // leaves the resident list, joins the other's
+    EXPECT_NE(pCity->GetBestCandidatePerson(), pSecond);
+    expectTheWalks("the next one moved to another city");
+    CPerson* pMade = c.NewPerson();
+    pMade->SetJob(PERSON_JOB_GOVERNOR); // the highest rank a candidate holds, first of the list
+    pMade->SetBaseCity(pCity->GetId(), true);
+    pCity->GetResidentList().AddHead(pMade);
+    EXPECT_EQ(pCity->GetBestCandidatePerson(), pMade);
+    expectTheWalks("a governor made and listed first");
+    pCity->GetResidentList().Remove(pMade);
+    c.GetPersons().Remove(pMade);
+    delete pMade;
+    expectTheWalks("the person taken out and deleted");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
 // While a scope is open, a city's trade partners come from the trading nations' own cities, a
 // nation's neighbours from the cities within reach of each of its cities and a capital's threats
 // from the armies near it; every answer stays the whole scan's as treaties, owners, wars and
