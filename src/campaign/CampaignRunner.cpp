@@ -658,10 +658,10 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "city %d: the philosophy shares sum to %.9f", pCity->GetId(), dSum);
             return fail();
         }
-        if (pCity->m_pOwnerNation && !pCity->m_pOwnerNation->GetOwnCities().Contains(pCity))
+        if (pCity->GetOwnerNation() && !pCity->GetOwnerNation()->GetOwnCities().Contains(pCity))
         {
             std::snprintf(sz, sizeof(sz), "city %d is missing from its owner %d's cities", pCity->GetId(),
-                          pCity->m_pOwnerNation->GetId());
+                          pCity->GetOwnerNation()->GetId());
             return fail();
         }
     }

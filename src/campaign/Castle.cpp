@@ -143,7 +143,7 @@ int32_t CCastle::GetGovernorId() const
 
 void CCastle::SetOwnerNation(CNation* pNation)
 {
-    m_pOwnerNation = pNation;
+    StoreOwnerNation(pNation);
     m_nStoredOwnerNationId = pNation ? pNation->GetId() : -1;
 }
 
@@ -160,7 +160,7 @@ void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)
     if (!m_bLinksStored)
         return; // already bound (or built in memory): nothing stored to bind
 
-    m_pOwnerNation = findNation ? findNation(m_nStoredOwnerNationId) : nullptr;
+    StoreOwnerNation(findNation ? findNation(m_nStoredOwnerNationId) : nullptr);
 
     m_pGovernor = nullptr;
     if (CPerson* pGovernor = findPerson ? findPerson(m_nStoredGovernorId) : nullptr)
@@ -472,7 +472,7 @@ bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
         in.Get(m_dPayrollFactor);
 
     // The links stay ids until ConvertLinkIDsToRealPointers.
-    m_pOwnerNation = nullptr;
+    StoreOwnerNation(nullptr);
     m_pGovernor = nullptr;
     m_nStoredOwnerNationId = ownerId;
     m_nStoredGovernorId = governorId;

@@ -26,6 +26,7 @@
 #include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,8 +142,13 @@ public:
     int32_t GetGovernorId() const;
     CNation* GetOwnerNation() const { return m_pOwnerNation; }
     CPerson* GetGovernor() const { return m_pGovernor; }
-    // Set the bound links directly (new cities, change of owner or governor).
+    // Set the bound links directly (new cities, change of owner or governor). The owner is private and
+    // every change of it (here, reading a record, binding the links) adds one to a process-wide counter
+    // (GetOwnerChangeCount): what is kept from the cities' owners stays valid while the count stands.
+    // All campaigns of the process share it, so a change in one only makes another find its figures
+    // again.
     void SetOwnerNation(CNation* pNation);
+    static uint64_t GetOwnerChangeCount() { return s_nOwnerChanges.load(std::memory_order_relaxed); }
     void SetGovernor(CPerson* pPerson);
     // The stored ids of the general list while it is not bound (empty afterwards).
     const CIntList& GetStoredGeneralIds() const { return m_StoredGeneralIds; }
@@ -517,7 +523,17 @@ public:
     uint8_t m_bInRevolt = 0;
     std::unique_ptr<CTable> m_pTable;
     CPt2i m_Position{200, 200};
-    CNation* m_pOwnerNation = nullptr;
+private:
+    CNation* m_pOwnerNation = nullptr; // counted: SetOwnerNation
+    static inline std::atomic<uint64_t> s_nOwnerChanges{0};
+    void StoreOwnerNation(CNation* pNation)
+    {
+        if (pNation != m_pOwnerNation)
+            s_nOwnerChanges.fetch_add(1, std::memory_order_relaxed);
+        m_pOwnerNation = pNation;
+    }
+
+public:
     int32_t m_nControlFlags = 0;
     int32_t m_nSpareE = 0;
     int32_t m_nRaisedArmyOrders = 2;

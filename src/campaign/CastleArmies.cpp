@@ -77,8 +77,8 @@ CWorldArmy* ArmiesFinishRaise(CCastle& city, CWorldArmy* pArmy, double dFraction
     pArmy->m_bNational = bNational ? 1 : 0;
     if (!bNational)
         city.m_BasedArmies.push_back(pArmy);
-    else if (city.m_pOwnerNation)
-        city.m_pOwnerNation->GetWorldArmies().Add(pArmy, pArmy->m_nId);
+    else if (city.GetOwnerNation())
+        city.GetOwnerNation()->GetWorldArmies().Add(pArmy, pArmy->m_nId);
     pArmy->SetLeader(-1);
     pArmy->m_nOrders = nOrders;
     return pArmy;

@@ -418,12 +418,13 @@ bool CCastle::CanRaiseFleet() const
 int32_t CCastle::GetMilitaryUnitTotal() const
 {
     int64_t n = m_Resources.GetStrength(false, true, GetCivilization());
+    // Each army's soldiers as kept while the look-ups answer (CWorldArmy::GetKeptUnitCount).
     for (const CWorldArmy* pArmy : m_BasedArmies)
         if (pArmy)
-            n += pArmy->GetUnitCount();
+            n += pArmy->GetKeptUnitCount();
     if (IsCapital())
         for (const auto& e : m_pOwnerNation->GetWorldArmies())
             if (e.pObject && e.pObject->m_bNational)
-                n += e.pObject->GetUnitCount();
+                n += e.pObject->GetKeptUnitCount();
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }

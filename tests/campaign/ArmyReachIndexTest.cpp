@@ -355,6 +355,76 @@ TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
     EXPECT_GT(reach.GetChecks(), 0);
 }
 
+// While a scope is open an army's route supply requirement and soldiers are kept while nothing they
+// read changed: they follow the generals' soldiers and unit types, the generals list, the owner of
+// the city that feeds the army, its position and camp; an army with a costed route is not kept (each
+// kept answer is compared in check mode, and every answer with the literal one here).
+TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    auto kept = [](const CWorldArmy& army) {
+        int32_t n = -1;
+        EXPECT_TRUE(army.GetKeptRouteSupplyRequirement(n)) << "army " << army.m_nId;
+        return n;
+    };
+    auto expectTheLiteral = [&c, &kept](const char* what) {
+        for (int pass = 0; pass < 2; ++pass) // found, then kept
+            for (const CWorldArmy* pArmy : c.GetWorldArmies())
+            {
+                if (!pArmy)
+                    continue;
+                EXPECT_EQ(kept(*pArmy), pArmy->GetRouteSupplyRequirement())
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+                EXPECT_EQ(pArmy->GetKeptUnitCount(), pArmy->GetUnitCount())
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+            }
+    };
+    expectTheLiteral("at the start");
+    CWorldArmy* pArmy = nullptr;
+    for (CWorldArmy* p : c.GetWorldArmies())
+        if (p && !pArmy && p->m_Generals.GetCount() >= 1 && p->GetHomeCity())
+            pArmy = p;
+    ASSERT_NE(pArmy, nullptr);
+    CPerson* pGeneral = pArmy->m_Generals.GetAt(1);
+    ASSERT_NE(pGeneral, nullptr);
+    int32_t nBefore = kept(*pArmy);
+    pGeneral->StoreSoldierCount(pGeneral->GetSoldierCount() * 3 + 500);
+    EXPECT_NE(kept(*pArmy), nBefore);
+    expectTheLiteral("a general's soldiers");
+    nBefore = kept(*pArmy);
+    pGeneral->StoreUnitType(pGeneral->GetUnitType() == 2 ? 0 : 2);
+    EXPECT_EQ(kept(*pArmy), pArmy->GetRouteSupplyRequirement());
+    expectTheLiteral("a general's unit type");
+    nBefore = kept(*pArmy);
+    CNation* pOwner = pArmy->GetHomeCity()->GetOwnerNation();
+    pArmy->GetHomeCity()->SetOwnerNation(nullptr); // no own city feeds the army now
+    EXPECT_NE(kept(*pArmy), nBefore);
+    expectTheLiteral("the home city without an owner");
+    pArmy->GetHomeCity()->SetOwnerNation(pOwner);
+    EXPECT_EQ(kept(*pArmy), nBefore);
+    pArmy->m_bEncamped = pArmy->m_bEncamped ? 0 : 1;
+    expectTheLiteral("the camp");
+    pArmy->SetPosition(pArmy->GetPosition() + CPt2i(900, 700));
+    expectTheLiteral("the army moved away");
+    pArmy->m_Generals.Remove(pGeneral);
+    expectTheLiteral("a general taken out");
+    EXPECT_EQ(kept(*pArmy), pArmy->m_Generals.GetCount() == 0 ? 0 : pArmy->GetRouteSupplyRequirement());
+    pArmy->m_PlannedRoute.Clear();
+    pArmy->m_PlannedRoute.PushBack(pArmy->GetPosition());
+    pArmy->m_PlannedRoute.PushBack(pArmy->GetHomeCity()->GetPosition());
+    int32_t n = 0;
+    EXPECT_EQ(pArmy->GetKeptRouteSupplyRequirement(n), pArmy->m_pPathMap == nullptr)
+        << "a costed route is found afresh every time";
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
 // While a scope is open, a city's trade partners come from the trading nations' own cities, a
 // nation's neighbours from the cities within reach of each of its cities and a capital's threats
 // from the armies near it; every answer stays the whole scan's as treaties, owners, wars and
