@@ -140,7 +140,7 @@ void CBattleInfo::ClearArmyPersons()
 
 void CBattleResults::MarkDead(CPerson& person, int32_t nDate)
 {
-    person.m_bAlive = 0;
+    person.SetAliveFlag(0);
     person.m_nDeathYear = nDate;
     person.m_nStatus = -1;
 }

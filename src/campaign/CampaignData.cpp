@@ -95,6 +95,7 @@ CPersonLinks& CCampaignData::GetPersonLinks()
 std::unique_ptr<CPersonLinks> CCampaignData::SetPersonLinks(std::unique_ptr<CPersonLinks> pLinks)
 {
     std::swap(m_pPersonLinks, pLinks);
+    CPerson::NoteMilitaryChange(); // what the persons' strengths read through the links may differ
     return pLinks;
 }
 

@@ -83,7 +83,7 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
                 nation->m_nCapitalId = id;
             city->m_Position =
                 CPt2i(300 + ((id - 1) % nColumns) * nSpacingX, 150 + ((id - 1) / nColumns) * nSpacingY);
-            city->m_nCivilization = 1 + n % 8;
+            city->SetStoredCivilization(1 + n % 8);
             CCastleResource& r = city->GetResources();
             r.m_nPopulation = 40000 + 7000 * k;
             r.m_nTreasury = 6000;

@@ -391,6 +391,7 @@ bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
     in.Get(m_bFlagI);
     in.Get(m_nSpareJ);
     in.Get(m_nCivilization);
+    s_nCivilizationChanges.fetch_add(1, std::memory_order_relaxed); // read over: counted
     in.Get(m_adBarracksShares);
     in.Get(m_dSpareA);
     in.Get(m_nBuildingSpendingTally);

@@ -181,6 +181,16 @@ public:
     // ---- rule tables (campaign/CastleRules.h) ---------------------------------------------------
     // The stored civilisation when in 1..8, otherwise 0.
     int GetCivilization() const { return CASTLE_NormalizeCivilization(m_nCivilization); }
+    // The stored civilisation (not normalised). Private: every change of it is counted in a
+    // process-wide counter (GetCivilizationChangeCount), shared by every campaign of the process.
+    int32_t GetStoredCivilization() const { return m_nCivilization; }
+    void SetStoredCivilization(int32_t n)
+    {
+        if (n != m_nCivilization)
+            s_nCivilizationChanges.fetch_add(1, std::memory_order_relaxed);
+        m_nCivilization = n;
+    }
+    static uint64_t GetCivilizationChangeCount() { return s_nCivilizationChanges.load(std::memory_order_relaxed); }
     static int GetUnitSupplyCostForCivilization(int nUnitType, int nCivilization);
     int GetUnitSupplyCost(int nUnitType) const;
     bool CanRecruitUnitType(int nUnitType) const;
@@ -515,7 +525,11 @@ public:
     double m_adBarracksShares[BARRACKS_SHARE_COUNT] = {0.25, 0.25, 0.25, 0.25};
     int32_t m_nRegion = -1;
     int32_t m_nHarbour = NO_HARBOUR; // not saved
-    int32_t m_nCivilization = -1;
+private:
+    int32_t m_nCivilization = -1; // counted: SetStoredCivilization
+    static inline std::atomic<uint64_t> s_nCivilizationChanges{0};
+
+public:
     double m_dSpareB = 1.0;
     uint8_t m_nSpareC = 80;
     uint8_t m_nSpareD = 75;

@@ -199,6 +199,10 @@ public:
     // GetUnitCount kept the same way while the look-ups answer, found again when the generals list
     // or a person's counted fields changed or the scope was opened again (literal otherwise).
     int32_t GetKeptUnitCount() const;
+    // GetStrength kept the same way, found again also when a person's id (the leader is found by id),
+    // alive flag, campaign or a city's civilisation (CCastle::GetCivilizationChangeCount: the base
+    // cities price the units) changed, or the leader id or morale differ.
+    int32_t GetKeptStrength() const;
     // Supplies and every general's soldiers lose the fraction; true when a general keeps soldiers.
     bool SufferLosses(double dFraction, bool bMayDie);
 
@@ -288,4 +292,25 @@ private:
         int32_t nCount = 0;
     };
     mutable SKeptUnitCount m_KeptUnitCount;
+    struct SKeptStrength
+    {
+        bool bValid = false;
+        uint64_t nPersonChanges = 0;
+        uint64_t nIdChanges = 0;
+        uint64_t nCivilizationChanges = 0;
+        uint64_t nGeneralRewrites = 0;
+        size_t nGenerals = 0;
+        uint64_t nOpenings = 0;
+        int32_t nLeaderId = 0;
+        int32_t nMorale = 0;
+        int32_t nStrength = 0;
+        bool SameInputs(const SKeptStrength& o) const
+        {
+            return nPersonChanges == o.nPersonChanges && nIdChanges == o.nIdChanges &&
+                   nCivilizationChanges == o.nCivilizationChanges && nGeneralRewrites == o.nGeneralRewrites &&
+                   nGenerals == o.nGenerals && nOpenings == o.nOpenings && nLeaderId == o.nLeaderId &&
+                   nMorale == o.nMorale;
+        }
+    };
+    mutable SKeptStrength m_KeptStrength;
 };

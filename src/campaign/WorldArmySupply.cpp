@@ -250,6 +250,41 @@ int32_t CWorldArmy::GetKeptUnitCount() const
     return kept.nCount;
 }
 
+int32_t CWorldArmy::GetKeptStrength() const
+{
+    if (!m_pCampaign)
+        return GetStrength();
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return GetStrength();
+    // The strength reads the generals (alive, soldiers, unit type, skills, base city and its
+    // civilisation, campaign), the leader by id and his leadership, and the morale.
+    SKeptStrength key;
+    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nIdChanges = CPerson::GetIdChangeCount();
+    key.nCivilizationChanges = CCastle::GetCivilizationChangeCount();
+    key.nGeneralRewrites = m_Generals.GetRewriteCount();
+    key.nGenerals = m_Generals.GetEntries().size();
+    key.nOpenings = reach.GetOpenings();
+    key.nLeaderId = m_nLeaderId;
+    key.nMorale = m_nMorale;
+    SKeptStrength& kept = m_KeptStrength;
+    if (kept.bValid && kept.SameInputs(key))
+    {
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (GetStrength() != kept.nStrength)
+                reach.NoteMismatch("strength of army " + std::to_string(m_nId));
+        }
+        return kept.nStrength;
+    }
+    key.nStrength = GetStrength();
+    key.bValid = true;
+    kept = key;
+    return kept.nStrength;
+}
+
 bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)
 {
     m_nSupplies = WLIB_Round((1.0 - dFraction) * m_nSupplies);

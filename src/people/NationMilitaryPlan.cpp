@@ -387,7 +387,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
             if (it != pArmiesByNation->end())
                 for (const CWorldArmy* pArmy : it->second)
                     if (IsArmyNearCities(pArmy, 500))
-                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
+                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetKeptStrength());
             continue;
         }
         for (const auto& e : plan.GetAllArmies())

@@ -1210,7 +1210,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
 
     const CPersonLinks& links = PERSON_GetLinks(pCampaign);
     SetId(nId);
-    m_pCampaign = pCampaign;
+    SetCampaign(pCampaign);
     m_bSpareFlag11 = 0;
     int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
     int32_t nMonth = 0;

@@ -322,8 +322,9 @@ public:
     void SetNationId(int32_t n);
     static uint64_t GetUnlinkedNationChangeCount() { return s_nUnlinkedNationChanges.load(std::memory_order_relaxed); }
     // ---- what a city's and an army's strength read of a person ---------------------------------
-    // Soldiers, unit type, job, base city, leadership and the combat and naval skills change only
-    // through the setters below (and Read), and every change that alters a value is counted in one
+    // Soldiers, unit type, job, base city, leadership, the combat and naval skills, the alive flag and
+    // the campaign change only through their setters (and Read), and every change that alters a value
+    // is counted in one
     // process-wide counter (GetMilitaryChangeCount): a figure kept from these fields stays valid while
     // the count is the same. The counter is shared by every campaign of the process, so a change in
     // one campaign only makes another recompute what it kept.
@@ -346,8 +347,10 @@ public:
     CCastle* GetBaseCityLink() const { return m_pBaseCity; }
     void SetBaseCityLink(CCastle* p) { StoreCounted(m_pBaseCity, p); }
     CCampaignData* GetCampaign() const { return m_pCampaign; }
-    void SetCampaign(CCampaignData* p) { m_pCampaign = p; }
+    void SetCampaign(CCampaignData* p) { StoreCounted(m_pCampaign, p); } // counted: the links follow it
     bool IsAlive() const { return m_bAlive != 0; }
+    uint8_t GetAliveFlag() const { return m_bAlive; }
+    void SetAliveFlag(uint8_t b) { StoreCounted(m_bAlive, b); } // counted (GetMilitaryChangeCount)
     bool IsMale() const { return m_nMale != 0; }
     bool IsPicked() const { return m_bPicked != 0; }
     void SetPicked(bool b) { m_bPicked = b ? 1 : 0; }
@@ -454,7 +457,9 @@ public:
     int32_t m_nDeathYear;
     int32_t m_nDrawn65First;
     int32_t m_nDrawn65Second;
+private: // counted: the setters above
     uint8_t m_bAlive;
+public:
     uint8_t m_bPicked;                     // not stored
     std::unique_ptr<CTable> m_pTableB;     // weight 0.3 in the unit power rule
 private: // counted: the setters above
@@ -507,7 +512,9 @@ public:
     int32_t m_nTravelDestinationId;
     CDate m_JoinDate;
     std::unique_ptr<CIdValuePairList> m_pIdValueList;
+private: // counted: SetCampaign
     CCampaignData* m_pCampaign;            // not stored
+public:
     CMyWideString m_strWideShortName;
 
 private:

@@ -151,7 +151,7 @@ void CPerson::Die(int32_t nCause, int32_t nStatus, bool bNotify)
             else
                 pSpouse->m_nSpouseId = -1;
         }
-        m_bAlive = 0;
+        SetAliveFlag(0);
         m_nDeathYear = GetCurrentYear();
         m_nStatus = -1;
     }
@@ -196,7 +196,7 @@ bool CPerson::TakeDamage(double dFraction, bool bMayDie)
     }
     else
         StoreSoldierCount(std::max(0, WLIB_Round(m_nSoldiers * (1.0 - dFraction))));
-    m_bAlive = m_nSoldiers > 0 ? 1 : 0;
+    SetAliveFlag(m_nSoldiers > 0 ? 1 : 0);
     if (m_nSoldiers <= 0)
     {
         WLIB_Log(100, "CPerson::TakeDamage(%f, %s): Setting person with id %d to dead\n", dFraction,

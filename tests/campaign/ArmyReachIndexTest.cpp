@@ -355,10 +355,11 @@ TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
     EXPECT_GT(reach.GetChecks(), 0);
 }
 
-// While a scope is open an army's route supply requirement and soldiers are kept while nothing they
-// read changed: they follow the generals' soldiers and unit types, the generals list, the owner of
-// the city that feeds the army, its position and camp; an army with a costed route is not kept (each
-// kept answer is compared in check mode, and every answer with the literal one here).
+// While a scope is open an army's route supply requirement, soldiers and strength are kept while
+// nothing they read changed: they follow the generals' soldiers, unit types, skills, leadership and
+// alive flag, the base cities' civilisation, the generals list, the owner of the city that feeds the
+// army, its position, camp and morale; an army with a costed route is not kept (each kept answer is
+// compared in check mode, and every answer with the literal one here).
 TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
 {
     CCampaignRunner runner;
@@ -382,6 +383,8 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
                 EXPECT_EQ(kept(*pArmy), pArmy->GetRouteSupplyRequirement())
                     << what << ", army " << pArmy->m_nId << ", pass " << pass;
                 EXPECT_EQ(pArmy->GetKeptUnitCount(), pArmy->GetUnitCount())
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+                EXPECT_EQ(pArmy->GetKeptStrength(), pArmy->GetStrength())
                     << what << ", army " << pArmy->m_nId << ", pass " << pass;
             }
     };
@@ -410,6 +413,20 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
     EXPECT_EQ(kept(*pArmy), nBefore);
     pArmy->m_bEncamped = pArmy->m_bEncamped ? 0 : 1;
     expectTheLiteral("the camp");
+    nBefore = pArmy->GetKeptStrength();
+    pGeneral->SetLeadership(static_cast<int8_t>(pGeneral->GetLeadership() == 90 ? 20 : 90));
+    pGeneral->SetCombatSkill(pGeneral->GetCombatSkill() + 30);
+    pArmy->m_nMorale = pArmy->m_nMorale == 100 ? 10 : 100;
+    EXPECT_NE(pArmy->GetKeptStrength(), nBefore);
+    expectTheLiteral("leadership, combat skill and morale");
+    if (CCastle* pBase = pGeneral->GetBaseCityLink())
+    {
+        pBase->SetStoredCivilization(pBase->GetStoredCivilization() % 8 + 1);
+        expectTheLiteral("the base city's civilisation");
+    }
+    pGeneral->SetAliveFlag(0);
+    expectTheLiteral("a general not alive");
+    pGeneral->SetAliveFlag(1);
     pArmy->SetPosition(pArmy->GetPosition() + CPt2i(900, 700));
     expectTheLiteral("the army moved away");
     pArmy->m_Generals.Remove(pGeneral);

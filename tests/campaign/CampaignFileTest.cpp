@@ -34,7 +34,7 @@ CCastle* AddCity(CCampaignData& c, int32_t id, const char* name, int x, int y)
     city->SetName(name);
     city->m_Position = CPt2i(x, y);
     city->m_nRegion = 5;
-    city->m_nCivilization = 1;
+    city->SetStoredCivilization(1);
     city->GetResources().m_nPopulation = 5000;
     city->SetCampaign(&c);
     c.GetCastles().Add(city);

@@ -143,7 +143,7 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
             EXPECT_NE(n->GetPrimeMinister(), nullptr);
             if (c->GetCampaignId() < 3)
             {
-                EXPECT_EQ(n->GetRuler()->m_nCivilization, n->GetCapital()->m_nCivilization) << n->GetName();
+                EXPECT_EQ(n->GetRuler()->m_nCivilization, n->GetCapital()->GetStoredCivilization()) << n->GetName();
             }
             names.insert(n->GetName());
             colours.insert(n->m_nColour);

@@ -222,7 +222,7 @@ TEST(CastleRecruit, PersianStableBuysSixtySixCavalry)
     CNation* n = w.AddNation(1);
     CCastle* city = w.AddCity(1, n, true);
     StaffFully(w, n, city);
-    city->m_nCivilization = CIV_PERSIA;
+    city->SetStoredCivilization(CIV_PERSIA);
     city->GetResources().m_nPopulation = 100000;
     city->GetResources().m_nCavalryLimit = 1000;
     city->m_aBuildings[CCastle::SLOT_STABLE].m_nBudget = 2000;
@@ -363,7 +363,7 @@ TEST(CastleRecruit, MilitiaFillsLightInfantryWithBarracks)
 {
     World w;
     CCastle* city = w.AddCity(1, nullptr, false);
-    city->m_nCivilization = CIV_ROME;
+    city->SetStoredCivilization(CIV_ROME);
     city->GetResources().m_nPopulation = 20000;
     city->TopUpMilitia();
     EXPECT_EQ(city->GetResources().m_nLightInfantryCount, 0); // no barracks
@@ -422,7 +422,7 @@ TEST(CastleRecruit, MongolianMilitiaRidesAndWalks)
 {
     World w;
     CCastle* city = w.AddCity(1, nullptr, false);
-    city->m_nCivilization = CIV_MONGOLIA;
+    city->SetStoredCivilization(CIV_MONGOLIA);
     city->GetResources().m_nPopulation = 20000;
     city->m_aBuildings[CCastle::SLOT_STABLE].m_bUnderConstruction = 1;
     city->TopUpMilitia();

@@ -22,7 +22,7 @@ struct RomanCity
     {
         n = w.AddNation(1);
         city = w.AddCity(1, n, true);
-        city->m_nCivilization = 1;
+        city->SetStoredCivilization(1);
         city->m_strName.Assign("Roma");
         CCastleResource& r = city->GetResources();
         r.m_nHeavyInfantryCount = 2000;
@@ -92,12 +92,12 @@ TEST(CityArmies, DivisionCountsFollowCivilisationAndWord)
     for (const Case& c : cases)
     {
         CCastle city;
-        city.m_nCivilization = c.nCivilization;
+        city.SetStoredCivilization(c.nCivilization);
         EXPECT_EQ(city.GetDivisionCount(c.nType, c.nWord), c.nExpected)
             << "civ " << c.nCivilization << " word " << c.nWord << " type " << c.nType;
     }
     CCastle port;
-    port.m_nCivilization = 1;
+    port.SetStoredCivilization(1);
     EXPECT_EQ(port.GetDivisionCount(8, 0x423), 0); // no harbour
     port.m_nHarbour = 3;
     EXPECT_EQ(port.GetDivisionCount(8, 0x423), 10);

@@ -95,7 +95,7 @@ struct EngagementWorld : ArmyWorld
         // Nation 2 keeps a city far away, so that losing its capital does not end it.
         CCastle* far = AddCity(4, b, false);
         far->m_Position = CPt2i(7000, 2000);
-        far->m_nCivilization = 1;
+        far->SetStoredCivilization(1);
     }
     CWorldArmy* Army(CCastle* home, int32_t n, CPt2i pos = SPOT) { return AddArmy(home, n, pos); }
     // The second capital with reserves of every kind and thirty officers: enough for garrison armies.
@@ -645,7 +645,7 @@ TEST(Engagement, TheReportOfACastleBattleHandsTheCastleOverAndBuriesTheDead)
         CPerson* fallen = w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
         fallen->StoreUnitType(0);
         fallen->StoreSoldierCount(0);
-        fallen->m_bAlive = 0; // killed in the battle
+        fallen->SetAliveFlag(0); // killed in the battle
         other->m_Generals.AddTail(fallen);
         fallen->m_nWorldArmyId = other->m_nId;
         const int32_t nFallen = fallen->GetId();
@@ -726,7 +726,7 @@ TEST(Engagement, BookingTheReportRemovesAnArmyLeftWithoutSoldiers)
         for (CPerson* g : beaten->m_Generals)
         {
             g->StoreSoldierCount(0);
-            g->m_bAlive = 0; // all his soldiers fell
+            g->SetAliveFlag(0); // all his soldiers fell
             g->m_nWorldArmyId = bGeneralsKnowTheirArmy ? beaten->m_nId : -1;
             generalIds.push_back(g->GetId());
         }

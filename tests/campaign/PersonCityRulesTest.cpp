@@ -335,7 +335,7 @@ TEST(PersonQueries, TroopFlagsByTheBaseCitysCivilisation)
                                      std::pair{5, 0x1080}, std::pair{6, 0x20}, std::pair{7, 0x60}, std::pair{8, 0x20},
                                      std::pair{0, 0}, std::pair{9, 0}})
     {
-        t.town->m_nCivilization = civ;
+        t.town->SetStoredCivilization(civ);
         EXPECT_EQ(p->GetCivilizationTroopFlags(), flags) << civ;
     }
     CPerson homeless;

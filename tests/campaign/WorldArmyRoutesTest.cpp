@@ -472,7 +472,7 @@ TEST(WorldArmyRoutes, NoMoraleLossesAndArmiesWithoutGenerals)
     EXPECT_EQ(foreign->m_Generals.GetAt(1)->GetSoldierCount(), 900);
 
     const int32_t fineId = fine->m_nId, foreignId = foreign->m_nId;
-    foreign->m_Generals.GetAt(1)->m_bAlive = 0;
+    foreign->m_Generals.GetAt(1)->SetAliveFlag(0);
     CWorldArmyRoutes::DeleteArmiesWithoutGenerals(*w.c);
     EXPECT_EQ(w.c->GetWorldArmies().FindById(foreignId), nullptr);
     EXPECT_NE(w.c->GetWorldArmies().FindById(fineId), nullptr);

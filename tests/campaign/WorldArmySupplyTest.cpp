@@ -44,7 +44,7 @@ TEST(WorldArmySupply, NeedWithoutHomeCityTakesTheFirstCityAndWithoutCitiesIsOne)
     CWorldArmy* army = w.AddArmy(w.capitalA, 8000, kAway);
     army->SetHomeCity(nullptr); // no nation either: no own city is near
     EXPECT_EQ(army->GetSupplyNeed(), 100);
-    w.capitalA->m_nCivilization = 7; // Mongolia prices the army now: factor 0.05
+    w.capitalA->SetStoredCivilization(7); // Mongolia prices the army now: factor 0.05
     EXPECT_EQ(army->GetSupplyNeed(), 5);
 
     CCampaignData empty(1);

@@ -118,7 +118,7 @@ TEST_F(PersonListTest, LookUpsAndMembership)
     EXPECT_EQ(list.FindById(8), b);
     EXPECT_EQ(list.GetMaxId(-1), 8);
     EXPECT_EQ(list.GetMaxId(0), 4);
-    b->m_bAlive = 0;
+    b->SetAliveFlag(0);
     EXPECT_EQ(list.GetCount(true), 2);
     list.Remove(a);
     EXPECT_EQ(Ids(list), (IdVec{8}));

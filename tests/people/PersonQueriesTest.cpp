@@ -355,7 +355,7 @@ TEST(PersonQueries, RandomPersonInARealCity)
     pCity->SetId(12);
     pCity->SetName("Carthago");
     pCity->m_nRegion = 13;
-    pCity->m_nCivilization = 2;
+    pCity->SetStoredCivilization(2);
     pCity->SetCampaign(&campaign);
     campaign.GetCastles().Add(pCity);
     WLIB_SeedRandom(0, 9);

@@ -95,7 +95,7 @@ void FillSample(CPerson& p)
     p.m_nDeathYear = next();
     p.m_nDrawn65First = next();
     p.m_nDrawn65Second = next();
-    p.m_bAlive = 0;
+    p.SetAliveFlag(0);
     p.SetLeadership(static_cast<int8_t>(-7));
     p.StoreUnitType(4);
     p.m_nSuperiorId = next();
@@ -155,7 +155,7 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
     b.U8(0).U8(0).U8(0).U8(0);
     b.I32(p.m_nGrade).I32(p.GetJob()).I32(p.m_nDrawn65Second).I32(p.m_nDrawn65First).I32(p.GetSoldierCount());
     b.I32(p.m_nSecondaryTroopCount).I32(0).I32(p.GetUnitType()).U8(static_cast<uint8_t>(p.GetLeadership()));
-    b.I32(p.m_nBirthYear).I32(p.m_nMale).U8(p.m_bAlive);
+    b.I32(p.m_nBirthYear).I32(p.m_nMale).U8(p.GetAliveFlag());
     if (v <= 41)
         b.U8(0x5a);
     b.I32(p.m_nSuperiorId).I32(p.m_nFatherId).I32(p.m_nMotherId).I32(p.m_nResolveDerived);
@@ -250,7 +250,7 @@ void ExpectCommonFields(const CPerson& r, const CPerson& s)
     EXPECT_STREQ(r.m_szOtherName, s.m_szOtherName);
     EXPECT_STREQ(r.m_szSpareText3, s.m_szSpareText3);
     EXPECT_EQ(r.GetLeadership(), s.GetLeadership());
-    EXPECT_EQ(r.m_bAlive, s.m_bAlive);
+    EXPECT_EQ(r.GetAliveFlag(), s.GetAliveFlag());
     EXPECT_EQ(r.m_nSuperiorId, s.m_nSuperiorId);
     EXPECT_EQ(r.m_nDeathYear, s.m_nDeathYear);
     EXPECT_TRUE(r.m_StoredIdList.GetCount() == 2 && r.m_StoredIdList.GetLast() == -4);

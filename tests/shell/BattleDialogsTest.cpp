@@ -280,7 +280,7 @@ protected:
         city->SetOwnerNation(nation);
         auto general = std::make_unique<CPerson>();
         general->SetId(1000 + id);
-        general->m_bAlive = 1;
+        general->SetAliveFlag(1);
         general->StoreSoldierCount(soldiers);
         auto army = std::make_unique<CWorldArmy>();
         army->m_nId = id;

@@ -332,7 +332,7 @@ TEST_F(CampaignMenu, EveryCampaignsTextsAgreeWithItsData)
             const CPerson* ruler = campaign->GetPersons().FindById(nation->GetRulerId());
             const CCastle* capital = campaign->GetCastles().FindById(nation->m_nCapitalId);
             ASSERT_TRUE(ruler && capital);
-            EXPECT_EQ(ruler->m_nCivilization, capital->m_nCivilization) << capital->GetName().GetString();
+            EXPECT_EQ(ruler->m_nCivilization, capital->GetStoredCivilization()) << capital->GetName().GetString();
             EXPECT_FALSE(narrow(ruler->GetDescription()).empty()) << ruler->GetDescription();
             const CPt2i centre = CDDModeCMenu::MapToMenu(capital->GetPosition());
             for (const CPt2i d : {CPt2i(0, 0), CPt2i(-12, -15), CPt2i(11, -15), CPt2i(-12, 14), CPt2i(11, 14)})

@@ -47,7 +47,7 @@ struct CampaignPieces
     {
         auto general = std::make_unique<CPerson>();
         general->SetId(1000 + id);
-        general->m_bAlive = 1;
+        general->SetAliveFlag(1);
         general->StoreUnitType(0);
         general->SetCombatSkill(50);
         general->StoreSoldierCount(soldiers);

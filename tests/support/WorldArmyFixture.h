@@ -21,7 +21,7 @@ protected:
     {
         auto pPerson = std::make_unique<CPerson>();
         pPerson->SetId(nId);
-        pPerson->m_bAlive = 1;
+        pPerson->SetAliveFlag(1);
         pPerson->StoreUnitType(0);
         pPerson->SetCombatSkill(50);
         pPerson->StoreSoldierCount(nSoldiers);

@@ -37,7 +37,7 @@ struct ArmyWorld : rules::World
         for (CCastle* city : c->GetCastles())
         {
             city->m_Position = pos[i++];
-            city->m_nCivilization = 1;
+            city->SetStoredCivilization(1);
             city->GetResources().m_nSupplies = 1000;
         }
         world.InfluenceCost([this](const CCastle& city, const CPt2i& pt) {

@@ -69,7 +69,7 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
         }
         // The first side's allies fight for the civilisation shown first, the others for the second.
         const int32_t civilization = row.relations[0] == ALLY ? info.m_nCivilization1 : info.m_nCivilization2;
-        home->m_nCivilization = civilization;
+        home->SetStoredCivilization(civilization);
 
         // The lord takes the command; the army's former leader serves under him.
         CPerson* lord = c.NewPerson(row.lord);

@@ -403,7 +403,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         pCity->SetName(s.pszName);
         pCity->m_Position = CPt2i(cell.x * 15 + 7, cell.y * 15 + 7);
         pCity->m_nRegion = s.nRegion;
-        pCity->m_nCivilization = s.nCivilization;
+        pCity->SetStoredCivilization(s.nCivilization);
         pCity->GetResources().m_nPopulation = s.nPopulation;
         pCity->GetResources().m_nSupplies = 200 + s.nPopulation / 100;
         if (s.nId % 3 == 0)
@@ -460,7 +460,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
             if (MENU_NATIONS[nId][n].nCapital == city.GetId())
                 return n;
         for (size_t n = 0; n < nations.size(); ++n)
-            if (NATION_KINDS[kindOf(static_cast<int>(n))].nCivilization == city.m_nCivilization)
+            if (NATION_KINDS[kindOf(static_cast<int>(n))].nCivilization == city.GetStoredCivilization())
                 return n;
         size_t nBest = 0;
         int64_t nBestDistance = -1;
