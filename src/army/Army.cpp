@@ -207,7 +207,7 @@ double CArmy::GetGeneralAggressiveness() const
 
 int CArmy::GetGeneralLeadership() const
 {
-    return m_pGeneral != nullptr ? m_pGeneral->m_nLeadership : 0;
+    return m_pGeneral != nullptr ? m_pGeneral->GetLeadership() : 0;
 }
 
 bool CArmy::AreFlagsIntact() const

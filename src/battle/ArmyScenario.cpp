@@ -78,8 +78,8 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
             auto* pCommander = new CPerson(true);
             pCommander->m_nId = FIRST_PERSON_ID + nPerson++;
             pCommander->SetUnitType(UNIT_TYPES[d % 5]);
-            pCommander->m_nSoldiers = SOLDIERS;
-            pCommander->m_nLeadership = LEADERSHIP;
+            pCommander->StoreSoldierCount(SOLDIERS);
+            pCommander->SetLeadership(static_cast<int8_t>(LEADERSHIP));
             pCommander->m_nCivilization = CIVILIZATION;
             persons.AddTail(pCommander);
             const int nRank = d / nPerRank;

@@ -140,7 +140,7 @@ void CBattleInfo::ClearArmyPersons()
 
 void CBattleResults::MarkDead(CPerson& person, int32_t nDate)
 {
-    person.m_bAlive = 0;
+    person.SetAliveFlag(0);
     person.m_nDeathYear = nDate;
     person.m_nStatus = -1;
 }
@@ -156,7 +156,7 @@ void CBattleResults::ApplyToPerson(int32_t nDate)
     pPerson->GetReward().Add(m_Reward);
     CTable& first = pPerson->GetTableA();
     first.m_nLevel = std::clamp(first.m_nLevel + m_Reward.GetMeritPoints() / 100, 25, 99);
-    const int64_t r = first.GetStrength(pPerson->m_nUnitType, false);
+    const int64_t r = first.GetStrength(pPerson->GetUnitType(), false);
     const int64_t nGrowth = r * static_cast<int64_t>(m_nMeritPoints) / 1000;
     pPerson->GetTableB().m_nLevel += static_cast<int32_t>(std::min<int64_t>(5, nGrowth));
 }
@@ -206,7 +206,7 @@ void CDivResults::ApplyToPerson(int32_t nDate)
     const int32_t nChange = (m_bCommanderKilled ? 1 : 0) - m_nLost - m_nDead;
     const int32_t nFloor = m_bCommanderKilled ? 0 : 1;
     pPerson->SetSoldierCount(std::max(pPerson->GetSoldierCount() + nChange, nFloor));
-    if (pPerson->m_nUnitType == 2)
+    if (pPerson->GetUnitType() == 2)
         pPerson->m_nSecondaryTroopCount = std::max(pPerson->m_nSecondaryTroopCount + nChange, nFloor);
 }
 
@@ -232,8 +232,8 @@ void CArmyResults::SumDivisions(double dFactor, int32_t nBonus)
     m_nMeritPoints = static_cast<int32_t>((static_cast<double>(m_nMeritPoints) + nBonus) * dFactor);
     if (m_pCommander == nullptr)
         return;
-    const int nLeadership = m_pCommander->m_nLeadership + (m_nMeritPoints / 1000) * 5;
-    m_pCommander->m_nLeadership = static_cast<int8_t>(std::clamp(nLeadership, 1, 99));
+    const int nLeadership = m_pCommander->GetLeadership() + (m_nMeritPoints / 1000) * 5;
+    m_pCommander->SetLeadership(static_cast<int8_t>(std::clamp(nLeadership, 1, 99)));
 }
 
 void CArmyResults::Reset()

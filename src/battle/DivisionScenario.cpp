@@ -65,7 +65,7 @@ void BATTLE_SetUpDivisionScenario(CBattlefield& field, CFormationSet& set, CPers
             CPerson* pCommander = commanders[nNext++];
             const int nKind = bLate ? 1 : d;
             pCommander->SetUnitType(nKind);
-            pCommander->m_nSoldiers = SoldiersOfKind(nKind);
+            pCommander->StoreSoldierCount(SoldiersOfKind(nKind));
             CDivCreateInfo info;
             info.pArmy = pArmy;
             info.pCommander = pCommander;

@@ -356,7 +356,7 @@ void CUnit::Die()
             m_pDivision->GetGeneral() != nullptr)
         {
             CPerson* pGeneral = m_pDivision->GetGeneral();
-            pGeneral->m_bAlive = 0;
+            pGeneral->SetAliveFlag(0);
             pGeneral->m_nStatus = -1;
             pGeneral->m_nWorldArmyId = -1;
         }

@@ -100,9 +100,9 @@ void CUnit::GetLeadership(int* pnGeneral, int* pnCommander) const
     // The army's general is the commander of its division 0.
     const CDivision* pGeneralDivision = FindDivision(m_pArmy, 0);
     if (FindActiveLeader(pGeneralDivision) != nullptr && pGeneralDivision->GetGeneral() != nullptr)
-        *pnGeneral = pGeneralDivision->GetGeneral()->m_nLeadership;
+        *pnGeneral = pGeneralDivision->GetGeneral()->GetLeadership();
     if (FindActiveLeader(m_pDivision) != nullptr && m_pDivision->GetGeneral() != nullptr)
-        *pnCommander = m_pDivision->GetGeneral()->m_nLeadership;
+        *pnCommander = m_pDivision->GetGeneral()->GetLeadership();
 }
 
 double CUnit::GetLeadershipFactor() const

@@ -104,6 +104,7 @@ CPersonLinks& CCampaignData::GetPersonLinks()
 std::unique_ptr<CPersonLinks> CCampaignData::SetPersonLinks(std::unique_ptr<CPersonLinks> pLinks)
 {
     std::swap(m_pPersonLinks, pLinks);
+    CPerson::NoteMilitaryChange(); // what the persons' strengths read through the links may differ
     return pLinks;
 }
 
@@ -733,7 +734,7 @@ bool IsGeneralOf(const CWorldArmy& army, const CPerson* pPerson)
 bool IsJobValid(CCampaignData& campaign, CPerson& person)
 {
     CCastle* pCity = person.GetBaseCityLink();
-    const int32_t job = person.m_nJob;
+    const int32_t job = person.GetJob();
     if (pCity)
     {
         if (pCity->GetGovernor() == &person || pCity->GetGeneralList().Contains(&person))
@@ -768,7 +769,7 @@ bool IsJobValid(CCampaignData& campaign, CPerson& person)
 // dependant (job 128) keeps everything.
 void RemoveFromAllPosts(CCampaignData& campaign, CPerson& person)
 {
-    if (person.m_nJob == PERSON_JOB_DEPENDANT)
+    if (person.GetJob() == PERSON_JOB_DEPENDANT)
         return;
     if (CCastle* pCity = person.GetBaseCityLink())
     {
@@ -788,7 +789,7 @@ void RemoveFromAllPosts(CCampaignData& campaign, CPerson& person)
             if (e.pObject)
                 e.pObject->m_Generals.Remove(&person);
     }
-    person.m_nJob = PERSON_JOB_NONE;
+    person.SetJob(PERSON_JOB_NONE);
     MarkChangedInWorldMap(&person);
 }
 
@@ -801,12 +802,12 @@ void FixJob(CCampaignData& campaign, CPerson& person)
     if (person.GetAge() < 15)
     {
         RemoveFromAllPosts(campaign, person);
-        person.m_nJob = PERSON_JOB_DEPENDANT;
+        person.SetJob(PERSON_JOB_DEPENDANT);
         MarkChangedInWorldMap(&person);
     }
     else
     {
-        person.m_nJob = PERSON_JOB_OFFICER;
+        person.SetJob(PERSON_JOB_OFFICER);
         MarkChangedInWorldMap(&person);
         if (CCastle* pCity = person.GetBaseCityLink())
             pCity->GetGeneralList().AddTail(&person);
@@ -900,11 +901,11 @@ void CCampaignData::ConvertLinkIDsToRealPointers()
         CPerson* pRuler = pNation->GetRuler();
         if (!pRuler)
             continue;
-        if (pRuler->m_nJob != PERSON_JOB_RULER)
+        if (pRuler->GetJob() != PERSON_JOB_RULER)
         {
             WLIB_Log(100, "Person(id%d, campaignid:%d) %s is the ruler but his job id was set to something else (%d)\n",
-                     pRuler->GetId(), m_nCampaignId, pRuler->GetFullName(), pRuler->m_nJob);
-            pRuler->m_nJob = PERSON_JOB_RULER;
+                     pRuler->GetId(), m_nCampaignId, pRuler->GetFullName(), pRuler->GetJob());
+            pRuler->SetJob(PERSON_JOB_RULER);
             MarkChangedInWorldMap(pRuler);
         }
         bool bHasReign = false;
@@ -1094,23 +1095,23 @@ bool CCampaignData::Validate()
         const auto itNation = nationsById.find(p->GetNationId());
         CNation* pNation = itNation != nationsById.end() ? itNation->second : nullptr;
         const int32_t rulerId = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
-        if (p->m_nJob == PERSON_JOB_RULER && rulerId != p->GetId())
+        if (p->GetJob() == PERSON_JOB_RULER && rulerId != p->GetId())
             WLIB_Log(100, "cmpgn:%d: person(id:%d, jobid:%d) %s has job flag == ruler, but nation's rulerid == %d (!= person's id)\n",
-                     m_nCampaignId, p->GetId(), p->m_nJob, p->GetFullName(), rulerId);
+                     m_nCampaignId, p->GetId(), p->GetJob(), p->GetFullName(), rulerId);
         if (p->m_nSpouseId == 0)
             p->m_nSpouseId = -1;
-        if (p->m_nSpouseId != -1 && p->m_nSpouseId != rulerId && p->m_nJob != PERSON_JOB_RULER)
+        if (p->m_nSpouseId != -1 && p->m_nSpouseId != rulerId && p->GetJob() != PERSON_JOB_RULER)
             if (CPerson* pSpouse = m_pPersons->FindById(p->m_nSpouseId))
                 WLIB_Log(100, "cpgn:%d: person(id:%d, jobid:%d, age:%d) %s is not ruler and has spouse(id:%d, jobid:%d, age:%d) %s who is not a ruler\n",
-                         m_nCampaignId, p->GetId(), p->m_nJob, p->GetAge(), p->GetFullName(), pSpouse->GetId(),
-                         pSpouse->m_nJob, pSpouse->GetAge(), pSpouse->GetFullName());
+                         m_nCampaignId, p->GetId(), p->GetJob(), p->GetAge(), p->GetFullName(), pSpouse->GetId(),
+                         pSpouse->GetJob(), pSpouse->GetAge(), pSpouse->GetFullName());
         if (p->GetPortraitPath()[0] == '\0')
             WLIB_Log(100, "Warning: Person id:%d name:%s in campaign:%d has no portrait\n", p->GetId(),
                      p->GetFullName(), m_nCampaignId);
         if (p->m_nPopularity > MAX_POPULARITY)
             WLIB_Log(100, "Warning: Person id:%d name:%s in campaign:%d has popularity(%d) > MAX_POPULARITY(%d)\n",
                      p->GetId(), p->GetFullName(), m_nCampaignId, p->m_nPopularity, MAX_POPULARITY);
-        if (p->m_nJob == PERSON_JOB_DEPENDANT)
+        if (p->GetJob() == PERSON_JOB_DEPENDANT)
         {
             if (p->GetAge() >= 15 && p->m_nSpouseId != rulerId)
                 setAside.push_back(p);

@@ -191,7 +191,7 @@ bool CCampaignEvents::CheckEventPreconditions(const int32_t* pnCodes, int32_t nS
                      nCode);
             return false;
         }
-        const bool bRuler = pPerson->m_nJob == PERSON_JOB_RULER;
+        const bool bRuler = pPerson->GetJob() == PERSON_JOB_RULER;
         switch (nCode)
         {
         case 1:
@@ -350,7 +350,7 @@ void CCampaignEvents::ProcessPersonEvents()
                     WLIB_Log(100,
                              "Person event of type:%d triggered on person(name:%s,id:%d,job:%d,"
                              "monthssincestartoftime:%d)\n",
-                             pTrigger->m_nEventId, p->GetFullName(), p->GetId(), p->m_nJob,
+                             pTrigger->m_nEventId, p->GetFullName(), p->GetId(), p->GetJob(),
                              m_campaign.GetDate().GetYear() * 12 + m_campaign.GetDate().GetMonth());
                     noteFired();
                     m_Queue.push_back(std::move(pData));
@@ -664,12 +664,12 @@ void CCampaignEvents::RunEventAction(int32_t nAction)
             WLIB_Log(100,
                      "Government Person rebel event triggered, for person:(name:%s,id:%d,job:%d,"
                      "monthssincestartoftime:%d)\n",
-                     p->GetFullName(), p->GetId(), p->m_nJob, nMonths);
+                     p->GetFullName(), p->GetId(), p->GetJob(), nMonths);
         else
             WLIB_Log(100,
                      "Warning: Government Person rebel event triggered, but person not able to do so!(name:%s,id:%d,"
                      "job:%d,monthssincestartoftime:%d)\n",
-                     p->GetFullName(), p->GetId(), p->m_nJob, nMonths);
+                     p->GetFullName(), p->GetId(), p->GetJob(), nMonths);
         break;
     }
     case 2:
@@ -763,13 +763,13 @@ void CCampaignEvents::OfferMarriage()
     if (r > 69)
     {
         // Secretly an assassin or a corrupter.
-        pNew->m_nJob = PERSON_JOB_NONE;
+        pNew->SetJob(PERSON_JOB_NONE);
         const int k = EventDraw(0, 1, __LINE__);
         pNew->m_nPhilosophyFlag = k == 0 ? 8 : 512;
     }
     else
     {
-        pNew->m_nJob = PERSON_JOB_DEPENDANT;
+        pNew->SetJob(PERSON_JOB_DEPENDANT);
         pNew->m_nSpouseId = pSubject->GetId();
     }
     data.m_nPersonId = pNew->GetId();
@@ -787,14 +787,14 @@ void CCampaignEvents::AcceptMarriage()
                  data.m_nPersonId);
         return;
     }
-    if (pPartner->m_nJob == PERSON_JOB_DEPENDANT && FindPerson(pSubject->m_nSpouseId))
+    if (pPartner->GetJob() == PERSON_JOB_DEPENDANT && FindPerson(pSubject->m_nSpouseId))
     {
         // Married meanwhile (a front that answers later may have two offers open): this one lapses.
         m_nOfferedPartnerId = pPartner->GetId();
         LapseOffer();
         return;
     }
-    if (pPartner->m_nJob == PERSON_JOB_DEPENDANT)
+    if (pPartner->GetJob() == PERSON_JOB_DEPENDANT)
     {
         pSubject->SetSpouseId(pPartner->GetId());
         pPartner->SetSpouseId(pSubject->GetId());

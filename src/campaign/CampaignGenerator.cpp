@@ -84,7 +84,7 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
                 nation->m_nCapitalId = id;
             city->m_Position =
                 CPt2i(300 + ((id - 1) % nColumns) * nSpacingX, 150 + ((id - 1) / nColumns) * nSpacingY);
-            city->m_nCivilization = 1 + n % 8;
+            city->SetStoredCivilization(1 + n % 8);
             CCastleResource& r = city->GetResources();
             r.m_nPopulation = 40000 + 7000 * k;
             r.m_nTreasury = 6000;
@@ -96,12 +96,12 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
             auto add = [&](int32_t nJob, int32_t nAge) {
                 CPerson* p = c->NewPerson();
                 p->m_nBirthYear = c->GetDate().GetYear() - nAge;
-                p->m_nJob = nJob;
+                p->SetJob(nJob);
                 p->m_nMale = 1;
                 p->m_nLoyalty = 70;
                 p->m_nSatisfaction = 60;
-                p->m_nLeadership = 55;
-                p->m_nCombatSkill = 50;
+                p->SetLeadership(55);
+                p->SetCombatSkill(50);
                 p->m_nPoliticalSkill = 50;
                 p->m_nTemperament = 50;
                 p->m_nResolve = 50;
@@ -121,8 +121,8 @@ std::unique_ptr<CCampaignData> CCampaignGenerator::Build(int32_t nCities, int32_
                 army->SetPosition(city->GetPosition());
                 army->m_nSupplies = 200;
                 CPerson* g = add(PERSON_JOB_OFFICER, 35);
-                g->m_nUnitType = 0;
-                g->m_nSoldiers = 800;
+                g->StoreUnitType(0);
+                g->StoreSoldierCount(800);
                 g->m_nWorldArmyId = army->m_nId;
                 army->m_Generals.AddTail(g);
                 army->m_nLeaderId = g->GetId();

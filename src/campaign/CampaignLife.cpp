@@ -77,7 +77,7 @@ void CCampaignEvents::ProvideRoyalHeir(CNation& nation)
                          pRuler->GetId());
                 return;
             }
-            pSpouse->m_nJob = PERSON_JOB_DEPENDANT;
+            pSpouse->SetJob(PERSON_JOB_DEPENDANT);
             pSpouse->SetNation(nation.GetId());
             pSpouse->SetBaseCityId(-1);
             pSpouse->SetBaseCityLink(nullptr);
@@ -149,7 +149,7 @@ void CCampaignEvents::ProcessCityVisitors(CCastle& city)
             visitors.push_back(p->GetId());
     int nRoyal = 0;
     for (const CPerson* p : pCapital->GetResidentList())
-        if (p && p->IsAlive() && p->m_nJob == PERSON_JOB_ROYAL_FAMILY)
+        if (p && p->IsAlive() && p->GetJob() == PERSON_JOB_ROYAL_FAMILY)
             ++nRoyal;
 
     const int nChance = std::max(0, (MAX_VISITORS - static_cast<int>(visitors.size())) * 10);
@@ -226,7 +226,7 @@ void CCampaignEvents::ProcessCityVisitors(CCastle& city)
         }
         else if (p->m_nPhilosophyFlag != VISITOR_ALCHEMIST)
         {
-            p->m_nJob = PERSON_JOB_ROYAL_FAMILY;
+            p->SetJob(PERSON_JOB_ROYAL_FAMILY);
             p->MarkChanged();
             if (CCastle* pFrom = p->GetBaseCityLink())
                 pFrom->SendPersonTo(p, pOwnCapital);
@@ -275,7 +275,7 @@ void CCampaignEvents::OnPersonDied(CPerson* pPerson, int32_t nCause)
     if (!pNation)
         return;
     const CPerson* pRuler = pNation->GetRuler();
-    const bool bRuler = pRuler == pPerson || pPerson->m_nJob == PERSON_JOB_RULER;
+    const bool bRuler = pRuler == pPerson || pPerson->GetJob() == PERSON_JOB_RULER;
     if (pNation->GetId() == m_campaign.GetPlayerNationId())
     {
         if (bRuler)
@@ -283,7 +283,7 @@ void CCampaignEvents::OnPersonDied(CPerson* pPerson, int32_t nCause)
         const bool bSpouse = pRuler && pRuler->m_nSpouseId == pPerson->GetId();
         const bool bChild = pRuler && pPerson->IsChildOf(pRuler->GetId());
         if (bSpouse || bChild || pNation->IsGovernmentMember(pPerson->GetId()) ||
-            pPerson->m_nJob == PERSON_JOB_GOVERNOR || pPerson->m_nJob == PERSON_JOB_ROYAL_FAMILY)
+            pPerson->GetJob() == PERSON_JOB_GOVERNOR || pPerson->GetJob() == PERSON_JOB_ROYAL_FAMILY)
             ShowPersonDeathNotice(*pPerson, nCause, true);
         return;
     }

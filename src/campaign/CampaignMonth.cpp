@@ -88,7 +88,7 @@ void CCampaignData::ProcessNewAdults()
     std::vector<CPerson*> adults;
     for (CPerson* p : Snapshot(*m_pPersons))
     {
-        if (p->GetAge(nYear) < 15 || p->m_nJob != PERSON_JOB_DEPENDANT)
+        if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
         CNation* pNation = NationOf(*this, *p);
         const int32_t nRulerId = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
@@ -100,14 +100,14 @@ void CCampaignData::ProcessNewAdults()
     {
         const int32_t nAge = p->GetAge(nYear);
         if (nAge != 15)
-            WLIB_Log(100, "Person id%d has come of age at age %d. Job:%d. Notes:%s\n", p->GetId(), nAge, p->m_nJob,
+            WLIB_Log(100, "Person id%d has come of age at age %d. Job:%d. Notes:%s\n", p->GetId(), nAge, p->GetJob(),
                      p->GetDescription());
-        if (p->m_nUnitType == -1)
+        if (p->GetUnitType() == -1)
             p->SetUnitType(0);
         if (CCastle* pCity = p->GetBaseCityLink())
             pCity->AddGeneral(p);
         else
-            p->m_nJob = PERSON_JOB_OFFICER;
+            p->SetJob(PERSON_JOB_OFFICER);
         GetListener()->OnPersonCameOfAge(p);
     }
 }

@@ -406,7 +406,7 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
             return fail(sz);
         }
         // A grown family member without a post is either the ruler's spouse or has come of age.
-        if (p->m_nJob == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
+        if (p->GetJob() == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
         {
             const CNation* pNation = p->GetNation();
             if (!pNation)
@@ -487,10 +487,10 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
                               pNation->GetId(), post);
                 return fail(sz);
             }
-        if (const CPerson* pRuler = pNation->GetRuler(); pRuler && pRuler->m_nJob != PERSON_JOB_RULER)
+        if (const CPerson* pRuler = pNation->GetRuler(); pRuler && pRuler->GetJob() != PERSON_JOB_RULER)
         {
             std::snprintf(sz, sizeof(sz), "nation %d: ruler %d has job %d", pNation->GetId(), pRuler->GetId(),
-                          pRuler->m_nJob);
+                          pRuler->GetJob());
             return fail(sz);
         }
     }
@@ -667,10 +667,10 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "city %d: the philosophy shares sum to %.9f", pCity->GetId(), dSum);
             return fail();
         }
-        if (pCity->m_pOwnerNation && !pCity->m_pOwnerNation->GetOwnCities().Contains(pCity))
+        if (pCity->GetOwnerNation() && !pCity->GetOwnerNation()->GetOwnCities().Contains(pCity))
         {
             std::snprintf(sz, sizeof(sz), "city %d is missing from its owner %d's cities", pCity->GetId(),
-                          pCity->m_pOwnerNation->GetId());
+                          pCity->GetOwnerNation()->GetId());
             return fail();
         }
     }

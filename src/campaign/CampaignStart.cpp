@@ -111,7 +111,7 @@ CPerson* CAMPAIGN_CreateRulerSpouse(CPerson* pRuler, CCampaignData* pCampaign)
     pSpouse->SetNation(pNation ? pNation->GetId() : pRuler->GetNationId());
     if (pCapital)
         pSpouse->SetBaseCity(pCapital->GetId(), true);
-    pSpouse->m_nJob = PERSON_JOB_DEPENDANT;
+    pSpouse->SetJob(PERSON_JOB_DEPENDANT);
     StartMarkChanged(pSpouse);
     pRuler->m_nSpouseId = pSpouse->GetId();
     pSpouse->m_nSpouseId = pRuler->GetId();
@@ -148,7 +148,7 @@ CPerson* CAMPAIGN_CreateRulerChild(CPerson* pRuler, CPerson* pSpouse, CCampaignD
     {
         if (pCity)
             pCity->GetGeneralList().Remove(pChild, false);
-        pChild->m_nJob = PERSON_JOB_DEPENDANT;
+        pChild->SetJob(PERSON_JOB_DEPENDANT);
         StartMarkChanged(pChild);
     }
     if (pCity && !pCity->GetResidentList().Contains(pChild))

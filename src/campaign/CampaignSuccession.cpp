@@ -99,7 +99,7 @@ CPerson* CAMPAIGN_CreateSuccessorSpouse(CPerson* pSuccessor, CCampaignData* pCam
     if (pHome)
         pHome->GetGeneralList().Remove(pSpouse, false);
     pSpouse->SetNation(pNation ? pNation->GetId() : pSuccessor->GetNationId());
-    pSpouse->m_nJob = PERSON_JOB_DEPENDANT;
+    pSpouse->SetJob(PERSON_JOB_DEPENDANT);
     if (pHome)
     {
         // At home there: a resident of the city (family joins no general list).
@@ -173,7 +173,7 @@ bool CAMPAIGN_InstallSuccessor(CCampaignData& campaign, CPerson* pSuccessor)
             pHome->SendPersonTo(pSuccessor, pCapital);
         pSuccessor->m_nStatus = 0;
     }
-    pSuccessor->m_nJob = CAMPAIGN_SUCCESSOR_JOB;
+    pSuccessor->SetJob(CAMPAIGN_SUCCESSOR_JOB);
     pNation->SetRuler(pSuccessor, true);
     return true;
 }

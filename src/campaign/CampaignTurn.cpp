@@ -711,7 +711,7 @@ void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
                 continue;
             p->RunMonthlyPersonStep();
             // What the player's officials have to say: the castles' alert icons read these bits.
-            if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->m_nJob & kTalkingJobs) != 0)
+            if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->GetJob() & kTalkingJobs) != 0)
             {
                 const bool bAdvice = p->WantsToAdvise();
                 const bool bComplaint = p->WantsToComplain();
@@ -724,7 +724,7 @@ void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
         {
             const CCastle* pCity = p->GetBaseCityLink();
             WLIB_Log(100, "Found dead person in personlist: name:%s, id:%d, job:%d, cityname:%s\n", p->GetFullName(),
-                     p->GetId(), p->m_nJob, pCity ? pCity->GetName().GetString() : "");
+                     p->GetId(), p->GetJob(), pCity ? pCity->GetName().GetString() : "");
         }
 }
 

@@ -458,7 +458,7 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
 CNation* CCampaignTurn::Create(CPerson& person)
 {
     WLIB_Log(25, "Entering CCampaignTurn::Create a new nation with ruler:(id:%d,job:%d)\n", person.GetId(),
-             person.m_nJob);
+             person.GetJob());
     const int32_t nOld = person.GetNationId();
     const CNation* pOldBefore = m_campaign.GetNations().FindById(nOld);
     const bool bOldShows = pOldBefore && pOldBefore->m_nColour != 10;

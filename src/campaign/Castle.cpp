@@ -143,7 +143,7 @@ int32_t CCastle::GetGovernorId() const
 
 void CCastle::SetOwnerNation(CNation* pNation)
 {
-    m_pOwnerNation = pNation;
+    StoreOwnerNation(pNation);
     m_nStoredOwnerNationId = pNation ? pNation->GetId() : -1;
 }
 
@@ -160,7 +160,7 @@ void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)
     if (!m_bLinksStored)
         return; // already bound (or built in memory): nothing stored to bind
 
-    m_pOwnerNation = findNation ? findNation(m_nStoredOwnerNationId) : nullptr;
+    StoreOwnerNation(findNation ? findNation(m_nStoredOwnerNationId) : nullptr);
 
     m_pGovernor = nullptr;
     if (CPerson* pGovernor = findPerson ? findPerson(m_nStoredGovernorId) : nullptr)
@@ -176,7 +176,7 @@ void CCastle::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)
         CPerson* pPerson = findPerson ? findPerson(id) : nullptr;
         if (!pPerson)
             continue;
-        if (pPerson->m_nJob != kPersonJobOfficer)
+        if (pPerson->GetJob() != kPersonJobOfficer)
         {
             WLIB_Log(100, "Person found in general list who wasn't general (name:%s,id:%d,campaignid:%d)\n",
                      pPerson->GetFullName(), pPerson->GetId(), m_pCampaign ? m_pCampaign->GetCampaignId() : -1);
@@ -391,6 +391,7 @@ bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
     in.Get(m_bFlagI);
     in.Get(m_nSpareJ);
     in.Get(m_nCivilization);
+    s_nCivilizationChanges.fetch_add(1, std::memory_order_relaxed); // read over: counted
     in.Get(m_adBarracksShares);
     in.Get(m_dSpareA);
     in.Get(m_nBuildingSpendingTally);
@@ -472,7 +473,7 @@ bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
         in.Get(m_dPayrollFactor);
 
     // The links stay ids until ConvertLinkIDsToRealPointers.
-    m_pOwnerNation = nullptr;
+    StoreOwnerNation(nullptr);
     m_pGovernor = nullptr;
     m_nStoredOwnerNationId = ownerId;
     m_nStoredGovernorId = governorId;

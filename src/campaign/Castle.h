@@ -26,6 +26,7 @@
 #include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -141,8 +142,13 @@ public:
     int32_t GetGovernorId() const;
     CNation* GetOwnerNation() const { return m_pOwnerNation; }
     CPerson* GetGovernor() const { return m_pGovernor; }
-    // Set the bound links directly (new cities, change of owner or governor).
+    // Set the bound links directly (new cities, change of owner or governor). The owner is private and
+    // every change of it (here, reading a record, binding the links) adds one to a process-wide counter
+    // (GetOwnerChangeCount): what is kept from the cities' owners stays valid while the count stands.
+    // All campaigns of the process share it, so a change in one only makes another find its figures
+    // again.
     void SetOwnerNation(CNation* pNation);
+    static uint64_t GetOwnerChangeCount() { return s_nOwnerChanges.load(std::memory_order_relaxed); }
     void SetGovernor(CPerson* pPerson);
     // The stored ids of the general list while it is not bound (empty afterwards).
     const CIntList& GetStoredGeneralIds() const { return m_StoredGeneralIds; }
@@ -175,6 +181,16 @@ public:
     // ---- rule tables (campaign/CastleRules.h) ---------------------------------------------------
     // The stored civilisation when in 1..8, otherwise 0.
     int GetCivilization() const { return CASTLE_NormalizeCivilization(m_nCivilization); }
+    // The stored civilisation (not normalised). Private: every change of it is counted in a
+    // process-wide counter (GetCivilizationChangeCount), shared by every campaign of the process.
+    int32_t GetStoredCivilization() const { return m_nCivilization; }
+    void SetStoredCivilization(int32_t n)
+    {
+        if (n != m_nCivilization)
+            s_nCivilizationChanges.fetch_add(1, std::memory_order_relaxed);
+        m_nCivilization = n;
+    }
+    static uint64_t GetCivilizationChangeCount() { return s_nCivilizationChanges.load(std::memory_order_relaxed); }
     static int GetUnitSupplyCostForCivilization(int nUnitType, int nCivilization);
     int GetUnitSupplyCost(int nUnitType) const;
     bool CanRecruitUnitType(int nUnitType) const;
@@ -265,8 +281,13 @@ public:
     // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
     int32_t GetReserveStrength(int32_t nKind) const;
     // Among the residents with a post here that are neither ruling family nor palace post holders, the
-    // one of the highest job rank (the first of equals); null for none.
+    // one of the highest job rank (the first of equals); null for none. While the campaign's kept
+    // look-ups answer (CArmyReachIndex::IsAnswering) the answer is kept and found again only when the
+    // resident list or a counted field of any person (CPerson::GetMilitaryChangeCount: the job and
+    // base city it reads) changed, or the scope was opened again; in check mode every kept answer is
+    // compared with the walk.
     CPerson* GetBestCandidatePerson() const;
+    CPerson* FindBestCandidatePerson() const; // the walk over the residents
     // 16 x the city's stored influence cost at the cell of a world point.
     int32_t GetMoveCost(const CPt2i& pt) const;
     // The stored 16-bit influence cost of this city at the cell of a world point, as the city's
@@ -504,7 +525,11 @@ public:
     double m_adBarracksShares[BARRACKS_SHARE_COUNT] = {0.25, 0.25, 0.25, 0.25};
     int32_t m_nRegion = -1;
     int32_t m_nHarbour = NO_HARBOUR; // not saved
-    int32_t m_nCivilization = -1;
+private:
+    int32_t m_nCivilization = -1; // counted: SetStoredCivilization
+    static inline std::atomic<uint64_t> s_nCivilizationChanges{0};
+
+public:
     double m_dSpareB = 1.0;
     uint8_t m_nSpareC = 80;
     uint8_t m_nSpareD = 75;
@@ -512,7 +537,17 @@ public:
     uint8_t m_bInRevolt = 0;
     std::unique_ptr<CTable> m_pTable;
     CPt2i m_Position{200, 200};
-    CNation* m_pOwnerNation = nullptr;
+private:
+    CNation* m_pOwnerNation = nullptr; // counted: SetOwnerNation
+    static inline std::atomic<uint64_t> s_nOwnerChanges{0};
+    void StoreOwnerNation(CNation* pNation)
+    {
+        if (pNation != m_pOwnerNation)
+            s_nOwnerChanges.fetch_add(1, std::memory_order_relaxed);
+        m_pOwnerNation = pNation;
+    }
+
+public:
     int32_t m_nControlFlags = 0;
     int32_t m_nSpareE = 0;
     int32_t m_nRaisedArmyOrders = 2;
@@ -552,6 +587,19 @@ public:
     ArmyList m_EnemyArmiesInReach; // not saved
     ArmyList m_OwnArmiesInReach;   // not saved
     CCampaignData* m_pCampaign = nullptr;
+
+    // The kept best candidate (GetBestCandidatePerson) and what it was found from; not saved.
+    struct SKeptCandidate
+    {
+        bool bValid = false;
+        uint64_t nPersonChanges = 0;
+        uint64_t nResidentRewrites = 0;
+        size_t nResidents = 0;
+        uint64_t nOpenings = 0;
+        int32_t nCityId = 0;
+        CPerson* pPerson = nullptr;
+    };
+    mutable SKeptCandidate m_KeptCandidate;
 
     // Stored links of a city read from a file, until ConvertLinkIDsToRealPointers.
     int32_t m_nStoredOwnerNationId = -1;

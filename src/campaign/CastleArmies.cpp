@@ -77,8 +77,8 @@ CWorldArmy* ArmiesFinishRaise(CCastle& city, CWorldArmy* pArmy, double dFraction
     pArmy->m_bNational = bNational ? 1 : 0;
     if (!bNational)
         city.m_BasedArmies.push_back(pArmy);
-    else if (city.m_pOwnerNation)
-        city.m_pOwnerNation->GetWorldArmies().Add(pArmy, pArmy->m_nId);
+    else if (city.GetOwnerNation())
+        city.GetOwnerNation()->GetWorldArmies().Add(pArmy, pArmy->m_nId);
     pArmy->SetLeader(-1);
     pArmy->m_nOrders = nOrders;
     return pArmy;
@@ -105,7 +105,7 @@ void CCastle::CollectAvailableGenerals(CPersonList& out, bool bPresentOnly, int3
     {
         if (bPresentOnly && !(p->IsAlive() && p->m_nStatus == 0 && p->GetAge() > 14))
             continue;
-        const bool bBest = p->m_nLeadership >= 80;
+        const bool bBest = p->GetLeadership() >= 80;
         if (bHoldBackBest && bBest && bBestTaken && nHeldBack < 5)
         {
             ++nHeldBack;

@@ -198,7 +198,7 @@ int64_t CCastle::NationalArmiesStrength(const CNation* pNation)
     if (pNation)
         for (const auto& e : pNation->GetWorldArmies())
             if (e.pObject && e.pObject->m_bNational)
-                nArmies += e.pObject->GetStrength();
+                nArmies += e.pObject->GetKeptStrength(); // kept while the look-ups answer
     return nArmies;
 }
 

@@ -95,7 +95,7 @@ bool CCastle::RegisterPerson(CPerson* pPerson)
     if (!pPerson)
         return false;
     const int32_t nId = pPerson->GetId();
-    if (pPerson->m_nJob == PERSON_JOB_OFFICER && !ContainsId(m_GeneralList, nId))
+    if (pPerson->GetJob() == PERSON_JOB_OFFICER && !ContainsId(m_GeneralList, nId))
         m_GeneralList.AddTail(pPerson);
     if (m_pCampaign && !ContainsId(m_pCampaign->GetPersons(), nId))
         m_pCampaign->GetPersons().AddTail(pPerson);
@@ -150,8 +150,8 @@ void CCastle::ReturnDivisionToReserves(CPerson* pGeneral)
 {
     if (!pGeneral)
         return;
-    const int32_t s = pGeneral->m_nSoldiers;
-    const int32_t t = pGeneral->m_nUnitType;
+    const int32_t s = pGeneral->GetSoldierCount();
+    const int32_t t = pGeneral->GetUnitType();
     if (!HasReserve(t))
     {
         WLIB_Log(100, "unspecified div type.");
@@ -164,11 +164,11 @@ void CCastle::ReturnDivisionToReserves(CPerson* pGeneral)
     const int32_t nLeft = s - nReturned;
     if (nLeft <= 1)
     {
-        pGeneral->m_nSoldiers = 1;
-        pGeneral->m_nUnitType = 0;
+        pGeneral->StoreSoldierCount(1);
+        pGeneral->StoreUnitType(0);
     }
     else
-        pGeneral->m_nSoldiers = nLeft;
+        pGeneral->StoreSoldierCount(nLeft);
 }
 
 int32_t CCastle::AddGeneral(CPerson* pPerson)
@@ -184,21 +184,21 @@ int32_t CCastle::AddGeneral(CPerson* pPerson)
         pCurrent->SendPersonTo(pPerson, this);
     }
     pPerson->RemoveFromAllPosts();
-    pPerson->m_nJob = PERSON_JOB_OFFICER;
+    pPerson->SetJob(PERSON_JOB_OFFICER);
     return RegisterPerson(pPerson) ? 1 : 0;
 }
 
 void CCastle::CollectJoblessResidents(CPersonList& out) const
 {
     for (CPerson* p : m_ResidentList)
-        if (p && p->m_nJob == PERSON_JOB_NONE)
+        if (p && p->GetJob() == PERSON_JOB_NONE)
             out.AddTail(p);
 }
 
 void CCastle::CollectPersonsWithJob8(CPersonList& out) const
 {
     for (CPerson* p : m_ResidentList)
-        if (p && p->m_nJob == PERSON_JOB_ROYAL_FAMILY)
+        if (p && p->GetJob() == PERSON_JOB_ROYAL_FAMILY)
             out.AddTail(p);
 }
 
@@ -217,14 +217,14 @@ void CCastle::CollectResidents(CPersonList& out, bool bAdultsOnly) const
 void CCastle::CollectResidentsWithoutJobs(CPersonList& out, int32_t nJobMask) const
 {
     for (CPerson* p : m_ResidentList)
-        if (p && p->BelongsToCity(m_nId, false) && (p->m_nJob & nJobMask) == 0)
+        if (p && p->BelongsToCity(m_nId, false) && (p->GetJob() & nJobMask) == 0)
             out.AddTail(p);
 }
 
 void CCastle::CollectLivingPersons(CPersonList& out, int32_t nJobMask) const
 {
     for (CPerson* p : m_ResidentList)
-        if (p && p->BelongsToCity(m_nId, false) && (p->m_nJob & nJobMask) == 0 && p->m_nStatus == 0)
+        if (p && p->BelongsToCity(m_nId, false) && (p->GetJob() & nJobMask) == 0 && p->m_nStatus == 0)
             out.AddTail(p);
 }
 
@@ -281,7 +281,7 @@ void CCastle::FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent)
             continue;
         std::vector<CPerson*> L;
         for (CPerson* p : pArmy->m_Generals)
-            if (p && p->m_nUnitType == t)
+            if (p && p->GetUnitType() == t)
                 L.push_back(p);
         const int32_t c = FullDivisionSize(t);
         int32_t b = std::max(1, c * nPercent / 100);
@@ -295,15 +295,15 @@ void CCastle::FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent)
                 bool bFull = false;
                 if (q <= R)
                 {
-                    if (p->m_nSoldiers + q < c)
+                    if (p->GetSoldierCount() + q < c)
                     {
-                        p->m_nSoldiers += q;
+                        p->StoreSoldierCount(p->GetSoldierCount() + q);
                         R -= q;
                     }
                     else
                     {
-                        R -= c - p->m_nSoldiers;
-                        p->m_nSoldiers = c;
+                        R -= c - p->GetSoldierCount();
+                        p->StoreSoldierCount(c);
                         bFull = true;
                     }
                 }
@@ -330,10 +330,10 @@ void CCastle::ChooseArmyCommanders(CPersonList& out, int nCount, bool bFromGover
             CPerson* pRuler = pNation->GetRuler();
             if (pMinister && !InAnyArmy(pMinister))
                 pFound = pMinister;
-            else if (pRuler && pRuler->m_nLeadership > 75 && pNation->GetCityCount() < 50 && !InAnyArmy(pRuler))
+            else if (pRuler && pRuler->GetLeadership() > 75 && pNation->GetCityCount() < 50 && !InAnyArmy(pRuler))
                 pFound = pRuler;
         }
-        if (!pFound && m_pGovernor && m_pGovernor->m_nLeadership > 75 && !InAnyArmy(m_pGovernor))
+        if (!pFound && m_pGovernor && m_pGovernor->GetLeadership() > 75 && !InAnyArmy(m_pGovernor))
             pFound = m_pGovernor;
         if (pFound)
         {
@@ -412,10 +412,43 @@ void CCastle::UpdateNearbyArmies()
 
 CPerson* CCastle::GetBestCandidatePerson() const
 {
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    if (!pReach || !pReach->IsAnswering())
+        return FindBestCandidatePerson();
+    // The walk reads the resident list (its entries: rewrites and appends), the residents' job and
+    // base city (counted person fields) and the city's id.
+    SKeptCandidate& kept = m_KeptCandidate;
+    const uint64_t nPersonChanges = CPerson::GetMilitaryChangeCount();
+    const uint64_t nRewrites = m_ResidentList.GetRewriteCount();
+    const size_t nResidents = m_ResidentList.GetEntries().size();
+    const uint64_t nOpenings = pReach->GetOpenings();
+    if (!kept.bValid || kept.nPersonChanges != nPersonChanges || kept.nResidentRewrites != nRewrites ||
+        kept.nResidents != nResidents || kept.nOpenings != nOpenings || kept.nCityId != m_nId)
+    {
+        kept.pPerson = FindBestCandidatePerson();
+        kept.nPersonChanges = nPersonChanges;
+        kept.nResidentRewrites = nRewrites;
+        kept.nResidents = nResidents;
+        kept.nOpenings = nOpenings;
+        kept.nCityId = m_nId;
+        kept.bValid = true;
+        return kept.pPerson;
+    }
+    if (pReach->IsChecking())
+    {
+        pReach->NoteChecked();
+        if (FindBestCandidatePerson() != kept.pPerson)
+            pReach->NoteMismatch("best candidate of city " + std::to_string(m_nId));
+    }
+    return kept.pPerson;
+}
+
+CPerson* CCastle::FindBestCandidatePerson() const
+{
     CPerson* pBest = nullptr;
     for (CPerson* p : m_ResidentList)
     {
-        if (!p || !p->BelongsToCity(m_nId, false) || p->m_nJob == PERSON_JOB_ROYAL_FAMILY || (p->m_nJob & 0x4750) != 0)
+        if (!p || !p->BelongsToCity(m_nId, false) || p->GetJob() == PERSON_JOB_ROYAL_FAMILY || (p->GetJob() & 0x4750) != 0)
             continue;
         if (!pBest || p->GetJobRank() > pBest->GetJobRank())
             pBest = p;

@@ -297,7 +297,7 @@ void CCastle::InfluenceOfficersHonour()
     const int32_t nStep = a > 0 ? 1 : -1;
     for (CPerson* p : m_ResidentList)
     {
-        if (!p || p->m_nJob != PERSON_JOB_OFFICER || p->m_nHonour < 10 || p->m_nHonour > 90)
+        if (!p || p->GetJob() != PERSON_JOB_OFFICER || p->m_nHonour < 10 || p->m_nHonour > 90)
             continue;
         if (CityMonthDraw(1, 500) > std::llabs(a))
             continue;

@@ -67,7 +67,7 @@ void OwnerFallOfCapital(CCastle& city, CNation& nation)
     if (CPerson* pGovernor = city.GetGovernor())
         city.AddGeneral(pGovernor);
     pRuler->RemoveFromAllPosts();
-    pRuler->m_nJob = PERSON_JOB_GOVERNOR;
+    pRuler->SetJob(PERSON_JOB_GOVERNOR);
     city.SetGovernorById(pRuler->GetId());
     for (CPerson* p : {nation.GetMilitaryMinister(), nation.GetCultureMinister(), nation.GetEconomyMinister(),
                        nation.GetPrimeMinister(), nation.GetBodyguard()})
@@ -80,7 +80,7 @@ void OwnerFallOfCapital(CCastle& city, CNation& nation)
     for (int32_t nId : OwnerIdsOf(city.GetResidentList()))
     {
         CPerson* p = city.GetResidentList().FindById(nId);
-        if (p && p->m_nJob == PERSON_JOB_DEPENDANT && ((nSpouseId != -1 && nId == nSpouseId) || p->IsChildOf(nRulerId)))
+        if (p && p->GetJob() == PERSON_JOB_DEPENDANT && ((nSpouseId != -1 && nId == nSpouseId) || p->IsChildOf(nRulerId)))
             p->Die(0, -1, true);
     }
 }
@@ -155,7 +155,7 @@ int32_t CCastle::AppointGovernor(CPerson* pCandidate, int32_t nRefusalJob, int32
             pHome->SendPersonTo(pCandidate, this);
         }
         pCandidate->RemoveFromAllPosts();
-        pCandidate->m_nJob = PERSON_JOB_GOVERNOR;
+        pCandidate->SetJob(PERSON_JOB_GOVERNOR);
         SetGovernorById(pCandidate->GetId());
     }
     OwnerLoseHappiness(*this, 5);
@@ -183,7 +183,7 @@ void CCastle::AppointGovernorAutomatically()
         pCandidate = generals.GetAt(1);
     }
     if (pCandidate)
-        AppointGovernor(pCandidate, pCandidate->m_nJob, pCandidate->m_nJob, this);
+        AppointGovernor(pCandidate, pCandidate->GetJob(), pCandidate->GetJob(), this);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -283,10 +283,10 @@ CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByFo
         CPerson* p = m_ResidentList.FindById(nId);
         if (!p)
             continue;
-        if (p->m_nJob == PERSON_JOB_ROYAL_FAMILY)
+        if (p->GetJob() == PERSON_JOB_ROYAL_FAMILY)
         {
             p->RemoveFromAllPosts();
-            p->m_nJob = PERSON_JOB_NONE;
+            p->SetJob(PERSON_JOB_NONE);
         }
         p->SetNation(nNewId);
     }
@@ -326,7 +326,7 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
     pPerson->GenerateRandom(pPerson->GetId(), "data\\cmn", this, m_pCampaign, -1, true, nullptr, -1, -1, nullptr);
     pPerson->m_JoinDate = m_pCampaign->GetDate();
     pPerson->SetCampaign(m_pCampaign);
-    pPerson->m_nJob = nJob;
+    pPerson->SetJob(nJob);
     if (CAMPAIGN_GetShell().IsWorldMapCurrent())
         pPerson->MarkChanged();
 
@@ -398,7 +398,7 @@ CPerson* CCastle::CreateVisitor(int32_t nRoyalChance, const char* pszDataFolder,
     bool bRoyal = false;
     if (IsCapital())
         bRoyal = OwnerDraw(1, 100, __LINE__) <= nRoyalChance;
-    p->m_nJob = bRoyal ? PERSON_JOB_ROYAL_FAMILY : PERSON_JOB_NONE;
+    p->SetJob(bRoyal ? PERSON_JOB_ROYAL_FAMILY : PERSON_JOB_NONE);
 
     // 4. The kind of visitor: philosophy bit and traits.
     int32_t nBit = 0;
@@ -423,7 +423,7 @@ CPerson* CCastle::CreateVisitor(int32_t nRoyalChance, const char* pszDataFolder,
         break;
     case 8:
     {
-        p->m_nCombatSkill = OwnerDraw(65, 90, __LINE__);
+        p->SetCombatSkill(OwnerDraw(65, 90, __LINE__));
         const int s = OwnerDraw(0, 4, __LINE__);
         OwnerSetMale(*p, s == 0);
         break;
@@ -465,7 +465,7 @@ void CCastle::ExecuteAllButGovernors(bool bNotify)
         CPerson* p = m_ResidentList.FindById(nId);
         if (!p)
             continue;
-        if (p->m_nJob & PERSON_JOB_GOVERNOR)
+        if (p->GetJob() & PERSON_JOB_GOVERNOR)
         {
             AddGeneral(p);
             p->AdjustLoyalty(-100);
@@ -482,7 +482,7 @@ int32_t CCastle::GetGovernorPayrollUnits() const
 {
     int64_t n = 0;
     for (const CPerson* p : m_ResidentList)
-        if (p && p->m_nJob == PERSON_JOB_GOVERNOR)
+        if (p && p->GetJob() == PERSON_JOB_GOVERNOR)
             n += OwnerPayrollUnits(*p);
     return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
@@ -501,7 +501,7 @@ int32_t CCastle::GetOfficerPayrollUnits() const
 {
     int64_t n = 0;
     for (const CPerson* p : m_ResidentList)
-        if (p && p->m_nJob == PERSON_JOB_OFFICER)
+        if (p && p->GetJob() == PERSON_JOB_OFFICER)
             n += OwnerPayrollUnits(*p);
     return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }

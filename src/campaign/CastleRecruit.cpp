@@ -69,8 +69,8 @@ void CCastle::TopUpMilitia()
         for (const CWorldArmy* pArmy : m_BasedArmies)
             if (pArmy)
                 for (const CPerson* p : pArmy->m_Generals)
-                    if (p && p->m_nUnitType == t)
-                        n += p->m_nSoldiers;
+                    if (p && p->GetUnitType() == t)
+                        n += p->GetSoldierCount();
         return n;
     };
     auto fill = [&](int t, int32_t nTarget, int32_t nCap) {
@@ -193,8 +193,8 @@ bool CCastle::FillDivisionFromReserves(CPerson* pGeneral, double dFraction, int 
     if (!pGeneral || nUnitType > 8 || nUnitType < -1)
         return false;
     CCastleResource& r = m_Resources;
-    const int32_t b = pGeneral->m_nSoldiers;
-    const int32_t c = pGeneral->m_nUnitType;
+    const int32_t b = pGeneral->GetSoldierCount();
+    const int32_t c = pGeneral->GetUnitType();
     int t = nUnitType == -1 ? c : nUnitType;
     if (t < 0 || t > 8)
         return false;
@@ -209,24 +209,24 @@ bool CCastle::FillDivisionFromReserves(CPerson* pGeneral, double dFraction, int 
     }
     const int32_t nFull = GetDivisionSize(t);
     int32_t nWant = std::max(1, static_cast<int32_t>(nFull * dFraction));
-    nWant = std::min(nWant, nFull - pGeneral->m_nSoldiers);
+    nWant = std::min(nWant, nFull - pGeneral->GetSoldierCount());
     const int32_t nLeast = std::min(nWant, t == 2 ? 5 : (t >= 5 ? 1 : 10));
     const int32_t nReserve = r.GetReserveCount(t);
     if (nReserve >= nWant)
     {
         r.SetReserveCount(t, nReserve - nWant);
         pGeneral->SetUnitType(t);
-        pGeneral->SetSoldierCount(pGeneral->m_nSoldiers + nWant);
+        pGeneral->SetSoldierCount(pGeneral->GetSoldierCount() + nWant);
         return true;
     }
-    if (bPartial && static_cast<int64_t>(pGeneral->m_nSoldiers) + nReserve >= nLeast)
+    if (bPartial && static_cast<int64_t>(pGeneral->GetSoldierCount()) + nReserve >= nLeast)
     {
         pGeneral->SetUnitType(t);
-        pGeneral->SetSoldierCount(pGeneral->m_nSoldiers + nReserve);
+        pGeneral->SetSoldierCount(pGeneral->GetSoldierCount() + nReserve);
         r.SetReserveCount(t, 0);
         return true;
     }
-    if (pGeneral->m_nSoldiers > 0)
+    if (pGeneral->GetSoldierCount() > 0)
         return true;
     if (bChanged)
     {
@@ -251,13 +251,13 @@ int32_t CCastle::FillDivisionsFromPool(CPersonList& persons, int32_t nPool, int3
     {
         int32_t l = 0;
         // Unit type -1 has upkeep 0: such a person cannot be given soldiers.
-        const int32_t g = p ? CASTLE_GetUnitSupplyCost(p->m_nUnitType, nCivilization) : 0;
+        const int32_t g = p ? CASTLE_GetUnitSupplyCost(p->GetUnitType(), nCivilization) : 0;
         if (p && g > 0)
         {
-            const int32_t h = GetDivisionSize(p->m_nUnitType);
-            l = std::min({nShare / g, h - p->m_nSoldiers, cap(h)});
+            const int32_t h = GetDivisionSize(p->GetUnitType());
+            l = std::min({nShare / g, h - p->GetSoldierCount(), cap(h)});
             l = std::max(0, l);
-            p->SetSoldierCount(p->m_nSoldiers + l);
+            p->SetSoldierCount(p->GetSoldierCount() + l);
             nPool -= l * g;
         }
         added.push_back(l);
@@ -266,14 +266,14 @@ int32_t CCastle::FillDivisionsFromPool(CPersonList& persons, int32_t nPool, int3
     for (CPerson* p : persons)
     {
         const int32_t nDone = added[static_cast<size_t>(k++)];
-        const int32_t g = p ? CASTLE_GetUnitSupplyCost(p->m_nUnitType, nCivilization) : 0;
+        const int32_t g = p ? CASTLE_GetUnitSupplyCost(p->GetUnitType(), nCivilization) : 0;
         if (!p || g <= 0)
             continue;
-        const int32_t h = GetDivisionSize(p->m_nUnitType);
-        int32_t l = std::min(nPool / g, h - p->m_nSoldiers);
+        const int32_t h = GetDivisionSize(p->GetUnitType());
+        int32_t l = std::min(nPool / g, h - p->GetSoldierCount());
         l = std::min(l, cap(h) - nDone);
         l = std::max(0, l);
-        p->SetSoldierCount(p->m_nSoldiers + l);
+        p->SetSoldierCount(p->GetSoldierCount() + l);
         nPool -= l * g;
     }
     return nPool;
@@ -418,12 +418,13 @@ bool CCastle::CanRaiseFleet() const
 int32_t CCastle::GetMilitaryUnitTotal() const
 {
     int64_t n = m_Resources.GetStrength(false, true, GetCivilization());
+    // Each army's soldiers as kept while the look-ups answer (CWorldArmy::GetKeptUnitCount).
     for (const CWorldArmy* pArmy : m_BasedArmies)
         if (pArmy)
-            n += pArmy->GetUnitCount();
+            n += pArmy->GetKeptUnitCount();
     if (IsCapital())
         for (const auto& e : m_pOwnerNation->GetWorldArmies())
             if (e.pObject && e.pObject->m_bNational)
-                n += e.pObject->GetUnitCount();
+                n += e.pObject->GetKeptUnitCount();
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }

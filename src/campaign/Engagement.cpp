@@ -30,7 +30,7 @@ constexpr int WORLD_CELL_SIZE = 15;
 double SkillFactor(const CWorldArmyList& side)
 {
     const CPerson* pGeneral = side.GetTopRankedLeader();
-    const int leadership = pGeneral ? pGeneral->m_nLeadership : 0;
+    const int leadership = pGeneral ? pGeneral->GetLeadership() : 0;
     return leadership * 0.0075 + 0.25;
 }
 

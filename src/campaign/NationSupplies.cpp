@@ -29,7 +29,7 @@ bool NsIsForeignCell(const CCampaignData& campaign, const CWorldArmy& army, cons
     if (!map.IsInitialised())
         return false;
     const CCastle* pCity = map.GetCityAt(cell);
-    return pCity && pCity->m_pOwnerNation && pCity->m_pOwnerNation != army.GetNation();
+    return pCity && pCity->GetOwnerNation() && pCity->GetOwnerNation() != army.GetNation();
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void CWorldArmyRoutes::DistributeCastleSupplies(CCastle& city)
 void CWorldArmyRoutes::DistributeNationSupplies(int32_t nNationId)
 {
     for (CCastle* pCity : m_campaign.GetCastles())
-        if (pCity && (nNationId == -1 || (pCity->m_pOwnerNation && pCity->m_pOwnerNation->GetId() == nNationId)))
+        if (pCity && (nNationId == -1 || (pCity->GetOwnerNation() && pCity->GetOwnerNation()->GetId() == nNationId)))
             DistributeCastleSupplies(*pCity);
 }
 

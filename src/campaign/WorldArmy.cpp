@@ -125,7 +125,7 @@ int32_t CWorldArmy::GetStrength() const
         return 0;
     // A leader id that names none of the generals counts as leadership 0.
     const CPerson* pLeader = GetLeader();
-    const int32_t nLeadership = pLeader ? pLeader->m_nLeadership : 0;
+    const int32_t nLeadership = pLeader ? pLeader->GetLeadership() : 0;
     const int32_t nUnitStrength = m_Generals.GetTotalUnitStrength();
     // The single-precision constant 0.01, products and sums in double; only the morale factor is
     // rounded to single precision (so morale 60 gives 1.1f, not the 1.0999999f of float arithmetic).
@@ -146,7 +146,7 @@ int32_t CWorldArmy::GetUnitCount() const
     int64_t total = 0;
     for (const CPerson* pGeneral : m_Generals)
         if (pGeneral)
-            total += pGeneral->m_nSoldiers;
+            total += pGeneral->GetSoldierCount();
     return static_cast<int32_t>(total);
 }
 

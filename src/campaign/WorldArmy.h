@@ -187,6 +187,22 @@ public:
     void RefillFromNearbyCity(double dFactor, CCastle* pCity);
     // 0 without generals; else round(route travel cost) + need.
     int32_t GetRouteSupplyRequirement() const;
+    // The route supply requirement kept from one call to the next while the campaign's kept look-ups
+    // answer (CArmyReachIndex::IsAnswering): false (nothing written) otherwise and for an army whose
+    // route has a stretch to cost (its cost weighs threats and foreign ground along the way). Found
+    // again when anything it reads changed: the generals list (CPersonList::GetRewriteCount and its
+    // length), a person's soldiers or unit type (CPerson::GetMilitaryChangeCount), a city's owner
+    // (CCastle::GetOwnerChangeCount), the pricing city and its civilisation, the nation, the position,
+    // the camp, or the scope was opened again. In check mode a kept answer is compared with the
+    // literal one.
+    bool GetKeptRouteSupplyRequirement(int32_t& nRequirement) const;
+    // GetUnitCount kept the same way while the look-ups answer, found again when the generals list
+    // or a person's counted fields changed or the scope was opened again (literal otherwise).
+    int32_t GetKeptUnitCount() const;
+    // GetStrength kept the same way, found again also when a person's id (the leader is found by id),
+    // alive flag, campaign or a city's civilisation (CCastle::GetCivilizationChangeCount: the base
+    // cities price the units) changed, or the leader id or morale differ.
+    int32_t GetKeptStrength() const;
     // Supplies and every general's soldiers lose the fraction; true when a general keeps soldiers.
     bool SufferLosses(double dFraction, bool bMayDie);
 
@@ -240,4 +256,61 @@ public:
     int32_t m_nSupplies = 0;
     CPt2i m_ptPosition;
     int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
+
+private:
+    // What GetKeptRouteSupplyRequirement found and what it found it from; not stored.
+    struct SKeptRequirement
+    {
+        bool bValid = false;
+        uint64_t nPersonChanges = 0;
+        uint64_t nOwnerChanges = 0;
+        uint64_t nGeneralRewrites = 0;
+        size_t nGenerals = 0;
+        uint64_t nOpenings = 0;
+        const CCastle* pPricingCity = nullptr;
+        int nCivilization = 0;
+        const CNation* pNation = nullptr;
+        CPt2i ptPosition;
+        uint8_t bEncamped = 0;
+        int32_t nRequirement = 0;
+        bool SameInputs(const SKeptRequirement& o) const
+        {
+            return nPersonChanges == o.nPersonChanges && nOwnerChanges == o.nOwnerChanges &&
+                   nGeneralRewrites == o.nGeneralRewrites && nGenerals == o.nGenerals && nOpenings == o.nOpenings &&
+                   pPricingCity == o.pPricingCity && nCivilization == o.nCivilization && pNation == o.pNation &&
+                   ptPosition == o.ptPosition && bEncamped == o.bEncamped;
+        }
+    };
+    mutable SKeptRequirement m_KeptRequirement;
+    struct SKeptUnitCount
+    {
+        bool bValid = false;
+        uint64_t nPersonChanges = 0;
+        uint64_t nGeneralRewrites = 0;
+        size_t nGenerals = 0;
+        uint64_t nOpenings = 0;
+        int32_t nCount = 0;
+    };
+    mutable SKeptUnitCount m_KeptUnitCount;
+    struct SKeptStrength
+    {
+        bool bValid = false;
+        uint64_t nPersonChanges = 0;
+        uint64_t nIdChanges = 0;
+        uint64_t nCivilizationChanges = 0;
+        uint64_t nGeneralRewrites = 0;
+        size_t nGenerals = 0;
+        uint64_t nOpenings = 0;
+        int32_t nLeaderId = 0;
+        int32_t nMorale = 0;
+        int32_t nStrength = 0;
+        bool SameInputs(const SKeptStrength& o) const
+        {
+            return nPersonChanges == o.nPersonChanges && nIdChanges == o.nIdChanges &&
+                   nCivilizationChanges == o.nCivilizationChanges && nGeneralRewrites == o.nGeneralRewrites &&
+                   nGenerals == o.nGenerals && nOpenings == o.nOpenings && nLeaderId == o.nLeaderId &&
+                   nMorale == o.nMorale;
+        }
+    };
+    mutable SKeptStrength m_KeptStrength;
 };

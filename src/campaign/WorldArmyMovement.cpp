@@ -30,9 +30,9 @@ bool WamIsForeignGround(const CWorldArmy& army, const CPt2i& cell)
     if (!map.IsInitialised())
         return false;
     const CCastle* pCity = map.GetCityAt(cell);
-    if (!pCity || !pCity->m_pOwnerNation)
+    if (!pCity || !pCity->GetOwnerNation())
         return false;
-    return pCity->m_pOwnerNation != army.GetNation();
+    return pCity->GetOwnerNation() != army.GetNation();
 }
 
 // Puts the army at the front of a city's army list.
@@ -145,7 +145,7 @@ void CWorldArmy::SetDestination(const CPt2i& pt, CCastle* pCity)
     m_ptMoveTarget = pt;
     m_nTargetCityId = pCity->GetId();
     m_nTargetArmyId = -1;
-    const CNation* pOwner = pCity->m_pOwnerNation;
+    const CNation* pOwner = pCity->GetOwnerNation();
     const CNation* pNation = GetNation();
     if (pOwner && pNation && pOwner->IsAtWarWith(pNation))
     {
@@ -177,7 +177,7 @@ bool CWorldArmy::GoToNearestFriendlyCity()
     // index holds near the army are looked at, in city-list order as the whole list would be.
     const auto friendly = [this](const CCastle& city) {
         int32_t nFlags = 0;
-        return city.m_pOwnerNation && GetRelationFlags(city.m_pOwnerNation, 0x30, nFlags);
+        return city.GetOwnerNation() && GetRelationFlags(city.GetOwnerNation(), 0x30, nFlags);
     };
     const auto literal = [&]() -> const CCastle* {
         return worldarmyrules::FindNearestMatching(m_pCampaign->GetCastles(), m_ptPosition, 900, true, friendly);

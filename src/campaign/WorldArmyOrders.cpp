@@ -23,7 +23,7 @@ namespace
 // Whether the city's owner is at war with the nation.
 bool WaoOwnerAtWar(const CNation* pNation, const CCastle& city)
 {
-    return pNation && city.m_pOwnerNation && pNation->IsAtWarWith(city.m_pOwnerNation);
+    return pNation && city.GetOwnerNation() && pNation->IsAtWarWith(city.GetOwnerNation());
 }
 
 int32_t WaoOwnStrength(const CCastle& city)
@@ -191,9 +191,9 @@ bool CWorldArmy::DefendAlliedCities(const CCastleList& cities, int32_t nReach, d
         return false;
     for (CCastle* pCity : cities)
     {
-        if (!pCity || !pCity->m_pOwnerNation)
+        if (!pCity || !pCity->GetOwnerNation())
             continue;
-        if (pCity->m_pOwnerNation != pNation && !pCity->m_pOwnerNation->IsMilitaryAlly(pNation))
+        if (pCity->GetOwnerNation() != pNation && !pCity->GetOwnerNation()->IsMilitaryAlly(pNation))
             continue;
         if (static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)) > static_cast<int64_t>(nReach) * 300)
             continue;
@@ -215,7 +215,7 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     CCastle* pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true,
                                                            [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
     const CPerson* pLeader = GetLeader();
-    if (pLeader && pLeader->m_nLeadership > 60 && pTarget && pTarget->GetForceRatio(2) > 1.0)
+    if (pLeader && pLeader->GetLeadership() > 60 && pTarget && pTarget->GetForceRatio(2) > 1.0)
     {
         CCastleList near;
         worldarmyrules::CollectWithinMoveCost(cities, pTarget->GetPosition(), 600, near,
@@ -282,7 +282,7 @@ bool CWorldArmy::MoveToCityInRevolt(int32_t nLimit)
         return false;
     const CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
     CCastle* pCity = worldarmyrules::FindNearestMatching(own, m_ptPosition, nLimit, true, [pNation](const CCastle& c) {
-        return c.IsInRevolt() && WaoOwnStrength(c) == 0 && c.m_pOwnerNation == pNation;
+        return c.IsInRevolt() && WaoOwnStrength(c) == 0 && c.GetOwnerNation() == pNation;
     });
     if (!pCity)
         return false;

@@ -195,7 +195,7 @@ void CWorldArmy::Disband(double dLossFraction, bool bApplyLoss, int32_t nCause)
                 pHome->GetGeneralList().AddTail(p);
             goingHome.push_back(p);
         }
-        const int32_t t = p->m_nUnitType;
+        const int32_t t = p->GetUnitType();
         if ((m_nOrders & ORDERS_TURNED_OUT) != 0 && p->GetSoldierCount() > 1 && t >= 0 && t <= 8)
         {
             const int32_t nBack = p->GetSoldierCount() - 1;

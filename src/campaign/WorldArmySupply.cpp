@@ -36,7 +36,7 @@ const CCastle* CWorldArmy::FindSupplyingCity(const CNation& nation) const
     // the index holds near the army are looked at, in city-list order as the whole list would be.
     const auto literal = [&]() -> const CCastle* {
         return worldarmyrules::FindNearestMatching(m_pCampaign->GetCastles(), m_ptPosition, 60, true,
-                                                   [&nation](const CCastle& c) { return c.m_pOwnerNation == &nation; });
+                                                   [&nation](const CCastle& c) { return c.GetOwnerNation() == &nation; });
     };
     CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
     const std::vector<CArmyReachIndex::SCityAt>* pNear = reach.GetCitiesNear(*this);
@@ -46,7 +46,7 @@ const CCastle* CWorldArmy::FindSupplyingCity(const CNation& nation) const
     int64_t nBest = 60;
     for (const CArmyReachIndex::SCityAt& c : *pNear)
     {
-        if (c.pCity->m_pOwnerNation != &nation)
+        if (c.pCity->GetOwnerNation() != &nation)
             continue;
         const int64_t n = 16 * static_cast<int64_t>(c.nMoveCost);
         if (n < nBest)
@@ -78,8 +78,8 @@ int32_t CWorldArmy::GetSupplyNeed() const
     int64_t nSum = 0;
     for (const CPerson* p : m_Generals)
         if (p)
-            nSum += static_cast<int64_t>(CCastle::GetUnitSupplyCostForCivilization(p->m_nUnitType, nCiv)) *
-                    p->m_nSoldiers;
+            nSum += static_cast<int64_t>(CCastle::GetUnitSupplyCostForCivilization(p->GetUnitType(), nCiv)) *
+                    p->GetSoldierCount();
     const CNation* pNation = GetNation();
     const CCastle* pNear = nullptr;
     if (pNation && m_pCampaign)
@@ -153,7 +153,7 @@ void CWorldArmy::RefillFromNearbyCity(double dFactor, CCastle* pCity)
             const CCastleList own = worldarmyrules::CitiesOf(pNation->GetOwnCities());
             pCity = worldarmyrules::FindNearestMatching(own, m_ptPosition, 40, false, [this](const CCastle& c) {
                 int32_t nFlags = 0;
-                return c.m_pOwnerNation && GetRelationFlags(c.m_pOwnerNation, 0x30, nFlags);
+                return c.GetOwnerNation() && GetRelationFlags(c.GetOwnerNation(), 0x30, nFlags);
             });
         }
         if (pCity)
@@ -176,6 +176,115 @@ int32_t CWorldArmy::GetRouteSupplyRequirement() const
     return WasClampToInt32(static_cast<int64_t>(WLIB_Round(GetRouteTravelCost())) + GetSupplyNeed());
 }
 
+bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
+{
+    if (!m_pCampaign)
+        return false;
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering() || (m_PlannedRoute.GetCount() > 1 && m_pPathMap))
+        return false;
+    // Without a costed route the requirement is the need (or 0 without generals), which reads the
+    // generals' soldiers and unit types, the pricing city's civilisation, the nation's cities near
+    // the position (their owners) and the camp.
+    SKeptRequirement key;
+    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nOwnerChanges = CCastle::GetOwnerChangeCount();
+    key.nGeneralRewrites = m_Generals.GetRewriteCount();
+    key.nGenerals = m_Generals.GetEntries().size();
+    key.nOpenings = reach.GetOpenings();
+    key.pPricingCity = m_pHomeCity;
+    if (!key.pPricingCity && !m_pCampaign->GetCastles().IsEmpty())
+        key.pPricingCity = *m_pCampaign->GetCastles().begin();
+    key.nCivilization = key.pPricingCity ? key.pPricingCity->GetCivilization() : 0;
+    key.pNation = GetNation();
+    key.ptPosition = m_ptPosition;
+    key.bEncamped = m_bEncamped;
+    SKeptRequirement& kept = m_KeptRequirement;
+    if (kept.bValid && kept.SameInputs(key))
+    {
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (GetRouteSupplyRequirement() != kept.nRequirement)
+                reach.NoteMismatch("route supply requirement of army " + std::to_string(m_nId));
+        }
+        nRequirement = kept.nRequirement;
+        return true;
+    }
+    key.nRequirement = GetRouteSupplyRequirement();
+    key.bValid = true;
+    kept = key;
+    nRequirement = kept.nRequirement;
+    return true;
+}
+
+int32_t CWorldArmy::GetKeptUnitCount() const
+{
+    if (!m_pCampaign)
+        return GetUnitCount();
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return GetUnitCount();
+    SKeptUnitCount& kept = m_KeptUnitCount;
+    const uint64_t nPersonChanges = CPerson::GetMilitaryChangeCount();
+    const uint64_t nRewrites = m_Generals.GetRewriteCount();
+    const size_t nGenerals = m_Generals.GetEntries().size();
+    const uint64_t nOpenings = reach.GetOpenings();
+    if (kept.bValid && kept.nPersonChanges == nPersonChanges && kept.nGeneralRewrites == nRewrites &&
+        kept.nGenerals == nGenerals && kept.nOpenings == nOpenings)
+    {
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (GetUnitCount() != kept.nCount)
+                reach.NoteMismatch("soldiers of army " + std::to_string(m_nId));
+        }
+        return kept.nCount;
+    }
+    kept.nCount = GetUnitCount();
+    kept.nPersonChanges = nPersonChanges;
+    kept.nGeneralRewrites = nRewrites;
+    kept.nGenerals = nGenerals;
+    kept.nOpenings = nOpenings;
+    kept.bValid = true;
+    return kept.nCount;
+}
+
+int32_t CWorldArmy::GetKeptStrength() const
+{
+    if (!m_pCampaign)
+        return GetStrength();
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return GetStrength();
+    // The strength reads the generals (alive, soldiers, unit type, skills, base city and its
+    // civilisation, campaign), the leader by id and his leadership, and the morale.
+    SKeptStrength key;
+    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nIdChanges = CPerson::GetIdChangeCount();
+    key.nCivilizationChanges = CCastle::GetCivilizationChangeCount();
+    key.nGeneralRewrites = m_Generals.GetRewriteCount();
+    key.nGenerals = m_Generals.GetEntries().size();
+    key.nOpenings = reach.GetOpenings();
+    key.nLeaderId = m_nLeaderId;
+    key.nMorale = m_nMorale;
+    SKeptStrength& kept = m_KeptStrength;
+    if (kept.bValid && kept.SameInputs(key))
+    {
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (GetStrength() != kept.nStrength)
+                reach.NoteMismatch("strength of army " + std::to_string(m_nId));
+        }
+        return kept.nStrength;
+    }
+    key.nStrength = GetStrength();
+    key.bValid = true;
+    kept = key;
+    return kept.nStrength;
+}
+
 bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)
 {
     m_nSupplies = WLIB_Round((1.0 - dFraction) * m_nSupplies);
@@ -186,7 +295,7 @@ bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)
             m_Generals.Remove(p, false);
     bool bAnySoldiers = false;
     for (const CPerson* p : m_Generals)
-        if (p && p->m_nSoldiers > 0)
+        if (p && p->GetSoldierCount() > 0)
             bAnySoldiers = true;
     if (!bAnySoldiers)
         return false;

@@ -93,7 +93,7 @@ CWorldArmy* CWorldArmyRoutes::FindNextArmy(CCampaignData& campaign, int32_t nNat
 
 void CWorldArmyRoutes::CareForNewArmy(CWorldArmy& army, CCastle& city)
 {
-    const CNation* pOwner = city.m_pOwnerNation;
+    const CNation* pOwner = city.GetOwnerNation();
     const bool bPlayers = pOwner && pOwner->GetId() == m_campaign.GetPlayerNationId();
     army.m_bAutomatic = !bPlayers || city.IsComputerControlled() ? 1 : 0;
     FloodReach(army);

@@ -34,7 +34,7 @@ int64_t SquaredDistance(const CPt2i& a, const CPt2i& b)
 // A person's leadership, 0 without one.
 int Leadership(const CPerson* pPerson)
 {
-    return pPerson != nullptr ? pPerson->m_nLeadership : 0;
+    return pPerson != nullptr ? pPerson->GetLeadership() : 0;
 }
 } // namespace
 
@@ -98,7 +98,7 @@ void CBattalion::UpdateMorale()
     const CUnit* pGeneralUnit = pArmy->GetGeneralUnit(false);
     if (pGeneral != nullptr && pGeneralUnit != nullptr &&
         WLIB_IsInRange(pGeneralUnit->GetPosition(), m_Position, 800))
-        AdjustMorale(pGeneral->m_nLeadership / 20);
+        AdjustMorale(pGeneral->GetLeadership() / 20);
     const CPt2i point = pArmy->GetAttackPoint(PT2I_NONE);
     const int d = WLIB_GetDistance(m_Position, point);
     if (d < 1000)

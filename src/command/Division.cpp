@@ -96,7 +96,7 @@ bool CDivision::CreateSubCommanders(CCampaignData* pOwner, CPersonList& out)
         out.AddTail(pPerson);
         pPerson->SetNation(m_pGeneral->m_nNationId);
         pPerson->DeriveAttributesFrom(*m_pGeneral, dFactor);
-        pPerson->SetUnitType(m_pGeneral->m_nUnitType);
+        pPerson->SetUnitType(m_pGeneral->GetUnitType());
         pPerson->SaveUnitProfiles();
     }
     return true;
@@ -167,9 +167,9 @@ void CDivision::CreateBattalions(CFormationSet* pFormationSet, CPersonList& pers
     m_nBattalionCount = 0;
     m_nSuperiorityClass = 0;
     m_nHeavySlots = 4;
-    const int nType = GetBattalionType(m_pGeneral->m_nUnitType);
+    const int nType = GetBattalionType(m_pGeneral->GetUnitType());
     int anSoldiers[4];
-    SplitSoldiers(m_pGeneral->m_nUnitType, m_pGeneral->GetSoldierCount(), anSoldiers);
+    SplitSoldiers(m_pGeneral->GetUnitType(), m_pGeneral->GetSoldierCount(), anSoldiers);
     int nLeft = std::max(m_pGeneral->GetSoldierCount(), 1);
     for (int i = 0; i < 4 && anSoldiers[i] > 0; ++i)
     {
@@ -230,7 +230,7 @@ CBattalion* CDivision::CreateBattalion(CBattlefield* pField, CFormationSet* pFor
 
 int CDivision::GetKind() const
 {
-    return m_pGeneral != nullptr ? m_pGeneral->m_nUnitType : 0;
+    return m_pGeneral != nullptr ? m_pGeneral->GetUnitType() : 0;
 }
 
 void CDivision::CheckActionDone(CBattalion*)

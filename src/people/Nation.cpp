@@ -117,7 +117,7 @@ bool WriteDateMap(CMyFile& file, const CNationDateMap& map)
 // changed.
 void SetPersonJob(CPerson& person, int32_t job)
 {
-    person.m_nJob = job;
+    person.SetJob(job);
     if (person.GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
         person.MarkChanged();
 }
@@ -570,7 +570,7 @@ void CNation::ConvertLinkIDsToRealPointers(const std::map<int32_t, CWorldArmy*>&
             WLIB_ASSERT(false);
             pHolder = nullptr;
         }
-        if (pHolder && pHolder->m_nJob != POST_JOBS[i])
+        if (pHolder && pHolder->GetJob() != POST_JOBS[i])
         {
             if (const char* pszTitle = MinisterTitle(post))
                 WLIB_Log(100, "Person(id:%d, campaignid:%d) %s is %s but has job flag set to something else\n",

@@ -126,24 +126,24 @@ CCastle* CNation::RelocateCapital(CCastleList& out, CNation* pConqueror)
                 continue;
             if (m_pRuler && p->IsChildOf(m_pRuler->GetId()))
             {
-                if (p->m_nJob != PERSON_JOB_DEPENDANT)
+                if (p->GetJob() != PERSON_JOB_DEPENDANT)
                 {
-                    if (p->m_nJob != PERSON_JOB_OFFICER)
+                    if (p->GetJob() != PERSON_JOB_OFFICER)
                         p->RemoveFromAllPosts();
-                    p->m_nJob = PERSON_JOB_OFFICER;
+                    p->SetJob(PERSON_JOB_OFFICER);
                 }
                 movers.push_back(p);
             }
             else if (m_pRuler && p->GetId() == m_pRuler->m_nSpouseId)
             {
-                WLIB_ASSERT(p->m_nJob == PERSON_JOB_DEPENDANT);
+                WLIB_ASSERT(p->GetJob() == PERSON_JOB_DEPENDANT);
                 movers.push_back(p);
             }
             else if (FindWorldArmyOfPerson(p))
             {
                 if (pOld->GetGovernor() == p)
                     pOld->SetGovernor(nullptr);
-                p->m_nJob = PERSON_JOB_OFFICER;
+                p->SetJob(PERSON_JOB_OFFICER);
                 movers.push_back(p);
             }
         }
@@ -166,7 +166,7 @@ CCastle* CNation::RelocateCapital(CCastleList& out, CNation* pConqueror)
         }
         p->SetBaseCity(pNew->GetId(), false);
         pNew->RegisterPerson(p);
-        if (!pNew->CanRecruitUnitType(p->m_nUnitType))
+        if (!pNew->CanRecruitUnitType(p->GetUnitType()))
             p->SetUnitType(0);
     }
 
@@ -186,7 +186,7 @@ CCastle* CNation::RelocateCapital(CCastleList& out, CNation* pConqueror)
     // 9. Officers of the new capital who serve nowhere.
     for (const CPerson* p : pNew->GetResidentList())
     {
-        if (!p || p->m_nJob != PERSON_JOB_OFFICER || pNew->GetGeneralList().FindById(p->GetId()))
+        if (!p || p->GetJob() != PERSON_JOB_OFFICER || pNew->GetGeneralList().FindById(p->GetId()))
             continue;
         bool bInArmy = FindWorldArmyOfPerson(p) != nullptr;
         for (const CWorldArmy* pArmy : pNew->m_BasedArmies)

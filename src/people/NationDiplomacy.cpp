@@ -80,7 +80,7 @@ double DIPLO_EnvoyTerm(const CPerson* pEnvoy, bool bByPreference)
         return 0.0;
     double e = pEnvoy->m_nPoliticalSkill * 0.01;
     const bool bFlag = bByPreference ? (pEnvoy->m_nPreferenceFlags & 0x800) != 0 : pEnvoy->m_nPhilosophyFlag == 2048;
-    if (pEnvoy->m_nJob == PERSON_JOB_ROYAL_FAMILY && bFlag)
+    if (pEnvoy->GetJob() == PERSON_JOB_ROYAL_FAMILY && bFlag)
         e += 0.25;
     return e;
 }

@@ -99,9 +99,9 @@ void CNation::ManageInternalAffairs()
             if (DomesticIsPleased(*p, DOMESTIC_CAUSE_SUPERIOR))
                 if (const CPerson* pSuperior = p->GetSuperior())
                 {
-                    if (pSuperior->m_nJob == PERSON_JOB_RULER)
+                    if (pSuperior->GetJob() == PERSON_JOB_RULER)
                         rulerGroup.AddTail(p);
-                    else if (pSuperior->m_nJob == PERSON_JOB_PRIME_MINISTER)
+                    else if (pSuperior->GetJob() == PERSON_JOB_PRIME_MINISTER)
                         primeMinisterGroup.AddTail(p);
                 }
             if (p->IsGovernorOfBaseCity())
@@ -134,7 +134,7 @@ void CNation::ManageInternalAffairs()
     popularityGroup.SortByPopularity();
     for (CPerson* p : popularityGroup)
     {
-        if (p->m_nJob == PERSON_JOB_PRIME_MINISTER || p->m_nJob == PERSON_JOB_RULER || p->m_nHonour > 90 ||
+        if (p->GetJob() == PERSON_JOB_PRIME_MINISTER || p->GetJob() == PERSON_JOB_RULER || p->m_nHonour > 90 ||
             p->m_nLoyalty > 60)
             continue;
         if (m_nRewardFund < DOMESTIC_REWARD)
@@ -223,7 +223,7 @@ void CNation::ManageInternalAffairs()
             candidates.SortByPoliticalSkill();
             CPerson* pCandidate = candidates.GetAt(1);
             if (pCandidate && pCandidate != pGovernor)
-                c->AppointGovernor(pCandidate, 1, pCandidate->m_nJob, pCandidate->GetBaseCity());
+                c->AppointGovernor(pCandidate, 1, pCandidate->GetJob(), pCandidate->GetBaseCity());
         }
     }
 

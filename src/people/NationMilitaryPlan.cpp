@@ -275,12 +275,16 @@ int32_t PlanClampSum(int64_t n)
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
-// bKeep: each army's route supply requirement found once (a capital weighs its nation's armies again,
-// after their home cities); nothing the figures read changes meanwhile.
+// bKeep: each army's route supply requirement kept by the army across assessments where it can be
+// (CWorldArmy::GetKeptRouteSupplyRequirement), otherwise found once per call (a capital weighs its
+// nation's armies again, after their home cities); nothing the figures read changes meanwhile.
 SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
 {
     std::unordered_map<const CWorldArmy*, int32_t> requirements; // looked up, never walked
     const CCastle::RouteRequirement keep = [&requirements](const CWorldArmy& army) {
+        int32_t nKept = 0;
+        if (army.GetKeptRouteSupplyRequirement(nKept))
+            return nKept;
         const auto it = requirements.find(&army);
         if (it != requirements.end())
             return it->second;
@@ -383,7 +387,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
             if (it != pArmiesByNation->end())
                 for (const CWorldArmy* pArmy : it->second)
                     if (IsArmyNearCities(pArmy, 500))
-                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
+                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetKeptStrength());
             continue;
         }
         for (const auto& e : plan.GetAllArmies())

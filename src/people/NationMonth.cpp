@@ -61,9 +61,9 @@ void CNation::UpdateMonthlyStatistics()
         ++n;
         dPopularityPerYear += static_cast<double>(p->m_nPopularity) / std::max(1, p->GetYearsServed());
         anSums[0] += p->m_nPoliticalSkill;
-        anSums[1] += p->m_nCombatSkill;
-        anSums[2] += p->m_nLeadership;
-        anSums[3] += p->m_nNavalSkill;
+        anSums[1] += p->GetCombatSkill();
+        anSums[2] += p->GetLeadership();
+        anSums[3] += p->GetNavalSkill();
     }
     if (n >= 1)
     {

@@ -175,7 +175,7 @@ void CNation::FillVacantPosts()
         if (!pCandidate)
             pCandidate = pCapital->CreatePerson(-1, PERSON_JOB_OFFICER, 0.0);
         if (pCandidate)
-            AppointPrimeMinister(pCandidate, pCandidate->m_nJob, pCandidate->m_nJob, pCapital);
+            AppointPrimeMinister(pCandidate, pCandidate->GetJob(), pCandidate->GetJob(), pCapital);
     }
 
     struct SMinistry
@@ -209,7 +209,7 @@ void CNation::FillVacantPosts()
         if (!pCandidate)
             pCandidate = pCapital->CreatePerson(-1, PERSON_JOB_OFFICER, 0.0);
         if (pCandidate)
-            AppointMinister(pCandidate, pCandidate->m_nJob, m.nJob, pCandidate->m_nJob, pCapital);
+            AppointMinister(pCandidate, pCandidate->GetJob(), m.nJob, pCandidate->GetJob(), pCapital);
     }
 }
 
@@ -415,7 +415,7 @@ void CNation::IssueCityOrders(bool bForce)
             {
                 pCity->m_nArmyCompositionFlags =
                     (pCity->m_nArmyCompositionFlags & ~0xf) | pCandidate->GetCivilizationTroopFlags();
-                pCity->m_nArmyOrders |= (pCandidate->m_nAmbition > 75 && pCandidate->m_nLeadership > 75) ? 4 : 2;
+                pCity->m_nArmyOrders |= (pCandidate->m_nAmbition > 75 && pCandidate->GetLeadership() > 75) ? 4 : 2;
                 int32_t nStyle = 0;
                 if (pCity->GetPopulation() <= 30000)
                     nStyle = CCastle::CONTROL_ECONOMIC;

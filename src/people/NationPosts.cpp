@@ -109,7 +109,7 @@ void PostsLetGo(CPerson*& pPerson)
         pPerson = nullptr;
         return;
     }
-    pPerson->m_nJob = PERSON_JOB_NONE;
+    pPerson->SetJob(PERSON_JOB_NONE);
     if (PostsInWorldMode())
         pPerson->MarkChanged();
 }
@@ -125,7 +125,7 @@ void CNation::SetPostPerson(EPost post, CPerson* pPerson)
         return;
     const CPerson* pSuperior = post == POST_PRIME_MINISTER ? m_pRuler : m_pPrimeMinister;
     pPerson->m_nSuperiorId = pSuperior ? pSuperior->GetId() : -1;
-    pPerson->m_nJob = GetPostJob(post);
+    pPerson->SetJob(GetPostJob(post));
     if (pPerson->GetCampaign() && PostsInWorldMode())
         pPerson->MarkChanged();
     WLIB_ASSERT(pPerson->GetBaseCityId() == m_nCapitalId);
@@ -214,7 +214,7 @@ int32_t CNation::AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nC
         PostsReduceHappiness(*this, costs.nCandidateObjectsCost);
         return costs.nCandidateObjectsCode;
     }
-    if (pHolder && pHolder->ObjectsToJobChange(nDisplacedPost, pHolder->m_nJob, pDisplacedCity, false, 100))
+    if (pHolder && pHolder->ObjectsToJobChange(nDisplacedPost, pHolder->GetJob(), pDisplacedCity, false, 100))
     {
         PostsReduceHappiness(*this, costs.nHolderObjectsCost);
         return costs.nHolderObjectsCode;
@@ -241,7 +241,7 @@ int32_t CNation::AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nC
                 nResult = AppointBodyguard(pHolder, nPostJob, nPostJob, pCapital);
             if (nResult != NATION_APPOINT_DONE)
             {
-                pHolder->m_nJob = nPostJob;
+                pHolder->SetJob(nPostJob);
                 SetPostPersonById(post, pHolder->GetId());
                 return nResult;
             }
@@ -261,7 +261,7 @@ int32_t CNation::AppointToPost(int32_t nPostJob, CPerson* pCandidate, int32_t nC
                 pCapital->RegisterPerson(pCandidate);
         }
         pCandidate->RemoveFromAllPosts();
-        pCandidate->m_nJob = nPostJob;
+        pCandidate->SetJob(nPostJob);
         SetPostPersonById(post, pCandidate->GetId());
     }
     PostsReduceHappiness(*this, costs.nDoneCost);
@@ -302,7 +302,7 @@ int32_t CNation::ExecutePerson(CPerson* pPerson)
     PostsDismissalUnrest(*this, pPerson->m_nPopularity);
     if (pPerson->FindsRebellionSupport(100, true))
         return 2;
-    if (pPerson->m_nJob != PERSON_JOB_NONE && pPerson->m_nJob != PERSON_JOB_ROYAL_FAMILY)
+    if (pPerson->GetJob() != PERSON_JOB_NONE && pPerson->GetJob() != PERSON_JOB_ROYAL_FAMILY)
     {
         // The reign record first: the death may choose a new ruler.
         if (CHistory* pReign = GetRulerReignRecord())
@@ -321,7 +321,7 @@ int32_t CNation::FirePerson(CPerson*& pPerson)
     if (!pPerson || !pPerson->IsEligibleForPost())
         return -1;
     PostsDismissalUnrest(*this, pPerson->m_nPopularity);
-    if (pPerson->m_nJob != PERSON_JOB_NONE && pPerson->m_nJob != PERSON_JOB_ROYAL_FAMILY &&
+    if (pPerson->GetJob() != PERSON_JOB_NONE && pPerson->GetJob() != PERSON_JOB_ROYAL_FAMILY &&
         pPerson->FindsRebellionSupport(100, false))
         return 1;
     PostsLetGo(pPerson);
@@ -351,7 +351,7 @@ void CNation::GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) cons
             CPerson* p = e.pPerson;
             if (bAdultsOnly && !(p->IsAlive() && p->m_nStatus == 0 && p->GetAge() >= 15))
                 continue;
-            if (!bAllJobs && p->m_nJob != PERSON_JOB_NONE && p->m_nJob != PERSON_JOB_ROYAL_FAMILY)
+            if (!bAllJobs && p->GetJob() != PERSON_JOB_NONE && p->GetJob() != PERSON_JOB_ROYAL_FAMILY)
                 continue;
             out.AddTail(p);
         }
@@ -363,7 +363,7 @@ void CNation::GetPersons(CPersonList& out, bool bAdultsOnly, bool bAllJobs) cons
             continue;
         if (bAdultsOnly && !(p->IsAlive() && p->m_nStatus == 0 && p->GetAge() >= 15))
             continue;
-        if (!bAllJobs && p->m_nJob != PERSON_JOB_NONE && p->m_nJob != PERSON_JOB_ROYAL_FAMILY)
+        if (!bAllJobs && p->GetJob() != PERSON_JOB_NONE && p->GetJob() != PERSON_JOB_ROYAL_FAMILY)
             continue;
         out.AddTail(p);
     }

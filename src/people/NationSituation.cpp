@@ -100,9 +100,9 @@ CPerson* CNation::GetBestCandidateInCapital(bool bIncludeRuler) const
     CPerson* pBest = nullptr;
     for (CPerson* p : pCapital->GetResidentList())
     {
-        if (!p || !p->BelongsToCity(pCapital->GetId(), true) || p->m_nJob == PERSON_JOB_ROYAL_FAMILY)
+        if (!p || !p->BelongsToCity(pCapital->GetId(), true) || p->GetJob() == PERSON_JOB_ROYAL_FAMILY)
             continue;
-        if (!bIncludeRuler && p->m_nJob == PERSON_JOB_RULER)
+        if (!bIncludeRuler && p->GetJob() == PERSON_JOB_RULER)
             continue;
         if (!pBest || p->GetJobRank() > pBest->GetJobRank())
             pBest = p;

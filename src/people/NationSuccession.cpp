@@ -46,7 +46,7 @@ void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
             pPerson->m_HistoryList.push_back(p);
             pPerson->m_HistoryIds.PushBack(p->m_nId);
         }
-        pPerson->m_nJob = PERSON_JOB_RULER;
+        pPerson->SetJob(PERSON_JOB_RULER);
         if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
             pPerson->MarkChanged();
     }

@@ -41,7 +41,11 @@ CPerson::CPerson(bool bReset)
     SetDefaults();
 }
 
-CPerson::~CPerson() = default;
+// A person leaving changes the lists that held him: counted like a change of his fields.
+CPerson::~CPerson()
+{
+    NoteMilitaryChange();
+}
 
 void CPerson::SetDefaults()
 {
@@ -137,6 +141,7 @@ void CPerson::SetDefaults()
     m_bSpouseRequest = 0;
     m_nTravelDestinationId = -1;
     m_pCampaign = nullptr;
+    NoteMilitaryChange();
 }
 
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)
@@ -413,6 +418,7 @@ bool CPerson::Read(CMyFile& file)
         return false;
     }
     const int v = nVersion;
+    NoteMilitaryChange(); // the counted fields are read below
     m_StoredIdList.Clear();
     m_pIdValueList->Clear();
     m_HistoryIds.Clear();
@@ -746,14 +752,14 @@ double CPerson::GetRelativePopularity() const
 
 void CPerson::SetUnitType(int32_t nType)
 {
-    m_nUnitType = nType;
+    StoreUnitType(nType);
     if (CAMPAIGN_GetShell().IsWorldMapCurrent())
         MarkChanged();
 }
 
 void CPerson::SetSoldierCount(int32_t n)
 {
-    m_nSoldiers = n;
+    StoreSoldierCount(n);
     if (CAMPAIGN_GetShell().IsWorldMapCurrent())
         MarkChanged();
 }
@@ -1206,7 +1212,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
 
     const CPersonLinks& links = PERSON_GetLinks(pCampaign);
     SetId(nId);
-    m_pCampaign = pCampaign;
+    SetCampaign(pCampaign);
     m_bSpareFlag11 = 0;
     int32_t nYear = PERSON_NO_CAMPAIGN_YEAR;
     int32_t nMonth = 0;
@@ -1295,26 +1301,26 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
 
     m_nDrawn65First = static_cast<int32_t>(Gauss(65, 15, 1, 100));
     m_nDrawn65Second = static_cast<int32_t>(Gauss(65, 15, 1, 100));
-    m_nCombatSkill = static_cast<int32_t>(Gauss(35, 10, 1, 80));
+    SetCombatSkill(static_cast<int32_t>(Gauss(35, 10, 1, 80)));
     m_nSkill2 = static_cast<int32_t>(Gauss(35, 10, 1, 80));
-    m_nLeadership = static_cast<int8_t>(Gauss(30, 10, 1, 80));
+    SetLeadership(static_cast<int8_t>(Gauss(30, 10, 1, 80)));
     m_nSkill3 = static_cast<int32_t>(Gauss(40, 10, 1, 80));
     m_nSkill4 = static_cast<int32_t>(Gauss(40, 10, 1, 80));
     m_nPoliticalSkill = static_cast<int32_t>(Gauss(30, 10, 1, 80));
     m_nSkill5 = static_cast<int32_t>(Gauss(30, 10, 1, 80));
     if (bCity && city.bHasHarbour)
     {
-        m_nNavalSkill = static_cast<int32_t>(Gauss(55, 10, 1, 80));
+        SetNavalSkill(static_cast<int32_t>(Gauss(55, 10, 1, 80)));
         m_nNavalSkill2 = static_cast<int32_t>(Gauss(55, 10, 1, 80));
     }
     else
     {
-        m_nNavalSkill = static_cast<int32_t>(Gauss(25, 10, 1, 70));
+        SetNavalSkill(static_cast<int32_t>(Gauss(25, 10, 1, 70)));
         m_nNavalSkill2 = static_cast<int32_t>(Gauss(25, 10, 1, 70));
     }
     m_nResolve = WLIB_Round(Gauss(40, 10, 1, 90));
 
-    m_nSoldiers = 1;
+    StoreSoldierCount(1);
     m_pTableA->InitRandom(true);
     m_pTableB->InitRandom(true);
     m_pTableB->m_nLevel = m_nTemperament;
@@ -1332,7 +1338,7 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
             }
         }
 
-    m_nJob = PERSON_JOB_OFFICER;
+    SetJob(PERSON_JOB_OFFICER);
     if (pCampaign && CAMPAIGN_GetShell().IsWorldMapCurrent())
         MarkChanged();
 
@@ -1346,9 +1352,9 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
         if (Draw(1, 100) < 95)
         {
             const int32_t v = WLIB_Round(city.dGeneralSkillFactor * 0.5 * 100);
-            m_nLeadership = static_cast<int8_t>(std::clamp((m_nLeadership + 2 * v) / 3, -128, 127));
-            m_nCombatSkill = (m_nCombatSkill + 2 * v) / 3;
-            m_nNavalSkill = (m_nNavalSkill + v) / 2;
+            SetLeadership(static_cast<int8_t>(std::clamp((m_nLeadership + 2 * v) / 3, -128, 127)));
+            SetCombatSkill((m_nCombatSkill + 2 * v) / 3);
+            SetNavalSkill((m_nNavalSkill + v) / 2);
         }
         if (Draw(1, 100) < 90)
             m_nPoliticalSkill = std::min(85, m_nPoliticalSkill + WLIB_Round(city.dCultureIndex * 50));
@@ -1425,5 +1431,5 @@ void CPerson::DeriveAttributesFrom(const CPerson& general, double x)
     a.m_nSetting2 = ClampByte(x * (3.0 * gA.m_nSetting2 + b.m_nSetting2) / 4.0, 1, 100);
     a.m_nSetting5 = ClampByte(x * (2.0 * gA.m_nSetting5 + b.m_nSetting5) / 3.0, 1, 100);
 
-    m_nLeadership = ClampByte(x * general.m_nLeadership * r[15] * 0.01, 25, 100);
+    SetLeadership(ClampByte(x * general.m_nLeadership * r[15] * 0.01, 25, 100));
 }

@@ -111,7 +111,7 @@ public:
         for (int32_t id : m_HistoryIds)
             if (CHistory* p = findHistory(id))
                 m_HistoryList.push_back(p);
-        m_pBaseCity = findCity(m_nBaseCityId);
+        SetBaseCityLink(findCity(m_nBaseCityId));
     }
 
     // ---- names ---------------------------------------------------------------------------------
@@ -321,13 +321,36 @@ public:
     // counted (GetUnlinkedNationChangeCount).
     void SetNationId(int32_t n);
     static uint64_t GetUnlinkedNationChangeCount() { return s_nUnlinkedNationChanges.load(std::memory_order_relaxed); }
+    // ---- what a city's and an army's strength read of a person ---------------------------------
+    // Soldiers, unit type, job, base city, leadership, the combat and naval skills, the alive flag and
+    // the campaign change only through their setters (and Read), and every change that alters a value
+    // is counted in one
+    // process-wide counter (GetMilitaryChangeCount): a figure kept from these fields stays valid while
+    // the count is the same. The counter is shared by every campaign of the process, so a change in
+    // one campaign only makes another recompute what it kept.
+    static uint64_t GetMilitaryChangeCount() { return s_nMilitaryChanges.load(std::memory_order_relaxed); }
+    static void NoteMilitaryChange() { s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed); }
+    // StoreSoldierCount and StoreUnitType store the value only; SetSoldierCount and SetUnitType also
+    // mark the person changed while the world map is current.
+    void StoreSoldierCount(int32_t n) { StoreCounted(m_nSoldiers, n); }
+    int32_t GetUnitType() const { return m_nUnitType; }
+    void StoreUnitType(int32_t n) { StoreCounted(m_nUnitType, n); }
+    int32_t GetJob() const { return m_nJob; }
+    void SetJob(int32_t n) { StoreCounted(m_nJob, n); }
+    int8_t GetLeadership() const { return m_nLeadership; }
+    void SetLeadership(int8_t n) { StoreCounted(m_nLeadership, n); }
+    void SetCombatSkill(int32_t n) { StoreCounted(m_nCombatSkill, n); }
+    int32_t GetNavalSkill() const { return m_nNavalSkill; }
+    void SetNavalSkill(int32_t n) { StoreCounted(m_nNavalSkill, n); }
     int32_t GetBaseCityId() const { return m_nBaseCityId; }
-    void SetBaseCityId(int32_t n) { m_nBaseCityId = n; }
+    void SetBaseCityId(int32_t n) { StoreCounted(m_nBaseCityId, n); }
     CCastle* GetBaseCityLink() const { return m_pBaseCity; }
-    void SetBaseCityLink(CCastle* p) { m_pBaseCity = p; }
+    void SetBaseCityLink(CCastle* p) { StoreCounted(m_pBaseCity, p); }
     CCampaignData* GetCampaign() const { return m_pCampaign; }
-    void SetCampaign(CCampaignData* p) { m_pCampaign = p; }
+    void SetCampaign(CCampaignData* p) { StoreCounted(m_pCampaign, p); } // counted: the links follow it
     bool IsAlive() const { return m_bAlive != 0; }
+    uint8_t GetAliveFlag() const { return m_bAlive; }
+    void SetAliveFlag(uint8_t b) { StoreCounted(m_bAlive, b); } // counted (GetMilitaryChangeCount)
     bool IsMale() const { return m_nMale != 0; }
     bool IsPicked() const { return m_bPicked != 0; }
     void SetPicked(bool b) { m_bPicked = b ? 1 : 0; }
@@ -407,7 +430,9 @@ public:
     int32_t m_nSpareValue11;
     std::unique_ptr<CPersonMemory> m_pMemory;
     std::unique_ptr<CReward> m_pReward;
+private: // counted: the setters above
     int32_t m_nSoldiers;
+public:
     std::unique_ptr<CTable> m_pSavedTableA;
     std::unique_ptr<CTable> m_pSavedTableB;
     std::unique_ptr<CTable> m_pTableA;     // weight 0.7 in the unit power rule
@@ -425,32 +450,43 @@ public:
     int32_t m_nId;
     static inline std::atomic<uint64_t> s_nIdChanges{0};
     static inline std::atomic<uint64_t> s_nUnlinkedNationChanges{0};
+    static inline std::atomic<uint64_t> s_nMilitaryChanges{0};
     int32_t m_nMale;                       // 1 male, 0 female
     int32_t m_nBirthYear;
     int32_t m_nDrawn0To3;
     int32_t m_nDeathYear;
     int32_t m_nDrawn65First;
     int32_t m_nDrawn65Second;
+private: // counted: the setters above
     uint8_t m_bAlive;
+public:
     uint8_t m_bPicked;                     // not stored
     std::unique_ptr<CTable> m_pTableB;     // weight 0.3 in the unit power rule
+private: // counted: the setters above
     int8_t m_nLeadership;
     int32_t m_nUnitType;
+public:
     int32_t m_nSuperiorId;
     int32_t m_nGrade;
+private: // counted: the setters above
     int32_t m_nJob;
+public:
     int32_t m_nResolveDerived;
     int32_t m_nSpareValue2;
     int32_t m_nSpareValue3;
     int32_t m_nSpareValue4;
     int32_t m_nBattleBehaviourFlags;
+private: // counted: the setters above
     int32_t m_nCombatSkill;
+public:
     int32_t m_nSkill2;
     int32_t m_nSkill3;
     int32_t m_nSkill4;
     int32_t m_nPoliticalSkill;
     int32_t m_nSkill5;
+private: // counted: the setters above
     int32_t m_nNavalSkill;
+public:
     int32_t m_nNavalSkill2;
     int32_t m_nDrawn50To70;
     int32_t m_nSpareValue5;
@@ -462,8 +498,10 @@ public:
     int32_t m_nFavouredPersonId;
     int32_t m_nSpareValue1;
     int32_t m_nHomeCityId;
+private: // counted: the setters above
     int32_t m_nBaseCityId;
     CCastle* m_pBaseCity;                  // not stored
+public:
     int32_t m_nSpareValue8;
     int32_t m_nNationId;
     int32_t m_nPreferenceFlags;
@@ -474,11 +512,20 @@ public:
     int32_t m_nTravelDestinationId;
     CDate m_JoinDate;
     std::unique_ptr<CIdValuePairList> m_pIdValueList;
+private: // counted: SetCampaign
     CCampaignData* m_pCampaign;            // not stored
+public:
     CMyWideString m_strWideShortName;
 
 private:
     void SetDefaults();
+    template <class T>
+    static void StoreCounted(T& field, T value)
+    {
+        if (field != value)
+            NoteMilitaryChange();
+        field = value;
+    }
 };
 
 // The portrait files of a game folder: "*.bmp" without the tiny and mini variants, sorted without

@@ -104,7 +104,7 @@ bool CPerson::RemoveFromAllPosts()
     if (m_nJob == PERSON_JOB_DEPENDANT)
         return !(m_nSpouseId == -1 && GetAge() > 15);
     CCastle* pCity = ClearPostLinks(*this);
-    m_nJob = PERSON_JOB_NONE;
+    SetJob(PERSON_JOB_NONE);
     if (InWorldMode())
         MarkChanged();
     return !pCity || pCity->GetGeneralList().FindById(m_nId) == nullptr;
@@ -151,7 +151,7 @@ void CPerson::Die(int32_t nCause, int32_t nStatus, bool bNotify)
             else
                 pSpouse->m_nSpouseId = -1;
         }
-        m_bAlive = 0;
+        SetAliveFlag(0);
         m_nDeathYear = GetCurrentYear();
         m_nStatus = -1;
     }
@@ -192,11 +192,11 @@ bool CPerson::TakeDamage(double dFraction, bool bMayDie)
     {
         const int nDraw = WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__);
         if (dFraction * 100 > nDraw)
-            m_nSoldiers = std::max(0, m_nSoldiers - 1);
+            StoreSoldierCount(std::max(0, m_nSoldiers - 1));
     }
     else
-        m_nSoldiers = std::max(0, WLIB_Round(m_nSoldiers * (1.0 - dFraction)));
-    m_bAlive = m_nSoldiers > 0 ? 1 : 0;
+        StoreSoldierCount(std::max(0, WLIB_Round(m_nSoldiers * (1.0 - dFraction))));
+    SetAliveFlag(m_nSoldiers > 0 ? 1 : 0);
     if (m_nSoldiers <= 0)
     {
         WLIB_Log(100, "CPerson::TakeDamage(%f, %s): Setting person with id %d to dead\n", dFraction,

@@ -24,7 +24,7 @@ const CPersonLinks& PERSON_GetLinks(CCampaignData* pCampaign)
 
 void CPersonLinks::SetBaseCity(CPerson& person, int32_t nCityId) const
 {
-    person.m_nBaseCityId = nCityId;
+    person.SetBaseCityId(nCityId);
 }
 
 void CPersonLinks::SetNation(CPerson& person, int32_t nNationId) const
@@ -35,7 +35,7 @@ void CPersonLinks::SetNation(CPerson& person, int32_t nNationId) const
 bool CPersonLinks::HasTroopsFor(const CPerson& person, int32_t nUnitType, double dFraction, int32_t nNeeded) const
 {
     (void)nUnitType;
-    const int32_t n = person.m_nSoldiers;
+    const int32_t n = person.GetSoldierCount();
     if (n < nNeeded)
         return false;
     const double dShare = std::max(1.0, static_cast<double>(n) * dFraction);

@@ -229,7 +229,7 @@ int32_t CPersonList::GetTotalUnitStrength() const
     int32_t nSum = 0;
     for (const Entry& e : m_list)
         if (e.pPerson && e.pPerson->IsAlive())
-            nSum += e.pPerson->GetUnitStrength(e.pPerson->m_nUnitType, -1);
+            nSum += e.pPerson->GetUnitStrength(e.pPerson->GetUnitType(), -1);
     return nSum;
 }
 
@@ -238,7 +238,7 @@ int32_t CPersonList::GetHighGradeSoldierCount() const
     int32_t nSum = 0;
     for (const Entry& e : m_list)
         if (e.pPerson && e.pPerson->IsAlive() && e.pPerson->m_nGrade > 200)
-            nSum += e.pPerson->m_nSoldiers;
+            nSum += e.pPerson->GetSoldierCount();
     return nSum;
 }
 
@@ -285,7 +285,7 @@ void CPersonList::SelectByFlags(int32_t nMask, CPersonList& out) const
 void CPersonList::GetByUnitType(CPersonList& out, int32_t nUnitType) const
 {
     for (const Entry& e : m_list)
-        if (e.pPerson && e.pPerson->m_nUnitType == nUnitType)
+        if (e.pPerson && e.pPerson->GetUnitType() == nUnitType)
             out.InsertSortedByUnitStrength(e.pPerson, nUnitType);
 }
 
@@ -379,10 +379,10 @@ CPerson* CPersonList::PickWorldArmyLeader(int32_t nUnitKind, int32_t nMinimumSol
         if (!p || !passes(*p))
             continue;
         if (p->GetUnitStrength(nUnitKind, -1) >= pCandidate->GetUnitStrength(nUnitKind, -1) &&
-            p->m_nSoldiers >= nMinimumSoldiers)
+            p->GetSoldierCount() >= nMinimumSoldiers)
             pCandidate = p;
     }
-    if (pCandidate->m_nSoldiers < nMinimumSoldiers)
+    if (pCandidate->GetSoldierCount() < nMinimumSoldiers)
         return nullptr;
     pCandidate->SetPicked(true);
     return pCandidate;
@@ -452,15 +452,15 @@ PERSON_INSERT_ASC(InsertSortedByAchievementAscending, m_nAchievement)
 PERSON_INSERT_DESC(InsertSortedByJobRank, GetJobRank(0))
 PERSON_INSERT_ASC(InsertSortedByJobRankAscending, GetJobRank(0))
 PERSON_INSERT_DESC(InsertSortedById, GetId())
-PERSON_INSERT_DESC(InsertSortedBySoldierCount, m_nSoldiers)
+PERSON_INSERT_DESC(InsertSortedBySoldierCount, GetSoldierCount())
 PERSON_INSERT_DESC(InsertSortedByPoliticalSkill, m_nPoliticalSkill)
 PERSON_INSERT_ASC(InsertSortedByPoliticalSkillAscending, m_nPoliticalSkill)
-PERSON_INSERT_DESC(InsertSortedByLeadership, m_nLeadership)
-PERSON_INSERT_ASC(InsertSortedByLeadershipAscending, m_nLeadership)
-PERSON_INSERT_DESC(InsertSortedByCombatSkill, m_nCombatSkill)
-PERSON_INSERT_ASC(InsertSortedByCombatSkillAscending, m_nCombatSkill)
-PERSON_INSERT_DESC(InsertSortedByNavalSkill, m_nNavalSkill)
-PERSON_INSERT_ASC(InsertSortedByNavalSkillAscending, m_nNavalSkill)
+PERSON_INSERT_DESC(InsertSortedByLeadership, GetLeadership())
+PERSON_INSERT_ASC(InsertSortedByLeadershipAscending, GetLeadership())
+PERSON_INSERT_DESC(InsertSortedByCombatSkill, GetCombatSkill())
+PERSON_INSERT_ASC(InsertSortedByCombatSkillAscending, GetCombatSkill())
+PERSON_INSERT_DESC(InsertSortedByNavalSkill, GetNavalSkill())
+PERSON_INSERT_ASC(InsertSortedByNavalSkillAscending, GetNavalSkill())
 PERSON_INSERT_DESC(InsertSortedBySatisfaction, m_nSatisfaction)
 PERSON_INSERT_ASC(InsertSortedBySatisfactionAscending, m_nSatisfaction)
 

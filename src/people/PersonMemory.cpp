@@ -149,9 +149,9 @@ bool CPersonMemory::IsFriendly(const CPerson& person, const CPerson& other)
     check.nAmbition = person.m_nAmbition;
     const CCastle* pCity = person.GetBaseCityLink();
     check.bBaseCityHasHarbour = pCity && pCity->m_nHarbour > 0;
-    check.nOtherLeadership = other.m_nLeadership;
+    check.nOtherLeadership = other.GetLeadership();
     check.nOtherPoliticalSkill = other.m_nPoliticalSkill;
-    check.nOtherNavalSkill = other.m_nNavalSkill;
+    check.nOtherNavalSkill = other.GetNavalSkill();
     check.nOtherHonour = other.m_nHonour;
     return person.GetMemory().IsFriendlyTo(check);
 }
@@ -160,7 +160,7 @@ void CPersonMemory::RecordMonth(CCampaignData* pCampaign, const CPerson& person)
 {
     SPersonMemoryMonth month;
     month.bHasNation = NationOf(pCampaign, person) != nullptr;
-    month.nJob = person.m_nJob;
+    month.nJob = person.GetJob();
     month.nPopularity = person.m_nPopularity;
     month.nAchievement = person.m_nAchievement;
     month.nBaseCityId = person.GetBaseCityId();
@@ -172,7 +172,7 @@ void CPersonMemory::RecordMonth(CCampaignData* pCampaign, const CPerson& person)
                                  pCity->GetResources().GetStrength(false, true, 0);
         month.nCityStrength = static_cast<int32_t>(std::clamp<int64_t>(strength, INT32_MIN, INT32_MAX));
         for (const CPerson* pOther : pCity->GetResidentList())
-            if (pOther && pOther->m_nJob == 1 && IsFriendly(person, *pOther))
+            if (pOther && pOther->GetJob() == 1 && IsFriendly(person, *pOther))
                 ++month.nFriendlyStaff;
     }
     RecordMonth(month);

@@ -241,18 +241,18 @@ void CPerson::SetBaseCity(int32_t nCityId, bool bLoading)
 {
     if (bLoading)
     {
-        m_nBaseCityId = nCityId;
-        m_pBaseCity = m_pCampaign ? m_pCampaign->GetCastles().FindById(nCityId) : nullptr;
+        SetBaseCityId(nCityId);
+        SetBaseCityLink(m_pCampaign ? m_pCampaign->GetCastles().FindById(nCityId) : nullptr);
         return;
     }
     if (nCityId == m_nBaseCityId)
         return;
-    m_nBaseCityId = nCityId;
+    SetBaseCityId(nCityId);
     if (!m_pCampaign)
         return;
     if (m_pBaseCity)
         m_pBaseCity->RemovePerson(this);
-    m_pBaseCity = m_pCampaign->GetCastles().FindById(nCityId);
+    SetBaseCityLink(m_pCampaign->GetCastles().FindById(nCityId));
     if (m_pBaseCity)
         m_pBaseCity->RegisterPerson(this);
 }

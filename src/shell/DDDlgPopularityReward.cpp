@@ -17,6 +17,6 @@ void CDDDlgPopularityReward::OrderPersons(const CPersonList& in, CPersonList& ou
                                      PERSON_JOB_GOVERNOR};
     for (const int32_t nJob : kOrder)
         for (CPerson* p : in)
-            if (p && p->m_nJob == nJob && !out.Contains(p))
+            if (p && p->GetJob() == nJob && !out.Contains(p))
                 out.AddTail(p);
 }

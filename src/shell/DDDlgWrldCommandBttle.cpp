@@ -188,7 +188,7 @@ void CDDDlgWrldCommandBttle::AddArmyRow(CWorldArmy* army, const CPt2i& row)
         int value;
     } lines[] = {
         {"LOCALTEXT_WRLD_CMMD_BTTL_LEADERSHIP_BONUS", LEADERSHIP_LABEL_BASE, LEADERSHIP_VALUE_BASE,
-         leader ? leader->m_nLeadership : 0},
+         leader ? leader->GetLeadership() : 0},
         {"LOCALTEXT_WRLD_CMMD_BTTL_MORALE_EFF", MORALE_LABEL_BASE, MORALE_VALUE_BASE, army->GetMorale()},
         {"LOCALTEXT_WRLD_CMMD_BTTL_OVERALL_STRENGTH", STRENGTH_LABEL_BASE, STRENGTH_VALUE_BASE, strength},
     };

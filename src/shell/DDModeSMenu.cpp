@@ -607,7 +607,7 @@ void CDDModeSMenu::GenerateArmy(int civilization, int slot)
         const int32_t id = army.GetCount() == 0 ? ARMY_ID_STEP * slot : army.GetMaxId() + 1;
         person->GenerateRandom(id, PERSON_DATA_FOLDER, nullptr, nullptr, civilization, false, nullptr, -1, -1,
                                nullptr);
-        person->m_nJob = PERSON_JOB_OFFICER;
+        person->SetJob(PERSON_JOB_OFFICER);
         person->m_nSuperiorId = leader;
         if (army.GetCount() == 0)
         {

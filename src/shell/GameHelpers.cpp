@@ -450,7 +450,7 @@ int GAME_GetJobTextId(const CPerson* person, const CCastleList* cities)
 {
     if (!person)
         return 20347;
-    switch (person->m_nJob)
+    switch (person->GetJob())
     {
     case 1:
     {
@@ -579,7 +579,7 @@ int GAME_GetFamilyIconIndex(CPerson* person)
 {
     if (!person)
         return -1;
-    if (person->m_nJob == PERSON_JOB_RULER)
+    if (person->GetJob() == PERSON_JOB_RULER)
         return 0;
     CNation* nation = person->GetNation();
     if (!nation)
@@ -609,7 +609,7 @@ void GAME_AddPersonCardIcons(CDDDialog* dialog, CDDSprite* portrait, CPerson* pe
             s->SetRow(std::min(level, 5) - 1);
     // Job.
     if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.jobSet), ids.jobSprite, 46, 3, 1))
-        s->SetCol(GAME_GetJobIconIndex(person->m_nJob));
+        s->SetCol(GAME_GetJobIconIndex(person->GetJob()));
     // Royal family.
     const int family = GAME_GetFamilyIconIndex(person);
     if (family >= 0)
@@ -631,12 +631,12 @@ void GAME_AddPersonCardIcons(CDDDialog* dialog, CDDSprite* portrait, CPerson* pe
         GAME_SetPortraitStatusSprite(person, status);
     }
     // The soldiers the person commands.
-    if (person->m_nUnitType != -1)
+    if (person->GetUnitType() != -1)
         if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.divisionSet), ids.divisionSprite,
                                                    -8, 75, 1))
         {
             s->SetCol(person->GetStrengthLevel() - 1);
-            s->SetRow(GAME_GetDivTypeIconIndex(person->m_nUnitType, CCastle::GetQuarterOf(person->GetCombatSkill())));
+            s->SetRow(GAME_GetDivTypeIconIndex(person->GetUnitType(), CCastle::GetQuarterOf(person->GetCombatSkill())));
         }
 }
 

@@ -608,14 +608,14 @@ void CDDModeWrld::UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pL
         }
     if (CDDSprite* s = icon(87864, 20719, 24, 1))
     {
-        s->SetCol(GAME_GetJobIconIndex(pLeader->m_nJob));
+        s->SetCol(GAME_GetJobIconIndex(pLeader->GetJob()));
         s->Show(shown);
     }
-    if (pLeader->m_nUnitType != -1)
+    if (pLeader->GetUnitType() != -1)
         if (CDDSprite* s = icon(87862, 20717, -3, 31))
         {
             s->SetCol(std::max(pLeader->GetStrengthLevel() - 1, 0));
-            s->SetRow(GAME_GetDivTypeIconIndex(pLeader->m_nUnitType,
+            s->SetRow(GAME_GetDivTypeIconIndex(pLeader->GetUnitType(),
                                                CCastle::GetQuarterOf(pLeader->GetCombatSkill())));
             s->Show(shown);
         }

@@ -110,7 +110,7 @@ void CDlgNewNation::AddRulerCard(CPerson* ruler, const CNation* nation)
     }
     GAME_AddPersonCardIcons(this, portrait, ruler, ids);
     int family = -1;
-    if (ruler->m_nJob == PERSON_JOB_RULER)
+    if (ruler->GetJob() == PERSON_JOB_RULER)
         family = 0;
     else if (nation)
     {

@@ -49,10 +49,10 @@ protected:
         {
             auto& p = m_Persons.emplace_back(std::make_unique<CPerson>(true));
             p->SetId(100 * (nId + 1) + n);
-            p->m_nLeadership = static_cast<int8_t>(nLeadership);
+            p->SetLeadership(static_cast<int8_t>(nLeadership));
             p->m_nBirthYear = PERSON_NO_CAMPAIGN_YEAR - 30;
-            p->m_nUnitType = 1;
-            p->m_nSoldiers = 40;
+            p->StoreUnitType(1);
+            p->StoreSoldierCount(40);
             info->m_Persons.AddTail(p.get());
             info->SetGeneralID(n, p->GetId());
         }

@@ -46,7 +46,7 @@ protected:
     CDivision* Division(CArmy* pArmy, int nDivision, const CPt2i& pt, int nUnitType = 4, int n = 3)
     {
         m_Persons.push_back(std::make_unique<CPerson>(true));
-        m_Persons.back()->m_nUnitType = nUnitType;
+        m_Persons.back()->StoreUnitType(nUnitType);
         CUnit* pFirst = nullptr;
         for (int i = 0; i < n; ++i)
         {

@@ -41,7 +41,7 @@ protected:
         m_pB->SetFacing(COrientation::FromDegrees(0.0f));
         m_pA->InitSectors();
         m_pB->InitSectors();
-        m_General.m_nUnitType = 4;
+        m_General.StoreUnitType(4);
         m_Field.AddArmy(m_pA);
         m_Field.AddArmy(m_pB);
     }
@@ -130,7 +130,7 @@ TEST_F(ArmyDecisionsTest, ModeOneStepsBy400AndLeavesANearDivisionAlone)
 {
     m_pA->SetAggressiveness(5); // temperament 4 or 5
     ASSERT_GE(m_pA->GetTemperament(), 3);
-    m_General.m_nUnitType = 1;
+    m_General.StoreUnitType(1);
     const CPt2i enemy = m_pA->GetZone(3).GetCenter();
     m_pB->SetPosition(enemy);
     CDivision* d = Division(m_pA, 1, 3, enemy);

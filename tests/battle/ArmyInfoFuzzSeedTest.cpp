@@ -34,7 +34,7 @@ std::vector<std::pair<std::string, rt::Bytes>> ArmySeeds()
 
     CPerson general, second;
     general.SetId(10);
-    general.m_nLeadership = 60;
+    general.SetLeadership(60);
     second.SetId(11);
     CArmyInfo two;
     two.m_nNationID = 4;

@@ -34,7 +34,7 @@ struct Filled
     Filled()
     {
         general.SetId(41);
-        general.m_nLeadership = 77;
+        general.SetLeadership(77);
         second.SetId(42);
         info.m_nMorale = 2100;
         info.m_nNationID = 5;
@@ -84,7 +84,7 @@ TEST(ArmyInfoTest, RoundTripRestoresEveryMemberAndThePersons)
     const CPerson* pGeneral = back.m_Persons.FindById(41);
     ASSERT_NE(pGeneral, nullptr);
     EXPECT_NE(pGeneral, &f.general); // read persons are new ones
-    EXPECT_EQ(pGeneral->m_nLeadership, 77);
+    EXPECT_EQ(pGeneral->GetLeadership(), 77);
     EXPECT_EQ(Bytes(back), bytes);
     back.ClearPersons();
 }

@@ -33,7 +33,7 @@ protected:
         m_pB = NewArmy(1);
         m_pA->SetRelation(1, CArmy::RELATION_ENEMY);
         m_pB->SetRelation(0, CArmy::RELATION_ENEMY);
-        m_General.m_nUnitType = 0;
+        m_General.StoreUnitType(0);
     }
     ~ArmyIntelligenceTest() override
     {
@@ -101,7 +101,7 @@ TEST_F(ArmyIntelligenceTest, TheFarFrontLiesAheadByTheKindsScale)
     } cases[] = {{0, DIV_ORDER_STAND, 880}, {1, 8, 880}, {4, 128, 1320}, {2, 2048, 308}, {5, 8, 880}};
     for (const auto& c : cases)
     {
-        m_General.m_nUnitType = c.nKind;
+        m_General.StoreUnitType(c.nKind);
         d->SetCurrentOrder(COrder(c.nOrder, CPt2i(3020, 3000), ORDER_FORMATION_NONE, d->GetFacing()));
         d->SetPerimeters(r);
         const CRect& band0 = d->GetPerimeterBand(CDivision::PERIMETER_REGION_FAR_FRONT, 0);
@@ -109,14 +109,14 @@ TEST_F(ArmyIntelligenceTest, TheFarFrontLiesAheadByTheKindsScale)
         EXPECT_EQ(band0.right, r.right + c.nShift) << c.nKind;
         EXPECT_EQ(band0.top, r.top) << c.nKind;
     }
-    m_General.m_nUnitType = 0;
+    m_General.StoreUnitType(0);
     EXPECT_EQ(d->GetPerimeterRect(COrientation(), 2.0, true, r), r + CPt2i(880, 0));
     // The front is the union of the plain move and the scaled one.
     EXPECT_EQ(d->GetPerimeterRect(COrientation(), 1.0, false, r), CRect(3400, 3000, 3840, 3300));
 
     // A kind without scales keeps its rectangles and leaves every list empty.
     d->GetPerimeterUnits(1, 0).Add(d->GetBattalions().GetAt(0)->GetUnits().GetAt(1));
-    m_General.m_nUnitType = 3;
+    m_General.StoreUnitType(3);
     d->SetPerimeters(CRect(0, 0, 4000, 4000));
     EXPECT_TRUE(d->GetPerimeterUnits(1, 0).IsEmpty());
     EXPECT_EQ(d->GetPerimeterBand(CDivision::PERIMETER_REGION_FAR_FRONT, 0).left, r.left + 880);
@@ -556,10 +556,10 @@ TEST_F(ArmyIntelligenceBattleTest, ABreakingDivisionRalliesOnlyWithItsCommanders
         army.SetCivilization(2);
         army.SetHuman(true, 1);
         CPerson commander(true);
-        commander.m_nUnitType = 1;
-        commander.m_nSoldiers = 60;
+        commander.StoreUnitType(1);
+        commander.StoreSoldierCount(60);
         commander.m_nCivilization = 2;
-        commander.m_nLeadership = 40;
+        commander.SetLeadership(40);
         commander.m_nResolve = 50;
         commander.m_nBattleBehaviourFlags = static_cast<int32_t>(nTraits);
         commander.SetNation(4);
@@ -623,8 +623,8 @@ TEST_F(ArmyIntelligenceBattleTest, AHalfStrengthDivisionDecidesWithoutDrawing)
     CArmy army(0, &field);
     army.SetCivilization(2);
     CPerson commander(true);
-    commander.m_nUnitType = 1;
-    commander.m_nSoldiers = 60;
+    commander.StoreUnitType(1);
+    commander.StoreSoldierCount(60);
     commander.m_nCivilization = 2;
     commander.m_nResolve = 50;
     // Aggressiveness 1.0 (the army without a general weighs 0.5): limit 0.3 / 0.8125.

@@ -32,7 +32,7 @@ protected:
         {
             auto& p = m_Persons.emplace_back(std::make_unique<CPerson>());
             p->SetId(100 + n);
-            p->m_nLeadership = 40;
+            p->SetLeadership(40);
             p->m_nBirthYear = PERSON_NO_CAMPAIGN_YEAR - 30;
             m_Info.m_Persons.AddTail(p.get());
             m_Info.SetGeneralID(n, 100 + n);

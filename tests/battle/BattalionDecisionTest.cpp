@@ -284,8 +284,8 @@ TEST_F(BattalionDecisionTest, TheCommandersLeadershipGivesTheQuality)
         CBattalion* p = MakeBattalion(1, 4, CPt2i(3000, 3000), COrientation());
         CPerson general(true);
         CPerson commander(true);
-        general.m_nLeadership = static_cast<int8_t>(std::max(c.nGeneral, 0));
-        commander.m_nLeadership = static_cast<int8_t>(c.nCommander);
+        general.SetLeadership(static_cast<int8_t>(std::max(c.nGeneral, 0)));
+        commander.SetLeadership(static_cast<int8_t>(c.nCommander));
         m_pArmy->SetGeneral(c.nGeneral >= 0 ? &general : nullptr);
         m_pDivision->SetGeneral(&commander);
         p->ApplyLeadership(1.0, 1.0);

@@ -50,7 +50,7 @@ std::vector<rt::FuzzSeed> BattleInfoSeeds()
 {
     CPerson general;
     general.SetId(21);
-    general.m_nLeadership = 70;
+    general.SetLeadership(70);
     CBattleInfo sample;
     FillSample(sample, general);
     CBattleInfo empty;
@@ -189,14 +189,14 @@ TEST(ArmyResults, MeritRaisesTheGeneralsLeadershipInStepsOfFiveWithinOneToNinety
     for (const SCase& c : cases)
     {
         CPerson general;
-        general.m_nLeadership = static_cast<int8_t>(c.nLeadership);
+        general.SetLeadership(static_cast<int8_t>(c.nLeadership));
         CArmyResults army;
         auto* pDivision = new CDivResults;
         pDivision->m_pCommander = &general;
         pDivision->m_nMeritPoints = c.nMerit;
         army.m_apDivisions[0] = pDivision;
         army.SumDivisions(c.dFactor, c.nBonus);
-        EXPECT_EQ(general.m_nLeadership, c.nExpected) << c.nLeadership << " " << c.nMerit;
+        EXPECT_EQ(general.GetLeadership(), c.nExpected) << c.nLeadership << " " << c.nMerit;
         EXPECT_EQ(army.m_pCommander, &general);
     }
 }
@@ -236,8 +236,8 @@ TEST(DivResults, SoldiersLeftAfterTheBattle)
     for (const SCase& c : cases)
     {
         CPerson commander;
-        commander.m_nUnitType = c.nUnitType;
-        commander.m_nSoldiers = c.nSoldiers;
+        commander.StoreUnitType(c.nUnitType);
+        commander.StoreSoldierCount(c.nSoldiers);
         commander.m_nSecondaryTroopCount = 40;
         CDivResults division;
         auto* pBattalion = new CBattleResults;
@@ -262,7 +262,7 @@ TEST(DivResults, SoldiersLeftAfterTheBattle)
 TEST(BattleResults, MeritGrowsTheFirstTableLevelWithinTwentyFiveToNinetyNine)
 {
     CPerson commander;
-    commander.m_nUnitType = 1;
+    commander.StoreUnitType(1);
     commander.GetTableA().m_nLevel = 70;
     const int nLevelB = commander.GetTableB().m_nLevel;
     CBattleResults battalion;

@@ -106,7 +106,7 @@ TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
                 if (p->GetLeader() == pArmy->GetGeneral())
                     pWorld = p;
             ASSERT_NE(pWorld, nullptr);
-            EXPECT_DOUBLE_EQ(pArmy->GetLeadershipScale(), (pArmy->GetGeneral()->m_nLeadership * 0.01 + 0.5) *
+            EXPECT_DOUBLE_EQ(pArmy->GetLeadershipScale(), (pArmy->GetGeneral()->GetLeadership() * 0.01 + 0.5) *
                                                               (pWorld->GetMorale() * 0.01 + 0.5));
             EXPECT_EQ(pArmy->GetAggressiveness(), 5);
             EXPECT_GE(pArmy->GetTemperament(), 4);

@@ -254,8 +254,8 @@ protected:
         fs::current_path(m_Tree);
         CPathResolver::Get().ClearCache();
         CPersonNameLists::Reset();
-        m_General.m_nUnitType = 1;
-        m_General.m_nSoldiers = 100;
+        m_General.StoreUnitType(1);
+        m_General.StoreSoldierCount(100);
         m_General.m_nCivilization = 2;
         m_General.SetNation(4);
     }
@@ -316,9 +316,9 @@ TEST_F(DivisionPersonsTest, SubCommandersCostTheirDocumentedDraws)
         p.DeriveAttributesFrom(m_General, dFactor);
         rows.push_back({n1 - n0, n2 - n1, Draws() - n2});
         EXPECT_EQ(pMade->GetId(), DIV_SUBCOMMANDER_ID + k);
-        EXPECT_EQ(pMade->m_nLeadership, p.m_nLeadership);
+        EXPECT_EQ(pMade->GetLeadership(), p.GetLeadership());
         EXPECT_EQ(pMade->GetNationId(), 4);
-        EXPECT_EQ(pMade->m_nUnitType, 1);
+        EXPECT_EQ(pMade->GetUnitType(), 1);
         ++k;
     }
     EXPECT_EQ(Draws(), nDraws);
@@ -352,7 +352,7 @@ TEST_F(DivisionPersonsTest, SubCommandersNeverStayInTheCampaign)
 
 TEST_F(DivisionPersonsTest, OneBattalionStandsOnTheDivisionPosition)
 {
-    m_General.m_nSoldiers = 10;
+    m_General.StoreSoldierCount(10);
     const auto pDivision = MakeDivision(1);
     ASSERT_EQ(pDivision->GetBattalions().GetSize(), 1);
     EXPECT_EQ(pDivision->GetBattalions().GetAt(0)->GetPosition(), CPt2i(4000, 4000));

@@ -462,7 +462,7 @@ TEST_F(UnitFigureTest, ADyingFigureDrawsOnceAndLeavesTheFieldAtItsLastFrame)
     CArmy* pArmy = NewArmy(0);
     pArmy->SetCivilization(1);
     CPerson general;
-    general.m_bAlive = 1;
+    general.SetAliveFlag(1);
     general.m_nStatus = 0;
     general.m_nWorldArmyId = 7;
     CUnit* leader = AddUnit(pArmy, 2, 0, UNITKIND_DIVISION_GENERAL, CPt2i(500, 500));
@@ -486,7 +486,7 @@ TEST_F(UnitFigureTest, ADyingFigureDrawsOnceAndLeavesTheFieldAtItsLastFrame)
     EXPECT_FLOAT_EQ(std::fmod(leader->GetFacing().GetDegrees(), 45.0f), 0.0f);
     EXPECT_FALSE(leader->IsInCells());
     EXPECT_TRUE(m_Field.CheckGridInvariants().empty());
-    EXPECT_EQ(general.m_bAlive, 0);
+    EXPECT_EQ(general.GetAliveFlag(), 0);
     EXPECT_EQ(general.m_nStatus, -1);
     EXPECT_EQ(general.m_nWorldArmyId, -1);
     // Inactive, it draws nothing more.
@@ -513,7 +513,7 @@ TEST_F(UnitFigureTest, OnlyTheGeneralsOwnDeathMarksHimDead)
         CArmy* pArmy = NewArmy(0);
         pArmy->SetCivilization(1);
         CPerson general;
-        general.m_bAlive = 1;
+        general.SetAliveFlag(1);
         general.m_nStatus = 0;
         CUnit* u = nullptr;
         for (int i = 0; i <= c.index; ++i)
@@ -524,7 +524,7 @@ TEST_F(UnitFigureTest, OnlyTheGeneralsOwnDeathMarksHimDead)
         u->SetSlotIndex(c.slot);
         u->SetHitPoints(-5);
         u->Die();
-        EXPECT_EQ(general.m_bAlive == 0, c.generalDies) << c.battalion << "/" << c.index;
+        EXPECT_EQ(general.GetAliveFlag() == 0, c.generalDies) << c.battalion << "/" << c.index;
         EXPECT_EQ(general.m_nStatus == -1, c.generalDies) << c.battalion << "/" << c.index;
         m_Field.Clear();
         m_Field.InitOpenField();

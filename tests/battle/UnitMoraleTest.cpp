@@ -29,8 +29,8 @@ protected:
     }
     void SetLeadership(int nGeneral, int nCommander)
     {
-        m_GeneralPerson.m_nLeadership = static_cast<int8_t>(nGeneral);
-        m_CommanderPerson.m_nLeadership = static_cast<int8_t>(nCommander);
+        m_GeneralPerson.SetLeadership(static_cast<int8_t>(nGeneral));
+        m_CommanderPerson.SetLeadership(static_cast<int8_t>(nCommander));
     }
 
     CPerson m_GeneralPerson{true};

@@ -454,6 +454,60 @@ TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
     EXPECT_GT(reach.GetChecks(), 0);
 }
 
+// While a scope is open each city's best candidate is kept; every answer stays the walk's as jobs,
+// base cities and resident lists change and persons are made and deleted (the check mode compares
+// each kept answer).
+TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    auto expectTheWalks = [&c](const char* what) {
+        for (int pass = 0; pass < 2; ++pass) // found, then kept
+            for (const CCastle* pCity : c.GetCastles())
+            {
+                if (!pCity)
+                    continue;
+                EXPECT_EQ(pCity->GetBestCandidatePerson(), pCity->FindBestCandidatePerson())
+                    << what << ", city " << pCity->GetId() << ", pass " << pass;
+            }
+    };
+    expectTheWalks("at the start");
+    std::vector<CCastle*> cities;
+    for (CCastle* p : c.GetCastles())
+        if (p)
+            cities.push_back(p);
+    ASSERT_GE(cities.size(), 2u);
+    CCastle* pCity = cities[0];
+    CCastle* pOther = cities[1];
+    CPerson* pFirst = pCity->GetBestCandidatePerson();
+    ASSERT_NE(pFirst, nullptr);
+    pFirst->SetJob(PERSON_JOB_NONE);
+    EXPECT_NE(pCity->GetBestCandidatePerson(), pFirst);
+    expectTheWalks("the best candidate without a post");
+    CPerson* pSecond = pCity->GetBestCandidatePerson();
+    ASSERT_NE(pSecond, nullptr);
+    pSecond->SetBaseCity(pOther->GetId(), false); // leaves the resident list, joins the other's
+    EXPECT_NE(pCity->GetBestCandidatePerson(), pSecond);
+    expectTheWalks("the next one moved to another city");
+    CPerson* pMade = c.NewPerson();
+    pMade->SetJob(PERSON_JOB_GOVERNOR); // the highest rank a candidate holds, first of the list
+    pMade->SetBaseCity(pCity->GetId(), true);
+    pCity->GetResidentList().AddHead(pMade);
+    EXPECT_EQ(pCity->GetBestCandidatePerson(), pMade);
+    expectTheWalks("a governor made and listed first");
+    pCity->GetResidentList().Remove(pMade);
+    c.GetPersons().Remove(pMade);
+    delete pMade;
+    expectTheWalks("the person taken out and deleted");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
 // While a scope is open a nation's top popularity (behind CPerson::GetRelativePopularity) is found
 // among the nation's kept persons: it follows popularity changed in place, persons moving between
 // nations, deaths and persons made, as the walk over the whole person list finds it.
@@ -487,7 +541,7 @@ TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
         {"at the start", [] {}},
         {"a popularity raised in place", [&] { pThird->m_nPopularity = 9000; }},
         {"the most popular moves to another nation", [&] { pThird->SetNationId(nOther); }},
-        {"the most popular dies", [&] { pThird->m_bAlive = 0; }},
+        {"the most popular dies", [&] { pThird->SetAliveFlag(0); }},
         {"a person made at the top", [&] {
              CPerson* pMade = c.NewPerson();
              pMade->SetNationId(nNation);
@@ -516,6 +570,93 @@ TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
         const double dExpected = literalTop(nNation) <= 0 ? 0.01 : static_cast<double>(pFirst->m_nPopularity) / literalTop(nNation);
         EXPECT_EQ(pFirst->GetRelativePopularity(), dExpected) << step.what;
     }
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
+// While a scope is open an army's route supply requirement, soldiers and strength are kept while
+// nothing they read changed: they follow the generals' soldiers, unit types, skills, leadership and
+// alive flag, the base cities' civilisation, the generals list, the owner of the city that feeds the
+// army, its position, camp and morale; an army with a costed route is not kept (each kept answer is
+// compared in check mode, and every answer with the literal one here).
+TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CArmyReachIndex::CScope scope(reach);
+    auto kept = [](const CWorldArmy& army) {
+        int32_t n = -1;
+        EXPECT_TRUE(army.GetKeptRouteSupplyRequirement(n)) << "army " << army.m_nId;
+        return n;
+    };
+    auto expectTheLiteral = [&c, &kept](const char* what) {
+        for (int pass = 0; pass < 2; ++pass) // found, then kept
+            for (const CWorldArmy* pArmy : c.GetWorldArmies())
+            {
+                if (!pArmy)
+                    continue;
+                EXPECT_EQ(kept(*pArmy), pArmy->GetRouteSupplyRequirement())
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+                EXPECT_EQ(pArmy->GetKeptUnitCount(), pArmy->GetUnitCount())
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+                EXPECT_EQ(pArmy->GetKeptStrength(), pArmy->GetStrength())
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+            }
+    };
+    expectTheLiteral("at the start");
+    CWorldArmy* pArmy = nullptr;
+    for (CWorldArmy* p : c.GetWorldArmies())
+        if (p && !pArmy && p->m_Generals.GetCount() >= 1 && p->GetHomeCity())
+            pArmy = p;
+    ASSERT_NE(pArmy, nullptr);
+    CPerson* pGeneral = pArmy->m_Generals.GetAt(1);
+    ASSERT_NE(pGeneral, nullptr);
+    int32_t nBefore = kept(*pArmy);
+    pGeneral->StoreSoldierCount(pGeneral->GetSoldierCount() * 3 + 500);
+    EXPECT_NE(kept(*pArmy), nBefore);
+    expectTheLiteral("a general's soldiers");
+    nBefore = kept(*pArmy);
+    pGeneral->StoreUnitType(pGeneral->GetUnitType() == 2 ? 0 : 2);
+    EXPECT_EQ(kept(*pArmy), pArmy->GetRouteSupplyRequirement());
+    expectTheLiteral("a general's unit type");
+    nBefore = kept(*pArmy);
+    CNation* pOwner = pArmy->GetHomeCity()->GetOwnerNation();
+    pArmy->GetHomeCity()->SetOwnerNation(nullptr); // no own city feeds the army now
+    EXPECT_NE(kept(*pArmy), nBefore);
+    expectTheLiteral("the home city without an owner");
+    pArmy->GetHomeCity()->SetOwnerNation(pOwner);
+    EXPECT_EQ(kept(*pArmy), nBefore);
+    pArmy->m_bEncamped = pArmy->m_bEncamped ? 0 : 1;
+    expectTheLiteral("the camp");
+    nBefore = pArmy->GetKeptStrength();
+    pGeneral->SetLeadership(static_cast<int8_t>(pGeneral->GetLeadership() == 90 ? 20 : 90));
+    pGeneral->SetCombatSkill(pGeneral->GetCombatSkill() + 30);
+    pArmy->m_nMorale = pArmy->m_nMorale == 100 ? 10 : 100;
+    EXPECT_NE(pArmy->GetKeptStrength(), nBefore);
+    expectTheLiteral("leadership, combat skill and morale");
+    if (CCastle* pBase = pGeneral->GetBaseCityLink())
+    {
+        pBase->SetStoredCivilization(pBase->GetStoredCivilization() % 8 + 1);
+        expectTheLiteral("the base city's civilisation");
+    }
+    pGeneral->SetAliveFlag(0);
+    expectTheLiteral("a general not alive");
+    pGeneral->SetAliveFlag(1);
+    pArmy->SetPosition(pArmy->GetPosition() + CPt2i(900, 700));
+    expectTheLiteral("the army moved away");
+    pArmy->m_Generals.Remove(pGeneral);
+    expectTheLiteral("a general taken out");
+    EXPECT_EQ(kept(*pArmy), pArmy->m_Generals.GetCount() == 0 ? 0 : pArmy->GetRouteSupplyRequirement());
+    pArmy->m_PlannedRoute.Clear();
+    pArmy->m_PlannedRoute.PushBack(pArmy->GetPosition());
+    pArmy->m_PlannedRoute.PushBack(pArmy->GetHomeCity()->GetPosition());
+    int32_t n = 0;
+    EXPECT_EQ(pArmy->GetKeptRouteSupplyRequirement(n), pArmy->m_pPathMap == nullptr)
+        << "a costed route is found afresh every time";
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     EXPECT_GT(reach.GetChecks(), 0);
 }

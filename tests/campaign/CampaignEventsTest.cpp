@@ -657,7 +657,7 @@ TEST_F(CampaignLife, RoyalHeirByAgeAndThreshold)
             continue;
         }
         ASSERT_NE(spouse, nullptr) << "age " << c.rulerAge;
-        EXPECT_EQ(spouse->m_nJob, PERSON_JOB_DEPENDANT);
+        EXPECT_EQ(spouse->GetJob(), PERSON_JOB_DEPENDANT);
         EXPECT_EQ(spouse->m_nSpouseId, r.ruler->GetId());
         EXPECT_EQ(r.w.c->GetPersons().GetCount(), nBefore + 2);
         CPerson* child = r.w.c->GetPersons().GetAt(r.w.c->GetPersons().GetCount());
@@ -746,7 +746,7 @@ TEST_F(CampaignLife, AMarriageOfferAnsweredYesMakesTheTwoSpouses)
                 continue;
             }
             ASSERT_NE(partner, nullptr);
-            if (partner->m_nJob != PERSON_JOB_DEPENDANT)
+            if (partner->GetJob() != PERSON_JOB_DEPENDANT)
                 continue; // a secret assassin or corrupter: another seed
             EXPECT_EQ(r.ruler->m_nSpouseId, partner->GetId());
             EXPECT_EQ(partner->m_nSpouseId, r.ruler->GetId());

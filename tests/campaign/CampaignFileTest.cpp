@@ -34,7 +34,7 @@ CCastle* AddCity(CCampaignData& c, int32_t id, const char* name, int x, int y)
     city->SetName(name);
     city->m_Position = CPt2i(x, y);
     city->m_nRegion = 5;
-    city->m_nCivilization = 1;
+    city->SetStoredCivilization(1);
     city->GetResources().m_nPopulation = 5000;
     city->SetCampaign(&c);
     c.GetCastles().Add(city);
@@ -45,9 +45,9 @@ CPerson* AddPerson(CCampaignData& c, CNation& n, CCastle& city, int32_t job, int
 {
     CPerson* p = c.NewPerson();
     p->SetFullName(name);
-    p->m_nJob = job;
+    p->SetJob(job);
     p->m_nNationId = n.GetId();
-    p->m_nBaseCityId = city.GetId();
+    p->SetBaseCityId(city.GetId());
     p->SetBaseCityLink(&city);
     p->m_nBirthYear = YEAR - age;
     p->m_nPhilosophyFlag = 1;
@@ -88,7 +88,7 @@ struct SSmall
         pGeneral = AddPerson(c, *pNation, *pTown, PERSON_JOB_OFFICER, 30, "Lucius Cato");
         pTown->GetGeneralList().AddTail(pGeneral);
         pLeader = AddPerson(c, *pNation, *pCapital, PERSON_JOB_OFFICER, 35, "Gaius Brenn");
-        pLeader->m_nSoldiers = 300;
+        pLeader->StoreSoldierCount(300);
         pArmy = c.NewWorldArmy();
         pArmy->SetHomeCity(pCapital);
         pArmy->m_nLeaderId = pLeader->GetId();
@@ -351,9 +351,9 @@ std::unique_ptr<CCampaignData> ReadBack(CCampaignData& c)
 TEST(CampaignFixUp, RulerWithJob1BecomesRuler)
 {
     SSmall s;
-    s.pRuler->m_nJob = PERSON_JOB_OFFICER;
+    s.pRuler->SetJob(PERSON_JOB_OFFICER);
     auto back = ReadBack(s.c);
-    EXPECT_EQ(back->GetNations().FindById(1)->GetRuler()->m_nJob, PERSON_JOB_RULER);
+    EXPECT_EQ(back->GetNations().FindById(1)->GetRuler()->GetJob(), PERSON_JOB_RULER);
 }
 
 TEST(CampaignFixUp, MissingReignRecordGetsTheNextIdAtTheCampaignDate)
@@ -480,9 +480,9 @@ TEST(CampaignFixUp, InvalidJobsAreRepairedByAge)
     auto back = ReadBack(s.c);
     CPerson* a = back->GetPersons().FindById(pAdult->GetId());
     CPerson* k = back->GetPersons().FindById(pChild->GetId());
-    EXPECT_EQ(a->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(a->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_TRUE(back->GetCastles().FindById(2)->GetGeneralList().Contains(a));
-    EXPECT_EQ(k->m_nJob, PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(k->GetJob(), PERSON_JOB_DEPENDANT);
 }
 
 TEST(CampaignFixUp, BuildingLevelsFollowTheCompletionCounters)

@@ -134,7 +134,7 @@ TEST_F(DamagedCampaigns, LoadRepairsWhatTheRulesNeverMake)
          [&](CCampaignData& c) {
              CPerson* p = Commoner(c);
              nId = p->GetId();
-             p->m_bAlive = 0;
+             p->SetAliveFlag(0);
              p->m_nStatus = -1;
          },
          [&](CCampaignData& c) { EXPECT_EQ(c.GetPersons().FindById(nId), nullptr); }},

@@ -195,17 +195,17 @@ TEST(ProcessNewAdults, DependantsOfFifteenBecomeOfficersButTheRulersSpouseStays)
     CPerson* child15 = w.AddPerson(city, PERSON_JOB_DEPENDANT, 15);
     CPerson* child16 = w.AddPerson(city, PERSON_JOB_DEPENDANT, 16); // set back: logs the late coming of age
     CPerson* child14 = w.AddPerson(city, PERSON_JOB_DEPENDANT, 14);
-    child16->m_nUnitType = -1;
+    child16->StoreUnitType(-1);
     w.c->ProcessNewAdults();
-    EXPECT_EQ(queen->m_nJob, PERSON_JOB_DEPENDANT);
-    EXPECT_EQ(child14->m_nJob, PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(queen->GetJob(), PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(child14->GetJob(), PERSON_JOB_DEPENDANT);
     for (CPerson* p : {child15, child16})
     {
-        EXPECT_EQ(p->m_nJob, PERSON_JOB_OFFICER);
+        EXPECT_EQ(p->GetJob(), PERSON_JOB_OFFICER);
         EXPECT_TRUE(city->GetGeneralList().Contains(p));
         EXPECT_TRUE(city->GetResidentList().Contains(p));
     }
-    EXPECT_EQ(child16->m_nUnitType, 0);
+    EXPECT_EQ(child16->GetUnitType(), 0);
     EXPECT_EQ(w.listener.cameOfAge, (std::vector<int32_t>{child15->GetId(), child16->GetId()}));
 }
 
@@ -218,7 +218,7 @@ TEST(ProcessNewAdults, AChildTurningFifteenWithTheYearComesOfAgeInTheMonth)
     CPerson* child = w.AddPerson(city, PERSON_JOB_DEPENDANT, 14);
     w.c->AdvanceMonth(1);
     ASSERT_TRUE(w.Has(child->GetId()));
-    EXPECT_EQ(child->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(child->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_EQ(w.listener.cameOfAge, std::vector<int32_t>{child->GetId()});
 }
 

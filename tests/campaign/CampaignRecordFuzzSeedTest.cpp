@@ -50,9 +50,9 @@ rt::Bytes SmallCampaign(bool bWithHints)
     {
         CPerson* p = c.NewPerson();
         p->SetFullName(job == PERSON_JOB_RULER ? "Marcus" : "Lucius");
-        p->m_nJob = job;
+        p->SetJob(job);
         p->m_nNationId = 1;
-        p->m_nBaseCityId = 1;
+        p->SetBaseCityId(1);
         p->SetBaseCityLink(city);
         p->m_nBirthYear = -160;
         p->m_nPhilosophyFlag = 8;

@@ -85,7 +85,7 @@ std::unique_ptr<CCampaignData> BuildKingdom(uint32_t nSeed)
     auto add = [&](CCastle* city, int32_t job, int32_t age, bool male) {
         CPerson* p = c->NewPerson();
         p->m_nBirthYear = c->GetDate().GetYear() - age;
-        p->m_nJob = job;
+        p->SetJob(job);
         p->m_nMale = male ? 1 : 0;
         PERSON_CopyText(p->m_szPortraitFile, "images\\cmn\\portraits\\cmn_icon_Portrait1.bmp");
         city->RegisterPerson(p);
@@ -163,7 +163,7 @@ TEST(CampaignRunner, ThreeStepsPerTurnAdvanceThreeMonthsAndLowerTravelByThree)
     runner.SetStepsPerTurn(3);
     CPerson* traveller = nullptr;
     for (CPerson* p : runner.GetCampaign()->GetPersons())
-        if (p->m_nJob == PERSON_JOB_OFFICER && p->GetAge() < 40)
+        if (p->GetJob() == PERSON_JOB_OFFICER && p->GetAge() < 40)
         {
             traveller = p;
             break;
@@ -194,7 +194,7 @@ TEST(CampaignRunner, InvariantsNameWhatBroke)
     EXPECT_NE(error.find("not among the residents"), std::string::npos) << error;
     c.GetCastles().GetAt(1)->GetResidentList().AddTail(p);
     ASSERT_TRUE(runner.CheckInvariants(error)) << error;
-    p->m_nJob = PERSON_JOB_DEPENDANT;
+    p->SetJob(PERSON_JOB_DEPENDANT);
     p->m_nBirthYear = c.GetDate().GetYear() - 20;
     EXPECT_FALSE(runner.CheckInvariants(error));
     EXPECT_NE(error.find("job 128"), std::string::npos) << error;
@@ -260,7 +260,7 @@ TEST_F(SampleCampaigns, CalendarOnlyRunOfTheLargestCampaign)
         // After ten years: every dependant of 15 or more is a ruler's spouse.
         CCampaignData& c = *runner.GetCampaign();
         for (const CPerson* p : c.GetPersons())
-            if (p->m_nJob == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
+            if (p->GetJob() == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
             {
                 const CNation* n = c.GetNations().FindById(p->GetNationId());
                 ASSERT_NE(n, nullptr);

@@ -136,14 +136,14 @@ TEST(CampaignSampleData, CampaignsAreWellFormed)
         for (CNation* n : c->GetNations())
         {
             ASSERT_NE(n->GetRuler(), nullptr) << n->GetName();
-            EXPECT_EQ(n->GetRuler()->m_nJob, PERSON_JOB_RULER);
+            EXPECT_EQ(n->GetRuler()->GetJob(), PERSON_JOB_RULER);
             ASSERT_NE(n->GetCapital(), nullptr);
             EXPECT_EQ(n->GetRuler()->GetBaseCityLink(), n->GetCapital());
             EXPECT_EQ(n->GetRuler()->GetHistoryList().size(), 1u);
             EXPECT_NE(n->GetPrimeMinister(), nullptr);
             if (c->GetCampaignId() < 3)
             {
-                EXPECT_EQ(n->GetRuler()->m_nCivilization, n->GetCapital()->m_nCivilization) << n->GetName();
+                EXPECT_EQ(n->GetRuler()->m_nCivilization, n->GetCapital()->GetStoredCivilization()) << n->GetName();
             }
             names.insert(n->GetName());
             colours.insert(n->m_nColour);

@@ -150,7 +150,7 @@ TEST_F(CampaignStart, OldRulersOfSelectableNationsGetFamiliesReproducibly)
                 continue;
             EXPECT_EQ(spouse->m_nSpouseId, ruler->GetId());
             EXPECT_EQ(spouse->GetNationId(), n->GetId());
-            EXPECT_EQ(spouse->m_nJob, PERSON_JOB_DEPENDANT);
+            EXPECT_EQ(spouse->GetJob(), PERSON_JOB_DEPENDANT);
             const int nChildren = CAMPAIGN_CountRulerChildren(n, ruler);
             EXPECT_GE(nChildren, 1) << n->GetName();
             EXPECT_LE(nChildren, 3) << n->GetName();

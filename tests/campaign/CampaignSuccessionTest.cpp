@@ -187,14 +187,14 @@ TEST_F(Succession, TheChildRulesWithHisFamilyAndTheCampaignPassesTheChecks)
     CAMPAIGN_CreateSuccessorFamily(heir, true, 2, d.w.c.get());
 
     EXPECT_EQ(d.player->GetRuler(), heir);
-    EXPECT_EQ(heir->m_nJob, CAMPAIGN_SUCCESSOR_JOB);
+    EXPECT_EQ(heir->GetJob(), CAMPAIGN_SUCCESSOR_JOB);
     EXPECT_EQ(heir->GetBaseCity(), d.capital);
     EXPECT_EQ(heir->m_nStatus, 0);
     ASSERT_EQ(d.w.c->GetPersons().GetCount(), persons + 3) << "a spouse and two children";
     CPerson* wife = d.w.c->GetPersons().FindById(heir->m_nSpouseId);
     ASSERT_NE(wife, nullptr);
     EXPECT_EQ(wife->m_nSpouseId, heir->GetId());
-    EXPECT_EQ(wife->m_nJob, PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(wife->GetJob(), PERSON_JOB_DEPENDANT);
     EXPECT_FALSE(wife->IsMale());
     EXPECT_EQ(wife->GetNationId(), 1);
     EXPECT_GE(wife->GetAge(), 18);
@@ -244,7 +244,7 @@ TEST_F(Succession, ARetiredRulerBecomesAGeneralOfTheCapital)
     ASSERT_TRUE(CAMPAIGN_InstallSuccessor(*d.w.c, heir));
     EXPECT_EQ(d.player->GetRuler(), heir);
     EXPECT_TRUE(d.ruler->IsAlive());
-    EXPECT_NE(d.ruler->m_nJob, PERSON_JOB_RULER);
+    EXPECT_NE(d.ruler->GetJob(), PERSON_JOB_RULER);
     EXPECT_TRUE(d.capital->GetGeneralList().Contains(d.ruler));
     std::string error;
     EXPECT_TRUE(CCampaignRunner::CheckMembers(*d.w.c, error)) << error;

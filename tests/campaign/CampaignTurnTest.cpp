@@ -226,7 +226,7 @@ TEST(CampaignTurn, NationSuppliesEatSpoilAndPunishArmiesWithoutMorale)
     EXPECT_EQ(field->m_nSupplies, 19);
     EXPECT_EQ(field->GetMorale(), 64);
     EXPECT_EQ(broken->GetMorale(), 0);
-    EXPECT_EQ(broken->m_Generals.GetAt(1)->m_nSoldiers, 720);
+    EXPECT_EQ(broken->m_Generals.GetAt(1)->GetSoldierCount(), 720);
     EXPECT_EQ(foreign->m_nSupplies, 29); // another nation's turn
     EXPECT_EQ(w.capitalA->GetResources().m_nSupplies, 990);
     EXPECT_EQ(w.secondA->GetResources().m_nSupplies, 990);
@@ -275,7 +275,7 @@ TEST(CampaignTurn, ALeaderWhoDiesHandsHisArmyToTheNextLeader)
     CWorldArmy* army = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
     CPerson* leader = army->m_Generals.GetAt(1);
     CPerson* second = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 40);
-    second->m_nSoldiers = 300;
+    second->StoreSoldierCount(300);
     army->m_Generals.AddTail(second);
     leader->Die(9, -1, true);
     EXPECT_EQ(army->m_nLeaderId, second->GetId());
@@ -291,7 +291,7 @@ TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
     ArmyWorld w;
     CWorldArmy* empty = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
     CPerson* general = empty->m_Generals.GetAt(1);
-    general->m_nSoldiers = 0;
+    general->StoreSoldierCount(0);
     CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
     CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
@@ -310,10 +310,10 @@ TEST(CampaignTurn, AnAdmiralWhoLosesHisLastShipToNoMoraleDiesAndLeavesHisFleet)
     ArmyWorld w;
     CWorldArmy* fleet = w.AddArmy(w.capitalA, 1, CPt2i(1500, 1500));
     CPerson* admiral = fleet->m_Generals.GetAt(1);
-    admiral->m_nUnitType = 8;
+    admiral->StoreUnitType(8);
     CPerson* second = w.AddPerson(w.capitalA, PERSON_JOB_OFFICER, 40);
-    second->m_nUnitType = 8;
-    second->m_nSoldiers = 1000; // loses a ship on a draw too, but too many to lose them all here
+    second->StoreUnitType(8);
+    second->StoreSoldierCount(1000); // loses a ship on a draw too, but too many to lose them all here
     fleet->m_Generals.AddTail(second);
     const int32_t nAdmiral = admiral->GetId();
     WLIB_SeedRandom(0, 2026);
@@ -333,7 +333,7 @@ TEST(CampaignTurn, AnAdmiralWhoLosesHisLastShipToNoMoraleDiesAndLeavesHisFleet)
     EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;
 
     // The last admiral's last ship: the fleet goes with the nation's supplies.
-    second->m_nSoldiers = 1;
+    second->StoreSoldierCount(1);
     const int32_t nSecond = second->GetId();
     for (int i = 0; i < 500 && w.Has(nSecond); ++i)
     {

@@ -201,8 +201,8 @@ struct MigrationWorld : rules::World
             army->SetHomeCity(city);
             city->m_BasedArmies.push_back(army);
             CPerson* g = AddPerson(city, PERSON_JOB_OFFICER, 30);
-            g->m_nUnitType = 0;
-            g->m_nSoldiers = nSoldiers;
+            g->StoreUnitType(0);
+            g->StoreSoldierCount(nSoldiers);
             army->m_Generals.AddTail(g);
         }
         return city;

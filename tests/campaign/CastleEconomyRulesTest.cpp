@@ -222,7 +222,7 @@ TEST(CastleRecruit, PersianStableBuysSixtySixCavalry)
     CNation* n = w.AddNation(1);
     CCastle* city = w.AddCity(1, n, true);
     StaffFully(w, n, city);
-    city->m_nCivilization = CIV_PERSIA;
+    city->SetStoredCivilization(CIV_PERSIA);
     city->GetResources().m_nPopulation = 100000;
     city->GetResources().m_nCavalryLimit = 1000;
     city->m_aBuildings[CCastle::SLOT_STABLE].m_nBudget = 2000;
@@ -253,14 +253,14 @@ TEST(CastleRecruit, ReturningDivisions)
     World w;
     CCastle* city = w.AddCity(1, nullptr, false);
     CPerson* g = w.AddPerson(city, PERSON_JOB_OFFICER, 30);
-    g->m_nUnitType = 1;
-    g->m_nSoldiers = 80;
+    g->StoreUnitType(1);
+    g->StoreSoldierCount(80);
     city->ReturnDivisionToReserves(g);
     EXPECT_EQ(city->GetResources().m_nHeavyInfantryCount, 79);
-    EXPECT_EQ(g->m_nSoldiers, 1);
-    EXPECT_EQ(g->m_nUnitType, 0);
-    g->m_nUnitType = 6;
-    g->m_nSoldiers = 3;
+    EXPECT_EQ(g->GetSoldierCount(), 1);
+    EXPECT_EQ(g->GetUnitType(), 0);
+    g->StoreUnitType(6);
+    g->StoreSoldierCount(3);
     city->ReturnDivisionToReserves(g);
     EXPECT_EQ(city->GetResources().m_nElephantCount, 3);
 }
@@ -287,11 +287,11 @@ TEST_P(CastleFillDivision, CavalryAtHalf)
     r.m_nCavalryCount = k.nReserve;
     r.m_nHeavyInfantryLimit = 1000;
     CPerson* g = w.AddPerson(city, PERSON_JOB_OFFICER, 30);
-    g->m_nUnitType = 1;
-    g->m_nSoldiers = 50;
+    g->StoreUnitType(1);
+    g->StoreSoldierCount(50);
     EXPECT_TRUE(city->FillDivisionFromReserves(g, 0.5, 2, k.bPartial));
-    EXPECT_EQ(g->m_nSoldiers, k.nExpectedSoldiers);
-    EXPECT_EQ(g->m_nUnitType, k.nExpectedType);
+    EXPECT_EQ(g->GetSoldierCount(), k.nExpectedSoldiers);
+    EXPECT_EQ(g->GetUnitType(), k.nExpectedType);
     if (k.nExpectedType == 1)
         EXPECT_EQ(r.m_nHeavyInfantryCount, 0); // the old division came back to him
     else
@@ -310,16 +310,16 @@ TEST(CastleRecruit, FillFromPoolSkipsPersonsWithoutUnitType)
     CCastle* city = w.AddCity(1, nullptr, false);
     CPerson* a = w.AddPerson(city, PERSON_JOB_OFFICER, 30);
     CPerson* b = w.AddPerson(city, PERSON_JOB_OFFICER, 30);
-    a->m_nUnitType = -1;
-    a->m_nSoldiers = 0;
-    b->m_nUnitType = 0; // upkeep 4 for Rome
-    b->m_nSoldiers = 0;
+    a->StoreUnitType(-1);
+    a->StoreSoldierCount(0);
+    b->StoreUnitType(0); // upkeep 4 for Rome
+    b->StoreSoldierCount(0);
     CPersonList list;
     list.AddTail(a);
     list.AddTail(b);
     const int32_t nLeft = CCastle::FillDivisionsFromPoolFully(list, 400, CIV_ROME);
-    EXPECT_EQ(a->m_nSoldiers, 0);
-    EXPECT_EQ(b->m_nSoldiers, 80);
+    EXPECT_EQ(a->GetSoldierCount(), 0);
+    EXPECT_EQ(b->GetSoldierCount(), 80);
     EXPECT_EQ(nLeft, 400 - 80 * 4);
 }
 
@@ -363,7 +363,7 @@ TEST(CastleRecruit, MilitiaFillsLightInfantryWithBarracks)
 {
     World w;
     CCastle* city = w.AddCity(1, nullptr, false);
-    city->m_nCivilization = CIV_ROME;
+    city->SetStoredCivilization(CIV_ROME);
     city->GetResources().m_nPopulation = 20000;
     city->TopUpMilitia();
     EXPECT_EQ(city->GetResources().m_nLightInfantryCount, 0); // no barracks
@@ -422,7 +422,7 @@ TEST(CastleRecruit, MongolianMilitiaRidesAndWalks)
 {
     World w;
     CCastle* city = w.AddCity(1, nullptr, false);
-    city->m_nCivilization = CIV_MONGOLIA;
+    city->SetStoredCivilization(CIV_MONGOLIA);
     city->GetResources().m_nPopulation = 20000;
     city->m_aBuildings[CCastle::SLOT_STABLE].m_bUnderConstruction = 1;
     city->TopUpMilitia();

@@ -285,8 +285,8 @@ struct Army
     explicit Army(int32_t soldiers)
     {
         general.SetId(1);
-        general.m_nSoldiers = soldiers;
-        general.m_nUnitType = 0;
+        general.StoreSoldierCount(soldiers);
+        general.StoreUnitType(0);
         army.m_Generals.AddTail(&general);
         army.m_nLeaderId = 1;
     }

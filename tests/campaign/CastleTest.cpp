@@ -171,7 +171,7 @@ void ExpectCityOfVersion(const CCastle& c, int v)
     EXPECT_EQ(c.m_nArmyCompositionFlags, 0x421);
     EXPECT_EQ(c.m_bFlagI, 0);
     EXPECT_EQ(c.m_nSpareJ, 3);
-    EXPECT_EQ(c.m_nCivilization, 2);
+    EXPECT_EQ(c.GetStoredCivilization(), 2);
     EXPECT_EQ(c.m_adBarracksShares[0], 0.4);
     EXPECT_EQ(c.m_adBarracksShares[3], 0.1);
     EXPECT_EQ(c.m_dSpareA, 3.5);
@@ -235,7 +235,7 @@ void ExpectCityOfVersion(const CCastle& c, int v)
 TEST(CastleTest, ConstructionValues)
 {
     CCastle c;
-    EXPECT_EQ(c.m_nCivilization, -1);
+    EXPECT_EQ(c.GetStoredCivilization(), -1);
     EXPECT_EQ(c.GetCivilization(), 0);
     EXPECT_FALSE(c.HasHarbour());
     EXPECT_EQ(c.GetOwnerNation(), nullptr);
@@ -481,15 +481,15 @@ TEST(CastleTest, DamagedNestedRecordsFail)
 TEST(CastleTest, RuleMembersUseTheCitysCivilisationAndHarbour)
 {
     CCastle c;
-    c.m_nCivilization = 8;
+    c.SetStoredCivilization(8);
     EXPECT_EQ(c.GetUnitSupplyCost(0), 1);
     EXPECT_EQ(c.GetArmySupplyFactor(), 0.25);
     EXPECT_FALSE(c.CanRecruitUnitType(8));
     c.m_nHarbour = 2;
     EXPECT_TRUE(c.CanRecruitUnitType(8));
-    c.m_nCivilization = 6;
+    c.SetStoredCivilization(6);
     EXPECT_EQ(c.GetUnitSupplyCost(1), 7);
-    c.m_nCivilization = 12;
+    c.SetStoredCivilization(12);
     EXPECT_EQ(c.GetCivilization(), 0);
     EXPECT_EQ(c.GetUnitSupplyCost(1), 4);
     EXPECT_FALSE(c.CanRecruitUnitType(0));
@@ -588,7 +588,7 @@ struct PersonFixture
     {
         auto p = std::make_unique<CPerson>();
         p->SetId(id);
-        p->m_nJob = job;
+        p->SetJob(job);
         p->SetBaseCityId(baseCity);
         p->SetNationId(nation);
         CPerson* raw = p.get();
@@ -670,7 +670,7 @@ TEST(CastleTest, ViewForPersons)
     c.SetId(12);
     c.SetName("Gades");
     c.m_nRegion = 7;
-    c.m_nCivilization = 2;
+    c.SetStoredCivilization(2);
     c.m_nHappiness = 66;
     c.m_nHarbour = 1;
     c.m_nCulturePoints = 500;

@@ -22,7 +22,7 @@ struct RomanCity
     {
         n = w.AddNation(1);
         city = w.AddCity(1, n, true);
-        city->m_nCivilization = 1;
+        city->SetStoredCivilization(1);
         city->m_strName.Assign("Roma");
         CCastleResource& r = city->GetResources();
         r.m_nHeavyInfantryCount = 2000;
@@ -38,7 +38,7 @@ struct RomanCity
     CPerson* General(int nLeadership = 50)
     {
         CPerson* p = w.AddPerson(city, PERSON_JOB_OFFICER, 30);
-        p->m_nLeadership = static_cast<int8_t>(nLeadership);
+        p->SetLeadership(static_cast<int8_t>(nLeadership));
         return p;
     }
     int ArmyCount() const { return w.c->GetWorldArmies().GetCount(); }
@@ -48,7 +48,7 @@ int CountOfType(const CWorldArmy& a, int32_t t)
 {
     int n = 0;
     for (const CPerson* p : a.m_Generals)
-        if (p && p->m_nUnitType == t)
+        if (p && p->GetUnitType() == t)
             ++n;
     return n;
 }
@@ -92,12 +92,12 @@ TEST(CityArmies, DivisionCountsFollowCivilisationAndWord)
     for (const Case& c : cases)
     {
         CCastle city;
-        city.m_nCivilization = c.nCivilization;
+        city.SetStoredCivilization(c.nCivilization);
         EXPECT_EQ(city.GetDivisionCount(c.nType, c.nWord), c.nExpected)
             << "civ " << c.nCivilization << " word " << c.nWord << " type " << c.nType;
     }
     CCastle port;
-    port.m_nCivilization = 1;
+    port.SetStoredCivilization(1);
     EXPECT_EQ(port.GetDivisionCount(8, 0x423), 0); // no harbour
     port.m_nHarbour = 3;
     EXPECT_EQ(port.GetDivisionCount(8, 0x423), 10);
@@ -123,7 +123,7 @@ TEST(CityArmies, RomanWord0x423RaisesNineHeavyAndOneLightInfantry)
     for (const CPerson* p : a->m_Generals)
     {
         // 80 x 0.8; the light infantry general keeps the one soldier he had.
-        EXPECT_EQ(p->m_nSoldiers, p->m_nUnitType == 1 ? 64 : 65);
+        EXPECT_EQ(p->GetSoldierCount(), p->GetUnitType() == 1 ? 64 : 65);
         if (p->GetId() != a->m_nLeaderId)
         {
             EXPECT_EQ(p->m_nSuperiorId, a->m_nLeaderId);
@@ -224,7 +224,7 @@ TEST(CityArmies, PresentGeneralsOnlyAndCreatedToTheMaximum)
     t.city->CollectAvailableGenerals(out, true, 3, false);
     ASSERT_EQ(out.GetCount(), 3);
     EXPECT_EQ(out.GetAt(1), ready);
-    EXPECT_EQ(out.GetAt(2)->m_nJob, PERSON_JOB_OFFICER); // two new officers of the city
+    EXPECT_EQ(out.GetAt(2)->GetJob(), PERSON_JOB_OFFICER); // two new officers of the city
     EXPECT_EQ(t.city->GetGeneralList().GetCount(), 5);
     CPersonList any;
     t.city->CollectAvailableGenerals(any, false, 2, false);
@@ -271,7 +271,7 @@ TEST(CityArmies, NationalFleetWithoutAHarbourSiteLeavesNothingChanged)
     EXPECT_EQ(t.city->GetResources().m_nShipCount, 50);
     EXPECT_EQ(t.w.c->GetPersons().GetCount(), nPersons);
     EXPECT_EQ(t.city->GetGeneralList().GetCount(), 1);
-    EXPECT_EQ(g->m_nUnitType, 0);
+    EXPECT_EQ(g->GetUnitType(), 0);
     EXPECT_EQ(WLIB_GetRandomCount(), nDraws);
 
     // With the site a national fleet stands even without generals.
@@ -293,7 +293,7 @@ TEST(CityArmies, StaffingAFleetFromTheCityScreen)
     t.city->GetResources().m_nShipCount = 1;
     t.city->AssignGeneralsToArmy(f);
     ASSERT_EQ(f->m_Generals.GetCount(), 1); // one ship in reserve
-    EXPECT_EQ(f->m_Generals.GetAt(1)->m_nUnitType, 8);
+    EXPECT_EQ(f->m_Generals.GetAt(1)->GetUnitType(), 8);
     EXPECT_EQ(f->m_nLeaderId, f->m_Generals.GetAt(1)->GetId());
     EXPECT_EQ(f->m_Generals.GetAt(1)->m_nWorldArmyId, f->m_nId);
     EXPECT_EQ(t.city->GetGeneralList().GetCount(), 1);
@@ -315,7 +315,7 @@ TEST(CityArmies, StaffingALandArmyDrawsUnitTypesFromTheReserves)
     EXPECT_EQ(WLIB_GetRandomCount(), nDraws + 13);
     EXPECT_EQ(CountOfType(*a, 1), 13);
     for (const CPerson* p : a->m_Generals)
-        EXPECT_EQ(p->m_nSoldiers, 80); // filled at 100 %
+        EXPECT_EQ(p->GetSoldierCount(), 80); // filled at 100 %
     EXPECT_EQ(t.city->GetGeneralList().GetCount(), 2);
 }
 
@@ -382,8 +382,8 @@ TEST(WorldArmyLeaders, SetLeaderChoosesByRankOrLeadership)
     EXPECT_EQ(a->m_nLeaderId, -1);
     CPerson* weak = w.AddPerson(nullptr, PERSON_JOB_OFFICER, 30);
     CPerson* strong = w.AddPerson(nullptr, PERSON_JOB_OFFICER, 30);
-    weak->m_nLeadership = 20;
-    strong->m_nLeadership = 90;
+    weak->SetLeadership(20);
+    strong->SetLeadership(90);
     a->m_Generals.AddTail(weak);
     a->m_Generals.AddTail(strong);
     a->SetLeader(-1); // officers rank below a governor: the best leadership leads
@@ -393,7 +393,7 @@ TEST(WorldArmyLeaders, SetLeaderChoosesByRankOrLeadership)
     EXPECT_EQ(strong->m_nSuperiorId, -1); // no home city: nobody above the leader
 
     CPerson* governor = w.AddPerson(nullptr, PERSON_JOB_GOVERNOR, 30);
-    governor->m_nLeadership = 10;
+    governor->SetLeadership(10);
     a->m_Generals.AddTail(governor);
     a->SetLeader(-1); // a governor ranks first
     EXPECT_EQ(a->m_nLeaderId, governor->GetId());

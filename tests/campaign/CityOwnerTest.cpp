@@ -130,7 +130,7 @@ TEST(CityOwner, TheConquerorsReignRecordCountsTheCityAndTheRoyalFamilyLosesItsPl
     CPerson* royal = t.w.AddPerson(t.town, PERSON_JOB_ROYAL_FAMILY, 30);
     t.town->ChangeOwner(t.conqueror, 0.0, true);
     EXPECT_EQ(h->m_anCounters[HISTORY_CITIES_TAKEN_BY_FORCE], 1);
-    EXPECT_EQ(royal->m_nJob, PERSON_JOB_NONE);
+    EXPECT_EQ(royal->GetJob(), PERSON_JOB_NONE);
     t.town->ChangeOwner(t.owner, 0.0, false);
     t.town->ChangeOwner(t.conqueror, 0.0, false);
     EXPECT_EQ(h->m_anCounters[HISTORY_CITIES_GAINED_OTHERWISE], 1);
@@ -174,20 +174,20 @@ TEST(CityOwner, AComputerNationsFallenCapitalTakesTheNationAlong)
     army->m_bNational = 1;
     t.owner->GetWorldArmies().Add(army, army->m_nId);
     CPerson* general = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 30);
-    general->m_nSoldiers = 40;
+    general->StoreSoldierCount(40);
     t.capital->MoveGeneralToArmy(army, general);
     ASSERT_EQ(army->m_Generals.GetCount(), 1);
 
     EXPECT_EQ(t.capital->ChangeOwner(t.conqueror, 0.0, true), t.capital);
     EXPECT_EQ(t.w.c->GetNations().FindById(1), nullptr); // the fallen nation is gone
     EXPECT_EQ(t.w.c->GetWorldArmies().GetCount(), 0);    // its army disbanded into the city
-    EXPECT_EQ(general->m_nSoldiers, 38);
+    EXPECT_EQ(general->GetSoldierCount(), 38);
     EXPECT_NE(t.capital->GetGeneralList().FindById(general->GetId()), nullptr);
     EXPECT_EQ(t.capital->GetOwnerNation(), t.conqueror);
     EXPECT_EQ(t.capital->GetGovernor(), t.ruler);
-    EXPECT_EQ(t.ruler->m_nJob, PERSON_JOB_GOVERNOR);
-    EXPECT_EQ(governor->m_nJob, PERSON_JOB_OFFICER);
-    EXPECT_EQ(minister->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(t.ruler->GetJob(), PERSON_JOB_GOVERNOR);
+    EXPECT_EQ(governor->GetJob(), PERSON_JOB_OFFICER);
+    EXPECT_EQ(minister->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_NE(t.capital->GetGeneralList().FindById(governor->GetId()), nullptr);
     EXPECT_NE(t.capital->GetGeneralList().FindById(minister->GetId()), nullptr);
     EXPECT_FALSE(t.w.Has(nSpouseId));
@@ -228,7 +228,7 @@ TEST(CityOwner, AppointingGovernors)
     CPerson* officer = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 40);
     EXPECT_EQ(t.capital->AppointGovernor(officer, PERSON_JOB_OFFICER, PERSON_JOB_OFFICER, t.capital), 1);
     EXPECT_EQ(t.capital->GetGovernor(), officer);
-    EXPECT_EQ(officer->m_nJob, PERSON_JOB_GOVERNOR);
+    EXPECT_EQ(officer->GetJob(), PERSON_JOB_GOVERNOR);
     EXPECT_EQ(t.capital->GetHappiness(), 25);
     EXPECT_EQ(t.capital->AppointGovernor(officer, PERSON_JOB_GOVERNOR, PERSON_JOB_OFFICER, t.capital), 0);
 
@@ -237,7 +237,7 @@ TEST(CityOwner, AppointingGovernors)
     CPerson* next = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 40);
     EXPECT_EQ(t.capital->AppointGovernor(next, PERSON_JOB_OFFICER, PERSON_JOB_OFFICER, t.capital), 1);
     EXPECT_EQ(t.capital->GetGovernor(), next);
-    EXPECT_EQ(officer->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(officer->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_NE(t.capital->GetGeneralList().FindById(officer->GetId()), nullptr);
     EXPECT_EQ(t.capital->GetHappiness(), 20);
 }
@@ -247,12 +247,12 @@ TEST(CityOwner, AutomaticGovernorFromNewGeneralsAndTheSuperior)
     Conquest t;
     CPerson* pm = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 40);
     t.owner->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
-    pm->m_nJob = PERSON_JOB_PRIME_MINISTER;
+    pm->SetJob(PERSON_JOB_PRIME_MINISTER);
     ASSERT_EQ(t.town->GetResidentList().GetCount(), 0);
     t.town->AppointGovernorAutomatically();
     CPerson* g = t.town->GetGovernor();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->m_nJob, PERSON_JOB_GOVERNOR);
+    EXPECT_EQ(g->GetJob(), PERSON_JOB_GOVERNOR);
     EXPECT_EQ(g->m_nSuperiorId, pm->GetId());
     EXPECT_EQ(t.town->GetResidentList().GetCount(), 5); // five generals were made, one governs
     t.town->AppointGovernorAutomatically(); // a city with a governor keeps him
@@ -283,7 +283,7 @@ TEST(CityOwner, CreatedPersonsReportByJob)
     Conquest t;
     CPerson* pm = t.w.AddPerson(t.capital, PERSON_JOB_OFFICER, 40);
     t.owner->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
-    pm->m_nJob = PERSON_JOB_PRIME_MINISTER;
+    pm->SetJob(PERSON_JOB_PRIME_MINISTER);
     CPerson* governor = t.w.AddPerson(t.town, PERSON_JOB_GOVERNOR, 40);
     t.town->SetGovernor(governor);
     struct Case
@@ -302,7 +302,7 @@ TEST(CityOwner, CreatedPersonsReportByJob)
     {
         CPerson* p = t.town->CreatePerson(-1, c.nJob, 0.0);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->m_nJob, c.nJob);
+        EXPECT_EQ(p->GetJob(), c.nJob);
         EXPECT_EQ(p->m_nSuperiorId, c.nSuperior) << "job " << c.nJob;
         EXPECT_EQ(p->m_JoinDate, t.w.c->GetDate());
         EXPECT_EQ(p->GetBaseCityId(), t.town->GetId());
@@ -311,7 +311,7 @@ TEST(CityOwner, CreatedPersonsReportByJob)
     // With a fraction the new general brings a division from the reserves.
     t.town->GetResources().m_nLightInfantryCount = 500;
     CPerson* g = t.town->CreatePerson(-1, PERSON_JOB_OFFICER, 0.5);
-    EXPECT_EQ(g->m_nSoldiers, 41);
+    EXPECT_EQ(g->GetSoldierCount(), 41);
     EXPECT_EQ(t.town->GetResources().m_nLightInfantryCount, 460);
     EXPECT_NE(t.town->GetGeneralList().FindById(g->GetId()), nullptr);
 
@@ -320,7 +320,7 @@ TEST(CityOwner, CreatedPersonsReportByJob)
     t.town->GetResources().m_nTreasury = 0;
     CPerson* recruit = t.town->RecruitGeneral();
     ASSERT_NE(recruit, nullptr);
-    EXPECT_EQ(recruit->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(recruit->GetJob(), PERSON_JOB_OFFICER);
 }
 
 // A game folder with the eleven name lists under "data\cmn", made the working folder while it lives.
@@ -379,7 +379,7 @@ TEST_F(NamedPersons, VisitorsArriveAsJoblessOrRoyalFamily)
     {
         CPerson* v = t.town->CreateVisitor(100, "data\\cmn", -1, true, nullptr, -1, -1);
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->m_nJob, PERSON_JOB_NONE); // outside the capital
+        EXPECT_EQ(v->GetJob(), PERSON_JOB_NONE); // outside the capital
         EXPECT_EQ(jobless.count(v->m_nPhilosophyFlag), 1u);
         EXPECT_EQ(v->m_nHomeCityId, t.town->GetId());
         EXPECT_EQ(v->GetBaseCityId(), t.town->GetId());
@@ -387,7 +387,7 @@ TEST_F(NamedPersons, VisitorsArriveAsJoblessOrRoyalFamily)
         EXPECT_NE(t.town->GetResidentList().FindById(v->GetId()), nullptr);
         CPerson* r = t.capital->CreateVisitor(100, "data\\cmn", -1, true, nullptr, -1, -1);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->m_nJob, PERSON_JOB_ROYAL_FAMILY); // chance 100
+        EXPECT_EQ(r->GetJob(), PERSON_JOB_ROYAL_FAMILY); // chance 100
         EXPECT_EQ(royal.count(r->m_nPhilosophyFlag), 1u);
         EXPECT_LE(r->m_nResolve, 89);
     }
@@ -421,7 +421,7 @@ TEST(CityOwner, ExecutingAllButGovernorsWhileDeathsShrinkTheList)
     t.capital->ExecuteAllButGovernors(true);
     for (int32_t nId : executed)
         EXPECT_FALSE(t.w.Has(nId)) << nId;
-    EXPECT_EQ(governor->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(governor->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_EQ(governor->m_nLoyalty, 0);
     EXPECT_NE(t.capital->GetGeneralList().FindById(governor->GetId()), nullptr);
 }

@@ -95,7 +95,7 @@ struct EngagementWorld : ArmyWorld
         // Nation 2 keeps a city far away, so that losing its capital does not end it.
         CCastle* far = AddCity(4, b, false);
         far->m_Position = CPt2i(7000, 2000);
-        far->m_nCivilization = 1;
+        far->SetStoredCivilization(1);
     }
     CWorldArmy* Army(CCastle* home, int32_t n, CPt2i pos = SPOT) { return AddArmy(home, n, pos); }
     // The second capital with reserves of every kind and thirty officers: enough for garrison armies.
@@ -643,9 +643,9 @@ TEST(Engagement, TheReportOfACastleBattleHandsTheCastleOverAndBuriesTheDead)
         CWorldArmy* own = w.Army(w.capitalA, 800, castle->GetPosition());
         CWorldArmy* other = w.Army(w.capitalB, 700, castle->GetPosition());
         CPerson* fallen = w.AddPerson(w.capitalB, PERSON_JOB_OFFICER, 30);
-        fallen->m_nUnitType = 0;
-        fallen->m_nSoldiers = 0;
-        fallen->m_bAlive = 0; // killed in the battle
+        fallen->StoreUnitType(0);
+        fallen->StoreSoldierCount(0);
+        fallen->SetAliveFlag(0); // killed in the battle
         other->m_Generals.AddTail(fallen);
         fallen->m_nWorldArmyId = other->m_nId;
         const int32_t nFallen = fallen->GetId();
@@ -725,8 +725,8 @@ TEST(Engagement, BookingTheReportRemovesAnArmyLeftWithoutSoldiers)
         std::vector<int32_t> generalIds;
         for (CPerson* g : beaten->m_Generals)
         {
-            g->m_nSoldiers = 0;
-            g->m_bAlive = 0; // all his soldiers fell
+            g->StoreSoldierCount(0);
+            g->SetAliveFlag(0); // all his soldiers fell
             g->m_nWorldArmyId = bGeneralsKnowTheirArmy ? beaten->m_nId : -1;
             generalIds.push_back(g->GetId());
         }
@@ -774,8 +774,8 @@ TEST(Engagement, ARetreatingFleetLosesItsFallenCaptainsAndGoesWhenNoShipIsLeft)
         std::vector<int32_t> captains;
         for (CPerson* g : fleet->m_Generals)
         {
-            g->m_nUnitType = 8; // one ship each
-            g->m_nSoldiers = 1;
+            g->StoreUnitType(8); // one ship each
+            g->StoreSoldierCount(1);
             captains.push_back(g->GetId());
         }
         const int32_t nFleet = fleet->m_nId;

@@ -68,7 +68,7 @@ TEST(PersonQueries, FamilyRelations)
 TEST(PersonQueries, TroopPowerOfCavalryUsesTheSecondaryCount)
 {
     CPerson p;
-    p.m_nSoldiers = 30;
+    p.StoreSoldierCount(30);
     p.m_nSecondaryTroopCount = 10;
     const int32_t a = p.GetTableA().GetStrength(2, false);
     const int32_t b = p.GetTableB().GetStrength(2, false);
@@ -79,17 +79,17 @@ TEST(PersonQueries, TroopPowerOfCavalryUsesTheSecondaryCount)
 TEST(PersonQueries, StrengthLevels)
 {
     CPerson p;
-    p.m_nUnitType = 0; // division size 80
+    p.StoreUnitType(0); // division size 80
     for (const auto& [n, level] : {std::pair{20, 1}, std::pair{40, 2}, std::pair{41, 3}, std::pair{60, 3},
                                    std::pair{61, 4}})
     {
-        p.m_nSoldiers = n;
+        p.StoreSoldierCount(n);
         EXPECT_EQ(p.GetStrengthLevel(), level) << n;
     }
-    p.m_nUnitType = 6;
-    p.m_nSoldiers = 2;
+    p.StoreUnitType(6);
+    p.StoreSoldierCount(2);
     EXPECT_EQ(p.GetStrengthLevel(), 2);
-    p.m_nUnitType = 8;
+    p.StoreUnitType(8);
     EXPECT_EQ(p.GetStrengthLevel(), 1);
 }
 
@@ -160,7 +160,7 @@ TEST(CityPersons, SendingToTheSameCityChangesNothing)
     CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
     EXPECT_FALSE(t.capital->SendPersonTo(p, t.town));
     EXPECT_EQ(p->m_nStatus, 0);
-    EXPECT_EQ(p->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(p->GetJob(), PERSON_JOB_OFFICER);
 }
 
 TEST(CityPersons, TravelTimeIsTheCostOverFifteen)
@@ -175,7 +175,7 @@ TEST(CityPersons, TravelTimeIsTheCostOverFifteen)
         EXPECT_EQ(p->m_nStatus, months) << cost;
         EXPECT_EQ(p->m_nTravelDestinationId, 2); // the city he comes from
         EXPECT_EQ(p->GetBaseCityId(), 1);
-        EXPECT_EQ(p->m_nJob, PERSON_JOB_NONE); // left his posts at home
+        EXPECT_EQ(p->GetJob(), PERSON_JOB_NONE); // left his posts at home
         EXPECT_TRUE(t.capital->GetResidentList().Contains(p));
         EXPECT_FALSE(t.town->GetResidentList().Contains(p));
         EXPECT_FALSE(t.town->GetGeneralList().Contains(p));
@@ -186,14 +186,14 @@ TEST(CityPersons, AddGeneralBringsAPersonFromAnotherCity)
 {
     TwoCities t;
     CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
-    p->m_nUnitType = 1;
-    p->m_nSoldiers = 50;
+    p->StoreUnitType(1);
+    p->StoreSoldierCount(50);
     EXPECT_NE(t.capital->AddGeneral(p), 0);
     EXPECT_EQ(t.town->GetResources().GetReserveCount(1), 49); // he keeps one figure
-    EXPECT_EQ(p->m_nSoldiers, 1);
+    EXPECT_EQ(p->GetSoldierCount(), 1);
     EXPECT_TRUE(t.capital->GetGeneralList().Contains(p));
     EXPECT_FALSE(t.town->GetGeneralList().Contains(p));
-    EXPECT_EQ(p->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(p->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_NE(t.capital->AddGeneral(p), 0); // already a general: no change
     EXPECT_EQ(t.capital->GetGeneralList().GetCount(), 1);
 }
@@ -234,8 +234,8 @@ struct ArmyAtTown
     CPerson* General(int32_t nType, int32_t nSoldiers)
     {
         CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
-        p->m_nUnitType = nType;
-        p->m_nSoldiers = nSoldiers;
+        p->StoreUnitType(nType);
+        p->StoreSoldierCount(nSoldiers);
         army->m_Generals.AddTail(p);
         return p;
     }
@@ -248,8 +248,8 @@ TEST(FillArmyFromReserves, AQuarterTopsUpTwoGeneralsAndKeepsTheRest)
     CPerson* g2 = a.General(0, 70);
     a.t.town->GetResources().SetReserveCount(0, 30);
     a.t.town->FillArmyFromReserves(a.army, 25);
-    EXPECT_EQ(g1->m_nSoldiers, 80);
-    EXPECT_EQ(g2->m_nSoldiers, 80);
+    EXPECT_EQ(g1->GetSoldierCount(), 80);
+    EXPECT_EQ(g2->GetSoldierCount(), 80);
     EXPECT_EQ(a.t.town->GetResources().GetReserveCount(0), 10);
 }
 
@@ -259,7 +259,7 @@ TEST(FillArmyFromReserves, AFirstPassGivesAtMostAQuarterOfTheFullSize)
     CPerson* g = a.General(1, 0);
     a.t.town->GetResources().SetReserveCount(1, 1000);
     a.t.town->FillArmyFromReserves(a.army, 25);
-    EXPECT_EQ(g->m_nSoldiers, 20);
+    EXPECT_EQ(g->GetSoldierCount(), 20);
     EXPECT_EQ(a.t.town->GetResources().GetReserveCount(1), 980);
 }
 
@@ -271,9 +271,9 @@ TEST(FillArmyFromReserves, TypesWithoutReserveGetNothingAndSurplusGoesBack)
     CPerson* big = a.General(2, 55); // cavalry: full size 40
     a.t.town->GetResources().SetReserveCount(2, 5);
     a.t.town->FillArmyFromReserves(a.army, 100);
-    EXPECT_EQ(horseArchers->m_nSoldiers, 5);
-    EXPECT_EQ(catapults->m_nSoldiers, 0);
-    EXPECT_EQ(big->m_nSoldiers, 40);
+    EXPECT_EQ(horseArchers->GetSoldierCount(), 5);
+    EXPECT_EQ(catapults->GetSoldierCount(), 0);
+    EXPECT_EQ(big->GetSoldierCount(), 40);
     EXPECT_EQ(a.t.town->GetResources().GetReserveCount(2), 20);
 }
 
@@ -308,7 +308,7 @@ TEST(ChooseArmyCommanders, TheGovernorLeadsWhenAbleAndOthersAreCut)
     TwoCities t;
     CPerson* gov = t.w.AddPerson(t.capital, PERSON_JOB_GOVERNOR, 40);
     t.capital->SetGovernor(gov);
-    gov->m_nLeadership = 80;
+    gov->SetLeadership(80);
     CPersonList one;
     t.capital->ChooseArmyCommanders(one, 1, false);
     ASSERT_EQ(one.GetCount(), 1);
@@ -335,7 +335,7 @@ TEST(PersonQueries, TroopFlagsByTheBaseCitysCivilisation)
                                      std::pair{5, 0x1080}, std::pair{6, 0x20}, std::pair{7, 0x60}, std::pair{8, 0x20},
                                      std::pair{0, 0}, std::pair{9, 0}})
     {
-        t.town->m_nCivilization = civ;
+        t.town->SetStoredCivilization(civ);
         EXPECT_EQ(p->GetCivilizationTroopFlags(), flags) << civ;
     }
     CPerson homeless;
@@ -362,8 +362,8 @@ TEST_P(HasTroopsFor, AnswersByTheSoldiersAndTheCitysReserve)
     const TroopCase& k = GetParam();
     TwoCities t;
     CPerson* p = t.w.AddPerson(t.town, PERSON_JOB_OFFICER, 30);
-    p->m_nUnitType = 0;
-    p->m_nSoldiers = k.nSoldiers;
+    p->StoreUnitType(0);
+    p->StoreSoldierCount(k.nSoldiers);
     if (k.nType >= 0 && k.nType <= 8)
         t.town->GetResources().SetReserveCount(k.nType, k.nReserve);
     EXPECT_EQ(p->HasTroopsFor(k.nType, k.dFraction, k.nNeeded), k.bResult);
@@ -389,7 +389,7 @@ TEST(PersonQueries, SmallQuestions)
     EXPECT_FALSE(kid->IsEligibleForPost());
     CPerson* adult = w.AddPerson(nullptr, PERSON_JOB_OFFICER, 30);
     EXPECT_TRUE(adult->IsEligibleForPost());
-    adult->m_nJob = PERSON_JOB_RULER;
+    adult->SetJob(PERSON_JOB_RULER);
     EXPECT_FALSE(adult->IsEligibleForPost());
     adult->m_nTemperament = 50;
     adult->m_nAmbition = 80;
@@ -542,10 +542,10 @@ TEST(Garrison, ExcessReservesGoToTheCitysArmies)
     a.t.town->GetResources().SetReserveCount(1, 1);
     ASSERT_LE(a.t.town->GetResources().GetStrength(true, false, a.t.town->GetCivilization()), 25);
     a.t.town->MoveExcessReservesToArmies(); // the general is the best candidate: garrison still 25
-    EXPECT_EQ(g->m_nSoldiers, 0);            // one soldier is no excess
+    EXPECT_EQ(g->GetSoldierCount(), 0);            // one soldier is no excess
     a.t.town->GetResources().SetReserveCount(1, 1000);
     a.t.town->MoveExcessReservesToArmies();
-    EXPECT_EQ(g->m_nSoldiers, 20); // one quarter pass
+    EXPECT_EQ(g->GetSoldierCount(), 20); // one quarter pass
     EXPECT_EQ(a.t.town->GetResources().GetReserveCount(1), 980);
     a.t.town->m_BasedArmies.clear();
 }

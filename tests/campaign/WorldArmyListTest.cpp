@@ -163,8 +163,8 @@ TEST_F(WorldArmyList, TopRankedLeader)
     CWorldArmyList list;
     CWorldArmy* a = MakeArmy(1, 10);
     CWorldArmy* b = MakeArmy(2, 10);
-    a->m_Generals.GetAt(1)->m_nJob = PERSON_JOB_OFFICER;
-    b->m_Generals.GetAt(1)->m_nJob = PERSON_JOB_RULER;
+    a->m_Generals.GetAt(1)->SetJob(PERSON_JOB_OFFICER);
+    b->m_Generals.GetAt(1)->SetJob(PERSON_JOB_RULER);
     list.AddTail(a);
     list.AddTail(b);
     EXPECT_EQ(list.GetTopRankedLeader(), b->GetLeader());
@@ -248,7 +248,7 @@ TEST_F(WorldArmyList, ValidateRejectsBrokenArmies)
     const Case cases[] = {
         {"Id100001", [](CWorldArmy& a) { a.m_nId = 100001; }},
         {"NegativeId", [](CWorldArmy& a) { a.m_nId = -1; }},
-        {"GeneralsWithoutSoldiers", [](CWorldArmy& a) { a.m_Generals.GetAt(1)->m_nSoldiers = 0; }},
+        {"GeneralsWithoutSoldiers", [](CWorldArmy& a) { a.m_Generals.GetAt(1)->StoreSoldierCount(0); }},
         {"LeaderNoGeneral", [](CWorldArmy& a) { a.m_nLeaderId = 4; }},
         {"NoHomeCity", [](CWorldArmy& a) { a.SetHomeCity(nullptr); }},
     };

@@ -151,7 +151,7 @@ TEST(WorldArmyOrders, OnlyALeaderAbove60SwapsTheTargetForAWeakerNeighbour)
         w.costAway[4] = 30;
         w.costAt[{4, 3000, 450}] = 10;
         CWorldArmy* army = w.AddArmy(w.capitalA, 800, kAway);
-        army->m_Generals.GetAt(1)->m_nLeadership = static_cast<int8_t>(leadership);
+        army->m_Generals.GetAt(1)->SetLeadership(static_cast<int8_t>(leadership));
         CCastleList targets;
         targets.Add(w.capitalB);
         targets.Add(weak);

@@ -27,9 +27,9 @@ struct ArmyWorld : World
     CPerson* General(CCastle* pCity, int32_t nSoldiers, int nLeadership = 50)
     {
         CPerson* p = AddPerson(pCity, PERSON_JOB_OFFICER, 30);
-        p->m_nSoldiers = nSoldiers;
-        p->m_nUnitType = 0;
-        p->m_nLeadership = static_cast<int8_t>(nLeadership);
+        p->StoreSoldierCount(nSoldiers);
+        p->StoreUnitType(0);
+        p->SetLeadership(static_cast<int8_t>(nLeadership));
         p->m_nSusceptibility = 50;
         p->m_nPopularity = 100;
         p->m_nAchievement = 0;
@@ -276,7 +276,7 @@ TEST(WorldArmyRewards, ALeaderLostInTheDisbandingIsReplacedByAGeneralWhoStays)
     CPerson* tiny = w.General(w.town, 1);
     CPerson* governor = w.AddPerson(w.town, PERSON_JOB_GOVERNOR, 40);
     w.town->SetGovernor(governor);
-    governor->m_nSoldiers = 10;
+    governor->StoreSoldierCount(10);
     CWorldArmy* a = w.Army(w.town, {tiny, governor});
     a->Disband(0.5, true, 7);
     ASSERT_TRUE(w.ArmyExists(a));
@@ -304,9 +304,9 @@ TEST(WorldArmyRewards, ATurnedOutArmyReturnsItsSoldiersToTheReserves)
 {
     ArmyWorld w;
     CPerson* archers = w.General(w.town, 50);
-    archers->m_nUnitType = 3; // horse archers: the first word of the horse-archer pair
+    archers->StoreUnitType(3); // horse archers: the first word of the horse-archer pair
     CPerson* odd = w.General(w.town, 40);
-    odd->m_nUnitType = 12; // no reserve: keeps his soldiers
+    odd->StoreUnitType(12); // no reserve: keeps his soldiers
     CWorldArmy* a = w.Army(w.town, {archers, odd});
     a->m_nOrders |= CWorldArmy::ORDERS_TURNED_OUT;
     const int32_t before = w.town->GetResources().m_nHorseArcherCount;
@@ -359,7 +359,7 @@ TEST(WorldArmyRewards, AnArmyOfGovernorAndMinistersIsDeletedWithItsGeneralsRelea
     ArmyWorld w;
     CPerson* governor = w.AddPerson(w.town, PERSON_JOB_GOVERNOR, 40);
     w.town->SetGovernor(governor);
-    governor->m_nSoldiers = 10;
+    governor->StoreSoldierCount(10);
     CWorldArmy* a = w.Army(w.town, {governor});
     a->Disband(0.0, false, 7);
     EXPECT_FALSE(w.ArmyExists(a));
@@ -373,7 +373,7 @@ TEST(WorldArmyRewards, AGovernorStaysWithHisArmyWhenTheOthersGoHome)
     ArmyWorld w;
     CPerson* governor = w.AddPerson(w.town, PERSON_JOB_GOVERNOR, 40);
     w.town->SetGovernor(governor);
-    governor->m_nSoldiers = 10;
+    governor->StoreSoldierCount(10);
     CPerson* officer = w.General(w.town, 10);
     CWorldArmy* a = w.Army(w.town, {governor, officer});
     a->Disband(0.0, false, 7);

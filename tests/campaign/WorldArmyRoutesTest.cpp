@@ -439,7 +439,7 @@ TEST(WorldArmyRoutes, CareOfANewArmy)
         w.capitalA->m_nControlFlags = k.controlFlags;
         w.capitalA->GetResources().m_nSupplies = 100000;
         CWorldArmy* army = w.ArmyAt(Centre(4, 6));
-        army->m_Generals.GetAt(1)->m_nSoldiers = k.soldiers;
+        army->m_Generals.GetAt(1)->StoreSoldierCount(k.soldiers);
         army->m_bAutomatic = k.automatic ? 0 : 1;
         army->m_nSupplies = 0;
         CWorldArmyRoutes routes(*w.c);
@@ -464,15 +464,15 @@ TEST(WorldArmyRoutes, NoMoraleLossesAndArmiesWithoutGenerals)
     low->m_nMorale = 0;
     foreign->m_nMorale = 0;
     CWorldArmyRoutes::ApplyNoMoraleLosses(*w.c, w.a->GetId());
-    EXPECT_EQ(low->m_Generals.GetAt(1)->m_nSoldiers, 900);
-    EXPECT_EQ(fine->m_Generals.GetAt(1)->m_nSoldiers, 1000);
-    EXPECT_EQ(foreign->m_Generals.GetAt(1)->m_nSoldiers, 1000);
+    EXPECT_EQ(low->m_Generals.GetAt(1)->GetSoldierCount(), 900);
+    EXPECT_EQ(fine->m_Generals.GetAt(1)->GetSoldierCount(), 1000);
+    EXPECT_EQ(foreign->m_Generals.GetAt(1)->GetSoldierCount(), 1000);
     CWorldArmyRoutes::ApplyNoMoraleLosses(*w.c, -1);
-    EXPECT_EQ(low->m_Generals.GetAt(1)->m_nSoldiers, 810);
-    EXPECT_EQ(foreign->m_Generals.GetAt(1)->m_nSoldiers, 900);
+    EXPECT_EQ(low->m_Generals.GetAt(1)->GetSoldierCount(), 810);
+    EXPECT_EQ(foreign->m_Generals.GetAt(1)->GetSoldierCount(), 900);
 
     const int32_t fineId = fine->m_nId, foreignId = foreign->m_nId;
-    foreign->m_Generals.GetAt(1)->m_bAlive = 0;
+    foreign->m_Generals.GetAt(1)->SetAliveFlag(0);
     CWorldArmyRoutes::DeleteArmiesWithoutGenerals(*w.c);
     EXPECT_EQ(w.c->GetWorldArmies().FindById(foreignId), nullptr);
     EXPECT_NE(w.c->GetWorldArmies().FindById(fineId), nullptr);

@@ -44,7 +44,7 @@ TEST(WorldArmySupply, NeedWithoutHomeCityTakesTheFirstCityAndWithoutCitiesIsOne)
     CWorldArmy* army = w.AddArmy(w.capitalA, 8000, kAway);
     army->SetHomeCity(nullptr); // no nation either: no own city is near
     EXPECT_EQ(army->GetSupplyNeed(), 100);
-    w.capitalA->m_nCivilization = 7; // Mongolia prices the army now: factor 0.05
+    w.capitalA->SetStoredCivilization(7); // Mongolia prices the army now: factor 0.05
     EXPECT_EQ(army->GetSupplyNeed(), 5);
 
     CCampaignData empty(1);
@@ -156,12 +156,12 @@ TEST(WorldArmySupply, LossesTakeSuppliesAndSoldiers)
     CWorldArmy* army = w.AddArmy(w.capitalA, 800, kAway);
     army->m_nSupplies = 100;
     EXPECT_TRUE(army->SufferLosses(0.1, false));
-    EXPECT_EQ(army->m_Generals.GetAt(1)->m_nSoldiers, 720);
+    EXPECT_EQ(army->m_Generals.GetAt(1)->GetSoldierCount(), 720);
     // round(0.9 x 100) = 90, then capped at 3 x need (need 9 now).
     EXPECT_EQ(army->GetSupplyNeed(), 9);
     EXPECT_EQ(army->m_nSupplies, 27);
     EXPECT_FALSE(army->SufferLosses(1.0, false));
-    EXPECT_EQ(army->m_Generals.GetAt(1)->m_nSoldiers, 0);
+    EXPECT_EQ(army->m_Generals.GetAt(1)->GetSoldierCount(), 0);
 }
 
 TEST(WorldArmySupply, RouteRequirementsAndTheCitysArmyNeed)

@@ -49,7 +49,7 @@ TEST_F(WorldArmy, StrengthWithMorale60AndLeadership50UsesFactors11And10)
     pArmy->m_Generals.AddTail(MakeGeneral(7, 500, 0));
     EXPECT_EQ(pArmy->GetStrength(), 1650);
     pArmy->m_nMorale = 100;
-    pArmy->m_Generals.GetAt(1)->m_nLeadership = 100;
+    pArmy->m_Generals.GetAt(1)->SetLeadership(100);
     // 100 * 0.01f + 0.5 lies just below 1.5 in double precision: 1500 * 1.4999999776 * 1.5f = 3374.99...
     EXPECT_EQ(pArmy->GetStrength(), 3374);
 }

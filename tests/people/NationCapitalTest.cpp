@@ -99,11 +99,11 @@ TEST(NationCapital, WithoutLeadersOnlyTheCapitalGoesAndTheCourtMoves)
     // The court keeps its posts; the grown heir becomes an officer of the new capital, the baby stays a
     // dependant.
     EXPECT_EQ(r.n->GetRuler(), r.ruler);
-    EXPECT_EQ(r.ruler->m_nJob, PERSON_JOB_RULER);
+    EXPECT_EQ(r.ruler->GetJob(), PERSON_JOB_RULER);
     EXPECT_EQ(r.n->GetPrimeMinister(), r.ministers[0]);
-    EXPECT_EQ(heir->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(heir->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_TRUE(pNew->GetGeneralList().Contains(heir));
-    EXPECT_EQ(baby->m_nJob, PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(baby->GetJob(), PERSON_JOB_DEPENDANT);
     EXPECT_EQ(clerk->GetBaseCityId(), r.capital->GetId());
     EXPECT_TRUE(r.capital->GetResidentList().Contains(clerk));
 }
@@ -113,7 +113,7 @@ TEST(NationCapital, TheNationsArmiesAndTheirCommandersMoveToo)
     Realm r;
     CPerson* general = r.w.AddPerson(r.capital, PERSON_JOB_GOVERNOR, 35);
     r.capital->SetGovernor(general);
-    general->m_nUnitType = 8; // ships: the new capital has no harbour
+    general->StoreUnitType(8); // ships: the new capital has no harbour
     CWorldArmy* army = r.w.c->NewWorldArmy();
     army->SetHomeCity(r.capital);
     army->m_bNational = 1;
@@ -127,9 +127,9 @@ TEST(NationCapital, TheNationsArmiesAndTheirCommandersMoveToo)
     CCastle* pNew = r.n->RelocateCapital(out, r.foe);
     ASSERT_EQ(pNew, r.towns[1]);
     EXPECT_EQ(general->GetBaseCityId(), pNew->GetId());
-    EXPECT_EQ(general->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(general->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_EQ(r.capital->GetGovernor(), nullptr);
-    EXPECT_EQ(general->m_nUnitType, 0);
+    EXPECT_EQ(general->GetUnitType(), 0);
     EXPECT_TRUE(army->m_Generals.Contains(general)); // a national army keeps its commander
     EXPECT_EQ(army->GetHomeCity(), pNew);
     EXPECT_EQ(army->m_PlannedRoute.GetCount(), 0);

@@ -34,7 +34,7 @@ struct Diplomacy
             CPerson* pm = w.AddPerson(c, PERSON_JOB_OFFICER, 35);
             Plain(pm);
             n[id]->SetPostHolder(CNation::POST_PRIME_MINISTER, pm);
-            pm->m_nJob = PERSON_JOB_PRIME_MINISTER;
+            pm->SetJob(PERSON_JOB_PRIME_MINISTER);
         }
         for (CNation* p : w.c->GetNations())
             p->GetMilitaryPlan().SetCampaignLinks(&w.c->GetPersons(), &w.c->GetNations(), nullptr, &w.c->GetCastles());

@@ -67,7 +67,7 @@ CCastle& GiveCapital(CNation& n, std::vector<std::unique_ptr<CCastle>>& cities, 
     cities.push_back(std::make_unique<CCastle>());
     CCastle& c = *cities.back();
     c.SetId(cityId);
-    c.m_nCivilization = civ;
+    c.SetStoredCivilization(civ);
     c.m_Position = point;
     n.GetOwnCities().Add(&c, cityId);
     n.m_nCapitalId = cityId;

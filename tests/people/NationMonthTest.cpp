@@ -75,12 +75,12 @@ TEST(NationMonth, OfficeAveragesAndTheirAbsence)
     (void)child;
     r.ruler->m_nPoliticalSkill = 60;
     pm->m_nPoliticalSkill = 41;
-    r.ruler->m_nLeadership = -10;
-    pm->m_nLeadership = 5;
-    r.ruler->m_nCombatSkill = 30;
-    pm->m_nCombatSkill = 31;
-    r.ruler->m_nNavalSkill = 0;
-    pm->m_nNavalSkill = 3;
+    r.ruler->SetLeadership(static_cast<int8_t>(-10));
+    pm->SetLeadership(5);
+    r.ruler->SetCombatSkill(30);
+    pm->SetCombatSkill(31);
+    r.ruler->SetNavalSkill(0);
+    pm->SetNavalSkill(3);
     r.ruler->m_nPopularity = 200;
     pm->m_nPopularity = 100;
     r.ruler->m_JoinDate = CDate(r.w.Year() - 1, 0); // two years served
@@ -95,8 +95,8 @@ TEST(NationMonth, OfficeAveragesAndTheirAbsence)
     // Without office holders all five become -1 again.
     r.n->SetPostHolder(CNation::POST_PRIME_MINISTER, nullptr);
     r.n->SetPostHolder(CNation::POST_RULER, nullptr);
-    r.ruler->m_nJob = PERSON_JOB_NONE;
-    pm->m_nJob = PERSON_JOB_NONE;
+    r.ruler->SetJob(PERSON_JOB_NONE);
+    pm->SetJob(PERSON_JOB_NONE);
     r.n->UpdateMonthlyStatistics();
     EXPECT_EQ(r.n->GetOfficeAveragePolitical(), -1);
     EXPECT_EQ(r.n->GetOfficeAverageCombat(), -1);
@@ -237,7 +237,7 @@ TEST(NationMonth, AMonthWithoutRulerOrCapitalRunsOnNeutralValues)
 {
     MonthRealm r(2);
     r.n->SetPostHolder(CNation::POST_RULER, nullptr);
-    r.ruler->m_nJob = PERSON_JOB_OFFICER;
+    r.ruler->SetJob(PERSON_JOB_OFFICER);
     r.n->m_dwPolicyFlags = 0x10;
     r.n->m_dNationalTaxRate = 0.2;
     WLIB_SeedRandom(0, 5);

@@ -228,7 +228,7 @@ TEST(NationPolicy, VacantPostsGetFilled)
         {
             CPerson* p = r.w.AddPerson(r.cities[0], PERSON_JOB_OFFICER, 30 + i);
             p->m_nPoliticalSkill = 10 + i;
-            p->m_nLeadership = static_cast<int8_t>(20 + i);
+            p->SetLeadership(static_cast<int8_t>(20 + i));
         }
         r.n->FillVacantPosts();
         for (CNation::EPost post : {CNation::POST_PRIME_MINISTER, CNation::POST_MILITARY_MINISTER,
@@ -236,7 +236,7 @@ TEST(NationPolicy, VacantPostsGetFilled)
         {
             const CPerson* p = r.n->GetPostHolder(post);
             ASSERT_NE(p, nullptr) << nOfficers << " officers, post " << post;
-            EXPECT_EQ(p->m_nJob, CNation::GetPostJob(post));
+            EXPECT_EQ(p->GetJob(), CNation::GetPostJob(post));
             EXPECT_NE(p, r.ruler);
         }
         EXPECT_EQ(r.n->GetBodyguard(), nullptr); // not filled here
@@ -470,7 +470,7 @@ TEST(NationPolicy, PlayersSelfGovernedCityTakesItsStyleFromTheLeadingPerson)
         r.n->SetComputerControlled(false);
         r.ruler->m_nLoyalty = tc.nLoyalty;
         r.ruler->m_nAmbition = 80;
-        r.ruler->m_nLeadership = 80;
+        r.ruler->SetLeadership(80);
         CCastle* c = r.cities[1];
         c->m_nControlFlags = CCastle::CONTROL_SELF | CCastle::CONTROL_CULTURE;
         c->GetResources().m_nPopulation = tc.nPopulation;

@@ -100,7 +100,7 @@ TEST(NationPosts, SettersGiveJobAndSuperior)
     k.n->SetPrimeMinister(nullptr);
     k.n->SetCultureMinisterById(k.guard->GetId());
     EXPECT_EQ(k.n->GetCultureMinister(), k.guard);
-    EXPECT_EQ(k.guard->m_nJob, PERSON_JOB_CULTURE_MINISTER);
+    EXPECT_EQ(k.guard->GetJob(), PERSON_JOB_CULTURE_MINISTER);
     EXPECT_EQ(k.guard->m_nSuperiorId, -1); // the prime minister's post is vacant
     k.n->SetBodyguardById(12345);
     EXPECT_EQ(k.n->GetBodyguard(), nullptr);
@@ -124,7 +124,7 @@ TEST(NationPosts, AVacantMinistersPostFilledFromATownCostsThree)
               NATION_APPOINT_DONE);
     EXPECT_TRUE(k.HappinessIs(47));
     EXPECT_EQ(k.n->GetEconomyMinister(), officer);
-    EXPECT_EQ(officer->m_nJob, PERSON_JOB_ECONOMY_MINISTER);
+    EXPECT_EQ(officer->GetJob(), PERSON_JOB_ECONOMY_MINISTER);
     EXPECT_EQ(officer->m_nSuperiorId, k.pm->GetId());
     EXPECT_EQ(officer->GetBaseCityId(), k.capital->GetId());
     EXPECT_TRUE(k.capital->GetResidentList().Contains(officer));
@@ -139,7 +139,7 @@ TEST(NationPosts, ADisplacedHolderWithoutANewPostIsLeftJobless)
     EXPECT_EQ(k.n->AppointBodyguard(officer, PERSON_JOB_OFFICER, PERSON_JOB_NONE, k.capital), NATION_APPOINT_DONE);
     EXPECT_TRUE(k.HappinessIs(45));
     EXPECT_EQ(k.n->GetBodyguard(), officer);
-    EXPECT_EQ(k.guard->m_nJob, PERSON_JOB_NONE);
+    EXPECT_EQ(k.guard->GetJob(), PERSON_JOB_NONE);
 }
 
 TEST(NationPosts, TheCandidatesObjectionCostsByPost)
@@ -171,8 +171,8 @@ TEST(NationPosts, TheCandidatesObjectionCostsByPost)
             nResult = k.n->AppointMinister(cand, c.nCandidateJob, c.nPost, PERSON_JOB_NONE, k.capital);
         EXPECT_EQ(nResult, c.nCode) << c.nPost;
         EXPECT_TRUE(k.HappinessIs(c.nHappiness)) << c.nPost;
-        EXPECT_EQ(cand->m_nJob, PERSON_JOB_GOVERNOR);
-        EXPECT_EQ(holder->m_nJob, c.nPost);
+        EXPECT_EQ(cand->GetJob(), PERSON_JOB_GOVERNOR);
+        EXPECT_EQ(holder->GetJob(), c.nPost);
         EXPECT_NE(k.n->FindPostOf(holder), CNation::POST_COUNT);
     }
 }
@@ -207,7 +207,7 @@ TEST(NationPosts, TheHoldersObjectionCostsByPost)
         EXPECT_EQ(nResult, c.nCode) << c.post;
         EXPECT_TRUE(k.HappinessIs(c.nHappiness)) << c.post;
         EXPECT_EQ(k.n->GetPostHolder(c.post), holder);
-        EXPECT_EQ(cand->m_nJob, PERSON_JOB_OFFICER);
+        EXPECT_EQ(cand->GetJob(), PERSON_JOB_OFFICER);
     }
 }
 
@@ -219,8 +219,8 @@ TEST(NationPosts, TwoMinistersExchangePosts)
               NATION_APPOINT_DONE);
     EXPECT_EQ(k.n->GetEconomyMinister(), k.mil);
     EXPECT_EQ(k.n->GetMilitaryMinister(), k.eco);
-    EXPECT_EQ(k.mil->m_nJob, PERSON_JOB_ECONOMY_MINISTER);
-    EXPECT_EQ(k.eco->m_nJob, PERSON_JOB_MILITARY_MINISTER);
+    EXPECT_EQ(k.mil->GetJob(), PERSON_JOB_ECONOMY_MINISTER);
+    EXPECT_EQ(k.eco->GetJob(), PERSON_JOB_MILITARY_MINISTER);
     EXPECT_TRUE(k.HappinessIs(41)); // three appointments of 3 each: the exchange and its two steps
 }
 
@@ -234,9 +234,9 @@ TEST(NationPosts, AHolderWhoseNewPostFallsThroughIsPutBack)
                                    k.capital),
               NATION_APPOINT_PM_HOLDER_OBJECTS);
     EXPECT_EQ(k.n->GetEconomyMinister(), k.eco);
-    EXPECT_EQ(k.eco->m_nJob, PERSON_JOB_ECONOMY_MINISTER);
+    EXPECT_EQ(k.eco->GetJob(), PERSON_JOB_ECONOMY_MINISTER);
     EXPECT_EQ(k.n->GetPrimeMinister(), k.pm);
-    EXPECT_EQ(cand->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(cand->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_TRUE(k.HappinessIs(35)); // only the nested prime minister's objection is charged
 }
 
@@ -315,7 +315,7 @@ TEST(NationPosts, TheRulingFamilyIsRemovedFromOfficeInsteadOfExecuted)
         else
         {
             ASSERT_TRUE(k.w.Has(id));
-            EXPECT_EQ(cousin->m_nJob, PERSON_JOB_NONE);
+            EXPECT_EQ(cousin->GetJob(), PERSON_JOB_NONE);
         }
         EXPECT_EQ(k.n->GetRulerReignRecord()->m_anCounters[HISTORY_EXECUTIONS], 0);
     }
@@ -342,7 +342,7 @@ TEST(NationPosts, DismissalLeavesTheMinisterJoblessOrRemovesHim)
     CPerson* p = k.eco;
     EXPECT_EQ(k.n->FirePerson(p), 0);
     EXPECT_EQ(p, k.eco);
-    EXPECT_EQ(k.eco->m_nJob, PERSON_JOB_NONE);
+    EXPECT_EQ(k.eco->GetJob(), PERSON_JOB_NONE);
     EXPECT_EQ(k.n->GetEconomyMinister(), nullptr);
 
     k.mil->m_nPhilosophyFlag = 0;

@@ -38,7 +38,7 @@ struct Realm
     {
         CPerson* p = w.AddPerson(town, nJob, 30);
         p->m_nPopularity = 100;
-        p->m_nLeadership = 10;
+        p->SetLeadership(10);
         return p;
     }
 };
@@ -62,7 +62,7 @@ TEST(NationSuccession, TheOldestChildUnlessAYoungerOneIsAFifthMorePopular)
         r.ruler->Die(7, -1, true);
         CPerson* expected = c.bYoungerSucceeds ? younger : oldest;
         EXPECT_EQ(r.n->GetRuler(), expected) << c.nOldest << " vs " << c.nYounger;
-        EXPECT_EQ(expected->m_nJob, PERSON_JOB_RULER);
+        EXPECT_EQ(expected->GetJob(), PERSON_JOB_RULER);
         EXPECT_EQ(expected->GetBaseCityId(), r.capital->GetId());
         EXPECT_FALSE(r.w.Has(nDeadId));
     }
@@ -92,7 +92,7 @@ TEST(NationSuccession, WithoutAnAdultChildTheDrawPicksTheCriterion)
         who[ACHIEVER]->m_nAchievement = 500;
         who[FAMILY] = r.Candidate(PERSON_JOB_ROYAL_FAMILY);
         who[LEADER] = r.Candidate(PERSON_JOB_NONE);
-        who[LEADER]->m_nLeadership = 90;
+        who[LEADER]->SetLeadership(90);
         CPerson* officer = r.Candidate(PERSON_JOB_OFFICER); // has a post: no candidate
         officer->m_nPopularity = 5000;
         const size_t nPersons = r.w.c->GetPersons().GetCount();
@@ -112,7 +112,7 @@ TEST(NationSuccession, WithNobodyTheCapitalMakesANewRuler)
     CPerson* successor = r.n->GetRuler();
     ASSERT_NE(successor, nullptr);
     EXPECT_NE(successor, officer);
-    EXPECT_EQ(successor->m_nJob, PERSON_JOB_RULER);
+    EXPECT_EQ(successor->GetJob(), PERSON_JOB_RULER);
     EXPECT_EQ(successor->GetBaseCityId(), r.capital->GetId());
     EXPECT_TRUE(r.capital->GetResidentList().Contains(successor));
     EXPECT_EQ(r.w.c->GetHistories().GetCount(), 1);

@@ -496,7 +496,7 @@ struct FixUpWorld
         p.SetId(id);
         p.SetNationId(nationId);
         p.SetBaseCityId(baseCityId);
-        p.m_nJob = job;
+        p.SetJob(job);
         personMap[id] = &p;
         return p;
     }
@@ -530,13 +530,13 @@ TEST(NationTest, FixUpBindsPostsArmiesAndEmptiesPersons)
 TEST(NationTest, FixUpGivesAPostHolderThePostsJob)
 {
     FixUpWorld w;
-    w.Person(106).m_nJob = 2; // culture minister without a post
-    w.Person(101).m_nJob = 1; // ruler as an officer
+    w.Person(106).SetJob(2); // culture minister without a post
+    w.Person(101).SetJob(1); // ruler as an officer
     w.FixUp();
     EXPECT_EQ(w.nation.GetCultureMinister(), &w.Person(106));
-    EXPECT_EQ(w.Person(106).m_nJob, 1024);
+    EXPECT_EQ(w.Person(106).GetJob(), 1024);
     EXPECT_EQ(w.nation.GetRuler(), &w.Person(101));
-    EXPECT_EQ(w.Person(101).m_nJob, 16);
+    EXPECT_EQ(w.Person(101).GetJob(), 16);
 }
 
 struct VacancyCase
@@ -563,13 +563,13 @@ TEST_P(NationFixUpVacancyTest, PostBecomesVacant)
         w.Person(c.personId).SetNationId(c.nationId);
         w.Person(c.personId).SetBaseCityId(c.baseCityId);
     }
-    const int32_t jobBefore = c.nationId == -2 ? 0 : w.Person(c.personId).m_nJob;
+    const int32_t jobBefore = c.nationId == -2 ? 0 : w.Person(c.personId).GetJob();
     w.FixUp();
     EXPECT_EQ(w.nation.GetPostHolder(c.post), nullptr);
     EXPECT_EQ(w.nation.GetPostHolderId(c.post), -1);
     if (c.nationId != -2)
     {
-        EXPECT_EQ(w.Person(c.personId).m_nJob, jobBefore) << "a dropped holder keeps his job";
+        EXPECT_EQ(w.Person(c.personId).GetJob(), jobBefore) << "a dropped holder keeps his job";
     }
     // The other posts are held.
     for (int i = 0; i < CNation::POST_COUNT; ++i)

@@ -67,7 +67,7 @@ TEST(PersonDie, ARulersDeathRemovesHisDependantSpouseAndNamesASuccessor)
     EXPECT_FALSE(k.w.Has(rulerId));
     EXPECT_FALSE(k.w.Has(queenId));
     EXPECT_EQ(k.n->GetRuler(), son);
-    EXPECT_EQ(son->m_nJob, PERSON_JOB_RULER);
+    EXPECT_EQ(son->GetJob(), PERSON_JOB_RULER);
     EXPECT_EQ(son->GetBaseCityId(), k.capital->GetId());
     EXPECT_TRUE(k.capital->GetResidentList().Contains(son));
     EXPECT_FALSE(k.town->GetResidentList().Contains(son));
@@ -77,7 +77,7 @@ TEST(PersonDie, ARulersDeathRemovesHisDependantSpouseAndNamesASuccessor)
 TEST(PersonDie, ARulerWhoseSpouseDiesStaysMarriedToNobody)
 {
     Kingdom k;
-    k.queen->m_nJob = PERSON_JOB_OFFICER; // a spouse with a post of her own
+    k.queen->SetJob(PERSON_JOB_OFFICER); // a spouse with a post of her own
     k.queen->Die(7, -1, true);
     EXPECT_EQ(k.ruler->m_nSpouseId, -1);
     EXPECT_EQ(k.n->GetRuler(), k.ruler);
@@ -132,7 +132,7 @@ TEST(PersonRemoveFromAllPosts, ClearsPostsAndArmiesAndLeavesDependantsAlone)
 
     EXPECT_TRUE(pm->RemoveFromAllPosts());
     EXPECT_EQ(k.n->GetPrimeMinister(), nullptr);
-    EXPECT_EQ(pm->m_nJob, PERSON_JOB_NONE);
+    EXPECT_EQ(pm->GetJob(), PERSON_JOB_NONE);
     EXPECT_TRUE(gov->RemoveFromAllPosts());
     EXPECT_EQ(k.town->GetGovernor(), nullptr);
     EXPECT_TRUE(general->RemoveFromAllPosts());
@@ -145,7 +145,7 @@ TEST(PersonRemoveFromAllPosts, ClearsPostsAndArmiesAndLeavesDependantsAlone)
     EXPECT_TRUE(child->RemoveFromAllPosts());
     EXPECT_FALSE(oldie->RemoveFromAllPosts());
     EXPECT_TRUE(k.queen->RemoveFromAllPosts());
-    EXPECT_EQ(oldie->m_nJob, PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(oldie->GetJob(), PERSON_JOB_DEPENDANT);
     k.town->m_BasedArmies.clear();
     army->m_Generals.Clear();
 }
@@ -168,12 +168,12 @@ TEST_P(TakeDamage, LosesTheFractionOfHisSoldiers)
     const DamageCase& d = GetParam();
     Kingdom k;
     CPerson* p = k.w.AddPerson(k.town, PERSON_JOB_OFFICER, 30);
-    p->m_nUnitType = d.nUnitType;
-    p->m_nSoldiers = d.nSoldiers;
+    p->StoreUnitType(d.nUnitType);
+    p->StoreSoldierCount(d.nSoldiers);
     EXPECT_EQ(p->TakeDamage(d.dFraction, true), d.nLeft > 0);
     if (d.nLeft > 0)
     {
-        EXPECT_EQ(p->m_nSoldiers, d.nLeft);
+        EXPECT_EQ(p->GetSoldierCount(), d.nLeft);
     }
 }
 
@@ -190,11 +190,11 @@ TEST(TakeDamageDivisionOfOne, LosesOneWithProbabilityOfTheFraction)
     {
         Kingdom k;
         CPerson* p = k.w.AddPerson(k.town, PERSON_JOB_OFFICER, 30);
-        p->m_nUnitType = 8; // ships: division size 1
-        p->m_nSoldiers = 5;
+        p->StoreUnitType(8); // ships: division size 1
+        p->StoreSoldierCount(5);
         ASSERT_NE(rules::SeedForDraw(1, 100, draw - 1), 0u); // x * 100 = 30 > r
         EXPECT_TRUE(p->TakeDamage(0.3, true));
-        EXPECT_EQ(p->m_nSoldiers, bLoses ? 4 : 5) << draw;
+        EXPECT_EQ(p->GetSoldierCount(), bLoses ? 4 : 5) << draw;
     }
 }
 
@@ -202,8 +202,8 @@ TEST(TakeDamageDivisionOfOne, TheLastShipLostWithoutLeaveToDieLeavesHimFlaggedDe
 {
     Kingdom k;
     CPerson* keep = k.w.AddPerson(k.town, PERSON_JOB_OFFICER, 30);
-    keep->m_nUnitType = 8;
-    keep->m_nSoldiers = 1;
+    keep->StoreUnitType(8);
+    keep->StoreSoldierCount(1);
     ASSERT_NE(rules::SeedForDraw(1, 100, 1), 0u);
     EXPECT_FALSE(keep->TakeDamage(0.5, false)); // not allowed to die: stays, flagged dead
     EXPECT_TRUE(k.w.Has(keep->GetId()));
@@ -218,8 +218,8 @@ TEST(CreateChild, InheritsTheMeanWithinFiveEitherWay)
     for (uint32_t seed = 1; seed <= 60; ++seed)
     {
         Kingdom k;
-        k.ruler->m_nCombatSkill = 30;
-        k.queen->m_nCombatSkill = 61;
+        k.ruler->SetCombatSkill(30);
+        k.queen->SetCombatSkill(61);
         k.ruler->m_nAmbition = 1;
         k.queen->m_nAmbition = 1;
         k.ruler->m_nHonour = 99;
@@ -227,13 +227,13 @@ TEST(CreateChild, InheritsTheMeanWithinFiveEitherWay)
         WLIB_SeedRandom(0, seed);
         CPerson* child = k.ruler->CreateChild(3);
         ASSERT_NE(child, nullptr);
-        nMin = std::min(nMin, child->m_nCombatSkill);
-        nMax = std::max(nMax, child->m_nCombatSkill);
+        nMin = std::min(nMin, child->GetCombatSkill());
+        nMax = std::max(nMax, child->GetCombatSkill());
         EXPECT_GE(child->m_nAmbition, 1);
         EXPECT_LE(child->m_nAmbition, 6);
         EXPECT_LE(child->m_nHonour, 99);
         EXPECT_GE(child->m_nHonour, 94);
-        EXPECT_EQ(child->m_nJob, PERSON_JOB_DEPENDANT);
+        EXPECT_EQ(child->GetJob(), PERSON_JOB_DEPENDANT);
         EXPECT_EQ(child->m_nFatherId, k.ruler->GetId());
         EXPECT_EQ(child->m_nMotherId, k.queen->GetId());
         EXPECT_EQ(child->GetAge(), 3);
@@ -251,7 +251,7 @@ TEST(CreateChild, AnAdultChildIsAnOfficerAndAPersonWithoutSpouseHasNone)
     Kingdom k;
     CPerson* child = k.ruler->CreateChild(17);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(child->GetJob(), PERSON_JOB_OFFICER);
     EXPECT_TRUE(k.capital->GetGeneralList().Contains(child));
     CPerson* single = k.w.AddPerson(k.town, PERSON_JOB_OFFICER, 30);
     EXPECT_EQ(single->CreateChild(0), nullptr);

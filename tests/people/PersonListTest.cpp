@@ -118,7 +118,7 @@ TEST_F(PersonListTest, LookUpsAndMembership)
     EXPECT_EQ(list.FindById(8), b);
     EXPECT_EQ(list.GetMaxId(-1), 8);
     EXPECT_EQ(list.GetMaxId(0), 4);
-    b->m_bAlive = 0;
+    b->SetAliveFlag(0);
     EXPECT_EQ(list.GetCount(true), 2);
     list.Remove(a);
     EXPECT_EQ(Ids(list), (IdVec{8}));
@@ -132,17 +132,17 @@ TEST_F(PersonListTest, CountsAndSums)
 {
     CPersonList list;
     CPerson* ruler = Make(1);
-    ruler->m_nJob = PERSON_JOB_RULER;
+    ruler->SetJob(PERSON_JOB_RULER);
     CPerson* jobless = Make(2);
-    jobless->m_nJob = PERSON_JOB_NONE;
+    jobless->SetJob(PERSON_JOB_NONE);
     list.AddTail(ruler);
     list.AddTail(jobless);
     EXPECT_EQ(list.GetPersonnelCostUnits(), 25 + 1);
 
     ruler->m_nGrade = 201;
-    ruler->m_nSoldiers = 40;
+    ruler->StoreSoldierCount(40);
     jobless->m_nGrade = 200;
-    jobless->m_nSoldiers = 7;
+    jobless->StoreSoldierCount(7);
     EXPECT_EQ(list.GetHighGradeSoldierCount(), 40);
 }
 
@@ -171,7 +171,7 @@ TEST_F(PersonListTest, SubordinatesByJobRank)
     {
         CPerson* p = Make(10 + i);
         p->m_nSuperiorId = 1;
-        p->m_nJob = jobs[i];
+        p->SetJob(jobs[i]);
         list.AddTail(p);
     }
     list.AddTail(boss);
@@ -186,9 +186,9 @@ TEST_F(PersonListTest, PickWorldArmyLeaderNeedsTheMinimumSoldiers)
 {
     CPersonList list;
     CPerson* a = Make(1);
-    a->m_nSoldiers = 0; // fails the troop test
+    a->StoreSoldierCount(0); // fails the troop test
     CPerson* b = Make(2);
-    b->m_nSoldiers = 30;
+    b->StoreSoldierCount(30);
     list.AddTail(a);
     list.AddTail(b);
     EXPECT_EQ(list.PickWorldArmyLeader(0, 50), nullptr);
@@ -253,9 +253,9 @@ TEST_F(PersonListTest, LeadershipComparesAsASignedByte)
 {
     CPersonList list;
     CPerson* a = Make(1);
-    a->m_nLeadership = 45;
+    a->SetLeadership(45);
     CPerson* b = Make(2);
-    b->m_nLeadership = 100;
+    b->SetLeadership(100);
     list.AddTail(a);
     list.AddTail(b);
     list.SortByLeadership();

@@ -44,17 +44,17 @@ struct SCampaignWithCity
         p->SetNationId(pNation->GetId());
         p->SetBaseCityId(pCity->GetId());
         p->SetBaseCityLink(pCity);
-        p->m_nJob = job;
+        p->SetJob(job);
         p->m_nHonour = honour;
         p->m_nGrade = 100;
-        p->m_nSoldiers = 0;
+        p->StoreSoldierCount(0);
         p->m_nFatherId = -1;
         p->m_nMotherId = -1;
         p->m_nSpouseId = -1;
         p->m_nFavouredPersonId = -1;
-        p->m_nLeadership = 0;
+        p->SetLeadership(0);
         p->m_nPoliticalSkill = 0;
-        p->m_nNavalSkill = 0;
+        p->SetNavalSkill(0);
         return p;
     }
 };
@@ -70,7 +70,7 @@ TEST(PersonMemoryInCampaign, GovernorRecordsStrengthAndFriendlyStaff)
     child->m_nFatherId = w.pGovernor->GetId();
     CPerson* noPost = w.NewResident(2, 90);
     honest->m_nGrade = 250;
-    honest->m_nSoldiers = 100;
+    honest->StoreSoldierCount(100);
     for (CPerson* p : {honest, rogue, child, noPost})
         w.pCity->GetResidentList().AddTail(p);
     w.pCity->GetResources().SetReserveCount(0, 50);
@@ -113,7 +113,7 @@ TEST(PersonMemoryInCampaign, AnAmbitiousPersonLikesAbleOnes)
     able->m_nPoliticalSkill = 70;
     EXPECT_TRUE(CPersonMemory::IsFriendly(*p, *able));
     CPerson* sailor = w.NewResident(1, 0);
-    sailor->m_nNavalSkill = 66;
+    sailor->SetNavalSkill(66);
     w.pCity->m_nHarbour = 0; // an id of 0 does not count as a harbour here
     EXPECT_FALSE(CPersonMemory::IsFriendly(*p, *sailor));
     w.pCity->m_nHarbour = 3;

@@ -14,6 +14,7 @@
 #include "people/Table.h"
 
 #include "support/CampaignRulesFixture.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace
@@ -50,7 +52,7 @@ protected:
         p->m_nMale = bMale ? 1 : 0;
         p->m_nBirthYear = 100 - nAge;
         p->SetCampaign(&m_campaign);
-        p->m_nBaseCityId = 7;
+        p->SetBaseCityId(7);
         p->SetBaseCityLink(m_pCity);
         m_campaign.GetPersons().AddTail(p);
         m_pCity->GetResidentList().AddTail(p);
@@ -227,7 +229,7 @@ TEST(PersonWorldArmy, SearchOrderFollowsTheBaseCity)
 TEST(PersonTroops, TroopPowerUsesTheSecondaryCountForCavalry)
 {
     CPerson p(true);
-    p.m_nSoldiers = 30;
+    p.StoreSoldierCount(30);
     p.m_nSecondaryTroopCount = 10;
     const int32_t a = p.GetTableA().GetStrength(2, false);
     const int32_t b = p.GetTableB().GetStrength(2, false);
@@ -241,12 +243,80 @@ TEST(PersonTroops, TroopPowerUsesTheSecondaryCountForCavalry)
 TEST(PersonTroops, UnitStrength)
 {
     CPerson p(true);
-    p.m_nSoldiers = 100;
-    p.m_nCombatSkill = 50;
+    p.StoreSoldierCount(100);
+    p.SetCombatSkill(50);
     EXPECT_EQ(p.GetUnitStrength(2, -1), 400); // (0.5 + 0.5) x 100 x 4
     EXPECT_EQ(p.GetUnitStrength(2, 0), 0);
-    p.m_nNavalSkill = 0;
+    p.SetNavalSkill(0);
     EXPECT_EQ(p.GetUnitStrength(8, 1), 100); // 0.5 x 1 x 200
+}
+
+// Every field a city's or an army's strength reads of a person is written through a setter that
+// counts a change of value: what is kept from those fields is known stale by the count alone.
+TEST(PersonMilitaryFields, EveryChangeOfValueIsCounted)
+{
+    struct Case
+    {
+        const char* pszField;
+        void (*set)(CPerson&, int32_t);
+        int32_t (*get)(const CPerson&);
+    };
+    const Case cases[] = {
+        {"soldiers", [](CPerson& p, int32_t n) { p.StoreSoldierCount(n); }, [](const CPerson& p) { return p.GetSoldierCount(); }},
+        {"soldiers (marked)", [](CPerson& p, int32_t n) { p.SetSoldierCount(n); }, [](const CPerson& p) { return p.GetSoldierCount(); }},
+        {"unit type", [](CPerson& p, int32_t n) { p.StoreUnitType(n); }, [](const CPerson& p) { return p.GetUnitType(); }},
+        {"unit type (marked)", [](CPerson& p, int32_t n) { p.SetUnitType(n); }, [](const CPerson& p) { return p.GetUnitType(); }},
+        {"job", [](CPerson& p, int32_t n) { p.SetJob(n); }, [](const CPerson& p) { return p.GetJob(); }},
+        {"leadership", [](CPerson& p, int32_t n) { p.SetLeadership(static_cast<int8_t>(n)); },
+         [](const CPerson& p) { return static_cast<int32_t>(p.GetLeadership()); }},
+        {"combat skill", [](CPerson& p, int32_t n) { p.SetCombatSkill(n); }, [](const CPerson& p) { return p.GetCombatSkill(); }},
+        {"naval skill", [](CPerson& p, int32_t n) { p.SetNavalSkill(n); }, [](const CPerson& p) { return p.GetNavalSkill(); }},
+        {"base city id", [](CPerson& p, int32_t n) { p.SetBaseCityId(n); }, [](const CPerson& p) { return p.GetBaseCityId(); }},
+        {"base city (loading)", [](CPerson& p, int32_t n) { p.SetBaseCity(n, true); }, [](const CPerson& p) { return p.GetBaseCityId(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszField);
+        CPerson p(true);
+        const int32_t nNew = c.get(p) + 7;
+        const uint64_t nBefore = CPerson::GetMilitaryChangeCount();
+        c.set(p, nNew);
+        EXPECT_EQ(c.get(p), nNew);
+        const uint64_t nAfter = CPerson::GetMilitaryChangeCount();
+        EXPECT_GT(nAfter, nBefore);
+        c.set(p, nNew); // the same value again: nothing changed, nothing counted
+        EXPECT_EQ(CPerson::GetMilitaryChangeCount(), nAfter);
+    }
+
+    CCastle city;
+    CPerson p(true);
+    const uint64_t nBefore = CPerson::GetMilitaryChangeCount();
+    p.SetBaseCityLink(&city);
+    EXPECT_EQ(p.GetBaseCityLink(), &city);
+    EXPECT_GT(CPerson::GetMilitaryChangeCount(), nBefore);
+}
+
+// Reading a person over another and a person leaving are counted too.
+TEST(PersonMilitaryFields, ReadingAndDeletingAreCounted)
+{
+    CPerson source(true);
+    source.StoreSoldierCount(321);
+    source.SetJob(PERSON_JOB_GOVERNOR);
+    bool bWritten = false;
+    const rt::Bytes bytes = rt::WriteToBytes(source, &bWritten);
+    ASSERT_TRUE(bWritten);
+
+    CPerson target(true);
+    uint64_t nBefore = CPerson::GetMilitaryChangeCount();
+    ASSERT_TRUE(rt::ReadFromBytes(target, bytes));
+    EXPECT_EQ(target.GetSoldierCount(), 321);
+    EXPECT_EQ(target.GetJob(), PERSON_JOB_GOVERNOR);
+    EXPECT_GT(CPerson::GetMilitaryChangeCount(), nBefore);
+
+    auto pLeaving = std::make_unique<CPerson>(true);
+    nBefore = CPerson::GetMilitaryChangeCount();
+    pLeaving.reset();
+    EXPECT_GT(CPerson::GetMilitaryChangeCount(), nBefore);
 }
 
 TEST(PersonQueries, AgeAndYearsServedWithoutACampaign)
@@ -285,7 +355,7 @@ TEST(PersonQueries, RandomPersonInARealCity)
     pCity->SetId(12);
     pCity->SetName("Carthago");
     pCity->m_nRegion = 13;
-    pCity->m_nCivilization = 2;
+    pCity->SetStoredCivilization(2);
     pCity->SetCampaign(&campaign);
     campaign.GetCastles().Add(pCity);
     WLIB_SeedRandom(0, 9);
@@ -294,7 +364,7 @@ TEST(PersonQueries, RandomPersonInARealCity)
     ASSERT_TRUE(p->GenerateRandom(40, dir.string().c_str(), pCity, &campaign, 0, false, nullptr, 0, -1, nullptr));
     EXPECT_EQ(p->m_nYearOfCreation, -200);
     EXPECT_EQ(p->m_nHomeCityId, 12);
-    EXPECT_EQ(p->m_nBaseCityId, 12);
+    EXPECT_EQ(p->GetBaseCityId(), 12);
     EXPECT_EQ(p->m_nCivilization, 2);
     EXPECT_EQ(p->m_nRegionId, 13);
     EXPECT_STREQ(p->GetFullName(), "Name of Carthago");

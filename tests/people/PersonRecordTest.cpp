@@ -73,7 +73,7 @@ void FillSample(CPerson& p)
     p.GetMemory().m_grudges.PushBack(12);
     p.GetMemory().m_nComplaintFlags = 0x80;
     p.GetReward().SetAward(1, 3);
-    p.m_nSoldiers = next();
+    p.StoreSoldierCount(next());
     p.GetSavedTableA().m_nLevel = 11;
     p.GetSavedTableB().m_nLevel = 12;
     p.GetTableA().m_nLevel = 13;
@@ -95,24 +95,24 @@ void FillSample(CPerson& p)
     p.m_nDeathYear = next();
     p.m_nDrawn65First = next();
     p.m_nDrawn65Second = next();
-    p.m_bAlive = 0;
-    p.m_nLeadership = -7;
-    p.m_nUnitType = 4;
+    p.SetAliveFlag(0);
+    p.SetLeadership(static_cast<int8_t>(-7));
+    p.StoreUnitType(4);
     p.m_nSuperiorId = next();
     p.m_nGrade = next();
-    p.m_nJob = PERSON_JOB_GOVERNOR;
+    p.SetJob(PERSON_JOB_GOVERNOR);
     p.m_nResolveDerived = next();
     p.m_nSpareValue2 = next();
     p.m_nSpareValue3 = next();
     p.m_nSpareValue4 = next();
     p.m_nBattleBehaviourFlags = next();
-    p.m_nCombatSkill = next();
+    p.SetCombatSkill(next());
     p.m_nSkill2 = next();
     p.m_nSkill3 = next();
     p.m_nSkill4 = next();
     p.m_nPoliticalSkill = next();
     p.m_nSkill5 = next();
-    p.m_nNavalSkill = next();
+    p.SetNavalSkill(next());
     p.m_nNavalSkill2 = next();
     p.m_nDrawn50To70 = next();
     p.m_nSpareValue5 = next();
@@ -124,7 +124,7 @@ void FillSample(CPerson& p)
     p.m_nFavouredPersonId = next();
     p.m_nSpareValue1 = next();
     p.m_nHomeCityId = next();
-    p.m_nBaseCityId = next();
+    p.SetBaseCityId(next());
     p.m_nSpareValue8 = next();
     p.m_nNationId = next();
     p.m_nPreferenceFlags = next();
@@ -153,9 +153,9 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
     b.Str(p.m_szFamilyName).Str(p.m_szPersonalName).Str(p.m_szKnownAsName).Str(p.m_szOtherName).Str(p.m_szFullName);
     b.Str(p.m_szSpareText1).Str(p.m_szSpareText2).Str(p.m_szSpareText3);
     b.U8(0).U8(0).U8(0).U8(0);
-    b.I32(p.m_nGrade).I32(p.m_nJob).I32(p.m_nDrawn65Second).I32(p.m_nDrawn65First).I32(p.m_nSoldiers);
-    b.I32(p.m_nSecondaryTroopCount).I32(0).I32(p.m_nUnitType).U8(static_cast<uint8_t>(p.m_nLeadership));
-    b.I32(p.m_nBirthYear).I32(p.m_nMale).U8(p.m_bAlive);
+    b.I32(p.m_nGrade).I32(p.GetJob()).I32(p.m_nDrawn65Second).I32(p.m_nDrawn65First).I32(p.GetSoldierCount());
+    b.I32(p.m_nSecondaryTroopCount).I32(0).I32(p.GetUnitType()).U8(static_cast<uint8_t>(p.GetLeadership()));
+    b.I32(p.m_nBirthYear).I32(p.m_nMale).U8(p.GetAliveFlag());
     if (v <= 41)
         b.U8(0x5a);
     b.I32(p.m_nSuperiorId).I32(p.m_nFatherId).I32(p.m_nMotherId).I32(p.m_nResolveDerived);
@@ -176,7 +176,7 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
     b.U8(p.m_bSpareFlag10);
     b.Raw(Nested(p.GetTableA())).Raw(Nested(p.GetSavedTableB())).Raw(Nested(p.GetSavedTableA()));
     b.Raw(Nested(p.GetReward()));
-    b.I32(0).U8(p.m_bSpareFlag11).I32(p.m_nBaseCityId).I32(p.m_nCivilization).U8(p.m_bRare);
+    b.I32(0).U8(p.m_bSpareFlag11).I32(p.GetBaseCityId()).I32(p.m_nCivilization).U8(p.m_bRare);
     b.Str(p.m_szPortraitFile).I32(p.m_nSpouseId).I32(p.m_nYearOfCreation).I32(p.m_nCreationMarker);
     b.I32(p.m_nDrawn0To3).Str(p.m_szDescription).I32(p.m_nBehaviourType);
     b.I32(p.m_nAmbition).I32(p.m_nTemperament).I32(p.m_nSusceptibility).I32(p.m_nHonour).I32(p.m_nResolve);
@@ -186,8 +186,8 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
     b.I32(p.m_nSatisfaction).I32(p.m_nLoyalty).I32(p.m_nSpareValue6).I32(p.m_nPopularity);
     for (int32_t n : p.m_nSpareValues12To24)
         b.I32(n);
-    b.I32(p.m_nCombatSkill).I32(p.m_nSkill3).I32(p.m_nSkill4).I32(p.m_nPoliticalSkill).I32(p.m_nSkill5);
-    b.I32(p.m_nNavalSkill).I32(p.m_nNavalSkill2).I32(p.m_nSpareValue7);
+    b.I32(p.GetCombatSkill()).I32(p.m_nSkill3).I32(p.m_nSkill4).I32(p.m_nPoliticalSkill).I32(p.m_nSkill5);
+    b.I32(p.GetNavalSkill()).I32(p.m_nNavalSkill2).I32(p.m_nSpareValue7);
     if (v <= 28)
         b.I32(0x11111111);
     b.I32(p.m_nBehaviourFlags).I32(p.m_nRegionId);
@@ -249,8 +249,8 @@ void ExpectCommonFields(const CPerson& r, const CPerson& s)
     EXPECT_STREQ(r.m_szFamilyName, s.m_szFamilyName);
     EXPECT_STREQ(r.m_szOtherName, s.m_szOtherName);
     EXPECT_STREQ(r.m_szSpareText3, s.m_szSpareText3);
-    EXPECT_EQ(r.m_nLeadership, s.m_nLeadership);
-    EXPECT_EQ(r.m_bAlive, s.m_bAlive);
+    EXPECT_EQ(r.GetLeadership(), s.GetLeadership());
+    EXPECT_EQ(r.GetAliveFlag(), s.GetAliveFlag());
     EXPECT_EQ(r.m_nSuperiorId, s.m_nSuperiorId);
     EXPECT_EQ(r.m_nDeathYear, s.m_nDeathYear);
     EXPECT_TRUE(r.m_StoredIdList.GetCount() == 2 && r.m_StoredIdList.GetLast() == -4);
@@ -290,17 +290,17 @@ CPerson& Sample()
 TEST(PersonRecord, FullResetDefaults)
 {
     const CPerson p(true);
-    EXPECT_EQ(p.m_nJob, PERSON_JOB_OFFICER);
+    EXPECT_EQ(p.GetJob(), PERSON_JOB_OFFICER);
     EXPECT_TRUE(p.IsMale());
     EXPECT_TRUE(p.IsAlive());
-    EXPECT_EQ(p.m_nSoldiers, 1);
+    EXPECT_EQ(p.GetSoldierCount(), 1);
     EXPECT_EQ(p.m_nPopularity, 75);
     EXPECT_EQ(p.m_nLoyalty, 75);
     EXPECT_EQ(p.m_nSatisfaction, 75);
     for (int32_t t : {p.m_nAmbition, p.m_nTemperament, p.m_nSusceptibility, p.m_nHonour, p.m_nResolve, p.m_nCheer})
         EXPECT_EQ(t, 50);
-    for (int32_t s : {int32_t{p.m_nLeadership}, p.m_nCombatSkill, p.m_nSkill2, p.m_nSkill3, p.m_nSkill4,
-                      p.m_nPoliticalSkill, p.m_nNavalSkill})
+    for (int32_t s : {int32_t{p.GetLeadership()}, p.GetCombatSkill(), p.m_nSkill2, p.m_nSkill3, p.m_nSkill4,
+                      p.m_nPoliticalSkill, p.GetNavalSkill()})
         EXPECT_EQ(s, 45);
     EXPECT_EQ(p.m_nSkill5, 0);
     EXPECT_EQ(p.m_nBirthYear, -70);
@@ -308,7 +308,7 @@ TEST(PersonRecord, FullResetDefaults)
     EXPECT_EQ(p.m_nSpareValues25To29[0], -1);
     EXPECT_EQ(p.m_fTemperamentFactor, 1.0f);
     EXPECT_EQ(p.GetMemory().GetOwner(), &p);
-    EXPECT_EQ(p.m_nBaseCityId, -1);
+    EXPECT_EQ(p.GetBaseCityId(), -1);
     EXPECT_EQ(p.GetCampaign(), nullptr);
 }
 

@@ -248,7 +248,7 @@ TEST(PersonPopularity, MilitaryRankFrom4By3Is5AndAdds500)
 TEST(PersonPopularity, RandomLossNeedsPopularityAboveSusceptibilityPlus100)
 {
     CPerson p;
-    p.m_nJob = PERSON_JOB_NONE;
+    p.SetJob(PERSON_JOB_NONE);
     p.m_nSusceptibility = 49;
     p.m_nPopularity = 149;
     WLIB_SeedRandom(0, 5);
@@ -448,7 +448,7 @@ struct Court
             p->m_nSusceptibility = 0;
             p->m_nPoliticalSkill = 0;
             p->m_nResolve = 100;
-            p->m_nCombatSkill = 50;
+            p->SetCombatSkill(50);
             p->m_nHonour = 50;
         }
     }
@@ -479,7 +479,7 @@ TEST(PersonAssassination, EqualCombatFightsOffAtDraw50)
     Court c;
     CPerson* target = c.w.AddPerson(c.rulerB->GetBaseCity(), PERSON_JOB_OFFICER, 30);
     target->m_nResolve = 100;
-    target->m_nCombatSkill = 50;
+    target->SetCombatSkill(50);
     struct Case
     {
         int nDraw;
@@ -518,7 +518,7 @@ TEST(PersonAssassination, SameNationLeavesFriendlinessAndBit80)
 TEST(PersonAssassination, RoyalAssassinCostsHisRulerHonourAndEarnsAGrudge)
 {
     Court c;
-    c.assassin->m_nJob = PERSON_JOB_ROYAL_FAMILY;
+    c.assassin->SetJob(PERSON_JOB_ROYAL_FAMILY);
     ASSERT_NE(SeedForDraw(1, 100, 10), 0u);
     CUIntMap deaths;
     CPerson* target = c.w.AddPerson(c.rulerB->GetBaseCity(), PERSON_JOB_OFFICER, 30);
@@ -604,10 +604,10 @@ TEST(PersonReview, NewcomerIsNotReviewed)
 TEST(PersonReview, PayIsRecordedPerRank)
 {
     CPerson p;
-    p.m_nJob = PERSON_JOB_GOVERNOR; // rank 500: d = 12
+    p.SetJob(PERSON_JOB_GOVERNOR); // rank 500: d = 12
     p.RecordPay(60);
     EXPECT_EQ(p.GetMemory().m_payHistory.GetLast(), 500);
-    p.m_nJob = PERSON_JOB_NONE; // rank 0: d = 1
+    p.SetJob(PERSON_JOB_NONE); // rank 0: d = 1
     p.RecordPay(3);
     EXPECT_EQ(p.GetMemory().m_payHistory.GetLast(), 300);
 }
@@ -615,7 +615,7 @@ TEST(PersonReview, PayIsRecordedPerRank)
 TEST(PersonReview, ComplainingNeedsLowLoyaltyAndAnUnvoicedComplaint)
 {
     CPerson p;
-    p.m_nJob = PERSON_JOB_GOVERNOR;
+    p.SetJob(PERSON_JOB_GOVERNOR);
     p.m_nLoyalty = 50;
     p.GetMemory().m_nComplaintFlags = PERSON_COMPLAINT_NOT_PAID;
     EXPECT_TRUE(p.WantsToComplain());
@@ -626,7 +626,7 @@ TEST(PersonReview, ComplainingNeedsLowLoyaltyAndAnUnvoicedComplaint)
     EXPECT_FALSE(p.WantsToComplain());
     p.m_nLoyalty = 60;
     EXPECT_TRUE(p.WantsToComplain());
-    p.m_nJob = PERSON_JOB_RULER;
+    p.SetJob(PERSON_JOB_RULER);
     EXPECT_FALSE(p.WantsToComplain());
 }
 

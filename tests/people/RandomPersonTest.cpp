@@ -149,9 +149,9 @@ TEST_F(RandomPersonTest, WithoutACityTheDrawsAreTheDocumentedOnes)
         EXPECT_EQ(p.m_nSatisfaction, nSatisfaction);
         EXPECT_EQ(p.m_nPopularity, nPopularity);
         EXPECT_EQ(p.m_nAchievement, nAchievement);
-        EXPECT_EQ(p.m_nCombatSkill, nCombat);
-        EXPECT_EQ(p.m_nLeadership, nLeadership);
-        EXPECT_EQ(p.m_nNavalSkill, nNaval);
+        EXPECT_EQ(p.GetCombatSkill(), nCombat);
+        EXPECT_EQ(p.GetLeadership(), nLeadership);
+        EXPECT_EQ(p.GetNavalSkill(), nNaval);
         EXPECT_EQ(p.m_nResolve, nResolve);
         EXPECT_EQ(p.m_nResolveDerived, static_cast<int>(nResolve * 1.4));
         EXPECT_EQ(p.m_nPhilosophyIndex, nPhilosophy);
@@ -162,15 +162,15 @@ TEST_F(RandomPersonTest, WithoutACityTheDrawsAreTheDocumentedOnes)
         // Ranges.
         EXPECT_TRUE(nAge >= 15 && nAge <= 32);
         EXPECT_EQ(p.m_nCivilization, 3);
-        EXPECT_EQ(p.m_nUnitType, 0);
-        EXPECT_EQ(p.m_nJob, PERSON_JOB_OFFICER);
-        EXPECT_EQ(p.m_nSoldiers, 1);
+        EXPECT_EQ(p.GetUnitType(), 0);
+        EXPECT_EQ(p.GetJob(), PERSON_JOB_OFFICER);
+        EXPECT_EQ(p.GetSoldierCount(), 1);
         EXPECT_EQ(p.m_nCreationMarker, 1);
         EXPECT_TRUE(p.m_nLoyalty >= 50 && p.m_nLoyalty <= 70);
         EXPECT_TRUE(p.m_nSatisfaction >= 45 && p.m_nSatisfaction <= 75);
         EXPECT_TRUE(p.m_nPopularity >= 1 && p.m_nPopularity <= 5000);
-        EXPECT_TRUE(p.m_nCombatSkill >= 1 && p.m_nCombatSkill <= 80);
-        EXPECT_TRUE(p.m_nNavalSkill >= 1 && p.m_nNavalSkill <= 70);
+        EXPECT_TRUE(p.GetCombatSkill() >= 1 && p.GetCombatSkill() <= 80);
+        EXPECT_TRUE(p.GetNavalSkill() >= 1 && p.GetNavalSkill() <= 70);
         EXPECT_TRUE(p.m_nResolve >= 1 && p.m_nResolve <= 90);
         EXPECT_TRUE(p.m_nHonour >= 1 && p.m_nHonour <= 95);
         EXPECT_EQ(p.GetTableB().m_nLevel, p.m_nTemperament);
@@ -221,7 +221,7 @@ TEST_F(RandomPersonTest, ChildrenHaveNoUnitType)
     WLIB_SeedRandom(0, 5);
     CPerson child(true);
     ASSERT_TRUE(child.GenerateRandom(1, Folder().c_str(), nullptr, nullptr, 2, false, nullptr, 0, 0, nullptr));
-    EXPECT_EQ(child.m_nUnitType, -1);
+    EXPECT_EQ(child.GetUnitType(), -1);
     EXPECT_EQ(child.m_nBirthYear, -260);
 }
 
@@ -247,7 +247,7 @@ TEST_F(RandomPersonTest, FemaleRulerAndGovernorMakeMenRarer)
         CPerson p(true);
         ASSERT_TRUE(p.GenerateRandom(i, Folder().c_str(), FakeCity(), &campaign, 0, true, nullptr, -1, 20, nullptr));
         nMen += p.IsMale() ? 1 : 0;
-        EXPECT_EQ(p.m_nBaseCityId, 3);
+        EXPECT_EQ(p.GetBaseCityId(), 3);
         EXPECT_EQ(p.GetNationId(), 2);
         EXPECT_EQ(p.m_nNameListCulture, 1);
     }
@@ -288,7 +288,7 @@ TEST_F(RandomPersonTest, CityShapesLoyaltyPhilosophyAndSkills)
 TEST_F(RandomPersonTest, DeriveAttributesMakesSeventeenDrawsAndHoldsBytes)
 {
     CPerson general(true);
-    general.m_nLeadership = 90;
+    general.SetLeadership(90);
     general.GetTableB().m_nSetting5 = 127;
     general.GetTableB().m_nSetting1 = 127;
     general.GetTableB().m_nLegacyByte = 127;
@@ -303,7 +303,7 @@ TEST_F(RandomPersonTest, DeriveAttributesMakesSeventeenDrawsAndHoldsBytes)
     EXPECT_EQ(sub.GetTableB().m_nSetting3, 1);
     EXPECT_EQ(sub.GetTableB().m_nSetting4, 100);
     EXPECT_EQ(sub.GetTableA().m_nLevel, 99);
-    EXPECT_EQ(sub.m_nLeadership, 100);
+    EXPECT_EQ(sub.GetLeadership(), 100);
     for (int t : {0, 1, 2, 3, 4, 7})
     {
         EXPECT_GE(sub.GetTableB().m_anProficiency[t], 25);

@@ -31,7 +31,7 @@ struct SRoyalCampaign
         pNation->GetOwnCities().Add(pCapital);
         pNation->m_nCapitalId = 4;
         pRuler = NewPerson(pNation, 40);
-        pRuler->m_nJob = PERSON_JOB_RULER;
+        pRuler->SetJob(PERSON_JOB_RULER);
         pNation->SetPostHolder(CNation::POST_RULER, pRuler);
     }
 
@@ -118,8 +118,8 @@ TEST(PersonCardQueries, StrengthLevel)
     for (const SCase& s : cases)
     {
         CPerson p(true);
-        p.m_nUnitType = s.unitType;
-        p.m_nSoldiers = s.soldiers;
+        p.StoreUnitType(s.unitType);
+        p.StoreSoldierCount(s.soldiers);
         EXPECT_EQ(p.GetStrengthLevel(), s.level) << s.unitType << " " << s.soldiers;
     }
 }

@@ -280,8 +280,8 @@ protected:
         city->SetOwnerNation(nation);
         auto general = std::make_unique<CPerson>();
         general->SetId(1000 + id);
-        general->m_bAlive = 1;
-        general->m_nSoldiers = soldiers;
+        general->SetAliveFlag(1);
+        general->StoreSoldierCount(soldiers);
         auto army = std::make_unique<CWorldArmy>();
         army->m_nId = id;
         army->m_nKind = kind;

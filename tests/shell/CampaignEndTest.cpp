@@ -268,7 +268,7 @@ TEST_F(CampaignEnd, ADeadRulerSplashThenReportThenASuccessorBackOnTheWorldMap)
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetRuler(), nullptr);
     EXPECT_EQ(player->GetRuler()->GetId(), successorId);
-    EXPECT_EQ(player->GetRuler()->m_nJob, 16);
+    EXPECT_EQ(player->GetRuler()->GetJob(), 16);
     int family = 0;
     for (CPerson* p : handed->GetPersons())
         if (p->IsChildOf(successorId))

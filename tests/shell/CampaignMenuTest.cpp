@@ -332,7 +332,7 @@ TEST_F(CampaignMenu, EveryCampaignsTextsAgreeWithItsData)
             const CPerson* ruler = campaign->GetPersons().FindById(nation->GetRulerId());
             const CCastle* capital = campaign->GetCastles().FindById(nation->m_nCapitalId);
             ASSERT_TRUE(ruler && capital);
-            EXPECT_EQ(ruler->m_nCivilization, capital->m_nCivilization) << capital->GetName().GetString();
+            EXPECT_EQ(ruler->m_nCivilization, capital->GetStoredCivilization()) << capital->GetName().GetString();
             EXPECT_FALSE(narrow(ruler->GetDescription()).empty()) << ruler->GetDescription();
             const CPt2i centre = CDDModeCMenu::MapToMenu(capital->GetPosition());
             for (const CPt2i d : {CPt2i(0, 0), CPt2i(-12, -15), CPt2i(11, -15), CPt2i(-12, 14), CPt2i(11, 14)})
@@ -513,7 +513,7 @@ TEST_F(CampaignMenu, StartsTheCampaignAsTheModelFunctionsDo)
         EXPECT_EQ(same->m_nSpouseId, person->m_nSpouseId);
         EXPECT_EQ(same->m_nFatherId, person->m_nFatherId);
         EXPECT_EQ(same->m_nMotherId, person->m_nMotherId);
-        EXPECT_EQ(same->m_nJob, person->m_nJob);
+        EXPECT_EQ(same->GetJob(), person->GetJob());
     }
     std::vector<int32_t> menuValues, modelValues;
     for (const CCastle* city : menuCampaign->GetCastles())
@@ -619,7 +619,7 @@ TEST_F(CampaignMenuFamily, SingleRulerOf52GetsASpouseAndOneToThreeChildrenReprod
         EXPECT_NE(spouse->IsMale(), m_pRuler->IsMale());
         EXPECT_GE(spouse->GetAge(), 18);
         EXPECT_LE(spouse->GetAge(), 40);
-        EXPECT_EQ(spouse->m_nJob, CDDModeCMenu::PERSON_JOB_FAMILY);
+        EXPECT_EQ(spouse->GetJob(), CDDModeCMenu::PERSON_JOB_FAMILY);
         EXPECT_EQ(spouse->GetNationId(), m_pNation->GetId());
         EXPECT_EQ(spouse->m_MarriageDate, m_pCampaign->GetDate());
         return SResult{WLIB_GetRandomCount(), CDDModeCMenu::CountRulerChildren(m_pNation, m_pRuler), spouse->GetAge(),

@@ -296,9 +296,9 @@ TEST_F(CustomBattle, TheFlowBuildsTheRecordAndWritesThePersons)
             const int k = p->GetId() / 50000;
             ASSERT_LT(k, n);
             ++perArmy[k];
-            EXPECT_EQ(p->m_nJob, PERSON_JOB_OFFICER);
+            EXPECT_EQ(p->GetJob(), PERSON_JOB_OFFICER);
             EXPECT_EQ(p->m_nSuperiorId, p->GetId() == 50000 * k ? -1 : 50000 * k);
-            const int type = p->m_nUnitType;
+            const int type = p->GetUnitType();
             EXPECT_TRUE(type != 3 && type != 5 && type != 7 && type != 8) << type;
             EXPECT_TRUE(CASTLE_CanRecruitUnitType(type, c.civilizations[k], false)) << type;
             EXPECT_GE(p->GetSoldierCount(), 1);

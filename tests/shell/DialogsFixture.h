@@ -47,11 +47,11 @@ struct CampaignPieces
     {
         auto general = std::make_unique<CPerson>();
         general->SetId(1000 + id);
-        general->m_bAlive = 1;
-        general->m_nUnitType = 0;
-        general->m_nCombatSkill = 50;
-        general->m_nSoldiers = soldiers;
-        general->m_nLeadership = static_cast<int8_t>(leadership);
+        general->SetAliveFlag(1);
+        general->StoreUnitType(0);
+        general->SetCombatSkill(50);
+        general->StoreSoldierCount(soldiers);
+        general->SetLeadership(static_cast<int8_t>(leadership));
         auto army = std::make_unique<CWorldArmy>();
         army->m_nId = id;
         army->m_nKind = kind;

@@ -392,7 +392,7 @@ TEST(GameHelpers, JobTextOfAnOfficerDependsOnHisCity)
 {
     CPerson person(true);
     person.SetId(7);
-    person.m_nJob = PERSON_JOB_OFFICER;
+    person.SetJob(PERSON_JOB_OFFICER);
     person.SetBaseCityId(5);
     CCastle city;
     city.SetId(5);
@@ -403,7 +403,7 @@ TEST(GameHelpers, JobTextOfAnOfficerDependsOnHisCity)
     city.GetGeneralList().AddTail(&person);
     EXPECT_EQ(GAME_GetJobTextId(&person, &cities), 20334);
     city.GetGeneralList().Clear(false);
-    person.m_nJob = PERSON_JOB_RULER;
+    person.SetJob(PERSON_JOB_RULER);
     EXPECT_EQ(GAME_GetJobTextId(&person, &cities), 20342);
 }
 

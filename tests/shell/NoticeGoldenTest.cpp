@@ -68,11 +68,11 @@ TEST_F(NoticeGolden, PersonCardOfASamplePerson)
     CPerson* person = m_Persons.FindById(1);
     ASSERT_NE(person, nullptr);
     // A ruler who commands a division, with three stars.
-    person->m_nJob = PERSON_JOB_RULER;
+    person->SetJob(PERSON_JOB_RULER);
     person->GetReward().m_nMilitaryRank = 3;
-    person->m_nUnitType = 1;
-    person->m_nSoldiers = 50;
-    person->m_nCombatSkill = 60;
+    person->StoreUnitType(1);
+    person->StoreSoldierCount(50);
+    person->SetCombatSkill(60);
     person->m_nLoyalty = 70;
     person->m_nPopularity = 3000;
     CDDDlgNotice notice(NOTICE_PANEL, CPt2i(312, 304), CPt2i(24, 60), person, 0,

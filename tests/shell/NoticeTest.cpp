@@ -155,11 +155,11 @@ TEST_F(NoticeTest, RulerCardShowsRulerJobStarsStatusAndCommanderIcons)
 {
     CPerson person(true);
     person.SetId(3);
-    person.m_nJob = PERSON_JOB_RULER;
+    person.SetJob(PERSON_JOB_RULER);
     person.GetReward().m_nMilitaryRank = 7;
-    person.m_nUnitType = 0;
-    person.m_nSoldiers = 60; // 75 % of a division: level 3
-    person.m_nCombatSkill = 80;
+    person.StoreUnitType(0);
+    person.StoreSoldierCount(60); // 75 % of a division: level 3
+    person.SetCombatSkill(80);
     person.m_nLoyalty = 90;
     person.m_nPopularity = 5000;
     CDDDlgNotice notice(PANEL, CPt2i(LEFT, TOP), CPt2i(10, 10), &person, 42, nullptr, CPt2i(-1, -1), true, false);
@@ -199,8 +199,8 @@ TEST_F(NoticeTest, RulerCardShowsRulerJobStarsStatusAndCommanderIcons)
 TEST_F(NoticeTest, OfficerWithoutNationGetsNoFamilyIconAndNoStars)
 {
     CPerson person(true);
-    person.m_nJob = PERSON_JOB_OFFICER;
-    person.m_nUnitType = -1;
+    person.SetJob(PERSON_JOB_OFFICER);
+    person.StoreUnitType(-1);
     CDDDlgNotice notice(PANEL, CPt2i(LEFT, TOP), CPt2i(10, 10), &person, 0, nullptr, CPt2i(-1, -1), false, false);
     for (int id : {CDDDlgNotice::RULER_ID, CDDDlgNotice::SPOUSE_ID, CDDDlgNotice::CHILD_ID, CDDDlgNotice::FAMILY_ID,
                    CDDDlgNotice::STARS_ID, CDDDlgNotice::DIVISION_ID})
@@ -226,7 +226,7 @@ TEST_F(NoticeTest, RoyalFamilyIcons)
         p->SetBaseCityId(4);
         p->SetBaseCityLink(capital);
         p->m_nFatherId = p->m_nMotherId = p->m_nSpouseId = -1;
-        p->m_nJob = job;
+        p->SetJob(job);
         return p;
     };
     CPerson* ruler = person(PERSON_JOB_RULER);
@@ -260,11 +260,11 @@ TEST_F(NoticeTest, BuildPersonCardUsesTheCallersIds)
 {
     CDDDialog dialog(CPt2i(10, 20), DDDLG_TYPE_NOTICE, false);
     CPerson person(true);
-    person.m_nJob = PERSON_JOB_GOVERNOR;
+    person.SetJob(PERSON_JOB_GOVERNOR);
     person.GetReward().m_nMilitaryRank = 2;
-    person.m_nUnitType = 6;
-    person.m_nSoldiers = 2;
-    person.m_nCombatSkill = 10; // grade 1
+    person.StoreUnitType(6);
+    person.StoreSoldierCount(2);
+    person.SetCombatSkill(10); // grade 1
     CDDSprite* portrait = GAME_BuildPersonCard(&dialog, 50, 60, 100, 200, &person, CPt2i(5, 6));
     ASSERT_NE(portrait, nullptr);
     EXPECT_EQ(dialog.GetSprite(60), portrait);

@@ -309,8 +309,8 @@ TEST_F(WorldNotices, ARebelRulerOutsideTheRoyalFamilyHasNoFamilyIcon)
         EXPECT_NE(notice.GetSprite(id + CDlgNewNation::RULER_OFFSET), nullptr);
         EXPECT_NE(notice.GetSprite(id + CDlgNewNation::STATUS_OFFSET), nullptr);
     }
-    const int32_t job = ruler->m_nJob;
-    ruler->m_nJob = PERSON_JOB_OFFICER; // neither the ruler nor of the family any more
+    const int32_t job = ruler->GetJob();
+    ruler->SetJob(PERSON_JOB_OFFICER); // neither the ruler nor of the family any more
     const int32_t father = ruler->m_nFatherId, mother = ruler->m_nMotherId, spouse = ruler->m_nSpouseId;
     ruler->m_nFatherId = ruler->m_nMotherId = ruler->m_nSpouseId = -1;
     {
@@ -319,7 +319,7 @@ TEST_F(WorldNotices, ARebelRulerOutsideTheRoyalFamilyHasNoFamilyIcon)
                            CDlgNewNation::CHILD_OFFSET, CDlgNewNation::FAMILY_OFFSET})
             EXPECT_EQ(notice.GetSprite(id + offset), nullptr) << offset;
     }
-    ruler->m_nJob = job;
+    ruler->SetJob(job);
     ruler->m_nFatherId = father;
     ruler->m_nMotherId = mother;
     ruler->m_nSpouseId = spouse;

@@ -399,7 +399,7 @@ TEST_F(WorldTalk, TheCorruptingVisitorLeavesAfterTheOutcome)
     const CPerson* ruler = m_pCampaign->GetNations().FindById(m_nPlayer)->GetRuler();
     CPerson* visitor = nullptr;
     for (CPerson* p : m_pCampaign->GetPersons())
-        if (p && p != ruler && p->GetNationId() != m_nPlayer && p->m_nJob != PERSON_JOB_RULER)
+        if (p && p != ruler && p->GetNationId() != m_nPlayer && p->GetJob() != PERSON_JOB_RULER)
         {
             visitor = p;
             break;

@@ -24,7 +24,7 @@ TEST(WorldMapTurnDialogs, TheCivilRewardsListTheGovernmentInPostOrderThenTheGove
     for (int32_t job : jobs)
     {
         owned.push_back(std::make_unique<CPerson>());
-        owned.back()->m_nJob = job;
+        owned.back()->SetJob(job);
         persons.AddTail(owned.back().get());
     }
     const CDDDlgPopularityReward dialog(3, persons);
@@ -32,7 +32,7 @@ TEST(WorldMapTurnDialogs, TheCivilRewardsListTheGovernmentInPostOrderThenTheGove
     EXPECT_EQ(dialog.GetTokenCount(), 3);
     std::vector<int32_t> order;
     for (const CPerson* p : dialog.GetPersons())
-        order.push_back(p->m_nJob);
+        order.push_back(p->GetJob());
     const std::vector<int32_t> expected = {PERSON_JOB_RULER,           PERSON_JOB_PRIME_MINISTER,
                                            PERSON_JOB_BODYGUARD,       PERSON_JOB_ECONOMY_MINISTER,
                                            PERSON_JOB_MILITARY_MINISTER, PERSON_JOB_CULTURE_MINISTER,

@@ -65,15 +65,15 @@ inline std::unique_ptr<CCampaignData> SampleCampaign(const std::vector<int>& chi
         child->m_nBirthYear = year - age;
         child->m_nPopularity = popularity;
         popularity += 100;
-        if (age >= 15 && child->m_nJob == PERSON_JOB_DEPENDANT)
+        if (age >= 15 && child->GetJob() == PERSON_JOB_DEPENDANT)
         {
-            child->m_nJob = PERSON_JOB_OFFICER;
+            child->SetJob(PERSON_JOB_OFFICER);
             child->GetBaseCity()->RegisterPerson(child);
         }
-        else if (age < 15 && child->m_nJob != PERSON_JOB_DEPENDANT)
+        else if (age < 15 && child->GetJob() != PERSON_JOB_DEPENDANT)
         {
             child->GetBaseCity()->GetGeneralList().Remove(child, false);
-            child->m_nJob = PERSON_JOB_DEPENDANT;
+            child->SetJob(PERSON_JOB_DEPENDANT);
         }
     }
     return campaign;

@@ -77,7 +77,7 @@ struct World
     {
         CPerson* p = c->NewPerson();
         p->m_nBirthYear = Year() - nAge;
-        p->m_nJob = nJob;
+        p->SetJob(nJob);
         p->m_nMale = bMale ? 1 : 0;
         p->m_JoinDate = CDate(Year() - 1, 0);
         if (pCity)

@@ -21,11 +21,11 @@ protected:
     {
         auto pPerson = std::make_unique<CPerson>();
         pPerson->SetId(nId);
-        pPerson->m_bAlive = 1;
-        pPerson->m_nUnitType = 0;
-        pPerson->m_nCombatSkill = 50;
-        pPerson->m_nSoldiers = nSoldiers;
-        pPerson->m_nLeadership = static_cast<int8_t>(nLeadership);
+        pPerson->SetAliveFlag(1);
+        pPerson->StoreUnitType(0);
+        pPerson->SetCombatSkill(50);
+        pPerson->StoreSoldierCount(nSoldiers);
+        pPerson->SetLeadership(static_cast<int8_t>(nLeadership));
         m_persons.push_back(std::move(pPerson));
         return m_persons.back().get();
     }

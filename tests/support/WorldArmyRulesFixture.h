@@ -37,7 +37,7 @@ struct ArmyWorld : rules::World
         for (CCastle* city : c->GetCastles())
         {
             city->m_Position = pos[i++];
-            city->m_nCivilization = 1;
+            city->SetStoredCivilization(1);
             city->GetResources().m_nSupplies = 1000;
         }
         world.InfluenceCost([this](const CCastle& city, const CPt2i& pt) {
@@ -57,10 +57,10 @@ struct ArmyWorld : rules::World
         army->SetHomeCity(home);
         home->m_BasedArmies.push_back(army);
         CPerson* g = AddPerson(home, PERSON_JOB_OFFICER, 30);
-        g->m_nUnitType = 0;
-        g->m_nSoldiers = nSoldiers;
+        g->StoreUnitType(0);
+        g->StoreSoldierCount(nSoldiers);
         g->m_nLoyalty = 80;
-        g->m_nLeadership = 50;
+        g->SetLeadership(50);
         army->m_Generals.AddTail(g);
         army->m_nLeaderId = g->GetId();
         army->SetPosition(pos);

@@ -69,7 +69,7 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
         }
         // The first side's allies fight for the civilisation shown first, the others for the second.
         const int32_t civilization = row.relations[0] == ALLY ? info.m_nCivilization1 : info.m_nCivilization2;
-        home->m_nCivilization = civilization;
+        home->SetStoredCivilization(civilization);
 
         // The lord takes the command; the army's former leader serves under him.
         CPerson* lord = c.NewPerson(row.lord);
@@ -90,22 +90,22 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
         lord->m_nBirthYear = leader->m_nBirthYear - 6;
         if (lord->m_nBirthYear == 0)
             lord->m_nBirthYear = -1;
-        lord->m_nJob = PERSON_JOB_OFFICER;
+        lord->SetJob(PERSON_JOB_OFFICER);
         lord->m_nNationId = leader->m_nNationId;
-        lord->m_nBaseCityId = home->GetId();
+        lord->SetBaseCityId(home->GetId());
         lord->m_nHomeCityId = home->GetId();
         lord->SetBaseCityLink(home);
         lord->m_nCivilization = civilization;
-        lord->m_nLeadership = static_cast<int8_t>(60 + row.lord % 30);
-        lord->m_nCombatSkill = 55 + row.lord % 40;
+        lord->SetLeadership(static_cast<int8_t>(60 + row.lord % 30));
+        lord->SetCombatSkill(55 + row.lord % 40);
         lord->m_nPoliticalSkill = 30 + row.lord % 50;
-        lord->m_nNavalSkill = 10 + row.lord % 30;
+        lord->SetNavalSkill(10 + row.lord % 30);
         lord->m_nPopularity = 500 + row.lord % 1000;
         lord->m_nLoyalty = 80;
         lord->m_nPhilosophyFlag = leader->m_nPhilosophyFlag;
         lord->m_JoinDate = leader->m_JoinDate;
-        lord->m_nUnitType = row.lord % 5;
-        lord->m_nSoldiers = 300 + row.lord % 300;
+        lord->StoreUnitType(row.lord % 5);
+        lord->StoreSoldierCount(300 + row.lord % 300);
         lord->m_nWorldArmyId = army->m_nId;
         leader->m_nSuperiorId = lord->GetId();
         army->m_Generals.AddHead(lord);

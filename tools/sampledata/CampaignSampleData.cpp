@@ -198,16 +198,16 @@ struct SBuilder
         p->m_nBirthYear = nYear - nAge;
         if (p->m_nBirthYear == 0)
             p->m_nBirthYear = -1;
-        p->m_nJob = nJob;
+        p->SetJob(nJob);
         p->m_nNationId = nation.GetId();
-        p->m_nBaseCityId = city.GetId();
+        p->SetBaseCityId(city.GetId());
         p->m_nHomeCityId = city.GetId();
         p->SetBaseCityLink(&city);
         p->m_nCivilization = NATION_KINDS[nKind].nCivilization;
-        p->m_nLeadership = static_cast<int8_t>(Spread(k * 7 + 1, 30, 90));
-        p->m_nCombatSkill = Spread(k * 11 + 2, 20, 95);
+        p->SetLeadership(static_cast<int8_t>(Spread(k * 7 + 1, 30, 90)));
+        p->SetCombatSkill(Spread(k * 11 + 2, 20, 95));
         p->m_nPoliticalSkill = Spread(k * 13 + 3, 20, 95);
-        p->m_nNavalSkill = Spread(k * 17 + 4, 5, 60);
+        p->SetNavalSkill(Spread(k * 17 + 4, 5, 60));
         p->m_nPopularity = Spread(k * 19 + 5, 100, 2000);
         p->m_nLoyalty = Spread(k * 23 + 6, 50, 95);
         p->m_nAchievement = Spread(k * 29 + 7, 0, 300);
@@ -216,8 +216,8 @@ struct SBuilder
         p->m_JoinDate = CDate(nYear - std::min(std::max(nAge - 15, 0), 10), 0);
         if (nJob == PERSON_JOB_OFFICER)
         {
-            p->m_nUnitType = k % 5;
-            p->m_nSoldiers = Spread(k * 31 + 8, 120, 600);
+            p->StoreUnitType(k % 5);
+            p->StoreSoldierCount(Spread(k * 31 + 8, 120, 600));
         }
         return p;
     }
@@ -249,10 +249,10 @@ CWorldArmy* AddFleet(SBuilder& b, CNation& nation, CCastle& city, const CPt2i& h
     CWorldArmy* pFleet = c.NewWorldArmy();
     CPerson* pAdmiral = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 44, nKind);
     CPerson* pCaptain = b.MakePerson(nation, city, PERSON_JOB_OFFICER, true, 31, nKind);
-    pAdmiral->m_nUnitType = 8;
-    pAdmiral->m_nSoldiers = 6;
-    pCaptain->m_nUnitType = 8;
-    pCaptain->m_nSoldiers = 4;
+    pAdmiral->StoreUnitType(8);
+    pAdmiral->StoreSoldierCount(6);
+    pCaptain->StoreUnitType(8);
+    pCaptain->StoreSoldierCount(4);
     pCaptain->m_nSuperiorId = pAdmiral->GetId();
     pFleet->SetHomeCity(&city);
     pFleet->m_nKind = CWorldArmy::KIND_FLEET;
@@ -403,7 +403,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         pCity->SetName(s.pszName);
         pCity->m_Position = CPt2i(cell.x * 15 + 7, cell.y * 15 + 7);
         pCity->m_nRegion = s.nRegion;
-        pCity->m_nCivilization = s.nCivilization;
+        pCity->SetStoredCivilization(s.nCivilization);
         pCity->GetResources().m_nPopulation = s.nPopulation;
         pCity->GetResources().m_nSupplies = 200 + s.nPopulation / 100;
         if (s.nId % 3 == 0)
@@ -460,7 +460,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
             if (MENU_NATIONS[nId][n].nCapital == city.GetId())
                 return n;
         for (size_t n = 0; n < nations.size(); ++n)
-            if (NATION_KINDS[kindOf(static_cast<int>(n))].nCivilization == city.m_nCivilization)
+            if (NATION_KINDS[kindOf(static_cast<int>(n))].nCivilization == city.GetStoredCivilization())
                 return n;
         size_t nBest = 0;
         int64_t nBestDistance = -1;
