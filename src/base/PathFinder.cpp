@@ -1212,22 +1212,34 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
         return false;
     }
 
-    // Goal side, at the back: the cells from t towards the goal cell, then the goal point.
-    if (t != goalCell)
+    // The straight stretch between a search end (s or t) and its end cell: with turning points only the
+    // search end alone, otherwise every cell of the line from it but the end cell, each placed in turn
+    // at the back (goal side) or at the front (start side).
+    const auto placeStretch = [&](const CPt2i& from, const CPt2i& endCell, bool bFront)
     {
+        const auto place = [&](const CPt2i& cell)
+        {
+            if (bFront)
+                route.PushFront(map.CellToWorld(cell));
+            else
+                route.PushBack(map.CellToWorld(cell));
+        };
+        if (from == endCell)
+            return;
         if (bTurningPointsOnly)
         {
-            route.PushBack(map.CellToWorld(t));
+            place(from);
+            return;
         }
-        else
-        {
-            CPt2iList line;
-            WLIB_GetLinePoints(t.x, t.y, goalCell.x, goalCell.y, line);
-            for (const CPt2i& cell : line)
-                if (cell != goalCell)
-                    route.PushBack(map.CellToWorld(cell));
-        }
-    }
+        CPt2iList line;
+        WLIB_GetLinePoints(from.x, from.y, endCell.x, endCell.y, line);
+        for (const CPt2i& cell : line)
+            if (cell != endCell)
+                place(cell);
+    };
+
+    // Goal side, at the back: the cells from t towards the goal cell, then the goal point.
+    placeStretch(t, goalCell, false);
     route.PushBack(goal);
 
     // The search's own cells, from the goal node back to the node of s (which is not placed). With
@@ -1260,21 +1272,7 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
     }
 
     // Start side, at the front: the cells from s towards the start cell, nearest the start first.
-    if (s != startCell)
-    {
-        if (bTurningPointsOnly)
-        {
-            route.PushFront(map.CellToWorld(s));
-        }
-        else
-        {
-            CPt2iList line;
-            WLIB_GetLinePoints(s.x, s.y, startCell.x, startCell.y, line);
-            for (const CPt2i& cell : line)
-                if (cell != startCell)
-                    route.PushFront(map.CellToWorld(cell));
-        }
-    }
+    placeStretch(s, startCell, true);
 
     path.AppendList(route);
     search.Clear();

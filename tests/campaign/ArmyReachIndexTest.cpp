@@ -153,11 +153,11 @@ TEST(ArmyReachIndex, GeneratedCampaignsPlayTheWholeTurnTheSameWithAndWithoutTheK
     }
 }
 
-// The largest sample campaigns with every world-map step (the life's events and visitors, which ask for
-// persons by id and for a nation's top popularity, the influence map's owners, the armies walked), played
-// inside the sample tree with the kept look-ups off (and the owners recomputed every turn) and in check
-// mode: the same turns, events, draws and bytes, and no kept answer differed.
-TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
+// Sample campaigns 0 and 13 with every world-map step, played inside the sample tree by two runners that
+// setUp prepares (a literal one and one in check mode): the same turns, events, draws and bytes every
+// turn; checkAfter then reads the counters of the kept answers.
+static void PlaySampleCampaignsBothWays(const std::function<void(CCampaignRunner&, CCampaignRunner&)>& setUp,
+                                        const std::function<void(CCampaignRunner&, CCampaignRunner&, int32_t)>& checkAfter)
 {
     fs::path dir;
     ASSERT_EQ(testdata::SharedSampleData(dir), 0);
@@ -171,10 +171,7 @@ TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
         std::string error;
         ASSERT_TRUE(literal.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
         ASSERT_TRUE(checked.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
-        literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
-        literal.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
-        checked.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
-        checked.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
+        setUp(literal, checked);
         for (CCampaignRunner* r : {&literal, &checked})
         {
             r->SetObserverMode();
@@ -191,14 +188,34 @@ TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
             ASSERT_EQ(a.ToString() + " " + a.EventsToString(), b.ToString() + " " + b.EventsToString())
                 << "campaign " << id << " turn " << t;
         }
-        const CArmyReachIndex& reach = checked.GetCampaign()->GetArmyReach();
-        EXPECT_EQ(reach.GetMismatches(), 0) << "campaign " << id << ": " << reach.GetFirstMismatch();
-        EXPECT_GT(reach.GetChecks(), 0);
-        EXPECT_EQ(checked.GetCampaign()->GetInfluenceMap().GetOwnerMismatches(), 0u);
+        checkAfter(literal, checked, id);
     }
     CPersonNameLists::Reset();
     fs::current_path(old);
     CPathResolver::Get().ClearCache();
+}
+
+// The largest sample campaigns with every world-map step (the life's events and visitors, which ask for
+// persons by id and for a nation's top popularity, the influence map's owners, the armies walked), played
+// with the kept look-ups off (and the owners recomputed every turn) and in check mode: no kept answer
+// differed.
+TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
+{
+    PlaySampleCampaignsBothWays(
+        [](CCampaignRunner& literal, CCampaignRunner& checked)
+        {
+            literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
+            literal.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
+            checked.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+            checked.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
+        },
+        [](CCampaignRunner&, CCampaignRunner& checked, int32_t id)
+        {
+            const CArmyReachIndex& reach = checked.GetCampaign()->GetArmyReach();
+            EXPECT_EQ(reach.GetMismatches(), 0) << "campaign " << id << ": " << reach.GetFirstMismatch();
+            EXPECT_GT(reach.GetChecks(), 0);
+            EXPECT_EQ(checked.GetCampaign()->GetInfluenceMap().GetOwnerMismatches(), 0u);
+        });
 }
 
 // The reach floods' finder, kept with the campaign across turns, reuses its padded grid while the
@@ -206,44 +223,19 @@ TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
 // and compared with the kept one at every reuse), sample campaigns give the same lines and hashes.
 TEST(ArmyReachIndex, KeptFloodGridPlaysSampleCampaignsToTheSameBytes)
 {
-    fs::path dir;
-    ASSERT_EQ(testdata::SharedSampleData(dir), 0);
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
-    CPathResolver::Get().ClearCache();
-    CPersonNameLists::Reset();
-    for (int32_t id : {0, 13})
-    {
-        CCampaignRunner literal, checked;
-        std::string error;
-        ASSERT_TRUE(literal.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
-        ASSERT_TRUE(checked.Load(CAMPAIGN_MASTER_LIST_FILE, id, 2026, error)) << error;
-        literal.GetCampaign()->GetReachFinder().SetFloodGridMode(CPathFinder::FLOOD_GRID_OFF);
-        checked.GetCampaign()->GetReachFinder().SetFloodGridMode(CPathFinder::FLOOD_GRID_CHECK);
-        for (CCampaignRunner* r : {&literal, &checked})
+    PlaySampleCampaignsBothWays(
+        [](CCampaignRunner& literal, CCampaignRunner& checked)
         {
-            r->SetObserverMode();
-            r->SetStepsPerTurn(3);
-            r->SetHashEachTurn(true);
-            for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
-                r->SetWorldStep(nStep, true);
-        }
-        for (int t = 1; t <= testsize::Pick(6, 40); ++t)
+            literal.GetCampaign()->GetReachFinder().SetFloodGridMode(CPathFinder::FLOOD_GRID_OFF);
+            checked.GetCampaign()->GetReachFinder().SetFloodGridMode(CPathFinder::FLOOD_GRID_CHECK);
+        },
+        [](CCampaignRunner& literal, CCampaignRunner& checked, int32_t id)
         {
-            SCampaignTurnReport a, b;
-            ASSERT_TRUE(literal.RunTurn(a, error)) << "campaign " << id << " turn " << t << ": " << error;
-            ASSERT_TRUE(checked.RunTurn(b, error)) << "campaign " << id << " turn " << t << ": " << error;
-            ASSERT_EQ(a.ToString() + " " + a.EventsToString(), b.ToString() + " " + b.EventsToString())
-                << "campaign " << id << " turn " << t;
-        }
-        const CPathFinder& finder = checked.GetCampaign()->GetReachFinder();
-        EXPECT_EQ(finder.GetFloodGridMismatches(), 0) << "campaign " << id;
-        EXPECT_GT(finder.GetFloodGridReuses(), 0) << "campaign " << id;
-        EXPECT_EQ(literal.GetCampaign()->GetReachFinder().GetFloodGridReuses(), 0) << "campaign " << id;
-    }
-    CPersonNameLists::Reset();
-    fs::current_path(old);
-    CPathResolver::Get().ClearCache();
+            const CPathFinder& finder = checked.GetCampaign()->GetReachFinder();
+            EXPECT_EQ(finder.GetFloodGridMismatches(), 0) << "campaign " << id;
+            EXPECT_GT(finder.GetFloodGridReuses(), 0) << "campaign " << id;
+            EXPECT_EQ(literal.GetCampaign()->GetReachFinder().GetFloodGridReuses(), 0) << "campaign " << id;
+        });
 }
 
 // Generated campaigns (dense enough that armies stand near several cities, wars between neighbours;
