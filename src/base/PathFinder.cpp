@@ -181,6 +181,7 @@ private:
     void LinkHead(int32_t nEntry, int32_t nBefore, int64_t nKey);
     void UnlinkHead(int32_t nEntry);
     void AppendMember(int32_t nHead, int32_t nEntry);
+    void AppendChain(COpenEntry& head, int32_t nFirst, int32_t nLast, float fBound);
     void RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, int32_t nHead, double dMax);
     int64_t BucketKey(double dF) const
     {
@@ -929,18 +930,24 @@ void CPathSearch::AppendMember(int32_t nHead, int32_t nEntry)
     COpenEntry& entry = pOpen[nEntry];
     entry.nPrevHead = OPEN_MEMBER;
     entry.nNextMember = -1;
-    const float fBound = RoundUpToFloat(entry.f);
+    AppendChain(head, nEntry, nEntry, RoundUpToFloat(entry.f));
+}
+
+// Puts a chain of members (nFirst .. nLast, linked already, none of whose f exceeds fBound) behind the
+// members of a head.
+void CPathSearch::AppendChain(COpenEntry& head, int32_t nFirst, int32_t nLast, float fBound)
+{
     if (head.nLastMember < 0)
     {
-        head.nFirstMember = nEntry;
+        head.nFirstMember = nFirst;
         head.fMemberBound = fBound;
     }
     else
     {
-        pOpen[head.nLastMember].nNextMember = nEntry;
+        m_Open[static_cast<size_t>(head.nLastMember)].nNextMember = nFirst;
         head.fMemberBound = std::max(head.fMemberBound, fBound);
     }
-    head.nLastMember = nEntry;
+    head.nLastMember = nLast;
 }
 
 // Sorts a chain of former members (nFirst .. nLast, none of whose f exceeds fBound) anew behind the
@@ -956,18 +963,7 @@ void CPathSearch::RegroupMembers(int32_t nFirst, int32_t nLast, float fBound, in
     {
         if (nHead >= 0 && static_cast<double>(fBound) <= dMax)
         {
-            COpenEntry& head = pOpen[nHead];
-            if (head.nLastMember < 0)
-            {
-                head.nFirstMember = nEntry;
-                head.fMemberBound = fBound;
-            }
-            else
-            {
-                pOpen[head.nLastMember].nNextMember = nEntry;
-                head.fMemberBound = std::max(head.fMemberBound, fBound);
-            }
-            head.nLastMember = nLast;
+            AppendChain(pOpen[nHead], nEntry, nLast, fBound);
             return;
         }
         COpenEntry& entry = pOpen[nEntry];

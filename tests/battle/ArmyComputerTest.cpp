@@ -47,23 +47,7 @@ protected:
     {
         m_Persons.push_back(std::make_unique<CPerson>(true));
         m_Persons.back()->StoreUnitType(nUnitType);
-        CUnit* pFirst = nullptr;
-        for (int i = 0; i < n; ++i)
-        {
-            CUnit* u = AddUnit(pArmy, nDivision, 0, i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_HEAVY_INFANTRY,
-                               pt + CPt2i(10 * i, 0));
-            u->SetCombatStats(0, 0, 0, 100);
-            const CPt2i& p = u->GetPosition();
-            m_Field.UpdateUnitCells(CRect(p.x - 3, p.y - 3, p.x + 3, p.y + 3), u);
-            if (pFirst == nullptr)
-                pFirst = u;
-        }
-        pFirst->GetBattalion()->SetPosition(pt);
-        CDivision* d = pFirst->GetBattalion()->GetDivision();
-        d->SetGeneral(m_Persons.back().get());
-        d->SetPosition(pt);
-        d->StoreInitialStrength();
-        return d;
+        return RowDivision(pArmy, nDivision, n, pt, m_Persons.back().get());
     }
 
     // An object of the kind (2: a gate) in the first terrain view at the point, its approach point

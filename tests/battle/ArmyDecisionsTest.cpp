@@ -45,27 +45,11 @@ protected:
         m_Field.AddArmy(m_pA);
         m_Field.AddArmy(m_pB);
     }
-    // Division nDivision of the army with a battalion of n figures in a row 10 apart from the point
-    // (attack and defence 0), the division standing at the point.
+    // Division nDivision of the army with a battalion of n figures in a row (BattleWorldTest::RowDivision),
+    // led by the fixture's general.
     CDivision* Division(CArmy* pArmy, int nDivision, int n, const CPt2i& pt)
     {
-        CUnit* pFirst = nullptr;
-        for (int i = 0; i < n; ++i)
-        {
-            CUnit* u = AddUnit(pArmy, nDivision, 0, i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_HEAVY_INFANTRY,
-                               pt + CPt2i(10 * i, 0));
-            u->SetCombatStats(0, 0, 0, 100);
-            const CPt2i& p = u->GetPosition();
-            m_Field.UpdateUnitCells(CRect(p.x - 3, p.y - 3, p.x + 3, p.y + 3), u);
-            if (pFirst == nullptr)
-                pFirst = u;
-        }
-        pFirst->GetBattalion()->SetPosition(pt);
-        CDivision* d = pFirst->GetBattalion()->GetDivision();
-        d->SetGeneral(&m_General);
-        d->SetPosition(pt);
-        d->StoreInitialStrength();
-        return d;
+        return RowDivision(pArmy, nDivision, n, pt, &m_General);
     }
 
     COrderRecordingArmy* m_pA = nullptr;

@@ -40,6 +40,30 @@ protected:
         return pDivision->GetBattalions().GetAt(nBattalion)->CreateUnit(&m_Field, pos, COrientation(), nKind);
     }
 
+    // Division nDivision of the army with a battalion of n figures in a row 10 apart from the point
+    // (attack and defence 0, each registered in its cells), led by the general, the division standing at
+    // the point with its initial strength stored.
+    CDivision* RowDivision(CArmy* pArmy, int nDivision, int n, const CPt2i& pt, CPerson* pGeneral)
+    {
+        CUnit* pFirst = nullptr;
+        for (int i = 0; i < n; ++i)
+        {
+            CUnit* u = AddUnit(pArmy, nDivision, 0, i == 0 ? UNITKIND_FOOT_CAPTAIN : UNITKIND_HEAVY_INFANTRY,
+                               pt + CPt2i(10 * i, 0));
+            u->SetCombatStats(0, 0, 0, 100);
+            const CPt2i& p = u->GetPosition();
+            m_Field.UpdateUnitCells(CRect(p.x - 3, p.y - 3, p.x + 3, p.y + 3), u);
+            if (pFirst == nullptr)
+                pFirst = u;
+        }
+        pFirst->GetBattalion()->SetPosition(pt);
+        CDivision* d = pFirst->GetBattalion()->GetDivision();
+        d->SetGeneral(pGeneral);
+        d->SetPosition(pt);
+        d->StoreInitialStrength();
+        return d;
+    }
+
     uint32_t Draws() const { return m_Streams.nCount; }
 
     CRandomStreams m_Streams;
