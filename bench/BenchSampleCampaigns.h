@@ -12,10 +12,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+// The sample tree this process wrote into the temp folder (about 110 MB), removed when the process ends.
+struct SBenchSampleTree
+{
+    std::filesystem::path dir;
+    ~SBenchSampleTree()
+    {
+        std::error_code ec;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ec);
+    }
+};
 
 // The path of the master list of campaign starts; "" when the sample data could not be written.
 inline const std::string& BENCH_SampleMasterList()
 {
+    static SBenchSampleTree written;
     static const std::string path = [] {
         std::filesystem::path dir;
         if (const char* env = std::getenv("VELLGARD_GAME_DIR"); env && *env)
@@ -23,6 +37,7 @@ inline const std::string& BENCH_SampleMasterList()
         else
         {
             dir = std::filesystem::temp_directory_path() / ("vellgard-bench-campaign-" + std::to_string(::getpid()));
+            written.dir = dir;
             const std::string command = "'" VELLGARD_SAMPLEDATA_EXE "' '" + dir.string() + "' > /dev/null 2>&1";
             if (std::system(command.c_str()) != 0)
                 return std::string();
