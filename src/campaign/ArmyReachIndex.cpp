@@ -8,8 +8,11 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
+#include "people/Nation.h"
+#include "people/NationMilitaryPlan.h"
 
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -256,4 +259,74 @@ void CArmyReachIndex::NoteMismatch(const std::string& strWhat)
 {
     if (m_nMismatches++ == 0)
         m_strFirstMismatch = strWhat;
+}
+
+CArmyReachIndex::COrdersPass::COrdersPass(CArmyReachIndex& index, const CNation& nation)
+    : m_index(index), m_pOuterNation(index.m_pPassNation)
+{
+    // An inner pass for another nation leaves no table to answer from; for the same one it goes on
+    // with the outer table.
+    if (m_pOuterNation != &nation)
+    {
+        m_index.m_pPassNation = m_pOuterNation ? nullptr : &nation;
+        m_index.m_bPassBuilt = false;
+    }
+}
+
+CArmyReachIndex::COrdersPass::~COrdersPass()
+{
+    if (m_index.m_pPassNation != m_pOuterNation)
+    {
+        m_index.m_pPassNation = m_pOuterNation;
+        // The outer pass's table was not kept through the inner one.
+        m_index.m_bPassBuilt = false;
+    }
+}
+
+CArmyReachIndex::SOrdersTable CArmyReachIndex::MakeOrdersTable(CCampaignData& campaign, const CNation& nation)
+{
+    SOrdersTable t;
+    for (const auto& e : nation.GetMilitaryPlan().GetAllArmies())
+    {
+        CWorldArmy* pArmy = e.pObject;
+        if (!pArmy || pArmy->m_nKind != CWorldArmy::KIND_LAND)
+            continue;
+        if (const CNation* pArmyNation = pArmy->GetNation())
+            if (pArmyNation == &nation || !nation.GetWars().Contains(pArmyNation->GetId()))
+                continue;
+        t.threats.push_back(pArmy);
+    }
+    for (CCastle* pCity : campaign.GetCastles())
+    {
+        if (!pCity || !pCity->GetOwnerNation())
+            continue;
+        const CNation* pOwner = pCity->GetOwnerNation();
+        if (nation.IsAtWarWith(pOwner))
+            t.warCities.push_back(pCity);
+        if (pOwner == &nation || pOwner->IsMilitaryAlly(&nation))
+            t.friendCities.push_back(pCity);
+    }
+    return t;
+}
+
+const CArmyReachIndex::SOrdersTable* CArmyReachIndex::GetOrdersTable(const CNation& nation)
+{
+    if (!Answers() || m_pPassNation != &nation)
+        return nullptr;
+    if (m_bPassBuilt && (m_nPassChanges != m_nChanges || m_nPassOwnerChanges != CCastle::GetOwnerChangeCount()))
+        m_bPassBuilt = false;
+    if (!m_bPassBuilt)
+    {
+        m_PassTable = MakeOrdersTable(m_campaign, nation);
+        m_bPassBuilt = true;
+        m_nPassChanges = m_nChanges;
+        m_nPassOwnerChanges = CCastle::GetOwnerChangeCount();
+    }
+    else if (IsChecking())
+    {
+        NoteChecked();
+        if (!(MakeOrdersTable(m_campaign, nation) == m_PassTable))
+            NoteMismatch("orders table of nation " + std::to_string(nation.GetId()));
+    }
+    return &m_PassTable;
 }

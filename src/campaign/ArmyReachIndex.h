@@ -33,6 +33,7 @@
 
 class CCampaignData;
 class CCastle;
+class CNation;
 class CWorldArmy;
 
 class CArmyReachIndex
@@ -121,6 +122,47 @@ public:
     // the index does not answer (no scope, mode off).
     const std::vector<CCastle*>* GetCitiesWithin(const CPt2i& pt, int32_t nBound);
 
+    // The computer's orders to one nation's armies (CNation::ChooseTargetCities: the tasks, then every
+    // army's ThinkAI) give targets, camps and the cities' army lists, but move no army, make or end
+    // none, change no army's kind or home, no city's owner and no nation's wars or treaties. What the
+    // orders ask of the whole campaign for every army, filtered by those alone, is made once while a
+    // pass is open (COrdersPass) for the pass's nation:
+    struct SOrdersTable
+    {
+        // The nation's military plan's armies (its order) of kind land whose nation, when both have
+        // one, is another one that the nation holds among its wars (the threat search's filter).
+        std::vector<CWorldArmy*> threats;
+        // The campaign's cities (list order, null entries left out) whose owner the nation is at war
+        // with, and those it owns or whose owner is its military ally.
+        std::vector<CCastle*> warCities;
+        std::vector<CCastle*> friendCities;
+        bool operator==(const SOrdersTable& o) const
+        {
+            return threats == o.threats && warCities == o.warCities && friendCities == o.friendCities;
+        }
+    };
+    // A pass of the orders for one nation; passes nest (an inner one for another nation answers for
+    // neither until it closes).
+    class COrdersPass
+    {
+    public:
+        COrdersPass(CArmyReachIndex& index, const CNation& nation);
+        ~COrdersPass();
+        COrdersPass(const COrdersPass&) = delete;
+        COrdersPass& operator=(const COrdersPass&) = delete;
+
+    private:
+        CArmyReachIndex& m_index;
+        const CNation* m_pOuterNation;
+    };
+    // The pass's table for the nation, made on the first call: null when the index does not answer,
+    // no pass is open or it is for another nation. Made again should an army be added, removed or
+    // moved or a city change owner after all (the counts the table was made at). In check mode every
+    // call makes it afresh and compares.
+    const SOrdersTable* GetOrdersTable(const CNation& nation);
+    // The table made literally (tests, the check mode).
+    static SOrdersTable MakeOrdersTable(CCampaignData& campaign, const CNation& nation);
+
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
     void NoteChecked() { ++m_nChecks; }
@@ -201,6 +243,11 @@ private:
         }
     };
     SWorldKey m_WorldKey;
+    const CNation* m_pPassNation = nullptr;
+    bool m_bPassBuilt = false;
+    uint64_t m_nPassChanges = 0;
+    uint64_t m_nPassOwnerChanges = 0;
+    SOrdersTable m_PassTable;
     int64_t m_nMismatches = 0;
     int64_t m_nChecks = 0;
     std::string m_strFirstMismatch;
