@@ -40,6 +40,7 @@ void CArmyReachIndex::Open()
     {
         key.cities.push_back(pCity);
         key.ids.push_back(pCity ? pCity->GetId() : -1);
+        key.points.push_back(pCity ? pCity->GetPosition() : CPt2i{});
     }
     if (!(key == m_WorldKey))
         Forget();
@@ -110,6 +111,9 @@ void CArmyReachIndex::Forget()
     m_Armies.clear();
     m_ArmiesNear.clear();
     m_PointCities.clear();
+    m_CityPointsWithin.clear();
+    m_CityPoints.clear();
+    m_bCityPointsBuilt = false;
 }
 
 void CArmyReachIndex::RefreshCities()
@@ -119,6 +123,9 @@ void CArmyReachIndex::RefreshCities()
     if (m_bCitiesBuilt && nCities == m_nBuiltCities)
         return;
     m_PointCities.clear();
+    m_CityPointsWithin.clear();
+    m_CityPoints.clear();
+    m_bCityPointsBuilt = false;
     // The cities in list order, each once (a city listed twice is found at its first place, as the
     // look-ups over the list find it). A changed city list forgets every army's cities.
     m_Cities.clear();
@@ -253,6 +260,61 @@ const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, i
         if (pCity && pCity->GetMoveCost(pt) <= nBound)
             cities.push_back(pCity);
     return &m_PointCities.emplace(key, std::move(cities)).first->second;
+}
+
+namespace
+{
+
+// Sorts the points (x, then y) and keeps each once.
+void ArmyReachSortPoints(std::vector<CPt2i>& points)
+{
+    std::sort(points.begin(), points.end(), CArmyReachIndex::PointBefore);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+}
+
+} // namespace
+
+const std::vector<CPt2i>* CArmyReachIndex::GetCityPointsWithin(const CCastle& city, int32_t nBound)
+{
+    if (!Answers())
+        return nullptr;
+    RefreshCities();
+    const auto fill = [this, &city, nBound](std::vector<CPt2i>& points) {
+        points.clear();
+        for (const CCastle* pCity : m_Cities)
+            if (city.GetMoveCost(pCity->GetPosition()) <= nBound)
+                points.push_back(pCity->GetPosition());
+        ArmyReachSortPoints(points);
+    };
+    if (!m_CityIndex.count(&city))
+    {
+        fill(m_ScratchPoints);
+        return &m_ScratchPoints;
+    }
+    const auto key = std::make_pair(&city, nBound);
+    auto it = m_CityPointsWithin.find(key);
+    if (it == m_CityPointsWithin.end())
+    {
+        it = m_CityPointsWithin.emplace(key, std::vector<CPt2i>{}).first;
+        fill(it->second);
+    }
+    return &it->second;
+}
+
+const std::vector<CPt2i>* CArmyReachIndex::GetCityPoints()
+{
+    if (!Answers())
+        return nullptr;
+    RefreshCities();
+    if (!m_bCityPointsBuilt)
+    {
+        m_CityPoints.clear();
+        for (const CCastle* pCity : m_Cities)
+            m_CityPoints.push_back(pCity->GetPosition());
+        ArmyReachSortPoints(m_CityPoints);
+        m_bCityPointsBuilt = true;
+    }
+    return &m_CityPoints;
 }
 
 void CArmyReachIndex::NoteMismatch(const std::string& strWhat)

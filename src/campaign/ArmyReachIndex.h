@@ -27,8 +27,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CCampaignData;
@@ -163,6 +165,17 @@ public:
     // The table made literally (tests, the check mode).
     static SOrdersTable MakeOrdersTable(CCampaignData& campaign, const CNation& nation);
 
+    // The points of the campaign's cities (each point once, ordered by x, then y) whose move cost
+    // from the city (its GetMoveCost at the point) is at most the bound, kept per city and bound for
+    // the cities of the campaign's list (made afresh for any other); and the points of all the
+    // campaign's cities (the same order). A city's move cost at a point depends on the point alone,
+    // so a city standing at one of these points is within the bound exactly when its point is listed.
+    // Null when the index does not answer (no scope, mode off).
+    const std::vector<CPt2i>* GetCityPointsWithin(const CCastle& city, int32_t nBound);
+    const std::vector<CPt2i>* GetCityPoints();
+    // The order of those lists (x, then y).
+    static bool PointBefore(const CPt2i& a, const CPt2i& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
     void NoteChecked() { ++m_nChecks; }
@@ -228,6 +241,10 @@ private:
         }
     };
     std::unordered_map<SPointKey, std::vector<CCastle*>, SPointHash> m_PointCities; // look-ups only
+    std::map<std::pair<const CCastle*, int32_t>, std::vector<CPt2i>> m_CityPointsWithin; // look-ups only
+    std::vector<CPt2i> m_CityPoints;
+    bool m_bCityPointsBuilt = false;
+    std::vector<CPt2i> m_ScratchPoints; // a city outside the list
     // What the costs depend on, as of the last opening.
     struct SWorldKey
     {
@@ -236,10 +253,11 @@ private:
         uint64_t nMapChanges = 0;
         std::vector<const CCastle*> cities;
         std::vector<int32_t> ids;
+        std::vector<CPt2i> points; // the cities' positions
         bool operator==(const SWorldKey& o) const
         {
             return bKept && o.bKept && pQueries == o.pQueries && nMapChanges == o.nMapChanges && cities == o.cities &&
-                   ids == o.ids;
+                   ids == o.ids && points == o.points;
         }
     };
     SWorldKey m_WorldKey;
