@@ -94,6 +94,9 @@ public:
     EMode GetMode() const { return m_eMode; }
     bool IsChecking() const { return m_eMode == MODE_CHECK; }
 
+    // Counts the changes of the army list and of the armies' positions (every Note call below).
+    uint64_t GetChangeCount() const { return m_nChanges; }
+
     // The army list or positions changed in any way: the cities' lists are sorted again as a whole.
     void NoteChange()
     {
