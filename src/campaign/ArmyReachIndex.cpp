@@ -112,7 +112,6 @@ void CArmyReachIndex::Forget()
     m_ArmiesNear.clear();
     m_PointCities.clear();
     m_CityPointsWithin.clear();
-    m_CityPoints.clear();
     m_bCityPointsBuilt = false;
 }
 
@@ -124,7 +123,6 @@ void CArmyReachIndex::RefreshCities()
         return;
     m_PointCities.clear();
     m_CityPointsWithin.clear();
-    m_CityPoints.clear();
     m_bCityPointsBuilt = false;
     // The cities in list order, each once (a city listed twice is found at its first place, as the
     // look-ups over the list find it). A changed city list forgets every army's cities.
@@ -268,7 +266,8 @@ namespace
 // Sorts the points (x, then y) and keeps each once.
 void ArmyReachSortPoints(std::vector<CPt2i>& points)
 {
-    std::sort(points.begin(), points.end(), CArmyReachIndex::PointBefore);
+    std::sort(points.begin(), points.end(),
+              [](const CPt2i& a, const CPt2i& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
 }
 
@@ -301,20 +300,39 @@ const std::vector<CPt2i>* CArmyReachIndex::GetCityPointsWithin(const CCastle& ci
     return &it->second;
 }
 
-const std::vector<CPt2i>* CArmyReachIndex::GetCityPoints()
+const CPointSet* CArmyReachIndex::GetCityPoints()
 {
     if (!Answers())
         return nullptr;
     RefreshCities();
     if (!m_bCityPointsBuilt)
     {
-        m_CityPoints.clear();
+        std::vector<CPt2i> points;
         for (const CCastle* pCity : m_Cities)
-            m_CityPoints.push_back(pCity->GetPosition());
-        ArmyReachSortPoints(m_CityPoints);
+            points.push_back(pCity->GetPosition());
+        m_CityPoints.Assign(points);
         m_bCityPointsBuilt = true;
     }
     return &m_CityPoints;
+}
+
+void CPointSet::Assign(const std::vector<CPt2i>& points)
+{
+    size_t nSlots = 16;
+    while (nSlots < 4 * points.size())
+        nSlots *= 2;
+    m_nMask = nSlots - 1;
+    m_Keys.assign(nSlots, 0);
+    m_Used.assign(nSlots, 0);
+    for (const CPt2i& pt : points)
+    {
+        const uint64_t k = Key(pt);
+        size_t i = Slot(k);
+        while (m_Used[i] && m_Keys[i] != k)
+            i = (i + 1) & m_nMask;
+        m_Keys[i] = k;
+        m_Used[i] = 1;
+    }
 }
 
 void CArmyReachIndex::NoteMismatch(const std::string& strWhat)

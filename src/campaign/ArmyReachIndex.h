@@ -38,6 +38,38 @@ class CCastle;
 class CNation;
 class CWorldArmy;
 
+// A set of points that answers whether it holds a point in about one probe (open addressing at a
+// quarter full); made once, then only asked.
+class CPointSet
+{
+public:
+    void Assign(const std::vector<CPt2i>& points);
+    bool Contains(const CPt2i& pt) const
+    {
+        if (m_Used.empty())
+            return false;
+        const uint64_t k = Key(pt);
+        for (size_t i = Slot(k);; i = (i + 1) & m_nMask)
+        {
+            if (!m_Used[i])
+                return false;
+            if (m_Keys[i] == k)
+                return true;
+        }
+    }
+
+private:
+    static uint64_t Key(const CPt2i& pt)
+    {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(pt.x)) << 32) | static_cast<uint32_t>(pt.y);
+    }
+    size_t Slot(uint64_t k) const { return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & m_nMask; }
+
+    std::vector<uint64_t> m_Keys;
+    std::vector<uint8_t> m_Used;
+    size_t m_nMask = 0;
+};
+
 class CArmyReachIndex
 {
 public:
@@ -170,14 +202,12 @@ public:
 
     // The points of the campaign's cities (each point once, ordered by x, then y) whose move cost
     // from the city (its GetMoveCost at the point) is at most the bound, kept per city and bound for
-    // the cities of the campaign's list (made afresh for any other); and the points of all the
-    // campaign's cities (the same order). A city's move cost at a point depends on the point alone,
-    // so a city standing at one of these points is within the bound exactly when its point is listed.
-    // Null when the index does not answer (no scope, mode off).
+    // the cities of the campaign's list (made afresh for any other); and the set of the points of all
+    // the campaign's cities. A city's move cost at a point depends on the point alone, so a city
+    // standing at one of the campaign's cities' points is within the bound exactly when its point is
+    // listed. Null when the index does not answer (no scope, mode off).
     const std::vector<CPt2i>* GetCityPointsWithin(const CCastle& city, int32_t nBound);
-    const std::vector<CPt2i>* GetCityPoints();
-    // The order of those lists (x, then y).
-    static bool PointBefore(const CPt2i& a, const CPt2i& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+    const CPointSet* GetCityPoints();
 
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
@@ -245,7 +275,7 @@ private:
     };
     std::unordered_map<SPointKey, std::vector<CCastle*>, SPointHash> m_PointCities; // look-ups only
     std::map<std::pair<const CCastle*, int32_t>, std::vector<CPt2i>> m_CityPointsWithin; // look-ups only
-    std::vector<CPt2i> m_CityPoints;
+    CPointSet m_CityPoints;
     bool m_bCityPointsBuilt = false;
     std::vector<CPt2i> m_ScratchPoints; // a city outside the list
     // What the costs depend on, as of the last opening.

@@ -81,12 +81,13 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
     // campaign city's point is priced by the group's cities as before. Both tests only read, so the
     // answer does not depend on the order they are made in.
     CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
-    const std::vector<CPt2i>* pAllPoints = pReach ? pReach->GetCityPoints() : nullptr;
+    const CPointSet* pAllPoints = pReach ? pReach->GetCityPoints() : nullptr;
     struct SGroup
     {
         const CNation* pOwner;
         std::vector<const CCastle*> cities;
         std::vector<CPt2i> points;
+        CPointSet set;
     };
     std::vector<SGroup> groups;
     bool bIndexed = pAllPoints != nullptr;
@@ -105,15 +106,12 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
         const CNation* pOwner = x.pObject->GetOwnerNation();
         auto it = std::find_if(groups.begin(), groups.end(), [pOwner](const SGroup& g) { return g.pOwner == pOwner; });
         if (it == groups.end())
-            it = groups.insert(groups.end(), SGroup{pOwner, {}, {}});
+            it = groups.insert(groups.end(), SGroup{pOwner, {}, {}, {}});
         it->cities.push_back(x.pObject);
         it->points.insert(it->points.end(), pWithin->begin(), pWithin->end());
     }
     for (SGroup& g : groups)
-    {
-        std::sort(g.points.begin(), g.points.end(), CArmyReachIndex::PointBefore);
-        g.points.erase(std::unique(g.points.begin(), g.points.end()), g.points.end());
-    }
+        g.set.Assign(g.points);
     for (CNation* q : *pNations)
     {
         if (!q || q == this)
@@ -133,9 +131,9 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
                     if (!c.pObject)
                         continue;
                     const CPt2i& pt = c.pObject->GetPosition();
-                    if (std::binary_search(pAllPoints->begin(), pAllPoints->end(), pt, CArmyReachIndex::PointBefore))
-                        bNeighbour = std::binary_search(g.points.begin(), g.points.end(), pt, CArmyReachIndex::PointBefore);
-                    else
+                    if (g.set.Contains(pt))
+                        bNeighbour = true;
+                    else if (!pAllPoints->Contains(pt))
                         bNeighbour = std::any_of(g.cities.begin(), g.cities.end(),
                                                  [&pt](const CCastle* x) { return x->GetMoveCost(pt) <= 1200; });
                     if (bNeighbour)
