@@ -16,6 +16,10 @@
 // every city) only when it stands elsewhere than when they were last found; they are kept from turn
 // to turn while the costs cannot have changed (CScope). Outside a scope the callers compute as before.
 //
+// Two more answers are kept the same way: per city, the points of the campaign's cities within a move
+// cost of it (the neighbour nations), and, for one pass of a nation's army orders (COrdersPass), the
+// nation's enemy land armies, cities at war and own and allied cities.
+//
 // The check mode (tests) answers from the literal computation and compares it with the index on
 // every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
 //
