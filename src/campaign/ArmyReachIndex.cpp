@@ -8,8 +8,11 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
+#include "people/Nation.h"
+#include "people/NationMilitaryPlan.h"
 
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -37,6 +40,7 @@ void CArmyReachIndex::Open()
     {
         key.cities.push_back(pCity);
         key.ids.push_back(pCity ? pCity->GetId() : -1);
+        key.points.push_back(pCity ? pCity->GetPosition() : CPt2i{});
     }
     if (!(key == m_WorldKey))
         Forget();
@@ -107,6 +111,8 @@ void CArmyReachIndex::Forget()
     m_Armies.clear();
     m_ArmiesNear.clear();
     m_PointCities.clear();
+    m_CityPointsWithin.clear();
+    m_bCityPointsBuilt = false;
 }
 
 void CArmyReachIndex::RefreshCities()
@@ -116,6 +122,8 @@ void CArmyReachIndex::RefreshCities()
     if (m_bCitiesBuilt && nCities == m_nBuiltCities)
         return;
     m_PointCities.clear();
+    m_CityPointsWithin.clear();
+    m_bCityPointsBuilt = false;
     // The cities in list order, each once (a city listed twice is found at its first place, as the
     // look-ups over the list find it). A changed city list forgets every army's cities.
     m_Cities.clear();
@@ -252,8 +260,153 @@ const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, i
     return &m_PointCities.emplace(key, std::move(cities)).first->second;
 }
 
+namespace
+{
+
+// Sorts the points (x, then y) and keeps each once.
+void ArmyReachSortPoints(std::vector<CPt2i>& points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const CPt2i& a, const CPt2i& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+}
+
+} // namespace
+
+const std::vector<CPt2i>* CArmyReachIndex::GetCityPointsWithin(const CCastle& city, int32_t nBound)
+{
+    if (!Answers())
+        return nullptr;
+    RefreshCities();
+    const auto fill = [this, &city, nBound](std::vector<CPt2i>& points) {
+        points.clear();
+        for (const CCastle* pCity : m_Cities)
+            if (city.GetMoveCost(pCity->GetPosition()) <= nBound)
+                points.push_back(pCity->GetPosition());
+        ArmyReachSortPoints(points);
+    };
+    if (!m_CityIndex.count(&city))
+    {
+        fill(m_ScratchPoints);
+        return &m_ScratchPoints;
+    }
+    const auto key = std::make_pair(&city, nBound);
+    auto it = m_CityPointsWithin.find(key);
+    if (it == m_CityPointsWithin.end())
+    {
+        it = m_CityPointsWithin.emplace(key, std::vector<CPt2i>{}).first;
+        fill(it->second);
+    }
+    return &it->second;
+}
+
+const CPointSet* CArmyReachIndex::GetCityPoints()
+{
+    if (!Answers())
+        return nullptr;
+    RefreshCities();
+    if (!m_bCityPointsBuilt)
+    {
+        std::vector<CPt2i> points;
+        for (const CCastle* pCity : m_Cities)
+            points.push_back(pCity->GetPosition());
+        m_CityPoints.Assign(points);
+        m_bCityPointsBuilt = true;
+    }
+    return &m_CityPoints;
+}
+
+void CPointSet::Assign(const std::vector<CPt2i>& points)
+{
+    size_t nSlots = 16;
+    while (nSlots < 4 * points.size())
+        nSlots *= 2;
+    m_nMask = nSlots - 1;
+    m_Keys.assign(nSlots, 0);
+    m_Used.assign(nSlots, 0);
+    for (const CPt2i& pt : points)
+    {
+        const uint64_t k = Key(pt);
+        size_t i = Slot(k);
+        while (m_Used[i] && m_Keys[i] != k)
+            i = (i + 1) & m_nMask;
+        m_Keys[i] = k;
+        m_Used[i] = 1;
+    }
+}
+
 void CArmyReachIndex::NoteMismatch(const std::string& strWhat)
 {
     if (m_nMismatches++ == 0)
         m_strFirstMismatch = strWhat;
+}
+
+CArmyReachIndex::COrdersPass::COrdersPass(CArmyReachIndex& index, const CNation& nation)
+    : m_index(index), m_pOuterNation(index.m_pPassNation)
+{
+    // An inner pass for another nation leaves no table to answer from; for the same one it goes on
+    // with the outer table.
+    if (m_pOuterNation != &nation)
+    {
+        m_index.m_pPassNation = m_pOuterNation ? nullptr : &nation;
+        m_index.m_bPassBuilt = false;
+    }
+}
+
+CArmyReachIndex::COrdersPass::~COrdersPass()
+{
+    if (m_index.m_pPassNation != m_pOuterNation)
+    {
+        m_index.m_pPassNation = m_pOuterNation;
+        // The outer pass's table was not kept through the inner one.
+        m_index.m_bPassBuilt = false;
+    }
+}
+
+CArmyReachIndex::SOrdersTable CArmyReachIndex::MakeOrdersTable(CCampaignData& campaign, const CNation& nation)
+{
+    SOrdersTable t;
+    for (const auto& e : nation.GetMilitaryPlan().GetAllArmies())
+    {
+        CWorldArmy* pArmy = e.pObject;
+        if (!pArmy || pArmy->m_nKind != CWorldArmy::KIND_LAND)
+            continue;
+        if (const CNation* pArmyNation = pArmy->GetNation())
+            if (pArmyNation == &nation || !nation.GetWars().Contains(pArmyNation->GetId()))
+                continue;
+        t.threats.push_back(pArmy);
+    }
+    for (CCastle* pCity : campaign.GetCastles())
+    {
+        if (!pCity || !pCity->GetOwnerNation())
+            continue;
+        const CNation* pOwner = pCity->GetOwnerNation();
+        if (nation.IsAtWarWith(pOwner))
+            t.warCities.push_back(pCity);
+        if (pOwner == &nation || pOwner->IsMilitaryAlly(&nation))
+            t.friendCities.push_back(pCity);
+    }
+    return t;
+}
+
+const CArmyReachIndex::SOrdersTable* CArmyReachIndex::GetOrdersTable(const CNation& nation)
+{
+    if (!Answers() || m_pPassNation != &nation)
+        return nullptr;
+    if (m_bPassBuilt && (m_nPassChanges != m_nChanges || m_nPassOwnerChanges != CCastle::GetOwnerChangeCount()))
+        m_bPassBuilt = false;
+    if (!m_bPassBuilt)
+    {
+        m_PassTable = MakeOrdersTable(m_campaign, nation);
+        m_bPassBuilt = true;
+        m_nPassChanges = m_nChanges;
+        m_nPassOwnerChanges = CCastle::GetOwnerChangeCount();
+    }
+    else if (IsChecking())
+    {
+        NoteChecked();
+        if (!(MakeOrdersTable(m_campaign, nation) == m_PassTable))
+            NoteMismatch("orders table of nation " + std::to_string(nation.GetId()));
+    }
+    return &m_PassTable;
 }

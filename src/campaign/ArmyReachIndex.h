@@ -16,6 +16,10 @@
 // every city) only when it stands elsewhere than when they were last found; they are kept from turn
 // to turn while the costs cannot have changed (CScope). Outside a scope the callers compute as before.
 //
+// Two more answers are kept the same way: per city, the points of the campaign's cities within a move
+// cost of it (the neighbour nations), and, for one pass of a nation's army orders (COrdersPass), the
+// nation's enemy land armies, cities at war and own and allied cities.
+//
 // The check mode (tests) answers from the literal computation and compares it with the index on
 // every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
 //
@@ -27,13 +31,48 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CCampaignData;
 class CCastle;
+class CNation;
 class CWorldArmy;
+
+// A set of points that answers whether it holds a point in about one probe (open addressing at a
+// quarter full); made once, then only asked.
+class CPointSet
+{
+public:
+    void Assign(const std::vector<CPt2i>& points);
+    bool Contains(const CPt2i& pt) const
+    {
+        if (m_Used.empty())
+            return false;
+        const uint64_t k = Key(pt);
+        for (size_t i = Slot(k);; i = (i + 1) & m_nMask)
+        {
+            if (!m_Used[i])
+                return false;
+            if (m_Keys[i] == k)
+                return true;
+        }
+    }
+
+private:
+    static uint64_t Key(const CPt2i& pt)
+    {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(pt.x)) << 32) | static_cast<uint32_t>(pt.y);
+    }
+    size_t Slot(uint64_t k) const { return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & m_nMask; }
+
+    std::vector<uint64_t> m_Keys;
+    std::vector<uint8_t> m_Used;
+    size_t m_nMask = 0;
+};
 
 class CArmyReachIndex
 {
@@ -91,6 +130,9 @@ public:
     EMode GetMode() const { return m_eMode; }
     bool IsChecking() const { return m_eMode == MODE_CHECK; }
 
+    // Counts the changes of the army list and of the armies' positions (every Note call below).
+    uint64_t GetChangeCount() const { return m_nChanges; }
+
     // The army list or positions changed in any way: the cities' lists are sorted again as a whole.
     void NoteChange()
     {
@@ -120,6 +162,56 @@ public:
     // twice) whose move cost at the point is at most the bound; kept per point and bound. Null when
     // the index does not answer (no scope, mode off).
     const std::vector<CCastle*>* GetCitiesWithin(const CPt2i& pt, int32_t nBound);
+
+    // The computer's orders to one nation's armies (CNation::ChooseTargetCities: the tasks, then every
+    // army's ThinkAI) give targets, camps and the cities' army lists, but move no army, make or end
+    // none, change no army's kind or home, no city's owner and no nation's wars or treaties. What the
+    // orders ask of the whole campaign for every army, filtered by those alone, is made once while a
+    // pass is open (COrdersPass) for the pass's nation:
+    struct SOrdersTable
+    {
+        // The nation's military plan's armies (its order) of kind land whose nation, when both have
+        // one, is another one that the nation holds among its wars (the threat search's filter).
+        std::vector<CWorldArmy*> threats;
+        // The campaign's cities (list order, null entries left out) whose owner the nation is at war
+        // with, and those it owns or whose owner is its military ally.
+        std::vector<CCastle*> warCities;
+        std::vector<CCastle*> friendCities;
+        bool operator==(const SOrdersTable& o) const
+        {
+            return threats == o.threats && warCities == o.warCities && friendCities == o.friendCities;
+        }
+    };
+    // A pass of the orders for one nation; passes nest (an inner one for another nation answers for
+    // neither until it closes).
+    class COrdersPass
+    {
+    public:
+        COrdersPass(CArmyReachIndex& index, const CNation& nation);
+        ~COrdersPass();
+        COrdersPass(const COrdersPass&) = delete;
+        COrdersPass& operator=(const COrdersPass&) = delete;
+
+    private:
+        CArmyReachIndex& m_index;
+        const CNation* m_pOuterNation;
+    };
+    // The pass's table for the nation, made on the first call: null when the index does not answer,
+    // no pass is open or it is for another nation. Made again should an army be added, removed or
+    // moved or a city change owner after all (the counts the table was made at). In check mode every
+    // call makes it afresh and compares.
+    const SOrdersTable* GetOrdersTable(const CNation& nation);
+    // The table made literally (tests, the check mode).
+    static SOrdersTable MakeOrdersTable(CCampaignData& campaign, const CNation& nation);
+
+    // The points of the campaign's cities (each point once, ordered by x, then y) whose move cost
+    // from the city (its GetMoveCost at the point) is at most the bound, kept per city and bound for
+    // the cities of the campaign's list (made afresh for any other); and the set of the points of all
+    // the campaign's cities. A city's move cost at a point depends on the point alone, so a city
+    // standing at one of the campaign's cities' points is within the bound exactly when its point is
+    // listed. Null when the index does not answer (no scope, mode off).
+    const std::vector<CPt2i>* GetCityPointsWithin(const CCastle& city, int32_t nBound);
+    const CPointSet* GetCityPoints();
 
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
@@ -186,6 +278,10 @@ private:
         }
     };
     std::unordered_map<SPointKey, std::vector<CCastle*>, SPointHash> m_PointCities; // look-ups only
+    std::map<std::pair<const CCastle*, int32_t>, std::vector<CPt2i>> m_CityPointsWithin; // look-ups only
+    CPointSet m_CityPoints;
+    bool m_bCityPointsBuilt = false;
+    std::vector<CPt2i> m_ScratchPoints; // a city outside the list
     // What the costs depend on, as of the last opening.
     struct SWorldKey
     {
@@ -194,13 +290,19 @@ private:
         uint64_t nMapChanges = 0;
         std::vector<const CCastle*> cities;
         std::vector<int32_t> ids;
+        std::vector<CPt2i> points; // the cities' positions
         bool operator==(const SWorldKey& o) const
         {
             return bKept && o.bKept && pQueries == o.pQueries && nMapChanges == o.nMapChanges && cities == o.cities &&
-                   ids == o.ids;
+                   ids == o.ids && points == o.points;
         }
     };
     SWorldKey m_WorldKey;
+    const CNation* m_pPassNation = nullptr;
+    bool m_bPassBuilt = false;
+    uint64_t m_nPassChanges = 0;
+    uint64_t m_nPassOwnerChanges = 0;
+    SOrdersTable m_PassTable;
     int64_t m_nMismatches = 0;
     int64_t m_nChecks = 0;
     std::string m_strFirstMismatch;

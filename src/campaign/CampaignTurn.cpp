@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------------
@@ -815,12 +816,57 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
     return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }
 
+namespace
+{
+
+// Whether the army has no living general or no soldiers: it goes (CCampaignTurn::DeleteArmiesWithoutSoldiers).
+bool CampaignTurnArmyGoes(const CWorldArmy& army)
+{
+    return army.m_Generals.GetCount(true) == 0 || army.GetUnitCount() == 0;
+}
+
+// The armies go: their generals leave them and they are deleted.
+void CampaignTurnDeleteArmies(CCampaignData& campaign, const CWorldArmyList& gone)
+{
+    for (CWorldArmy* pArmy : gone)
+    {
+        const CPersonList generals(pArmy->m_Generals);
+        for (CPerson* p : generals)
+            pArmy->RemoveGeneral(p, false);
+        campaign.DeleteWorldArmy(pArmy);
+    }
+}
+
+} // namespace
+
 void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
 {
+    // The nation's armies in army-list order, found once: by its nation and by its nation's id (the
+    // morale losses ask by id). Nothing below until the deletion makes, ends or moves an army or
+    // changes a home city or an owner, so the losses and the deletion walk these lists instead of
+    // the whole army list again while the army list's and the owners' change counts stand (and the
+    // kept look-ups are on; in check mode both ways are compared).
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    const bool bKeep = reach.GetMode() != CArmyReachIndex::MODE_OFF;
+    const uint64_t nArmyChanges = reach.GetChangeCount();
+    const uint64_t nOwnerChanges = CCastle::GetOwnerChangeCount();
+    const int nArmies = campaign.GetWorldArmies().GetCount();
+    const auto unchanged = [&]() {
+        return bKeep && reach.GetChangeCount() == nArmyChanges && CCastle::GetOwnerChangeCount() == nOwnerChanges &&
+               campaign.GetWorldArmies().GetCount() == nArmies;
+    };
     CWorldArmyList armies;
+    std::vector<CWorldArmy*> byId;
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        if (pArmy && pArmy->GetNation() == &nation)
+    {
+        if (!pArmy)
+            continue;
+        const CNation* pNation = pArmy->GetNation();
+        if (pNation == &nation)
             armies.AddTail(pArmy);
+        if ((pNation ? pNation->GetId() : -1) == nation.GetId())
+            byId.push_back(pArmy);
+    }
     for (CWorldArmy* pArmy : armies)
     {
         pArmy->ConsumeMonthlySupplies();
@@ -836,8 +882,42 @@ void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
             n -= n / 100;
         }
     // Armies without morale lose a tenth.
-    CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, nation.GetId());
-    DeleteArmiesWithoutSoldiers(campaign, &nation);
+    if (unchanged())
+    {
+        if (reach.IsChecking())
+        {
+            std::vector<CWorldArmy*> literal;
+            for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+                if (pArmy && pArmy->GetNationId() == nation.GetId())
+                    literal.push_back(pArmy);
+            reach.NoteChecked();
+            if (literal != byId)
+                reach.NoteMismatch("armies of nation " + std::to_string(nation.GetId()) + " for the morale losses");
+        }
+        CWorldArmyRoutes::ApplyNoMoraleLosses(byId);
+    }
+    else
+        CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, nation.GetId());
+    if (!unchanged())
+    {
+        DeleteArmiesWithoutSoldiers(campaign, &nation);
+        return;
+    }
+    CWorldArmyList gone;
+    for (CWorldArmy* pArmy : armies)
+        if (CampaignTurnArmyGoes(*pArmy))
+            gone.AddTail(pArmy);
+    if (reach.IsChecking())
+    {
+        CWorldArmyList literal;
+        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+            if (pArmy && pArmy->GetNation() == &nation && CampaignTurnArmyGoes(*pArmy))
+                literal.AddTail(pArmy);
+        reach.NoteChecked();
+        if (!std::equal(literal.begin(), literal.end(), gone.begin(), gone.end()))
+            reach.NoteMismatch("armies of nation " + std::to_string(nation.GetId()) + " without soldiers");
+    }
+    CampaignTurnDeleteArmies(campaign, gone);
 }
 
 void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
@@ -847,16 +927,9 @@ void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const C
     // the army list's validation).
     CWorldArmyList gone;
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        if (pArmy && (!pNation || pArmy->GetNation() == pNation) &&
-            (pArmy->m_Generals.GetCount(true) == 0 || pArmy->GetUnitCount() == 0))
+        if (pArmy && (!pNation || pArmy->GetNation() == pNation) && CampaignTurnArmyGoes(*pArmy))
             gone.AddTail(pArmy);
-    for (CWorldArmy* pArmy : gone)
-    {
-        const CPersonList generals(pArmy->m_Generals);
-        for (CPerson* p : generals)
-            pArmy->RemoveGeneral(p, false);
-        campaign.DeleteWorldArmy(pArmy);
-    }
+    CampaignTurnDeleteArmies(campaign, gone);
 }
 
 // ---------------------------------------------------------------------------------------------------

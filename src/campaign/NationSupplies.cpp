@@ -90,10 +90,19 @@ void CWorldArmyRoutes::DistributeNationSupplies(int32_t nNationId)
 
 void CWorldArmyRoutes::ApplyNoMoraleLosses(CCampaignData& campaign, int32_t nNationId)
 {
+    std::vector<CWorldArmy*> armies;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && (nNationId == -1 || pArmy->GetNationId() == nNationId))
+            armies.push_back(pArmy);
+    ApplyNoMoraleLosses(armies);
+}
+
+void CWorldArmyRoutes::ApplyNoMoraleLosses(const std::vector<CWorldArmy*>& armies)
+{
     // Collected first: the losses may change the lists.
     CWorldArmyList hopeless;
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        if (pArmy && (nNationId == -1 || pArmy->GetNationId() == nNationId) && pArmy->GetMorale() <= 0)
+    for (CWorldArmy* pArmy : armies)
+        if (pArmy && pArmy->GetMorale() <= 0)
             hopeless.AddTail(pArmy);
     // A general who loses his last soldier (a ship is lost whole) dies and leaves his army; an army
     // left without generals goes with the nation's supplies step.

@@ -4,6 +4,7 @@
 #include "campaign/WorldArmy.h"
 
 #include "base/wlib_math.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -16,6 +17,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +60,44 @@ void WaoWeighForces(const CWorldArmy& army, const CPt2i& pt, double& dOwn, doubl
         else
             dEnemy += s;
     }
+}
+
+// The orders pass's table for the army's nation when the cities asked about are the campaign's own
+// list (the table's lists are drawn from it); null otherwise.
+const CArmyReachIndex::SOrdersTable* WaoTableFor(CCampaignData& campaign, const CNation& nation,
+                                                 const CCastleList& cities)
+{
+    return &cities == &campaign.GetCastles() ? campaign.GetArmyReach().GetOrdersTable(nation) : nullptr;
+}
+
+// worldarmyrules::FindArmyNear among armies that passed its kind and relation filter already (an
+// orders table's threats, in the plan's order): the same tests of the cities and the point follow.
+CWorldArmy* WaoFindThreatAmong(const CCastleList& cities, const CPt2i& pt, const std::vector<CWorldArmy*>& armies,
+                               int64_t nCityBound, int64_t nPointBound)
+{
+    CWorldArmy* pBest = nullptr;
+    int64_t nBest = 0;
+    for (CWorldArmy* pArmy : armies)
+    {
+        bool bNearCity = false;
+        for (const CCastle* pCity : cities)
+            if (pCity && pCity->GetMoveCost(pArmy->GetPosition()) <= nCityBound)
+            {
+                bNearCity = true;
+                break;
+            }
+        if (!bNearCity)
+            continue;
+        const int64_t n = cities.IsEmpty() ? 0 : (*cities.begin())->GetMoveCostBetween(pt, pArmy->GetPosition());
+        if (n > nPointBound)
+            continue;
+        if (!pBest || n < nBest)
+        {
+            pBest = pArmy;
+            nBest = n;
+        }
+    }
+    return pBest;
 }
 
 // The first army (nearest by squared distance, the earlier of equals) of the campaign that the
@@ -189,17 +230,27 @@ bool CWorldArmy::DefendAlliedCities(const CCastleList& cities, int32_t nReach, d
     const CNation* pNation = GetNation();
     if (!pNation)
         return false;
-    for (CCastle* pCity : cities)
-    {
+    const auto consider = [&](CCastle* pCity) {
         if (!pCity || !pCity->GetOwnerNation())
-            continue;
+            return false;
         if (pCity->GetOwnerNation() != pNation && !pCity->GetOwnerNation()->IsMilitaryAlly(pNation))
-            continue;
+            return false;
         if (static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)) > static_cast<int64_t>(nReach) * 300)
-            continue;
-        if (DefendCity(pCity, nReach, dThreshold))
-            return true;
+            return false;
+        return DefendCity(pCity, nReach, dThreshold);
+    };
+    // In an orders pass the campaign's own and allied cities are listed once for all its armies.
+    if (const CArmyReachIndex::SOrdersTable* pTable =
+            m_pCampaign ? WaoTableFor(*m_pCampaign, *pNation, cities) : nullptr)
+    {
+        for (CCastle* pCity : pTable->friendCities)
+            if (consider(pCity))
+                return true;
+        return false;
     }
+    for (CCastle* pCity : cities)
+        if (consider(pCity))
+            return true;
     return false;
 }
 
@@ -209,17 +260,55 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     if (!pNation || !m_pCampaign)
         return false;
     const int64_t nCityBound = static_cast<int64_t>(nLimit) * 300;
-    CWorldArmy* pEnemy = worldarmyrules::FindArmyNear(cities, m_ptPosition, pNation, 1,
-                                                      pNation->GetMilitaryPlan().GetAllArmies(), nCityBound,
-                                                      INT32_MAX, KIND_LAND);
-    CCastle* pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true,
-                                                           [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
+    const auto atWar = [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); };
+    const auto literalEnemy = [&]() {
+        return worldarmyrules::FindArmyNear(cities, m_ptPosition, pNation, 1, pNation->GetMilitaryPlan().GetAllArmies(),
+                                            nCityBound, INT32_MAX, KIND_LAND);
+    };
+    // In an orders pass the enemy armies are those of the nation's table (the plan's land armies
+    // passing the war test, found once for all its armies), the cities at war those of its table when
+    // the whole campaign is asked about (both in the order of the lists they come from).
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    const CArmyReachIndex::SOrdersTable* pTable = reach.GetOrdersTable(*pNation);
+    CWorldArmy* pEnemy = nullptr;
+    if (pTable)
+    {
+        pEnemy = WaoFindThreatAmong(cities, m_ptPosition, pTable->threats, nCityBound, INT32_MAX);
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            if (literalEnemy() != pEnemy)
+                reach.NoteMismatch("threat of army " + std::to_string(m_nId));
+        }
+    }
+    else
+        pEnemy = literalEnemy();
+    const bool bAllCities = pTable && &cities == &m_pCampaign->GetCastles();
+    CCastle* pTarget = nullptr;
+    if (bAllCities)
+    {
+        int64_t nBest = INT64_MAX;
+        for (CCastle* pCity : pTable->warCities)
+            if (const int64_t n = 16 * static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)); n < nBest)
+            {
+                pTarget = pCity;
+                nBest = n;
+            }
+    }
+    else
+        pTarget = worldarmyrules::FindNearestMatching(cities, m_ptPosition, INT64_MAX, true, atWar);
     const CPerson* pLeader = GetLeader();
     if (pLeader && pLeader->GetLeadership() > 60 && pTarget && pTarget->GetForceRatio(2) > 1.0)
     {
         CCastleList near;
-        worldarmyrules::CollectWithinMoveCost(cities, pTarget->GetPosition(), 600, near,
-                                              [pNation](const CCastle& c) { return WaoOwnerAtWar(pNation, c); });
+        if (bAllCities)
+        {
+            for (CCastle* pCity : pTable->warCities)
+                if (pCity->GetMoveCost(pTarget->GetPosition()) <= 600)
+                    near.Add(pCity);
+        }
+        else
+            worldarmyrules::CollectWithinMoveCost(cities, pTarget->GetPosition(), 600, near, atWar);
         for (CCastle* pCity : near)
             if (pCity->GetForceRatio(2) < 0.25)
             {
@@ -297,17 +386,24 @@ void CWorldArmy::AggressiveRule()
         return;
     if (EngageThreat(m_pCampaign->GetCastles(), 300) || MoveToCityInRevolt(300))
         return;
-    CCastleList scope;
+    CCastleList targetCities;
     const CNation* pTargetNation = m_pCampaign->GetNations().FindById(pNation->GetMilitaryPlan().GetTargetId());
     if (pTargetNation)
-        scope = worldarmyrules::CitiesOf(pTargetNation->GetOwnCities());
-    else
-        scope = m_pCampaign->GetCastles();
+        targetCities = worldarmyrules::CitiesOf(pTargetNation->GetOwnCities());
+    const CCastleList& scope = pTargetNation ? targetCities : m_pCampaign->GetCastles();
     CCastleList targets;
-    for (CCastle* pCity : scope)
+    const auto consider = [&](CCastle* pCity) {
         if (pCity && WaoOwnerAtWar(pNation, *pCity) &&
             static_cast<int64_t>(WaoEnemyStrength(*pCity)) <= 3 * static_cast<int64_t>(WaoOwnStrength(*pCity)))
             targets.Add(pCity);
+    };
+    // In an orders pass the campaign's cities at war are listed once for all the nation's armies.
+    if (const CArmyReachIndex::SOrdersTable* pTable = WaoTableFor(*m_pCampaign, *pNation, scope))
+        for (CCastle* pCity : pTable->warCities)
+            consider(pCity);
+    else
+        for (CCastle* pCity : scope)
+            consider(pCity);
     if (targets.IsEmpty())
         if (CCastle* pNearest = worldarmyrules::FindNearestByMoveCost(scope, m_ptPosition))
             targets.Add(pNearest);
@@ -340,25 +436,34 @@ void CWorldArmy::PursueOrders()
     CNation* pNation = GetNation();
     if (!pNation || !m_pCampaign)
         return;
-    CCastleList scope;
+    CCastleList ownScope;
+    const CCastleList* pScope = &ownScope;
     if (m_nOrders & 2)
-        scope = worldarmyrules::CitiesOf(pNation->GetBorderCities());
+        ownScope = worldarmyrules::CitiesOf(pNation->GetBorderCities());
     else if (m_nOrders & (4 | 8))
-        scope = m_pCampaign->GetCastles();
+        pScope = &m_pCampaign->GetCastles();
     else if (m_nOrders & 0x4000)
-        scope = worldarmyrules::CitiesOf(pNation->GetInlandCities());
+        ownScope = worldarmyrules::CitiesOf(pNation->GetInlandCities());
     else if (m_nOrders & 1)
     {
         if (CCastle* pCapital = pNation->GetCapital())
-            scope.Add(pCapital);
+            ownScope.Add(pCapital);
     }
     else
-        scope = m_pCampaign->GetCastles();
+        pScope = &m_pCampaign->GetCastles();
+    const CCastleList& scope = *pScope;
 
     CCastleList targets;
-    for (CCastle* pCity : scope)
+    const auto consider = [&](CCastle* pCity) {
         if (pCity && WaoOwnerAtWar(pNation, *pCity) && WaoEnemyStrength(*pCity) > WaoOwnStrength(*pCity) / 3)
             targets.Add(pCity);
+    };
+    if (const CArmyReachIndex::SOrdersTable* pTable = WaoTableFor(*m_pCampaign, *pNation, scope))
+        for (CCastle* pCity : pTable->warCities)
+            consider(pCity);
+    else
+        for (CCastle* pCity : scope)
+            consider(pCity);
     if (EngageThreat(targets, 1800))
         return;
 

@@ -150,6 +150,8 @@ public:
     // tenth of supplies and soldiers (CWorldArmy::SufferLosses(0.1, true): a general left without
     // soldiers dies of it and leaves his army).
     static void ApplyNoMoraleLosses(CCampaignData& campaign, int32_t nNationId);
+    // The same among the listed armies (the nation's armies as the campaign's list holds them).
+    static void ApplyNoMoraleLosses(const std::vector<CWorldArmy*>& armies);
     // Every army whose generals are all dead (or that has none), collected first, is deleted (its
     // generals leave it first).
     static void DeleteArmiesWithoutGenerals(CCampaignData& campaign);

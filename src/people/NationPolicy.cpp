@@ -9,6 +9,7 @@
 #include "people/Nation.h"
 
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -19,6 +20,7 @@
 #include "people/PersonList.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -482,6 +484,11 @@ void CNation::ChooseTargetCities(CCampaignData* pCampaign)
     else if (!pCapital)
         WLIB_Log(100, "CNation::ChooseTargetCities(nation:%d): no capital; targets left as they are\n", m_nId);
 
+    // The orders move no army and change no owner, kind, home or war: what they ask of the whole
+    // campaign for each army is listed once for the pass (CArmyReachIndex::COrdersPass).
+    std::optional<CArmyReachIndex::COrdersPass> pass;
+    if (m_pCampaign)
+        pass.emplace(m_pCampaign->GetArmyReach(), *this);
     UpdateWorldArmies();
     std::vector<CCastle*> cities;
     for (const auto& e : m_OwnCities)

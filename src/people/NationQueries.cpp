@@ -75,12 +75,43 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
         }
         return false;
     };
-    // While a turn runs: the relation test once per own city, then the reach index's cities within
-    // 1200 of each of q's cities (kept per point) instead of every pair of cities. Both tests only
-    // read, so the answer does not depend on the order they are made in.
+    // While a turn runs: the own cities grouped by owner (the relation test asks only for the owner
+    // city's nation), each group's points of cities within 1200 (the union of its cities' points the
+    // reach index keeps), then q's cities looked up by their points; a city of q standing at no
+    // campaign city's point is priced by the group's cities as before. Both tests only read, so the
+    // answer does not depend on the order they are made in.
     CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
-    const bool bIndexed = pReach && pReach->IsAnswering();
-    std::vector<const CCastle*> passing;
+    const CPointSet* pAllPoints = pReach ? pReach->GetCityPoints() : nullptr;
+    struct SGroup
+    {
+        const CNation* pOwner;
+        std::vector<const CCastle*> cities;
+        std::vector<CPt2i> points;
+        CPointSet set;
+    };
+    std::vector<SGroup> groups;
+    bool bIndexed = pAllPoints != nullptr;
+    for (const auto& x : m_OwnCities)
+    {
+        if (!bIndexed)
+            break;
+        if (!x.pObject)
+            continue;
+        const std::vector<CPt2i>* pWithin = pReach->GetCityPointsWithin(*x.pObject, 1200);
+        if (!pWithin)
+        {
+            bIndexed = false;
+            break;
+        }
+        const CNation* pOwner = x.pObject->GetOwnerNation();
+        auto it = std::find_if(groups.begin(), groups.end(), [pOwner](const SGroup& g) { return g.pOwner == pOwner; });
+        if (it == groups.end())
+            it = groups.insert(groups.end(), SGroup{pOwner, {}, {}, {}});
+        it->cities.push_back(x.pObject);
+        it->points.insert(it->points.end(), pWithin->begin(), pWithin->end());
+    }
+    for (SGroup& g : groups)
+        g.set.Assign(g.points);
     for (CNation* q : *pNations)
     {
         if (!q || q == this)
@@ -90,33 +121,24 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
             bNeighbour = literal(*q);
         else
         {
-            passing.clear();
-            for (const auto& x : m_OwnCities)
+            for (const SGroup& g : groups)
             {
                 int32_t nBits = 0;
-                if (x.pObject && x.pObject->MatchesRelation(q, nMask, nBits, nullptr))
-                    passing.push_back(x.pObject);
-            }
-            for (const auto& c : q->GetOwnCities())
-            {
-                if (passing.empty())
-                    break;
-                if (!c.pObject)
+                if (bNeighbour || !g.cities.front()->MatchesRelation(q, nMask, nBits, nullptr))
                     continue;
-                const std::vector<CCastle*>* pWithin = pReach->GetCitiesWithin(c.pObject->GetPosition(), 1200);
-                if (!pWithin)
+                for (const auto& c : q->GetOwnCities())
                 {
-                    bNeighbour = literal(*q);
-                    break;
-                }
-                for (const CCastle* pCity : *pWithin)
-                    if (std::find(passing.begin(), passing.end(), pCity) != passing.end())
-                    {
+                    if (!c.pObject)
+                        continue;
+                    const CPt2i& pt = c.pObject->GetPosition();
+                    if (g.set.Contains(pt))
                         bNeighbour = true;
+                    else if (!pAllPoints->Contains(pt))
+                        bNeighbour = std::any_of(g.cities.begin(), g.cities.end(),
+                                                 [&pt](const CCastle* x) { return x->GetMoveCost(pt) <= 1200; });
+                    if (bNeighbour)
                         break;
-                    }
-                if (bNeighbour)
-                    break;
+                }
             }
             if (pReach->IsChecking())
             {

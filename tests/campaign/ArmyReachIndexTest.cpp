@@ -721,6 +721,87 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
     EXPECT_GT(reach.GetChecks(), 40);
 }
 
+// An orders pass lists a nation's enemy land armies, its cities at war and its own and allied cities
+// once: only inside a pass for that nation (an inner pass for another nation answers for neither),
+// as the literal lists, made again when an army is added or moved or a city changes owner; a war
+// declared inside a pass breaks its promise, and the check mode says so.
+TEST(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(36, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    CNation* pFirst = c.GetNations().FindById(1);
+    CNation* pSecond = c.GetNations().FindById(2);
+    CNation* pThird = c.GetNations().FindById(3);
+    ASSERT_TRUE(pFirst && pSecond && pThird);
+    // The first nation at war with the second only, allied with the third.
+    for (const CNation* pOther : c.GetNations())
+        pFirst->GetWars().Remove(pOther->GetId());
+    pFirst->GetWars().Insert(pSecond->GetId());
+    pFirst->GetMilitaryTreaties().Insert(pThird->GetId());
+    pThird->GetMilitaryTreaties().Insert(pFirst->GetId());
+    pFirst->AssessMilitarySituation(&c);
+    const auto ids = [](const auto& list) {
+        std::vector<int32_t> out;
+        for (const auto* p : list)
+            out.push_back(p->GetId());
+        return out;
+    };
+    const auto expectTheLiteral = [&](const char* what) {
+        const CArmyReachIndex::SOrdersTable* pTable = reach.GetOrdersTable(*pFirst);
+        ASSERT_NE(pTable, nullptr) << what;
+        const CArmyReachIndex::SOrdersTable literal = CArmyReachIndex::MakeOrdersTable(c, *pFirst);
+        EXPECT_TRUE(*pTable == literal) << what;
+        EXPECT_FALSE(pTable->threats.empty()) << what;
+        for (const CWorldArmy* pArmy : pTable->threats)
+            EXPECT_EQ(pArmy->GetNation(), pSecond) << what;
+        for (const CCastle* pCity : pTable->warCities)
+            EXPECT_EQ(pCity->GetOwnerNation(), pSecond) << what;
+        for (const CCastle* pCity : pTable->friendCities)
+            EXPECT_NE(pCity->GetOwnerNation(), pSecond) << what;
+        EXPECT_EQ(pTable->warCities.size() + pTable->friendCities.size(), static_cast<size_t>(c.GetCastles().GetCount()))
+            << what;
+    };
+    EXPECT_EQ(reach.GetOrdersTable(*pFirst), nullptr) << "no scope";
+    CArmyReachIndex::CScope scope(reach);
+    EXPECT_EQ(reach.GetOrdersTable(*pFirst), nullptr) << "no pass";
+    {
+        CArmyReachIndex::COrdersPass pass(reach, *pFirst);
+        EXPECT_EQ(reach.GetOrdersTable(*pSecond), nullptr) << "a pass for another nation";
+        expectTheLiteral("the pass opened");
+        const std::vector<int32_t> cities = ids(reach.GetOrdersTable(*pFirst)->warCities);
+        {
+            CArmyReachIndex::COrdersPass inner(reach, *pSecond);
+            EXPECT_EQ(reach.GetOrdersTable(*pFirst), nullptr) << "an inner pass";
+            EXPECT_EQ(reach.GetOrdersTable(*pSecond), nullptr) << "an inner pass";
+        }
+        expectTheLiteral("the inner pass closed");
+        // A city of the second nation passes to the third: no longer at war, allied now.
+        CCastle* pTaken = nullptr;
+        for (const auto& e : pSecond->GetOwnCities())
+            if (e.pObject && e.pObject != pSecond->GetCapital())
+                pTaken = e.pObject;
+        ASSERT_NE(pTaken, nullptr);
+        pTaken->ChangeOwner(pThird, 0.1, false);
+        expectTheLiteral("a city changed owner");
+        EXPECT_EQ(ids(reach.GetOrdersTable(*pFirst)->warCities).size() + 1, cities.size());
+        for (CWorldArmy* pArmy : c.GetWorldArmies())
+            if (pArmy && pArmy->GetNation() == pSecond)
+                pArmy->SetPosition(pFirst->GetCapital()->GetPosition());
+        expectTheLiteral("the enemy's armies moved");
+        EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+        // Nothing in a pass declares war: should something do it, the check mode notices.
+        pFirst->GetWars().Insert(pThird->GetId());
+        reach.GetOrdersTable(*pFirst);
+        EXPECT_EQ(reach.GetMismatches(), 1);
+        EXPECT_NE(reach.GetFirstMismatch().find("orders table"), std::string::npos) << reach.GetFirstMismatch();
+    }
+    EXPECT_EQ(reach.GetOrdersTable(*pFirst), nullptr) << "the pass closed";
+}
+
 // ---- the generated campaign ---------------------------------------------------------------------------
 
 TEST(CampaignGenerator, CitiesAreSharedOutInBlocksWithACapitalAndAnArmyEach)
