@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,14 @@ void AddToLast(CIntList& list, int32_t amount)
 
 void CPersonMemory::PushKept(CIntList& list, int32_t value)
 {
+    // A full history takes the new value in place: the values move one step toward the front and the
+    // oldest falls off, without growing the block.
+    if (list.GetCount() == HISTORY_MONTHS)
+    {
+        std::move(std::next(list.begin()), list.end(), list.begin());
+        *std::prev(list.end()) = value;
+        return;
+    }
     list.PushBack(value);
     while (list.GetCount() > HISTORY_MONTHS)
         list.PopFront();
