@@ -83,9 +83,10 @@ void CityMonthLeadersPopularity(const CCastle& city, int32_t nRuler, int32_t nPr
 // holding city; for each plan it notes every army's position in the plan (by army id). A city then
 // reads the armies of the cities within its cost, keeps those in its owner's plan and puts them in
 // plan order. Nothing in the monthly steps moves, raises or deletes an army, changes a plan's army list
-// or the influence map's owner grid, so the table holds for the whole pass. An army id outside
-// 0..MAX_ARMY_ID, an id held by two armies or an army twice in one plan makes the table give up (that
-// plan, or the whole pass) and the cities walk their plans as before. The relation is read afresh for
+// or the influence map's owner grid, so the table holds for the whole pass. The armies are keyed by
+// their links' ids (the armies' own when the plans were made): a link id outside 0..MAX_ARMY_ID, one
+// id linking two armies or an id twice in one plan makes the table give up (for that plan, or for
+// the rest of the pass) and the cities walk their plans as before. The relation is read afresh for
 // every city.
 class CCityMonthArmies
 {
@@ -138,7 +139,9 @@ private:
                 CWorldArmy* pArmy = e.pObject;
                 if (!pArmy)
                     continue;
-                const int32_t nId = pArmy->m_nId;
+                // The link's id (the army's own, given when the plan was made) keys the army: the
+                // armies themselves are not read here.
+                const int32_t nId = e.id;
                 if (nId < 0 || nId > MAX_ARMY_ID)
                 {
                     plan.bUsable = false;
@@ -153,17 +156,17 @@ private:
                     break;
                 }
                 plan.positionById[nSlot] = nPosition++;
-                Register(*pArmy, pCampaign);
+                Register(nId, *pArmy, pCampaign);
             }
         }
         return plan.bUsable ? &plan : nullptr;
     }
 
-    // Notes the army under its id and finds the city holding its cell (the home city until the world
-    // map has set up the influence map), as CollectArmiesNear finds it.
-    void Register(CWorldArmy& army, const CCampaignData* pCampaign)
+    // Notes the army under its link's id and, the first time, finds the city holding its cell (the
+    // home city until the world map has set up the influence map), as CollectArmiesNear finds it.
+    void Register(int32_t nId, CWorldArmy& army, const CCampaignData* pCampaign)
     {
-        const size_t nSlot = static_cast<size_t>(army.m_nId);
+        const size_t nSlot = static_cast<size_t>(nId);
         if (nSlot >= m_armyById.size())
             m_armyById.resize(nSlot + 1, nullptr);
         if (m_armyById[nSlot] == &army)
@@ -182,9 +185,9 @@ private:
                 pHolder = pCity;
         }
         if (pHolder)
-            m_idsByHolder[pHolder].push_back(army.m_nId);
+            m_idsByHolder[pHolder].push_back(nId);
         else
-            m_unheldIds.push_back(army.m_nId);
+            m_unheldIds.push_back(nId);
     }
 
     bool m_bUsable = true;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -66,10 +65,15 @@ void CPersonMemory::PushKept(CIntList& list, int32_t value)
     // oldest falls off, without growing the block.
     if (list.GetCount() == HISTORY_MONTHS)
     {
-        std::move(std::next(list.begin()), list.end(), list.begin());
-        *std::prev(list.end()) = value;
+        int32_t* const p = &*list.begin();
+        for (int i = 0; i + 1 < HISTORY_MONTHS; ++i)
+            p[i] = p[i + 1];
+        p[HISTORY_MONTHS - 1] = value;
         return;
     }
+    // A new history takes its whole block at once.
+    if (list.IsEmpty())
+        list.Reserve(HISTORY_MONTHS + 1);
     list.PushBack(value);
     while (list.GetCount() > HISTORY_MONTHS)
         list.PopFront();
