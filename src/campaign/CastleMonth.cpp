@@ -133,6 +133,19 @@ private:
         SPlan& plan = it->second;
         if (bNew)
         {
+            // The positions' table at its size at once (the ids are mostly ascending).
+            int32_t nMaxId = -1;
+            for (const auto& e : owner.GetMilitaryPlan().GetAllArmies())
+                if (e.pObject)
+                    nMaxId = std::max(nMaxId, e.id);
+            if (nMaxId > MAX_ARMY_ID)
+            {
+                plan.bUsable = false;
+                return nullptr;
+            }
+            plan.positionById.assign(static_cast<size_t>(nMaxId + 1), -1);
+            if (m_armyById.size() < plan.positionById.size())
+                m_armyById.resize(plan.positionById.size(), nullptr);
             int32_t nPosition = 0;
             for (const auto& e : owner.GetMilitaryPlan().GetAllArmies())
             {
@@ -148,8 +161,6 @@ private:
                     break;
                 }
                 const size_t nSlot = static_cast<size_t>(nId);
-                if (nSlot >= plan.positionById.size())
-                    plan.positionById.resize(nSlot + 1, -1);
                 if (plan.positionById[nSlot] >= 0)
                 {
                     plan.bUsable = false;
