@@ -306,7 +306,8 @@ void CCastle::CollectGarrisonArmies(ArmyList& out, CCityMonthArmies* pPassArmies
     {
         if (const CNation* pNation = pArmy->GetNation())
         {
-            auto r = std::find_if(relations.begin(), relations.end(), [pNation](const auto& x) { return x.first == pNation; });
+            auto r = std::find_if(relations.begin(), relations.end(),
+                                  [pNation](const auto& x) { return x.first == pNation; });
             if (r == relations.end())
                 r = relations.insert(relations.end(), {pNation, m_pOwnerNation->GetRelationFlag(pNation)});
             if ((r->second & kCityMonthGarrisonMask) == 0)
