@@ -37,6 +37,9 @@ public:
     // Removes the first occurrence of the value; false when it is not in the list.
     bool Remove(int32_t value);
     void Clear() { m_list.clear(); }
+    // Makes room for n values without changing the list (a list that will grow to a known size
+    // allocates once).
+    void Reserve(int n) { m_list.reserve(n > 0 ? static_cast<size_t>(n) : 0); }
 
     int GetCount() const { return static_cast<int>(m_list.size()); }
     bool IsEmpty() const { return m_list.empty(); }

@@ -700,16 +700,23 @@ void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
                                      PERSON_JOB_ECONOMY_MINISTER | PERSON_JOB_MILITARY_MINISTER |
                                      PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
     const int32_t nPlayer = campaign.GetPlayerNationId();
+    // Each city's residents as they stand before the first of them runs, in the order
+    // CPersonList::SortByJobRank gives (rank descending, equal ranks in list order), gathered into one
+    // block that every city reuses.
+    std::vector<std::pair<int32_t, CPerson*>> residents;
     for (CCastle* pCity : campaign.GetCastles())
     {
         if (!pCity)
             continue;
-        CPersonList residents(pCity->GetResidentList());
-        residents.SortByJobRank();
-        for (CPerson* p : residents)
+        residents.clear();
+        for (CPerson* p : pCity->GetResidentList())
+            if (p)
+                residents.emplace_back(p->GetJobRank(0), p);
+        std::stable_sort(residents.begin(), residents.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& entry : residents)
         {
-            if (!p)
-                continue;
+            CPerson* p = entry.second;
             p->RunMonthlyPersonStep();
             // What the player's officials have to say: the castles' alert icons read these bits.
             if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->GetJob() & kTalkingJobs) != 0)

@@ -34,6 +34,7 @@
 #include <vector>
 
 class CCastleList;
+class CCityMonthArmies;
 class CMyFile;
 class CNation;
 class CPerson;
@@ -468,9 +469,14 @@ public:
     // The nine monthly steps of one city, in order: unrest and revolt, philosophy drift, happiness,
     // culture, education, officers' honour, building requirements, reserve limits, recruitment.
     void RunMonthlySteps(double dFactor);
+    // The same within a pass over the cities (CCastleList::RunMonthlyTurn) that groups the armies
+    // near each city once for all of them (see CCityMonthArmies in CastleMonth.cpp); null: each city
+    // finds them alone.
+    void RunMonthlySteps(double dFactor, CCityMonthArmies* pPassArmies);
     // Unrest from unhappiness and the unrest of the owner's cities around, its fall under the garrison,
     // the outbreak, losses and end of a revolt.
     void UpdateUnrest();
+    void UpdateUnrest(CCityMonthArmies* pPassArmies);
     // The month's drift: the promoted philosophy gains G(recruitment aspect) x (library efficiency + 1)
     // x 0.5 x 0.2; the others drift at random (see UpdatePhilosophyShares(double)).
     void UpdatePhilosophyShares();
@@ -616,4 +622,7 @@ private:
     // The owner's own cities within the month's neighbour cost (CastleMonth.cpp); needs the campaign
     // and the owner.
     void CollectNeighbours(CCastleList& out) const;
+    // The owner's and its military allies' armies near the city that hold the garrison down
+    // (CollectArmiesNear at the city's position), from the pass's table when there is one.
+    void CollectGarrisonArmies(ArmyList& out, CCityMonthArmies* pPassArmies) const;
 };

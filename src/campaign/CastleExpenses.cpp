@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -46,15 +48,19 @@ const SStyleWeights& WeightsForStyle(int32_t nStyle)
 
 void CCastle::PaySalaries()
 {
-    CPersonList adults;
-    CollectResidents(adults, true);
-    adults.SortByJobRank();
+    // The adult residents (CollectResidents) in the order CPersonList::SortByJobRank gives: rank
+    // descending, equal ranks in list order.
+    std::vector<std::pair<int32_t, CPerson*>> adults;
+    for (CPerson* p : m_ResidentList)
+        if (p && p->IsAlive() && p->m_nStatus == 0 && p->GetAge() > 14)
+            adults.emplace_back(p->GetJobRank(0), p);
+    std::stable_sort(adults.begin(), adults.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     CCastleResource& r = m_Resources;
-    for (CPerson* p : adults)
+    for (const auto& [nRank, p] : adults)
     {
         if (r.m_nTreasury <= 0)
             break;
-        const int32_t nUnits = std::max(1, p->GetJobRank() / 40);
+        const int32_t nUnits = std::max(1, nRank / 40);
         const int32_t nSalary = WLIB_Round(nUnits * m_dPayrollFactor);
         const int32_t nPay = std::min(nSalary, r.m_nTreasury);
         r.m_nTreasury -= nPay;

@@ -13,13 +13,21 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WrldInfluenceMap.h"
+#include "base/PathMapInformation.h"
 #include "people/Nation.h"
+#include "people/NationMilitaryPlan.h"
 #include "people/Person.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -65,6 +73,142 @@ void CityMonthLeadersPopularity(const CCastle& city, int32_t nRuler, int32_t nPr
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// The armies near each city, grouped once per pass of the monthly steps.
+//
+// A city's garrison armies (CollectArmiesNear at its position within the garrison cost) are those of
+// its owner's military plan whose cell is held by one of the cities within that cost of the city (or
+// by no city), in plan order, filtered by the owner's relation toward their nation. Walking the whole
+// plan for every city costs the cities times the armies. The pass instead finds the city holding each
+// army's cell once, the first time a plan holding the army is asked about, and keeps the armies by
+// holding city; for each plan it notes every army's position in the plan (by army id). A city then
+// reads the armies of the cities within its cost, keeps those in its owner's plan and puts them in
+// plan order. Nothing in the monthly steps moves, raises or deletes an army, changes a plan's army list
+// or the influence map's owner grid, so the table holds for the whole pass. The armies are keyed by
+// their links' ids (the armies' own when the plans were made): a link id outside 0..MAX_ARMY_ID, one
+// id linking two armies or an id twice in one plan makes the table give up (for that plan, or for
+// the rest of the pass) and the cities walk their plans as before. The relation is read afresh for
+// every city.
+class CCityMonthArmies
+{
+public:
+    static constexpr int32_t MAX_ARMY_ID = 1 << 20;
+
+    // Appends to out the armies of the owner's plan held by one of the cities or by none, in plan
+    // order; false (out unchanged) when the table cannot answer for that plan.
+    bool CollectHeld(const CNation& owner, const std::vector<CCastle*>& cities, const CCampaignData* pCampaign,
+                     std::vector<CWorldArmy*>& out)
+    {
+        const SPlan* pPlan = PlanOf(owner, pCampaign);
+        if (!pPlan || !m_bUsable)
+            return false;
+        std::vector<std::pair<int32_t, int32_t>> picked; // (position in the plan, army id)
+        const auto pick = [&](const std::vector<int32_t>& ids) {
+            for (const int32_t nId : ids)
+                if (static_cast<size_t>(nId) < pPlan->positionById.size() && pPlan->positionById[nId] >= 0)
+                    picked.emplace_back(pPlan->positionById[nId], nId);
+        };
+        pick(m_unheldIds);
+        for (const CCastle* pCity : cities)
+        {
+            const auto it = m_idsByHolder.find(pCity);
+            if (it != m_idsByHolder.end())
+                pick(it->second);
+        }
+        std::sort(picked.begin(), picked.end());
+        for (const auto& [nPosition, nId] : picked)
+            out.push_back(m_armyById[static_cast<size_t>(nId)]);
+        return true;
+    }
+
+private:
+    struct SPlan
+    {
+        bool bUsable = true;
+        std::vector<int32_t> positionById; // -1: not in the plan
+    };
+
+    const SPlan* PlanOf(const CNation& owner, const CCampaignData* pCampaign)
+    {
+        auto [it, bNew] = m_plans.try_emplace(&owner);
+        SPlan& plan = it->second;
+        if (bNew)
+        {
+            // The positions' table at its size at once (the ids are mostly ascending).
+            int32_t nMaxId = -1;
+            for (const auto& e : owner.GetMilitaryPlan().GetAllArmies())
+                if (e.pObject)
+                    nMaxId = std::max(nMaxId, e.id);
+            if (nMaxId > MAX_ARMY_ID)
+            {
+                plan.bUsable = false;
+                return nullptr;
+            }
+            plan.positionById.assign(static_cast<size_t>(nMaxId + 1), -1);
+            if (m_armyById.size() < plan.positionById.size())
+                m_armyById.resize(plan.positionById.size(), nullptr);
+            int32_t nPosition = 0;
+            for (const auto& e : owner.GetMilitaryPlan().GetAllArmies())
+            {
+                CWorldArmy* pArmy = e.pObject;
+                if (!pArmy)
+                    continue;
+                // The link's id (the army's own, given when the plan was made) keys the army: the
+                // armies themselves are not read here.
+                const int32_t nId = e.id;
+                if (nId < 0 || nId > MAX_ARMY_ID)
+                {
+                    plan.bUsable = false;
+                    break;
+                }
+                const size_t nSlot = static_cast<size_t>(nId);
+                if (plan.positionById[nSlot] >= 0)
+                {
+                    plan.bUsable = false;
+                    break;
+                }
+                plan.positionById[nSlot] = nPosition++;
+                Register(nId, *pArmy, pCampaign);
+            }
+        }
+        return plan.bUsable ? &plan : nullptr;
+    }
+
+    // Notes the army under its link's id and, the first time, finds the city holding its cell (the
+    // home city until the world map has set up the influence map), as CollectArmiesNear finds it.
+    void Register(int32_t nId, CWorldArmy& army, const CCampaignData* pCampaign)
+    {
+        const size_t nSlot = static_cast<size_t>(nId);
+        if (nSlot >= m_armyById.size())
+            m_armyById.resize(nSlot + 1, nullptr);
+        if (m_armyById[nSlot] == &army)
+            return;
+        if (m_armyById[nSlot])
+        {
+            m_bUsable = false;
+            return;
+        }
+        m_armyById[nSlot] = &army;
+        const CCastle* pHolder = army.GetHomeCity();
+        if (pCampaign && pCampaign->GetInfluenceMap().IsInitialised())
+        {
+            const CWrldInfluenceMap& map = pCampaign->GetInfluenceMap();
+            if (const CCastle* pCity = map.GetCityAt(map.GetGrid()->WorldToCell(army.GetPosition())))
+                pHolder = pCity;
+        }
+        if (pHolder)
+            m_idsByHolder[pHolder].push_back(nId);
+        else
+            m_unheldIds.push_back(nId);
+    }
+
+    bool m_bUsable = true;
+    std::vector<CWorldArmy*> m_armyById;
+    std::unordered_map<const CCastle*, std::vector<int32_t>> m_idsByHolder; // looked up, never walked
+    std::vector<int32_t> m_unheldIds;
+    std::unordered_map<const CNation*, SPlan> m_plans; // looked up, never walked
+};
+
+// ---------------------------------------------------------------------------------------------------
 // Growth and taxes.
 void CCastle::GrowAndTax(double dFactor)
 {
@@ -92,7 +236,12 @@ void CCastle::GrowAndTax(double dFactor)
 
 void CCastle::RunMonthlySteps(double dFactor)
 {
-    UpdateUnrest();
+    RunMonthlySteps(dFactor, nullptr);
+}
+
+void CCastle::RunMonthlySteps(double dFactor, CCityMonthArmies* pPassArmies)
+{
+    UpdateUnrest(pPassArmies);
     UpdatePhilosophyShares();
     UpdateHappiness(dFactor);
     AccumulateCulture(dFactor);
@@ -133,8 +282,56 @@ void CCastle::CollectNeighbours(CCastleList& out) const
     }
 }
 
+void CCastle::CollectGarrisonArmies(ArmyList& out, CCityMonthArmies* pPassArmies) const
+{
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    const std::vector<CCastle*>* pWithin =
+        pPassArmies && pReach && m_pOwnerNation ? pReach->GetCitiesWithin(m_Position, kCityMonthGarrisonCost) : nullptr;
+    if (!pWithin)
+    {
+        CollectArmiesNear(out, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
+        return;
+    }
+    // The armies held by the cities within the cost and those no city holds, in plan order.
+    ArmyList held;
+    if (!pPassArmies->CollectHeld(*m_pOwnerNation, *pWithin, m_pCampaign, held))
+    {
+        CollectArmiesNear(out, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
+        return;
+    }
+    // The owner's relation toward each army's nation, found once per nation.
+    const size_t nBefore = out.size();
+    std::vector<std::pair<const CNation*, int32_t>> relations;
+    for (CWorldArmy* pArmy : held)
+    {
+        if (const CNation* pNation = pArmy->GetNation())
+        {
+            auto r = std::find_if(relations.begin(), relations.end(),
+                                  [pNation](const auto& x) { return x.first == pNation; });
+            if (r == relations.end())
+                r = relations.insert(relations.end(), {pNation, m_pOwnerNation->GetRelationFlag(pNation)});
+            if ((r->second & kCityMonthGarrisonMask) == 0)
+                continue;
+        }
+        out.push_back(pArmy);
+    }
+    if (pReach->IsChecking())
+    {
+        ArmyList literal;
+        CollectArmiesNear(literal, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
+        pReach->NoteChecked();
+        if (!std::equal(out.begin() + static_cast<std::ptrdiff_t>(nBefore), out.end(), literal.begin(), literal.end()))
+            pReach->NoteMismatch("garrison armies of city " + std::to_string(m_nId));
+    }
+}
+
 // Unrest and revolt.
 void CCastle::UpdateUnrest()
+{
+    UpdateUnrest(nullptr);
+}
+
+void CCastle::UpdateUnrest(CCityMonthArmies* pPassArmies)
 {
     const int32_t U0 = m_nUnrest;
     const int32_t N = std::max(1, GetPopulation());
@@ -159,7 +356,7 @@ void CCastle::UpdateUnrest()
         m_nUnrest = CityMonthRound(m_nUnrest * 0.95);
         // The garrison and the friendly armies close by keep the unruly down.
         ArmyList near;
-        CollectArmiesNear(near, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
+        CollectGarrisonArmies(near, pPassArmies);
         const double dReserve = GetReserveStrength(0);
         const int64_t w =
             int64_t{CityMonthRound(CityMonthRound(dReserve * 0.25) * 2.25)} + int64_t{5} * GetArmyListStrength(near);
@@ -326,9 +523,10 @@ void CCastleList::GrowAndTax(int32_t nNationId, double dFactor)
 
 void CCastleList::RunMonthlyTurn(int32_t nNationId, double dFactor)
 {
+    CCityMonthArmies armies;
     for (CCastle* pCity : m_list)
         if (pCity && Selects(*pCity, nNationId))
-            pCity->RunMonthlySteps(dFactor);
+            pCity->RunMonthlySteps(dFactor, &armies);
 }
 
 void CCastleList::CollectWithinMoveCost(const CPt2i& pt, CCastleList& out, int32_t nMask, int32_t nBound,

@@ -61,6 +61,19 @@ void AddToLast(CIntList& list, int32_t amount)
 
 void CPersonMemory::PushKept(CIntList& list, int32_t value)
 {
+    // A full history takes the new value in place: the values move one step toward the front and the
+    // oldest falls off, without growing the block.
+    if (list.GetCount() == HISTORY_MONTHS)
+    {
+        int32_t* const p = &*list.begin();
+        for (int i = 0; i + 1 < HISTORY_MONTHS; ++i)
+            p[i] = p[i + 1];
+        p[HISTORY_MONTHS - 1] = value;
+        return;
+    }
+    // A new history takes its whole block at once.
+    if (list.IsEmpty())
+        list.Reserve(HISTORY_MONTHS + 1);
     list.PushBack(value);
     while (list.GetCount() > HISTORY_MONTHS)
         list.PopFront();

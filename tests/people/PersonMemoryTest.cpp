@@ -109,6 +109,13 @@ TEST(PersonMemory, HistoriesKeepTwelveMonths)
         EXPECT_EQ(list->GetCount(), 12);
     EXPECT_EQ(m.m_popularityHistory.GetFirst(), 2); // month 1 is gone
     EXPECT_EQ(m.m_baseCityHistory.GetLast(), 130);
+
+    // A history longer than twelve (as a record may hold) comes back to the newest twelve.
+    CPersonMemory longer;
+    for (int32_t v = 1; v <= 15; ++v)
+        longer.m_jobHistory.PushBack(v);
+    longer.RecordMonth(Month(99, 1, 0, 1));
+    EXPECT_EQ(Values(longer.m_jobHistory), (V{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 99}));
 }
 
 TEST(PersonMemory, APersonWithoutNationRecordsNothingAndANonGovernorNoStaff)
