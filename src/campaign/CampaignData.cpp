@@ -12,6 +12,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
+#include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -1111,15 +1112,7 @@ bool CCampaignData::Validate()
         CPerson* const* ppFound = personsById.Find(0, static_cast<uint32_t>(nId));
         return ppFound ? *ppFound : nullptr;
     };
-    CFlatKeySet residents; // (city, resident); (city, 0) once the city's residents are in
-    const auto isResident = [&residents](const CCastle* pCity, const CPerson* p) {
-        const uint64_t nCity = CFlatKeySet::Word(pCity);
-        if (residents.Insert(nCity, 0))
-            for (const CPerson* r : pCity->GetResidentList())
-                if (r)
-                    residents.Insert(nCity, CFlatKeySet::Word(r));
-        return residents.Contains(nCity, CFlatKeySet::Word(p));
-    };
+    CResidentTable residents;
     std::vector<CPerson*> setAside;
     for (CPerson* p : persons)
     {
@@ -1152,10 +1145,10 @@ bool CCampaignData::Validate()
                 WLIB_Log(100, "Person (id:%d, campaign:%d) %s is a child but has a spouse\n", p->GetId(), m_nCampaignId,
                          p->GetFullName());
         }
-        if (CCastle* pCity = p->GetBaseCityLink(); pCity && !isResident(pCity, p))
+        if (CCastle* pCity = p->GetBaseCityLink(); pCity && !residents.Contains(*pCity, p))
         {
             pCity->GetResidentList().AddTail(p);
-            residents.Insert(CFlatKeySet::Word(pCity), CFlatKeySet::Word(p));
+            residents.Add(*pCity, p);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "campaign/CampaignRunner.h"
 
 #include "base/FileProblems.h"
+#include "base/FlatKeyTable.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
@@ -12,6 +13,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -370,14 +372,21 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
         return false;
     };
 
-    // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is dead.
-    std::set<int32_t> ids;
-    const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
+    // The checks below walk a copy of the person list (they change nothing), each over the whole list
+    // before the next, so the first breach reported is the one a walk per check finds first.
+    std::vector<const CPerson*> persons;
+    persons.reserve(c.GetPersons().GetEntries().size());
     for (const CPerson* p : c.GetPersons())
+        persons.push_back(p);
+
+    // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is dead.
+    CFlatKeySet ids(persons.size());
+    const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
+    for (const CPerson* p : persons)
     {
         if (!p)
             return fail("the person list holds an unbound entry");
-        if (!ids.insert(p->GetId()).second)
+        if (!ids.Insert(0, static_cast<uint32_t>(p->GetId())))
         {
             std::snprintf(sz, sizeof(sz), "person id %d appears twice in the person list", p->GetId());
             return fail(sz);
@@ -394,12 +403,13 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
             return fail(sz);
         }
     }
-    for (const CPerson* p : c.GetPersons())
+    CResidentTable residents; // each base city's residents read once
+    for (const CPerson* p : persons)
     {
         if (p->GetId() == nDeadRuler)
             continue;
         const CCastle* pCity = p->GetBaseCityLink();
-        if (pCity && !pCity->GetResidentList().Contains(p))
+        if (pCity && !residents.Contains(*pCity, p))
         {
             std::snprintf(sz, sizeof(sz), "person %d is not among the residents of his base city %d", p->GetId(),
                           pCity->GetId());
@@ -421,7 +431,7 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
         }
     }
     // The persons' figures stay in range; every memory list holds at most twelve months.
-    for (const CPerson* p : c.GetPersons())
+    for (const CPerson* p : persons)
     {
         if (p->m_nLoyalty < 0 || p->m_nLoyalty > 100 || p->m_nSatisfaction < 0 || p->m_nSatisfaction > 100 ||
             p->m_nPopularity < 0 || p->m_nPopularity > MAX_POPULARITY)
@@ -447,10 +457,10 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
         strError = psz;
         return false;
     };
-    std::set<const CPerson*> persons;
+    CFlatKeySet persons(c.GetPersons().GetEntries().size());
     for (const CPerson* p : c.GetPersons())
-        persons.insert(p);
-    auto known = [&](const CPerson* p) { return p == nullptr || persons.count(p) != 0; };
+        persons.Insert(CFlatKeySet::Word(p), 0);
+    auto known = [&](const CPerson* p) { return p == nullptr || persons.Contains(CFlatKeySet::Word(p), 0); };
 
     // Cities: residents, generals and governor are persons of the campaign.
     for (const CCastle* pCity : c.GetCastles())
@@ -599,6 +609,8 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     std::sort(sortedIds.begin(), sortedIds.end());
     const bool bAnyIdTwice = std::adjacent_find(sortedIds.begin(), sortedIds.end()) != sortedIds.end();
     std::set<int32_t> armyIds;
+    // Whether a general is among his home city's residents: each city's list read once.
+    CResidentTable residents;
     for (CWorldArmy* pArmy : c.GetWorldArmies())
     {
         if (!pArmy)
@@ -606,9 +618,7 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
             return fail();
         }
-        CWorldArmyList one;
-        one.AddTail(pArmy);
-        if (!one.Validate())
+        if (!CWorldArmyList::ValidateArmy(pArmy, &residents))
         {
             // Name the breach: the checks of the army list's validation, one by one.
             std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());
