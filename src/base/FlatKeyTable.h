@@ -1,9 +1,9 @@
-// CFlatKeyTable: a table from keys of two 64-bit words (a pointer and a pointer, a pointer and an id,
-// an id alone) to a value, held in one open-addressed array. It serves look-ups made many times within
-// one pass over the campaign (which residents a city lists, which person holds an id), where a
-// node-based map would allocate once per entry. It offers no walk over its entries, so nothing can
-// come to depend on the order of its keys (often addresses). Insert keeps the first value given for a
-// key. CFlatKeySet: the same without values.
+// CFlatKeyTable: a table from 64-bit keys (an address, an id) to a value, held in one open-addressed
+// array. It serves look-ups made many times within one pass over the campaign (which person holds an
+// id, which persons the campaign has), where a node-based map would allocate once per entry and
+// scatter its entries over memory. It offers no walk over its entries, so nothing can come to depend
+// on the order of its keys (often addresses). Insert keeps the first value given for a key.
+// CFlatKeySet: the same without values.
 #pragma once
 
 #include <cstddef>
@@ -15,55 +15,60 @@ template <class Value> class CFlatKeyTable
 public:
     explicit CFlatKeyTable(size_t nExpected = 0) { Reserve(nExpected); }
 
-    // The word of a pointer (compared, never read).
+    // The key of an address (compared, never read).
     static uint64_t Word(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
     // Room for n keys without growing.
     void Reserve(size_t n)
     {
         size_t nSlots = 16;
-        while (nSlots < n * 2)
+        while (nSlots < n + n / 2)
             nSlots *= 2;
         if (nSlots > m_slots.size())
             Rehash(nSlots);
     }
     // Adds the key with the value unless the table holds the key; true when added.
-    bool Insert(uint64_t a, uint64_t b, const Value& value)
+    bool Insert(uint64_t nKey, const Value& value)
     {
-        if ((m_nCount + 1) * 2 > m_slots.size())
-            Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-        SSlot& slot = m_slots[FindSlot(a, b)];
-        if (slot.bUsed)
+        if (nKey == FREE)
+        {
+            if (m_bFreeKeyHeld)
+                return false;
+            m_bFreeKeyHeld = true;
+            m_freeKeyValue = value;
+            return true;
+        }
+        if ((m_nCount + 1) * 3 > m_slots.size() * 2)
+            Rehash(m_slots.size() * 2);
+        SSlot& slot = m_slots[FindSlot(nKey)];
+        if (slot.nKey == nKey)
             return false;
-        slot.a = a;
-        slot.b = b;
+        slot.nKey = nKey;
         slot.value = value;
-        slot.bUsed = true;
         ++m_nCount;
         return true;
     }
     // The value held for the key; null when the key is not held.
-    const Value* Find(uint64_t a, uint64_t b) const
+    const Value* Find(uint64_t nKey) const
     {
-        if (m_slots.empty())
-            return nullptr;
-        const SSlot& slot = m_slots[FindSlot(a, b)];
-        return slot.bUsed ? &slot.value : nullptr;
+        if (nKey == FREE)
+            return m_bFreeKeyHeld ? &m_freeKeyValue : nullptr;
+        const SSlot& slot = m_slots[FindSlot(nKey)];
+        return slot.nKey == nKey ? &slot.value : nullptr;
     }
-    bool Contains(uint64_t a, uint64_t b) const { return Find(a, b) != nullptr; }
-    size_t GetCount() const { return m_nCount; }
+    bool Contains(uint64_t nKey) const { return Find(nKey) != nullptr; }
+    size_t GetCount() const { return m_nCount + (m_bFreeKeyHeld ? 1 : 0); }
 
 private:
+    // The mark of a free slot; a key of this value is held beside the slots.
+    static constexpr uint64_t FREE = ~uint64_t{0};
     struct SSlot
     {
-        uint64_t a = 0;
-        uint64_t b = 0;
-        Value value{};
-        bool bUsed = false;
+        uint64_t nKey = FREE;
+        [[no_unique_address]] Value value{};
     };
-    static uint64_t Mix(uint64_t a, uint64_t b)
+    static uint64_t Mix(uint64_t x)
     {
-        uint64_t x = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
         x ^= x >> 30;
         x *= 0xBF58476D1CE4E5B9ull;
         x ^= x >> 27;
@@ -71,11 +76,11 @@ private:
         return x ^ (x >> 31);
     }
     // The key's slot, or the free slot where it would go (the table is never full).
-    size_t FindSlot(uint64_t a, uint64_t b) const
+    size_t FindSlot(uint64_t nKey) const
     {
         const size_t mask = m_slots.size() - 1;
-        size_t i = static_cast<size_t>(Mix(a, b)) & mask;
-        while (m_slots[i].bUsed && (m_slots[i].a != a || m_slots[i].b != b))
+        size_t i = static_cast<size_t>(Mix(nKey)) & mask;
+        while (m_slots[i].nKey != FREE && m_slots[i].nKey != nKey)
             i = (i + 1) & mask;
         return i;
     }
@@ -84,25 +89,30 @@ private:
         std::vector<SSlot> old(nSlots);
         old.swap(m_slots);
         for (const SSlot& slot : old)
-            if (slot.bUsed)
-                m_slots[FindSlot(slot.a, slot.b)] = slot;
+            if (slot.nKey != FREE)
+                m_slots[FindSlot(slot.nKey)] = slot;
     }
 
-    std::vector<SSlot> m_slots; // a power of two in size, at most half used
-    size_t m_nCount = 0;
+    std::vector<SSlot> m_slots; // a power of two in size (at least 16), at most two thirds used
+    size_t m_nCount = 0;        // the keys in the slots
+    bool m_bFreeKeyHeld = false;
+    Value m_freeKeyValue{};
 };
 
 class CFlatKeySet
 {
 public:
     explicit CFlatKeySet(size_t nExpected = 0) : m_table(nExpected) {}
-    static uint64_t Word(const void* p) { return CFlatKeyTable<bool>::Word(p); }
+    static uint64_t Word(const void* p) { return CFlatKeyTable<SNone>::Word(p); }
     void Reserve(size_t n) { m_table.Reserve(n); }
     // True when the key was not held before.
-    bool Insert(uint64_t a, uint64_t b) { return m_table.Insert(a, b, true); }
-    bool Contains(uint64_t a, uint64_t b) const { return m_table.Contains(a, b); }
+    bool Insert(uint64_t nKey) { return m_table.Insert(nKey, SNone{}); }
+    bool Contains(uint64_t nKey) const { return m_table.Contains(nKey); }
     size_t GetCount() const { return m_table.GetCount(); }
 
 private:
-    CFlatKeyTable<bool> m_table;
+    struct SNone
+    {
+    };
+    CFlatKeyTable<SNone> m_table; // eight bytes a slot
 };

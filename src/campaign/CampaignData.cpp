@@ -1106,10 +1106,10 @@ bool CCampaignData::Validate()
         {
             personsById.Reserve(persons.size());
             for (CPerson* q : persons)
-                personsById.Insert(0, static_cast<uint32_t>(q->GetId()), q);
+                personsById.Insert(static_cast<uint32_t>(q->GetId()), q);
             bPersonsById = true;
         }
-        CPerson* const* ppFound = personsById.Find(0, static_cast<uint32_t>(nId));
+        CPerson* const* ppFound = personsById.Find(static_cast<uint32_t>(nId));
         return ppFound ? *ppFound : nullptr;
     };
     CResidentTable residents;

@@ -1,6 +1,7 @@
 // CCampaignData: the monthly advance of the calendar with its three person passes (births, persons
-// coming of age, natural deaths). Each pass walks the person list and only collects; it acts on the
-// collected persons afterwards, so removals never disturb the walk.
+// coming of age, natural deaths). Each pass walks a copy of the person list and only collects; it acts
+// on the collected persons afterwards, so removals never disturb the walk. The passes of one month
+// share the copy while the list stands.
 #include "campaign/CampaignData.h"
 
 #include "base/wlib_math.h"
@@ -26,16 +27,33 @@ CNation* NationOf(CCampaignData& campaign, const CPerson& person)
     return person.GetNationId() >= 0 ? campaign.GetNations().FindById(person.GetNationId()) : nullptr;
 }
 
-std::vector<CPerson*> Snapshot(const CPersonList& list)
-{
-    std::vector<CPerson*> out;
-    for (CPerson* p : list)
-        if (p)
-            out.push_back(p);
-    return out;
-}
-
 } // namespace
+
+// The person list's entries (null entries left out) in list order, as a monthly pass begins. The
+// passes of one month share one copy, taken again only when the list changed since it was taken: an
+// entry appended (the number of entries) or any other change (CPersonList::GetRewriteCount).
+struct CCampaignData::SPersonWalk
+{
+    bool bTaken = false;
+    uint64_t nRewrites = 0;
+    size_t nEntries = 0;
+    std::vector<CPerson*> persons;
+
+    const std::vector<CPerson*>& Of(const CPersonList& list)
+    {
+        if (bTaken && nRewrites == list.GetRewriteCount() && nEntries == list.GetEntries().size())
+            return persons;
+        persons.clear();
+        persons.reserve(list.GetEntries().size());
+        for (CPerson* p : list)
+            if (p)
+                persons.push_back(p);
+        bTaken = true;
+        nRewrites = list.GetRewriteCount();
+        nEntries = list.GetEntries().size();
+        return persons;
+    }
+};
 
 void CCampaignData::AdvanceMonth(int32_t nMonths)
 {
@@ -43,20 +61,27 @@ void CCampaignData::AdvanceMonth(int32_t nMonths)
     {
         Validate();
         m_date.NextMonth();
-        ProcessBirths();
-        ProcessNewAdults();
-        ProcessDeaths();
+        SPersonWalk walk;
+        ProcessBirths(walk);
+        ProcessNewAdults(walk);
+        ProcessDeaths(walk);
         Validate();
     }
 }
 
 void CCampaignData::ProcessBirths()
 {
+    SPersonWalk walk;
+    ProcessBirths(walk);
+}
+
+void CCampaignData::ProcessBirths(SPersonWalk& walk)
+{
     if (m_date.GetMonth() != 0)
         return;
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> unborn;
-    for (CPerson* p : Snapshot(*m_pPersons))
+    for (CPerson* p : walk.Of(*m_pPersons))
     {
         if (p->GetAge(nYear) != 0)
             continue;
@@ -84,9 +109,15 @@ void CCampaignData::ProcessBirths()
 
 void CCampaignData::ProcessNewAdults()
 {
+    SPersonWalk walk;
+    ProcessNewAdults(walk);
+}
+
+void CCampaignData::ProcessNewAdults(SPersonWalk& walk)
+{
     const int32_t nYear = m_date.GetYear();
     std::vector<CPerson*> adults;
-    for (CPerson* p : Snapshot(*m_pPersons))
+    for (CPerson* p : walk.Of(*m_pPersons))
     {
         if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
@@ -126,9 +157,15 @@ int32_t CCampaignData::GetNaturalDeathChance(int32_t nAge)
 
 void CCampaignData::ProcessDeaths()
 {
+    SPersonWalk walk;
+    ProcessDeaths(walk);
+}
+
+void CCampaignData::ProcessDeaths(SPersonWalk& walk)
+{
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> dying; // by id: a death may delete others and make new persons
-    for (CPerson* p : Snapshot(*m_pPersons))
+    for (CPerson* p : walk.Of(*m_pPersons))
     {
         const int32_t nAge = p->GetAge(nYear);
         if (nAge <= 40)
