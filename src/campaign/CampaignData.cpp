@@ -1085,28 +1085,23 @@ bool CCampaignData::Validate()
 
     // 3. Persons. Each person's nation is looked up by id in a table of the nation list made once
     // (the first nation of an id, as the list's own search finds it); the pass changes no nation.
-    // Nor does it change the person list, an id or a base city: it walks a copy of the list, finds a
-    // spouse in a table of the list's ids made once (the first entry of an id, as the list's own
-    // search finds it; made when a first spouse is looked for), and tells whether a person is among
-    // his base city's residents from a table of that city's residents made when the city is first
-    // asked about and added to as the pass adds residents.
+    // Nor does it change the person list, an id or a base city (only the residents it adds): a spouse
+    // is found in a table of the list's ids made once (the first entry of an id, as the list's own
+    // search finds it; made when a first spouse is looked for), and each city's residents are walked
+    // at most once (CResidentTable).
     std::unordered_map<int32_t, CNation*> nationsById; // looked up, never walked
     for (CNation* pNation : *m_pNations)
         if (pNation)
             nationsById.emplace(pNation->GetId(), pNation);
-    std::vector<CPerson*> persons;
-    persons.reserve(m_pPersons->GetEntries().size());
-    for (CPerson* p : *m_pPersons)
-        if (p)
-            persons.push_back(p);
     CFlatKeyTable<CPerson*> personsById;
     bool bPersonsById = false;
     const auto findPerson = [&](int32_t nId) {
         if (!bPersonsById)
         {
-            personsById.Reserve(persons.size());
-            for (CPerson* q : persons)
-                personsById.Insert(static_cast<uint32_t>(q->GetId()), q);
+            personsById.Reserve(m_pPersons->GetEntries().size());
+            for (CPerson* q : *m_pPersons)
+                if (q)
+                    personsById.Insert(static_cast<uint32_t>(q->GetId()), q);
             bPersonsById = true;
         }
         CPerson* const* ppFound = personsById.Find(static_cast<uint32_t>(nId));
@@ -1114,9 +1109,9 @@ bool CCampaignData::Validate()
     };
     CResidentTable residents;
     std::vector<CPerson*> setAside;
-    for (CPerson* p : persons)
+    for (CPerson* p : *m_pPersons)
     {
-        if (p->GetId() == m_nPlayerDeadRulerId)
+        if (!p || p->GetId() == m_nPlayerDeadRulerId)
             continue;
         const auto itNation = nationsById.find(p->GetNationId());
         CNation* pNation = itNation != nationsById.end() ? itNation->second : nullptr;
