@@ -368,11 +368,5 @@ private:
     int32_t GetPersonListMaxId();
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
     std::unique_ptr<CPathFinder> m_pReachFinder;
-    // The monthly passes over a copy of the person list, shared by the passes of one month while the
-    // list stands (CampaignMonth.cpp).
-    struct SPersonWalk;
-    void ProcessBirths(SPersonWalk& walk);
-    void ProcessNewAdults(SPersonWalk& walk);
-    void ProcessDeaths(SPersonWalk& walk);
     CPortraitLists m_portraitLists;
 };

@@ -1,7 +1,6 @@
 // CCampaignData: the monthly advance of the calendar with its three person passes (births, persons
-// coming of age, natural deaths). Each pass walks a copy of the person list and only collects; it acts
-// on the collected persons afterwards, so removals never disturb the walk. The passes of one month
-// share the copy while the list stands.
+// coming of age, natural deaths). Each pass walks the person list and only collects; it acts on the
+// collected persons afterwards, so removals never disturb the walk.
 #include "campaign/CampaignData.h"
 
 #include "base/wlib_math.h"
@@ -27,33 +26,16 @@ CNation* NationOf(CCampaignData& campaign, const CPerson& person)
     return person.GetNationId() >= 0 ? campaign.GetNations().FindById(person.GetNationId()) : nullptr;
 }
 
-} // namespace
-
-// The person list's entries (null entries left out) in list order, as a monthly pass begins. The
-// passes of one month share one copy, taken again only when the list changed since it was taken: an
-// entry appended (the number of entries) or any other change (CPersonList::GetRewriteCount).
-struct CCampaignData::SPersonWalk
+std::vector<CPerson*> Snapshot(const CPersonList& list)
 {
-    bool bTaken = false;
-    uint64_t nRewrites = 0;
-    size_t nEntries = 0;
-    std::vector<CPerson*> persons;
+    std::vector<CPerson*> out;
+    for (CPerson* p : list)
+        if (p)
+            out.push_back(p);
+    return out;
+}
 
-    const std::vector<CPerson*>& Of(const CPersonList& list)
-    {
-        if (bTaken && nRewrites == list.GetRewriteCount() && nEntries == list.GetEntries().size())
-            return persons;
-        persons.clear();
-        persons.reserve(list.GetEntries().size());
-        for (CPerson* p : list)
-            if (p)
-                persons.push_back(p);
-        bTaken = true;
-        nRewrites = list.GetRewriteCount();
-        nEntries = list.GetEntries().size();
-        return persons;
-    }
-};
+} // namespace
 
 void CCampaignData::AdvanceMonth(int32_t nMonths)
 {
@@ -61,27 +43,20 @@ void CCampaignData::AdvanceMonth(int32_t nMonths)
     {
         Validate();
         m_date.NextMonth();
-        SPersonWalk walk;
-        ProcessBirths(walk);
-        ProcessNewAdults(walk);
-        ProcessDeaths(walk);
+        ProcessBirths();
+        ProcessNewAdults();
+        ProcessDeaths();
         Validate();
     }
 }
 
 void CCampaignData::ProcessBirths()
 {
-    SPersonWalk walk;
-    ProcessBirths(walk);
-}
-
-void CCampaignData::ProcessBirths(SPersonWalk& walk)
-{
     if (m_date.GetMonth() != 0)
         return;
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> unborn;
-    for (CPerson* p : walk.Of(*m_pPersons))
+    for (CPerson* p : Snapshot(*m_pPersons))
     {
         if (p->GetAge(nYear) != 0)
             continue;
@@ -109,15 +84,9 @@ void CCampaignData::ProcessBirths(SPersonWalk& walk)
 
 void CCampaignData::ProcessNewAdults()
 {
-    SPersonWalk walk;
-    ProcessNewAdults(walk);
-}
-
-void CCampaignData::ProcessNewAdults(SPersonWalk& walk)
-{
     const int32_t nYear = m_date.GetYear();
     std::vector<CPerson*> adults;
-    for (CPerson* p : walk.Of(*m_pPersons))
+    for (CPerson* p : Snapshot(*m_pPersons))
     {
         if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
@@ -157,15 +126,9 @@ int32_t CCampaignData::GetNaturalDeathChance(int32_t nAge)
 
 void CCampaignData::ProcessDeaths()
 {
-    SPersonWalk walk;
-    ProcessDeaths(walk);
-}
-
-void CCampaignData::ProcessDeaths(SPersonWalk& walk)
-{
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> dying; // by id: a death may delete others and make new persons
-    for (CPerson* p : walk.Of(*m_pPersons))
+    for (CPerson* p : Snapshot(*m_pPersons))
     {
         const int32_t nAge = p->GetAge(nYear);
         if (nAge <= 40)
