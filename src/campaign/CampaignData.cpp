@@ -2,6 +2,7 @@
 
 #include "base/MyFile.h"
 #include "base/FileProblems.h"
+#include "base/FlatKeyTable.h"
 #include "base/NearbyVertexTable.h"
 #include "base/PathFinder.h"
 #include "base/wlib_sys.h"
@@ -11,6 +12,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
+#include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -222,8 +224,9 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
                        kept.nUnlinked == CPerson::GetUnlinkedNationChangeCount() && entries.size() >= kept.nEntries;
     if (!bKept)
     {
-        kept.firstOrdinal.clear();
-        kept.byNation.clear();
+        // Made again from the whole list; each nation's vector keeps its room.
+        for (auto& entry : kept.byNation)
+            entry.second.clear();
         kept.nEntries = 0;
     }
     // The entries appended since are placed by the nation they have now; a listed person's later
@@ -233,10 +236,7 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
         --it;
     for (uint64_t nOrdinal = kept.nEntries; it != entries.end(); ++it, ++nOrdinal)
         if (CPerson* p = it->pPerson)
-        {
-            kept.firstOrdinal.emplace(p, nOrdinal);
             kept.byNation[p->GetNationId()].push_back(SNationPerson{nOrdinal, p});
-        }
     kept.bSet = true;
     kept.nOpening = reach.GetOpenings();
     kept.nRewrites = m_pPersons->GetRewriteCount();
@@ -300,20 +300,22 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
 void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
 {
     SKeptNationPersons& kept = m_keptNationPersons;
-    if (!kept.bSet || !kept.firstOrdinal.count(&person))
-        return; // not looked at yet: placed by his nation when he is
-    // Every entry of his moves, in list order, from the old nation's persons to the new one's.
-    std::vector<SNationPerson> moved;
+    if (!kept.bSet)
+        return;
+    // A person looked at is among the old nation's persons; one not looked at yet (not there) is
+    // placed by his nation when he is. Every entry of his moves, in list order, to the new nation's.
     auto old = kept.byNation.find(nOld);
-    if (old != kept.byNation.end())
-    {
-        std::vector<SNationPerson>& from = old->second;
-        for (const SNationPerson& e : from)
-            if (e.pPerson == &person)
-                moved.push_back(e);
-        from.erase(std::remove_if(from.begin(), from.end(), [&person](const SNationPerson& e) { return e.pPerson == &person; }),
-                   from.end());
-    }
+    if (old == kept.byNation.end())
+        return;
+    std::vector<SNationPerson> moved;
+    std::vector<SNationPerson>& from = old->second;
+    for (const SNationPerson& e : from)
+        if (e.pPerson == &person)
+            moved.push_back(e);
+    if (moved.empty())
+        return;
+    from.erase(std::remove_if(from.begin(), from.end(), [&person](const SNationPerson& e) { return e.pPerson == &person; }),
+               from.end());
     std::vector<SNationPerson>& to = kept.byNation[person.GetNationId()];
     for (const SNationPerson& e : moved)
         to.insert(std::lower_bound(to.begin(), to.end(), e.nOrdinal,
@@ -1083,10 +1085,29 @@ bool CCampaignData::Validate()
 
     // 3. Persons. Each person's nation is looked up by id in a table of the nation list made once
     // (the first nation of an id, as the list's own search finds it); the pass changes no nation.
+    // Nor does it change the person list, an id or a base city (only the residents it adds): a spouse
+    // is found in a table of the list's ids made once (the first entry of an id, as the list's own
+    // search finds it; made when a first spouse is looked for), and each city's residents are walked
+    // at most once (CResidentTable).
     std::unordered_map<int32_t, CNation*> nationsById; // looked up, never walked
     for (CNation* pNation : *m_pNations)
         if (pNation)
             nationsById.emplace(pNation->GetId(), pNation);
+    CFlatKeyTable<CPerson*> personsById;
+    bool bPersonsById = false;
+    const auto findPerson = [&](int32_t nId) {
+        if (!bPersonsById)
+        {
+            personsById.Reserve(m_pPersons->GetEntries().size());
+            for (CPerson* q : *m_pPersons)
+                if (q)
+                    personsById.Insert(static_cast<uint32_t>(q->GetId()), q);
+            bPersonsById = true;
+        }
+        CPerson* const* ppFound = personsById.Find(static_cast<uint32_t>(nId));
+        return ppFound ? *ppFound : nullptr;
+    };
+    CResidentTable residents;
     std::vector<CPerson*> setAside;
     for (CPerson* p : *m_pPersons)
     {
@@ -1101,7 +1122,7 @@ bool CCampaignData::Validate()
         if (p->m_nSpouseId == 0)
             p->m_nSpouseId = -1;
         if (p->m_nSpouseId != -1 && p->m_nSpouseId != rulerId && p->GetJob() != PERSON_JOB_RULER)
-            if (CPerson* pSpouse = m_pPersons->FindById(p->m_nSpouseId))
+            if (CPerson* pSpouse = findPerson(p->m_nSpouseId))
                 WLIB_Log(100, "cpgn:%d: person(id:%d, jobid:%d, age:%d) %s is not ruler and has spouse(id:%d, jobid:%d, age:%d) %s who is not a ruler\n",
                          m_nCampaignId, p->GetId(), p->GetJob(), p->GetAge(), p->GetFullName(), pSpouse->GetId(),
                          pSpouse->GetJob(), pSpouse->GetAge(), pSpouse->GetFullName());
@@ -1119,8 +1140,11 @@ bool CCampaignData::Validate()
                 WLIB_Log(100, "Person (id:%d, campaign:%d) %s is a child but has a spouse\n", p->GetId(), m_nCampaignId,
                          p->GetFullName());
         }
-        if (CCastle* pCity = p->GetBaseCityLink(); pCity && !pCity->GetResidentList().Contains(p))
+        if (CCastle* pCity = p->GetBaseCityLink(); pCity && !residents.Contains(*pCity, p))
+        {
             pCity->GetResidentList().AddTail(p);
+            residents.Add(*pCity, p);
+        }
     }
 
     // 4. Persons set aside leave the campaign.

@@ -348,8 +348,9 @@ private:
         uint64_t nRewrites = 0;
         uint64_t nUnlinked = 0;
         size_t nEntries = 0; // the list's entries looked at so far
-        std::unordered_map<const CPerson*, uint64_t> firstOrdinal;            // looked up, never walked
-        std::unordered_map<int32_t, std::vector<SNationPerson>> byNation;     // looked up, never walked
+        // Each nation's persons; a nation once listed keeps its (emptied) vector when the table is
+        // made again, so that a new table reuses the room of the last.
+        std::map<int32_t, std::vector<SNationPerson>> byNation;
     };
     SKeptNationPersons m_keptNationPersons;
     struct SKeptPersonsById

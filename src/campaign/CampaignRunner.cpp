@@ -1,6 +1,7 @@
 #include "campaign/CampaignRunner.h"
 
 #include "base/FileProblems.h"
+#include "base/FlatKeyTable.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
@@ -12,6 +13,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -370,14 +372,21 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
         return false;
     };
 
-    // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is dead.
-    std::set<int32_t> ids;
+    // Three groups of checks, each as if it walked the whole list before the next began: the breach
+    // reported is the first of the first group that finds one. They run in one walk (they change
+    // nothing): the first group's first breach ends it; the others' first breaches are kept.
+    std::string strResidence; // the second group's first breach
+    std::string strFigures;   // the third group's
+    CFlatKeySet ids(c.GetPersons().GetEntries().size());
+    CResidentTable residents; // each base city's residents read once
     const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
     for (const CPerson* p : c.GetPersons())
     {
+        // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is
+        // dead.
         if (!p)
             return fail("the person list holds an unbound entry");
-        if (!ids.insert(p->GetId()).second)
+        if (!ids.Insert(static_cast<uint32_t>(p->GetId())))
         {
             std::snprintf(sz, sizeof(sz), "person id %d appears twice in the person list", p->GetId());
             return fail(sz);
@@ -393,50 +402,53 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
                           p->m_nStatus);
             return fail(sz);
         }
-    }
-    for (const CPerson* p : c.GetPersons())
-    {
-        if (p->GetId() == nDeadRuler)
-            continue;
-        const CCastle* pCity = p->GetBaseCityLink();
-        if (pCity && !pCity->GetResidentList().Contains(p))
+        if (strResidence.empty() && p->GetId() != nDeadRuler)
         {
-            std::snprintf(sz, sizeof(sz), "person %d is not among the residents of his base city %d", p->GetId(),
-                          pCity->GetId());
-            return fail(sz);
-        }
-        // A grown family member without a post is either the ruler's spouse or has come of age.
-        if (p->GetJob() == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
-        {
-            const CNation* pNation = p->GetNation();
-            if (!pNation)
-                pNation = c.GetNations().FindById(p->GetNationId());
-            const int32_t nRuler = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
-            if (p->m_nSpouseId != nRuler)
+            // Residence: a person is among his base city's residents.
+            const CCastle* pCity = p->GetBaseCityLink();
+            if (pCity && !residents.Contains(*pCity, p))
             {
-                std::snprintf(sz, sizeof(sz), "person %d of job 128 is %d and not the ruler's spouse", p->GetId(),
-                              p->GetAge());
-                return fail(sz);
+                std::snprintf(sz, sizeof(sz), "person %d is not among the residents of his base city %d", p->GetId(),
+                              pCity->GetId());
+                strResidence = sz;
+            }
+            // A grown family member without a post is either the ruler's spouse or has come of age.
+            else if (p->GetJob() == PERSON_JOB_DEPENDANT && p->GetAge() >= 15)
+            {
+                const CNation* pNation = p->GetNation();
+                if (!pNation)
+                    pNation = c.GetNations().FindById(p->GetNationId());
+                const int32_t nRuler = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
+                if (p->m_nSpouseId != nRuler)
+                {
+                    std::snprintf(sz, sizeof(sz), "person %d of job 128 is %d and not the ruler's spouse", p->GetId(),
+                                  p->GetAge());
+                    strResidence = sz;
+                }
+            }
+        }
+        // The persons' figures stay in range; every memory list holds at most twelve months.
+        if (strFigures.empty() && strResidence.empty())
+        {
+            if (p->m_nLoyalty < 0 || p->m_nLoyalty > 100 || p->m_nSatisfaction < 0 || p->m_nSatisfaction > 100 ||
+                p->m_nPopularity < 0 || p->m_nPopularity > MAX_POPULARITY)
+            {
+                std::snprintf(sz, sizeof(sz), "person %d out of range: loyalty %d satisfaction %d popularity %d",
+                              p->GetId(), p->m_nLoyalty, p->m_nSatisfaction, p->m_nPopularity);
+                strFigures = sz;
+            }
+            else if (!CCampaignRunner::MemoryWithinMonths(p->GetMemory()))
+            {
+                std::snprintf(sz, sizeof(sz), "person %d keeps more than %d months in his memory", p->GetId(),
+                              CPersonMemory::HISTORY_MONTHS);
+                strFigures = sz;
             }
         }
     }
-    // The persons' figures stay in range; every memory list holds at most twelve months.
-    for (const CPerson* p : c.GetPersons())
-    {
-        if (p->m_nLoyalty < 0 || p->m_nLoyalty > 100 || p->m_nSatisfaction < 0 || p->m_nSatisfaction > 100 ||
-            p->m_nPopularity < 0 || p->m_nPopularity > MAX_POPULARITY)
-        {
-            std::snprintf(sz, sizeof(sz), "person %d out of range: loyalty %d satisfaction %d popularity %d",
-                          p->GetId(), p->m_nLoyalty, p->m_nSatisfaction, p->m_nPopularity);
-            return fail(sz);
-        }
-        if (!CCampaignRunner::MemoryWithinMonths(p->GetMemory()))
-        {
-            std::snprintf(sz, sizeof(sz), "person %d keeps more than %d months in his memory", p->GetId(),
-                          CPersonMemory::HISTORY_MONTHS);
-            return fail(sz);
-        }
-    }
+    if (!strResidence.empty())
+        return fail(strResidence.c_str());
+    if (!strFigures.empty())
+        return fail(strFigures.c_str());
     return true;
 }
 
@@ -447,10 +459,10 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
         strError = psz;
         return false;
     };
-    std::set<const CPerson*> persons;
+    CFlatKeySet persons(c.GetPersons().GetEntries().size());
     for (const CPerson* p : c.GetPersons())
-        persons.insert(p);
-    auto known = [&](const CPerson* p) { return p == nullptr || persons.count(p) != 0; };
+        persons.Insert(CFlatKeySet::Word(p));
+    auto known = [&](const CPerson* p) { return p == nullptr || persons.Contains(CFlatKeySet::Word(p)); };
 
     // Cities: residents, generals and governor are persons of the campaign.
     for (const CCastle* pCity : c.GetCastles())
@@ -599,6 +611,8 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     std::sort(sortedIds.begin(), sortedIds.end());
     const bool bAnyIdTwice = std::adjacent_find(sortedIds.begin(), sortedIds.end()) != sortedIds.end();
     std::set<int32_t> armyIds;
+    // Whether a general is among his home city's residents: each city's list read once.
+    CResidentTable residents;
     for (CWorldArmy* pArmy : c.GetWorldArmies())
     {
         if (!pArmy)
@@ -606,9 +620,7 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
             return fail();
         }
-        CWorldArmyList one;
-        one.AddTail(pArmy);
-        if (!one.Validate())
+        if (!CWorldArmyList::ValidateArmy(pArmy, &residents))
         {
             // Name the breach: the checks of the army list's validation, one by one.
             std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());

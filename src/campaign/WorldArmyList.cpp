@@ -7,6 +7,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
+#include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "people/Nation.h"
 #include "people/Person.h"
@@ -323,50 +324,56 @@ void CWorldArmyList::AddMovementPoints(double dPoints)
 bool CWorldArmyList::Validate() const
 {
     for (const CWorldArmy* pArmy : m_list)
+        if (!ValidateArmy(pArmy))
+            return false;
+    return true;
+}
+
+bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResidents)
+{
+    if (!pArmy)
+        return false;
+    if (pArmy->m_nId < 0 || pArmy->m_nId > MAX_VALID_ID)
     {
-        if (!pArmy)
-            return false;
-        if (pArmy->m_nId < 0 || pArmy->m_nId > MAX_VALID_ID)
+        WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId);
+        return false;
+    }
+    if (pArmy->GetUnitCount() == 0)
+    {
+        WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
+        return false;
+    }
+    if (!pArmy->GetLeader())
+    {
+        WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
+                 pArmy->m_nLeaderId, pArmy->m_nId);
+        return false;
+    }
+    const CCastle* pHome = pArmy->GetHomeCity();
+    for (const CPerson* pGeneral : pArmy->m_Generals)
+    {
+        if (!pGeneral)
+            return false; // an unbound general id
+        const CCastle* pBase = pGeneral->GetBaseCityLink();
+        if (pBase != pHome || !pHome)
         {
-            WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId);
+            WLIB_Log(100, "Person");
+            WLIB_Log(100, "(id:%d)", pGeneral->GetId());
+            WLIB_Log(100, "%s ", pGeneral->GetFullName());
+            WLIB_Log(100, "has different base castle(%d) than his/her army's base castle",
+                     pBase ? pBase->GetId() : -1);
+            WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
             return false;
         }
-        if (pArmy->GetUnitCount() == 0)
+        // A general listed among the residents has his id there; only otherwise are the
+        // residents' ids read.
+        const CPersonList& residents = pHome->GetResidentList();
+        const bool bListed = pResidents ? pResidents->Contains(*pHome, pGeneral) : residents.Contains(pGeneral);
+        if (!bListed && !residents.FindById(pGeneral->GetId()))
         {
-            WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
+            WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
+                     pGeneral->GetId(), pArmy->m_nId, pHome->GetId());
             return false;
-        }
-        if (!pArmy->GetLeader())
-        {
-            WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
-                     pArmy->m_nLeaderId, pArmy->m_nId);
-            return false;
-        }
-        const CCastle* pHome = pArmy->GetHomeCity();
-        for (const CPerson* pGeneral : pArmy->m_Generals)
-        {
-            if (!pGeneral)
-                return false; // an unbound general id
-            const CCastle* pBase = pGeneral->GetBaseCityLink();
-            if (pBase != pHome || !pHome)
-            {
-                WLIB_Log(100, "Person");
-                WLIB_Log(100, "(id:%d)", pGeneral->GetId());
-                WLIB_Log(100, "%s ", pGeneral->GetFullName());
-                WLIB_Log(100, "has different base castle(%d) than his/her army's base castle",
-                         pBase ? pBase->GetId() : -1);
-                WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
-                return false;
-            }
-            // A general listed among the residents has his id there; only otherwise are the
-            // residents' ids read.
-            const CPersonList& residents = pHome->GetResidentList();
-            if (!residents.Contains(pGeneral) && !residents.FindById(pGeneral->GetId()))
-            {
-                WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
-                         pGeneral->GetId(), pArmy->m_nId, pHome->GetId());
-                return false;
-            }
         }
     }
     return true;

@@ -19,6 +19,8 @@ class CNation;
 class CPerson;
 class CWorldArmy;
 
+class CResidentTable;
+
 class CWorldArmyList
 {
 public:
@@ -113,6 +115,10 @@ public:
     // is not one of its generals, or one of whose generals is based elsewhere or is not a resident
     // of the home city.
     bool Validate() const;
+    // Validate's checks of one army (null: false), logged as Validate logs them. A general counts as
+    // a resident of his home city when the table lists him there or, failing that, when the city's
+    // residents hold his id; without a table the city's resident list is searched for him.
+    static bool ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResidents = nullptr);
     // True when everything was written.
     bool Write(CMyFile& file, bool bIdsOnly) const;
     // Appends what it reads (an ids-only read appends pending ids). False (with a log line) on a

@@ -286,6 +286,27 @@ TEST(CampaignData, DeleteWorldArmyTakesItOutEverywhere)
     c.SetListener(nullptr, false);
 }
 
+// Validation puts a person missing from his base city's residents there once, even when the person
+// list names him twice, and leaves listed residents as they are.
+TEST(CampaignData, ValidateListsAMissingResidentOnce)
+{
+    CCampaignData c;
+    auto* pCity = new CCastle;
+    c.GetCastles().AddTail(pCity);
+    CPerson* pListed = c.NewPerson();
+    CPerson* pMissing = c.NewPerson();
+    CPerson* pWithoutCity = c.NewPerson();
+    for (CPerson* p : {pListed, pMissing, pWithoutCity})
+        p->SetJob(PERSON_JOB_OFFICER);
+    pListed->SetBaseCityLink(pCity);
+    pMissing->SetBaseCityLink(pCity);
+    pCity->GetResidentList().AddTail(pListed);
+    c.GetPersons().AddTail(pMissing); // listed twice
+    c.Validate();
+    std::vector<const CPerson*> residents(pCity->GetResidentList().begin(), pCity->GetResidentList().end());
+    EXPECT_EQ(residents, (std::vector<const CPerson*>{pListed, pMissing}));
+}
+
 TEST(CampaignData, OwnFieldsRoundTripAndFailCleanly)
 {
     CCampaignData c(7);

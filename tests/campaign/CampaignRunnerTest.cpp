@@ -200,6 +200,38 @@ TEST(CampaignRunner, InvariantsNameWhatBroke)
     EXPECT_NE(error.find("job 128"), std::string::npos) << error;
 }
 
+// The person checks come in three groups (the list's entries, residence and family, figures and
+// memory); the breach reported is the first of the first group that has one, wherever it stands in
+// the list.
+TEST(CampaignRunner, PersonChecksReportTheFirstGroupThatBreaks)
+{
+    CCampaignRunner runner;
+    runner.Adopt(BuildKingdom(4));
+    CCampaignData& c = *runner.GetCampaign();
+    std::vector<CPerson*> based;
+    for (CPerson* p : c.GetPersons())
+        if (p->GetBaseCityLink() && p->GetId() != c.GetPlayerDeadRulerId())
+            based.push_back(p);
+    ASSERT_GE(based.size(), 4u);
+    std::string error;
+    ASSERT_TRUE(CCampaignRunner::CheckPersons(c, error)) << error;
+
+    based[3]->m_nLoyalty = 101; // figures, late in the list
+    EXPECT_FALSE(CCampaignRunner::CheckPersons(c, error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    based[2]->m_nLoyalty = 102; // an earlier one is named
+    EXPECT_FALSE(CCampaignRunner::CheckPersons(c, error));
+    EXPECT_NE(error.find("loyalty 102"), std::string::npos) << error;
+
+    based[1]->GetBaseCityLink()->GetResidentList().Remove(based[1]); // residence, before both
+    EXPECT_FALSE(CCampaignRunner::CheckPersons(c, error));
+    EXPECT_NE(error.find("not among the residents"), std::string::npos) << error;
+
+    based.back()->m_nStatus = -1; // the list's entries, last in the list
+    EXPECT_FALSE(CCampaignRunner::CheckPersons(c, error));
+    EXPECT_NE(error.find("is dead"), std::string::npos) << error;
+}
+
 TEST(CampaignRunner, LoadFailsClearly)
 {
     CCampaignRunner runner;
