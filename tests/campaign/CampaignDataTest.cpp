@@ -292,7 +292,7 @@ TEST(CampaignData, ValidateListsAMissingResidentOnce)
 {
     CCampaignData c;
     auto* pCity = new CCastle;
-    c.GetCastles().AddTail(pCity);
+    c.GetCastles().Add(pCity);
     CPerson* pListed = c.NewPerson();
     CPerson* pMissing = c.NewPerson();
     CPerson* pWithoutCity = c.NewPerson();
