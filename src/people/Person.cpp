@@ -141,7 +141,7 @@ void CPerson::SetDefaults()
     m_bSpouseRequest = 0;
     m_nTravelDestinationId = -1;
     m_pCampaign = nullptr;
-    NoteMilitaryChange();
+    NoteOwnMilitaryChange();
 }
 
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)
@@ -418,7 +418,7 @@ bool CPerson::Read(CMyFile& file)
         return false;
     }
     const int v = nVersion;
-    NoteMilitaryChange(); // the counted fields are read below
+    NoteOwnMilitaryChange(); // the counted fields are read below
     m_StoredIdList.Clear();
     m_pIdValueList->Clear();
     m_HistoryIds.Clear();
