@@ -261,7 +261,8 @@ private:
     // True when no general's counted fields changed since the person counter stood at nCount
     // (CPerson::GetMilitaryRevision): the kept figures below are keyed on their own generals, so a
     // change of another army's general leaves them standing.
-    bool GeneralsUnchangedSince(uint64_t nCount) const;
+    // nCount moves up to the counter's value when true (the figure stays valid from then on).
+    bool GeneralsUnchangedSince(uint64_t& nCount) const;
     // What GetKeptRouteSupplyRequirement found and what it found it from; not stored.
     struct SKeptRequirement
     {

@@ -176,11 +176,15 @@ int32_t CWorldArmy::GetRouteSupplyRequirement() const
     return WasClampToInt32(static_cast<int64_t>(WLIB_Round(GetRouteTravelCost())) + GetSupplyNeed());
 }
 
-bool CWorldArmy::GeneralsUnchangedSince(uint64_t nCount) const
+bool CWorldArmy::GeneralsUnchangedSince(uint64_t& nCount) const
 {
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    if (nNow == nCount)
+        return true;
     for (const CPerson* p : m_Generals)
         if (p && p->GetMilitaryRevision() > nCount)
             return false;
+    nCount = nNow;
     return true;
 }
 
