@@ -196,12 +196,14 @@ public:
     // the camp, or the scope was opened again. In check mode a kept answer is compared with the
     // literal one.
     bool GetKeptRouteSupplyRequirement(int32_t& nRequirement) const;
-    // GetUnitCount kept the same way while the look-ups answer, found again when the generals list
-    // or a general's counted fields changed or the scope was opened again (literal otherwise).
+    // GetUnitCount kept while the look-ups answer (literal otherwise), found again when the generals
+    // list or a general's counted fields changed. Everything it reads is counted, so the answer
+    // outlives the scope (a turn) it was found in.
     int32_t GetKeptUnitCount() const;
-    // GetStrength kept the same way, found again also when a person's id (the leader is found by id),
-    // a general's alive flag, skills or campaign, or a city's civilisation (CCastle::GetCivilizationChangeCount: the base
-    // cities price the units) changed, or the leader id or morale differ.
+    // GetStrength kept the same way (also across scopes), found again also when a person's id (the
+    // leader is found by id), a general's alive flag, skills or campaign, a city's civilisation
+    // (CCastle::GetCivilizationChangeCount: the base cities price the units) or the person links
+    // (CPerson::GetMilitaryEpoch) changed, or the leader id or morale differ.
     int32_t GetKeptStrength() const;
     // Supplies and every general's soldiers lose the fraction; true when a general keeps soldiers.
     bool SufferLosses(double dFraction, bool bMayDie);
@@ -295,7 +297,6 @@ private:
         uint64_t nPersonEpoch = 0;
         uint64_t nGeneralRewrites = 0;
         size_t nGenerals = 0;
-        uint64_t nOpenings = 0;
         int32_t nCount = 0;
     };
     mutable SKeptUnitCount m_KeptUnitCount;
@@ -308,7 +309,6 @@ private:
         uint64_t nCivilizationChanges = 0;
         uint64_t nGeneralRewrites = 0;
         size_t nGenerals = 0;
-        uint64_t nOpenings = 0;
         int32_t nLeaderId = 0;
         int32_t nMorale = 0;
         int32_t nStrength = 0;
@@ -316,7 +316,7 @@ private:
         {
             return nPersonEpoch == o.nPersonEpoch && nIdChanges == o.nIdChanges &&
                    nCivilizationChanges == o.nCivilizationChanges && nGeneralRewrites == o.nGeneralRewrites &&
-                   nGenerals == o.nGenerals && nOpenings == o.nOpenings && nLeaderId == o.nLeaderId &&
+                   nGenerals == o.nGenerals && nLeaderId == o.nLeaderId &&
                    nMorale == o.nMorale;
         }
     };

@@ -243,9 +243,8 @@ int32_t CWorldArmy::GetKeptUnitCount() const
     const uint64_t nPersonEpoch = CPerson::GetMilitaryEpoch();
     const uint64_t nRewrites = m_Generals.GetRewriteCount();
     const size_t nGenerals = m_Generals.GetEntries().size();
-    const uint64_t nOpenings = reach.GetOpenings();
     if (kept.bValid && kept.nPersonEpoch == nPersonEpoch && kept.nGeneralRewrites == nRewrites &&
-        kept.nGenerals == nGenerals && kept.nOpenings == nOpenings && GeneralsUnchangedSince(kept.nPersonChanges))
+        kept.nGenerals == nGenerals && GeneralsUnchangedSince(kept.nPersonChanges))
     {
         if (reach.IsChecking())
         {
@@ -260,7 +259,6 @@ int32_t CWorldArmy::GetKeptUnitCount() const
     kept.nPersonEpoch = nPersonEpoch;
     kept.nGeneralRewrites = nRewrites;
     kept.nGenerals = nGenerals;
-    kept.nOpenings = nOpenings;
     kept.bValid = true;
     return kept.nCount;
 }
@@ -281,7 +279,6 @@ int32_t CWorldArmy::GetKeptStrength() const
     key.nCivilizationChanges = CCastle::GetCivilizationChangeCount();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
     key.nGenerals = m_Generals.GetEntries().size();
-    key.nOpenings = reach.GetOpenings();
     key.nLeaderId = m_nLeaderId;
     key.nMorale = m_nMorale;
     SKeptStrength& kept = m_KeptStrength;

@@ -41,10 +41,11 @@ CPerson::CPerson(bool bReset)
     SetDefaults();
 }
 
-// A person leaving changes the lists that held him: counted like a change of his fields.
+// A person leaving changes the lists that held him: counted like a change of his fields (in the
+// counter only, see GetMilitaryEpoch).
 CPerson::~CPerson()
 {
-    NoteMilitaryChange();
+    s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CPerson::SetDefaults()

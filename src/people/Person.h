@@ -329,8 +329,8 @@ public:
     // the count is the same. The counter is shared by every campaign of the process, so a change in
     // one campaign only makes another recompute what it kept.
     static uint64_t GetMilitaryChangeCount() { return s_nMilitaryChanges.load(std::memory_order_relaxed); }
-    // A change that is no one person's (a person leaving, the campaign's person links replaced) is
-    // counted here and in GetMilitaryEpoch.
+    // A change of what every person's figures read (the campaign's person links replaced) is counted
+    // here and in GetMilitaryEpoch.
     static void NoteMilitaryChange()
     {
         s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed);
@@ -339,7 +339,9 @@ public:
     // The finer key: each person's last counted change takes the counter's new value as his revision
     // (GetMilitaryRevision; a person just made or read takes a new one). A figure found from some
     // persons' counted fields when the counter stood at T stays valid while each of them has a
-    // revision of at most T and the epoch (the changes that are no one person's) is the same.
+    // revision of at most T and the epoch is the same. A person leaving is counted in the counter
+    // only: the lists that held him change (and count their rewrites), and a person made later in
+    // his place takes a new revision.
     static uint64_t GetMilitaryEpoch() { return s_nMilitaryEpoch.load(std::memory_order_relaxed); }
     uint64_t GetMilitaryRevision() const { return m_nMilitaryRevision; }
     // StoreSoldierCount and StoreUnitType store the value only; SetSoldierCount and SetUnitType also
