@@ -33,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -655,8 +656,9 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
 
 // An army's kept soldiers and strength are keyed on its own generals: a change of another army's
 // general leaves them kept (answered without finding them again), a change of its own general finds
-// them afresh. A city's kept land reserve strength follows its best candidate's skill, a reserve
-// count and the base city's civilisation. Every answer is the literal one.
+// them afresh, and they outlive the scope they were found in. A city's kept land reserve strength
+// follows its best candidate's skill, a reserve count and the base city's civilisation. Every answer
+// is the literal one.
 TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
 {
     CCampaignRunner runner;
@@ -665,7 +667,8 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
     reach.SetMode(CArmyReachIndex::MODE_CHECK);
-    CArmyReachIndex::CScope scope(reach);
+    std::optional<CArmyReachIndex::CScope> scope;
+    scope.emplace(reach);
     std::vector<CWorldArmy*> armies;
     for (CWorldArmy* p : c.GetWorldArmies())
         if (p && p->m_Generals.GetCount() >= 1 && armies.size() < 2)
@@ -700,6 +703,12 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
     EXPECT_FALSE(answeredKept(soldiers(a), a.GetUnitCount(), "soldiers after its own general's soldiers"));
     EXPECT_FALSE(answeredKept(strength(a), a.GetStrength(), "strength after its own general's soldiers"));
     EXPECT_TRUE(answeredKept(strength(a), a.GetStrength(), "strength kept again"));
+    scope.reset();
+    scope.emplace(reach);
+    EXPECT_TRUE(answeredKept(strength(a), a.GetStrength(), "strength in the next scope"));
+    EXPECT_TRUE(answeredKept(soldiers(a), a.GetUnitCount(), "soldiers in the next scope"));
+    a.m_nMorale = a.m_nMorale == 100 ? 10 : 100;
+    EXPECT_FALSE(answeredKept(strength(a), a.GetStrength(), "strength after the morale changed"));
 
     CCastle* pCity = nullptr;
     for (CCastle* p : c.GetCastles())
