@@ -281,8 +281,8 @@ public:
     // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
     // While the campaign's kept look-ups answer, the land strength is kept and found again only when
     // the best candidate, his counted fields (CPerson::GetMilitaryRevision: skills, base city, campaign),
-    // a reserve count, a city's civilisation or the person links changed, or the scope was opened
-    // again; in check mode every kept answer is compared with the sum.
+    // a reserve count, a city's civilisation or the person links changed (across scopes too); in
+    // check mode every kept answer is compared with the sum.
     int32_t GetReserveStrength(int32_t nKind) const;
     int32_t GetReserveStrengthLiterally(int32_t nKind) const; // the sum
     // Among the residents with a post here that are neither ruling family nor palace post holders, the
@@ -613,7 +613,6 @@ public:
         uint64_t nPersonChanges = 0; // the person counter when found
         uint64_t nPersonEpoch = 0;
         uint64_t nCivilizationChanges = 0;
-        uint64_t nOpenings = 0;
         int32_t anCounts[5] = {};
         int32_t nStrength = 0;
     };

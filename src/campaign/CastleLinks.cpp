@@ -462,18 +462,18 @@ int32_t CCastle::GetReserveStrength(int32_t nKind) const
     if (nKind != 0 || !pReach || !pReach->IsAnswering())
         return GetReserveStrengthLiterally(nKind);
     // The sum reads the best candidate's skills, base city (its civilisation prices the units) and
-    // campaign (the person links), and the five reserve counts.
+    // campaign (the person links), and the five reserve counts: all counted or compared, so the
+    // answer outlives the scope it was found in (the candidate is found by his own rule).
     const CPerson* p = GetBestCandidatePerson();
     SKeptReserve& kept = m_KeptReserve;
     const uint64_t nEpoch = CPerson::GetMilitaryEpoch();
     const uint64_t nCivilizationChanges = GetCivilizationChangeCount();
-    const uint64_t nOpenings = pReach->GetOpenings();
     int32_t anCounts[5];
     int i = 0;
     for (int t : {1, 0, 2, 4, 6})
         anCounts[i++] = m_Resources.GetReserveCount(t);
     if (kept.bValid && kept.pPerson == p && kept.nPersonEpoch == nEpoch &&
-        kept.nCivilizationChanges == nCivilizationChanges && kept.nOpenings == nOpenings &&
+        kept.nCivilizationChanges == nCivilizationChanges &&
         std::equal(std::begin(anCounts), std::end(anCounts), std::begin(kept.anCounts)) &&
         (!p || p->GetMilitaryRevision() <= kept.nPersonChanges))
     {
@@ -490,7 +490,6 @@ int32_t CCastle::GetReserveStrength(int32_t nKind) const
     kept.nPersonChanges = CPerson::GetMilitaryChangeCount();
     kept.nPersonEpoch = nEpoch;
     kept.nCivilizationChanges = nCivilizationChanges;
-    kept.nOpenings = nOpenings;
     std::copy(std::begin(anCounts), std::end(anCounts), std::begin(kept.anCounts));
     kept.nStrength = GetReserveStrengthLiterally(0);
     kept.bValid = true;

@@ -733,6 +733,9 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
         pBase->SetStoredCivilization(pBase->GetStoredCivilization() % 8 + 1);
         expectTheSum("the base city's civilisation");
     }
+    scope.reset();
+    scope.emplace(reach);
+    expectTheSum("in the next scope");
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
 }
 
