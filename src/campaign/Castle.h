@@ -280,7 +280,12 @@ public:
     double GetForceRatio(int32_t nRadius);
     // Reserve strength: kind 0 land (heavy and light infantry, cavalry, archers, elephants), 1 naval,
     // weighed by the best candidate person's unit strength (plain counts without one); other kinds 0.
+    // While the campaign's kept look-ups answer, the land strength is kept and found again only when
+    // the best candidate, his counted fields (CPerson::GetMilitaryRevision: skills, base city, campaign),
+    // a reserve count, a city's civilisation or the person links changed (across scopes too); in
+    // check mode every kept answer is compared with the sum.
     int32_t GetReserveStrength(int32_t nKind) const;
+    int32_t GetReserveStrengthLiterally(int32_t nKind) const; // the sum
     // Among the residents with a post here that are neither ruling family nor palace post holders, the
     // one of the highest job rank (the first of equals); null for none. While the campaign's kept
     // look-ups answer (CArmyReachIndex::IsAnswering) the answer is kept and found again only when the
@@ -606,6 +611,18 @@ public:
         CPerson* pPerson = nullptr;
     };
     mutable SKeptCandidate m_KeptCandidate;
+    // The kept land reserve strength (GetReserveStrength(0)) and what it was found from; not saved.
+    struct SKeptReserve
+    {
+        bool bValid = false;
+        const CPerson* pPerson = nullptr;
+        uint64_t nPersonChanges = 0; // the person counter when found
+        uint64_t nPersonEpoch = 0;
+        uint64_t nCivilizationChanges = 0;
+        int32_t anCounts[5] = {};
+        int32_t nStrength = 0;
+    };
+    mutable SKeptReserve m_KeptReserve;
 
     // Stored links of a city read from a file, until ConvertLinkIDsToRealPointers.
     int32_t m_nStoredOwnerNationId = -1;

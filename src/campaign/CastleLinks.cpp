@@ -458,6 +458,46 @@ CPerson* CCastle::FindBestCandidatePerson() const
 
 int32_t CCastle::GetReserveStrength(int32_t nKind) const
 {
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    if (nKind != 0 || !pReach || !pReach->IsAnswering())
+        return GetReserveStrengthLiterally(nKind);
+    // The sum reads the best candidate's skills, base city (its civilisation prices the units) and
+    // campaign (the person links), and the five reserve counts: all counted or compared, so the
+    // answer outlives the scope it was found in (the candidate is found by his own rule).
+    const CPerson* p = GetBestCandidatePerson();
+    SKeptReserve& kept = m_KeptReserve;
+    const uint64_t nEpoch = CPerson::GetMilitaryEpoch();
+    const uint64_t nCivilizationChanges = GetCivilizationChangeCount();
+    int32_t anCounts[5];
+    int i = 0;
+    for (int t : {1, 0, 2, 4, 6})
+        anCounts[i++] = m_Resources.GetReserveCount(t);
+    if (kept.bValid && kept.pPerson == p && kept.nPersonEpoch == nEpoch &&
+        kept.nCivilizationChanges == nCivilizationChanges &&
+        std::equal(std::begin(anCounts), std::end(anCounts), std::begin(kept.anCounts)) &&
+        (!p || p->GetMilitaryRevision() <= kept.nPersonChanges))
+    {
+        kept.nPersonChanges = CPerson::GetMilitaryChangeCount(); // valid from now on
+        if (pReach->IsChecking())
+        {
+            pReach->NoteChecked();
+            if (GetReserveStrengthLiterally(0) != kept.nStrength)
+                pReach->NoteMismatch("land reserve strength of city " + std::to_string(m_nId));
+        }
+        return kept.nStrength;
+    }
+    kept.pPerson = p;
+    kept.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    kept.nPersonEpoch = nEpoch;
+    kept.nCivilizationChanges = nCivilizationChanges;
+    std::copy(std::begin(anCounts), std::end(anCounts), std::begin(kept.anCounts));
+    kept.nStrength = GetReserveStrengthLiterally(0);
+    kept.bValid = true;
+    return kept.nStrength;
+}
+
+int32_t CCastle::GetReserveStrengthLiterally(int32_t nKind) const
+{
     const CPerson* p = GetBestCandidatePerson();
     const CCastleResource& r = m_Resources;
     int64_t nSum = 0;

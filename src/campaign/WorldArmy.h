@@ -191,17 +191,19 @@ public:
     // answer (CArmyReachIndex::IsAnswering): false (nothing written) otherwise and for an army whose
     // route has a stretch to cost (its cost weighs threats and foreign ground along the way). Found
     // again when anything it reads changed: the generals list (CPersonList::GetRewriteCount and its
-    // length), a person's soldiers or unit type (CPerson::GetMilitaryChangeCount), a city's owner
+    // length), a general's soldiers or unit type (CPerson::GetMilitaryRevision), a city's owner
     // (CCastle::GetOwnerChangeCount), the pricing city and its civilisation, the nation, the position,
     // the camp, or the scope was opened again. In check mode a kept answer is compared with the
     // literal one.
     bool GetKeptRouteSupplyRequirement(int32_t& nRequirement) const;
-    // GetUnitCount kept the same way while the look-ups answer, found again when the generals list
-    // or a person's counted fields changed or the scope was opened again (literal otherwise).
+    // GetUnitCount kept while the look-ups answer (literal otherwise), found again when the generals
+    // list or a general's counted fields changed. Everything it reads is counted, so the answer
+    // outlives the scope (a turn) it was found in.
     int32_t GetKeptUnitCount() const;
-    // GetStrength kept the same way, found again also when a person's id (the leader is found by id),
-    // alive flag, campaign or a city's civilisation (CCastle::GetCivilizationChangeCount: the base
-    // cities price the units) changed, or the leader id or morale differ.
+    // GetStrength kept the same way (also across scopes), found again also when a person's id (the
+    // leader is found by id), a general's alive flag, skills or campaign, a city's civilisation
+    // (CCastle::GetCivilizationChangeCount: the base cities price the units) or the person links
+    // (CPerson::GetMilitaryEpoch) changed, or the leader id or morale differ.
     int32_t GetKeptStrength() const;
     // Supplies and every general's soldiers lose the fraction; true when a general keeps soldiers.
     bool SufferLosses(double dFraction, bool bMayDie);
@@ -258,11 +260,17 @@ public:
     int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
 
 private:
+    // True when no general's counted fields changed since the person counter stood at nCount
+    // (CPerson::GetMilitaryRevision): the kept figures below are keyed on their own generals, so a
+    // change of another army's general leaves them standing.
+    // nCount moves up to the counter's value when true (the figure stays valid from then on).
+    bool GeneralsUnchangedSince(uint64_t& nCount) const;
     // What GetKeptRouteSupplyRequirement found and what it found it from; not stored.
     struct SKeptRequirement
     {
         bool bValid = false;
-        uint64_t nPersonChanges = 0;
+        uint64_t nPersonChanges = 0; // the person counter when found
+        uint64_t nPersonEpoch = 0;
         uint64_t nOwnerChanges = 0;
         uint64_t nGeneralRewrites = 0;
         size_t nGenerals = 0;
@@ -275,7 +283,7 @@ private:
         int32_t nRequirement = 0;
         bool SameInputs(const SKeptRequirement& o) const
         {
-            return nPersonChanges == o.nPersonChanges && nOwnerChanges == o.nOwnerChanges &&
+            return nPersonEpoch == o.nPersonEpoch && nOwnerChanges == o.nOwnerChanges &&
                    nGeneralRewrites == o.nGeneralRewrites && nGenerals == o.nGenerals && nOpenings == o.nOpenings &&
                    pPricingCity == o.pPricingCity && nCivilization == o.nCivilization && pNation == o.pNation &&
                    ptPosition == o.ptPosition && bEncamped == o.bEncamped;
@@ -285,30 +293,30 @@ private:
     struct SKeptUnitCount
     {
         bool bValid = false;
-        uint64_t nPersonChanges = 0;
+        uint64_t nPersonChanges = 0; // the person counter when found
+        uint64_t nPersonEpoch = 0;
         uint64_t nGeneralRewrites = 0;
         size_t nGenerals = 0;
-        uint64_t nOpenings = 0;
         int32_t nCount = 0;
     };
     mutable SKeptUnitCount m_KeptUnitCount;
     struct SKeptStrength
     {
         bool bValid = false;
-        uint64_t nPersonChanges = 0;
+        uint64_t nPersonChanges = 0; // the person counter when found
+        uint64_t nPersonEpoch = 0;
         uint64_t nIdChanges = 0;
         uint64_t nCivilizationChanges = 0;
         uint64_t nGeneralRewrites = 0;
         size_t nGenerals = 0;
-        uint64_t nOpenings = 0;
         int32_t nLeaderId = 0;
         int32_t nMorale = 0;
         int32_t nStrength = 0;
         bool SameInputs(const SKeptStrength& o) const
         {
-            return nPersonChanges == o.nPersonChanges && nIdChanges == o.nIdChanges &&
+            return nPersonEpoch == o.nPersonEpoch && nIdChanges == o.nIdChanges &&
                    nCivilizationChanges == o.nCivilizationChanges && nGeneralRewrites == o.nGeneralRewrites &&
-                   nGenerals == o.nGenerals && nOpenings == o.nOpenings && nLeaderId == o.nLeaderId &&
+                   nGenerals == o.nGenerals && nLeaderId == o.nLeaderId &&
                    nMorale == o.nMorale;
         }
     };

@@ -176,6 +176,18 @@ int32_t CWorldArmy::GetRouteSupplyRequirement() const
     return WasClampToInt32(static_cast<int64_t>(WLIB_Round(GetRouteTravelCost())) + GetSupplyNeed());
 }
 
+bool CWorldArmy::GeneralsUnchangedSince(uint64_t& nCount) const
+{
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    if (nNow == nCount)
+        return true;
+    for (const CPerson* p : m_Generals)
+        if (p && p->GetMilitaryRevision() > nCount)
+            return false;
+    nCount = nNow;
+    return true;
+}
+
 bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
 {
     if (!m_pCampaign)
@@ -188,6 +200,7 @@ bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
     // the position (their owners) and the camp.
     SKeptRequirement key;
     key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
     key.nOwnerChanges = CCastle::GetOwnerChangeCount();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
     key.nGenerals = m_Generals.GetEntries().size();
@@ -200,7 +213,7 @@ bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
     key.ptPosition = m_ptPosition;
     key.bEncamped = m_bEncamped;
     SKeptRequirement& kept = m_KeptRequirement;
-    if (kept.bValid && kept.SameInputs(key))
+    if (kept.bValid && kept.SameInputs(key) && GeneralsUnchangedSince(kept.nPersonChanges))
     {
         if (reach.IsChecking())
         {
@@ -227,11 +240,11 @@ int32_t CWorldArmy::GetKeptUnitCount() const
         return GetUnitCount();
     SKeptUnitCount& kept = m_KeptUnitCount;
     const uint64_t nPersonChanges = CPerson::GetMilitaryChangeCount();
+    const uint64_t nPersonEpoch = CPerson::GetMilitaryEpoch();
     const uint64_t nRewrites = m_Generals.GetRewriteCount();
     const size_t nGenerals = m_Generals.GetEntries().size();
-    const uint64_t nOpenings = reach.GetOpenings();
-    if (kept.bValid && kept.nPersonChanges == nPersonChanges && kept.nGeneralRewrites == nRewrites &&
-        kept.nGenerals == nGenerals && kept.nOpenings == nOpenings)
+    if (kept.bValid && kept.nPersonEpoch == nPersonEpoch && kept.nGeneralRewrites == nRewrites &&
+        kept.nGenerals == nGenerals && GeneralsUnchangedSince(kept.nPersonChanges))
     {
         if (reach.IsChecking())
         {
@@ -243,9 +256,9 @@ int32_t CWorldArmy::GetKeptUnitCount() const
     }
     kept.nCount = GetUnitCount();
     kept.nPersonChanges = nPersonChanges;
+    kept.nPersonEpoch = nPersonEpoch;
     kept.nGeneralRewrites = nRewrites;
     kept.nGenerals = nGenerals;
-    kept.nOpenings = nOpenings;
     kept.bValid = true;
     return kept.nCount;
 }
@@ -261,15 +274,15 @@ int32_t CWorldArmy::GetKeptStrength() const
     // civilisation, campaign), the leader by id and his leadership, and the morale.
     SKeptStrength key;
     key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
     key.nIdChanges = CPerson::GetIdChangeCount();
     key.nCivilizationChanges = CCastle::GetCivilizationChangeCount();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
     key.nGenerals = m_Generals.GetEntries().size();
-    key.nOpenings = reach.GetOpenings();
     key.nLeaderId = m_nLeaderId;
     key.nMorale = m_nMorale;
     SKeptStrength& kept = m_KeptStrength;
-    if (kept.bValid && kept.SameInputs(key))
+    if (kept.bValid && kept.SameInputs(key) && GeneralsUnchangedSince(kept.nPersonChanges))
     {
         if (reach.IsChecking())
         {

@@ -13,6 +13,7 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -317,6 +318,40 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
     f.nSoldiers = PlanClampSum(soldiers);
     return f;
 }
+// CNation::IsArmyNearCities over the positions of a nation's border and inland cities, taken once
+// for the assessment's walk over the armies (nothing in that walk moves a city or changes the lists).
+class CNearCities
+{
+public:
+    CNearCities(const CNation& nation, int32_t nDistance) : m_nDistance(nDistance)
+    {
+        for (const CNation::CityLinks* pList : {&nation.GetBorderCities(), &nation.GetInlandCities()})
+            for (const auto& e : *pList)
+                if (e.pObject)
+                    m_positions.push_back(e.pObject->GetPosition());
+    }
+    bool IsNear(const CWorldArmy& army) const
+    {
+        const CPt2i a = army.GetPosition();
+        for (const CPt2i& c : m_positions)
+        {
+            // A city a whole distance or more away along either axis is not near: its distance is at
+            // least that, and (the axes well within int32) rounds to no less.
+            const int64_t dx = std::abs(static_cast<int64_t>(a.x) - c.x);
+            const int64_t dy = std::abs(static_cast<int64_t>(a.y) - c.y);
+            if (m_nDistance > 0 && dx < (int64_t{1} << 29) && dy < (int64_t{1} << 29) &&
+                (dx >= m_nDistance || dy >= m_nDistance))
+                continue;
+            if (WLIB_Round(WLIB_Distance(c.x, c.y, a.x, a.y)) < m_nDistance)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<CPt2i> m_positions;
+    int32_t m_nDistance;
+};
 } // namespace
 
 void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
@@ -361,6 +396,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     //    the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the literal walk).
     std::unordered_map<int32_t, std::vector<const CWorldArmy*>> armiesByNation; // looked up, never walked
     const std::unordered_map<int32_t, std::vector<const CWorldArmy*>>* pArmiesByNation = nullptr;
+    const CNearCities nearCities(*this, 500);
     if (bKeep)
     {
         for (const auto& e : plan.GetAllArmies())
@@ -386,7 +422,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
             const auto it = pArmiesByNation->find(pOther->GetId());
             if (it != pArmiesByNation->end())
                 for (const CWorldArmy* pArmy : it->second)
-                    if (IsArmyNearCities(pArmy, 500))
+                    if (nearCities.IsNear(*pArmy))
                         plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetKeptStrength());
             continue;
         }

@@ -41,10 +41,11 @@ CPerson::CPerson(bool bReset)
     SetDefaults();
 }
 
-// A person leaving changes the lists that held him: counted like a change of his fields.
+// A person leaving changes the lists that held him: counted like a change of his fields (in the
+// counter only, see GetMilitaryEpoch).
 CPerson::~CPerson()
 {
-    NoteMilitaryChange();
+    s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CPerson::SetDefaults()
@@ -141,7 +142,7 @@ void CPerson::SetDefaults()
     m_bSpouseRequest = 0;
     m_nTravelDestinationId = -1;
     m_pCampaign = nullptr;
-    NoteMilitaryChange();
+    NoteOwnMilitaryChange();
 }
 
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)
@@ -418,7 +419,7 @@ bool CPerson::Read(CMyFile& file)
         return false;
     }
     const int v = nVersion;
-    NoteMilitaryChange(); // the counted fields are read below
+    NoteOwnMilitaryChange(); // the counted fields are read below
     m_StoredIdList.Clear();
     m_pIdValueList->Clear();
     m_HistoryIds.Clear();

@@ -329,7 +329,21 @@ public:
     // the count is the same. The counter is shared by every campaign of the process, so a change in
     // one campaign only makes another recompute what it kept.
     static uint64_t GetMilitaryChangeCount() { return s_nMilitaryChanges.load(std::memory_order_relaxed); }
-    static void NoteMilitaryChange() { s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed); }
+    // A change of what every person's figures read (the campaign's person links replaced) is counted
+    // here and in GetMilitaryEpoch.
+    static void NoteMilitaryChange()
+    {
+        s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed);
+        s_nMilitaryEpoch.fetch_add(1, std::memory_order_relaxed);
+    }
+    // The finer key: each person's last counted change takes the counter's new value as his revision
+    // (GetMilitaryRevision; a person just made or read takes a new one). A figure found from some
+    // persons' counted fields when the counter stood at T stays valid while each of them has a
+    // revision of at most T and the epoch is the same. A person leaving is counted in the counter
+    // only: the lists that held him change (and count their rewrites), and a person made later in
+    // his place takes a new revision.
+    static uint64_t GetMilitaryEpoch() { return s_nMilitaryEpoch.load(std::memory_order_relaxed); }
+    uint64_t GetMilitaryRevision() const { return m_nMilitaryRevision; }
     // StoreSoldierCount and StoreUnitType store the value only; SetSoldierCount and SetUnitType also
     // mark the person changed while the world map is current.
     void StoreSoldierCount(int32_t n) { StoreCounted(m_nSoldiers, n); }
@@ -451,6 +465,7 @@ public:
     static inline std::atomic<uint64_t> s_nIdChanges{0};
     static inline std::atomic<uint64_t> s_nUnlinkedNationChanges{0};
     static inline std::atomic<uint64_t> s_nMilitaryChanges{0};
+    static inline std::atomic<uint64_t> s_nMilitaryEpoch{0};
     int32_t m_nMale;                       // 1 male, 0 female
     int32_t m_nBirthYear;
     int32_t m_nDrawn0To3;
@@ -519,13 +534,19 @@ public:
 
 private:
     void SetDefaults();
+    // Counts a change of this person's counted fields: the counter and his revision.
+    void NoteOwnMilitaryChange()
+    {
+        m_nMilitaryRevision = s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
     template <class T>
-    static void StoreCounted(T& field, T value)
+    void StoreCounted(T& field, T value)
     {
         if (field != value)
-            NoteMilitaryChange();
+            NoteOwnMilitaryChange();
         field = value;
     }
+    uint64_t m_nMilitaryRevision = 0; // not stored: see GetMilitaryRevision
 };
 
 // The portrait files of a game folder: "*.bmp" without the tiny and mini variants, sorted without

@@ -235,10 +235,10 @@ CPerson* CPerson::CreateChild(int32_t nAge)
     {
         if (pCity)
             pCity->GetGeneralList().Remove(pChild, false);
-        pChild->m_nJob = PERSON_JOB_DEPENDANT;
+        pChild->SetJob(PERSON_JOB_DEPENDANT);
     }
     else
-        pChild->m_nJob = PERSON_JOB_OFFICER;
+        pChild->SetJob(PERSON_JOB_OFFICER);
     if (InWorldMode())
         pChild->MarkChanged();
     pChild->m_nMotherId = pMother->GetId();

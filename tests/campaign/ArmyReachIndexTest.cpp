@@ -33,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -651,6 +652,91 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
         << "a costed route is found afresh every time";
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     EXPECT_GT(reach.GetChecks(), 0);
+}
+
+// An army's kept soldiers and strength are keyed on its own generals: a change of another army's
+// general leaves them kept (answered without finding them again), a change of its own general finds
+// them afresh, and they outlive the scope they were found in. A city's kept land reserve strength
+// follows its best candidate's skill, a reserve count and the base city's civilisation. Every answer
+// is the literal one.
+TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    std::optional<CArmyReachIndex::CScope> scope;
+    scope.emplace(reach);
+    std::vector<CWorldArmy*> armies;
+    for (CWorldArmy* p : c.GetWorldArmies())
+        if (p && p->m_Generals.GetCount() >= 1 && armies.size() < 2)
+            armies.push_back(p);
+    ASSERT_EQ(armies.size(), 2u);
+    CWorldArmy& a = *armies[0];
+    CWorldArmy& b = *armies[1];
+    CPerson* pOther = b.m_Generals.GetAt(1);
+    CPerson* pOwn = a.m_Generals.GetAt(1);
+    ASSERT_TRUE(pOther && pOwn && pOther != pOwn);
+    // Whether a call answered from what was kept: only a kept answer is counted as checked.
+    auto answeredKept = [&reach](const std::function<int32_t()>& kept, int32_t nLiteral, const char* what) {
+        const int64_t nBefore = reach.GetChecks();
+        EXPECT_EQ(kept(), nLiteral) << what;
+        return reach.GetChecks() > nBefore;
+    };
+    auto strength = [](CWorldArmy& army) { return [&army] { return army.GetKeptStrength(); }; };
+    auto soldiers = [](CWorldArmy& army) { return [&army] { return army.GetKeptUnitCount(); }; };
+    for (CWorldArmy* p : armies)
+    {
+        p->GetKeptStrength();
+        p->GetKeptUnitCount();
+    }
+    pOther->SetCombatSkill(pOther->GetCombatSkill() + 25);
+    pOther->StoreSoldierCount(pOther->GetSoldierCount() + 300);
+    EXPECT_TRUE(answeredKept(strength(a), a.GetStrength(), "strength after another army's general changed"));
+    EXPECT_TRUE(answeredKept(soldiers(a), a.GetUnitCount(), "soldiers after another army's general changed"));
+    EXPECT_FALSE(answeredKept(strength(b), b.GetStrength(), "strength after its own general changed"));
+    EXPECT_FALSE(answeredKept(soldiers(b), b.GetUnitCount(), "soldiers after its own general changed"));
+    EXPECT_TRUE(answeredKept(strength(b), b.GetStrength(), "strength found again, then kept"));
+    pOwn->StoreSoldierCount(pOwn->GetSoldierCount() + 300);
+    EXPECT_FALSE(answeredKept(soldiers(a), a.GetUnitCount(), "soldiers after its own general's soldiers"));
+    EXPECT_FALSE(answeredKept(strength(a), a.GetStrength(), "strength after its own general's soldiers"));
+    EXPECT_TRUE(answeredKept(strength(a), a.GetStrength(), "strength kept again"));
+    scope.reset();
+    scope.emplace(reach);
+    EXPECT_TRUE(answeredKept(strength(a), a.GetStrength(), "strength in the next scope"));
+    EXPECT_TRUE(answeredKept(soldiers(a), a.GetUnitCount(), "soldiers in the next scope"));
+    a.m_nMorale = a.m_nMorale == 100 ? 10 : 100;
+    EXPECT_FALSE(answeredKept(strength(a), a.GetStrength(), "strength after the morale changed"));
+
+    CCastle* pCity = nullptr;
+    for (CCastle* p : c.GetCastles())
+        if (p && !pCity && p->GetBestCandidatePerson() && p->GetReserveStrengthLiterally(0) > 0)
+            pCity = p;
+    ASSERT_NE(pCity, nullptr);
+    CPerson* pCandidate = pCity->GetBestCandidatePerson();
+    auto expectTheSum = [pCity](const char* what) {
+        EXPECT_EQ(pCity->GetReserveStrength(0), pCity->GetReserveStrengthLiterally(0)) << what;
+        EXPECT_EQ(pCity->GetReserveStrength(0), pCity->GetReserveStrengthLiterally(0)) << what << ", kept";
+    };
+    expectTheSum("at the start");
+    pCandidate->SetCombatSkill(pCandidate->GetCombatSkill() + 40);
+    expectTheSum("the candidate's combat skill");
+    for (int t : {1, 0, 2, 4, 6})
+    {
+        pCity->GetResources().SetReserveCount(t, pCity->GetResources().GetReserveCount(t) + 50 + t);
+        expectTheSum("a reserve count");
+    }
+    if (CCastle* pBase = pCandidate->GetBaseCityLink())
+    {
+        pBase->SetStoredCivilization(pBase->GetStoredCivilization() % 8 + 1);
+        expectTheSum("the base city's civilisation");
+    }
+    scope.reset();
+    scope.emplace(reach);
+    expectTheSum("in the next scope");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
 }
 
 // While a scope is open, a city's trade partners come from the trading nations' own cities, a
