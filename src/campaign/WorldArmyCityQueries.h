@@ -80,6 +80,31 @@ void CollectWithinMoveCost(const CCastleList& cities, const CPt2i& pt, int64_t n
             out.Add(pCity);
 }
 
+// One army of a threat search: it becomes the best when it stands within the city bound of one of the
+// cities and within the point bound of the point (priced by the first city), nearer the point than
+// the best so far (the earlier of equals stays).
+inline void ConsiderArmyNear(const CCastleList& cities, const CPt2i& pt, CWorldArmy* pArmy, int64_t nCityBound,
+                             int64_t nPointBound, CWorldArmy*& pBest, int64_t& nBest)
+{
+    bool bNearCity = false;
+    for (const CCastle* pCity : cities)
+        if (pCity && pCity->GetMoveCost(pArmy->GetPosition()) <= nCityBound)
+        {
+            bNearCity = true;
+            break;
+        }
+    if (!bNearCity)
+        return;
+    const int64_t n = cities.IsEmpty() ? 0 : (*cities.begin())->GetMoveCostBetween(pt, pArmy->GetPosition());
+    if (n > nPointBound)
+        return;
+    if (!pBest || n < nBest)
+    {
+        pBest = pArmy;
+        nBest = n;
+    }
+}
+
 // Among the armies of a kind (-1: any) that stand within the city bound of some listed city and
 // whose nation, when they have one, passes the relation mask toward the given nation: the one of the
 // least move cost from the point (the city owning the point's cell prices it), within the point
@@ -113,23 +138,7 @@ inline CWorldArmy* FindArmyNear(const CCastleList& cities, const CPt2i& pt, cons
                     continue;
             }
         }
-        bool bNearCity = false;
-        for (const CCastle* pCity : cities)
-            if (pCity && pCity->GetMoveCost(pArmy->GetPosition()) <= nCityBound)
-            {
-                bNearCity = true;
-                break;
-            }
-        if (!bNearCity)
-            continue;
-        const int64_t n = cities.IsEmpty() ? 0 : (*cities.begin())->GetMoveCostBetween(pt, pArmy->GetPosition());
-        if (n > nPointBound)
-            continue;
-        if (!pBest || n < nBest)
-        {
-            pBest = pArmy;
-            nBest = n;
-        }
+        ConsiderArmyNear(cities, pt, pArmy, nCityBound, nPointBound, pBest, nBest);
     }
     return pBest;
 }

@@ -70,6 +70,20 @@ const CArmyReachIndex::SOrdersTable* WaoTableFor(CCampaignData& campaign, const 
     return &cities == &campaign.GetCastles() ? campaign.GetArmyReach().GetOrdersTable(nation) : nullptr;
 }
 
+// Each city of the scope that the attack rules may weigh: in an orders pass only the campaign's cities
+// at war with the nation (listed once for all its armies), otherwise every city of the scope (the
+// rules test the war themselves).
+template <class Consider>
+void WaoForEachCityToAttack(CCampaignData& campaign, const CNation& nation, const CCastleList& scope, Consider consider)
+{
+    if (const CArmyReachIndex::SOrdersTable* pTable = WaoTableFor(campaign, nation, scope))
+        for (CCastle* pCity : pTable->warCities)
+            consider(pCity);
+    else
+        for (CCastle* pCity : scope)
+            consider(pCity);
+}
+
 // worldarmyrules::FindArmyNear among armies that passed its kind and relation filter already (an
 // orders table's threats, in the plan's order): the same tests of the cities and the point follow.
 CWorldArmy* WaoFindThreatAmong(const CCastleList& cities, const CPt2i& pt, const std::vector<CWorldArmy*>& armies,
@@ -78,25 +92,7 @@ CWorldArmy* WaoFindThreatAmong(const CCastleList& cities, const CPt2i& pt, const
     CWorldArmy* pBest = nullptr;
     int64_t nBest = 0;
     for (CWorldArmy* pArmy : armies)
-    {
-        bool bNearCity = false;
-        for (const CCastle* pCity : cities)
-            if (pCity && pCity->GetMoveCost(pArmy->GetPosition()) <= nCityBound)
-            {
-                bNearCity = true;
-                break;
-            }
-        if (!bNearCity)
-            continue;
-        const int64_t n = cities.IsEmpty() ? 0 : (*cities.begin())->GetMoveCostBetween(pt, pArmy->GetPosition());
-        if (n > nPointBound)
-            continue;
-        if (!pBest || n < nBest)
-        {
-            pBest = pArmy;
-            nBest = n;
-        }
-    }
+        worldarmyrules::ConsiderArmyNear(cities, pt, pArmy, nCityBound, nPointBound, pBest, nBest);
     return pBest;
 }
 
@@ -398,12 +394,7 @@ void CWorldArmy::AggressiveRule()
             targets.Add(pCity);
     };
     // In an orders pass the campaign's cities at war are listed once for all the nation's armies.
-    if (const CArmyReachIndex::SOrdersTable* pTable = WaoTableFor(*m_pCampaign, *pNation, scope))
-        for (CCastle* pCity : pTable->warCities)
-            consider(pCity);
-    else
-        for (CCastle* pCity : scope)
-            consider(pCity);
+    WaoForEachCityToAttack(*m_pCampaign, *pNation, scope, consider);
     if (targets.IsEmpty())
         if (CCastle* pNearest = worldarmyrules::FindNearestByMoveCost(scope, m_ptPosition))
             targets.Add(pNearest);
@@ -458,12 +449,7 @@ void CWorldArmy::PursueOrders()
         if (pCity && WaoOwnerAtWar(pNation, *pCity) && WaoEnemyStrength(*pCity) > WaoOwnStrength(*pCity) / 3)
             targets.Add(pCity);
     };
-    if (const CArmyReachIndex::SOrdersTable* pTable = WaoTableFor(*m_pCampaign, *pNation, scope))
-        for (CCastle* pCity : pTable->warCities)
-            consider(pCity);
-    else
-        for (CCastle* pCity : scope)
-            consider(pCity);
+    WaoForEachCityToAttack(*m_pCampaign, *pNation, scope, consider);
     if (EngageThreat(targets, 1800))
         return;
 

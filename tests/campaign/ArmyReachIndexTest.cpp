@@ -102,6 +102,21 @@ std::vector<uint8_t> BytesOf(CCampaignData& c)
     return *file.GetMemoryBytes();
 }
 
+// The generated campaign of 12 cities and three nations (seed 9) in the runner, its kept look-ups in
+// check mode (every kept answer compared with the literal one); false, with the failure noted, when it
+// could not be made.
+bool GenerateInCheckMode(CCampaignRunner& runner)
+{
+    std::string error;
+    if (!runner.Generate(12, 3, 9, error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    runner.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    return true;
+}
+
 } // namespace
 
 // The sample campaigns (every third in a short run, every one in a long run): the same turns, draws
@@ -344,11 +359,9 @@ TEST(ArmyReachIndex, ACostChangedBetweenTurnsIsSeenInTheNext)
 TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     EXPECT_EQ(c.GetNationPersons(1), nullptr);
     CArmyReachIndex::CScope scope(reach);
     auto expectSameAsList = [&c](const char* what) {
@@ -398,11 +411,9 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
 TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CArmyReachIndex::CScope scope(reach);
     ASSERT_GE(c.GetPersons().GetCount(), 10);
     CPerson* pSecond = c.GetPersons().GetAt(2);
@@ -453,11 +464,9 @@ TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
 TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CArmyReachIndex::CScope scope(reach);
     auto expectTheWalks = [&c](const char* what) {
         for (int pass = 0; pass < 2; ++pass) // found, then kept
@@ -507,11 +516,9 @@ TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
 TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CArmyReachIndex::CScope scope(reach);
     ASSERT_GE(c.GetPersons().GetCount(), 10);
     CPerson* pFirst = c.GetPersons().GetAt(1);
@@ -575,11 +582,9 @@ TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
 TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CArmyReachIndex::CScope scope(reach);
     auto kept = [](const CWorldArmy& army) {
         int32_t n = -1;
@@ -662,11 +667,9 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
 TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(12, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     std::optional<CArmyReachIndex::CScope> scope;
     scope.emplace(reach);
     std::vector<CWorldArmy*> armies;
