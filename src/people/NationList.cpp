@@ -14,6 +14,7 @@
 #include "people/Nation.h"
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <map>
 #include <memory>
@@ -324,10 +325,20 @@ void CNationList::InsertSorted(CNation* pNation, const KeyFn& key, bool bTiesBef
 
 void CNationList::SortBy(const KeyFn& key, bool bTiesBefore)
 {
-    const List copy = m_list;
+    // The order that inserting each nation in turn (InsertSorted) gives: the largest key first, equal
+    // keys in the list's order (with bTiesBefore, in reverse order), empty entries dropped. Each key
+    // is found once rather than once per comparison of the insertion.
+    std::vector<std::pair<int64_t, CNation*>> keyed;
+    keyed.reserve(m_list.size());
+    for (CNation* pNation : m_list)
+        if (pNation)
+            keyed.emplace_back(key(*pNation), pNation);
+    if (bTiesBefore)
+        std::reverse(keyed.begin(), keyed.end());
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     m_list.clear();
-    for (CNation* pNation : copy)
-        InsertSorted(pNation, key, bTiesBefore);
+    for (const auto& e : keyed)
+        m_list.push_back(e.second);
 }
 
 void CNationList::SortByStrength()

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,32 @@ TEST(NationListTest, SortedInsertTieRules)
     CNationList after = m.List();
     after.SortByMilitaryStrength();
     EXPECT_EQ(Ids(after), (std::vector<int32_t>{4, 2, 1, 3, 5}));
+}
+
+// Sorting finds each key once; the order is the one inserting the nations one by one gives, for
+// random keys with many ties and both tie rules.
+TEST(NationListTest, SortingOrdersAsInsertingOneByOne)
+{
+    std::mt19937 random(2026);
+    for (int round = 0; round < 200; ++round)
+    {
+        Nations w;
+        const int n = static_cast<int>(random() % 12);
+        for (int i = 0; i < n; ++i)
+            w.Add(i + 1, static_cast<int32_t>(random() % 4), static_cast<int32_t>(random() % 4));
+        for (const bool bTiesBefore : {false, true})
+        {
+            const CNationList::KeyFn key = [](const CNation& x) {
+                return int64_t{x.GetMilitaryPlan().GetOwnMilitaryStrength()};
+            };
+            CNationList literal;
+            for (CNation* p : w.List())
+                literal.InsertSorted(p, key, bTiesBefore);
+            CNationList sorted = w.List();
+            sorted.SortBy(key, bTiesBefore);
+            EXPECT_EQ(Ids(sorted), Ids(literal)) << "round " << round << " ties before " << bTiesBefore;
+        }
+    }
 }
 
 TEST(NationListTest, SortByFriendlinessAndAlliedStrength)
