@@ -102,13 +102,13 @@ std::vector<uint8_t> BytesOf(CCampaignData& c)
     return *file.GetMemoryBytes();
 }
 
-// The generated campaign of 12 cities and three nations (seed 9) in the runner, its kept look-ups in
-// check mode (every kept answer compared with the literal one); false, with the failure noted, when it
-// could not be made.
-bool GenerateInCheckMode(CCampaignRunner& runner)
+// The generated campaign of that many cities (12 unless said) and three nations (seed 9) in the
+// runner, its kept look-ups in check mode (every kept answer compared with the literal one); false,
+// with the failure noted, when it could not be made.
+bool GenerateInCheckMode(CCampaignRunner& runner, int32_t nCities = 12)
 {
     std::string error;
-    if (!runner.Generate(12, 3, 9, error))
+    if (!runner.Generate(nCities, 3, 9, error))
     {
         ADD_FAILURE() << error;
         return false;
@@ -749,11 +749,9 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
 TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(36, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner, 36));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CArmyReachIndex::CScope scope(reach);
     // Every city with a market and people enough for trade between distant cities to pay.
     for (CCastle* pCity : c.GetCastles())
@@ -817,11 +815,9 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
 TEST(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
 {
     CCampaignRunner runner;
-    std::string error;
-    ASSERT_TRUE(runner.Generate(36, 3, 9, error)) << error;
+    ASSERT_TRUE(GenerateInCheckMode(runner, 36));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
     CNation* pFirst = c.GetNations().FindById(1);
     CNation* pSecond = c.GetNations().FindById(2);
     CNation* pThird = c.GetNations().FindById(3);
