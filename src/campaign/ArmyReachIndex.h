@@ -28,6 +28,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "campaign/KeptValue.h"
 
 #include <cstdint>
 #include <functional>
@@ -129,6 +130,29 @@ public:
     uint64_t GetOpenings() const { return m_nOpenings; }
     EMode GetMode() const { return m_eMode; }
     bool IsChecking() const { return m_eMode == MODE_CHECK; }
+    // A kept figure: while bStill (its key equal and whatever the key cannot hold unchanged) the kept
+    // value, in check mode found afresh and compared (a mismatch noted as "WHAT ID"); otherwise found
+    // afresh and kept with the key and the person counter nNow it was found at.
+    template <class Key, class Value, class Find>
+    Value Keep(SKeptValue<Key, Value>& kept, bool bStill, const Key& key, uint64_t nNow, Find find,
+               const char* pszWhat, int32_t nId)
+    {
+        if (bStill)
+        {
+            if (IsChecking())
+            {
+                NoteChecked();
+                if (!(find() == kept.value))
+                    NoteMismatch(std::string(pszWhat) + " " + std::to_string(nId));
+            }
+            return kept.value;
+        }
+        kept.key = key;
+        kept.nSince = nNow;
+        kept.value = find();
+        kept.bValid = true;
+        return kept.value;
+    }
 
     // Counts the changes of the army list and of the armies' positions (every Note call below).
     uint64_t GetChangeCount() const { return m_nChanges; }

@@ -23,6 +23,7 @@
 #include "base/wlib_string.h"
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"
+#include "campaign/KeptValue.h"
 #include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
@@ -600,29 +601,27 @@ public:
     CCampaignData* m_pCampaign = nullptr;
 
     // The kept best candidate (GetBestCandidatePerson) and what it was found from; not saved.
-    struct SKeptCandidate
+    struct SCandidateKey
     {
-        bool bValid = false;
         uint64_t nPersonChanges = 0;
         uint64_t nResidentRewrites = 0;
         size_t nResidents = 0;
         uint64_t nOpenings = 0;
         int32_t nCityId = 0;
-        CPerson* pPerson = nullptr;
+        bool operator==(const SCandidateKey&) const = default;
     };
-    mutable SKeptCandidate m_KeptCandidate;
-    // The kept land reserve strength (GetReserveStrength(0)) and what it was found from; not saved.
-    struct SKeptReserve
+    mutable SKeptValue<SCandidateKey, CPerson*> m_KeptCandidate;
+    // The kept land reserve strength (GetReserveStrength(0)) and what it was found from besides the
+    // candidate's revision (its nSince); not saved.
+    struct SReserveKey
     {
-        bool bValid = false;
         const CPerson* pPerson = nullptr;
-        uint64_t nPersonChanges = 0; // the person counter when found
         uint64_t nPersonEpoch = 0;
         uint64_t nCivilizationChanges = 0;
         int32_t anCounts[5] = {};
-        int32_t nStrength = 0;
+        bool operator==(const SReserveKey&) const = default;
     };
-    mutable SKeptReserve m_KeptReserve;
+    mutable SKeptValue<SReserveKey, int32_t> m_KeptReserve;
 
     // Stored links of a city read from a file, until ConvertLinkIDsToRealPointers.
     int32_t m_nStoredOwnerNationId = -1;

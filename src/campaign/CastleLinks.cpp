@@ -17,6 +17,7 @@
 #include "people/PersonList.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <string>
@@ -417,30 +418,16 @@ CPerson* CCastle::GetBestCandidatePerson() const
         return FindBestCandidatePerson();
     // The walk reads the resident list (its entries: rewrites and appends), the residents' job and
     // base city (counted person fields) and the city's id.
-    SKeptCandidate& kept = m_KeptCandidate;
-    const uint64_t nPersonChanges = CPerson::GetMilitaryChangeCount();
-    const uint64_t nRewrites = m_ResidentList.GetRewriteCount();
-    const size_t nResidents = m_ResidentList.GetEntries().size();
-    const uint64_t nOpenings = pReach->GetOpenings();
-    if (!kept.bValid || kept.nPersonChanges != nPersonChanges || kept.nResidentRewrites != nRewrites ||
-        kept.nResidents != nResidents || kept.nOpenings != nOpenings || kept.nCityId != m_nId)
-    {
-        kept.pPerson = FindBestCandidatePerson();
-        kept.nPersonChanges = nPersonChanges;
-        kept.nResidentRewrites = nRewrites;
-        kept.nResidents = nResidents;
-        kept.nOpenings = nOpenings;
-        kept.nCityId = m_nId;
-        kept.bValid = true;
-        return kept.pPerson;
-    }
-    if (pReach->IsChecking())
-    {
-        pReach->NoteChecked();
-        if (FindBestCandidatePerson() != kept.pPerson)
-            pReach->NoteMismatch("best candidate of city " + std::to_string(m_nId));
-    }
-    return kept.pPerson;
+    SCandidateKey key;
+    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nResidentRewrites = m_ResidentList.GetRewriteCount();
+    key.nResidents = m_ResidentList.GetEntries().size();
+    key.nOpenings = pReach->GetOpenings();
+    key.nCityId = m_nId;
+    auto& kept = m_KeptCandidate;
+    return pReach->Keep(
+        kept, kept.bValid && kept.key == key, key, 0, [this] { return FindBestCandidatePerson(); },
+        "best candidate of city", m_nId);
 }
 
 CPerson* CCastle::FindBestCandidatePerson() const
@@ -465,35 +452,19 @@ int32_t CCastle::GetReserveStrength(int32_t nKind) const
     // campaign (the person links), and the five reserve counts: all counted or compared, so the
     // answer outlives the scope it was found in (the candidate is found by his own rule).
     const CPerson* p = GetBestCandidatePerson();
-    SKeptReserve& kept = m_KeptReserve;
-    const uint64_t nEpoch = CPerson::GetMilitaryEpoch();
-    const uint64_t nCivilizationChanges = GetCivilizationChangeCount();
-    int32_t anCounts[5];
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    SReserveKey key;
+    key.pPerson = p;
+    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    key.nCivilizationChanges = GetCivilizationChangeCount();
     int i = 0;
     for (int t : {1, 0, 2, 4, 6})
-        anCounts[i++] = m_Resources.GetReserveCount(t);
-    if (kept.bValid && kept.pPerson == p && kept.nPersonEpoch == nEpoch &&
-        kept.nCivilizationChanges == nCivilizationChanges &&
-        std::equal(std::begin(anCounts), std::end(anCounts), std::begin(kept.anCounts)) &&
-        (!p || p->GetMilitaryRevision() <= kept.nPersonChanges))
-    {
-        kept.nPersonChanges = CPerson::GetMilitaryChangeCount(); // valid from now on
-        if (pReach->IsChecking())
-        {
-            pReach->NoteChecked();
-            if (GetReserveStrengthLiterally(0) != kept.nStrength)
-                pReach->NoteMismatch("land reserve strength of city " + std::to_string(m_nId));
-        }
-        return kept.nStrength;
-    }
-    kept.pPerson = p;
-    kept.nPersonChanges = CPerson::GetMilitaryChangeCount();
-    kept.nPersonEpoch = nEpoch;
-    kept.nCivilizationChanges = nCivilizationChanges;
-    std::copy(std::begin(anCounts), std::end(anCounts), std::begin(kept.anCounts));
-    kept.nStrength = GetReserveStrengthLiterally(0);
-    kept.bValid = true;
-    return kept.nStrength;
+        key.anCounts[i++] = m_Resources.GetReserveCount(t);
+    auto& kept = m_KeptReserve;
+    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(std::array{p}, kept.nSince);
+    return pReach->Keep(
+        kept, bStill, key, nNow, [this] { return GetReserveStrengthLiterally(0); }, "land reserve strength of city",
+        m_nId);
 }
 
 int32_t CCastle::GetReserveStrengthLiterally(int32_t nKind) const

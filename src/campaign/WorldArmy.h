@@ -19,6 +19,7 @@
 #include "base/Pt2i.h"
 #include "base/Pt2iList.h"
 #include "base/UIntMap.h"
+#include "campaign/KeptValue.h"
 #include "people/PersonList.h"
 
 #include <cstdint>
@@ -260,16 +261,12 @@ public:
     int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
 
 private:
-    // True when no general's counted fields changed since the person counter stood at nCount
-    // (CPerson::GetMilitaryRevision): the kept figures below are keyed on their own generals, so a
-    // change of another army's general leaves them standing.
-    // nCount moves up to the counter's value when true (the figure stays valid from then on).
-    bool GeneralsUnchangedSince(uint64_t& nCount) const;
-    // What GetKeptRouteSupplyRequirement found and what it found it from; not stored.
-    struct SKeptRequirement
+    // What the kept figures below were found from besides their own generals (whose revisions each
+    // figure checks against its nSince, CPerson::UnchangedSince); not stored.
+    // GetKeptRouteSupplyRequirement: the generals' list, the pricing city and its civilisation, the
+    // nation, the owners of the cities near the position, the position and the camp.
+    struct SRequirementKey
     {
-        bool bValid = false;
-        uint64_t nPersonChanges = 0; // the person counter when found
         uint64_t nPersonEpoch = 0;
         uint64_t nOwnerChanges = 0;
         uint64_t nGeneralRewrites = 0;
@@ -280,30 +277,21 @@ private:
         const CNation* pNation = nullptr;
         CPt2i ptPosition;
         uint8_t bEncamped = 0;
-        int32_t nRequirement = 0;
-        bool SameInputs(const SKeptRequirement& o) const
-        {
-            return nPersonEpoch == o.nPersonEpoch && nOwnerChanges == o.nOwnerChanges &&
-                   nGeneralRewrites == o.nGeneralRewrites && nGenerals == o.nGenerals && nOpenings == o.nOpenings &&
-                   pPricingCity == o.pPricingCity && nCivilization == o.nCivilization && pNation == o.pNation &&
-                   ptPosition == o.ptPosition && bEncamped == o.bEncamped;
-        }
+        bool operator==(const SRequirementKey&) const = default;
     };
-    mutable SKeptRequirement m_KeptRequirement;
-    struct SKeptUnitCount
+    mutable SKeptValue<SRequirementKey, int32_t> m_KeptRequirement;
+    // GetKeptUnitCount: the generals' list.
+    struct SUnitCountKey
     {
-        bool bValid = false;
-        uint64_t nPersonChanges = 0; // the person counter when found
         uint64_t nPersonEpoch = 0;
         uint64_t nGeneralRewrites = 0;
         size_t nGenerals = 0;
-        int32_t nCount = 0;
+        bool operator==(const SUnitCountKey&) const = default;
     };
-    mutable SKeptUnitCount m_KeptUnitCount;
-    struct SKeptStrength
+    mutable SKeptValue<SUnitCountKey, int32_t> m_KeptUnitCount;
+    // GetKeptStrength: the generals' list, their ids and base cities' civilisations, the leader, the morale.
+    struct SStrengthKey
     {
-        bool bValid = false;
-        uint64_t nPersonChanges = 0; // the person counter when found
         uint64_t nPersonEpoch = 0;
         uint64_t nIdChanges = 0;
         uint64_t nCivilizationChanges = 0;
@@ -311,14 +299,7 @@ private:
         size_t nGenerals = 0;
         int32_t nLeaderId = 0;
         int32_t nMorale = 0;
-        int32_t nStrength = 0;
-        bool SameInputs(const SKeptStrength& o) const
-        {
-            return nPersonEpoch == o.nPersonEpoch && nIdChanges == o.nIdChanges &&
-                   nCivilizationChanges == o.nCivilizationChanges && nGeneralRewrites == o.nGeneralRewrites &&
-                   nGenerals == o.nGenerals && nLeaderId == o.nLeaderId &&
-                   nMorale == o.nMorale;
-        }
+        bool operator==(const SStrengthKey&) const = default;
     };
-    mutable SKeptStrength m_KeptStrength;
+    mutable SKeptValue<SStrengthKey, int32_t> m_KeptStrength;
 };

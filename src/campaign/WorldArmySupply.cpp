@@ -176,18 +176,6 @@ int32_t CWorldArmy::GetRouteSupplyRequirement() const
     return WasClampToInt32(static_cast<int64_t>(WLIB_Round(GetRouteTravelCost())) + GetSupplyNeed());
 }
 
-bool CWorldArmy::GeneralsUnchangedSince(uint64_t& nCount) const
-{
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
-    if (nNow == nCount)
-        return true;
-    for (const CPerson* p : m_Generals)
-        if (p && p->GetMilitaryRevision() > nCount)
-            return false;
-    nCount = nNow;
-    return true;
-}
-
 bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
 {
     if (!m_pCampaign)
@@ -198,8 +186,8 @@ bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
     // Without a costed route the requirement is the need (or 0 without generals), which reads the
     // generals' soldiers and unit types, the pricing city's civilisation, the nation's cities near
     // the position (their owners) and the camp.
-    SKeptRequirement key;
-    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    SRequirementKey key;
     key.nPersonEpoch = CPerson::GetMilitaryEpoch();
     key.nOwnerChanges = CCastle::GetOwnerChangeCount();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
@@ -212,22 +200,11 @@ bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
     key.pNation = GetNation();
     key.ptPosition = m_ptPosition;
     key.bEncamped = m_bEncamped;
-    SKeptRequirement& kept = m_KeptRequirement;
-    if (kept.bValid && kept.SameInputs(key) && GeneralsUnchangedSince(kept.nPersonChanges))
-    {
-        if (reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (GetRouteSupplyRequirement() != kept.nRequirement)
-                reach.NoteMismatch("route supply requirement of army " + std::to_string(m_nId));
-        }
-        nRequirement = kept.nRequirement;
-        return true;
-    }
-    key.nRequirement = GetRouteSupplyRequirement();
-    key.bValid = true;
-    kept = key;
-    nRequirement = kept.nRequirement;
+    auto& kept = m_KeptRequirement;
+    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(m_Generals, kept.nSince);
+    nRequirement = reach.Keep(
+        kept, bStill, key, nNow, [this] { return GetRouteSupplyRequirement(); }, "route supply requirement of army",
+        m_nId);
     return true;
 }
 
@@ -238,29 +215,14 @@ int32_t CWorldArmy::GetKeptUnitCount() const
     CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
     if (!reach.IsAnswering())
         return GetUnitCount();
-    SKeptUnitCount& kept = m_KeptUnitCount;
-    const uint64_t nPersonChanges = CPerson::GetMilitaryChangeCount();
-    const uint64_t nPersonEpoch = CPerson::GetMilitaryEpoch();
-    const uint64_t nRewrites = m_Generals.GetRewriteCount();
-    const size_t nGenerals = m_Generals.GetEntries().size();
-    if (kept.bValid && kept.nPersonEpoch == nPersonEpoch && kept.nGeneralRewrites == nRewrites &&
-        kept.nGenerals == nGenerals && GeneralsUnchangedSince(kept.nPersonChanges))
-    {
-        if (reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (GetUnitCount() != kept.nCount)
-                reach.NoteMismatch("soldiers of army " + std::to_string(m_nId));
-        }
-        return kept.nCount;
-    }
-    kept.nCount = GetUnitCount();
-    kept.nPersonChanges = nPersonChanges;
-    kept.nPersonEpoch = nPersonEpoch;
-    kept.nGeneralRewrites = nRewrites;
-    kept.nGenerals = nGenerals;
-    kept.bValid = true;
-    return kept.nCount;
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    SUnitCountKey key;
+    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    key.nGeneralRewrites = m_Generals.GetRewriteCount();
+    key.nGenerals = m_Generals.GetEntries().size();
+    auto& kept = m_KeptUnitCount;
+    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(m_Generals, kept.nSince);
+    return reach.Keep(kept, bStill, key, nNow, [this] { return GetUnitCount(); }, "soldiers of army", m_nId);
 }
 
 int32_t CWorldArmy::GetKeptStrength() const
@@ -272,8 +234,8 @@ int32_t CWorldArmy::GetKeptStrength() const
         return GetStrength();
     // The strength reads the generals (alive, soldiers, unit type, skills, base city and its
     // civilisation, campaign), the leader by id and his leadership, and the morale.
-    SKeptStrength key;
-    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    SStrengthKey key;
     key.nPersonEpoch = CPerson::GetMilitaryEpoch();
     key.nIdChanges = CPerson::GetIdChangeCount();
     key.nCivilizationChanges = CCastle::GetCivilizationChangeCount();
@@ -281,21 +243,9 @@ int32_t CWorldArmy::GetKeptStrength() const
     key.nGenerals = m_Generals.GetEntries().size();
     key.nLeaderId = m_nLeaderId;
     key.nMorale = m_nMorale;
-    SKeptStrength& kept = m_KeptStrength;
-    if (kept.bValid && kept.SameInputs(key) && GeneralsUnchangedSince(kept.nPersonChanges))
-    {
-        if (reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (GetStrength() != kept.nStrength)
-                reach.NoteMismatch("strength of army " + std::to_string(m_nId));
-        }
-        return kept.nStrength;
-    }
-    key.nStrength = GetStrength();
-    key.bValid = true;
-    kept = key;
-    return kept.nStrength;
+    auto& kept = m_KeptStrength;
+    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(m_Generals, kept.nSince);
+    return reach.Keep(kept, bStill, key, nNow, [this] { return GetStrength(); }, "strength of army", m_nId);
 }
 
 bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)

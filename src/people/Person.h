@@ -344,6 +344,20 @@ public:
     // his place takes a new revision.
     static uint64_t GetMilitaryEpoch() { return s_nMilitaryEpoch.load(std::memory_order_relaxed); }
     uint64_t GetMilitaryRevision() const { return m_nMilitaryRevision; }
+    // True when none of the persons (empty entries passed over) has changed since the counter stood at
+    // nSince; nSince then moves up to the counter, so the figure stays valid from there. The persons
+    // are only walked when the counter moved at all.
+    template <class Persons> static bool UnchangedSince(const Persons& persons, uint64_t& nSince)
+    {
+        const uint64_t nNow = GetMilitaryChangeCount();
+        if (nNow == nSince)
+            return true;
+        for (const CPerson* p : persons)
+            if (p && p->GetMilitaryRevision() > nSince)
+                return false;
+        nSince = nNow;
+        return true;
+    }
     // StoreSoldierCount and StoreUnitType store the value only; SetSoldierCount and SetUnitType also
     // mark the person changed while the world map is current.
     void StoreSoldierCount(int32_t n) { StoreCounted(m_nSoldiers, n); }
