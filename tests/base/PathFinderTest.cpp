@@ -69,6 +69,30 @@ Search Find(CPathFinder& finder, const CPathMapInformation& map, CPt2i start, CP
     return s;
 }
 
+// Searches from cell s to cell t within the limit with the finder and with the reference search and
+// compares them: found or not, the passes, and the route (the reference chain runs from t back to s;
+// the route is its cells from s's successor, without t, then the goal point). bFound: whether the
+// reference found the goal.
+void ExpectReferenceAnswer(CPathFinder& finder, const CPathMapInformation& map, CPt2i s, CPt2i t, int limit,
+                           bool& bFound)
+{
+    std::vector<CPt2i> chain;
+    int refCount = 0;
+    bFound = pathref::AStar(map).Search(s, t, limit, chain, refCount);
+    const CPt2i goal = map.CellToWorld(t);
+    const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
+    ASSERT_EQ(got.found, bFound);
+    ASSERT_EQ(got.iterations, refCount);
+    if (!bFound)
+        return;
+    std::vector<CPt2i> expected;
+    for (size_t i = chain.size(); i-- > 0;)
+        if (chain[i] != s && chain[i] != t)
+            expected.push_back(map.CellToWorld(chain[i]));
+    expected.push_back(goal);
+    ASSERT_EQ(got.route, expected);
+}
+
 // A small hand-drawn field with a wall down column 4, from row 1 to row 5.
 const std::vector<std::string> kWallField = {
     "..........", "....#.....", "....#.....", "....#.....",
@@ -387,26 +411,12 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedLists)
             if (!map.IsPassable(s) || !map.IsPassable(t))
                 continue;
 
-            pathref::AStar ref(map);
-            std::vector<CPt2i> chain;
-            int refCount = 0;
-            const bool refFound = ref.Search(s, t, limit, chain, refCount);
-
-            const CPt2i goal = map.CellToWorld(t);
-            const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
-            ASSERT_EQ(got.found, refFound) << "round " << round << " query " << q;
-            ASSERT_EQ(got.iterations, refCount) << "round " << round << " query " << q;
+            bool refFound = false;
+            ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, map, s, t, limit, refFound))
+                << "round " << round << " query " << q;
             if (!refFound)
                 continue;
             ++found;
-            // The reference chain runs from t back to s; the route is its cells from s's successor,
-            // without t, then the goal point.
-            std::vector<CPt2i> expected;
-            for (size_t i = chain.size(); i-- > 0;)
-                if (chain[i] != s && chain[i] != t)
-                    expected.push_back(map.CellToWorld(chain[i]));
-            expected.push_back(goal);
-            ASSERT_EQ(got.route, expected) << "round " << round << " query " << q;
         }
     }
     EXPECT_GT(found, 200);
@@ -447,22 +457,8 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnTiedGrids)
             const int limit = q % 2 == 0 ? 1 + static_cast<int>(rng() % 40) : 5000;
             if (!map.IsPassable(s) || !map.IsPassable(t))
                 continue;
-            pathref::AStar ref(map);
-            std::vector<CPt2i> chain;
-            int refCount = 0;
-            const bool refFound = ref.Search(s, t, limit, chain, refCount);
-            const CPt2i goal = map.CellToWorld(t);
-            const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
-            ASSERT_EQ(got.found, refFound);
-            ASSERT_EQ(got.iterations, refCount);
-            if (!refFound)
-                continue;
-            std::vector<CPt2i> expected;
-            for (size_t i = chain.size(); i-- > 0;)
-                if (chain[i] != s && chain[i] != t)
-                    expected.push_back(map.CellToWorld(chain[i]));
-            expected.push_back(goal);
-            ASSERT_EQ(got.route, expected);
+            bool refFound = false;
+            ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, map, s, t, limit, refFound));
         }
     }
 }
@@ -536,23 +532,11 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
                 const int limit = q % 3 == 0 ? 1 + static_cast<int>(rng() % 200) : 5000;
                 if (!map.IsPassable(s) || !map.IsPassable(t))
                     continue;
-                pathref::AStar ref(map);
-                std::vector<CPt2i> chain;
-                int refCount = 0;
-                const bool refFound = ref.Search(s, t, limit, chain, refCount);
-                const CPt2i goal = map.CellToWorld(t);
-                const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
-                ASSERT_EQ(got.found, refFound);
-                ASSERT_EQ(got.iterations, refCount);
+                bool refFound = false;
+                ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, map, s, t, limit, refFound));
                 if (!refFound)
                     continue;
                 ++found;
-                std::vector<CPt2i> expected;
-                for (size_t i = chain.size(); i-- > 0;)
-                    if (chain[i] != s && chain[i] != t)
-                        expected.push_back(map.CellToWorld(chain[i]));
-                expected.push_back(goal);
-                ASSERT_EQ(got.route, expected);
             }
         }
         EXPECT_GE(found, c.rounds) << c.what;
@@ -647,20 +631,8 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
                 if (limit < 1)
                     continue;
                 SCOPED_TRACE(testing::Message() << "limit " << limit << " (region " << region << ")");
-                int refCount = 0;
-                const bool refFound = pathref::AStar(map).Search(s, t, limit, chain, refCount);
-                const CPt2i goal = map.CellToWorld(t);
-                const Search got = Find(finder, map, map.CellToWorld(s), goal, false, limit);
-                ASSERT_EQ(got.found, refFound);
-                ASSERT_EQ(got.iterations, refCount);
-                if (!refFound)
-                    continue;
-                std::vector<CPt2i> expected;
-                for (size_t i = chain.size(); i-- > 0;)
-                    if (chain[i] != s && chain[i] != t)
-                        expected.push_back(map.CellToWorld(chain[i]));
-                expected.push_back(goal);
-                ASSERT_EQ(got.route, expected);
+                bool refFound = false;
+                ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, map, s, t, limit, refFound));
             }
             if (c.strict)
             {
