@@ -18,6 +18,7 @@
 #include "base/Date.h"
 #include "base/IntList.h"
 #include "base/MyWideString.h"
+#include "base/ObjectArena.h"
 #include "base/wlib_string.h"
 
 #include <atomic>
@@ -91,6 +92,12 @@ public:
     // used right before Read.
     explicit CPerson(bool bReset = true);
     virtual ~CPerson();
+
+    // Persons live side by side in the shared object arena (base/ObjectArena.h), so the walks over a
+    // campaign's persons touch few pages; `new CPerson`, std::make_unique and unique_ptr's delete go
+    // through these as before. Sanitized builds use the global allocator.
+    static void* operator new(std::size_t nBytes) { return CObjectArena::NewObject(nBytes); }
+    static void operator delete(void* p, std::size_t nBytes) noexcept { CObjectArena::DeleteObject(p, nBytes); }
 
     CPerson(const CPerson&) = delete;
     CPerson& operator=(const CPerson&) = delete;

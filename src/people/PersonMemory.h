@@ -19,6 +19,7 @@
 #pragma once
 
 #include "base/IntList.h"
+#include "base/ObjectArena.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,11 @@ public:
     using JobRankFn = std::function<int(int32_t job)>;
 
     CPersonMemory() = default; // every list empty, every int 0, no owner
+
+    // A person's memory is made with him and lies next to him in the shared object arena
+    // (base/ObjectArena.h; the global allocator in sanitized builds).
+    static void* operator new(std::size_t nBytes) { return CObjectArena::NewObject(nBytes); }
+    static void operator delete(void* p, std::size_t nBytes) noexcept { CObjectArena::DeleteObject(p, nBytes); }
 
     // The person that holds this memory (not saved).
     void SetOwner(CPerson* pOwner) { m_pOwner = pOwner; }
