@@ -83,7 +83,9 @@ TEST(ObjectArena, SlotsFollowEachOtherAlignedInAlignedBlocks)
         EXPECT_EQ(Address(p) % CObjectArena::SLOT_ALIGNMENT, 0u) << nBytes;
         EXPECT_TRUE(arena.Owns(p));
         if (pPrevious)
+        {
             EXPECT_EQ(Address(p), Address(pPrevious) + nPreviousSlot) << nBytes;
+        }
         std::memset(p, 0xab, std::max<size_t>(nBytes, 1));
         if (!pFirst)
             pFirst = p;
