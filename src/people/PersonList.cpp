@@ -64,6 +64,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
                 return false;
             }
             ForgetPlaces();
+            m_KeptMax.bSet = false;
             m_list.push_back(Entry{nullptr, nId});
             continue;
         }
@@ -74,6 +75,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
             return false;
         }
         ForgetPlaces();
+        m_KeptMax.bSet = false;
         m_list.push_back(Entry{pPerson.release(), -1});
     }
     return true;
@@ -145,13 +147,18 @@ void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
 {
     // Counted as a rewrite, but the places of the others stand.
     ++m_nRewrites;
-    if (!m_bPlacesKept && m_list.size() >= PLACES_FROM)
+    if (!m_bPlacesKept && m_list.size() >= PLACES_FROM && ++m_nWalkedRemovals >= 2)
         KeepPlaces();
     const auto literal = [this, pPerson] {
         m_list.remove_if([pPerson](const Entry& e) { return e.pPerson == pPerson && pPerson != nullptr; });
     };
     if (!m_bPlacesKept)
+    {
+        const size_t nBefore = m_list.size();
         literal();
+        if (m_KeptMax.bSet && m_list.size() != nBefore)
+            NoteMaxRemoved(*pPerson); // he was listed, so he still stands
+    }
     else if (const auto found = m_Places.find(pPerson); found != m_Places.end())
     {
         if (found->second.nEntries == 1)
@@ -159,6 +166,7 @@ void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
         else
             literal(); // listed more than once: every entry of his goes, the others' nodes stay
         m_Places.erase(found);
+        NoteMaxRemoved(*pPerson);
     }
     if (bDeletePerson && pPerson)
         delete pPerson;
@@ -192,6 +200,7 @@ void CPersonList::NotePlaceAppended()
 void CPersonList::Append(const CPersonList& other)
 {
     ForgetPlaces();
+    m_KeptMax.bSet = false;
     if (&other == this)
     {
         const EntryList copy = m_list;
@@ -215,6 +224,7 @@ void CPersonList::AddTail(CPerson* pPerson)
         return;
     m_list.push_back(Entry{pPerson, -1});
     NotePlaceAppended();
+    NoteMaxAppended(*pPerson);
 }
 
 void CPersonList::AddHead(CPerson* pPerson)
@@ -261,6 +271,42 @@ int CPersonList::GetCount(bool bAliveOnly) const
 }
 
 int32_t CPersonList::GetMaxId(int32_t nNationId) const
+{
+    if (nNationId != -1 || m_list.size() < PLACES_FROM)
+        return GetMaxIdLiterally(nNationId);
+    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == CPerson::GetIdChangeCount())
+        return m_KeptMax.nMax;
+    int32_t nMax = 0;
+    bool bUncounted = false;
+    for (const Entry& e : m_list)
+        if (e.pPerson)
+        {
+            nMax = std::max(nMax, e.pPerson->GetId());
+            bUncounted = bUncounted || e.pPerson->GetId() == 0;
+        }
+    m_KeptMax.bSet = !bUncounted;
+    m_KeptMax.nMax = nMax;
+    m_KeptMax.nIdChanges = CPerson::GetIdChangeCount();
+    return nMax;
+}
+
+void CPersonList::NoteMaxAppended(const CPerson& person)
+{
+    if (!m_KeptMax.bSet)
+        return;
+    if (person.GetId() == 0)
+        m_KeptMax.bSet = false;
+    else
+        m_KeptMax.nMax = std::max(m_KeptMax.nMax, person.GetId());
+}
+
+void CPersonList::NoteMaxRemoved(const CPerson& person)
+{
+    if (m_KeptMax.bSet && person.GetId() >= m_KeptMax.nMax)
+        m_KeptMax.bSet = false;
+}
+
+int32_t CPersonList::GetMaxIdLiterally(int32_t nNationId) const
 {
     int32_t nMax = 0;
     for (const Entry& e : m_list)

@@ -129,7 +129,11 @@ public:
     CPerson* FindById(int32_t nId) const;
     CPerson* GetAt(int n) const; // counting from 1
     int GetCount(bool bAliveOnly = false) const;
+    // The largest id (of the nation's persons; -1: of all), 0 for none above 0. A long list keeps
+    // that of all its persons (see m_KeptMax).
     int32_t GetMaxId(int32_t nNationId = -1) const;
+    // The same by a walk of the whole list.
+    int32_t GetMaxIdLiterally(int32_t nNationId = -1) const;
     int32_t GetTotalUnitStrength() const;
     int32_t GetHighGradeSoldierCount() const;
     int32_t GetPersonnelCostUnits() const;
@@ -223,9 +227,11 @@ private:
     {
         ++m_nRewrites;
         ForgetPlaces();
+        m_KeptMax.bSet = false;
     }
     void ForgetPlaces()
     {
+        m_nWalkedRemovals = 0;
         if (!m_bPlacesKept)
             return;
         m_Places.clear();
@@ -233,9 +239,12 @@ private:
     }
     void KeepPlaces();
     void NotePlaceAppended();
+    void NoteMaxAppended(const CPerson& person);
+    void NoteMaxRemoved(const CPerson& person);
 
     // Where each person stands in a long list (PLACES_FROM entries or more, the campaign's own): his
-    // first entry and the number of entries that hold him. Made at the first Remove, kept while the
+    // first entry and the number of entries that hold him. Made at the second Remove (a scratch
+    // copy that loses one person is walked once, as before), kept while the
     // list is only appended to (AddTail) and persons are taken out (Remove), forgotten at any other
     // change; so each death's removal takes the person's one entry out without a walk of the list.
     struct SPlace
@@ -247,4 +256,16 @@ private:
     uint64_t m_nRewrites = 0;
     std::unordered_map<const CPerson*, SPlace> m_Places;
     bool m_bPlacesKept = false;
+    uint32_t m_nWalkedRemovals = 0; // since the places were last forgotten
+    // The largest id of a long list's persons (GetMaxId(-1), which every person made asks): kept
+    // while no person's id changed (CPerson::GetIdChangeCount) and none listed has id 0 (a person
+    // without a campaign takes his first id uncounted); a person appended raises it, one taken out
+    // keeps it when his id was below it, any other change forgets it.
+    struct SKeptMax
+    {
+        bool bSet = false;
+        int32_t nMax = 0;
+        uint64_t nIdChanges = 0;
+    };
+    mutable SKeptMax m_KeptMax;
 };

@@ -302,10 +302,12 @@ TEST_F(PersonListTest, ClearWithDeletionDeletesAPersonListedTwiceOnce)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
-// A long list (the campaign's own) takes a person out through the places it keeps: after every
-// change, appended, removed, listed twice, inserted, sorted, copied, read or cleared, the list holds
-// the entries a walk of the whole list would have left, and each removal counts as a rewrite.
-TEST_F(PersonListTest, RemovalFromALongListLeavesWhatTheWalkLeaves)
+// A long list (the campaign's own) takes a person out through the places it keeps and keeps its
+// largest id: after every change, appended, removed, listed twice, inserted, sorted, copied, read,
+// cleared or renumbered (persons of id 0 without a campaign take a new id uncounted), the list holds
+// the entries a walk of the whole list would have left, each removal counts as a rewrite, and the
+// largest id is the walk's.
+TEST_F(PersonListTest, ALongListRemovesAndKeepsItsLargestIdAsTheWalks)
 {
     std::mt19937 draw(2026);
     const int nStart = static_cast<int>(CPersonList::PLACES_FROM) + 40;
@@ -396,6 +398,26 @@ TEST_F(PersonListTest, RemovalFromALongListLeavesWhatTheWalkLeaves)
              list = read;
              takeOrder();
          }},
+        {"a listed person renumbered", 6, [&] {
+             if (!model.empty())
+                 listed()->SetId(std::uniform_int_distribution<int32_t>(0, 400)(draw));
+         }},
+        {"a listed person of the largest id renumbered lower", 2, [&] {
+             CPerson* pTop = nullptr;
+             for (CPerson* p : model)
+                 if (!pTop || p->GetId() > pTop->GetId())
+                     pTop = p;
+             if (pTop)
+                 pTop->SetId(pTop->GetId() / 2);
+         }},
+        {"a person of id 0 numbered (uncounted)", 2, [&] {
+             for (CPerson* p : model)
+                 if (p->GetId() == 0)
+                 {
+                     p->SetId(500 + static_cast<int32_t>(draw() % 100));
+                     break;
+                 }
+         }},
         {"cleared and filled again", 1, [&] {
              list.Clear(false);
              model.clear();
@@ -415,7 +437,12 @@ TEST_F(PersonListTest, RemovalFromALongListLeavesWhatTheWalkLeaves)
         const auto& change = changes[pick(draw)];
         change.change();
         ASSERT_EQ(std::vector<CPerson*>(list.begin(), list.end()), model) << "step " << step << ": " << change.what;
+        if (draw() % 4 != 0) // asked often, so that most changes meet a kept answer
+        {
+            ASSERT_EQ(list.GetMaxId(), list.GetMaxIdLiterally()) << "step " << step << ": " << change.what;
+        }
     }
+    EXPECT_EQ(list.GetMaxId(3), list.GetMaxIdLiterally(3));
     // A person listed twice is taken out with every entry, and a removal with deletion frees him.
     CPerson* pOwned = new CPerson(true);
     list.AddTail(pOwned);
