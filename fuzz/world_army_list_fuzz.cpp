@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::vector<uint8_t> first = WriteList(list, true);
         CWorldArmy army;
-        army.m_nId = 1;
+        army.SetId(1);
         (void)list.ConvertLinkIDsToRealPointers([&](int32_t id) { return id == 1 ? &army : nullptr; });
         (void)list.GetTotalStrength();
         CMyFile back;

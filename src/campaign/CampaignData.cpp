@@ -362,7 +362,7 @@ CWorldArmy* CCampaignData::NewWorldArmy(int32_t nId)
     const int32_t id = nId == -1 ? m_pWorldArmies->GetMaxId() + 1 : nId;
     auto* pArmy = new CWorldArmy;
     pArmy->m_pCampaign = this;
-    pArmy->m_nId = id;
+    pArmy->SetId(id);
     m_pWorldArmies->AddTail(pArmy);
     m_pArmyReach->NoteArmyAppended(pArmy);
     return pArmy;

@@ -639,9 +639,11 @@ void CCastle::RemoveWorldArmy(const CWorldArmy* pArmy)
 
 int32_t CCastle::GetArmyListStrength(const ArmyList& armies)
 {
+    // Each army's strength as kept while the look-ups answer (CWorldArmy::GetKeptStrength: found
+    // again when its generals, their counted fields, its leader or its morale changed).
     int64_t total = 0;
     for (const CWorldArmy* pArmy : armies)
         if (pArmy)
-            total += pArmy->GetStrength();
+            total += pArmy->GetKeptStrength();
     return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

@@ -113,7 +113,8 @@ bool CCastle::IsGovernor(int32_t nPersonId) const
 
 void CCastle::SetGovernorById(int32_t nPersonId)
 {
-    CPerson* p = (nPersonId != -1 && m_pCampaign) ? m_pCampaign->GetPersons().FindById(nPersonId) : nullptr;
+    // The campaign's first person of that id (from its kept id table while a turn runs).
+    CPerson* p = (nPersonId != -1 && m_pCampaign) ? m_pCampaign->FindPersonById(nPersonId) : nullptr;
     SetGovernor(p);
     if (!p)
         return;

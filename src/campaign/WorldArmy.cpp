@@ -234,8 +234,10 @@ bool CWorldArmy::Read(CMyFile& file)
         int32_t nDropped = 0; // a value that versions up to 9 hold, no longer used
         ok = file.Read(nDropped);
     }
-    ok = ok && file.Read(m_nStatusWord) && file.Read(m_nId) && file.Read(m_nWordD) && file.Read(m_ptMoveTarget.x) &&
+    int32_t nId = m_nIdValue;
+    ok = ok && file.Read(m_nStatusWord) && file.Read(nId) && file.Read(m_nWordD) && file.Read(m_ptMoveTarget.x) &&
          file.Read(m_ptMoveTarget.y) && file.Read(m_ptPosition.x) && file.Read(m_ptPosition.y);
+    SetId(nId);
     if (ok && v >= 2)
         ok = file.Read(m_nLeaderId);
     if (ok && v >= 3)

@@ -22,6 +22,7 @@
 #include "campaign/KeptValue.h"
 #include "people/PersonList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -53,6 +54,20 @@ public:
     ~CWorldArmy();
     CWorldArmy(const CWorldArmy&) = delete;
     CWorldArmy& operator=(const CWorldArmy&) = delete;
+
+    // ---- id ------------------------------------------------------------------------------------
+    // Every change of the id of an army numbered already (an id other than -1) is counted
+    // (GetIdChangeCount): an army list keeps its largest id while no listed army was renumbered
+    // (CWorldArmyList::GetMaxId). Numbering a new army (from -1) is not counted.
+    void SetId(int32_t nId)
+    {
+        if (nId == m_nIdValue)
+            return;
+        if (m_nIdValue != -1)
+            s_nIdChanges.fetch_add(1, std::memory_order_relaxed);
+        m_nIdValue = nId;
+    }
+    static uint64_t GetIdChangeCount() { return s_nIdChanges.load(std::memory_order_relaxed); }
 
     // ---- raising -------------------------------------------------------------------------------
     // Called by the city's army raising right after creation: status word 5, home city, raised, flag C
@@ -254,13 +269,17 @@ public:
     uint8_t m_bAutomatic = 1;
     bool m_bActed = false; // not stored: has taken its move in the turn running now
     CPersonList m_Generals; // the leader first; owns no person
-    int32_t m_nId = -1;
+    // The army's id, read here and written through SetId.
+    const int32_t& m_nId = m_nIdValue;
     int32_t m_nMorale = 60;
     int32_t m_nSupplies = 0;
     CPt2i m_ptPosition;
     int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
 
 private:
+    int32_t m_nIdValue = -1;
+    static inline std::atomic<uint64_t> s_nIdChanges{0};
+
     // What the kept figures below were found from besides their own generals (whose revisions each
     // figure checks against its nSince, CPerson::UnchangedSince); not stored.
     // GetKeptRouteSupplyRequirement: the generals' list, the pricing city and its civilisation, the

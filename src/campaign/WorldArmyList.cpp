@@ -30,7 +30,10 @@ bool IsOfKind(const CWorldArmy* pArmy, int32_t nKind)
 void CWorldArmyList::Add(CWorldArmy* pArmy)
 {
     if (pArmy)
+    {
         m_list.push_front(pArmy);
+        NoteAdded(pArmy);
+    }
     else
         WLIB_Log(75, "CWorldArmyList::Add: null army\n");
 }
@@ -38,7 +41,10 @@ void CWorldArmyList::Add(CWorldArmy* pArmy)
 void CWorldArmyList::AddTail(CWorldArmy* pArmy)
 {
     if (pArmy)
+    {
         m_list.push_back(pArmy);
+        NoteAdded(pArmy);
+    }
     else
         WLIB_Log(75, "CWorldArmyList::AddTail: null army\n");
 }
@@ -47,13 +53,19 @@ void CWorldArmyList::AppendAll(const CWorldArmyList& other)
 {
     const List copy = other.m_list; // the list may append itself
     m_list.insert(m_list.end(), copy.begin(), copy.end());
+    for (const CWorldArmy* pArmy : copy)
+        NoteAdded(pArmy);
 }
 
 bool CWorldArmyList::Remove(const CWorldArmy* pArmy)
 {
     const size_t before = m_list.size();
     m_list.remove_if([pArmy](const CWorldArmy* p) { return p == pArmy; });
-    return m_list.size() != before;
+    const bool bRemoved = m_list.size() != before;
+    // The army was listed, so it still stands (only a kept list's armies are read).
+    if (bRemoved && m_KeptMax.bSet && pArmy->m_nId >= m_KeptMax.nMax)
+        ForgetMax();
+    return bRemoved;
 }
 
 void CWorldArmyList::Clear(bool bDeleteArmies)
@@ -68,6 +80,7 @@ void CWorldArmyList::Clear(bool bDeleteArmies)
     }
     m_list.clear();
     m_PendingIds.clear();
+    ForgetMax();
 }
 
 // ---- look-ups ----------------------------------------------------------------------------------
@@ -145,11 +158,43 @@ int CWorldArmyList::CountOfKind(int32_t nKind) const
 
 int32_t CWorldArmyList::GetMaxId() const
 {
+    // Every army made asks (CCampaignData::NewWorldArmy): the walk is made again only after a
+    // renumbering, the removal of the army holding the largest id or a change other than armies
+    // added and taken out.
+    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == CWorldArmy::GetIdChangeCount())
+        return m_KeptMax.nMax;
+    int32_t nMax = 0;
+    bool bUnnumbered = false;
+    for (const CWorldArmy* pArmy : m_list)
+    {
+        if (pArmy->m_nId > nMax)
+            nMax = pArmy->m_nId;
+        bUnnumbered = bUnnumbered || pArmy->m_nId == -1;
+    }
+    m_KeptMax.bSet = !bUnnumbered;
+    m_KeptMax.nMax = nMax;
+    m_KeptMax.nIdChanges = CWorldArmy::GetIdChangeCount();
+    return nMax;
+}
+
+int32_t CWorldArmyList::GetMaxIdLiterally() const
+{
     int32_t nMax = 0;
     for (const CWorldArmy* pArmy : m_list)
         if (pArmy->m_nId > nMax)
             nMax = pArmy->m_nId;
     return nMax;
+}
+
+void CWorldArmyList::NoteAdded(const CWorldArmy* pArmy)
+{
+    if (!m_KeptMax.bSet)
+        return;
+    // An unnumbered army may take its first id uncounted.
+    if (pArmy->m_nId == -1)
+        ForgetMax();
+    else if (pArmy->m_nId > m_KeptMax.nMax)
+        m_KeptMax.nMax = pArmy->m_nId;
 }
 
 CPerson* CWorldArmyList::GetTopRankedLeader() const
@@ -278,10 +323,12 @@ void CWorldArmyList::InsertByStrength(CWorldArmy* pArmy)
         if ((*it)->GetStrength() < nStrength)
         {
             m_list.insert(it, pArmy);
+            NoteAdded(pArmy);
             return;
         }
     }
     m_list.push_back(pArmy);
+    NoteAdded(pArmy);
 }
 
 void CWorldArmyList::SortByStrength()
@@ -425,6 +472,7 @@ bool CWorldArmyList::Read(CMyFile& file, bool bIdsOnly)
             return false;
         }
         m_list.push_back(pArmy);
+        NoteAdded(pArmy);
     }
     return true;
 }
@@ -436,7 +484,10 @@ int CWorldArmyList::ConvertLinkIDsToRealPointers(const std::function<CWorldArmy*
     {
         CWorldArmy* pArmy = findArmy ? findArmy(nId) : nullptr;
         if (pArmy)
+        {
             m_list.push_back(pArmy);
+            NoteAdded(pArmy);
+        }
         else
         {
             ++nDropped;

@@ -32,8 +32,14 @@ public:
     using List = std::list<CWorldArmy*>;
 
     CWorldArmyList() = default;
-    CWorldArmyList(const CWorldArmyList& other) = default; // copies the pointers
-    CWorldArmyList& operator=(const CWorldArmyList& other) = default;
+    CWorldArmyList(const CWorldArmyList& other) : m_list(other.m_list), m_PendingIds(other.m_PendingIds) {} // the pointers
+    CWorldArmyList& operator=(const CWorldArmyList& other)
+    {
+        m_list = other.m_list;
+        m_PendingIds = other.m_PendingIds;
+        ForgetMax();
+        return *this;
+    }
     ~CWorldArmyList() = default; // deletes no army
 
     // ---- adding and removing -------------------------------------------------------------------
@@ -60,8 +66,11 @@ public:
     CWorldArmy* GetAt(int n) const;             // counting from 1; null for n < 1 or n > count
     bool HasArmyOfNation(int32_t nNationId) const;
     int CountOfKind(int32_t nKind) const;
-    // The largest id; 0 for an empty list or when every id is below 1.
+    // The largest id; 0 for an empty list or when every id is below 1. Kept (see m_KeptMax) while
+    // armies are only added and taken out and no listed army was renumbered.
     int32_t GetMaxId() const;
+    // The same by a walk of the whole list.
+    int32_t GetMaxIdLiterally() const;
     // The leader with the highest job rank among the armies' leaders (ties: the earlier army); null
     // when no army has a leader.
     CPerson* GetTopRankedLeader() const;
@@ -131,6 +140,20 @@ public:
     int GetPendingIdCount() const { return static_cast<int>(m_PendingIds.size()); }
 
 private:
+    // The largest id as last found: kept while no listed army was renumbered (CWorldArmy::
+    // GetIdChangeCount) and no unnumbered army (id -1, whose first id is not counted) is listed.
+    // An army added raises it; one taken out keeps it when its id was below it; any other change
+    // of the list (a re-sort, a read, a copy, a clear) forgets it. Not copied with the list.
+    struct SKeptMax
+    {
+        bool bSet = false;
+        int32_t nMax = 0;
+        uint64_t nIdChanges = 0;
+    };
+    void ForgetMax() { m_KeptMax.bSet = false; }
+    void NoteAdded(const CWorldArmy* pArmy);
+
     List m_list;
     std::list<int32_t> m_PendingIds; // ids of an ids-only read, until bound
+    mutable SKeptMax m_KeptMax;
 };

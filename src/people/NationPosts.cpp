@@ -133,7 +133,9 @@ void CNation::SetPostPerson(EPost post, CPerson* pPerson)
 
 void CNation::SetPostPersonById(EPost post, int32_t nPersonId)
 {
-    CPerson* pPerson = m_pCampaign ? m_pCampaign->GetPersons().FindById(nPersonId) : nullptr;
+    // The campaign's first person of that id, as its list's own search finds him (from its kept id
+    // table while a turn runs).
+    CPerson* pPerson = m_pCampaign ? m_pCampaign->FindPersonById(nPersonId) : nullptr;
     SetPostPerson(post, pPerson);
 }
 

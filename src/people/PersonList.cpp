@@ -63,6 +63,8 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
                 WLIB_NoteReadFailure("CPersonList::Read - Error: the record ends at entry %d of %d.\n", i, nCount);
                 return false;
             }
+            ForgetPlaces();
+            m_KeptMax.bSet = false;
             m_list.push_back(Entry{nullptr, nId});
             continue;
         }
@@ -72,6 +74,8 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
             WLIB_NoteReadFailure("CPersonList::Read - Error: person %d of %d does not read.\n", i, nCount);
             return false;
         }
+        ForgetPlaces();
+        m_KeptMax.bSet = false;
         m_list.push_back(Entry{pPerson.release(), -1});
     }
     return true;
@@ -94,7 +98,7 @@ bool CPersonList::ReadFromBuffer(const void* pBuffer, int32_t nSize)
 
 int CPersonList::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32_t)>& findPerson)
 {
-    ++m_nRewrites;
+    NoteRewrite();
     int nDropped = 0;
     for (auto it = m_list.begin(); it != m_list.end();)
     {
@@ -123,7 +127,7 @@ int CPersonList::ConvertLinkIDsToRealPointers(const std::function<CPerson*(int32
 
 void CPersonList::Clear(bool bDeletePersons)
 {
-    ++m_nRewrites;
+    NoteRewrite();
     if (bDeletePersons)
     {
         // A person listed twice is deleted once.
@@ -141,14 +145,62 @@ void CPersonList::Clear(bool bDeletePersons)
 
 void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
 {
+    // Counted as a rewrite, but the places of the others stand.
     ++m_nRewrites;
-    m_list.remove_if([pPerson](const Entry& e) { return e.pPerson == pPerson && pPerson != nullptr; });
+    if (!m_bPlacesKept && m_list.size() >= PLACES_FROM && ++m_nWalkedRemovals >= 2)
+        KeepPlaces();
+    const auto literal = [this, pPerson] {
+        m_list.remove_if([pPerson](const Entry& e) { return e.pPerson == pPerson && pPerson != nullptr; });
+    };
+    if (!m_bPlacesKept)
+    {
+        const size_t nBefore = m_list.size();
+        literal();
+        if (m_KeptMax.bSet && m_list.size() != nBefore)
+            NoteMaxRemoved(*pPerson); // he was listed, so he still stands
+    }
+    else if (const auto found = m_Places.find(pPerson); found != m_Places.end())
+    {
+        if (found->second.nEntries == 1)
+            m_list.erase(found->second.first);
+        else
+            literal(); // listed more than once: every entry of his goes, the others' nodes stay
+        m_Places.erase(found);
+        NoteMaxRemoved(*pPerson);
+    }
     if (bDeletePerson && pPerson)
         delete pPerson;
 }
 
+void CPersonList::KeepPlaces()
+{
+    m_Places.clear();
+    m_Places.reserve(m_list.size());
+    for (auto it = m_list.begin(); it != m_list.end(); ++it)
+        if (it->pPerson)
+        {
+            const auto [found, bNew] = m_Places.try_emplace(it->pPerson, SPlace{it, 1});
+            if (!bNew)
+                ++found->second.nEntries;
+        }
+    m_bPlacesKept = true;
+}
+
+void CPersonList::NotePlaceAppended()
+{
+    // The last entry was just appended.
+    if (!m_bPlacesKept || m_list.empty() || !m_list.back().pPerson)
+        return;
+    const auto last = std::prev(m_list.end());
+    const auto [found, bNew] = m_Places.try_emplace(last->pPerson, SPlace{last, 1});
+    if (!bNew)
+        ++found->second.nEntries;
+}
+
 void CPersonList::Append(const CPersonList& other)
 {
+    ForgetPlaces();
+    m_KeptMax.bSet = false;
     if (&other == this)
     {
         const EntryList copy = m_list;
@@ -162,19 +214,22 @@ void CPersonList::CopyFrom(const CPersonList& other)
 {
     if (&other == this)
         return;
-    ++m_nRewrites;
+    NoteRewrite();
     m_list = other.m_list;
 }
 
 void CPersonList::AddTail(CPerson* pPerson)
 {
-    if (pPerson)
-        m_list.push_back(Entry{pPerson, -1});
+    if (!pPerson)
+        return;
+    m_list.push_back(Entry{pPerson, -1});
+    NotePlaceAppended();
+    NoteMaxAppended(*pPerson);
 }
 
 void CPersonList::AddHead(CPerson* pPerson)
 {
-    ++m_nRewrites;
+    NoteRewrite();
     if (pPerson)
         m_list.push_front(Entry{pPerson, -1});
 }
@@ -216,6 +271,42 @@ int CPersonList::GetCount(bool bAliveOnly) const
 }
 
 int32_t CPersonList::GetMaxId(int32_t nNationId) const
+{
+    if (nNationId != -1 || m_list.size() < PLACES_FROM)
+        return GetMaxIdLiterally(nNationId);
+    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == CPerson::GetIdChangeCount())
+        return m_KeptMax.nMax;
+    int32_t nMax = 0;
+    bool bUncounted = false;
+    for (const Entry& e : m_list)
+        if (e.pPerson)
+        {
+            nMax = std::max(nMax, e.pPerson->GetId());
+            bUncounted = bUncounted || e.pPerson->GetId() == 0;
+        }
+    m_KeptMax.bSet = !bUncounted;
+    m_KeptMax.nMax = nMax;
+    m_KeptMax.nIdChanges = CPerson::GetIdChangeCount();
+    return nMax;
+}
+
+void CPersonList::NoteMaxAppended(const CPerson& person)
+{
+    if (!m_KeptMax.bSet)
+        return;
+    if (person.GetId() == 0)
+        m_KeptMax.bSet = false;
+    else
+        m_KeptMax.nMax = std::max(m_KeptMax.nMax, person.GetId());
+}
+
+void CPersonList::NoteMaxRemoved(const CPerson& person)
+{
+    if (m_KeptMax.bSet && person.GetId() >= m_KeptMax.nMax)
+        m_KeptMax.bSet = false;
+}
+
+int32_t CPersonList::GetMaxIdLiterally(int32_t nNationId) const
 {
     int32_t nMax = 0;
     for (const Entry& e : m_list)
@@ -316,7 +407,7 @@ void CPersonList::GetTopSubordinatesOf(int32_t nPersonId, int nMaxCount, CPerson
     for (const Entry& e : m_list)
         if (e.pPerson && e.pPerson->m_nSuperiorId == nPersonId && e.pPerson->GetId() != nPersonId)
             out.InsertSortedByJobRank(e.pPerson);
-    ++out.m_nRewrites;
+    out.NoteRewrite();
     while (!out.m_list.empty() && static_cast<int>(out.m_list.size()) > std::max(0, nMaxCount))
         out.m_list.pop_back();
 }
@@ -399,13 +490,13 @@ template <class Precedes> void CPersonList::InsertBefore(CPerson* p, Precedes&& 
     for (; it != m_list.end(); ++it)
         if (it->pPerson && precedes(*p, *it->pPerson))
             break;
-    ++m_nRewrites;
+    NoteRewrite();
     m_list.insert(it, Entry{p, -1});
 }
 
 template <class Insert> void CPersonList::Resort(Insert&& insert)
 {
-    ++m_nRewrites;
+    NoteRewrite();
     const EntryList copy = m_list;
     m_list.clear();
     std::vector<Entry> unbound;
@@ -549,7 +640,7 @@ void CPersonList::SortByAssignmentImpl(bool bDescending)
         else
             others.push_back(e);
     }
-    ++m_nRewrites;
+    NoteRewrite();
     m_list.clear();
     EntryList* const order[3] = {bDescending ? &others : &travelling, &commanders,
                                  bDescending ? &travelling : &others};

@@ -17,10 +17,12 @@
 // list and re-inserts every entry in its old order (a stable sort).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 class CMyFile;
@@ -75,6 +77,8 @@ public:
 
     // Sane bound on the entries a record may hold.
     static constexpr int32_t MAX_READ_COUNT = 1000000;
+    // A list this long keeps where each person stands for Remove (see m_Places).
+    static constexpr size_t PLACES_FROM = 256;
 
     CPersonList() = default;
     CPersonList(const CPersonList& other) { CopyFrom(other); }
@@ -113,6 +117,7 @@ public:
 
     // ---- membership and copying ----------------------------------------------------------------
     void Clear(bool bDeletePersons = false);
+    // Takes every entry of the person out (a null person: none), keeping the order of the others.
     void Remove(CPerson* pPerson, bool bDeletePerson = false);
     void Append(const CPersonList& other);
     void CopyFrom(const CPersonList& other);
@@ -124,7 +129,11 @@ public:
     CPerson* FindById(int32_t nId) const;
     CPerson* GetAt(int n) const; // counting from 1
     int GetCount(bool bAliveOnly = false) const;
+    // The largest id (of the nation's persons; -1: of all), 0 for none above 0. A long list keeps
+    // that of all its persons (see m_KeptMax).
     int32_t GetMaxId(int32_t nNationId = -1) const;
+    // The same by a walk of the whole list.
+    int32_t GetMaxIdLiterally(int32_t nNationId = -1) const;
     int32_t GetTotalUnitStrength() const;
     int32_t GetHighGradeSoldierCount() const;
     int32_t GetPersonnelCostUnits() const;
@@ -213,7 +222,50 @@ private:
     template <class Precedes> void InsertBefore(CPerson* p, Precedes&& precedes);
     template <class Insert> void Resort(Insert&& insert);
     void SortByAssignmentImpl(bool bDescending);
+    // Every change other than an append or a removal of a person (which Remove counts itself).
+    void NoteRewrite()
+    {
+        ++m_nRewrites;
+        ForgetPlaces();
+        m_KeptMax.bSet = false;
+    }
+    void ForgetPlaces()
+    {
+        m_nWalkedRemovals = 0;
+        if (!m_bPlacesKept)
+            return;
+        m_Places.clear();
+        m_bPlacesKept = false;
+    }
+    void KeepPlaces();
+    void NotePlaceAppended();
+    void NoteMaxAppended(const CPerson& person);
+    void NoteMaxRemoved(const CPerson& person);
 
+    // Where each person stands in a long list (PLACES_FROM entries or more, the campaign's own): his
+    // first entry and the number of entries that hold him. Made at the second Remove (a scratch
+    // copy that loses one person is walked once, as before), kept while the
+    // list is only appended to (AddTail) and persons are taken out (Remove), forgotten at any other
+    // change; so each death's removal takes the person's one entry out without a walk of the list.
+    struct SPlace
+    {
+        EntryList::iterator first;
+        uint32_t nEntries = 0;
+    };
     EntryList m_list;
     uint64_t m_nRewrites = 0;
+    std::unordered_map<const CPerson*, SPlace> m_Places;
+    bool m_bPlacesKept = false;
+    uint32_t m_nWalkedRemovals = 0; // since the places were last forgotten
+    // The largest id of a long list's persons (GetMaxId(-1), which every person made asks): kept
+    // while no person's id changed (CPerson::GetIdChangeCount) and none listed has id 0 (a person
+    // without a campaign takes his first id uncounted); a person appended raises it, one taken out
+    // keeps it when his id was below it, any other change forgets it.
+    struct SKeptMax
+    {
+        bool bSet = false;
+        int32_t nMax = 0;
+        uint64_t nIdChanges = 0;
+    };
+    mutable SKeptMax m_KeptMax;
 };

@@ -248,7 +248,7 @@ TEST(CampaignTurn, StrictChecksNameWhatBroke)
         {"leader", [](ArmyWorld& w) { w.c->GetWorldArmies().GetAt(1)->m_nLeaderId = 4242; }, "does not validate"},
         {"morale", [](ArmyWorld& w) { w.c->GetWorldArmies().GetAt(1)->m_nMorale = 101; }, "morale 101"},
         {"army id twice", [](ArmyWorld& w) {
-             w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition())->m_nId = w.c->GetWorldArmies().GetAt(1)->m_nId;
+             w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition())->SetId(w.c->GetWorldArmies().GetAt(1)->m_nId);
          },
          "appears twice"},
         {"happiness", [](ArmyWorld& w) { w.capitalB->m_nHappiness = -1; }, "happiness -1"},

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace
@@ -46,6 +48,97 @@ TEST_F(WorldArmyList, MaxIdIgnoresIdsBelowOne)
     list.AddTail(MakeArmy(-1, 10));
     list.AddTail(MakeArmy(0, 10));
     EXPECT_EQ(list.GetMaxId(), 0);
+}
+
+// The largest id is kept between asks (every army made asks for it): after every change, armies added
+// at either end, by strength or from another list, taken out (the one holding the largest id too),
+// renumbered (up, down, to -1 and from -1 again), unnumbered armies listed, the list re-sorted, read,
+// copied and cleared, it is what a walk of the whole list finds.
+TEST_F(WorldArmyList, KeptLargestIdIsTheWalksThroughEveryChange)
+{
+    std::mt19937 draw(43);
+    std::vector<CWorldArmy*> pool;
+    for (int i = 0; i < 60; ++i)
+        pool.push_back(MakeArmy(i % 7 == 0 ? -1 : 1 + i * 3, 10 + i % 5));
+    auto any = [&]() { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(draw)]; };
+    auto id = [&]() { return std::uniform_int_distribution<int32_t>(-2, 200)(draw); };
+    CWorldArmyList list;
+    auto listed = [&]() { return list.IsEmpty() ? any() : list.GetAt(1 + static_cast<int>(draw() % list.GetCount())); };
+    auto largestListed = [&]() {
+        CWorldArmy* pBest = nullptr;
+        for (CWorldArmy* p : list)
+            if (!pBest || p->m_nId > pBest->m_nId)
+                pBest = p;
+        return pBest ? pBest : any();
+    };
+    struct
+    {
+        const char* what;
+        int nWeight;
+        std::function<void()> change;
+    } changes[] = {
+        {"an army appended", 20, [&] { list.AddTail(any()); }},
+        {"an army put at the front", 5, [&] { list.Add(any()); }},
+        {"an army inserted by strength", 3, [&] { list.InsertByStrength(any()); }},
+        {"a listed army taken out", 12, [&] { list.Remove(listed()); }},
+        {"the army of the largest id taken out", 5, [&] { list.Remove(largestListed()); }},
+        {"an army taken out that may not be listed", 3, [&] { list.Remove(any()); }},
+        {"a listed army renumbered", 8, [&] { listed()->SetId(id()); }},
+        {"the army of the largest id numbered lower", 4, [&] { largestListed()->SetId(id() / 4); }},
+        {"an army left unnumbered, then numbered", 3, [&] {
+             CWorldArmy* p = listed();
+             p->SetId(-1);
+             if (draw() % 2)
+             {
+                 EXPECT_EQ(list.GetMaxId(), list.GetMaxIdLiterally()) << "while unnumbered";
+             }
+             p->SetId(id() + 150);
+         }},
+        {"a new army numbered after it was listed", 2, [&] {
+             CWorldArmy* p = MakeArmy(-1, 10);
+             pool.push_back(p);
+             list.AddTail(p);
+             if (draw() % 2)
+             {
+                 EXPECT_EQ(list.GetMaxId(), list.GetMaxIdLiterally()) << "while unnumbered";
+             }
+             p->SetId(id() + 200);
+         }},
+        {"the list appended to itself", 1, [&] {
+             if (list.GetCount() < 80)
+                 list.AppendAll(list);
+         }},
+        {"re-sorted by strength", 2, [&] { list.SortByStrength(); }},
+        {"copied from another list", 1, [&] {
+             CWorldArmyList other;
+             other.AddTail(any());
+             other.AppendAll(list);
+             EXPECT_EQ(other.GetMaxId(), other.GetMaxIdLiterally());
+             list = other;
+         }},
+        {"bound again from its ids", 1, [&] {
+             CWorldArmyList read;
+             auto bytes = rt::WriteWith([&](CMyFile& f) { return list.Write(f, true); });
+             ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return read.Read(f, true); }));
+             read.ConvertLinkIDsToRealPointers([&](int32_t nId) { return list.FindById(nId); });
+             list = read;
+         }},
+        {"cleared", 1, [&] { list.Clear(false); }},
+    };
+    std::vector<int> weights;
+    for (const auto& c : changes)
+        weights.push_back(c.nWeight);
+    std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+    for (int step = 0; step < 4000; ++step)
+    {
+        const auto& change = changes[pick(draw)];
+        change.change();
+        // Asked often, so that most changes meet a kept answer.
+        if (draw() % 4 != 0)
+        {
+            ASSERT_EQ(list.GetMaxId(), list.GetMaxIdLiterally()) << "step " << step << ": " << change.what;
+        }
+    }
 }
 
 TEST_F(WorldArmyList, LookUps)
@@ -246,8 +339,8 @@ TEST_F(WorldArmyList, ValidateRejectsBrokenArmies)
         std::function<void(CWorldArmy&)> breakIt;
     };
     const Case cases[] = {
-        {"Id100001", [](CWorldArmy& a) { a.m_nId = 100001; }},
-        {"NegativeId", [](CWorldArmy& a) { a.m_nId = -1; }},
+        {"Id100001", [](CWorldArmy& a) { a.SetId(100001); }},
+        {"NegativeId", [](CWorldArmy& a) { a.SetId(-1); }},
         {"GeneralsWithoutSoldiers", [](CWorldArmy& a) { a.m_Generals.GetAt(1)->StoreSoldierCount(0); }},
         {"LeaderNoGeneral", [](CWorldArmy& a) { a.m_nLeaderId = 4; }},
         {"NoHomeCity", [](CWorldArmy& a) { a.SetHomeCity(nullptr); }},

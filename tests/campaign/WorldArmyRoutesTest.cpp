@@ -305,8 +305,8 @@ TEST(WorldArmyRoutes, NextArmyOrder)
 {
     ArmyWorld w;
     for (int32_t id : {9, 3, 7})
-        w.AddArmy(w.capitalA, 100, CPt2i(300, 450))->m_nId = id;
-    w.AddArmy(w.capitalB, 100, CPt2i(3000, 450))->m_nId = 8; // another nation's
+        w.AddArmy(w.capitalA, 100, CPt2i(300, 450))->SetId(id);
+    w.AddArmy(w.capitalB, 100, CPt2i(3000, 450))->SetId(8); // another nation's
     auto army = [&](int32_t id) { return w.c->GetWorldArmies().FindById(id); };
     for (int32_t id : {3, 7, 9})
         army(id)->m_bAutomatic = 0;

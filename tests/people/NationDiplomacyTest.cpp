@@ -418,7 +418,7 @@ TEST(NationAssessment, ArmiesAndFiguresGoByRelation)
     {
         d.w.c->GetCastles().FindById(id)->GetResources().m_nPopulation = 1000 * id;
         auto* a = new CWorldArmy();
-        a->m_nId = 100 + id;
+        a->SetId(100 + id);
         a->SetHomeCity(d.w.c->GetCastles().FindById(id));
         d.w.c->GetWorldArmies().AddTail(a);
     }

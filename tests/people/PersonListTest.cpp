@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -298,4 +300,155 @@ TEST_F(PersonListTest, ClearWithDeletionDeletesAPersonListedTwiceOnce)
     list.AddTail(p);
     list.Clear(true);
     EXPECT_EQ(list.GetCount(), 0);
+}
+
+// A long list (the campaign's own) takes a person out through the places it keeps and keeps its
+// largest id: after every change, appended, removed, listed twice, inserted, sorted, copied, read,
+// cleared or renumbered (persons of id 0 without a campaign take a new id uncounted), the list holds
+// the entries a walk of the whole list would have left, each removal counts as a rewrite, and the
+// largest id is the walk's.
+TEST_F(PersonListTest, ALongListRemovesAndKeepsItsLargestIdAsTheWalks)
+{
+    std::mt19937 draw(2026);
+    const int nStart = static_cast<int>(CPersonList::PLACES_FROM) + 40;
+    std::vector<CPerson*> pool;
+    for (int i = 0; i < nStart + 60; ++i)
+    {
+        pool.push_back(Make(i % 97)); // namesakes too: removal goes by the person, not the id
+        pool.back()->SetLeadership(static_cast<int8_t>(i % 13));
+    }
+    CPersonList list;
+    std::vector<CPerson*> model; // the entries as the literal walk leaves them
+    for (int i = 0; i < nStart; ++i)
+    {
+        list.AddTail(pool[static_cast<size_t>(i)]);
+        model.push_back(pool[static_cast<size_t>(i)]);
+    }
+    auto any = [&]() { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(draw)]; };
+    auto listed = [&]() {
+        return model.empty() ? any() : model[std::uniform_int_distribution<size_t>(0, model.size() - 1)(draw)];
+    };
+    auto remove = [&](CPerson* p) {
+        const uint64_t nBefore = list.GetRewriteCount();
+        list.Remove(p);
+        std::erase_if(model, [p](const CPerson* q) { return p && q == p; });
+        EXPECT_EQ(list.GetRewriteCount(), nBefore + 1);
+    };
+    // Changes whose result the model cannot foresee (sorts, reads) take the list's order as it is.
+    auto takeOrder = [&]() { model.assign(list.begin(), list.end()); };
+    struct
+    {
+        const char* what;
+        int nWeight;
+        std::function<void()> change;
+    } changes[] = {
+        {"a listed person removed", 30, [&] { remove(listed()); }},
+        {"a person removed who may not be listed", 6, [&] { remove(any()); }},
+        {"no person removed", 1, [&] { remove(nullptr); }},
+        {"a person appended (maybe a second time)", 25, [&] {
+             CPerson* p = any();
+             list.AddTail(p);
+             model.push_back(p);
+         }},
+        {"a person listed twice, then removed", 4, [&] {
+             CPerson* p = listed();
+             list.AddTail(p);
+             model.push_back(p);
+             remove(p);
+         }},
+        {"a person put at the head", 2, [&] {
+             CPerson* p = any();
+             list.AddHead(p);
+             model.insert(model.begin(), p);
+         }},
+        {"a person inserted by id", 2, [&] {
+             list.InsertSortedById(any());
+             takeOrder();
+         }},
+        {"a re-sort", 1, [&] {
+             list.SortByLeadership();
+             takeOrder();
+         }},
+        {"a list appended to itself", 1, [&] {
+             if (model.size() < 2 * CPersonList::PLACES_FROM)
+             {
+                 list.Append(list);
+                 const std::vector<CPerson*> copy = model;
+                 model.insert(model.end(), copy.begin(), copy.end());
+             }
+         }},
+        {"copied from another list", 1, [&] {
+             CPersonList other;
+             for (CPerson* p : model)
+                 other.AddTail(p);
+             other.AddTail(any());
+             list = other;
+             takeOrder();
+         }},
+        {"read back from its own bytes (ids only) and bound", 1, [&] {
+             CPersonList read;
+             auto bytes = rt::WriteWith([&](CMyFile& f) { return list.Write(f, true); });
+             ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return read.Read(f, true); }));
+             read.ConvertLinkIDsToRealPointers([&](int32_t nId) {
+                 for (CPerson* p : model)
+                     if (p->GetId() == nId)
+                         return p;
+                 return static_cast<CPerson*>(nullptr);
+             });
+             list = read;
+             takeOrder();
+         }},
+        {"a listed person renumbered", 6, [&] {
+             if (!model.empty())
+                 listed()->SetId(std::uniform_int_distribution<int32_t>(0, 400)(draw));
+         }},
+        {"a listed person of the largest id renumbered lower", 2, [&] {
+             CPerson* pTop = nullptr;
+             for (CPerson* p : model)
+                 if (!pTop || p->GetId() > pTop->GetId())
+                     pTop = p;
+             if (pTop)
+                 pTop->SetId(pTop->GetId() / 2);
+         }},
+        {"a person of id 0 numbered (uncounted)", 2, [&] {
+             for (CPerson* p : model)
+                 if (p->GetId() == 0)
+                 {
+                     p->SetId(500 + static_cast<int32_t>(draw() % 100));
+                     break;
+                 }
+         }},
+        {"cleared and filled again", 1, [&] {
+             list.Clear(false);
+             model.clear();
+             for (int i = 0; i < nStart; ++i)
+             {
+                 list.AddTail(pool[static_cast<size_t>(i)]);
+                 model.push_back(pool[static_cast<size_t>(i)]);
+             }
+         }},
+    };
+    std::vector<int> weights;
+    for (const auto& c : changes)
+        weights.push_back(c.nWeight);
+    std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+    for (int step = 0; step < 3000; ++step)
+    {
+        const auto& change = changes[pick(draw)];
+        change.change();
+        ASSERT_EQ(std::vector<CPerson*>(list.begin(), list.end()), model) << "step " << step << ": " << change.what;
+        if (draw() % 4 != 0) // asked often, so that most changes meet a kept answer
+        {
+            ASSERT_EQ(list.GetMaxId(), list.GetMaxIdLiterally()) << "step " << step << ": " << change.what;
+        }
+    }
+    EXPECT_EQ(list.GetMaxId(3), list.GetMaxIdLiterally(3));
+    // A person listed twice is taken out with every entry, and a removal with deletion frees him.
+    CPerson* pOwned = new CPerson(true);
+    list.AddTail(pOwned);
+    list.AddTail(pool[0]);
+    list.AddTail(pOwned);
+    list.Remove(pOwned, true);
+    EXPECT_FALSE(list.Contains(pOwned));
+    EXPECT_EQ(list.GetAt(list.GetCount()), pool[0]);
 }

@@ -283,7 +283,7 @@ protected:
         general->SetAliveFlag(1);
         general->StoreSoldierCount(soldiers);
         auto army = std::make_unique<CWorldArmy>();
-        army->m_nId = id;
+        army->SetId(id);
         army->m_nKind = kind;
         army->m_Generals.AddTail(general.get());
         army->SetHomeCity(city.get());

@@ -53,7 +53,7 @@ struct CampaignPieces
         general->StoreSoldierCount(soldiers);
         general->SetLeadership(static_cast<int8_t>(leadership));
         auto army = std::make_unique<CWorldArmy>();
-        army->m_nId = id;
+        army->SetId(id);
         army->m_nKind = kind;
         army->m_Generals.AddTail(general.get());
         army->m_nLeaderId = general->GetId();

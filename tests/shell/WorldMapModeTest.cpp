@@ -597,7 +597,7 @@ TEST_F(WorldMapMode, AMapThatCannotStartGoesBackWithANotice)
         {
             CCampaignData* campaign = SampleCampaign();
             ASSERT_NE(campaign, nullptr);
-            (*campaign->GetWorldArmies().begin())->m_nId = 20000;
+            (*campaign->GetWorldArmies().begin())->SetId(20000);
             start = CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_NEW_CAMPAIGN, 0, campaign);
         }
         EnterWorld(start);

@@ -35,7 +35,7 @@ protected:
     CWorldArmy* MakeArmy(int32_t nId, int32_t nSoldiers, CCastle* pHome = nullptr)
     {
         auto pArmy = std::make_unique<CWorldArmy>();
-        pArmy->m_nId = nId;
+        pArmy->SetId(nId);
         if (nSoldiers > 0)
         {
             CPerson* pGeneral = MakeGeneral(1000 + nId, nSoldiers);
