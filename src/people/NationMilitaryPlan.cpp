@@ -295,9 +295,11 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
     };
     const CCastle::RouteRequirement literal = [](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); };
     int64_t military = 0, economy = 0, soldiers = 0;
-    // The owner's national armies weigh the same in each of its cities: summed once per owner.
+    // The owner's national armies and government weigh the same in each of its cities: summed and
+    // found once per owner.
     const CNation* pSummed = nullptr;
     int64_t nNationalArmies = 0;
+    double dOwnerEfficiency = 0.0;
     for (const auto& e : nation.GetOwnCities())
     {
         CCastle* pCity = e.pObject;
@@ -307,6 +309,19 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
         {
             pSummed = pCity->GetOwnerNation();
             nNationalArmies = CCastle::NationalArmiesStrength(pSummed);
+            if (bKeep)
+                dOwnerEfficiency = CCastle::OwnerEconomyEfficiency(pSummed);
+        }
+        // While the look-ups answer each city keeps its army sums and economy efficiency from one
+        // assessment to the next while their inputs stand (the same figures, the same calls' order:
+        // strength, wealth, soldiers).
+        CCastle::SArmySums sums;
+        if (bKeep && pCity->GetKeptArmySums(sums))
+        {
+            military += pCity->GetStrengthForNeed(nNationalArmies, sums.nNeed);
+            economy += pCity->GetKeptWealth(dOwnerEfficiency);
+            soldiers += pCity->GetMilitaryUnitTotalFor(sums.nUnits);
+            continue;
         }
         military += pCity->GetStrength(nNationalArmies, bKeep ? keep : literal);
         economy += pCity->GetWealth();
