@@ -688,7 +688,7 @@ private:
         uint8_t bNational = 0;
         bool operator==(const SArmyStamp&) const = default;
     };
-    struct SArmySumsKey
+    struct SArmySumsHead
     {
         uint64_t nPersonEpoch = 0;
         uint64_t nOwnerChanges = 0;
@@ -697,12 +697,17 @@ private:
         const CCastle* pFirstCity = nullptr; // prices the units of an army without a home
         const CNation* pOwner = nullptr;
         bool bCapital = false;
-        size_t nBased = 0;
+        bool operator==(const SArmySumsHead&) const = default;
+    };
+    struct SArmySumsKey
+    {
+        SArmySumsHead head;
+        size_t nBased = 0;               // the based armies first, then a capital's nation's
         std::vector<SArmyStamp> armies;
         bool operator==(const SArmySumsKey&) const = default;
     };
     mutable SKeptValue<SArmySumsKey, SArmySums> m_KeptArmySums;
-    mutable SArmySumsKey m_ArmySumsScratch; // the key made for each ask (its room kept)
+    mutable SArmySumsKey m_ArmySumsScratch; // a key made afresh (its room kept)
     // The kept economy efficiency (GetKeptWealth); doubles as their bits.
     struct SEconomyKey
     {

@@ -411,17 +411,20 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
     // What each army's kept route supply requirement and soldiers are found from (their keys, and
     // stricter: every civilisation change rather than the pricing city's), for every army summed.
     const uint64_t nNow = CPerson::GetMilitaryChangeCount();
-    SArmySumsKey& key = m_ArmySumsScratch;
-    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
-    key.nOwnerChanges = GetOwnerChangeCount();
-    key.nCivilizationChanges = GetCivilizationChangeCount();
-    key.nOpenings = reach.GetOpenings();
-    key.pFirstCity = m_pCampaign->GetCastles().IsEmpty() ? nullptr : *m_pCampaign->GetCastles().begin();
-    key.pOwner = m_pOwnerNation;
-    key.bCapital = IsCapital();
-    key.armies.clear();
-    // False for an army whose requirement is not kept (a route to cost, no campaign).
-    const auto stamp = [&key](const CWorldArmy& army) {
+    SArmySumsHead head;
+    head.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    head.nOwnerChanges = GetOwnerChangeCount();
+    head.nCivilizationChanges = GetCivilizationChangeCount();
+    head.nOpenings = reach.GetOpenings();
+    head.pFirstCity = m_pCampaign->GetCastles().IsEmpty() ? nullptr : *m_pCampaign->GetCastles().begin();
+    head.pOwner = m_pOwnerNation;
+    head.bCapital = IsCapital();
+    // The armies summed, each stamped and compared in place with the kept key's; false for an army
+    // whose requirement is not kept (a route to cost, no campaign).
+    auto& kept = m_KeptArmySums;
+    bool bSame = kept.bValid && kept.key.head == head;
+    size_t nArmies = 0;
+    const auto visit = [&kept, &bSame, &nArmies](const CWorldArmy& army, std::vector<SArmyStamp>* pOut) {
         if (!army.m_pCampaign || (army.m_PlannedRoute.GetCount() > 1 && army.m_pPathMap))
             return false;
         SArmyStamp a;
@@ -432,21 +435,41 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
         a.ptPosition = army.m_ptPosition;
         a.bEncamped = army.m_bEncamped;
         a.bNational = army.m_bNational;
-        key.armies.push_back(a);
+        if (pOut)
+            pOut->push_back(a);
+        else
+            bSame = bSame && nArmies < kept.key.armies.size() && kept.key.armies[nArmies] == a;
+        ++nArmies;
         return true;
     };
-    for (const CWorldArmy* pArmy : m_BasedArmies)
-        if (pArmy && !stamp(*pArmy))
-            return false;
-    key.nBased = key.armies.size();
-    if (key.bCapital)
-        for (const auto& e : m_pOwnerNation->GetWorldArmies())
-            if (e.pObject && !stamp(*e.pObject))
+    // Walks the armies (into pOut, else comparing); false as above.
+    const auto walk = [this, &head, &visit, &nArmies](std::vector<SArmyStamp>* pOut, size_t& nBased) {
+        nArmies = 0;
+        for (const CWorldArmy* pArmy : m_BasedArmies)
+            if (pArmy && !visit(*pArmy, pOut))
                 return false;
+        nBased = nArmies;
+        if (head.bCapital)
+            for (const auto& e : m_pOwnerNation->GetWorldArmies())
+                if (e.pObject && !visit(*e.pObject, pOut))
+                    return false;
+        return true;
+    };
+    size_t nBased = 0;
+    if (!walk(nullptr, nBased))
+        return false;
+    bSame = bSame && nArmies == kept.key.armies.size() && nBased == kept.key.nBased;
+    // The key the sums answer from: the kept one when the same, else made afresh.
+    SArmySumsKey& key = bSame ? kept.key : m_ArmySumsScratch;
+    if (!bSame)
+    {
+        key.head = head;
+        key.armies.clear();
+        walk(&key.armies, key.nBased);
+    }
     // The generals' revisions since the sums were last known valid (walked only when some person's
     // counted fields changed at all).
-    auto& kept = m_KeptArmySums;
-    bool bStill = kept.bValid && kept.key == key;
+    bool bStill = bSame;
     if (bStill && kept.nSince != nNow)
     {
         for (const SArmyStamp& a : key.armies)
