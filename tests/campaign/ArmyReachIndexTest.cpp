@@ -834,6 +834,13 @@ TEST(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
         {"the population", [&] { pCity->GetResources().m_nPopulation += 700; }, true, true},
         {"a reserve count", [&] { pCity->GetResources().SetReserveCount(0, pCity->GetResources().GetReserveCount(0) + 90); },
          true, true},
+        {"the best candidate's combat skill",
+         [&] {
+             if (CPerson* p = pCity->GetBestCandidatePerson())
+                 p->SetCombatSkill(p->GetCombatSkill() + 30);
+         },
+         true, true},
+        {"the owner's national armies", [&] { pOwnArmy->m_bNational = pOwnArmy->m_bNational ? 0 : 1; }, false, true},
         {"another nation's general's soldiers",
          [&] { pOtherGeneral->StoreSoldierCount(pOtherGeneral->GetSoldierCount() + 300); }, true, true},
         {"its own general's soldiers", [&] { pOwnGeneral->StoreSoldierCount(pOwnGeneral->GetSoldierCount() + 300); },
