@@ -442,7 +442,16 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     static thread_local std::vector<size_t> starts;
     static thread_local std::vector<size_t> next;
     static thread_local std::vector<const CWorldArmy*> grouped;
-    const auto slotOf = [](int32_t nId) {
+    // Ids within a span of a few times their number (the usual 0..n-1) find their place in a table
+    // indexed by id; others by a binary search.
+    static thread_local std::vector<size_t> slotById;
+    bool bDense = false;
+    const auto slotOf = [&bDense](int32_t nId) {
+        if (bDense)
+        {
+            const int64_t k = static_cast<int64_t>(nId) - ids.front();
+            return k < 0 || k >= static_cast<int64_t>(slotById.size()) ? ids.size() : slotById[static_cast<size_t>(k)];
+        }
         const auto it = std::lower_bound(ids.begin(), ids.end(), nId);
         return it != ids.end() && *it == nId ? static_cast<size_t>(it - ids.begin()) : ids.size();
     };
@@ -455,6 +464,17 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
                 ids.push_back(pNation->GetId());
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        if (!ids.empty())
+        {
+            const int64_t nSpan = static_cast<int64_t>(ids.back()) - ids.front() + 1;
+            if (nSpan <= 4 * static_cast<int64_t>(ids.size()) + 64)
+            {
+                slotById.assign(static_cast<size_t>(nSpan), ids.size());
+                for (size_t k = 0; k < ids.size(); ++k)
+                    slotById[static_cast<size_t>(static_cast<int64_t>(ids[k]) - ids.front())] = k;
+                bDense = true;
+            }
+        }
         starts.assign(ids.size() + 2, 0);
         slotted.clear();
         for (const auto& e : plan.GetAllArmies())
