@@ -629,6 +629,39 @@ public:
     CIntList m_StoredGeneralIds;
     bool m_bLinksStored = false;
 
+    // ---- the military assessment's figures of the city, kept (CastleRecruit.cpp, CastleEconomy.cpp)
+    // The army sums behind its strength and soldiers: the route supply requirement of the armies
+    // based here and, in a capital, of the nation's armies (GetArmiesSupplyNeed, clamped), and the
+    // soldiers of the based armies and, in a capital, of the nation's national armies (the armies'
+    // part of GetMilitaryUnitTotal, unclamped).
+    struct SArmySums
+    {
+        int32_t nNeed = 0;
+        int64_t nUnits = 0;
+        bool operator==(const SArmySums&) const = default;
+    };
+    // The sums kept while the look-ups answer and nothing they read changed (the armies listed, their
+    // generals' lists, revisions, homes, positions and camps, the owners, the civilisations, the
+    // scope); false (nothing kept) when the look-ups do not answer or an army has a route to cost or
+    // no campaign: the caller weighs the armies itself. Check mode compares with ArmySumsLiterally.
+    bool GetKeptArmySums(SArmySums& sums) const;
+    SArmySums ArmySumsLiterally() const;
+    // GetStrength and GetMilitaryUnitTotal from the sums: the same arithmetic.
+    int32_t GetStrengthForNeed(int64_t nNationalArmies, int32_t nNeed);
+    int32_t GetMilitaryUnitTotalFor(int64_t nArmyUnits) const;
+    double GetSupplyRatioForNeed(int32_t nNeed) const;
+    // GetWealth with the owner's GetGovernmentEfficiency(5) given (0.01 without an owner: see
+    // OwnerEconomyEfficiency), its economy efficiency kept while the look-ups answer and its inputs
+    // (philosophy shares, the market's level, budget and requirement of the turn before, the
+    // governor and his political skill, the owner's efficiency, bit for bit) stand; the income per
+    // head is stored as GetWealth stores it.
+    int32_t GetKeptWealth(double dOwnerEfficiency);
+    static double OwnerEconomyEfficiency(const CNation* pOwner);
+    double GetEconomyEfficiencyWith(double dOwnerEfficiency) const;
+    // How often the kept army sums and economy efficiency were found afresh (tests, profiles).
+    uint64_t GetArmySumsFinds() const { return m_nArmySumsFinds; }
+    uint64_t GetEconomyFinds() const { return m_nEconomyFinds; }
+
 private:
     bool ReadVersioned(CMyFile& file, int32_t nVersion);
     // The nearby-army lists and the force ratio of a radius other than 2, looking at every army of
@@ -641,4 +674,53 @@ private:
     // The owner's and its military allies' armies near the city that hold the garrison down
     // (CollectArmiesNear at the city's position), from the pass's table when there is one.
     void CollectGarrisonArmies(ArmyList& out, CCityMonthArmies* pPassArmies) const;
+
+    // The kept army sums (GetKeptArmySums): the counters and links they were found at, each army's
+    // list, home, position and camp (in the order summed), and the generals' revisions (nSince).
+    struct SArmyStamp
+    {
+        const CWorldArmy* pArmy = nullptr;
+        uint64_t nGeneralRewrites = 0;
+        size_t nGenerals = 0;
+        const CCastle* pHome = nullptr;
+        CPt2i ptPosition;
+        uint8_t bEncamped = 0;
+        uint8_t bNational = 0;
+        bool operator==(const SArmyStamp&) const = default;
+    };
+    struct SArmySumsHead
+    {
+        uint64_t nPersonEpoch = 0;
+        uint64_t nOwnerChanges = 0;
+        uint64_t nCivilizationChanges = 0;
+        uint64_t nOpenings = 0;
+        const CCastle* pFirstCity = nullptr; // prices the units of an army without a home
+        const CNation* pOwner = nullptr;
+        bool bCapital = false;
+        bool operator==(const SArmySumsHead&) const = default;
+    };
+    struct SArmySumsKey
+    {
+        SArmySumsHead head;
+        size_t nBased = 0;               // the based armies first, then a capital's nation's
+        std::vector<SArmyStamp> armies;
+        bool operator==(const SArmySumsKey&) const = default;
+    };
+    mutable SKeptValue<SArmySumsKey, SArmySums> m_KeptArmySums;
+    mutable SArmySumsKey m_ArmySumsScratch; // a key made afresh (its room kept)
+    // The kept economy efficiency (GetKeptWealth); doubles as their bits.
+    struct SEconomyKey
+    {
+        uint64_t anShares[PHILOSOPHY_COUNT] = {};
+        int32_t nMarketLevel = 0;
+        int32_t nMarketBudget = 0;
+        int32_t nMarketRequirement = 0;
+        const CPerson* pGovernor = nullptr;
+        int32_t nGovernorSkill = 0;
+        uint64_t nOwnerEfficiency = 0;
+        bool operator==(const SEconomyKey&) const = default;
+    };
+    SKeptValue<SEconomyKey, uint64_t> m_KeptEconomy; // the efficiency's bits
+    mutable uint64_t m_nArmySumsFinds = 0;
+    uint64_t m_nEconomyFinds = 0;
 };

@@ -16,6 +16,7 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -41,6 +42,18 @@ int32_t CityTax(double dIncomePerHead, int32_t nPopulation, double dRate)
     return WLIB_Round(static_cast<double>(g) * dRate);
 }
 
+// The efficiency of an aspect from the governor's skill term s and the owner's efficiency m.
+double CombinedGovernmentEfficiency(double s, double m)
+{
+    const double c = 0.9 * s + 0.1;
+    return (m + c) * 0.15 + m * c * 0.7;
+}
+
+double OwnerEfficiency(const CNation* pOwner, int nAspect)
+{
+    return pOwner ? pOwner->GetGovernmentEfficiency(nAspect) : 0.01;
+}
+
 } // namespace
 
 double CCastle::GetGovernmentEfficiency(int nAspect, int32_t nJob) const
@@ -48,15 +61,61 @@ double CCastle::GetGovernmentEfficiency(int nAspect, int32_t nJob) const
     const double s = m_pGovernor ? m_pGovernor->m_nPoliticalSkill * 0.01 : 0.0;
     if (nJob == PERSON_JOB_GOVERNOR)
         return s;
-    const double c = 0.9 * s + 0.1;
-    const double m = m_pOwnerNation ? m_pOwnerNation->GetGovernmentEfficiency(nAspect) : 0.01;
-    return (m + c) * 0.15 + m * c * 0.7;
+    return CombinedGovernmentEfficiency(s, OwnerEfficiency(m_pOwnerNation, nAspect));
 }
 
 double CCastle::GetEconomyEfficiency() const
 {
     return GetPhilosophyFactor(ASPECT_PRODUCTION) * (GetBuildingEfficiency(SLOT_MARKET) * 0.75 + 0.25) *
            GetGovernmentEfficiency(5);
+}
+
+double CCastle::OwnerEconomyEfficiency(const CNation* pOwner)
+{
+    return OwnerEfficiency(pOwner, 5);
+}
+
+double CCastle::GetEconomyEfficiencyWith(double dOwnerEfficiency) const
+{
+    // GetEconomyEfficiency with its GetGovernmentEfficiency(5) made from the owner's efficiency given.
+    const double s = m_pGovernor ? m_pGovernor->m_nPoliticalSkill * 0.01 : 0.0;
+    return GetPhilosophyFactor(ASPECT_PRODUCTION) * (GetBuildingEfficiency(SLOT_MARKET) * 0.75 + 0.25) *
+           CombinedGovernmentEfficiency(s, dOwnerEfficiency);
+}
+
+int32_t CCastle::GetKeptWealth(double dOwnerEfficiency)
+{
+    CArmyReachIndex* pReach = m_pCampaign ? &m_pCampaign->GetArmyReach() : nullptr;
+    if (!pReach || !pReach->IsAnswering())
+        return GetWealth();
+    // The efficiency reads the philosophy shares, the market's level and the budget and requirement
+    // of the turn before, the governor's political skill and the owner's efficiency: all in the key,
+    // doubles by their bits (a share of -0 is not one of +0).
+    SEconomyKey key;
+    for (int k = 0; k < PHILOSOPHY_COUNT; ++k)
+        key.anShares[k] = std::bit_cast<uint64_t>(m_adPhilosophyShares[k]);
+    const CCastleBuilding& market = m_aBuildings[SLOT_MARKET];
+    key.nMarketLevel = market.m_nLevel;
+    key.nMarketBudget = market.m_nPreviousBudget;
+    key.nMarketRequirement = market.m_nPreviousRequirement;
+    key.pGovernor = m_pGovernor;
+    key.nGovernorSkill = m_pGovernor ? m_pGovernor->m_nPoliticalSkill : 0;
+    key.nOwnerEfficiency = std::bit_cast<uint64_t>(dOwnerEfficiency);
+    auto& kept = m_KeptEconomy;
+    const bool bStill = kept.bValid && kept.key == key;
+    if (!bStill)
+        ++m_nEconomyFinds;
+    const double e = std::bit_cast<double>(pReach->Keep(
+        kept, bStill, key, 0,
+        [this, dOwnerEfficiency] { return std::bit_cast<uint64_t>(GetEconomyEfficiencyWith(dOwnerEfficiency)); },
+        "economy efficiency of city", m_nId));
+    // Check mode: every answer against the literal efficiency (the owner's found afresh), bit for bit.
+    if (pReach->IsChecking() && std::bit_cast<uint64_t>(GetEconomyEfficiency()) != std::bit_cast<uint64_t>(e))
+        pReach->NoteMismatch("economy efficiency (literal) of city " + std::to_string(m_nId));
+    // UpdateIncomePerCapita and GetWealth from the kept efficiency: the same member written, the same sum.
+    const double i = 0.07 * e;
+    m_Resources.m_dIncomePerHead = i;
+    return ClampToInt32(i * GetPopulation() + m_Resources.m_nTreasury * 0.5);
 }
 
 double CCastle::UpdateIncomePerCapita()
@@ -214,7 +273,12 @@ int32_t CCastle::GetStrength(int64_t nArmies)
 
 int32_t CCastle::GetStrength(int64_t nArmies, const RouteRequirement& requirement)
 {
-    const double x = std::clamp(GetSupplyRatio(requirement), 0.5, 1.0);
+    return GetStrengthForNeed(nArmies, GetArmiesSupplyNeed(requirement));
+}
+
+int32_t CCastle::GetStrengthForNeed(int64_t nArmies, int32_t nNeed)
+{
+    const double x = std::clamp(GetSupplyRatioForNeed(nNeed), 0.5, 1.0);
     return ClampToInt32(std::floor((static_cast<double>(nArmies) + GetReserveStrength(0)) * x + 0.5));
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "people/Nation.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -375,9 +377,137 @@ double CCastle::GetSupplyRatio() const
 
 double CCastle::GetSupplyRatio(const RouteRequirement& requirement) const
 {
-    const int32_t a = GetArmiesSupplyNeed(requirement);
+    return GetSupplyRatioForNeed(GetArmiesSupplyNeed(requirement));
+}
+
+double CCastle::GetSupplyRatioForNeed(int32_t nNeed) const
+{
+    const int32_t a = nNeed;
     const double s = m_Resources.m_nSupplies;
     return a > 0 ? s / std::max(a, 250) : s * 0.004;
+}
+
+CCastle::SArmySums CCastle::ArmySumsLiterally() const
+{
+    SArmySums sums;
+    sums.nNeed = GetArmiesSupplyNeed();
+    for (const CWorldArmy* pArmy : m_BasedArmies)
+        if (pArmy)
+            sums.nUnits += pArmy->GetUnitCount();
+    if (IsCapital())
+        for (const auto& e : m_pOwnerNation->GetWorldArmies())
+            if (e.pObject && e.pObject->m_bNational)
+                sums.nUnits += e.pObject->GetUnitCount();
+    return sums;
+}
+
+bool CCastle::GetKeptArmySums(SArmySums& sums) const
+{
+    if (!m_pCampaign)
+        return false;
+    CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return false;
+    // What each army's kept route supply requirement and soldiers are found from (their keys, and
+    // stricter: every civilisation change rather than the pricing city's), for every army summed.
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    SArmySumsHead head;
+    head.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    head.nOwnerChanges = GetOwnerChangeCount();
+    head.nCivilizationChanges = GetCivilizationChangeCount();
+    head.nOpenings = reach.GetOpenings();
+    head.pFirstCity = m_pCampaign->GetCastles().IsEmpty() ? nullptr : *m_pCampaign->GetCastles().begin();
+    head.pOwner = m_pOwnerNation;
+    head.bCapital = IsCapital();
+    // The armies summed, each stamped and compared in place with the kept key's; false for an army
+    // whose requirement is not kept (a route to cost, no campaign).
+    auto& kept = m_KeptArmySums;
+    bool bSame = kept.bValid && kept.key.head == head;
+    size_t nArmies = 0;
+    const auto visit = [&kept, &bSame, &nArmies](const CWorldArmy& army, std::vector<SArmyStamp>* pOut) {
+        if (!army.m_pCampaign || (army.m_PlannedRoute.GetCount() > 1 && army.m_pPathMap))
+            return false;
+        SArmyStamp a;
+        a.pArmy = &army;
+        a.nGeneralRewrites = army.m_Generals.GetRewriteCount();
+        a.nGenerals = army.m_Generals.GetEntries().size();
+        a.pHome = army.m_pHomeCity;
+        a.ptPosition = army.m_ptPosition;
+        a.bEncamped = army.m_bEncamped;
+        a.bNational = army.m_bNational;
+        if (pOut)
+            pOut->push_back(a);
+        else
+            bSame = bSame && nArmies < kept.key.armies.size() && kept.key.armies[nArmies] == a;
+        ++nArmies;
+        return true;
+    };
+    // Walks the armies (into pOut, else comparing); false as above.
+    const auto walk = [this, &head, &visit, &nArmies](std::vector<SArmyStamp>* pOut, size_t& nBased) {
+        nArmies = 0;
+        for (const CWorldArmy* pArmy : m_BasedArmies)
+            if (pArmy && !visit(*pArmy, pOut))
+                return false;
+        nBased = nArmies;
+        if (head.bCapital)
+            for (const auto& e : m_pOwnerNation->GetWorldArmies())
+                if (e.pObject && !visit(*e.pObject, pOut))
+                    return false;
+        return true;
+    };
+    size_t nBased = 0;
+    if (!walk(nullptr, nBased))
+        return false;
+    bSame = bSame && nArmies == kept.key.armies.size() && nBased == kept.key.nBased;
+    // The key the sums answer from: the kept one when the same, else made afresh.
+    SArmySumsKey& key = bSame ? kept.key : m_ArmySumsScratch;
+    if (!bSame)
+    {
+        key.head = head;
+        key.armies.clear();
+        walk(&key.armies, key.nBased);
+    }
+    // The generals' revisions since the sums were last known valid (walked only when some person's
+    // counted fields changed at all).
+    bool bStill = bSame;
+    if (bStill && kept.nSince != nNow)
+    {
+        for (const SArmyStamp& a : key.armies)
+        {
+            uint64_t nSince = kept.nSince; // each army's generals against the same counter
+            if (!CPerson::UnchangedSince(a.pArmy->m_Generals, nSince))
+            {
+                bStill = false;
+                break;
+            }
+        }
+        if (bStill)
+            kept.nSince = nNow;
+    }
+    const auto find = [&key] {
+        SArmySums found;
+        int64_t nNeed = 0;
+        for (size_t i = 0; i < key.armies.size(); ++i)
+        {
+            const CWorldArmy& army = *key.armies[i].pArmy;
+            int32_t nRequirement = 0;
+            if (!army.GetKeptRouteSupplyRequirement(nRequirement))
+                nRequirement = army.GetRouteSupplyRequirement();
+            nNeed += nRequirement;
+            if (i < key.nBased || army.m_bNational)
+                found.nUnits += army.GetKeptUnitCount();
+        }
+        found.nNeed = static_cast<int32_t>(std::clamp<int64_t>(nNeed, INT32_MIN, INT32_MAX));
+        return found;
+    };
+    if (!bStill)
+        ++m_nArmySumsFinds;
+    sums = reach.Keep(kept, bStill, key, nNow, find, "army sums of city", m_nId);
+    // Check mode: the sums made from the armies' own kept figures are compared (by Keep, when kept)
+    // and so is every answer with the literal walk (uncounted: a kept answer alone counts a check).
+    if (reach.IsChecking() && !(ArmySumsLiterally() == sums))
+        reach.NoteMismatch("army sums (literal) of city " + std::to_string(m_nId));
+    return true;
 }
 
 bool CCastle::CanRaiseArmy(bool bWithGarrison, bool bNational) const
@@ -413,6 +543,12 @@ bool CCastle::CanRaiseFleet() const
 {
     const double b = m_pGovernor ? m_pGovernor->GetAggressiveness() * 2.0 / 3.0 : 0.25;
     return m_aBuildings[SLOT_SHIPYARD].m_nLevel >= 100 && HasShipsFor(m_nArmyCompositionFlags, b, 0);
+}
+
+int32_t CCastle::GetMilitaryUnitTotalFor(int64_t nArmyUnits) const
+{
+    const int64_t n = m_Resources.GetStrength(false, true, GetCivilization()) + nArmyUnits;
+    return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 int32_t CCastle::GetMilitaryUnitTotal() const

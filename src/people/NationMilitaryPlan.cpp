@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -295,9 +296,11 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
     };
     const CCastle::RouteRequirement literal = [](const CWorldArmy& army) { return army.GetRouteSupplyRequirement(); };
     int64_t military = 0, economy = 0, soldiers = 0;
-    // The owner's national armies weigh the same in each of its cities: summed once per owner.
+    // The owner's national armies and government weigh the same in each of its cities: summed and
+    // found once per owner.
     const CNation* pSummed = nullptr;
     int64_t nNationalArmies = 0;
+    double dOwnerEfficiency = 0.0;
     for (const auto& e : nation.GetOwnCities())
     {
         CCastle* pCity = e.pObject;
@@ -307,6 +310,19 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
         {
             pSummed = pCity->GetOwnerNation();
             nNationalArmies = CCastle::NationalArmiesStrength(pSummed);
+            if (bKeep)
+                dOwnerEfficiency = CCastle::OwnerEconomyEfficiency(pSummed);
+        }
+        // While the look-ups answer each city keeps its army sums and economy efficiency from one
+        // assessment to the next while their inputs stand (the same figures, the same calls' order:
+        // strength, wealth, soldiers).
+        CCastle::SArmySums sums;
+        if (bKeep && pCity->GetKeptArmySums(sums))
+        {
+            military += pCity->GetStrengthForNeed(nNationalArmies, sums.nNeed);
+            economy += pCity->GetKeptWealth(dOwnerEfficiency);
+            soldiers += pCity->GetMilitaryUnitTotalFor(sums.nUnits);
+            continue;
         }
         military += pCity->GetStrength(nNationalArmies, bKeep ? keep : literal);
         economy += pCity->GetWealth();
@@ -329,10 +345,26 @@ public:
             for (const auto& e : *pList)
                 if (e.pObject)
                     m_positions.push_back(e.pObject->GetPosition());
+        // The box around the positions, a whole distance out on each side: an army outside it is a
+        // whole distance or more away from every city along one axis. Used only while every
+        // coordinate is small enough that no axis distance reaches the walk's guard below.
+        m_bBox = m_nDistance > 0 && !m_positions.empty();
+        for (const CPt2i& c : m_positions)
+        {
+            m_bBox = m_bBox && Small(c);
+            m_nMinX = std::min<int64_t>(m_nMinX, c.x);
+            m_nMaxX = std::max<int64_t>(m_nMaxX, c.x);
+            m_nMinY = std::min<int64_t>(m_nMinY, c.y);
+            m_nMaxY = std::max<int64_t>(m_nMaxY, c.y);
+        }
     }
     bool IsNear(const CWorldArmy& army) const
     {
         const CPt2i a = army.GetPosition();
+        if (m_bBox && Small(a) &&
+            (a.x <= m_nMinX - m_nDistance || a.x >= m_nMaxX + m_nDistance || a.y <= m_nMinY - m_nDistance ||
+             a.y >= m_nMaxY + m_nDistance))
+            return false;
         for (const CPt2i& c : m_positions)
         {
             // A city a whole distance or more away along either axis is not near: its distance is at
@@ -349,8 +381,15 @@ public:
     }
 
 private:
+    static bool Small(const CPt2i& p)
+    {
+        return std::abs(static_cast<int64_t>(p.x)) < (int64_t{1} << 27) && std::abs(static_cast<int64_t>(p.y)) < (int64_t{1} << 27);
+    }
+
     std::vector<CPt2i> m_positions;
     int32_t m_nDistance;
+    bool m_bBox = false;
+    int64_t m_nMinX = INT64_MAX, m_nMaxX = INT64_MIN, m_nMinY = INT64_MAX, m_nMaxY = INT64_MIN;
 };
 } // namespace
 
@@ -394,15 +433,63 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     //    border and inland cities (last month's lists) count as nearby armies. The armies are grouped
     //    by owner once (each group in army-list order) rather than walked for every nation, unless
     //    the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the literal walk).
-    std::unordered_map<int32_t, std::vector<const CWorldArmy*>> armiesByNation; // looked up, never walked
-    const std::unordered_map<int32_t, std::vector<const CWorldArmy*>>* pArmiesByNation = nullptr;
+    // The groups: the armies of each nation id in army-list order, counted out by the place of
+    // their owner's id among the campaign's nations' ids (sorted, each once); an army whose owner
+    // id is no nation's is in no group any nation asks for. The tables keep their room from one
+    // assessment to the next.
+    static thread_local std::vector<int32_t> ids;
+    static thread_local std::vector<std::pair<size_t, const CWorldArmy*>> slotted; // army-list order
+    static thread_local std::vector<size_t> starts;
+    static thread_local std::vector<size_t> next;
+    static thread_local std::vector<const CWorldArmy*> grouped;
+    // Ids within a span of a few times their number (the usual 0..n-1) find their place in a table
+    // indexed by id; others by a binary search.
+    static thread_local std::vector<size_t> slotById;
+    bool bDense = false;
+    const auto slotOf = [&bDense](int32_t nId) {
+        if (bDense)
+        {
+            const int64_t k = static_cast<int64_t>(nId) - ids.front();
+            return k < 0 || k >= static_cast<int64_t>(slotById.size()) ? ids.size() : slotById[static_cast<size_t>(k)];
+        }
+        const auto it = std::lower_bound(ids.begin(), ids.end(), nId);
+        return it != ids.end() && *it == nId ? static_cast<size_t>(it - ids.begin()) : ids.size();
+    };
     const CNearCities nearCities(*this, 500);
     if (bKeep)
     {
+        ids.clear();
+        for (const CNation* pNation : pCampaign->GetNations())
+            if (pNation)
+                ids.push_back(pNation->GetId());
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        if (!ids.empty())
+        {
+            const int64_t nSpan = static_cast<int64_t>(ids.back()) - ids.front() + 1;
+            if (nSpan <= 4 * static_cast<int64_t>(ids.size()) + 64)
+            {
+                slotById.assign(static_cast<size_t>(nSpan), ids.size());
+                for (size_t k = 0; k < ids.size(); ++k)
+                    slotById[static_cast<size_t>(static_cast<int64_t>(ids[k]) - ids.front())] = k;
+                bDense = true;
+            }
+        }
+        starts.assign(ids.size() + 2, 0);
+        slotted.clear();
         for (const auto& e : plan.GetAllArmies())
             if (e.pObject)
-                armiesByNation[e.pObject->GetNationId()].push_back(e.pObject);
-        pArmiesByNation = &armiesByNation;
+            {
+                const size_t nSlot = slotOf(e.pObject->GetNationId());
+                slotted.emplace_back(nSlot, e.pObject);
+                ++starts[nSlot + 1];
+            }
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        next.assign(starts.begin(), starts.end());
+        grouped.resize(slotted.size());
+        for (const auto& [nSlot, pArmy] : slotted)
+            grouped[next[nSlot]++] = pArmy;
     }
     for (CNation* pOther : pCampaign->GetNations())
     {
@@ -417,13 +504,15 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         plan.AddPower(CNationMilitaryPlan::ROW_MILITARY, column, f.nMilitary);
         plan.AddPower(CNationMilitaryPlan::ROW_ECONOMY, column, f.nEconomy);
         plan.AddPower(CNationMilitaryPlan::ROW_SOLDIERS, column, f.nSoldiers);
-        if (pArmiesByNation)
+        if (bKeep)
         {
-            const auto it = pArmiesByNation->find(pOther->GetId());
-            if (it != pArmiesByNation->end())
-                for (const CWorldArmy* pArmy : it->second)
-                    if (nearCities.IsNear(*pArmy))
-                        plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetKeptStrength());
+            const size_t nSlot = slotOf(pOther->GetId()); // among the ids: pOther is a campaign nation
+            for (size_t i = nSlot < ids.size() ? starts[nSlot] : 0; nSlot < ids.size() && i < starts[nSlot + 1]; ++i)
+            {
+                const CWorldArmy* pArmy = grouped[i];
+                if (nearCities.IsNear(*pArmy))
+                    plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetKeptStrength());
+            }
             continue;
         }
         for (const auto& e : plan.GetAllArmies())

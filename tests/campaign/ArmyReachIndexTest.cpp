@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -739,6 +740,149 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
     scope.reset();
     scope.emplace(reach);
     expectTheSum("in the next scope");
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+}
+
+// The military assessment's city figures (army sums and economy efficiency kept in the city across
+// nation steps): a generated campaign plays some turns in check mode without a mismatch; then, in a
+// scope, each input of a kept city is changed in turn and the figures stay the literal ones, found
+// afresh exactly when what they were kept from changed.
+TEST(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
+{
+    CCampaignRunner runner;
+    ASSERT_TRUE(GenerateInCheckMode(runner, 24));
+    runner.SetObserverMode();
+    runner.SetStepsPerTurn(3);
+    std::string error;
+    for (int t = 1; t <= 3; ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << "turn " << t << ": " << error;
+    }
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    ASSERT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    std::optional<CArmyReachIndex::CScope> scope;
+    scope.emplace(reach);
+
+    // A city with an owner and a governor whose sums are kept and that has a based army with a
+    // general; an army of another nation with a general.
+    CCastle* pCity = nullptr;
+    for (CCastle* p : c.GetCastles())
+    {
+        CCastle::SArmySums sums;
+        if (p && !pCity && p->GetOwnerNation() && p->GetGovernor() && p->GetKeptArmySums(sums))
+            for (CWorldArmy* pArmy : p->m_BasedArmies)
+                if (pArmy && pArmy->m_Generals.GetCount() >= 1)
+                    pCity = p;
+    }
+    ASSERT_NE(pCity, nullptr);
+    CWorldArmy* pOwnArmy = nullptr;
+    for (CWorldArmy* pArmy : pCity->m_BasedArmies)
+        if (pArmy && pArmy->m_Generals.GetCount() >= 1 && !pOwnArmy)
+            pOwnArmy = pArmy;
+    CWorldArmy* pOtherArmy = nullptr;
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+        if (pArmy && !pOtherArmy && pArmy->m_Generals.GetCount() >= 1 && pArmy->GetNation() &&
+            pArmy->GetNation() != pCity->GetOwnerNation())
+            pOtherArmy = pArmy;
+    ASSERT_TRUE(pOwnArmy && pOtherArmy);
+    CNation& owner = *pCity->GetOwnerNation();
+    ASSERT_NE(owner.GetRuler(), nullptr);
+
+    // The figures as the assessment finds them against the literal calls; whether the sums and the
+    // efficiency were answered as kept (not found afresh).
+    struct SAnswered
+    {
+        bool bSums, bEconomy;
+    };
+    auto figures = [&](const std::string& what) {
+        CCastle& city = *pCity;
+        const int64_t nArmies = CCastle::NationalArmiesStrength(city.GetOwnerNation());
+        const uint64_t nSumsFinds = city.GetArmySumsFinds();
+        const uint64_t nEconomyFinds = city.GetEconomyFinds();
+        CCastle::SArmySums sums;
+        EXPECT_TRUE(city.GetKeptArmySums(sums)) << what;
+        const int32_t nStrength = city.GetStrengthForNeed(nArmies, sums.nNeed);
+        const int32_t nWealth = city.GetKeptWealth(CCastle::OwnerEconomyEfficiency(city.GetOwnerNation()));
+        const SAnswered answered{city.GetArmySumsFinds() == nSumsFinds, city.GetEconomyFinds() == nEconomyFinds};
+        const double dIncome = city.GetResources().m_dIncomePerHead;
+        const int32_t nUnits = city.GetMilitaryUnitTotalFor(sums.nUnits);
+        EXPECT_TRUE(sums == city.ArmySumsLiterally()) << what;
+        EXPECT_EQ(nStrength, city.GetStrength(nArmies)) << what;
+        city.GetResources().m_dIncomePerHead = -1.0;
+        EXPECT_EQ(nWealth, city.GetWealth()) << what;
+        EXPECT_EQ(std::bit_cast<uint64_t>(dIncome), std::bit_cast<uint64_t>(city.GetResources().m_dIncomePerHead))
+            << what << ": the income per head stored";
+        EXPECT_EQ(nUnits, city.GetMilitaryUnitTotal()) << what;
+        return answered;
+    };
+    CPerson* pOwnGeneral = pOwnArmy->m_Generals.GetAt(1);
+    CPerson* pOtherGeneral = pOtherArmy->m_Generals.GetAt(1);
+    ASSERT_TRUE(pOwnGeneral && pOtherGeneral);
+    CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> change;
+        bool bSumsKept, bEconomyKept;
+    } cases[] = {
+        {"nothing", [] {}, true, true},
+        {"the supplies", [&] { pCity->GetResources().m_nSupplies += 1000; }, true, true},
+        {"the supplies down to nothing", [&] { pCity->GetResources().m_nSupplies = 0; }, true, true},
+        {"the treasury", [&] { pCity->GetResources().m_nTreasury += 5000; }, true, true},
+        {"the population", [&] { pCity->GetResources().m_nPopulation += 700; }, true, true},
+        {"a reserve count", [&] { pCity->GetResources().SetReserveCount(0, pCity->GetResources().GetReserveCount(0) + 90); },
+         true, true},
+        {"the best candidate's combat skill",
+         [&] {
+             if (CPerson* p = pCity->GetBestCandidatePerson())
+                 p->SetCombatSkill(p->GetCombatSkill() + 30);
+         },
+         true, true},
+        {"the owner's national armies", [&] { pOwnArmy->m_bNational = pOwnArmy->m_bNational ? 0 : 1; }, false, true},
+        {"another nation's general's soldiers",
+         [&] { pOtherGeneral->StoreSoldierCount(pOtherGeneral->GetSoldierCount() + 300); }, true, true},
+        {"its own general's soldiers", [&] { pOwnGeneral->StoreSoldierCount(pOwnGeneral->GetSoldierCount() + 300); },
+         false, true},
+        {"its own general's unit type", [&] { pOwnGeneral->StoreUnitType(pOwnGeneral->GetUnitType() == 0 ? 2 : 0); },
+         false, true},
+        {"its army's camp", [&] { pOwnArmy->m_bEncamped = pOwnArmy->m_bEncamped ? 0 : 1; }, false, true},
+        {"its army's position",
+         [&] { pOwnArmy->SetPosition(CPt2i(pOwnArmy->GetPosition().x + 3, pOwnArmy->GetPosition().y)); }, false, true},
+        {"a city's civilisation",
+         [&] { pCity->SetStoredCivilization(pCity->GetStoredCivilization() % 8 + 1); }, false, true},
+        {"the market's budget of the turn before", [&] { market.m_nPreviousBudget += 120; }, true, false},
+        {"the market's level", [&] { market.m_nLevel = market.m_nLevel == 100 ? 50 : 100; }, true, false},
+        {"a philosophy share", [&] { pCity->m_adPhilosophyShares[0] += 0.125; }, true, false},
+        {"a philosophy share of -0 for +0",
+         [&] {
+             pCity->m_adPhilosophyShares[1] = 0.0;
+             figures("a share of +0");
+             pCity->m_adPhilosophyShares[1] = -0.0;
+         },
+         true, false},
+        {"the governor's political skill", [&] { pCity->GetGovernor()->m_nPoliticalSkill += 7; }, true, false},
+        {"the ruler's political skill", [&] { owner.GetRuler()->m_nPoliticalSkill += 9; }, true, false},
+        {"the army taken off the city", [&] { std::erase(pCity->m_BasedArmies, pOwnArmy); }, false, true},
+        {"the army based there again", [&] { pCity->m_BasedArmies.push_back(pOwnArmy); }, false, true},
+    };
+    for (const SCase& k : cases)
+    {
+        figures(std::string(k.what) + ", before");
+        k.change();
+        const SAnswered a = figures(k.what);
+        EXPECT_EQ(a.bSums, k.bSumsKept) << k.what << ": the army sums answered as kept";
+        EXPECT_EQ(a.bEconomy, k.bEconomyKept) << k.what << ": the efficiency answered as kept";
+        const SAnswered again = figures(std::string(k.what) + ", again");
+        EXPECT_TRUE(again.bSums && again.bEconomy) << k.what << ": kept once found";
+    }
+    // A new scope finds the sums afresh (the route requirements follow the scope), the efficiency not.
+    scope.reset();
+    scope.emplace(reach);
+    const SAnswered next = figures("in the next scope");
+    EXPECT_FALSE(next.bSums);
+    EXPECT_TRUE(next.bEconomy);
     EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
 }
 
