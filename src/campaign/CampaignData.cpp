@@ -297,6 +297,40 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
     return pFound;
 }
 
+const std::vector<CPerson*>& CCampaignData::GetPersonArray()
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    SKeptPersonArray& kept = m_keptPersonArray;
+    // Every change of the list but an append moves its rewrite count, so with the count unchanged
+    // and no fewer entries the kept ones are still the list's first entries.
+    const bool bKept = reach.GetMode() != CArmyReachIndex::MODE_OFF && kept.bSet &&
+                       kept.nRewrites == m_pPersons->GetRewriteCount() && entries.size() >= kept.entries.size();
+    if (!bKept)
+    {
+        kept.entries.clear();
+        kept.entries.reserve(entries.size());
+    }
+    auto it = entries.end();
+    for (size_t i = kept.entries.size(); i < entries.size(); ++i)
+        --it;
+    for (; it != entries.end(); ++it)
+        kept.entries.push_back(it->pPerson);
+    kept.bSet = true;
+    kept.nRewrites = m_pPersons->GetRewriteCount();
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        bool bSame = kept.entries.size() == entries.size();
+        auto itEntry = entries.begin();
+        for (size_t i = 0; bSame && i < kept.entries.size(); ++i, ++itEntry)
+            bSame = kept.entries[i] == itEntry->pPerson;
+        if (!bSame)
+            reach.NoteMismatch("person array of " + std::to_string(entries.size()) + " entries");
+    }
+    return kept.entries;
+}
+
 void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
 {
     SKeptNationPersons& kept = m_keptNationPersons;
@@ -1093,13 +1127,15 @@ bool CCampaignData::Validate()
     for (CNation* pNation : *m_pNations)
         if (pNation)
             nationsById.emplace(pNation->GetId(), pNation);
+    // The list's entries from its contiguous copy (the pass does not change the list).
+    const std::vector<CPerson*>& persons = GetPersonArray();
     CFlatKeyTable<CPerson*> personsById;
     bool bPersonsById = false;
     const auto findPerson = [&](int32_t nId) {
         if (!bPersonsById)
         {
-            personsById.Reserve(m_pPersons->GetEntries().size());
-            for (CPerson* q : *m_pPersons)
+            personsById.Reserve(persons.size());
+            for (CPerson* q : persons)
                 if (q)
                     personsById.Insert(static_cast<uint32_t>(q->GetId()), q);
             bPersonsById = true;
@@ -1109,7 +1145,7 @@ bool CCampaignData::Validate()
     };
     CResidentTable residents;
     std::vector<CPerson*> setAside;
-    for (CPerson* p : *m_pPersons)
+    for (CPerson* p : persons)
     {
         if (!p || p->GetId() == m_nPlayerDeadRulerId)
             continue;

@@ -273,6 +273,14 @@ public:
     // list is only appended to and no listed person's id changes (the entries appended since are
     // added when asked); the index's mode and check counters serve it too.
     CPerson* FindPersonById(int32_t nId);
+    // The person list's entries in list order (null for an unbound entry), from a contiguous copy
+    // kept while the list's rewrite count stands and the list only grew (the entries appended since
+    // are added when asked): a walk of every person reads one block instead of the list's nodes
+    // scattered over the heap, and its reads of the persons no longer wait on one another. With the
+    // army reach index's mode off the copy is made afresh from the list at every call; in check mode
+    // it is compared with a walk of the list (the index's check counters). The answer stays as it is
+    // until the next call, whatever the list does meanwhile.
+    const std::vector<CPerson*>& GetPersonArray();
     // A person of this campaign changed nation (CPerson::SetNationId).
     void NotePersonNationChanged(const CPerson& person, int32_t nOld);
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
@@ -363,6 +371,13 @@ private:
         std::unordered_map<int32_t, CPerson*> byId;     // the first entry of each id; looked up, never walked
     };
     SKeptPersonsById m_keptPersonsById;
+    struct SKeptPersonArray
+    {
+        bool bSet = false;
+        uint64_t nRewrites = 0;
+        std::vector<CPerson*> entries; // the list's entries looked at so far, in order
+    };
+    SKeptPersonArray m_keptPersonArray;
     static const std::vector<SNationPerson> s_noNationPersons;
     // The person list's largest id (0 for none), from what is kept when the index answers.
     int32_t GetPersonListMaxId();

@@ -26,10 +26,14 @@ CNation* NationOf(CCampaignData& campaign, const CPerson& person)
     return person.GetNationId() >= 0 ? campaign.GetNations().FindById(person.GetNationId()) : nullptr;
 }
 
-std::vector<CPerson*> Snapshot(const CPersonList& list)
+// The persons of the list (no null entry) in list order, copied from the campaign's contiguous copy
+// of the list's entries (CCampaignData::GetPersonArray): the pass's actions may change the list.
+std::vector<CPerson*> Snapshot(CCampaignData& campaign)
 {
+    const std::vector<CPerson*>& entries = campaign.GetPersonArray();
     std::vector<CPerson*> out;
-    for (CPerson* p : list)
+    out.reserve(entries.size());
+    for (CPerson* p : entries)
         if (p)
             out.push_back(p);
     return out;
@@ -56,7 +60,7 @@ void CCampaignData::ProcessBirths()
         return;
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> unborn;
-    for (CPerson* p : Snapshot(*m_pPersons))
+    for (CPerson* p : Snapshot(*this))
     {
         if (p->GetAge(nYear) != 0)
             continue;
@@ -86,7 +90,7 @@ void CCampaignData::ProcessNewAdults()
 {
     const int32_t nYear = m_date.GetYear();
     std::vector<CPerson*> adults;
-    for (CPerson* p : Snapshot(*m_pPersons))
+    for (CPerson* p : Snapshot(*this))
     {
         if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
@@ -128,7 +132,7 @@ void CCampaignData::ProcessDeaths()
 {
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> dying; // by id: a death may delete others and make new persons
-    for (CPerson* p : Snapshot(*m_pPersons))
+    for (CPerson* p : Snapshot(*this))
     {
         const int32_t nAge = p->GetAge(nYear);
         if (nAge <= 40)

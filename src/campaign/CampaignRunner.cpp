@@ -380,7 +380,7 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
     CFlatKeySet ids(c.GetPersons().GetEntries().size());
     CResidentTable residents; // each base city's residents read once
     const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
-    for (const CPerson* p : c.GetPersons())
+    for (const CPerson* p : c.GetPersonArray())
     {
         // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is
         // dead.
@@ -460,7 +460,7 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
         return false;
     };
     CFlatKeySet persons(c.GetPersons().GetEntries().size());
-    for (const CPerson* p : c.GetPersons())
+    for (const CPerson* p : c.GetPersonArray())
         persons.Insert(CFlatKeySet::Word(p));
     auto known = [&](const CPerson* p) { return p == nullptr || persons.Contains(CFlatKeySet::Word(p)); };
 

@@ -960,7 +960,7 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The construction of the month.
     m_campaign.GetCastles().AdvanceConstruction();
     // Travellers come nearer by the months that passed.
-    for (CPerson* p : m_campaign.GetPersons())
+    for (CPerson* p : m_campaign.GetPersonArray())
         if (p && p->m_nStatus > 0)
             p->m_nStatus = std::max(0, p->m_nStatus - nSteps);
     // The world events and the persons' events.
