@@ -613,6 +613,7 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     std::set<int32_t> armyIds;
     // Whether a general is among his home city's residents: each city's list read once.
     CResidentTable residents;
+    const bool bKeptResidents = c.IsKeepingResidents();
     for (CWorldArmy* pArmy : c.GetWorldArmies())
     {
         if (!pArmy)
@@ -620,6 +621,14 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
             return fail();
         }
+        // The generals the campaign's kept residents find among their home city's residents are
+        // told to the table as listed there (which they are), so that the validation walks a city's
+        // list only for one they do not find: the same answers, without reading every home city's
+        // list after every step.
+        if (const CCastle* pHome = pArmy->GetHomeCity(); bKeptResidents && pHome)
+            for (const CPerson* g : pArmy->m_Generals)
+                if (g && g->GetBaseCityLink() == pHome && c.IsListedResident(*pHome, g))
+                    residents.Add(*pHome, g);
         if (!CWorldArmyList::ValidateArmy(pArmy, &residents))
         {
             // Name the breach: the checks of the army list's validation, one by one.

@@ -827,9 +827,17 @@ namespace
 {
 
 // Whether the army has no living general or no soldiers: it goes (CCampaignTurn::DeleteArmiesWithoutSoldiers).
+// Both halves only read, so their order is free: the soldiers first (their walk reads the generals the
+// living one is then looked for among), and the living general looked for only until one is found
+// (what counting them all and comparing with 0 answers).
 bool CampaignTurnArmyGoes(const CWorldArmy& army)
 {
-    return army.m_Generals.GetCount(true) == 0 || army.GetUnitCount() == 0;
+    if (army.GetUnitCount() == 0)
+        return true;
+    for (const CPerson* p : army.m_Generals)
+        if (p && p->IsAlive())
+            return false;
+    return true;
 }
 
 // The armies go: their generals leave them and they are deleted.
