@@ -12,6 +12,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
+#include "campaign/PersonPrefetch.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -1212,8 +1213,10 @@ bool CCampaignData::Validate()
     CResidentTable residents; // the lists read in this pass when no kept residents answer
     const bool bKeptResidents = IsKeepingResidents();
     std::vector<CPerson*> setAside;
-    for (CPerson* p : persons)
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Checked);
+        CPerson* p = persons[i];
         if (!p || p->GetId() == m_nPlayerDeadRulerId)
             continue;
         const auto itNation = nationsById.find(p->GetNationId());

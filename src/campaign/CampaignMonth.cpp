@@ -7,6 +7,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
+#include "campaign/PersonPrefetch.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -60,8 +61,11 @@ void CCampaignData::ProcessBirths()
         return;
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> unborn;
-    for (CPerson* p : Snapshot(*this))
+    const std::vector<CPerson*> persons = Snapshot(*this);
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Age);
+        CPerson* p = persons[i];
         if (p->GetAge(nYear) != 0)
             continue;
         CNation* pNation = NationOf(*this, *p);
@@ -90,8 +94,11 @@ void CCampaignData::ProcessNewAdults()
 {
     const int32_t nYear = m_date.GetYear();
     std::vector<CPerson*> adults;
-    for (CPerson* p : Snapshot(*this))
+    const std::vector<CPerson*> persons = Snapshot(*this);
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Age);
+        CPerson* p = persons[i];
         if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
         CNation* pNation = NationOf(*this, *p);
@@ -132,8 +139,11 @@ void CCampaignData::ProcessDeaths()
 {
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> dying; // by id: a death may delete others and make new persons
-    for (CPerson* p : Snapshot(*this))
+    const std::vector<CPerson*> persons = Snapshot(*this);
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Age);
+        CPerson* p = persons[i];
         const int32_t nAge = p->GetAge(nYear);
         if (nAge <= 40)
             continue;

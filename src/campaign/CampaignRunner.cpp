@@ -13,6 +13,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/PersonPrefetch.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -380,8 +381,14 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
     CFlatKeySet ids(c.GetPersons().GetEntries().size());
     CResidentTable residents; // each base city's residents read once
     const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
-    for (const CPerson* p : c.GetPersonArray())
+    const std::vector<CPerson*>& persons = c.GetPersonArray();
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Checked);
+        // The memory a few persons behind those asked for (whose objects have come by now).
+        if (i + personprefetch::AHEAD / 2 < persons.size() && persons[i + personprefetch::AHEAD / 2])
+            personprefetch::MemoryLists(*persons[i + personprefetch::AHEAD / 2]);
+        const CPerson* p = persons[i];
         // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is
         // dead.
         if (!p)
@@ -605,17 +612,28 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     // Ids are only tracked when some id is listed twice (the set's look-ups are the check's dearest
     // part after every army step).
     std::vector<int32_t> sortedIds;
-    for (const CWorldArmy* pArmy : c.GetWorldArmies())
+    std::vector<CWorldArmy*> armies; // the list's entries, walked again below (the checks change no army)
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+    {
+        armies.push_back(pArmy);
         if (pArmy)
             sortedIds.push_back(pArmy->m_nId);
+    }
     std::sort(sortedIds.begin(), sortedIds.end());
     const bool bAnyIdTwice = std::adjacent_find(sortedIds.begin(), sortedIds.end()) != sortedIds.end();
     std::set<int32_t> armyIds;
     // Whether a general is among his home city's residents: each city's list read once.
     CResidentTable residents;
     const bool bKeptResidents = c.IsKeepingResidents();
-    for (CWorldArmy* pArmy : c.GetWorldArmies())
+    constexpr size_t ARMIES_AHEAD = 4;
+    for (size_t i = 0; i < armies.size(); ++i)
     {
+        // The generals a few armies ahead are asked for (what the validation reads of them).
+        if (i + ARMIES_AHEAD < armies.size() && armies[i + ARMIES_AHEAD])
+            for (const CPerson* g : armies[i + ARMIES_AHEAD]->m_Generals)
+                if (g)
+                    personprefetch::General(*g);
+        CWorldArmy* pArmy = armies[i];
         if (!pArmy)
         {
             std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");

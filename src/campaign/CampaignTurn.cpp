@@ -14,6 +14,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "campaign/PersonPrefetch.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
@@ -968,9 +969,13 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The construction of the month.
     m_campaign.GetCastles().AdvanceConstruction();
     // Travellers come nearer by the months that passed.
-    for (CPerson* p : m_campaign.GetPersonArray())
-        if (p && p->m_nStatus > 0)
+    const std::vector<CPerson*>& persons = m_campaign.GetPersonArray();
+    for (size_t i = 0; i < persons.size(); ++i)
+    {
+        personprefetch::Ahead(persons, i, personprefetch::Status);
+        if (CPerson* p = persons[i]; p && p->m_nStatus > 0)
             p->m_nStatus = std::max(0, p->m_nStatus - nSteps);
+    }
     // The world events and the persons' events.
     return RunWorldStep(STEP_EVENTS, nullptr, strError);
 }
