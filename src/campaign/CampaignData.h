@@ -285,9 +285,10 @@ public:
     // Whether the city lists the person among its residents (false for null), as a walk of the
     // city's resident list finds, from a set of each city's residents kept while the army reach index
     // answers (one scope: a turn, in which no city is made or deleted) and the city's list keeps its
-    // rewrite count and only grows (the residents appended since are added when asked): the month's
-    // validations and the runner's checks after each step read only the lists that changed. In check
-    // mode compared with the list. Ask only while IsKeepingResidents(); otherwise walk the lists.
+    // rewrite count and only grows (the residents appended since are added when asked): the
+    // validations before and after each month of a turn read only the lists that changed since the
+    // last. In check mode compared with the list. Ask only while IsKeepingResidents(); otherwise walk
+    // the lists.
     bool IsKeepingResidents() const;
     bool IsListedResident(const CCastle& city, const CPerson* pPerson);
     // A person of this campaign changed nation (CPerson::SetNationId).

@@ -612,41 +612,21 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     // Ids are only tracked when some id is listed twice (the set's look-ups are the check's dearest
     // part after every army step).
     std::vector<int32_t> sortedIds;
-    std::vector<CWorldArmy*> armies; // the list's entries, walked again below (the checks change no army)
-    for (CWorldArmy* pArmy : c.GetWorldArmies())
-    {
-        armies.push_back(pArmy);
+    for (const CWorldArmy* pArmy : c.GetWorldArmies())
         if (pArmy)
             sortedIds.push_back(pArmy->m_nId);
-    }
     std::sort(sortedIds.begin(), sortedIds.end());
     const bool bAnyIdTwice = std::adjacent_find(sortedIds.begin(), sortedIds.end()) != sortedIds.end();
     std::set<int32_t> armyIds;
     // Whether a general is among his home city's residents: each city's list read once.
     CResidentTable residents;
-    const bool bKeptResidents = c.IsKeepingResidents();
-    constexpr size_t ARMIES_AHEAD = 4;
-    for (size_t i = 0; i < armies.size(); ++i)
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
     {
-        // The generals a few armies ahead are asked for (what the validation reads of them).
-        if (i + ARMIES_AHEAD < armies.size() && armies[i + ARMIES_AHEAD])
-            for (const CPerson* g : armies[i + ARMIES_AHEAD]->m_Generals)
-                if (g)
-                    personprefetch::General(*g);
-        CWorldArmy* pArmy = armies[i];
         if (!pArmy)
         {
             std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
             return fail();
         }
-        // The generals the campaign's kept residents find among their home city's residents are
-        // told to the table as listed there (which they are), so that the validation walks a city's
-        // list only for one they do not find: the same answers, without reading every home city's
-        // list after every step.
-        if (const CCastle* pHome = pArmy->GetHomeCity(); bKeptResidents && pHome)
-            for (const CPerson* g : pArmy->m_Generals)
-                if (g && g->GetBaseCityLink() == pHome && c.IsListedResident(*pHome, g))
-                    residents.Add(*pHome, g);
         if (!CWorldArmyList::ValidateArmy(pArmy, &residents))
         {
             // Name the breach: the checks of the army list's validation, one by one.

@@ -32,13 +32,6 @@ inline constexpr auto Age = [](const CPerson& p) __attribute__((always_inline)) 
 // The travel status.
 inline constexpr auto Status = [](const CPerson& p) __attribute__((always_inline)) { Line(&p.m_nStatus); };
 
-// What an army's validation reads of a general: the id, the base city, the soldiers.
-inline constexpr auto General = [](const CPerson& p) __attribute__((always_inline)) {
-    Line(&p.m_nBirthYear);
-    Line(&p.m_nNationId); // beside the base city
-    Line(&p.m_pReward);   // beside the soldiers
-};
-
 // What the campaign's validation and the runner's person check read: the id and birth year, the alive
 // flag, the job, the parents and spouse, the base city and nation, the figures, the portrait, the
 // travel status.
