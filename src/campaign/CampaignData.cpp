@@ -12,6 +12,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
+#include "campaign/PersonPrefetch.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -118,6 +119,8 @@ CCampaignData::SatisfactionRule CCampaignData::SetSatisfactionRule(SatisfactionR
 
 void CCampaignData::Clear(bool bDeleteObjects)
 {
+    m_keptResidents = SKeptResidentTable();
+    m_keptPersonArray = SKeptPersonArray();
     // An owned listener is always freed: dropping it without deleting it would leak it.
     if (m_bListenerOwned)
         delete m_pListener;
@@ -295,6 +298,104 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
             reach.NoteMismatch("person of id " + std::to_string(nId));
     }
     return pFound;
+}
+
+const std::vector<CPerson*>& CCampaignData::GetPersonArray()
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    SKeptPersonArray& kept = m_keptPersonArray;
+    // Every change of the list but an append moves its rewrite count, so with the count unchanged
+    // and no fewer entries the kept ones are still the list's first entries.
+    const bool bKept = reach.GetMode() != CArmyReachIndex::MODE_OFF && kept.bSet &&
+                       kept.nRewrites == m_pPersons->GetRewriteCount() && entries.size() >= kept.entries.size();
+    if (!bKept)
+    {
+        kept.entries.clear();
+        kept.entries.reserve(entries.size());
+    }
+    auto it = entries.end();
+    for (size_t i = kept.entries.size(); i < entries.size(); ++i)
+        --it;
+    for (; it != entries.end(); ++it)
+        kept.entries.push_back(it->pPerson);
+    kept.bSet = true;
+    kept.nRewrites = m_pPersons->GetRewriteCount();
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        bool bSame = kept.entries.size() == entries.size();
+        auto itEntry = entries.begin();
+        for (size_t i = 0; bSame && i < kept.entries.size(); ++i, ++itEntry)
+            bSame = kept.entries[i] == itEntry->pPerson;
+        if (!bSame)
+            reach.NoteMismatch("person array of " + std::to_string(entries.size()) + " entries");
+    }
+    return kept.entries;
+}
+
+bool CCampaignData::IsKeepingResidents() const
+{
+    return m_pArmyReach->IsAnswering();
+}
+
+bool CCampaignData::IsListedResident(const CCastle& city, const CPerson* pPerson)
+{
+    CArmyReachIndex& reach = *m_pArmyReach;
+    SKeptResidentTable& table = m_keptResidents;
+    if (!table.bSet || table.nOpening != reach.GetOpenings())
+    {
+        table.byCity.clear();
+        table.bSet = true;
+        table.nOpening = reach.GetOpenings();
+    }
+    const CPersonList& list = city.GetResidentList();
+    const CPersonList::EntryList& entries = list.GetEntries();
+    SKeptResidents& kept = table.byCity[&city];
+    if (kept.nRewrites != list.GetRewriteCount() || entries.size() < kept.nEntries)
+    {
+        kept.nRewrites = list.GetRewriteCount();
+        kept.nEntries = 0;
+        kept.few.clear();
+        kept.pMany.reset();
+    }
+    // The entries appended since.
+    constexpr size_t SMALL = 32; // residents searched one by one up to this many
+    auto it = entries.end();
+    for (size_t i = kept.nEntries; i < entries.size(); ++i)
+        --it;
+    for (; it != entries.end(); ++it)
+    {
+        const CPerson* p = it->pPerson;
+        if (!p)
+            continue;
+        if (kept.pMany)
+            kept.pMany->Insert(CFlatKeySet::Word(p));
+        else
+        {
+            kept.few.push_back(p);
+            if (kept.few.size() > SMALL)
+            {
+                kept.pMany = std::make_unique<CFlatKeySet>(kept.few.size() * 2);
+                for (const CPerson* q : kept.few)
+                    kept.pMany->Insert(CFlatKeySet::Word(q));
+                kept.few.clear();
+            }
+        }
+    }
+    kept.nEntries = entries.size();
+    bool bListed = false;
+    if (pPerson)
+        bListed = kept.pMany ? kept.pMany->Contains(CFlatKeySet::Word(pPerson))
+                             : std::find(kept.few.begin(), kept.few.end(), pPerson) != kept.few.end();
+    if (reach.IsChecking())
+    {
+        reach.NoteChecked();
+        if (bListed != (pPerson && list.Contains(pPerson)))
+            reach.NoteMismatch("resident " + std::to_string(pPerson ? pPerson->GetId() : -1) + " of city " +
+                               std::to_string(city.GetId()));
+    }
+    return bListed;
 }
 
 void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
@@ -1093,13 +1194,15 @@ bool CCampaignData::Validate()
     for (CNation* pNation : *m_pNations)
         if (pNation)
             nationsById.emplace(pNation->GetId(), pNation);
+    // The list's entries from its contiguous copy (the pass does not change the list).
+    const std::vector<CPerson*>& persons = GetPersonArray();
     CFlatKeyTable<CPerson*> personsById;
     bool bPersonsById = false;
     const auto findPerson = [&](int32_t nId) {
         if (!bPersonsById)
         {
-            personsById.Reserve(m_pPersons->GetEntries().size());
-            for (CPerson* q : *m_pPersons)
+            personsById.Reserve(persons.size());
+            for (CPerson* q : persons)
                 if (q)
                     personsById.Insert(static_cast<uint32_t>(q->GetId()), q);
             bPersonsById = true;
@@ -1107,10 +1210,13 @@ bool CCampaignData::Validate()
         CPerson* const* ppFound = personsById.Find(static_cast<uint32_t>(nId));
         return ppFound ? *ppFound : nullptr;
     };
-    CResidentTable residents;
+    CResidentTable residents; // the lists read in this pass when no kept residents answer
+    const bool bKeptResidents = IsKeepingResidents();
     std::vector<CPerson*> setAside;
-    for (CPerson* p : *m_pPersons)
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Checked);
+        CPerson* p = persons[i];
         if (!p || p->GetId() == m_nPlayerDeadRulerId)
             continue;
         const auto itNation = nationsById.find(p->GetNationId());
@@ -1140,10 +1246,13 @@ bool CCampaignData::Validate()
                 WLIB_Log(100, "Person (id:%d, campaign:%d) %s is a child but has a spouse\n", p->GetId(), m_nCampaignId,
                          p->GetFullName());
         }
-        if (CCastle* pCity = p->GetBaseCityLink(); pCity && !residents.Contains(*pCity, p))
+        if (CCastle* pCity = p->GetBaseCityLink();
+            pCity && !(bKeptResidents ? IsListedResident(*pCity, p) : residents.Contains(*pCity, p)))
         {
+            // An append: the kept residents take it in when next asked.
             pCity->GetResidentList().AddTail(p);
-            residents.Add(*pCity, p);
+            if (!bKeptResidents)
+                residents.Add(*pCity, p);
         }
     }
 

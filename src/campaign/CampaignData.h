@@ -30,6 +30,7 @@ class CPathFinder;
 class CPersonLinks;
 class CCastle;
 class CCastleList;
+class CFlatKeySet;
 class CIntSet;
 class CDerivedCastleList;
 class CMyFile;
@@ -273,6 +274,23 @@ public:
     // list is only appended to and no listed person's id changes (the entries appended since are
     // added when asked); the index's mode and check counters serve it too.
     CPerson* FindPersonById(int32_t nId);
+    // The person list's entries in list order (null for an unbound entry), from a contiguous copy
+    // kept while the list's rewrite count stands and the list only grew (the entries appended since
+    // are added when asked): a walk of every person reads one block instead of the list's nodes
+    // scattered over the heap, and its reads of the persons no longer wait on one another. With the
+    // army reach index's mode off the copy is made afresh from the list at every call; in check mode
+    // it is compared with a walk of the list (the index's check counters). The answer stays as it is
+    // until the next call, whatever the list does meanwhile.
+    const std::vector<CPerson*>& GetPersonArray();
+    // Whether the city lists the person among its residents (false for null), as a walk of the
+    // city's resident list finds, from a set of each city's residents kept while the army reach index
+    // answers (one scope: a turn, in which no city is made or deleted) and the city's list keeps its
+    // rewrite count and only grows (the residents appended since are added when asked): the
+    // validations before and after each month of a turn read only the lists that changed since the
+    // last. In check mode compared with the list. Ask only while IsKeepingResidents(); otherwise walk
+    // the lists.
+    bool IsKeepingResidents() const;
+    bool IsListedResident(const CCastle& city, const CPerson* pPerson);
     // A person of this campaign changed nation (CPerson::SetNationId).
     void NotePersonNationChanged(const CPerson& person, int32_t nOld);
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
@@ -363,6 +381,27 @@ private:
         std::unordered_map<int32_t, CPerson*> byId;     // the first entry of each id; looked up, never walked
     };
     SKeptPersonsById m_keptPersonsById;
+    struct SKeptPersonArray
+    {
+        bool bSet = false;
+        uint64_t nRewrites = 0;
+        std::vector<CPerson*> entries; // the list's entries looked at so far, in order
+    };
+    SKeptPersonArray m_keptPersonArray;
+    struct SKeptResidents
+    {
+        uint64_t nRewrites = 0;
+        size_t nEntries = 0;                  // the list's entries looked at so far
+        std::vector<const CPerson*> few;      // the residents looked at, while few
+        std::unique_ptr<CFlatKeySet> pMany;   // them all, once there are more
+    };
+    struct SKeptResidentTable
+    {
+        bool bSet = false;
+        uint64_t nOpening = 0;
+        std::unordered_map<const CCastle*, SKeptResidents> byCity; // looked up, never walked
+    };
+    SKeptResidentTable m_keptResidents;
     static const std::vector<SNationPerson> s_noNationPersons;
     // The person list's largest id (0 for none), from what is kept when the index answers.
     int32_t GetPersonListMaxId();

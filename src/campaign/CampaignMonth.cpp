@@ -7,6 +7,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignEventListener.h"
 #include "campaign/Castle.h"
+#include "campaign/PersonPrefetch.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -26,10 +27,14 @@ CNation* NationOf(CCampaignData& campaign, const CPerson& person)
     return person.GetNationId() >= 0 ? campaign.GetNations().FindById(person.GetNationId()) : nullptr;
 }
 
-std::vector<CPerson*> Snapshot(const CPersonList& list)
+// The persons of the list (no null entry) in list order, copied from the campaign's contiguous copy
+// of the list's entries (CCampaignData::GetPersonArray): the pass's actions may change the list.
+std::vector<CPerson*> Snapshot(CCampaignData& campaign)
 {
+    const std::vector<CPerson*>& entries = campaign.GetPersonArray();
     std::vector<CPerson*> out;
-    for (CPerson* p : list)
+    out.reserve(entries.size());
+    for (CPerson* p : entries)
         if (p)
             out.push_back(p);
     return out;
@@ -56,8 +61,11 @@ void CCampaignData::ProcessBirths()
         return;
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> unborn;
-    for (CPerson* p : Snapshot(*m_pPersons))
+    const std::vector<CPerson*> persons = Snapshot(*this);
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Age);
+        CPerson* p = persons[i];
         if (p->GetAge(nYear) != 0)
             continue;
         CNation* pNation = NationOf(*this, *p);
@@ -86,8 +94,11 @@ void CCampaignData::ProcessNewAdults()
 {
     const int32_t nYear = m_date.GetYear();
     std::vector<CPerson*> adults;
-    for (CPerson* p : Snapshot(*m_pPersons))
+    const std::vector<CPerson*> persons = Snapshot(*this);
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Age);
+        CPerson* p = persons[i];
         if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
         CNation* pNation = NationOf(*this, *p);
@@ -128,8 +139,11 @@ void CCampaignData::ProcessDeaths()
 {
     const int32_t nYear = m_date.GetYear();
     std::vector<int32_t> dying; // by id: a death may delete others and make new persons
-    for (CPerson* p : Snapshot(*m_pPersons))
+    const std::vector<CPerson*> persons = Snapshot(*this);
+    for (size_t i = 0; i < persons.size(); ++i)
     {
+        personprefetch::Ahead(persons, i, personprefetch::Age);
+        CPerson* p = persons[i];
         const int32_t nAge = p->GetAge(nYear);
         if (nAge <= 40)
             continue;

@@ -14,6 +14,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "campaign/PersonPrefetch.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
@@ -827,9 +828,17 @@ namespace
 {
 
 // Whether the army has no living general or no soldiers: it goes (CCampaignTurn::DeleteArmiesWithoutSoldiers).
+// Both halves only read, so their order is free: the soldiers first (their walk reads the generals the
+// living one is then looked for among), and the living general looked for only until one is found
+// (what counting them all and comparing with 0 answers).
 bool CampaignTurnArmyGoes(const CWorldArmy& army)
 {
-    return army.m_Generals.GetCount(true) == 0 || army.GetUnitCount() == 0;
+    if (army.GetUnitCount() == 0)
+        return true;
+    for (const CPerson* p : army.m_Generals)
+        if (p && p->IsAlive())
+            return false;
+    return true;
 }
 
 // The armies go: their generals leave them and they are deleted.
@@ -960,9 +969,13 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The construction of the month.
     m_campaign.GetCastles().AdvanceConstruction();
     // Travellers come nearer by the months that passed.
-    for (CPerson* p : m_campaign.GetPersons())
-        if (p && p->m_nStatus > 0)
+    const std::vector<CPerson*>& persons = m_campaign.GetPersonArray();
+    for (size_t i = 0; i < persons.size(); ++i)
+    {
+        personprefetch::Ahead(persons, i, personprefetch::Status);
+        if (CPerson* p = persons[i]; p && p->m_nStatus > 0)
             p->m_nStatus = std::max(0, p->m_nStatus - nSteps);
+    }
     // The world events and the persons' events.
     return RunWorldStep(STEP_EVENTS, nullptr, strError);
 }

@@ -1,0 +1,74 @@
+// Hints for the walks that read a few fields of every person of a campaign (the month's passes and
+// validation, the runner's checks). A person object is large, its fields spread over many cache lines
+// and each person on a page of its own, so such a walk waits on one miss after another; asking for
+// the lines of the persons a few places ahead lets those misses overlap. The hints read and change
+// nothing (a prefetch never faults and has no visible effect), so a walk gives the same answers with
+// or without them. Each hint names public fields; a private field a walk reads is reached through the
+// public field beside it.
+#pragma once
+
+#include "people/Person.h"
+#include "people/PersonMemory.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace personprefetch
+{
+
+// How many persons ahead a walk asks for the lines it will read.
+constexpr size_t AHEAD = 8;
+
+// Every hint is forced inline: a function holding only a prefetch counts as one without effects, and
+// a call to it left out of line would be dropped.
+[[gnu::always_inline]] inline void Line(const void* p)
+{
+    __builtin_prefetch(p, 0, 3);
+}
+
+// The id and the birth year (the age).
+inline constexpr auto Age = [](const CPerson& p) __attribute__((always_inline)) { Line(&p.m_nBirthYear); };
+
+// The travel status.
+inline constexpr auto Status = [](const CPerson& p) __attribute__((always_inline)) { Line(&p.m_nStatus); };
+
+// What the campaign's validation and the runner's person check read: the id and birth year, the alive
+// flag, the job, the parents and spouse, the base city and nation, the figures, the portrait, the
+// travel status.
+inline constexpr auto Checked = [](const CPerson& p) __attribute__((always_inline)) {
+    Line(&p.m_nBirthYear);
+    Line(&p.m_bPicked);   // beside the alive flag
+    Line(&p.m_nGrade);    // beside the job
+    Line(&p.m_nSpouseId);
+    Line(&p.m_nNationId); // beside the base city
+    Line(&p.m_nPopularity);
+    Line(p.m_szPortraitFile);
+    Line(&p.m_nStatus);
+    Line(&p.m_pMemory);
+};
+
+// The person's memory lists whose lengths the runner's check reads (the memory object found through
+// the person: ask for the person first).
+inline constexpr auto MemoryLists = [](const CPerson& p) __attribute__((always_inline)) {
+    const CPersonMemory* m = p.m_pMemory.get();
+    if (!m)
+        return;
+    for (const CIntList* l : {&m->m_jobHistory, &m->m_popularityHistory, &m->m_complaintHistory, &m->m_baseCityHistory,
+                              &m->m_friendlyStaffHistory, &m->m_cityStrengthHistory, &m->m_popularityRatioHistory})
+        Line(l);
+    for (const CIntList& l : m->m_satisfactionByCause)
+        Line(&l);
+    for (const CIntList& l : m->m_popularityByCause)
+        Line(&l);
+};
+
+// Asks for what fn asks of the person AHEAD places after i in the walk (null entries skipped).
+template <class Fn>
+[[gnu::always_inline]] inline void Ahead(const std::vector<CPerson*>& persons, size_t i, Fn fn)
+{
+    if (i + AHEAD < persons.size())
+        if (const CPerson* p = persons[i + AHEAD])
+            fn(*p);
+}
+
+} // namespace personprefetch
