@@ -13,7 +13,6 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
-#include "campaign/PersonPrefetch.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -381,14 +380,8 @@ bool CCampaignRunner::CheckPersons(CCampaignData& c, std::string& strError)
     CFlatKeySet ids(c.GetPersons().GetEntries().size());
     CResidentTable residents; // each base city's residents read once
     const int32_t nDeadRuler = c.GetPlayerDeadRulerId();
-    const std::vector<CPerson*>& persons = c.GetPersonArray();
-    for (size_t i = 0; i < persons.size(); ++i)
+    for (const CPerson* p : c.GetPersons())
     {
-        personprefetch::Ahead(persons, i, personprefetch::Checked);
-        // The memory a few persons behind those asked for (whose objects have come by now).
-        if (i + personprefetch::AHEAD / 2 < persons.size() && persons[i + personprefetch::AHEAD / 2])
-            personprefetch::MemoryLists(*persons[i + personprefetch::AHEAD / 2]);
-        const CPerson* p = persons[i];
         // Persons: no null entry, unique ids, bound to this campaign; only the player's dead ruler is
         // dead.
         if (!p)

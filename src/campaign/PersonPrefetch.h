@@ -1,5 +1,5 @@
 // Hints for the walks that read a few fields of every person of a campaign (the month's passes and
-// validation, the runner's checks). A person object is large, its fields spread over many cache lines
+// validation). A person object is large, its fields spread over many cache lines
 // and each person on a page of its own, so such a walk waits on one miss after another; asking for
 // the lines of the persons a few places ahead lets those misses overlap. The hints read and change
 // nothing (a prefetch never faults and has no visible effect), so a walk gives the same answers with
@@ -8,7 +8,6 @@
 #pragma once
 
 #include "people/Person.h"
-#include "people/PersonMemory.h"
 
 #include <cstddef>
 #include <vector>
@@ -32,7 +31,7 @@ inline constexpr auto Age = [](const CPerson& p) __attribute__((always_inline)) 
 // The travel status.
 inline constexpr auto Status = [](const CPerson& p) __attribute__((always_inline)) { Line(&p.m_nStatus); };
 
-// What the campaign's validation and the runner's person check read: the id and birth year, the alive
+// What the campaign's validation reads: the id and birth year, the alive
 // flag, the job, the parents and spouse, the base city and nation, the figures, the portrait, the
 // travel status.
 inline constexpr auto Checked = [](const CPerson& p) __attribute__((always_inline)) {
@@ -44,22 +43,6 @@ inline constexpr auto Checked = [](const CPerson& p) __attribute__((always_inlin
     Line(&p.m_nPopularity);
     Line(p.m_szPortraitFile);
     Line(&p.m_nStatus);
-    Line(&p.m_pMemory);
-};
-
-// The person's memory lists whose lengths the runner's check reads (the memory object found through
-// the person: ask for the person first).
-inline constexpr auto MemoryLists = [](const CPerson& p) __attribute__((always_inline)) {
-    const CPersonMemory* m = p.m_pMemory.get();
-    if (!m)
-        return;
-    for (const CIntList* l : {&m->m_jobHistory, &m->m_popularityHistory, &m->m_complaintHistory, &m->m_baseCityHistory,
-                              &m->m_friendlyStaffHistory, &m->m_cityStrengthHistory, &m->m_popularityRatioHistory})
-        Line(l);
-    for (const CIntList& l : m->m_satisfactionByCause)
-        Line(&l);
-    for (const CIntList& l : m->m_popularityByCause)
-        Line(&l);
 };
 
 // Asks for what fn asks of the person AHEAD places after i in the walk (null entries skipped).
