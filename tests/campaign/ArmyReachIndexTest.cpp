@@ -22,6 +22,7 @@
 #include "people/PersonNameLists.h"
 #include "people/PersonLinks.h"
 #include "people/Person.h"
+#include "support/CampaignCheckMode.h"
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
 
@@ -103,20 +104,7 @@ std::vector<uint8_t> BytesOf(CCampaignData& c)
     return *file.GetMemoryBytes();
 }
 
-// The generated campaign of that many cities (12 unless said) and three nations (seed 9) in the
-// runner, its kept look-ups in check mode (every kept answer compared with the literal one); false,
-// with the failure noted, when it could not be made.
-bool GenerateInCheckMode(CCampaignRunner& runner, int32_t nCities = 12)
-{
-    std::string error;
-    if (!runner.Generate(nCities, 3, 9, error))
-    {
-        ADD_FAILURE() << error;
-        return false;
-    }
-    runner.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
-    return true;
-}
+using testdata::GenerateInCheckMode;
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 
+#include "support/CampaignCheckMode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,23 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-
-// A generated campaign of twelve cities and three nations with its kept look-ups in check mode.
-bool GenerateInCheckMode(CCampaignRunner& runner)
-{
-    std::string error;
-    if (!runner.Generate(12, 3, 9, error))
-    {
-        ADD_FAILURE() << error;
-        return false;
-    }
-    runner.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
-    return true;
-}
-
-} // namespace
+using testdata::GenerateInCheckMode;
 
 // A post or a governorship given by id goes to the first person of the campaign's list with that id,
 // as the list's own search finds him: through persons made, taken out, renumbered and a namesake
