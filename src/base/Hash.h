@@ -9,9 +9,16 @@
 constexpr uint64_t HASH_FNV1A64_OFFSET = 0xcbf29ce484222325ull; // 14695981039346656037
 constexpr uint64_t HASH_FNV1A64_PRIME = 0x100000001b3ull;         // 1099511628211
 
+// The same result for a long run of bytes, without one multiplication per byte: a zero byte only
+// multiplies the hash by the prime, so each run of zero bytes (most of a written campaign) folds into one
+// multiplication by a power of the prime (see Hash.cpp).
+uint64_t HASH_Fnv1a64Long(const void* pData, size_t nBytes, uint64_t nHash);
+
 // Folds nBytes bytes into nHash (start from HASH_FNV1A64_OFFSET, or go on from an earlier result).
 inline uint64_t HASH_Fnv1a64(const void* pData, size_t nBytes, uint64_t nHash = HASH_FNV1A64_OFFSET)
 {
+    if (nBytes >= 256)
+        return HASH_Fnv1a64Long(pData, nBytes, nHash);
     const auto* pBytes = static_cast<const uint8_t*>(pData);
     for (size_t i = 0; i < nBytes; ++i)
     {
