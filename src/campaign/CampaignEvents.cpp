@@ -158,7 +158,19 @@ bool CCampaignEvents::CheckEventPreconditions(const int32_t* pnCodes, int32_t nS
     if (!pnCodes)
         return true;
     const auto itPerson = persons.find(nSubjectId);
-    CPerson* pPerson = itPerson == persons.end() ? nullptr : itPerson->second;
+    SConditionCity city;
+    const bool bMet = CheckConditions(pnCodes, nSubjectId, itPerson == persons.end() ? nullptr : itPerson->second, cities,
+                                      persons, city);
+    if (city.bSet && pData)
+        pData->SetCastleId(city.nId);
+    return bMet;
+}
+
+bool CCampaignEvents::CheckConditions(const int32_t* pnCodes, int32_t nSubjectId, CPerson* pPerson,
+                                      const CityMap& cities, const PersonMap& persons, SConditionCity& city)
+{
+    if (!pnCodes)
+        return true;
     const int32_t nYear = m_campaign.GetDate().GetYear();
     auto capitalGold = [](const CPerson& p) -> int64_t {
         const CNation* pNation = p.GetNation();
@@ -203,8 +215,8 @@ bool CCampaignEvents::CheckEventPreconditions(const int32_t* pnCodes, int32_t nS
             CNation* pPlayer = m_campaign.GetNations().FindById(m_campaign.GetPlayerNationId());
             if (!pPlayer || pPlayer->GetRuler() != pPerson)
                 return false;
-            if (pData)
-                pData->SetCastleId(pPlayer->GetCapital() ? pPlayer->GetCapital()->GetId() : -1);
+            city.bSet = true;
+            city.nId = pPlayer->GetCapital() ? pPlayer->GetCapital()->GetId() : -1;
             break;
         }
         case 3:
@@ -263,6 +275,23 @@ void CCampaignEvents::ProcessPersonEvents()
     for (CPerson* p : m_campaign.GetPersons())
         if (p)
             persons[p->GetId()] = p;
+    // The draw adds and removes no person, city or army and kills no one, so every trigger walks the
+    // same subjects: listed once, in list order, each living person with the map's person of its id.
+    std::vector<int32_t> cityIds;
+    for (const CCastle* pCity : m_campaign.GetCastles())
+        if (pCity)
+            cityIds.push_back(pCity->GetId());
+    std::vector<int32_t> armyIds;
+    for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
+        if (pArmy)
+            armyIds.push_back(pArmy->m_nId);
+    std::vector<std::pair<int32_t, CPerson*>> living;
+    for (const CPerson* p : m_campaign.GetPersons())
+        if (p && p->IsAlive())
+        {
+            const auto it = persons.find(p->GetId());
+            living.emplace_back(p->GetId(), it == persons.end() ? nullptr : it->second);
+        }
 
     for (CWrldEventTrigger* pTrigger : db.m_listTriggers)
     {
@@ -275,7 +304,7 @@ void CCampaignEvents::ProcessPersonEvents()
         const int32_t* pnCodes = pTrigger->m_anParameterIds.data();
         // The occurrence: the trigger's values, the subject in its kind's first slot. The trigger's
         // first eight parameter ids are its condition codes, not ids: they are not kept as such.
-        auto makeData = [&](int32_t nSubjectId, int32_t nKind) {
+        auto makeData = [&](int32_t nSubjectId, int32_t nKind, const SConditionCity& city) {
             auto pData = std::make_unique<CEventData>();
             pData->InitFromTrigger(*pTrigger);
             std::fill(pData->m_anGroup1Ids.begin(), pData->m_anGroup1Ids.begin() + 8, -1);
@@ -284,6 +313,8 @@ void CCampaignEvents::ProcessPersonEvents()
             pData->m_nSubjectKind = nKind;
             const size_t slot = nKind == CWrldEvent::SUBJECT_CITY ? 0 : nKind == CWrldEvent::SUBJECT_PERSON ? 2 : 8;
             pData->m_anGroup1Ids[slot] = nSubjectId;
+            if (city.bSet)
+                pData->SetCastleId(city.nId);
             return pData;
         };
         const double dScaled = pTrigger->m_dChance * 100000.0;
@@ -301,48 +332,32 @@ void CCampaignEvents::ProcessPersonEvents()
         case CWrldEvent::SUBJECT_CITY:
         case CWrldEvent::SUBJECT_WORLD_ARMY:
         {
-            std::vector<int32_t> ids;
-            if (pEvent->m_nSubjectKind == CWrldEvent::SUBJECT_CITY)
-            {
-                for (const CCastle* pCity : m_campaign.GetCastles())
-                    if (pCity)
-                        ids.push_back(pCity->GetId());
-            }
-            else
-            {
-                for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-                    if (pArmy)
-                        ids.push_back(pArmy->m_nId);
-            }
+            const std::vector<int32_t>& ids = pEvent->m_nSubjectKind == CWrldEvent::SUBJECT_CITY ? cityIds : armyIds;
             for (int32_t nId : ids)
             {
-                auto pData = makeData(nId, pEvent->m_nSubjectKind);
-                if (!CheckEventPreconditions(pnCodes, nId, cities, persons, pData.get()))
+                // The occurrence is made only for a subject that meets the conditions.
+                SConditionCity city;
+                const auto itPerson = persons.find(nId);
+                if (!CheckConditions(pnCodes, nId, itPerson == persons.end() ? nullptr : itPerson->second, cities,
+                                     persons, city))
                     continue;
                 const int r = EventDraw(1, 100000, __LINE__);
                 if (dScaled > r)
                 {
                     noteFired();
-                    m_Queue.push_back(std::move(pData));
+                    m_Queue.push_back(makeData(nId, pEvent->m_nSubjectKind, city));
                 }
             }
             break;
         }
         case CWrldEvent::SUBJECT_PERSON:
         {
-            std::vector<int32_t> ids;
-            for (const CPerson* p : m_campaign.GetPersons())
-                if (p && p->IsAlive())
-                    ids.push_back(p->GetId());
-            for (int32_t nId : ids)
+            for (const auto& [nId, p] : living)
             {
-                // The draw adds and removes no person: the map made above answers for the list.
-                const auto itPerson = persons.find(nId);
-                CPerson* p = itPerson == persons.end() ? nullptr : itPerson->second;
                 if (!p)
                     continue;
-                auto pData = makeData(nId, CWrldEvent::SUBJECT_PERSON);
-                if (!CheckEventPreconditions(pnCodes, nId, cities, persons, pData.get()))
+                SConditionCity city;
+                if (!CheckConditions(pnCodes, nId, p, cities, persons, city))
                     continue;
                 const int r = EventDraw(1, 100000, __LINE__);
                 if (WLIB_Round(pTrigger->m_dChance * 100000.0) >= r)
@@ -353,7 +368,7 @@ void CCampaignEvents::ProcessPersonEvents()
                              pTrigger->m_nEventId, p->GetFullName(), p->GetId(), p->GetJob(),
                              m_campaign.GetDate().GetYear() * 12 + m_campaign.GetDate().GetMonth());
                     noteFired();
-                    m_Queue.push_back(std::move(pData));
+                    m_Queue.push_back(makeData(nId, CWrldEvent::SUBJECT_PERSON, city));
                 }
             }
             break;

@@ -139,6 +139,16 @@ public:
     // test with the person's child roll.
     bool CheckEventPreconditions(const int32_t* pnCodes, int32_t nSubjectId, const CityMap& cities,
                                  const PersonMap& persons, CEventData* pData = nullptr);
+    // The city code 2 names for the occurrence, when it was looked at and met.
+    struct SConditionCity
+    {
+        bool bSet = false;
+        int32_t nId = -1;
+    };
+    // CheckEventPreconditions on the person already found for the subject (null: none); code 2's city
+    // goes into city rather than into an occurrence, which the draw makes only for a subject that passes.
+    bool CheckConditions(const int32_t* pnCodes, int32_t nSubjectId, CPerson* pPerson, const CityMap& cities,
+                         const PersonMap& persons, SConditionCity& city);
     // The monthly draw: every trigger still in use is counted and evaluated on every subject of its
     // event's kind; the events that fire wait in the queue; then the first of them is shown.
     void ProcessPersonEvents();
