@@ -99,8 +99,10 @@ public:
     {
         if (bWriting)
         {
-            // an empty file in the given storage, all of which stays usable
-            m_bytes.clear();
+            // An empty file in the given storage, all of which stays usable. The storage's bytes are
+            // an earlier file's: rather than zeroing them all, a gap is zeroed when a write leaves one
+            // (ZeroGap); what is written over needs no zeroing.
+            m_nStaleEnd = m_bytes.size();
             m_bytes.resize(m_bytes.capacity());
         }
         m_nSize = bWriting ? 0 : m_bytes.size();
@@ -131,10 +133,12 @@ public:
             m_bWriteFailed = true;
             return 0;
         }
+        ZeroGap();
         if (nBytes > 0)
             std::memcpy(m_bytes.data() + m_nPos, pSrc, nBytes);
         m_nPos = nEnd;
         m_nSize = std::max(m_nSize, m_nPos);
+        m_nClean = std::max(m_nClean, m_nPos);
         return nBytes;
     }
 
@@ -156,6 +160,7 @@ public:
             return;
         if (!Reserve(std::min<uint64_t>(m_nPos + 8, kMaxPosition + 1)))
             return; // the slow path will report the failure
+        ZeroGap();
         pStart = m_bytes.data() + m_nPos;
         pEnd = m_bytes.data() + std::min<uint64_t>(m_bytes.size(), kMaxPosition + 1);
     }
@@ -164,13 +169,17 @@ public:
     {
         m_nPos += nBytes;
         if (m_bWriting)
+        {
             m_nSize = std::max(m_nSize, m_nPos);
+            m_nClean = std::max(m_nClean, m_nPos);
+        }
     }
 
     // The storage cut to the file's length.
     std::vector<uint8_t>& Bytes()
     {
         m_bytes.resize(static_cast<size_t>(m_nSize)); // shrinking keeps the capacity
+        m_nStaleEnd = std::min(m_nStaleEnd, m_nSize);
         return m_bytes;
     }
 
@@ -189,8 +198,20 @@ public:
     bool Finish() override { return !m_bWriteFailed; }
 
 private:
-    // Makes the storage hold at least nEnd bytes. Bytes past the file's length were never written and
-    // are zeros, so a gap left by a seek past the end reads as zeros, as on disk.
+    // A write at a position past the file's length leaves a gap, which reads as zeros, as on disk: the
+    // part of it that still holds an earlier file's bytes is zeroed first.
+    void ZeroGap()
+    {
+        if (m_nPos > m_nClean && m_nClean < m_nStaleEnd)
+        {
+            const uint64_t nEnd = std::min(m_nPos, m_nStaleEnd);
+            std::memset(m_bytes.data() + m_nClean, 0, static_cast<size_t>(nEnd - m_nClean));
+            m_nClean = nEnd;
+        }
+    }
+
+    // Makes the storage hold at least nEnd bytes. Bytes past the file's length were never written: up
+    // to m_nStaleEnd they may be an earlier file's (see ZeroGap), past it they are zeros.
     bool Reserve(uint64_t nEnd)
     {
         if (nEnd <= m_bytes.size())
@@ -208,8 +229,10 @@ private:
         return true;
     }
 
-    std::vector<uint8_t> m_bytes; // the file's bytes, then zeros up to the storage's size
+    std::vector<uint8_t> m_bytes; // the file's bytes, then unwritten bytes up to the storage's size
     uint64_t m_nSize = 0;         // the file's length
+    uint64_t m_nClean = 0;        // below this every byte is written or zeroed (at least the length)
+    uint64_t m_nStaleEnd = 0;     // from m_nClean up to here the storage may hold an earlier file's bytes
     FILETIME m_time;
 };
 

@@ -682,6 +682,52 @@ TEST(MyFile, MemoryFileInGivenStorageStartsEmpty)
     EXPECT_EQ(file.TakeBytes(), (Bytes{0, 0, 0, 1, 2}));
 }
 
+// Storage taken back from an earlier file is not zeroed up front; whatever seeks and writes follow, the
+// bytes are those of a file written into new storage (each gap zeros, nothing of the earlier file).
+TEST(MyFile, ReusedStorageGivesTheBytesOfNewStorage)
+{
+    uint64_t x = 0x2545f4914f6cdd1dull;
+    const auto next = [&x]() {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    Bytes storage;
+    for (int round = 0; round < 200; ++round)
+    {
+        if (storage.size() < 3000)
+            storage.assign(3000 + next() % 40000, static_cast<uint8_t>(next() % 255 + 1));
+        CMyFile reused;
+        CMyFile fresh;
+        ASSERT_TRUE(reused.OpenMemoryWrite(std::move(storage)));
+        ASSERT_TRUE(fresh.OpenMemoryWrite());
+        const int nSteps = 1 + static_cast<int>(next() % 12);
+        for (int step = 0; step < nSteps; ++step)
+        {
+            const uint64_t r = next();
+            if (r % 3 == 0)
+            {
+                const auto nTo = static_cast<uint32_t>(next() % 50000);
+                ASSERT_EQ(reused.Seek(nTo), fresh.Seek(nTo));
+                continue;
+            }
+            // Small fields go through the write window, large blocks past it.
+            Bytes block(r % 2 ? 1 + next() % 8 : 1 + next() % 30000);
+            for (uint8_t& b : block)
+                b = static_cast<uint8_t>(next());
+            ASSERT_EQ(reused.Write(block.data(), static_cast<uint32_t>(block.size())),
+                      fresh.Write(block.data(), static_cast<uint32_t>(block.size())));
+        }
+        ASSERT_EQ(reused.GetSize(), fresh.GetSize());
+        storage = reused.TakeBytes();
+        ASSERT_EQ(storage, fresh.TakeBytes()) << "round " << round;
+        // Every other round hands the storage on as it came back, shorter or longer than the next file.
+        if (round % 2)
+            storage.assign(storage.size(), 0xEE);
+    }
+}
+
 // The same writes give the same bytes on disk and in memory, including buffered runs larger than the
 // disk file's buffer and rewrites after seeks.
 TEST(MyFile, DiskAndMemoryGiveIdenticalBytes)
