@@ -1232,7 +1232,7 @@ bool CCampaignData::Validate()
                 WLIB_Log(100, "cpgn:%d: person(id:%d, jobid:%d, age:%d) %s is not ruler and has spouse(id:%d, jobid:%d, age:%d) %s who is not a ruler\n",
                          m_nCampaignId, p->GetId(), p->GetJob(), p->GetAge(), p->GetFullName(), pSpouse->GetId(),
                          pSpouse->GetJob(), pSpouse->GetAge(), pSpouse->GetFullName());
-        if (p->GetPortraitPath()[0] == '\0')
+        if (p->m_szPortraitFile.empty())
             WLIB_Log(100, "Warning: Person id:%d name:%s in campaign:%d has no portrait\n", p->GetId(),
                      p->GetFullName(), m_nCampaignId);
         if (p->m_nPopularity > MAX_POPULARITY)

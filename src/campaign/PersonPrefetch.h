@@ -41,7 +41,7 @@ inline constexpr auto Checked = [](const CPerson& p) __attribute__((always_inlin
     Line(&p.m_nSpouseId);
     Line(&p.m_nNationId); // beside the base city
     Line(&p.m_nPopularity);
-    Line(p.m_szPortraitFile);
+    Line(&p.m_szPortraitFile); // its length
     Line(&p.m_nStatus);
 };
 

@@ -54,17 +54,17 @@ void CPerson::SetDefaults()
     m_nStatus = 0;
     m_nPhilosophyIndex = 0;
     m_nAmbition = m_nTemperament = m_nSusceptibility = m_nHonour = m_nResolve = m_nCheer = 50;
-    m_szSpareText4[0] = 0;
+    m_szSpareText4.Set("");
     m_bSpareFlag11 = 0;
     m_nCivilization = -1;
     m_bRare = 0;
     m_nYearOfCreation = -1;
     m_nCreationMarker = -1;
-    m_szDescription[0] = 0;
+    m_szDescription.Set("");
     m_nBehaviourType = -1;
     for (int32_t& n : m_nBehaviourCode)
         n = -1;
-    m_szSpareText5[0] = 0;
+    m_szSpareText5.Set("");
     for (int32_t& n : m_nDrawnValue)
         n = 50;
     m_nSatisfaction = 75;
@@ -88,15 +88,15 @@ void CPerson::SetDefaults()
     m_nSpareValue10 = 0;
     m_nSpareValue11 = 0;
     m_nSoldiers = 1;
-    m_szPortraitFile[0] = 0;
-    m_szFamilyName[0] = 0;
-    m_szPersonalName[0] = 0;
-    m_szKnownAsName[0] = 0;
-    m_szOtherName[0] = 0;
-    m_szFullName[0] = 0;
-    m_szSpareText1[0] = 0;
-    m_szSpareText2[0] = 0;
-    m_szSpareText3[0] = 0;
+    m_szPortraitFile.Set("");
+    m_szFamilyName.Set("");
+    m_szPersonalName.Set("");
+    m_szKnownAsName.Set("");
+    m_szOtherName.Set("");
+    m_szFullName.Set("");
+    m_szSpareText1.Set("");
+    m_szSpareText2.Set("");
+    m_szSpareText3.Set("");
     m_nReserved2 = 0;
     m_nId = 0; // a person just made is in no list yet
     m_nMale = 1;
@@ -157,6 +157,16 @@ void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)
     dest[n] = 0;
 }
 
+void CPersonText::Set(const char* psz)
+{
+    if (!psz)
+    {
+        m_str.clear();
+        return;
+    }
+    m_str.assign(psz, strnlen(psz, PERSON_TEXT_LENGTH));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Record
 
@@ -199,6 +209,16 @@ public:
             PERSON_CopyText(dest, text.c_str());
         else
             dest[0] = 0;
+    }
+    void Text(CPersonText& dest, const char* pszWhat)
+    {
+        if (!m_bOk)
+            return;
+        std::string text;
+        if (ReadText(text, pszWhat))
+            dest.Set(text.c_str());
+        else
+            dest.Set("");
     }
     void Text(CMyString& dest, const char* pszWhat)
     {
@@ -923,10 +943,10 @@ bool CPerson::GenerateName(const CCastle* pCity, const char* pszFolder, const CP
                 SetOtherName(strName.c_str());
                 UpdateShortName();
             }
-            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s %s", m_szPersonalName, m_szFamilyName, m_szOtherName);
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s %s", m_szPersonalName.c_str(), m_szFamilyName.c_str(), m_szOtherName.c_str());
         }
         else
-            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName, m_szOtherName);
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName.c_str(), m_szOtherName.c_str());
         SetFullName(szBuffer);
         return true;
     }
@@ -952,12 +972,12 @@ bool CPerson::GenerateName(const CCastle* pCity, const char* pszFolder, const CP
     }
     if (m_nCivilization == 5)
     {
-        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szPersonalName, m_szFamilyName);
+        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szPersonalName.c_str(), m_szFamilyName.c_str());
         SetFullName(szBuffer);
     }
     else if (m_nCivilization == 6)
     {
-        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName, m_szPersonalName);
+        std::snprintf(szBuffer, sizeof(szBuffer), "%s %s", m_szFamilyName.c_str(), m_szPersonalName.c_str());
         SetFullName(szBuffer);
         SetKnownAsName(szBuffer);
     }
@@ -966,7 +986,7 @@ bool CPerson::GenerateName(const CCastle* pCity, const char* pszFolder, const CP
         const char* pszCity = PERSON_GetLinks(m_pCampaign).GetCityName(pCity);
         if (pszCity && *pszCity)
         {
-            std::snprintf(szBuffer, sizeof(szBuffer), "%s of %s", m_szKnownAsName, pszCity);
+            std::snprintf(szBuffer, sizeof(szBuffer), "%s of %s", m_szKnownAsName.c_str(), pszCity);
             SetFullName(szBuffer);
         }
     }

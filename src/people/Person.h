@@ -77,6 +77,24 @@ constexpr int32_t PERSON_NO_CAMPAIGN_YEAR = -260;
 // Name and text members hold at most this many characters (plus the terminator).
 constexpr int PERSON_TEXT_LENGTH = 256;
 constexpr int PERSON_TEXT_SIZE = PERSON_TEXT_LENGTH + 1;
+
+// A person's name or text: at most PERSON_TEXT_LENGTH characters, held at its own length. (Twelve
+// fixed fields of PERSON_TEXT_SIZE bytes made a person four times the size of his numbers, spread his
+// figures over four times the memory and cost a whole page per person made.) Reads as a C string.
+class CPersonText
+{
+public:
+    const char* c_str() const { return m_str.c_str(); }
+    operator const char*() const { return m_str.c_str(); }
+    bool empty() const { return m_str.empty(); }
+    size_t size() const { return m_str.size(); }
+    // Keeps at most PERSON_TEXT_LENGTH characters of psz (nothing for null).
+    void Set(const char* psz);
+
+private:
+    std::string m_str;
+};
+
 // The cached wide short name is read through a buffer of this many characters (plus the terminator).
 constexpr uint32_t PERSON_WIDE_SHORT_NAME_LENGTH = 770;
 
@@ -433,16 +451,16 @@ public:
     int32_t m_nHonour;
     int32_t m_nResolve;
     int32_t m_nCheer;
-    char m_szSpareText4[PERSON_TEXT_SIZE];
+    CPersonText m_szSpareText4;
     uint8_t m_bSpareFlag11;
     int32_t m_nCivilization;               // 1..8
     uint8_t m_bRare;
     int32_t m_nYearOfCreation;
     int32_t m_nCreationMarker;
-    char m_szDescription[PERSON_TEXT_SIZE];
+    CPersonText m_szDescription;
     int32_t m_nBehaviourType;              // 0..13
     int32_t m_nBehaviourCode[4];
-    char m_szSpareText5[PERSON_TEXT_SIZE];
+    CPersonText m_szSpareText5;
     int32_t m_nDrawnValue[3];
     int32_t m_nSatisfaction;
     int32_t m_nLoyalty;
@@ -471,15 +489,15 @@ public:
     std::unique_ptr<CTable> m_pSavedTableA;
     std::unique_ptr<CTable> m_pSavedTableB;
     std::unique_ptr<CTable> m_pTableA;     // weight 0.7 in the unit power rule
-    char m_szPortraitFile[PERSON_TEXT_SIZE];
-    char m_szFamilyName[PERSON_TEXT_SIZE];
-    char m_szPersonalName[PERSON_TEXT_SIZE];
-    char m_szKnownAsName[PERSON_TEXT_SIZE];
-    char m_szOtherName[PERSON_TEXT_SIZE];
-    char m_szFullName[PERSON_TEXT_SIZE];
-    char m_szSpareText1[PERSON_TEXT_SIZE];
-    char m_szSpareText2[PERSON_TEXT_SIZE];
-    char m_szSpareText3[PERSON_TEXT_SIZE];
+    CPersonText m_szPortraitFile;
+    CPersonText m_szFamilyName;
+    CPersonText m_szPersonalName;
+    CPersonText m_szKnownAsName;
+    CPersonText m_szOtherName;
+    CPersonText m_szFullName;
+    CPersonText m_szSpareText1;
+    CPersonText m_szSpareText2;
+    CPersonText m_szSpareText3;
     CMyString m_strShortName;              // narrow short name, at most 8 characters
     int32_t m_nReserved2;
     int32_t m_nId;
@@ -574,5 +592,9 @@ private:
 // regard to letter case (then by bytes) so that every machine counts them in the same order.
 std::vector<std::string> PERSON_ListPortraits(const std::string& strGameFolder);
 
-// Copies a text into a 257-byte member, keeping at most 256 characters.
+// Copies a text into a 257-byte buffer or a person's text, keeping at most 256 characters.
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz);
+inline void PERSON_CopyText(CPersonText& dest, const char* psz)
+{
+    dest.Set(psz);
+}

@@ -230,7 +230,7 @@ bool CPerson::ValidateJob() const
         }
     }
     if (!bValid)
-        WLIB_Log(100, "Person's job flag not valid:(name:%s, id:%d, job:%d)\n", m_szFullName, m_nId, m_nJob);
+        WLIB_Log(100, "Person's job flag not valid:(name:%s, id:%d, job:%d)\n", m_szFullName.c_str(), m_nId, m_nJob);
     return bValid;
 }
 

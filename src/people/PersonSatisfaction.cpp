@@ -83,7 +83,7 @@ void CPerson::AdjustSatisfaction(int32_t nAmount, int32_t nCause)
         return;
     const int32_t a = std::clamp(nAmount, -100, 100);
     m_pMemory->AddSatisfactionChange(nCause, a);
-    WLIB_Log(100, "CPerson::AdjustSatisfaction(id:%d, name:%s, amount:%d, cause:%d)\n", m_nId, m_szFullName, a,
+    WLIB_Log(100, "CPerson::AdjustSatisfaction(id:%d, name:%s, amount:%d, cause:%d)\n", m_nId, m_szFullName.c_str(), a,
              nCause);
     AddClamped(m_nSatisfaction, a, 1, 100);
 
@@ -235,7 +235,7 @@ int32_t CPerson::ReviewMonth()
                     WLIB_Log(100,
                              "Person %s (id:%d, city(%s,id:%d)) lost soldiers: #soldierslongterm:%d, "
                              "#soldiersshortterm:%d, ambition:%d",
-                             m_szFullName, m_nId, pCity->GetNameText(), pCity->GetId(), t, s, m_nAmbition);
+                             m_szFullName.c_str(), m_nId, pCity->GetNameText(), pCity->GetId(), t, s, m_nAmbition);
                     if (t >= 301 && int64_t{s} * 100 / t < m_nAmbition / 2 + 25)
                     {
                         WLIB_Log(100, " ..and is upset about it\n");

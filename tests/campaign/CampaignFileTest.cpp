@@ -51,7 +51,7 @@ CPerson* AddPerson(CCampaignData& c, CNation& n, CCastle& city, int32_t job, int
     p->SetBaseCityLink(&city);
     p->m_nBirthYear = YEAR - age;
     p->m_nPhilosophyFlag = 1;
-    std::snprintf(p->m_szPortraitFile, sizeof(p->m_szPortraitFile), "images\\cmn\\portraits\\cmn_icon_Portrait1.bmp");
+    p->m_szPortraitFile.Set("images\\cmn\\portraits\\cmn_icon_Portrait1.bmp");
     city.GetResidentList().AddTail(p);
     return p;
 }

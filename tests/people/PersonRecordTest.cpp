@@ -150,8 +150,8 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
 {
     rt::ByteBuilder b;
     b.I32(v).I32(p.m_nId).I32(p.m_nNationId).I32(p.m_nSpareValue1).I32(p.m_nHomeCityId).I32(p.m_nPreferenceFlags);
-    b.Str(p.m_szFamilyName).Str(p.m_szPersonalName).Str(p.m_szKnownAsName).Str(p.m_szOtherName).Str(p.m_szFullName);
-    b.Str(p.m_szSpareText1).Str(p.m_szSpareText2).Str(p.m_szSpareText3);
+    b.Str(p.m_szFamilyName.c_str()).Str(p.m_szPersonalName.c_str()).Str(p.m_szKnownAsName.c_str()).Str(p.m_szOtherName.c_str()).Str(p.m_szFullName.c_str());
+    b.Str(p.m_szSpareText1.c_str()).Str(p.m_szSpareText2.c_str()).Str(p.m_szSpareText3.c_str());
     b.U8(0).U8(0).U8(0).U8(0);
     b.I32(p.m_nGrade).I32(p.GetJob()).I32(p.m_nDrawn65Second).I32(p.m_nDrawn65First).I32(p.GetSoldierCount());
     b.I32(p.m_nSecondaryTroopCount).I32(0).I32(p.GetUnitType()).U8(static_cast<uint8_t>(p.GetLeadership()));
@@ -177,10 +177,10 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
     b.Raw(Nested(p.GetTableA())).Raw(Nested(p.GetSavedTableB())).Raw(Nested(p.GetSavedTableA()));
     b.Raw(Nested(p.GetReward()));
     b.I32(0).U8(p.m_bSpareFlag11).I32(p.GetBaseCityId()).I32(p.m_nCivilization).U8(p.m_bRare);
-    b.Str(p.m_szPortraitFile).I32(p.m_nSpouseId).I32(p.m_nYearOfCreation).I32(p.m_nCreationMarker);
-    b.I32(p.m_nDrawn0To3).Str(p.m_szDescription).I32(p.m_nBehaviourType);
+    b.Str(p.m_szPortraitFile.c_str()).I32(p.m_nSpouseId).I32(p.m_nYearOfCreation).I32(p.m_nCreationMarker);
+    b.I32(p.m_nDrawn0To3).Str(p.m_szDescription.c_str()).I32(p.m_nBehaviourType);
     b.I32(p.m_nAmbition).I32(p.m_nTemperament).I32(p.m_nSusceptibility).I32(p.m_nHonour).I32(p.m_nResolve);
-    b.I32(p.m_nCheer).Str(p.m_szSpareText4);
+    b.I32(p.m_nCheer).Str(p.m_szSpareText4.c_str());
     for (int32_t n : p.m_nDrawnValue)
         b.I32(n);
     b.I32(p.m_nSatisfaction).I32(p.m_nLoyalty).I32(p.m_nSpareValue6).I32(p.m_nPopularity);
@@ -202,7 +202,7 @@ rt::Bytes BuildPerson(CPerson& p, int v, bool bWriterGroups = false)
         b.F64(0.0);
     for (int32_t n : p.m_nBehaviourCode)
         b.I32(n);
-    b.Str(p.m_szSpareText5).Str(p.m_strSpareText6.GetString());
+    b.Str(p.m_szSpareText5.c_str()).Str(p.m_strSpareText6.GetString());
     b.I32(p.m_nPhilosophyFlag).I32(p.m_nSelectionFlags).I32(p.m_nNameListCulture);
     if (v >= 28)
         b.Str(p.GetNarrowShortName());

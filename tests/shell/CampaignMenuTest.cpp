@@ -242,7 +242,7 @@ TEST_F(CampaignMenu, RulerDescriptionShowsOnlyCatalogueKeys)
         CPerson* pRuler = pNation ? pCampaign->GetPersons().FindById(pNation->GetRulerId()) : nullptr;
         if (!pRuler || !pNation->GetCapital() || rulerIds.size() == std::size(cases))
             continue;
-        std::snprintf(pRuler->m_szDescription, sizeof(pRuler->m_szDescription), "%s", cases[rulerIds.size()].pszKey);
+        pRuler->m_szDescription.Set(cases[rulerIds.size()].pszKey);
         rulerIds.push_back(pRuler->GetId());
     }
     ASSERT_EQ(rulerIds.size(), std::size(cases)) << "sample campaign 0 offers fewer rulers than cases";

@@ -9,6 +9,7 @@
 #include "shell/SMenuBattleInfo.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -84,8 +85,8 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
         const std::string full = std::string(lord->GetPersonalName()) + " " + lord->GetFamilyName();
         lord->SetFullName(full.c_str());
         lord->UpdateShortName();
-        std::snprintf(lord->m_szPortraitFile, sizeof(lord->m_szPortraitFile),
-                      "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp", 1 + row.lord % PORTRAIT_COUNT);
+        lord->m_szPortraitFile.Set(
+            ("images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(1 + row.lord % PORTRAIT_COUNT) + ".bmp").c_str());
         lord->m_nMale = 1;
         lord->m_nBirthYear = leader->m_nBirthYear - 6;
         if (lord->m_nBirthYear == 0)

@@ -192,8 +192,7 @@ struct SBuilder
         const std::string full = std::string(p->GetPersonalName()) + " " + p->GetFamilyName();
         p->SetFullName(full.c_str());
         p->UpdateShortName();
-        std::snprintf(p->m_szPortraitFile, sizeof(p->m_szPortraitFile), "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp",
-                      1 + k % 12);
+        p->m_szPortraitFile.Set(("images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(1 + k % 12) + ".bmp").c_str());
         p->m_nMale = bMale ? 1 : 0;
         p->m_nBirthYear = nYear - nAge;
         if (p->m_nBirthYear == 0)
@@ -540,7 +539,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         CPerson* pRuler = b.MakePerson(*pNation, *pCapital, PERSON_JOB_RULER, true, 38 + static_cast<int>(n) * 3, kind);
         CPerson* pSpouse = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, false, 33, kind);
         if (bMenu)
-            std::snprintf(pRuler->m_szDescription, sizeof(pRuler->m_szDescription), "%s", MENU_RULER_DESCRIPTIONS[nId][n]);
+            pRuler->m_szDescription.Set(MENU_RULER_DESCRIPTIONS[nId][n]);
         pRuler->m_nSpouseId = pSpouse->GetId();
         pSpouse->m_nSpouseId = pRuler->GetId();
         CPerson* pChild = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, n % 2 == 0, 8, kind);
