@@ -12,6 +12,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
+#include "campaign/NationArmies.h"
 #include "campaign/PersonPrefetch.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
@@ -76,6 +77,13 @@ CPathFinder& CCampaignData::GetReachFinder()
     if (m_pReachFinder == nullptr)
         m_pReachFinder = std::make_unique<CPathFinder>(CWorldArmyRoutes::SEARCH_LIMIT);
     return *m_pReachFinder;
+}
+
+CNationArmies& CCampaignData::GetNationArmies()
+{
+    if (m_pNationArmies == nullptr)
+        m_pNationArmies = std::make_unique<CNationArmies>(*this);
+    return *m_pNationArmies;
 }
 
 CCampaignData::~CCampaignData()
