@@ -263,7 +263,8 @@ public:
     // The persons of a nation in person-list order (an entry listed twice twice, null entries left
     // out), kept while the army reach index answers (one scope: a turn; its mode and check counters
     // serve this too); null when it does not answer. Kept true while the person list only grows and
-    // every change of a listed person's nation reaches NotePersonNationChanged.
+    // every change of a listed person's nation reaches NotePersonNationChanged. The entries are read
+    // from GetPersonArray (which this call may bring up to date).
     struct SNationPerson
     {
         uint64_t nOrdinal; // the entry's place in the person list

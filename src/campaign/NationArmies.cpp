@@ -45,6 +45,7 @@ bool CNationArmies::Refresh()
 {
     if (!m_campaign.GetArmyReach().IsAnswering())
         return false;
+    ++m_nQuestions;
     const SKey key = CurrentKey();
     if (!m_bSet || !(key == m_key))
         Build(key);

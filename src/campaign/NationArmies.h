@@ -49,7 +49,8 @@ public:
     static void FindLiterally(const CWorldArmyList& armies, const CNation* pNation, std::vector<CWorldArmy*>& out);
     static void FindLiterallyById(const CWorldArmyList& armies, int32_t nNationId, std::vector<CWorldArmy*>& out);
 
-    // How many times the table was made (tests and figures).
+    // How many questions the table answered and how many times it was made (tests and figures).
+    uint64_t GetQuestionCount() const { return m_nQuestions; }
     uint64_t GetBuildCount() const { return m_nBuilds; }
 
 private:
@@ -85,5 +86,6 @@ private:
     std::vector<size_t> m_Filled;
     std::vector<CWorldArmy*> m_Scratch; // the walk's answer when the table does not answer
     std::vector<CWorldArmy*> m_Literal; // check mode
+    uint64_t m_nQuestions = 0;
     uint64_t m_nBuilds = 0;
 };
