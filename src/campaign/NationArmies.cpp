@@ -14,7 +14,8 @@ namespace
 const std::vector<CWorldArmy*> s_noArmies;
 } // namespace
 
-void CNationArmies::FindLiterally(const CWorldArmyList& armies, const CNation* pNation, std::vector<CWorldArmy*>& out)
+void CNationArmies::FindLiterally(const CWorldArmyList& armies, const CNation* pNation,
+                                  std::vector<CWorldArmy*>& out)
 {
     out.clear();
     for (CWorldArmy* pArmy : armies)
@@ -22,7 +23,8 @@ void CNationArmies::FindLiterally(const CWorldArmyList& armies, const CNation* p
             out.push_back(pArmy);
 }
 
-void CNationArmies::FindLiterallyById(const CWorldArmyList& armies, int32_t nNationId, std::vector<CWorldArmy*>& out)
+void CNationArmies::FindLiterallyById(const CWorldArmyList& armies, int32_t nNationId,
+                                      std::vector<CWorldArmy*>& out)
 {
     out.clear();
     for (CWorldArmy* pArmy : armies)
@@ -83,8 +85,8 @@ void CNationArmies::Build(const SKey& key)
     ++m_nBuilds;
 }
 
-const std::vector<CWorldArmy*>& CNationArmies::Checked(const std::vector<CWorldArmy*>& answer, const CNation* pNation,
-                                                       bool bById, int32_t nNationId)
+const std::vector<CWorldArmy*>& CNationArmies::Checked(const std::vector<CWorldArmy*>& answer,
+                                                       const CNation* pNation, bool bById, int32_t nNationId)
 {
     CArmyReachIndex& reach = m_campaign.GetArmyReach();
     if (!reach.IsChecking())
@@ -108,7 +110,8 @@ const std::vector<CWorldArmy*>& CNationArmies::Of(const CNation* pNation)
         return m_Scratch;
     }
     const auto found = m_GroupOf.find(pNation);
-    return Checked(found != m_GroupOf.end() ? m_Groups[found->second].armies : s_noArmies, pNation, false, -1);
+    return Checked(found != m_GroupOf.end() ? m_Groups[found->second].armies : s_noArmies, pNation, false,
+                   -1);
 }
 
 const std::vector<CWorldArmy*>& CNationArmies::OfId(int32_t nNationId)

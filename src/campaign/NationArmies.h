@@ -46,8 +46,10 @@ public:
     const std::vector<CWorldArmy*>& OfId(int32_t nNationId);
 
     // The walks themselves (the literal answers): out is replaced.
-    static void FindLiterally(const CWorldArmyList& armies, const CNation* pNation, std::vector<CWorldArmy*>& out);
-    static void FindLiterallyById(const CWorldArmyList& armies, int32_t nNationId, std::vector<CWorldArmy*>& out);
+    static void FindLiterally(const CWorldArmyList& armies, const CNation* pNation,
+                              std::vector<CWorldArmy*>& out);
+    static void FindLiterallyById(const CWorldArmyList& armies, int32_t nNationId,
+                                  std::vector<CWorldArmy*>& out);
 
     // How many questions the table answered and how many times it was made (tests and figures).
     uint64_t GetQuestionCount() const { return m_nQuestions; }
