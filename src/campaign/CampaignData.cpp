@@ -12,6 +12,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/DerivedCastle.h"
+#include "campaign/NationArmies.h"
 #include "campaign/PersonPrefetch.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmy.h"
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -55,6 +58,18 @@ int32_t WorldGridCell(const CPt2i& pt)
 // No map entry ever has this key: removing at it searches every cell.
 constexpr int32_t NO_CELL = INT32_MIN;
 
+// The list's entry at place n (end() for n = its size), reached from the nearer end: a table made
+// afresh walks the list once from its start instead of back from its end first.
+CPersonList::EntryList::const_iterator EntryAt(const CPersonList::EntryList& entries, size_t n)
+{
+    if (n <= entries.size() / 2)
+        return std::next(entries.begin(), static_cast<std::ptrdiff_t>(n));
+    return std::prev(entries.end(), static_cast<std::ptrdiff_t>(entries.size() - n));
+}
+
+// The line of a person's nation (with his base city), asked for ahead of a walk of every person.
+constexpr auto kNationLine = [](const CPerson& p) __attribute__((always_inline)) { personprefetch::Line(&p.m_nNationId); };
+
 } // namespace
 
 CCampaignData::CCampaignData(int32_t nCampaignId)
@@ -76,6 +91,13 @@ CPathFinder& CCampaignData::GetReachFinder()
     if (m_pReachFinder == nullptr)
         m_pReachFinder = std::make_unique<CPathFinder>(CWorldArmyRoutes::SEARCH_LIMIT);
     return *m_pReachFinder;
+}
+
+CNationArmies& CCampaignData::GetNationArmies()
+{
+    if (m_pNationArmies == nullptr)
+        m_pNationArmies = std::make_unique<CNationArmies>(*this);
+    return *m_pNationArmies;
 }
 
 CCampaignData::~CCampaignData()
@@ -192,9 +214,7 @@ int32_t CCampaignData::GetPersonListMaxId()
     else
     {
         // Only the entries appended since are new.
-        auto it = entries.end();
-        for (size_t i = kept.nEntries; i < entries.size(); ++i)
-            --it;
+        auto it = EntryAt(entries, kept.nEntries);
         for (; it != entries.end(); ++it)
             if (it->pPerson)
                 kept.nMax = std::max(kept.nMax, it->pPerson->GetId());
@@ -220,11 +240,11 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     CArmyReachIndex& reach = *m_pArmyReach;
     if (!reach.IsAnswering())
         return nullptr;
-    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    const size_t nEntries = m_pPersons->GetEntries().size();
     SKeptNationPersons& kept = m_keptNationPersons;
     const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
                        kept.nRewrites == m_pPersons->GetRewriteCount() &&
-                       kept.nUnlinked == CPerson::GetUnlinkedNationChangeCount() && entries.size() >= kept.nEntries;
+                       kept.nUnlinked == CPerson::GetUnlinkedNationChangeCount() && nEntries >= kept.nEntries;
     if (!bKept)
     {
         // Made again from the whole list; each nation's vector keeps its room.
@@ -233,18 +253,34 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
         kept.nEntries = 0;
     }
     // The entries appended since are placed by the nation they have now; a listed person's later
-    // changes of nation move him (NotePersonNationChanged).
-    auto it = entries.end();
-    for (size_t i = kept.nEntries; i < entries.size(); ++i)
-        --it;
-    for (uint64_t nOrdinal = kept.nEntries; it != entries.end(); ++it, ++nOrdinal)
-        if (CPerson* p = it->pPerson)
-            kept.byNation[p->GetNationId()].push_back(SNationPerson{nOrdinal, p});
+    // changes of nation move him (NotePersonNationChanged). They are read from the list's entries in
+    // one block (GetPersonArray: the list's entries, one for one), each person's nation asked for
+    // ahead of the walk, and a run of persons of one nation finds its vector once.
+    if (kept.nEntries < nEntries)
+    {
+        const std::vector<CPerson*>& persons = GetPersonArray();
+        std::vector<SNationPerson>* pLast = nullptr;
+        int32_t nLast = 0;
+        for (size_t i = kept.nEntries; i < persons.size(); ++i)
+        {
+            personprefetch::Ahead(persons, i, kNationLine);
+            CPerson* p = persons[i];
+            if (!p)
+                continue;
+            const int32_t nNation = p->GetNationId();
+            if (!pLast || nNation != nLast)
+            {
+                pLast = &kept.byNation[nNation];
+                nLast = nNation;
+            }
+            pLast->push_back(SNationPerson{i, p});
+        }
+    }
     kept.bSet = true;
     kept.nOpening = reach.GetOpenings();
     kept.nRewrites = m_pPersons->GetRewriteCount();
     kept.nUnlinked = CPerson::GetUnlinkedNationChangeCount();
-    kept.nEntries = entries.size();
+    kept.nEntries = nEntries;
     const auto found = kept.byNation.find(nNationId);
     const std::vector<SNationPerson>& answer = found != kept.byNation.end() ? found->second : s_noNationPersons;
     if (reach.IsChecking())
@@ -278,9 +314,7 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
         kept.nEntries = 0;
     }
     // The entries appended since; an id already in the table keeps its earlier entry.
-    auto it = entries.end();
-    for (size_t i = kept.nEntries; i < entries.size(); ++i)
-        --it;
+    auto it = EntryAt(entries, kept.nEntries);
     for (; it != entries.end(); ++it)
         if (it->pPerson)
             kept.byId.emplace(it->pPerson->GetId(), it->pPerson);
@@ -314,9 +348,7 @@ const std::vector<CPerson*>& CCampaignData::GetPersonArray()
         kept.entries.clear();
         kept.entries.reserve(entries.size());
     }
-    auto it = entries.end();
-    for (size_t i = kept.entries.size(); i < entries.size(); ++i)
-        --it;
+    auto it = EntryAt(entries, kept.entries.size());
     for (; it != entries.end(); ++it)
         kept.entries.push_back(it->pPerson);
     kept.bSet = true;
@@ -361,9 +393,7 @@ bool CCampaignData::IsListedResident(const CCastle& city, const CPerson* pPerson
     }
     // The entries appended since.
     constexpr size_t SMALL = 32; // residents searched one by one up to this many
-    auto it = entries.end();
-    for (size_t i = kept.nEntries; i < entries.size(); ++i)
-        --it;
+    auto it = EntryAt(entries, kept.nEntries);
     for (; it != entries.end(); ++it)
     {
         const CPerson* p = it->pPerson;

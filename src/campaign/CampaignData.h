@@ -35,6 +35,7 @@ class CIntSet;
 class CDerivedCastleList;
 class CMyFile;
 class CNation;
+class CNationArmies;
 class CNationList;
 class CPerson;
 class CPersonList;
@@ -262,7 +263,8 @@ public:
     // The persons of a nation in person-list order (an entry listed twice twice, null entries left
     // out), kept while the army reach index answers (one scope: a turn; its mode and check counters
     // serve this too); null when it does not answer. Kept true while the person list only grows and
-    // every change of a listed person's nation reaches NotePersonNationChanged.
+    // every change of a listed person's nation reaches NotePersonNationChanged. The entries are read
+    // from GetPersonArray (which this call may bring up to date).
     struct SNationPerson
     {
         uint64_t nOrdinal; // the entry's place in the person list
@@ -294,6 +296,10 @@ public:
     // A person of this campaign changed nation (CPerson::SetNationId).
     void NotePersonNationChanged(const CPerson& person, int32_t nOld);
     CMapSiteList& GetMapSites() { return *m_pMapSites; }
+    // Each nation's armies in army-list order, kept while the army list, the armies' home cities and
+    // the cities' owners stand (campaign/NationArmies.h); a walk of the list while the army reach
+    // index does not answer. Made at the first question.
+    CNationArmies& GetNationArmies();
 
     // ---- what the rules ask of the world and of persons' surroundings (one set per campaign) -----
     // The world look-ups (never null: the default answering from this campaign's data until one is
@@ -408,4 +414,5 @@ private:
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
     std::unique_ptr<CPathFinder> m_pReachFinder;
     CPortraitLists m_portraitLists;
+    std::unique_ptr<CNationArmies> m_pNationArmies;
 };

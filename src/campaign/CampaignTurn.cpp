@@ -8,6 +8,7 @@
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
 #include "campaign/Engagement.h"
+#include "campaign/NationArmies.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -182,8 +183,8 @@ void CCampaignTurn::Resume(int32_t nSteps, int32_t nActingNationId)
     }
     m_nNation = static_cast<size_t>(itActing - m_order.begin());
     // The acting nation's armies still to walk, in world army list order.
-    for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-        if (pArmy && pArmy->GetNationId() == nActingNationId && !pArmy->m_bActed && !pArmy->m_RemainingRoute.IsEmpty())
+    for (const CWorldArmy* pArmy : m_campaign.GetNationArmies().OfId(nActingNationId))
+        if (!pArmy->m_bActed && !pArmy->m_RemainingRoute.IsEmpty())
             m_walkers.push_back(pArmy->m_nId);
     m_ePhase = PHASE_WALKS;
 }
@@ -482,10 +483,10 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
 void CCampaignTurn::PlanRoutes(CNation& nation)
 {
     const bool bComputer = nation.IsComputerControlled() || m_bForce;
+    // The nation's armies as the step begins (armies the walks below make or end are looked up by id).
     std::vector<int32_t> ids;
-    for (const CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-        if (pArmy && pArmy->GetNation() == &nation)
-            ids.push_back(pArmy->m_nId);
+    for (const CWorldArmy* pArmy : m_campaign.GetNationArmies().Of(&nation))
+        ids.push_back(pArmy->m_nId);
     for (const int32_t nId : ids)
     {
         CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId);
@@ -857,32 +858,11 @@ void CampaignTurnDeleteArmies(CCampaignData& campaign, const CWorldArmyList& gon
 
 void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
 {
-    // The nation's armies in army-list order, found once: by its nation and by its nation's id (the
-    // morale losses ask by id). Nothing below until the deletion makes, ends or moves an army or
-    // changes a home city or an owner, so the losses and the deletion walk these lists instead of
-    // the whole army list again while the army list's and the owners' change counts stand (and the
-    // kept look-ups are on; in check mode both ways are compared).
-    CArmyReachIndex& reach = campaign.GetArmyReach();
-    const bool bKeep = reach.GetMode() != CArmyReachIndex::MODE_OFF;
-    const uint64_t nArmyChanges = reach.GetChangeCount();
-    const uint64_t nOwnerChanges = CCastle::GetOwnerChangeCount();
-    const int nArmies = campaign.GetWorldArmies().GetCount();
-    const auto unchanged = [&]() {
-        return bKeep && reach.GetChangeCount() == nArmyChanges && CCastle::GetOwnerChangeCount() == nOwnerChanges &&
-               campaign.GetWorldArmies().GetCount() == nArmies;
-    };
-    CWorldArmyList armies;
-    std::vector<CWorldArmy*> byId;
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-    {
-        if (!pArmy)
-            continue;
-        const CNation* pNation = pArmy->GetNation();
-        if (pNation == &nation)
-            armies.AddTail(pArmy);
-        if ((pNation ? pNation->GetId() : -1) == nation.GetId())
-            byId.push_back(pArmy);
-    }
+    // Each walk takes the nation's armies in army-list order at the moment the whole army list's walk
+    // took them: the supplies by the nation, the morale losses by its id, the deletion by the nation
+    // again (CNationArmies: kept while the army list, the home cities and the owners stand).
+    CNationArmies& nationArmies = campaign.GetNationArmies();
+    const std::vector<CWorldArmy*> armies = nationArmies.Of(&nation);
     for (CWorldArmy* pArmy : armies)
     {
         pArmy->ConsumeMonthlySupplies();
@@ -897,54 +877,33 @@ void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
             int32_t& n = e.pObject->GetResources().m_nSupplies;
             n -= n / 100;
         }
-    // Armies without morale lose a tenth.
-    if (unchanged())
-    {
-        if (reach.IsChecking())
-        {
-            std::vector<CWorldArmy*> literal;
-            for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-                if (pArmy && pArmy->GetNationId() == nation.GetId())
-                    literal.push_back(pArmy);
-            reach.NoteChecked();
-            if (literal != byId)
-                reach.NoteMismatch("armies of nation " + std::to_string(nation.GetId()) + " for the morale losses");
-        }
-        CWorldArmyRoutes::ApplyNoMoraleLosses(byId);
-    }
+    // Armies without morale lose a tenth (those of the nation's id; id -1 asks for every army).
+    if (nation.GetId() == -1)
+        CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, -1);
     else
-        CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, nation.GetId());
-    if (!unchanged())
-    {
-        DeleteArmiesWithoutSoldiers(campaign, &nation);
-        return;
-    }
-    CWorldArmyList gone;
-    for (CWorldArmy* pArmy : armies)
-        if (CampaignTurnArmyGoes(*pArmy))
-            gone.AddTail(pArmy);
-    if (reach.IsChecking())
-    {
-        CWorldArmyList literal;
-        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-            if (pArmy && pArmy->GetNation() == &nation && CampaignTurnArmyGoes(*pArmy))
-                literal.AddTail(pArmy);
-        reach.NoteChecked();
-        if (!std::equal(literal.begin(), literal.end(), gone.begin(), gone.end()))
-            reach.NoteMismatch("armies of nation " + std::to_string(nation.GetId()) + " without soldiers");
-    }
-    CampaignTurnDeleteArmies(campaign, gone);
+        CWorldArmyRoutes::ApplyNoMoraleLosses(std::vector<CWorldArmy*>(nationArmies.OfId(nation.GetId())));
+    // Armies without generals or soldiers go.
+    DeleteArmiesWithoutSoldiers(campaign, &nation);
 }
 
 void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
 {
     // As the world map does with armies left without a living general (and here also without
     // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
-    // the army list's validation).
+    // the army list's validation). Those of one nation come from its kept armies.
     CWorldArmyList gone;
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        if (pArmy && (!pNation || pArmy->GetNation() == pNation) && CampaignTurnArmyGoes(*pArmy))
-            gone.AddTail(pArmy);
+    if (pNation)
+    {
+        for (CWorldArmy* pArmy : campaign.GetNationArmies().Of(pNation))
+            if (CampaignTurnArmyGoes(*pArmy))
+                gone.AddTail(pArmy);
+    }
+    else
+    {
+        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+            if (pArmy && CampaignTurnArmyGoes(*pArmy))
+                gone.AddTail(pArmy);
+    }
     CampaignTurnDeleteArmies(campaign, gone);
 }
 

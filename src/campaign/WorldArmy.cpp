@@ -281,14 +281,14 @@ int32_t CWorldArmy::GetHomeCityId() const
 
 void CWorldArmy::SetHomeCity(CCastle* pCity)
 {
-    m_pHomeCity = pCity;
+    StoreHomeCity(pCity);
     m_nHomeCityId = pCity ? pCity->GetId() : -1;
 }
 
 void CWorldArmy::ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32_t)>& findCity,
                                               const std::function<CPerson*(int32_t)>& findPerson)
 {
-    m_pHomeCity = (findCity && m_nHomeCityId != -1) ? findCity(m_nHomeCityId) : nullptr;
+    StoreHomeCity((findCity && m_nHomeCityId != -1) ? findCity(m_nHomeCityId) : nullptr);
     if (!m_pHomeCity && m_nHomeCityId != -1)
     {
         WLIB_Log(75, "CWorldArmy::ConvertLinkIDsToRealPointers: army %d has no city %d\n", m_nId, m_nHomeCityId);

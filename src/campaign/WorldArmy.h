@@ -127,8 +127,13 @@ public:
     // The home city's id: the city's own id once linked, the stored id before.
     int32_t GetHomeCityId() const;
     CCastle* GetHomeCity() const { return m_pHomeCity; }
-    // Sets the home city (null for none); the stored id follows it.
+    // Sets the home city (null for none); the stored id follows it. The home city is written only
+    // here and by the link fix-up below (m_pHomeCity is a read-only view), and every change of it is
+    // counted (GetHomeCityChangeCount): what is kept from the armies' nations (an army's nation is its
+    // home city's owner; CNationArmies) stays valid while the count stands. All armies of the
+    // process share it.
     void SetHomeCity(CCastle* pCity);
+    static uint64_t GetHomeCityChangeCount() { return s_nHomeCityChanges.load(std::memory_order_relaxed); }
     // After a whole campaign is read: the home city becomes the city the look-up gives for the stored
     // id (null when it has none); then the generals' ids become persons.
     void ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32_t)>& findCity,
@@ -263,7 +268,8 @@ public:
     int32_t m_nValueE = 16;
     int32_t m_nTargetArmyId = -1;
     int32_t m_nTargetCityId = -1;
-    CCastle* m_pHomeCity = nullptr;
+    // The home city, read here and written through SetHomeCity (counted).
+    CCastle* const& m_pHomeCity = m_pHomeCityValue;
     int32_t m_nHomeCityId = -1; // the stored id until the links are restored
     double m_dRaisingFraction = 0.75;
     uint8_t m_bAutomatic = 1;
@@ -279,6 +285,14 @@ public:
 private:
     int32_t m_nIdValue = -1;
     static inline std::atomic<uint64_t> s_nIdChanges{0};
+    CCastle* m_pHomeCityValue = nullptr;
+    static inline std::atomic<uint64_t> s_nHomeCityChanges{0};
+    void StoreHomeCity(CCastle* pCity)
+    {
+        if (pCity != m_pHomeCityValue)
+            s_nHomeCityChanges.fetch_add(1, std::memory_order_relaxed);
+        m_pHomeCityValue = pCity;
+    }
 
     // What the kept figures below were found from besides their own generals (whose revisions each
     // figure checks against its nSince, CPerson::UnchangedSince); not stored.

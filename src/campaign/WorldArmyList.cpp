@@ -62,6 +62,8 @@ bool CWorldArmyList::Remove(const CWorldArmy* pArmy)
     const size_t before = m_list.size();
     m_list.remove_if([pArmy](const CWorldArmy* p) { return p == pArmy; });
     const bool bRemoved = m_list.size() != before;
+    if (bRemoved)
+        ++m_nChanges;
     // The army was listed, so it still stands (only a kept list's armies are read).
     if (bRemoved && m_KeptMax.bSet && pArmy->m_nId >= m_KeptMax.nMax)
         ForgetMax();
@@ -81,6 +83,7 @@ void CWorldArmyList::Clear(bool bDeleteArmies)
     m_list.clear();
     m_PendingIds.clear();
     ForgetMax();
+    ++m_nChanges;
 }
 
 // ---- look-ups ----------------------------------------------------------------------------------
@@ -188,6 +191,7 @@ int32_t CWorldArmyList::GetMaxIdLiterally() const
 
 void CWorldArmyList::NoteAdded(const CWorldArmy* pArmy)
 {
+    ++m_nChanges;
     if (!m_KeptMax.bSet)
         return;
     // An unnumbered army may take its first id uncounted.
@@ -335,6 +339,7 @@ void CWorldArmyList::SortByStrength()
 {
     const List copy = std::move(m_list);
     m_list.clear();
+    ++m_nChanges;
     for (CWorldArmy* pArmy : copy)
         InsertByStrength(pArmy);
 }

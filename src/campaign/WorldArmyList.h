@@ -38,6 +38,7 @@ public:
         m_list = other.m_list;
         m_PendingIds = other.m_PendingIds;
         ForgetMax();
+        ++m_nChanges;
         return *this;
     }
     ~CWorldArmyList() = default; // deletes no army
@@ -53,6 +54,10 @@ public:
     void Clear(bool bDeleteArmies);
 
     int GetCount() const { return static_cast<int>(m_list.size()); }
+    // Counts every change of the entries (an army added, taken out, a re-sort, a read, a bind, a clear,
+    // an assignment): what is kept from the list's members and their order (CNationArmies) stays
+    // valid while the count stands. Each list counts its own, from 0.
+    uint64_t GetChangeCount() const { return m_nChanges; }
     bool IsEmpty() const { return m_list.empty(); }
     List::const_iterator begin() const { return m_list.begin(); }
     List::const_iterator end() const { return m_list.end(); }
@@ -156,4 +161,5 @@ private:
     List m_list;
     std::list<int32_t> m_PendingIds; // ids of an ids-only read, until bound
     mutable SKeptMax m_KeptMax;
+    uint64_t m_nChanges = 0;
 };
