@@ -13,7 +13,9 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -280,7 +282,7 @@ int32_t PlanClampSum(int64_t n)
 // bKeep: each army's route supply requirement kept by the army across assessments where it can be
 // (CWorldArmy::GetKeptRouteSupplyRequirement), otherwise found once per call (a capital weighs its
 // nation's armies again, after their home cities); nothing the figures read changes meanwhile.
-SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
+SPlanNationFigures PlanFiguresFound(const CNation& nation, bool bKeep)
 {
     std::unordered_map<const CWorldArmy*, int32_t> requirements; // looked up, never walked
     const CCastle::RouteRequirement keep = [&requirements](const CWorldArmy& army) {
@@ -334,6 +336,168 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
     f.nSoldiers = PlanClampSum(soldiers);
     return f;
 }
+// The inputs of a nation's figures as words, in the order PlanInputs reads them: recorded into the
+// kept figures, or compared with them in place (stopping at the first difference).
+class CPlanInputs
+{
+public:
+    CPlanInputs(std::vector<uint64_t>& kept, bool bRecord) : m_kept(kept), m_bRecord(bRecord)
+    {
+        if (bRecord)
+            m_kept.clear();
+    }
+    void operator()(uint64_t n)
+    {
+        if (m_bRecord)
+            m_kept.push_back(n);
+        else
+        {
+            m_bSame = m_bSame && m_nAt < m_kept.size() && m_kept[m_nAt] == n;
+            ++m_nAt;
+        }
+    }
+    void Ptr(const void* p) { (*this)(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+    void Bits(double d) { (*this)(std::bit_cast<uint64_t>(d)); }
+    void Pair(int32_t a, int32_t b) { (*this)((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)); }
+    // Comparing and no difference yet (or recording).
+    bool Going() const { return m_bRecord || m_bSame; }
+    bool Same() const { return !m_bRecord && m_bSame && m_nAt == m_kept.size(); }
+
+private:
+    std::vector<uint64_t>& m_kept;
+    bool m_bRecord;
+    bool m_bSame = true;
+    size_t m_nAt = 0;
+};
+
+// Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
+// changes cover: the persons' counted fields (soldiers, unit type, job, base city, skills, the alive
+// flag, the campaign: the generals', the best candidates' and the residents' a candidate is chosen
+// among), their ids, the cities' owners and civilisations, the scope (the route supply requirements'
+// supplying cities follow it) and each city's resources (its revision). False when the figures are
+// not kept: a city of another owner or without a campaign, an army without a campaign or with a route
+// to cost (its requirement weighs threats along the way and is found afresh every time). A compare
+// stops at the first difference.
+bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
+{
+    in(CPerson::GetMilitaryChangeCount());
+    in(CPerson::GetMilitaryEpoch());
+    in(CPerson::GetIdChangeCount());
+    in(CCastle::GetOwnerChangeCount());
+    in(CCastle::GetCivilizationChangeCount());
+    in(campaign.GetArmyReach().GetOpenings());
+    in.Ptr(campaign.GetCastles().IsEmpty() ? nullptr : *campaign.GetCastles().begin()); // prices a homeless army
+    // The owner's economy efficiency (its government) and its capital (a capital weighs the nation's armies).
+    in.Bits(CCastle::OwnerEconomyEfficiency(&nation));
+    in.Ptr(nation.GetCapital());
+    if (!in.Going())
+        return true;
+    // An army as its kept route supply requirement, soldiers and strength read it.
+    const auto army = [&in](const CWorldArmy* pArmy) {
+        in.Ptr(pArmy);
+        if (!pArmy)
+            return true;
+        const bool bCosted = pArmy->m_PlannedRoute.GetCount() > 1 && pArmy->m_pPathMap;
+        if (!pArmy->m_pCampaign || bCosted)
+            return false;
+        in.Ptr(pArmy->m_pCampaign);
+        in(pArmy->m_Generals.GetRewriteCount());
+        in(pArmy->m_Generals.GetEntries().size());
+        in.Ptr(pArmy->m_pHomeCity);
+        in.Pair(pArmy->m_ptPosition.x, pArmy->m_ptPosition.y);
+        in.Pair(pArmy->m_bEncamped, pArmy->m_bNational);
+        in.Pair(pArmy->m_nLeaderId, pArmy->m_nMorale);
+        return true;
+    };
+    // The nation's armies (a capital's sums, the national armies' strength), in list order.
+    size_t nCount = 0;
+    for (const auto& e : nation.GetWorldArmies())
+    {
+        if (!army(e.pObject))
+            return false;
+        ++nCount;
+    }
+    in(nCount);
+    nCount = 0;
+    for (const auto& e : nation.GetOwnCities())
+    {
+        if (!in.Going())
+            return true;
+        ++nCount;
+        const CCastle* pCity = e.pObject;
+        in.Ptr(pCity);
+        if (!pCity)
+            continue;
+        if (pCity->GetOwnerNation() != &nation || !pCity->GetCampaign())
+            return false;
+        in.Ptr(pCity->GetCampaign());
+        in.Pair(pCity->GetId(), 0);
+        in(pCity->GetResourcesRevision());
+        // The economy efficiency: philosophy shares, the market, the governor's political skill.
+        for (double d : pCity->m_adPhilosophyShares)
+            in.Bits(d);
+        const CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
+        in.Pair(market.m_nLevel, market.m_nPreviousBudget);
+        in.Pair(market.m_nPreviousRequirement, 0);
+        const CPerson* pGovernor = pCity->GetGovernor();
+        in.Ptr(pGovernor);
+        if (pGovernor)
+            in.Pair(pGovernor->m_nPoliticalSkill, 0);
+        // The best candidate's residents (their counted fields above).
+        in(pCity->GetResidentList().GetRewriteCount());
+        in(pCity->GetResidentList().GetEntries().size());
+        // The armies based here.
+        in(pCity->m_BasedArmies.size());
+        for (const CWorldArmy* pArmy : pCity->m_BasedArmies)
+            if (!army(pArmy))
+                return false;
+    }
+    in(nCount);
+    return true;
+}
+
+// The nation's figures, kept from one assessment to the next while the look-ups answer and every
+// input stands (CNation::m_KeptPlanFigures). A kept answer leaves every member as the sums would:
+// the one member they write, each city's income per head, was written by the last sums with the
+// same inputs, and any write of it since (a write of the resources) moved the city's revision.
+SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignData& campaign)
+{
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    if (!bKeep || !reach.IsAnswering())
+        return PlanFiguresFound(nation, bKeep);
+    CNation::SKeptPlanFigures& kept = nation.m_KeptPlanFigures;
+    ++kept.nAsks;
+    if (kept.bValid)
+    {
+        CPlanInputs in(kept.inputs, false);
+        if (PlanInputs(nation, campaign, in) && in.Same())
+        {
+            SPlanNationFigures f;
+            f.nMilitary = kept.anFigures[0];
+            f.nEconomy = kept.anFigures[1];
+            f.nSoldiers = kept.anFigures[2];
+            if (reach.IsChecking())
+            {
+                reach.NoteChecked();
+                const SPlanNationFigures literal = PlanFiguresFound(nation, false);
+                if (literal.nMilitary != f.nMilitary || literal.nEconomy != f.nEconomy ||
+                    literal.nSoldiers != f.nSoldiers)
+                    reach.NoteMismatch("military plan figures of nation " + std::to_string(nation.GetId()));
+            }
+            return f;
+        }
+    }
+    ++kept.nFinds;
+    const SPlanNationFigures f = PlanFiguresFound(nation, true);
+    // The inputs as they stand after the sums (which wrote the income per head).
+    CPlanInputs in(kept.inputs, true);
+    kept.bValid = PlanInputs(nation, campaign, in);
+    kept.anFigures[0] = f.nMilitary;
+    kept.anFigures[1] = f.nEconomy;
+    kept.anFigures[2] = f.nSoldiers;
+    return f;
+}
+
 // CNation::IsArmyNearCities over the positions of a nation's border and inland cities, taken once
 // for the assessment's walk over the armies (nothing in that walk moves a city or changes the lists).
 class CNearCities
@@ -393,6 +557,15 @@ private:
 };
 } // namespace
 
+void CNation::GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const
+{
+    const SPlanNationFigures f =
+        PlanFiguresOf(*this, campaign.GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF, campaign);
+    anFigures[0] = f.nMilitary;
+    anFigures[1] = f.nEconomy;
+    anFigures[2] = f.nSoldiers;
+}
+
 void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
 {
     if (!pCampaign)
@@ -424,7 +597,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         if (e.pObject)
             e.pObject->UpdateNearbyArmies();
     const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
-    const SPlanNationFigures own = PlanFiguresOf(*this, bKeep);
+    const SPlanNationFigures own = PlanFiguresOf(*this, bKeep, *pCampaign);
     plan.SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, own.nMilitary);
     plan.SetPower(CNationMilitaryPlan::ROW_ECONOMY, CNationMilitaryPlan::COL_SELF, own.nEconomy);
     plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
@@ -495,7 +668,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     {
         if (!pOther || pOther == this)
             continue;
-        const SPlanNationFigures f = PlanFiguresOf(*pOther, bKeep);
+        const SPlanNationFigures f = PlanFiguresOf(*pOther, bKeep, *pCampaign);
         if (f.nMilitary > plan.GetStrongestStrength())
             plan.SetStrongest(f.nMilitary, pOther->GetId());
         if (f.nMilitary < plan.GetWeakestStrength())
