@@ -374,7 +374,8 @@ private:
 // changes cover: the persons' counted fields (soldiers, unit type, job, base city, skills, the alive
 // flag, the campaign: the generals', the best candidates' and the residents' a candidate is chosen
 // among), their ids, the cities' owners and civilisations, the scope (the route supply requirements'
-// supplying cities follow it) and each city's resources (its revision). False when the figures are
+// supplying cities follow it), the army list and positions (the reach index's change count) and each
+// city's resources (its revision). False when the figures are
 // not kept: a city of another owner or without a campaign, an army without a campaign or with a route
 // to cost (its requirement weighs threats along the way and is found afresh every time). A compare
 // stops at the first difference.
@@ -386,6 +387,8 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
     in(CCastle::GetOwnerChangeCount());
     in(CCastle::GetCivilizationChangeCount());
     in(campaign.GetArmyReach().GetOpenings());
+    // Armies made, deleted or moved anywhere (an army's place is never taken by another unnoticed).
+    in(campaign.GetArmyReach().GetChangeCount());
     in.Ptr(campaign.GetCastles().IsEmpty() ? nullptr : *campaign.GetCastles().begin()); // prices a homeless army
     // The owner's economy efficiency (its government) and its capital (a capital weighs the nation's armies).
     in.Bits(CCastle::OwnerEconomyEfficiency(&nation));

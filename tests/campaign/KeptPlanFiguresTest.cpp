@@ -67,12 +67,14 @@ std::vector<uint64_t> IncomesPerHead(const CNation& nation)
 // compared with the literal sums, and most assessments answer from the kept figures.
 TEST(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatch)
 {
+    // Ten nations: between two assessments of a nation the other nations' steps mostly leave it as it was.
     CCampaignRunner runner;
-    ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 30));
+    std::string error;
+    ASSERT_TRUE(runner.Generate(60, 10, 9, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    c.GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
-    std::string error;
-    CCampaignData& c = *runner.GetCampaign();
     const uint64_t nChecksBefore = c.GetArmyReach().GetChecks();
     for (int t = 1; t <= 5; ++t)
     {
@@ -88,7 +90,7 @@ TEST(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatc
             nFinds += pNation->m_KeptPlanFigures.nFinds;
         }
     EXPECT_GT(nAsks, 0u);
-    EXPECT_LT(nFinds * 2, nAsks) << "most asks answered from the kept figures";
+    EXPECT_LT(nFinds * 2, nAsks) << "most asks answered from the kept figures (" << nFinds << " found of " << nAsks << ")";
     EXPECT_GT(c.GetArmyReach().GetChecks(), nChecksBefore);
 }
 
