@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -336,38 +337,26 @@ SPlanNationFigures PlanFiguresFound(const CNation& nation, bool bKeep)
     f.nSoldiers = PlanClampSum(soldiers);
     return f;
 }
-// The inputs of a nation's figures as words, in the order PlanInputs reads them: recorded into the
-// kept figures, or compared with them in place (stopping at the first difference).
+// The inputs of a nation's figures as words, in the order PlanInputs reads them.
 class CPlanInputs
 {
 public:
-    CPlanInputs(std::vector<uint64_t>& kept, bool bRecord) : m_kept(kept), m_bRecord(bRecord)
+    explicit CPlanInputs(std::vector<uint64_t>& out) : m_out(out) { m_out.clear(); }
+    void operator()(uint64_t n) { m_out.push_back(n); }
+    void Ptr(const void* p) { m_out.push_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+    void Pair(int32_t a, int32_t b)
     {
-        if (bRecord)
-            m_kept.clear();
+        m_out.push_back((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b));
     }
-    void operator()(uint64_t n)
+    template <size_t N> void Bits(const double (&ad)[N])
     {
-        if (m_bRecord)
-            m_kept.push_back(n);
-        else
-        {
-            m_bSame = m_bSame && m_nAt < m_kept.size() && m_kept[m_nAt] == n;
-            ++m_nAt;
-        }
+        const size_t n = m_out.size();
+        m_out.resize(n + N);
+        std::memcpy(m_out.data() + n, ad, sizeof ad);
     }
-    void Ptr(const void* p) { (*this)(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
-    void Bits(double d) { (*this)(std::bit_cast<uint64_t>(d)); }
-    void Pair(int32_t a, int32_t b) { (*this)((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b)); }
-    // Comparing and no difference yet (or recording).
-    bool Going() const { return m_bRecord || m_bSame; }
-    bool Same() const { return !m_bRecord && m_bSame && m_nAt == m_kept.size(); }
 
 private:
-    std::vector<uint64_t>& m_kept;
-    bool m_bRecord;
-    bool m_bSame = true;
-    size_t m_nAt = 0;
+    std::vector<uint64_t>& m_out;
 };
 
 // Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
@@ -375,41 +364,38 @@ private:
 // flag, the campaign: the generals', the best candidates' and the residents' a candidate is chosen
 // among), their ids, the cities' owners and civilisations, the scope (the route supply requirements'
 // supplying cities follow it), the army list and positions (the reach index's change count) and each
-// city's resources (its revision). False when the figures are
-// not kept: a city of another owner or without a campaign, an army without a campaign or with a route
-// to cost (its requirement weighs threats along the way and is found afresh every time). A compare
-// stops at the first difference.
+// city's resources (its revision). False when the figures are not kept: a city of another owner or
+// campaign, an army of another campaign or with a route to cost (its requirement weighs threats along
+// the way and is found afresh every time).
 bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
 {
+    const CArmyReachIndex& reach = campaign.GetArmyReach();
     in(CPerson::GetMilitaryChangeCount());
     in(CPerson::GetMilitaryEpoch());
     in(CPerson::GetIdChangeCount());
     in(CCastle::GetOwnerChangeCount());
     in(CCastle::GetCivilizationChangeCount());
-    in(campaign.GetArmyReach().GetOpenings());
+    in(reach.GetOpenings());
     // Armies made, deleted or moved anywhere (an army's place is never taken by another unnoticed).
-    in(campaign.GetArmyReach().GetChangeCount());
+    in(reach.GetChangeCount());
     in.Ptr(campaign.GetCastles().IsEmpty() ? nullptr : *campaign.GetCastles().begin()); // prices a homeless army
-    // The owner's economy efficiency (its government) and its capital (a capital weighs the nation's armies).
-    in.Bits(CCastle::OwnerEconomyEfficiency(&nation));
+    // The owner's economy efficiency (its government), bit for bit, and its capital (a capital weighs
+    // the nation's armies).
+    in(std::bit_cast<uint64_t>(CCastle::OwnerEconomyEfficiency(&nation)));
     in.Ptr(nation.GetCapital());
-    if (!in.Going())
-        return true;
     // An army as its kept route supply requirement, soldiers and strength read it.
-    const auto army = [&in](const CWorldArmy* pArmy) {
+    const auto army = [&in, &campaign](const CWorldArmy* pArmy) {
         in.Ptr(pArmy);
         if (!pArmy)
             return true;
-        const bool bCosted = pArmy->m_PlannedRoute.GetCount() > 1 && pArmy->m_pPathMap;
-        if (!pArmy->m_pCampaign || bCosted)
+        if (pArmy->m_pCampaign != &campaign || (pArmy->m_PlannedRoute.GetCount() > 1 && pArmy->m_pPathMap))
             return false;
-        in.Ptr(pArmy->m_pCampaign);
         in(pArmy->m_Generals.GetRewriteCount());
         in(pArmy->m_Generals.GetEntries().size());
         in.Ptr(pArmy->m_pHomeCity);
         in.Pair(pArmy->m_ptPosition.x, pArmy->m_ptPosition.y);
-        in.Pair(pArmy->m_bEncamped, pArmy->m_bNational);
         in.Pair(pArmy->m_nLeaderId, pArmy->m_nMorale);
+        in.Pair(pArmy->m_bEncamped, pArmy->m_bNational);
         return true;
     };
     // The nation's armies (a capital's sums, the national armies' strength), in list order.
@@ -424,24 +410,19 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
     nCount = 0;
     for (const auto& e : nation.GetOwnCities())
     {
-        if (!in.Going())
-            return true;
         ++nCount;
         const CCastle* pCity = e.pObject;
         in.Ptr(pCity);
         if (!pCity)
             continue;
-        if (pCity->GetOwnerNation() != &nation || !pCity->GetCampaign())
+        if (pCity->GetOwnerNation() != &nation || pCity->GetCampaign() != &campaign)
             return false;
-        in.Ptr(pCity->GetCampaign());
-        in.Pair(pCity->GetId(), 0);
         in(pCity->GetResourcesRevision());
         // The economy efficiency: philosophy shares, the market, the governor's political skill.
-        for (double d : pCity->m_adPhilosophyShares)
-            in.Bits(d);
+        in.Bits(pCity->m_adPhilosophyShares);
         const CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
         in.Pair(market.m_nLevel, market.m_nPreviousBudget);
-        in.Pair(market.m_nPreviousRequirement, 0);
+        in.Pair(market.m_nPreviousRequirement, pCity->GetId()); // the id: the candidates' base city
         const CPerson* pGovernor = pCity->GetGovernor();
         in.Ptr(pGovernor);
         if (pGovernor)
@@ -470,31 +451,29 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
         return PlanFiguresFound(nation, bKeep);
     CNation::SKeptPlanFigures& kept = nation.m_KeptPlanFigures;
     ++kept.nAsks;
-    if (kept.bValid)
+    static thread_local std::vector<uint64_t> inputs; // keeps its room
+    CPlanInputs in(inputs);
+    if (kept.bValid && PlanInputs(nation, campaign, in) && inputs == kept.inputs)
     {
-        CPlanInputs in(kept.inputs, false);
-        if (PlanInputs(nation, campaign, in) && in.Same())
+        SPlanNationFigures f;
+        f.nMilitary = kept.anFigures[0];
+        f.nEconomy = kept.anFigures[1];
+        f.nSoldiers = kept.anFigures[2];
+        if (reach.IsChecking())
         {
-            SPlanNationFigures f;
-            f.nMilitary = kept.anFigures[0];
-            f.nEconomy = kept.anFigures[1];
-            f.nSoldiers = kept.anFigures[2];
-            if (reach.IsChecking())
-            {
-                reach.NoteChecked();
-                const SPlanNationFigures literal = PlanFiguresFound(nation, false);
-                if (literal.nMilitary != f.nMilitary || literal.nEconomy != f.nEconomy ||
-                    literal.nSoldiers != f.nSoldiers)
-                    reach.NoteMismatch("military plan figures of nation " + std::to_string(nation.GetId()));
-            }
-            return f;
+            reach.NoteChecked();
+            const SPlanNationFigures literal = PlanFiguresFound(nation, false);
+            if (literal.nMilitary != f.nMilitary || literal.nEconomy != f.nEconomy || literal.nSoldiers != f.nSoldiers)
+                reach.NoteMismatch("military plan figures of nation " + std::to_string(nation.GetId()));
         }
+        return f;
     }
     ++kept.nFinds;
     const SPlanNationFigures f = PlanFiguresFound(nation, true);
-    // The inputs as they stand after the sums (which wrote the income per head).
-    CPlanInputs in(kept.inputs, true);
-    kept.bValid = PlanInputs(nation, campaign, in);
+    // The inputs as they stand after the sums (which wrote the incomes per head).
+    CPlanInputs after(inputs);
+    kept.bValid = PlanInputs(nation, campaign, after);
+    kept.inputs.swap(inputs);
     kept.anFigures[0] = f.nMilitary;
     kept.anFigures[1] = f.nEconomy;
     kept.anFigures[2] = f.nSoldiers;
