@@ -238,7 +238,7 @@ bool CCastle::Write(CMyFile& file)
     else
         ok = m_GeneralList.Write(file, true) && ok;
     ok = m_pTable->Write(file) && ok;
-    ok = m_Resources.Write(file) && ok;
+    ok = m_ResourceStore.Write(file) && ok; // sets only the record's version, which no figure reads
     put(m_nRegion);
     put(m_dTaxRate);
     put(m_nGrossIncome);
@@ -372,7 +372,7 @@ bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
     if (in.Ok())
         in.Check(m_pTable->Read(file));
     if (in.Ok())
-        in.Check(m_Resources.Read(file));
+        in.Check(WriteResources().Read(file));
     in.Get(m_nRegion);
     in.Get(m_dTaxRate);
     in.Get(m_nGrossIncome);

@@ -28,6 +28,7 @@
 #include "people/PersonList.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,14 +164,28 @@ public:
     const char* GetNameText() const { return m_strName.GetString(); }
     void SetName(const char* psz) { m_strName.Assign(psz); }
     const CPt2i& GetPosition() const { return m_Position; }
-    int32_t GetPopulation() const { return m_Resources.m_nPopulation; }
+    int32_t GetPopulation() const { return m_ResourceStore.m_nPopulation; }
     int32_t GetHappiness() const { return m_nHappiness; }
     int32_t GetUnrest() const { return m_nUnrest; }
     int32_t GetCulturePoints() const { return m_nCulturePoints; }
     bool IsInRevolt() const { return m_bInRevolt != 0; }
     bool HasHarbour() const { return m_nHarbour != NO_HARBOUR; }
-    CCastleResource& GetResources() { return m_Resources; }
-    const CCastleResource& GetResources() const { return m_Resources; }
+    // The resources (supplies, reserves, treasury, population, ...). Every non-const access counts as
+    // a write: it moves the city's resources revision (GetResourcesRevision), whatever it then does;
+    // const access is free. What is kept from a city's resources stays valid while the revision
+    // stands. The city's own members write through WriteResources and read through Resources.
+    CCastleResource& GetResources() { return WriteResources(); }
+    const CCastleResource& GetResources() const { return m_ResourceStore; }
+    // A stamp of the last write of the resources: taken from a process-wide count, so no two writes
+    // of any city (nor two cities made) share one.
+    uint64_t GetResourcesRevision() const { return m_nResourcesRevision; }
+    // The income per head as the economy queries store it (UpdateIncomePerCapita, GetKeptWealth):
+    // counted as a write only when its bits change.
+    void StoreIncomePerHead(double d)
+    {
+        if (std::bit_cast<uint64_t>(d) != std::bit_cast<uint64_t>(m_ResourceStore.m_dIncomePerHead))
+            WriteResources().m_dIncomePerHead = d;
+    }
     CTable& GetTable() { return *m_pTable; }
     const CTable& GetTable() const { return *m_pTable; }
     CPersonList& GetGeneralList() { return m_GeneralList; }
@@ -579,7 +594,19 @@ public:
     int32_t m_nArmyCompositionFlags = DEFAULT_ARMY_COMPOSITION_FLAGS;
     CIntList m_IdListM;
     CIntList m_IdListN; // not saved
-    CCastleResource m_Resources;
+private:
+    CCastleResource m_ResourceStore; // counted: WriteResources
+    uint64_t m_nResourcesRevision = NextResourcesRevision();
+    static inline std::atomic<uint64_t> s_nResourcesWrites{0};
+    static uint64_t NextResourcesRevision() { return s_nResourcesWrites.fetch_add(1, std::memory_order_relaxed) + 1; }
+    CCastleResource& WriteResources()
+    {
+        m_nResourcesRevision = NextResourcesRevision();
+        return m_ResourceStore;
+    }
+    const CCastleResource& Resources() const { return m_ResourceStore; }
+
+public:
     double m_adBudgetShares[BUILDING_SLOT_COUNT] = {};
     double m_dPayrollFactor = 1.0;
     double m_dTaxRate = 0.3;

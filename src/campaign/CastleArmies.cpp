@@ -215,10 +215,10 @@ CWorldArmy* CCastle::CreateWorldArmy(int32_t nKind, int32_t nMaxArmies, double d
     const int aTypes[5] = {1, 0, 2, 4, 6};
     int64_t nTotal = 0;
     for (int t : aTypes)
-        nTotal += m_Resources.GetReserveCount(t);
+        nTotal += Resources().GetReserveCount(t);
     auto keepOf = [&](int t) -> int64_t {
         // Reserves all empty: nothing to keep back (the share would divide by zero).
-        return nTotal > 0 ? static_cast<int64_t>(nKeptBack) * m_Resources.GetReserveCount(t) / nTotal : 0;
+        return nTotal > 0 ? static_cast<int64_t>(nKeptBack) * Resources().GetReserveCount(t) / nTotal : 0;
     };
     const int64_t keepH = keepOf(1), keepL = keepOf(0), keepC = keepOf(2), keepA = keepOf(4), keepE = keepOf(6);
 
@@ -234,7 +234,7 @@ CWorldArmy* CCastle::CreateWorldArmy(int32_t nKind, int32_t nMaxArmies, double d
         for (CPerson* p : commanders)
             candidates.AddTail(p);
         double g = 1.0;
-        auto reserve = [this](int t) { return static_cast<int64_t>(m_Resources.GetReserveCount(t)); };
+        auto reserve = [this](int t) { return static_cast<int64_t>(Resources().GetReserveCount(t)); };
         while (candidates.GetCount() > 0 && N > 0 && g > 0.05)
         {
             int t = -1;
@@ -306,7 +306,7 @@ CWorldArmy* CCastle::CreateFleet(int32_t nKind, int32_t nMaxFleets, double dFrac
     if (!m_pCampaign)
         return nullptr;
     if (ArmiesCountOfKind(m_BasedArmies, CWorldArmy::KIND_FLEET) >= nMaxFleets ||
-        m_Resources.GetReserveCount(8) < nShips)
+        Resources().GetReserveCount(8) < nShips)
         return nullptr;
 
     // Placed at once: a city without a harbour site has nowhere to put a fleet to sea, and the raise
@@ -326,7 +326,7 @@ CWorldArmy* CCastle::CreateFleet(int32_t nKind, int32_t nMaxFleets, double dFrac
         double g = 1.0;
         while (candidates.GetCount() > 0 && n > 0 && g > 0.05)
         {
-            if (static_cast<int64_t>(m_Resources.GetReserveCount(8)) > static_cast<int64_t>(nShipsKept) + 1)
+            if (static_cast<int64_t>(Resources().GetReserveCount(8)) > static_cast<int64_t>(nShipsKept) + 1)
             {
                 CPerson* p = candidates.PickWorldArmyLeader(8, 0);
                 if (!p)
@@ -366,11 +366,11 @@ void CCastle::AssignGeneralsToArmy(CWorldArmy* pArmy)
     if (pArmy->m_nKind == CWorldArmy::KIND_FLEET)
     {
         while (pArmy->m_Generals.GetCount(true) < ARMIES_MAX_GENERALS && candidates.GetCount() > 0 &&
-               m_Resources.GetReserveCount(8) > 0)
+               Resources().GetReserveCount(8) > 0)
         {
             CPerson* p = takeNext();
             p->SetUnitType(8);
-            m_Resources.SetReserveCount(8, m_Resources.GetReserveCount(8) - 1);
+            WriteResources().SetReserveCount(8, Resources().GetReserveCount(8) - 1);
             pArmy->AddGeneral(p, false, false);
         }
     }
@@ -383,7 +383,7 @@ void CCastle::AssignGeneralsToArmy(CWorldArmy* pArmy)
             pArmy->AddGeneral(takeNext(), false, false);
 
         // The reserves weighed per division of 80 soldiers.
-        const CCastleResource& r = m_Resources;
+        const CCastleResource& r = Resources();
         const int64_t E = static_cast<int64_t>(r.GetReserveCount(6)) * 80 / 3;
         const int64_t H = r.GetReserveCount(1);
         const int64_t C = static_cast<int64_t>(r.GetReserveCount(2)) * 80 / 40;
@@ -401,10 +401,10 @@ void CCastle::AssignGeneralsToArmy(CWorldArmy* pArmy)
                 int32_t t = 0;
                 if (x < E)
                 {
-                    if (m_Resources.GetReserveCount(6) > 0)
+                    if (Resources().GetReserveCount(6) > 0)
                     {
                         t = 6;
-                        m_Resources.SetReserveCount(6, m_Resources.GetReserveCount(6) - 1);
+                        WriteResources().SetReserveCount(6, Resources().GetReserveCount(6) - 1);
                     }
                 }
                 else if (x < E + H)

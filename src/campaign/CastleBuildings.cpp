@@ -56,7 +56,7 @@ void CCastle::StartBuildingConstruction(int nSlot, const CDate& start, int32_t n
 {
     if (!ValidSlot(nSlot))
         return;
-    CCastleResource& r = m_Resources;
+    CCastleResource& r = WriteResources();
     if (nCost > r.m_nTreasury)
     {
         r.m_nTreasury = 0;
@@ -153,8 +153,8 @@ void CCastle::UpdateBuildingCapacities()
         if (b.m_nBudget > b.m_nRequirement)
         {
             const int32_t nExcess = b.m_nBudget - b.m_nRequirement;
-            m_Resources.m_nTreasury = static_cast<int32_t>(
-                std::min<int64_t>(INT32_MAX, static_cast<int64_t>(m_Resources.m_nTreasury) + nExcess));
+            WriteResources().m_nTreasury = static_cast<int32_t>(
+                std::min<int64_t>(INT32_MAX, static_cast<int64_t>(Resources().m_nTreasury) + nExcess));
             m_nBuildingSpendingTally -= nExcess;
             b.m_nBudget = b.m_nRequirement;
         }
@@ -184,7 +184,7 @@ int32_t CCastle::GetBuildingCompletionPercent() const
 
 int32_t CCastle::FixBuildingLevels()
 {
-    const CCastleResource& r = m_Resources;
+    const CCastleResource& r = Resources();
     if (r.m_nBarracksBuilt > 0)
         m_aBuildings[SLOT_BARRACKS].m_nLevel = 100;
     if (r.m_nMarketsBuilt > 0)
@@ -221,11 +221,11 @@ void CCastle::AdvanceConstruction()
             int32_t* pCounter = nullptr;
             switch (s)
             {
-            case SLOT_BARRACKS: pCounter = &m_Resources.m_nBarracksBuilt; break;
-            case SLOT_ARENA: pCounter = &m_Resources.m_nArenasBuilt; break;
-            case SLOT_MARKET: pCounter = &m_Resources.m_nMarketsBuilt; break;
-            case SLOT_LIBRARY: pCounter = &m_Resources.m_nLibrariesBuilt; break;
-            case SLOT_STABLE: pCounter = &m_Resources.m_nStablesBuilt; break;
+            case SLOT_BARRACKS: pCounter = &WriteResources().m_nBarracksBuilt; break;
+            case SLOT_ARENA: pCounter = &WriteResources().m_nArenasBuilt; break;
+            case SLOT_MARKET: pCounter = &WriteResources().m_nMarketsBuilt; break;
+            case SLOT_LIBRARY: pCounter = &WriteResources().m_nLibrariesBuilt; break;
+            case SLOT_STABLE: pCounter = &WriteResources().m_nStablesBuilt; break;
             default: break;
             }
             if (pCounter && *pCounter < INT32_MAX)

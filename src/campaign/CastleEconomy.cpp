@@ -114,14 +114,14 @@ int32_t CCastle::GetKeptWealth(double dOwnerEfficiency)
         pReach->NoteMismatch("economy efficiency (literal) of city " + std::to_string(m_nId));
     // UpdateIncomePerCapita and GetWealth from the kept efficiency: the same member written, the same sum.
     const double i = 0.07 * e;
-    m_Resources.m_dIncomePerHead = i;
-    return ClampToInt32(i * GetPopulation() + m_Resources.m_nTreasury * 0.5);
+    StoreIncomePerHead(i);
+    return ClampToInt32(i * GetPopulation() + Resources().m_nTreasury * 0.5);
 }
 
 double CCastle::UpdateIncomePerCapita()
 {
     const double i = 0.07 * GetEconomyEfficiency();
-    m_Resources.m_dIncomePerHead = i;
+    StoreIncomePerHead(i);
     return i;
 }
 
@@ -138,7 +138,7 @@ int32_t CCastle::GetTaxIncome(bool bWithTrade, double dRate)
 int32_t CCastle::GetWealth()
 {
     const double i = UpdateIncomePerCapita();
-    return ClampToInt32(i * GetPopulation() + m_Resources.m_nTreasury * 0.5);
+    return ClampToInt32(i * GetPopulation() + Resources().m_nTreasury * 0.5);
 }
 
 int32_t CCastle::GetOverallValue()
@@ -321,7 +321,7 @@ int32_t CCastle::GetWarningFlags(const CPerson* pAdvisor, int32_t nFlags)
     auto below1 = [](double dValue, double dDivisor) { return dDivisor != 0.0 && dValue / dDivisor < 1.0; };
     if (GetSupplyRatio() < 1.0)
         nFlags |= 0x10;
-    if (below1(m_Resources.GetStrength(false, false, GetCivilization()), GetRequiredGarrison(0)))
+    if (below1(Resources().GetStrength(false, false, GetCivilization()), GetRequiredGarrison(0)))
         nFlags |= 0x20;
     const double i = UpdateIncomePerCapita();
     const double dTax = CityTax(i, GetPopulation(), m_dTaxRate);

@@ -55,7 +55,7 @@ void CCastle::PaySalaries()
         if (p && p->IsAlive() && p->m_nStatus == 0 && p->GetAge() > 14)
             adults.emplace_back(p->GetJobRank(0), p);
     std::stable_sort(adults.begin(), adults.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    CCastleResource& r = m_Resources;
+    CCastleResource& r = WriteResources();
     for (const auto& [nRank, p] : adults)
     {
         if (r.m_nTreasury <= 0)
@@ -74,7 +74,7 @@ void CCastle::PaySalaries()
 void CCastle::RunMonthlyExpenses(int32_t nStyleFlags)
 {
     PaySalaries();
-    CCastleResource& r = m_Resources;
+    CCastleResource& r = WriteResources();
     const int32_t nPlayer = m_pCampaign ? m_pCampaign->GetPlayerNationId() : -1;
     const bool bPlayerRun = m_pOwnerNation && m_pOwnerNation->GetId() == nPlayer &&
                             (m_nControlFlags & (CONTROL_SELF | CONTROL_NOT_PLAYER)) == 0;
@@ -249,8 +249,8 @@ void CCastle::CollectCityIncome()
     if (IsInRevolt())
         return;
     const int32_t t = WLIB_Round(static_cast<double>(m_nGrossIncome) * std::clamp(m_dTaxRate, 0.0, 1.0));
-    m_Resources.m_nTreasury = static_cast<int32_t>(
-        std::min<int64_t>(INT32_MAX, static_cast<int64_t>(m_Resources.m_nTreasury) + t));
+    WriteResources().m_nTreasury = static_cast<int32_t>(
+        std::min<int64_t>(INT32_MAX, static_cast<int64_t>(Resources().m_nTreasury) + t));
 }
 
 void CCastle::KeepPreviousBudgets()
@@ -284,7 +284,7 @@ bool CCastle::CheckFiniteFigures(std::string& strWhat) const
             return false;
     const double singles[] = {m_dCavalryShare, m_dElephantShare, m_dShareC, m_dShareD, m_dShareE, m_dTaxRate,
                               m_dPayrollFactor, m_dBasicHappiness, m_dEntertainmentHappiness, m_dSpiritualHappiness,
-                              m_Resources.m_dIncomePerHead};
+                              Resources().m_dIncomePerHead};
     for (double x : singles)
         if (bad("city figure", x))
             return false;

@@ -161,7 +161,7 @@ void CCastle::ReturnDivisionToReserves(CPerson* pGeneral)
     if (s == 0)
         return;
     const int32_t nReturned = (t == 6 || t == 8) ? s : s - 1;
-    m_Resources.SetReserveCount(t, m_Resources.GetReserveCount(t) + nReturned);
+    WriteResources().SetReserveCount(t, Resources().GetReserveCount(t) + nReturned);
     const int32_t nLeft = s - nReturned;
     if (nLeft <= 1)
     {
@@ -286,7 +286,7 @@ void CCastle::FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent)
                 L.push_back(p);
         const int32_t c = FullDivisionSize(t);
         int32_t b = std::max(1, c * nPercent / 100);
-        int32_t R = m_Resources.GetReserveCount(t);
+        int32_t R = Resources().GetReserveCount(t);
         while (!L.empty() && R >= 1 && b > 0)
         {
             const int32_t q = std::max(1, std::min(b, R / static_cast<int32_t>(L.size())));
@@ -314,7 +314,7 @@ void CCastle::FillArmyFromReserves(CWorldArmy* pArmy, int32_t nPercent)
             L.swap(keep);
             b -= q;
         }
-        m_Resources.SetReserveCount(t, R);
+        WriteResources().SetReserveCount(t, R);
     }
 }
 
@@ -459,7 +459,7 @@ int32_t CCastle::GetReserveStrength(int32_t nKind) const
     key.nCivilizationChanges = GetCivilizationChangeCount();
     int i = 0;
     for (int t : {1, 0, 2, 4, 6})
-        key.anCounts[i++] = m_Resources.GetReserveCount(t);
+        key.anCounts[i++] = Resources().GetReserveCount(t);
     auto& kept = m_KeptReserve;
     const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(std::array{p}, kept.nSince);
     return pReach->Keep(
@@ -470,7 +470,7 @@ int32_t CCastle::GetReserveStrength(int32_t nKind) const
 int32_t CCastle::GetReserveStrengthLiterally(int32_t nKind) const
 {
     const CPerson* p = GetBestCandidatePerson();
-    const CCastleResource& r = m_Resources;
+    const CCastleResource& r = Resources();
     int64_t nSum = 0;
     if (nKind == 0)
     {
@@ -672,7 +672,7 @@ int32_t CCastle::GetRequiredGarrison(int32_t nKind) const
 void CCastle::MoveExcessReservesToArmies()
 {
     const int32_t g = GetRequiredGarrison(0);
-    auto strength = [this]() { return m_Resources.GetStrength(true, false, GetCivilization()); };
+    auto strength = [this]() { return Resources().GetStrength(true, false, GetCivilization()); };
     if (strength() <= g)
         return;
     const double x = 1.1 * g;

@@ -61,8 +61,11 @@ void ManageChooseBuilding(CCastle& city, const int (&anOrder)[kManageOrderCount]
 
 int32_t CCastle::ClampReservedGold()
 {
-    m_Resources.m_nReservedGold = std::min(m_Resources.m_nTreasury, m_Resources.m_nReservedGold);
-    return m_Resources.m_nTreasury;
+    // Written (and counted) only when it changes.
+    const int32_t nReserved = std::min(Resources().m_nTreasury, Resources().m_nReservedGold);
+    if (nReserved != Resources().m_nReservedGold)
+        WriteResources().m_nReservedGold = nReserved;
+    return Resources().m_nTreasury;
 }
 
 void CCastle::ManageComputerCity()

@@ -225,11 +225,11 @@ void CCastle::GrowAndTax(double dFactor)
         // The nation never takes more than what the city leaves of the gross income.
         n = std::max(0, std::min<int32_t>(n, static_cast<int32_t>(std::max<int64_t>(0, int64_t{m_nGrossIncome} - t))));
     }
-    m_Resources.m_nTreasury = CityMonthAddClamped(m_Resources.m_nTreasury, t);
+    WriteResources().m_nTreasury = CityMonthAddClamped(Resources().m_nTreasury, t);
     if (m_pOwnerNation)
     {
         if (CCastle* pCapital = m_pOwnerNation->GetCapital())
-            pCapital->m_Resources.m_nTreasury = CityMonthAddClamped(pCapital->m_Resources.m_nTreasury, n);
+            pCapital->WriteResources().m_nTreasury = CityMonthAddClamped(pCapital->Resources().m_nTreasury, n);
         m_pOwnerNation->m_nNationalTaxIncome = CityMonthAddClamped(m_pOwnerNation->m_nNationalTaxIncome, n);
     }
 }
@@ -373,7 +373,7 @@ void CCastle::UpdateUnrest(CCityMonthArmies* pPassArmies)
     if (IsInRevolt())
     {
         const int r = CityMonthDraw(1, std::max(1, U0));
-        m_Resources.Reduce(r / 900.0);
+        WriteResources().Reduce(r / 900.0);
         CityMonthLeadersPopularity(*this, -3, -2, -1);
         if (m_nUnrest < 30 && m_nUnrest < CityMonthDraw(1, 50))
         {
@@ -506,7 +506,7 @@ void CCastle::InfluenceOfficersHonour()
 
 void CCastle::SpoilSupplies()
 {
-    m_Resources.m_nSupplies -= m_Resources.m_nSupplies / 100;
+    WriteResources().m_nSupplies -= Resources().m_nSupplies / 100;
 }
 
 // ---------------------------------------------------------------------------------------------------

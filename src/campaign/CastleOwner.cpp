@@ -248,10 +248,10 @@ CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByFo
         const CDate today = m_pCampaign ? m_pCampaign->GetDate() : CDate();
         if (d >= OwnerDraw(1, 100, __LINE__))
         {
-            m_Resources.m_nBarracksBuilt = 0;
-            m_Resources.m_nHeavyInfantryCount = 0;
-            m_Resources.m_nLightInfantryCount = 0;
-            m_Resources.m_nArcherCount = 0;
+            WriteResources().m_nBarracksBuilt = 0;
+            WriteResources().m_nHeavyInfantryCount = 0;
+            WriteResources().m_nLightInfantryCount = 0;
+            WriteResources().m_nArcherCount = 0;
             CCastleBuilding& b = m_aBuildings[SLOT_BARRACKS];
             b.m_nLevel = 0;
             b.m_bUnderConstruction = 0;
@@ -260,9 +260,9 @@ CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByFo
         }
         if (d >= OwnerDraw(1, 100, __LINE__))
         {
-            m_Resources.m_nStablesBuilt = 0;
-            m_Resources.m_nCavalryCount = 0;
-            m_Resources.m_nElephantCount = 0;
+            WriteResources().m_nStablesBuilt = 0;
+            WriteResources().m_nCavalryCount = 0;
+            WriteResources().m_nElephantCount = 0;
             CCastleBuilding& b = m_aBuildings[SLOT_STABLE];
             b.m_nLevel = 0;
             b.m_bUnderConstruction = 0;
@@ -274,7 +274,7 @@ CCastle* CCastle::ChangeOwner(CNation* pNation, double dLossFraction, bool bByFo
         else
             OwnerLoseHappiness(*this, 50);
         m_nCulturePoints -= WLIB_Round(m_nCulturePoints * dLossFraction);
-        m_Resources.Reduce(dLossFraction);
+        WriteResources().Reduce(dLossFraction);
     }
 
     // 5. The residents: the ruling family loses its place; everyone takes the new nation.
@@ -361,7 +361,7 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
 
 CPerson* CCastle::RecruitGeneral()
 {
-    if (m_Resources.m_nTreasury < 0)
+    if (Resources().m_nTreasury < 0)
         return nullptr;
     return CreatePerson(-1, PERSON_JOB_OFFICER, 0.0);
 }

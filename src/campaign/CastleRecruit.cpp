@@ -45,11 +45,11 @@ bool CCastle::IsCapital() const { return m_pOwnerNation && m_pOwnerNation->GetCa
 
 void CCastle::AddPopulation(int32_t nDelta)
 {
-    const int64_t n = static_cast<int64_t>(m_Resources.m_nPopulation) + nDelta;
-    m_Resources.m_nPopulation = static_cast<int32_t>(std::clamp<int64_t>(n, MIN_POPULATION, MAX_POPULATION));
+    const int64_t n = static_cast<int64_t>(Resources().m_nPopulation) + nDelta;
+    WriteResources().m_nPopulation = static_cast<int32_t>(std::clamp<int64_t>(n, MIN_POPULATION, MAX_POPULATION));
 }
 
-void CCastle::UpdateReserveLimits() { m_Resources.InitFromTotal(GetPopulation()); }
+void CCastle::UpdateReserveLimits() { WriteResources().InitFromTotal(GetPopulation()); }
 
 int32_t CCastle::GetReserveCount(int nUnitType) const
 {
@@ -58,7 +58,7 @@ int32_t CCastle::GetReserveCount(int nUnitType) const
         WLIB_Log(100, "unspecified div type.");
         return 0;
     }
-    return m_Resources.GetReserveCount(nUnitType);
+    return Resources().GetReserveCount(nUnitType);
 }
 
 void CCastle::TopUpMilitia()
@@ -67,7 +67,7 @@ void CCastle::TopUpMilitia()
     const int32_t N = GetPopulation();
     auto hasSlot = [this](int s) { return m_aBuildings[s].m_nLevel > 0 || m_aBuildings[s].IsUnderConstruction(); };
     auto armyUnits = [this](int t) {
-        int64_t n = m_Resources.GetReserveCount(t);
+        int64_t n = Resources().GetReserveCount(t);
         for (const CWorldArmy* pArmy : m_BasedArmies)
             if (pArmy)
                 for (const CPerson* p : pArmy->m_Generals)
@@ -82,7 +82,7 @@ void CCastle::TopUpMilitia()
         const int32_t nAdd = static_cast<int32_t>(std::min<int64_t>(nCap, nTarget - a));
         if (nAdd <= 0)
             return;
-        m_Resources.SetReserveCount(t, AddClamped(m_Resources.GetReserveCount(t), nAdd));
+        WriteResources().SetReserveCount(t, AddClamped(Resources().GetReserveCount(t), nAdd));
         AddPopulation(-5 * nAdd);
     };
     if (GetCivilization() == CIV_MONGOLIA)
@@ -126,12 +126,12 @@ void CCastle::BuyFromBudgets()
     const double G6 = GetGovernmentEfficiency(6);
     // n soldiers of type t bought, limited by the reserve limit; the count grows by round(n x G6).
     auto buy = [&](int t, int32_t n, int32_t nPerSoldier) {
-        const int32_t nCount = m_Resources.GetReserveCount(t);
-        const int32_t nLimit = m_Resources.GetReserveLimit(t);
+        const int32_t nCount = Resources().GetReserveCount(t);
+        const int32_t nLimit = Resources().GetReserveLimit(t);
         if (static_cast<int64_t>(nCount) + n > nLimit)
             n = std::max(0, nLimit - nCount);
         const int32_t nAdd = WLIB_Round(n * G6);
-        m_Resources.SetReserveCount(t, AddClamped(nCount, nAdd));
+        WriteResources().SetReserveCount(t, AddClamped(nCount, nAdd));
         AddPopulation(static_cast<int32_t>(std::clamp<int64_t>(-static_cast<int64_t>(nPerSoldier) * nAdd, INT32_MIN, 0)));
     };
     auto perUnit = [this](int32_t nGold, int t) {
@@ -143,9 +143,9 @@ void CCastle::BuyFromBudgets()
     buy(0, perUnit(TruncBudget(B * s[BARRACKS_LIGHT_INFANTRY]), 0), 5);
     buy(4, perUnit(TruncBudget(B * s[BARRACKS_ARCHERS]), 4), 5);
     int32_t nSupply = TruncBudget(B * s[BARRACKS_SUPPLY]);
-    if (static_cast<int64_t>(m_Resources.m_nSupplies) + nSupply > MAX_SUPPLIES)
-        nSupply = std::max(0, MAX_SUPPLIES - m_Resources.m_nSupplies);
-    m_Resources.m_nSupplies = AddClamped(m_Resources.m_nSupplies, WLIB_Round(nSupply * G6));
+    if (static_cast<int64_t>(Resources().m_nSupplies) + nSupply > MAX_SUPPLIES)
+        nSupply = std::max(0, MAX_SUPPLIES - Resources().m_nSupplies);
+    WriteResources().m_nSupplies = AddClamped(Resources().m_nSupplies, WLIB_Round(nSupply * G6));
 
     const int nCiv = GetCivilization();
     if (nCiv == CIV_CARTHAGE || nCiv == CIV_INDIA)
@@ -194,7 +194,7 @@ bool CCastle::FillDivisionFromReserves(CPerson* pGeneral, double dFraction, int 
 {
     if (!pGeneral || nUnitType > 8 || nUnitType < -1)
         return false;
-    CCastleResource& r = m_Resources;
+    CCastleResource& r = WriteResources();
     const int32_t b = pGeneral->GetSoldierCount();
     const int32_t c = pGeneral->GetUnitType();
     int t = nUnitType == -1 ? c : nUnitType;
@@ -288,7 +288,7 @@ int32_t CCastle::FillDivisionsFromPoolFully(CPersonList& persons, int32_t nPool,
 
 bool CCastle::HasReservesFor(int32_t nWord, double dMissing, int32_t nKeptBack) const
 {
-    const CCastleResource& r = m_Resources;
+    const CCastleResource& r = Resources();
     if (nWord & 0x1000000)
         return false;
     if ((nWord & 0x80000) && r.m_nHeavyInfantryCount < 10)
@@ -310,7 +310,7 @@ bool CCastle::HasReservesFor(int32_t nWord, double dMissing, int32_t nKeptBack) 
 bool CCastle::HasShipsFor(int32_t nWord, double dMissing, int32_t nKeptBack) const
 {
     const int32_t nNeed = WLIB_Round(GetArmyFlagsFactor(nWord) * 13);
-    const int64_t nShips = std::max<int64_t>(0, static_cast<int64_t>(m_Resources.m_nShipCount) - nKeptBack);
+    const int64_t nShips = std::max<int64_t>(0, static_cast<int64_t>(Resources().m_nShipCount) - nKeptBack);
     return nNeed * (1.0 - dMissing) <= static_cast<double>(nShips);
 }
 
@@ -383,7 +383,7 @@ double CCastle::GetSupplyRatio(const RouteRequirement& requirement) const
 double CCastle::GetSupplyRatioForNeed(int32_t nNeed) const
 {
     const int32_t a = nNeed;
-    const double s = m_Resources.m_nSupplies;
+    const double s = Resources().m_nSupplies;
     return a > 0 ? s / std::max(a, 250) : s * 0.004;
 }
 
@@ -534,7 +534,7 @@ bool CCastle::CanRaiseArmy(bool bWithGarrison, bool bNational) const
             f = 4.0 / (nLand + 5);
         }
     }
-    if (m_Resources.m_nSupplies < GetSupplyNeedForRaising())
+    if (Resources().m_nSupplies < GetSupplyNeedForRaising())
         return false;
     return HasReservesFor(m_nArmyCompositionFlags, f, static_cast<int32_t>(std::clamp<int64_t>(k, 0, INT32_MAX)));
 }
@@ -547,13 +547,13 @@ bool CCastle::CanRaiseFleet() const
 
 int32_t CCastle::GetMilitaryUnitTotalFor(int64_t nArmyUnits) const
 {
-    const int64_t n = m_Resources.GetStrength(false, true, GetCivilization()) + nArmyUnits;
+    const int64_t n = Resources().GetStrength(false, true, GetCivilization()) + nArmyUnits;
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 int32_t CCastle::GetMilitaryUnitTotal() const
 {
-    int64_t n = m_Resources.GetStrength(false, true, GetCivilization());
+    int64_t n = Resources().GetStrength(false, true, GetCivilization());
     // Each army's soldiers as kept while the look-ups answer (CWorldArmy::GetKeptUnitCount).
     for (const CWorldArmy* pArmy : m_BasedArmies)
         if (pArmy)

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class CMyFile;
 class CCampaignData;
@@ -500,6 +501,22 @@ public:
     // ---- military assessment (NationMilitaryPlan.cpp) --------------------------------------------
     // The monthly fill of the military plan from the campaign (null: the nation's own campaign).
     void AssessMilitarySituation(CCampaignData* pCampaign);
+    // The three figures every assessment weighs this nation by (its cities' strength, wealth and
+    // soldiers), kept from one assessment to the next while the campaign's kept look-ups answer and
+    // every input they read stands (the words of `inputs`, read in a fixed order: see
+    // NationMilitaryPlan.cpp); not saved. Check mode compares every kept answer with the literal sums.
+    struct SKeptPlanFigures
+    {
+        bool bValid = false;
+        std::vector<uint64_t> inputs;
+        int32_t anFigures[3] = {}; // military, economy, soldiers
+        uint64_t nAsks = 0;        // asks while the look-ups answer (tests, profiles)
+        uint64_t nFinds = 0;       // of them found afresh
+    };
+    mutable SKeptPlanFigures m_KeptPlanFigures;
+    // The three figures (military, economy, soldiers) as the assessments of the campaign weigh this
+    // nation (kept as above unless the campaign's look-ups are off).
+    void GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const;
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------

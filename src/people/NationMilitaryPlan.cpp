@@ -13,7 +13,10 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -280,7 +283,7 @@ int32_t PlanClampSum(int64_t n)
 // bKeep: each army's route supply requirement kept by the army across assessments where it can be
 // (CWorldArmy::GetKeptRouteSupplyRequirement), otherwise found once per call (a capital weighs its
 // nation's armies again, after their home cities); nothing the figures read changes meanwhile.
-SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
+SPlanNationFigures PlanFiguresFound(const CNation& nation, bool bKeep)
 {
     std::unordered_map<const CWorldArmy*, int32_t> requirements; // looked up, never walked
     const CCastle::RouteRequirement keep = [&requirements](const CWorldArmy& army) {
@@ -334,6 +337,149 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep)
     f.nSoldiers = PlanClampSum(soldiers);
     return f;
 }
+// The inputs of a nation's figures as words, in the order PlanInputs reads them.
+class CPlanInputs
+{
+public:
+    explicit CPlanInputs(std::vector<uint64_t>& out) : m_out(out) { m_out.clear(); }
+    void operator()(uint64_t n) { m_out.push_back(n); }
+    void Ptr(const void* p) { m_out.push_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+    void Pair(int32_t a, int32_t b)
+    {
+        m_out.push_back((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b));
+    }
+    template <size_t N> void Bits(const double (&ad)[N])
+    {
+        const size_t n = m_out.size();
+        m_out.resize(n + N);
+        std::memcpy(m_out.data() + n, ad, sizeof ad);
+    }
+
+private:
+    std::vector<uint64_t>& m_out;
+};
+
+// Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
+// changes cover: the persons' counted fields (soldiers, unit type, job, base city, skills, the alive
+// flag, the campaign: the generals', the best candidates' and the residents' a candidate is chosen
+// among), their ids, the cities' owners and civilisations, the scope (the route supply requirements'
+// supplying cities follow it), the army list and positions (the reach index's change count) and each
+// city's resources (its revision). False when the figures are not kept: a city of another owner or
+// campaign, an army of another campaign or with a route to cost (its requirement weighs threats along
+// the way and is found afresh every time).
+bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
+{
+    const CArmyReachIndex& reach = campaign.GetArmyReach();
+    in(CPerson::GetMilitaryChangeCount());
+    in(CPerson::GetMilitaryEpoch());
+    in(CPerson::GetIdChangeCount());
+    in(CCastle::GetOwnerChangeCount());
+    in(CCastle::GetCivilizationChangeCount());
+    in(reach.GetOpenings());
+    // Armies made, deleted or moved anywhere (an army's place is never taken by another unnoticed).
+    in(reach.GetChangeCount());
+    in.Ptr(campaign.GetCastles().IsEmpty() ? nullptr : *campaign.GetCastles().begin()); // prices a homeless army
+    // The owner's economy efficiency (its government), bit for bit, and its capital (a capital weighs
+    // the nation's armies).
+    in(std::bit_cast<uint64_t>(CCastle::OwnerEconomyEfficiency(&nation)));
+    in.Ptr(nation.GetCapital());
+    // An army as its kept route supply requirement, soldiers and strength read it.
+    const auto army = [&in, &campaign](const CWorldArmy* pArmy) {
+        in.Ptr(pArmy);
+        if (!pArmy)
+            return true;
+        if (pArmy->m_pCampaign != &campaign || (pArmy->m_PlannedRoute.GetCount() > 1 && pArmy->m_pPathMap))
+            return false;
+        in(pArmy->m_Generals.GetRewriteCount());
+        in(pArmy->m_Generals.GetEntries().size());
+        in.Ptr(pArmy->m_pHomeCity);
+        in.Pair(pArmy->m_ptPosition.x, pArmy->m_ptPosition.y);
+        in.Pair(pArmy->m_nLeaderId, pArmy->m_nMorale);
+        in.Pair(pArmy->m_bEncamped, pArmy->m_bNational);
+        return true;
+    };
+    // The nation's armies (a capital's sums, the national armies' strength), in list order.
+    size_t nCount = 0;
+    for (const auto& e : nation.GetWorldArmies())
+    {
+        if (!army(e.pObject))
+            return false;
+        ++nCount;
+    }
+    in(nCount);
+    nCount = 0;
+    for (const auto& e : nation.GetOwnCities())
+    {
+        ++nCount;
+        const CCastle* pCity = e.pObject;
+        in.Ptr(pCity);
+        if (!pCity)
+            continue;
+        if (pCity->GetOwnerNation() != &nation || pCity->GetCampaign() != &campaign)
+            return false;
+        in(pCity->GetResourcesRevision());
+        // The economy efficiency: philosophy shares, the market, the governor's political skill.
+        in.Bits(pCity->m_adPhilosophyShares);
+        const CCastleBuilding& market = pCity->m_aBuildings[CCastle::SLOT_MARKET];
+        in.Pair(market.m_nLevel, market.m_nPreviousBudget);
+        in.Pair(market.m_nPreviousRequirement, pCity->GetId()); // the id: the candidates' base city
+        const CPerson* pGovernor = pCity->GetGovernor();
+        in.Ptr(pGovernor);
+        if (pGovernor)
+            in.Pair(pGovernor->m_nPoliticalSkill, 0);
+        // The best candidate's residents (their counted fields above).
+        in(pCity->GetResidentList().GetRewriteCount());
+        in(pCity->GetResidentList().GetEntries().size());
+        // The armies based here.
+        in(pCity->m_BasedArmies.size());
+        for (const CWorldArmy* pArmy : pCity->m_BasedArmies)
+            if (!army(pArmy))
+                return false;
+    }
+    in(nCount);
+    return true;
+}
+
+// The nation's figures, kept from one assessment to the next while the look-ups answer and every
+// input stands (CNation::m_KeptPlanFigures). A kept answer leaves every member as the sums would:
+// the one member they write, each city's income per head, was written by the last sums with the
+// same inputs, and any write of it since (a write of the resources) moved the city's revision.
+SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignData& campaign)
+{
+    CArmyReachIndex& reach = campaign.GetArmyReach();
+    if (!bKeep || !reach.IsAnswering())
+        return PlanFiguresFound(nation, bKeep);
+    CNation::SKeptPlanFigures& kept = nation.m_KeptPlanFigures;
+    ++kept.nAsks;
+    static thread_local std::vector<uint64_t> inputs; // keeps its room
+    CPlanInputs in(inputs);
+    if (kept.bValid && PlanInputs(nation, campaign, in) && inputs == kept.inputs)
+    {
+        SPlanNationFigures f;
+        f.nMilitary = kept.anFigures[0];
+        f.nEconomy = kept.anFigures[1];
+        f.nSoldiers = kept.anFigures[2];
+        if (reach.IsChecking())
+        {
+            reach.NoteChecked();
+            const SPlanNationFigures literal = PlanFiguresFound(nation, false);
+            if (literal.nMilitary != f.nMilitary || literal.nEconomy != f.nEconomy || literal.nSoldiers != f.nSoldiers)
+                reach.NoteMismatch("military plan figures of nation " + std::to_string(nation.GetId()));
+        }
+        return f;
+    }
+    ++kept.nFinds;
+    const SPlanNationFigures f = PlanFiguresFound(nation, true);
+    // The inputs as they stand after the sums (which wrote the incomes per head).
+    CPlanInputs after(inputs);
+    kept.bValid = PlanInputs(nation, campaign, after);
+    kept.inputs.swap(inputs);
+    kept.anFigures[0] = f.nMilitary;
+    kept.anFigures[1] = f.nEconomy;
+    kept.anFigures[2] = f.nSoldiers;
+    return f;
+}
+
 // CNation::IsArmyNearCities over the positions of a nation's border and inland cities, taken once
 // for the assessment's walk over the armies (nothing in that walk moves a city or changes the lists).
 class CNearCities
@@ -393,6 +539,15 @@ private:
 };
 } // namespace
 
+void CNation::GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const
+{
+    const SPlanNationFigures f =
+        PlanFiguresOf(*this, campaign.GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF, campaign);
+    anFigures[0] = f.nMilitary;
+    anFigures[1] = f.nEconomy;
+    anFigures[2] = f.nSoldiers;
+}
+
 void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
 {
     if (!pCampaign)
@@ -424,7 +579,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         if (e.pObject)
             e.pObject->UpdateNearbyArmies();
     const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
-    const SPlanNationFigures own = PlanFiguresOf(*this, bKeep);
+    const SPlanNationFigures own = PlanFiguresOf(*this, bKeep, *pCampaign);
     plan.SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, own.nMilitary);
     plan.SetPower(CNationMilitaryPlan::ROW_ECONOMY, CNationMilitaryPlan::COL_SELF, own.nEconomy);
     plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
@@ -495,7 +650,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
     {
         if (!pOther || pOther == this)
             continue;
-        const SPlanNationFigures f = PlanFiguresOf(*pOther, bKeep);
+        const SPlanNationFigures f = PlanFiguresOf(*pOther, bKeep, *pCampaign);
         if (f.nMilitary > plan.GetStrongestStrength())
             plan.SetStrongest(f.nMilitary, pOther->GetId());
         if (f.nMilitary < plan.GetWeakestStrength())

@@ -24,7 +24,7 @@ struct Cities
     {
         auto c = std::make_unique<CCastle>();
         c->SetId(id);
-        c->m_Resources.m_nPopulation = population;
+        c->GetResources().m_nPopulation = population;
         // An owner id as a city read from a file holds it before its links are bound.
         c->m_nStoredOwnerNationId = ownerId;
         c->m_bLinksStored = ownerId != -1;
@@ -115,7 +115,7 @@ TEST(CastleListTest, Lookups)
     EXPECT_EQ(f.list.FindMostPopulous(1), d);
     EXPECT_EQ(f.list.FindMostPopulous(2), b);
     EXPECT_EQ(f.list.FindMostPopulous(3), nullptr);
-    d->m_Resources.m_nPopulation = 900;
+    d->GetResources().m_nPopulation = 900;
     EXPECT_EQ(f.list.FindMostPopulous(-1), b); // the first wins ties
 
     CCastleList one;

@@ -674,7 +674,7 @@ TEST(CastleTest, ViewForPersons)
     c.m_nHappiness = 66;
     c.m_nHarbour = 1;
     c.m_nCulturePoints = 500;
-    c.m_Resources.m_nPopulation = 1000;
+    c.GetResources().m_nPopulation = 1000;
     for (double& share : c.m_adPhilosophyShares)
         share = 0.0;
     c.m_adPhilosophyShares[PHILOSOPHY_MILITARISM] = 1.0;
@@ -695,7 +695,7 @@ TEST(CastleTest, ViewForPersons)
     EXPECT_EQ(view.pGovernor, nullptr);
     c.m_nCulturePoints = 5000;
     EXPECT_EQ(c.GetCultureIndex(), 1.0);
-    c.m_Resources.m_nPopulation = 0;
+    c.GetResources().m_nPopulation = 0;
     EXPECT_EQ(c.GetCultureIndex(), 0.0);
 }
 
