@@ -171,11 +171,11 @@ void ArmyReachGroupByKey(const std::vector<int32_t>& keyOf, size_t nKeys, std::v
 bool CArmyReachIndex::CellReachReady()
 {
     // Every city's move cost is 16 x CCampaignWorldQueries::GetInfluenceCost: its own campaign's
-    // queries, not replaced, over an influence map that is set up, which read the cost table of the
-    // map index the city's id has at the point's cell (65,535 for an id the map does not hold or a
-    // cell off the grid, beyond every bound read from the table).
+    // queries, not replaced (nor made for another campaign), over an influence map that is set up,
+    // read the cost table of the map index the city's id has at the point's cell (65,535 for an id
+    // the map does not hold or a cell off the grid, beyond every bound read from the table).
     CCampaignWorldQueries& queries = m_campaign.GetWorldQueries();
-    if (typeid(queries) != typeid(CCampaignWorldQueries))
+    if (typeid(queries) != typeid(CCampaignWorldQueries) || &queries.GetCampaign() != &m_campaign)
         return false;
     CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
     if (!map.IsInitialised() || !map.GetGrid() || !map.PrepareCellReach())

@@ -173,7 +173,7 @@ TEST(CellReach, AChangedCostTableIsSeenAtOnce)
     in.OpenMemoryRead(file.GetMemoryBytes()->data(), static_cast<uint32_t>(file.GetMemoryBytes()->size()));
     ASSERT_TRUE(map.ReadCostTable(in, 4));
     ASSERT_TRUE(map.PrepareCellReach());
-    EXPECT_EQ(citiesAt(nCell), (std::vector<std::pair<int, uint16_t>>{{4, 0}, {nFirst, 3}, {9, 0}}));
+    EXPECT_EQ(citiesAt(nCell), (std::vector<std::pair<int, uint16_t>>{{nFirst, 3}, {4, 0}, {9, 0}}));
     ExpectRunsMatchTables(map, "after the changes");
     // Set up again: every cost unreachable, no city within reach anywhere.
     map.Init(*map.GetGrid(), c.GetNations(), c.GetCastles());
@@ -186,8 +186,8 @@ TEST(CellReach, AChangedCostTableIsSeenAtOnce)
 
 // The index's cities near a point and the cities' points within a bound, read from the table, against
 // the walk: at every city's and army's position, at bounds from below 0 to beyond the table's, with
-// costs mixed so that many cities are within reach, a city listed twice, two cities sharing an id and
-// a city whose id the map does not hold.
+// costs mixed so that many cities are within reach, a city listed twice, two cities sharing an id, two
+// that exchanged theirs and a city whose id the map does not hold.
 TEST(CellReach, TheIndexAnswersFromTheTableAsTheWalkDoes)
 {
     CCampaignRunner runner;
@@ -250,12 +250,16 @@ TEST(CellReach, TheIndexAnswersFromTheTableAsTheWalkDoes)
     // The armies stand at other cities: their cities are found again.
     int n = 0;
     for (CWorldArmy* pArmy : c.GetWorldArmies())
-        pArmy->SetPosition(c.GetCastles().GetAt(n++ % c.GetCastles().GetCount())->GetPosition());
+        pArmy->SetPosition(c.GetCastles().GetAt(1 + n++ % c.GetCastles().GetCount())->GetPosition());
     checkAll("armies moved");
     // A city whose id the map does not hold (it costs 65,535 everywhere), two cities sharing an id (the
     // map reads the first one's table for both) and a city listed twice.
     c.GetCastles().GetAt(4)->SetId(9999);
     c.GetCastles().GetAt(8)->SetId(c.GetCastles().GetAt(3)->GetId());
+    // Two cities exchange ids: each reads the other's table, so the map's order is not the list's.
+    const int32_t nTenth = c.GetCastles().GetAt(10)->GetId();
+    c.GetCastles().GetAt(10)->SetId(c.GetCastles().GetAt(11)->GetId());
+    c.GetCastles().GetAt(11)->SetId(nTenth);
     CCastle* pTwice = c.GetCastles().GetAt(6);
     c.GetCastles().Add(pTwice);
     checkAll("ids and list changed");
