@@ -203,7 +203,7 @@ void BM_ArmyCitiesNearAfterEveryMove(benchmark::State& state)
         }
     benchmark::DoNotOptimize(nCities);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
-    state.counters["cities"] = static_cast<double>(nCities) / static_cast<double>(state.iterations());
+    state.counters["cities"] = benchmark::Counter(static_cast<double>(nCities), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ArmyCitiesNearAfterEveryMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
