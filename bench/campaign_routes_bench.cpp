@@ -162,7 +162,8 @@ BENCHMARK(BM_CampaignTurnsWithArmyMovement)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // The cities within move cost 600 of one army standing, in turn, at 25 points around each city of the
 // generated 240-city campaign (6,000 points, a cell's width apart): arg 1 the reach index's answer
 // (found again at every move, from the influence map's per-cell table), arg 0 every city's move cost
-// asked at the point (the walk the index did before). The items are points.
+// asked at the point (the walk the index did before). The items are points; table_bytes is what the
+// per-cell table holds.
 void BM_ArmyCitiesNearAfterEveryMove(benchmark::State& state)
 {
     CCampaignRunner runner;
@@ -201,9 +202,10 @@ void BM_ArmyCitiesNearAfterEveryMove(benchmark::State& state)
                     walked.push_back(pCity);
             nCities += static_cast<int64_t>(walked.size());
         }
-    benchmark::DoNotOptimize(nCities);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
     state.counters["cities"] = benchmark::Counter(static_cast<double>(nCities), benchmark::Counter::kAvgIterations);
+    // The memory of the per-cell table and the cities' cells within its bound.
+    state.counters["table_bytes"] = static_cast<double>(c.GetInfluenceMap().GetCellReachBytes());
 }
 BENCHMARK(BM_ArmyCitiesNearAfterEveryMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -172,8 +172,8 @@ int CWrldInfluenceMap::FindCityIndex(int32_t nCityId) const
 
 void CWrldInfluenceMap::FindCityReach(size_t nCityIndex)
 {
-    // The table is scanned in blocks: a block with no cost within the bound (nearly all of them) is
-    // passed over after one comparison of its lanes.
+    // The table is scanned in blocks: a block whose least cost is beyond the bound (nearly all of
+    // them) is passed over.
     constexpr size_t BLOCK = 32;
     const std::vector<uint16_t>& table = m_Costs[nCityIndex];
     std::vector<SCityCell>& out = m_CityReach[nCityIndex];
@@ -183,10 +183,10 @@ void CWrldInfluenceMap::FindCityReach(size_t nCityIndex)
     for (size_t b = 0; b < cells; b += BLOCK)
     {
         const size_t e = std::min(cells, b + BLOCK);
-        bool bAny = false;
+        uint16_t nLeast = NO_COST;
         for (size_t c = b; c < e; ++c)
-            bAny |= pCost[c] <= CELL_REACH_BOUND;
-        if (!bAny)
+            nLeast = std::min(nLeast, pCost[c]);
+        if (nLeast > CELL_REACH_BOUND)
             continue;
         for (size_t c = b; c < e; ++c)
             if (pCost[c] <= CELL_REACH_BOUND)
