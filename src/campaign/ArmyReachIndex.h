@@ -237,6 +237,16 @@ public:
     // listed. Null when the index does not answer (no scope, mode off).
     const std::vector<CPt2i>* GetCityPointsWithin(const CCastle& city, int32_t nBound);
     const CPointSet* GetCityPoints();
+    // True when the index answers and the city is one of the campaign's list: its GetCityPointsWithin
+    // answers stay where they are for the rest of the scope (another city's are made afresh in one
+    // place at every call).
+    bool KeepsCityPoints(const CCastle& city)
+    {
+        if (!Answers())
+            return false;
+        RefreshCities();
+        return m_CityIndex.count(&city) != 0;
+    }
 
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
