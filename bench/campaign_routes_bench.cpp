@@ -1,10 +1,12 @@
 // World army routes on the sample world (the largest sample campaign, its map data set up from the
 // sample tree's caches): planning a route for every army of the campaign to every city, one turn's
 // walking of every army along such a route, and whole turns of the runner with armies moving against
-// the same turns with them standing still.
+// the same turns with them standing still; the cities within an army's reach, read from the influence
+// map's per-cell table or asked of every city.
 #include "BenchSampleCampaigns.h"
 
 #include "base/PathMapInformation.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/Castle.h"
@@ -156,5 +158,55 @@ void BM_CampaignTurnsWithArmyMovement(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CampaignTurnsWithArmyMovement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The cities within move cost 600 of one army standing, in turn, at 25 points around each city of the
+// generated 240-city campaign (6,000 points, a cell's width apart): arg 1 the reach index's answer
+// (found again at every move, from the influence map's per-cell table), arg 0 every city's move cost
+// asked at the point (the walk the index did before). The items are points; table_bytes is what the
+// per-cell table holds.
+void BM_ArmyCitiesNearAfterEveryMove(benchmark::State& state)
+{
+    CCampaignRunner runner;
+    std::string error;
+    if (!runner.Generate(240, 40, 2026, error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CCampaignData& c = *runner.GetCampaign();
+    CWorldArmy* pArmy = *c.GetWorldArmies().begin();
+    const CPt2i cell = c.GetInfluenceMap().GetGrid()->CellToWorld(CPt2i(1, 1)) -
+                       c.GetInfluenceMap().GetGrid()->CellToWorld(CPt2i(0, 0));
+    std::vector<CPt2i> points;
+    for (const CCastle* pCity : c.GetCastles())
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                points.push_back(CPt2i(pCity->GetPosition().x + dx * cell.x, pCity->GetPosition().y + dy * cell.y));
+    CArmyReachIndex& reach = c.GetArmyReach();
+    CArmyReachIndex::CScope scope(reach);
+    const bool bIndex = state.range(0) != 0;
+    int64_t nCities = 0;
+    std::vector<CCastle*> walked;
+    for (auto _ : state)
+        for (const CPt2i& pt : points)
+        {
+            if (bIndex)
+            {
+                pArmy->SetPosition(pt);
+                nCities += static_cast<int64_t>(reach.GetCitiesNear(*pArmy)->size());
+                continue;
+            }
+            walked.clear();
+            for (CCastle* pCity : c.GetCastles())
+                if (pCity->GetMoveCost(pt) <= CArmyReachIndex::MAX_MOVE_COST)
+                    walked.push_back(pCity);
+            nCities += static_cast<int64_t>(walked.size());
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+    state.counters["cities"] = benchmark::Counter(static_cast<double>(nCities), benchmark::Counter::kAvgIterations);
+    // The memory of the per-cell table and the cities' cells within its bound.
+    state.counters["table_bytes"] = static_cast<double>(c.GetInfluenceMap().GetCellReachBytes());
+}
+BENCHMARK(BM_ArmyCitiesNearAfterEveryMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "people/NationMilitaryPlan.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -135,6 +136,96 @@ void CArmyReachIndex::RefreshCities()
             m_Cities.push_back(pCity);
     m_bCitiesBuilt = true;
     m_nBuiltCities = nCities;
+    ++m_nCitiesMade;
+}
+
+int CArmyReachIndex::CellOf(const CPt2i& pt) const
+{
+    const CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
+    return map.GetCellIndex(map.GetGrid()->WorldToCell(pt));
+}
+
+namespace
+{
+
+// Counting sort of places by key (keys below nKeys, -1 left out): start[k] .. start[k + 1] index the
+// places of key k in out, ascending.
+void ArmyReachGroupByKey(const std::vector<int32_t>& keyOf, size_t nKeys, std::vector<uint32_t>& start,
+                         std::vector<uint32_t>& out)
+{
+    start.assign(nKeys + 1, 0);
+    for (const int32_t k : keyOf)
+        if (k >= 0)
+            ++start[static_cast<size_t>(k) + 1];
+    for (size_t k = 0; k < nKeys; ++k)
+        start[k + 1] += start[k];
+    out.assign(start[nKeys], 0);
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < keyOf.size(); ++i)
+        if (keyOf[i] >= 0)
+            out[next[static_cast<size_t>(keyOf[i])]++] = static_cast<uint32_t>(i);
+}
+
+} // namespace
+
+bool CArmyReachIndex::CellReachReady()
+{
+    // Every city's move cost is 16 x CCampaignWorldQueries::GetInfluenceCost: its own campaign's
+    // queries, not replaced (nor made for another campaign), over an influence map that is set up,
+    // read the cost table of the map index the city's id has at the point's cell (65,535 for an id
+    // the map does not hold or a cell off the grid, beyond every bound read from the table).
+    CCampaignWorldQueries& queries = m_campaign.GetWorldQueries();
+    if (typeid(queries) != typeid(CCampaignWorldQueries) || &queries.GetCampaign() != &m_campaign)
+        return false;
+    CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
+    if (!map.IsInitialised() || !map.GetGrid() || !map.PrepareCellReach())
+        return false;
+    if (m_bCellReachMade && m_nCellReachOpening == m_nOpenings && m_nCellReachMapChanges == map.GetChangeCount() &&
+        m_nCellReachCities == m_nCitiesMade)
+        return m_bCellReachUsable;
+    // The cities' ids and campaigns, like the city list, stay as they are within a scope (what the
+    // index keeps about each army and point rests on it too): found again at every opening.
+    m_bCellReachMade = true;
+    m_bCellReachUsable = false;
+    m_nCellReachOpening = m_nOpenings;
+    m_nCellReachMapChanges = map.GetChangeCount();
+    m_nCellReachCities = m_nCitiesMade;
+    m_MapIndexOf.assign(m_Cities.size(), -1);
+    for (size_t i = 0; i < m_Cities.size(); ++i)
+    {
+        if (m_Cities[i]->GetCampaign() != &m_campaign)
+            return false;
+        m_MapIndexOf[i] = map.FindCityIndex(m_Cities[i]->GetId());
+    }
+    const size_t nMap = static_cast<size_t>(map.GetCityCount());
+    ArmyReachGroupByKey(m_MapIndexOf, nMap, m_ByMapStart, m_ByMapIndex);
+    // The city list as it stands, each entry by its city's map index.
+    m_ListCities.clear();
+    std::vector<int32_t> listMapIndex;
+    for (CCastle* pCity : m_campaign.GetCastles())
+    {
+        if (!pCity)
+            continue;
+        const auto it = m_CityIndex.find(pCity);
+        if (it == m_CityIndex.end())
+            return false;
+        m_ListCities.push_back(pCity);
+        listMapIndex.push_back(m_MapIndexOf[static_cast<size_t>(it->second)]);
+    }
+    ArmyReachGroupByKey(listMapIndex, nMap, m_ListByMapStart, m_ListByMapIndex);
+    m_bCellReachUsable = true;
+    return true;
+}
+
+void CArmyReachIndex::FindCitiesNearLiterally(const CPt2i& pt, std::vector<SCityAt>& out) const
+{
+    out.clear();
+    for (CCastle* pCity : m_Cities)
+    {
+        const int32_t nCost = pCity->GetMoveCost(pt);
+        if (nCost <= MAX_MOVE_COST)
+            out.push_back(SCityAt{pCity, nCost});
+    }
 }
 
 const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& army)
@@ -148,12 +239,36 @@ const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& ar
     entry.bSet = true;
     entry.x = pt.x;
     entry.y = pt.y;
-    entry.cities.clear();
-    for (CCastle* pCity : m_Cities)
+    if (!CellReachReady())
     {
-        const int32_t nCost = pCity->GetMoveCost(pt);
-        if (nCost <= MAX_MOVE_COST)
-            entry.cities.push_back(SCityAt{pCity, nCost});
+        FindCitiesNearLiterally(pt, entry.cities);
+        return entry;
+    }
+    // The cities of the cell's run within the bound (a city not in the run costs more than the
+    // table's bound there), put in the index's order.
+    m_ScratchPlaces.clear();
+    if (const int nCell = CellOf(pt); nCell >= 0)
+        for (const CWrldInfluenceMap::SCellCity& c : m_campaign.GetInfluenceMap().GetCellReach(nCell))
+        {
+            const int32_t nCost = 16 * static_cast<int32_t>(c.nCost);
+            if (nCost > MAX_MOVE_COST)
+                continue;
+            for (uint32_t k = m_ByMapStart[c.nCity]; k < m_ByMapStart[c.nCity + 1u]; ++k)
+                m_ScratchPlaces.emplace_back(m_ByMapIndex[k], nCost);
+        }
+    if (!std::is_sorted(m_ScratchPlaces.begin(), m_ScratchPlaces.end()))
+        std::sort(m_ScratchPlaces.begin(), m_ScratchPlaces.end());
+    entry.cities.clear();
+    for (const auto& [nPlace, nCost] : m_ScratchPlaces)
+        entry.cities.push_back(SCityAt{m_Cities[nPlace], nCost});
+    if (IsChecking())
+    {
+        NoteChecked();
+        std::vector<SCityAt> literal;
+        FindCitiesNearLiterally(pt, literal);
+        const auto same = [](const SCityAt& a, const SCityAt& b) { return a.pCity == b.pCity && a.nMoveCost == b.nMoveCost; };
+        if (!std::equal(literal.begin(), literal.end(), entry.cities.begin(), entry.cities.end(), same))
+            NoteMismatch("cities near the point " + std::to_string(pt.x) + "," + std::to_string(pt.y));
     }
     return entry;
 }
@@ -253,10 +368,39 @@ const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, i
     auto it = m_PointCities.find(key);
     if (it != m_PointCities.end())
         return &it->second;
+    const auto literally = [this, &pt, nBound]() {
+        std::vector<CCastle*> cities;
+        for (CCastle* pCity : m_campaign.GetCastles())
+            if (pCity && pCity->GetMoveCost(pt) <= nBound)
+                cities.push_back(pCity);
+        return cities;
+    };
+    if (nBound > CELL_TABLE_BOUND || !CellReachReady())
+        return &m_PointCities.emplace(key, literally()).first->second;
+    // The list's entries whose city is in the cell's run within the bound, in list order.
+    m_ScratchPlaces.clear();
+    if (const int nCell = CellOf(pt); nCell >= 0)
+        for (const CWrldInfluenceMap::SCellCity& c : m_campaign.GetInfluenceMap().GetCellReach(nCell))
+        {
+            const int32_t nCost = 16 * static_cast<int32_t>(c.nCost);
+            if (nCost > nBound)
+                continue;
+            for (uint32_t k = m_ListByMapStart[c.nCity]; k < m_ListByMapStart[c.nCity + 1u]; ++k)
+                m_ScratchPlaces.emplace_back(m_ListByMapIndex[k], nCost);
+        }
+    if (!std::is_sorted(m_ScratchPlaces.begin(), m_ScratchPlaces.end()))
+        std::sort(m_ScratchPlaces.begin(), m_ScratchPlaces.end());
     std::vector<CCastle*> cities;
-    for (CCastle* pCity : m_campaign.GetCastles())
-        if (pCity && pCity->GetMoveCost(pt) <= nBound)
-            cities.push_back(pCity);
+    cities.reserve(m_ScratchPlaces.size());
+    for (const auto& place : m_ScratchPlaces)
+        cities.push_back(m_ListCities[place.first]);
+    if (IsChecking())
+    {
+        NoteChecked();
+        if (literally() != cities)
+            NoteMismatch("cities within " + std::to_string(nBound) + " of the point " + std::to_string(pt.x) + "," +
+                         std::to_string(pt.y));
+    }
     return &m_PointCities.emplace(key, std::move(cities)).first->second;
 }
 
@@ -285,19 +429,46 @@ const std::vector<CPt2i>* CArmyReachIndex::GetCityPointsWithin(const CCastle& ci
                 points.push_back(pCity->GetPosition());
         ArmyReachSortPoints(points);
     };
-    if (!m_CityIndex.count(&city))
+    const auto place = m_CityIndex.find(&city);
+    if (place == m_CityIndex.end())
     {
         fill(m_ScratchPoints);
         return &m_ScratchPoints;
     }
     const auto key = std::make_pair(&city, nBound);
     auto it = m_CityPointsWithin.find(key);
-    if (it == m_CityPointsWithin.end())
+    if (it != m_CityPointsWithin.end())
+        return &it->second;
+    it = m_CityPointsWithin.emplace(key, std::vector<CPt2i>{}).first;
+    if (nBound > CELL_TABLE_BOUND || !CellReachReady())
     {
-        it = m_CityPointsWithin.emplace(key, std::vector<CPt2i>{}).first;
         fill(it->second);
+        return &it->second;
     }
-    return &it->second;
+    // The city's pair in the run of each city's cell (runs are in map index order): within the bound
+    // when it is there with a cost within it (a city missing from a run costs more there).
+    std::vector<CPt2i>& points = it->second;
+    const int32_t nMapIndex = m_MapIndexOf[static_cast<size_t>(place->second)];
+    const CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
+    if (nMapIndex >= 0)
+        for (const CCastle* pCity : m_Cities)
+        {
+            const std::span<const CWrldInfluenceMap::SCellCity> run = map.GetCellReach(CellOf(pCity->GetPosition()));
+            const auto at = std::lower_bound(run.begin(), run.end(), nMapIndex,
+                                             [](const CWrldInfluenceMap::SCellCity& c, int32_t n) { return c.nCity < n; });
+            if (at != run.end() && at->nCity == nMapIndex && 16 * static_cast<int32_t>(at->nCost) <= nBound)
+                points.push_back(pCity->GetPosition());
+        }
+    ArmyReachSortPoints(points);
+    if (IsChecking())
+    {
+        NoteChecked();
+        std::vector<CPt2i> literal;
+        fill(literal);
+        if (literal != points)
+            NoteMismatch("city points within " + std::to_string(nBound) + " of city " + std::to_string(city.GetId()));
+    }
+    return &points;
 }
 
 const CPointSet* CArmyReachIndex::GetCityPoints()

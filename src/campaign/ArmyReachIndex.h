@@ -29,6 +29,7 @@
 
 #include "base/Pt2i.h"
 #include "campaign/KeptValue.h"
+#include "campaign/WrldInfluenceMap.h"
 
 #include <cstdint>
 #include <functional>
@@ -236,6 +237,16 @@ public:
     // listed. Null when the index does not answer (no scope, mode off).
     const std::vector<CPt2i>* GetCityPointsWithin(const CCastle& city, int32_t nBound);
     const CPointSet* GetCityPoints();
+    // True when the index answers and the city is one of the campaign's list: its GetCityPointsWithin
+    // answers stay where they are for the rest of the scope (another city's are made afresh in one
+    // place at every call).
+    bool KeepsCityPoints(const CCastle& city)
+    {
+        if (!Answers())
+            return false;
+        RefreshCities();
+        return m_CityIndex.count(&city) != 0;
+    }
 
     // Check mode: a caller found the index and the literal computation apart.
     void NoteMismatch(const std::string& strWhat);
@@ -266,6 +277,16 @@ private:
     void RefreshArmiesNear();
     // Applies the appended and removed armies; false when a whole sort is needed instead.
     bool ApplyPending(size_t nArmies);
+    // The army's cities as the literal walk finds them: every city's GetMoveCost at the point.
+    void FindCitiesNearLiterally(const CPt2i& pt, std::vector<SCityAt>& out) const;
+    // Whether the cities near a point may be read from the influence map's per-cell table instead
+    // (CellReachReady): every city's move cost is then the campaign's own world queries' (not
+    // replaced), read from the map's cost table of the index its id has, and the map's per-cell table
+    // is current. Made again at every opening of the scope, after any change of
+    // the map's costs and whenever the city list is found again.
+    bool CellReachReady();
+    // The map's cell of a world point (-1 off the grid), as the world queries read it.
+    int CellOf(const CPt2i& pt) const;
 
     struct SPending
     {
@@ -306,6 +327,27 @@ private:
     CPointSet m_CityPoints;
     bool m_bCityPointsBuilt = false;
     std::vector<CPt2i> m_ScratchPoints; // a city outside the list
+    // The largest move cost bound answered from the map's per-cell table: a city missing from a cell's
+    // run costs at least CELL_REACH_BOUND + 1 there, beyond every bound below 16 x that (1,807 with the
+    // month's neighbours' 1,800 among them); a larger bound is answered by the walk.
+    static constexpr int32_t CELL_TABLE_BOUND = 16 * (CWrldInfluenceMap::CELL_REACH_BOUND + 1) - 1;
+    // The cities by the map index their id has, as of the opening, map change count and city list
+    // they were found at (CellReachReady): for map index m, m_ByMapIndex[m_ByMapStart[m] ..
+    // m_ByMapStart[m + 1]] are the places in m_Cities, and m_ListByMapIndex the same over the
+    // campaign's city list as it stood (a city listed twice twice: GetCitiesWithin) into m_ListCities.
+    bool m_bCellReachMade = false;
+    bool m_bCellReachUsable = false;
+    uint64_t m_nCellReachOpening = 0;
+    uint64_t m_nCellReachMapChanges = 0;
+    uint64_t m_nCitiesMade = 0; // counts RefreshCities' rebuilds
+    uint64_t m_nCellReachCities = 0;
+    std::vector<int32_t> m_MapIndexOf; // by place in m_Cities; -1 for an id the map does not hold
+    std::vector<uint32_t> m_ByMapStart;
+    std::vector<uint32_t> m_ByMapIndex;
+    std::vector<uint32_t> m_ListByMapStart;
+    std::vector<uint32_t> m_ListByMapIndex;
+    std::vector<CCastle*> m_ListCities;
+    std::vector<std::pair<uint32_t, int32_t>> m_ScratchPlaces; // (place, cost) to be put in order
     // What the costs depend on, as of the last opening.
     struct SWorldKey
     {

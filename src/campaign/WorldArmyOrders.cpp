@@ -226,26 +226,62 @@ bool CWorldArmy::DefendAlliedCities(const CCastleList& cities, int32_t nReach, d
     const CNation* pNation = GetNation();
     if (!pNation)
         return false;
-    const auto consider = [&](CCastle* pCity) {
+    const int64_t nBound = static_cast<int64_t>(nReach) * 300;
+    const auto withinByCost = [&](const CCastle* pCity) {
+        return static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)) <= nBound;
+    };
+    const auto consider = [&](CCastle* pCity, const auto& within) {
         if (!pCity || !pCity->GetOwnerNation())
             return false;
         if (pCity->GetOwnerNation() != pNation && !pCity->GetOwnerNation()->IsMilitaryAlly(pNation))
             return false;
-        if (static_cast<int64_t>(pCity->GetMoveCost(m_ptPosition)) > static_cast<int64_t>(nReach) * 300)
+        if (!within(pCity))
             return false;
         return DefendCity(pCity, nReach, dThreshold);
     };
-    // In an orders pass the campaign's own and allied cities are listed once for all its armies.
+    // In an orders pass the campaign's own and allied cities are listed once for all its armies, and
+    // the army's cities within the index's bound (each city of the campaign's list with its move cost
+    // here, kept per position) answer the reach test when it is within that bound: a city missing
+    // from them costs more than the bound, so more than the reach.
     if (const CArmyReachIndex::SOrdersTable* pTable =
             m_pCampaign ? WaoTableFor(*m_pCampaign, *pNation, cities) : nullptr)
     {
+        CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
+        const bool bFromNear = nBound <= CArmyReachIndex::MAX_MOVE_COST;
+        const std::vector<CArmyReachIndex::SCityAt>* pNear = nullptr;
+        CPt2i ptNear;
+        const auto withinReach = [&](const CCastle* pCity) {
+            // Found again should the army stand elsewhere after all.
+            if (bFromNear && (!pNear || ptNear != m_ptPosition))
+            {
+                pNear = reach.GetCitiesNear(*this);
+                ptNear = m_ptPosition;
+            }
+            if (!pNear)
+                return withinByCost(pCity);
+            bool bWithin = false;
+            for (const CArmyReachIndex::SCityAt& e : *pNear)
+                if (e.pCity == pCity)
+                {
+                    bWithin = e.nMoveCost <= nBound;
+                    break;
+                }
+            if (reach.IsChecking())
+            {
+                reach.NoteChecked();
+                if (bWithin != withinByCost(pCity))
+                    reach.NoteMismatch("allied city " + std::to_string(pCity->GetId()) + " near army " +
+                                       std::to_string(m_nId));
+            }
+            return bWithin;
+        };
         for (CCastle* pCity : pTable->friendCities)
-            if (consider(pCity))
+            if (consider(pCity, withinReach))
                 return true;
         return false;
     }
     for (CCastle* pCity : cities)
-        if (consider(pCity))
+        if (consider(pCity, withinByCost))
             return true;
     return false;
 }

@@ -60,6 +60,11 @@ void CWrldInfluenceMap::Reset()
     m_Nations.clear();
     m_CityIndexById.Clear();
     m_NationIndexById.Clear();
+    m_CellReachStart = {};
+    m_CellReach = {};
+    m_CityReach = {};
+    m_CityReachStale = {};
+    m_bCellReachBuilt = false;
 }
 
 void CWrldInfluenceMap::Init(const CPathMapInformation& landMap, const CNationList& nations,
@@ -91,6 +96,8 @@ void CWrldInfluenceMap::Init(const CPathMapInformation& landMap, const CNationLi
     m_Owner.assign(cells, -1);
     m_Terrain.assign(cells, 0);
     m_Costs.assign(n, std::vector<uint16_t>(cells, NO_COST));
+    m_CityReach.assign(n, {}); // no cost within any bound yet
+    m_CityReachStale.assign(n, 0);
     m_Paths.resize(n);
     for (size_t i = 0; i < n; ++i)
         m_Paths[i].resize(n - i);
@@ -132,6 +139,8 @@ void CWrldInfluenceMap::SetMoveCostByIndex(int nCityIndex, int nCellIndex, uint1
     {
         ++m_nChanges;
         m_Costs[static_cast<size_t>(nCityIndex)][static_cast<size_t>(nCellIndex)] = nCost;
+        if (static_cast<size_t>(nCityIndex) < m_CityReachStale.size())
+            m_CityReachStale[static_cast<size_t>(nCityIndex)] = 1;
     }
 }
 
@@ -153,6 +162,88 @@ uint16_t CWrldInfluenceMap::GetMoveCostByIndex(int nCityIndex, int nCellIndex) c
 const uint16_t* CWrldInfluenceMap::GetCostTable(int nCityIndex) const
 {
     return IsCityIndex(nCityIndex) ? m_Costs[static_cast<size_t>(nCityIndex)].data() : nullptr;
+}
+
+int CWrldInfluenceMap::FindCityIndex(int32_t nCityId) const
+{
+    int32_t index = -1;
+    return m_CityIndexById.Find(static_cast<uint32_t>(nCityId), index) ? index : -1;
+}
+
+void CWrldInfluenceMap::FindCityReach(size_t nCityIndex)
+{
+    // The table is scanned in blocks: a block whose least cost is beyond the bound (nearly all of
+    // them) is passed over.
+    constexpr size_t BLOCK = 32;
+    const std::vector<uint16_t>& table = m_Costs[nCityIndex];
+    std::vector<SCityCell>& out = m_CityReach[nCityIndex];
+    out.clear();
+    const size_t cells = table.size();
+    const uint16_t* pCost = table.data();
+    for (size_t b = 0; b < cells; b += BLOCK)
+    {
+        const size_t e = std::min(cells, b + BLOCK);
+        uint16_t nLeast = NO_COST;
+        for (size_t c = b; c < e; ++c)
+            nLeast = std::min(nLeast, pCost[c]);
+        if (nLeast > CELL_REACH_BOUND)
+            continue;
+        for (size_t c = b; c < e; ++c)
+            if (pCost[c] <= CELL_REACH_BOUND)
+                out.push_back(SCityCell{static_cast<uint32_t>(c), pCost[c]});
+    }
+    m_CityReachStale[nCityIndex] = 0;
+}
+
+bool CWrldInfluenceMap::PrepareCellReach()
+{
+    if (IsCellReachCurrent())
+        return true;
+    const size_t cells = static_cast<size_t>(GetCellCount());
+    if (m_Costs.empty() || m_Costs.size() != m_Cities.size() || cells == 0 || cells >= UINT32_MAX)
+        return false;
+    if (m_CityReach.size() != m_Costs.size())
+    {
+        m_CityReach.assign(m_Costs.size(), {});
+        m_CityReachStale.assign(m_Costs.size(), 1);
+    }
+    size_t nPairs = 0;
+    for (size_t i = 0; i < m_Costs.size(); ++i)
+    {
+        if (m_Costs[i].size() != cells)
+            return false;
+        if (m_CityReachStale[i])
+            FindCityReach(i);
+        nPairs += m_CityReach[i].size();
+    }
+    // Offsets are 32-bit: a table that would not fit is not made (the callers read the costs).
+    if (nPairs >= UINT32_MAX)
+        return false;
+    // Placed cell by cell, city by city (so each cell's pairs come out in index order).
+    std::vector<uint32_t> start(cells + 1, 0);
+    for (const std::vector<SCityCell>& reach : m_CityReach)
+        for (const SCityCell& h : reach)
+            ++start[h.nCell + 1];
+    for (size_t c = 0; c < cells; ++c)
+        start[c + 1] += start[c];
+    m_CellReach.resize(nPairs);
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < m_CityReach.size(); ++i)
+        for (const SCityCell& h : m_CityReach[i])
+            m_CellReach[next[h.nCell]++] = SCellCity{static_cast<uint16_t>(i), h.nCost};
+    m_CellReachStart = std::move(start);
+    m_bCellReachBuilt = true;
+    m_nCellReachAt = m_nChanges;
+    return true;
+}
+
+size_t CWrldInfluenceMap::GetCellReachBytes() const
+{
+    size_t n = m_CellReachStart.capacity() * sizeof(uint32_t) + m_CellReach.capacity() * sizeof(SCellCity) +
+               m_CityReach.capacity() * sizeof(std::vector<SCityCell>) + m_CityReachStale.capacity();
+    for (const std::vector<SCityCell>& reach : m_CityReach)
+        n += reach.capacity() * sizeof(SCityCell);
+    return n;
 }
 
 void CWrldInfluenceMap::SetTerrainAt(const CPt2i& cell, int32_t nCode)
@@ -330,6 +421,8 @@ void CWrldInfluenceMap::ComputeCityCosts(int nCityIndex, CPathFinder& finder, co
         const int dist = WLIB_FastDistance(origin.x - centre.x, origin.y - centre.y);
         SetMoveCostByIndex(nCityIndex, c, static_cast<uint16_t>(std::clamp(dist, 0, 65535)));
     }
+    // The cells of the new table within the per-cell table's bound, while it is at hand.
+    FindCityReach(static_cast<size_t>(nCityIndex));
 }
 
 void CWrldInfluenceMap::BuildOccupiedSpaceWaypoints(const CPathMapInformation& landMap, CUIntMap& out)
@@ -459,6 +552,8 @@ bool CWrldInfluenceMap::ReadCostTable(CMyFile& file, int nCityIndex)
         return false;
     ++m_nChanges;
     m_Costs[static_cast<size_t>(nCityIndex)] = std::move(table);
+    if (static_cast<size_t>(nCityIndex) < m_CityReach.size())
+        FindCityReach(static_cast<size_t>(nCityIndex));
     return true;
 }
 
@@ -600,6 +695,10 @@ bool CWrldInfluenceMap::Read(CMyFile& file)
     }
     ++m_nChanges;
     m_Costs = std::move(costs);
+    m_CityReach.assign(m_Costs.size(), {});
+    m_CityReachStale.assign(m_Costs.size(), 1);
+    for (size_t i = 0; i < m_Costs.size(); ++i)
+        FindCityReach(i);
     m_Paths = std::move(paths);
     WLIB_Log(25, "Done MoveCost Tables\n");
     return true;

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CCastle;
@@ -112,6 +113,44 @@ public:
     uint16_t GetMoveCostByIndex(int nCityIndex, int nCellIndex) const;
     // The whole table of a city (GetCellCount() entries); null for an unknown index.
     const uint16_t* GetCostTable(int nCityIndex) const;
+    // The index of a cell of the grid (row by row), -1 off the grid: the cell GetMoveCost reads.
+    int GetCellIndex(const CPt2i& cell) const { return CellIndexOf(cell); }
+    // The index GetMoveCost reads for a city id (the first city the map was initialised with under
+    // that id); -1, without a log line, for an id the map does not hold.
+    int FindCityIndex(int32_t nCityId) const;
+
+    // ---- the cities within reach of each cell ---------------------------------------------------
+    // The largest influence cost the per-cell table holds: the largest move cost the campaign's reach
+    // look-ups ask (the month's neighbour cities, 1,800 = 16 x 112.5).
+    static constexpr uint16_t CELL_REACH_BOUND = 112;
+    // Per cell, the cities (map index ascending) whose cost at the cell is at most CELL_REACH_BOUND,
+    // with that cost: one compact table (an offset per cell into one array of pairs), so that the
+    // cities near a point are read from one short run instead of one whole-grid table per city. Each
+    // city's cells within the bound are found when its table is made (ComputeCityCosts, the reads) and
+    // again, on the next PrepareCellReach, after a cost of its table was set; the table is put
+    // together from them on the first PrepareCellReach after any change of the costs (GetChangeCount)
+    // and answers only while it is current.
+    struct SCellCity
+    {
+        uint16_t nCity; // map index
+        uint16_t nCost; // GetMoveCostByIndex(nCity, cell), at most CELL_REACH_BOUND
+    };
+    // Makes the table current; false when the map has no city or cell (nothing to look up).
+    bool PrepareCellReach();
+    // True while the table made last is current (no cost changed since).
+    bool IsCellReachCurrent() const { return m_bCellReachBuilt && m_nCellReachAt == m_nChanges; }
+    // The cities of a cell within the bound, map index ascending; empty for a cell off the grid or
+    // while the table is not current.
+    std::span<const SCellCity> GetCellReach(int nCellIndex) const
+    {
+        if (!IsCellReachCurrent() || nCellIndex < 0 || static_cast<size_t>(nCellIndex) + 1 >= m_CellReachStart.size())
+            return {};
+        const size_t c = static_cast<size_t>(nCellIndex);
+        return std::span<const SCellCity>(m_CellReach.data() + m_CellReachStart[c],
+                                          m_CellReachStart[c + 1] - m_CellReachStart[c]);
+    }
+    // The bytes the table and the cities' cells hold.
+    size_t GetCellReachBytes() const;
 
     // ---- terrain --------------------------------------------------------------------------------
     void SetTerrainAt(const CPt2i& cell, int32_t nCode);
@@ -211,4 +250,19 @@ private:
     uint64_t m_nOwnerChecks = 0;
     uint64_t m_nOwnerMismatches = 0;
     void ComputeOwners();
+    // The cities within reach of each cell (PrepareCellReach): m_CellReachStart[c] .. [c + 1] are
+    // cell c's pairs in m_CellReach, made at change count m_nCellReachAt; per city (map index) the
+    // cells of its table within the bound, ascending, found again when m_CityReachStale says so.
+    struct SCityCell
+    {
+        uint32_t nCell;
+        uint16_t nCost;
+    };
+    void FindCityReach(size_t nCityIndex);
+    std::vector<uint32_t> m_CellReachStart;
+    std::vector<SCellCity> m_CellReach;
+    std::vector<std::vector<SCityCell>> m_CityReach;
+    std::vector<uint8_t> m_CityReachStale;
+    bool m_bCellReachBuilt = false;
+    uint64_t m_nCellReachAt = 0;
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -232,13 +233,40 @@ void CNation::ClassifyCities(CCampaignData* pCampaign)
                     if (e.pObject)
                         enemyCities.push_back(e.pObject);
     }
+    // While the reach index answers, an enemy city of the campaign's list keeps the points of the
+    // campaign's cities within move cost 1,200 of it (sorted by x, then y); an own city standing at
+    // one of the campaign's cities' points is within 1,200 of the enemy city exactly when its point
+    // is listed (the cost depends on the point alone). Any other pair is priced as before.
+    CArmyReachIndex* pReach =
+        pCampaign && pCampaign->GetArmyReach().IsAnswering() ? &pCampaign->GetArmyReach() : nullptr;
+    const CPointSet* pCityPoints = pReach ? pReach->GetCityPoints() : nullptr;
+    std::vector<const std::vector<CPt2i>*> enemyPoints(enemyCities.size(), nullptr);
+    if (pReach)
+        for (size_t i = 0; i < enemyCities.size(); ++i)
+            if (pReach->KeepsCityPoints(*enemyCities[i]))
+                enemyPoints[i] = pReach->GetCityPointsWithin(*enemyCities[i], 1200);
+    const auto byPoint = [](const CPt2i& a, const CPt2i& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
     for (const auto& e : m_OwnCities)
     {
         if (!e.pObject)
             continue;
-        const bool bBorder = std::any_of(enemyCities.begin(), enemyCities.end(), [&](const CCastle* pEnemy) {
-            return e.pObject->GetMoveCostFromCity(*pEnemy) <= 1200.0;
-        });
+        const CPt2i pt = e.pObject->GetPosition();
+        const bool bListed = pCityPoints && pCityPoints->Contains(pt);
+        bool bBorder = false;
+        for (size_t i = 0; i < enemyCities.size() && !bBorder; ++i)
+            bBorder = bListed && enemyPoints[i]
+                          ? std::binary_search(enemyPoints[i]->begin(), enemyPoints[i]->end(), pt, byPoint)
+                          : e.pObject->GetMoveCostFromCity(*enemyCities[i]) <= 1200.0;
+        if (pReach && pReach->IsChecking())
+        {
+            pReach->NoteChecked();
+            const bool bLiteral = std::any_of(enemyCities.begin(), enemyCities.end(), [&](const CCastle* pEnemy) {
+                return e.pObject->GetMoveCostFromCity(*pEnemy) <= 1200.0;
+            });
+            if (bLiteral != bBorder)
+                pReach->NoteMismatch("border city " + std::to_string(e.pObject->GetId()) + " of nation " +
+                                     std::to_string(m_nId));
+        }
         (bBorder ? m_BorderCities : m_InlandCities).Add(e.pObject, e.id);
     }
 }
