@@ -32,7 +32,7 @@ class CMyFile;
 bool WriteHistoryRecord(CMyFile& file, std::span<const int32_t> values);
 
 template <int COLUMNS, int STRIDE = COLUMNS>
-class alignas(64) CMonthTable
+class CMonthTable
 {
     static_assert(COLUMNS > 0 && COLUMNS <= 32 && STRIDE >= COLUMNS);
 

@@ -87,10 +87,39 @@ struct SFriendlinessCheck
 class CPersonMemory
 {
 public:
-    static constexpr int HISTORY_MONTHS = 12;
-    static constexpr int MAX_GRUDGES = 5;
     static constexpr int SATISFACTION_CAUSES = 9;
     static constexpr int POPULARITY_CAUSES = 8;
+    // The month's histories (see the views below).
+    enum EMonthColumn : int
+    {
+        MONTH_JOB = 0,
+        MONTH_POPULARITY = 1,
+        MONTH_BASE_CITY = 2,
+        MONTH_POPULARITY_RATIO = 3,
+        MONTH_COMPLAINTS = 4,
+        MONTH_SATISFACTION_CAUSE_0 = 5,
+        MONTH_POPULARITY_CAUSE_0 = MONTH_SATISFACTION_CAUSE_0 + SATISFACTION_CAUSES,
+        MONTH_COLUMNS = MONTH_POPULARITY_CAUSE_0 + POPULARITY_CAUSES,
+    };
+    enum EGovernorColumn : int
+    {
+        GOVERNOR_CITY_STRENGTH = 0,
+        GOVERNOR_FRIENDLY_STAFF = 1,
+        GOVERNOR_COLUMNS = 2,
+    };
+    // Rows of 24 ints (96 bytes): the table's head takes 32 bytes, so with the table at the start of the
+    // memory (an arena slot begins on a cache line) every row spans two cache lines.
+    using CMonthHistories = CMonthTable<MONTH_COLUMNS, 24>;
+    using CGovernorHistories = CMonthTable<GOVERNOR_COLUMNS>;
+
+private:
+    // First in the object, and the governor's two histories right after them.
+    CMonthHistories m_months;
+    CGovernorHistories m_governor;
+
+public:
+    static constexpr int HISTORY_MONTHS = 12;
+    static constexpr int MAX_GRUDGES = 5;
     static constexpr int32_t CURRENT_VERSION = 7;
     static_assert(HISTORY_MONTHS == CMonthTable<1>::MONTHS);
 
@@ -176,26 +205,6 @@ public:
     // ---- the remembered values (public: the person rules read and fill them) ------------------------
     // The month's histories, each read as a list oldest first (a view of its column; the non-const
     // views write). The by-cause accessors take a cause in range.
-    enum EMonthColumn : int
-    {
-        MONTH_JOB = 0,
-        MONTH_POPULARITY = 1,
-        MONTH_BASE_CITY = 2,
-        MONTH_POPULARITY_RATIO = 3,
-        MONTH_COMPLAINTS = 4,
-        MONTH_SATISFACTION_CAUSE_0 = 5,
-        MONTH_POPULARITY_CAUSE_0 = MONTH_SATISFACTION_CAUSE_0 + SATISFACTION_CAUSES,
-        MONTH_COLUMNS = MONTH_POPULARITY_CAUSE_0 + POPULARITY_CAUSES,
-    };
-    enum EGovernorColumn : int
-    {
-        GOVERNOR_CITY_STRENGTH = 0,
-        GOVERNOR_FRIENDLY_STAFF = 1,
-        GOVERNOR_COLUMNS = 2,
-    };
-    // Rows of 24 ints (96 bytes): with the table's 32-byte head every row spans two cache lines.
-    using CMonthHistories = CMonthTable<MONTH_COLUMNS, 24>;
-    using CGovernorHistories = CMonthTable<GOVERNOR_COLUMNS>;
     using MonthView = CHistoryView<CMonthHistories>;
     using ConstMonthView = CHistoryView<const CMonthHistories>;
     using GovernorView = CHistoryView<CGovernorHistories>;
@@ -240,6 +249,4 @@ public:
 
 private:
     CPerson* m_pOwner = nullptr;
-    CMonthHistories m_months;
-    CGovernorHistories m_governor;
 };
