@@ -4,8 +4,10 @@
 // value at the end. The month's push (PushMonth) appends one value to every column and keeps each at
 // most twelve, as a list that appends and then drops its oldest values until twelve remain would.
 // The values lie in a ring of twelve rows, one row a month with one value of each column: the month's
-// push writes one row (two cache lines for the memory's 22 histories) and the column counts beside the
-// ring's head, where twelve separate lists would each take a line of their own, and shifts nothing.
+// push writes one row (two cache lines for the memory's 24 histories) and the column counts beside the
+// ring's head, where separate lists would each take a line of their own, and shifts nothing. A table
+// may hold a second group of columns that take their months at other times (a governor's): they share
+// the rows' spare ints and the counts' line, with a head of their own.
 //
 // A column holding n values has them in the n newest rows (the row of the head and the n - 1 before
 // it), so columns of different lengths share the ring: a column that receives a value alone (PushBack,
@@ -31,14 +33,20 @@ class CMyFile;
 // Writes the CIntList record of the values: int32 version 1, int32 count, each value (little-endian).
 bool WriteHistoryRecord(CMyFile& file, std::span<const int32_t> values);
 
-template <int COLUMNS, int STRIDE = COLUMNS>
+template <int COLUMNS, int STRIDE = COLUMNS, int SECOND_RING = COLUMNS>
 class CMonthTable
 {
-    static_assert(COLUMNS > 0 && COLUMNS <= 32 && STRIDE >= COLUMNS);
+    static_assert(COLUMNS > 0 && COLUMNS <= 32 && STRIDE >= COLUMNS && SECOND_RING > 0 && SECOND_RING <= COLUMNS);
 
 public:
     static constexpr int MONTHS = 12;
     static constexpr int COLUMN_COUNT = COLUMNS;
+    // Columns 0 .. SECOND_RING - 1 take their months together (ring 0); the columns from SECOND_RING on,
+    // if any, take theirs together at other times (ring 1): each ring has its own head in the rows.
+    static constexpr int RINGS = SECOND_RING < COLUMNS ? 2 : 1;
+    static constexpr int FirstColumn(int ring) { return ring == 0 ? 0 : SECOND_RING; }
+    static constexpr int EndColumn(int ring) { return ring == 0 ? SECOND_RING : COLUMNS; }
+    static constexpr int RingOf(int c) { return c < SECOND_RING ? 0 : 1; }
     // What GetFirst / GetLast give for an empty column (CIntList::EMPTY_POP_VALUE).
     static constexpr int32_t EMPTY_VALUE = -1;
 
@@ -51,7 +59,7 @@ public:
     {
         if (IsLong(c))
             return m_long[static_cast<size_t>(c)][static_cast<size_t>(i)];
-        return m_anValues[RowBack(m_anCount[c] - 1 - i)][c];
+        return m_anValues[RowBack(c, m_anCount[c] - 1 - i)][c];
     }
     // The longest column's count.
     int GetLongest() const
@@ -66,23 +74,28 @@ public:
         return longest;
     }
 
-    // The month: appends values[c] to every column c and keeps each at most twelve.
-    void PushMonth(const int32_t (&values)[COLUMNS])
+    // The month of a ring: appends values[k] to its k-th column and keeps each at most twelve.
+    template <int RING>
+    void PushMonth(const int32_t (&values)[EndColumn(RING) - FirstColumn(RING)])
     {
-        m_nHead = static_cast<uint8_t>(m_nHead + 1 == MONTHS ? 0 : m_nHead + 1);
-        int32_t* const row = m_anValues[m_nHead];
-        for (int c = 0; c < COLUMNS; ++c)
+        static_assert(RING >= 0 && RING < RINGS);
+        constexpr int FIRST = FirstColumn(RING);
+        constexpr int END = EndColumn(RING);
+        uint8_t& head = m_anHead[RING];
+        head = static_cast<uint8_t>(head + 1 == MONTHS ? 0 : head + 1);
+        int32_t* const row = m_anValues[head];
+        for (int c = FIRST; c < END; ++c)
         {
-            row[c] = values[c];
+            row[c] = values[c - FIRST];
             m_anCount[c] = static_cast<uint8_t>(m_anCount[c] < MONTHS ? m_anCount[c] + 1 : MONTHS);
         }
         if (m_nLongMask != 0)
-            for (int c = 0; c < COLUMNS; ++c)
+            for (int c = FIRST; c < END; ++c)
                 if (IsLong(c))
                 {
                     // The long list takes the value and keeps its newest twelve: back into the ring.
                     std::vector<int32_t> list = std::move(m_long[static_cast<size_t>(c)]);
-                    list.push_back(values[c]);
+                    list.push_back(values[c - FIRST]);
                     Assign(c, std::span<const int32_t>(list).last(MONTHS));
                 }
     }
@@ -99,8 +112,8 @@ public:
         }
         // The column's values move one row back; the head's row takes the new one.
         for (int k = n; k > 0; --k)
-            m_anValues[RowBack(k)][c] = m_anValues[RowBack(k - 1)][c];
-        m_anValues[m_nHead][c] = value;
+            m_anValues[RowBack(c, k)][c] = m_anValues[RowBack(c, k - 1)][c];
+        m_anValues[RowBack(c, 0)][c] = value;
         m_anCount[c] = static_cast<uint8_t>(n + 1);
     }
     // The newest value of column c grows by the amount (wrapping as unsigned); an empty column receives
@@ -112,7 +125,7 @@ public:
             PushBack(c, amount);
             return;
         }
-        int32_t& last = IsLong(c) ? m_long[static_cast<size_t>(c)].back() : m_anValues[m_nHead][c];
+        int32_t& last = IsLong(c) ? m_long[static_cast<size_t>(c)].back() : m_anValues[RowBack(c, 0)][c];
         last = static_cast<int32_t>(static_cast<uint32_t>(last) + static_cast<uint32_t>(amount));
     }
     void Clear(int c) { Assign(c, {}); }
@@ -137,7 +150,7 @@ public:
                 m_long.clear();
         }
         for (int i = 0; i < n; ++i)
-            m_anValues[RowBack(n - 1 - i)][c] = values[static_cast<size_t>(i)];
+            m_anValues[RowBack(c, n - 1 - i)][c] = values[static_cast<size_t>(i)];
         m_anCount[c] = static_cast<uint8_t>(n);
     }
     std::vector<int32_t> Values(int c) const
@@ -162,11 +175,16 @@ public:
 private:
     static constexpr uint32_t Bit(int c) { return uint32_t{1} << c; }
     bool IsLong(int c) const { return (m_nLongMask & Bit(c)) != 0; }
-    // The row k months before the head's.
-    int RowBack(int k) const { return m_nHead >= k ? m_nHead - k : m_nHead + MONTHS - k; }
+    // The row k months before the head's of column c's ring.
+    int RowBack(int c, int k) const
+    {
+        const int head = m_anHead[RingOf(c)];
+        return head >= k ? head - k : head + MONTHS - k;
+    }
 
-    // The head, the long columns and the counts lie together ahead of the rows.
-    uint8_t m_nHead = 0;
+    // The heads, the long columns and the counts lie together ahead of the rows (in one cache line for
+    // up to 24 columns).
+    uint8_t m_anHead[2] = {};
     uint32_t m_nLongMask = 0;
     uint8_t m_anCount[COLUMNS] = {};
     int32_t m_anValues[MONTHS][STRIDE] = {};

@@ -85,10 +85,9 @@ void CPersonMemory::Reset()
     for (CIntList* list : {&m_voicedComplaints, &m_reservedList1, &m_reservedList2, &m_payHistory, &m_reservedList3,
                            &m_reservedList4, &m_reservedList5})
         list->Clear();
-    for (int c : {MONTH_JOB, MONTH_POPULARITY, MONTH_BASE_CITY, MONTH_POPULARITY_RATIO})
+    for (int c : {MONTH_JOB, MONTH_POPULARITY, MONTH_BASE_CITY, MONTH_POPULARITY_RATIO, MONTH_CITY_STRENGTH,
+                  MONTH_FRIENDLY_STAFF})
         m_months.Clear(c);
-    for (int c = 0; c < GOVERNOR_COLUMNS; ++c)
-        m_governor.Clear(c);
 }
 
 int32_t CPersonMemory::ComputePopularityRatio(int32_t nPopularity, int32_t nAchievement)
@@ -113,14 +112,9 @@ void CPersonMemory::RecordMonth(const SPersonMemoryMonth& month)
     row[MONTH_BASE_CITY] = month.nBaseCityId;
     row[MONTH_POPULARITY_RATIO] = ComputePopularityRatio(month.nPopularity, month.nAchievement);
     row[MONTH_COMPLAINTS] = m_nComplaintFlags;
-    m_months.PushMonth(row);
+    m_months.PushMonth<0>(row);
     if (month.bGovernorOfBaseCity)
-    {
-        int32_t governorRow[GOVERNOR_COLUMNS] = {};
-        governorRow[GOVERNOR_CITY_STRENGTH] = month.nCityStrength;
-        governorRow[GOVERNOR_FRIENDLY_STAFF] = month.nFriendlyStaff;
-        m_governor.PushMonth(governorRow);
-    }
+        m_months.PushMonth<1>({month.nCityStrength, month.nFriendlyStaff});
 }
 
 namespace

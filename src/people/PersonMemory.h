@@ -100,22 +100,19 @@ public:
         MONTH_SATISFACTION_CAUSE_0 = 5,
         MONTH_POPULARITY_CAUSE_0 = MONTH_SATISFACTION_CAUSE_0 + SATISFACTION_CAUSES,
         MONTH_COLUMNS = MONTH_POPULARITY_CAUSE_0 + POPULARITY_CAUSES,
-    };
-    enum EGovernorColumn : int
-    {
-        GOVERNOR_CITY_STRENGTH = 0,
-        GOVERNOR_FRIENDLY_STAFF = 1,
-        GOVERNOR_COLUMNS = 2,
+        // The governor's two histories: a month of their own (only when he governs his base city).
+        MONTH_CITY_STRENGTH = MONTH_COLUMNS,
+        MONTH_FRIENDLY_STAFF = MONTH_COLUMNS + 1,
+        ALL_COLUMNS = MONTH_COLUMNS + 2,
     };
     // Rows of 24 ints (96 bytes): the table's head takes 32 bytes, so with the table at the start of the
-    // memory (an arena slot begins on a cache line) every row spans two cache lines.
-    using CMonthHistories = CMonthTable<MONTH_COLUMNS, 24>;
-    using CGovernorHistories = CMonthTable<GOVERNOR_COLUMNS>;
+    // memory (an arena slot begins on a cache line) every row spans two cache lines, and the heads and
+    // counts lie in the first.
+    using CMonthHistories = CMonthTable<ALL_COLUMNS, ALL_COLUMNS, MONTH_COLUMNS>;
 
 private:
-    // First in the object, and the governor's two histories right after them.
+    // First in the object.
     CMonthHistories m_months;
-    CGovernorHistories m_governor;
 
 public:
     static constexpr int HISTORY_MONTHS = 12;
@@ -207,8 +204,6 @@ public:
     // views write). The by-cause accessors take a cause in range.
     using MonthView = CHistoryView<CMonthHistories>;
     using ConstMonthView = CHistoryView<const CMonthHistories>;
-    using GovernorView = CHistoryView<CGovernorHistories>;
-    using ConstGovernorView = CHistoryView<const CGovernorHistories>;
 
     ConstMonthView GetJobHistory() const { return {&m_months, MONTH_JOB}; }
     MonthView GetJobHistory() { return {&m_months, MONTH_JOB}; }
@@ -224,13 +219,13 @@ public:
     MonthView GetSatisfactionByCause(int nCause) { return {&m_months, MONTH_SATISFACTION_CAUSE_0 + nCause}; }
     ConstMonthView GetPopularityByCause(int nCause) const { return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause}; }
     MonthView GetPopularityByCause(int nCause) { return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause}; }
-    ConstGovernorView GetCityStrengthHistory() const { return {&m_governor, GOVERNOR_CITY_STRENGTH}; }
-    GovernorView GetCityStrengthHistory() { return {&m_governor, GOVERNOR_CITY_STRENGTH}; }
-    ConstGovernorView GetFriendlyStaffHistory() const { return {&m_governor, GOVERNOR_FRIENDLY_STAFF}; }
-    GovernorView GetFriendlyStaffHistory() { return {&m_governor, GOVERNOR_FRIENDLY_STAFF}; }
-    // The longest of the month's histories (the two tables): at most 12 unless a record read from a file
-    // held a longer list that no month has shortened yet.
-    int GetLongestMonthHistory() const { return std::max(m_months.GetLongest(), m_governor.GetLongest()); }
+    ConstMonthView GetCityStrengthHistory() const { return {&m_months, MONTH_CITY_STRENGTH}; }
+    MonthView GetCityStrengthHistory() { return {&m_months, MONTH_CITY_STRENGTH}; }
+    ConstMonthView GetFriendlyStaffHistory() const { return {&m_months, MONTH_FRIENDLY_STAFF}; }
+    MonthView GetFriendlyStaffHistory() { return {&m_months, MONTH_FRIENDLY_STAFF}; }
+    // The longest of the month's histories: at most 12 unless a record read from a file held a longer
+    // list that no month has shortened yet. Reads the table's first cache line only while none is longer.
+    int GetLongestMonthHistory() const { return m_months.GetLongest(); }
 
     int32_t m_nReserved1 = 0;
     CIntList m_friends;

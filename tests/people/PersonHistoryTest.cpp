@@ -430,28 +430,39 @@ TEST(PersonHistory, RandomMonthsWritersAndRecordsMatchTheLiteralLists)
     }
 }
 
-// The table's ring at its bounds: a column filled value by value past twelve, a month's push onto a
-// long column, and the head going round more than once, against the literal list.
+// The table's rings at their bounds: a column filled value by value past twelve, a month's push onto a
+// long column, the heads going round more than once, and a second ring (column 2) taking its months
+// apart from the first (columns 0 and 1), against the literal lists.
 TEST(PersonHistory, TableColumnsAtTheRingsBounds)
 {
     struct SCase
     {
         const char* name;
-        int nSingle;  // values pushed to column 0 alone first
-        int nMonths;  // then months pushed to both columns
-        int nSingle2; // then values pushed to column 1 alone
+        int nSingle;      // values pushed to column 0 alone first
+        int nMonths;      // then months of the first ring (columns 0 and 1)
+        int nEvery;       // the second ring's month after every nEvery-th of them (0: never)
+        int nSingle2;     // then values pushed to column 1 alone
+        int nSingleRing2; // and to column 2 alone
     };
     const SCase cases[] = {
-        {"empty", 0, 0, 0},        {"eleven alone", 11, 0, 0}, {"twelve alone", 12, 0, 0},
-        {"thirteen alone", 13, 0, 0}, {"long then a month", 20, 1, 0}, {"one month", 0, 1, 0},
-        {"twelve months", 0, 12, 0}, {"round twice", 3, 29, 0},   {"months then alone", 5, 7, 6},
-        {"full then alone", 0, 12, 1}, {"alone past full", 4, 12, 13},
+        {"empty", 0, 0, 0, 0, 0},
+        {"eleven alone", 11, 0, 0, 0, 0},
+        {"twelve alone", 12, 0, 0, 0, 0},
+        {"thirteen alone", 13, 0, 0, 0, 0},
+        {"long then a month", 20, 1, 0, 0, 0},
+        {"one month", 0, 1, 1, 0, 0},
+        {"twelve months", 0, 12, 1, 0, 0},
+        {"round twice", 3, 29, 3, 0, 0},
+        {"months then alone", 5, 7, 2, 6, 4},
+        {"full then alone", 0, 12, 1, 1, 1},
+        {"alone past full", 4, 12, 5, 13, 14},
+        {"second ring alone then months", 0, 30, 7, 0, 12},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CMonthTable<2> table;
-        V lists[2];
+        CMonthTable<3, 4, 2> table;
+        V lists[3];
         int32_t next = 1;
         for (int i = 0; i < c.nSingle; ++i, ++next)
         {
@@ -460,21 +471,32 @@ TEST(PersonHistory, TableColumnsAtTheRingsBounds)
         }
         for (int i = 0; i < c.nMonths; ++i, next += 2)
         {
-            const int32_t row[2] = {next, next + 1};
-            table.PushMonth(row);
+            table.PushMonth<0>({next, next + 1});
             SLiteral::PushKept(lists[0], next);
             SLiteral::PushKept(lists[1], next + 1);
+            if (c.nEvery > 0 && i % c.nEvery == 0)
+            {
+                table.PushMonth<1>({-next});
+                SLiteral::PushKept(lists[2], -next);
+            }
         }
         for (int i = 0; i < c.nSingle2; ++i, ++next)
         {
             table.PushBack(1, next);
             lists[1].push_back(next);
         }
-        for (int col = 0; col < 2; ++col)
+        for (int i = 0; i < c.nSingleRing2; ++i, ++next)
+        {
+            table.PushBack(2, next);
+            lists[2].push_back(next);
+        }
+        size_t longest = 0;
+        for (int col = 0; col < 3; ++col)
         {
             EXPECT_EQ(table.GetCount(col), static_cast<int>(lists[col].size()));
             EXPECT_EQ(table.Values(col), lists[col]);
+            longest = std::max(longest, lists[col].size());
         }
-        EXPECT_EQ(table.GetLongest(), static_cast<int>(std::max(lists[0].size(), lists[1].size())));
+        EXPECT_EQ(table.GetLongest(), static_cast<int>(longest));
     }
 }
