@@ -189,7 +189,11 @@ void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
 bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
 {
     // Every history the month fills (job, popularity, complaints, base city, the governor's two, the
-    // popularity ratio, the by-cause lists) lies in the memory's month tables, whose counts lie together.
+    // popularity ratio, the by-cause lists) lies in the memory's month table. Only a table holding a
+    // column beyond twelve can fail, and the tables count those: with none in the process, the memory
+    // is not read at all.
+    if (!CPersonMemory::AnyMonthHistoryBeyondTwelve())
+        return true;
     return m.GetLongestMonthHistory() <= CPersonMemory::HISTORY_MONTHS;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -49,6 +50,38 @@ public:
     static constexpr int RingOf(int c) { return c < SECOND_RING ? 0 : 1; }
     // What GetFirst / GetLast give for an empty column (CIntList::EMPTY_POP_VALUE).
     static constexpr int32_t EMPTY_VALUE = -1;
+
+    CMonthTable() = default;
+    CMonthTable(const CMonthTable& other)
+        : m_nLongMask(other.m_nLongMask), m_long(other.m_long)
+    {
+        std::copy(std::begin(other.m_anHead), std::end(other.m_anHead), m_anHead);
+        std::copy(std::begin(other.m_anCount), std::end(other.m_anCount), m_anCount);
+        std::copy(&other.m_anValues[0][0], &other.m_anValues[0][0] + MONTHS * STRIDE, &m_anValues[0][0]);
+        if (m_nLongMask != 0)
+            s_nTablesWithLongColumns.fetch_add(1, std::memory_order_relaxed);
+    }
+    CMonthTable& operator=(const CMonthTable& other)
+    {
+        if (this == &other)
+            return *this;
+        std::copy(std::begin(other.m_anHead), std::end(other.m_anHead), m_anHead);
+        std::copy(std::begin(other.m_anCount), std::end(other.m_anCount), m_anCount);
+        std::copy(&other.m_anValues[0][0], &other.m_anValues[0][0] + MONTHS * STRIDE, &m_anValues[0][0]);
+        m_long = other.m_long;
+        SetLongMask(other.m_nLongMask);
+        return *this;
+    }
+    // (A move copies: the long lists are rare and the rest is the table itself.)
+    ~CMonthTable()
+    {
+        if (m_nLongMask != 0)
+            s_nTablesWithLongColumns.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+    // The number of tables of this kind in the process that hold a column longer than twelve. While it
+    // is 0 every column of every such table holds twelve values or fewer, without reading any table.
+    static int GetTablesWithLongColumns() { return s_nTablesWithLongColumns.load(std::memory_order_relaxed); }
 
     int GetCount(int c) const
     {
@@ -138,14 +171,14 @@ public:
             if (m_long.empty())
                 m_long.resize(COLUMNS);
             m_long[static_cast<size_t>(c)].assign(values.begin(), values.end());
-            m_nLongMask |= Bit(c);
+            SetLongMask(m_nLongMask | Bit(c));
             m_anCount[c] = 0;
             return;
         }
         if (IsLong(c))
         {
             m_long[static_cast<size_t>(c)] = {};
-            m_nLongMask &= ~Bit(c);
+            SetLongMask(m_nLongMask & ~Bit(c));
             if (m_nLongMask == 0)
                 m_long.clear();
         }
@@ -175,6 +208,15 @@ public:
 private:
     static constexpr uint32_t Bit(int c) { return uint32_t{1} << c; }
     bool IsLong(int c) const { return (m_nLongMask & Bit(c)) != 0; }
+    // The long columns change; the process's count of tables with any follows.
+    void SetLongMask(uint32_t mask)
+    {
+        if ((m_nLongMask == 0) != (mask == 0))
+            s_nTablesWithLongColumns.fetch_add(mask != 0 ? 1 : -1, std::memory_order_relaxed);
+        m_nLongMask = mask;
+    }
+
+    static inline std::atomic<int> s_nTablesWithLongColumns{0};
     // The row k months before the head's of column c's ring.
     int RowBack(int c, int k) const
     {

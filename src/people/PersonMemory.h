@@ -226,6 +226,10 @@ public:
     // The longest of the month's histories: at most 12 unless a record read from a file held a longer
     // list that no month has shortened yet. Reads the table's first cache line only while none is longer.
     int GetLongestMonthHistory() const { return m_months.GetLongest(); }
+    // Whether any memory of the process holds a month's history longer than twelve (a record's; kept
+    // by the tables, see CMonthTable::GetTablesWithLongColumns). While none does, every memory's
+    // histories are within twelve months.
+    static bool AnyMonthHistoryBeyondTwelve() { return CMonthHistories::GetTablesWithLongColumns() != 0; }
 
     int32_t m_nReserved1 = 0;
     CIntList m_friends;

@@ -500,3 +500,56 @@ TEST(PersonHistory, TableColumnsAtTheRingsBounds)
         EXPECT_EQ(table.GetLongest(), static_cast<int>(longest));
     }
 }
+
+// The process's count of tables holding a column beyond twelve (what lets the runner's check skip the
+// memories) follows every way a table gets, copies, loses and drops a long column.
+TEST(PersonHistory, TheProcessCountsTablesWithLongColumns)
+{
+    using T = CMonthTable<3, 4, 2>;
+    const int base = T::GetTablesWithLongColumns();
+    auto held = [base]() { return T::GetTablesWithLongColumns() - base; };
+    const V thirteen(13, 7), fourteen(14, 8);
+
+    T a, b;
+    EXPECT_EQ(held(), 0);
+    a.Assign(0, thirteen);
+    EXPECT_EQ(held(), 1);
+    a.Assign(1, fourteen); // a second long column of the same table
+    EXPECT_EQ(held(), 1);
+    {
+        const T c(a);
+        EXPECT_EQ(held(), 2);
+        b = a;
+        EXPECT_EQ(held(), 3);
+        b = a; // again: no change
+        EXPECT_EQ(held(), 3);
+        b = T{};
+        EXPECT_EQ(held(), 2);
+        T d(std::move(b));
+        EXPECT_EQ(held(), 2);
+        d = c;
+        EXPECT_EQ(held(), 3);
+    }
+    EXPECT_EQ(held(), 1);
+    a.PushMonth<0>({1, 2}); // both long columns back to twelve
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(a.GetLongest(), 12);
+    for (int i = 0; i < 13; ++i)
+        a.PushBack(2, i);
+    EXPECT_EQ(held(), 1);
+    a.PushMonth<0>({3, 4}); // the other ring's month leaves the long column
+    EXPECT_EQ(held(), 1);
+    a.Clear(2);
+    EXPECT_EQ(held(), 0);
+    a = a;
+    EXPECT_EQ(held(), 0);
+    {
+        CPersonMemory m;
+        EXPECT_FALSE(CPersonMemory::AnyMonthHistoryBeyondTwelve() && base == 0);
+        for (int i = 0; i < 13; ++i)
+            m.GetSatisfactionByCause(4).PushBack(i);
+        EXPECT_TRUE(CPersonMemory::AnyMonthHistoryBeyondTwelve());
+        EXPECT_FALSE(CCampaignRunner::MemoryWithinMonths(m));
+    }
+    EXPECT_EQ(CPersonMemory::AnyMonthHistoryBeyondTwelve(), base != 0);
+}
