@@ -34,10 +34,10 @@ class CMyFile;
 // Writes the CIntList record of the values: int32 version 1, int32 count, each value (little-endian).
 bool WriteHistoryRecord(CMyFile& file, std::span<const int32_t> values);
 
-template <int COLUMNS, int STRIDE = COLUMNS, int SECOND_RING = COLUMNS>
-class CMonthTable
+template <int COLUMNS, int STRIDE = COLUMNS, int SECOND_RING = COLUMNS> class CMonthTable
 {
-    static_assert(COLUMNS > 0 && COLUMNS <= 32 && STRIDE >= COLUMNS && SECOND_RING > 0 && SECOND_RING <= COLUMNS);
+    static_assert(COLUMNS > 0 && COLUMNS <= 32 && STRIDE >= COLUMNS && SECOND_RING > 0 &&
+                  SECOND_RING <= COLUMNS);
 
 public:
     static constexpr int MONTHS = 12;
@@ -52,8 +52,7 @@ public:
     static constexpr int32_t EMPTY_VALUE = -1;
 
     CMonthTable() = default;
-    CMonthTable(const CMonthTable& other)
-        : m_nLongMask(other.m_nLongMask), m_long(other.m_long)
+    CMonthTable(const CMonthTable& other) : m_nLongMask(other.m_nLongMask), m_long(other.m_long)
     {
         std::copy(std::begin(other.m_anHead), std::end(other.m_anHead), m_anHead);
         std::copy(std::begin(other.m_anCount), std::end(other.m_anCount), m_anCount);
@@ -108,8 +107,7 @@ public:
     }
 
     // The month of a ring: appends values[k] to its k-th column and keeps each at most twelve.
-    template <int RING>
-    void PushMonth(const int32_t (&values)[EndColumn(RING) - FirstColumn(RING)])
+    template <int RING> void PushMonth(const int32_t (&values)[EndColumn(RING) - FirstColumn(RING)])
     {
         static_assert(RING >= 0 && RING < RINGS);
         constexpr int FIRST = FirstColumn(RING);
@@ -234,8 +232,7 @@ private:
 };
 
 // One column of a table, read (and, for a table that is not const, written) as a list.
-template <class TTable>
-class CHistoryView
+template <class TTable> class CHistoryView
 {
     static constexpr bool WRITABLE = !std::is_const_v<TTable>;
 
@@ -283,23 +280,10 @@ public:
     std::vector<int32_t> Values() const { return m_pTable->Values(m_nColumn); }
     bool Write(CMyFile& file) const { return m_pTable->Write(file, m_nColumn); }
 
-    void PushBack(int32_t value) const
-        requires WRITABLE
-    {
-        m_pTable->PushBack(m_nColumn, value);
-    }
-    void AddToLast(int32_t amount) const
-        requires WRITABLE
-    {
-        m_pTable->AddToLast(m_nColumn, amount);
-    }
-    void Clear() const
-        requires WRITABLE
-    {
-        m_pTable->Clear(m_nColumn);
-    }
-    void Assign(std::span<const int32_t> values) const
-        requires WRITABLE
+    void PushBack(int32_t value) const requires WRITABLE { m_pTable->PushBack(m_nColumn, value); }
+    void AddToLast(int32_t amount) const requires WRITABLE { m_pTable->AddToLast(m_nColumn, amount); }
+    void Clear() const requires WRITABLE { m_pTable->Clear(m_nColumn); }
+    void Assign(std::span<const int32_t> values) const requires WRITABLE
     {
         m_pTable->Assign(m_nColumn, values);
     }

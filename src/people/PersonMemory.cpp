@@ -82,8 +82,8 @@ int32_t IntegerAverageOfNewest(const THistory& history, int n)
 void CPersonMemory::Reset()
 {
     m_nComplaintFlags = 0;
-    for (CIntList* list : {&m_voicedComplaints, &m_reservedList1, &m_reservedList2, &m_payHistory, &m_reservedList3,
-                           &m_reservedList4, &m_reservedList5})
+    for (CIntList* list : {&m_voicedComplaints, &m_reservedList1, &m_reservedList2, &m_payHistory,
+                           &m_reservedList3, &m_reservedList4, &m_reservedList5})
         list->Clear();
     for (int c : {MONTH_JOB, MONTH_POPULARITY, MONTH_BASE_CITY, MONTH_POPULARITY_RATIO, MONTH_CITY_STRENGTH,
                   MONTH_FRIENDLY_STAFF})
@@ -378,13 +378,14 @@ bool CPersonMemory::Read(CMyFile& file)
     };
 
     bool ok = file.Read(read.m_nReserved1) && readHistory(read.GetJobHistory()) &&
-              readHistory(read.GetPopularityHistory()) && readList(read.m_friends) && readList(read.m_grudges) &&
-              readList(read.m_voicedComplaints) && readHistory(read.GetBaseCityHistory()) &&
-              readHistory(read.GetFriendlyStaffHistory()) && readList(read.m_reservedList1) &&
-              readHistory(read.GetCityStrengthHistory()) && readList(read.m_reservedList2) &&
-              readList(read.m_payHistory) && readList(read.m_reservedList3) &&
-              readHistory(read.GetPopularityRatioHistory()) && readList(read.m_reservedList4) &&
-              readList(read.m_reservedList5) && readList(read.m_reservedList6);
+              readHistory(read.GetPopularityHistory()) && readList(read.m_friends) &&
+              readList(read.m_grudges) && readList(read.m_voicedComplaints) &&
+              readHistory(read.GetBaseCityHistory()) && readHistory(read.GetFriendlyStaffHistory()) &&
+              readList(read.m_reservedList1) && readHistory(read.GetCityStrengthHistory()) &&
+              readList(read.m_reservedList2) && readList(read.m_payHistory) &&
+              readList(read.m_reservedList3) && readHistory(read.GetPopularityRatioHistory()) &&
+              readList(read.m_reservedList4) && readList(read.m_reservedList5) &&
+              readList(read.m_reservedList6);
     if (ok && version >= 2)
         ok = file.Read(read.m_nComplaintFlags);
     if (ok && version >= 3)

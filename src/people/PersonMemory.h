@@ -215,9 +215,15 @@ public:
     MonthView GetPopularityRatioHistory() { return {&m_months, MONTH_POPULARITY_RATIO}; }
     ConstMonthView GetComplaintHistory() const { return {&m_months, MONTH_COMPLAINTS}; }
     MonthView GetComplaintHistory() { return {&m_months, MONTH_COMPLAINTS}; }
-    ConstMonthView GetSatisfactionByCause(int nCause) const { return {&m_months, MONTH_SATISFACTION_CAUSE_0 + nCause}; }
+    ConstMonthView GetSatisfactionByCause(int nCause) const
+    {
+        return {&m_months, MONTH_SATISFACTION_CAUSE_0 + nCause};
+    }
     MonthView GetSatisfactionByCause(int nCause) { return {&m_months, MONTH_SATISFACTION_CAUSE_0 + nCause}; }
-    ConstMonthView GetPopularityByCause(int nCause) const { return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause}; }
+    ConstMonthView GetPopularityByCause(int nCause) const
+    {
+        return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause};
+    }
     MonthView GetPopularityByCause(int nCause) { return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause}; }
     ConstMonthView GetCityStrengthHistory() const { return {&m_months, MONTH_CITY_STRENGTH}; }
     MonthView GetCityStrengthHistory() { return {&m_months, MONTH_CITY_STRENGTH}; }

@@ -234,12 +234,18 @@ void ExpectSame(const CPersonMemory& m, const SLiteral& r, const std::string& wh
         EXPECT_EQ(m.GetAveragePopularityRatio(n), std::clamp(Average(r.h[H_RATIO], n), -100.0, 100.0));
         EXPECT_EQ(m.GetAverageCityStrength(n), IntAverage(r.h[H_STRENGTH], n));
         EXPECT_EQ(m.GetAverageFriendlyStaff(n), Average(r.h[H_STAFF], n));
+        // Causes out of range (-1 and one past the last) average to 0.
         for (int c = -1; c <= CPersonMemory::SATISFACTION_CAUSES; ++c)
-            EXPECT_EQ(m.GetAverageSatisfactionChange(c, n),
-                      c < 0 || c >= CPersonMemory::SATISFACTION_CAUSES ? 0.0 : Average(r.h[H_SATISFACTION_0 + c], n));
+        {
+            const bool bIn = c >= 0 && c < CPersonMemory::SATISFACTION_CAUSES;
+            const double expected = bIn ? Average(r.h[H_SATISFACTION_0 + c], n) : 0.0;
+            EXPECT_EQ(m.GetAverageSatisfactionChange(c, n), expected);
+        }
         for (int c = -1; c <= CPersonMemory::POPULARITY_CAUSES; ++c)
-            EXPECT_EQ(m.GetAveragePopularityChange(c, n),
-                      c < 0 || c >= CPersonMemory::POPULARITY_CAUSES ? 0.0 : Average(r.h[H_POPULARITY_0 + c], n));
+        {
+            const bool bIn = c >= 0 && c < CPersonMemory::POPULARITY_CAUSES;
+            EXPECT_EQ(m.GetAveragePopularityChange(c, n), bIn ? Average(r.h[H_POPULARITY_0 + c], n) : 0.0);
+        }
         for (int32_t current : {1, 8, 9, 16, 32, 77})
             EXPECT_EQ(m.GetBestRecentJob(n, current, Rank), BestJob(r.h[H_JOB], n, current).first);
     }
@@ -294,7 +300,8 @@ TEST(PersonHistory, RandomMonthsWritersAndRecordsMatchTheLiteralLists)
                 m.AddSatisfactionChange(c, amount);
                 if (c >= 0 && c < CPersonMemory::SATISFACTION_CAUSES)
                 {
-                    r.totals[c] = static_cast<int32_t>(static_cast<uint32_t>(r.totals[c]) + static_cast<uint32_t>(amount));
+                    const uint32_t total = static_cast<uint32_t>(r.totals[c]) + static_cast<uint32_t>(amount);
+                    r.totals[c] = static_cast<int32_t>(total);
                     SLiteral::AddToLast(r.h[H_SATISFACTION_0 + c], amount);
                 }
             }
