@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m.AddGrudge(77);
         if (!m.Read(file))
         {
-            if (m.m_grudges.GetCount() != 1 || m.m_grudges.GetFirst() != 77 || !m.m_jobHistory.IsEmpty())
+            if (m.m_grudges.GetCount() != 1 || m.m_grudges.GetFirst() != 77 || !m.GetJobHistory().IsEmpty())
                 std::abort();
             return 0;
         }

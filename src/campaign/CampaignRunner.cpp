@@ -188,18 +188,13 @@ void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
 
 bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
 {
-    const int n = CPersonMemory::HISTORY_MONTHS;
-    for (const CIntList* l : {&m.m_jobHistory, &m.m_popularityHistory, &m.m_complaintHistory, &m.m_baseCityHistory,
-                              &m.m_friendlyStaffHistory, &m.m_cityStrengthHistory, &m.m_popularityRatioHistory})
-        if (l->GetCount() > n)
-            return false;
-    for (const CIntList& l : m.m_satisfactionByCause)
-        if (l.GetCount() > n)
-            return false;
-    for (const CIntList& l : m.m_popularityByCause)
-        if (l.GetCount() > n)
-            return false;
-    return true;
+    // Every history the month fills (job, popularity, complaints, base city, the governor's two, the
+    // popularity ratio, the by-cause lists) lies in the memory's month table. Only a table holding a
+    // column beyond twelve can fail, and the tables count those: with none in the process, the memory
+    // is not read at all.
+    if (!CPersonMemory::AnyMonthHistoryBeyondTwelve())
+        return true;
+    return m.GetLongestMonthHistory() <= CPersonMemory::HISTORY_MONTHS;
 }
 
 bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)

@@ -36,57 +36,58 @@ int64_t SumOf(std::span<const int32_t> values)
     return sum;
 }
 
-double AverageOf(std::span<const int32_t> values)
-{
-    return values.empty() ? 0.0 : static_cast<double>(SumOf(values)) / static_cast<double>(values.size());
-}
-
 int32_t IntegerAverageOf(std::span<const int32_t> values)
 {
     return values.empty() ? 0 : static_cast<int32_t>(SumOf(values) / static_cast<int64_t>(values.size()));
 }
 
-void AddToLast(CIntList& list, int32_t amount)
+// The index of the first of a history's newest n values (the count when n <= 0: none of them).
+template <class THistory>
+int FirstOfNewest(const THistory& history, int n)
 {
-    if (list.IsEmpty())
-    {
-        list.PushBack(amount);
-        return;
-    }
-    auto last = std::prev(list.end());
-    *last = static_cast<int32_t>(static_cast<uint32_t>(*last) + static_cast<uint32_t>(amount));
+    const int count = history.GetCount();
+    if (n <= 0)
+        return count;
+    return n < count ? count - n : 0;
+}
+
+template <class THistory>
+int64_t SumFrom(const THistory& history, int first)
+{
+    int64_t sum = 0;
+    for (int i = first; i < history.GetCount(); ++i)
+        sum += history[i];
+    return sum;
+}
+
+// Averages over a history's newest n values; 0 when there are none.
+template <class THistory>
+double AverageOfNewest(const THistory& history, int n)
+{
+    const int first = FirstOfNewest(history, n);
+    const int taken = history.GetCount() - first;
+    return taken == 0 ? 0.0 : static_cast<double>(SumFrom(history, first)) / static_cast<double>(taken);
+}
+
+template <class THistory>
+int32_t IntegerAverageOfNewest(const THistory& history, int n)
+{
+    const int first = FirstOfNewest(history, n);
+    const int taken = history.GetCount() - first;
+    return taken == 0 ? 0 : static_cast<int32_t>(SumFrom(history, first) / static_cast<int64_t>(taken));
 }
 
 } // namespace
 
-void CPersonMemory::PushKept(CIntList& list, int32_t value)
-{
-    // A full history takes the new value in place: the values move one step toward the front and the
-    // oldest falls off, without growing the block.
-    if (list.GetCount() == HISTORY_MONTHS)
-    {
-        int32_t* const p = &*list.begin();
-        for (int i = 0; i + 1 < HISTORY_MONTHS; ++i)
-            p[i] = p[i + 1];
-        p[HISTORY_MONTHS - 1] = value;
-        return;
-    }
-    // A new history takes its whole block at once.
-    if (list.IsEmpty())
-        list.Reserve(HISTORY_MONTHS + 1);
-    list.PushBack(value);
-    while (list.GetCount() > HISTORY_MONTHS)
-        list.PopFront();
-}
-
 void CPersonMemory::Reset()
 {
     m_nComplaintFlags = 0;
-    for (CIntList* list : {&m_jobHistory, &m_popularityHistory, &m_voicedComplaints, &m_baseCityHistory,
-                           &m_friendlyStaffHistory, &m_reservedList1, &m_cityStrengthHistory, &m_reservedList2,
-                           &m_payHistory, &m_reservedList3, &m_popularityRatioHistory, &m_reservedList4,
-                           &m_reservedList5})
+    for (CIntList* list : {&m_voicedComplaints, &m_reservedList1, &m_reservedList2, &m_payHistory,
+                           &m_reservedList3, &m_reservedList4, &m_reservedList5})
         list->Clear();
+    for (int c : {MONTH_JOB, MONTH_POPULARITY, MONTH_BASE_CITY, MONTH_POPULARITY_RATIO, MONTH_CITY_STRENGTH,
+                  MONTH_FRIENDLY_STAFF})
+        m_months.Clear(c);
 }
 
 int32_t CPersonMemory::ComputePopularityRatio(int32_t nPopularity, int32_t nAchievement)
@@ -104,20 +105,16 @@ void CPersonMemory::RecordMonth(const SPersonMemoryMonth& month)
 {
     if (!month.bHasNation)
         return;
-    PushKept(m_jobHistory, month.nJob);
-    PushKept(m_popularityHistory, month.nPopularity);
-    PushKept(m_baseCityHistory, month.nBaseCityId);
-    PushKept(m_popularityRatioHistory, ComputePopularityRatio(month.nPopularity, month.nAchievement));
+    // Every by-cause list opens the month with a 0 entry.
+    int32_t row[MONTH_COLUMNS] = {};
+    row[MONTH_JOB] = month.nJob;
+    row[MONTH_POPULARITY] = month.nPopularity;
+    row[MONTH_BASE_CITY] = month.nBaseCityId;
+    row[MONTH_POPULARITY_RATIO] = ComputePopularityRatio(month.nPopularity, month.nAchievement);
+    row[MONTH_COMPLAINTS] = m_nComplaintFlags;
+    m_months.PushMonth<0>(row);
     if (month.bGovernorOfBaseCity)
-    {
-        PushKept(m_cityStrengthHistory, month.nCityStrength);
-        PushKept(m_friendlyStaffHistory, month.nFriendlyStaff);
-    }
-    for (CIntList& list : m_satisfactionByCause)
-        PushKept(list, 0);
-    for (CIntList& list : m_popularityByCause)
-        PushKept(list, 0);
-    PushKept(m_complaintHistory, m_nComplaintFlags);
+        m_months.PushMonth<1>({month.nCityStrength, month.nFriendlyStaff});
 }
 
 namespace
@@ -214,19 +211,19 @@ void CPersonMemory::AddSatisfactionChange(int nCause, int32_t nAmount)
         return;
     m_anSatisfactionTotals[nCause] =
         static_cast<int32_t>(static_cast<uint32_t>(m_anSatisfactionTotals[nCause]) + static_cast<uint32_t>(nAmount));
-    AddToLast(m_satisfactionByCause[nCause], nAmount);
+    m_months.AddToLast(MONTH_SATISFACTION_CAUSE_0 + nCause, nAmount);
 }
 
 void CPersonMemory::AddPopularityChange(int nCause, int32_t nAmount)
 {
     if (nCause < 0 || nCause >= POPULARITY_CAUSES)
         return;
-    AddToLast(m_popularityByCause[nCause], nAmount);
+    m_months.AddToLast(MONTH_POPULARITY_CAUSE_0 + nCause, nAmount);
 }
 
 double CPersonMemory::GetAveragePopularityRatio(int n) const
 {
-    return std::clamp(AverageOf(Newest(m_popularityRatioHistory, n)), -100.0, 100.0);
+    return std::clamp(AverageOfNewest(GetPopularityRatioHistory(), n), -100.0, 100.0);
 }
 
 int32_t CPersonMemory::GetAveragePay(int n) const
@@ -236,26 +233,26 @@ int32_t CPersonMemory::GetAveragePay(int n) const
 
 int32_t CPersonMemory::GetAverageCityStrength(int n) const
 {
-    return IntegerAverageOf(Newest(m_cityStrengthHistory, n));
+    return IntegerAverageOfNewest(GetCityStrengthHistory(), n);
 }
 
 double CPersonMemory::GetAverageFriendlyStaff(int n) const
 {
-    return AverageOf(Newest(m_friendlyStaffHistory, n));
+    return AverageOfNewest(GetFriendlyStaffHistory(), n);
 }
 
 double CPersonMemory::GetAveragePopularityChange(int nCause, int n) const
 {
     if (nCause < 0 || nCause >= POPULARITY_CAUSES)
         return 0.0;
-    return AverageOf(Newest(m_popularityByCause[nCause], n));
+    return AverageOfNewest(GetPopularityByCause(nCause), n);
 }
 
 double CPersonMemory::GetAverageSatisfactionChange(int nCause, int n) const
 {
     if (nCause < 0 || nCause >= SATISFACTION_CAUSES)
         return 0.0;
-    return AverageOf(Newest(m_satisfactionByCause[nCause], n));
+    return AverageOfNewest(GetSatisfactionByCause(nCause), n);
 }
 
 int32_t CPersonMemory::GetBestRecentJob(int n, int32_t nCurrentJob, const JobRankFn& rank) const
@@ -265,16 +262,18 @@ int32_t CPersonMemory::GetBestRecentJob(int n, int32_t nCurrentJob, const JobRan
     bool found = false;
     int bestRank = 0;
     // Newest first, so that a tie keeps the newer entry.
-    const std::span<const int32_t> jobs = Newest(m_jobHistory, n);
-    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+    const ConstMonthView jobs = GetJobHistory();
+    const int first = FirstOfNewest(jobs, n);
+    for (int i = jobs.GetCount() - 1; i >= first; --i)
     {
-        const int r = rank(*it);
+        const int32_t job = jobs[i];
+        const int r = rank(job);
         if (r == currentRank)
             continue;
         if (!found || r > bestRank)
         {
             found = true;
-            best = *it;
+            best = job;
             bestRank = r;
         }
     }
@@ -284,15 +283,15 @@ int32_t CPersonMemory::GetBestRecentJob(int n, int32_t nCurrentJob, const JobRan
 int32_t CPersonMemory::GetMonthsSinceBetterJob(int32_t nCurrentJob, const JobRankFn& rank) const
 {
     const int currentRank = rank(nCurrentJob);
-    const std::span<const int32_t> jobs = Newest(m_jobHistory, m_jobHistory.GetCount());
+    const ConstMonthView jobs = GetJobHistory();
     int32_t months = 0;
     bool found = false;
     int bestRank = 0;
     int32_t position = 0;
-    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it)
+    for (int i = jobs.GetCount() - 1; i >= 0; --i)
     {
         ++position;
-        const int r = rank(*it);
+        const int r = rank(jobs[i]);
         if (r == currentRank)
             continue;
         if (!found || r > bestRank)
@@ -324,21 +323,29 @@ bool CPersonMemory::Write(CMyFile& file) const
 {
     bool ok = file.Write(CURRENT_VERSION);
     ok = file.Write(m_nReserved1) && ok;
-    for (const CIntList* list : {&m_jobHistory, &m_popularityHistory, &m_friends, &m_grudges, &m_voicedComplaints,
-                                 &m_baseCityHistory, &m_friendlyStaffHistory, &m_reservedList1,
-                                 &m_cityStrengthHistory, &m_reservedList2, &m_payHistory, &m_reservedList3,
-                                 &m_popularityRatioHistory, &m_reservedList4, &m_reservedList5, &m_reservedList6})
+    ok = GetJobHistory().Write(file) && ok;
+    ok = GetPopularityHistory().Write(file) && ok;
+    for (const CIntList* list : {&m_friends, &m_grudges, &m_voicedComplaints})
+        ok = list->Write(file) && ok;
+    ok = GetBaseCityHistory().Write(file) && ok;
+    ok = GetFriendlyStaffHistory().Write(file) && ok;
+    ok = m_reservedList1.Write(file) && ok;
+    ok = GetCityStrengthHistory().Write(file) && ok;
+    for (const CIntList* list : {&m_reservedList2, &m_payHistory, &m_reservedList3})
+        ok = list->Write(file) && ok;
+    ok = GetPopularityRatioHistory().Write(file) && ok;
+    for (const CIntList* list : {&m_reservedList4, &m_reservedList5, &m_reservedList6})
         ok = list->Write(file) && ok;
     ok = file.Write(m_nComplaintFlags) && ok;
     ok = file.Write(m_nReserved2) && ok;
-    ok = m_complaintHistory.Write(file) && ok;
+    ok = GetComplaintHistory().Write(file) && ok;
     for (int c = 0; c < SATISFACTION_CAUSES; ++c)
     {
-        ok = m_satisfactionByCause[c].Write(file) && ok;
+        ok = GetSatisfactionByCause(c).Write(file) && ok;
         ok = file.Write(m_anSatisfactionTotals[c]) && ok;
     }
-    for (const CIntList& list : m_popularityByCause)
-        ok = list.Write(file) && ok;
+    for (int c = 0; c < POPULARITY_CAUSES; ++c)
+        ok = GetPopularityByCause(c).Write(file) && ok;
     return ok;
 }
 
@@ -361,22 +368,32 @@ bool CPersonMemory::Read(CMyFile& file)
         list.Clear();
         return list.Read(file);
     };
+    // A history of the tables takes the record's list in place of its values.
+    auto readHistory = [&file](auto history) {
+        CIntList list;
+        if (!list.Read(file))
+            return false;
+        history.Assign(std::span<const int32_t>(list.GetData(), static_cast<size_t>(list.GetCount())));
+        return true;
+    };
 
-    bool ok = file.Read(read.m_nReserved1);
-    for (CIntList* list : {&read.m_jobHistory, &read.m_popularityHistory, &read.m_friends, &read.m_grudges,
-                           &read.m_voicedComplaints, &read.m_baseCityHistory, &read.m_friendlyStaffHistory,
-                           &read.m_reservedList1, &read.m_cityStrengthHistory, &read.m_reservedList2,
-                           &read.m_payHistory, &read.m_reservedList3, &read.m_popularityRatioHistory,
-                           &read.m_reservedList4, &read.m_reservedList5, &read.m_reservedList6})
-        ok = ok && readList(*list);
+    bool ok = file.Read(read.m_nReserved1) && readHistory(read.GetJobHistory()) &&
+              readHistory(read.GetPopularityHistory()) && readList(read.m_friends) &&
+              readList(read.m_grudges) && readList(read.m_voicedComplaints) &&
+              readHistory(read.GetBaseCityHistory()) && readHistory(read.GetFriendlyStaffHistory()) &&
+              readList(read.m_reservedList1) && readHistory(read.GetCityStrengthHistory()) &&
+              readList(read.m_reservedList2) && readList(read.m_payHistory) &&
+              readList(read.m_reservedList3) && readHistory(read.GetPopularityRatioHistory()) &&
+              readList(read.m_reservedList4) && readList(read.m_reservedList5) &&
+              readList(read.m_reservedList6);
     if (ok && version >= 2)
         ok = file.Read(read.m_nComplaintFlags);
     if (ok && version >= 3)
-        ok = file.Read(read.m_nReserved2) && readList(read.m_complaintHistory);
+        ok = file.Read(read.m_nReserved2) && readHistory(read.GetComplaintHistory());
     if (ok && version >= 4)
     {
         for (int c = 0; ok && c < SATISFACTION_CAUSES; ++c)
-            ok = readList(read.m_satisfactionByCause[c]) && file.Read(read.m_anSatisfactionTotals[c]);
+            ok = readHistory(read.GetSatisfactionByCause(c)) && file.Read(read.m_anSatisfactionTotals[c]);
         if (ok && version <= 6)
         {
             // Versions 4 to 6 carry one more list and value here, no longer used.
@@ -386,7 +403,7 @@ bool CPersonMemory::Read(CMyFile& file)
         }
         if (ok && version >= 5)
             for (int c = 0; ok && c < POPULARITY_CAUSES; ++c)
-                ok = readList(read.m_popularityByCause[c]);
+                ok = readHistory(read.GetPopularityByCause(c));
     }
     if (!ok)
     {

@@ -2,8 +2,11 @@
 // twelve-month histories of his job, popularity, base city, pay, the changes of his satisfaction and
 // popularity by cause and, for a governor, the size and loyalty of his city's staff.
 //
-// Every history is a CIntList that receives its newest value at the end; a history kept at 12 drops
-// its oldest values from the front after an append until 12 remain.
+// Every history is a list of ints that receives its newest value at the end; a history kept at 12
+// drops its oldest values from the front after an append until 12 remain. The histories the month
+// fills together (job, popularity, base city, popularity ratio, complaints and the by-cause lists; the
+// governor's two) lie month by month in a CMonthTable (people/PersonHistory.h), so that the month's
+// push writes one row instead of twenty lists; they are read through list views (GetJobHistory ...).
 //
 // Record (version 7), little-endian:
 //   int32 version 7, int32 reserved value 1,
@@ -20,7 +23,9 @@
 
 #include "base/IntList.h"
 #include "base/ObjectArena.h"
+#include "people/PersonHistory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -82,11 +87,38 @@ struct SFriendlinessCheck
 class CPersonMemory
 {
 public:
-    static constexpr int HISTORY_MONTHS = 12;
-    static constexpr int MAX_GRUDGES = 5;
     static constexpr int SATISFACTION_CAUSES = 9;
     static constexpr int POPULARITY_CAUSES = 8;
+    // The month's histories (see the views below).
+    enum EMonthColumn : int
+    {
+        MONTH_JOB = 0,
+        MONTH_POPULARITY = 1,
+        MONTH_BASE_CITY = 2,
+        MONTH_POPULARITY_RATIO = 3,
+        MONTH_COMPLAINTS = 4,
+        MONTH_SATISFACTION_CAUSE_0 = 5,
+        MONTH_POPULARITY_CAUSE_0 = MONTH_SATISFACTION_CAUSE_0 + SATISFACTION_CAUSES,
+        MONTH_COLUMNS = MONTH_POPULARITY_CAUSE_0 + POPULARITY_CAUSES,
+        // The governor's two histories: a month of their own (only when he governs his base city).
+        MONTH_CITY_STRENGTH = MONTH_COLUMNS,
+        MONTH_FRIENDLY_STAFF = MONTH_COLUMNS + 1,
+        ALL_COLUMNS = MONTH_COLUMNS + 2,
+    };
+    // Rows of 24 ints (96 bytes): the table's head takes 32 bytes, so with the table at the start of the
+    // memory (an arena slot begins on a cache line) every row spans two cache lines, and the heads and
+    // counts lie in the first.
+    using CMonthHistories = CMonthTable<ALL_COLUMNS, ALL_COLUMNS, MONTH_COLUMNS>;
+
+private:
+    // First in the object.
+    CMonthHistories m_months;
+
+public:
+    static constexpr int HISTORY_MONTHS = 12;
+    static constexpr int MAX_GRUDGES = 5;
     static constexpr int32_t CURRENT_VERSION = 7;
+    static_assert(HISTORY_MONTHS == CMonthTable<1>::MONTHS);
 
     using JobRankFn = std::function<int(int32_t job)>;
 
@@ -168,24 +200,52 @@ public:
     bool Read(CMyFile& file);
 
     // ---- the remembered values (public: the person rules read and fill them) ------------------------
+    // The month's histories, each read as a list oldest first (a view of its column; the non-const
+    // views write). The by-cause accessors take a cause in range.
+    using MonthView = CHistoryView<CMonthHistories>;
+    using ConstMonthView = CHistoryView<const CMonthHistories>;
+
+    ConstMonthView GetJobHistory() const { return {&m_months, MONTH_JOB}; }
+    MonthView GetJobHistory() { return {&m_months, MONTH_JOB}; }
+    ConstMonthView GetPopularityHistory() const { return {&m_months, MONTH_POPULARITY}; }
+    MonthView GetPopularityHistory() { return {&m_months, MONTH_POPULARITY}; }
+    ConstMonthView GetBaseCityHistory() const { return {&m_months, MONTH_BASE_CITY}; }
+    MonthView GetBaseCityHistory() { return {&m_months, MONTH_BASE_CITY}; }
+    ConstMonthView GetPopularityRatioHistory() const { return {&m_months, MONTH_POPULARITY_RATIO}; }
+    MonthView GetPopularityRatioHistory() { return {&m_months, MONTH_POPULARITY_RATIO}; }
+    ConstMonthView GetComplaintHistory() const { return {&m_months, MONTH_COMPLAINTS}; }
+    MonthView GetComplaintHistory() { return {&m_months, MONTH_COMPLAINTS}; }
+    ConstMonthView GetSatisfactionByCause(int nCause) const
+    {
+        return {&m_months, MONTH_SATISFACTION_CAUSE_0 + nCause};
+    }
+    MonthView GetSatisfactionByCause(int nCause) { return {&m_months, MONTH_SATISFACTION_CAUSE_0 + nCause}; }
+    ConstMonthView GetPopularityByCause(int nCause) const
+    {
+        return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause};
+    }
+    MonthView GetPopularityByCause(int nCause) { return {&m_months, MONTH_POPULARITY_CAUSE_0 + nCause}; }
+    ConstMonthView GetCityStrengthHistory() const { return {&m_months, MONTH_CITY_STRENGTH}; }
+    MonthView GetCityStrengthHistory() { return {&m_months, MONTH_CITY_STRENGTH}; }
+    ConstMonthView GetFriendlyStaffHistory() const { return {&m_months, MONTH_FRIENDLY_STAFF}; }
+    MonthView GetFriendlyStaffHistory() { return {&m_months, MONTH_FRIENDLY_STAFF}; }
+    // The longest of the month's histories: at most 12 unless a record read from a file held a longer
+    // list that no month has shortened yet. Reads the table's first cache line only while none is longer.
+    int GetLongestMonthHistory() const { return m_months.GetLongest(); }
+    // Whether any memory of the process holds a month's history longer than twelve (a record's; kept
+    // by the tables, see CMonthTable::GetTablesWithLongColumns). While none does, every memory's
+    // histories are within twelve months.
+    static bool AnyMonthHistoryBeyondTwelve() { return CMonthHistories::GetTablesWithLongColumns() != 0; }
+
     int32_t m_nReserved1 = 0;
-    CIntList m_jobHistory;
-    CIntList m_popularityHistory;
     CIntList m_friends;
     CIntList m_grudges;
     CIntList m_voicedComplaints;
-    CIntList m_complaintHistory;
-    CIntList m_baseCityHistory;
-    CIntList m_friendlyStaffHistory;
     CIntList m_reservedList1;
-    CIntList m_cityStrengthHistory;
     CIntList m_reservedList2;
     CIntList m_payHistory;
     CIntList m_reservedList3;
-    CIntList m_popularityRatioHistory;
-    CIntList m_satisfactionByCause[SATISFACTION_CAUSES];
     int32_t m_anSatisfactionTotals[SATISFACTION_CAUSES] = {};
-    CIntList m_popularityByCause[POPULARITY_CAUSES];
     CIntList m_reservedList4;
     CIntList m_reservedList5;
     CIntList m_reservedList6;
@@ -193,8 +253,5 @@ public:
     int32_t m_nReserved2 = 0;
 
 private:
-    // Appends a value and drops the oldest values until at most 12 remain.
-    static void PushKept(CIntList& list, int32_t value);
-
     CPerson* m_pOwner = nullptr;
 };

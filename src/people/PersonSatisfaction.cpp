@@ -170,14 +170,14 @@ int32_t CPerson::ReviewMonth()
     CPersonMemory& mem = *m_pMemory;
     int32_t F = mem.m_nComplaintFlags & PERSON_COMPLAINT_KEPT_BITS;
     const int32_t nYearsServed = GetCurrentYear() - m_JoinDate.GetYear() + 1;
-    if (mem.m_baseCityHistory.IsEmpty() || GetAge() <= 15 || nYearsServed <= 1)
+    if (mem.GetBaseCityHistory().IsEmpty() || GetAge() <= 15 || nYearsServed <= 1)
         return 0;
 
     // 2. Popularity too low for the achievement.
     if (nYearsServed > 3 && mem.GetAveragePopularityRatio(1 + m_nSusceptibility / 25) < m_nAmbition)
     {
         F |= PERSON_COMPLAINT_NOT_ENOUGH_REWARD;
-        const int32_t x = mem.m_popularityRatioHistory.GetLast();
+        const int32_t x = mem.GetPopularityRatioHistory().GetLast();
         AdjustSatisfaction(x == 0 ? -100 : RoundHalfUp(-1.0 / x), 2);
     }
 

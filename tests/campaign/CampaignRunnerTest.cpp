@@ -369,7 +369,7 @@ TEST_F(SampleCampaigns, PersonsMonthForThreeYears)
         EXPECT_LE(p->m_nLoyalty, 100);
         EXPECT_LE(p->m_nSatisfaction, 100);
         EXPECT_LE(p->m_nPopularity, MAX_POPULARITY);
-        if (p->GetMemory().m_jobHistory.GetCount() == CPersonMemory::HISTORY_MONTHS)
+        if (p->GetMemory().GetJobHistory().GetCount() == CPersonMemory::HISTORY_MONTHS)
             ++nRemembered;
     }
     EXPECT_GT(nRemembered, 0);

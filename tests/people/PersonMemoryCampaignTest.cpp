@@ -77,16 +77,16 @@ TEST(PersonMemoryInCampaign, GovernorRecordsStrengthAndFriendlyStaff)
 
     CPersonMemory& m = w.pGovernor->GetMemory();
     m.RecordMonth(&w.campaign, *w.pGovernor);
-    EXPECT_EQ(leaf::Values(m.m_jobHistory), V{32});
-    EXPECT_EQ(leaf::Values(m.m_popularityRatioHistory), V{100}); // achievement -1: no division by zero
-    EXPECT_EQ(leaf::Values(m.m_baseCityHistory), V{4});
-    EXPECT_EQ(leaf::Values(m.m_cityStrengthHistory), V{150});
-    EXPECT_EQ(leaf::Values(m.m_friendlyStaffHistory), V{2}); // the honest officer and the son
+    EXPECT_EQ(leaf::Values(m.GetJobHistory()), V{32});
+    EXPECT_EQ(leaf::Values(m.GetPopularityRatioHistory()), V{100}); // achievement -1: no division by zero
+    EXPECT_EQ(leaf::Values(m.GetBaseCityHistory()), V{4});
+    EXPECT_EQ(leaf::Values(m.GetCityStrengthHistory()), V{150});
+    EXPECT_EQ(leaf::Values(m.GetFriendlyStaffHistory()), V{2}); // the honest officer and the son
 
     // A resident who does not govern records no staff figures.
     honest->GetMemory().RecordMonth(&w.campaign, *honest);
-    EXPECT_EQ(honest->GetMemory().m_jobHistory.GetCount(), 1);
-    EXPECT_TRUE(honest->GetMemory().m_cityStrengthHistory.IsEmpty());
+    EXPECT_EQ(honest->GetMemory().GetJobHistory().GetCount(), 1);
+    EXPECT_TRUE(honest->GetMemory().GetCityStrengthHistory().IsEmpty());
 }
 
 TEST(PersonMemoryInCampaign, APersonWithoutNationRecordsNothing)
@@ -95,13 +95,13 @@ TEST(PersonMemoryInCampaign, APersonWithoutNationRecordsNothing)
     CPerson* drifter = w.NewResident(1, 50);
     drifter->SetBaseCityLink(nullptr);
     drifter->GetMemory().RecordMonth(&w.campaign, *drifter);
-    EXPECT_TRUE(drifter->GetMemory().m_jobHistory.IsEmpty());
+    EXPECT_TRUE(drifter->GetMemory().GetJobHistory().IsEmpty());
     CPerson* other = w.NewResident(1, 50);
     other->SetNationId(99); // no such nation
     other->GetMemory().RecordMonth(&w.campaign, *other);
-    EXPECT_TRUE(other->GetMemory().m_jobHistory.IsEmpty());
+    EXPECT_TRUE(other->GetMemory().GetJobHistory().IsEmpty());
     w.pGovernor->GetMemory().RecordMonth(nullptr, *w.pGovernor);
-    EXPECT_TRUE(w.pGovernor->GetMemory().m_jobHistory.IsEmpty());
+    EXPECT_TRUE(w.pGovernor->GetMemory().GetJobHistory().IsEmpty());
 }
 
 TEST(PersonMemoryInCampaign, AnAmbitiousPersonLikesAbleOnes)

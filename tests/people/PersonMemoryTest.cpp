@@ -103,19 +103,21 @@ TEST(PersonMemory, HistoriesKeepTwelveMonths)
         f.nFriendlyStaff = month;
         m.RecordMonth(f);
     }
-    for (const CIntList* list : {&m.m_jobHistory, &m.m_popularityHistory, &m.m_baseCityHistory,
-                                 &m.m_popularityRatioHistory, &m.m_cityStrengthHistory, &m.m_friendlyStaffHistory,
-                                 &m.m_complaintHistory, &m.m_satisfactionByCause[8], &m.m_popularityByCause[7]})
-        EXPECT_EQ(list->GetCount(), 12);
-    EXPECT_EQ(m.m_popularityHistory.GetFirst(), 2); // month 1 is gone
-    EXPECT_EQ(m.m_baseCityHistory.GetLast(), 130);
+    for (int count : {m.GetJobHistory().GetCount(), m.GetPopularityHistory().GetCount(),
+                      m.GetBaseCityHistory().GetCount(), m.GetPopularityRatioHistory().GetCount(),
+                      m.GetCityStrengthHistory().GetCount(), m.GetFriendlyStaffHistory().GetCount(),
+                      m.GetComplaintHistory().GetCount(), m.GetSatisfactionByCause(8).GetCount(),
+                      m.GetPopularityByCause(7).GetCount()})
+        EXPECT_EQ(count, 12);
+    EXPECT_EQ(m.GetPopularityHistory().GetFirst(), 2); // month 1 is gone
+    EXPECT_EQ(m.GetBaseCityHistory().GetLast(), 130);
 
     // A history longer than twelve (as a record may hold) comes back to the newest twelve.
     CPersonMemory longer;
     for (int32_t v = 1; v <= 15; ++v)
-        longer.m_jobHistory.PushBack(v);
+        longer.GetJobHistory().PushBack(v);
     longer.RecordMonth(Month(99, 1, 0, 1));
-    EXPECT_EQ(Values(longer.m_jobHistory), (V{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 99}));
+    EXPECT_EQ(Values(longer.GetJobHistory()), (V{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 99}));
 }
 
 TEST(PersonMemory, APersonWithoutNationRecordsNothingAndANonGovernorNoStaff)
@@ -124,12 +126,12 @@ TEST(PersonMemory, APersonWithoutNationRecordsNothingAndANonGovernorNoStaff)
     SPersonMemoryMonth f = Month(1, 300, 0, 5);
     f.bHasNation = false;
     m.RecordMonth(f);
-    EXPECT_TRUE(m.m_jobHistory.IsEmpty());
+    EXPECT_TRUE(m.GetJobHistory().IsEmpty());
     m.RecordMonth(Month(1, 300, 0, 5));
-    EXPECT_EQ(m.m_jobHistory.GetCount(), 1);
-    EXPECT_TRUE(m.m_cityStrengthHistory.IsEmpty());
-    EXPECT_TRUE(m.m_friendlyStaffHistory.IsEmpty());
-    EXPECT_EQ(Values(m.m_satisfactionByCause[0]), V{0});
+    EXPECT_EQ(m.GetJobHistory().GetCount(), 1);
+    EXPECT_TRUE(m.GetCityStrengthHistory().IsEmpty());
+    EXPECT_TRUE(m.GetFriendlyStaffHistory().IsEmpty());
+    EXPECT_EQ(Values(m.GetSatisfactionByCause(0)), V{0});
 }
 
 TEST(PersonMemory, PopularityRatioCases)
@@ -162,13 +164,13 @@ TEST(PersonMemory, AveragesOverTheNewestEntries)
     EXPECT_EQ(m.GetAveragePay(10), 25);
     EXPECT_EQ(m.GetAveragePay(0), 0);
     EXPECT_EQ(m.GetAverageCityStrength(3), 0); // empty
-    m.m_popularityRatioHistory.PushBack(100);
-    m.m_popularityRatioHistory.PushBack(50);
+    m.GetPopularityRatioHistory().PushBack(100);
+    m.GetPopularityRatioHistory().PushBack(50);
     EXPECT_DOUBLE_EQ(m.GetAveragePopularityRatio(2), 75.0);
     m.AddSatisfactionChange(3, -4);
     m.AddSatisfactionChange(3, -2);
     m.AddSatisfactionChange(9, 100); // out of range: nothing
-    EXPECT_EQ(Values(m.m_satisfactionByCause[3]), V{-6});
+    EXPECT_EQ(Values(m.GetSatisfactionByCause(3)), V{-6});
     EXPECT_EQ(m.m_anSatisfactionTotals[3], -6);
     EXPECT_DOUBLE_EQ(m.GetAverageSatisfactionChange(3, 12), -6.0);
     m.AddPopularityChange(1, 7);
@@ -289,7 +291,7 @@ TEST(PersonMemory, SeededMonthsMatchTheLiteralHistories)
     // The record holds the literal lists: version 1, the count, the values in order.
     CMyFile out;
     ASSERT_TRUE(out.OpenMemoryWrite());
-    ASSERT_TRUE(m.m_jobHistory.Write(out));
+    ASSERT_TRUE(m.GetJobHistory().Write(out));
     rt::ByteBuilder b;
     b.I32(1).I32(static_cast<int32_t>(job.size()));
     for (int32_t v : job)
@@ -363,12 +365,12 @@ TEST(PersonMemory, ResetKeepsFriendsGrudgesCausesAndReservedSix)
     m.AddSatisfactionChange(0, 5);
     m.Reset();
     EXPECT_EQ(m.m_nComplaintFlags, 0);
-    EXPECT_TRUE(m.m_jobHistory.IsEmpty());
+    EXPECT_TRUE(m.GetJobHistory().IsEmpty());
     EXPECT_TRUE(m.m_reservedList5.IsEmpty());
     EXPECT_EQ(m.m_grudges.GetCount(), 1);
     EXPECT_EQ(m.m_friends.GetCount(), 1);
     EXPECT_EQ(m.m_reservedList6.GetCount(), 1);
-    EXPECT_EQ(m.m_complaintHistory.GetCount(), 1);
+    EXPECT_EQ(m.GetComplaintHistory().GetCount(), 1);
     EXPECT_EQ(m.m_anSatisfactionTotals[0], 5);
 }
 
@@ -397,8 +399,8 @@ TEST(PersonMemory, ReadsEveryOlderVersion)
 {
     auto common = [](const CPersonMemory& m) {
         EXPECT_EQ(m.m_nReserved1, 7001);
-        EXPECT_EQ(Values(m.m_jobHistory), V{100});
-        EXPECT_EQ(Values(m.m_popularityRatioHistory), V{112});
+        EXPECT_EQ(Values(m.GetJobHistory()), V{100});
+        EXPECT_EQ(Values(m.GetPopularityRatioHistory()), V{112});
         EXPECT_EQ(Values(m.m_reservedList6), V{115});
     };
     std::vector<rt::VersionCase<CPersonMemory>> cases;
@@ -407,10 +409,10 @@ TEST(PersonMemory, ReadsEveryOlderVersion)
                              common(m);
                              EXPECT_EQ(m.m_nComplaintFlags, version >= 2 ? 0x55 : 0);
                              EXPECT_EQ(m.m_nReserved2, version >= 3 ? 7002 : 0);
-                             EXPECT_EQ(m.m_complaintHistory.GetCount(), version >= 3 ? 1 : 0);
-                             EXPECT_EQ(Values(m.m_satisfactionByCause[8]), version >= 4 ? V{308} : V{});
+                             EXPECT_EQ(m.GetComplaintHistory().GetCount(), version >= 3 ? 1 : 0);
+                             EXPECT_EQ(Values(m.GetSatisfactionByCause(8)), version >= 4 ? V{308} : V{});
                              EXPECT_EQ(m.m_anSatisfactionTotals[8], version >= 4 ? 408 : 0);
-                             EXPECT_EQ(Values(m.m_popularityByCause[7]), version >= 5 ? V{507} : V{});
+                             EXPECT_EQ(Values(m.GetPopularityByCause(7)), version >= 5 ? V{507} : V{});
                          }});
     rt::ExpectVersionCases(cases);
 }
@@ -435,15 +437,15 @@ TEST(PersonMemory, ADamagedNestedListFailsTheRead)
     bytes[8] = 2; // the job history's own version
     CPersonMemory m;
     EXPECT_FALSE(rt::ReadFromBytes(m, bytes));
-    EXPECT_TRUE(m.m_jobHistory.IsEmpty());
+    EXPECT_TRUE(m.GetJobHistory().IsEmpty());
 }
 
 TEST(PersonMemory, ReadReplacesListsAndKeepsTheOwner)
 {
     CPersonMemory m;
     m.SetOwner(reinterpret_cast<CPerson*>(&m)); // any address: the owner is not saved
-    m.m_jobHistory.PushBack(999);
+    m.GetJobHistory().PushBack(999);
     ASSERT_TRUE(rt::ReadFromBytes(m, MemoryBytes(7)));
-    EXPECT_EQ(Values(m.m_jobHistory), V{100});
+    EXPECT_EQ(Values(m.GetJobHistory()), V{100});
     EXPECT_EQ(m.GetOwner(), reinterpret_cast<CPerson*>(&m));
 }

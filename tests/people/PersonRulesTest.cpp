@@ -62,7 +62,7 @@ TEST(PersonSatisfaction, ChildIsNeverChangedNorRemembered)
     child->AdjustSatisfaction(-30, 3);
     EXPECT_EQ(child->m_nSatisfaction, 50);
     EXPECT_EQ(child->GetMemory().m_anSatisfactionTotals[3], 0);
-    EXPECT_TRUE(child->GetMemory().m_satisfactionByCause[3].IsEmpty());
+    EXPECT_TRUE(child->GetMemory().GetSatisfactionByCause(3).IsEmpty());
 }
 
 struct LoyaltyCase
@@ -111,7 +111,7 @@ TEST(PersonSatisfaction, PrimeMinistersGainRaisesTheRulersPopularity)
     k.ruler->m_nSusceptibility = 50; // scaling 1.0
     pm->AdjustSatisfaction(30, 2);
     // (600 / 250) x (30 / (5 + 5)) = 6, recorded unscaled under cause 4 and added scaled by 1.0.
-    EXPECT_EQ(k.ruler->GetMemory().m_popularityByCause[4].GetLast(), 6);
+    EXPECT_EQ(k.ruler->GetMemory().GetPopularityByCause(4).GetLast(), 6);
     EXPECT_EQ(k.ruler->m_nPopularity, 106);
     EXPECT_EQ(pm->m_nSatisfaction, 100);
     EXPECT_EQ(pm->GetMemory().m_anSatisfactionTotals[2], 30);
@@ -162,7 +162,7 @@ TEST_P(PersonSetNation, SetsLoyaltyAndSatisfaction)
     p->m_nPopularity = 403;
     p->m_nAchievement = 81;
     p->GetReward().m_nMilitaryRank = 3;
-    p->GetMemory().m_jobHistory.PushBack(1);
+    p->GetMemory().GetJobHistory().PushBack(1);
     p->m_JoinDate = CDate(-300, 0);
     p->SetNation(2);
     EXPECT_EQ(p->GetNationId(), 2);
@@ -171,7 +171,7 @@ TEST_P(PersonSetNation, SetsLoyaltyAndSatisfaction)
     EXPECT_EQ(p->m_nPopularity, 100);
     EXPECT_EQ(p->m_nAchievement, 20);
     EXPECT_EQ(p->GetReward().m_nMilitaryRank, 0);
-    EXPECT_TRUE(p->GetMemory().m_jobHistory.IsEmpty());
+    EXPECT_TRUE(p->GetMemory().GetJobHistory().IsEmpty());
     EXPECT_EQ(p->m_JoinDate.GetYear(), w.Year());
     (void)home;
 }
@@ -219,7 +219,7 @@ TEST_P(PersonPopularity, ScalesGainsOnly)
     p.m_nSusceptibility = c.nSusceptibility;
     p.AdjustPopularity(c.nAmount, 3);
     EXPECT_EQ(p.m_nPopularity, c.nExpected);
-    EXPECT_EQ(p.GetMemory().m_popularityByCause[3].GetLast(), c.nAmount); // unscaled
+    EXPECT_EQ(p.GetMemory().GetPopularityByCause(3).GetLast(), c.nAmount); // unscaled
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,7 +240,7 @@ TEST(PersonPopularity, MilitaryRankFrom4By3Is5AndAdds500)
     p.AdjustMilitaryRank(3);
     EXPECT_EQ(p.GetReward().m_nMilitaryRank, 5);
     EXPECT_EQ(p.m_nPopularity, 600);
-    EXPECT_EQ(p.GetMemory().m_popularityByCause[1].GetLast(), 500);
+    EXPECT_EQ(p.GetMemory().GetPopularityByCause(1).GetLast(), 500);
     p.AdjustMilitaryRank(1); // unchanged: no popularity
     EXPECT_EQ(p.m_nPopularity, 600);
 }
@@ -269,7 +269,7 @@ TEST(PersonPopularity, OfficerLosingTheRollStillGainsOnePointBeforeScaling)
     ASSERT_NE(SeedForDraw(1, 100, 60), 0u);
     p->UpdateMonthlyAchievement();
     EXPECT_EQ(p->m_nPopularity, 50);
-    EXPECT_EQ(p->GetMemory().m_popularityByCause[2].GetLast(), 1);
+    EXPECT_EQ(p->GetMemory().GetPopularityByCause(2).GetLast(), 1);
     EXPECT_EQ(p->m_nAchievement, 1);
 }
 
@@ -289,7 +289,7 @@ TEST(PersonPopularity, RulerFeedsTheRewardFund)
     k.ruler->UpdateMonthlyAchievement();
     // P = 300000, overall score (1 + 0 + 1 + 0) / 4 = 0.5: a = 10, b = 6, fund += 4 / 4.
     EXPECT_EQ(k.ruler->m_nAchievement, 11);
-    EXPECT_EQ(k.ruler->GetMemory().m_popularityByCause[2].GetLast(), 6);
+    EXPECT_EQ(k.ruler->GetMemory().GetPopularityByCause(2).GetLast(), 6);
     EXPECT_EQ(k.n->m_nRewardFund, nFund + 1);
     k.n->GetMilitaryPlan().SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, 100000);
     for (CCastle* c : k.cities)
@@ -565,8 +565,8 @@ CPerson* Reviewed(Kingdom& k, int32_t nRatio, int32_t nPay)
     p->m_nSusceptibility = 0;
     p->m_nSatisfaction = 60;
     CPersonMemory& m = p->GetMemory();
-    m.m_baseCityHistory.PushBack(k.cities[1]->GetId());
-    m.m_popularityRatioHistory.PushBack(nRatio);
+    m.GetBaseCityHistory().PushBack(k.cities[1]->GetId());
+    m.GetPopularityRatioHistory().PushBack(nRatio);
     m.m_payHistory.PushBack(nPay);
     m.m_nComplaintFlags = 0x400000 | 0x2;
     return p;
@@ -673,6 +673,6 @@ TEST(PersonReview, CivilRewardRaisesPopularityAndSatisfaction)
     p->m_nPopularity = 100;
     p->GiveCivilReward(100);
     EXPECT_EQ(p->m_nPopularity, 200);
-    EXPECT_EQ(p->GetMemory().m_popularityByCause[5].GetLast(), 100);
+    EXPECT_EQ(p->GetMemory().GetPopularityByCause(5).GetLast(), 100);
     EXPECT_EQ(p->m_nSatisfaction, 60);
 }
