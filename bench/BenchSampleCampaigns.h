@@ -2,15 +2,21 @@
 // game folder of VELLGARD_GAME_DIR), and the sample campaign with the most persons.
 #pragma once
 
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "people/PersonList.h"
 
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -69,4 +75,34 @@ inline int32_t BENCH_LargestSampleCampaign()
         return best;
     }();
     return id;
+}
+
+// The generated campaign of nCities cities (a nation for every six, seed 2026) played 40 whole turns in
+// observer mode, made once per benchmark (played: the benchmark's own, so what one benchmark does to it
+// stays its own); null after a skip with the error.
+inline CCampaignRunner* BENCH_PlayedGeneratedCampaign(benchmark::State& state,
+                                                      std::map<int32_t, std::unique_ptr<CCampaignRunner>>& played,
+                                                      int32_t nCities)
+{
+    auto& runner = played[nCities];
+    if (runner)
+        return runner.get();
+    WLIB_SetLogThreshold(UINT_MAX);
+    runner = std::make_unique<CCampaignRunner>();
+    std::string error;
+    bool ok = runner->Generate(nCities, nCities / 6, 2026, error);
+    runner->SetObserverMode();
+    runner->SetStepsPerTurn(3);
+    runner->SetHashEachTurn(false);
+    for (int t = 0; ok && t < 40; ++t)
+    {
+        SCampaignTurnReport report;
+        ok = runner->RunTurn(report, error);
+    }
+    if (!ok)
+    {
+        state.SkipWithError(error.c_str());
+        runner.reset();
+    }
+    return runner.get();
 }

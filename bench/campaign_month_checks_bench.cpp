@@ -4,6 +4,7 @@
 // month and the runner's strict checks after it, then the runner's person and member checks of the
 // turn's end. The caches are filled with other data before each run (untimed), as the rest of a turn
 // leaves them; the figure is the time of one such set.
+#include "BenchSampleCampaigns.h"
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
@@ -24,27 +25,7 @@ namespace
 CCampaignRunner* MonthChecksCampaign(benchmark::State& state, int32_t nCities)
 {
     static std::map<int32_t, std::unique_ptr<CCampaignRunner>> played;
-    auto& runner = played[nCities];
-    if (runner)
-        return runner.get();
-    WLIB_SetLogThreshold(UINT_MAX);
-    runner = std::make_unique<CCampaignRunner>();
-    std::string error;
-    bool ok = runner->Generate(nCities, nCities / 6, 2026, error);
-    runner->SetObserverMode();
-    runner->SetStepsPerTurn(3);
-    runner->SetHashEachTurn(false);
-    for (int t = 0; ok && t < 40; ++t)
-    {
-        SCampaignTurnReport report;
-        ok = runner->RunTurn(report, error);
-    }
-    if (!ok)
-    {
-        state.SkipWithError(error.c_str());
-        runner.reset();
-    }
-    return runner.get();
+    return BENCH_PlayedGeneratedCampaign(state, played, nCities);
 }
 
 void BM_CampaignGeneratedMonthChecks(benchmark::State& state)
