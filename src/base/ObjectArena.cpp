@@ -35,7 +35,7 @@ size_t CObjectArena::SlotSizeFor(size_t nBytes)
 CObjectArena::SBlock CObjectArena::TakeBlock()
 {
     // Twice the block size, then the unaligned head and tail are given back: the block itself is
-    // 2 MB-aligned, which a huge page needs.
+    // 2 MB-aligned (a kernel that backs all memory with huge pages can back it with one).
     const size_t nMapped = 2 * BLOCK_SIZE;
     void* pMapped = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pMapped == MAP_FAILED)
@@ -50,10 +50,6 @@ CObjectArena::SBlock CObjectArena::TakeBlock()
         munmap(reinterpret_cast<void*>(nAligned + BLOCK_SIZE), nTail);
     SBlock block;
     block.pBase = reinterpret_cast<std::byte*>(nAligned);
-#ifdef MADV_HUGEPAGE
-    // Refused where the kernel has no transparent huge pages: the block stays in plain pages.
-    block.bHugePages = madvise(block.pBase, BLOCK_SIZE, MADV_HUGEPAGE) == 0;
-#endif
     return block;
 }
 
@@ -146,8 +142,6 @@ CObjectArena::SStats CObjectArena::GetStats() const
     const std::lock_guard<std::mutex> lock(m_mutex);
     SStats stats;
     stats.nBlocks = m_blocks.size();
-    stats.nHugePageBlocks = static_cast<size_t>(
-        std::count_if(m_blocks.begin(), m_blocks.end(), [](const SBlock& block) { return block.bHugePages; }));
     stats.nSlotsInUse = m_nSlotsInUse;
     for (const std::vector<void*>& freeSlots : m_freeSlots)
         stats.nFreeSlots += freeSlots.size();

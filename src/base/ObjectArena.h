@@ -3,8 +3,9 @@
 // lie side by side in a few large blocks instead of one heap block each, and a walk over them touches
 // few pages.
 //
-// - Memory is taken from the OS in blocks of 2 MB, aligned to 2 MB and advised for transparent huge
-//   pages where the OS offers that (otherwise they are plain pages; nothing else changes).
+// - Memory is taken from the OS in blocks of 2 MB, aligned to 2 MB. They are not advised for huge pages:
+//   where the kernel compacts memory for such advice at the fault (the usual "madvise" defrag setting),
+//   each fresh block's first touch stalled for milliseconds, far more than huge pages saved.
 // - A block is carved, front to back, into slots of fixed size classes: the request is rounded up to a
 //   multiple of 64 bytes (the slot alignment, a cache line), up to 16 KB. Slots of different classes
 //   follow each other in the order they are first taken, so a person and the memory made in his
@@ -41,7 +42,6 @@ public:
     struct SStats
     {
         size_t nBlocks = 0;         // blocks taken from the OS
-        size_t nHugePageBlocks = 0; // of those, blocks the OS accepted the huge-page advice for
         size_t nSlotsInUse = 0;     // slots given out and not freed
         size_t nFreeSlots = 0;      // slots on the free lists
         size_t nLargeInUse = 0;     // requests above MAX_SLOT_SIZE given out by the global allocator
@@ -79,7 +79,6 @@ private:
     struct SBlock
     {
         std::byte* pBase = nullptr;
-        bool bHugePages = false;
     };
 
     static SBlock TakeBlock(); // from the OS; throws std::bad_alloc

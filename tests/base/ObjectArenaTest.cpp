@@ -129,7 +129,6 @@ TEST(ObjectArena, ASlotNeverCrossesTheEndOfABlock)
     stats = arena.GetStats();
     EXPECT_EQ(stats.nBlocks, 2u);
     EXPECT_EQ(stats.nSlotsInUse, 0u);
-    EXPECT_LE(stats.nHugePageBlocks, stats.nBlocks);
 }
 
 TEST(ObjectArena, LargerRequestsGoToTheGlobalAllocator)
