@@ -228,6 +228,26 @@ void CArmyReachIndex::FindCitiesNearLiterally(const CPt2i& pt, std::vector<SCity
     }
 }
 
+// m_ScratchPlaces := the (place, cost) of every place whose city is in the cell's run at pt within
+// nBound (a city not in the run costs more than the table's bound there), in place order; starts and
+// places map a map index to its places (m_ByMapStart/m_ByMapIndex or the list's).
+void CArmyReachIndex::GatherCellPlaces(const CPt2i& pt, int32_t nBound, const std::vector<uint32_t>& starts,
+                                       const std::vector<uint32_t>& places)
+{
+    m_ScratchPlaces.clear();
+    if (const int nCell = CellOf(pt); nCell >= 0)
+        for (const CWrldInfluenceMap::SCellCity& c : m_campaign.GetInfluenceMap().GetCellReach(nCell))
+        {
+            const int32_t nCost = 16 * static_cast<int32_t>(c.nCost);
+            if (nCost > nBound)
+                continue;
+            for (uint32_t k = starts[c.nCity]; k < starts[c.nCity + 1u]; ++k)
+                m_ScratchPlaces.emplace_back(places[k], nCost);
+        }
+    if (!std::is_sorted(m_ScratchPlaces.begin(), m_ScratchPlaces.end()))
+        std::sort(m_ScratchPlaces.begin(), m_ScratchPlaces.end());
+}
+
 const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& army)
 {
     // Kept while the army stands where it stood (an army made where a deleted one stood at the same
@@ -246,18 +266,7 @@ const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& ar
     }
     // The cities of the cell's run within the bound (a city not in the run costs more than the
     // table's bound there), put in the index's order.
-    m_ScratchPlaces.clear();
-    if (const int nCell = CellOf(pt); nCell >= 0)
-        for (const CWrldInfluenceMap::SCellCity& c : m_campaign.GetInfluenceMap().GetCellReach(nCell))
-        {
-            const int32_t nCost = 16 * static_cast<int32_t>(c.nCost);
-            if (nCost > MAX_MOVE_COST)
-                continue;
-            for (uint32_t k = m_ByMapStart[c.nCity]; k < m_ByMapStart[c.nCity + 1u]; ++k)
-                m_ScratchPlaces.emplace_back(m_ByMapIndex[k], nCost);
-        }
-    if (!std::is_sorted(m_ScratchPlaces.begin(), m_ScratchPlaces.end()))
-        std::sort(m_ScratchPlaces.begin(), m_ScratchPlaces.end());
+    GatherCellPlaces(pt, MAX_MOVE_COST, m_ByMapStart, m_ByMapIndex);
     entry.cities.clear();
     for (const auto& [nPlace, nCost] : m_ScratchPlaces)
         entry.cities.push_back(SCityAt{m_Cities[nPlace], nCost});
@@ -378,18 +387,7 @@ const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, i
     if (nBound > CELL_TABLE_BOUND || !CellReachReady())
         return &m_PointCities.emplace(key, literally()).first->second;
     // The list's entries whose city is in the cell's run within the bound, in list order.
-    m_ScratchPlaces.clear();
-    if (const int nCell = CellOf(pt); nCell >= 0)
-        for (const CWrldInfluenceMap::SCellCity& c : m_campaign.GetInfluenceMap().GetCellReach(nCell))
-        {
-            const int32_t nCost = 16 * static_cast<int32_t>(c.nCost);
-            if (nCost > nBound)
-                continue;
-            for (uint32_t k = m_ListByMapStart[c.nCity]; k < m_ListByMapStart[c.nCity + 1u]; ++k)
-                m_ScratchPlaces.emplace_back(m_ListByMapIndex[k], nCost);
-        }
-    if (!std::is_sorted(m_ScratchPlaces.begin(), m_ScratchPlaces.end()))
-        std::sort(m_ScratchPlaces.begin(), m_ScratchPlaces.end());
+    GatherCellPlaces(pt, nBound, m_ListByMapStart, m_ListByMapIndex);
     std::vector<CCastle*> cities;
     cities.reserve(m_ScratchPlaces.size());
     for (const auto& place : m_ScratchPlaces)

@@ -287,6 +287,8 @@ private:
     bool CellReachReady();
     // The map's cell of a world point (-1 off the grid), as the world queries read it.
     int CellOf(const CPt2i& pt) const;
+    void GatherCellPlaces(const CPt2i& pt, int32_t nBound, const std::vector<uint32_t>& starts,
+                          const std::vector<uint32_t>& places);
 
     struct SPending
     {
