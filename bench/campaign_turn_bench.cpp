@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <cstdint>
 #include <memory>
@@ -237,6 +238,45 @@ void BM_CampaignWholeTurnsGenerated(benchmark::State& state)
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CampaignWholeTurnsGenerated)->Arg(30)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+
+// The same turn, each size played as five campaigns in one process, each campaign's 40 turns timed on
+// their own (the thread's CPU time). The run above plays a large campaign once and a small one several
+// times, so only the large one pays the first touch of all the memory it grows into; here each size
+// pays it in its first campaign alone, and the median campaign leaves out a campaign the machine
+// slowed. "turn": the mean over the five campaigns; "turn_median": the median campaign's mean turn.
+void BM_CampaignWholeTurnsGeneratedFiveCampaigns(benchmark::State& state)
+{
+    const auto nCities = static_cast<int32_t>(state.range(0));
+    const auto cpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    };
+    std::vector<double> turns;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CCampaignRunner runner;
+        const bool ok = TurnBenchGenerate(state, runner, nCities);
+        state.ResumeTiming();
+        const double start = cpuMs();
+        if (!ok || !TurnBenchRun(state, runner, kTurnBenchGeneratedTurns))
+            return;
+        turns.push_back((cpuMs() - start) / kTurnBenchGeneratedTurns);
+    }
+    state.SetItemsProcessed(state.iterations() * kTurnBenchGeneratedTurns);
+    double sum = 0.0;
+    for (double t : turns)
+        sum += t;
+    std::sort(turns.begin(), turns.end());
+    state.counters["turn"] = turns.empty() ? 0.0 : sum / static_cast<double>(turns.size()) / 1e3;
+    state.counters["turn_median"] = turns.empty() ? 0.0 : turns[turns.size() / 2] / 1e3;
+}
+BENCHMARK(BM_CampaignWholeTurnsGeneratedFiveCampaigns)
+    ->Arg(60)
+    ->Arg(240)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The mean turn over a 120-turn run of the 120-city campaign (its armies grow all the while).
 void BM_CampaignWholeTurnsGenerated120CitiesLongRun(benchmark::State& state)

@@ -1,6 +1,6 @@
 // Hints for the walks that read a few fields of every person of a campaign (the month's passes and
-// validation). A person object is large, its fields spread over many cache lines
-// and each person on a page of its own, so such a walk waits on one miss after another; asking for
+// validation). A person object is large, and the persons lie far apart, so such a walk waits on one
+// miss after another; asking for
 // the lines of the persons a few places ahead lets those misses overlap. The hints read and change
 // nothing (a prefetch never faults and has no visible effect), so a walk gives the same answers with
 // or without them. Each hint names public fields; a private field a walk reads is reached through the
@@ -31,18 +31,13 @@ inline constexpr auto Age = [](const CPerson& p) __attribute__((always_inline)) 
 // The travel status.
 inline constexpr auto Status = [](const CPerson& p) __attribute__((always_inline)) { Line(&p.m_nStatus); };
 
-// What the campaign's validation reads: the id and birth year, the alive
-// flag, the job, the parents and spouse, the base city and nation, the figures, the portrait, the
-// travel status.
+// What the campaign's validation reads: the fields at the front of the person (the id, birth year,
+// alive flag, job, spouse, base city, nation, figures and travel status, in its first two lines)
+// and the portrait.
 inline constexpr auto Checked = [](const CPerson& p) __attribute__((always_inline)) {
-    Line(&p.m_nBirthYear);
-    Line(&p.m_bPicked);   // beside the alive flag
-    Line(&p.m_nGrade);    // beside the job
-    Line(&p.m_nSpouseId);
-    Line(&p.m_nNationId); // beside the base city
+    Line(&p.m_nId);
     Line(&p.m_nPopularity);
     Line(&p.m_szPortraitFile); // its length
-    Line(&p.m_nStatus);
 };
 
 // Asks for what fn asks of the person AHEAD places after i in the walk (null entries skipped).

@@ -436,19 +436,53 @@ public:
     const std::vector<CHistory*>& GetHistoryList() const { return m_HistoryList; }
     std::vector<CHistory*>& GetHistoryList() { return m_HistoryList; }
 
-    // ---- members (declaration order of the record's description; public so that the rules of
-    //      the campaign model and the tests reach them as the game's own code does) --------------
+    // ---- members (public so that the rules of the campaign model and the tests reach them as the
+    //      game's own code does) -----------------------------------------------------------------
+    // The fields that most walks over the persons read lie together at the front, in the object's
+    // first two cache lines (a person starts on a cache line in the object arena), so a walk touches
+    // one or two lines of each person rather than five or six; the others follow in the order of the
+    // record's description. The reader and writer keep the record's own order.
+    int32_t m_nId;
+    int32_t m_nNationId;
+private: // counted: the setters above
+    int32_t m_nJob;
+public:
+    int32_t m_nStatus;                     // 0 active, > 0 months still travelling, -1 dead
+    int32_t m_nBirthYear;
+private: // counted: the setters above
+    int32_t m_nSoldiers;
+    int32_t m_nUnitType;
+    int32_t m_nBaseCityId;
+    uint8_t m_bAlive;
+    int8_t m_nLeadership;
+    int32_t m_nCombatSkill;
+    int32_t m_nNavalSkill;
+public:
+    int32_t m_nPoliticalSkill;
+    int32_t m_nSpouseId;
+private: // counted: the setters above
+    CCastle* m_pBaseCity;                  // not stored
+    CCampaignData* m_pCampaign;            // not stored
+public:
+    std::unique_ptr<CPersonMemory> m_pMemory;
+private: // counted: the setters above
+    uint64_t m_nMilitaryRevision = 0; // not stored: see GetMilitaryRevision
+public:
+    int32_t m_nPopularity;
+    int32_t m_nHonour;
+    int32_t m_nLoyalty;
+    int32_t m_nSatisfaction;
+    int32_t m_nWorldArmyId;
+    CDate m_JoinDate;
     CMyString m_strSpareText7;
     int32_t m_nCauseOfDeath;
     CIntList m_HistoryIds;                 // reign records by id, as read
     std::vector<CHistory*> m_HistoryList;  // reign records, bound by the link fix-up
-    int32_t m_nStatus;                     // 0 active, > 0 months still travelling, -1 dead
     CMyString m_strSpareText6;
     int32_t m_nPhilosophyIndex;
     int32_t m_nAmbition;
     int32_t m_nTemperament;
     int32_t m_nSusceptibility;
-    int32_t m_nHonour;
     int32_t m_nResolve;
     int32_t m_nCheer;
     CPersonText m_szSpareText4;
@@ -462,18 +496,14 @@ public:
     int32_t m_nBehaviourCode[4];
     CPersonText m_szSpareText5;
     int32_t m_nDrawnValue[3];
-    int32_t m_nSatisfaction;
-    int32_t m_nLoyalty;
     int32_t m_nSpareValue6;
     int32_t m_nAchievement;
-    int32_t m_nPopularity;
     int32_t m_nSpareValues12To24[13];
     int32_t m_nSpareValues25To29[5];
     int32_t m_nRegionId;
     int32_t m_nNameListCulture;
     CDate m_MarriageDate;
     CIntList m_StoredIdList;
-    int32_t m_nWorldArmyId;
     int32_t m_nSecondaryTroopCount;
     int32_t m_nSpareValue9;
     uint8_t m_bSpareFlags1To9[9];
@@ -481,11 +511,7 @@ public:
     int32_t m_nSelectionFlags;
     int32_t m_nSpareValue10;
     int32_t m_nSpareValue11;
-    std::unique_ptr<CPersonMemory> m_pMemory;
     std::unique_ptr<CReward> m_pReward;
-private: // counted: the setters above
-    int32_t m_nSoldiers;
-public:
     std::unique_ptr<CTable> m_pSavedTableA;
     std::unique_ptr<CTable> m_pSavedTableB;
     std::unique_ptr<CTable> m_pTableA;     // weight 0.7 in the unit power rule
@@ -500,47 +526,28 @@ public:
     CPersonText m_szSpareText3;
     CMyString m_strShortName;              // narrow short name, at most 8 characters
     int32_t m_nReserved2;
-    int32_t m_nId;
     static inline std::atomic<uint64_t> s_nIdChanges{0};
     static inline std::atomic<uint64_t> s_nUnlinkedNationChanges{0};
     static inline std::atomic<uint64_t> s_nMilitaryChanges{0};
     static inline std::atomic<uint64_t> s_nMilitaryEpoch{0};
     int32_t m_nMale;                       // 1 male, 0 female
-    int32_t m_nBirthYear;
     int32_t m_nDrawn0To3;
     int32_t m_nDeathYear;
     int32_t m_nDrawn65First;
     int32_t m_nDrawn65Second;
-private: // counted: the setters above
-    uint8_t m_bAlive;
-public:
     uint8_t m_bPicked;                     // not stored
     std::unique_ptr<CTable> m_pTableB;     // weight 0.3 in the unit power rule
-private: // counted: the setters above
-    int8_t m_nLeadership;
-    int32_t m_nUnitType;
-public:
     int32_t m_nSuperiorId;
     int32_t m_nGrade;
-private: // counted: the setters above
-    int32_t m_nJob;
-public:
     int32_t m_nResolveDerived;
     int32_t m_nSpareValue2;
     int32_t m_nSpareValue3;
     int32_t m_nSpareValue4;
     int32_t m_nBattleBehaviourFlags;
-private: // counted: the setters above
-    int32_t m_nCombatSkill;
-public:
     int32_t m_nSkill2;
     int32_t m_nSkill3;
     int32_t m_nSkill4;
-    int32_t m_nPoliticalSkill;
     int32_t m_nSkill5;
-private: // counted: the setters above
-    int32_t m_nNavalSkill;
-public:
     int32_t m_nNavalSkill2;
     int32_t m_nDrawn50To70;
     int32_t m_nSpareValue5;
@@ -548,27 +555,17 @@ public:
     int32_t m_nSpareValue7;
     int32_t m_nFatherId;
     int32_t m_nMotherId;
-    int32_t m_nSpouseId;
     int32_t m_nFavouredPersonId;
     int32_t m_nSpareValue1;
     int32_t m_nHomeCityId;
-private: // counted: the setters above
-    int32_t m_nBaseCityId;
-    CCastle* m_pBaseCity;                  // not stored
-public:
     int32_t m_nSpareValue8;
-    int32_t m_nNationId;
     int32_t m_nPreferenceFlags;
     int32_t m_nBehaviourFlags;
     int32_t m_nPhilosophyFlag;             // 1, 8, 64, 512, 1024 or 2048
     int32_t m_nPreferenceFlagsCopy;
     uint8_t m_bSpouseRequest;
     int32_t m_nTravelDestinationId;
-    CDate m_JoinDate;
     std::unique_ptr<CIdValuePairList> m_pIdValueList;
-private: // counted: SetCampaign
-    CCampaignData* m_pCampaign;            // not stored
-public:
     CMyWideString m_strWideShortName;
 
 private:
@@ -585,7 +582,6 @@ private:
             NoteOwnMilitaryChange();
         field = value;
     }
-    uint64_t m_nMilitaryRevision = 0; // not stored: see GetMilitaryRevision
 };
 
 // The portrait files of a game folder: "*.bmp" without the tiny and mini variants, sorted without
