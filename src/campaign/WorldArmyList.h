@@ -132,6 +132,7 @@ public:
     // Validate's checks of one army (null: false), logged as Validate logs them. A general counts as
     // a resident of his home city when the table lists him there or, failing that, when the city's
     // residents hold his id; without a table the city's resident list is searched for him.
+    // Its generals are walked once for all the checks.
     static bool ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResidents = nullptr);
     // True when everything was written.
     bool Write(CMyFile& file, bool bIdsOnly) const;
