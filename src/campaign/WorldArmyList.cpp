@@ -4,6 +4,7 @@
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
@@ -465,6 +466,35 @@ bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResi
         return false;
     }
     return eBreach == BREACH_NONE;
+}
+
+bool CWorldArmyList::ValidateArmyKept(const CWorldArmy* pArmy, CResidentTable* pResidents)
+{
+    if (!pArmy || !pArmy->m_pCampaign)
+        return ValidateArmy(pArmy, pResidents);
+    CArmyReachIndex& reach = pArmy->m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return ValidateArmy(pArmy, pResidents);
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    CWorldArmy::SValidityKey key;
+    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    key.nIdChanges = CPerson::GetIdChangeCount();
+    key.nGeneralRewrites = pArmy->m_Generals.GetRewriteCount();
+    key.nGenerals = pArmy->m_Generals.GetEntries().size();
+    key.pHome = pArmy->GetHomeCity();
+    if (key.pHome)
+    {
+        key.nResidentRewrites = key.pHome->GetResidentList().GetRewriteCount();
+        key.nResidents = key.pHome->GetResidentList().GetEntries().size();
+    }
+    key.nId = pArmy->m_nId;
+    key.nLeaderId = pArmy->m_nLeaderId;
+    auto& kept = pArmy->m_KeptValidity;
+    const bool bStill =
+        kept.bValid && kept.value && kept.key == key && CPerson::UnchangedSince(pArmy->m_Generals, kept.nSince);
+    return reach.Keep(
+        kept, bStill, key, nNow, [pArmy, pResidents] { return ValidateArmy(pArmy, pResidents); },
+        "validation of army", pArmy->m_nId);
 }
 
 // ---- files -------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // An army's soldiers: the validation's one walk of the generals against its checks made one by one,
 // the month's deletion of armies without soldiers or a living general against the literal rule, and
-// the kept unit count through every change of the generals and over turns in check mode.
+// the kept validation and unit count through every change of what they read and over turns in check
+// mode.
 #include "support/CampaignCheckMode.h"
 #include "support/RecordTest.h"
 #include "support/WorldArmyFixture.h"
@@ -280,9 +281,103 @@ TEST(WorldArmyUnitCountKept, FollowsEveryChangeOfTheGenerals)
     EXPECT_GT(reach.GetChecks(), 0);
 }
 
+// While a scope is open a sound army's validation is kept, and found again after every change of what
+// it reads: a general's soldiers (to none and back), his base city, his place among the home city's
+// residents (taken out, a namesake standing for him, the namesake renumbered), the leader id, the
+// army's id and home city, a general added who lives elsewhere and the generals list rewritten. After
+// each change every army's kept answer is the checks' one by one, found and then kept, with no
+// mismatch noted in check mode.
+TEST(WorldArmyUnitCountKept, ValidationFollowsEveryChangeItReads)
+{
+    CCampaignRunner runner;
+    ASSERT_TRUE(GenerateInCheckMode(runner));
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    CArmyReachIndex::CScope scope(reach);
+    auto expectTheChecks = [&c](const std::string& what) {
+        for (int pass = 0; pass < 2; ++pass) // found, then kept
+            for (const CWorldArmy* pArmy : c.GetWorldArmies())
+            {
+                CResidentTable table;
+                EXPECT_EQ(CWorldArmyList::ValidateArmyKept(pArmy, pass == 0 ? &table : nullptr),
+                          ValidateArmyLiterally(pArmy))
+                    << what << ", army " << pArmy->m_nId << ", pass " << pass;
+            }
+    };
+    expectTheChecks("at the start");
+    CWorldArmy* pArmy = nullptr;
+    for (CWorldArmy* p : c.GetWorldArmies())
+        if (p && !pArmy && ValidateArmyLiterally(p))
+            pArmy = p;
+    ASSERT_NE(pArmy, nullptr);
+    CCastle* pHome = pArmy->GetHomeCity();
+    CCastle* pElsewhere = nullptr;
+    for (CCastle* p : c.GetCastles())
+        if (p && p != pHome)
+            pElsewhere = p;
+    ASSERT_NE(pElsewhere, nullptr);
+    CPerson* pGeneral = pArmy->m_Generals.GetAt(1);
+    const int32_t nSoldiers = pGeneral->GetSoldierCount();
+    const int32_t nLeaderId = pArmy->m_nLeaderId;
+    const int32_t nArmyId = pArmy->m_nId;
+    CPerson namesake(true);
+    CPerson* pOutsider = nullptr;
+    for (CPerson* p : c.GetPersons())
+        if (p && p->m_nWorldArmyId == -1 && p->GetBaseCityLink() == pElsewhere)
+            pOutsider = p;
+    ASSERT_NE(pOutsider, nullptr);
+    struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the generals' soldiers to none", [&] {
+             for (CPerson* p : pArmy->m_Generals)
+                 p->StoreSoldierCount(0);
+         }},
+        {"the soldiers back", [&] { pGeneral->StoreSoldierCount(nSoldiers == 0 ? 10 : nSoldiers); }},
+        {"a general based elsewhere", [&] { pGeneral->SetBaseCityLink(pElsewhere); }},
+        {"based at home again", [&] { pGeneral->SetBaseCityLink(pHome); }},
+        {"a general no longer a resident", [&] { pHome->GetResidentList().Remove(pGeneral); }},
+        {"a namesake resident", [&] {
+             namesake.SetId(pGeneral->GetId());
+             pHome->GetResidentList().AddTail(&namesake);
+         }},
+        {"the namesake renumbered", [&] { namesake.SetId(-77); }},
+        {"the general a resident again", [&] {
+             pHome->GetResidentList().Remove(&namesake);
+             pHome->GetResidentList().AddTail(pGeneral);
+         }},
+        {"the leader id names no general", [&] { pArmy->m_nLeaderId = -5; }},
+        {"the leader back", [&] { pArmy->m_nLeaderId = nLeaderId; }},
+        {"the army's id out of range", [&] { pArmy->SetId(CWorldArmyList::MAX_VALID_ID + 1); }},
+        {"the army's id back", [&] { pArmy->SetId(nArmyId); }},
+        {"the home city elsewhere", [&] { pArmy->SetHomeCity(pElsewhere); }},
+        {"the home city back", [&] { pArmy->SetHomeCity(pHome); }},
+        {"a general from elsewhere added", [&] { pArmy->m_Generals.AddTail(pOutsider); }},
+        {"the list rewritten without him", [&] {
+             CPersonList copy;
+             copy.CopyFrom(pArmy->m_Generals);
+             pArmy->m_Generals.Clear();
+             for (CPerson* p : copy)
+                 if (p != pOutsider)
+                     pArmy->m_Generals.AddTail(p);
+         }},
+    };
+    for (const auto& step : changes)
+    {
+        step.change();
+        expectTheChecks(step.what);
+    }
+    EXPECT_TRUE(CWorldArmyList::ValidateArmyKept(pArmy));
+    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_GT(reach.GetChecks(), 0);
+}
+
 // A generated campaign played over several turns in check mode: every kept answer (the unit counts the
-// computer's step asks among them) is its literal one, the strict checks pass after every step, and
-// after each turn every army's validation and kept count are what the literal walks answer.
+// computer's step asks, the strict checks' kept validations after every army and monthly step among
+// them) is its literal one, the strict checks pass, and after each turn every army's validation (one
+// walk and kept) and kept count are what the literal walks answer.
 TEST(WorldArmyUnitCountKept, TurnsInCheckModeHaveNoMismatch)
 {
     CCampaignRunner runner;
@@ -299,6 +394,7 @@ TEST(WorldArmyUnitCountKept, TurnsInCheckModeHaveNoMismatch)
         {
             ASSERT_NE(pArmy, nullptr);
             EXPECT_EQ(CWorldArmyList::ValidateArmy(pArmy), ValidateArmyLiterally(pArmy)) << "army " << pArmy->m_nId;
+            EXPECT_EQ(CWorldArmyList::ValidateArmyKept(pArmy), ValidateArmyLiterally(pArmy)) << "army " << pArmy->m_nId;
             EXPECT_EQ(pArmy->GetKeptUnitCount(), pArmy->GetUnitCount()) << "army " << pArmy->m_nId;
         }
     }
