@@ -596,7 +596,10 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
         return false;
     };
     // World armies: each validates on its own (soldiers, leader among the generals, generals based at
-    // the home city and resident there); figures in range; ids unique.
+    // the home city and resident there); figures in range; ids unique. Inside a turn (after each army
+    // step and monthly step) a sound army's validation is kept while nothing it reads changed
+    // (CWorldArmyList::ValidateArmyKept, compared in check mode); the check after the turn, outside
+    // its scope, walks every army's generals.
     // Ids are only tracked when some id is listed twice (the set's look-ups are the check's dearest
     // part after every army step).
     std::vector<int32_t> sortedIds;
@@ -615,7 +618,7 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
             std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
             return fail();
         }
-        if (!CWorldArmyList::ValidateArmy(pArmy, &residents))
+        if (!CWorldArmyList::ValidateArmyKept(pArmy, &residents))
         {
             // Name the breach: the checks of the army list's validation, one by one.
             std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());

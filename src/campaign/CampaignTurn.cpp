@@ -829,17 +829,19 @@ namespace
 {
 
 // Whether the army has no living general or no soldiers: it goes (CCampaignTurn::DeleteArmiesWithoutSoldiers).
-// Both halves only read, so their order is free: the soldiers first (their walk reads the generals the
-// living one is then looked for among), and the living general looked for only until one is found
-// (what counting them all and comparing with 0 answers).
+// One walk of the generals answers both halves: the soldiers' sum as CWorldArmy::GetUnitCount makes it
+// (an int32 of 0 goes) and whether any general lives.
 bool CampaignTurnArmyGoes(const CWorldArmy& army)
 {
-    if (army.GetUnitCount() == 0)
-        return true;
+    int64_t nSoldiers = 0;
+    bool bAnyAlive = false;
     for (const CPerson* p : army.m_Generals)
-        if (p && p->IsAlive())
-            return false;
-    return true;
+        if (p)
+        {
+            nSoldiers += p->GetSoldierCount();
+            bAnyAlive = bAnyAlive || p->IsAlive();
+        }
+    return static_cast<int32_t>(nSoldiers) == 0 || !bAnyAlive;
 }
 
 // The armies go: their generals leave them and they are deleted.

@@ -335,4 +335,22 @@ private:
         bool operator==(const SStrengthKey&) const = default;
     };
     mutable SKeptValue<SStrengthKey, int32_t> m_KeptStrength;
+
+public:
+    // What CWorldArmyList::ValidateArmyKept last found of the army (only a sound army is kept) and
+    // from what besides its own generals' counted fields (CPerson::UnchangedSince); not stored.
+    struct SValidityKey
+    {
+        uint64_t nPersonEpoch = 0;
+        uint64_t nIdChanges = 0;
+        uint64_t nGeneralRewrites = 0;
+        size_t nGenerals = 0;
+        const CCastle* pHome = nullptr;
+        uint64_t nResidentRewrites = 0;
+        size_t nResidents = 0;
+        int32_t nId = 0;
+        int32_t nLeaderId = 0;
+        bool operator==(const SValidityKey&) const = default;
+    };
+    mutable SKeptValue<SValidityKey, bool> m_KeptValidity;
 };

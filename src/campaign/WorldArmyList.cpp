@@ -4,6 +4,7 @@
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignWorldQueries.h"
 #include "campaign/Castle.h"
@@ -390,32 +391,42 @@ bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResi
         WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId);
         return false;
     }
-    if (pArmy->GetUnitCount() == 0)
+    // One walk of the generals gathers what the checks below ask, in their order: the soldiers
+    // (CWorldArmy::GetUnitCount: their sum as an int32), whether the leader id names a general
+    // (CWorldArmy::GetLeader: none for -1) and the first general that is unbound, based elsewhere or
+    // no resident of the home city (those checks stop at him; they only read, so running them on an
+    // army that fails an earlier check changes nothing but the time).
+    enum EGeneralBreach
     {
-        WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
-        return false;
-    }
-    if (!pArmy->GetLeader())
-    {
-        WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
-                 pArmy->m_nLeaderId, pArmy->m_nId);
-        return false;
-    }
+        BREACH_NONE,
+        BREACH_UNBOUND,
+        BREACH_BASE,
+        BREACH_RESIDENT
+    };
     const CCastle* pHome = pArmy->GetHomeCity();
+    const int32_t nLeaderId = pArmy->m_nLeaderId;
+    int64_t nSoldiers = 0;
+    bool bLeader = false;
+    EGeneralBreach eBreach = BREACH_NONE;
+    const CPerson* pBreach = nullptr;
     for (const CPerson* pGeneral : pArmy->m_Generals)
     {
         if (!pGeneral)
-            return false; // an unbound general id
-        const CCastle* pBase = pGeneral->GetBaseCityLink();
-        if (pBase != pHome || !pHome)
         {
-            WLIB_Log(100, "Person");
-            WLIB_Log(100, "(id:%d)", pGeneral->GetId());
-            WLIB_Log(100, "%s ", pGeneral->GetFullName());
-            WLIB_Log(100, "has different base castle(%d) than his/her army's base castle",
-                     pBase ? pBase->GetId() : -1);
-            WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
-            return false;
+            if (eBreach == BREACH_NONE)
+                eBreach = BREACH_UNBOUND; // an unbound general id
+            continue;
+        }
+        nSoldiers += pGeneral->GetSoldierCount();
+        if (!bLeader && nLeaderId != -1 && pGeneral->GetId() == nLeaderId)
+            bLeader = true;
+        if (eBreach != BREACH_NONE)
+            continue;
+        if (pGeneral->GetBaseCityLink() != pHome || !pHome)
+        {
+            eBreach = BREACH_BASE;
+            pBreach = pGeneral;
+            continue;
         }
         // A general listed among the residents has his id there; only otherwise are the
         // residents' ids read.
@@ -423,12 +434,67 @@ bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResi
         const bool bListed = pResidents ? pResidents->Contains(*pHome, pGeneral) : residents.Contains(pGeneral);
         if (!bListed && !residents.FindById(pGeneral->GetId()))
         {
-            WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
-                     pGeneral->GetId(), pArmy->m_nId, pHome->GetId());
-            return false;
+            eBreach = BREACH_RESIDENT;
+            pBreach = pGeneral;
         }
     }
-    return true;
+    if (static_cast<int32_t>(nSoldiers) == 0)
+    {
+        WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
+        return false;
+    }
+    if (!bLeader)
+    {
+        WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
+                 pArmy->m_nLeaderId, pArmy->m_nId);
+        return false;
+    }
+    if (eBreach == BREACH_BASE)
+    {
+        const CCastle* pBase = pBreach->GetBaseCityLink();
+        WLIB_Log(100, "Person");
+        WLIB_Log(100, "(id:%d)", pBreach->GetId());
+        WLIB_Log(100, "%s ", pBreach->GetFullName());
+        WLIB_Log(100, "has different base castle(%d) than his/her army's base castle", pBase ? pBase->GetId() : -1);
+        WLIB_Log(100, "(%d)\n", pHome ? pHome->GetId() : -1);
+        return false;
+    }
+    if (eBreach == BREACH_RESIDENT)
+    {
+        WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
+                 pBreach->GetId(), pArmy->m_nId, pHome->GetId());
+        return false;
+    }
+    return eBreach == BREACH_NONE;
+}
+
+bool CWorldArmyList::ValidateArmyKept(const CWorldArmy* pArmy, CResidentTable* pResidents)
+{
+    if (!pArmy || !pArmy->m_pCampaign)
+        return ValidateArmy(pArmy, pResidents);
+    CArmyReachIndex& reach = pArmy->m_pCampaign->GetArmyReach();
+    if (!reach.IsAnswering())
+        return ValidateArmy(pArmy, pResidents);
+    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    CWorldArmy::SValidityKey key;
+    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    key.nIdChanges = CPerson::GetIdChangeCount();
+    key.nGeneralRewrites = pArmy->m_Generals.GetRewriteCount();
+    key.nGenerals = pArmy->m_Generals.GetEntries().size();
+    key.pHome = pArmy->GetHomeCity();
+    if (key.pHome)
+    {
+        key.nResidentRewrites = key.pHome->GetResidentList().GetRewriteCount();
+        key.nResidents = key.pHome->GetResidentList().GetEntries().size();
+    }
+    key.nId = pArmy->m_nId;
+    key.nLeaderId = pArmy->m_nLeaderId;
+    auto& kept = pArmy->m_KeptValidity;
+    const bool bStill =
+        kept.bValid && kept.value && kept.key == key && CPerson::UnchangedSince(pArmy->m_Generals, kept.nSince);
+    return reach.Keep(
+        kept, bStill, key, nNow, [pArmy, pResidents] { return ValidateArmy(pArmy, pResidents); },
+        "validation of army", pArmy->m_nId);
 }
 
 // ---- files -------------------------------------------------------------------------------------

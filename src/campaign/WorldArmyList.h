@@ -132,7 +132,16 @@ public:
     // Validate's checks of one army (null: false), logged as Validate logs them. A general counts as
     // a resident of his home city when the table lists him there or, failing that, when the city's
     // residents hold his id; without a table the city's resident list is searched for him.
+    // Its generals are walked once for all the checks.
     static bool ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResidents = nullptr);
+    // ValidateArmy's answer for a sound army kept while the army's campaign's look-ups answer
+    // (CArmyReachIndex::IsAnswering) and nothing it reads changed: the army's id, leader id and home
+    // city, its generals list (rewrites and length), a general's soldiers or base city
+    // (CPerson::GetMilitaryRevision, the epoch), any person's id (the leader and the residents are
+    // found by id), the home city's resident list (rewrites and length). An army found unsound is
+    // checked afresh every time (and logged as ValidateArmy logs). In check mode a kept answer is
+    // compared with a fresh one. Literal without a campaign or outside a scope.
+    static bool ValidateArmyKept(const CWorldArmy* pArmy, CResidentTable* pResidents = nullptr);
     // True when everything was written.
     bool Write(CMyFile& file, bool bIdsOnly) const;
     // Appends what it reads (an ids-only read appends pending ids). False (with a log line) on a
