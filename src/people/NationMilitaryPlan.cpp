@@ -337,44 +337,26 @@ SPlanNationFigures PlanFiguresFound(const CNation& nation, bool bKeep)
     f.nSoldiers = PlanClampSum(soldiers);
     return f;
 }
-// The inputs of a nation's figures as words, in the order PlanInputs reads them: either written out,
-// or compared word by word with the words kept at the last sums (without writing them), the
-// comparison given up at the first word that differs (PlanInputs then stops reading).
+// The inputs of a nation's figures as words, in the order PlanInputs reads them.
 class CPlanInputs
 {
 public:
-    explicit CPlanInputs(std::vector<uint64_t>& out) : m_pOut(&out) { m_pOut->clear(); }
-    explicit CPlanInputs(const std::vector<uint64_t>& kept) : m_pKept(&kept) {}
-    void operator()(uint64_t n)
-    {
-        if (m_pOut)
-            m_pOut->push_back(n);
-        else if (m_bSame)
-        {
-            m_bSame = m_nAt < m_pKept->size() && (*m_pKept)[m_nAt] == n;
-            ++m_nAt;
-        }
-    }
-    void Ptr(const void* p) { (*this)(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+    explicit CPlanInputs(std::vector<uint64_t>& out) : m_out(out) { m_out.clear(); }
+    void operator()(uint64_t n) { m_out.push_back(n); }
+    void Ptr(const void* p) { m_out.push_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
     void Pair(int32_t a, int32_t b)
     {
-        (*this)((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b));
+        m_out.push_back((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b));
     }
     template <size_t N> void Bits(const double (&ad)[N])
     {
-        for (const double d : ad)
-            (*this)(std::bit_cast<uint64_t>(d));
+        const size_t n = m_out.size();
+        m_out.resize(n + N);
+        std::memcpy(m_out.data() + n, ad, sizeof ad);
     }
-    // Comparing: a word differed from the kept ones (reading further cannot make them equal).
-    bool Differs() const { return !m_pOut && !m_bSame; }
-    // Comparing: every word equal to the kept ones, and as many.
-    bool Same() const { return m_pKept && m_bSame && m_nAt == m_pKept->size(); }
 
 private:
-    std::vector<uint64_t>* m_pOut = nullptr;
-    const std::vector<uint64_t>* m_pKept = nullptr;
-    size_t m_nAt = 0;
-    bool m_bSame = true;
+    std::vector<uint64_t>& m_out;
 };
 
 // Everything PlanFiguresFound reads of a nation, its cities, armies and persons, besides what counted
@@ -416,13 +398,11 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
         in.Pair(pArmy->m_bEncamped, pArmy->m_bNational);
         return true;
     };
-    if (in.Differs())
-        return false;
     // The nation's armies (a capital's sums, the national armies' strength), in list order.
     size_t nCount = 0;
     for (const auto& e : nation.GetWorldArmies())
     {
-        if (!army(e.pObject) || in.Differs())
+        if (!army(e.pObject))
             return false;
         ++nCount;
     }
@@ -455,8 +435,6 @@ bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
         for (const CWorldArmy* pArmy : pCity->m_BasedArmies)
             if (!army(pArmy))
                 return false;
-        if (in.Differs())
-            return false;
     }
     in(nCount);
     return true;
@@ -473,10 +451,9 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
         return PlanFiguresFound(nation, bKeep);
     CNation::SKeptPlanFigures& kept = nation.m_KeptPlanFigures;
     ++kept.nAsks;
-    // The inputs compared with the kept ones as they are read: the same answer as reading them all
-    // and comparing the whole (the first word that differs decides).
-    CPlanInputs in(std::as_const(kept.inputs));
-    if (kept.bValid && PlanInputs(nation, campaign, in) && in.Same())
+    static thread_local std::vector<uint64_t> inputs; // keeps its room
+    CPlanInputs in(inputs);
+    if (kept.bValid && PlanInputs(nation, campaign, in) && inputs == kept.inputs)
     {
         SPlanNationFigures f;
         f.nMilitary = kept.anFigures[0];
@@ -494,8 +471,9 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
     ++kept.nFinds;
     const SPlanNationFigures f = PlanFiguresFound(nation, true);
     // The inputs as they stand after the sums (which wrote the incomes per head).
-    CPlanInputs after(kept.inputs);
+    CPlanInputs after(inputs);
     kept.bValid = PlanInputs(nation, campaign, after);
+    kept.inputs.swap(inputs);
     kept.anFigures[0] = f.nMilitary;
     kept.anFigures[1] = f.nEconomy;
     kept.anFigures[2] = f.nSoldiers;
