@@ -195,3 +195,69 @@ TEST(AssessArmies, EachChangeOfTheArmiesIsSeenByTheNextAssessment)
     const int nNations = AssessEveryNationBothWays(c, "outside a scope");
     EXPECT_EQ(CNation::GetAssessArmiesBuildCount(), nBuilds + static_cast<uint64_t>(nNations));
 }
+
+// Two campaigns assessed in turn, each inside its own scope: each nation's plan from its own
+// campaign's armies (the one table the assessments share is made again for the other campaign).
+TEST(AssessArmies, TwoCampaignsAssessedInTurnEachReadTheirOwnArmies)
+{
+    CCampaignRunner a, b;
+    ASSERT_TRUE(testdata::GenerateInCheckMode(a, 24));
+    ASSERT_TRUE(testdata::GenerateInCheckMode(b, 30));
+    for (CCampaignRunner* pRunner : {&a, &b})
+    {
+        pRunner->SetObserverMode();
+        pRunner->SetStepsPerTurn(3);
+        std::string error;
+        SCampaignTurnReport report;
+        ASSERT_TRUE(pRunner->RunTurn(report, error)) << error;
+    }
+    for (int round = 0; round < 2; ++round)
+        for (CCampaignRunner* pRunner : {&a, &b})
+        {
+            CCampaignData& c = *pRunner->GetCampaign();
+            const CArmyReachIndex::CScope scope(c.GetArmyReach());
+            const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount();
+            AssessEveryNationBothWays(c, pRunner == &a ? "campaign a" : "campaign b");
+            EXPECT_EQ(CNation::GetAssessArmiesBuildCount(), nBuilds + 1);
+        }
+}
+
+// The check mode sees a table that no longer holds: a position written past the counted setter (as
+// no rule does) leaves the table as it was, and the next assessment's nearby sums differ from the walk.
+TEST(AssessArmies, CheckModeNotesAPositionWrittenPastTheCounters)
+{
+    CCampaignRunner runner;
+    ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 24));
+    runner.SetObserverMode();
+    runner.SetStepsPerTurn(3);
+    std::string error;
+    SCampaignTurnReport report;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    CCampaignData& c = *runner.GetCampaign();
+    CArmyReachIndex& reach = c.GetArmyReach();
+    const CArmyReachIndex::CScope scope(reach);
+    CWorldArmy* pArmy = nullptr;
+    for (CWorldArmy* a : c.GetWorldArmies())
+        if (a && !pArmy && a->GetNation() && a->GetStrength() > 0)
+            pArmy = a;
+    ASSERT_NE(pArmy, nullptr);
+    CCastle* pOtherCity = nullptr;
+    for (CCastle* p : c.GetCastles())
+        if (p && !pOtherCity && p->GetOwnerNation() && p->GetOwnerNation() != pArmy->GetNation())
+            pOtherCity = p;
+    ASSERT_NE(pOtherCity, nullptr);
+    pArmy->SetPosition(CPt2i{1 << 20, 1 << 20});
+    AssessEveryNationBothWays(c, "far away");
+    pArmy->m_ptPosition = pOtherCity->GetPosition();
+    CNation& nation = *pOtherCity->GetOwnerNation();
+    nation.AssessMilitarySituation(&c);
+    EXPECT_GT(reach.GetMismatches(), 0);
+    const SPlanImage fromTable = ImageOf(nation.m_MilitaryPlan);
+    reach.SetMode(CArmyReachIndex::MODE_OFF);
+    nation.AssessMilitarySituation(&c);
+    const SPlanImage literal = ImageOf(nation.m_MilitaryPlan);
+    EXPECT_NE(fromTable.power[CNationMilitaryPlan::ROW_NEARBY_ARMIES * CNationMilitaryPlan::COLUMNS +
+                              nation.GetRelation(pArmy->GetNation())],
+              literal.power[CNationMilitaryPlan::ROW_NEARBY_ARMIES * CNationMilitaryPlan::COLUMNS +
+                            nation.GetRelation(pArmy->GetNation())]);
+}
