@@ -527,7 +527,7 @@ public:
         static uint64_t Get() { return s_nMade.load(std::memory_order_relaxed); }
         static inline std::atomic<uint64_t> s_nMade{0};
     };
-    SMadeCount m_MadeCount;
+    [[no_unique_address]] SMadeCount m_MadeCount;
     // How many times the armies' table the assessments share was made (tests, profiles).
     static uint64_t GetAssessArmiesBuildCount();
 
