@@ -29,6 +29,7 @@
 #include "people/NationMilitaryPlan.h"
 #include "people/PersonList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -517,6 +518,18 @@ public:
     // The three figures (military, economy, soldiers) as the assessments of the campaign weigh this
     // nation (kept as above unless the campaign's look-ups are off).
     void GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const;
+    // Counts the nations made in the process (each construction): the armies' table the assessments
+    // share (NationMilitaryPlan.cpp) is made again when it moved, so a table made for one campaign is
+    // never taken for another that came later at the same address (it made its nations since).
+    struct SMadeCount
+    {
+        SMadeCount() { s_nMade.fetch_add(1, std::memory_order_relaxed); }
+        static uint64_t Get() { return s_nMade.load(std::memory_order_relaxed); }
+        static inline std::atomic<uint64_t> s_nMade{0};
+    };
+    [[no_unique_address]] SMadeCount m_MadeCount;
+    // How many times the armies' table the assessments share was made (tests, profiles).
+    static uint64_t GetAssessArmiesBuildCount();
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------

@@ -504,9 +504,8 @@ public:
             m_nMaxY = std::max<int64_t>(m_nMaxY, c.y);
         }
     }
-    bool IsNear(const CWorldArmy& army) const
+    bool IsNear(const CPt2i& a) const
     {
-        const CPt2i a = army.GetPosition();
         if (m_bBox && Small(a) &&
             (a.x <= m_nMinX - m_nDistance || a.x >= m_nMaxX + m_nDistance || a.y <= m_nMinY - m_nDistance ||
              a.y >= m_nMaxY + m_nDistance))
@@ -537,7 +536,140 @@ private:
     bool m_bBox = false;
     int64_t m_nMinX = INT64_MAX, m_nMaxX = INT64_MIN, m_nMinY = INT64_MAX, m_nMaxY = INT64_MIN;
 };
+
+// The campaign's armies as every nation's assessment reads them: in army-list order (null entries
+// left out), each with its id, its nation (its home city's owner, GetNation) and its position, and
+// grouped by nation (each group in list order). One walk of the armies makes it; every assessment
+// then reads the table instead of the armies (nations x armies cold reads a month otherwise).
+//
+// What it holds depends only on
+//   - the campaign's army list, its members and their order (CWorldArmyList::GetChangeCount);
+//   - each army's id (written only through SetId, renumbering counted: CWorldArmy::GetIdChangeCount;
+//     an army's first id is given before it is listed);
+//   - each army's home city (CWorldArmy::GetHomeCityChangeCount) and each city's owner
+//     (CCastle::GetOwnerChangeCount);
+//   - each army's position: written through SetPosition and RaiseAtCity, both told to the army's
+//     campaign's reach index (CArmyReachIndex::GetChangeCount), and by reading a record, which is
+//     done outside the turn's scope (the next scope's opening makes the table again). Kept only while
+//     every listed army is the campaign's own (m_pCampaign), so that its moves reach this index.
+// Nations' ids are read afresh by every assessment from the nations the table holds. The table is
+// kept from one assessment to the next only while the campaign's look-ups answer (inside a scope);
+// otherwise every assessment makes it afresh. One table serves the thread (the last campaign asked);
+// the count of nations made (CNation::SMadeCount) tells a later campaign at the same address.
+class CAssessArmies
+{
+public:
+    struct SArmy
+    {
+        CWorldArmy* pArmy;
+        int32_t nId;
+        uint32_t nOwner; // the place of its nation in Owners()
+        CPt2i pt;
+    };
+
+    // The table for the campaign as its armies stand now.
+    static const CAssessArmies& Of(CCampaignData& campaign)
+    {
+        static thread_local CAssessArmies table;
+        const SKey key = CurrentKey(campaign);
+        if (!table.m_bKept || !campaign.GetArmyReach().IsAnswering() || !(key == table.m_key))
+            table.Build(campaign, key);
+        return table;
+    }
+    static uint64_t GetBuildCount() { return s_nBuilds; }
+
+    const std::vector<SArmy>& Armies() const { return m_armies; }
+    // The armies' nations in the order first met (null: the armies without a nation).
+    const std::vector<const CNation*>& Owners() const { return m_owners; }
+    // The armies of the owner at place k, as places in Armies() in list order.
+    const uint32_t* GroupBegin(size_t k) const { return m_grouped.data() + m_starts[k]; }
+    const uint32_t* GroupEnd(size_t k) const { return m_grouped.data() + m_starts[k + 1]; }
+
+private:
+    struct SKey
+    {
+        const CCampaignData* pCampaign = nullptr;
+        const CWorldArmyList* pList = nullptr;
+        uint64_t nListChanges = 0;
+        uint64_t nReachChanges = 0;
+        uint64_t nOpenings = 0;
+        uint64_t nIdChanges = 0;
+        uint64_t nHomeChanges = 0;
+        uint64_t nOwnerChanges = 0;
+        uint64_t nNationsMade = 0;
+        bool operator==(const SKey&) const = default;
+    };
+
+    static SKey CurrentKey(CCampaignData& campaign)
+    {
+        const CArmyReachIndex& reach = campaign.GetArmyReach();
+        SKey key;
+        key.pCampaign = &campaign;
+        key.pList = &campaign.GetWorldArmies();
+        key.nListChanges = key.pList->GetChangeCount();
+        key.nReachChanges = reach.GetChangeCount();
+        key.nOpenings = reach.GetOpenings();
+        key.nIdChanges = CWorldArmy::GetIdChangeCount();
+        key.nHomeChanges = CWorldArmy::GetHomeCityChangeCount();
+        key.nOwnerChanges = CCastle::GetOwnerChangeCount();
+        key.nNationsMade = CNation::SMadeCount::Get();
+        return key;
+    }
+
+    void Build(CCampaignData& campaign, const SKey& key)
+    {
+        ++s_nBuilds;
+        m_armies.clear();
+        m_owners.clear();
+        m_ownerOf.clear();
+        m_bKept = true;
+        const CNation* pLast = nullptr;
+        uint32_t nLast = UINT32_MAX;
+        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+        {
+            if (!pArmy)
+                continue;
+            m_bKept = m_bKept && pArmy->m_pCampaign == &campaign;
+            const CNation* pNation = pArmy->GetNation();
+            if (nLast == UINT32_MAX || pNation != pLast)
+            {
+                const auto [it, bNew] = m_ownerOf.try_emplace(pNation, static_cast<uint32_t>(m_owners.size()));
+                if (bNew)
+                    m_owners.push_back(pNation);
+                pLast = pNation;
+                nLast = it->second;
+            }
+            m_armies.push_back(SArmy{pArmy, pArmy->m_nId, nLast, pArmy->GetPosition()});
+        }
+        // The groups: counted out by owner, each in list order.
+        m_starts.assign(m_owners.size() + 1, 0);
+        for (const SArmy& a : m_armies)
+            ++m_starts[a.nOwner + 1];
+        for (size_t k = 1; k < m_starts.size(); ++k)
+            m_starts[k] += m_starts[k - 1];
+        m_next.assign(m_starts.begin(), m_starts.end() - 1);
+        m_grouped.resize(m_armies.size());
+        for (size_t i = 0; i < m_armies.size(); ++i)
+            m_grouped[m_next[m_armies[i].nOwner]++] = static_cast<uint32_t>(i);
+        m_key = key;
+    }
+
+    SKey m_key;
+    bool m_bKept = false;
+    std::vector<SArmy> m_armies;
+    std::vector<const CNation*> m_owners;
+    std::unordered_map<const CNation*, uint32_t> m_ownerOf; // looked up, never walked
+    std::vector<size_t> m_starts;
+    std::vector<size_t> m_next;
+    std::vector<uint32_t> m_grouped;
+    static inline uint64_t s_nBuilds = 0;
+};
 } // namespace
+
+uint64_t CNation::GetAssessArmiesBuildCount()
+{
+    return CAssessArmies::GetBuildCount();
+}
 
 void CNation::GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const
 {
@@ -561,91 +693,64 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         return;
     }
 
-    // 1. The campaign's world armies: all, enemies' and military allies'.
-    for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+    const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
+    const CNearCities nearCities(*this, 500);
+    // The owners' ids and their relation to this nation (1 at war, 2 military treaty, 0 else), read
+    // once per assessment: nothing in it renumbers a nation or changes its wars and treaties.
+    static thread_local std::vector<int32_t> ownerIds;
+    static thread_local std::vector<uint8_t> ownerSides;
+    // The armies' table, taken once for the assessment (nothing in it changes the armies).
+    const CAssessArmies* pTable = bKeep ? &CAssessArmies::Of(*pCampaign) : nullptr;
+    if (pTable)
     {
-        if (!pArmy)
-            continue;
-        plan.GetAllArmies().Add(pArmy, pArmy->m_nId);
-        const int32_t owner = pArmy->GetNationId();
-        if (m_Wars.Contains(owner))
-            plan.GetEnemyArmies().Add(pArmy, pArmy->m_nId);
-        else if (m_MilitaryTreaties.Contains(owner))
-            plan.GetAlliedArmies().Add(pArmy, pArmy->m_nId);
+        // 1. From the armies' table: the same lists in the same order.
+        const CAssessArmies& table = *pTable;
+        ownerIds.clear();
+        ownerSides.clear();
+        for (const CNation* pOwner : table.Owners())
+        {
+            const int32_t owner = pOwner ? pOwner->GetId() : -1;
+            ownerIds.push_back(owner);
+            ownerSides.push_back(m_Wars.Contains(owner) ? 1 : m_MilitaryTreaties.Contains(owner) ? 2 : 0);
+        }
+        for (const CAssessArmies::SArmy& a : table.Armies())
+        {
+            plan.GetAllArmies().Add(a.pArmy, a.nId);
+            if (ownerSides[a.nOwner] == 1)
+                plan.GetEnemyArmies().Add(a.pArmy, a.nId);
+            else if (ownerSides[a.nOwner] == 2)
+                plan.GetAlliedArmies().Add(a.pArmy, a.nId);
+        }
+    }
+    else
+    {
+        // 1. The campaign's world armies: all, enemies' and military allies'.
+        for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+        {
+            if (!pArmy)
+                continue;
+            plan.GetAllArmies().Add(pArmy, pArmy->m_nId);
+            const int32_t owner = pArmy->GetNationId();
+            if (m_Wars.Contains(owner))
+                plan.GetEnemyArmies().Add(pArmy, pArmy->m_nId);
+            else if (m_MilitaryTreaties.Contains(owner))
+                plan.GetAlliedArmies().Add(pArmy, pArmy->m_nId);
+        }
     }
 
     // 2. The own cities see their nearby armies afresh; the own figures go into column 5.
     for (const auto& e : m_OwnCities)
         if (e.pObject)
             e.pObject->UpdateNearbyArmies();
-    const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
     const SPlanNationFigures own = PlanFiguresOf(*this, bKeep, *pCampaign);
     plan.SetPower(CNationMilitaryPlan::ROW_MILITARY, CNationMilitaryPlan::COL_SELF, own.nMilitary);
     plan.SetPower(CNationMilitaryPlan::ROW_ECONOMY, CNationMilitaryPlan::COL_SELF, own.nEconomy);
     plan.SetPower(CNationMilitaryPlan::ROW_SOLDIERS, CNationMilitaryPlan::COL_SELF, own.nSoldiers);
 
     // 3. Every other nation by its relation level toward this one; its armies near this nation's
-    //    border and inland cities (last month's lists) count as nearby armies. The armies are grouped
-    //    by owner once (each group in army-list order) rather than walked for every nation, unless
-    //    the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the literal walk).
-    // The groups: the armies of each nation id in army-list order, counted out by the place of
-    // their owner's id among the campaign's nations' ids (sorted, each once); an army whose owner
-    // id is no nation's is in no group any nation asks for. The tables keep their room from one
-    // assessment to the next.
-    static thread_local std::vector<int32_t> ids;
-    static thread_local std::vector<std::pair<size_t, const CWorldArmy*>> slotted; // army-list order
-    static thread_local std::vector<size_t> starts;
-    static thread_local std::vector<size_t> next;
-    static thread_local std::vector<const CWorldArmy*> grouped;
-    // Ids within a span of a few times their number (the usual 0..n-1) find their place in a table
-    // indexed by id; others by a binary search.
-    static thread_local std::vector<size_t> slotById;
-    bool bDense = false;
-    const auto slotOf = [&bDense](int32_t nId) {
-        if (bDense)
-        {
-            const int64_t k = static_cast<int64_t>(nId) - ids.front();
-            return k < 0 || k >= static_cast<int64_t>(slotById.size()) ? ids.size() : slotById[static_cast<size_t>(k)];
-        }
-        const auto it = std::lower_bound(ids.begin(), ids.end(), nId);
-        return it != ids.end() && *it == nId ? static_cast<size_t>(it - ids.begin()) : ids.size();
-    };
-    const CNearCities nearCities(*this, 500);
-    if (bKeep)
-    {
-        ids.clear();
-        for (const CNation* pNation : pCampaign->GetNations())
-            if (pNation)
-                ids.push_back(pNation->GetId());
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        if (!ids.empty())
-        {
-            const int64_t nSpan = static_cast<int64_t>(ids.back()) - ids.front() + 1;
-            if (nSpan <= 4 * static_cast<int64_t>(ids.size()) + 64)
-            {
-                slotById.assign(static_cast<size_t>(nSpan), ids.size());
-                for (size_t k = 0; k < ids.size(); ++k)
-                    slotById[static_cast<size_t>(static_cast<int64_t>(ids[k]) - ids.front())] = k;
-                bDense = true;
-            }
-        }
-        starts.assign(ids.size() + 2, 0);
-        slotted.clear();
-        for (const auto& e : plan.GetAllArmies())
-            if (e.pObject)
-            {
-                const size_t nSlot = slotOf(e.pObject->GetNationId());
-                slotted.emplace_back(nSlot, e.pObject);
-                ++starts[nSlot + 1];
-            }
-        for (size_t i = 1; i < starts.size(); ++i)
-            starts[i] += starts[i - 1];
-        next.assign(starts.begin(), starts.end());
-        grouped.resize(slotted.size());
-        for (const auto& [nSlot, pArmy] : slotted)
-            grouped[next[nSlot]++] = pArmy;
-    }
+    //    border and inland cities (last month's lists) count as nearby armies: from the armies'
+    //    table's groups unless the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the
+    //    literal walk).
     for (CNation* pOther : pCampaign->GetNations())
     {
         if (!pOther || pOther == this)
@@ -659,15 +764,31 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         plan.AddPower(CNationMilitaryPlan::ROW_MILITARY, column, f.nMilitary);
         plan.AddPower(CNationMilitaryPlan::ROW_ECONOMY, column, f.nEconomy);
         plan.AddPower(CNationMilitaryPlan::ROW_SOLDIERS, column, f.nSoldiers);
-        if (bKeep)
+        if (pTable)
         {
-            const size_t nSlot = slotOf(pOther->GetId()); // among the ids: pOther is a campaign nation
-            for (size_t i = nSlot < ids.size() ? starts[nSlot] : 0; nSlot < ids.size() && i < starts[nSlot + 1]; ++i)
-            {
-                const CWorldArmy* pArmy = grouped[i];
-                if (nearCities.IsNear(*pArmy))
-                    plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetKeptStrength());
-            }
+            // The armies whose nation has the other's id: one owner's group as a rule; ids shared by
+            // owners take the table in list order.
+            const CAssessArmies& table = *pTable;
+            const int32_t nOtherId = pOther->GetId();
+            size_t nMatch = SIZE_MAX;
+            int nMatches = 0;
+            for (size_t k = 0; k < ownerIds.size(); ++k)
+                if (ownerIds[k] == nOtherId)
+                {
+                    nMatch = k;
+                    ++nMatches;
+                }
+            const auto near = [&](const CAssessArmies::SArmy& a) {
+                if (nearCities.IsNear(a.pt))
+                    plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, a.pArmy->GetKeptStrength());
+            };
+            if (nMatches == 1)
+                for (const uint32_t* p = table.GroupBegin(nMatch); p != table.GroupEnd(nMatch); ++p)
+                    near(table.Armies()[*p]);
+            else if (nMatches > 1)
+                for (const CAssessArmies::SArmy& a : table.Armies())
+                    if (ownerIds[a.nOwner] == nOtherId)
+                        near(a);
             continue;
         }
         for (const auto& e : plan.GetAllArmies())
@@ -676,6 +797,48 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
             if (pArmy && pArmy->GetNationId() == pOther->GetId() && IsArmyNearCities(pArmy, 500))
                 plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
         }
+    }
+    if (bKeep && pCampaign->GetArmyReach().IsChecking())
+    {
+        // The literal walks: the same three lists and the same nearby sums.
+        CArmyReachIndex& reach = pCampaign->GetArmyReach();
+        reach.NoteChecked();
+        CNationMilitaryPlan literal;
+        for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
+        {
+            if (!pArmy)
+                continue;
+            literal.GetAllArmies().Add(pArmy, pArmy->m_nId);
+            const int32_t owner = pArmy->GetNationId();
+            if (m_Wars.Contains(owner))
+                literal.GetEnemyArmies().Add(pArmy, pArmy->m_nId);
+            else if (m_MilitaryTreaties.Contains(owner))
+                literal.GetAlliedArmies().Add(pArmy, pArmy->m_nId);
+        }
+        for (CNation* pOther : pCampaign->GetNations())
+        {
+            if (!pOther || pOther == this)
+                continue;
+            for (const auto& e : literal.GetAllArmies())
+            {
+                const CWorldArmy* pArmy = e.pObject;
+                if (pArmy && pArmy->GetNationId() == pOther->GetId() && IsArmyNearCities(pArmy, 500))
+                    literal.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, GetRelation(pOther), pArmy->GetStrength());
+            }
+        }
+        const auto same = [](const CNationMilitaryPlan::ArmyLinks& a, const CNationMilitaryPlan::ArmyLinks& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+                return x.id == y.id && x.pObject == y.pObject;
+            });
+        };
+        bool bSame = same(literal.GetAllArmies(), plan.GetAllArmies()) &&
+                     same(literal.GetEnemyArmies(), plan.GetEnemyArmies()) &&
+                     same(literal.GetAlliedArmies(), plan.GetAlliedArmies());
+        for (int c = 0; c < CNationMilitaryPlan::COLUMNS; ++c)
+            bSame = bSame && literal.GetPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, c) ==
+                                 plan.GetPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, c);
+        if (!bSame)
+            reach.NoteMismatch("military plan armies of nation " + std::to_string(m_nId));
     }
 
     // 4. Combined power and posture. Without a ruler the plan takes the cautious level 1 and a
