@@ -6,6 +6,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
