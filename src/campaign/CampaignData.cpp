@@ -335,8 +335,9 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
     const CPersonList& list = *m_pPersons;
     const CPersonList::EntryList& entries = list.GetEntries();
     SKeptPersonsById& kept = m_keptPersonsById;
-    bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() && kept.nReshapes == list.GetReshapeCount() &&
-                 kept.nIdChanges == CPerson::GetIdChangeCount();
+    // What the table holds depends on the list's entries and the persons' ids alone, whose changes the
+    // counts below all see: it is kept from one turn to the next.
+    bool bKept = kept.bSet && kept.nReshapes == list.GetReshapeCount() && kept.nIdChanges == CPerson::GetIdChangeCount();
     if (bKept && kept.nRemovals != list.GetRemovalCount())
     {
         // A removal takes out every entry of its person. With no id changed since the table was made,
@@ -388,7 +389,6 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
             if (CPerson* p = it->pPerson)
                 add(p);
     kept.bSet = true;
-    kept.nOpening = reach.GetOpenings();
     kept.nReshapes = list.GetReshapeCount();
     kept.nRemovals = list.GetRemovalCount();
     kept.nIdChanges = CPerson::GetIdChangeCount();

@@ -272,11 +272,12 @@ public:
     };
     const std::vector<SNationPerson>* GetNationPersons(int32_t nNationId);
     // The first person of the person list with that id (null for none), as CPersonList::FindById
-    // finds him; while the army reach index answers, from a table of the list's ids kept while the
-    // list is only appended to or has persons taken out (CPersonList::GetReshapeCount) and no listed
-    // person's id changes: the ids of the persons removed since leave the table (the table is made
-    // afresh when one of them is shared by several persons) and the entries appended since are added
-    // when asked; the index's mode and check counters serve it too.
+    // finds him; while the army reach index answers, from a table of the list's ids kept (from one
+    // turn to the next) while the list is only appended to or has persons taken out
+    // (CPersonList::GetReshapeCount) and no person's id changes: the ids of the persons removed
+    // since leave the table (it is made afresh when one of them is shared by several persons, or
+    // the list's log no longer holds them) and the entries appended since are added when asked;
+    // the index's mode and check counters serve it too.
     CPerson* FindPersonById(int32_t nId);
     // The person list's entries in list order (null for an unbound entry), from a contiguous copy
     // kept while the list is only appended to or has persons taken out (CPersonList::GetReshapeCount):
@@ -390,7 +391,6 @@ private:
     struct SKeptPersonsById
     {
         bool bSet = false;
-        uint64_t nOpening = 0;
         uint64_t nReshapes = 0;
         uint64_t nRemovals = 0;
         uint64_t nIdChanges = 0;

@@ -140,7 +140,7 @@ TEST(CampaignPersonArray, TheCopyAndTheIdTableAreTheListsThroughSeededChanges)
                 CCampaignData& c = *w.c;
                 CArmyReachIndex& reach = c.GetArmyReach();
                 reach.SetMode(mode);
-                CArmyReachIndex::CScope scope(reach);
+                auto scope = std::make_unique<CArmyReachIndex::CScope>(reach);
                 CPersonList& list = c.GetPersons();
                 std::vector<CPerson*> pool; // every person made; the list owns them again at the end
                 for (int i = 0; i < nPersons; ++i)
@@ -256,7 +256,18 @@ TEST(CampaignPersonArray, TheCopyAndTheIdTableAreTheListsThroughSeededChanges)
                         few.AddTail(pool[pick(pool.size())]);
                         list.Append(few);
                     }
-                    else if (nKind < 85)
+                    else if (nKind < 87)
+                    {
+                        // Outside a turn the look-ups answer literally; the next turn catches up.
+                        what = "a turn closed, persons taken out and made between turns, the next opened";
+                        scope.reset();
+                        list.Remove(listedPerson());
+                        EXPECT_EQ(c.FindPersonById(pool.back()->GetId()), list.FindById(pool.back()->GetId()));
+                        pool.push_back(w.AddPerson(nullptr, PERSON_JOB_OFFICER, 30));
+                        list.Remove(listedPerson());
+                        scope = std::make_unique<CArmyReachIndex::CScope>(reach);
+                    }
+                    else if (nKind < 88)
                     {
                         what = "emptied and filled again";
                         list.Clear(false);
