@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -298,37 +299,106 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     return &answer;
 }
 
+CCampaignData::SPersonsOfId* CCampaignData::SKeptPersonsById::Of(int32_t nId, bool bAdd)
+{
+    // An id below the bound has its place in the array (which grows up to the bound), any other in
+    // the map: the bound stands until the table is made afresh, so each id keeps one place.
+    if (nId >= 0 && static_cast<size_t>(nId) < dense.size())
+        return &dense[static_cast<size_t>(nId)];
+    if (nId >= 0 && static_cast<size_t>(nId) < nDenseBound)
+    {
+        if (!bAdd)
+            return nullptr;
+        dense.resize(std::min(nDenseBound, std::max<size_t>(static_cast<size_t>(nId) + 1, 2 * dense.size())));
+        return &dense[static_cast<size_t>(nId)];
+    }
+    if (bAdd)
+        return &sparse[nId];
+    const auto found = sparse.find(nId);
+    return found != sparse.end() ? &found->second : nullptr;
+}
+
+void CCampaignData::SKeptPersonsById::Forget(size_t nListEntries)
+{
+    std::fill(dense.begin(), dense.end(), SPersonsOfId());
+    sparse.clear();
+    nEntries = 0;
+    // Four times the list's entries and a margin (the array keeps its room).
+    nDenseBound = std::max(dense.size(), 4 * nListEntries + 4096);
+}
+
 CPerson* CCampaignData::FindPersonById(int32_t nId)
 {
     CArmyReachIndex& reach = *m_pArmyReach;
     if (!reach.IsAnswering())
         return m_pPersons->FindById(nId);
-    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    const CPersonList& list = *m_pPersons;
+    const CPersonList::EntryList& entries = list.GetEntries();
     SKeptPersonsById& kept = m_keptPersonsById;
-    const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
-                       kept.nRewrites == m_pPersons->GetRewriteCount() &&
-                       kept.nIdChanges == CPerson::GetIdChangeCount() && entries.size() >= kept.nEntries;
-    if (!bKept)
+    // What the table holds depends on the list's entries and the persons' ids alone, whose changes the
+    // counts below all see: it is kept from one turn to the next.
+    bool bKept = kept.bSet && kept.nReshapes == list.GetReshapeCount() && kept.nIdChanges == CPerson::GetIdChangeCount();
+    if (bKept && kept.nRemovals != list.GetRemovalCount())
     {
-        kept.byId.clear();
-        kept.nEntries = 0;
+        // A removal takes out every entry of its person. With no id changed since the table was made,
+        // his id then is the one the table saw: the entries looked at that hold it are all his when
+        // the table's first is he and no other holds it, none when another alone holds it, and not
+        // known when several persons hold it (the table is made afresh).
+        std::span<const CPersonList::SRemoval> removed;
+        bKept = list.GetRemovalsSince(kept.nRemovals, removed);
+        for (size_t i = 0; bKept && i < removed.size(); ++i)
+        {
+            SPersonsOfId* pOf = kept.Of(removed[i].nId, false);
+            if (!pOf || pOf->nEntries == 0)
+                continue;
+            if (pOf->bOthers)
+                bKept = false;
+            else if (pOf->pFirst == removed[i].pPerson)
+            {
+                kept.nEntries -= pOf->nEntries;
+                *pOf = SPersonsOfId();
+            }
+        }
     }
-    // The entries appended since; an id already in the table keeps its earlier entry.
-    auto it = EntryAt(entries, kept.nEntries);
-    for (; it != entries.end(); ++it)
-        if (it->pPerson)
-            kept.byId.emplace(it->pPerson->GetId(), it->pPerson);
+    if (!bKept || entries.size() < kept.nEntries)
+        kept.Forget(entries.size());
+    const auto add = [&kept](CPerson* p) {
+        SPersonsOfId& of = *kept.Of(p->GetId(), true);
+        if (of.nEntries == 0)
+            of.pFirst = p;
+        else
+            of.bOthers = of.bOthers || of.pFirst != p;
+        ++of.nEntries;
+    };
+    // The entries not looked at yet: from the contiguous copy when it is the list's now (the month's
+    // passes have just asked for it), the persons' ids asked for ahead; else from the list.
+    const SKeptPersonArray& array = m_keptPersonArray;
+    if (array.bSet && array.nReshapes == list.GetReshapeCount() && array.nRemovals == list.GetRemovalCount() &&
+        array.entries.size() == entries.size())
+    {
+        const std::vector<CPerson*>& persons = array.entries;
+        for (size_t i = kept.nEntries; i < persons.size(); ++i)
+        {
+            personprefetch::Ahead(persons, i, personprefetch::Age);
+            if (CPerson* p = persons[i])
+                add(p);
+        }
+    }
+    else
+        for (auto it = EntryAt(entries, kept.nEntries); it != entries.end(); ++it)
+            if (CPerson* p = it->pPerson)
+                add(p);
     kept.bSet = true;
-    kept.nOpening = reach.GetOpenings();
-    kept.nRewrites = m_pPersons->GetRewriteCount();
+    kept.nReshapes = list.GetReshapeCount();
+    kept.nRemovals = list.GetRemovalCount();
     kept.nIdChanges = CPerson::GetIdChangeCount();
     kept.nEntries = entries.size();
-    const auto found = kept.byId.find(nId);
-    CPerson* pFound = found != kept.byId.end() ? found->second : nullptr;
+    const SPersonsOfId* pOf = kept.Of(nId, false);
+    CPerson* pFound = pOf && pOf->nEntries > 0 ? pOf->pFirst : nullptr;
     if (reach.IsChecking())
     {
         reach.NoteChecked();
-        if (pFound != m_pPersons->FindById(nId))
+        if (pFound != list.FindById(nId))
             reach.NoteMismatch("person of id " + std::to_string(nId));
     }
     return pFound;
@@ -337,13 +407,39 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
 const std::vector<CPerson*>& CCampaignData::GetPersonArray()
 {
     CArmyReachIndex& reach = *m_pArmyReach;
-    const CPersonList::EntryList& entries = m_pPersons->GetEntries();
+    const CPersonList& list = *m_pPersons;
+    const CPersonList::EntryList& entries = list.GetEntries();
     SKeptPersonArray& kept = m_keptPersonArray;
-    // Every change of the list but an append moves its rewrite count, so with the count unchanged
-    // and no fewer entries the kept ones are still the list's first entries.
-    const bool bKept = reach.GetMode() != CArmyReachIndex::MODE_OFF && kept.bSet &&
-                       kept.nRewrites == m_pPersons->GetRewriteCount() && entries.size() >= kept.entries.size();
-    if (!bKept)
+    // Every change of the list but an append or a removal moves its reshape count. With the count
+    // unchanged, the kept entries of the persons removed since dropped are still the list's first
+    // entries: a removal takes out every entry of its person and keeps the others' order, and an
+    // append adds at the end.
+    bool bKept = reach.GetMode() != CArmyReachIndex::MODE_OFF && kept.bSet && kept.nReshapes == list.GetReshapeCount();
+    if (bKept && kept.nRemovals != list.GetRemovalCount())
+    {
+        std::span<const CPersonList::SRemoval> removed;
+        bKept = list.GetRemovalsSince(kept.nRemovals, removed);
+        if (bKept)
+        {
+            // One bit of a 64-bit mask per removed person answers most entries without the search.
+            const auto bit = [](const CPerson* p) {
+                return uint64_t{1} << ((reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> 58);
+            };
+            uint64_t nMask = 0;
+            kept.removed.clear();
+            for (const CPersonList::SRemoval& r : removed)
+            {
+                kept.removed.push_back(r.pPerson);
+                nMask |= bit(r.pPerson);
+            }
+            std::sort(kept.removed.begin(), kept.removed.end());
+            const auto gone = [&kept, &bit, nMask](const CPerson* p) {
+                return (nMask & bit(p)) != 0 && std::binary_search(kept.removed.begin(), kept.removed.end(), p);
+            };
+            kept.entries.erase(std::remove_if(kept.entries.begin(), kept.entries.end(), gone), kept.entries.end());
+        }
+    }
+    if (!bKept || entries.size() < kept.entries.size())
     {
         kept.entries.clear();
         kept.entries.reserve(entries.size());
@@ -352,7 +448,8 @@ const std::vector<CPerson*>& CCampaignData::GetPersonArray()
     for (; it != entries.end(); ++it)
         kept.entries.push_back(it->pPerson);
     kept.bSet = true;
-    kept.nRewrites = m_pPersons->GetRewriteCount();
+    kept.nReshapes = list.GetReshapeCount();
+    kept.nRemovals = list.GetRemovalCount();
     if (reach.IsChecking())
     {
         reach.NoteChecked();

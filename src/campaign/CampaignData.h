@@ -272,13 +272,18 @@ public:
     };
     const std::vector<SNationPerson>* GetNationPersons(int32_t nNationId);
     // The first person of the person list with that id (null for none), as CPersonList::FindById
-    // finds him; while the army reach index answers, from a table of the list's ids kept while the
-    // list is only appended to and no listed person's id changes (the entries appended since are
-    // added when asked); the index's mode and check counters serve it too.
+    // finds him; while the army reach index answers, from a table of the list's ids kept (from one
+    // turn to the next) while the list is only appended to or has persons taken out
+    // (CPersonList::GetReshapeCount) and no person's id changes: the ids of the persons removed
+    // since leave the table (it is made afresh when one of them is shared by several persons, or
+    // the list's log no longer holds them) and the entries appended since are added when asked;
+    // the index's mode and check counters serve it too.
     CPerson* FindPersonById(int32_t nId);
     // The person list's entries in list order (null for an unbound entry), from a contiguous copy
-    // kept while the list's rewrite count stands and the list only grew (the entries appended since
-    // are added when asked): a walk of every person reads one block instead of the list's nodes
+    // kept while the list is only appended to or has persons taken out (CPersonList::GetReshapeCount):
+    // when asked, the entries of the persons removed since (CPersonList::GetRemovalsSince) leave the
+    // copy in one pass over it and the entries appended since are added; any other change of the
+    // list makes it afresh. A walk of every person reads one block instead of the list's nodes
     // scattered over the heap, and its reads of the persons no longer wait on one another. With the
     // army reach index's mode off the copy is made afresh from the list at every call; in check mode
     // it is compared with a walk of the list (the index's check counters). The answer stays as it is
@@ -377,21 +382,38 @@ private:
         std::map<int32_t, std::vector<SNationPerson>> byNation;
     };
     SKeptNationPersons m_keptNationPersons;
+    struct SPersonsOfId
+    {
+        CPerson* pFirst = nullptr; // the first entry of the id (none while nEntries is 0)
+        uint32_t nEntries = 0;     // the entries looked at that hold the id and stand
+        bool bOthers = false;      // some of them hold another person than the first
+    };
     struct SKeptPersonsById
     {
         bool bSet = false;
-        uint64_t nOpening = 0;
-        uint64_t nRewrites = 0;
+        uint64_t nReshapes = 0;
+        uint64_t nRemovals = 0;
         uint64_t nIdChanges = 0;
-        size_t nEntries = 0;                            // the list's entries looked at so far
-        std::unordered_map<int32_t, CPerson*> byId;     // the first entry of each id; looked up, never walked
+        size_t nEntries = 0; // the list's entries looked at so far that stand
+        // Ids are handed out one after another: those from 0 to below a bound set when the table is
+        // made afresh (from the list's length) are the places of one array, any other is looked up
+        // in the map (never walked).
+        std::vector<SPersonsOfId> dense;
+        size_t nDenseBound = 0;
+        std::unordered_map<int32_t, SPersonsOfId> sparse;
+        // The id's place (null when absent and bAdd is false).
+        SPersonsOfId* Of(int32_t nId, bool bAdd);
+        // Empties the table for a list of that many entries.
+        void Forget(size_t nListEntries);
     };
     SKeptPersonsById m_keptPersonsById;
     struct SKeptPersonArray
     {
         bool bSet = false;
-        uint64_t nRewrites = 0;
-        std::vector<CPerson*> entries; // the list's entries looked at so far, in order
+        uint64_t nReshapes = 0;
+        uint64_t nRemovals = 0;
+        std::vector<CPerson*> entries; // the list's entries looked at so far that stand, in order
+        std::vector<const CPerson*> removed; // work room: the persons removed since, in address order
     };
     SKeptPersonArray m_keptPersonArray;
     struct SKeptResidents

@@ -85,8 +85,9 @@ void CCampaignData::ProcessBirths()
         else
             unborn.push_back(p->GetId());
     }
+    // Each found as the list's search finds him (FindPersonById: from the kept table of ids).
     for (int32_t nId : unborn)
-        if (CPerson* p = m_pPersons->FindById(nId))
+        if (CPerson* p = FindPersonById(nId))
             p->Die(0, -1, true);
 }
 
@@ -155,7 +156,9 @@ void CCampaignData::ProcessDeaths()
             dying.push_back(p->GetId());
     }
     for (int32_t nId : dying)
-        // An earlier death of the pass may have removed this person already (a ruler's spouse).
-        if (CPerson* p = m_pPersons->FindById(nId))
+        // An earlier death of the pass may have removed this person already (a ruler's spouse). Found
+        // as the list's search finds him (FindPersonById: from the kept table of ids, which follows
+        // the removals of the deaths).
+        if (CPerson* p = FindPersonById(nId))
             p->Die(7, -1, true);
 }

@@ -156,8 +156,11 @@ void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
     {
         const size_t nBefore = m_list.size();
         literal();
-        if (m_KeptMax.bSet && m_list.size() != nBefore)
+        if (m_list.size() != nBefore)
+        {
             NoteMaxRemoved(*pPerson); // he was listed, so he still stands
+            NoteRemoval(*pPerson);
+        }
     }
     else if (const auto found = m_Places.find(pPerson); found != m_Places.end())
     {
@@ -167,9 +170,32 @@ void CPersonList::Remove(CPerson* pPerson, bool bDeletePerson)
             literal(); // listed more than once: every entry of his goes, the others' nodes stay
         m_Places.erase(found);
         NoteMaxRemoved(*pPerson);
+        NoteRemoval(*pPerson);
     }
     if (bDeletePerson && pPerson)
         delete pPerson;
+}
+
+void CPersonList::NoteRemoval(const CPerson& person)
+{
+    ++m_nRemovals;
+    if (!m_bLogRemovals || m_RemovalLog.size() >= REMOVAL_LOG_MAX)
+    {
+        // Not asked for yet, or too many since: whoever is behind makes his copy afresh.
+        ForgetRemovals();
+        return;
+    }
+    m_RemovalLog.push_back(SRemoval{&person, person.GetId()});
+}
+
+bool CPersonList::GetRemovalsSince(uint64_t nFrom, std::span<const SRemoval>& out) const
+{
+    m_bLogRemovals = true;
+    out = {};
+    if (nFrom < m_nLogFrom || nFrom > m_nRemovals)
+        return false;
+    out = std::span<const SRemoval>(m_RemovalLog).subspan(static_cast<size_t>(nFrom - m_nLogFrom));
+    return true;
 }
 
 void CPersonList::KeepPlaces()

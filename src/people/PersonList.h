@@ -22,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -95,6 +96,24 @@ public:
     // Counts every change of the list other than entries appended at its end (AddTail, Append, Read):
     // what is kept about a list's entries stays true while this count stands and the list only grows.
     uint64_t GetRewriteCount() const { return m_nRewrites; }
+    // Counts the changes other than appends and removals of a person (Remove): a contiguous copy of
+    // the entries stays true while this count stands by dropping the entries of each person removed
+    // since (GetRemovalsSince) and taking the entries appended since from the list's end.
+    uint64_t GetReshapeCount() const { return m_nReshapes; }
+    // Counts the calls of Remove that took out at least one entry.
+    uint64_t GetRemovalCount() const { return m_nRemovals; }
+    // A removal: the person (compared, never read: he may be deleted) and his id when taken out.
+    struct SRemoval
+    {
+        const CPerson* pPerson;
+        int32_t nId;
+    };
+    // The removals from number nFrom (0 for the first removal) to the last, in order, when the list
+    // still holds them all: it logs them from the first call of this function on, forgets them at
+    // every change that moves the reshape count and when more than REMOVAL_LOG_MAX pile up. False
+    // (out empty) when it does not hold them all; then whoever asked makes his copy afresh.
+    bool GetRemovalsSince(uint64_t nFrom, std::span<const SRemoval>& out) const;
+    static constexpr size_t REMOVAL_LOG_MAX = 256;
 
     // ---- record --------------------------------------------------------------------------------
     // Appends what it reads. Fails (with a log line) on a version other than 1, a count that cannot
@@ -226,9 +245,19 @@ private:
     void NoteRewrite()
     {
         ++m_nRewrites;
+        ++m_nReshapes;
+        ForgetRemovals();
         ForgetPlaces();
         m_KeptMax.bSet = false;
     }
+    // The removals logged so far no longer serve anyone.
+    void ForgetRemovals()
+    {
+        m_RemovalLog.clear();
+        m_nLogFrom = m_nRemovals;
+    }
+    // Remove took out the person's entries.
+    void NoteRemoval(const CPerson& person);
     void ForgetPlaces()
     {
         m_nWalkedRemovals = 0;
@@ -268,4 +297,11 @@ private:
         uint64_t nIdChanges = 0;
     };
     mutable SKeptMax m_KeptMax;
+    // Changes other than appends and removals (GetReshapeCount), removals (GetRemovalCount) and the
+    // log of the removals from number m_nLogFrom on, kept once someone asked for it.
+    uint64_t m_nReshapes = 0;
+    uint64_t m_nRemovals = 0;
+    uint64_t m_nLogFrom = 0;
+    std::vector<SRemoval> m_RemovalLog;
+    mutable bool m_bLogRemovals = false;
 };
