@@ -105,6 +105,7 @@ std::vector<uint8_t> BytesOf(CCampaignData& c)
 }
 
 using testdata::GenerateInCheckMode;
+using testdata::PlayInCheckMode;
 
 } // namespace
 
@@ -738,18 +739,9 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
 TEST(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
 {
     CCampaignRunner runner;
-    ASSERT_TRUE(GenerateInCheckMode(runner, 24));
-    runner.SetObserverMode();
-    runner.SetStepsPerTurn(3);
-    std::string error;
-    for (int t = 1; t <= 3; ++t)
-    {
-        SCampaignTurnReport report;
-        ASSERT_TRUE(runner.RunTurn(report, error)) << "turn " << t << ": " << error;
-    }
+    ASSERT_TRUE(PlayInCheckMode(runner, 24, 3));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    ASSERT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     std::optional<CArmyReachIndex::CScope> scope;
     scope.emplace(reach);
 

@@ -119,18 +119,9 @@ TEST(AssessArmies, AGeneratedCampaignInCheckModeAssessesFromTheTableWithoutMisma
 TEST(AssessArmies, EachChangeOfTheArmiesIsSeenByTheNextAssessment)
 {
     CCampaignRunner runner;
-    ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 24));
-    runner.SetObserverMode();
-    runner.SetStepsPerTurn(3);
-    std::string error;
-    for (int t = 1; t <= 3; ++t)
-    {
-        SCampaignTurnReport report;
-        ASSERT_TRUE(runner.RunTurn(report, error)) << "turn " << t << ": " << error;
-    }
+    ASSERT_TRUE(testdata::PlayInCheckMode(runner, 24, 3));
     CCampaignData& c = *runner.GetCampaign();
     CArmyReachIndex& reach = c.GetArmyReach();
-    ASSERT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
     std::optional<CArmyReachIndex::CScope> scope;
     scope.emplace(reach);
 

@@ -1,6 +1,6 @@
 // The generated campaign of that many cities (12 unless said) and three nations (seed 9) in the
 // runner, its kept look-ups in check mode (every kept answer compared with the literal one); false,
-// with the failure noted, when it could not be made.
+// with the failure noted, when it could not be made. PlayInCheckMode also plays it some turns.
 #pragma once
 
 #include "campaign/ArmyReachIndex.h"
@@ -23,6 +23,33 @@ inline bool GenerateInCheckMode(CCampaignRunner& runner, int32_t nCities = 12)
         return false;
     }
     runner.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    return true;
+}
+
+// That campaign (nCities cities) played nTurns turns of three months in observer mode, in check mode;
+// false, with the failure noted, when a turn failed or a kept answer differed from the literal one.
+inline bool PlayInCheckMode(CCampaignRunner& runner, int32_t nCities, int nTurns)
+{
+    if (!GenerateInCheckMode(runner, nCities))
+        return false;
+    runner.SetObserverMode();
+    runner.SetStepsPerTurn(3);
+    std::string error;
+    for (int t = 1; t <= nTurns; ++t)
+    {
+        SCampaignTurnReport report;
+        if (!runner.RunTurn(report, error))
+        {
+            ADD_FAILURE() << "turn " << t << ": " << error;
+            return false;
+        }
+    }
+    const CArmyReachIndex& reach = runner.GetCampaign()->GetArmyReach();
+    if (reach.GetMismatches() != 0)
+    {
+        ADD_FAILURE() << reach.GetFirstMismatch();
+        return false;
+    }
     return true;
 }
 } // namespace testdata
