@@ -6,6 +6,9 @@
 // without an army has army id -1. The player's side index is one of 0..3.
 #pragma once
 
+#include "base/IntList.h"
+#include "base/UIntMap.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -62,6 +65,23 @@ struct SBattleDescription
     std::map<int32_t, int32_t> strengthBefore;
     std::map<int32_t, int32_t> unitsBefore;
     std::array<SBattleSide, SIDE_COUNT> sides;
+};
+
+// What a fought battle hands back to the campaign (the after-battle mode's return, which the world map
+// takes as its start record's kind 2 and which CEngagement::ReportFromReturn turns into the report that
+// books it). A plain record with the return's documented members; the shell's start record
+// (CWrldBattleReturnInfo) is this record and the two values the world map does not read.
+struct SBattleReturn
+{
+    CUIntMap m_StrengthBeforeByArmy; // army id -> strength when the engagement sent it to battle
+    CUIntMap m_UnitsBeforeByArmy;    // army id -> unit count then
+    int32_t m_nPlayerGeneralId = -1; // the general of the player's army
+    uint8_t m_bOutcome = 0;          // the after-battle mode's outcome byte: non-zero, side A won
+    int32_t m_nCastleFlag = -1;      // 1: fought at a castle
+    int32_t m_nDefenderGeneralId = -1; // the person handed to the engagement (the defending general at a castle)
+    int32_t m_nCastleId = -1;
+    CIntList m_SideAGeneralIds; // the player's general first, then up to four more
+    CIntList m_SideBGeneralIds; // up to four
 };
 
 // What the battle mode registers with the world map: it turns the description into its set-up and

@@ -103,14 +103,14 @@ CCampaignRunner::CCampaignRunner() = default;
 
 CCampaignRunner::~CCampaignRunner()
 {
-    if (m_pCampaign)
-        m_pCampaign->SetListener(nullptr, false);
+    if (GetCampaign())
+        GetCampaign()->SetListener(nullptr, false);
 }
 
 bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_t nSeed, std::string& strError)
 {
     // The campaign's draws on load (philosophy shares, hint queues) come from the runner's own set.
-    CRandomScope scope(m_Streams);
+    CRandomScope scope(m_Session.GetStreams());
     WLIB_SeedRandom(0, nSeed);
     CMyFile file;
     if (!pszListFile || !file.Open(pszListFile, "rb"))
@@ -148,15 +148,13 @@ bool CCampaignRunner::Load(const char* pszListFile, int32_t nCampaignId, uint32_
         return false;
     }
     list.RemoveById(nCampaignId, false);
-    pCampaign->PrepareWorld();
     Take(std::unique_ptr<CCampaignData>(pCampaign));
     return true;
 }
 
 void CCampaignRunner::Adopt(std::unique_ptr<CCampaignData> pCampaign)
 {
-    // A campaign made in memory gets its geography as a loaded one does.
-    pCampaign->PrepareWorld();
+    // A campaign made in memory gets its geography as a loaded one does (the session's first step).
     Take(std::move(pCampaign));
 }
 
@@ -164,26 +162,21 @@ bool CCampaignRunner::Generate(int32_t nCities, int32_t nNations, uint32_t nSeed
 {
     if (!CCampaignGenerator::CheckSizes(nCities, nNations, strError))
         return false;
-    CRandomScope scope(m_Streams);
-    std::unique_ptr<CCampaignData> pCampaign = CCampaignGenerator::Build(nCities, nNations, nSeed);
-    pCampaign->PrepareWorld();
-    Take(std::move(pCampaign));
+    CRandomScope scope(m_Session.GetStreams());
+    Take(CCampaignGenerator::Build(nCities, nNations, nSeed));
     return true;
 }
 
 void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
 {
-    if (m_pCampaign)
-        m_pCampaign->SetListener(nullptr, false);
-    m_pCampaign = std::move(pCampaign);
-    // Go on from the set the campaign was made with (the runner's own during Load).
-    m_Streams = WLIB_GetCurrentRandomStreams();
-    m_pListener = std::make_unique<CListener>(m_pCampaign.get());
-    m_pCampaign->SetListener(m_pListener.get(), false);
-    m_pEvents = std::make_unique<CCampaignEvents>(*m_pCampaign, *this);
-    m_bEventDBLoaded = false;
+    if (GetCampaign())
+        GetCampaign()->SetListener(nullptr, false);
+    // Go on from the set the campaign was made with (the runner's own during Load), its world prepared.
+    m_Session.Take(std::move(pCampaign));
+    m_pListener = std::make_unique<CListener>(GetCampaign());
+    GetCampaign()->SetListener(m_pListener.get(), false);
+    m_Session.MakeEvents(*this);
     m_nTurn = 0;
-    m_bArmiesPrepared = false;
 }
 
 bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
@@ -199,36 +192,29 @@ bool CCampaignRunner::MemoryWithinMonths(const CPersonMemory& m)
 
 bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError)
 {
-    CRandomScope scope(m_Streams);
-    if (!m_pCampaign)
+    CRandomScope scope(m_Session.GetStreams());
+    if (!GetCampaign())
     {
         strError = "no campaign";
         return false;
     }
     m_pListener->ResetCounts();
-    const int32_t nYearBefore = m_pCampaign->GetDate().GetYear();
+    const int32_t nYearBefore = GetCampaign()->GetDate().GetYear();
     // The world map's end of turn, the runner checking after each step, answering for the player and
     // walking every army at once (ICampaignTurnFront::WalkArmy), so each stop goes straight on.
-    CCampaignTurn turn(*m_pCampaign, *this, this);
-    if ((m_dwWorldSteps & (1u << CCampaignTurn::STEP_ROUTES)) && !m_bArmiesPrepared)
-    {
-        turn.GetRoutes().PrepareArmies();
-        m_bArmiesPrepared = true;
-    }
+    CCampaignTurn turn(*GetCampaign(), *this, this);
+    // What the turn's steps need of the session, once: the armies' reach and supply paths before the
+    // first turn in which they walk, the world map's event database before the first events step (the
+    // campaign's own copy serves until then; none when the file is missing).
+    m_Session.PrepareForTurns(m_dwWorldSteps);
     turn.SetForce(m_bForce);
     turn.SetWorldSteps(m_dwWorldSteps);
     m_strRanking.clear();
-    // The world events play with the event database the world map loads (none when it is missing);
-    // the campaign's own copy serves until the events step first runs.
     const bool bEvents = turn.IsWorldStepOn(CCampaignTurn::STEP_EVENTS);
-    if (bEvents && !m_bEventDBLoaded)
-    {
-        CCampaignEvents::LoadEventDatabase(*m_pCampaign);
-        m_bEventDBLoaded = true;
-    }
-    turn.SetEvents(m_pEvents.get());
-    m_pListener->m_pEvents = bEvents ? m_pEvents.get() : nullptr;
-    const int nDrawnBefore = m_pEvents->GetDrawnEventCount();
+    CCampaignEvents* pEvents = m_Session.GetEvents();
+    turn.SetEvents(pEvents);
+    m_pListener->m_pEvents = bEvents ? pEvents : nullptr;
+    const int nDrawnBefore = pEvents->GetDrawnEventCount();
     m_nShownInTurn = 0;
     turn.Begin(m_nStepsPerTurn);
     CCampaignTurn::EAdvance result;
@@ -239,17 +225,17 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
         return false;
     const bool bEnded = turn.IsLeaving();
     m_WorldCounts.Add(turn.GetWorldCounts());
-    if (m_bRoundTripEachYear && m_pCampaign->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
+    if (m_bRoundTripEachYear && GetCampaign()->GetDate().GetYear() != nYearBefore && !CheckRoundTrip(strError))
         return false;
     ++m_nTurn;
 
     report = SCampaignTurnReport();
     report.nTurn = m_nTurn;
-    report.date = m_pCampaign->GetDate();
-    report.nNations = m_pCampaign->GetNations().GetCount();
-    report.nCities = m_pCampaign->GetCastles().GetCount();
-    report.nPersons = m_pCampaign->GetPersons().GetCount();
-    report.nArmies = m_pCampaign->GetWorldArmies().GetCount();
+    report.date = GetCampaign()->GetDate();
+    report.nNations = GetCampaign()->GetNations().GetCount();
+    report.nCities = GetCampaign()->GetCastles().GetCount();
+    report.nPersons = GetCampaign()->GetPersons().GetCount();
+    report.nArmies = GetCampaign()->GetWorldArmies().GetCount();
     report.nBirths = m_pListener->m_nBirths;
     report.nComingOfAge = m_pListener->m_nComingOfAge;
     report.nDeaths = m_pListener->m_nDeaths;
@@ -257,7 +243,7 @@ bool CCampaignRunner::RunTurn(SCampaignTurnReport& report, std::string& strError
     report.engagementKinds = turn.GetEngagementKinds();
     report.strRanking = m_strRanking;
     report.bCampaignEnded = bEnded;
-    report.nEventsDrawn = m_pEvents->GetDrawnEventCount() - nDrawnBefore;
+    report.nEventsDrawn = pEvents->GetDrawnEventCount() - nDrawnBefore;
     report.nEventsShown = m_nShownInTurn;
     m_pListener->m_pEvents = nullptr;
     if (m_bHashEachTurn)
@@ -298,9 +284,9 @@ void CCampaignRunner::Notice(const SCampaignNotice& notice)
 {
     ++m_nNotices;
     ++m_NoticesByKind[notice.nKind];
-    if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && m_pCampaign)
+    if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && GetCampaign())
     {
-        const CDate& d = m_pCampaign->GetDate();
+        const CDate& d = GetCampaign()->GetDate();
         char sz[64];
         std::snprintf(sz, sizeof(sz), "ranking date %d/%02d %s nations", d.GetYear(), d.GetMonth() + 1,
                       notice.strText.c_str());
@@ -350,12 +336,12 @@ bool CCampaignRunner::AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, s
 
 bool CCampaignRunner::CheckInvariants(std::string& strError) const
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
     {
         strError = "no campaign";
         return false;
     }
-    CCampaignData& c = *m_pCampaign;
+    CCampaignData& c = *GetCampaign();
     return CheckPersons(c, strError) && CheckMembers(c, strError) && CheckRelationInvariants(c, strError);
 }
 
@@ -519,11 +505,11 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
 
 bool CCampaignRunner::WriteCampaignList(CMyFile& file)
 {
-    CRandomScope scope(m_Streams);
-    if (!m_pCampaign)
+    CRandomScope scope(m_Session.GetStreams());
+    if (!GetCampaign())
         return false;
     CCampaignDataList list;
-    list.AddTail(m_pCampaign.get());
+    list.AddTail(GetCampaign());
     const bool ok = list.Write(file);
     list.Clear(false); // the runner keeps the campaign
     return ok;
@@ -580,12 +566,12 @@ uint64_t CCampaignRunner::Hash(const std::vector<uint8_t>& bytes)
 
 bool CCampaignRunner::CheckStrict(std::string& strError) const
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
     {
         strError = "no campaign";
         return false;
     }
-    return CheckStrict(*m_pCampaign, strError);
+    return CheckStrict(*GetCampaign(), strError);
 }
 
 bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
@@ -747,8 +733,8 @@ std::string RunnerFirstDifference(const std::vector<uint8_t>& a, const std::vect
 
 bool CCampaignRunner::CheckRoundTrip(std::string& strError)
 {
-    CRandomScope scope(m_Streams);
-    if (!m_pCampaign)
+    CRandomScope scope(m_Session.GetStreams());
+    if (!GetCampaign())
     {
         strError = "no campaign";
         return false;
@@ -765,7 +751,7 @@ bool CCampaignRunner::CheckRoundTrip(std::string& strError)
         double barracks[CCastle::BARRACKS_SHARE_COUNT];
     };
     std::vector<SSaved> saved;
-    for (CCastle* pCity : m_pCampaign->GetCastles())
+    for (CCastle* pCity : GetCampaign()->GetCastles())
     {
         if (!pCity)
             continue;
@@ -776,14 +762,14 @@ bool CCampaignRunner::CheckRoundTrip(std::string& strError)
         pCity->RepairAfterRead();
     }
     std::vector<std::pair<CPerson*, int32_t>> philosophies;
-    for (CPerson* p : m_pCampaign->GetPersons())
+    for (CPerson* p : GetCampaign()->GetPersons())
         if (p && !p->HasValidPhilosophy())
         {
             philosophies.emplace_back(p, p->m_nPhilosophyFlag);
             p->SetDefaultPhilosophy();
         }
     std::vector<std::pair<CNation*, std::vector<uint8_t>>> plans;
-    for (CNation* pNation : m_pCampaign->GetNations())
+    for (CNation* pNation : GetCampaign()->GetNations())
     {
         if (!pNation)
             continue;
@@ -798,7 +784,7 @@ bool CCampaignRunner::CheckRoundTrip(std::string& strError)
     for (const auto& [p, nFlag] : philosophies)
         p->m_nPhilosophyFlag = nFlag;
     std::map<int32_t, CWorldArmy*> armies;
-    for (CWorldArmy* pArmy : m_pCampaign->GetWorldArmies())
+    for (CWorldArmy* pArmy : GetCampaign()->GetWorldArmies())
         if (pArmy)
             armies[pArmy->m_nId] = pArmy;
     for (auto& [pNation, bytes] : plans)

@@ -15,6 +15,7 @@
 #include "base/RandStream.h"
 #include "base/RandomStreams.h"
 #include "campaign/CampaignEvents.h"
+#include "campaign/CampaignSession.h"
 #include "campaign/CampaignTurn.h"
 
 #include <cstdint>
@@ -89,8 +90,11 @@ public:
 
     // The runner's own random streams: every load, turn, round trip and write of the runner draws from
     // them (inside a CRandomScope), never from another runner's or the process's default set.
-    CRandomStreams& GetRandomStreams() { return m_Streams; }
-    const CRandomStreams& GetRandomStreams() const { return m_Streams; }
+    CRandomStreams& GetRandomStreams() { return m_Session.GetStreams(); }
+    const CRandomStreams& GetRandomStreams() const { return m_Session.GetStreams(); }
+    // The campaign with its random set, routes, events object and preparation (campaign/CampaignSession.h),
+    // as the world map holds its own: the command line sets the map data up through it.
+    CCampaignSession& GetSession() { return m_Session; }
 
     // Monthly steps per turn (1: one turn is one month; the world map uses 3).
     void SetStepsPerTurn(int32_t n) { m_nStepsPerTurn = n < 1 ? 1 : n; }
@@ -231,14 +235,14 @@ public:
     int32_t PresentVisitor(const SVisitorPresentation& visitor) override;
     void DeathNotice(const SDeathNotice& notice) override;
     // The campaign's world events and life (exists while a campaign is held).
-    CCampaignEvents* GetEvents() const { return m_pEvents.get(); }
+    CCampaignEvents* GetEvents() const { return m_Session.GetEvents(); }
     // The notices of the run so far, all kinds, and of one kind (SCampaignNotice::EKind).
     int GetNoticeCount() const { return m_nNotices; }
     int GetNoticeCount(int32_t nKind) const;
     // The matters put to the player's nation since the run began, in order.
     const std::vector<SRequest>& GetRequests() const { return m_Requests; }
 
-    CCampaignData* GetCampaign() const { return m_pCampaign.get(); }
+    CCampaignData* GetCampaign() const { return m_Session.GetCampaign(); }
     int32_t GetTurn() const { return m_nTurn; }
 
 private:
@@ -246,11 +250,8 @@ private:
     void Take(std::unique_ptr<CCampaignData> pCampaign);
 
     class CListener;
-    CRandomStreams m_Streams;
-    std::unique_ptr<CCampaignData> m_pCampaign;
+    CCampaignSession m_Session; // the campaign, its random set, routes and events object
     std::unique_ptr<CListener> m_pListener;
-    std::unique_ptr<CCampaignEvents> m_pEvents;
-    bool m_bEventDBLoaded = false; // the event database file replaced the campaign's (first events turn)
     int m_nShownInTurn = 0;
     int32_t m_nStepsPerTurn = 1;
     int32_t m_nTurn = 0;
@@ -262,7 +263,6 @@ private:
     // Writes the campaign as a campaign list file holding only it.
     bool WriteCampaignList(CMyFile& file);
     uint32_t m_dwWorldSteps = 0;
-    bool m_bArmiesPrepared = false; // the armies' reach and supply paths, once armies move
     int m_nNotices = 0;
     std::string m_strRanking; // the ranking line of the turn running
     CCampaignTurn::SWorldCounts m_WorldCounts;

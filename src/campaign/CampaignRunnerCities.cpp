@@ -31,14 +31,14 @@ bool CCampaignRunner::AfterComputerStep(CCampaignData&, std::string& strError)
 
 bool CCampaignRunner::CheckCityMonth(std::string& strError) const
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
     {
         strError = "no campaign";
         return false;
     }
     char sz[256];
     static constexpr int kReserveTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    for (const CCastle* pCity : m_pCampaign->GetCastles())
+    for (const CCastle* pCity : GetCampaign()->GetCastles())
     {
         if (!pCity)
             continue;

@@ -33,10 +33,10 @@ bool NationsSetIsTwoSided(const CNationList& nations, const CNation& nation, con
 
 void CCampaignRunner::SetPlayerNation(int32_t nNationId)
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return;
-    m_pCampaign->SetPlayerNationId(nNationId);
-    for (CNation* pNation : m_pCampaign->GetNations())
+    GetCampaign()->SetPlayerNationId(nNationId);
+    for (CNation* pNation : GetCampaign()->GetNations())
         if (pNation)
             pNation->SetComputerControlled(pNation->GetId() != nNationId);
 }
@@ -119,12 +119,12 @@ bool CCampaignRunner::AfterNations(CCampaignData&, std::string& strError)
 
 bool CCampaignRunner::CheckNationInvariants(std::string& strError) const
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
     {
         strError = "no campaign";
         return false;
     }
-    const CNationList& nations = m_pCampaign->GetNations();
+    const CNationList& nations = GetCampaign()->GetNations();
     char sz[200];
     for (const CNation* p : nations)
     {

@@ -1,6 +1,7 @@
 #include "campaign/CampaignTurn.h"
 
 #include "base/wlib_sys.h"
+#include "campaign/ArmyActions.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
@@ -9,6 +10,7 @@
 #include "campaign/CastleResource.h"
 #include "campaign/Engagement.h"
 #include "campaign/NationArmies.h"
+#include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -204,20 +206,18 @@ bool CCampaignTurn::StepWalkingArmy(CWorldArmyRoutes::SArmyStep* pStep)
         m_nWalkingArmyId = -1;
         return true;
     }
-    // One step along the route (an army walks only while route planning is on), then the engagement
-    // checks, which may leave the army gone (beaten, dissolved): it is looked up again after them.
-    const int32_t nId = pArmy->m_nId;
-    const CWorldArmyRoutes::SArmyStep step =
-        IsWorldStepOn(STEP_ROUTES) ? m_pRoutes->StepArmy(*pArmy) : CWorldArmyRoutes::SArmyStep{false, true, false, 0.0};
-    if (pStep)
-        *pStep = step;
-    AfterArmyStep(*pArmy);
-    CWorldArmy* pWalked = m_campaign.GetWorldArmies().FindById(nId);
-    if (pWalked && !step.bArrived && m_strPendingError.empty())
+    // The step every walking army takes (campaign/ArmyActions.h; an army walks only while route planning
+    // is on), with the turn's checks after it; a check that failed ends the walk.
+    const int32_t nResult = CAMPAIGN_StepArmy(
+        m_campaign, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr, *pArmy,
+        [this](CWorldArmy& army)
+        {
+            AfterArmyStep(army);
+            return m_strPendingError.empty();
+        },
+        pStep);
+    if (nResult == ARMY_STEP_WALKING)
         return false;
-    // The walk is over: the army (if an engagement left it) takes its new reach and supply path.
-    if (pWalked && IsWorldStepOn(STEP_ROUTES))
-        m_pRoutes->FinishMove(*pWalked);
     m_nWalkingArmyId = -1;
     return true;
 }
@@ -226,9 +226,9 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
 {
     if (!IsWorldStepOn(STEP_ENGAGEMENTS) || !m_strPendingError.empty())
         return;
-    CheckEngagements(army);
-    // Where the world map gets a frame: a war an engagement began ends the treaties with the enemy.
-    EndTreatiesAtWar(m_campaign);
+    // The engagement checks and the treaties a war ends, as after the player's own steps.
+    m_nEngagements += CAMPAIGN_CheckAfterArmyStep(m_campaign, army, m_front.GetEngagementFront(),
+                                                  m_front.IsAutoPlay(), &m_engagementKinds);
     std::string strError;
     if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
         m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
@@ -408,19 +408,16 @@ CCampaignTurn::EAdvance CCampaignTurn::EndTurnAfterClose(std::string& strError)
         m_ePhase = PHASE_FAILED;
         return ADVANCE_FAILED;
     }
-    // The start of the player's turn: the old-age warning (with the yearly ranking's switch).
-    if (IsWorldStepOn(STEP_YEARLY_RANKING))
-        OldAgeWarning();
-    // While armies move, the player's armies get their movement back for his turn (their reach
-    // flooded again) and may act again.
+    // The start of the player's turn (campaign/PlayerTurn.h): the old-age warning (with the yearly
+    // ranking's switch) and, while armies move, the player's armies' movement back, their reach
+    // flooded again, free to act.
+    uint32_t dwStart = 0;
+    if (IsWorldStepOn(STEP_YEARLY_RANKING) && !m_bAutoPlay)
+        dwStart |= PLAYER_TURN_OLD_AGE_WARNING;
     if (IsWorldStepOn(STEP_ROUTES))
-        for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-            if (pArmy && pArmy->GetNationId() == m_campaign.GetPlayerNationId())
-            {
-                pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
-                m_pRoutes->FloodReach(*pArmy);
-                pArmy->m_bActed = false;
-            }
+        dwStart |= PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL;
+    if (CAMPAIGN_StartPlayerTurn(m_campaign, m_pRoutes.get(), dwStart) == PLAYER_TURN_WARN_OLD_AGE)
+        OldAgeNotice();
     AnswerQuestions();
     m_ePhase = PHASE_DONE;
     return ADVANCE_DONE;
@@ -503,16 +500,6 @@ void CCampaignTurn::PlanRoutes(CNation& nation)
 }
 
 // A walking army that stands by enemy armies fights them; one that stands by an enemy city attacks it.
-void CCampaignTurn::CheckEngagements(CWorldArmy& army)
-{
-    CEngagement engagement(m_campaign, m_front.GetEngagementFront());
-    engagement.SetAutoPlay(m_front.IsAutoPlay());
-    engagement.SetMovingArmy(&army);
-    engagement.CheckAfterStep(army);
-    m_nEngagements += engagement.GetEngagementCount();
-    m_engagementKinds += engagement.GetEngagementKinds();
-}
-
 // The other nations react to the nation's armies on their land.
 void CCampaignTurn::ReactToForeignArmies(CNation& nation)
 {

@@ -384,7 +384,6 @@ private:
     bool RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError);
     void CapitalArmiesAndTreaties(CNation& nation);
     void PlanRoutes(CNation& nation);
-    void CheckEngagements(CWorldArmy& army);
     void ReactToForeignArmies(CNation& nation);
     void UpdateInfluence();
     void RunEvents();
@@ -402,7 +401,8 @@ private:
     void OfferPopularityReward(CNation& nation);
     // A royal heir for a computer nation in the first month of a year (the world events provide it).
     void ProvideRoyalHeir(CNation& nation);
-    void OldAgeWarning();
+    // The old-age warning's notice (the start of the player's turn found it due).
+    void OldAgeNotice();
     void ProcessVisitors();
 
     CCampaignData& m_campaign;

@@ -793,11 +793,8 @@ bool CCampaignTurn::IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nS
     return nAge > 14 && nYear - nStartYear > 2 && nAge > kWorldOldAge;
 }
 
-void CCampaignTurn::OldAgeWarning()
+void CCampaignTurn::OldAgeNotice()
 {
-    if (m_bAutoPlay || !IsOldAgeWarningDue(m_campaign, GetStartYear(m_campaign.GetCampaignId())))
-        return;
-    m_campaign.SetOldAgeWarningGiven(true);
     SCampaignNotice notice;
     notice.nKind = SCampaignNotice::NOTICE_OLD_AGE;
     notice.nNationId = m_campaign.GetPlayerNationId();

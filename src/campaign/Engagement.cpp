@@ -619,6 +619,61 @@ void CEngagement::BuryDead(const std::vector<int32_t>& personIds)
     }
 }
 
+SBattleReport CEngagement::ReportFromReturn(const SBattleReturn& ret) const
+{
+    // The sides are the armies of the generals the battle names (each once); the player's army is the
+    // one of his general.
+    CWorldArmyList& armies = m_campaign.GetWorldArmies();
+    const CWorldArmy* pPlayerArmy = armies.FindByGeneral(ret.m_nPlayerGeneralId);
+    CWorldArmyList sideA, sideB;
+    for (int32_t nId : ret.m_SideAGeneralIds)
+        if (CWorldArmy* pArmy = armies.FindByGeneral(nId))
+            if (!sideA.Contains(pArmy))
+                sideA.AddTail(pArmy);
+    for (int32_t nId : ret.m_SideBGeneralIds)
+        if (CWorldArmy* pArmy = armies.FindByGeneral(nId))
+            if (!sideB.Contains(pArmy))
+                sideB.AddTail(pArmy);
+    // Strengths before from the return, after as the armies stand now; the units each army lost.
+    SBattleReport report;
+    int32_t nValue = 0;
+    for (const CWorldArmy* pArmy : sideA)
+        if (ret.m_StrengthBeforeByArmy.Find(static_cast<uint32_t>(pArmy->m_nId), nValue))
+            report.nStrength1Begin += nValue;
+    for (const CWorldArmy* pArmy : sideB)
+        if (ret.m_StrengthBeforeByArmy.Find(static_cast<uint32_t>(pArmy->m_nId), nValue))
+            report.nStrength2Begin += nValue;
+    report.nStrength1End = sideA.GetTotalStrength();
+    report.nStrength2End = sideB.GetTotalStrength();
+    for (const CWorldArmyList* pSide : {&sideA, &sideB})
+        for (const CWorldArmy* pArmy : *pSide)
+        {
+            int32_t nBefore = 0;
+            ret.m_UnitsBeforeByArmy.Find(static_cast<uint32_t>(pArmy->m_nId), nBefore);
+            report.unitLosses[pArmy->m_nId] = nBefore - pArmy->GetUnitCount();
+        }
+    double dInverse = 1.0;
+    ComputeLossRatio(report.nStrength1Begin, report.nStrength2Begin, report.nStrength1End,
+                     report.nStrength2End, report.dRatio, dInverse);
+    sideA.SortByStrength();
+    sideB.SortByStrength();
+    report.side1 = IdsOf(sideA);
+    report.side2 = IdsOf(sideB);
+    report.bSide1Won = ret.m_bOutcome != 0;
+    report.nCastleFlag = ret.m_nCastleFlag;
+    report.nCastleId = ret.m_nCastleId;
+    report.nPersonId = ret.m_nDefenderGeneralId;
+    report.nFirstArmyId = pPlayerArmy ? pPlayerArmy->m_nId : (sideA.GetAt(1) ? sideA.GetAt(1)->m_nId : -1);
+    // The player's side defended when it holds the army of the defending general.
+    report.bSide1Attacked =
+        !(ret.m_nDefenderGeneralId >= 0 && sideA.FindByGeneral(ret.m_nDefenderGeneralId) != nullptr);
+    // A fought battle: its booking runs the battle-result step. The at-sea title needs the map's
+    // figures; the report is a land report.
+    report.bFromAutoResolve = false;
+    report.bAtSea = false;
+    return report;
+}
+
 void CEngagement::BookReport(const SBattleReport& report)
 {
     CWorldArmyList side1;

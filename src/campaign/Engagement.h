@@ -137,6 +137,13 @@ public:
     // wins and losses in the reign records, deaths, dissolution of garrison armies, retreat of the
     // beaten, the castle's change of hands.
     void BookReport(const SBattleReport& report);
+    // The report of a fought battle from what the battle handed back: the sides are the armies of the
+    // return's generals (side A, the player's, is side 1), strongest first; the strengths before come
+    // from the return and after from the armies as they stand; each army's units lost; the loss ratio
+    // (ComputeLossRatio); side 1's first army is the player's (else side 1's strongest); side 1
+    // attacked unless it holds the defending general's army. Its booking runs the battle-result step.
+    // Reads the campaign, changes nothing, draws nothing.
+    SBattleReport ReportFromReturn(const SBattleReturn& ret) const;
 
     // ---- the battle seam ----
     // The description of a battle between the lists (side order, player's side, per side fields,

@@ -6,6 +6,7 @@
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "people/Nation.h"

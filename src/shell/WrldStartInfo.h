@@ -15,8 +15,7 @@
 // The world map keeps its own deep copy (Assign); Clear frees every payload the record owns.
 #pragma once
 
-#include "base/IntList.h"
-#include "base/UIntMap.h"
+#include "campaign/BattleDescription.h"
 #include "shell/ModeData.h"
 
 #include <cstdint>
@@ -24,21 +23,14 @@
 
 class CCampaignData;
 
-// The kind-2 payload: what the after-battle mode hands back about the battle just fought.
-class CWrldBattleReturnInfo
+// The kind-2 payload: what the after-battle mode hands back about the battle just fought. The model's
+// record of the return (SBattleReturn, campaign/BattleDescription.h: strengths and unit counts before,
+// the generals of both sides, the outcome, the castle) and two values the world map does not read.
+class CWrldBattleReturnInfo : public SBattleReturn
 {
 public:
-    CUIntMap m_StrengthBeforeByArmy; // army id -> strength when the engagement sent it to battle
-    CUIntMap m_UnitsBeforeByArmy;    // army id -> unit count then
-    int32_t m_nPlayerGeneralId = -1; // the general of the player's army
-    uint8_t m_bOutcome = 0;          // the after-battle mode's outcome byte
-    int32_t m_nBattleValue = -1;     // copied from the after-battle mode; not read by the world map
-    int32_t m_nCastleFlag = -1;      // 1: fought at a castle
-    int32_t m_nDefenderGeneralId = -1;
-    int32_t m_nCastleId = -1;
-    int32_t m_nCount4 = 0;      // not read by the world map
-    CIntList m_SideAGeneralIds; // the player's general first, then up to four more
-    CIntList m_SideBGeneralIds; // up to four
+    int32_t m_nBattleValue = -1; // copied from the after-battle mode; not read by the world map
+    int32_t m_nCount4 = 0;       // not read by the world map
 };
 
 class CWrldStartInfo : public CModeData

@@ -106,15 +106,13 @@ void CDDModeWrld::Release()
     m_pTurn.reset(); // before the front and the campaign it works on
     m_pTurnFront.reset();
     m_pEngagementFront.reset(); // before the campaign it works on
+    m_Session.DropEvents();     // before its front
     m_pEventFront.reset();
     m_ArmyMenuPanel.Clear(); // its objects go with the scene
     ReleaseScene();
-    if (m_pCampaign)
-    {
-        m_pCampaign->SetListener(nullptr, false);
-        delete m_pCampaign;
-        m_pCampaign = nullptr;
-    }
+    if (GetCampaign())
+        GetCampaign()->SetListener(nullptr, false);
+    m_Session.Clear();
     m_PopupQueue.Clear();
     m_CastleNoticeList.Clear();
     if (g_pSoundX)
@@ -124,7 +122,6 @@ void CDDModeWrld::Release()
     m_pSelectedArmy = nullptr;
     m_pMovingArmy = nullptr;
     m_pDraggedSprite = nullptr;
-    m_pRoutes.reset();
 }
 
 CDDScrollScene* CDDModeWrld::GetScrollScene() const
@@ -187,7 +184,7 @@ HRESULT CDDModeWrld::Init()
 
     // Without a start record (the command line's first mode, tests) the map shows no campaign until one
     // is handed in (SetCampaign).
-    if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_NONE && !m_pCampaign)
+    if (m_StartInfo.GetKind() == CWrldStartInfo::KIND_NONE && !GetCampaign())
     {
         m_dwLastUpdateTick = GetTickCount();
         return S_OK;
@@ -199,9 +196,8 @@ HRESULT CDDModeWrld::Init()
     if (FAILED(hr))
         return hr;
     // Every army's reach this turn (the movement radius and the route preview read it), its supply path
-    // and its city's share along it.
-    if (CWorldArmyRoutes* routes = GetRoutes())
-        routes->PrepareArmies();
+    // and its city's share along it: the session's third step, after the map data.
+    m_Session.PrepareArmies();
 
     PROFILER_StartTimer("CDDModeWrld::Init-ImageSets");
     InitImageSets();
@@ -271,15 +267,15 @@ HRESULT CDDModeWrld::InitData()
         }
     }
     PROFILER_StopTimer("CDDModeWrld::Init-Data(LoadingCampaignData)");
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return FailInit("the start record carries no campaign");
 
     std::string reason;
-    if (!CWrldIdPlan::CheckCampaign(*m_pCampaign, reason))
+    if (!CWrldIdPlan::CheckCampaign(*GetCampaign(), reason))
         return FailInit("the campaign does not fit the map's id plan: " + reason);
 
-    m_pCampaign->Validate();
-    m_pCampaign->SetListener(this, false);
+    GetCampaign()->Validate();
+    GetCampaign()->SetListener(this, false);
 
     if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN || kind == CWrldStartInfo::KIND_LOAD_FILE)
     {
@@ -307,22 +303,22 @@ HRESULT CDDModeWrld::InitData()
             ShowLoadingText(STEP_TEXTS[step]);
         };
         std::string mapError;
-        const bool mapData = SetUpWorldMapData(*m_pCampaign, std::string(), progress, &mapError);
+        const bool mapData = m_Session.SetUpMapData(std::string(), progress, &mapError);
         PROFILER_StopTimer(STEP_TIMERS[step]);
         if (!mapData)
             return FailInit("the campaign map's data cannot be set up: " + mapError);
         PROFILER_StartTimer("CDDModeWrld::Init-Data(Misc)");
         // Cities the player does not own are run by the computer; every nation's military plan is linked
         // to the campaign's lists. The plan itself is kept: a saved campaign loads as it was written.
-        const int32_t player = m_pCampaign->GetPlayerNationId();
-        for (CCastle* castle : m_pCampaign->GetCastles())
+        const int32_t player = GetCampaign()->GetPlayerNationId();
+        for (CCastle* castle : GetCampaign()->GetCastles())
             if (castle && castle->GetOwnerNationId() != player)
                 castle->m_nControlFlags |= CCastle::CONTROL_NOT_PLAYER;
-        for (CNation* nation : m_pCampaign->GetNations())
+        for (CNation* nation : GetCampaign()->GetNations())
             if (nation)
                 nation->GetMilitaryPlan().SetCampaignLinks(
-                    &m_pCampaign->GetPersons(), &m_pCampaign->GetNations(), &m_pCampaign->GetDerivedCastles(),
-                    &m_pCampaign->GetCastles());
+                    &GetCampaign()->GetPersons(), &GetCampaign()->GetNations(), &GetCampaign()->GetDerivedCastles(),
+                    &GetCampaign()->GetCastles());
         PROFILER_StopTimer("CDDModeWrld::Init-Data(Misc)");
     }
     ShowLoadingText("LOCALTEXT_WRLD_LOADING_TXT_IMGSP");
@@ -428,8 +424,8 @@ void CDDModeWrld::InitImageSets()
 void CDDModeWrld::InitMisc()
 {
     const int kind = m_StartInfo.GetKind();
-    const int32_t player = m_pCampaign->GetPlayerNationId();
-    if (const CNation* nation = m_pCampaign->GetNations().FindById(player))
+    const int32_t player = GetCampaign()->GetPlayerNationId();
+    if (const CNation* nation = GetCampaign()->GetNations().FindById(player))
         if (const CCastle* capital = nation->GetCapital())
             m_ptViewCentre = capital->GetPosition();
     if (CDDScrollScene* scene = GetScrollScene())
@@ -450,7 +446,7 @@ void CDDModeWrld::InitMisc()
             OpenBattleReport();
         // In another nation's turn the end of turn goes on; otherwise the player's turn (under
         // autoplay it ends at once).
-        if (m_pCampaign->GetActiveNationId() != player)
+        if (GetCampaign()->GetActiveNationId() != player)
         {
             m_bEndTurnInProgress = true;
             ProceddEndTurn();
@@ -466,76 +462,24 @@ void CDDModeWrld::InitMisc()
 void CDDModeWrld::OpenBattleReport()
 {
     const CWrldBattleReturnInfo* info = m_StartInfo.GetBattleReturn();
-    if (!info || !m_pCampaign)
+    CEngagement* engagement = GetEngagementFront().GetEngagement();
+    if (!info || !GetCampaign() || !engagement)
         return;
-    CWorldArmyList& armies = m_pCampaign->GetWorldArmies();
-    CWorldArmy* playerArmy = armies.FindByGeneral(info->m_nPlayerGeneralId);
-    CWorldArmyList sideA, sideB;
-    for (int32_t id : info->m_SideAGeneralIds)
-        if (CWorldArmy* army = armies.FindByGeneral(id))
-            if (!sideA.Contains(army))
-                sideA.AddTail(army);
-    for (int32_t id : info->m_SideBGeneralIds)
-        if (CWorldArmy* army = armies.FindByGeneral(id))
-            if (!sideB.Contains(army))
-                sideB.AddTail(army);
-    int32_t beforeA = 0, beforeB = 0;
-    int32_t value = 0;
-    for (const CWorldArmy* army : sideA)
-        if (info->m_StrengthBeforeByArmy.Find(static_cast<uint32_t>(army->m_nId), value))
-            beforeA += value;
-    for (const CWorldArmy* army : sideB)
-        if (info->m_StrengthBeforeByArmy.Find(static_cast<uint32_t>(army->m_nId), value))
-            beforeB += value;
-    const int32_t afterA = sideA.GetTotalStrength();
-    const int32_t afterB = sideB.GetTotalStrength();
-    CUIntMap losses;
-    for (const CWorldArmyList* side : {&sideA, &sideB})
-        for (const CWorldArmy* army : *side)
-        {
-            int32_t before = 0;
-            info->m_UnitsBeforeByArmy.Find(static_cast<uint32_t>(army->m_nId), before);
-            losses.Set(static_cast<uint32_t>(army->m_nId), before - army->GetUnitCount());
-        }
-    double ratio = 1.0, inverse = 1.0;
-    GAME_ComputeLossRatio(beforeA, beforeB, afterA, afterB, ratio, inverse);
-    sideA.SortByStrength();
-    sideB.SortByStrength();
     // What the report's closing books: the battle-result step with the computed ratio, the reign
     // records, deaths, garrisons, retreats and the castle.
-    SBattleReport booking;
-    for (const CWorldArmy* army : sideA)
-        booking.side1.push_back(army->m_nId);
-    for (const CWorldArmy* army : sideB)
-        booking.side2.push_back(army->m_nId);
-    booking.nStrength1Begin = beforeA;
-    booking.nStrength2Begin = beforeB;
-    booking.nStrength1End = afterA;
-    booking.nStrength2End = afterB;
-    booking.dRatio = ratio;
-    booking.bSide1Won = info->m_bOutcome != 0;
-    booking.nCastleFlag = info->m_nCastleFlag;
-    booking.nCastleId = info->m_nCastleId;
-    booking.nPersonId = info->m_nDefenderGeneralId;
-    booking.nFirstArmyId = playerArmy ? playerArmy->m_nId : (sideA.GetAt(1) ? sideA.GetAt(1)->m_nId : -1);
-    // The player's side defended when it holds the army of the defending general.
-    booking.bSide1Attacked = !(info->m_nDefenderGeneralId >= 0 && sideA.FindByGeneral(info->m_nDefenderGeneralId));
+    const SBattleReport report = engagement->ReportFromReturn(*info);
     if (m_bAutoPlay)
     {
         // No report under autoplay: booked at once.
-        CRandomScope scope(m_Streams);
-        if (CEngagement* engagement = GetEngagementFront().GetEngagement())
-            engagement->BookReport(booking);
+        CRandomScope scope(GetRandomStreams());
+        engagement->BookReport(report);
         return;
     }
-    // The at-sea flag needs the army figures of the map; until they exist the report is a land report.
-    const bool atSea = false;
-    auto* report = new CDDDlgBattleReport(atSea, info->m_bOutcome != 0, false, CPt2i(213, 171), ratio, inverse,
-                                          playerArmy, sideA, sideB, losses, 0, info->m_nCastleFlag,
-                                          info->m_nCastleId, info->m_nDefenderGeneralId, beforeA, beforeB, afterA,
-                                          afterB);
-    GetEngagementFront().StoreReturnReport(*report, booking);
-    NewDialog(report);
+    CWorldArmy* playerArmy = GetCampaign()->GetWorldArmies().FindByGeneral(info->m_nPlayerGeneralId);
+    std::unique_ptr<CDDDlgBattleReport> dialog = CWrldEngagementFront::MakeReportDialog(*GetCampaign(), report,
+                                                                                       playerArmy);
+    GetEngagementFront().StoreReturnReport(*dialog, report);
+    NewDialog(dialog.release());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -543,7 +487,7 @@ void CDDModeWrld::OpenBattleReport()
 
 void CDDModeWrld::CheckTreaties()
 {
-    CCampaignTurn::EndTreatiesAtWar(*m_pCampaign);
+    CCampaignTurn::EndTreatiesAtWar(*GetCampaign());
 }
 
 void CDDModeWrld::ServePopupQueue()
@@ -558,7 +502,7 @@ void CDDModeWrld::ServePopupQueue()
 
 HRESULT CDDModeWrld::SpecificAction()
 {
-    if (m_bLeaving || !m_pCampaign)
+    if (m_bLeaving || !GetCampaign())
         return S_OK;
     CheckTreaties();
     if (m_pCurrentDialog)
@@ -583,7 +527,7 @@ HRESULT CDDModeWrld::SpecificAction()
 
 bool CDDModeWrld::TimedUpdate(DWORD dwNow)
 {
-    if (m_bLeaving || !m_pCampaign)
+    if (m_bLeaving || !GetCampaign())
         return false;
     if (static_cast<DWORD>(dwNow - m_dwLastUpdateTick) < m_dwUpdateInterval)
         return false;
@@ -592,15 +536,15 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
 
     if (!m_bDeveloperMode)
     {
-        const int32_t player = m_pCampaign->GetPlayerNationId();
-        if (!NationHasCastles(player) || m_pCampaign->GetPlayerDeadRulerId() != -1 ||
+        const int32_t player = GetCampaign()->GetPlayerNationId();
+        if (!NationHasCastles(player) || GetCampaign()->GetPlayerDeadRulerId() != -1 ||
             !HasOtherNations(player))
         {
             LeaveWorldMode(MODE_CMPGNEND, false);
             return true;
         }
     }
-    for (CCastle* castle : m_pCampaign->GetCastles())
+    for (CCastle* castle : GetCampaign()->GetCastles())
     {
         AnimateCastleSprite(castle);
         UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
@@ -615,12 +559,12 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
 
 bool CDDModeWrld::HasOtherNations(int32_t nNationId) const
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return false;
-    for (const CCastle* castle : m_pCampaign->GetCastles())
+    for (const CCastle* castle : GetCampaign()->GetCastles())
         if (castle && castle->GetOwnerNationId() != nNationId)
             return true;
-    for (const CWorldArmy* army : m_pCampaign->GetWorldArmies())
+    for (const CWorldArmy* army : GetCampaign()->GetWorldArmies())
         if (army && army->GetNationId() != nNationId)
             return true;
     return false;
@@ -628,9 +572,9 @@ bool CDDModeWrld::HasOtherNations(int32_t nNationId) const
 
 bool CDDModeWrld::NationHasCastles(int32_t nNationId) const
 {
-    if (!m_pCampaign || !m_pCampaign->GetNations().FindById(nNationId))
+    if (!GetCampaign() || !GetCampaign()->GetNations().FindById(nNationId))
         return false;
-    for (const CCastle* castle : m_pCampaign->GetCastles())
+    for (const CCastle* castle : GetCampaign()->GetCastles())
         if (castle && castle->GetOwnerNationId() == nNationId)
             return true;
     return false;
@@ -641,25 +585,24 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
     if (m_bLeaving)
         return;
     m_bLeaving = true;
-    if (m_pCampaign)
+    if (GetCampaign())
     {
         if (nModeId == MODE_CMPGNEND)
         {
             auto* end = new CCmpgnEndData();
             end->m_bRetired = bFlag;
-            end->m_bVictory = !bFlag && NationHasCastles(m_pCampaign->GetPlayerNationId()) &&
-                              m_pCampaign->GetPlayerDeadRulerId() == -1;
-            end->m_pCampaign = m_pCampaign;
-            m_pCampaign->SetListener(nullptr, false);
-            m_pCampaign = nullptr;
+            end->m_bVictory = !bFlag && NationHasCastles(GetCampaign()->GetPlayerNationId()) &&
+                              GetCampaign()->GetPlayerDeadRulerId() == -1;
+            GetCampaign()->SetListener(nullptr, false);
+            end->m_pCampaign = ReleaseCampaign();
             delete m_pPrevModeData->m_pModeData;
             m_pPrevModeData->m_pModeData = end;
         }
         else if (nModeId == MODE_BATTLE3D || nModeId == MODE_TCTC)
         {
             // The battle's set-up carries the campaign.
-            m_pCampaign->SetListener(nullptr, false);
-            m_pCampaign = nullptr;
+            GetCampaign()->SetListener(nullptr, false);
+            ReleaseCampaign();
         }
     }
     m_pSelectedArmy = nullptr;
@@ -669,11 +612,11 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
 
 int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
 {
-    if (m_bLeaving || !m_pCampaign || !dialog)
+    if (m_bLeaving || !GetCampaign() || !dialog)
         return 0;
     if (HandleOrderDialogClosing(dialog))
         return 0;
-    CRandomScope scope(m_Streams);
+    CRandomScope scope(GetRandomStreams());
     if (CWrldDialogResults* pResults = GetEngagementFront().GetDialogResults())
         pResults->HandleDialogClosing(*dialog);
     return 0;
@@ -729,18 +672,22 @@ HRESULT CDDModeWrld::Render()
 
 void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 {
-    if (pCampaign == m_pCampaign)
+    if (pCampaign == GetCampaign())
         return;
-    m_pEventFront.reset(); // its events object works on the campaign held
-    if (m_pCampaign)
-    {
-        m_pCampaign->SetListener(nullptr, false);
-        delete m_pCampaign;
-    }
-    m_pCampaign = pCampaign;
-    m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made (or read) with the current set
-    if (m_pCampaign && bPrepareWorld)
-        m_pCampaign->PrepareWorld();
+    m_Session.DropEvents(); // the events object works on the campaign held
+    m_pEventFront.reset();
+    if (GetCampaign())
+        GetCampaign()->SetListener(nullptr, false);
+    // The session's first step: the campaign with a copy of the current set, the one it was made (or
+    // read) with, and its world prepared unless it keeps it.
+    m_Session.Take(std::unique_ptr<CCampaignData>(pCampaign), bPrepareWorld);
+}
+
+CCampaignData* CDDModeWrld::ReleaseCampaign()
+{
+    // The turn, the fronts and the events object stay until the mode goes: a leave inside a turn's step
+    // (an engagement that goes to battle or takes the player's last castle) returns through them.
+    return m_Session.Release();
 }
 
 // The map's side of the turn. A computer nation's offer is put to the player in its confirmation and
@@ -749,12 +696,12 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
 // The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
 // taken without opening them (their pages are still to come). The yearly ranking and a declaration of
 // war are queued as notices (none under autoplay); the old-age warning opens at once; a city that
-// changed hands is redrawn. Across frames (the end-turn button) an army that must walk becomes the
+// changed hands is redrawn. The end of turn runs across frames: an army that must walk becomes the
 // map's moving army, which the timed update walks; each nation that acts becomes the acting nation.
 class CWrldTurnFront : public ICampaignTurnFront
 {
 public:
-    CWrldTurnFront(CDDModeWrld& mode, bool bAcrossFrames) : m_mode(mode), m_bAcrossFrames(bAcrossFrames) {}
+    explicit CWrldTurnFront(CDDModeWrld& mode) : m_mode(mode) {}
     // The offer is put to the player in its confirmation; the turn books it as refused now, and an OK
     // signs it when the dialog closes. A declaration of war is shown as its notice alone.
     bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) override
@@ -766,33 +713,24 @@ public:
     // The player's engagements ask him and show their reports on the map.
     IEngagementFront* GetEngagementFront() override { return &m_mode.GetEngagementFront(); }
     bool IsAutoPlay() const override { return m_mode.IsAutoPlay(); }
-    void WalkArmy(CCampaignTurn& turn, CWorldArmy& army) override
+    void WalkArmy(CCampaignTurn&, CWorldArmy& army) override
     {
-        if (m_bAcrossFrames)
-        {
-            // An army raised in this turn gets its figure first.
-            if (!m_mode.GetArmyFigureSprite(&army))
-                m_mode.CreateArmySprites(&army);
-            m_mode.UpdateArmySprites(&army);
-            m_mode.SetMovingArmy(&army);
-        }
-        else
-            ICampaignTurnFront::WalkArmy(turn, army);
+        // An army raised in this turn gets its figure first.
+        if (!m_mode.GetArmyFigureSprite(&army))
+            m_mode.CreateArmySprites(&army);
+        m_mode.UpdateArmySprites(&army);
+        m_mode.SetMovingArmy(&army);
     }
     void Progress(bool bBusy) override
     {
-        if (!m_bAcrossFrames || !g_pRenderer)
+        if (!g_pRenderer)
             return;
         if (bBusy)
             g_pRenderer->PushCursor(IDC_WAIT);
         else
             g_pRenderer->PopCursor();
     }
-    void NationActs(CNation& nation) override
-    {
-        if (m_bAcrossFrames)
-            m_mode.SetActingNation(nation.GetId());
-    }
+    void NationActs(CNation& nation) override { m_mode.SetActingNation(nation.GetId()); }
     void Notice(const SCampaignNotice& notice) override
     {
         CCampaignData* pCampaign = m_mode.GetCampaign();
@@ -847,8 +785,14 @@ public:
 
 private:
     CDDModeWrld& m_mode;
-    bool m_bAcrossFrames;
 };
+
+ICampaignTurnFront* CDDModeWrld::GetTurnFront()
+{
+    if (!m_pTurnFront)
+        m_pTurnFront = std::make_unique<CWrldTurnFront>(*this);
+    return m_pTurnFront.get();
+}
 
 uint32_t CDDModeWrld::GetTurnWorldSteps()
 {
@@ -859,45 +803,23 @@ uint32_t CDDModeWrld::GetTurnWorldSteps()
     return dwMask;
 }
 
-bool CDDModeWrld::EndTurn()
-{
-    if (!m_pCampaign || m_bLeaving)
-        return false;
-    CRandomScope scope(m_Streams);
-    CWrldTurnFront answers(*this, false);
-    CCampaignTurn turn(*m_pCampaign, answers);
-    turn.SetEvents(GetCampaignEvents());
-    std::string strError;
-    if (!turn.Run(WRLD_TURN_STEPS, strError))
-    {
-        WLIB_Log(100, "CDDModeWrld::EndTurn - the turn stopped: %s\n", strError.c_str());
-        return false;
-    }
-    // A city change took the player's last city: the campaign ends at once, nothing more runs.
-    if (turn.IsLeaving())
-        LeaveWorldMode(MODE_CMPGNEND, false);
-    return true;
-}
-
 void CDDModeWrld::ProceddEndTurn()
 {
-    if (!m_pCampaign || m_bLeaving || m_pMovingArmy)
+    if (!GetCampaign() || m_bLeaving || m_pMovingArmy)
         return;
-    CRandomScope scope(m_Streams);
-    const int32_t player = m_pCampaign->GetPlayerNationId();
+    CRandomScope scope(GetRandomStreams());
+    const int32_t player = GetCampaign()->GetPlayerNationId();
     if (!m_pTurn)
     {
-        if (!m_pTurnFront)
-            m_pTurnFront = std::make_unique<CWrldTurnFront>(*this, true);
-        m_pTurn = std::make_unique<CCampaignTurn>(*m_pCampaign, *m_pTurnFront);
+        m_pTurn = std::make_unique<CCampaignTurn>(*GetCampaign(), *GetTurnFront());
         m_pTurn->SetEvents(GetCampaignEvents());
         m_pTurn->SetWorldSteps(GetTurnWorldSteps());
         m_pTurn->SetAutoPlay(m_bAutoPlay);
         m_pTurn->SetPauseBeforeClose(true);
         // The month's events are answered in their dialogs before the turn goes on.
         m_pTurn->SetWaitForAnswers(true);
-        const int32_t acting = m_pCampaign->GetActiveNationId();
-        if (m_bEndTurnInProgress && acting != player && m_pCampaign->GetNations().FindById(acting))
+        const int32_t acting = GetCampaign()->GetActiveNationId();
+        if (m_bEndTurnInProgress && acting != player && GetCampaign()->GetNations().FindById(acting))
         {
             // A campaign loaded or back from a battle in another nation's turn goes on with it.
             WLIB_Log(100, "World Mode::ProceddEndTurn:Resuming the turn of nation %d\n", acting);
@@ -949,7 +871,7 @@ void CDDModeWrld::ProceddEndTurn()
     m_nLastSelectedArmyId = -1;
     m_bEndTurnInProgress = false;
     ++m_nTurnsEnded;
-    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+    for (CWorldArmy* army : GetCampaign()->GetWorldArmies())
     {
         if (army && !GetArmyFigureSprite(army))
             CreateArmySprites(army);
@@ -957,17 +879,22 @@ void CDDModeWrld::ProceddEndTurn()
     }
     UpdateDatePanel();
     UpdateCitySizeSprites();
-    StartPlayerTurn(true);
+    // The turn's close started the player's turn (his armies' movement, the old-age warning): the map
+    // shows it. A turn that stopped before its close gives him his turn all the same.
+    if (result == CCampaignTurn::ADVANCE_FAILED)
+        StartPlayerTurn(true);
+    else
+        ShowPlayerTurn();
 }
 
 int32_t CDDModeWrld::GetPlayerNationId() const
 {
-    return m_pCampaign ? m_pCampaign->GetPlayerNationId() : -1;
+    return GetCampaign() ? GetCampaign()->GetPlayerNationId() : -1;
 }
 
 CDate CDDModeWrld::GetCurrentDate() const
 {
-    return m_pCampaign ? m_pCampaign->GetDate() : CDate();
+    return GetCampaign() ? GetCampaign()->GetDate() : CDate();
 }
 
 void CDDModeWrld::ClearStatsFolder()
@@ -990,8 +917,8 @@ void CDDModeWrld::ClearStatsFolder()
 
 bool CDDModeWrld::LoadEventDatabase()
 {
-    // Without the file the campaign plays with no events (logged).
-    return m_pCampaign && CCampaignEvents::LoadEventDatabase(*m_pCampaign);
+    // The session's fourth step. Without the file the campaign plays with no events (logged).
+    return m_Session.LoadEventDatabase();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1046,7 +973,7 @@ bool CDDModeWrld::LoadCampaignFromFile(int nFileId)
 bool CDDModeWrld::SaveCampaignToFile(int nFileId)
 {
     WLIB_Log(25, "Entering CDDModeWrld::SaveCampaignToFile\n");
-    if (!m_pCampaign || m_bLeaving)
+    if (!GetCampaign() || m_bLeaving)
         return false;
     const char* name = FILE_GetFileName(nFileId);
     CCampaignDataList list;
@@ -1069,10 +996,10 @@ bool CDDModeWrld::SaveCampaignToFile(int nFileId)
             in.Close();
         }
     }
-    const int32_t id = m_pCampaign->GetCampaignId();
+    const int32_t id = GetCampaign()->GetCampaignId();
     while (list.GetCampaign(id))
         list.RemoveById(id, true);
-    list.AddTail(m_pCampaign);
+    list.AddTail(GetCampaign());
 
     bool saved = false;
     CMyFile out;

@@ -21,6 +21,7 @@
 #include "base/RandomStreams.h"
 #include "base/UIntMap.h"
 #include "campaign/CampaignEventListener.h"
+#include "campaign/CampaignSession.h"
 #include "people/IntSet.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
@@ -50,6 +51,7 @@ class CCampaignTurn;
 class CWrldTurnFront;
 class CWrldEventFront;
 class CCampaignEvents;
+class ICampaignTurnFront;
 
 class CDDModeWrld : public CDDMode, public CCampaignEventListener, public CWorldModeServices
 {
@@ -101,7 +103,7 @@ public:
     void OnWorldArmyRemoved(CWorldArmy* pArmy) override;
 
     // --- CWorldModeServices
-    CCampaignData* GetCampaign() const override { return m_pCampaign; }
+    CCampaignData* GetCampaign() const override { return m_Session.GetCampaign(); }
     int32_t GetPlayerNationId() const override;
     CDate GetCurrentDate() const override;
     // Writes the held campaign as a campaign list file through a temporary name. For the master list
@@ -121,18 +123,18 @@ public:
     // False (no campaign held, reason logged) when it cannot be read.
     bool LoadCampaignFromFile(int nFileId);
 
-    // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
-    // random set becomes a copy of the current one and, unless told otherwise (a campaign that comes
-    // back from a battle or the campaign's end keeps its map data), the campaign's world is prepared.
+    // Takes over the campaign to play (the one held before is deleted); null holds none. The map's
+    // campaign session takes it (campaign/CampaignSession.h, its first step): the session's random set
+    // becomes a copy of the current one and, unless told otherwise (a campaign that comes back from a
+    // battle or the campaign's end keeps its map data), the campaign's world is prepared.
     void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
 
-    // A whole campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps at once, with the
-    // map's answers and armies walked inside the call, drawing from the mode's own random set (the
-    // end-turn button runs the turn across frames instead: ProceddEndTurn). False, logged, without a
-    // campaign or when it stopped.
+    // The monthly steps of the map's end of turn (ProceddEndTurn).
     static constexpr int32_t WRLD_TURN_STEPS = 3;
-    bool EndTurn();
-    CRandomStreams& GetRandomStreams() { return m_Streams; }
+    // The campaign with its random set, routes, events object and preparation, as the runner holds its
+    // own; every draw of the map's campaign comes from the session's set.
+    CCampaignSession& GetSession() { return m_Session; }
+    CRandomStreams& GetRandomStreams() { return m_Session.GetStreams(); }
 
     // --- the timed update and the end of the campaign
     // Runs one timed update when at least the interval has passed since the due time (unsigned tick
@@ -150,7 +152,8 @@ public:
     bool IsLeaving() const { return m_bLeaving; }
     // Empties the "stats" folder of the game folder (created when missing).
     static void ClearStatsFolder();
-    // Reads the world event database into the campaign's. False (logged) when it cannot be read.
+    // Reads the world event database into the campaign's (the session's fourth step, once). False
+    // (logged) when it cannot be read.
     bool LoadEventDatabase();
 
     // --- the display (DDModeWrldDisplay.cpp): what the player sees of the campaign on the map
@@ -261,11 +264,15 @@ public:
     CDDImageSet* PrepareOverlayPicture();
     void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
     int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
-    // The start of the player's turn: the player's armies get their movement back (with the refill
-    // flag) and may act again; the view goes to the centre kept, the player's nation acts, the date
-    // panel shows his turn; the old-age warning opens when it is due (not under autoplay); under
-    // autoplay the turn ends again at once (until the autoplay turns, if counted, run out).
+    // The start of the player's turn when no end of turn ran before it (a new campaign, one loaded or
+    // back in the player's turn): the model's start (campaign/PlayerTurn.h: the player's armies may act
+    // again, with the refill flag their movement back; the old-age warning, not under autoplay, opens
+    // when it is due), then ShowPlayerTurn.
     void StartPlayerTurn(bool bRefillMovement);
+    // What the map shows of the player's turn once it has started (after an end of turn, whose close
+    // started it): the view goes to the centre kept, the player's nation acts, the date panel shows his
+    // turn; under autoplay the turn ends again at once (until the autoplay turns, if counted, run out).
+    void ShowPlayerTurn();
     // The old-age warning (a notice opened at once; queued behind a dialog already open).
     void OpenOldAgeWarning();
     // The end of turn across frames, on one campaign turn (campaign/CampaignTurn.h) with the map's
@@ -281,6 +288,9 @@ public:
     // the whole turn (migration, joining, capital armies, visitors, routes, engagements, foreign
     // armies, influence, events, the yearly ranking).
     static uint32_t GetTurnWorldSteps();
+    // The map's front of its campaign turns (made on first need): the annexation of a nation that joins
+    // the player's tells it too.
+    ICampaignTurnFront* GetTurnFront();
     // The turn in progress (null between turns).
     CCampaignTurn* GetTurn() const { return m_pTurn.get(); }
     // Ends of turn completed since the mode started.
@@ -322,7 +332,7 @@ public:
     // The nation's army with the smallest id above the last selected one (wrapping round once), leaving
     // out fortified armies and computer-run ones when asked; null when none.
     CWorldArmy* FindNextArmy(int32_t nNationId, bool bSkipFortified, bool bSkipComputer);
-    // The route model of the campaign held (made on first need, again when the campaign changes).
+    // The route model of the campaign held (the session's; null without a campaign).
     CWorldArmyRoutes* GetRoutes();
     // Plans the army's route to the target (CWorldArmyRoutes::FindArmyRoute). With bKeepRoute the plan
     // is a preview (the working route); otherwise it becomes the route to walk. False (routes
@@ -330,15 +340,14 @@ public:
     bool FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSetDestination, bool bKeepRoute);
     // The army's reach this turn: a cost flood from its position bounded by its movement per turn.
     void FloodArmyReach(CWorldArmy* pArmy);
-    // One step of the moving army along its route. noStep: nothing was walked (no route, the moves
-    // left do not pay for the step, or the reserve rule keeps them). followed: the view follows the
-    // army (it lies in view, or the player sees it and the view was centred on it). The view never
-    // decides whether a step is taken.
-    void StepArmy(CWorldArmy* pArmy, bool& bNoStep, bool& bFollowed);
     // The timed update's walk: steps while a step was taken and the view does not follow the army, so
     // a followed army walks one cell per update and an unseen one its whole affordable route at once.
+    // The player's own army takes the model's step (CAMPAIGN_WalkArmyStep, campaign/ArmyActions.h: the
+    // step, the engagement checks after it, the move finished at the end), an army of the end of turn
+    // the turn's (the same step); the map only follows the army with its view and moves its figure. The
+    // view never decides whether a step is taken.
     void WalkMovingArmy();
-    // The move ends: the reach is flooded again, the route lines redrawn, the army released.
+    // The move has ended (the model finished it): the route lines are redrawn, the army released.
     void FinishMove(CWorldArmy* pArmy);
     CWorldArmy* GetMovingArmy() const { return m_pMovingArmy; }
     void SetMovingArmy(CWorldArmy* pArmy) { m_pMovingArmy = pArmy; }
@@ -423,7 +432,11 @@ private:
     HRESULT InitData();
     void InitImageSets();
     void InitMisc();
+    // Back from a battle: the report of the return (CEngagement::ReportFromReturn) opens; its closing
+    // books it (under autoplay it is booked at once).
     void OpenBattleReport();
+    // Hands the campaign over (LeaveWorldMode): the session holds it no more.
+    CCampaignData* ReleaseCampaign();
     void ShowLoadingText(const char* key);
     // Logs the reason, queues a notice naming it, asks for the way back and returns E_FAIL.
     HRESULT FailInit(const std::string& strReason);
@@ -458,7 +471,8 @@ private:
     int m_nCastleDisplayMode = 4;
     bool m_bEventNoticeOpen = false;
     CEventData* m_pCurrentEventData = nullptr; // owned
-    CCampaignData* m_pCampaign = nullptr;      // owned while held
+    // The campaign (owned while held), its random set, routes, events object and preparation.
+    CCampaignSession m_Session;
     int m_nBkgndWidth = 0;
     int m_nBkgndHeight = 0;
     CPt2i m_ptViewCentre;
@@ -479,7 +493,6 @@ private:
     CWrldPopupQueue m_PopupQueue;
 
     CWrldArmyMenuPanel m_ArmyMenuPanel;
-    std::unique_ptr<CWorldArmyRoutes> m_pRoutes; // the armies' routes, made for the campaign held
     CDDSprite* m_pDraggedSprite = nullptr;
     bool m_bWaypointPoolFullLogged = false;
     bool m_bStepPoolFullLogged = false;
@@ -490,7 +503,6 @@ private:
     std::vector<int32_t> m_SupplyAmounts;
     int m_nInfluenceRepaints = 0;
 
-    CRandomStreams m_Streams;
     bool m_bLeaving = false;
     bool m_bUpdatesPaused = false; // a dialog was open: the due time restarts when it closes
     int m_nTimedUpdateCount = 0;

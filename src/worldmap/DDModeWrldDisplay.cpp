@@ -216,7 +216,7 @@ int CDDModeWrld::GetRelationCode(const CNation& player, int32_t nNationId)
 
 int CDDModeWrld::GetNationColor(int32_t nNationId) const
 {
-    const CNation* nation = m_pCampaign ? m_pCampaign->GetNations().FindById(nNationId) : nullptr;
+    const CNation* nation = GetCampaign() ? GetCampaign()->GetNations().FindById(nNationId) : nullptr;
     const int colour = nation ? nation->m_nColour : -1;
     return colour >= 0 && colour < COLOURS ? colour : 10;
 }
@@ -224,9 +224,9 @@ int CDDModeWrld::GetNationColor(int32_t nNationId) const
 void CDDModeWrld::GetBaseColorForClan()
 {
     m_BaseColorByNation.Clear();
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return;
-    for (const CNation* nation : m_pCampaign->GetNations())
+    for (const CNation* nation : GetCampaign()->GetNations())
     {
         if (!nation)
             continue;
@@ -268,12 +268,12 @@ uint32_t CDDModeWrld::GetBaseColor(int32_t nNationId) const
 void CDDModeWrld::InitSprites()
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !m_pCampaign)
+    if (!scene || !GetCampaign())
         return;
     GetBaseColorForClan();
 
     // Castles, in list order.
-    for (CCastle* castle : m_pCampaign->GetCastles())
+    for (CCastle* castle : GetCampaign()->GetCastles())
     {
         if (!castle)
             continue;
@@ -295,7 +295,7 @@ void CDDModeWrld::InitSprites()
         // The flag sprites start with the owner's sets (made here when missing); UpdateCityFlagSprites
         // then picks the capital's or the mini ones and places them.
         int flagSet = 18128, bkgndSet = 18109;
-        if (CNation* owner = m_pCampaign->GetNations().FindById(castle->GetOwnerNationId()))
+        if (CNation* owner = GetCampaign()->GetNations().FindById(castle->GetOwnerNationId()))
         {
             flagSet = owner->GetId() + 18648;
             if (!scene->GetImageSet(flagSet))
@@ -333,7 +333,7 @@ void CDDModeWrld::InitSprites()
     }
 
     // Armies, in list order.
-    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
+    for (CWorldArmy* army : GetCampaign()->GetWorldArmies())
         if (army)
         {
             CreateArmySprites(army);
@@ -374,7 +374,7 @@ void CDDModeWrld::InitSprites()
     }
 
     // The bottom panel's nation flags; only the player's shows.
-    for (CNation* nation : m_pCampaign->GetNations())
+    for (CNation* nation : GetCampaign()->GetNations())
         if (nation)
             UpdateNationFlag(nation);
 
@@ -395,14 +395,14 @@ void CDDModeWrld::InitSprites()
             }
     // Map points (ports), coloured by the owner of their city.
     int index = 0;
-    for (CMapSite* site : m_pCampaign->GetMapSites().GetSites())
+    for (CMapSite* site : GetCampaign()->GetMapSites().GetSites())
     {
         if (!site || index >= CWrldIdPlan::MAP_POINTS.span)
             break;
         if (CDDSprite* s = scene->NewWorldSprite1(20189, CWrldIdPlan::MAP_POINTS.Encode(index), site->m_Position.x,
                                                   site->m_Position.y, site->m_Position.y + 16484))
             if (site->m_nCityId != -1)
-                if (const CCastle* city = m_pCampaign->GetCastles().FindById(site->m_nCityId))
+                if (const CCastle* city = GetCampaign()->GetCastles().FindById(site->m_nCityId))
                     s->SetCol(GetNationColor(city->GetOwnerNationId()) + 1);
         ++index;
     }
@@ -428,7 +428,7 @@ void CDDModeWrld::InitSprites()
     m_ArmyMenuPanel.SetSprite(CWrldArmyMenuPanel::SLOT_FLAG_BKGND,
                               scene->NewOverlaySprite1(19669, 51520, -1000, -1000, BUTTON_Z - 1));
     int maxNation = 0;
-    for (const CNation* nation : m_pCampaign->GetNations())
+    for (const CNation* nation : GetCampaign()->GetNations())
         if (nation)
             maxNation = std::max(maxNation, static_cast<int>(nation->GetId()));
     m_ArmyMenuPanel.SetSprite(CWrldArmyMenuPanel::SLOT_EMBLEM,
@@ -481,12 +481,12 @@ void CDDModeWrld::InitSprites()
 void CDDModeWrld::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButtons)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!pArmy || !scene || !m_pCampaign)
+    if (!pArmy || !scene || !GetCampaign())
     {
         m_ArmyMenuPanel.Show(false);
         return;
     }
-    CPerson* leader = m_pCampaign->GetPersons().FindById(pArmy->m_nLeaderId);
+    CPerson* leader = GetCampaign()->GetPersons().FindById(pArmy->m_nLeaderId);
     CDDSprite* portrait = m_ArmyMenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_PORTRAIT);
     if (leader)
     {
@@ -528,7 +528,7 @@ void CDDModeWrld::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButto
     {
         std::u16string text;
         if (leader)
-            GAME_GetPersonText(leader->GetKnownAsName(), leader, &m_pCampaign->GetCastles(), text);
+            GAME_GetPersonText(leader->GetKnownAsName(), leader, &GetCampaign()->GetCastles(), text);
         // A placeholder name is shown as an empty line.
         const std::u16string unknown = u"Unknown";
         if (text.find(unknown) != std::u16string::npos)
@@ -573,7 +573,7 @@ void CDDModeWrld::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButto
     if (auto* control = dynamic_cast<CDDCmbSprite*>(m_ArmyMenuPanel.GetSprite(CWrldArmyMenuPanel::SLOT_CONTROL)))
     {
         const CCastle* home = pArmy->m_pHomeCity;
-        const bool offered = pArmy->GetNationId() == m_pCampaign->GetPlayerNationId() && home &&
+        const bool offered = pArmy->GetNationId() == GetCampaign()->GetPlayerNationId() && home &&
                              home->IsDirectControl();
         control->Show(offered);
         if (offered)
@@ -623,9 +623,9 @@ void CDDModeWrld::UpdateArmyGeneralIcons(CDDSprite* pPortrait, const CPerson* pL
 
 void CDDModeWrld::UpdateDatePanel()
 {
-    if (!m_pScene || !m_pCampaign)
+    if (!m_pScene || !GetCampaign())
         return;
-    const CDate& date = m_pCampaign->GetDate();
+    const CDate& date = GetCampaign()->GetDate();
     char key[64];
     std::snprintf(key, sizeof key, "LOCALTEXT_WRLD_GAMEMENU_MONTH%d", std::clamp(date.GetMonth(), 0, 11) + 1);
     if (CTextBlock* b = m_pScene->GetTextBlock(DATE_TEXT_MONTH))
@@ -641,9 +641,9 @@ void CDDModeWrld::UpdateDatePanel()
 
 void CDDModeWrld::UpdateCitySizeSprites()
 {
-    if (!m_pScene || !m_pCampaign)
+    if (!m_pScene || !GetCampaign())
         return;
-    for (const CCastle* castle : m_pCampaign->GetCastles())
+    for (const CCastle* castle : GetCampaign()->GetCastles())
         if (castle)
             if (CDDSprite* s = m_pScene->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(castle->GetId())))
                 s->SetCol(GetCitySizeClass(castle->GetPopulation()));
@@ -704,12 +704,12 @@ void CDDModeWrld::AnimateCastleSprite(CCastle* pCastle)
 
 void CDDModeWrld::UpdateCastleAlertIcons(CCastle* pCastle)
 {
-    if (!m_pScene || !m_pCampaign || !pCastle)
+    if (!m_pScene || !GetCampaign() || !pCastle)
         return;
     const int c = pCastle->GetId();
     CDDSprite* alert = m_pScene->GetSprite(CWrldIdPlan::CASTLE_ALERT.Encode(c));
     CDDSprite* mark = m_pScene->GetSprite(CWrldIdPlan::CASTLE_EXCLAMATION.Encode(c));
-    if (pCastle->GetOwnerNationId() != m_pCampaign->GetPlayerNationId())
+    if (pCastle->GetOwnerNationId() != GetCampaign()->GetPlayerNationId())
     {
         ShowSprite(alert, false);
         ShowSprite(mark, false);
@@ -788,9 +788,9 @@ void CDDModeWrld::CreateNationFlagImageSets(CNation* pNation)
 
 void CDDModeWrld::UpdateCityFlagSprites(CCastle* pCastle)
 {
-    if (!m_pScene || !m_pCampaign || !pCastle)
+    if (!m_pScene || !GetCampaign() || !pCastle)
         return;
-    CNation* nation = m_pCampaign->GetNations().FindById(pCastle->GetOwnerNationId());
+    CNation* nation = GetCampaign()->GetNations().FindById(pCastle->GetOwnerNationId());
     if (!nation)
         return;
     const bool capital = nation->GetCapital() == pCastle;
@@ -821,7 +821,7 @@ void CDDModeWrld::UpdateCityFlagSprites(CCastle* pCastle)
 
 void CDDModeWrld::RefreshCastleSprite(CCastle* pCastle)
 {
-    if (!m_pScene || !m_pCampaign || !pCastle)
+    if (!m_pScene || !GetCampaign() || !pCastle)
         return;
     UpdateCityFlagSprites(pCastle);
     CDDSprite* dot = m_pScene->GetSprite(CWrldIdPlan::CASTLE_MINIMAP_DOT.Encode(pCastle->GetId()));
@@ -832,14 +832,14 @@ void CDDModeWrld::RefreshCastleSprite(CCastle* pCastle)
 void CDDModeWrld::UpdateNationFlag(CNation* pNation)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !pNation || !m_pCampaign)
+    if (!scene || !pNation || !GetCampaign())
         return;
     const int n = pNation->GetId();
     const int bkgndSet = GetNationColor(n) + 19669;
     const int emblemSet = n + 19688;
     if (!scene->GetImageSet(emblemSet))
         CreateNationFlagImageSets(pNation);
-    const bool acting = m_pCampaign->GetActiveNationId() == n;
+    const bool acting = GetCampaign()->GetActiveNationId() == n;
     CDDSprite* bkgnd = scene->GetSprite(CWrldIdPlan::NATION_FLAG_BKGND.Encode(n));
     if (bkgnd)
         bkgnd->SetImageSet(scene->GetImageSet(bkgndSet));
@@ -855,15 +855,15 @@ void CDDModeWrld::UpdateNationFlag(CNation* pNation)
 
 void CDDModeWrld::SetActingNation(int32_t nNationId)
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return;
-    const int32_t previous = m_pCampaign->GetActiveNationId();
+    const int32_t previous = GetCampaign()->GetActiveNationId();
     if (m_pScene && previous != -1)
     {
         ShowSprite(m_pScene->GetSprite(CWrldIdPlan::NATION_FLAG_BKGND.Encode(previous)), false);
         ShowSprite(m_pScene->GetSprite(CWrldIdPlan::NATION_EMBLEM.Encode(previous)), false);
     }
-    m_pCampaign->SetActiveNationId(nNationId);
+    GetCampaign()->SetActiveNationId(nNationId);
     if (m_pScene && nNationId != -1)
     {
         ShowSprite(m_pScene->GetSprite(CWrldIdPlan::NATION_FLAG_BKGND.Encode(nNationId)), true);
@@ -1019,16 +1019,16 @@ CDDSprite* CDDModeWrld::GetArmyFigureSprite(CWorldArmy* pArmy) const
 void CDDModeWrld::UpdateArmySprites(CWorldArmy* pArmy)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !pArmy || !m_pCampaign)
+    if (!scene || !pArmy || !GetCampaign())
         return;
     const int n = pArmy->m_nId;
     const CPt2i p = pArmy->GetPosition();
-    const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
+    const CPathMapInformation& grid = GetCampaign()->GetLandPathMap();
     const CPt2i cell = grid.WorldToCell(p);
     std::vector<CWorldArmy*> onCell;
-    m_pCampaign->GetArmiesAtCell(cell.x + grid.GetNumColumns() * cell.y, onCell);
+    GetCampaign()->GetArmiesAtCell(cell.x + grid.GetNumColumns() * cell.y, onCell);
     const bool onTop = onCell.empty() || onCell.front() == pArmy;
-    const int32_t player = m_pCampaign->GetPlayerNationId();
+    const int32_t player = GetCampaign()->GetPlayerNationId();
 
     if (CDDSprite* counter = scene->GetSprite(CWrldIdPlan::ARMY_STACK_COUNTER.Encode(n)))
     {
@@ -1053,7 +1053,7 @@ void CDDModeWrld::UpdateArmySprites(CWorldArmy* pArmy)
     {
         CDDSprite* land = scene->GetSprite(CWrldIdPlan::ARMY_FIGURE.Encode(n));
         CDDSprite* ship = scene->GetSprite(CWrldIdPlan::ARMY_EMBARKED.Encode(n));
-        const int terrain = m_pCampaign->GetInfluenceMap().GetTerrainAt(cell);
+        const int terrain = GetCampaign()->GetInfluenceMap().GetTerrainAt(cell);
         const bool embarked =
             (terrain >= 55 && terrain <= 59) || (terrain >= 42 && terrain <= 53 && ship && !ship->IsHidden());
         figure = embarked ? ship : land;
@@ -1103,12 +1103,12 @@ void CDDModeWrld::RemoveRouteLines()
 void CDDModeWrld::DrawRouteLines()
 {
     RemoveRouteLines();
-    if (!m_pScene || !m_pCampaign || !m_pSelectedArmy)
+    if (!m_pScene || !GetCampaign() || !m_pSelectedArmy)
         return;
     CWorldArmy& army = *m_pSelectedArmy;
     if (army.m_RemainingRoute.IsEmpty() && army.m_WorkingRoute.IsEmpty())
         return;
-    const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
+    const CPathMapInformation& grid = GetCampaign()->GetLandPathMap();
     int count = 0;
     auto walk = [&](const CPt2iList& points, bool current)
     {
@@ -1182,12 +1182,12 @@ CDDSprite* CDDModeWrld::CreateOverlaySprite(bool bShown)
 CDDImageSet* CDDModeWrld::PrepareOverlayPicture()
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !m_pCampaign)
+    if (!scene || !GetCampaign())
         return nullptr;
     // The picture covers the whole land grid, one tile per cell. A shipped picture of that size is used
     // as it is; otherwise (the sample data ships a single tile) one is made in memory, cleared to the
     // colour key so that unpainted cells stay clear.
-    const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
+    const CPathMapInformation& grid = GetCampaign()->GetLandPathMap();
     const CDDImageSet* tiles = scene->GetImageSet(18108);
     const int w = tiles && tiles->m_nCellWidth > 0 ? tiles->m_nCellWidth : 15;
     const int h = tiles && tiles->m_nCellHeight > 0 ? tiles->m_nCellHeight : 15;
@@ -1221,7 +1221,7 @@ CDDImageSet* CDDModeWrld::PrepareOverlayPicture()
 
 void CDDModeWrld::UpdateInfluenceMap()
 {
-    if (!m_pScene || !m_pCampaign)
+    if (!m_pScene || !GetCampaign())
         return;
     const CDDSprite* influence = m_pScene->GetSprite(51528);
     const CDDSprite* treaty = m_pScene->GetSprite(51535);
@@ -1236,19 +1236,19 @@ void CDDModeWrld::UpdateInfluenceMap()
         return;
     PROFILER_StartTimer("UpdateInfluenceMap:Total");
     CUIntMap codes;
-    const CNation* player = m_pCampaign->GetNations().FindById(m_pCampaign->GetPlayerNationId());
-    for (const CNation* nation : m_pCampaign->GetNations())
+    const CNation* player = GetCampaign()->GetNations().FindById(GetCampaign()->GetPlayerNationId());
+    for (const CNation* nation : GetCampaign()->GetNations())
         if (nation)
             codes.Set(static_cast<uint32_t>(nation->GetId()),
                       m_nInfluenceView == 2 && player ? GetRelationCode(*player, nation->GetId())
                                                       : GetNationColor(nation->GetId()));
-    const CWrldInfluenceMap& map = m_pCampaign->GetInfluenceMap();
+    const CWrldInfluenceMap& map = GetCampaign()->GetInfluenceMap();
     auto owner = [&](int x, int y) -> int32_t
     {
         const CCastle* city = map.GetCityAt(CPt2i(x, y));
         return city ? city->GetOwnerNationId() : -1;
     };
-    const CPathMapInformation& grid = m_pCampaign->GetLandPathMap();
+    const CPathMapInformation& grid = GetCampaign()->GetLandPathMap();
     const int columns = grid.GetNumColumns(), rows = grid.GetNumRows();
     CMyImage* target = overlaySet->GetImage();
     CMyImage* source = tiles->GetImage();

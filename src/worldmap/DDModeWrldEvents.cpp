@@ -15,18 +15,21 @@
 
 CWrldEventFront* CDDModeWrld::GetEventFront()
 {
-    if (!m_pCampaign || m_bLeaving)
+    if (!GetCampaign() || m_bLeaving)
         return nullptr;
-    if (!m_pEventFront)
-        m_pEventFront = std::make_unique<CWrldEventFront>(*this, *m_pCampaign);
-    m_pEventFront->GetEvents().SetAutoPlay(IsAutoPlay());
+    // The session's events object answers through the map's front.
+    if (!m_pEventFront || !m_Session.GetEvents())
+    {
+        m_pEventFront = std::make_unique<CWrldEventFront>(*this, *GetCampaign());
+        m_Session.MakeEvents(*m_pEventFront);
+    }
+    m_Session.GetEvents()->SetAutoPlay(IsAutoPlay());
     return m_pEventFront.get();
 }
 
 CCampaignEvents* CDDModeWrld::GetCampaignEvents()
 {
-    CWrldEventFront* pFront = GetEventFront();
-    return pFront ? &pFront->GetEvents() : nullptr;
+    return GetEventFront() ? m_Session.GetEvents() : nullptr;
 }
 
 void CDDModeWrld::OnPersonDied(CPerson* pPerson, int32_t nCause)

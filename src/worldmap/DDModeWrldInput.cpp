@@ -14,11 +14,13 @@
 #include "base/Rect.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
+#include "campaign/ArmyActions.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -92,7 +94,7 @@ LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 {
     WLIB_Log(25, "CDDModeWrld::HandleMessage\n");
     // Escape has opened the options and Alt+X ended the game before the mode sees the message.
-    if (!m_bLeaving && m_pCampaign && m_pScene)
+    if (!m_bLeaving && GetCampaign() && m_pScene)
     {
         const CPt2i point = PointOf(lParam);
         switch (message)
@@ -130,7 +132,7 @@ LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void CDDModeWrld::HandleChar(WPARAM wParam)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !m_pCampaign)
+    if (!scene || !GetCampaign())
         return;
     switch (static_cast<int>(wParam))
     {
@@ -153,7 +155,7 @@ void CDDModeWrld::HandleChar(WPARAM wParam)
         // Turning developer mode off leaves the gold it gave.
         m_bDeveloperMode = m_bDeveloperMode ? 0 : 1;
         if (m_bDeveloperMode)
-            for (CCastle* castle : m_pCampaign->GetCastles())
+            for (CCastle* castle : GetCampaign()->GetCastles())
                 if (castle)
                     castle->GetResources().m_nTreasury = 100000;
         break;
@@ -188,9 +190,9 @@ const CPathMapInformation* CDDModeWrld::GetArmyGrid(const CWorldArmy& army) cons
 {
     if (army.m_pPathMap)
         return army.m_pPathMap;
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return nullptr;
-    return army.m_nKind == CWorldArmy::KIND_FLEET ? &m_pCampaign->GetSeaPathMap() : &m_pCampaign->GetLandPathMap();
+    return army.m_nKind == CWorldArmy::KIND_FLEET ? &GetCampaign()->GetSeaPathMap() : &GetCampaign()->GetLandPathMap();
 }
 
 bool CDDModeWrld::IsToggleOn(int nId) const
@@ -207,9 +209,9 @@ void CDDModeWrld::SetButtonColumn(int nId, int nColumn)
 
 void CDDModeWrld::SelectArmyWithToggles(CWorldArmy* pArmy)
 {
-    if (!pArmy || !m_pCampaign)
+    if (!pArmy || !GetCampaign())
         return;
-    if (pArmy->GetNationId() == m_pCampaign->GetPlayerNationId() && !pArmy->m_bAutomatic)
+    if (pArmy->GetNationId() == GetCampaign()->GetPlayerNationId() && !pArmy->m_bAutomatic)
         SelectArmy(pArmy, true, IsToggleOn(TGL_PATH), IsToggleOn(TGL_MOVE_RADIUS), IsToggleOn(TGL_DEFENCE_RADIUS),
                    IsToggleOn(TGL_SUPPLY_LINE), true);
     else
@@ -219,16 +221,16 @@ void CDDModeWrld::SelectArmyWithToggles(CWorldArmy* pArmy)
 bool CDDModeWrld::CanPlayerSeeArmy(const CWorldArmy& army) const
 {
     // The nation sees its own armies and whatever stands within 500 of one of its cities or armies.
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return false;
-    const int32_t player = m_pCampaign->GetPlayerNationId();
+    const int32_t player = GetCampaign()->GetPlayerNationId();
     if (army.GetNationId() == player)
         return true;
     const CPt2i p = army.GetPosition();
-    for (const CCastle* castle : m_pCampaign->GetCastles())
+    for (const CCastle* castle : GetCampaign()->GetCastles())
         if (castle && castle->GetOwnerNationId() == player && WLIB_GetDistance(castle->GetPosition(), p) <= SIGHT_RANGE)
             return true;
-    for (const CWorldArmy* other : m_pCampaign->GetWorldArmies())
+    for (const CWorldArmy* other : GetCampaign()->GetWorldArmies())
         if (other && other != &army && other->GetNationId() == player &&
             WLIB_GetDistance(other->GetPosition(), p) <= SIGHT_RANGE)
             return true;
@@ -276,7 +278,7 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
     for (int id : {BTN_STACK_NEXT, BTN_STACK_PREVIOUS})
         if (CDDSprite* button = scene ? scene->GetSprite(id) : nullptr)
             button->Show(false);
-    if (!pArmy || !m_pCampaign)
+    if (!pArmy || !GetCampaign())
         return;
 
     m_pSelectedArmy = pArmy;
@@ -290,11 +292,11 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
         ShowMovementRadius(pArmy);
     if (bShowDefenseRadius)
         ShowDefenseRadius(pArmy);
-    const CPathMapInformation& land = m_pCampaign->GetLandPathMap();
+    const CPathMapInformation& land = GetCampaign()->GetLandPathMap();
     const CPt2i cell = land.WorldToCell(pArmy->GetPosition());
     std::vector<CWorldArmy*> onCell;
     if (land.IsOnGrid(cell))
-        m_pCampaign->GetArmiesAtCell(land.CellToIndex(cell), onCell);
+        GetCampaign()->GetArmiesAtCell(land.CellToIndex(cell), onCell);
     if (onCell.size() > 1)
         for (int id : {BTN_STACK_NEXT, BTN_STACK_PREVIOUS})
             if (CDDSprite* button = scene ? scene->GetSprite(id) : nullptr)
@@ -314,7 +316,7 @@ int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
         return 0;
     const CPathMapInformation* grid = routes->GetGrid(*pArmy);
     const int32_t nation = pArmy->GetNationId();
-    const CNation* own = m_pCampaign->GetNations().FindById(nation);
+    const CNation* own = GetCampaign()->GetNations().FindById(nation);
     std::vector<CWorldArmyRoutes::SReachCell> cells;
     routes->GetReachableCells(*pArmy, pArmy->m_dMovementPoints, cells);
     int shown = 0;
@@ -334,10 +336,10 @@ int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
             frame = 0;
         else if (pArmy->m_nKind != CWorldArmy::KIND_FLEET && grid)
         {
-            const int terrain = m_pCampaign->GetInfluenceMap().GetTerrainAt(grid->WorldToCell(centre));
+            const int terrain = GetCampaign()->GetInfluenceMap().GetTerrainAt(grid->WorldToCell(centre));
             const bool sea = terrain >= 55 && terrain <= 59;
             if (!sea && own)
-                for (const CCastle* castle : m_pCampaign->GetCastles())
+                for (const CCastle* castle : GetCampaign()->GetCastles())
                     if (castle && castle->GetOwnerNationId() != nation && own->IsAtWarWithId(castle->GetOwnerNationId()) &&
                         WLIB_GetDistance(castle->GetPosition(), centre) < ENEMY_CITY_RADIUS)
                     {
@@ -392,9 +394,9 @@ int CDDModeWrld::ShowDefenseRadius(CWorldArmy* pArmy)
 
 CWorldArmy* CDDModeWrld::FindNextArmy(int32_t nNationId, bool bSkipFortified, bool bSkipComputer)
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return nullptr;
-    return CWorldArmyRoutes::FindNextArmy(*m_pCampaign, nNationId, bSkipFortified, bSkipComputer,
+    return CWorldArmyRoutes::FindNextArmy(*GetCampaign(), nNationId, bSkipFortified, bSkipComputer,
                                           m_nLastSelectedArmyId);
 }
 
@@ -403,11 +405,7 @@ CWorldArmy* CDDModeWrld::FindNextArmy(int32_t nNationId, bool bSkipFortified, bo
 
 CWorldArmyRoutes* CDDModeWrld::GetRoutes()
 {
-    if (!m_pCampaign)
-        return nullptr;
-    if (!m_pRoutes || &m_pRoutes->GetCampaign() != m_pCampaign)
-        m_pRoutes = std::make_unique<CWorldArmyRoutes>(*m_pCampaign);
-    return m_pRoutes.get();
+    return m_Session.GetRoutes();
 }
 
 void CDDModeWrld::FloodArmyReach(CWorldArmy* pArmy)
@@ -420,21 +418,6 @@ bool CDDModeWrld::FindArmyRoute(CWorldArmy* pArmy, const CPt2i& target, bool bSe
 {
     CWorldArmyRoutes* routes = GetRoutes();
     return routes && pArmy && routes->FindArmyRoute(*pArmy, target, bSetDestination, bKeepRoute);
-}
-
-void CDDModeWrld::StepArmy(CWorldArmy* pArmy, bool& bNoStep, bool& bFollowed)
-{
-    bNoStep = true;
-    bFollowed = false;
-    CWorldArmyRoutes* routes = GetRoutes();
-    if (!pArmy || !routes)
-        return;
-    const CPt2i before = pArmy->GetPosition();
-    const CWorldArmyRoutes::SArmyStep step = routes->StepArmy(*pArmy);
-    bNoStep = !step.bMoved || step.bArrived;
-    bFollowed = FollowArmyStep(pArmy, before, step.bAffordable);
-    if (step.bMoved)
-        UpdateArmySprites(pArmy);
 }
 
 bool CDDModeWrld::FollowArmyStep(CWorldArmy* pArmy, const CPt2i& before, bool bAffordable)
@@ -472,7 +455,7 @@ void CDDModeWrld::StepTurnArmy(CWorldArmy* pArmy, bool& bOver, bool& bFollowed)
     const CPt2i before = pArmy->GetPosition();
     CWorldArmyRoutes::SArmyStep step;
     {
-        CRandomScope scope(m_Streams);
+        CRandomScope scope(GetRandomStreams());
         bOver = m_pTurn->StepWalkingArmy(&step);
     }
     // An engagement may have removed the army (the listener then cleared the moving army).
@@ -522,36 +505,37 @@ void CDDModeWrld::WalkMovingArmy()
                 return;
         }
     }
-    // Steps while a step was taken and the view does not follow; a walk that is over (route walked,
-    // or the next step not affordable this turn) finishes the move, keeping what is left of the route.
+    // The player's own army: the model's step (the step, the engagement checks after it, the move
+    // finished when the walk is over), while a step was taken and the view does not follow. A walk that
+    // is over (route walked, or the next step not affordable this turn) keeps what is left of the route.
     for (;;)
     {
         CWorldArmy* army = m_pMovingArmy;
-        if (!army)
+        CWorldArmyRoutes* routes = GetRoutes();
+        if (!army || !routes)
             return;
-        bool noStep = true, followed = false;
-        StepArmy(army, noStep, followed);
+        const CPt2i before = army->GetPosition();
+        CWorldArmyRoutes::SArmyStep step;
+        int32_t result;
+        {
+            CRandomScope scope(GetRandomStreams());
+            result = CAMPAIGN_WalkArmyStep(*GetCampaign(), *routes, army->m_nId, &GetEngagementFront(), m_bAutoPlay,
+                                           &step);
+        }
+        // An engagement may have removed the army (the campaign's listener then cleared the moving army)
+        // or left the map.
+        if (m_bLeaving || m_pMovingArmy != army || result == ARMY_STEP_GONE || result == ARMY_STEP_NO_ARMY)
+            return;
+        const bool followed = FollowArmyStep(army, before, step.bAffordable);
+        if (step.bMoved)
+            UpdateArmySprites(army);
         if (army == m_pSelectedArmy)
             DrawRouteLines();
-        if (noStep)
+        if (result == ARMY_STEP_OVER)
         {
             FinishMove(army);
             return;
         }
-        // After every step, as in the turn: the arrival check, then the castle check. An engagement
-        // may remove the army (the campaign's listener then clears the moving army) or end the walk.
-        {
-            CRandomScope scope(m_Streams);
-            if (CEngagement* engagement = GetEngagementFront().GetEngagement())
-            {
-                engagement->SetAutoPlay(m_bAutoPlay);
-                engagement->SetMovingArmy(army);
-                engagement->CheckAfterStep(*army);
-                engagement->SetMovingArmy(nullptr);
-            }
-        }
-        if (m_bLeaving || m_pMovingArmy != army)
-            return;
         if (followed)
             return;
     }
@@ -559,32 +543,27 @@ void CDDModeWrld::WalkMovingArmy()
 
 void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
 {
-    if (!m_pCampaign || m_bLeaving)
+    if (!GetCampaign() || m_bLeaving)
         return;
-    const int32_t player = m_pCampaign->GetPlayerNationId();
-    for (CWorldArmy* army : m_pCampaign->GetWorldArmies())
-        if (army && army->GetNationId() == player)
-        {
-            if (bRefillMovement)
-            {
-                army->m_dMovementPoints = army->m_dMovementPerTurn;
-                FloodArmyReach(army);
-            }
-            army->m_bActed = false;
-        }
+    // The model's start of the player's turn; the map shows it.
+    const uint32_t what = PLAYER_TURN_ARMIES | (bRefillMovement ? PLAYER_TURN_REFILL : 0u) |
+                          (m_bAutoPlay ? 0u : PLAYER_TURN_OLD_AGE_WARNING);
+    const int32_t started = CAMPAIGN_StartPlayerTurn(*GetCampaign(), GetRoutes(), what);
+    ShowPlayerTurn();
+    if (started == PLAYER_TURN_WARN_OLD_AGE)
+        OpenOldAgeWarning();
+}
+
+void CDDModeWrld::ShowPlayerTurn()
+{
+    if (!GetCampaign() || m_bLeaving)
+        return;
     if (CDDScrollScene* scene = GetScrollScene())
         scene->CenterViewAt(m_ptViewCentre);
-    SetActingNation(player);
+    SetActingNation(GetCampaign()->GetPlayerNationId());
     UpdateDatePanel();
     if (!m_bAutoPlay)
-    {
-        if (CCampaignTurn::IsOldAgeWarningDue(*m_pCampaign, CCampaignTurn::GetStartYear(m_pCampaign->GetCampaignId())))
-        {
-            m_pCampaign->SetOldAgeWarningGiven(true);
-            OpenOldAgeWarning();
-        }
         return;
-    }
     // Autoplay: the turn ends again at once, until the counted autoplay turns run out.
     if (m_nAutoPlayTurns > 0 && m_nTurnsEnded >= m_nAutoPlayTurns)
     {
@@ -612,8 +591,6 @@ void CDDModeWrld::FinishMove(CWorldArmy* pArmy)
 {
     if (!pArmy)
         return;
-    if (CWorldArmyRoutes* routes = GetRoutes())
-        routes->FinishMove(*pArmy);
     DrawRouteLines();
     if (pArmy == m_pSelectedArmy)
         SelectArmy(nullptr, false, false, false, false, false, true);
@@ -648,7 +625,7 @@ void CDDModeWrld::RefreshSelectedSupplyLine(bool bDistribute)
 void CDDModeWrld::HandleMouseMove(const CPt2i& point)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !m_pCampaign)
+    if (!scene || !GetCampaign())
         return;
     if (m_pDraggedSprite)
     {
@@ -656,15 +633,15 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
         const int id = m_pDraggedSprite->GetID();
         if (CWrldIdPlan::ARMY_FIGURE.Contains(id))
         {
-            if (CWorldArmy* army = m_pCampaign->GetWorldArmies().FindById(CWrldIdPlan::ARMY_FIGURE.Decode(id)))
+            if (CWorldArmy* army = GetCampaign()->GetWorldArmies().FindById(CWrldIdPlan::ARMY_FIGURE.Decode(id)))
                 if (const CPathMapInformation* grid = GetArmyGrid(*army))
                 {
                     const CPt2i cell = grid->WorldToCell(field);
                     if (grid->IsOnGrid(cell))
                     {
-                        m_pCampaign->RemoveArmyFromCell(army);
+                        GetCampaign()->RemoveArmyFromCell(army);
                         army->SetPosition(grid->CellToWorld(cell));
-                        m_pCampaign->AddArmyToCell(army);
+                        GetCampaign()->AddArmyToCell(army);
                         UpdateArmySprites(army);
                     }
                 }
@@ -672,7 +649,7 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
         else if (CWrldIdPlan::CASTLE_SPRITE.Contains(id))
         {
             m_pDraggedSprite->SetPos(field.x, field.y, true);
-            if (CCastle* castle = m_pCampaign->GetCastles().FindById(CWrldIdPlan::CASTLE_SPRITE.Decode(id)))
+            if (CCastle* castle = GetCampaign()->GetCastles().FindById(CWrldIdPlan::CASTLE_SPRITE.Decode(id)))
                 castle->m_Position = field;
         }
         else
@@ -690,7 +667,7 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
         return;
     }
     CWorldArmy* army = m_pSelectedArmy;
-    if (!m_bMoveOrderArmed || !army || army->GetNationId() != m_pCampaign->GetPlayerNationId() || army->m_bAutomatic)
+    if (!m_bMoveOrderArmed || !army || army->GetNationId() != GetCampaign()->GetPlayerNationId() || army->m_bAutomatic)
         return;
     CWorldArmyRoutes* routes = GetRoutes();
     const CPathMapInformation* grid = routes ? routes->GetGrid(*army) : nullptr;
@@ -707,7 +684,7 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
 void CDDModeWrld::HandleLButtonDown(const CPt2i& point, WPARAM wParam)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !m_pCampaign)
+    if (!scene || !GetCampaign())
         return;
     CDDSprite* sprite = GetSpriteAtPointIgnoringMarker(point);
     if (sprite && (sprite->GetFlags() & DDRO_OVERLAY) != 0)
@@ -728,7 +705,7 @@ void CDDModeWrld::HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point)
     }
     const int id = pSprite->GetID();
     if (CWrldIdPlan::NATION_EMBLEM.Contains(id) || CWrldIdPlan::NATION_FLAG_BKGND.Contains(id))
-        if (const CNation* acting = m_pCampaign->GetNations().FindById(m_pCampaign->GetActiveNationId()))
+        if (const CNation* acting = GetCampaign()->GetNations().FindById(GetCampaign()->GetActiveNationId()))
             if (const CCastle* capital = acting->GetCapital())
             {
                 scene->CenterViewAt(capital->GetPosition());
@@ -781,7 +758,7 @@ void CDDModeWrld::HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point)
     case BTN_FLAGS:
     {
         bool lastShown = true;
-        for (const CCastle* castle : m_pCampaign->GetCastles())
+        for (const CCastle* castle : GetCampaign()->GetCastles())
         {
             if (!castle)
                 continue;
@@ -901,7 +878,7 @@ bool CDDModeWrld::HandleArmyPanelDown(const CPt2i& point)
             DrawRouteLines();
             break;
         case BTN_CONTROL:
-            if (army && army->GetNationId() == m_pCampaign->GetPlayerNationId() && army->GetHomeCity() &&
+            if (army && army->GetNationId() == GetCampaign()->GetPlayerNationId() && army->GetHomeCity() &&
                 army->GetHomeCity()->IsDirectControl())
             {
                 army->m_bAutomatic = on ? 0 : 1;
@@ -927,7 +904,7 @@ bool CDDModeWrld::HandleArmyPanelDown(const CPt2i& point)
 void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
 {
     CWorldArmy* army = m_pSelectedArmy;
-    if (army && m_bMoveOrderArmed && army->GetNationId() == m_pCampaign->GetPlayerNationId())
+    if (army && m_bMoveOrderArmed && army->GetNationId() == GetCampaign()->GetPlayerNationId())
     {
         if (!army->m_WorkingRoute.IsEmpty())
         {
@@ -988,18 +965,18 @@ void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
         m_pDraggedSprite = pSprite;
         return;
     }
-    SelectArmyWithToggles(m_pCampaign->GetWorldArmies().FindById(armyId));
+    SelectArmyWithToggles(GetCampaign()->GetWorldArmies().FindById(armyId));
 }
 
 void CDDModeWrld::HandleLButtonUp(const CPt2i& point)
 {
-    if (!m_pScene || !m_pCampaign)
+    if (!m_pScene || !GetCampaign())
         return;
     if (m_pDraggedSprite)
     {
         const int id = m_pDraggedSprite->GetID();
         if (CWrldIdPlan::ARMY_FIGURE.Contains(id))
-            FloodArmyReach(m_pCampaign->GetWorldArmies().FindById(CWrldIdPlan::ARMY_FIGURE.Decode(id)));
+            FloodArmyReach(GetCampaign()->GetWorldArmies().FindById(CWrldIdPlan::ARMY_FIGURE.Decode(id)));
         m_pDraggedSprite = nullptr;
     }
     const CDDSprite* under = GetSpriteAtPointIgnoringMarker(point);
@@ -1038,7 +1015,7 @@ void CDDModeWrld::RunButtonAction(int nId)
         scene->SetZoom(-3);
         break;
     case BTN_NEXT_ARMY:
-        if (CWorldArmy* next = FindNextArmy(m_pCampaign->GetPlayerNationId(), false, false))
+        if (CWorldArmy* next = FindNextArmy(GetCampaign()->GetPlayerNationId(), false, false))
         {
             if (next->m_bAutomatic)
                 SelectArmy(next, true, false, false, false, false, false);
@@ -1075,13 +1052,13 @@ void CDDModeWrld::RunButtonAction(int nId)
         CWorldArmy* army = m_pSelectedArmy;
         if (!army)
             break;
-        const CPathMapInformation& land = m_pCampaign->GetLandPathMap();
+        const CPathMapInformation& land = GetCampaign()->GetLandPathMap();
         const CPt2i cell = land.WorldToCell(army->GetPosition());
         if (!land.IsOnGrid(cell))
             break;
         const int32_t index = land.CellToIndex(cell);
         std::vector<CWorldArmy*> stack;
-        m_pCampaign->GetArmiesAtCell(index, stack);
+        GetCampaign()->GetArmiesAtCell(index, stack);
         const auto at = std::find(stack.begin(), stack.end(), army);
         if (stack.size() < 2 || at == stack.end())
             break;
@@ -1089,7 +1066,7 @@ void CDDModeWrld::RunButtonAction(int nId)
         const std::ptrdiff_t i = at - stack.begin();
         CWorldArmy* chosen = stack[static_cast<size_t>(nId == BTN_STACK_NEXT ? (i + 1) % n : (i + n - 1) % n)];
         // The chosen army goes on top of the stack, so that its figure is the one shown.
-        m_pCampaign->RotateArmiesAtCell(index, chosen, false);
+        GetCampaign()->RotateArmiesAtCell(index, chosen, false);
         for (CWorldArmy* each : stack)
             UpdateArmySprites(each);
         SelectArmyWithToggles(chosen);
@@ -1147,7 +1124,7 @@ void CDDModeWrld::AskToDisband(CWorldArmy* pArmy)
 
 void CDDModeWrld::DisbandArmy(CWorldArmy* pArmy)
 {
-    if (!pArmy || !m_pCampaign)
+    if (!pArmy || !GetCampaign())
         return;
     const int32_t id = pArmy->m_nId;
     SelectArmy(nullptr, false, false, false, false, false, true);
@@ -1156,7 +1133,7 @@ void CDDModeWrld::DisbandArmy(CWorldArmy* pArmy)
     RemoveArmySprites(pArmy);
     pArmy->Disband(0.0, false, 0);
     // An army that stays (it had no home city) keeps its figure.
-    if (CWorldArmy* stays = m_pCampaign->GetWorldArmies().FindById(id))
+    if (CWorldArmy* stays = GetCampaign()->GetWorldArmies().FindById(id))
     {
         CreateArmySprites(stays);
         UpdateArmySprites(stays);
@@ -1168,8 +1145,8 @@ bool CDDModeWrld::HandleOrderDialogClosing(CDDDialog* dialog)
     auto* question = dynamic_cast<CDDDlgConfirm*>(dialog);
     if (!question || question->GetSpareValue() != DISBAND_QUESTION_TAG)
         return false;
-    if (question->m_bConfirmed && m_pCampaign)
-        DisbandArmy(m_pCampaign->GetWorldArmies().FindById(m_nDisbandArmyId));
+    if (question->m_bConfirmed && GetCampaign())
+        DisbandArmy(GetCampaign()->GetWorldArmies().FindById(m_nDisbandArmyId));
     m_nDisbandArmyId = -1;
     return true;
 }
@@ -1177,7 +1154,7 @@ bool CDDModeWrld::HandleOrderDialogClosing(CDDDialog* dialog)
 void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
 {
     CDDScrollScene* scene = GetScrollScene();
-    if (!scene || !m_pCampaign)
+    if (!scene || !GetCampaign())
         return;
     const CDDSprite* sprite = GetSpriteAtPointIgnoringMarker(point);
     const int id = sprite ? sprite->GetID() : -1;
@@ -1190,7 +1167,7 @@ void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
             break;
         }
     CWorldArmy* army = m_pSelectedArmy;
-    if (army && m_bMoveOrderArmed && army->GetNationId() == m_pCampaign->GetPlayerNationId())
+    if (army && m_bMoveOrderArmed && army->GetNationId() == GetCampaign()->GetPlayerNationId())
     {
         SetButtonColumn(BTN_MOVE, 0);
         m_bMoveOrderArmed = false;
@@ -1224,8 +1201,8 @@ void CDDModeWrld::SetCastleDisplayMode(int nButtonId)
                 button->SetCol(0);
         }
     m_nCastleDisplayMode = on ? nButtonId - BTN_DISPLAY_FIRST : 4;
-    if (m_pCampaign)
-        for (CCastle* castle : m_pCampaign->GetCastles())
+    if (GetCampaign())
+        for (CCastle* castle : GetCampaign()->GetCastles())
             if (castle)
                 UpdateCastleInfoIcon(castle, m_nCastleDisplayMode);
 }

@@ -44,10 +44,10 @@ CPt2i NoticePointOf(LPARAM lParam)
 
 bool CDDModeWrld::TalkToCastlePersons(int32_t nCastleId, const CPt2i& position)
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return false;
-    CCastle* castle = m_pCampaign->GetCastles().FindById(nCastleId);
-    if (!castle || castle->GetOwnerNationId() != m_pCampaign->GetPlayerNationId())
+    CCastle* castle = GetCampaign()->GetCastles().FindById(nCastleId);
+    if (!castle || castle->GetOwnerNationId() != GetCampaign()->GetPlayerNationId())
     {
         WLIB_Log(100, "CDDModeWrld::TalkToCastlePersons: castle %d is not a castle of the player\n",
                  nCastleId);
@@ -117,9 +117,9 @@ bool CDDModeWrld::ShowComplaintNotice(CPerson* pPerson, const CPt2i& position, i
 
 void CDDModeWrld::OnChildBorn(CPerson* pChild)
 {
-    if (!pChild || !m_pCampaign)
+    if (!pChild || !GetCampaign())
         return;
-    const CNation* player = m_pCampaign->GetNations().FindById(m_pCampaign->GetPlayerNationId());
+    const CNation* player = GetCampaign()->GetNations().FindById(GetCampaign()->GetPlayerNationId());
     const CPerson* ruler = player ? player->GetRuler() : nullptr;
     if (!pChild->IsChildOf(ruler ? ruler->GetId() : -1))
         return;
@@ -150,9 +150,9 @@ void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
 
 void CDDModeWrld::ResolveSpouseCorruption(CPerson* pVisitor)
 {
-    if (!pVisitor || !m_pCampaign)
+    if (!pVisitor || !GetCampaign())
         return;
-    CNation* player = m_pCampaign->GetNations().FindById(m_pCampaign->GetPlayerNationId());
+    CNation* player = GetCampaign()->GetNations().FindById(GetCampaign()->GetPlayerNationId());
     CPerson* ruler = player ? player->GetRuler() : nullptr;
     if (!ruler)
     {
@@ -196,7 +196,7 @@ int CDDModeWrld::GetCityBackgroundFileId(int nCivilization)
 
 bool CDDModeWrld::IsForeignCity(const CCastle& castle) const
 {
-    return m_pCampaign && castle.GetOwnerNationId() != m_pCampaign->GetPlayerNationId() &&
+    return GetCampaign() && castle.GetOwnerNationId() != GetCampaign()->GetPlayerNationId() &&
            !castle.IsInRevolt() && !castle.IsSelfControl();
 }
 
@@ -204,7 +204,7 @@ void CDDModeWrld::DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPage)
 {
     if (g_pRenderer)
         g_pRenderer->PushCursor(IDC_WAIT);
-    CCastle* castle = m_pCampaign ? m_pCampaign->GetCastles().FindById(nCastleId) : nullptr;
+    CCastle* castle = GetCampaign() ? GetCampaign()->GetCastles().FindById(nCastleId) : nullptr;
     if (castle)
     {
         SWrldCityScreenRequest request;
@@ -227,7 +227,7 @@ bool CDDModeWrld::OpenCityPopup(int32_t nCastleId)
         DisplayCityMainPage(nCastleId, -1);
         return true;
     }
-    const CCastle* castle = m_pCampaign ? m_pCampaign->GetCastles().FindById(nCastleId) : nullptr;
+    const CCastle* castle = GetCampaign() ? GetCampaign()->GetCastles().FindById(nCastleId) : nullptr;
     if (!castle)
         return true;
     SWrldCityPopupRequest request;
@@ -252,7 +252,7 @@ void CDDModeWrld::OnCastleAlertClicked(int32_t nCastleId, int nAlertRow)
 
 void CDDModeWrld::OnCastleClicked(int32_t nCastleId, WPARAM wParam)
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return;
     if (m_bDeveloperMode)
     {
@@ -260,10 +260,10 @@ void CDDModeWrld::OnCastleClicked(int32_t nCastleId, WPARAM wParam)
             DisplayCityMainPage(nCastleId, -1);
         return;
     }
-    const CCastle* castle = m_pCampaign->GetCastles().FindById(nCastleId);
+    const CCastle* castle = GetCampaign()->GetCastles().FindById(nCastleId);
     if (!castle)
         return;
-    if (!castle->IsInRevolt() && castle->GetOwnerNationId() == m_pCampaign->GetPlayerNationId() &&
+    if (!castle->IsInRevolt() && castle->GetOwnerNationId() == GetCampaign()->GetPlayerNationId() &&
         castle->IsDirectControl())
     {
         if (!TalkToCastlePersons(nCastleId, CPt2i(TALK_NOTICE_X, TALK_NOTICE_Y)))
@@ -275,12 +275,12 @@ void CDDModeWrld::OnCastleClicked(int32_t nCastleId, WPARAM wParam)
 
 void CDDModeWrld::OnCastleRightClicked(int32_t nCastleId)
 {
-    if (!m_pCampaign)
+    if (!GetCampaign())
         return;
-    const CCastle* castle = m_pCampaign->GetCastles().FindById(nCastleId);
+    const CCastle* castle = GetCampaign()->GetCastles().FindById(nCastleId);
     if (!castle)
         return;
-    if (castle->GetOwnerNationId() == m_pCampaign->GetPlayerNationId() &&
+    if (castle->GetOwnerNationId() == GetCampaign()->GetPlayerNationId() &&
         TalkToCastlePersons(nCastleId, CPt2i(TALK_NOTICE_X, TALK_NOTICE_Y)))
         return;
     OpenCityPopup(nCastleId);
@@ -288,7 +288,7 @@ void CDDModeWrld::OnCastleRightClicked(int32_t nCastleId)
 
 bool CDDModeWrld::HandleCastleAndHelpMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_bLeaving || !m_pCampaign || !m_pScene)
+    if (m_bLeaving || !GetCampaign() || !m_pScene)
         return false;
     if (message == WM_KEYDOWN && wParam == static_cast<WPARAM>(VK_F1))
     {

@@ -6,6 +6,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
+#include "campaign/PalaceActions.h"
 #include "engine/DDDialog.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -133,10 +134,8 @@ void CWrldDialogResults::OnConfirm(CDDDialog& dialog, const char* pszKey)
 {
     auto& confirm = static_cast<CDDDlgConfirm&>(dialog);
     const bool bOk = confirm.m_bConfirmed;
-    CNation* pA = Nation(dialog.m_anUserValue[0]);
-    CNation* pB = Nation(dialog.m_anUserValue[1]);
-    CPerson* pNegotiator =
-        dialog.m_anUserValue[2] < 0 ? nullptr : m_campaign.GetPersons().FindById(dialog.m_anUserValue[2]);
+    const int32_t nA = dialog.m_anUserValue[0];
+    const int32_t nB = dialog.m_anUserValue[1];
     const std::string key = pszKey;
     // An offer the turn booked as refused when it was put: Cancel changes nothing more.
     const auto* pTreaty = dynamic_cast<const CDDDlgConfirmTreaty*>(&dialog);
@@ -144,48 +143,33 @@ void CWrldDialogResults::OnConfirm(CDDDialog& dialog, const char* pszKey)
         return;
     if (key == KEY_JOIN_SURRENDER || key == KEY_JOIN_PEACEFULLY)
     {
-        if (!bOk)
-            return;
-        if (!pA)
-        {
-            WLIB_Log(75, "Joining: nation %d does not exist; skipped\n", dialog.m_anUserValue[0]);
-            return;
-        }
-        m_map.AnnexNation(pA->GetId());
+        // The player's nation annexes nation A.
+        if (bOk && CAMPAIGN_AcceptNationJoining(m_campaign, nA, m_map.GetTurnFront()) == JOINING_CAMPAIGN_ENDED)
+            m_map.LeaveWorldMode(16);
         return;
     }
-    if (!pA || !pB)
-    {
-        WLIB_Log(75, "Treaty answer: nation %d or %d does not exist; skipped\n", dialog.m_anUserValue[0],
-                 dialog.m_anUserValue[1]);
-        return;
-    }
+    int32_t nKind = NATION_REQUEST_PEACE;
     if (key == KEY_WAR_OFFER)
-    {
-        // Turning the demand down means war; accepting it changes nothing.
-        if (bOk)
-            return;
-        pA->DeclareWar(pB);
-        pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
-        if (pB->GetId() == m_campaign.GetPlayerNationId())
-            m_map.QueueDeclarationOfWar(pA->GetId());
-        m_map.RedrawBorders();
-        return;
-    }
-    if (!bOk)
-    {
-        pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
-        return;
-    }
-    if (key == KEY_MILITARY_OFFER)
-        pB->OfferMilitaryTreaty(pA, 1.0, pNegotiator);
+        nKind = NATION_REQUEST_WAR;
+    else if (key == KEY_MILITARY_OFFER)
+        nKind = NATION_REQUEST_MILITARY_TREATY;
     else if (key == KEY_POLITICAL_OFFER)
-        pB->OfferPoliticalTreaty(pA, 1.0, pNegotiator);
+        nKind = NATION_REQUEST_POLITICAL_TREATY;
     else if (key == KEY_TRADE_OFFER)
-        pB->OfferTradeTreaty(pA, 1.0, pNegotiator);
-    else
-        pA->MakePeace(pB, pNegotiator, 1.0);
-    m_map.RedrawBorders();
+        nKind = NATION_REQUEST_TRADE_TREATY;
+    switch (CAMPAIGN_AnswerNationOffer(m_campaign, nA, nB, nKind, bOk, dialog.m_anUserValue[2]))
+    {
+    case OFFER_WAR_DECLARED:
+        if (nB == m_campaign.GetPlayerNationId())
+            m_map.QueueDeclarationOfWar(nA);
+        m_map.RedrawBorders();
+        break;
+    case OFFER_ACCEPTED:
+        m_map.RedrawBorders();
+        break;
+    default:
+        break; // refused, nothing, or a nation missing (logged)
+    }
 }
 
 void CWrldDialogResults::Build()
@@ -277,8 +261,7 @@ void CWrldDialogResults::Build()
                  if (message.m_nChosenOption != 1)
                      return;
                  const int32_t nNation = message.m_nSubjectId;
-                 const int nToss = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
-                 const bool bPeace = nToss == 1;
+                 const bool bPeace = CAMPAIGN_DrawNationAnswer(m_campaign, nNation) == NATION_ANSWER_PEACE;
                  const int nText = Text(bPeace ? KEY_PEACE_REQUESTED : KEY_DECLARATION_OF_WAR);
                  std::u16string text;
                  GAME_ReplaceNationTags(GAME_GetTextOfIndex(nText), text, 4096, Nation(nNation));

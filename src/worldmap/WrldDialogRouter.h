@@ -27,6 +27,7 @@ class CCampaignData;
 class CCampaignEvents;
 class CDDDialog;
 class CNation;
+class ICampaignTurnFront;
 
 class CWrldDialogRouter
 {
@@ -85,8 +86,9 @@ public:
     virtual bool TakeEventNoticeOpen() { return false; }
     // A declaration of war from the nation to the player (the declaration-of-war popup).
     virtual void QueueDeclarationOfWar(int32_t nNationId) { (void)nNationId; }
-    // The player's nation annexes the nation (joining and annexation).
-    virtual void AnnexNation(int32_t nNationId) { (void)nNationId; }
+    // The front the annexation of a nation that joins the player's tells of its notices and cities
+    // (null: none shown).
+    virtual ICampaignTurnFront* GetTurnFront() { return nullptr; }
     // Reactions built elsewhere: the world event with options (type 14) and the captured city's
     // personnel (type 53).
     virtual void EventWithOptionsClosed(CDDDialog& dialog) { (void)dialog; }

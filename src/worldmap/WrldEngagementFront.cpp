@@ -109,20 +109,26 @@ bool CWrldEngagementFront::ShowBattleReport(const SBattleReport& report)
     CWrldDialogResults* pResults = GetDialogResults();
     if (m_mode.IsAutoPlay() || !pCampaign || !pResults)
         return false;
-    const CWorldArmyList side1 = ListOf(*pCampaign, report.side1);
-    const CWorldArmyList side2 = ListOf(*pCampaign, report.side2);
-    CUIntMap losses;
-    for (const auto& [nId, nLost] : report.unitLosses)
-        losses.Set(static_cast<uint32_t>(nId), nLost);
-    auto pDialog = std::make_unique<CDDDlgBattleReport>(
-        report.bAtSea, report.bSide1Won, false, CPt2i(DIALOG_X, DIALOG_Y), report.dRatio,
-        report.dRatio > 0 ? 1.0 / report.dRatio : 0.0,
-        pCampaign->GetWorldArmies().FindById(report.nFirstArmyId), side1, side2, losses, 0,
-        report.nCastleFlag, report.nCastleId, report.nPersonId, report.nStrength1Begin,
-        report.nStrength2Begin, report.nStrength1End, report.nStrength2End);
+    auto pDialog = MakeReportDialog(*pCampaign, report, pCampaign->GetWorldArmies().FindById(report.nFirstArmyId));
     pResults->StoreReport(*pDialog, report);
     QueueDialog(std::move(pDialog));
     return true;
+}
+
+std::unique_ptr<CDDDlgBattleReport> CWrldEngagementFront::MakeReportDialog(CCampaignData& campaign,
+                                                                          const SBattleReport& report,
+                                                                          CWorldArmy* pPlayerArmy)
+{
+    const CWorldArmyList side1 = ListOf(campaign, report.side1);
+    const CWorldArmyList side2 = ListOf(campaign, report.side2);
+    CUIntMap losses;
+    for (const auto& [nId, nLost] : report.unitLosses)
+        losses.Set(static_cast<uint32_t>(nId), nLost);
+    return std::make_unique<CDDDlgBattleReport>(
+        report.bAtSea, report.bSide1Won, false, CPt2i(DIALOG_X, DIALOG_Y), report.dRatio,
+        report.dRatio > 0 ? 1.0 / report.dRatio : 0.0, pPlayerArmy, side1, side2, losses, 0, report.nCastleFlag,
+        report.nCastleId, report.nPersonId, report.nStrength1Begin, report.nStrength2Begin, report.nStrength1End,
+        report.nStrength2End);
 }
 
 bool CWrldEngagementFront::GoToBattle(const SBattleDescription& description)
@@ -192,6 +198,11 @@ bool CWrldEngagementFront::IsLeaving() const
 CCampaignEvents* CWrldEngagementFront::GetCampaignEvents()
 {
     return m_mode.GetCampaignEvents();
+}
+
+ICampaignTurnFront* CWrldEngagementFront::GetTurnFront()
+{
+    return m_mode.IsLeaving() ? nullptr : m_mode.GetTurnFront();
 }
 
 void CWrldEngagementFront::ResolveSpouseCorruption(int32_t nVisitorId)

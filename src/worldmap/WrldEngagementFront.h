@@ -10,7 +10,10 @@
 
 #include <memory>
 
+class CCampaignData;
+class CDDDlgBattleReport;
 class CDDModeWrld;
+class CWorldArmy;
 
 class CWrldEngagementFront : public IEngagementFront, public IWrldDialogMap
 {
@@ -39,6 +42,9 @@ public:
     CWrldDialogResults* GetDialogResults();
     // Counts the kind-2 return's report so that its closing books the battle.
     void StoreReturnReport(CDDDialog& dialog, const SBattleReport& report);
+    // The battle report's dialog for a report (side 1 first, the player's army as given).
+    static std::unique_ptr<CDDDlgBattleReport> MakeReportDialog(CCampaignData& campaign, const SBattleReport& report,
+                                                              CWorldArmy* pPlayerArmy);
 
     // ---- IEngagementFront
     bool AskCommandBattle(const SEngagementQuestion& question) override;
@@ -56,6 +62,7 @@ public:
     void LeaveWorldMode(int nModeId) override;
     bool IsLeaving() const override;
     CCampaignEvents* GetCampaignEvents() override;
+    ICampaignTurnFront* GetTurnFront() override;
     void ResolveSpouseCorruption(int32_t nVisitorId) override;
 
 private:

@@ -17,7 +17,7 @@
 #include "worldmap/WrldUiNotices.h"
 
 CWrldEventFront::CWrldEventFront(CDDModeWrld& mode, CCampaignData& campaign)
-    : m_mode(mode), m_campaign(campaign), m_pEvents(std::make_unique<CCampaignEvents>(campaign, *this))
+    : m_mode(mode), m_campaign(campaign)
 {
 }
 

@@ -1,7 +1,7 @@
-// The world map's side of the campaign's life: the map's events object (campaign/CampaignEvents.h) and
-// the front it shows things through. World events with options, marriage offers and visitors wait in
-// the popup queue until the player answers them (the dialog results carry the answers back to the
-// events object); plain event notices are answered at once and wait in the queue too. A death in the
+// The world map's side of the campaign's life: the front through which the events object of the map's
+// campaign session (campaign/CampaignEvents.h, campaign/CampaignSession.h) shows things. World events
+// with options, marriage offers and visitors wait in the popup queue until the player answers them (the
+// dialog results carry the answers back to the events object); plain event notices are answered at once and wait in the queue too. A death in the
 // player's nation waits at the person's castle; a foreign one in the popup queue. An assassin who
 // killed the player's ruler ends the campaign when his notice closes.
 #pragma once
@@ -26,7 +26,6 @@ public:
     ~CWrldEventFront() override;
 
     CCampaignData& GetCampaign() const { return m_campaign; }
-    CCampaignEvents& GetEvents() { return *m_pEvents; }
 
     // ---- ICampaignEventFront
     int32_t QueueEventDialog(const SEventDialog& dialog) override;
@@ -43,5 +42,4 @@ public:
 private:
     CDDModeWrld& m_mode;
     CCampaignData& m_campaign;
-    std::unique_ptr<CCampaignEvents> m_pEvents;
 };

@@ -143,7 +143,8 @@ protected:
 } // namespace
 
 // The end-turn button: the computer's turn shows at once and runs on in timed updates (the month closes
-// in one of its own), then the player's turn is back three months later, his nation acting.
+// in one of its own), then the player's turn is back three months later, his nation acting. The turn
+// draws from the map's own random set only (the process's default set is left as it was).
 TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMonths)
 {
     CCampaignRunner runner;
@@ -157,6 +158,9 @@ TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMont
     const CTextBlock* turnText = World()->GetScrollScene()->GetTextBlock(CDDModeWrld::DATE_TEXT_TURN);
     ASSERT_NE(turnText, nullptr);
     const std::u16string playersTurn = turnText->GetText();
+    const uint32_t nDefaultState = WLIB_GetRandomState(0);
+    const int nDefaultCount = WLIB_GetRandomCount();
+    const uint32_t nMapCount = World()->GetRandomStreams().nCount;
 
     ClickEndTurn();
     EXPECT_TRUE(World()->IsEndTurnInProgress());
@@ -170,6 +174,9 @@ TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMont
     EXPECT_EQ(World()->GetTurnsEnded(), 1);
     EXPECT_EQ(World()->GetTurn(), nullptr);
     EXPECT_EQ(turnText->GetText(), playersTurn);
+    EXPECT_EQ(WLIB_GetRandomState(0), nDefaultState);
+    EXPECT_EQ(WLIB_GetRandomCount(), nDefaultCount);
+    EXPECT_GT(World()->GetRandomStreams().nCount, nMapCount);
     StopShell();
 }
 

@@ -1,10 +1,9 @@
-// The world map's end of turn: the campaign turn of three monthly steps, drawn from the mode's own
-// random streams.
+// The world map's campaign session: the campaign taken with its random set, its world prepared. The end
+// of turn itself is tested through the map's end-turn button (WorldMapEndTurnTest.cpp).
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
-#include "campaign/CampaignTurn.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "people/IntSet.h"
 #include "worldmap/DDModeWrld.h"
@@ -51,18 +50,11 @@ std::vector<uint8_t> CampaignBytes(CCampaignData& campaign)
     return *file.GetMemoryBytes();
 }
 
-class CRefuseAll : public IPlayerAnswers
-{
-public:
-    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
-};
-
 } // namespace
 
-// EndTurn moves the calendar by three months, draws only from the mode's set (the process's default set
-// is left as it was), and leaves the campaign exactly as the campaign turn run directly on a twin does
-// (three steps, every offer refused, from a copy of the same streams).
-TEST(WorldMapTurn, EndTurnRunsTheCampaignTurnFromTheModesOwnStreams)
+// The map's campaign session takes a campaign with a copy of the set it was read with and prepares its
+// world: the map's random set then stands where a twin's stands after the same read.
+TEST(WorldMapTurn, TheSessionTakesTheCampaignWithItsSetAndPreparesItsWorld)
 {
     std::filesystem::path tree;
     ASSERT_EQ(testdata::SharedSampleData(tree), 0);
@@ -70,7 +62,6 @@ TEST(WorldMapTurn, EndTurnRunsTheCampaignTurnFromTheModesOwnStreams)
 
     CRandomStreams setMode;
     CRandomStreams setTwin;
-    CCampaignData* pTwin = nullptr;
     CDDModeWrld mode(nullptr);
     mode.DeletePrevModeData(); // the transfer record the shell would take
     {
@@ -81,43 +72,26 @@ TEST(WorldMapTurn, EndTurnRunsTheCampaignTurnFromTheModesOwnStreams)
     }
     {
         CRandomScope scope(setTwin);
-        pTwin = ReadSampleCampaign(list);
+        CCampaignData* pTwin = ReadSampleCampaign(list);
         ASSERT_NE(pTwin, nullptr);
-        pTwin->PrepareWorld(); // as the mode does with every campaign it takes
+        pTwin->PrepareWorld(); // as the session does with every campaign it takes
+        EXPECT_EQ(CampaignBytes(*mode.GetCampaign()), CampaignBytes(*pTwin));
+        delete pTwin;
     }
-    CCampaignData& campaign = *mode.GetCampaign();
-    EXPECT_TRUE(campaign.GetInfluenceMap().IsInitialised()); // the mode prepared its world
-    CDate expected = campaign.GetDate();
-    for (int i = 0; i < CDDModeWrld::WRLD_TURN_STEPS; ++i)
-        expected.NextMonth();
-    const uint32_t nDefaultState = WLIB_GetRandomState(0);
-    const int nDefaultCount = WLIB_GetRandomCount();
-    const uint32_t nLoadCount = mode.GetRandomStreams().nCount;
-    EXPECT_EQ(nLoadCount, setTwin.nCount);
-
-    ASSERT_TRUE(mode.EndTurn());
-    EXPECT_EQ(campaign.GetDate(), expected);
-    EXPECT_EQ(WLIB_GetRandomState(0), nDefaultState);
-    EXPECT_EQ(WLIB_GetRandomCount(), nDefaultCount);
-    EXPECT_GT(mode.GetRandomStreams().nCount, nLoadCount);
-
-    {
-        CRandomScope scope(setTwin);
-        CRefuseAll answers;
-        CCampaignTurn turn(*pTwin, answers);
-        std::string error;
-        ASSERT_TRUE(turn.Run(3, error)) << error;
-    }
+    ASSERT_NE(mode.GetCampaign(), nullptr);
+    EXPECT_EQ(mode.GetSession().GetCampaign(), mode.GetCampaign());
+    EXPECT_TRUE(mode.GetCampaign()->GetInfluenceMap().IsInitialised()); // the session prepared its world
     EXPECT_EQ(mode.GetRandomStreams().nCount, setTwin.nCount);
     EXPECT_EQ(mode.GetRandomStreams().s0.GetState(), setTwin.s0.GetState());
-    EXPECT_EQ(CampaignBytes(campaign), CampaignBytes(*pTwin));
-    delete pTwin;
+    EXPECT_EQ(&mode.GetRandomStreams(), &mode.GetSession().GetStreams());
 }
 
 // Without a campaign there is no turn to end.
-TEST(WorldMapTurn, EndTurnWithoutACampaignFails)
+TEST(WorldMapTurn, WithoutACampaignTheEndOfTurnDoesNothing)
 {
     CDDModeWrld mode(nullptr);
     mode.DeletePrevModeData();
-    EXPECT_FALSE(mode.EndTurn());
+    mode.ProceddEndTurn();
+    EXPECT_FALSE(mode.IsEndTurnInProgress());
+    EXPECT_EQ(mode.GetTurn(), nullptr);
 }

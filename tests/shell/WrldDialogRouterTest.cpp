@@ -6,6 +6,7 @@
 #include "base/RandStream.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignTurn.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "people/Nation.h"
@@ -50,13 +51,19 @@ public:
     void ScreenComesLater(const char* psz) override { later.push_back(psz); }
     void LeaveWorldMode(int n) override { left.push_back(n); }
     void QueueDeclarationOfWar(int32_t n) override { wars.push_back(n); }
-    void AnnexNation(int32_t n) override { annexed.push_back(n); }
+    ICampaignTurnFront* GetTurnFront() override { return &front; }
     int nRedraws = 0;
     std::vector<std::unique_ptr<CDDDialog>> opened;
     std::vector<std::string> later;
     std::vector<int> left;
     std::vector<int32_t> wars;
-    std::vector<int32_t> annexed;
+    // The annexation's front: counts its busy spells (one per annexation).
+    struct CFront : ICampaignTurnFront
+    {
+        bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+        void Progress(bool bBusy) override { nAnnexations += bBusy ? 1 : 0; }
+        int nAnnexations = 0;
+    } front;
 };
 
 class WrldDialogRouterTest : public ShellTest
@@ -121,11 +128,17 @@ TEST_F(WrldDialogRouterTest, ConfirmationsOfOffers)
     ASSERT_TRUE(results.HandleDialogClosing(*Question(military, false)));
     EXPECT_EQ(a->GetChronicle().m_declinedOffers.GetCount(), 2);
     EXPECT_FALSE(a->HasMilitaryTreatyWith(b));
-    // A surrender accepted annexes nation A; refused, nothing.
+    // A surrender accepted annexes nation A (its wars with others end); refused, nothing.
+    CNation* c = campaign.NewNation(3);
+    a->GetWars().Insert(3);
+    c->GetWars().Insert(1);
     ASSERT_TRUE(results.HandleDialogClosing(*Question(surrender, false)));
-    EXPECT_TRUE(map.annexed.empty());
+    EXPECT_EQ(map.front.nAnnexations, 0);
+    EXPECT_TRUE(a->GetWars().Contains(3));
     ASSERT_TRUE(results.HandleDialogClosing(*Question(surrender, true)));
-    EXPECT_EQ(map.annexed, std::vector<int32_t>{1});
+    EXPECT_EQ(map.front.nAnnexations, 1);
+    EXPECT_FALSE(a->GetWars().Contains(3));
+    EXPECT_FALSE(c->GetWars().Contains(1));
     // An offer naming a nation that does not exist is skipped.
     auto stray = Question(military, true);
     stray->m_anUserValue[1] = 99;
@@ -155,7 +168,7 @@ TEST_F(WrldDialogRouterTest, TagZeroMatchesNothing)
     CWrldDialogResults results(campaign, map, [](const char*) { return 0; });
     EXPECT_FALSE(results.HandleDialogClosing(*Question(0, false)));
     EXPECT_NE(a->GetRelation(b), NATION_RELATION_WAR);
-    EXPECT_TRUE(map.annexed.empty());
+    EXPECT_EQ(map.front.nAnnexations, 0);
 }
 
 TEST_F(WrldDialogRouterTest, ANationsAnswerIsACoinToss)

@@ -244,7 +244,7 @@ int main(int argc, char** argv)
     if (bWorldSteps && nCities < 0)
         bMapData = true; // migration and the joining weigh the map's travel costs (a generated campaign
                          // keeps the costs of its own grid)
-    if (bMapData && !SetUpWorldMapData(*runner.GetCampaign(), std::string(), {}, &strError))
+    if (bMapData && !runner.GetSession().SetUpMapData(std::string(), {}, &strError))
     {
         std::fprintf(stderr, "vellgard-campaign: cannot set up the map data: %s\n", strError.c_str());
         return 2;

@@ -1,0 +1,60 @@
+#include "campaign/ArmyActions.h"
+
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignTurn.h"
+#include "campaign/Engagement.h"
+#include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+
+int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, IEngagementFront* pFront,
+                                    bool bAutoPlay, SEngagementKinds* pKinds)
+{
+    CEngagement engagement(campaign, pFront);
+    engagement.SetAutoPlay(bAutoPlay);
+    engagement.SetMovingArmy(&army);
+    engagement.CheckAfterStep(army);
+    // Where the world map gets a frame: a war an engagement began ends the treaties with the enemy.
+    CCampaignTurn::EndTreatiesAtWar(campaign);
+    if (pKinds)
+        *pKinds += engagement.GetEngagementKinds();
+    return engagement.GetEngagementCount();
+}
+
+int32_t CAMPAIGN_StepArmy(CCampaignData& campaign, CWorldArmyRoutes* pRoutes, CWorldArmy& army,
+                          const std::function<bool(CWorldArmy&)>& afterStep, CWorldArmyRoutes::SArmyStep* pStep)
+{
+    // The checks may leave the army gone (beaten, dissolved): it is looked up again by id after them.
+    const int32_t nId = army.m_nId;
+    const CWorldArmyRoutes::SArmyStep step =
+        pRoutes ? pRoutes->StepArmy(army) : CWorldArmyRoutes::SArmyStep{false, true, false, 0.0};
+    if (pStep)
+        *pStep = step;
+    const bool bGoOn = !afterStep || afterStep(army);
+    CWorldArmy* pWalked = campaign.GetWorldArmies().FindById(nId);
+    if (!pWalked)
+        return ARMY_STEP_GONE;
+    if (!step.bArrived && bGoOn)
+        return ARMY_STEP_WALKING;
+    // The walk is over: the army takes its new reach and supply path.
+    if (pRoutes)
+        pRoutes->FinishMove(*pWalked);
+    return ARMY_STEP_OVER;
+}
+
+int32_t CAMPAIGN_WalkArmyStep(CCampaignData& campaign, CWorldArmyRoutes& routes, int32_t nArmyId,
+                              IEngagementFront* pFront, bool bAutoPlay, CWorldArmyRoutes::SArmyStep* pStep)
+{
+    if (pStep)
+        *pStep = CWorldArmyRoutes::SArmyStep();
+    CWorldArmy* pArmy = nArmyId < 0 ? nullptr : campaign.GetWorldArmies().FindById(nArmyId);
+    if (!pArmy)
+        return ARMY_STEP_NO_ARMY;
+    return CAMPAIGN_StepArmy(
+        campaign, &routes, *pArmy,
+        [&](CWorldArmy& walked)
+        {
+            CAMPAIGN_CheckAfterArmyStep(campaign, walked, pFront, bAutoPlay);
+            return true;
+        },
+        pStep);
+}

@@ -1,0 +1,84 @@
+#include "campaign/PalaceActions.h"
+
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignTurn.h"
+#include "people/Nation.h"
+#include "people/NationChronicle.h"
+#include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+
+namespace
+{
+// The front of an annexation without a screen: notices are dropped, requests refused.
+class CQuietFront : public ICampaignTurnFront
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+};
+} // namespace
+
+int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNationId, int32_t nReceivingNationId,
+                                   int32_t nKind, bool bAccept, int32_t nEnvoyId)
+{
+    CNationList& nations = campaign.GetNations();
+    CNation* pA = nOfferingNationId < 0 ? nullptr : nations.FindById(nOfferingNationId);
+    CNation* pB = nReceivingNationId < 0 ? nullptr : nations.FindById(nReceivingNationId);
+    if (!pA || !pB || nKind < NATION_REQUEST_MILITARY_TREATY || nKind > NATION_REQUEST_WAR)
+    {
+        WLIB_Log(75, "Treaty answer: nation %d or %d does not exist (offer %d); skipped\n", nOfferingNationId,
+                 nReceivingNationId, nKind);
+        return OFFER_NO_NATION;
+    }
+    CPerson* pEnvoy = nEnvoyId < 0 ? nullptr : campaign.GetPersons().FindById(nEnvoyId);
+    if (nKind == NATION_REQUEST_WAR)
+    {
+        // Turning the demand down means war; accepting it changes nothing.
+        if (bAccept)
+            return OFFER_NOTHING;
+        pA->DeclareWar(pB);
+        pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
+        return OFFER_WAR_DECLARED;
+    }
+    if (!bAccept)
+    {
+        pA->GetChronicle().m_declinedOffers.PushBack(pB->GetId());
+        return OFFER_REFUSAL_NOTED;
+    }
+    if (nKind == NATION_REQUEST_MILITARY_TREATY)
+        pB->OfferMilitaryTreaty(pA, 1.0, pEnvoy);
+    else if (nKind == NATION_REQUEST_POLITICAL_TREATY)
+        pB->OfferPoliticalTreaty(pA, 1.0, pEnvoy);
+    else if (nKind == NATION_REQUEST_TRADE_TREATY)
+        pB->OfferTradeTreaty(pA, 1.0, pEnvoy);
+    else
+        pA->MakePeace(pB, pEnvoy, 1.0);
+    return OFFER_ACCEPTED;
+}
+
+int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNationId, ICampaignTurnFront* pFront)
+{
+    CNationList& nations = campaign.GetNations();
+    const int32_t nPlayer = campaign.GetPlayerNationId();
+    CNation* pJoining = nJoiningNationId < 0 ? nullptr : nations.FindById(nJoiningNationId);
+    CNation* pPlayer = nPlayer < 0 ? nullptr : nations.FindById(nPlayer);
+    if (!pJoining || !pPlayer || pJoining == pPlayer)
+    {
+        WLIB_Log(75, "Joining: nation %d cannot join the player's nation %d; skipped\n", nJoiningNationId, nPlayer);
+        return JOINING_NO_NATION;
+    }
+    CQuietFront quiet;
+    CCampaignTurn turn(campaign, pFront ? *pFront : quiet);
+    turn.ProcessNationAnnexation(*pPlayer, *pJoining);
+    return turn.IsLeaving() ? JOINING_CAMPAIGN_ENDED : JOINING_ANNEXED;
+}
+
+int32_t CAMPAIGN_DrawNationAnswer(const CCampaignData& campaign, int32_t nNationId)
+{
+    if (nNationId < 0 || !const_cast<CCampaignData&>(campaign).GetNations().FindById(nNationId))
+        WLIB_Log(75, "A nation's answer: nation %d does not exist\n", nNationId);
+    const int nToss = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
+    return nToss == 1 ? NATION_ANSWER_PEACE : NATION_ANSWER_WAR;
+}
