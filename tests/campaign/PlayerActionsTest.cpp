@@ -58,8 +58,8 @@ struct WalkWorld : ArmyWorld
         own->m_pPathMap = enemy->m_pPathMap = &grid;
         own->m_nMarchMode = CWorldArmyRoutes::MARCH_MODE_FREE;
         own->m_dMovementPerTurn = own->m_dMovementPoints = 100.0;
-        own->m_RemainingRoute.AddTail(Cell(101, 80));
-        own->m_RemainingRoute.AddTail(Cell(102, 80));
+        own->m_RemainingRoute.PushBack(Cell(101, 80));
+        own->m_RemainingRoute.PushBack(Cell(102, 80));
     }
     CPt2i Cell(int x, int y) const { return grid.CellToWorld(CPt2i(x, y)); }
 };
