@@ -21,7 +21,8 @@ int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, I
 }
 
 int32_t CAMPAIGN_StepArmy(CCampaignData& campaign, CWorldArmyRoutes* pRoutes, CWorldArmy& army,
-                          const std::function<bool(CWorldArmy&)>& afterStep, CWorldArmyRoutes::SArmyStep* pStep)
+                          const std::function<bool(CWorldArmy&)>& afterStep,
+                          CWorldArmyRoutes::SArmyStep* pStep)
 {
     // The checks may leave the army gone (beaten, dissolved): it is looked up again by id after them.
     const int32_t nId = army.m_nId;

@@ -73,7 +73,8 @@ public:
     // ---- 2. the map data ----
     // SetUpWorldMapData on the campaign held; false, with the reason, without a campaign or when the set-up
     // failed. Runs again when asked again (a game folder's caches may have changed).
-    bool SetUpMapData(const std::string& strGameFolder, const WorldMapProgress& progress, std::string* pError);
+    bool SetUpMapData(const std::string& strGameFolder, const WorldMapProgress& progress,
+                      std::string* pError);
     bool HasMapData() const { return m_bMapData; }
 
     // ---- 3. the armies ----

@@ -20,8 +20,8 @@ public:
 };
 } // namespace
 
-int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNationId, int32_t nReceivingNationId,
-                                   int32_t nKind, bool bAccept, int32_t nEnvoyId)
+int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNationId,
+                                   int32_t nReceivingNationId, int32_t nKind, bool bAccept, int32_t nEnvoyId)
 {
     CNationList& nations = campaign.GetNations();
     CNation* pA = nOfferingNationId < 0 ? nullptr : nations.FindById(nOfferingNationId);
@@ -58,7 +58,8 @@ int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNat
     return OFFER_ACCEPTED;
 }
 
-int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNationId, ICampaignTurnFront* pFront)
+int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNationId,
+                                     ICampaignTurnFront* pFront)
 {
     CNationList& nations = campaign.GetNations();
     const int32_t nPlayer = campaign.GetPlayerNationId();
@@ -66,7 +67,8 @@ int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNa
     CNation* pPlayer = nPlayer < 0 ? nullptr : nations.FindById(nPlayer);
     if (!pJoining || !pPlayer || pJoining == pPlayer)
     {
-        WLIB_Log(75, "Joining: nation %d cannot join the player's nation %d; skipped\n", nJoiningNationId, nPlayer);
+        WLIB_Log(75, "Joining: nation %d cannot join the player's nation %d; skipped\n", nJoiningNationId,
+                 nPlayer);
         return JOINING_NO_NATION;
     }
     CQuietFront quiet;

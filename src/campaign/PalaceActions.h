@@ -19,8 +19,8 @@ class ICampaignTurnFront;
 // What an answer to an offer did.
 enum EOfferAnswerResult : int32_t
 {
-    OFFER_NO_NATION = -1,    // a nation of the offer does not exist (or the kind is unknown): nothing (logged)
-    OFFER_NOTHING = 0,       // a war demand accepted: nothing changes
+    OFFER_NO_NATION = -1, // a nation of the offer does not exist (or the kind is unknown): nothing (logged)
+    OFFER_NOTHING = 0,    // a war demand accepted: nothing changes
     OFFER_REFUSAL_NOTED = 1, // the offering nation noted the refusal
     OFFER_ACCEPTED = 2,      // the treaty was signed or the peace made (the borders may change)
     OFFER_WAR_DECLARED = 3   // the war demand refused: the offering nation declared war, noting the refusal
@@ -31,22 +31,23 @@ enum EOfferAnswerResult : int32_t
 // Accepted: a treaty is signed by the receiving nation with the offerer (chance 1, the envoy), a peace
 // made between the two; a war demand changes nothing. Refused: the offering nation notes the refusal; a
 // refused war demand also means war (the offerer declares it). An EOfferAnswerResult.
-int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNationId, int32_t nReceivingNationId,
-                                   int32_t nKind, bool bAccept, int32_t nEnvoyId);
+int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNationId,
+                                   int32_t nReceivingNationId, int32_t nKind, bool bAccept, int32_t nEnvoyId);
 
 // What the acceptance of a nation's joining did.
 enum EJoiningResult : int32_t
 {
-    JOINING_NO_NATION = -1,     // the joining nation or the player's does not exist, or they are one
-    JOINING_ANNEXED = 0,        // the player's nation annexed the joining one
-    JOINING_CAMPAIGN_ENDED = 1  // a city change of the annexation ended the campaign for the player
+    JOINING_NO_NATION = -1,    // the joining nation or the player's does not exist, or they are one
+    JOINING_ANNEXED = 0,       // the player's nation annexed the joining one
+    JOINING_CAMPAIGN_ENDED = 1 // a city change of the annexation ended the campaign for the player
 };
 
 // The player's nation annexes the nation that offered to join it (the joining nation's joint attacks,
 // wars and treaties end, then its cities pass one by one, the capital last: CCampaignTurn::
 // ProcessNationAnnexation). The notices and redrawn cities go to the front (null: a front that shows
 // nothing and refuses every request). An EJoiningResult.
-int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNationId, ICampaignTurnFront* pFront);
+int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNationId,
+                                     ICampaignTurnFront* pFront);
 
 // A nation's answer to the player's question.
 enum ENationAnswer : int32_t

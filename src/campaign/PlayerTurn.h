@@ -19,9 +19,9 @@ class CWorldArmyRoutes;
 // What the start does (bits).
 enum EPlayerTurnStart : uint32_t
 {
-    PLAYER_TURN_ARMIES = 1u,          // the player's armies may act again (their acted flags cleared)
-    PLAYER_TURN_REFILL = 2u,          // and get their movement back, their reach flooded again
-    PLAYER_TURN_OLD_AGE_WARNING = 4u  // the old-age warning when it is due (CCampaignTurn::IsOldAgeWarningDue)
+    PLAYER_TURN_ARMIES = 1u,         // the player's armies may act again (their acted flags cleared)
+    PLAYER_TURN_REFILL = 2u,         // and get their movement back, their reach flooded again
+    PLAYER_TURN_OLD_AGE_WARNING = 4u // the old-age warning when it is due (CCampaignTurn::IsOldAgeWarningDue)
 };
 
 // What came of it.

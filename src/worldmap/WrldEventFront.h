@@ -1,9 +1,10 @@
 // The world map's side of the campaign's life: the front through which the events object of the map's
 // campaign session (campaign/CampaignEvents.h, campaign/CampaignSession.h) shows things. World events
 // with options, marriage offers and visitors wait in the popup queue until the player answers them (the
-// dialog results carry the answers back to the events object); plain event notices are answered at once and wait in the queue too. A death in the
-// player's nation waits at the person's castle; a foreign one in the popup queue. An assassin who
-// killed the player's ruler ends the campaign when his notice closes.
+// dialog results carry the answers back to the events object); plain event notices are answered at
+// once and wait in the queue too. A death in the player's nation waits at the person's castle; a
+// foreign one in the popup queue. An assassin who killed the player's ruler ends the campaign when his
+// notice closes.
 #pragma once
 
 #include "campaign/CampaignEvents.h"

@@ -137,8 +137,9 @@ TEST(PlayerActions, TheWalksChecksAreTheTurnsChecks)
         else
             nEngagements = CAMPAIGN_CheckAfterArmyStep(*w.c, *w.own, nullptr, false, &kinds);
         const bool bOwnThere = w.c->GetWorldArmies().Contains(w.own);
-        return std::vector<int64_t>{nEngagements, WLIB_GetRandomCount(), static_cast<int64_t>(WLIB_GetRandomState(0)),
-                                    bOwnThere ? w.own->GetStrength() : -1, bOwnThere ? w.own->GetMorale() : -1};
+        return std::vector<int64_t>{
+            nEngagements, WLIB_GetRandomCount(), static_cast<int64_t>(WLIB_GetRandomState(0)),
+            bOwnThere ? w.own->GetStrength() : -1, bOwnThere ? w.own->GetMorale() : -1};
     };
     const std::vector<int64_t> own = run(false);
     EXPECT_EQ(own[0], 1);
@@ -157,10 +158,11 @@ TEST(PlayerActions, TheStartOfThePlayersTurnGivesHisArmiesTheirTurnAndWarnsOnce)
         bool bActedCleared;
         bool bWarned;
     };
-    for (const SCase& k : {SCase{0, false, false, false}, SCase{PLAYER_TURN_ARMIES, false, true, false},
-                           SCase{PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL, true, true, false},
-                           SCase{PLAYER_TURN_OLD_AGE_WARNING, false, false, true},
-                           SCase{PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL | PLAYER_TURN_OLD_AGE_WARNING, true, true, true}})
+    for (const SCase& k :
+         {SCase{0, false, false, false}, SCase{PLAYER_TURN_ARMIES, false, true, false},
+          SCase{PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL, true, true, false},
+          SCase{PLAYER_TURN_OLD_AGE_WARNING, false, false, true},
+          SCase{PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL | PLAYER_TURN_OLD_AGE_WARNING, true, true, true}})
     {
         ArmyWorld w;
         w.c->GetDate() = CDate(CCampaignTurn::GetStartYear(w.c->GetCampaignId()) + 5, 0);
@@ -282,7 +284,8 @@ TEST(PlayerActions, TheAnswersToANationsOffer)
     ArmyWorld::War(w.a, w.b);
     EXPECT_EQ(CAMPAIGN_AnswerNationOffer(*w.c, 1, 2, NATION_REQUEST_PEACE, true, -1), OFFER_ACCEPTED);
     EXPECT_FALSE(w.a->IsAtWarWith(w.b));
-    EXPECT_EQ(CAMPAIGN_AnswerNationOffer(*w.c, 1, 9, NATION_REQUEST_MILITARY_TREATY, true, -1), OFFER_NO_NATION);
+    EXPECT_EQ(CAMPAIGN_AnswerNationOffer(*w.c, 1, 9, NATION_REQUEST_MILITARY_TREATY, true, -1),
+              OFFER_NO_NATION);
     EXPECT_EQ(CAMPAIGN_AnswerNationOffer(*w.c, 1, 2, 7, true, -1), OFFER_NO_NATION);
     EXPECT_FALSE(w.a->HasMilitaryTreatyWith(w.b));
 }
