@@ -11,6 +11,11 @@
 //
 // Draws: the automatic resolution draws twice from stream 0 (AutoResolveLosses); a raised garrison and
 // the persons' losses draw as their own operations do.
+//
+// A fought battle comes back as its return (SBattleReturn, campaign/BattleDescription.h); a program
+// without a screen books it as the world map's report closing does, in the campaign's random scope:
+//   CEngagement engagement(campaign);
+//   engagement.BookReport(engagement.ReportFromReturn(ret));
 #pragma once
 
 #include "base/Pt2i.h"
