@@ -58,11 +58,7 @@ public:
         if (!same(find(), kept))
             NoteMismatch(std::string(describe()));
     }
-    // A plain yes or no of check mode, for a check that only reads (a literal walk compared inside a
-    // step that cannot be written as one answer; counted with NoteChecked and NoteMismatch).
-    bool IsChecking() const { return m_eMode == MODE_CHECK; }
-    void NoteChecked() { ++m_nChecks; }
-    void NoteMismatch(const std::string& strWhat);
+    // What check mode found: the checks made, the differences and the first one described.
     int64_t GetMismatches() const { return m_nMismatches; }
     int64_t GetChecks() const { return m_nChecks; }
     const std::string& GetFirstMismatch() const { return m_strFirstMismatch; }
@@ -71,6 +67,8 @@ public:
     CAssessArmies& GetAssessArmies();
 
 private:
+    void NoteMismatch(const std::string& strWhat);
+
     EMode m_eMode = MODE_ON;
     int64_t m_nMismatches = 0;
     int64_t m_nChecks = 0;

@@ -92,12 +92,6 @@ CCampaignRevisions& CCampaignRevisions::Of(const CCampaignData* pCampaign)
     return pCampaign ? const_cast<CCampaignData*>(pCampaign)->GetRevisions() : Detached();
 }
 
-CCampaignRevisions& CCampaignRevisions::Detached()
-{
-    static thread_local CCampaignRevisions detached;
-    return detached;
-}
-
 CPathFinder& CCampaignData::GetReachFinder()
 {
     if (m_pReachFinder == nullptr)

@@ -172,7 +172,9 @@ void CPerson::SetDefaults()
     m_bSpouseRequest = 0;
     m_nTravelDestinationId = -1;
     m_pCampaign.Raw() = nullptr;
-    NoteOwnMilitaryChange();
+    // A person just made takes revision 0 and counts nothing: no list holds him yet, and joining a
+    // campaign stamps him there (SetCampaign).
+    m_nMilitaryRevision = 0;
 }
 
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)

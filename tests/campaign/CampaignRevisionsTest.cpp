@@ -102,7 +102,14 @@ TEST(CampaignRevisions, TwoCampaignsInOneProcessKeepTheirFiguresApart)
              pCityA->SetOwnerNation(pOther);
          }},
         {"an army's id", [&] { armyA.SetId(armyA.m_nId + 100000); }},
-        {"an army's home city", [&] { armyA.SetHomeCity(*a.GetCastles().begin()); }},
+        {"an army's home city", [&] {
+             for (CCastle* pCity : a.GetCastles())
+                 if (pCity != armyA.GetHomeCity())
+                 {
+                     armyA.SetHomeCity(pCity);
+                     break;
+                 }
+         }},
         {"the person links replaced", [&] { a.GetRevisions().NotePersonEpoch(); }},
     };
     for (const SChange& change : changes)
