@@ -193,14 +193,17 @@ public:
     const CPersonList& GetGeneralList() const { return m_GeneralList; }
     const CPersonList& GetResidentList() const { return m_ResidentList; }
     CCampaignData* GetCampaign() const { return m_pCampaign; }
-    // The city's resources are stamped anew in the new campaign's revisions; the campaign it leaves
+    // The city's resources are stamped anew in the new campaign's revisions; a campaign it leaves
     // counts its owner and civilisation as changed (their later changes are counted elsewhere).
     void SetCampaign(CCampaignData* p)
     {
         if (p == m_pCampaign)
             return;
-        GetRevisions().NoteOwnerChange();
-        GetRevisions().NoteCivilizationChange();
+        if (m_pCampaign)
+        {
+            GetRevisions().NoteOwnerChange();
+            GetRevisions().NoteCivilizationChange();
+        }
         m_pCampaign = p;
         m_nResourcesRevision = GetRevisions().StampResourcesAfter(m_nResourcesRevision);
     }

@@ -65,16 +65,21 @@ void CPerson::NoteIdChange()
 }
 
 // A person joining a campaign is stamped in its revisions above every revision they gave and above
-// his own, so whatever the campaign keeps of him is found again. The campaign he leaves moves its
-// person epoch and id count: his later changes are counted elsewhere, so what it kept of him (and of
-// his id) is found again.
+// his own, so whatever the campaign keeps of him is found again. A campaign he leaves moves its person
+// epoch and id count: his later changes are counted elsewhere, so what it kept of him (and of his id)
+// is found again. Leaving the detached revisions (every person made joins his campaign so) moves
+// nothing: the campaigns' keys hold their counts, and a person just made is in no list yet.
 void CPerson::SetCampaign(CCampaignData* p)
 {
-    CCampaignRevisions& left = GetRevisions();
+    CCampaignData* pLeft = m_pCampaign;
     if (!m_pCampaign.Store(p))
         return;
-    left.NotePersonEpoch();
-    left.NotePersonIdChange();
+    if (pLeft)
+    {
+        CCampaignRevisions& left = CCampaignRevisions::Of(pLeft);
+        left.NotePersonEpoch();
+        left.NotePersonIdChange();
+    }
     m_nMilitaryRevision = GetRevisions().StampPersonAfter(m_nMilitaryRevision);
 }
 

@@ -153,7 +153,7 @@ TEST(CampaignRevisions, DetachedObjectsCountApartAndAreStampedAnewWhenTheyJoin)
     const uint64_t nStamp = p.GetMilitaryRevision();
     p.SetJob(p.GetJob() ^ 0x1);
     EXPECT_GT(p.GetMilitaryRevision(), nStamp);
-    EXPECT_EQ(detached.GetPersonChanges(), nDetached + 2); // the soldiers, then the epoch of leaving
+    EXPECT_EQ(detached.GetPersonChanges(), nDetached + 1); // the soldiers; joining moves no detached count
     // Leaving a campaign moves its person epoch: what it kept of him is found again.
     const uint64_t nEpoch = c.GetRevisions().GetPersonEpoch();
     p.SetCampaign(nullptr);
