@@ -17,11 +17,6 @@
 #include <typeinfo>
 #include <utility>
 
-bool CArmyReachIndex::Answers() const
-{
-    return m_nScopes > 0 && m_campaign.GetCaches().IsOn();
-}
-
 CArmyReachIndex::CScope::CScope(CArmyReachIndex& index) : m_index(index)
 {
     if (m_index.m_nScopes++ == 0)

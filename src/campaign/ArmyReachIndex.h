@@ -29,6 +29,7 @@
 #pragma once
 
 #include "base/Pt2i.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/WrldInfluenceMap.h"
 
 #include <cstdint>
@@ -93,7 +94,8 @@ public:
         int32_t nMoveCost; // the city's GetMoveCost at the army's position
     };
 
-    explicit CArmyReachIndex(CCampaignData& campaign) : m_campaign(campaign) {}
+    // The index of the campaign, answering under its caches' policy (CCampaignData::GetCaches).
+    CArmyReachIndex(CCampaignData& campaign, const CCampaignCaches& caches) : m_campaign(campaign), m_caches(caches) {}
     CArmyReachIndex(const CArmyReachIndex&) = delete;
     CArmyReachIndex& operator=(const CArmyReachIndex&) = delete;
 
@@ -222,7 +224,7 @@ private:
         int32_t x = 0, y = 0; // the position the cities were found for
         std::vector<SCityAt> cities;
     };
-    bool Answers() const;
+    bool Answers() const { return m_nScopes > 0 && m_caches.IsOn(); }
     // The outermost scope opens and closes.
     void Open();
     void Close();
@@ -257,6 +259,7 @@ private:
     };
 
     CCampaignData& m_campaign;
+    const CCampaignCaches& m_caches;
     int m_nScopes = 0;
     uint64_t m_nOpenings = 0;
     uint64_t m_nChanges = 0;

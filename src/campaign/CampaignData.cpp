@@ -79,7 +79,7 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
       m_pWorldArmies(std::make_unique<CWorldArmyList>()),
       m_pEventDB(std::make_unique<CWrldEventDB>()), m_pInfluenceMap(std::make_unique<CWrldInfluenceMap>()),
       m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>()),
-      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this))
+      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this, m_caches))
 {
     Clear(false);
     m_nCampaignId = nCampaignId;

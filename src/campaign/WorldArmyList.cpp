@@ -169,16 +169,15 @@ int32_t CWorldArmyList::GetMaxId() const
         return m_KeptMax.nMax;
     int32_t nMax = 0;
     bool bKeep = true;
-    const CCampaignRevisions* pRevisions = m_list.empty() ? &CCampaignRevisions::Detached() : nullptr;
+    const CCampaignData* pCampaign = m_list.empty() ? nullptr : m_list.front()->m_pCampaign;
     for (const CWorldArmy* pArmy : m_list)
     {
         if (pArmy->m_nId > nMax)
             nMax = pArmy->m_nId;
         // Renumberings are counted in the armies' campaign's revisions: kept only when they share one.
-        if (!pRevisions)
-            pRevisions = &pArmy->GetRevisions();
-        bKeep = bKeep && pArmy->m_nId != -1 && &pArmy->GetRevisions() == pRevisions;
+        bKeep = bKeep && pArmy->m_nId != -1 && pArmy->m_pCampaign == pCampaign;
     }
+    const CCampaignRevisions* pRevisions = &CCampaignRevisions::Of(pCampaign);
     m_KeptMax.bSet = bKeep;
     m_KeptMax.nMax = nMax;
     m_KeptMax.pRevisions = pRevisions;

@@ -305,18 +305,19 @@ int32_t CPersonList::GetMaxId(int32_t nNationId) const
         return m_KeptMax.nMax;
     int32_t nMax = 0;
     bool bKeep = true;
-    const CCampaignRevisions* pRevisions = nullptr;
+    bool bFirst = true;
+    const CCampaignData* pCampaign = nullptr;
     for (const Entry& e : m_list)
         if (e.pPerson)
         {
             nMax = std::max(nMax, e.pPerson->GetId());
             // Id changes are counted in the persons' campaign's revisions: kept only when they share one.
-            if (!pRevisions)
-                pRevisions = &e.pPerson->GetRevisions();
-            bKeep = bKeep && e.pPerson->GetId() != 0 && &e.pPerson->GetRevisions() == pRevisions;
+            if (bFirst)
+                pCampaign = e.pPerson->GetCampaign();
+            bFirst = false;
+            bKeep = bKeep && e.pPerson->GetId() != 0 && e.pPerson->GetCampaign() == pCampaign;
         }
-    if (!pRevisions)
-        pRevisions = &CCampaignRevisions::Detached();
+    const CCampaignRevisions* pRevisions = &CCampaignRevisions::Of(pCampaign);
     m_KeptMax.bSet = bKeep;
     m_KeptMax.nMax = nMax;
     m_KeptMax.pRevisions = pRevisions;
@@ -328,7 +329,7 @@ void CPersonList::NoteMaxAppended(const CPerson& person)
 {
     if (!m_KeptMax.bSet)
         return;
-    if (person.GetId() == 0 || &person.GetRevisions() != m_KeptMax.pRevisions)
+    if (person.GetId() == 0 || &CCampaignRevisions::Of(person.GetCampaign()) != m_KeptMax.pRevisions)
         m_KeptMax.bSet = false;
     else
         m_KeptMax.nMax = std::max(m_KeptMax.nMax, person.GetId());
