@@ -270,15 +270,20 @@ const CArmyReachIndex::SArmyEntry& CArmyReachIndex::EntryOf(const CWorldArmy& ar
     entry.cities.clear();
     for (const auto& [nPlace, nCost] : m_ScratchPlaces)
         entry.cities.push_back(SCityAt{m_Cities[nPlace], nCost});
-    if (IsChecking())
-    {
-        NoteChecked();
-        std::vector<SCityAt> literal;
-        FindCitiesNearLiterally(pt, literal);
-        const auto same = [](const SCityAt& a, const SCityAt& b) { return a.pCity == b.pCity && a.nMoveCost == b.nMoveCost; };
-        if (!std::equal(literal.begin(), literal.end(), entry.cities.begin(), entry.cities.end(), same))
-            NoteMismatch("cities near the point " + std::to_string(pt.x) + "," + std::to_string(pt.y));
-    }
+    m_campaign.GetCaches().Check(
+        entry.cities,
+        [&] {
+            std::vector<SCityAt> literal;
+            FindCitiesNearLiterally(pt, literal);
+            return literal;
+        },
+        [&] { return "cities near the point " + std::to_string(pt.x) + "," + std::to_string(pt.y); },
+        [](const std::vector<SCityAt>& literal, const std::vector<SCityAt>& kept) {
+            const auto same = [](const SCityAt& a, const SCityAt& b) {
+                return a.pCity == b.pCity && a.nMoveCost == b.nMoveCost;
+            };
+            return std::equal(literal.begin(), literal.end(), kept.begin(), kept.end(), same);
+        });
     return entry;
 }
 
@@ -392,13 +397,10 @@ const std::vector<CCastle*>* CArmyReachIndex::GetCitiesWithin(const CPt2i& pt, i
     cities.reserve(m_ScratchPlaces.size());
     for (const auto& place : m_ScratchPlaces)
         cities.push_back(m_ListCities[place.first]);
-    if (IsChecking())
-    {
-        NoteChecked();
-        if (literally() != cities)
-            NoteMismatch("cities within " + std::to_string(nBound) + " of the point " + std::to_string(pt.x) + "," +
-                         std::to_string(pt.y));
-    }
+    m_campaign.GetCaches().Check(cities, literally, [&] {
+        return "cities within " + std::to_string(nBound) + " of the point " + std::to_string(pt.x) + "," +
+               std::to_string(pt.y);
+    });
     return &m_PointCities.emplace(key, std::move(cities)).first->second;
 }
 
@@ -458,14 +460,14 @@ const std::vector<CPt2i>* CArmyReachIndex::GetCityPointsWithin(const CCastle& ci
                 points.push_back(pCity->GetPosition());
         }
     ArmyReachSortPoints(points);
-    if (IsChecking())
-    {
-        NoteChecked();
-        std::vector<CPt2i> literal;
-        fill(literal);
-        if (literal != points)
-            NoteMismatch("city points within " + std::to_string(nBound) + " of city " + std::to_string(city.GetId()));
-    }
+    m_campaign.GetCaches().Check(
+        points,
+        [&] {
+            std::vector<CPt2i> literal;
+            fill(literal);
+            return literal;
+        },
+        [&] { return "city points within " + std::to_string(nBound) + " of city " + std::to_string(city.GetId()); });
     return &points;
 }
 
@@ -502,12 +504,6 @@ void CPointSet::Assign(const std::vector<CPt2i>& points)
         m_Keys[i] = k;
         m_Used[i] = 1;
     }
-}
-
-void CArmyReachIndex::NoteMismatch(const std::string& strWhat)
-{
-    if (m_nMismatches++ == 0)
-        m_strFirstMismatch = strWhat;
 }
 
 CArmyReachIndex::COrdersPass::COrdersPass(CArmyReachIndex& index, const CNation& nation)
@@ -562,20 +558,18 @@ const CArmyReachIndex::SOrdersTable* CArmyReachIndex::GetOrdersTable(const CNati
 {
     if (!Answers() || m_pPassNation != &nation)
         return nullptr;
-    if (m_bPassBuilt && (m_nPassChanges != m_nChanges || m_nPassOwnerChanges != CCastle::GetOwnerChangeCount()))
+    const uint64_t nOwnerChanges = m_campaign.GetRevisions().GetOwnerChanges();
+    if (m_bPassBuilt && (m_nPassChanges != m_nChanges || m_nPassOwnerChanges != nOwnerChanges))
         m_bPassBuilt = false;
     if (!m_bPassBuilt)
     {
         m_PassTable = MakeOrdersTable(m_campaign, nation);
         m_bPassBuilt = true;
         m_nPassChanges = m_nChanges;
-        m_nPassOwnerChanges = CCastle::GetOwnerChangeCount();
+        m_nPassOwnerChanges = nOwnerChanges;
     }
-    else if (IsChecking())
-    {
-        NoteChecked();
-        if (!(MakeOrdersTable(m_campaign, nation) == m_PassTable))
-            NoteMismatch("orders table of nation " + std::to_string(nation.GetId()));
-    }
+    else
+        m_campaign.GetCaches().Check(m_PassTable, [&] { return MakeOrdersTable(m_campaign, nation); },
+                                     [&] { return "orders table of nation " + std::to_string(nation.GetId()); });
     return &m_PassTable;
 }

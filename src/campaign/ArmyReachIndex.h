@@ -20,15 +20,16 @@
 // cost of it (the neighbour nations), and, for one pass of a nation's army orders (COrdersPass), the
 // nation's enemy land armies, cities at war and own and allied cities.
 //
-// The check mode (tests) answers from the literal computation and compares it with the index on
-// every call; a difference is counted and the first one described (GetMismatches, GetFirstMismatch).
+// Whether the index answers, and whether its answers are checked, is the campaign's policy
+// (CCampaignCaches: off, on, checked); in check mode every answer is compared with the literal
+// computation (CCampaignCaches::Check).
 //
 // Determinism: the look-up tables are keyed by pointers or points but only looked up, never iterated;
 // every list the index hands out is in army-list or city-list order.
 #pragma once
 
 #include "base/Pt2i.h"
-#include "campaign/KeptValue.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/WrldInfluenceMap.h"
 
 #include <cstdint>
@@ -82,13 +83,6 @@ public:
     // The largest move cost the index keeps (the nearby-army lists' bound).
     static constexpr int32_t MAX_MOVE_COST = 600;
 
-    enum EMode
-    {
-        MODE_OFF = 0,   // never answers: every caller computes literally
-        MODE_ON,        // answers inside a scope (the default)
-        MODE_CHECK,     // answers inside a scope; the callers compare with the literal computation
-    };
-
     struct SArmyAt
     {
         CWorldArmy* pArmy;
@@ -100,7 +94,8 @@ public:
         int32_t nMoveCost; // the city's GetMoveCost at the army's position
     };
 
-    explicit CArmyReachIndex(CCampaignData& campaign) : m_campaign(campaign) {}
+    // The index of the campaign, answering under its caches' policy (CCampaignData::GetCaches).
+    CArmyReachIndex(CCampaignData& campaign, const CCampaignCaches& caches) : m_campaign(campaign), m_caches(caches) {}
     CArmyReachIndex(const CArmyReachIndex&) = delete;
     CArmyReachIndex& operator=(const CArmyReachIndex&) = delete;
 
@@ -122,38 +117,12 @@ public:
         CArmyReachIndex& m_index;
     };
 
-    void SetMode(EMode mode) { m_eMode = mode; }
-    // True inside a scope with the mode not off: the index and the campaign's other kept look-ups
-    // (its persons' largest id, its nations' persons) answer; the mode and the check counters below
-    // serve them all.
+    // True inside a scope with the campaign's kept look-ups not off (CCampaignCaches::GetMode): the
+    // index and the campaign's other kept look-ups (its persons' largest id, its nations' persons)
+    // answer.
     bool IsAnswering() const { return Answers(); }
     // Counts the openings of the outermost scope: what is kept for one scope only remembers it.
     uint64_t GetOpenings() const { return m_nOpenings; }
-    EMode GetMode() const { return m_eMode; }
-    bool IsChecking() const { return m_eMode == MODE_CHECK; }
-    // A kept figure: while bStill (its key equal and whatever the key cannot hold unchanged) the kept
-    // value, in check mode found afresh and compared (a mismatch noted as "WHAT ID"); otherwise found
-    // afresh and kept with the key and the person counter nNow it was found at.
-    template <class Key, class Value, class Find>
-    Value Keep(SKeptValue<Key, Value>& kept, bool bStill, const Key& key, uint64_t nNow, Find find,
-               const char* pszWhat, int32_t nId)
-    {
-        if (bStill)
-        {
-            if (IsChecking())
-            {
-                NoteChecked();
-                if (!(find() == kept.value))
-                    NoteMismatch(std::string(pszWhat) + " " + std::to_string(nId));
-            }
-            return kept.value;
-        }
-        kept.key = key;
-        kept.nSince = nNow;
-        kept.value = find();
-        kept.bValid = true;
-        return kept.value;
-    }
 
     // Counts the changes of the army list and of the armies' positions (every Note call below).
     uint64_t GetChangeCount() const { return m_nChanges; }
@@ -248,13 +217,6 @@ public:
         return m_CityIndex.count(&city) != 0;
     }
 
-    // Check mode: a caller found the index and the literal computation apart.
-    void NoteMismatch(const std::string& strWhat);
-    void NoteChecked() { ++m_nChecks; }
-    int64_t GetMismatches() const { return m_nMismatches; }
-    int64_t GetChecks() const { return m_nChecks; }
-    const std::string& GetFirstMismatch() const { return m_strFirstMismatch; }
-
 private:
     struct SArmyEntry
     {
@@ -262,7 +224,7 @@ private:
         int32_t x = 0, y = 0; // the position the cities were found for
         std::vector<SCityAt> cities;
     };
-    bool Answers() const { return m_nScopes > 0 && m_eMode != MODE_OFF; }
+    bool Answers() const { return m_nScopes > 0 && m_caches.IsOn(); }
     // The outermost scope opens and closes.
     void Open();
     void Close();
@@ -297,7 +259,7 @@ private:
     };
 
     CCampaignData& m_campaign;
-    EMode m_eMode = MODE_ON;
+    const CCampaignCaches& m_caches;
     int m_nScopes = 0;
     uint64_t m_nOpenings = 0;
     uint64_t m_nChanges = 0;
@@ -371,7 +333,4 @@ private:
     uint64_t m_nPassChanges = 0;
     uint64_t m_nPassOwnerChanges = 0;
     SOrdersTable m_PassTable;
-    int64_t m_nMismatches = 0;
-    int64_t m_nChecks = 0;
-    std::string m_strFirstMismatch;
 };

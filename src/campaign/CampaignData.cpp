@@ -79,12 +79,17 @@ CCampaignData::CCampaignData(int32_t nCampaignId)
       m_pWorldArmies(std::make_unique<CWorldArmyList>()),
       m_pEventDB(std::make_unique<CWrldEventDB>()), m_pInfluenceMap(std::make_unique<CWrldInfluenceMap>()),
       m_pMapSites(std::make_unique<CMapSiteList>()), m_pChangedPersons(std::make_unique<CPersonList>()),
-      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this))
+      m_pArmyReach(std::make_unique<CArmyReachIndex>(*this, m_caches))
 {
     Clear(false);
     m_nCampaignId = nCampaignId;
     m_bPartiesShown = false;
     m_bOldAgeWarningGiven = false;
+}
+
+CCampaignRevisions& CCampaignRevisions::Of(const CCampaignData* pCampaign)
+{
+    return pCampaign ? const_cast<CCampaignData*>(pCampaign)->GetRevisions() : Detached();
 }
 
 CPathFinder& CCampaignData::GetReachFinder()
@@ -130,7 +135,7 @@ CPersonLinks& CCampaignData::GetPersonLinks()
 std::unique_ptr<CPersonLinks> CCampaignData::SetPersonLinks(std::unique_ptr<CPersonLinks> pLinks)
 {
     std::swap(m_pPersonLinks, pLinks);
-    CPerson::NoteMilitaryChange(); // what the persons' strengths read through the links may differ
+    m_revisions.NotePersonEpoch(); // what the persons' strengths read through the links may differ
     return pLinks;
 }
 
@@ -209,7 +214,7 @@ int32_t CCampaignData::GetPersonListMaxId()
     SKeptMaxId& kept = m_keptMaxId;
     const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
                        kept.nRewrites == m_pPersons->GetRewriteCount() &&
-                       kept.nIdChanges == CPerson::GetIdChangeCount() && entries.size() >= kept.nEntries;
+                       kept.nIdChanges == m_revisions.GetPersonIdChanges() && entries.size() >= kept.nEntries;
     if (!bKept)
         kept.nMax = m_pPersons->GetMaxId();
     else
@@ -223,14 +228,10 @@ int32_t CCampaignData::GetPersonListMaxId()
     kept.bSet = true;
     kept.nOpening = reach.GetOpenings();
     kept.nRewrites = m_pPersons->GetRewriteCount();
-    kept.nIdChanges = CPerson::GetIdChangeCount();
+    kept.nIdChanges = m_revisions.GetPersonIdChanges();
     kept.nEntries = entries.size();
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        if (kept.nMax != m_pPersons->GetMaxId())
-            reach.NoteMismatch("largest person id " + std::to_string(kept.nMax));
-    }
+    m_caches.Check(kept.nMax, [this] { return m_pPersons->GetMaxId(); },
+                   [&kept] { return "largest person id " + std::to_string(kept.nMax); });
     return kept.nMax;
 }
 
@@ -245,7 +246,8 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     SKeptNationPersons& kept = m_keptNationPersons;
     const bool bKept = kept.bSet && kept.nOpening == reach.GetOpenings() &&
                        kept.nRewrites == m_pPersons->GetRewriteCount() &&
-                       kept.nUnlinked == CPerson::GetUnlinkedNationChangeCount() && nEntries >= kept.nEntries;
+                       kept.nUnlinked == CCampaignRevisions::Detached().GetUnlinkedNationChanges() &&
+                       nEntries >= kept.nEntries;
     if (!bKept)
     {
         // Made again from the whole list; each nation's vector keeps its room.
@@ -280,22 +282,24 @@ const std::vector<CCampaignData::SNationPerson>* CCampaignData::GetNationPersons
     kept.bSet = true;
     kept.nOpening = reach.GetOpenings();
     kept.nRewrites = m_pPersons->GetRewriteCount();
-    kept.nUnlinked = CPerson::GetUnlinkedNationChangeCount();
+    kept.nUnlinked = CCampaignRevisions::Detached().GetUnlinkedNationChanges();
     kept.nEntries = nEntries;
     const auto found = kept.byNation.find(nNationId);
     const std::vector<SNationPerson>& answer = found != kept.byNation.end() ? found->second : s_noNationPersons;
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        std::vector<const CPerson*> literal, kept2;
-        for (const CPerson* p : *m_pPersons)
-            if (p && p->GetNationId() == nNationId)
-                literal.push_back(p);
-        for (const SNationPerson& e : answer)
-            kept2.push_back(e.pPerson);
-        if (literal != kept2)
-            reach.NoteMismatch("persons of nation " + std::to_string(nNationId));
-    }
+    m_caches.Check(
+        answer,
+        [this, nNationId] {
+            std::vector<const CPerson*> literal;
+            for (const CPerson* p : *m_pPersons)
+                if (p && p->GetNationId() == nNationId)
+                    literal.push_back(p);
+            return literal;
+        },
+        [nNationId] { return "persons of nation " + std::to_string(nNationId); },
+        [](const std::vector<const CPerson*>& literal, const std::vector<SNationPerson>& kept) {
+            return std::equal(literal.begin(), literal.end(), kept.begin(), kept.end(),
+                              [](const CPerson* p, const SNationPerson& e) { return p == e.pPerson; });
+        });
     return &answer;
 }
 
@@ -337,7 +341,8 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
     SKeptPersonsById& kept = m_keptPersonsById;
     // What the table holds depends on the list's entries and the persons' ids alone, whose changes the
     // counts below all see: it is kept from one turn to the next.
-    bool bKept = kept.bSet && kept.nReshapes == list.GetReshapeCount() && kept.nIdChanges == CPerson::GetIdChangeCount();
+    bool bKept =
+        kept.bSet && kept.nReshapes == list.GetReshapeCount() && kept.nIdChanges == m_revisions.GetPersonIdChanges();
     if (bKept && kept.nRemovals != list.GetRemovalCount())
     {
         // A removal takes out every entry of its person. With no id changed since the table was made,
@@ -391,22 +396,17 @@ CPerson* CCampaignData::FindPersonById(int32_t nId)
     kept.bSet = true;
     kept.nReshapes = list.GetReshapeCount();
     kept.nRemovals = list.GetRemovalCount();
-    kept.nIdChanges = CPerson::GetIdChangeCount();
+    kept.nIdChanges = m_revisions.GetPersonIdChanges();
     kept.nEntries = entries.size();
     const SPersonsOfId* pOf = kept.Of(nId, false);
     CPerson* pFound = pOf && pOf->nEntries > 0 ? pOf->pFirst : nullptr;
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        if (pFound != list.FindById(nId))
-            reach.NoteMismatch("person of id " + std::to_string(nId));
-    }
+    m_caches.Check(pFound, [&list, nId] { return list.FindById(nId); },
+                   [nId] { return "person of id " + std::to_string(nId); });
     return pFound;
 }
 
 const std::vector<CPerson*>& CCampaignData::GetPersonArray()
 {
-    CArmyReachIndex& reach = *m_pArmyReach;
     const CPersonList& list = *m_pPersons;
     const CPersonList::EntryList& entries = list.GetEntries();
     SKeptPersonArray& kept = m_keptPersonArray;
@@ -414,7 +414,7 @@ const std::vector<CPerson*>& CCampaignData::GetPersonArray()
     // unchanged, the kept entries of the persons removed since dropped are still the list's first
     // entries: a removal takes out every entry of its person and keeps the others' order, and an
     // append adds at the end.
-    bool bKept = reach.GetMode() != CArmyReachIndex::MODE_OFF && kept.bSet && kept.nReshapes == list.GetReshapeCount();
+    bool bKept = m_caches.IsOn() && kept.bSet && kept.nReshapes == list.GetReshapeCount();
     if (bKept && kept.nRemovals != list.GetRemovalCount())
     {
         std::span<const CPersonList::SRemoval> removed;
@@ -450,16 +450,13 @@ const std::vector<CPerson*>& CCampaignData::GetPersonArray()
     kept.bSet = true;
     kept.nReshapes = list.GetReshapeCount();
     kept.nRemovals = list.GetRemovalCount();
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        bool bSame = kept.entries.size() == entries.size();
-        auto itEntry = entries.begin();
-        for (size_t i = 0; bSame && i < kept.entries.size(); ++i, ++itEntry)
-            bSame = kept.entries[i] == itEntry->pPerson;
-        if (!bSame)
-            reach.NoteMismatch("person array of " + std::to_string(entries.size()) + " entries");
-    }
+    m_caches.Check(
+        kept.entries, [&entries]() -> const CPersonList::EntryList& { return entries; },
+        [&entries] { return "person array of " + std::to_string(entries.size()) + " entries"; },
+        [](const CPersonList::EntryList& literal, const std::vector<CPerson*>& array) {
+            return std::equal(literal.begin(), literal.end(), array.begin(), array.end(),
+                              [](const auto& entry, const CPerson* p) { return entry.pPerson == p; });
+        });
     return kept.entries;
 }
 
@@ -515,13 +512,9 @@ bool CCampaignData::IsListedResident(const CCastle& city, const CPerson* pPerson
     if (pPerson)
         bListed = kept.pMany ? kept.pMany->Contains(CFlatKeySet::Word(pPerson))
                              : std::find(kept.few.begin(), kept.few.end(), pPerson) != kept.few.end();
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        if (bListed != (pPerson && list.Contains(pPerson)))
-            reach.NoteMismatch("resident " + std::to_string(pPerson ? pPerson->GetId() : -1) + " of city " +
-                               std::to_string(city.GetId()));
-    }
+    m_caches.Check(bListed, [&] { return pPerson && list.Contains(pPerson); }, [&] {
+        return "resident " + std::to_string(pPerson ? pPerson->GetId() : -1) + " of city " + std::to_string(city.GetId());
+    });
     return bListed;
 }
 
@@ -1453,7 +1446,7 @@ int CCampaignData::RepairLoadedState()
         {
             WLIB_Log(WLIB_LOG_FILE_WARNING,
                      "CCampaignData::Read: campaign %d: general %d of world army %d is based at no city; detached\n",
-                     m_nCampaignId, g->GetId(), pArmy->m_nId);
+                     m_nCampaignId, g->GetId(), pArmy->m_nId.Get());
             pArmy->m_Generals.Remove(g);
             if (g->GetId() != m_nPlayerDeadRulerId)
                 FixJob(*this, *g);
@@ -1469,7 +1462,7 @@ int CCampaignData::RepairLoadedState()
         WLIB_Log(WLIB_LOG_FILE_WARNING,
                  "CCampaignData::Read: campaign %d: world army %d is left without generals, soldiers or leader; "
                  "removed\n",
-                 m_nCampaignId, pArmy->m_nId);
+                 m_nCampaignId, pArmy->m_nId.Get());
         DeleteWorldArmy(pArmy);
     }
     return nRepairs;

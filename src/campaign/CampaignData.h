@@ -13,6 +13,8 @@
 #include "base/PathMapInformation.h"
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
+#include "campaign/CampaignCaches.h"
+#include "people/CampaignRevisions.h"
 #include "people/HistoryList.h"
 #include "people/PortraitLists.h"
 
@@ -255,6 +257,14 @@ public:
     // Which armies stand within reach of which cities, kept while a turn runs
     // (campaign/ArmyReachIndex.h); told of every army made or deleted.
     CArmyReachIndex& GetArmyReach() { return *m_pArmyReach; }
+    // The campaign's change counters, which its kept values key on (people/CampaignRevisions.h):
+    // its persons, cities, armies and nations count their counted fields' changes here.
+    CCampaignRevisions& GetRevisions() { return m_revisions; }
+    const CCampaignRevisions& GetRevisions() const { return m_revisions; }
+    // The policy of the campaign's kept look-ups (off, on, checked) and their one check
+    // (campaign/CampaignCaches.h).
+    CCampaignCaches& GetCaches() { return m_caches; }
+    const CCampaignCaches& GetCaches() const { return m_caches; }
     // The path finder of the armies' reach floods (CWorldArmyRoutes::FloodReach), kept with the
     // campaign so that its padded copy of a grid and its work areas last from one turn to the next
     // (they are made again only when the grid's cost stamp changes). Made at the first flood, so that a
@@ -323,6 +333,9 @@ public:
     CPortraitLists& GetPortraitLists() { return m_portraitLists; }
 
 private:
+    // First, so that they outlive every object of the campaign that counts in them.
+    CCampaignRevisions m_revisions;
+    CCampaignCaches m_caches;
     // The world armies on each cell, in stacking order (front first).
     std::map<int32_t, std::vector<CWorldArmy*>> m_armyCells;
     CUIntMap m_freedColours; // nation colour -> absolute month it was freed

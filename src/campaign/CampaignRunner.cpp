@@ -496,7 +496,7 @@ bool CCampaignRunner::CheckMembers(CCampaignData& c, std::string& strError)
             if (!p || !known(p))
             {
                 std::snprintf(sz, sizeof(sz), "world army %d lists a general who is not in the campaign",
-                              pArmy->m_nId);
+                              pArmy->m_nId.Get());
                 return fail(sz);
             }
     }
@@ -624,18 +624,18 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
                     continue;
                 break;
             }
-            std::snprintf(sz, sizeof(sz), "world army %d (home city %d) does not validate: %s", pArmy->m_nId,
+            std::snprintf(sz, sizeof(sz), "world army %d (home city %d) does not validate: %s", pArmy->m_nId.Get(),
                           pArmy->GetHomeCityId(), why.c_str());
             return fail();
         }
         if (bAnyIdTwice && !armyIds.insert(pArmy->m_nId).second)
         {
-            std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId);
+            std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId.Get());
             return fail();
         }
         if (pArmy->GetMorale() < 0 || pArmy->GetMorale() > 100 || pArmy->m_nSupplies < 0)
         {
-            std::snprintf(sz, sizeof(sz), "world army %d out of range: morale %d supplies %d", pArmy->m_nId,
+            std::snprintf(sz, sizeof(sz), "world army %d out of range: morale %d supplies %d", pArmy->m_nId.Get(),
                           pArmy->GetMorale(), pArmy->m_nSupplies);
             return fail();
         }

@@ -95,6 +95,7 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
     // look-ups answer, each city's figure is found once, in list order, instead of once per pair (in
     // check mode also per pair, compared).
     CArmyReachIndex& reach = campaign.GetArmyReach();
+    CCampaignCaches& caches = campaign.GetCaches();
     std::vector<double> perHead;
     if (reach.IsAnswering())
     {
@@ -124,12 +125,8 @@ int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
                 else
                 {
                     rB = perHead[nB];
-                    if (reach.IsChecking())
-                    {
-                        reach.NoteChecked();
-                        if (!(WorldSoldiersPerHead(*b) == rB))
-                            reach.NoteMismatch("soldiers per head of city " + std::to_string(b->GetId()));
-                    }
+                    caches.Check(rB, [b] { return WorldSoldiersPerHead(*b); },
+                                 [b] { return "soldiers per head of city " + std::to_string(b->GetId()); });
                 }
                 if (!(rA > rB) || a->GetHappiness() < b->GetHappiness())
                     continue;

@@ -253,7 +253,7 @@ bool CCastle::Write(CMyFile& file)
         put(amount);
     put(m_bFlagI);
     put(m_nSpareJ);
-    put(m_nCivilization);
+    put(m_nCivilization.Get());
     for (double share : m_adBarracksShares)
         put(share);
     put(m_dSpareA);
@@ -390,8 +390,8 @@ bool CCastle::ReadVersioned(CMyFile& file, int32_t v)
         in.Get(m_anSpending[i]);
     in.Get(m_bFlagI);
     in.Get(m_nSpareJ);
-    in.Get(m_nCivilization);
-    s_nCivilizationChanges.fetch_add(1, std::memory_order_relaxed); // read over: counted
+    in.Get(m_nCivilization.Raw());
+    GetRevisions().NoteCivilizationChange(); // read over: counted
     in.Get(m_adBarracksShares);
     in.Get(m_dSpareA);
     in.Get(m_nBuildingSpendingTally);

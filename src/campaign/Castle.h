@@ -17,17 +17,18 @@
 // random stream 0 — every city read from a file and every scratch city draws.
 #pragma once
 
+#include "base/Counted.h"
 #include "base/Date.h"
 #include "base/IntList.h"
 #include "base/Pt2i.h"
 #include "base/wlib_string.h"
 #include "campaign/CastleResource.h"
 #include "campaign/CastleRules.h"
-#include "campaign/KeptValue.h"
+#include "campaign/CampaignCaches.h"
+#include "people/CampaignRevisions.h"
 #include "people/PersonLinks.h"
 #include "people/PersonList.h"
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -145,13 +146,11 @@ public:
     int32_t GetGovernorId() const;
     CNation* GetOwnerNation() const { return m_pOwnerNation; }
     CPerson* GetGovernor() const { return m_pGovernor; }
-    // Set the bound links directly (new cities, change of owner or governor). The owner is private and
-    // every change of it (here, reading a record, binding the links) adds one to a process-wide counter
-    // (GetOwnerChangeCount): what is kept from the cities' owners stays valid while the count stands.
-    // All campaigns of the process share it, so a change in one only makes another find its figures
-    // again.
+    // Set the bound links directly (new cities, change of owner or governor). The owner is a counted
+    // field: every change of it (here, reading a record, binding the links) is counted in the city's
+    // campaign's revisions (CCampaignRevisions::GetOwnerChanges): what is kept from the cities' owners
+    // stays valid while the count stands. Another campaign's counters do not move.
     void SetOwnerNation(CNation* pNation);
-    static uint64_t GetOwnerChangeCount() { return s_nOwnerChanges.load(std::memory_order_relaxed); }
     void SetGovernor(CPerson* pPerson);
     // The stored ids of the general list while it is not bound (empty afterwards).
     const CIntList& GetStoredGeneralIds() const { return m_StoredGeneralIds; }
@@ -176,8 +175,9 @@ public:
     // stands. The city's own members write through WriteResources and read through Resources.
     CCastleResource& GetResources() { return WriteResources(); }
     const CCastleResource& GetResources() const { return m_ResourceStore; }
-    // A stamp of the last write of the resources: taken from a process-wide count, so no two writes
-    // of any city (nor two cities made) share one.
+    // A stamp of the last write of the resources: taken from the campaign's revisions
+    // (CCampaignRevisions::StampResourcesAfter), so no two writes of the campaign's cities share one
+    // and a city's stamps only grow (a city joining a campaign is stamped anew there).
     uint64_t GetResourcesRevision() const { return m_nResourcesRevision; }
     // The income per head as the economy queries store it (UpdateIncomePerCapita, GetKeptWealth):
     // counted as a write only when its bits change.
@@ -193,21 +193,34 @@ public:
     const CPersonList& GetGeneralList() const { return m_GeneralList; }
     const CPersonList& GetResidentList() const { return m_ResidentList; }
     CCampaignData* GetCampaign() const { return m_pCampaign; }
-    void SetCampaign(CCampaignData* p) { m_pCampaign = p; }
+    // The city's resources are stamped anew in the new campaign's revisions; a campaign it leaves
+    // counts its owner and civilisation as changed (their later changes are counted elsewhere).
+    void SetCampaign(CCampaignData* p)
+    {
+        if (p == m_pCampaign)
+            return;
+        if (m_pCampaign)
+        {
+            GetRevisions().NoteOwnerChange();
+            GetRevisions().NoteCivilizationChange();
+        }
+        m_pCampaign = p;
+        m_nResourcesRevision = GetRevisions().StampResourcesAfter(m_nResourcesRevision);
+    }
+    // The revisions its changes are counted in: its campaign's, else the detached ones.
+    CCampaignRevisions& GetRevisions() const { return CCampaignRevisions::Of(m_pCampaign); }
 
     // ---- rule tables (campaign/CastleRules.h) ---------------------------------------------------
     // The stored civilisation when in 1..8, otherwise 0.
     int GetCivilization() const { return CASTLE_NormalizeCivilization(m_nCivilization); }
-    // The stored civilisation (not normalised). Private: every change of it is counted in a
-    // process-wide counter (GetCivilizationChangeCount), shared by every campaign of the process.
+    // The stored civilisation (not normalised). A counted field: every change of it is counted in the
+    // campaign's revisions (CCampaignRevisions::GetCivilizationChanges).
     int32_t GetStoredCivilization() const { return m_nCivilization; }
     void SetStoredCivilization(int32_t n)
     {
-        if (n != m_nCivilization)
-            s_nCivilizationChanges.fetch_add(1, std::memory_order_relaxed);
-        m_nCivilization = n;
+        if (m_nCivilization.Store(n))
+            GetRevisions().NoteCivilizationChange();
     }
-    static uint64_t GetCivilizationChangeCount() { return s_nCivilizationChanges.load(std::memory_order_relaxed); }
     static int GetUnitSupplyCostForCivilization(int nUnitType, int nCivilization);
     int GetUnitSupplyCost(int nUnitType) const;
     bool CanRecruitUnitType(int nUnitType) const;
@@ -552,11 +565,7 @@ public:
     double m_adBarracksShares[BARRACKS_SHARE_COUNT] = {0.25, 0.25, 0.25, 0.25};
     int32_t m_nRegion = -1;
     int32_t m_nHarbour = NO_HARBOUR; // not saved
-private:
-    int32_t m_nCivilization = -1; // counted: SetStoredCivilization
-    static inline std::atomic<uint64_t> s_nCivilizationChanges{0};
-
-public:
+    CCounted<int32_t, CCastle> m_nCivilization{-1}; // SetStoredCivilization
     double m_dSpareB = 1.0;
     uint8_t m_nSpareC = 80;
     uint8_t m_nSpareD = 75;
@@ -564,17 +573,7 @@ public:
     uint8_t m_bInRevolt = 0;
     std::unique_ptr<CTable> m_pTable;
     CPt2i m_Position{200, 200};
-private:
-    CNation* m_pOwnerNation = nullptr; // counted: SetOwnerNation
-    static inline std::atomic<uint64_t> s_nOwnerChanges{0};
-    void StoreOwnerNation(CNation* pNation)
-    {
-        if (pNation != m_pOwnerNation)
-            s_nOwnerChanges.fetch_add(1, std::memory_order_relaxed);
-        m_pOwnerNation = pNation;
-    }
-
-public:
+    CCounted<CNation*, CCastle> m_pOwnerNation; // SetOwnerNation
     int32_t m_nControlFlags = 0;
     int32_t m_nSpareE = 0;
     int32_t m_nRaisedArmyOrders = 2;
@@ -595,16 +594,21 @@ public:
     CIntList m_IdListM;
     CIntList m_IdListN; // not saved
 private:
-    CCastleResource m_ResourceStore; // counted: WriteResources
-    uint64_t m_nResourcesRevision = NextResourcesRevision();
-    static inline std::atomic<uint64_t> s_nResourcesWrites{0};
-    static uint64_t NextResourcesRevision() { return s_nResourcesWrites.fetch_add(1, std::memory_order_relaxed) + 1; }
+    // The resources: every non-const access stamps them (WriteResources). A city made stamps them in
+    // the detached revisions (it has no campaign yet).
+    CCastleResource m_ResourceStore;
+    uint64_t m_nResourcesRevision = CCampaignRevisions::Detached().StampResourcesAfter(0);
     CCastleResource& WriteResources()
     {
-        m_nResourcesRevision = NextResourcesRevision();
+        m_nResourcesRevision = GetRevisions().StampResourcesAfter(m_nResourcesRevision);
         return m_ResourceStore;
     }
     const CCastleResource& Resources() const { return m_ResourceStore; }
+    void StoreOwnerNation(CNation* pNation)
+    {
+        if (m_pOwnerNation.Store(pNation))
+            GetRevisions().NoteOwnerChange();
+    }
 
 public:
     double m_adBudgetShares[BUILDING_SLOT_COUNT] = {};
@@ -637,7 +641,7 @@ public:
         int32_t nCityId = 0;
         bool operator==(const SCandidateKey&) const = default;
     };
-    mutable SKeptValue<SCandidateKey, CPerson*> m_KeptCandidate;
+    mutable CMemo<SCandidateKey, CPerson*> m_KeptCandidate;
     // The kept land reserve strength (GetReserveStrength(0)) and what it was found from besides the
     // candidate's revision (its nSince); not saved.
     struct SReserveKey
@@ -648,7 +652,7 @@ public:
         int32_t anCounts[5] = {};
         bool operator==(const SReserveKey&) const = default;
     };
-    mutable SKeptValue<SReserveKey, int32_t> m_KeptReserve;
+    mutable CMemo<SReserveKey, int32_t> m_KeptReserve;
 
     // Stored links of a city read from a file, until ConvertLinkIDsToRealPointers.
     int32_t m_nStoredOwnerNationId = -1;
@@ -733,7 +737,7 @@ private:
         std::vector<SArmyStamp> armies;
         bool operator==(const SArmySumsKey&) const = default;
     };
-    mutable SKeptValue<SArmySumsKey, SArmySums> m_KeptArmySums;
+    mutable CMemo<SArmySumsKey, SArmySums> m_KeptArmySums;
     mutable SArmySumsKey m_ArmySumsScratch; // a key made afresh (its room kept)
     // The kept economy efficiency (GetKeptWealth); doubles as their bits.
     struct SEconomyKey
@@ -747,7 +751,7 @@ private:
         uint64_t nOwnerEfficiency = 0;
         bool operator==(const SEconomyKey&) const = default;
     };
-    SKeptValue<SEconomyKey, uint64_t> m_KeptEconomy; // the efficiency's bits
+    CMemo<SEconomyKey, uint64_t> m_KeptEconomy; // the efficiency's bits
     mutable uint64_t m_nArmySumsFinds = 0;
     uint64_t m_nEconomyFinds = 0;
 };

@@ -102,16 +102,18 @@ int32_t CCastle::GetKeptWealth(double dOwnerEfficiency)
     key.nGovernorSkill = m_pGovernor ? m_pGovernor->m_nPoliticalSkill : 0;
     key.nOwnerEfficiency = std::bit_cast<uint64_t>(dOwnerEfficiency);
     auto& kept = m_KeptEconomy;
-    const bool bStill = kept.bValid && kept.key == key;
+    const bool bStill = kept.Holds(key);
     if (!bStill)
         ++m_nEconomyFinds;
-    const double e = std::bit_cast<double>(pReach->Keep(
-        kept, bStill, key, 0,
+    CCampaignCaches& caches = m_pCampaign->GetCaches();
+    const uint64_t nBits = kept.Get(
+        caches, bStill, key, 0,
         [this, dOwnerEfficiency] { return std::bit_cast<uint64_t>(GetEconomyEfficiencyWith(dOwnerEfficiency)); },
-        "economy efficiency of city", m_nId));
+        "economy efficiency of city", m_nId);
     // Check mode: every answer against the literal efficiency (the owner's found afresh), bit for bit.
-    if (pReach->IsChecking() && std::bit_cast<uint64_t>(GetEconomyEfficiency()) != std::bit_cast<uint64_t>(e))
-        pReach->NoteMismatch("economy efficiency (literal) of city " + std::to_string(m_nId));
+    caches.Check(nBits, [this] { return std::bit_cast<uint64_t>(GetEconomyEfficiency()); },
+                 [this] { return "economy efficiency (literal) of city " + std::to_string(m_nId); });
+    const double e = std::bit_cast<double>(nBits);
     // UpdateIncomePerCapita and GetWealth from the kept efficiency: the same member written, the same sum.
     const double i = 0.07 * e;
     StoreIncomePerHead(i);
@@ -236,12 +238,7 @@ int32_t CCastle::GetTradeIncome()
     for (const CNation* pNation : m_pCampaign->GetNations())
         if (pNation && pNation != m_pOwnerNation && m_pOwnerNation->HasTradeTreatyWith(pNation))
             addCitiesOf(*pNation);
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        if (literal() != n)
-            reach.NoteMismatch("trade income of city " + std::to_string(m_nId));
-    }
+    m_pCampaign->GetCaches().Check(n, literal, [this] { return "trade income of city " + std::to_string(m_nId); });
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 

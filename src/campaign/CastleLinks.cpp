@@ -20,6 +20,7 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -401,14 +402,17 @@ void CCastle::UpdateNearbyArmies()
         else if (m_pOwnerNation->GetRelation(pNation) == NATION_RELATION_WAR)
             m_EnemyArmiesInReach.push_back(e.pArmy);
     }
-    if (reach.IsChecking())
-    {
-        ArmyList own, enemy;
-        CollectNearbyArmiesLiterally(own, enemy);
-        reach.NoteChecked();
-        if (own != m_OwnArmiesInReach || enemy != m_EnemyArmiesInReach)
-            reach.NoteMismatch("nearby armies of city " + std::to_string(m_nId));
-    }
+    m_pCampaign->GetCaches().Check(
+        std::pair<const ArmyList&, const ArmyList&>(m_OwnArmiesInReach, m_EnemyArmiesInReach),
+        [this] {
+            std::pair<ArmyList, ArmyList> literal;
+            CollectNearbyArmiesLiterally(literal.first, literal.second);
+            return literal;
+        },
+        [this] { return "nearby armies of city " + std::to_string(m_nId); },
+        [](const std::pair<ArmyList, ArmyList>& literal, const std::pair<const ArmyList&, const ArmyList&>& kept) {
+            return literal.first == kept.first && literal.second == kept.second;
+        });
 }
 
 CPerson* CCastle::GetBestCandidatePerson() const
@@ -419,14 +423,13 @@ CPerson* CCastle::GetBestCandidatePerson() const
     // The walk reads the resident list (its entries: rewrites and appends), the residents' job and
     // base city (counted person fields) and the city's id.
     SCandidateKey key;
-    key.nPersonChanges = CPerson::GetMilitaryChangeCount();
+    key.nPersonChanges = m_pCampaign->GetRevisions().GetPersonChanges();
     key.nResidentRewrites = m_ResidentList.GetRewriteCount();
     key.nResidents = m_ResidentList.GetEntries().size();
     key.nOpenings = pReach->GetOpenings();
     key.nCityId = m_nId;
-    auto& kept = m_KeptCandidate;
-    return pReach->Keep(
-        kept, kept.bValid && kept.key == key, key, 0, [this] { return FindBestCandidatePerson(); },
+    return m_KeptCandidate.Get(
+        m_pCampaign->GetCaches(), m_KeptCandidate.Holds(key), key, 0, [this] { return FindBestCandidatePerson(); },
         "best candidate of city", m_nId);
 }
 
@@ -452,19 +455,20 @@ int32_t CCastle::GetReserveStrength(int32_t nKind) const
     // campaign (the person links), and the five reserve counts: all counted or compared, so the
     // answer outlives the scope it was found in (the candidate is found by his own rule).
     const CPerson* p = GetBestCandidatePerson();
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    const CCampaignRevisions& revisions = m_pCampaign->GetRevisions();
+    const uint64_t nNow = revisions.GetPersonChanges();
     SReserveKey key;
     key.pPerson = p;
-    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
-    key.nCivilizationChanges = GetCivilizationChangeCount();
+    key.nPersonEpoch = revisions.GetPersonEpoch();
+    key.nCivilizationChanges = revisions.GetCivilizationChanges();
     int i = 0;
     for (int t : {1, 0, 2, 4, 6})
         key.anCounts[i++] = Resources().GetReserveCount(t);
     auto& kept = m_KeptReserve;
-    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(std::array{p}, kept.nSince);
-    return pReach->Keep(
-        kept, bStill, key, nNow, [this] { return GetReserveStrengthLiterally(0); }, "land reserve strength of city",
-        m_nId);
+    const bool bStill = kept.Holds(key) && CPerson::UnchangedSince(revisions, std::array{p}, kept.Since());
+    return kept.Get(
+        m_pCampaign->GetCaches(), bStill, key, nNow, [this] { return GetReserveStrengthLiterally(0); },
+        "land reserve strength of city", m_nId);
 }
 
 int32_t CCastle::GetReserveStrengthLiterally(int32_t nKind) const
@@ -516,13 +520,10 @@ double CCastle::GetForceRatio(int32_t nRadius)
             dEnemy += e.pArmy->GetStrength();
     }
     const double dRatio = dOwn / dEnemy;
-    if (pReach->IsChecking())
-    {
-        pReach->NoteChecked();
-        const double dLiteral = GetForceRatioLiterally(nRadius);
-        if (!(dLiteral == dRatio) && !(dLiteral != dLiteral && dRatio != dRatio))
-            pReach->NoteMismatch("force ratio of city " + std::to_string(m_nId) + " at radius " + std::to_string(nRadius));
-    }
+    m_pCampaign->GetCaches().Check(
+        dRatio, [&] { return GetForceRatioLiterally(nRadius); },
+        [&] { return "force ratio of city " + std::to_string(m_nId) + " at radius " + std::to_string(nRadius); },
+        [](double dLiteral, double dKept) { return dLiteral == dKept || (dLiteral != dLiteral && dKept != dKept); });
     return dRatio;
 }
 
@@ -622,14 +623,18 @@ void CCastle::CollectArmiesNear(ArmyList& out, int32_t nMask, const CPt2i& pt, i
     };
     const size_t nBefore = out.size();
     collect(pWithin, out);
-    if (pWithin && pReach->IsChecking())
-    {
-        ArmyList literal;
-        collect(nullptr, literal);
-        pReach->NoteChecked();
-        if (!std::equal(out.begin() + static_cast<std::ptrdiff_t>(nBefore), out.end(), literal.begin(), literal.end()))
-            pReach->NoteMismatch("armies near city " + std::to_string(m_nId));
-    }
+    if (pWithin)
+        m_pCampaign->GetCaches().Check(
+            std::span<CWorldArmy* const>(out.data() + nBefore, out.size() - nBefore),
+            [&] {
+                ArmyList literal;
+                collect(nullptr, literal);
+                return literal;
+            },
+            [&] { return "armies near city " + std::to_string(m_nId); },
+            [](const ArmyList& literal, std::span<CWorldArmy* const> kept) {
+                return std::equal(kept.begin(), kept.end(), literal.begin(), literal.end());
+            });
 }
 
 int32_t CCastle::GetRequiredGarrison(int32_t nKind) const

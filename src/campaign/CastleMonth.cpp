@@ -20,6 +20,7 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <span>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -271,15 +272,18 @@ void CCastle::CollectNeighbours(CCastleList& out) const
         if (pCity->MatchesRelation(m_pOwnerNation, CNation::RelationFlagOf(5), nBits, nullptr))
             out.Add(pCity);
     }
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        CCastleList literal;
-        m_pCampaign->GetCastles().CollectWithinMoveCost(m_Position, literal, CNation::RelationFlagOf(5),
-                                                        kCityMonthNeighbourCost, m_pOwnerNation);
-        if (!std::equal(literal.begin(), literal.end(), out.begin(), out.end()))
-            reach.NoteMismatch("neighbours of city " + std::to_string(m_nId));
-    }
+    m_pCampaign->GetCaches().Check(
+        out,
+        [this] {
+            CCastleList literal;
+            m_pCampaign->GetCastles().CollectWithinMoveCost(m_Position, literal, CNation::RelationFlagOf(5),
+                                                            kCityMonthNeighbourCost, m_pOwnerNation);
+            return literal;
+        },
+        [this] { return "neighbours of city " + std::to_string(m_nId); },
+        [](const CCastleList& literal, const CCastleList& kept) {
+            return std::equal(literal.begin(), literal.end(), kept.begin(), kept.end());
+        });
 }
 
 void CCastle::CollectGarrisonArmies(ArmyList& out, CCityMonthArmies* pPassArmies) const
@@ -315,14 +319,17 @@ void CCastle::CollectGarrisonArmies(ArmyList& out, CCityMonthArmies* pPassArmies
         }
         out.push_back(pArmy);
     }
-    if (pReach->IsChecking())
-    {
-        ArmyList literal;
-        CollectArmiesNear(literal, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
-        pReach->NoteChecked();
-        if (!std::equal(out.begin() + static_cast<std::ptrdiff_t>(nBefore), out.end(), literal.begin(), literal.end()))
-            pReach->NoteMismatch("garrison armies of city " + std::to_string(m_nId));
-    }
+    m_pCampaign->GetCaches().Check(
+        std::span<CWorldArmy* const>(out.data() + nBefore, out.size() - nBefore),
+        [this] {
+            ArmyList literal;
+            CollectArmiesNear(literal, kCityMonthGarrisonMask, m_Position, kCityMonthGarrisonCost, 0);
+            return literal;
+        },
+        [this] { return "garrison armies of city " + std::to_string(m_nId); },
+        [](const ArmyList& literal, std::span<CWorldArmy* const> kept) {
+            return std::equal(kept.begin(), kept.end(), literal.begin(), literal.end());
+        });
 }
 
 // Unrest and revolt.

@@ -410,11 +410,12 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
         return false;
     // What each army's kept route supply requirement and soldiers are found from (their keys, and
     // stricter: every civilisation change rather than the pricing city's), for every army summed.
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    const CCampaignRevisions& revisions = m_pCampaign->GetRevisions();
+    const uint64_t nNow = revisions.GetPersonChanges();
     SArmySumsHead head;
-    head.nPersonEpoch = CPerson::GetMilitaryEpoch();
-    head.nOwnerChanges = GetOwnerChangeCount();
-    head.nCivilizationChanges = GetCivilizationChangeCount();
+    head.nPersonEpoch = revisions.GetPersonEpoch();
+    head.nOwnerChanges = revisions.GetOwnerChanges();
+    head.nCivilizationChanges = revisions.GetCivilizationChanges();
     head.nOpenings = reach.GetOpenings();
     head.pFirstCity = m_pCampaign->GetCastles().IsEmpty() ? nullptr : *m_pCampaign->GetCastles().begin();
     head.pOwner = m_pOwnerNation;
@@ -422,7 +423,7 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
     // The armies summed, each stamped and compared in place with the kept key's; false for an army
     // whose requirement is not kept (a route to cost, no campaign).
     auto& kept = m_KeptArmySums;
-    bool bSame = kept.bValid && kept.key.head == head;
+    bool bSame = kept.IsValid() && kept.GetKey().head == head;
     size_t nArmies = 0;
     const auto visit = [&kept, &bSame, &nArmies](const CWorldArmy& army, std::vector<SArmyStamp>* pOut) {
         if (!army.m_pCampaign || (army.m_PlannedRoute.GetCount() > 1 && army.m_pPathMap))
@@ -438,7 +439,7 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
         if (pOut)
             pOut->push_back(a);
         else
-            bSame = bSame && nArmies < kept.key.armies.size() && kept.key.armies[nArmies] == a;
+            bSame = bSame && nArmies < kept.GetKey().armies.size() && kept.GetKey().armies[nArmies] == a;
         ++nArmies;
         return true;
     };
@@ -458,31 +459,31 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
     size_t nBased = 0;
     if (!walk(nullptr, nBased))
         return false;
-    bSame = bSame && nArmies == kept.key.armies.size() && nBased == kept.key.nBased;
+    bSame = bSame && nArmies == kept.GetKey().armies.size() && nBased == kept.GetKey().nBased;
     // The key the sums answer from: the kept one when the same, else made afresh.
-    SArmySumsKey& key = bSame ? kept.key : m_ArmySumsScratch;
     if (!bSame)
     {
-        key.head = head;
-        key.armies.clear();
-        walk(&key.armies, key.nBased);
+        m_ArmySumsScratch.head = head;
+        m_ArmySumsScratch.armies.clear();
+        walk(&m_ArmySumsScratch.armies, m_ArmySumsScratch.nBased);
     }
+    const SArmySumsKey& key = bSame ? kept.GetKey() : m_ArmySumsScratch;
     // The generals' revisions since the sums were last known valid (walked only when some person's
     // counted fields changed at all).
     bool bStill = bSame;
-    if (bStill && kept.nSince != nNow)
+    if (bStill && kept.Since() != nNow)
     {
         for (const SArmyStamp& a : key.armies)
         {
-            uint64_t nSince = kept.nSince; // each army's generals against the same counter
-            if (!CPerson::UnchangedSince(a.pArmy->m_Generals, nSince))
+            uint64_t nSince = kept.Since(); // each army's generals against the same counter
+            if (!CPerson::UnchangedSince(revisions, a.pArmy->m_Generals, nSince))
             {
                 bStill = false;
                 break;
             }
         }
         if (bStill)
-            kept.nSince = nNow;
+            kept.Since() = nNow;
     }
     const auto find = [&key] {
         SArmySums found;
@@ -502,11 +503,12 @@ bool CCastle::GetKeptArmySums(SArmySums& sums) const
     };
     if (!bStill)
         ++m_nArmySumsFinds;
-    sums = reach.Keep(kept, bStill, key, nNow, find, "army sums of city", m_nId);
-    // Check mode: the sums made from the armies' own kept figures are compared (by Keep, when kept)
-    // and so is every answer with the literal walk (uncounted: a kept answer alone counts a check).
-    if (reach.IsChecking() && !(ArmySumsLiterally() == sums))
-        reach.NoteMismatch("army sums (literal) of city " + std::to_string(m_nId));
+    CCampaignCaches& caches = m_pCampaign->GetCaches();
+    sums = kept.Get(caches, bStill, key, nNow, find, "army sums of city", m_nId);
+    // Check mode: the sums made from the armies' own kept figures are compared (by Get, when kept)
+    // and so is every answer with the literal walk.
+    caches.Check(sums, [this] { return ArmySumsLiterally(); },
+                 [this] { return "army sums (literal) of city " + std::to_string(m_nId); });
     return true;
 }
 

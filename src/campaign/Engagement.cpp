@@ -580,7 +580,7 @@ void CEngagement::Dissolve(CWorldArmy& army, double dFraction, int32_t nCause)
 
 void CEngagement::RemoveEmptied(CWorldArmy& army)
 {
-    WLIB_Log(50, "army %d is left without soldiers and leaves the map\n", army.m_nId);
+    WLIB_Log(50, "army %d is left without soldiers and leaves the map\n", army.m_nId.Get());
     const CPersonList generals(army.m_Generals);
     std::vector<int32_t> fallen;
     for (CPerson* p : generals)

@@ -38,8 +38,8 @@ CNationArmies::SKey CNationArmies::CurrentKey() const
     SKey key;
     key.pList = &armies;
     key.nListChanges = armies.GetChangeCount();
-    key.nHomeChanges = CWorldArmy::GetHomeCityChangeCount();
-    key.nOwnerChanges = CCastle::GetOwnerChangeCount();
+    key.nHomeChanges = m_campaign.GetRevisions().GetHomeCityChanges();
+    key.nOwnerChanges = m_campaign.GetRevisions().GetOwnerChanges();
     return key;
 }
 
@@ -88,17 +88,19 @@ void CNationArmies::Build(const SKey& key)
 const std::vector<CWorldArmy*>& CNationArmies::Checked(const std::vector<CWorldArmy*>& answer,
                                                        const CNation* pNation, bool bById, int32_t nNationId)
 {
-    CArmyReachIndex& reach = m_campaign.GetArmyReach();
-    if (!reach.IsChecking())
-        return answer;
-    if (bById)
-        FindLiterallyById(m_campaign.GetWorldArmies(), nNationId, m_Literal);
-    else
-        FindLiterally(m_campaign.GetWorldArmies(), pNation, m_Literal);
-    reach.NoteChecked();
-    if (m_Literal != answer)
-        reach.NoteMismatch(bById ? "armies of nation id " + std::to_string(nNationId)
-                                 : "armies of nation " + std::to_string(pNation ? pNation->GetId() : -1));
+    m_campaign.GetCaches().Check(
+        answer,
+        [&]() -> const std::vector<CWorldArmy*>& {
+            if (bById)
+                FindLiterallyById(m_campaign.GetWorldArmies(), nNationId, m_Literal);
+            else
+                FindLiterally(m_campaign.GetWorldArmies(), pNation, m_Literal);
+            return m_Literal;
+        },
+        [&] {
+            return bById ? "armies of nation id " + std::to_string(nNationId)
+                         : "armies of nation " + std::to_string(pNation ? pNation->GetId() : -1);
+        });
     return answer;
 }
 

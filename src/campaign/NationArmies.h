@@ -7,17 +7,18 @@
 // An army's nation is its home city's owner (CWorldArmy::GetNation), so the answer depends only on
 //   - the campaign's army list, its members and their order (CWorldArmyList::GetChangeCount: every
 //     change of a list's entries is counted);
-//   - each army's home city (CWorldArmy::GetHomeCityChangeCount: the home city is written only
-//     through SetHomeCity and the link fix-up, both counted);
-//   - each city's owner (CCastle::GetOwnerChangeCount: the owner is private, every change counted).
+//   - each army's home city (counted in the campaign's revisions, CCampaignRevisions::
+//     GetHomeCityChanges: the home city is a counted field, written only through SetHomeCity and the
+//     link fix-up);
+//   - each city's owner (GetOwnerChanges: the owner is a counted field of the city).
 // While all three stand the table made at the last question answers; any change makes it again at
 // the next question (one walk of the list). A nation's id is read afresh at every question by id, so
 // renumbering a nation needs no count. The answer is what a walk of the list at the moment of the
 // question finds, so a caller that took its list once at a known moment takes it at the same moment.
 //
 // The table answers while the campaign's kept look-ups do (CArmyReachIndex::IsAnswering: inside a
-// turn's scope, mode not off); otherwise every question walks the list. In check mode every answer
-// is compared with the walk (CArmyReachIndex::NoteChecked, NoteMismatch).
+// turn's scope, the campaign's caches not off); otherwise every question walks the list. In check mode
+// every answer is compared with the walk (CCampaignCaches::Check).
 //
 // Determinism: the table's hash map is only looked up, never iterated; every answer is in list order.
 #pragma once

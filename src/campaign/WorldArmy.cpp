@@ -23,7 +23,7 @@ bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
 {
     if (!pCity)
     {
-        WLIB_Log(75, "CWorldArmy::RaiseAtCity: army %d has no city to be raised at\n", m_nId);
+        WLIB_Log(75, "CWorldArmy::RaiseAtCity: army %d has no city to be raised at\n", m_nId.Get());
         return false;
     }
     // The army's campaign, else the city's: its map sites and its sea grid.
@@ -35,7 +35,7 @@ bool CWorldArmy::RaiseAtCity(CCastle* pCity, int32_t nKind)
         if (!pCampaign || !pCampaign->GetWorldQueries().FindHarbourSite(*pCity, ptSite))
         {
             // A fleet needs the city's harbour site to put to sea.
-            WLIB_Log(75, "CWorldArmy::RaiseAtCity: city %d has no harbour site for fleet %d\n", pCity->GetId(), m_nId);
+            WLIB_Log(75, "CWorldArmy::RaiseAtCity: city %d has no harbour site for fleet %d\n", pCity->GetId(), m_nId.Get());
             return false;
         }
     }
@@ -180,7 +180,7 @@ bool CWorldArmy::Write(CMyFile& file) const
     ok = m_ReachMap.Write(file) && ok;
     ok = file.Write(GetHomeCityId()) && ok; // -1 for an army without a home city
     ok = file.Write(m_nStatusWord) && ok;
-    ok = file.Write(m_nId) && ok;
+    ok = file.Write(m_nId.Get()) && ok;
     ok = file.Write(m_nWordD) && ok;
     ok = file.Write(m_ptMoveTarget.x) && ok;
     ok = file.Write(m_ptMoveTarget.y) && ok;
@@ -234,7 +234,7 @@ bool CWorldArmy::Read(CMyFile& file)
         int32_t nDropped = 0; // a value that versions up to 9 hold, no longer used
         ok = file.Read(nDropped);
     }
-    int32_t nId = m_nIdValue;
+    int32_t nId = m_nId;
     ok = ok && file.Read(m_nStatusWord) && file.Read(nId) && file.Read(m_nWordD) && file.Read(m_ptMoveTarget.x) &&
          file.Read(m_ptMoveTarget.y) && file.Read(m_ptPosition.x) && file.Read(m_ptPosition.y);
     SetId(nId);
@@ -291,7 +291,7 @@ void CWorldArmy::ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32
     StoreHomeCity((findCity && m_nHomeCityId != -1) ? findCity(m_nHomeCityId) : nullptr);
     if (!m_pHomeCity && m_nHomeCityId != -1)
     {
-        WLIB_Log(75, "CWorldArmy::ConvertLinkIDsToRealPointers: army %d has no city %d\n", m_nId, m_nHomeCityId);
+        WLIB_Log(75, "CWorldArmy::ConvertLinkIDsToRealPointers: army %d has no city %d\n", m_nId.Get(), m_nHomeCityId);
         m_nHomeCityId = -1;
     }
     else if (m_pHomeCity && m_pHomeCity->GetId() != m_nHomeCityId)

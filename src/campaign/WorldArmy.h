@@ -19,10 +19,11 @@
 #include "base/Pt2i.h"
 #include "base/Pt2iList.h"
 #include "base/UIntMap.h"
-#include "campaign/KeptValue.h"
+#include "base/Counted.h"
+#include "campaign/CampaignCaches.h"
+#include "people/CampaignRevisions.h"
 #include "people/PersonList.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -56,18 +57,18 @@ public:
     CWorldArmy& operator=(const CWorldArmy&) = delete;
 
     // ---- id ------------------------------------------------------------------------------------
-    // Every change of the id of an army numbered already (an id other than -1) is counted
-    // (GetIdChangeCount): an army list keeps its largest id while no listed army was renumbered
-    // (CWorldArmyList::GetMaxId). Numbering a new army (from -1) is not counted.
+    // Every change of the id of an army numbered already (an id other than -1) is counted in its
+    // campaign's revisions (CCampaignRevisions::GetArmyIdChanges): an army list keeps its largest id
+    // while no listed army was renumbered (CWorldArmyList::GetMaxId). Numbering a new army (from -1)
+    // is not counted.
     void SetId(int32_t nId)
     {
-        if (nId == m_nIdValue)
-            return;
-        if (m_nIdValue != -1)
-            s_nIdChanges.fetch_add(1, std::memory_order_relaxed);
-        m_nIdValue = nId;
+        const int32_t nOld = m_nId;
+        if (m_nId.Store(nId) && nOld != -1)
+            GetRevisions().NoteArmyIdChange();
     }
-    static uint64_t GetIdChangeCount() { return s_nIdChanges.load(std::memory_order_relaxed); }
+    // The revisions its changes are counted in: its campaign's, else the detached ones.
+    CCampaignRevisions& GetRevisions() const { return CCampaignRevisions::Of(m_pCampaign); }
 
     // ---- raising -------------------------------------------------------------------------------
     // Called by the city's army raising right after creation: status word 5, home city, raised, flag C
@@ -127,13 +128,12 @@ public:
     // The home city's id: the city's own id once linked, the stored id before.
     int32_t GetHomeCityId() const;
     CCastle* GetHomeCity() const { return m_pHomeCity; }
-    // Sets the home city (null for none); the stored id follows it. The home city is written only
-    // here and by the link fix-up below (m_pHomeCity is a read-only view), and every change of it is
-    // counted (GetHomeCityChangeCount): what is kept from the armies' nations (an army's nation is its
-    // home city's owner; CNationArmies) stays valid while the count stands. All armies of the
-    // process share it.
+    // Sets the home city (null for none); the stored id follows it. The home city is a counted field,
+    // written only here and by the link fix-up below, and every change of it is counted in the
+    // campaign's revisions (CCampaignRevisions::GetHomeCityChanges): what is kept from the armies'
+    // nations (an army's nation is its home city's owner; CNationArmies) stays valid while the count
+    // stands.
     void SetHomeCity(CCastle* pCity);
-    static uint64_t GetHomeCityChangeCount() { return s_nHomeCityChanges.load(std::memory_order_relaxed); }
     // After a whole campaign is read: the home city becomes the city the look-up gives for the stored
     // id (null when it has none); then the generals' ids become persons.
     void ConvertLinkIDsToRealPointers(const std::function<CCastle*(int32_t)>& findCity,
@@ -268,30 +268,25 @@ public:
     int32_t m_nValueE = 16;
     int32_t m_nTargetArmyId = -1;
     int32_t m_nTargetCityId = -1;
-    // The home city, read here and written through SetHomeCity (counted).
-    CCastle* const& m_pHomeCity = m_pHomeCityValue;
+    // The home city, written through SetHomeCity (counted).
+    CCounted<CCastle*, CWorldArmy> m_pHomeCity;
     int32_t m_nHomeCityId = -1; // the stored id until the links are restored
     double m_dRaisingFraction = 0.75;
     uint8_t m_bAutomatic = 1;
     bool m_bActed = false; // not stored: has taken its move in the turn running now
     CPersonList m_Generals; // the leader first; owns no person
-    // The army's id, read here and written through SetId.
-    const int32_t& m_nId = m_nIdValue;
+    // The army's id, written through SetId (counted).
+    CCounted<int32_t, CWorldArmy> m_nId{-1};
     int32_t m_nMorale = 60;
     int32_t m_nSupplies = 0;
     CPt2i m_ptPosition;
     int32_t m_nVersionRead = CURRENT_VERSION; // the version of the record last read
 
 private:
-    int32_t m_nIdValue = -1;
-    static inline std::atomic<uint64_t> s_nIdChanges{0};
-    CCastle* m_pHomeCityValue = nullptr;
-    static inline std::atomic<uint64_t> s_nHomeCityChanges{0};
     void StoreHomeCity(CCastle* pCity)
     {
-        if (pCity != m_pHomeCityValue)
-            s_nHomeCityChanges.fetch_add(1, std::memory_order_relaxed);
-        m_pHomeCityValue = pCity;
+        if (m_pHomeCity.Store(pCity))
+            GetRevisions().NoteHomeCityChange();
     }
 
     // What the kept figures below were found from besides their own generals (whose revisions each
@@ -312,7 +307,7 @@ private:
         uint8_t bEncamped = 0;
         bool operator==(const SRequirementKey&) const = default;
     };
-    mutable SKeptValue<SRequirementKey, int32_t> m_KeptRequirement;
+    mutable CMemo<SRequirementKey, int32_t> m_KeptRequirement;
     // GetKeptUnitCount: the generals' list.
     struct SUnitCountKey
     {
@@ -321,7 +316,7 @@ private:
         size_t nGenerals = 0;
         bool operator==(const SUnitCountKey&) const = default;
     };
-    mutable SKeptValue<SUnitCountKey, int32_t> m_KeptUnitCount;
+    mutable CMemo<SUnitCountKey, int32_t> m_KeptUnitCount;
     // GetKeptStrength: the generals' list, their ids and base cities' civilisations, the leader, the morale.
     struct SStrengthKey
     {
@@ -334,7 +329,7 @@ private:
         int32_t nMorale = 0;
         bool operator==(const SStrengthKey&) const = default;
     };
-    mutable SKeptValue<SStrengthKey, int32_t> m_KeptStrength;
+    mutable CMemo<SStrengthKey, int32_t> m_KeptStrength;
 
 public:
     // What CWorldArmyList::ValidateArmyKept last found of the army (only a sound army is kept) and
@@ -352,5 +347,5 @@ public:
         int32_t nLeaderId = 0;
         bool operator==(const SValidityKey&) const = default;
     };
-    mutable SKeptValue<SValidityKey, bool> m_KeptValidity;
+    mutable CMemo<SValidityKey, bool> m_KeptValidity;
 };

@@ -165,19 +165,23 @@ int32_t CWorldArmyList::GetMaxId() const
     // Every army made asks (CCampaignData::NewWorldArmy): the walk is made again only after a
     // renumbering, the removal of the army holding the largest id or a change other than armies
     // added and taken out.
-    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == CWorldArmy::GetIdChangeCount())
+    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == m_KeptMax.pRevisions->GetArmyIdChanges())
         return m_KeptMax.nMax;
     int32_t nMax = 0;
-    bool bUnnumbered = false;
+    bool bKeep = true;
+    const CCampaignData* pCampaign = m_list.empty() ? nullptr : m_list.front()->m_pCampaign;
     for (const CWorldArmy* pArmy : m_list)
     {
         if (pArmy->m_nId > nMax)
             nMax = pArmy->m_nId;
-        bUnnumbered = bUnnumbered || pArmy->m_nId == -1;
+        // Renumberings are counted in the armies' campaign's revisions: kept only when they share one.
+        bKeep = bKeep && pArmy->m_nId != -1 && pArmy->m_pCampaign == pCampaign;
     }
-    m_KeptMax.bSet = !bUnnumbered;
+    const CCampaignRevisions* pRevisions = &CCampaignRevisions::Of(pCampaign);
+    m_KeptMax.bSet = bKeep;
     m_KeptMax.nMax = nMax;
-    m_KeptMax.nIdChanges = CWorldArmy::GetIdChangeCount();
+    m_KeptMax.pRevisions = pRevisions;
+    m_KeptMax.nIdChanges = pRevisions->GetArmyIdChanges();
     return nMax;
 }
 
@@ -195,8 +199,8 @@ void CWorldArmyList::NoteAdded(const CWorldArmy* pArmy)
     ++m_nChanges;
     if (!m_KeptMax.bSet)
         return;
-    // An unnumbered army may take its first id uncounted.
-    if (pArmy->m_nId == -1)
+    // An unnumbered army may take its first id uncounted; another campaign's army counts elsewhere.
+    if (pArmy->m_nId == -1 || &pArmy->GetRevisions() != m_KeptMax.pRevisions)
         ForgetMax();
     else if (pArmy->m_nId > m_KeptMax.nMax)
         m_KeptMax.nMax = pArmy->m_nId;
@@ -388,7 +392,7 @@ bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResi
         return false;
     if (pArmy->m_nId < 0 || pArmy->m_nId > MAX_VALID_ID)
     {
-        WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId);
+        WLIB_Log(100, "CWorldArmyList::Validate: army id %d out of range\n", pArmy->m_nId.Get());
         return false;
     }
     // One walk of the generals gathers what the checks below ask, in their order: the soldiers
@@ -440,13 +444,13 @@ bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResi
     }
     if (static_cast<int32_t>(nSoldiers) == 0)
     {
-        WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId);
+        WLIB_Log(100, "CWorldArmyList::Validate: army %d has no soldiers\n", pArmy->m_nId.Get());
         return false;
     }
     if (!bLeader)
     {
         WLIB_Log(100, "CWorldArmyList::Validate: the leader %d of army %d is none of its generals\n",
-                 pArmy->m_nLeaderId, pArmy->m_nId);
+                 pArmy->m_nLeaderId, pArmy->m_nId.Get());
         return false;
     }
     if (eBreach == BREACH_BASE)
@@ -462,7 +466,7 @@ bool CWorldArmyList::ValidateArmy(const CWorldArmy* pArmy, CResidentTable* pResi
     if (eBreach == BREACH_RESIDENT)
     {
         WLIB_Log(100, "CWorldArmyList::Validate: general %d of army %d is no resident of city %d\n",
-                 pBreach->GetId(), pArmy->m_nId, pHome->GetId());
+                 pBreach->GetId(), pArmy->m_nId.Get(), pHome->GetId());
         return false;
     }
     return eBreach == BREACH_NONE;
@@ -475,10 +479,11 @@ bool CWorldArmyList::ValidateArmyKept(const CWorldArmy* pArmy, CResidentTable* p
     CArmyReachIndex& reach = pArmy->m_pCampaign->GetArmyReach();
     if (!reach.IsAnswering())
         return ValidateArmy(pArmy, pResidents);
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    const CCampaignRevisions& revisions = pArmy->m_pCampaign->GetRevisions();
+    const uint64_t nNow = revisions.GetPersonChanges();
     CWorldArmy::SValidityKey key;
-    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
-    key.nIdChanges = CPerson::GetIdChangeCount();
+    key.nPersonEpoch = revisions.GetPersonEpoch();
+    key.nIdChanges = revisions.GetPersonIdChanges();
     key.nGeneralRewrites = pArmy->m_Generals.GetRewriteCount();
     key.nGenerals = pArmy->m_Generals.GetEntries().size();
     key.pHome = pArmy->GetHomeCity();
@@ -490,11 +495,11 @@ bool CWorldArmyList::ValidateArmyKept(const CWorldArmy* pArmy, CResidentTable* p
     key.nId = pArmy->m_nId;
     key.nLeaderId = pArmy->m_nLeaderId;
     auto& kept = pArmy->m_KeptValidity;
-    const bool bStill =
-        kept.bValid && kept.value && kept.key == key && CPerson::UnchangedSince(pArmy->m_Generals, kept.nSince);
-    return reach.Keep(
-        kept, bStill, key, nNow, [pArmy, pResidents] { return ValidateArmy(pArmy, pResidents); },
-        "validation of army", pArmy->m_nId);
+    const bool bStill = kept.Holds(key) && kept.GetValue() &&
+                        CPerson::UnchangedSince(revisions, pArmy->m_Generals, kept.Since());
+    return kept.Get(
+        pArmy->m_pCampaign->GetCaches(), bStill, key, nNow,
+        [pArmy, pResidents] { return ValidateArmy(pArmy, pResidents); }, "validation of army", pArmy->m_nId);
 }
 
 // ---- files -------------------------------------------------------------------------------------
@@ -504,7 +509,7 @@ bool CWorldArmyList::Write(CMyFile& file, bool bIdsOnly) const
     bool ok = file.Write(int32_t{1});
     ok = file.Write(static_cast<int32_t>(m_list.size() + (bIdsOnly ? m_PendingIds.size() : 0))) && ok;
     for (const CWorldArmy* pArmy : m_list)
-        ok = (bIdsOnly ? file.Write(pArmy->m_nId) : pArmy->Write(file)) && ok;
+        ok = (bIdsOnly ? file.Write(pArmy->m_nId.Get()) : pArmy->Write(file)) && ok;
     if (bIdsOnly)
         for (int32_t nId : m_PendingIds)
             ok = file.Write(nId) && ok;

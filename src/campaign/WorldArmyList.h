@@ -16,6 +16,7 @@
 
 class CMyFile;
 class CNation;
+class CCampaignRevisions;
 class CPerson;
 class CWorldArmy;
 
@@ -154,14 +155,16 @@ public:
     int GetPendingIdCount() const { return static_cast<int>(m_PendingIds.size()); }
 
 private:
-    // The largest id as last found: kept while no listed army was renumbered (CWorldArmy::
-    // GetIdChangeCount) and no unnumbered army (id -1, whose first id is not counted) is listed.
+    // The largest id as last found: kept while no listed army was renumbered (counted in the armies'
+    // campaign's revisions, CCampaignRevisions::GetArmyIdChanges: kept only while every listed army
+    // counts in the same ones) and no unnumbered army (id -1, whose first id is not counted) is listed.
     // An army added raises it; one taken out keeps it when its id was below it; any other change
     // of the list (a re-sort, a read, a copy, a clear) forgets it. Not copied with the list.
     struct SKeptMax
     {
         bool bSet = false;
         int32_t nMax = 0;
+        const CCampaignRevisions* pRevisions = nullptr;
         uint64_t nIdChanges = 0;
     };
     void ForgetMax() { m_KeptMax.bSet = false; }

@@ -196,12 +196,8 @@ bool CWorldArmy::GoToNearestFriendlyCity()
                 nBest = n;
             }
         }
-        if (reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (literal() != pCity)
-                reach.NoteMismatch("nearest friendly city of army " + std::to_string(m_nId));
-        }
+        m_pCampaign->GetCaches().Check(pCity, literal,
+                                       [&] { return "nearest friendly city of army " + std::to_string(m_nId); });
     }
     else
         pCity = literal();

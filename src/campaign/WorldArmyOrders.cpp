@@ -266,13 +266,9 @@ bool CWorldArmy::DefendAlliedCities(const CCastleList& cities, int32_t nReach, d
                     bWithin = e.nMoveCost <= nBound;
                     break;
                 }
-            if (reach.IsChecking())
-            {
-                reach.NoteChecked();
-                if (bWithin != withinByCost(pCity))
-                    reach.NoteMismatch("allied city " + std::to_string(pCity->GetId()) + " near army " +
-                                       std::to_string(m_nId));
-            }
+            m_pCampaign->GetCaches().Check(bWithin, [&] { return withinByCost(pCity); }, [&] {
+                return "allied city " + std::to_string(pCity->GetId()) + " near army " + std::to_string(m_nId);
+            });
             return bWithin;
         };
         for (CCastle* pCity : pTable->friendCities)
@@ -306,12 +302,8 @@ bool CWorldArmy::EngageThreat(const CCastleList& cities, int32_t nLimit)
     if (pTable)
     {
         pEnemy = WaoFindThreatAmong(cities, m_ptPosition, pTable->threats, nCityBound, INT32_MAX);
-        if (reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (literalEnemy() != pEnemy)
-                reach.NoteMismatch("threat of army " + std::to_string(m_nId));
-        }
+        m_pCampaign->GetCaches().Check(pEnemy, literalEnemy,
+                                       [&] { return "threat of army " + std::to_string(m_nId); });
     }
     else
         pEnemy = literalEnemy();

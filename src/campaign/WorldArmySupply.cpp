@@ -55,12 +55,7 @@ const CCastle* CWorldArmy::FindSupplyingCity(const CNation& nation) const
             nBest = n;
         }
     }
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        if (literal() != pBest)
-            reach.NoteMismatch("supplying city of army " + std::to_string(m_nId));
-    }
+    m_pCampaign->GetCaches().Check(pBest, literal, [&] { return "supplying city of army " + std::to_string(m_nId); });
     return pBest;
 }
 
@@ -186,10 +181,11 @@ bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
     // Without a costed route the requirement is the need (or 0 without generals), which reads the
     // generals' soldiers and unit types, the pricing city's civilisation, the nation's cities near
     // the position (their owners) and the camp.
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    const CCampaignRevisions& revisions = m_pCampaign->GetRevisions();
+    const uint64_t nNow = revisions.GetPersonChanges();
     SRequirementKey key;
-    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
-    key.nOwnerChanges = CCastle::GetOwnerChangeCount();
+    key.nPersonEpoch = revisions.GetPersonEpoch();
+    key.nOwnerChanges = revisions.GetOwnerChanges();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
     key.nGenerals = m_Generals.GetEntries().size();
     key.nOpenings = reach.GetOpenings();
@@ -201,10 +197,10 @@ bool CWorldArmy::GetKeptRouteSupplyRequirement(int32_t& nRequirement) const
     key.ptPosition = m_ptPosition;
     key.bEncamped = m_bEncamped;
     auto& kept = m_KeptRequirement;
-    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(m_Generals, kept.nSince);
-    nRequirement = reach.Keep(
-        kept, bStill, key, nNow, [this] { return GetRouteSupplyRequirement(); }, "route supply requirement of army",
-        m_nId);
+    const bool bStill = kept.Holds(key) && CPerson::UnchangedSince(revisions, m_Generals, kept.Since());
+    nRequirement = kept.Get(
+        m_pCampaign->GetCaches(), bStill, key, nNow, [this] { return GetRouteSupplyRequirement(); },
+        "route supply requirement of army", m_nId);
     return true;
 }
 
@@ -215,14 +211,16 @@ int32_t CWorldArmy::GetKeptUnitCount() const
     CArmyReachIndex& reach = m_pCampaign->GetArmyReach();
     if (!reach.IsAnswering())
         return GetUnitCount();
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    const CCampaignRevisions& revisions = m_pCampaign->GetRevisions();
+    const uint64_t nNow = revisions.GetPersonChanges();
     SUnitCountKey key;
-    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
+    key.nPersonEpoch = revisions.GetPersonEpoch();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
     key.nGenerals = m_Generals.GetEntries().size();
     auto& kept = m_KeptUnitCount;
-    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(m_Generals, kept.nSince);
-    return reach.Keep(kept, bStill, key, nNow, [this] { return GetUnitCount(); }, "soldiers of army", m_nId);
+    const bool bStill = kept.Holds(key) && CPerson::UnchangedSince(revisions, m_Generals, kept.Since());
+    return kept.Get(m_pCampaign->GetCaches(), bStill, key, nNow, [this] { return GetUnitCount(); }, "soldiers of army",
+                    m_nId);
 }
 
 int32_t CWorldArmy::GetKeptStrength() const
@@ -234,18 +232,20 @@ int32_t CWorldArmy::GetKeptStrength() const
         return GetStrength();
     // The strength reads the generals (alive, soldiers, unit type, skills, base city and its
     // civilisation, campaign), the leader by id and his leadership, and the morale.
-    const uint64_t nNow = CPerson::GetMilitaryChangeCount();
+    const CCampaignRevisions& revisions = m_pCampaign->GetRevisions();
+    const uint64_t nNow = revisions.GetPersonChanges();
     SStrengthKey key;
-    key.nPersonEpoch = CPerson::GetMilitaryEpoch();
-    key.nIdChanges = CPerson::GetIdChangeCount();
-    key.nCivilizationChanges = CCastle::GetCivilizationChangeCount();
+    key.nPersonEpoch = revisions.GetPersonEpoch();
+    key.nIdChanges = revisions.GetPersonIdChanges();
+    key.nCivilizationChanges = revisions.GetCivilizationChanges();
     key.nGeneralRewrites = m_Generals.GetRewriteCount();
     key.nGenerals = m_Generals.GetEntries().size();
     key.nLeaderId = m_nLeaderId;
     key.nMorale = m_nMorale;
     auto& kept = m_KeptStrength;
-    const bool bStill = kept.bValid && kept.key == key && CPerson::UnchangedSince(m_Generals, kept.nSince);
-    return reach.Keep(kept, bStill, key, nNow, [this] { return GetStrength(); }, "strength of army", m_nId);
+    const bool bStill = kept.Holds(key) && CPerson::UnchangedSince(revisions, m_Generals, kept.Since());
+    return kept.Get(m_pCampaign->GetCaches(), bStill, key, nNow, [this] { return GetStrength(); }, "strength of army",
+                    m_nId);
 }
 
 bool CWorldArmy::SufferLosses(double dFraction, bool bMayDie)

@@ -28,7 +28,7 @@ CWorldArmyRoutes::SArmyStep CWorldArmyRoutes::StepArmy(CWorldArmy& army)
     {
         // A route read from elsewhere may leave the grid: the army stops and forgets it.
         WLIB_Log(75, "CWorldArmyRoutes::StepArmy - army %d: route point (%d, %d) off the grid, route dropped\n",
-                 army.m_nId, next.x, next.y);
+                 army.m_nId.Get(), next.x, next.y);
         army.m_RemainingRoute.Clear();
         step.bArrived = true;
         return step;

@@ -9,6 +9,7 @@
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/CampaignRevisions.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 
@@ -582,4 +583,12 @@ void CNation::ConvertLinkIDsToRealPointers(const std::map<int32_t, CWorldArmy*>&
         m_anPostIds[i] = pHolder ? pHolder->GetId() : -1;
     }
     m_bLinksBound = true;
+}
+
+void CNation::SetCampaign(CCampaignData* pCampaign)
+{
+    if (pCampaign == m_pCampaign)
+        return;
+    m_pCampaign = pCampaign;
+    CCampaignRevisions::Of(pCampaign).NoteNationJoined();
 }

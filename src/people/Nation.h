@@ -29,7 +29,6 @@
 #include "people/NationMilitaryPlan.h"
 #include "people/PersonList.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -197,7 +196,8 @@ public:
     void SetId(int32_t id) { m_nId = id; }
     const char* GetName() const { return m_strName.GetString(); }
     CCampaignData* GetCampaign() const { return m_pCampaign; }
-    void SetCampaign(CCampaignData* pCampaign) { m_pCampaign = pCampaign; }
+    // Joining a campaign is counted in its revisions (CCampaignRevisions::GetNationsJoined).
+    void SetCampaign(CCampaignData* pCampaign);
     bool IsComputerControlled() const { return m_bComputerControlled; }
     void SetComputerControlled(bool b) { m_bComputerControlled = b; }
     int32_t GetVersion() const { return m_nVersion; }
@@ -518,18 +518,8 @@ public:
     // The three figures (military, economy, soldiers) as the assessments of the campaign weigh this
     // nation (kept as above unless the campaign's look-ups are off).
     void GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const;
-    // Counts the nations made in the process (each construction): the armies' table the assessments
-    // share (NationMilitaryPlan.cpp) is made again when it moved, so a table made for one campaign is
-    // never taken for another that came later at the same address (it made its nations since).
-    struct SMadeCount
-    {
-        SMadeCount() { s_nMade.fetch_add(1, std::memory_order_relaxed); }
-        static uint64_t Get() { return s_nMade.load(std::memory_order_relaxed); }
-        static inline std::atomic<uint64_t> s_nMade{0};
-    };
-    [[no_unique_address]] SMadeCount m_MadeCount;
-    // How many times the armies' table the assessments share was made (tests, profiles).
-    static uint64_t GetAssessArmiesBuildCount();
+    // How many times the campaign's armies' table the assessments share was made (tests, profiles).
+    static uint64_t GetAssessArmiesBuildCount(CCampaignData& campaign);
 
     // ---- members, in declaration order (public so that the campaign rules and the tests reach them
     //      as the game's own code does) -----------------------------------------------------------

@@ -352,22 +352,17 @@ bool CNation::DecidesToJoinNation(const CNation* pStronger, CCityValueTable* pVa
     CCityValueTable* pKept = pValues && reach.IsAnswering() ? pValues : nullptr;
     const auto valueOfAll = [&]() {
         const int64_t n = pKept ? pKept->GetSum(campaign.GetCastles()) : DiploCityValue(campaign.GetCastles());
-        if (pKept && reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (DiploCityValue(campaign.GetCastles()) != n)
-                reach.NoteMismatch("overall value of the campaign's cities");
-        }
+        if (pKept)
+            campaign.GetCaches().Check(n, [&] { return DiploCityValue(campaign.GetCastles()); },
+                                       [] { return "overall value of the campaign's cities"; });
         return n;
     };
     const auto valueOf = [&](const CNation& nation) {
         const int64_t n = pKept ? pKept->GetSum(nation) : DiploCityValue(nation);
-        if (pKept && reach.IsChecking())
-        {
-            reach.NoteChecked();
-            if (DiploCityValue(nation) != n)
-                reach.NoteMismatch("overall value of nation " + std::to_string(nation.GetId()) + "'s cities");
-        }
+        if (pKept)
+            campaign.GetCaches().Check(n, [&] { return DiploCityValue(nation); }, [&] {
+                return "overall value of nation " + std::to_string(nation.GetId()) + "'s cities";
+            });
         return n;
     };
 

@@ -4,11 +4,14 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
+#include "people/AssessArmies.h"
+#include "people/CampaignRevisions.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -17,6 +20,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -371,11 +375,12 @@ private:
 bool PlanInputs(const CNation& nation, CCampaignData& campaign, CPlanInputs& in)
 {
     const CArmyReachIndex& reach = campaign.GetArmyReach();
-    in(CPerson::GetMilitaryChangeCount());
-    in(CPerson::GetMilitaryEpoch());
-    in(CPerson::GetIdChangeCount());
-    in(CCastle::GetOwnerChangeCount());
-    in(CCastle::GetCivilizationChangeCount());
+    const CCampaignRevisions& revisions = campaign.GetRevisions();
+    in(revisions.GetPersonChanges());
+    in(revisions.GetPersonEpoch());
+    in(revisions.GetPersonIdChanges());
+    in(revisions.GetOwnerChanges());
+    in(revisions.GetCivilizationChanges());
     in(reach.GetOpenings());
     // Armies made, deleted or moved anywhere (an army's place is never taken by another unnoticed).
     in(reach.GetChangeCount());
@@ -460,13 +465,12 @@ SPlanNationFigures PlanFiguresOf(const CNation& nation, bool bKeep, CCampaignDat
         f.nMilitary = kept.anFigures[0];
         f.nEconomy = kept.anFigures[1];
         f.nSoldiers = kept.anFigures[2];
-        if (reach.IsChecking())
-        {
-            reach.NoteChecked();
-            const SPlanNationFigures literal = PlanFiguresFound(nation, false);
-            if (literal.nMilitary != f.nMilitary || literal.nEconomy != f.nEconomy || literal.nSoldiers != f.nSoldiers)
-                reach.NoteMismatch("military plan figures of nation " + std::to_string(nation.GetId()));
-        }
+        campaign.GetCaches().Check(
+            f, [&nation] { return PlanFiguresFound(nation, false); },
+            [&nation] { return "military plan figures of nation " + std::to_string(nation.GetId()); },
+            [](const SPlanNationFigures& a, const SPlanNationFigures& b) {
+                return a.nMilitary == b.nMilitary && a.nEconomy == b.nEconomy && a.nSoldiers == b.nSoldiers;
+            });
         return f;
     }
     ++kept.nFinds;
@@ -538,144 +542,80 @@ private:
     int64_t m_nMinX = INT64_MAX, m_nMaxX = INT64_MIN, m_nMinY = INT64_MAX, m_nMaxY = INT64_MIN;
 };
 
-// The campaign's armies as every nation's assessment reads them: in army-list order (null entries
-// left out), each with its id, its nation (its home city's owner, GetNation) and its position, and
-// grouped by nation (each group in list order). One walk of the armies makes it; every assessment
-// then reads the table instead of the armies (nations x armies cold reads a month otherwise).
-//
-// What it holds depends only on
-//   - the campaign's army list, its members and their order (CWorldArmyList::GetChangeCount);
-//   - each army's id (written only through SetId, renumbering counted: CWorldArmy::GetIdChangeCount;
-//     an army's first id is given before it is listed);
-//   - each army's home city (CWorldArmy::GetHomeCityChangeCount) and each city's owner
-//     (CCastle::GetOwnerChangeCount);
-//   - each army's position: written through SetPosition and RaiseAtCity, both told to the army's
-//     campaign's reach index (CArmyReachIndex::GetChangeCount), and by reading a record, which is
-//     done outside the turn's scope (the next scope's opening makes the table again). Kept only while
-//     every listed army is the campaign's own (m_pCampaign), so that its moves reach this index.
-// Nations' ids are read afresh by every assessment from the nations the table holds. The table is
-// kept from one assessment to the next only while the campaign's look-ups answer (inside a scope);
-// otherwise every assessment makes it afresh. One table serves the thread (the last campaign asked);
-// the count of nations made (CNation::SMadeCount) tells a later campaign at the same address.
-class CAssessArmies
-{
-public:
-    struct SArmy
-    {
-        CWorldArmy* pArmy;
-        int32_t nId;
-        uint32_t nOwner; // the place of its nation in Owners()
-        CPt2i pt;
-    };
-
-    // The table for the campaign as its armies stand now.
-    static const CAssessArmies& Of(CCampaignData& campaign)
-    {
-        static thread_local CAssessArmies table;
-        const SKey key = CurrentKey(campaign);
-        if (!table.m_bKept || !campaign.GetArmyReach().IsAnswering() || !(key == table.m_key))
-            table.Build(campaign, key);
-        return table;
-    }
-    static uint64_t GetBuildCount() { return s_nBuilds; }
-
-    const std::vector<SArmy>& Armies() const { return m_armies; }
-    // The armies' nations in the order first met (null: the armies without a nation).
-    const std::vector<const CNation*>& Owners() const { return m_owners; }
-    // The armies of the owner at place k, as places in Armies() in list order.
-    const uint32_t* GroupBegin(size_t k) const { return m_grouped.data() + m_starts[k]; }
-    const uint32_t* GroupEnd(size_t k) const { return m_grouped.data() + m_starts[k + 1]; }
-
-private:
-    struct SKey
-    {
-        const CCampaignData* pCampaign = nullptr;
-        const CWorldArmyList* pList = nullptr;
-        uint64_t nListChanges = 0;
-        uint64_t nReachChanges = 0;
-        uint64_t nOpenings = 0;
-        uint64_t nIdChanges = 0;
-        uint64_t nHomeChanges = 0;
-        uint64_t nOwnerChanges = 0;
-        uint64_t nNationsMade = 0;
-        bool operator==(const SKey&) const = default;
-    };
-
-    static SKey CurrentKey(CCampaignData& campaign)
-    {
-        const CArmyReachIndex& reach = campaign.GetArmyReach();
-        SKey key;
-        key.pCampaign = &campaign;
-        key.pList = &campaign.GetWorldArmies();
-        key.nListChanges = key.pList->GetChangeCount();
-        key.nReachChanges = reach.GetChangeCount();
-        key.nOpenings = reach.GetOpenings();
-        key.nIdChanges = CWorldArmy::GetIdChangeCount();
-        key.nHomeChanges = CWorldArmy::GetHomeCityChangeCount();
-        key.nOwnerChanges = CCastle::GetOwnerChangeCount();
-        key.nNationsMade = CNation::SMadeCount::Get();
-        return key;
-    }
-
-    void Build(CCampaignData& campaign, const SKey& key)
-    {
-        ++s_nBuilds;
-        m_armies.clear();
-        m_owners.clear();
-        m_ownerOf.clear();
-        m_bKept = true;
-        const CNation* pLast = nullptr;
-        uint32_t nLast = UINT32_MAX;
-        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-        {
-            if (!pArmy)
-                continue;
-            m_bKept = m_bKept && pArmy->m_pCampaign == &campaign;
-            const CNation* pNation = pArmy->GetNation();
-            if (nLast == UINT32_MAX || pNation != pLast)
-            {
-                const auto [it, bNew] = m_ownerOf.try_emplace(pNation, static_cast<uint32_t>(m_owners.size()));
-                if (bNew)
-                    m_owners.push_back(pNation);
-                pLast = pNation;
-                nLast = it->second;
-            }
-            m_armies.push_back(SArmy{pArmy, pArmy->m_nId, nLast, pArmy->GetPosition()});
-        }
-        // The groups: counted out by owner, each in list order.
-        m_starts.assign(m_owners.size() + 1, 0);
-        for (const SArmy& a : m_armies)
-            ++m_starts[a.nOwner + 1];
-        for (size_t k = 1; k < m_starts.size(); ++k)
-            m_starts[k] += m_starts[k - 1];
-        m_next.assign(m_starts.begin(), m_starts.end() - 1);
-        m_grouped.resize(m_armies.size());
-        for (size_t i = 0; i < m_armies.size(); ++i)
-            m_grouped[m_next[m_armies[i].nOwner]++] = static_cast<uint32_t>(i);
-        m_key = key;
-    }
-
-    SKey m_key;
-    bool m_bKept = false;
-    std::vector<SArmy> m_armies;
-    std::vector<const CNation*> m_owners;
-    std::unordered_map<const CNation*, uint32_t> m_ownerOf; // looked up, never walked
-    std::vector<size_t> m_starts;
-    std::vector<size_t> m_next;
-    std::vector<uint32_t> m_grouped;
-    static inline uint64_t s_nBuilds = 0;
-};
 } // namespace
 
-uint64_t CNation::GetAssessArmiesBuildCount()
+const CAssessArmies& CAssessArmies::Of(CCampaignData& campaign)
 {
-    return CAssessArmies::GetBuildCount();
+    CAssessArmies& table = campaign.GetCaches().GetAssessArmies();
+    const SKey key = CurrentKey(campaign);
+    if (!table.m_bKept || !campaign.GetArmyReach().IsAnswering() || !(key == table.m_key))
+        table.Build(campaign, key);
+    return table;
+}
+
+CAssessArmies::SKey CAssessArmies::CurrentKey(CCampaignData& campaign)
+{
+    const CArmyReachIndex& reach = campaign.GetArmyReach();
+    SKey key;
+    key.pList = &campaign.GetWorldArmies();
+    key.nListChanges = key.pList->GetChangeCount();
+    key.nReachChanges = reach.GetChangeCount();
+    key.nOpenings = reach.GetOpenings();
+    const CCampaignRevisions& revisions = campaign.GetRevisions();
+    key.nIdChanges = revisions.GetArmyIdChanges();
+    key.nHomeChanges = revisions.GetHomeCityChanges();
+    key.nOwnerChanges = revisions.GetOwnerChanges();
+    key.nNationsJoined = revisions.GetNationsJoined();
+    return key;
+}
+
+void CAssessArmies::Build(CCampaignData& campaign, const SKey& key)
+{
+    ++m_nBuilds;
+    m_armies.clear();
+    m_owners.clear();
+    m_ownerOf.clear();
+    m_bKept = true;
+    const CNation* pLast = nullptr;
+    uint32_t nLast = UINT32_MAX;
+    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
+    {
+        if (!pArmy)
+            continue;
+        m_bKept = m_bKept && pArmy->m_pCampaign == &campaign;
+        const CNation* pNation = pArmy->GetNation();
+        if (nLast == UINT32_MAX || pNation != pLast)
+        {
+            const auto [it, bNew] = m_ownerOf.try_emplace(pNation, static_cast<uint32_t>(m_owners.size()));
+            if (bNew)
+                m_owners.push_back(pNation);
+            pLast = pNation;
+            nLast = it->second;
+        }
+        m_armies.push_back(SArmy{pArmy, pArmy->m_nId, nLast, pArmy->GetPosition()});
+    }
+    // The groups: counted out by owner, each in list order.
+    m_starts.assign(m_owners.size() + 1, 0);
+    for (const SArmy& a : m_armies)
+        ++m_starts[a.nOwner + 1];
+    for (size_t k = 1; k < m_starts.size(); ++k)
+        m_starts[k] += m_starts[k - 1];
+    m_next.assign(m_starts.begin(), m_starts.end() - 1);
+    m_grouped.resize(m_armies.size());
+    for (size_t i = 0; i < m_armies.size(); ++i)
+        m_grouped[m_next[m_armies[i].nOwner]++] = static_cast<uint32_t>(i);
+    m_key = key;
+}
+
+uint64_t CNation::GetAssessArmiesBuildCount(CCampaignData& campaign)
+{
+    return campaign.GetCaches().GetAssessArmies().GetBuildCount();
 }
 
 void CNation::GetPlanFigures(CCampaignData& campaign, int32_t (&anFigures)[3]) const
 {
     const SPlanNationFigures f =
-        PlanFiguresOf(*this, campaign.GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF, campaign);
+        PlanFiguresOf(*this, campaign.GetCaches().IsOn(), campaign);
     anFigures[0] = f.nMilitary;
     anFigures[1] = f.nEconomy;
     anFigures[2] = f.nSoldiers;
@@ -694,7 +634,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         return;
     }
 
-    const bool bKeep = pCampaign->GetArmyReach().GetMode() != CArmyReachIndex::MODE_OFF;
+    const bool bKeep = pCampaign->GetCaches().IsOn();
     const CNearCities nearCities(*this, 500);
     // The owners' ids and their relation to this nation (1 at war, 2 military treaty, 0 else), read
     // once per assessment: nothing in it renumbers a nation or changes its wars and treaties.
@@ -750,7 +690,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
 
     // 3. Every other nation by its relation level toward this one; its armies near this nation's
     //    border and inland cities (last month's lists) count as nearby armies: from the armies'
-    //    table's groups unless the campaign's look-ups are off (CArmyReachIndex::MODE_OFF: the
+    //    table's groups unless the campaign's look-ups are off (CCampaignCaches::MODE_OFF: the
     //    literal walk).
     for (CNation* pOther : pCampaign->GetNations())
     {
@@ -799,47 +739,56 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
                 plan.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, column, pArmy->GetStrength());
         }
     }
-    if (bKeep && pCampaign->GetArmyReach().IsChecking())
+    if (bKeep)
     {
         // The literal walks: the same three lists and the same nearby sums.
-        CArmyReachIndex& reach = pCampaign->GetArmyReach();
-        reach.NoteChecked();
-        CNationMilitaryPlan literal;
-        for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
-        {
-            if (!pArmy)
-                continue;
-            literal.GetAllArmies().Add(pArmy, pArmy->m_nId);
-            const int32_t owner = pArmy->GetNationId();
-            if (m_Wars.Contains(owner))
-                literal.GetEnemyArmies().Add(pArmy, pArmy->m_nId);
-            else if (m_MilitaryTreaties.Contains(owner))
-                literal.GetAlliedArmies().Add(pArmy, pArmy->m_nId);
-        }
-        for (CNation* pOther : pCampaign->GetNations())
-        {
-            if (!pOther || pOther == this)
-                continue;
-            for (const auto& e : literal.GetAllArmies())
+        const auto literally = [this, pCampaign] {
+            auto pLiteral = std::make_unique<CNationMilitaryPlan>();
+            CNationMilitaryPlan& literal = *pLiteral;
+            for (CWorldArmy* pArmy : pCampaign->GetWorldArmies())
             {
-                const CWorldArmy* pArmy = e.pObject;
-                if (pArmy && pArmy->GetNationId() == pOther->GetId() && IsArmyNearCities(pArmy, 500))
-                    literal.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, GetRelation(pOther), pArmy->GetStrength());
+                if (!pArmy)
+                    continue;
+                literal.GetAllArmies().Add(pArmy, pArmy->m_nId);
+                const int32_t owner = pArmy->GetNationId();
+                if (m_Wars.Contains(owner))
+                    literal.GetEnemyArmies().Add(pArmy, pArmy->m_nId);
+                else if (m_MilitaryTreaties.Contains(owner))
+                    literal.GetAlliedArmies().Add(pArmy, pArmy->m_nId);
             }
-        }
-        const auto same = [](const CNationMilitaryPlan::ArmyLinks& a, const CNationMilitaryPlan::ArmyLinks& b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-                return x.id == y.id && x.pObject == y.pObject;
-            });
+            for (CNation* pOther : pCampaign->GetNations())
+            {
+                if (!pOther || pOther == this)
+                    continue;
+                for (const auto& e : literal.GetAllArmies())
+                {
+                    const CWorldArmy* pArmy = e.pObject;
+                    if (pArmy && pArmy->GetNationId() == pOther->GetId() && IsArmyNearCities(pArmy, 500))
+                        literal.AddPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, GetRelation(pOther),
+                                         pArmy->GetStrength());
+                }
+            }
+            return pLiteral;
         };
-        bool bSame = same(literal.GetAllArmies(), plan.GetAllArmies()) &&
-                     same(literal.GetEnemyArmies(), plan.GetEnemyArmies()) &&
-                     same(literal.GetAlliedArmies(), plan.GetAlliedArmies());
-        for (int c = 0; c < CNationMilitaryPlan::COLUMNS; ++c)
-            bSame = bSame && literal.GetPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, c) ==
-                                 plan.GetPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, c);
-        if (!bSame)
-            reach.NoteMismatch("military plan armies of nation " + std::to_string(m_nId));
+        const auto samePlan = [](const std::unique_ptr<CNationMilitaryPlan>& pLiteral,
+                                 const CNationMilitaryPlan& kept) {
+            const CNationMilitaryPlan& literal = *pLiteral;
+            const auto same = [](const CNationMilitaryPlan::ArmyLinks& a, const CNationMilitaryPlan::ArmyLinks& b) {
+                return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+                    return x.id == y.id && x.pObject == y.pObject;
+                });
+            };
+            bool bSame = same(literal.GetAllArmies(), kept.GetAllArmies()) &&
+                         same(literal.GetEnemyArmies(), kept.GetEnemyArmies()) &&
+                         same(literal.GetAlliedArmies(), kept.GetAlliedArmies());
+            for (int c = 0; c < CNationMilitaryPlan::COLUMNS; ++c)
+                bSame = bSame && literal.GetPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, c) ==
+                                     kept.GetPower(CNationMilitaryPlan::ROW_NEARBY_ARMIES, c);
+            return bSame;
+        };
+        pCampaign->GetCaches().Check(
+            static_cast<const CNationMilitaryPlan&>(plan), literally,
+            [this] { return "military plan armies of nation " + std::to_string(m_nId); }, samePlan);
     }
 
     // 4. Combined power and posture. Without a ruler the plan takes the cautious level 1 and a

@@ -257,16 +257,15 @@ void CNation::ClassifyCities(CCampaignData* pCampaign)
             bBorder = bListed && enemyPoints[i]
                           ? std::binary_search(enemyPoints[i]->begin(), enemyPoints[i]->end(), pt, byPoint)
                           : e.pObject->GetMoveCostFromCity(*enemyCities[i]) <= 1200.0;
-        if (pReach && pReach->IsChecking())
-        {
-            pReach->NoteChecked();
-            const bool bLiteral = std::any_of(enemyCities.begin(), enemyCities.end(), [&](const CCastle* pEnemy) {
-                return e.pObject->GetMoveCostFromCity(*pEnemy) <= 1200.0;
-            });
-            if (bLiteral != bBorder)
-                pReach->NoteMismatch("border city " + std::to_string(e.pObject->GetId()) + " of nation " +
-                                     std::to_string(m_nId));
-        }
+        if (pReach)
+            pCampaign->GetCaches().Check(
+                bBorder,
+                [&] {
+                    return std::any_of(enemyCities.begin(), enemyCities.end(), [&](const CCastle* pEnemy) {
+                        return e.pObject->GetMoveCostFromCity(*pEnemy) <= 1200.0;
+                    });
+                },
+                [&] { return "border city " + std::to_string(e.pObject->GetId()) + " of nation " + std::to_string(m_nId); });
         (bBorder ? m_BorderCities : m_InlandCities).Add(e.pObject, e.id);
     }
 }

@@ -140,13 +140,9 @@ void CNation::GetNeighbourNations(CNationList& out, int32_t nMask) const
                         break;
                 }
             }
-            if (pReach->IsChecking())
-            {
-                pReach->NoteChecked();
-                if (literal(*q) != bNeighbour)
-                    pReach->NoteMismatch("neighbour " + std::to_string(q->GetId()) + " of nation " +
-                                         std::to_string(m_nId));
-            }
+            m_pCampaign->GetCaches().Check(bNeighbour, [&] { return literal(*q); }, [&] {
+                return "neighbour " + std::to_string(q->GetId()) + " of nation " + std::to_string(m_nId);
+            });
         }
         if (bNeighbour)
             out.AddTail(q);

@@ -146,12 +146,9 @@ int32_t CNation::GetSituationFlags(const CPerson* pPerson, int32_t nFlags) const
                 for (const CArmyReachIndex::SArmyAt& e : *pNear)
                     if (e.nMoveCost < 450)
                         nThreat += threatOf(*e.pArmy);
-                if (reach.IsChecking())
-                {
-                    reach.NoteChecked();
-                    if (literal() != nThreat)
-                        reach.NoteMismatch("threat to the capital of nation " + std::to_string(m_nId));
-                }
+                m_pCampaign->GetCaches().Check(nThreat, literal, [this] {
+                    return "threat to the capital of nation " + std::to_string(m_nId);
+                });
             }
             else
                 nThreat = literal();

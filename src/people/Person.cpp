@@ -7,6 +7,7 @@
 #include "base/wlib_sys.h"
 #include "battle/UnitTypes.h"
 #include "campaign/CampaignShell.h"
+#include "people/CampaignRevisions.h"
 #include "people/IdValuePair.h"
 #include "people/PersonLinks.h"
 #include "people/PersonList.h"
@@ -42,10 +43,44 @@ CPerson::CPerson(bool bReset)
 }
 
 // A person leaving changes the lists that held him: counted like a change of his fields (in the
-// counter only, see GetMilitaryEpoch).
+// counter only, see GetMilitaryRevision).
 CPerson::~CPerson()
 {
-    s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed);
+    GetRevisions().NotePersonChange();
+}
+
+CCampaignRevisions& CPerson::GetRevisions() const
+{
+    return CCampaignRevisions::Of(m_pCampaign);
+}
+
+void CPerson::NoteOwnMilitaryChange()
+{
+    m_nMilitaryRevision = GetRevisions().NotePersonChange();
+}
+
+void CPerson::NoteIdChange()
+{
+    GetRevisions().NotePersonIdChange();
+}
+
+// A person joining a campaign is stamped in its revisions above every revision they gave and above
+// his own, so whatever the campaign keeps of him is found again. A campaign he leaves moves its person
+// epoch and id count: his later changes are counted elsewhere, so what it kept of him (and of his id)
+// is found again. Leaving the detached revisions (every person made joins his campaign so) moves
+// nothing: the campaigns' keys hold their counts, and a person just made is in no list yet.
+void CPerson::SetCampaign(CCampaignData* p)
+{
+    CCampaignData* pLeft = m_pCampaign;
+    if (!m_pCampaign.Store(p))
+        return;
+    if (pLeft)
+    {
+        CCampaignRevisions& left = CCampaignRevisions::Of(pLeft);
+        left.NotePersonEpoch();
+        left.NotePersonIdChange();
+    }
+    m_nMilitaryRevision = GetRevisions().StampPersonAfter(m_nMilitaryRevision);
 }
 
 void CPerson::SetDefaults()
@@ -87,7 +122,7 @@ void CPerson::SetDefaults()
     m_nSelectionFlags = 0;
     m_nSpareValue10 = 0;
     m_nSpareValue11 = 0;
-    m_nSoldiers = 1;
+    m_nSoldiers.Raw() = 1;
     m_szPortraitFile.Set("");
     m_szFamilyName.Set("");
     m_szPersonalName.Set("");
@@ -105,23 +140,23 @@ void CPerson::SetDefaults()
     m_nDeathYear = -1;
     m_nDrawn65First = 65;
     m_nDrawn65Second = 65;
-    m_bAlive = 1;
+    m_bAlive.Raw() = 1;
     m_bPicked = 0;
-    m_nLeadership = 45;
-    m_nUnitType = 0;
+    m_nLeadership.Raw() = 45;
+    m_nUnitType.Raw() = 0;
     m_nSuperiorId = 0;
     m_nGrade = 500;
-    m_nJob = PERSON_JOB_OFFICER;
+    m_nJob.Raw() = PERSON_JOB_OFFICER;
     m_nResolveDerived = 0;
     m_nSpareValue2 = 60;
     m_nSpareValue3 = 50;
     m_nSpareValue4 = 60;
     m_nBattleBehaviourFlags = 0;
-    m_nCombatSkill = 45;
+    m_nCombatSkill.Raw() = 45;
     m_nSkill2 = m_nSkill3 = m_nSkill4 = 45;
     m_nPoliticalSkill = 45;
     m_nSkill5 = 0;
-    m_nNavalSkill = 45;
+    m_nNavalSkill.Raw() = 45;
     m_nNavalSkill2 = 45;
     m_nDrawn50To70 = 60;
     m_nSpareValue5 = 10;
@@ -131,8 +166,8 @@ void CPerson::SetDefaults()
     m_nFavouredPersonId = -1;
     m_nSpareValue1 = 0;
     m_nHomeCityId = 0;
-    m_nBaseCityId = -1;
-    m_pBaseCity = nullptr;
+    m_nBaseCityId.Raw() = -1;
+    m_pBaseCity.Raw() = nullptr;
     m_nSpareValue8 = -1;
     m_nNationId = 0;
     m_nPreferenceFlags = 0;
@@ -141,8 +176,10 @@ void CPerson::SetDefaults()
     m_nPreferenceFlagsCopy = 0;
     m_bSpouseRequest = 0;
     m_nTravelDestinationId = -1;
-    m_pCampaign = nullptr;
-    NoteOwnMilitaryChange();
+    m_pCampaign.Raw() = nullptr;
+    // A person just made takes revision 0 and counts nothing: no list holds him yet, and joining a
+    // campaign stamps him there (SetCampaign).
+    m_nMilitaryRevision = 0;
 }
 
 void PERSON_CopyText(char (&dest)[PERSON_TEXT_SIZE], const char* psz)
@@ -311,17 +348,17 @@ bool CPerson::Write(CMyFile& file) const
     for (int i = 0; i < 4; ++i)
         w.Text("");
     w.Put(m_nGrade);
-    w.Put(m_nJob);
+    w.Put(m_nJob.Get());
     w.Put(m_nDrawn65Second);
     w.Put(m_nDrawn65First);
-    w.Put(m_nSoldiers);
+    w.Put(m_nSoldiers.Get());
     w.Put(m_nSecondaryTroopCount);
     w.Put<int32_t>(0);
-    w.Put(m_nUnitType);
-    w.Put(m_nLeadership);
+    w.Put(m_nUnitType.Get());
+    w.Put(m_nLeadership.Get());
     w.Put(m_nBirthYear);
     w.Put(m_nMale);
-    w.Put(m_bAlive);
+    w.Put(m_bAlive.Get());
     w.Put(m_nSuperiorId);
     w.Put(m_nFatherId);
     w.Put(m_nMotherId);
@@ -356,7 +393,7 @@ bool CPerson::Write(CMyFile& file) const
     w.Result(m_pReward->Write(file));
     w.Put<int32_t>(0);
     w.Put(m_bSpareFlag11);
-    w.Put(m_nBaseCityId);
+    w.Put(m_nBaseCityId.Get());
     w.Put(m_nCivilization);
     w.Put(m_bRare);
     w.Text(m_szPortraitFile);
@@ -381,12 +418,12 @@ bool CPerson::Write(CMyFile& file) const
     w.Put(m_nPopularity);
     for (int32_t n : m_nSpareValues12To24)
         w.Put(n);
-    w.Put(m_nCombatSkill);
+    w.Put(m_nCombatSkill.Get());
     w.Put(m_nSkill3);
     w.Put(m_nSkill4);
     w.Put(m_nPoliticalSkill);
     w.Put(m_nSkill5);
-    w.Put(m_nNavalSkill);
+    w.Put(m_nNavalSkill.Get());
     w.Put(m_nNavalSkill2);
     w.Put(m_nSpareValue7);
     w.Put(m_nBehaviourFlags);
@@ -462,17 +499,17 @@ bool CPerson::Read(CMyFile& file)
     for (int i = 0; i < 4; ++i)
         r.IgnoredText("empty text");
     r.Get(m_nGrade, "grade");
-    r.Get(m_nJob, "job");
+    r.Get(m_nJob.Raw(), "job");
     r.Get(m_nDrawn65Second, "second 65/15 value");
     r.Get(m_nDrawn65First, "first 65/15 value");
-    r.Get(m_nSoldiers, "soldiers");
+    r.Get(m_nSoldiers.Raw(), "soldiers");
     r.Get(m_nSecondaryTroopCount, "secondary troop count");
     r.Skip(4, "reserved value");
-    r.Get(m_nUnitType, "unit type");
-    r.SignedByte(m_nLeadership, "leadership");
+    r.Get(m_nUnitType.Raw(), "unit type");
+    r.SignedByte(m_nLeadership.Raw(), "leadership");
     r.Get(m_nBirthYear, "birth year");
     r.Get(m_nMale, "male flag");
-    r.Flag(m_bAlive, "alive flag");
+    r.Flag(m_bAlive.Raw(), "alive flag");
     if (v <= 41)
         r.Skip(1, "old byte after the alive flag");
     r.Get(m_nSuperiorId, "superior id");
@@ -508,7 +545,7 @@ bool CPerson::Read(CMyFile& file)
     r.Nested(*m_pReward, "rewards");
     r.Get(m_nReserved2, "reserved value");
     r.Flag(m_bSpareFlag11, "spare flag 11");
-    r.Get(m_nBaseCityId, "base city id");
+    r.Get(m_nBaseCityId.Raw(), "base city id");
     r.Get(m_nCivilization, "civilisation");
     r.Flag(m_bRare, "rare flag");
     r.Text(m_szPortraitFile, "portrait file");
@@ -533,12 +570,12 @@ bool CPerson::Read(CMyFile& file)
     r.Get(m_nPopularity, "popularity");
     for (int32_t& n : m_nSpareValues12To24)
         r.Get(n, "spare values 12 to 24");
-    r.Get(m_nCombatSkill, "combat skill");
+    r.Get(m_nCombatSkill.Raw(), "combat skill");
     r.Get(m_nSkill3, "skill 3");
     r.Get(m_nSkill4, "skill 4");
     r.Get(m_nPoliticalSkill, "political skill");
     r.Get(m_nSkill5, "skill 5");
-    r.Get(m_nNavalSkill, "naval skill");
+    r.Get(m_nNavalSkill.Raw(), "naval skill");
     r.Get(m_nNavalSkill2, "second naval value");
     r.Get(m_nSpareValue7, "spare value 7");
     if (v <= 28)
@@ -1284,10 +1321,10 @@ bool CPerson::GenerateRandom(int32_t nId, const char* pszDataFolder, CCastle* pC
         if (bDate)
             std::snprintf(szText, sizeof(szText),
                           "This character was randomly generated (year:%d, month:%d, basecityid:%d).\n", nYear, nMonth,
-                          m_nBaseCityId);
+                          m_nBaseCityId.Get());
         else
             std::snprintf(szText, sizeof(szText),
-                          "This character was randomly generated (year:?, month:?, basecityid:%d).\n", m_nBaseCityId);
+                          "This character was randomly generated (year:?, month:?, basecityid:%d).\n", m_nBaseCityId.Get());
         PERSON_CopyText(m_szDescription, szText);
     }
 

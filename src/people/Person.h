@@ -15,13 +15,13 @@
 // history list nor the persons, cities, nation or campaign it refers to.
 #pragma once
 
+#include "base/Counted.h"
 #include "base/Date.h"
 #include "base/IntList.h"
 #include "base/MyWideString.h"
 #include "base/ObjectArena.h"
 #include "base/wlib_string.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +31,7 @@ class CMyFile;
 class CCastle;
 class CCastleList;
 class CCampaignData;
+class CCampaignRevisions;
 class CHistory;
 class CNation;
 class CPersonList;
@@ -331,50 +332,42 @@ public:
     // ---- plain access --------------------------------------------------------------------------
     int32_t GetId() const { return m_nId; }
     // A change of the id of a person who may be listed in a campaign (one linked to a campaign or
-    // with an id already) is counted (GetIdChangeCount): the campaign keeps its persons' largest id
-    // only while no such id changes. A person just made (no campaign, id 0) takes his first id freely.
+    // with an id already) is counted in his campaign's revisions (CCampaignRevisions::
+    // GetPersonIdChanges): the campaign keeps its persons' largest id only while no such id changes.
+    // A person just made (no campaign, id 0) takes his first id freely.
     void SetId(int32_t n)
     {
-        if (n != m_nId && (m_pCampaign || m_nId != 0))
-            s_nIdChanges.fetch_add(1, std::memory_order_relaxed);
+        if (n != m_nId && (m_pCampaign.Get() || m_nId != 0))
+            NoteIdChange();
         m_nId = n;
     }
-    static uint64_t GetIdChangeCount() { return s_nIdChanges.load(std::memory_order_relaxed); }
     int32_t GetNationId() const { return m_nNationId; }
     // Every change of a person's nation goes through here: his campaign is told (it keeps its
     // nations' persons, CCampaignData::GetNationPersons); a change of a person without a campaign is
-    // counted (GetUnlinkedNationChangeCount).
+    // counted in the detached revisions (CCampaignRevisions::GetUnlinkedNationChanges).
     void SetNationId(int32_t n);
-    static uint64_t GetUnlinkedNationChangeCount() { return s_nUnlinkedNationChanges.load(std::memory_order_relaxed); }
     // ---- what a city's and an army's strength read of a person ---------------------------------
     // Soldiers, unit type, job, base city, leadership, the combat and naval skills, the alive flag and
-    // the campaign change only through their setters (and Read), and every change that alters a value
-    // is counted in one
-    // process-wide counter (GetMilitaryChangeCount): a figure kept from these fields stays valid while
-    // the count is the same. The counter is shared by every campaign of the process, so a change in
-    // one campaign only makes another recompute what it kept.
-    static uint64_t GetMilitaryChangeCount() { return s_nMilitaryChanges.load(std::memory_order_relaxed); }
-    // A change of what every person's figures read (the campaign's person links replaced) is counted
-    // here and in GetMilitaryEpoch.
-    static void NoteMilitaryChange()
-    {
-        s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed);
-        s_nMilitaryEpoch.fetch_add(1, std::memory_order_relaxed);
-    }
-    // The finer key: each person's last counted change takes the counter's new value as his revision
-    // (GetMilitaryRevision; a person just made or read takes a new one). A figure found from some
-    // persons' counted fields when the counter stood at T stays valid while each of them has a
-    // revision of at most T and the epoch is the same. A person leaving is counted in the counter
-    // only: the lists that held him change (and count their rewrites), and a person made later in
-    // his place takes a new revision.
-    static uint64_t GetMilitaryEpoch() { return s_nMilitaryEpoch.load(std::memory_order_relaxed); }
+    // the campaign are counted fields (CCounted): they change only through their setters (and Read),
+    // and every change that alters a value is counted in the person counter of his campaign's
+    // revisions (CCampaignRevisions::GetPersonChanges; a person without a campaign counts in the
+    // detached revisions), whose new value becomes his revision (GetMilitaryRevision; a person just
+    // made or read takes a new one, and a person joining a campaign is stamped anew there). A figure
+    // found from some persons' counted fields when the counter stood at T stays valid while each of
+    // them has a revision of at most T and the campaign's person epoch is the same
+    // (CCampaignRevisions::GetPersonEpoch, moved when the campaign's person links are replaced). A
+    // person leaving is counted in the counter only: the lists that held him change (and count their
+    // rewrites), and a person made later in his place takes a new revision.
     uint64_t GetMilitaryRevision() const { return m_nMilitaryRevision; }
-    // True when none of the persons (empty entries passed over) has changed since the counter stood at
-    // nSince; nSince then moves up to the counter, so the figure stays valid from there. The persons
-    // are only walked when the counter moved at all.
-    template <class Persons> static bool UnchangedSince(const Persons& persons, uint64_t& nSince)
+    // The revisions his changes are counted in: his campaign's, else the detached ones (Person.cpp).
+    CCampaignRevisions& GetRevisions() const;
+    // True when none of the persons (empty entries passed over) has changed since the person counter
+    // of the revisions stood at nSince; nSince then moves up to the counter, so the figure stays valid
+    // from there. The persons are only walked when the counter moved at all.
+    template <class Revisions, class Persons>
+    static bool UnchangedSince(const Revisions& revisions, const Persons& persons, uint64_t& nSince)
     {
-        const uint64_t nNow = GetMilitaryChangeCount();
+        const uint64_t nNow = revisions.GetPersonChanges();
         if (nNow == nSince)
             return true;
         for (const CPerson* p : persons)
@@ -400,10 +393,11 @@ public:
     CCastle* GetBaseCityLink() const { return m_pBaseCity; }
     void SetBaseCityLink(CCastle* p) { StoreCounted(m_pBaseCity, p); }
     CCampaignData* GetCampaign() const { return m_pCampaign; }
-    void SetCampaign(CCampaignData* p) { StoreCounted(m_pCampaign, p); } // counted: the links follow it
+    // Counted: the links follow it; the person is stamped anew in the new campaign's revisions.
+    void SetCampaign(CCampaignData* p);
     bool IsAlive() const { return m_bAlive != 0; }
     uint8_t GetAliveFlag() const { return m_bAlive; }
-    void SetAliveFlag(uint8_t b) { StoreCounted(m_bAlive, b); } // counted (GetMilitaryChangeCount)
+    void SetAliveFlag(uint8_t b) { StoreCounted(m_bAlive, b); } // counted
     bool IsMale() const { return m_nMale != 0; }
     bool IsPicked() const { return m_bPicked != 0; }
     void SetPicked(bool b) { m_bPicked = b ? 1 : 0; }
@@ -442,30 +436,25 @@ public:
     // first two cache lines (a person starts on a cache line in the object arena), so a walk touches
     // one or two lines of each person rather than five or six; the others follow in the order of the
     // record's description. The reader and writer keep the record's own order.
+    // The counted fields (CCounted) are read as the values and written only through the setters above.
     int32_t m_nId;
     int32_t m_nNationId;
-private: // counted: the setters above
-    int32_t m_nJob;
-public:
+    CCounted<int32_t, CPerson> m_nJob;
     int32_t m_nStatus;                     // 0 active, > 0 months still travelling, -1 dead
     int32_t m_nBirthYear;
-private: // counted: the setters above
-    int32_t m_nSoldiers;
-    int32_t m_nUnitType;
-    int32_t m_nBaseCityId;
-    uint8_t m_bAlive;
-    int8_t m_nLeadership;
-    int32_t m_nCombatSkill;
-    int32_t m_nNavalSkill;
-public:
+    CCounted<int32_t, CPerson> m_nSoldiers;
+    CCounted<int32_t, CPerson> m_nUnitType;
+    CCounted<int32_t, CPerson> m_nBaseCityId;
+    CCounted<uint8_t, CPerson> m_bAlive;
+    CCounted<int8_t, CPerson> m_nLeadership;
+    CCounted<int32_t, CPerson> m_nCombatSkill;
+    CCounted<int32_t, CPerson> m_nNavalSkill;
     int32_t m_nPoliticalSkill;
     int32_t m_nSpouseId;
-private: // counted: the setters above
-    CCastle* m_pBaseCity;                  // not stored
-    CCampaignData* m_pCampaign;            // not stored
-public:
+    CCounted<CCastle*, CPerson> m_pBaseCity;          // not stored
+    CCounted<CCampaignData*, CPerson> m_pCampaign;    // not stored
     std::unique_ptr<CPersonMemory> m_pMemory;
-private: // counted: the setters above
+private:
     uint64_t m_nMilitaryRevision = 0; // not stored: see GetMilitaryRevision
 public:
     int32_t m_nPopularity;
@@ -526,10 +515,6 @@ public:
     CPersonText m_szSpareText3;
     CMyString m_strShortName;              // narrow short name, at most 8 characters
     int32_t m_nReserved2;
-    static inline std::atomic<uint64_t> s_nIdChanges{0};
-    static inline std::atomic<uint64_t> s_nUnlinkedNationChanges{0};
-    static inline std::atomic<uint64_t> s_nMilitaryChanges{0};
-    static inline std::atomic<uint64_t> s_nMilitaryEpoch{0};
     int32_t m_nMale;                       // 1 male, 0 female
     int32_t m_nDrawn0To3;
     int32_t m_nDeathYear;
@@ -570,17 +555,15 @@ public:
 
 private:
     void SetDefaults();
-    // Counts a change of this person's counted fields: the counter and his revision.
-    void NoteOwnMilitaryChange()
+    // Counts a change of this person's counted fields: his revisions' person counter and his
+    // revision (Person.cpp).
+    void NoteOwnMilitaryChange();
+    // Counts a change of his id (Person.cpp).
+    void NoteIdChange();
+    template <class T, class V> void StoreCounted(CCounted<T, CPerson>& field, V value)
     {
-        m_nMilitaryRevision = s_nMilitaryChanges.fetch_add(1, std::memory_order_relaxed) + 1;
-    }
-    template <class T>
-    void StoreCounted(T& field, T value)
-    {
-        if (field != value)
+        if (field.Store(static_cast<T>(value)))
             NoteOwnMilitaryChange();
-        field = value;
     }
 };
 

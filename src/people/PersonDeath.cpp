@@ -246,9 +246,9 @@ CPerson* CPerson::CreateChild(int32_t nAge)
     if (pCity && !pCity->GetResidentList().Contains(pChild))
         pCity->GetResidentList().AddTail(pChild);
 
-    pChild->m_nCombatSkill = Inherit(m_nCombatSkill, pSpouse->m_nCombatSkill);
-    pChild->m_nNavalSkill = Inherit(m_nNavalSkill, pSpouse->m_nNavalSkill);
-    pChild->m_nLeadership = static_cast<int8_t>(Inherit(m_nLeadership, pSpouse->m_nLeadership));
+    pChild->SetCombatSkill(Inherit(m_nCombatSkill, pSpouse->m_nCombatSkill));
+    pChild->SetNavalSkill(Inherit(m_nNavalSkill, pSpouse->m_nNavalSkill));
+    pChild->SetLeadership(static_cast<int8_t>(Inherit(m_nLeadership, pSpouse->m_nLeadership)));
     pChild->m_nPoliticalSkill = Inherit(m_nPoliticalSkill, pSpouse->m_nPoliticalSkill);
     pChild->m_nResolve = Inherit(m_nResolve, pSpouse->m_nResolve);
     pChild->m_nAmbition = Inherit(m_nAmbition, pSpouse->m_nAmbition);

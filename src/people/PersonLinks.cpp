@@ -179,12 +179,7 @@ int32_t CCampaignPersonLinks::GetTopPopularity(const CPerson& person, int32_t nN
     for (const CCampaignData::SNationPerson& e : *pMine)
         if (e.pPerson->IsAlive())
             nTop = std::max(nTop, e.pPerson->m_nPopularity);
-    CArmyReachIndex& reach = pCampaign->GetArmyReach();
-    if (reach.IsChecking())
-    {
-        reach.NoteChecked();
-        if (literal() != nTop)
-            reach.NoteMismatch("top popularity of nation " + std::to_string(nNationId));
-    }
+    pCampaign->GetCaches().Check(nTop, literal,
+                                 [nNationId] { return "top popularity of nation " + std::to_string(nNationId); });
     return nTop;
 }

@@ -5,6 +5,7 @@
 #include "base/RecordBuffer.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "people/CampaignRevisions.h"
 #include "people/Person.h"
 #include "people/PersonLinks.h"
 
@@ -300,19 +301,27 @@ int32_t CPersonList::GetMaxId(int32_t nNationId) const
 {
     if (nNationId != -1 || m_list.size() < PLACES_FROM)
         return GetMaxIdLiterally(nNationId);
-    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == CPerson::GetIdChangeCount())
+    if (m_KeptMax.bSet && m_KeptMax.nIdChanges == m_KeptMax.pRevisions->GetPersonIdChanges())
         return m_KeptMax.nMax;
     int32_t nMax = 0;
-    bool bUncounted = false;
+    bool bKeep = true;
+    bool bFirst = true;
+    const CCampaignData* pCampaign = nullptr;
     for (const Entry& e : m_list)
         if (e.pPerson)
         {
             nMax = std::max(nMax, e.pPerson->GetId());
-            bUncounted = bUncounted || e.pPerson->GetId() == 0;
+            // Id changes are counted in the persons' campaign's revisions: kept only when they share one.
+            if (bFirst)
+                pCampaign = e.pPerson->GetCampaign();
+            bFirst = false;
+            bKeep = bKeep && e.pPerson->GetId() != 0 && e.pPerson->GetCampaign() == pCampaign;
         }
-    m_KeptMax.bSet = !bUncounted;
+    const CCampaignRevisions* pRevisions = &CCampaignRevisions::Of(pCampaign);
+    m_KeptMax.bSet = bKeep;
     m_KeptMax.nMax = nMax;
-    m_KeptMax.nIdChanges = CPerson::GetIdChangeCount();
+    m_KeptMax.pRevisions = pRevisions;
+    m_KeptMax.nIdChanges = pRevisions->GetPersonIdChanges();
     return nMax;
 }
 
@@ -320,7 +329,7 @@ void CPersonList::NoteMaxAppended(const CPerson& person)
 {
     if (!m_KeptMax.bSet)
         return;
-    if (person.GetId() == 0)
+    if (person.GetId() == 0 || &CCampaignRevisions::Of(person.GetCampaign()) != m_KeptMax.pRevisions)
         m_KeptMax.bSet = false;
     else
         m_KeptMax.nMax = std::max(m_KeptMax.nMax, person.GetId());

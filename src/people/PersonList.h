@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CCampaignRevisions;
 class CMyFile;
 class CPerson;
 
@@ -287,13 +288,16 @@ private:
     bool m_bPlacesKept = false;
     uint32_t m_nWalkedRemovals = 0; // since the places were last forgotten
     // The largest id of a long list's persons (GetMaxId(-1), which every person made asks): kept
-    // while no person's id changed (CPerson::GetIdChangeCount) and none listed has id 0 (a person
+    // while no person's id changed (counted in the persons' campaign's revisions, CCampaignRevisions::
+    // GetPersonIdChanges: kept only while every listed person counts in the same ones) and none listed
+    // has id 0 (a person
     // without a campaign takes his first id uncounted); a person appended raises it, one taken out
     // keeps it when his id was below it, any other change forgets it.
     struct SKeptMax
     {
         bool bSet = false;
         int32_t nMax = 0;
+        const CCampaignRevisions* pRevisions = nullptr;
         uint64_t nIdChanges = 0;
     };
     mutable SKeptMax m_KeptMax;

@@ -10,6 +10,7 @@
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/CampaignRevisions.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/PersonList.h"
@@ -53,7 +54,7 @@ bool CPerson::IsRelatedTo(const CPerson& other) const
 
 CCastle* CPerson::GetBaseCity() const
 {
-    return m_pCampaign ? m_pBaseCity : nullptr;
+    return m_pCampaign ? m_pBaseCity.Get() : nullptr;
 }
 
 bool CPerson::IsGovernorOfBaseCity() const
@@ -230,7 +231,7 @@ bool CPerson::ValidateJob() const
         }
     }
     if (!bValid)
-        WLIB_Log(100, "Person's job flag not valid:(name:%s, id:%d, job:%d)\n", m_szFullName.c_str(), m_nId, m_nJob);
+        WLIB_Log(100, "Person's job flag not valid:(name:%s, id:%d, job:%d)\n", m_szFullName.c_str(), m_nId, m_nJob.Get());
     return bValid;
 }
 
@@ -266,7 +267,7 @@ void CPerson::SetNationId(int32_t n)
     if (m_pCampaign)
         m_pCampaign->NotePersonNationChanged(*this, nOld);
     else
-        s_nUnlinkedNationChanges.fetch_add(1, std::memory_order_relaxed);
+        CCampaignRevisions::Detached().NoteUnlinkedNationChange();
 }
 
 void CPerson::DefectToNation(CNation* pNation)

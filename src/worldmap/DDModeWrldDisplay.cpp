@@ -520,7 +520,7 @@ void CDDModeWrld::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButto
             }
     }
     else
-        WLIB_Log(75, "CDDModeWrld::ShowArmyPanel - army %d has no leader %d in the campaign\n", pArmy->m_nId,
+        WLIB_Log(75, "CDDModeWrld::ShowArmyPanel - army %d has no leader %d in the campaign\n", pArmy->m_nId.Get(),
                  pArmy->m_nLeaderId);
     UpdateArmyGeneralIcons(portrait, leader);
 

@@ -326,7 +326,7 @@ int CDDModeWrld::ShowMovementRadius(CWorldArmy* pArmy)
         {
             if (!m_bWaypointPoolFullLogged)
                 WLIB_Log(75, "CDDModeWrld::ShowMovementRadius - army %d reaches more cells than the %d markers\n",
-                         pArmy->m_nId, CWrldIdPlan::WAYPOINT_MARKERS.span);
+                         pArmy->m_nId.Get(), CWrldIdPlan::WAYPOINT_MARKERS.span);
             m_bWaypointPoolFullLogged = true;
             break;
         }
@@ -375,7 +375,7 @@ int CDDModeWrld::ShowDefenseRadius(CWorldArmy* pArmy)
         {
             if (!m_bStepPoolFullLogged)
                 WLIB_Log(75, "CDDModeWrld::ShowDefenseRadius - army %d covers more cells than the %d markers\n",
-                         pArmy->m_nId, CWrldIdPlan::STEP_MARKERS.span);
+                         pArmy->m_nId.Get(), CWrldIdPlan::STEP_MARKERS.span);
             m_bStepPoolFullLogged = true;
             break;
         }

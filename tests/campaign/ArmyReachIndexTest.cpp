@@ -50,8 +50,8 @@ namespace fs = std::filesystem;
 // and no answer of the index differed.
 void RunSideBySide(CCampaignRunner& literal, CCampaignRunner& indexed, int nTurns, bool bHash, const std::string& what)
 {
-    literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
-    indexed.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    literal.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_OFF);
+    indexed.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
     for (CCampaignRunner* r : {&literal, &indexed})
     {
         r->SetObserverMode();
@@ -69,9 +69,8 @@ void RunSideBySide(CCampaignRunner& literal, CCampaignRunner& indexed, int nTurn
     std::vector<uint8_t> bytesA, bytesB;
     ASSERT_TRUE(literal.GetBytes(bytesA) && indexed.GetBytes(bytesB));
     EXPECT_EQ(bytesA, bytesB) << what;
-    const CArmyReachIndex& reach = indexed.GetCampaign()->GetArmyReach();
-    EXPECT_EQ(reach.GetMismatches(), 0) << what << ": " << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0) << what;
+    EXPECT_EQ(indexed.GetCampaign()->GetCaches().GetMismatches(), 0) << what << ": " << indexed.GetCampaign()->GetCaches().GetFirstMismatch();
+    EXPECT_GT(indexed.GetCampaign()->GetCaches().GetChecks(), 0) << what;
 }
 
 // The armies within move cost 600 of the city, by the full scan.
@@ -210,16 +209,15 @@ TEST(ArmyReachIndex, TheWholeTurnPlaysTheSameWithAndWithoutTheKeptLookUps)
     PlaySampleCampaignsBothWays(
         [](CCampaignRunner& literal, CCampaignRunner& checked)
         {
-            literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
+            literal.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_OFF);
             literal.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_OFF);
-            checked.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+            checked.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
             checked.GetCampaign()->GetInfluenceMap().SetOwnerMode(CWrldInfluenceMap::MODE_CHECK);
         },
         [](CCampaignRunner&, CCampaignRunner& checked, int32_t id)
         {
-            const CArmyReachIndex& reach = checked.GetCampaign()->GetArmyReach();
-            EXPECT_EQ(reach.GetMismatches(), 0) << "campaign " << id << ": " << reach.GetFirstMismatch();
-            EXPECT_GT(reach.GetChecks(), 0);
+            EXPECT_EQ(checked.GetCampaign()->GetCaches().GetMismatches(), 0) << "campaign " << id << ": " << checked.GetCampaign()->GetCaches().GetFirstMismatch();
+            EXPECT_GT(checked.GetCampaign()->GetCaches().GetChecks(), 0);
             EXPECT_EQ(checked.GetCampaign()->GetInfluenceMap().GetOwnerMismatches(), 0u);
         });
 }
@@ -392,8 +390,8 @@ TEST(ArmyReachIndex, KeepsTheNationsPersonsAndTheLargestIdThroughChanges)
     expectSameAsList("a person taken out");
     c.GetPersons().AddTail(pNinth);
     expectSameAsList("and listed again at the end");
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // While a scope is open a person is found by id from a kept table: the first entry of the id in list
@@ -444,8 +442,8 @@ TEST(ArmyReachIndex, FindsPersonsByIdAsTheListDoesThroughChanges)
     EXPECT_EQ(c.FindPersonById(nSecondId), pNamesake.get());
     c.GetPersons().Remove(pNamesake.get());
     c.GetPersons().AddTail(pSecond);
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // While a scope is open each city's best candidate is kept; every answer stays the walk's as jobs,
@@ -496,8 +494,8 @@ TEST(ArmyReachIndex, KeepsEachCitysBestCandidateThroughChanges)
     c.GetPersons().Remove(pMade);
     delete pMade;
     expectTheWalks("the person taken out and deleted");
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // While a scope is open a nation's top popularity (behind CPerson::GetRelativePopularity) is found
@@ -560,8 +558,8 @@ TEST(ArmyReachIndex, TopPopularityFollowsPopularityNationsAndDeaths)
         const double dExpected = literalTop(nNation) <= 0 ? 0.01 : static_cast<double>(pFirst->m_nPopularity) / literalTop(nNation);
         EXPECT_EQ(pFirst->GetRelativePopularity(), dExpected) << step.what;
     }
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // While a scope is open an army's route supply requirement, soldiers and strength are kept while
@@ -645,8 +643,8 @@ TEST(ArmyReachIndex, KeepsEachArmysRouteSupplyRequirementThroughChanges)
     int32_t n = 0;
     EXPECT_EQ(pArmy->GetKeptRouteSupplyRequirement(n), pArmy->m_pPathMap == nullptr)
         << "a costed route is found afresh every time";
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // An army's kept soldiers and strength are keyed on its own generals: a change of another army's
@@ -673,10 +671,10 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
     CPerson* pOwn = a.m_Generals.GetAt(1);
     ASSERT_TRUE(pOther && pOwn && pOther != pOwn);
     // Whether a call answered from what was kept: only a kept answer is counted as checked.
-    auto answeredKept = [&reach](const std::function<int32_t()>& kept, int32_t nLiteral, const char* what) {
-        const int64_t nBefore = reach.GetChecks();
+    auto answeredKept = [&c](const std::function<int32_t()>& kept, int32_t nLiteral, const char* what) {
+        const int64_t nBefore = c.GetCaches().GetChecks();
         EXPECT_EQ(kept(), nLiteral) << what;
-        return reach.GetChecks() > nBefore;
+        return c.GetCaches().GetChecks() > nBefore;
     };
     auto strength = [](CWorldArmy& army) { return [&army] { return army.GetKeptStrength(); }; };
     auto soldiers = [](CWorldArmy& army) { return [&army] { return army.GetKeptUnitCount(); }; };
@@ -729,7 +727,7 @@ TEST(ArmyReachIndex, KeptArmyAndReserveFiguresFollowOnlyTheirOwnPersons)
     scope.reset();
     scope.emplace(reach);
     expectTheSum("in the next scope");
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
 }
 
 // The military assessment's city figures (army sums and economy efficiency kept in the city across
@@ -863,7 +861,7 @@ TEST(ArmyReachIndex, KeptCityFiguresFollowTheirInputs)
     const SAnswered next = figures("in the next scope");
     EXPECT_FALSE(next.bSums);
     EXPECT_TRUE(next.bEconomy);
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
 }
 
 // While a scope is open, a city's trade partners come from the trading nations' own cities, a
@@ -928,8 +926,8 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
         if (pArmy && pArmy->GetNation() == pThird)
             pArmy->SetPosition(pFirst->GetCapital()->GetPosition());
     askEverything();
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 40);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 40);
 }
 
 // An orders pass lists a nation's enemy land armies, its cities at war and its own and allied cities
@@ -1001,12 +999,12 @@ TEST(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
             if (pArmy && pArmy->GetNation() == pSecond)
                 pArmy->SetPosition(pFirst->GetCapital()->GetPosition());
         expectTheLiteral("the enemy's armies moved");
-        EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+        EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
         // Nothing in a pass declares war: should something do it, the check mode notices.
         pFirst->GetWars().Insert(pThird->GetId());
         reach.GetOrdersTable(*pFirst);
-        EXPECT_EQ(reach.GetMismatches(), 1);
-        EXPECT_NE(reach.GetFirstMismatch().find("orders table"), std::string::npos) << reach.GetFirstMismatch();
+        EXPECT_EQ(c.GetCaches().GetMismatches(), 1);
+        EXPECT_NE(c.GetCaches().GetFirstMismatch().find("orders table"), std::string::npos) << c.GetCaches().GetFirstMismatch();
     }
     EXPECT_EQ(reach.GetOrdersTable(*pFirst), nullptr) << "the pass closed";
 }

@@ -65,21 +65,20 @@ SPlanImage ImageOf(const CNationMilitaryPlan& plan)
 // plans, no mismatch. Returns how many nations were assessed.
 int AssessEveryNationBothWays(CCampaignData& c, const std::string& what)
 {
-    CArmyReachIndex& reach = c.GetArmyReach();
     int n = 0;
     for (CNation* pNation : c.GetNations())
     {
         if (!pNation)
             continue;
-        reach.SetMode(CArmyReachIndex::MODE_OFF);
+        c.GetCaches().SetMode(CCampaignCaches::MODE_OFF);
         pNation->AssessMilitarySituation(&c);
         const SPlanImage literal = ImageOf(pNation->m_MilitaryPlan);
-        reach.SetMode(CArmyReachIndex::MODE_CHECK);
+        c.GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
         pNation->AssessMilitarySituation(&c);
         EXPECT_TRUE(literal == ImageOf(pNation->m_MilitaryPlan)) << what << ": nation " << pNation->GetId();
         ++n;
     }
-    EXPECT_EQ(reach.GetMismatches(), 0) << what << ": " << reach.GetFirstMismatch();
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << what << ": " << c.GetCaches().GetFirstMismatch();
     return n;
 }
 
@@ -93,22 +92,22 @@ TEST(AssessArmies, AGeneratedCampaignInCheckModeAssessesFromTheTableWithoutMisma
     std::string error;
     ASSERT_TRUE(runner.Generate(60, 10, 9, error)) << error;
     CCampaignData& c = *runner.GetCampaign();
-    c.GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    c.GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
-    const uint64_t nChecksBefore = c.GetArmyReach().GetChecks();
-    const uint64_t nBuildsBefore = CNation::GetAssessArmiesBuildCount();
+    const uint64_t nChecksBefore = c.GetCaches().GetChecks();
+    const uint64_t nBuildsBefore = CNation::GetAssessArmiesBuildCount(c);
     for (int t = 1; t <= 6; ++t)
     {
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << "turn " << t << ": " << error;
     }
-    EXPECT_EQ(c.GetArmyReach().GetMismatches(), 0) << c.GetArmyReach().GetFirstMismatch();
-    EXPECT_GT(c.GetArmyReach().GetChecks(), nChecksBefore);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), nChecksBefore);
     EXPECT_GT(c.GetWorldArmies().GetCount(), 0);
     // Ten nations assess three times a turn (180 assessments at least); the armies change between
     // them now and then (they move in their own step): the table is made a few times a turn.
-    const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount() - nBuildsBefore;
+    const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount(c) - nBuildsBefore;
     EXPECT_GT(nBuilds, 0u);
     EXPECT_LT(nBuilds * 4, 180u) << nBuilds << " tables made";
 }
@@ -173,22 +172,22 @@ TEST(AssessArmies, EachChangeOfTheArmiesIsSeenByTheNextAssessment)
     for (const auto& change : changes)
     {
         change.change();
-        const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount();
+        const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount(c);
         const int nNations = AssessEveryNationBothWays(c, change.pszWhat);
         ASSERT_GT(nNations, 1);
         // Made again at the first assessment that reads it after the change, then kept.
-        EXPECT_EQ(CNation::GetAssessArmiesBuildCount(), nBuilds + 1) << change.pszWhat;
+        EXPECT_EQ(CNation::GetAssessArmiesBuildCount(c), nBuilds + 1) << change.pszWhat;
     }
 
     // Outside a scope the table answers no longer: every assessment makes it afresh.
     scope.reset();
-    const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount();
+    const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount(c);
     const int nNations = AssessEveryNationBothWays(c, "outside a scope");
-    EXPECT_EQ(CNation::GetAssessArmiesBuildCount(), nBuilds + static_cast<uint64_t>(nNations));
+    EXPECT_EQ(CNation::GetAssessArmiesBuildCount(c), nBuilds + static_cast<uint64_t>(nNations));
 }
 
 // Two campaigns assessed in turn, each inside its own scope: each nation's plan from its own
-// campaign's armies (the one table the assessments share is made again for the other campaign).
+// campaign's armies (each campaign's own table, made again at its scope's opening).
 TEST(AssessArmies, TwoCampaignsAssessedInTurnEachReadTheirOwnArmies)
 {
     CCampaignRunner a, b;
@@ -207,9 +206,9 @@ TEST(AssessArmies, TwoCampaignsAssessedInTurnEachReadTheirOwnArmies)
         {
             CCampaignData& c = *pRunner->GetCampaign();
             const CArmyReachIndex::CScope scope(c.GetArmyReach());
-            const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount();
+            const uint64_t nBuilds = CNation::GetAssessArmiesBuildCount(c);
             AssessEveryNationBothWays(c, pRunner == &a ? "campaign a" : "campaign b");
-            EXPECT_EQ(CNation::GetAssessArmiesBuildCount(), nBuilds + 1);
+            EXPECT_EQ(CNation::GetAssessArmiesBuildCount(c), nBuilds + 1);
         }
 }
 
@@ -242,9 +241,9 @@ TEST(AssessArmies, CheckModeNotesAPositionWrittenPastTheCounters)
     pArmy->m_ptPosition = pOtherCity->GetPosition();
     CNation& nation = *pOtherCity->GetOwnerNation();
     nation.AssessMilitarySituation(&c);
-    EXPECT_GT(reach.GetMismatches(), 0);
+    EXPECT_GT(c.GetCaches().GetMismatches(), 0);
     const SPlanImage fromTable = ImageOf(nation.m_MilitaryPlan);
-    reach.SetMode(CArmyReachIndex::MODE_OFF);
+    c.GetCaches().SetMode(CCampaignCaches::MODE_OFF);
     nation.AssessMilitarySituation(&c);
     const SPlanImage literal = ImageOf(nation.m_MilitaryPlan);
     EXPECT_NE(fromTable.power[CNationMilitaryPlan::ROW_NEARBY_ARMIES * CNationMilitaryPlan::COLUMNS +

@@ -33,14 +33,14 @@ std::vector<CPerson*> ListedPersons(const CPersonList& list)
 // a list emptied, in check mode, with the index off, and with and without a scope open.
 TEST(CampaignKeptWalks, ThePersonArrayIsTheListThroughChanges)
 {
-    for (const CArmyReachIndex::EMode mode : {CArmyReachIndex::MODE_CHECK, CArmyReachIndex::MODE_OFF})
+    for (const CCampaignCaches::EMode mode : {CCampaignCaches::MODE_CHECK, CCampaignCaches::MODE_OFF})
     {
         World w;
         CNation* n = w.AddNation(1);
         CCastle* city = w.AddCity(1, n, true);
         CCampaignData& c = *w.c;
         CArmyReachIndex& reach = c.GetArmyReach();
-        reach.SetMode(mode);
+        c.GetCaches().SetMode(mode);
         std::vector<CPerson*> made;
         for (int i = 0; i < 5; ++i)
             made.push_back(w.AddPerson(city, PERSON_JOB_OFFICER, 20 + i));
@@ -87,10 +87,10 @@ TEST(CampaignKeptWalks, ThePersonArrayIsTheListThroughChanges)
             step.change();
             EXPECT_EQ(c.GetPersonArray(), ListedPersons(c.GetPersons())) << step.what;
         }
-        EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-        if (mode == CArmyReachIndex::MODE_CHECK)
+        EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+        if (mode == CCampaignCaches::MODE_CHECK)
         {
-            EXPECT_GT(reach.GetChecks(), 0);
+            EXPECT_GT(c.GetCaches().GetChecks(), 0);
         }
         // The persons are the campaign's: let the list own them again for the clean-up.
         c.GetPersons().Clear(false);
@@ -109,7 +109,7 @@ TEST(CampaignKeptWalks, KeptResidentsAnswerAsTheListsThroughChanges)
     CCastle* b = w.AddCity(2, n, false);
     CCampaignData& c = *w.c;
     CArmyReachIndex& reach = c.GetArmyReach();
-    reach.SetMode(CArmyReachIndex::MODE_CHECK);
+    c.GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
     std::vector<CPerson*> persons;
     for (int i = 0; i < 40; ++i)
         persons.push_back(w.AddPerson(nullptr, PERSON_JOB_OFFICER, 20 + i));
@@ -158,8 +158,8 @@ TEST(CampaignKeptWalks, KeptResidentsAnswerAsTheListsThroughChanges)
                     << step.what << ", city " << city->GetId() << ", person " << p->GetId();
         }
     }
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
     ra.Clear(false);
     rb.Clear(false);
 }

@@ -130,7 +130,7 @@ TEST(CampaignPersonArray, TheListLogsItsRemovalsOnceAskedUntilReshapedOrTooMany)
 // found as the list's search finds it; the check mode compares every answer too.
 TEST(CampaignPersonArray, TheCopyAndTheIdTableAreTheListsThroughSeededChanges)
 {
-    for (const CArmyReachIndex::EMode mode : {CArmyReachIndex::MODE_CHECK, CArmyReachIndex::MODE_ON})
+    for (const CCampaignCaches::EMode mode : {CCampaignCaches::MODE_CHECK, CCampaignCaches::MODE_ON})
         for (const int nPersons : {24, 300})
             for (const uint32_t nSeed : {1u, 2u, 3u})
             {
@@ -139,7 +139,7 @@ TEST(CampaignPersonArray, TheCopyAndTheIdTableAreTheListsThroughSeededChanges)
                 World w;
                 CCampaignData& c = *w.c;
                 CArmyReachIndex& reach = c.GetArmyReach();
-                reach.SetMode(mode);
+                c.GetCaches().SetMode(mode);
                 auto scope = std::make_unique<CArmyReachIndex::CScope>(reach);
                 CPersonList& list = c.GetPersons();
                 std::vector<CPerson*> pool; // every person made; the list owns them again at the end
@@ -286,10 +286,10 @@ TEST(CampaignPersonArray, TheCopyAndTheIdTableAreTheListsThroughSeededChanges)
                         EXPECT_EQ(c.FindPersonById(nId), list.FindById(nId)) << what << ", step " << step << ", id " << nId;
                 }
                 EXPECT_GT(list.GetRemovalCount(), nRemovalsBefore + 20);
-                EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-                if (mode == CArmyReachIndex::MODE_CHECK)
+                EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+                if (mode == CCampaignCaches::MODE_CHECK)
                 {
-                    EXPECT_GT(reach.GetChecks(), 0);
+                    EXPECT_GT(c.GetCaches().GetChecks(), 0);
                 }
                 // The campaign owns each person once again for the clean-up.
                 list.Clear(false);
@@ -306,7 +306,6 @@ TEST(CampaignPersonArray, AGeneratedCampaignPlaysInCheckModeWithoutAMismatch)
     ASSERT_TRUE(testdata::GenerateInCheckMode(runner, 24));
     runner.SetStepsPerTurn(3);
     CCampaignData& c = *runner.GetCampaign();
-    CArmyReachIndex& reach = c.GetArmyReach();
     // Everyone 35 years older: deaths every month.
     for (CPerson* p : c.GetPersons())
         if (p)
@@ -321,6 +320,6 @@ TEST(CampaignPersonArray, AGeneratedCampaignPlaysInCheckModeWithoutAMismatch)
 
     }
     EXPECT_GT(c.GetPersons().GetRemovalCount(), nRemovalsBefore); // persons left the campaign
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }

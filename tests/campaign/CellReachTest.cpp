@@ -89,8 +89,7 @@ std::vector<CCastle*> CitiesWithinByWalk(CCampaignData& c, const CPt2i& pt, int3
 // from the table (at least one) with the walk and found no difference.
 void PlayChecked(CCampaignRunner& runner, int nTurns, const std::string& what)
 {
-    CArmyReachIndex& reach = runner.GetCampaign()->GetArmyReach();
-    const int64_t nChecksBefore = reach.GetChecks();
+    const int64_t nChecksBefore = runner.GetCampaign()->GetCaches().GetChecks();
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
     std::string error;
@@ -99,8 +98,8 @@ void PlayChecked(CCampaignRunner& runner, int nTurns, const std::string& what)
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << what << " turn " << t << ": " << error;
     }
-    EXPECT_EQ(reach.GetMismatches(), 0) << what << ": " << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), nChecksBefore) << what;
+    EXPECT_EQ(runner.GetCampaign()->GetCaches().GetMismatches(), 0) << what << ": " << runner.GetCampaign()->GetCaches().GetFirstMismatch();
+    EXPECT_GT(runner.GetCampaign()->GetCaches().GetChecks(), nChecksBefore) << what;
 }
 
 } // namespace
@@ -242,11 +241,11 @@ TEST(CellReach, TheIndexAnswersFromTheTableAsTheWalkDoes)
                 ASSERT_NE(pPoints, nullptr);
                 EXPECT_EQ(*pPoints, walked) << what << " city " << pCity->GetId() << " bound " << nBound;
             }
-        EXPECT_EQ(reach.GetMismatches(), 0) << what << ": " << reach.GetFirstMismatch();
+        EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << what << ": " << c.GetCaches().GetFirstMismatch();
     };
-    const int64_t nChecks = reach.GetChecks();
+    const int64_t nChecks = c.GetCaches().GetChecks();
     checkAll("mixed costs");
-    EXPECT_GT(reach.GetChecks(), nChecks);
+    EXPECT_GT(c.GetCaches().GetChecks(), nChecks);
     // The armies stand at other cities: their cities are found again.
     int n = 0;
     for (CWorldArmy* pArmy : c.GetWorldArmies())

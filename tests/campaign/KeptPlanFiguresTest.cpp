@@ -73,16 +73,16 @@ TEST(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatc
     std::string error;
     ASSERT_TRUE(runner.Generate(60, 10, 9, error)) << error;
     CCampaignData& c = *runner.GetCampaign();
-    c.GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    c.GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
     runner.SetObserverMode();
     runner.SetStepsPerTurn(3);
-    const uint64_t nChecksBefore = c.GetArmyReach().GetChecks();
+    const uint64_t nChecksBefore = c.GetCaches().GetChecks();
     for (int t = 1; t <= 5; ++t)
     {
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << "turn " << t << ": " << error;
     }
-    EXPECT_EQ(c.GetArmyReach().GetMismatches(), 0) << c.GetArmyReach().GetFirstMismatch();
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
     uint64_t nAsks = 0, nFinds = 0;
     for (const CNation* pNation : c.GetNations())
         if (pNation)
@@ -92,7 +92,7 @@ TEST(KeptPlanFigures, AGeneratedCampaignInCheckModeKeepsTheFiguresWithoutMismatc
         }
     EXPECT_GT(nAsks, 0u);
     EXPECT_LT(nFinds * 2, nAsks) << "most asks answered from the kept figures (" << nFinds << " found of " << nAsks << ")";
-    EXPECT_GT(c.GetArmyReach().GetChecks(), nChecksBefore);
+    EXPECT_GT(c.GetCaches().GetChecks(), nChecksBefore);
 }
 
 // One input of one city of a kept nation changed at a time: the nation's figures are found afresh
@@ -221,10 +221,10 @@ TEST(KeptPlanFigures, ANationsFiguresFollowEachInputOfItsCities)
     scope.emplace(reach);
     EXPECT_FALSE(ask("in the next scope"));
     EXPECT_TRUE(ask("in the next scope, again"));
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
     // With the look-ups off the figures are the literal sums and nothing is kept or asked.
     scope.reset();
-    reach.SetMode(CArmyReachIndex::MODE_OFF);
+    c.GetCaches().SetMode(CCampaignCaches::MODE_OFF);
     const uint64_t nAsks = nation.m_KeptPlanFigures.nAsks;
     int32_t an[3] = {}, literal[3] = {};
     nation.GetPlanFigures(c, an);

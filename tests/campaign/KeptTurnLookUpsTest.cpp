@@ -81,8 +81,8 @@ TEST(KeptTurnLookUps, PostsAndGovernorsGivenByIdGoToTheListsFirstPersonOfTheId)
     pNation->SetCultureMinisterById(-1);
     capital.SetGovernorById(-1);
     c.GetPersons().AddTail(pFirst); // the campaign owns him again
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // The strength of a city's army list sums the armies' kept strengths: the literal sum of their
@@ -136,6 +136,6 @@ TEST(KeptTurnLookUps, ArmyListStrengthIsTheSumOfTheArmiesStrengths)
         }
     }
     EXPECT_EQ(CCastle::GetArmyListStrength(armies), literal()) << "outside a turn";
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }

@@ -64,13 +64,13 @@ CWorldArmy* MakeArmy(CCampaignData& c, CCastle* pHome)
 // again at the next question.
 TEST(KeptNationArmies, EachNationsArmiesAreTheWalksThroughEveryChange)
 {
-    for (const CArmyReachIndex::EMode mode : {CArmyReachIndex::MODE_CHECK, CArmyReachIndex::MODE_ON,
-                                              CArmyReachIndex::MODE_OFF})
+    for (const CCampaignCaches::EMode mode : {CCampaignCaches::MODE_CHECK, CCampaignCaches::MODE_ON,
+                                              CCampaignCaches::MODE_OFF})
     {
         World w;
         CCampaignData& c = *w.c;
         CArmyReachIndex& reach = c.GetArmyReach();
-        reach.SetMode(mode);
+        c.GetCaches().SetMode(mode);
         CNation* a = w.AddNation(1);
         CNation* b = w.AddNation(2);
         CNation* d = w.AddNation(3);
@@ -134,7 +134,7 @@ TEST(KeptNationArmies, EachNationsArmiesAreTheWalksThroughEveryChange)
                 for (const int32_t id : {-1, 1, 2, 3, 5, 99})
                     EXPECT_EQ(kept.OfId(id), WalkById(c, id)) << step.what << ", id " << id;
             }
-            if (mode != CArmyReachIndex::MODE_OFF && scope)
+            if (mode != CCampaignCaches::MODE_OFF && scope)
             {
                 // One table for all the step's questions, made again only after a change.
                 EXPECT_EQ(kept.GetBuildCount() - nBuilds, step.bChanges ? 1u : 0u) << step.what;
@@ -144,10 +144,10 @@ TEST(KeptNationArmies, EachNationsArmiesAreTheWalksThroughEveryChange)
                 EXPECT_EQ(kept.GetBuildCount(), nBuilds) << step.what;
             }
         }
-        EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-        if (mode == CArmyReachIndex::MODE_CHECK)
+        EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+        if (mode == CCampaignCaches::MODE_CHECK)
         {
-            EXPECT_GT(reach.GetChecks(), 0);
+            EXPECT_GT(c.GetCaches().GetChecks(), 0);
         }
     }
 }
@@ -163,8 +163,8 @@ TEST(KeptNationArmies, ArmiesMadeAndDeletedAroundANationsSuppliesAreSeenAsTheWal
     std::string error;
     ASSERT_TRUE(literal.Generate(20, 3, 9, error)) << error;
     ASSERT_TRUE(kept.Generate(20, 3, 9, error)) << error;
-    literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
-    kept.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    literal.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_OFF);
+    kept.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
     for (CCampaignRunner* r : {&literal, &kept})
     {
         r->SetObserverMode();
@@ -224,9 +224,8 @@ TEST(KeptNationArmies, ArmiesMadeAndDeletedAroundANationsSuppliesAreSeenAsTheWal
     std::vector<uint8_t> bytesA, bytesB;
     ASSERT_TRUE(literal.GetBytes(bytesA) && kept.GetBytes(bytesB));
     EXPECT_EQ(bytesA, bytesB);
-    const CArmyReachIndex& reach = kept.GetCampaign()->GetArmyReach();
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(kept.GetCampaign()->GetCaches().GetMismatches(), 0) << kept.GetCampaign()->GetCaches().GetFirstMismatch();
+    EXPECT_GT(kept.GetCampaign()->GetCaches().GetChecks(), 0);
 }
 
 // A generated campaign played with the routes step (its re-planning and walks ask for each nation's
@@ -238,7 +237,7 @@ TEST(KeptNationArmies, AGeneratedCampaignPlaysInCheckModeAsWithTheWalks)
     ASSERT_TRUE(testdata::GenerateInCheckMode(kept, 24));
     std::string error;
     ASSERT_TRUE(literal.Generate(24, 3, 9, error)) << error;
-    literal.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_OFF);
+    literal.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_OFF);
     for (CCampaignRunner* r : {&literal, &kept})
     {
         r->SetObserverMode();
@@ -256,8 +255,7 @@ TEST(KeptNationArmies, AGeneratedCampaignPlaysInCheckModeAsWithTheWalks)
     std::vector<uint8_t> bytesA, bytesB;
     ASSERT_TRUE(literal.GetBytes(bytesA) && kept.GetBytes(bytesB));
     EXPECT_EQ(bytesA, bytesB);
-    const CArmyReachIndex& reach = kept.GetCampaign()->GetArmyReach();
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
+    EXPECT_EQ(kept.GetCampaign()->GetCaches().GetMismatches(), 0) << kept.GetCampaign()->GetCaches().GetFirstMismatch();
     const CNationArmies& table = kept.GetCampaign()->GetNationArmies();
     EXPECT_GT(table.GetQuestionCount(), 0u);
     EXPECT_LT(table.GetBuildCount() * 2, table.GetQuestionCount());

@@ -267,7 +267,7 @@ TEST(WorldArmyUnitCountKept, FollowsEveryChangeOfTheGenerals)
              pArmy->m_Generals.AddTail(pFirst);
              pArmy->m_Generals.AddTail(pOutsider);
          }},
-        {"the person links replaced", [] { CPerson::NoteMilitaryChange(); }},
+        {"the person links replaced", [&c] { c.GetRevisions().NotePersonEpoch(); }},
     };
     for (const auto& step : changes)
     {
@@ -277,8 +277,8 @@ TEST(WorldArmyUnitCountKept, FollowsEveryChangeOfTheGenerals)
     // Put back as the campaign had it: the outsider is no general.
     pArmy->m_Generals.Remove(pOutsider);
     expectTheWalk("the outsider gone");
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // While a scope is open a sound army's validation is kept, and found again after every change of what
@@ -370,8 +370,8 @@ TEST(WorldArmyUnitCountKept, ValidationFollowsEveryChangeItReads)
         expectTheChecks(step.what);
     }
     EXPECT_TRUE(CWorldArmyList::ValidateArmyKept(pArmy));
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 // A generated campaign played over several turns in check mode: every kept answer (the unit counts the
@@ -398,8 +398,8 @@ TEST(WorldArmyUnitCountKept, TurnsInCheckModeHaveNoMismatch)
             EXPECT_EQ(pArmy->GetKeptUnitCount(), pArmy->GetUnitCount()) << "army " << pArmy->m_nId;
         }
     }
-    EXPECT_EQ(reach.GetMismatches(), 0) << reach.GetFirstMismatch();
-    EXPECT_GT(reach.GetChecks(), 0);
+    EXPECT_EQ(c.GetCaches().GetMismatches(), 0) << c.GetCaches().GetFirstMismatch();
+    EXPECT_GT(c.GetCaches().GetChecks(), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "campaign/CampaignShell.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/CampaignRevisions.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -279,21 +280,21 @@ TEST(PersonMilitaryFields, EveryChangeOfValueIsCounted)
         SCOPED_TRACE(c.pszField);
         CPerson p(true);
         const int32_t nNew = c.get(p) + 7;
-        const uint64_t nBefore = CPerson::GetMilitaryChangeCount();
+        const uint64_t nBefore = CCampaignRevisions::Detached().GetPersonChanges();
         c.set(p, nNew);
         EXPECT_EQ(c.get(p), nNew);
-        const uint64_t nAfter = CPerson::GetMilitaryChangeCount();
+        const uint64_t nAfter = CCampaignRevisions::Detached().GetPersonChanges();
         EXPECT_GT(nAfter, nBefore);
         c.set(p, nNew); // the same value again: nothing changed, nothing counted
-        EXPECT_EQ(CPerson::GetMilitaryChangeCount(), nAfter);
+        EXPECT_EQ(CCampaignRevisions::Detached().GetPersonChanges(), nAfter);
     }
 
     CCastle city;
     CPerson p(true);
-    const uint64_t nBefore = CPerson::GetMilitaryChangeCount();
+    const uint64_t nBefore = CCampaignRevisions::Detached().GetPersonChanges();
     p.SetBaseCityLink(&city);
     EXPECT_EQ(p.GetBaseCityLink(), &city);
-    EXPECT_GT(CPerson::GetMilitaryChangeCount(), nBefore);
+    EXPECT_GT(CCampaignRevisions::Detached().GetPersonChanges(), nBefore);
 }
 
 // Reading a person over another and a person leaving are counted too.
@@ -307,16 +308,16 @@ TEST(PersonMilitaryFields, ReadingAndDeletingAreCounted)
     ASSERT_TRUE(bWritten);
 
     CPerson target(true);
-    uint64_t nBefore = CPerson::GetMilitaryChangeCount();
+    uint64_t nBefore = CCampaignRevisions::Detached().GetPersonChanges();
     ASSERT_TRUE(rt::ReadFromBytes(target, bytes));
     EXPECT_EQ(target.GetSoldierCount(), 321);
     EXPECT_EQ(target.GetJob(), PERSON_JOB_GOVERNOR);
-    EXPECT_GT(CPerson::GetMilitaryChangeCount(), nBefore);
+    EXPECT_GT(CCampaignRevisions::Detached().GetPersonChanges(), nBefore);
 
     auto pLeaving = std::make_unique<CPerson>(true);
-    nBefore = CPerson::GetMilitaryChangeCount();
+    nBefore = CCampaignRevisions::Detached().GetPersonChanges();
     pLeaving.reset();
-    EXPECT_GT(CPerson::GetMilitaryChangeCount(), nBefore);
+    EXPECT_GT(CCampaignRevisions::Detached().GetPersonChanges(), nBefore);
 }
 
 TEST(PersonQueries, AgeAndYearsServedWithoutACampaign)

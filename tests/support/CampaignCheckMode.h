@@ -1,9 +1,10 @@
 // The generated campaign of that many cities (12 unless said) and three nations (seed 9) in the
-// runner, its kept look-ups in check mode (every kept answer compared with the literal one); false,
+// runner, its kept look-ups in check mode (CCampaignCaches::MODE_CHECK: every kept answer compared
+// with the literal one by CCampaignCaches::Check); false,
 // with the failure noted, when it could not be made. PlayInCheckMode also plays it some turns.
 #pragma once
 
-#include "campaign/ArmyReachIndex.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 
@@ -22,7 +23,7 @@ inline bool GenerateInCheckMode(CCampaignRunner& runner, int32_t nCities = 12)
         ADD_FAILURE() << error;
         return false;
     }
-    runner.GetCampaign()->GetArmyReach().SetMode(CArmyReachIndex::MODE_CHECK);
+    runner.GetCampaign()->GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
     return true;
 }
 
@@ -44,10 +45,10 @@ inline bool PlayInCheckMode(CCampaignRunner& runner, int32_t nCities, int nTurns
             return false;
         }
     }
-    const CArmyReachIndex& reach = runner.GetCampaign()->GetArmyReach();
-    if (reach.GetMismatches() != 0)
+    const CCampaignCaches& caches = runner.GetCampaign()->GetCaches();
+    if (caches.GetMismatches() != 0)
     {
-        ADD_FAILURE() << reach.GetFirstMismatch();
+        ADD_FAILURE() << caches.GetFirstMismatch();
         return false;
     }
     return true;
