@@ -25,7 +25,7 @@ void PrepareJournal(CBattleJournal& journal)
     entry.m_nDivision = 2;
     entry.m_nStartFrame = 6;
     entry.m_nQueuedFrame = 4;
-    entry.SetOrder(new COrder(16, CPt2i(4000, 4100), -1, COrientation(90.0f)));
+    entry.SetOrder(new COrder(16, CPt2i(4000, 4100), -1, COrientation::FromDegrees(90.0f)));
     journal.Append(entry, 6);
 }
 

@@ -115,8 +115,10 @@ public:
     int SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
                     std::string& strError);
 
-    // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
-    // and the frame in strError, when a check fails. The report is filled in either case.
+    // One frame through the driver (the player's orders due given, the order source fed,
+    // CBattleSession::RunFrame) and the checks after it; false, with the broken invariant and the frame
+    // in strError, when a check fails (or the source had no orders for the frame). Once the driver's
+    // end check holds (set by Run) no frame runs. The report is filled in either case.
     bool RunFrame(SBattleFrameReport& report, std::string& strError);
     // The report of the session as it stands.
     SBattleFrameReport MakeReport() const;

@@ -129,7 +129,9 @@ TEST(BattleDriver, StatesOfACall)
             const SBattleDrivePlan plan = driver.Plan(call.nNow);
             EXPECT_EQ(session.GetBattleFrame(), nFrames) << "a plan runs nothing";
             if (call.nFrames > 0 || call.eState == BATTLE_DRIVE_RUN)
+            {
                 EXPECT_EQ(plan.eState, BATTLE_DRIVE_RUN);
+            }
             const SBattleDrivePlan done = driver.Step(call.nNow);
             EXPECT_EQ(done.eState, call.eState);
             EXPECT_EQ(done.nFrames, call.nFrames);
@@ -139,7 +141,9 @@ TEST(BattleDriver, StatesOfACall)
             EXPECT_EQ(source.m_nFed, nFrames) << "every frame fed before it ran";
         }
         if (c.nGoneArmy >= 0 && c.bEndWhenASideIsGone)
+        {
             EXPECT_EQ(driver.GetDefeatedSide(), c.nGoneArmy);
+        }
     }
 }
 

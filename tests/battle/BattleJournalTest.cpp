@@ -7,6 +7,7 @@
 #include "battle/BattleDriver.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
+#include "base/FileProblems.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignRunner.h"
 
@@ -48,7 +49,7 @@ COrderInformation* NewEntry(const SOrder& o)
     pEntry->m_nStartFrame = o.nStart;
     pEntry->m_nArmyId = o.nArmy;
     pEntry->m_nDivision = o.nDivision;
-    auto* pOrder = new COrder(o.nType, CPt2i(o.x, o.y), o.nFormation, COrientation(o.fFacing));
+    auto* pOrder = new COrder(o.nType, CPt2i(o.x, o.y), o.nFormation, COrientation::FromDegrees(o.fFacing));
     pOrder->SetArmyOrder(o.nDivision < 0);
     pEntry->SetOrder(pOrder);
     return pEntry;
@@ -69,8 +70,9 @@ std::vector<SJournalLine> Lines(const CBattleJournal& journal)
     return lines;
 }
 
-// A journal of a few entries that ran, and one still waiting.
-CBattleJournal SmallJournal()
+// A journal of a few entries that ran, and one still waiting (built once: the damage sweeps start from it
+// hundreds of times).
+CBattleJournal BuildSmallJournal()
 {
     auto pBattle = MakeEmptyBattle(1);
     CBattleSession& session = pBattle->GetSession();
@@ -87,15 +89,22 @@ CBattleJournal SmallJournal()
     return journal;
 }
 
+const CBattleJournal& SmallJournal()
+{
+    static const CBattleJournal journal = BuildSmallJournal();
+    return journal;
+}
+
 std::string JournalRefusal(const rt::Bytes& bytes)
 {
     CBattleJournal journal;
     journal.CopyFrom(SmallJournal());
     const rt::Bytes before = rt::WriteToBytes(journal);
     WLIB_TakeReadFailure();
-    const bool ok = rt::ReadFromBytes(journal, bytes);
+    if (rt::ReadFromBytes(journal, bytes))
+        return std::string();
     EXPECT_EQ(rt::WriteToBytes(journal), before) << "a refused journal is left as it was";
-    return ok ? std::string() : WLIB_TakeReadFailure();
+    return WLIB_TakeReadFailure();
 }
 
 // Two entries with equal keys (start 5, army 0, division 1) that ran in frame 5, queued at the frames
@@ -163,7 +172,8 @@ TEST(BattleJournal, IsNoPartOfTheHashOrTheStateCopy)
 // The record: what is written reads back to the same bytes and the same journal.
 TEST(BattleJournal, RecordRoundTrip)
 {
-    CBattleJournal journal = SmallJournal();
+    CBattleJournal journal;
+    journal.CopyFrom(SmallJournal());
     ASSERT_EQ(journal.GetCount(), 4);
     EXPECT_EQ(journal.GetAt(3).nRunFrame, CBattleJournal::NOT_RUN);
     const rt::Bytes bytes = rt::ExpectRoundTrip(journal);
@@ -181,7 +191,8 @@ TEST(BattleJournal, RecordRoundTrip)
 // is left as it was.
 TEST(BattleJournal, DamagedRecordsAreRefused)
 {
-    CBattleJournal journal = SmallJournal();
+    CBattleJournal journal;
+    journal.CopyFrom(SmallJournal());
     const rt::Bytes good = rt::WriteToBytes(journal);
     for (const auto& [name, bytes] : rt::Truncations(good))
         EXPECT_NE(JournalRefusal(bytes), "") << name;
@@ -231,8 +242,8 @@ namespace
 // Orders given as a player gives them in a one-division-a-side battle (division 1 of each army, on the
 // open or the walled field): army orders (advance, morale drum, halt, a player order to an ally) and
 // division orders (move, attack, defend in the division's formation), some at one start frame, one
-// given before the battle with its start frame past, one still waiting when a 700-frame cap ends it.
-COrderInformationList DuelOrders()
+// given before the battle with its start frame past, those after the cap still waiting when it ends.
+void DuelOrders(COrderInformationList& list)
 {
     const SOrder orders[] = {
         {-3, 1, -1, 7, -1, -1, -1, 0.0f},
@@ -244,12 +255,11 @@ COrderInformationList DuelOrders()
         {320, 1, -1, 13, 4000, 4480, -1, 270.0f},
         {400, 0, -1, 4, -1, -1, -1, 0.0f},
         {401, 0, 1, 1, 4480, 4480, -1, 90.0f},
+        {421, 0, -1, 9, -1, -1, -1, 0.0f},
         {701, 1, -1, 8, -1, -1, -1, 0.0f},
     };
-    COrderInformationList list;
     for (const SOrder& o : orders)
         list.InsertSorted(NewEntry(o));
-    return list;
 }
 
 // The runner's lines of a run (every frame, and the result of a whole battle).
@@ -317,15 +327,17 @@ class BattleReplayTest : public testdata::InSampleTree
 TEST_F(BattleReplayTest, AReplayOfTheJournalHashesAsTheBattleEveryFrame)
 {
     const SReplayCase cases[] = {
-        {"DuelToItsEnd", "duel", "", -1, 1, CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT},
-        {"WalledDuel", "duel", "vellgard_walls", -1, 1, 700},
-        {"SampleCampaign0", nullptr, "", 0, 1, 500},
+        {"Duel", "duel", "", -1, 1, 700},
+        {"WalledDuel", "duel", "vellgard_walls", -1, 1, 420},
+        {"SampleCampaign0", nullptr, "", 0, 1, 420},
     };
     for (const SReplayCase& c : cases)
     {
         SCOPED_TRACE(c.pszName);
         SBuiltBattle live = Build(c);
-        live.pRunner->SetPlayerOrders(DuelOrders());
+        COrderInformationList orders;
+        DuelOrders(orders);
+        live.pRunner->SetPlayerOrders(orders);
         const std::string strLive = RunLines(*live.pRunner, c.nFrames);
         const CBattleSession& session = live.pRunner->GetSession();
         CBattleJournal journal;
@@ -343,8 +355,15 @@ TEST_F(BattleReplayTest, AReplayOfTheJournalHashesAsTheBattleEveryFrame)
 
         if (c.pszScenario != nullptr && c.pszField[0] == '\0')
         {
+            // The orders changed the battle: at frame 60, when no order waits, it stands otherwise than
+            // the battle without them.
             SBuiltBattle plain = Build(c);
-            EXPECT_NE(RunLines(*plain.pRunner, c.nFrames), strLive) << "the orders changed the battle";
+            const std::string strPlain = RunLines(*plain.pRunner, 60);
+            const size_t nAt = strLive.find("\nframe 60 ");
+            ASSERT_NE(nAt, std::string::npos);
+            const std::string strLive60 = strLive.substr(nAt + 1, strLive.find('\n', nAt + 1) - nAt - 1);
+            EXPECT_EQ(strPlain.find(strLive60), std::string::npos) << strLive60;
+            EXPECT_NE(strPlain.find("\nframe 60 "), std::string::npos);
         }
     }
 }

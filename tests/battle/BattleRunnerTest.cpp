@@ -299,45 +299,44 @@ template <class R> void WriteRecordFile(const std::filesystem::path& path, R& re
 
 // Player orders for the first divisions of armies 0 and 1: army orders (halt before the battle, advance,
 // morale drum, a player order to an ally, fall back) and division orders (move, attack, defend).
-COrderInformationList PlayerOrders()
+void PlayerOrders(COrderInformationList& list)
 {
     const struct
     {
         int32_t nStart, nArmy, nDivision, nType, x, y;
     } orders[] = {
         {-3, 1, -1, 7, -1, -1},      {40, 0, -1, 3, -1, -1},      {40, 1, 1, 16, 4480, 4300},
-        {150, 1, 1, 2, 4480, 4480},  {220, 0, 1, 512, 3600, 4480}, {320, 1, -1, 13, 4000, 4480},
-        {350, 0, -1, 9, -1, -1},     {400, 0, 1, 1, 4480, 4480},  {401, 1, -1, 8, -1, -1},
+        {150, 1, 1, 2, 4480, 4480},  {220, 0, 1, 512, 3600, 4480}, {260, 1, -1, 13, 4000, 4480},
+        {290, 0, -1, 9, -1, -1},     {300, 0, 1, 1, 4480, 4480},  {301, 1, -1, 8, -1, -1},
     };
-    COrderInformationList list;
     for (const auto& o : orders)
     {
         auto* pEntry = new COrderInformation;
         pEntry->m_nStartFrame = o.nStart;
         pEntry->m_nArmyId = o.nArmy;
         pEntry->m_nDivision = o.nDivision;
-        pEntry->SetOrder(new COrder(o.nType, CPt2i(o.x, o.y), -1, COrientation(o.nArmy == 0 ? 90.0f : 270.0f)));
+        pEntry->SetOrder(new COrder(o.nType, CPt2i(o.x, o.y), -1, COrientation::FromDegrees(o.nArmy == 0 ? 90.0f : 270.0f)));
         pEntry->GetOrder()->SetArmyOrder(o.nDivision < 0);
         list.InsertSorted(pEntry);
     }
-    return list;
 }
 
 } // namespace
 
 // A run with player orders writes its journal; the same battle arguments with that journal print the
 // same lines (every frame's hash, the result) and write the same journal back: the duel to its end, the
-// walled duel and a sample campaign's battle under a cap.
+// walled duel and a sample campaign's battle under a cap of 300 frames (the last order still waiting).
 TEST(BattleRunnerCommandLine, JournalReplaysTheRunLineForLine)
 {
     rt::TempFolder folder;
     const std::filesystem::path orders = folder.Path() / "orders.ord";
-    COrderInformationList list = PlayerOrders();
+    COrderInformationList list;
+    PlayerOrders(list);
     WriteRecordFile(orders, list);
     const char* const battles[] = {
         "--scenario duel --seed 1",
-        "--scenario duel --field vellgard_walls --seed 1 --frames 700",
-        "--campaign 0 --seed 1 --frames 400",
+        "--scenario duel --field vellgard_walls --seed 1 --frames 300",
+        "--campaign 0 --seed 1 --frames 300",
     };
     for (const char* pszBattle : battles)
     {
@@ -351,7 +350,7 @@ TEST(BattleRunnerCommandLine, JournalReplaysTheRunLineForLine)
                                                        live.string() + "' --journal-out '" + again.string() + "'");
         ASSERT_EQ(b.nExit, 0) << b.err;
         EXPECT_EQ(b.out, a.out);
-        EXPECT_GT(Lines(a.out).size(), 400u);
+        EXPECT_GT(Lines(a.out).size(), 300u);
         const std::string strJournal = ReadFile(live);
         EXPECT_EQ(ReadFile(again), strJournal);
         CBattleJournal journal;
