@@ -29,7 +29,8 @@ CReplayOrderSource::CReplayOrderSource(const CBattleJournal& journal)
     // The journal is in the order the entries ran; they went in by queued frame, and within one queued
     // frame in the order they ran (entries with equal keys leave the pending list in the order they
     // entered it).
-    std::stable_sort(m_Order.begin(), m_Order.end(), [this](int a, int b)
+    std::stable_sort(m_Order.begin(), m_Order.end(),
+                     [this](int a, int b)
                      { return m_Journal.GetAt(a).nQueuedFrame < m_Journal.GetAt(b).nQueuedFrame; });
 }
 

@@ -143,7 +143,7 @@ public:
     // The side whose armies were all gone at the last end check, else -1.
     int GetDefeatedSide() const { return m_nDefeatedSide; }
 
-    // ---- the frames -----------------------------------------------------------------------------------------
+    // ---- the frames ---------------------------------------------------------------------------------------
     // What a call at tick nNow (milliseconds, a wrapping 32-bit counter) would do; changes nothing.
     SBattleDrivePlan Plan(uint32_t nNow);
     // A pass of the battle mode's loop: the plan at nNow and its frames run (RunFrames), the pacing

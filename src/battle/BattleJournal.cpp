@@ -78,9 +78,7 @@ bool CBattleJournal::Write(CMyFile& file, const COrderInformationList* pWaiting)
     ok = ok && file.Write(static_cast<int32_t>(nCount));
     // Each entry as the reader takes it: a record without its order would not read back.
     const auto writeEntry = [&file](int32_t nQueued, int32_t nRun, COrderInformation& entry)
-    {
-        return entry.GetOrder() != nullptr && file.Write(nQueued) && file.Write(nRun) && entry.Write(file);
-    };
+    { return entry.GetOrder() != nullptr && file.Write(nQueued) && file.Write(nRun) && entry.Write(file); };
     for (const SEntry& e : m_Entries)
         ok = ok && writeEntry(e.nQueuedFrame, e.nRunFrame, *e.pEntry);
     if (pWaiting != nullptr)
@@ -117,31 +115,35 @@ bool CBattleJournal::Read(CMyFile& file)
         }
         if (e.nQueuedFrame < 0 || e.nQueuedFrame == INT32_MAX)
         {
-            WLIB_NoteReadFailure("CBattleJournal::Read: entry %d was queued at frame %d\n", i, e.nQueuedFrame);
+            WLIB_NoteReadFailure("CBattleJournal::Read: entry %d was queued at frame %d\n", i,
+                                 e.nQueuedFrame);
             return false;
         }
         const int32_t nStart = e.pEntry->m_nStartFrame;
         if (e.nRunFrame != NOT_RUN && e.nRunFrame != RunFrameOf(e.nQueuedFrame, nStart))
         {
-            WLIB_NoteReadFailure("CBattleJournal::Read: entry %d queued at frame %d to start at %d cannot have "
-                                 "run in frame %d\n",
-                                 i, e.nQueuedFrame, nStart, e.nRunFrame);
+            WLIB_NoteReadFailure(
+                "CBattleJournal::Read: entry %d queued at frame %d to start at %d cannot have "
+                "run in frame %d\n",
+                i, e.nQueuedFrame, nStart, e.nRunFrame);
             return false;
         }
         if (!entries.empty() && !FollowsInRunOrder(entries.back(), e))
         {
-            WLIB_NoteReadFailure("CBattleJournal::Read: entry %d (run frame %d) is out of the order the battle "
-                                 "runs its orders in\n",
-                                 i, e.nRunFrame);
+            WLIB_NoteReadFailure(
+                "CBattleJournal::Read: entry %d (run frame %d) is out of the order the battle "
+                "runs its orders in\n",
+                i, e.nRunFrame);
             return false;
         }
         if (e.nRunFrame != NOT_RUN)
             nLastRunFrame = e.nRunFrame;
         else if (RunFrameOf(e.nQueuedFrame, nStart) <= nLastRunFrame)
         {
-            WLIB_NoteReadFailure("CBattleJournal::Read: entry %d waits, but would have run in frame %d, before "
-                                 "frame %d\n",
-                                 i, RunFrameOf(e.nQueuedFrame, nStart), nLastRunFrame);
+            WLIB_NoteReadFailure(
+                "CBattleJournal::Read: entry %d waits, but would have run in frame %d, before "
+                "frame %d\n",
+                i, RunFrameOf(e.nQueuedFrame, nStart), nLastRunFrame);
             return false;
         }
         e.pEntry->m_nQueuedFrame = e.nQueuedFrame;

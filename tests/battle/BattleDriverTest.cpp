@@ -65,14 +65,16 @@ const SDriverCase CASES[] = {
                {1020, BATTLE_DRIVE_WAITING, 0}, // 20 of 50 ms
                {1100, BATTLE_DRIVE_RUN, 2},     // 100 ms: two frames
                {1130, BATTLE_DRIVE_WAITING, 0},
-               {1160, BATTLE_DRIVE_RUN, 1},    // 60 ms: one frame, 10 ms carried
-               {1200, BATTLE_DRIVE_RUN, 1},    // due at 1200, not 1210
-               {1900, BATTLE_DRIVE_RUN, 10},   // 14 frames due: ten, the rest dropped
+               {1160, BATTLE_DRIVE_RUN, 1},  // 60 ms: one frame, 10 ms carried
+               {1200, BATTLE_DRIVE_RUN, 1},  // due at 1200, not 1210
+               {1900, BATTLE_DRIVE_RUN, 10}, // 14 frames due: ten, the rest dropped
                {1920, BATTLE_DRIVE_WAITING, 0}}},
     {.pszName = "PacedAcrossTheTickCounterWrap",
      .nFramesPerCall = 10,
      .nFrameTime = 40,
-     .calls = {{WRAP, BATTLE_DRIVE_RUN, 1}, {WRAP + 30u, BATTLE_DRIVE_WAITING, 0}, {WRAP + 85u, BATTLE_DRIVE_RUN, 2}}},
+     .calls = {{WRAP, BATTLE_DRIVE_RUN, 1},
+               {WRAP + 30u, BATTLE_DRIVE_WAITING, 0},
+               {WRAP + 85u, BATTLE_DRIVE_RUN, 2}}},
     {.pszName = "PacedAtMostTheFramesPerCall",
      .nFramesPerCall = 3,
      .nFrameTime = 10,

@@ -81,7 +81,7 @@ CBattleJournal BuildSmallJournal()
     for (int i = 0; i < 3; ++i)
         session.RunFrame();
     session.QueueOrder(NewEntry({1, 0, 2, 1, 4400, 4100, 3, 180.0f})); // its start frame past: runs in 4
-    session.QueueOrder(NewEntry({40, 1, -1, 9, -1, -1, -1, 0.0f}));   // still waiting
+    session.QueueOrder(NewEntry({40, 1, -1, 9, -1, -1, -1, 0.0f}));    // still waiting
     session.RunFrame();
     CBattleJournal journal;
     journal.CopyFrom(session.GetJournal());
@@ -139,10 +139,10 @@ TEST(BattleJournal, TheSessionJournalsEveryEntryTakenOffWithItsFrames)
     EXPECT_EQ(session.GetPendingOrders().GetCount(), 3);
     for (int i = 0; i < 5; ++i)
         session.RunFrame();
-    session.QueueOrder(NewEntry({5, 3, -1, 7, -1, -1, -1, 0.0f})); // army 3 does not exist: dropped, journaled
+    // Army 3 does not exist: the order is dropped, and journaled.
+    session.QueueOrder(NewEntry({5, 3, -1, 7, -1, -1, -1, 0.0f}));
     session.RunFrame();
-    const std::vector<SJournalLine> expected = {
-        {0, 1, -4, 0}, {0, 3, 3, 0}, {0, 3, 3, 1}, {5, 6, 5, 3}};
+    const std::vector<SJournalLine> expected = {{0, 1, -4, 0}, {0, 3, 3, 0}, {0, 3, 3, 1}, {5, 6, 5, 3}};
     EXPECT_EQ(Lines(session.GetJournal()), expected);
     EXPECT_TRUE(session.GetPendingOrders().IsEmpty());
     for (const CBattleJournal::SEntry& e : session.GetJournal())
@@ -223,7 +223,8 @@ TEST(BattleJournal, DamagedRecordsAreRefused)
         {"RunBeforeItsStart", patched(8 + ENTRY + 4, 1), "cannot have run in frame 1"},
         {"RunBeforeItWasQueued", patched(8 + 2 * ENTRY + 4, 2), "cannot have run in frame 2"},
         {"WaitingEntryBeforeOneThatRan", patched(8 + 4, CBattleJournal::NOT_RUN), "out of the order"},
-        {"SameFrameOutOfListOrder", patched(8 + 8 + 4, 7), "out of the order"}, // the first entry's army 0 -> 7
+        // The first entry's army 0 becomes 7: it would leave the list after the second.
+        {"SameFrameOutOfListOrder", patched(8 + 8 + 4, 7), "out of the order"},
         {"WaitingEntryThatWouldHaveRun", patched(8 + 3 * ENTRY + 8 + 12, 3), "would have run in frame 4"},
         {"DamagedOrder", patched(8 + 8 + 16, 2), "COrder::Read: unknown version 2"},
         {"EqualKeysOutOfQueuedOrder", EqualKeysJournal(3, 1), "out of the order"},
@@ -246,16 +247,11 @@ namespace
 void DuelOrders(COrderInformationList& list)
 {
     const SOrder orders[] = {
-        {-3, 1, -1, 7, -1, -1, -1, 0.0f},
-        {40, 0, -1, 3, -1, -1, -1, 0.0f},
-        {40, 1, 1, 16, 4480, 4300, -1, 270.0f},
-        {40, 1, -1, 9, -1, -1, -1, 0.0f},
-        {150, 1, 1, 2, 4480, 4480, -1, 270.0f},
-        {220, 0, 1, 512, 3600, 4480, -1, 90.0f},
-        {320, 1, -1, 13, 4000, 4480, -1, 270.0f},
-        {400, 0, -1, 4, -1, -1, -1, 0.0f},
-        {401, 0, 1, 1, 4480, 4480, -1, 90.0f},
-        {421, 0, -1, 9, -1, -1, -1, 0.0f},
+        {-3, 1, -1, 7, -1, -1, -1, 0.0f},         {40, 0, -1, 3, -1, -1, -1, 0.0f},
+        {40, 1, 1, 16, 4480, 4300, -1, 270.0f},   {40, 1, -1, 9, -1, -1, -1, 0.0f},
+        {150, 1, 1, 2, 4480, 4480, -1, 270.0f},   {220, 0, 1, 512, 3600, 4480, -1, 90.0f},
+        {320, 1, -1, 13, 4000, 4480, -1, 270.0f}, {400, 0, -1, 4, -1, -1, -1, 0.0f},
+        {401, 0, 1, 1, 4480, 4480, -1, 90.0f},    {421, 0, -1, 9, -1, -1, -1, 0.0f},
         {701, 1, -1, 8, -1, -1, -1, 0.0f},
     };
     for (const SOrder& o : orders)
@@ -304,7 +300,8 @@ SBuiltBattle Build(const SReplayCase& c)
     {
         SArmyScenarioShape shape;
         EXPECT_TRUE(BATTLE_GetArmyScenarioShape(c.pszScenario, shape));
-        EXPECT_EQ(b.pRunner->SetUpWholeBattle(shape, c.pszField, c.nSeed, strError), BATTLE_RUNNER_DONE) << strError;
+        EXPECT_EQ(b.pRunner->SetUpWholeBattle(shape, c.pszField, c.nSeed, strError), BATTLE_RUNNER_DONE)
+            << strError;
         return b;
     }
     b.pCampaign = std::make_unique<CCampaignRunner>();
