@@ -110,9 +110,9 @@ public:
     COrderInformation(const COrderInformation&) = delete;
     COrderInformation& operator=(const COrderInformation&) = delete;
 
-    // A deep copy: the three ids and the queued frame; when the source has an order, this entry gets one (a new default
-    // order when it had none) and COrder::CopyFrom copies the source's into it. A source without an
-    // order leaves this entry's order as it was.
+    // A deep copy: the three ids and the queued frame; when the source has an order, this entry gets
+    // one (a new default order when it had none) and COrder::CopyFrom copies the source's into it. A
+    // source without an order leaves this entry's order as it was.
     void Copy(const COrderInformation& source);
 
     // The entry takes the order (null: no order); a previous order is destroyed.
@@ -199,9 +199,9 @@ public:
     bool IsSorted() const;
 
     // The battle frame's due orders: while the first entry's start frame is not after nFrame, takes
-    // it off the list (COrderRouter::NoteTakenOff) and routes its order (army-order flag: ExecuteArmyOrder; otherwise IssueOrder,
-    // after a formation id of -1 became the division's current one), then destroys the entry and its
-    // order. An entry without an order, or naming an army outside 0..3 (or, for a division order, a
+    // it off the list (COrderRouter::NoteTakenOff) and routes its order (army-order flag:
+    // ExecuteArmyOrder; otherwise IssueOrder, after a formation id of -1 became the division's current
+    // one), then destroys the entry and its order. An entry without an order, or naming an army outside 0..3 (or, for a division order, a
     // division outside 0..24), is dropped with a log line. Returns the number of entries taken off.
     int DispatchDue(int32_t nFrame, COrderRouter& router);
 
