@@ -250,9 +250,9 @@ void DuelOrders(COrderInformationList& list)
         {-3, 1, -1, 7, -1, -1, -1, 0.0f},         {40, 0, -1, 3, -1, -1, -1, 0.0f},
         {40, 1, 1, 16, 4480, 4300, -1, 270.0f},   {40, 1, -1, 9, -1, -1, -1, 0.0f},
         {150, 1, 1, 2, 4480, 4480, -1, 270.0f},   {220, 0, 1, 512, 3600, 4480, -1, 90.0f},
-        {320, 1, -1, 13, 4000, 4480, -1, 270.0f}, {400, 0, -1, 4, -1, -1, -1, 0.0f},
-        {401, 0, 1, 1, 4480, 4480, -1, 90.0f},    {421, 0, -1, 9, -1, -1, -1, 0.0f},
-        {701, 1, -1, 8, -1, -1, -1, 0.0f},
+        {260, 1, -1, 13, 4000, 4480, -1, 270.0f}, {290, 0, -1, 4, -1, -1, -1, 0.0f},
+        {300, 0, 1, 1, 4480, 4480, -1, 90.0f},    {301, 0, -1, 9, -1, -1, -1, 0.0f},
+        {621, 1, -1, 8, -1, -1, -1, 0.0f},
     };
     for (const SOrder& o : orders)
         list.InsertSorted(NewEntry(o));
@@ -324,9 +324,9 @@ class BattleReplayTest : public testdata::InSampleTree
 TEST_F(BattleReplayTest, AReplayOfTheJournalHashesAsTheBattleEveryFrame)
 {
     const SReplayCase cases[] = {
-        {"Duel", "duel", "", -1, 1, 700},
-        {"WalledDuel", "duel", "vellgard_walls", -1, 1, 420},
-        {"SampleCampaign0", nullptr, "", 0, 1, 420},
+        {"Duel", "duel", "", -1, 1, 620}, // the armies meet at about frame 560
+        {"WalledDuel", "duel", "vellgard_walls", -1, 1, 300},
+        {"SampleCampaign0", nullptr, "", 0, 1, 300},
     };
     for (const SReplayCase& c : cases)
     {
