@@ -3,6 +3,10 @@
 #include "army/Army.h"
 #include "battle/ArmyScenario.h"
 #include "battle/BattleInfo.h"
+#include "battle/BattleOutcome.h"
+#include "base/FileProblems.h"
+#include "base/MyFile.h"
+#include "base/RecordLimits.h"
 #include "people/Person.h"
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
@@ -299,28 +303,9 @@ void CBattleRunner::NoteFiguresAtCreation()
             ++m_FiguresAtCreation[static_cast<size_t>(pUnit->GetArmyId())];
 }
 
-int CBattleRunner::SideOf(const CArmy& army) const
-{
-    for (int j = 0; j < 4; ++j)
-        if (army.GetRelation(j) == CArmy::RELATION_ALLIED)
-            return j;
-    return army.GetArmyId();
-}
-
 int CBattleRunner::FindDefeatedSide() const
 {
-    const CArmyList& armies = m_Session.GetBattlefield().GetArmies();
-    for (const CArmy* pArmy : armies)
-    {
-        const int nSide = SideOf(*pArmy);
-        bool bActive = false;
-        for (const CArmy* pOther : armies)
-            if (SideOf(*pOther) == nSide && pOther->IsActive())
-                bActive = true;
-        if (!bActive)
-            return nSide;
-    }
-    return -1;
+    return BATTLE_FindDefeatedSide(m_Session.GetBattlefield());
 }
 
 void CBattleRunner::FinishBattle()
@@ -376,7 +361,7 @@ std::string CBattleRunner::DescribeOutcome() const
     {
         std::string strStanding;
         for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
-            if (SideOf(*pArmy) != m_nDefeatedSide && strStanding.empty())
+            if (BATTLE_SideOf(*pArmy) != m_nDefeatedSide && strStanding.empty())
                 strStanding = ArmyLabel(pArmy->GetArmyId());
         s = "result: the side of " + ArmyLabel(m_nDefeatedSide) + " is gone after frame " + std::to_string(nFrame) +
             (strStanding.empty() ? std::string() : ", the side of " + strStanding + " stands") + "\n";
@@ -460,10 +445,21 @@ SBattleFrameReport CBattleRunner::MakeReport() const
 
 bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
 {
+    if (m_Driver.HasEnded())
+    {
+        report = MakeReport();
+        return true;
+    }
+    GivePlayerOrders();
     if (m_bMelee)
         m_Session.SetUp([](CBattleSession& session)
                         { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
-    m_Session.RunFrame();
+    if (m_Driver.RunFrames(1) != 1)
+    {
+        report = MakeReport();
+        strError = "the order source has no orders for frame " + std::to_string(report.nFrame + 1);
+        return false;
+    }
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)
         BreakGrid();
@@ -575,6 +571,10 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
         nHashEvery = 1;
     if (nFrames < 0)
         nFrames = m_bWholeBattle ? WHOLE_BATTLE_FRAME_LIMIT : 0;
+    // The driver ends the run: after nFrames frames, or once a side of a whole battle is gone.
+    m_Driver.SetFrameCap(static_cast<int32_t>(
+        std::min<int64_t>(int64_t{m_Session.GetBattleFrame()} + nFrames, int64_t{INT32_MAX})));
+    m_Driver.SetEndWhenASideIsGone(m_bWholeBattle);
     std::fprintf(pOut, "%s\n", MakeReport().ToString().c_str());
     const std::string strBroken = CheckInvariants();
     if (!strBroken.empty())
@@ -582,20 +582,18 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
         strError = "invariant broken after set-up: " + strBroken;
         return BATTLE_RUNNER_INVARIANT_BROKEN;
     }
-    for (int32_t i = 1; i <= nFrames; ++i)
+    for (int32_t i = 1; !m_Driver.HasEnded(); ++i)
     {
         SBattleFrameReport report;
         const bool ok = RunFrame(report, strError);
-        const bool bOver = ok && m_bWholeBattle && FindDefeatedSide() >= 0;
-        if (!ok || i % nHashEvery == 0 || i == nFrames || bOver)
+        const bool bOver = ok && m_Driver.GetState() == BATTLE_DRIVE_ENDED;
+        if (!ok || i % nHashEvery == 0 || bOver)
         {
             std::fprintf(pOut, "%s\n", report.ToString().c_str());
             std::fflush(pOut);
         }
         if (!ok)
             return BATTLE_RUNNER_INVARIANT_BROKEN;
-        if (bOver)
-            break;
     }
     if (m_bWholeBattle)
     {
@@ -604,4 +602,91 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
         std::fflush(pOut);
     }
     return BATTLE_RUNNER_DONE;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Orders, the journal and replays
+
+void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders)
+{
+    m_PlayerOrders.clear();
+    m_nNextPlayerOrder = 0;
+    // The list is sorted by start frame, so the frames they are given at rise too.
+    for (const COrderInformation* pEntry : orders)
+    {
+        auto pCopy = std::make_unique<COrderInformation>();
+        pCopy->Copy(*pEntry);
+        m_PlayerOrders.push_back(std::move(pCopy));
+    }
+}
+
+void CBattleRunner::GivePlayerOrders()
+{
+    for (; m_nNextPlayerOrder < m_PlayerOrders.size(); ++m_nNextPlayerOrder)
+    {
+        std::unique_ptr<COrderInformation>& pEntry = m_PlayerOrders[m_nNextPlayerOrder];
+        if (int64_t{pEntry->m_nStartFrame} - BATTLE_PLAYER_ORDER_LEAD > m_Session.GetBattleFrame())
+            break;
+        m_LocalOrders.Give(pEntry.release());
+    }
+}
+
+void CBattleRunner::ReplayJournal(const CBattleJournal& journal)
+{
+    m_pReplay = std::make_unique<CReplayOrderSource>(journal);
+    m_Driver.SetOrderSource(*m_pReplay);
+    m_PlayerOrders.clear();
+    m_nNextPlayerOrder = 0;
+}
+
+int CBattleRunner::WriteJournal(const std::string& strPath, std::string& strError) const
+{
+    CMyFile file;
+    if (!file.Open(strPath.c_str(), "swb") ||
+        !m_Session.GetJournal().Write(file, &m_Session.GetPendingOrders()) || !file.Close())
+    {
+        file.Discard();
+        strError = "the journal " + strPath + " could not be written";
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    return BATTLE_RUNNER_DONE;
+}
+
+namespace
+{
+// Reads one record that must fill the file; the reason of a refusal in strError.
+template <class R> int ReadWholeFile(const std::string& strPath, const char* pszWhat, R& record, std::string& strError)
+{
+    CMyFile file;
+    if (!file.Open(strPath.c_str(), "rb"))
+    {
+        strError = std::string("the ") + pszWhat + " " + strPath + " cannot be opened";
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    WLIB_TakeReadFailure();
+    if (!record.Read(file))
+    {
+        strError = std::string("the ") + pszWhat + " " + strPath + " is damaged: " + WLIB_TakeReadFailure();
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    const uint32_t nLeft = WLIB_BytesLeft(file);
+    if (nLeft != 0)
+    {
+        WLIB_NoteReadFailure("%s: %u bytes after the record\n", strPath.c_str(), nLeft);
+        strError = std::string("the ") + pszWhat + " " + strPath + " is damaged: " + std::to_string(nLeft) +
+                   " bytes after the record";
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    return BATTLE_RUNNER_DONE;
+}
+} // namespace
+
+int CBattleRunner::ReadJournal(const std::string& strPath, CBattleJournal& journal, std::string& strError)
+{
+    return ReadWholeFile(strPath, "journal", journal, strError);
+}
+
+int CBattleRunner::ReadPlayerOrders(const std::string& strPath, COrderInformationList& orders, std::string& strError)
+{
+    return ReadWholeFile(strPath, "order file", orders, strError);
 }

@@ -9,9 +9,18 @@
 // [0, 360), none on an obstacle) and the battalions' (BATTLE_CheckBattalionInvariants: every figure of
 // a battalion listed once, the live count matching). The report of a frame carries the figures alive per
 // army, stream 0's draws and the session's 64-bit state hash.
+//
+// The frames run through the frame driver (battle/BattleDriver.h), which feeds the session's pending
+// orders from an order source and says when a whole battle has ended. The armies' own orders (their AI
+// issuing to their divisions, the scenarios' set-up orders, the melee scenario's stand-in battalions)
+// are steps of the battle itself, not orders of a source: they do not pass through the pending orders
+// and run again alike in a replay. The runner's sources: the local one (orders given as a player gives
+// them: SetPlayerOrders) or a replay of a journal (ReplayJournal) in its place.
 #pragma once
 
 #include "battle/ArmyScenario.h"
+#include "battle/BattleDriver.h"
+#include "battle/BattleJournal.h"
 #include "battle/BattleSession.h"
 #include "battle/FormationSet.h"
 #include "people/PersonList.h"
@@ -19,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +115,10 @@ public:
     int SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
                     std::string& strError);
 
-    // One frame (CBattleSession::RunFrame) and the checks after it; false, with the broken invariant
-    // and the frame in strError, when a check fails. The report is filled in either case.
+    // One frame through the driver (the player's orders due given, the order source fed,
+    // CBattleSession::RunFrame) and the checks after it; false, with the broken invariant and the frame
+    // in strError, when a check fails (or the source had no orders for the frame). Once the driver's
+    // end check holds (set by Run) no frame runs. The report is filled in either case.
     bool RunFrame(SBattleFrameReport& report, std::string& strError);
     // The report of the session as it stands.
     SBattleFrameReport MakeReport() const;
@@ -120,6 +132,27 @@ public:
     // The first broken invariant's name, empty when all hold.
     std::string CheckInvariants() const;
 
+    // ---- orders, the journal and replays -------------------------------------------------------------
+    // The frame driver and the local order source it feeds from (until ReplayJournal).
+    CBattleDriver& GetDriver() { return m_Driver; }
+    CLocalOrderSource& GetLocalOrders() { return m_LocalOrders; }
+    // Orders given as a player gives them: each entry (a copy) is given to the local source when the
+    // battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at once when that is
+    // already past), so it is queued before the next frame and waits for its start frame.
+    void SetPlayerOrders(const COrderInformationList& orders);
+    // The run's orders come from a replay of the journal (a copy) instead: the local source and the
+    // player's orders are no longer fed.
+    void ReplayJournal(const CBattleJournal& journal);
+    // Writes the session's journal (the entries that ran, then those still waiting) to strPath, a host
+    // or game path (safe-save: an old file stays unless the whole write succeeded).
+    // BATTLE_RUNNER_DONE, or BATTLE_RUNNER_DATA_UNREADABLE with the reason.
+    int WriteJournal(const std::string& strPath, std::string& strError) const;
+    // Reads a journal file (CBattleJournal's record and nothing after it); BATTLE_RUNNER_DATA_UNREADABLE
+    // with the reason (the reader's, logged) when it is missing or refused.
+    static int ReadJournal(const std::string& strPath, CBattleJournal& journal, std::string& strError);
+    // Reads a file of player orders: a COrderInformationList record and nothing after it.
+    static int ReadPlayerOrders(const std::string& strPath, COrderInformationList& orders, std::string& strError);
+
     // ---- whole battles -----------------------------------------------------------------------------------
     // A whole battle of armies of the shape (battle/ArmyScenario.h) on the open field, or (strField not
     // empty) on the battlefield of that description; seeds stream 0 with nSeed. For benchmarks and
@@ -132,7 +165,8 @@ public:
     // Marks the battle built as a whole battle (the computer armies decide for themselves): each army's
     // soldiers (its division generals' soldier counts) and figures are noted.
     void StartWholeBattle();
-    // The side that has no active army left (its lowest army id), or -1 while every side fights.
+    // The side that has no active army left (its lowest army id), or -1 while every side fights
+    // (BATTLE_FindDefeatedSide, battle/BattleOutcome.h).
     int FindDefeatedSide() const;
     // Fills every army's results (inside the session's random scope) and applies them to the persons
     // with the date (a campaign year; PERSON_NO_CAMPAIGN_YEAR outside a campaign). Once.
@@ -181,8 +215,6 @@ private:
     void BreakGrid();
     bool BuildArmyScenario(const std::string& strScenario, std::string& strError);
     bool BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError);
-    // The side of an army: the lowest army id it is allied with (itself included).
-    int SideOf(const CArmy& army) const;
     std::string ArmyLabel(int nArmyId) const;
     // Remembers each army's figures as the set-up made them.
     void NoteFiguresAtCreation();
@@ -198,6 +230,14 @@ private:
         ~SOwnedPersons() { list.Clear(true); }
     } m_Persons;
     CBattleSession m_Session;
+    // The order sources and the driver that feeds the session from one of them.
+    CLocalOrderSource m_LocalOrders;
+    std::unique_ptr<CReplayOrderSource> m_pReplay;
+    CBattleDriver m_Driver{m_Session, m_LocalOrders};
+    // The player's orders not given yet, by the frame they are given at.
+    std::vector<std::unique_ptr<COrderInformation>> m_PlayerOrders;
+    size_t m_nNextPlayerOrder = 0;
+    void GivePlayerOrders();
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;

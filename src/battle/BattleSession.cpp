@@ -11,6 +11,7 @@
 
 #include "base/Hash.h"
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 #include "battle/BattleDrawTrace.h"
 #include "battle/Unit.h"
 
@@ -175,6 +176,27 @@ void CBattleSession::RunTerrainObjects()
 void CBattleSession::DispatchDueOrders()
 {
     m_PendingOrders.DispatchDue(m_Context.nBattleFrame, m_OrderDelivery);
+}
+
+bool CBattleSession::QueueOrder(COrderInformation* pEntry)
+{
+    if (pEntry == nullptr)
+        return false;
+    if (pEntry->GetOrder() == nullptr)
+    {
+        WLIB_Log(100, "CBattleSession::QueueOrder: an entry for army %d without an order is refused\n",
+                 pEntry->m_nArmyId);
+        delete pEntry;
+        return false;
+    }
+    pEntry->m_nQueuedFrame = m_Context.nBattleFrame;
+    m_PendingOrders.InsertSorted(pEntry);
+    return true;
+}
+
+void CBattleSession::COrderDelivery::NoteTakenOff(const COrderInformation& entry)
+{
+    m_Journal.Append(entry, m_Context.nBattleFrame);
 }
 
 void CBattleSession::ExecuteArmyOrder(CArmy& army, const COrder& order)

@@ -5,7 +5,9 @@
 // as it runs alone.
 //
 // The session keeps the battle's pending orders (COrderInformationList, sorted by start frame, army
-// and division); the frame hands those that are due to their armies.
+// and division); the frame hands those that are due to their armies and journals each entry with the
+// frames it was queued and ran in (CBattleJournal), so a battle is given by its description, seed and
+// journal.
 //
 // The session makes its random set current (CRandomScope) for exactly as long as it works: during each
 // set-up call and during one frame. Whatever is called then, person operations included, draws from
@@ -18,6 +20,7 @@
 
 #include "base/RandomStreams.h"
 #include "battle/BattleContext.h"
+#include "battle/BattleJournal.h"
 #include "battle/BattleView.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
@@ -118,10 +121,17 @@ public:
     CWeatherParams& GetWeather() { return m_Weather; }
     const CWeatherParams& GetWeather() const { return m_Weather; }
 
-    // The pending orders (the battle mode and the lockstep insert them with InsertSorted; the frame's
-    // due-order step takes them off).
-    COrderInformationList& GetPendingOrders() { return m_PendingOrders; }
+    // The pending orders: they enter through QueueOrder (fed by the frame driver's order source,
+    // battle/BattleDriver.h), the frame's due-order step takes them off.
     const COrderInformationList& GetPendingOrders() const { return m_PendingOrders; }
+    // Takes the entry into the pending orders (sorted insert) with the battle frame counter as its
+    // queued frame. An entry without an order is refused (deleted, logged): it could never run. Orders
+    // enter between frames, never from inside one (a step of the frame that queued would queue again in
+    // a replay, besides the journal's copy).
+    bool QueueOrder(COrderInformation* pEntry);
+    // Every entry the due-order step took off, in that order, with the frames it was queued and ran in.
+    // Not battle state: no part of the hash or of CopyStateFrom.
+    const CBattleJournal& GetJournal() const { return m_Journal; }
 
     // ---- the view -------------------------------------------------------------------------------------
     // The view the battle is drawn through (not owned; null: the null view).
@@ -165,24 +175,31 @@ private:
     void RunFigures();           // the figure pass over the battlefield's figures
 
     // Carries due orders to the armies: army orders to the army-order dispatcher, division orders to
-    // CArmy::IssueOrder.
+    // CArmy::IssueOrder; journals each entry taken off with the frame it runs in.
     class COrderDelivery final : public COrderRouter
     {
     public:
-        explicit COrderDelivery(CBattlefield& field) : m_Field(field) {}
+        COrderDelivery(CBattlefield& field, CBattleJournal& journal, const CBattleContext& context)
+            : m_Field(field), m_Journal(journal), m_Context(context)
+        {
+        }
         void ExecuteArmyOrder(int32_t nArmyId, const COrder& order) override;
         int32_t GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const override;
         void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) override;
+        void NoteTakenOff(const COrderInformation& entry) override;
 
     private:
         CBattlefield& m_Field;
+        CBattleJournal& m_Journal;
+        const CBattleContext& m_Context;
     };
 
     CRandomStreams m_Streams;
     CBattleContext m_Context;
     CBattlefield m_Field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
     COrderInformationList m_PendingOrders;
-    COrderDelivery m_OrderDelivery{m_Field};
+    CBattleJournal m_Journal;
+    COrderDelivery m_OrderDelivery{m_Field, m_Journal, m_Context};
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;

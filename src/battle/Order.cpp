@@ -130,6 +130,7 @@ void COrderInformation::Copy(const COrderInformation& source)
     m_nArmyId = source.m_nArmyId;
     m_nDivision = source.m_nDivision;
     m_nStartFrame = source.m_nStartFrame;
+    m_nQueuedFrame = source.m_nQueuedFrame;
     if (!source.m_pOrder)
         return;
     if (!m_pOrder)
@@ -252,6 +253,7 @@ int COrderInformationList::DispatchDue(int32_t nFrame, COrderRouter& router)
     {
         std::unique_ptr<COrderInformation> pEntry(PopFront());
         ++nTaken;
+        router.NoteTakenOff(*pEntry);
         COrder* pOrder = pEntry->GetOrder();
         const int32_t nArmy = pEntry->m_nArmyId;
         const int32_t nDivision = pEntry->m_nDivision;

@@ -110,9 +110,9 @@ public:
     COrderInformation(const COrderInformation&) = delete;
     COrderInformation& operator=(const COrderInformation&) = delete;
 
-    // A deep copy: the three ids; when the source has an order, this entry gets one (a new default
-    // order when it had none) and COrder::CopyFrom copies the source's into it. A source without an
-    // order leaves this entry's order as it was.
+    // A deep copy: the three ids and the queued frame; when the source has an order, this entry gets
+    // one (a new default order when it had none) and COrder::CopyFrom copies the source's into it. A
+    // source without an order leaves this entry's order as it was.
     void Copy(const COrderInformation& source);
 
     // The entry takes the order (null: no order); a previous order is destroyed.
@@ -139,6 +139,10 @@ public:
     int32_t m_nDivision = -1;
     int32_t m_nStartFrame = -1;
     int32_t m_nVersion = 0;
+    // The battle frame counter when the entry went into a battle's pending orders
+    // (CBattleSession::QueueOrder), -1 before; the battle's order journal keeps it. Neither part of the
+    // record nor of the hash.
+    int32_t m_nQueuedFrame = -1;
 
 private:
     std::unique_ptr<COrder> m_pOrder;
@@ -158,6 +162,9 @@ public:
     virtual int32_t GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const = 0;
     // A division order for division nDivision (0..24) of army nArmyId (0..3).
     virtual void IssueOrder(int32_t nArmyId, int32_t nDivision, const COrder& order) = 0;
+    // Each entry the due-order step takes off the list, as it stood there, before its order is routed
+    // or the entry dropped (the battle session journals it). Nothing by default.
+    virtual void NoteTakenOff(const COrderInformation& /*entry*/) {}
 };
 
 class COrderInformationList
@@ -192,9 +199,9 @@ public:
     bool IsSorted() const;
 
     // The battle frame's due orders: while the first entry's start frame is not after nFrame, takes
-    // it off the list and routes its order (army-order flag: ExecuteArmyOrder; otherwise IssueOrder,
-    // after a formation id of -1 became the division's current one), then destroys the entry and its
-    // order. An entry without an order, or naming an army outside 0..3 (or, for a division order, a
+    // it off the list (COrderRouter::NoteTakenOff) and routes its order (army-order flag:
+    // ExecuteArmyOrder; otherwise IssueOrder, after a formation id of -1 became the division's current
+    // one), then destroys the entry and its order. An entry without an order, or naming an army outside 0..3 (or, for a division order, a
     // division outside 0..24), is dropped with a log line. Returns the number of entries taken off.
     int DispatchDue(int32_t nFrame, COrderRouter& router);
 

@@ -1,7 +1,10 @@
-// The seeds of the fuzz targets fuzz/battle_orders_fuzz.cpp and fuzz/battle_player_fuzz.cpp are written
-// by the records' own writers. This test rebuilds every seed and compares it with the committed file
-// (run it with VELLGARD_WRITE_FUZZ_SEEDS=1 to rewrite them after a format change), then runs both
-// targets over the seeds and over damaged copies of them (flipped bytes, cuts).
+// The seeds of the fuzz targets fuzz/battle_orders_fuzz.cpp, fuzz/battle_player_fuzz.cpp and
+// fuzz/battle_journal_fuzz.cpp are written by the records' own writers. This test rebuilds every seed
+// and compares it with the committed file (run it with VELLGARD_WRITE_FUZZ_SEEDS=1 to rewrite them after
+// a format change), then runs the targets over the seeds and over damaged copies of them (flipped bytes,
+// cuts).
+#include "battle/BattleJournal.h"
+#include "battle/BattleSession.h"
 #include "battle/Order.h"
 #include "battle/Player.h"
 #include "support/FuzzSeeds.h"
@@ -11,6 +14,9 @@
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput BattlePlayerFuzzTarget
 #include "../../fuzz/battle_player_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput BattleJournalFuzzTarget
+#include "../../fuzz/battle_journal_fuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
 #include <gtest/gtest.h>
@@ -31,6 +37,26 @@ COrderInformation* SeedEntry(int32_t nFrame, int32_t nArmy, int32_t nDivision, i
     pOrder->SetArmyOrder(bArmyOrder);
     pEntry->SetOrder(pOrder);
     return pEntry;
+}
+
+// A battle's journal as a session writes it: orders queued before the first frame and later (one with
+// its start frame past, two with equal keys), taken off in their frames, and one still waiting.
+rt::Bytes JournalSeed()
+{
+    CBattleSession session;
+    session.InitOpenField();
+    session.QueueOrder(SeedEntry(2, 1, 0, 16, false));
+    session.QueueOrder(SeedEntry(2, 0, 0, 7, true));
+    session.QueueOrder(SeedEntry(6, 1, 3, 64, false));
+    for (int i = 0; i < 3; ++i)
+        session.RunFrame();
+    session.QueueOrder(SeedEntry(1, 0, 4, 1, false));
+    session.QueueOrder(SeedEntry(6, 1, 3, 2, false));
+    session.QueueOrder(SeedEntry(40, 1, 0, 9, true));
+    for (int i = 0; i < 4; ++i)
+        session.RunFrame();
+    return rt::WriteWith([&session](CMyFile& file)
+                         { return session.GetJournal().Write(file, &session.GetPendingOrders()); });
 }
 
 std::vector<rt::FuzzSeed> Seeds()
@@ -62,6 +88,8 @@ std::vector<rt::FuzzSeed> Seeds()
         {"battle_orders/pending_list", rt::WithSelector(2, rt::WriteToBytes(list))},
         {"battle_player/human", rt::WriteToBytes(human)},
         {"battle_player/computer", rt::WriteToBytes(computer)},
+        {"battle_journal/orders", JournalSeed()},
+        {"battle_journal/empty", rt::WriteToBytes(*std::make_unique<CBattleJournal>())},
     };
 }
 
@@ -80,10 +108,12 @@ TEST(BattleRecordFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
     {
         SCOPED_TRACE(name);
         const bool bOrders = name.rfind("battle_orders", 0) == 0;
+        const bool bJournal = name.rfind("battle_journal", 0) == 0;
         auto run = [&](const rt::Bytes& b) {
-            return bOrders ? BattleOrdersFuzzTarget(b.data(), b.size())
-                           : BattlePlayerFuzzTarget(b.data(), b.size());
+            return bOrders    ? BattleOrdersFuzzTarget(b.data(), b.size())
+                   : bJournal ? BattleJournalFuzzTarget(b.data(), b.size())
+                              : BattlePlayerFuzzTarget(b.data(), b.size());
         };
-        rt::ExpectTargetHoldsOnDamagedCopies(bytes, rng, 150, {1, 0}, run);
+        rt::ExpectTargetHoldsOnDamagedCopies(bytes, rng, 150, {bJournal ? 0u : 1u, 0}, run);
     }
 }

@@ -3,7 +3,9 @@
 // lines twice, its exit codes).
 #include "support/TempFolder.h"
 #include "army/Army.h"
+#include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
+#include "base/MyFile.h"
 #include "battle/Unit.h"
 
 #include "support/SampleDataCache.h"
@@ -213,6 +215,11 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         {"--campaign 0 --scenario empty --seed 1 --frames 2", 3, "exclude each other"},
         {"--scenario empty --field vellgard_walls --seed 1 --frames 2", 3, "--field needs a whole battle"},
         {"--scenario duel --field nowhere --seed 1 --frames 2", 2, "the battlefield nowhere "},
+        {"--scenario empty --seed 1 --frames 2 --journal-in nowhere.vbj", 2, "the journal nowhere.vbj cannot be opened"},
+        {"--scenario empty --seed 1 --frames 2 --orders nowhere.ord", 2, "the order file nowhere.ord cannot be opened"},
+        {"--scenario empty --seed 1 --frames 2 --orders a --journal-in b", 3, "exclude each other"},
+        {"--scenario empty --seed 1 --frames 2 --journal-out", 3, "bad or missing value for --journal-out"},
+        {"--scenario empty --seed 1 --frames 2 --journal-out /proc/vellgard/j.vbj", 2, "could not be written"},
     };
     for (const auto& c : cases)
     {
@@ -267,4 +274,120 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(b.nExit, 0) << b.err;
     EXPECT_EQ(b.out, a.out);
+}
+
+// ---- journals through the files ---------------------------------------------------------------------------
+
+namespace
+{
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::stringstream ss;
+    ss << std::ifstream(path, std::ios::binary).rdbuf();
+    return ss.str();
+}
+
+// A record written to a file through the file wrapper.
+template <class R> void WriteRecordFile(const std::filesystem::path& path, R& record)
+{
+    CMyFile file;
+    ASSERT_TRUE(file.Open(path.string().c_str(), "wb"));
+    ASSERT_TRUE(record.Write(file));
+    ASSERT_TRUE(file.Close());
+}
+
+// Player orders for the first divisions of armies 0 and 1: army orders (halt before the battle, advance,
+// morale drum, a player order to an ally, fall back) and division orders (move, attack, defend).
+void PlayerOrders(COrderInformationList& list)
+{
+    const struct
+    {
+        int32_t nStart, nArmy, nDivision, nType, x, y;
+    } orders[] = {
+        {-3, 1, -1, 7, -1, -1},      {40, 0, -1, 3, -1, -1},      {40, 1, 1, 16, 4480, 4300},
+        {150, 1, 1, 2, 4480, 4480},  {220, 0, 1, 512, 3600, 4480}, {260, 1, -1, 13, 4000, 4480},
+        {290, 0, -1, 9, -1, -1},     {300, 0, 1, 1, 4480, 4480},  {301, 1, -1, 8, -1, -1},
+    };
+    for (const auto& o : orders)
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->m_nStartFrame = o.nStart;
+        pEntry->m_nArmyId = o.nArmy;
+        pEntry->m_nDivision = o.nDivision;
+        pEntry->SetOrder(new COrder(o.nType, CPt2i(o.x, o.y), -1, COrientation::FromDegrees(o.nArmy == 0 ? 90.0f : 270.0f)));
+        pEntry->GetOrder()->SetArmyOrder(o.nDivision < 0);
+        list.InsertSorted(pEntry);
+    }
+}
+
+} // namespace
+
+// A run with player orders writes its journal; the same battle arguments with that journal print the
+// same lines (every frame's hash, the result) and write the same journal back: the duel to its end, the
+// walled duel and a sample campaign's battle under a cap of 300 frames (the last order still waiting).
+TEST(BattleRunnerCommandLine, JournalReplaysTheRunLineForLine)
+{
+    rt::TempFolder folder;
+    const std::filesystem::path orders = folder.Path() / "orders.ord";
+    COrderInformationList list;
+    PlayerOrders(list);
+    WriteRecordFile(orders, list);
+    const char* const battles[] = {
+        "--scenario duel --seed 1",
+        "--scenario duel --field vellgard_walls --seed 1 --frames 300",
+        "--campaign 0 --seed 1 --frames 300",
+    };
+    for (const char* pszBattle : battles)
+    {
+        SCOPED_TRACE(pszBattle);
+        const std::filesystem::path live = folder.Path() / "live.vbj";
+        const std::filesystem::path again = folder.Path() / "again.vbj";
+        const SCommandResult a = RunBattleInSampleData(std::string(pszBattle) + " --hash-every 1 --orders '" +
+                                                       orders.string() + "' --journal-out '" + live.string() + "'");
+        ASSERT_EQ(a.nExit, 0) << a.err;
+        const SCommandResult b = RunBattleInSampleData(std::string(pszBattle) + " --hash-every 1 --journal-in '" +
+                                                       live.string() + "' --journal-out '" + again.string() + "'");
+        ASSERT_EQ(b.nExit, 0) << b.err;
+        EXPECT_EQ(b.out, a.out);
+        EXPECT_GT(Lines(a.out).size(), 300u);
+        const std::string strJournal = ReadFile(live);
+        EXPECT_EQ(ReadFile(again), strJournal);
+        CBattleJournal journal;
+        std::string strError;
+        ASSERT_EQ(CBattleRunner::ReadJournal(live.string(), journal, strError), BATTLE_RUNNER_DONE) << strError;
+        EXPECT_EQ(journal.GetCount(), list.GetCount()) << "every order journaled, ran or waiting";
+    }
+}
+
+// A journal that does not serve ends the run before its first frame with exit code 2 and the reader's
+// reason.
+TEST(BattleRunnerCommandLine, DamagedJournalsEndTheRunWithCode2)
+{
+    rt::TempFolder folder;
+    CBattleJournal journal;
+    const std::filesystem::path good = folder.Path() / "good.vbj";
+    WriteRecordFile(good, journal);
+    const std::string bytes = ReadFile(good);
+    const struct
+    {
+        const char* pszName;
+        std::string bytes;
+        const char* pszSaid;
+    } cases[] = {
+        {"cut.vbj", bytes.substr(0, 6), "the journal cut.vbj is damaged: CBattleJournal::Read: bad count"},
+        {"count.vbj", std::string("\1\0\0\0\5\0\0\0", 8), "is damaged: CBattleJournal::Read: bad count 5"},
+        {"tail.vbj", bytes + "x", "is damaged: 1 bytes after the record"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder.Path() / c.pszName, std::ios::binary) << c.bytes;
+        const SCommandResult r =
+            RunBattle(folder, std::string("--scenario empty --seed 1 --frames 3 --journal-in ") + c.pszName);
+        EXPECT_EQ(r.nExit, 2) << c.pszName << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.pszSaid), std::string::npos) << c.pszName << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << "no frame ran";
+    }
+    const SCommandResult r = RunBattle(folder, "--scenario empty --seed 1 --frames 3 --journal-in good.vbj");
+    EXPECT_EQ(r.nExit, 0) << r.err;
 }

@@ -223,8 +223,8 @@ TEST(BattleSession, CopiedBattleAgreesEveryFrameAfter)
     CBattleSession& second = pSecond->GetSession();
     for (int i = 0; i < 12; ++i)
         Step(first);
-    first.GetPendingOrders().InsertSorted(NewEntry(20, 1, 2));
-    first.GetPendingOrders().InsertSorted(NewEntry(15, 0, 1));
+    first.QueueOrder(NewEntry(20, 1, 2));
+    first.QueueOrder(NewEntry(15, 0, 1));
     ASSERT_NE(first.Hash(), second.Hash());
     ASSERT_TRUE(second.CopyStateFrom(first));
     EXPECT_EQ(second.Hash(), first.Hash());
@@ -247,10 +247,10 @@ TEST(BattleSession, DueOrdersLeaveTheListInTheirFrame)
     auto pBattle = MakeBattle(1);
     auto pTwin = MakeBattle(1);
     CBattleSession& session = pBattle->GetSession();
-    COrderInformationList& pending = session.GetPendingOrders();
-    pending.InsertSorted(NewEntry(5, 0, 0));
-    pending.InsertSorted(NewEntry(2, 1, 3));
-    pending.InsertSorted(NewEntry(2, 0, 1));
+    const COrderInformationList& pending = session.GetPendingOrders();
+    session.QueueOrder(NewEntry(5, 0, 0));
+    session.QueueOrder(NewEntry(2, 1, 3));
+    session.QueueOrder(NewEntry(2, 0, 1));
     EXPECT_NE(session.Hash(), pTwin->GetSession().Hash());
     const int expectedLeft[6] = {3, 1, 1, 1, 0, 0}; // after frames 1..6
     for (int i = 0; i < 6; ++i)

@@ -12,11 +12,16 @@
 // --armies A,B by world army id) on an open field, run in place. --field FIELD sets a whole battle (duel,
 // lines, four-armies) on the battlefield data\bttl3d\terrain\FIELD.ted instead of the open field.
 // --ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.
+// --orders FILE gives the orders of FILE (a pending order list record) as a player gives them, each two
+// frames before its start frame. --journal-out FILE writes the run's order journal when the run is over;
+// --journal-in FILE replays a journal: with the same scenario or campaign arguments and seed, the orders
+// come from the journal alone and every frame's line is the one of the run that wrote it.
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
-// scenario's data could not be read; 3 a bad command line.
+// scenario's data, the order file or the journal could not be read, or the journal not written; 3 a bad
+// command line.
 #include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleRunner.h"
@@ -39,7 +44,7 @@ namespace
 
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME [--field FIELD] --seed N --frames F [--hash-every K]\n"
-    "                       [--ai-mode M]\n"
+    "                       [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
     "or field:FIELD for "
@@ -53,7 +58,11 @@ const char* const USAGE =
     "or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
     "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
-    "Exit codes: 0 done, 1 an invariant broke, 2 data could not be read, 3 a bad command line.\n";
+    "--orders FILE gives the orders of FILE (a pending order list record) as a player gives them.\n"
+    "--journal-out FILE writes the run's order journal; --journal-in FILE replays one (same battle\n"
+    "arguments and seed; the orders come from the journal alone).\n"
+    "Exit codes: 0 done, 1 an invariant broke, 2 data (battle, order file, journal) could not be read\n"
+    "or the journal not written, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
 {
@@ -70,7 +79,7 @@ int main(int argc, char** argv)
     // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
-    std::string strScenario, strField;
+    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
     {
@@ -102,6 +111,12 @@ int main(int argc, char** argv)
             ok = ParseInt(v, 1, INT32_MAX, nHashEvery);
         else if (!std::strcmp(a, "--ai-mode"))
             ok = ParseInt(v, 0, 3, nAIMode);
+        else if (!std::strcmp(a, "--orders"))
+            ok = v && *v != '\0' && (strOrders = v, true);
+        else if (!std::strcmp(a, "--journal-out"))
+            ok = v && *v != '\0' && (strJournalOut = v, true);
+        else if (!std::strcmp(a, "--journal-in"))
+            ok = v && *v != '\0' && (strJournalIn = v, true);
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -112,6 +127,8 @@ int main(int argc, char** argv)
         return Usage("--campaign and --scenario exclude each other");
     if (nArmyA >= 0 && nCampaign < 0)
         return Usage("--armies needs --campaign");
+    if (!strOrders.empty() && !strJournalIn.empty())
+        return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
     const bool bWholeBattle = nCampaign >= 0 || strScenario == CBattleRunner::SCENARIO_DUEL ||
                               strScenario == CBattleRunner::SCENARIO_LINES ||
                               strScenario == CBattleRunner::SCENARIO_FOUR_ARMIES;
@@ -159,10 +176,36 @@ int main(int argc, char** argv)
         for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
             if (pArmy != nullptr)
                 pArmy->SetAIMode(static_cast<int32_t>(nAIMode));
-    const int nResult =
-        runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
+    // The orders' source: the player's orders of a file, or a journal replayed in their place.
+    int nOrders = BATTLE_RUNNER_DONE;
+    if (!strOrders.empty())
+    {
+        COrderInformationList orders;
+        nOrders = CBattleRunner::ReadPlayerOrders(strOrders, orders, strError);
+        runner.SetPlayerOrders(orders);
+    }
+    else if (!strJournalIn.empty())
+    {
+        CBattleJournal journal;
+        nOrders = CBattleRunner::ReadJournal(strJournalIn, journal, strError);
+        runner.ReplayJournal(journal);
+    }
+    if (nOrders != BATTLE_RUNNER_DONE)
+    {
+        std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+        return nOrders;
+    }
+    int nResult = runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
     std::fflush(stdout);
     if (nResult != BATTLE_RUNNER_DONE)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+    // The journal of the run, also of one an invariant ended (to replay what broke it).
+    std::string strWriteError;
+    if (!strJournalOut.empty() && runner.WriteJournal(strJournalOut, strWriteError) != BATTLE_RUNNER_DONE)
+    {
+        std::fprintf(stderr, "vellgard-battle: %s\n", strWriteError.c_str());
+        if (nResult == BATTLE_RUNNER_DONE)
+            nResult = BATTLE_RUNNER_DATA_UNREADABLE;
+    }
     return nResult;
 }

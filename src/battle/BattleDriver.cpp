@@ -1,0 +1,153 @@
+#include "battle/BattleDriver.h"
+
+#include "battle/BattleOutcome.h"
+#include "battle/BattleSession.h"
+
+#include <algorithm>
+#include <numeric>
+
+// ---- the order sources ----------------------------------------------------------------------------------
+
+void CLocalOrderSource::Give(COrderInformation* pEntry)
+{
+    if (pEntry != nullptr)
+        m_Held.emplace_back(pEntry);
+}
+
+void CLocalOrderSource::Feed(int32_t, CBattleSession& session)
+{
+    for (std::unique_ptr<COrderInformation>& pEntry : m_Held)
+        session.QueueOrder(pEntry.release());
+    m_Held.clear();
+}
+
+CReplayOrderSource::CReplayOrderSource(const CBattleJournal& journal)
+{
+    m_Journal.CopyFrom(journal);
+    m_Order.resize(static_cast<size_t>(m_Journal.GetCount()));
+    std::iota(m_Order.begin(), m_Order.end(), 0);
+    // The journal is in the order the entries ran; they went in by queued frame, and within one queued
+    // frame in the order they ran (entries with equal keys leave the pending list in the order they
+    // entered it).
+    std::stable_sort(m_Order.begin(), m_Order.end(),
+                     [this](int a, int b)
+                     { return m_Journal.GetAt(a).nQueuedFrame < m_Journal.GetAt(b).nQueuedFrame; });
+}
+
+void CReplayOrderSource::Feed(int32_t nFrame, CBattleSession& session)
+{
+    for (; m_nNext < m_Order.size(); ++m_nNext)
+    {
+        const CBattleJournal::SEntry& e = m_Journal.GetAt(m_Order[m_nNext]);
+        if (e.nQueuedFrame > nFrame - 1)
+            break;
+        auto* pCopy = new COrderInformation;
+        pCopy->Copy(*e.pEntry);
+        session.QueueOrder(pCopy);
+    }
+}
+
+// ---- the driver -------------------------------------------------------------------------------------------
+
+CBattleDriver::CBattleDriver(CBattleSession& session, IBattleOrderSource& source)
+    : m_Session(session), m_pSource(&source)
+{
+}
+
+void CBattleDriver::SetFramesPerCall(int32_t nFrames)
+{
+    m_nFramesPerCall = std::clamp(nFrames, 1, MAX_FRAMES_PER_CALL);
+}
+
+EBattleEnd CBattleDriver::CheckEnd()
+{
+    m_nDefeatedSide = m_bEndWhenSideGone ? BATTLE_FindDefeatedSide(m_Session.GetBattlefield()) : -1;
+    if (m_nDefeatedSide >= 0)
+        return BATTLE_END_SIDE_GONE;
+    if (m_nFrameCap != NO_FRAME_CAP && m_Session.GetBattleFrame() >= m_nFrameCap)
+        return BATTLE_END_FRAME_CAP;
+    return BATTLE_END_NONE;
+}
+
+SBattleDrivePlan CBattleDriver::Plan(uint32_t nNow)
+{
+    if (CheckEnd() != BATTLE_END_NONE)
+        return {BATTLE_DRIVE_ENDED, 0};
+    if (m_bPaused)
+        return {BATTLE_DRIVE_PAUSED, 0};
+    int32_t nFrames = m_nFramesPerCall;
+    if (m_nFrameTime > 0 && m_bHasPaceTick)
+    {
+        // The tick counter wraps: the difference of two ticks is the time between them.
+        const uint32_t nDue = (nNow - m_nPaceTick) / m_nFrameTime;
+        if (nDue == 0)
+            return {BATTLE_DRIVE_WAITING, 0};
+        nFrames = static_cast<int32_t>(std::min<uint32_t>(nDue, static_cast<uint32_t>(m_nFramesPerCall)));
+    }
+    else if (m_nFrameTime > 0)
+    {
+        nFrames = 1; // the first paced frame runs at once
+    }
+    if (m_nFrameCap != NO_FRAME_CAP)
+        nFrames = std::min(nFrames, m_nFrameCap - m_Session.GetBattleFrame());
+    if (!m_pSource->IsReady(m_Session.GetBattleFrame() + 1))
+        return {BATTLE_DRIVE_STALLED, 0};
+    return {BATTLE_DRIVE_RUN, nFrames};
+}
+
+SBattleDrivePlan CBattleDriver::Step(uint32_t nNow)
+{
+    const SBattleDrivePlan plan = Plan(nNow);
+    if (plan.eState != BATTLE_DRIVE_RUN)
+    {
+        m_eState = plan.eState;
+        if (plan.eState == BATTLE_DRIVE_PAUSED || plan.eState == BATTLE_DRIVE_STALLED)
+            m_bHasPaceTick = false;
+        return plan;
+    }
+    const int32_t nRan = RunFrames(plan.nFrames);
+    if (m_nFrameTime > 0)
+    {
+        const uint32_t nDue = m_bHasPaceTick ? (nNow - m_nPaceTick) / m_nFrameTime : 0;
+        if (!m_bHasPaceTick || nDue > static_cast<uint32_t>(nRan) || m_eState == BATTLE_DRIVE_STALLED)
+            m_nPaceTick = nNow; // a backlog beyond this call is dropped
+        else
+            m_nPaceTick += static_cast<uint32_t>(nRan) * m_nFrameTime;
+        m_bHasPaceTick = m_eState != BATTLE_DRIVE_STALLED;
+    }
+    return {m_eState, nRan};
+}
+
+int32_t CBattleDriver::RunFrames(int32_t nFrames)
+{
+    if (CheckEnd() != BATTLE_END_NONE)
+    {
+        m_eState = BATTLE_DRIVE_ENDED;
+        return 0;
+    }
+    if (m_bPaused)
+    {
+        m_eState = BATTLE_DRIVE_PAUSED;
+        return 0;
+    }
+    m_eState = BATTLE_DRIVE_RUN;
+    int32_t nRan = 0;
+    while (nRan < nFrames)
+    {
+        const int32_t nNext = m_Session.GetBattleFrame() + 1;
+        if (!m_pSource->IsReady(nNext))
+        {
+            m_eState = BATTLE_DRIVE_STALLED;
+            break;
+        }
+        m_pSource->Feed(nNext, m_Session);
+        m_Session.RunFrame();
+        ++nRan;
+        if (CheckEnd() != BATTLE_END_NONE)
+        {
+            m_eState = BATTLE_DRIVE_ENDED;
+            break;
+        }
+    }
+    return nRan;
+}

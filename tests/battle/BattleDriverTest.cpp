@@ -1,0 +1,206 @@
+// The frame driver: how many frames a call runs (one to ten, unpaced by the frames per call, paced by the
+// time since the last run), and when it runs none (paused, waiting for the next frame's time, stalled by
+// an order source, ended by a gone side or the frame cap); the frames it runs are fed by the source.
+#include "army/Army.h"
+#include "battle/BattleDriver.h"
+#include "battle/BattleRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A source that knows the orders of the frames up to nReadyUntil (a lockstep without the next turn's
+// record), and counts the frames it fed.
+class CGateSource final : public IBattleOrderSource
+{
+public:
+    explicit CGateSource(int32_t nReadyUntil) : m_nReadyUntil(nReadyUntil) {}
+    bool IsReady(int32_t nFrame) const override { return nFrame <= m_nReadyUntil; }
+    void Feed(int32_t nFrame, CBattleSession& session) override
+    {
+        EXPECT_EQ(nFrame, session.GetBattleFrame() + 1);
+        ++m_nFed;
+    }
+    int32_t m_nReadyUntil;
+    int m_nFed = 0;
+};
+
+struct SCall
+{
+    uint32_t nNow;
+    EBattleDriveState eState; // after the call
+    int32_t nFrames;          // that ran
+};
+
+struct SDriverCase
+{
+    const char* pszName;
+    int32_t nFramesPerCall = 1;
+    uint32_t nFrameTime = 0;
+    bool bPaused = false;
+    int32_t nFrameCap = CBattleDriver::NO_FRAME_CAP;
+    int32_t nReadyUntil = INT32_MAX;
+    int nGoneArmy = -1; // an army made inactive before the calls
+    bool bEndWhenASideIsGone = false;
+    std::vector<SCall> calls;
+};
+
+const uint32_t WRAP = 4294967290u; // six milliseconds before the tick counter wraps
+
+const SDriverCase CASES[] = {
+    {.pszName = "UnpacedOneFramePerCall", .calls = {{0, BATTLE_DRIVE_RUN, 1}, {0, BATTLE_DRIVE_RUN, 1}}},
+    {.pszName = "UnpacedTenFramesPerCall", .nFramesPerCall = 10, .calls = {{0, BATTLE_DRIVE_RUN, 10}}},
+    {.pszName = "FramesPerCallAtMostTen", .nFramesPerCall = 25, .calls = {{7, BATTLE_DRIVE_RUN, 10}}},
+    {.pszName = "FramesPerCallAtLeastOne", .nFramesPerCall = 0, .calls = {{7, BATTLE_DRIVE_RUN, 1}}},
+    {.pszName = "PacedByTheTimeSinceTheLastRun",
+     .nFramesPerCall = 10,
+     .nFrameTime = 50,
+     .calls = {{1000, BATTLE_DRIVE_RUN, 1},     // the first paced frame at once
+               {1020, BATTLE_DRIVE_WAITING, 0}, // 20 of 50 ms
+               {1100, BATTLE_DRIVE_RUN, 2},     // 100 ms: two frames
+               {1130, BATTLE_DRIVE_WAITING, 0},
+               {1160, BATTLE_DRIVE_RUN, 1},  // 60 ms: one frame, 10 ms carried
+               {1200, BATTLE_DRIVE_RUN, 1},  // due at 1200, not 1210
+               {1900, BATTLE_DRIVE_RUN, 10}, // 14 frames due: ten, the rest dropped
+               {1920, BATTLE_DRIVE_WAITING, 0}}},
+    {.pszName = "PacedAcrossTheTickCounterWrap",
+     .nFramesPerCall = 10,
+     .nFrameTime = 40,
+     .calls = {{WRAP, BATTLE_DRIVE_RUN, 1},
+               {WRAP + 30u, BATTLE_DRIVE_WAITING, 0},
+               {WRAP + 85u, BATTLE_DRIVE_RUN, 2}}},
+    {.pszName = "PacedAtMostTheFramesPerCall",
+     .nFramesPerCall = 3,
+     .nFrameTime = 10,
+     .calls = {{0, BATTLE_DRIVE_RUN, 1}, {100, BATTLE_DRIVE_RUN, 3}, {105, BATTLE_DRIVE_WAITING, 0}}},
+    {.pszName = "Paused",
+     .nFramesPerCall = 10,
+     .bPaused = true,
+     .calls = {{0, BATTLE_DRIVE_PAUSED, 0}, {5000, BATTLE_DRIVE_PAUSED, 0}}},
+    {.pszName = "StalledBetweenFramesOfOneCall",
+     .nFramesPerCall = 5,
+     .nReadyUntil = 2,
+     .calls = {{0, BATTLE_DRIVE_STALLED, 2}, {0, BATTLE_DRIVE_STALLED, 0}}},
+    {.pszName = "StalledWhilePaced",
+     .nFramesPerCall = 10,
+     .nFrameTime = 50,
+     .nReadyUntil = 1,
+     .calls = {{0, BATTLE_DRIVE_RUN, 1}, {500, BATTLE_DRIVE_STALLED, 0}}},
+    {.pszName = "EndedByTheFrameCapWithinACall",
+     .nFramesPerCall = 10,
+     .nFrameCap = 4,
+     .calls = {{0, BATTLE_DRIVE_ENDED, 4}, {0, BATTLE_DRIVE_ENDED, 0}}},
+    {.pszName = "EndedByAGoneSideBeforeAnyFrame",
+     .nFramesPerCall = 10,
+     .nGoneArmy = 1,
+     .bEndWhenASideIsGone = true,
+     .calls = {{0, BATTLE_DRIVE_ENDED, 0}}},
+    {.pszName = "AGoneSideEndsOnlyWhenAsked", .nGoneArmy = 1, .calls = {{0, BATTLE_DRIVE_RUN, 1}}},
+};
+
+} // namespace
+
+TEST(BattleDriver, StatesOfACall)
+{
+    for (const SDriverCase& c : CASES)
+    {
+        SCOPED_TRACE(c.pszName);
+        CBattleRunner battle;
+        std::string strError;
+        ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+        CBattleSession& session = battle.GetSession();
+        if (c.nGoneArmy >= 0)
+            session.GetBattlefield().GetArmies().FindByID(c.nGoneArmy)->SetActive(false);
+        CGateSource source(c.nReadyUntil);
+        CBattleDriver driver(session, source);
+        driver.SetFramesPerCall(c.nFramesPerCall);
+        driver.SetFrameTime(c.nFrameTime);
+        driver.SetPaused(c.bPaused);
+        driver.SetFrameCap(c.nFrameCap);
+        driver.SetEndWhenASideIsGone(c.bEndWhenASideIsGone);
+        int32_t nFrames = 0;
+        for (const SCall& call : c.calls)
+        {
+            SCOPED_TRACE(call.nNow);
+            const SBattleDrivePlan plan = driver.Plan(call.nNow);
+            EXPECT_EQ(session.GetBattleFrame(), nFrames) << "a plan runs nothing";
+            if (call.nFrames > 0 || call.eState == BATTLE_DRIVE_RUN)
+            {
+                EXPECT_EQ(plan.eState, BATTLE_DRIVE_RUN);
+            }
+            const SBattleDrivePlan done = driver.Step(call.nNow);
+            EXPECT_EQ(done.eState, call.eState);
+            EXPECT_EQ(done.nFrames, call.nFrames);
+            EXPECT_EQ(driver.GetState(), call.eState);
+            nFrames += done.nFrames;
+            EXPECT_EQ(session.GetBattleFrame(), nFrames);
+            EXPECT_EQ(source.m_nFed, nFrames) << "every frame fed before it ran";
+        }
+        if (c.nGoneArmy >= 0 && c.bEndWhenASideIsGone)
+        {
+            EXPECT_EQ(driver.GetDefeatedSide(), c.nGoneArmy);
+        }
+    }
+}
+
+// Headless, the driver runs as many frames as asked, beyond one call's ten; a pause, a stall or the end
+// stops it.
+TEST(BattleDriver, HeadlessRunsAsManyFramesAsAsked)
+{
+    CBattleRunner battle;
+    std::string strError;
+    ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CGateSource source(30);
+    CBattleDriver driver(battle.GetSession(), source);
+    EXPECT_EQ(driver.RunFrames(25), 25);
+    EXPECT_EQ(driver.GetState(), BATTLE_DRIVE_RUN);
+    driver.SetPaused(true);
+    EXPECT_EQ(driver.RunFrames(3), 0);
+    EXPECT_EQ(driver.GetState(), BATTLE_DRIVE_PAUSED);
+    driver.SetPaused(false);
+    EXPECT_EQ(driver.RunFrames(10), 5);
+    EXPECT_EQ(driver.GetState(), BATTLE_DRIVE_STALLED);
+    source.m_nReadyUntil = INT32_MAX;
+    driver.SetFrameCap(40);
+    EXPECT_EQ(driver.RunFrames(100), 10);
+    EXPECT_EQ(driver.GetState(), BATTLE_DRIVE_ENDED);
+    EXPECT_EQ(driver.CheckEnd(), BATTLE_END_FRAME_CAP);
+    EXPECT_EQ(battle.GetSession().GetBattleFrame(), 40);
+}
+
+// The local source holds what is given until the next frame is fed, then queues it in the order given,
+// each with the battle frame it went in at.
+TEST(BattleDriver, TheLocalSourceQueuesWhatIsGivenBeforeTheNextFrame)
+{
+    CBattleRunner battle;
+    std::string strError;
+    ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    CBattleSession& session = battle.GetSession();
+    CLocalOrderSource& local = battle.GetLocalOrders();
+    battle.GetDriver().RunFrames(3);
+    for (int32_t nArmy : {1, 0})
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->m_nArmyId = nArmy;
+        pEntry->m_nStartFrame = 3 + BATTLE_PLAYER_ORDER_LEAD;
+        pEntry->SetOrder(new COrder(7, CPt2i(-1, -1), -1, COrientation()));
+        pEntry->GetOrder()->SetArmyOrder(true);
+        local.Give(pEntry);
+    }
+    EXPECT_EQ(local.GetHeldCount(), 2);
+    EXPECT_TRUE(session.GetPendingOrders().IsEmpty());
+    battle.GetDriver().RunFrames(1);
+    EXPECT_EQ(local.GetHeldCount(), 0);
+    ASSERT_EQ(session.GetPendingOrders().GetCount(), 2) << "they wait for frame 5";
+    EXPECT_EQ(session.GetPendingOrders().GetFirst()->m_nArmyId, 0);
+    EXPECT_EQ(session.GetPendingOrders().GetFirst()->m_nQueuedFrame, 3);
+    battle.GetDriver().RunFrames(1);
+    EXPECT_EQ(session.GetJournal().GetCount(), 2);
+    EXPECT_EQ(session.GetJournal().GetAt(0).nRunFrame, 5);
+}
