@@ -64,7 +64,7 @@ TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
     }
     CArmyInfo same[2];
     ASSERT_TRUE(CAMPAIGN_MakeBattleArmyInfos(campaign, -1, -1, same, strError));
-    const int32_t a = [&]
+    const int32_t a = [&]() -> int32_t
     {
         for (const CWorldArmy* p : campaign.GetWorldArmies())
             if (p->GetNationId() == infos[0].m_nNationID)
