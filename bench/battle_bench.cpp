@@ -212,22 +212,28 @@ std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhas
     return runner;
 }
 
+// The whole battle in the sample tree, or null with the benchmark skipped and told why.
+std::unique_ptr<CBattleRunner> MakeBenchBattle(benchmark::State& state, int nFigures, bool bWalled, CPhaseClock& clock)
+{
+    if (!EnterSampleTree())
+    {
+        state.SkipWithError("the sample data could not be written");
+        return nullptr;
+    }
+    auto runner = MakeWholeBattle(nFigures, bWalled, clock);
+    if (runner == nullptr)
+        state.SkipWithError("the battle could not be set up");
+    return runner;
+}
+
 void BM_WholeBattleFrame(benchmark::State& state)
 {
     const int nFigures = static_cast<int>(state.range(0));
     const bool bWalled = state.range(1) != 0;
-    if (!EnterSampleTree())
-    {
-        state.SkipWithError("the sample data could not be written");
-        return;
-    }
     CPhaseClock clock;
-    auto runner = MakeWholeBattle(nFigures, bWalled, clock);
+    auto runner = MakeBenchBattle(state, nFigures, bWalled, clock);
     if (runner == nullptr)
-    {
-        state.SkipWithError("the battle could not be set up");
         return;
-    }
     std::vector<double> frames;
     int nFrame = 0;
     for (auto _ : state)
@@ -267,18 +273,10 @@ BENCHMARK(BM_WholeBattleFrame)
 void BM_BattleStateHash(benchmark::State& state)
 {
     const int nFigures = static_cast<int>(state.range(0));
-    if (!EnterSampleTree())
-    {
-        state.SkipWithError("the sample data could not be written");
-        return;
-    }
     CPhaseClock clock;
-    auto runner = MakeWholeBattle(nFigures, false, clock);
+    auto runner = MakeBenchBattle(state, nFigures, false, clock);
     if (runner == nullptr)
-    {
-        state.SkipWithError("the battle could not be set up");
         return;
-    }
     CBattleSession& session = runner->GetSession();
     session.SetPhaseTimer(nullptr);
     for (int i = 0; i < 600; ++i)

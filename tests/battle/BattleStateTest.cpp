@@ -268,10 +268,9 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     // The walled field's scenario: walls, a gate and the armies' flags.
     auto pWalls = MakeScenario("field:vellgard_walls", 1);
     CBattleSession& walls = pWalls->GetSession();
-    CBattlefield& wallField = walls.GetBattlefield();
     CTerrain* pTerrain = nullptr;
     CFlag* pFlag = nullptr;
-    for (CTerrain* p : wallField.GetTerrainObjects())
+    for (CTerrain* p : walls.GetBattlefield().GetTerrainObjects())
     {
         CFlag* pAsFlag = dynamic_cast<CFlag*>(p);
         if (pAsFlag != nullptr && pFlag == nullptr)
@@ -281,11 +280,13 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     }
     ASSERT_NE(pTerrain, nullptr);
     ASSERT_NE(pFlag, nullptr);
+    // A cell of the fight.
+    CBattlefield& meleeField = melee.GetBattlefield();
     CBattlefieldCell* pCell = nullptr;
-    for (int c = 0; c < wallField.GetNumColumns() && pCell == nullptr; ++c)
-        for (int r = 0; r < wallField.GetNumRows() && pCell == nullptr; ++r)
-            if (wallField.GetCell(c, r).GetUnitCount(-1) > 0 && !wallField.GetCell(c, r).GetTerrain().IsEmpty())
-                pCell = &wallField.GetCell(c, r);
+    for (int c = 0; c < meleeField.GetNumColumns() && pCell == nullptr; ++c)
+        for (int r = 0; r < meleeField.GetNumRows() && pCell == nullptr; ++r)
+            if (meleeField.GetCell(c, r).GetUnitCount(-1) > 0)
+                pCell = &meleeField.GetCell(c, r);
     ASSERT_NE(pCell, nullptr);
 
     CBattalion* pBattalion = duel.GetBattlefield().GetBattalions().GetAt(0);
@@ -309,7 +310,7 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     CheckEveryFieldMovesTheHash(melee, *pEntry, spares, "pending order", 8);
     CheckEveryFieldMovesTheHash(walls, *pTerrain, spares, "terrain object", 12);
     CheckEveryFieldMovesTheHash(walls, *pFlag, spares, "flag", 14);
-    CheckEveryFieldMovesTheHash(walls, *pCell, spares, "cell", 5);
+    CheckEveryFieldMovesTheHash(melee, *pCell, spares, "cell", 5);
     CheckEveryFieldMovesTheHash(duel, *pBattalion, spares, "battalion", 80);
     CheckEveryFieldMovesTheHash(duel, *pDivision, spares, "division", 80);
     CheckEveryFieldMovesTheHash(duel, *pArmy, spares, "army", 100);
