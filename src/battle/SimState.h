@@ -161,8 +161,10 @@ template <class T>
 concept SimStateClass = requires(CSimNoVisitor& v, T& t) { std::remove_const_t<T>::VisitSimState(v, t); };
 
 // The visit of one object's fields (hash, dump, perturbation). The derived visitor D gives Leaf(name,
-// field) for the field kinds it meets and may follow the names (Enter, Leave); arrays, members with a
-// declaration of their own, order queues, pending orders and items are walked here.
+// field) for the field kinds it meets, Count(name, n) for lengths and Person(name, person), and may
+// follow the names (Enter, Leave) or take owned lists, optional orders and items otherwise; arrays,
+// members with a declaration of their own, owned lists (OwnedList), an optional order (Optional) and
+// items (Item) are walked here.
 template <class D> class CSimVisitOne
 {
 public:
@@ -189,9 +191,7 @@ public:
         else if constexpr (std::is_same_v<P, COrderList> || std::is_same_v<P, COrderInformationList>)
             Self().OwnedList(pszName, field);
         else if constexpr (std::is_same_v<P, std::unique_ptr<COrder>>)
-        {
             Self().Optional(pszName, field);
-        }
         else
             Self().Leaf(pszName, field);
     }
