@@ -19,6 +19,10 @@
 // again outside the timing. Counters: frames per second, p50 and p99 frame time (microseconds), and the
 // mean time per frame of each step of the frame (through the session's phase timer).
 //
+// The state hash (BM_BattleStateHash): CBattleSession::Hash, which the runner takes every frame, of the
+// whole battles above (160 and 3,840 figures, open field) after 600 frames, when the armies fight:
+// orders, actions, attackers and projectiles are in the state.
+//
 // The melee: one frame of the runner's melee scenario (two lines of 12 and 10 figures closing and
 // fighting: decisions, blows, reactions, the stand-in battalions' orders), over the first 300 frames of
 // a fight, set up again outside the timing.
@@ -208,22 +212,28 @@ std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhas
     return runner;
 }
 
+// The whole battle in the sample tree, or null with the benchmark skipped and told why.
+std::unique_ptr<CBattleRunner> MakeBenchBattle(benchmark::State& state, int nFigures, bool bWalled, CPhaseClock& clock)
+{
+    if (!EnterSampleTree())
+    {
+        state.SkipWithError("the sample data could not be written");
+        return nullptr;
+    }
+    auto runner = MakeWholeBattle(nFigures, bWalled, clock);
+    if (runner == nullptr)
+        state.SkipWithError("the battle could not be set up");
+    return runner;
+}
+
 void BM_WholeBattleFrame(benchmark::State& state)
 {
     const int nFigures = static_cast<int>(state.range(0));
     const bool bWalled = state.range(1) != 0;
-    if (!EnterSampleTree())
-    {
-        state.SkipWithError("the sample data could not be written");
-        return;
-    }
     CPhaseClock clock;
-    auto runner = MakeWholeBattle(nFigures, bWalled, clock);
+    auto runner = MakeBenchBattle(state, nFigures, bWalled, clock);
     if (runner == nullptr)
-    {
-        state.SkipWithError("the battle could not be set up");
         return;
-    }
     std::vector<double> frames;
     int nFrame = 0;
     for (auto _ : state)
@@ -259,4 +269,21 @@ BENCHMARK(BM_WholeBattleFrame)
     ->ArgsProduct({{160, 960, 1920, 3840}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kWholeBattleFrames);
+
+void BM_BattleStateHash(benchmark::State& state)
+{
+    const int nFigures = static_cast<int>(state.range(0));
+    CPhaseClock clock;
+    auto runner = MakeBenchBattle(state, nFigures, false, clock);
+    if (runner == nullptr)
+        return;
+    CBattleSession& session = runner->GetSession();
+    session.SetPhaseTimer(nullptr);
+    for (int i = 0; i < 600; ++i)
+        session.RunFrame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session.Hash());
+    state.counters["figures"] = nFigures;
+}
+BENCHMARK(BM_BattleStateHash)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -361,10 +361,73 @@ public:
     void SetArmyFormations(const CArmyFormationList* pList) { m_pArmyFormations = pList; }
     const CArmyFormationList* GetArmyFormations() const { return m_pArmyFormations; }
     void SetArmyFormation(CArmyFormation* pFormation) { m_pArmyFormation = pFormation; }
-    // The state the think step keeps, for the battle's hash, and its copy from the same army of a
-    // battle built alike (the think queue by division numbers).
-    void AddToHash(CFnv1a64& hash) const;
-    void CopyStateFrom(const CArmy& other);
+    // The simulated state (battle/SimState.h): every field the army's steps and its divisions write
+    // after the army is made: relations, morale base and army morale, flags up, the awards and the
+    // first deserter, the formation, temperament and aggressiveness, the situation and its allowances,
+    // the morale drum, position, engagement and fall-back values, the sector grid with its tallies and
+    // zones, the think queue and counter, the advance and fall-back state, the counters and the stored
+    // player orders. Id, owners, divisions (the session visits them), the human player's slot,
+    // civilisation, nation, start place and facing, the flags and the formation list are its make-up;
+    // the popups are the local army's display.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("relations", self.m_anRelation...);
+        v("active", self.m_bActive...);
+        v("no division on the field", self.m_bNoDivisionOnField...);
+        v("morale base", self.m_dMoraleBase...);
+        v("army morale", self.m_nArmyMorale...);
+        v("flags up", self.m_bFlagsUp...);
+        v("awards", self.m_Reward...);
+        v("first deserter", self.m_bFirstDeserter...);
+        v("division count", self.m_nDivisionCount...);
+        v("formation", self.m_pArmyFormation...);
+        v("formation type", self.m_nFormationType...);
+        v("formation category mask", self.m_nFormationCategoryMask...);
+        v("formation centre", self.m_FormationCentre...);
+        v("temperament", self.m_nTemperament...);
+        v("aggressiveness", self.m_nAggressiveness...);
+        v("AI mode", self.m_nAIMode...);
+        v("situation", self.m_nSituationCode...);
+        v("situation chosen", self.m_bSituationChosen...);
+        v("rally allowance", self.m_nRallyAllowance...);
+        v("fall-back allowance", self.m_nFallBackAllowance...);
+        v("retreat allowance", self.m_nRetreatAllowance...);
+        v("morale drum", self.m_MoraleDrum...);
+        v("position", self.m_Position...);
+        v("engaged", self.m_bEngaged...);
+        v("engagement level", self.m_dEngagementLevel...);
+        v("fall-back ratio", self.m_dFallBackRatio...);
+        v("initial strength", self.m_nInitialStrength...);
+        v("leadership scale", self.m_dLeadershipScale...);
+        v("arriving strength", self.m_nArrivingStrength...);
+        v("force share", self.m_fForceShare...);
+        v("sectors", self.m_aSectors...);
+        v("zones", self.m_aZones...);
+        v("friendly attack", self.m_anFriendlyAttack...);
+        v("friendly defence", self.m_anFriendlyDefence...);
+        v("enemy attack", self.m_anEnemyAttack...);
+        v("enemy defence", self.m_anEnemyDefence...);
+        v("friendly share", self.m_afFriendlyShare...);
+        v("total friendly attack", self.m_nTotalFriendlyAttack...);
+        v("total friendly defence", self.m_nTotalFriendlyDefence...);
+        v("total enemy attack", self.m_nTotalEnemyAttack...);
+        v("total enemy defence", self.m_nTotalEnemyDefence...);
+        v("strongest row", self.m_nStrongestRow...);
+        v("weakest row", self.m_nWeakestRow...);
+        v("front columns", self.m_anFrontColumns...);
+        v("think queue", self.m_ThinkQueue...);
+        v("think counter", self.m_nThinkCounter...);
+        v("advance offset", self.m_AdvanceOffset...);
+        v("previous advance offset", self.m_PreviousAdvanceOffset...);
+        v("advance distance", self.m_nAdvanceDistance...);
+        v("advance blocked", self.m_bAdvanceBlocked...);
+        v("fallen back", self.m_bFallenBack...);
+        v("unready counter", self.m_nUnreadyCounter...);
+        v("give-up counter", self.m_nGiveUpCounter...);
+        v("result count", self.m_nResultCount...);
+        v("player order A", self.m_PlayerOrderA...);
+        v("player order B", self.m_PlayerOrderB...);
+    }
 
     // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
     // falling or fallen (states 3 and 4) skipped; null when there is none.
@@ -492,11 +555,6 @@ public:
     // The same refresh testing every figure of the battle against every band: what the cell-filtered
     // refresh must give (tests and benchmarks).
     void UpdateIntelligenceFullScan(int nDivision);
-    // The intelligence, situation and role state of an army of a battle built alike (the same figures
-    // in the same order, the same divisions and battalions): the think counter and queue, the AI mode,
-    // the situation, the allowances, and every division's and battalion's band lists (figures found
-    // by their place in the battlefield's list).
-    void CopyKnowledgeFrom(const CArmy& other);
     int GetThinkCounter() const { return m_nThinkCounter; }
     const CDivList& GetThinkQueue() const { return m_ThinkQueue; }
 

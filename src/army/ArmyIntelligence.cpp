@@ -19,7 +19,6 @@
 #include "command/Division.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -365,51 +364,4 @@ std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field)
                             return "band lists hold the battle's figures only, each once";
         }
     return "";
-}
-
-void CArmy::CopyKnowledgeFrom(const CArmy& other)
-{
-    m_nThinkCounter = other.m_nThinkCounter;
-    m_nAIMode = other.m_nAIMode;
-    m_nSituationCode = other.m_nSituationCode;
-    m_bSituationChosen = other.m_bSituationChosen;
-    m_nFormationCategoryMask = other.m_nFormationCategoryMask;
-    m_nFormationType = other.m_nFormationType;
-    m_nRallyAllowance = other.m_nRallyAllowance;
-    m_nFallBackAllowance = other.m_nFallBackAllowance;
-    m_nRetreatAllowance = other.m_nRetreatAllowance;
-    m_ThinkQueue.Clear(false);
-    for (const CDivision* pDivision : other.m_ThinkQueue)
-        m_ThinkQueue.Add(FindDivision(pDivision->GetNumber()));
-    if (m_pField == nullptr || other.m_pField == nullptr)
-        return;
-    // Looked up only, never walked: the copies keep the order of the lists they copy.
-    std::map<const CUnit*, CUnit*> units;
-    const CUnitList& mine = m_pField->GetUnits();
-    const CUnitList& theirs = other.m_pField->GetUnits();
-    for (int i = 0; i < mine.GetSize() && i < theirs.GetSize(); ++i)
-        units[theirs.GetAt(i)] = mine.GetAt(i);
-    auto copyList = [&units](CUnitList& to, const CUnitList& from)
-    {
-        to.Clear(false);
-        for (const CUnit* pUnit : from)
-            if (auto it = units.find(pUnit); it != units.end())
-                to.Add(it->second);
-    };
-    for (int i = 0; i < m_Divisions.GetSize() && i < other.m_Divisions.GetSize(); ++i)
-    {
-        CDivision* pMine = m_Divisions.GetAtIndex(i);
-        const CDivision* pTheirs = other.m_Divisions.GetAtIndex(i);
-        pMine->CopyKnowledgeFrom(*pTheirs);
-        for (int g = 0; g < CDivision::PERIMETER_GROUPS; ++g)
-            for (int b = 0; b < CDivision::PERIMETER_BANDS; ++b)
-                copyList(pMine->GetPerimeterUnits(g, b), pTheirs->GetPerimeterUnits(g, b));
-        const CBattList& myBattalions = pMine->GetBattalions();
-        const CBattList& theirBattalions = pTheirs->GetBattalions();
-        for (int k = 0; k < myBattalions.GetSize() && k < theirBattalions.GetSize(); ++k)
-            for (int g = 0; g < CBattalion::PERIMETER_GROUPS; ++g)
-                for (int b = 0; b < CBattalion::PERIMETER_BANDS; ++b)
-                    copyList(myBattalions.GetAt(k)->GetPerimeterUnits(g, b),
-                             theirBattalions.GetAt(k)->GetPerimeterUnits(g, b));
-    }
 }

@@ -8,7 +8,6 @@
 #include "army/ArmyFormation.h"
 #include "army/ArmyList.h"
 #include "base/DetMath.h"
-#include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleContext.h"
@@ -320,65 +319,3 @@ void CArmy::FillBattleResults(CArmyResults* pResults)
     pResults->SumDivisions(u, nBonus);
 }
 
-void CArmy::AddToHash(CFnv1a64& hash) const
-{
-    hash.Add(m_nArmyId).Add(m_bActive).Add(m_bNoDivisionOnField).Add(m_nThinkCounter).Add(m_nAIMode);
-    hash.Add(m_nSituationCode).Add(m_nUnreadyCounter).Add(m_nGiveUpCounter).Add(m_bFallenBack);
-    hash.Add(m_AdvanceOffset.x).Add(m_AdvanceOffset.y).Add(m_nAdvanceDistance).Add(m_nDivisionCount);
-    hash.Add(m_dMoraleBase).Add(m_fForceShare).Add(m_bEngaged).Add(m_bFlagsUp).Add(m_dFallBackRatio);
-    hash.Add(m_ThinkQueue.GetSize());
-    for (const CDivision* pDivision : m_ThinkQueue)
-        hash.Add(pDivision->GetNumber());
-    m_PlayerOrderA.AddToHash(hash);
-    m_PlayerOrderB.AddToHash(hash);
-}
-
-void CArmy::CopyStateFrom(const CArmy& other)
-{
-    m_bActive = other.m_bActive;
-    m_bNoDivisionOnField = other.m_bNoDivisionOnField;
-    m_nThinkCounter = other.m_nThinkCounter;
-    m_nAIMode = other.m_nAIMode;
-    m_nSituationCode = other.m_nSituationCode;
-    m_nUnreadyCounter = other.m_nUnreadyCounter;
-    m_nGiveUpCounter = other.m_nGiveUpCounter;
-    m_bFallenBack = other.m_bFallenBack;
-    m_AdvanceOffset = other.m_AdvanceOffset;
-    m_PreviousAdvanceOffset = other.m_PreviousAdvanceOffset;
-    m_FormationCentre = other.m_FormationCentre;
-    m_nAdvanceDistance = other.m_nAdvanceDistance;
-    m_nDivisionCount = other.m_nDivisionCount;
-    m_nFormationType = other.m_nFormationType;
-    m_ThinkQueue.Clear(false);
-    for (const CDivision* pDivision : other.m_ThinkQueue)
-        m_ThinkQueue.Add(FindDivision(pDivision->GetNumber()));
-    m_PlayerOrderA.CopyFrom(other.m_PlayerOrderA);
-    m_PlayerOrderB.CopyFrom(other.m_PlayerOrderB);
-    // What the sector tallies, the situation word and the morale base keep between think steps.
-    m_dMoraleBase = other.m_dMoraleBase;
-    m_fForceShare = other.m_fForceShare;
-    m_nArrivingStrength = other.m_nArrivingStrength;
-    m_dFallBackRatio = other.m_dFallBackRatio;
-    m_bEngaged = other.m_bEngaged;
-    m_bFlagsUp = other.m_bFlagsUp;
-    m_nArmyMorale = other.m_nArmyMorale;
-    m_MoraleDrum.CopyStateFrom(other.m_MoraleDrum);
-    std::copy(&other.m_aZones[0], &other.m_aZones[0] + ZONE_COUNT, &m_aZones[0]);
-    std::copy(&other.m_anFriendlyAttack[0][0], &other.m_anFriendlyAttack[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
-              &m_anFriendlyAttack[0][0]);
-    std::copy(&other.m_anFriendlyDefence[0][0], &other.m_anFriendlyDefence[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
-              &m_anFriendlyDefence[0][0]);
-    std::copy(&other.m_anEnemyAttack[0][0], &other.m_anEnemyAttack[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
-              &m_anEnemyAttack[0][0]);
-    std::copy(&other.m_anEnemyDefence[0][0], &other.m_anEnemyDefence[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
-              &m_anEnemyDefence[0][0]);
-    std::copy(&other.m_afFriendlyShare[0][0], &other.m_afFriendlyShare[0][0] + SECTOR_ROWS * SECTOR_COLUMNS,
-              &m_afFriendlyShare[0][0]);
-    m_nTotalFriendlyAttack = other.m_nTotalFriendlyAttack;
-    m_nTotalFriendlyDefence = other.m_nTotalFriendlyDefence;
-    m_nTotalEnemyAttack = other.m_nTotalEnemyAttack;
-    m_nTotalEnemyDefence = other.m_nTotalEnemyDefence;
-    m_nStrongestRow = other.m_nStrongestRow;
-    m_nWeakestRow = other.m_nWeakestRow;
-    std::copy(other.m_anFrontColumns, other.m_anFrontColumns + SECTOR_ROWS, m_anFrontColumns);
-}

@@ -34,13 +34,13 @@ public:
     int Use();
 
     int32_t GetUses() const { return m_nUses; }
-    // The uses and the last use of the same drum of a battle built alike.
-    void CopyStateFrom(const CMoraleDrum& other)
+    // The simulated state (battle/SimState.h): the uses, the last use and its two terms.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
     {
-        m_nUses = other.m_nUses;
-        m_nLastUseFrame = other.m_nLastUseFrame;
-        m_nLastA = other.m_nLastA;
-        m_nLastB = other.m_nLastB;
+        v("uses", self.m_nUses...);
+        v("last use frame", self.m_nLastUseFrame...);
+        v("last a", self.m_nLastA...);
+        v("last b", self.m_nLastB...);
     }
     int32_t GetLastUseFrame() const { return m_nLastUseFrame; }
     // The two terms of the last use that changed morale (a, b), for the record.

@@ -27,6 +27,14 @@ public:
 
     static constexpr int32_t TYPE_NONE = -1;
 
+    // The simulated state (battle/SimState.h): type, target and facing.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("type", self.m_nType...);
+        v("target", self.m_Target...);
+        v("facing", self.m_Facing...);
+    }
+
 protected:
     int32_t m_nType = TYPE_NONE;
     CPt2i m_Target = PT2I_NONE;

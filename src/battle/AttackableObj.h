@@ -49,6 +49,16 @@ public:
     bool IsUnit() const { return (m_nKindFlags & KIND_UNIT) != 0; }
     bool IsTerrain() const { return (m_nKindFlags & KIND_TERRAIN) != 0; }
 
+    // The simulated state (battle/SimState.h): position, previous position and the two attacker lists.
+    // The offset points and the kind are the object's make-up.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("position", self.m_Position...);
+        v("previous position", self.m_PreviousPosition...);
+        v("melee attackers", self.m_MeleeAttackers...);
+        v("other attackers", self.m_OtherAttackers...);
+    }
+
 protected:
     CUnitList m_MeleeAttackers;
     CUnitList m_OtherAttackers;

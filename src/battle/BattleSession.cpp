@@ -1,7 +1,5 @@
 #include "battle/BattleSession.h"
 #include "battle/Weather.h"
-#include "army/Army.h"
-#include "army/ArmyList.h"
 
 #include "army/Army.h"
 #include "army/ArmyList.h"
@@ -305,69 +303,34 @@ void CBattleSession::Draw() const
 
 void CBattleSession::AddToHash(CFnv1a64& hash) const
 {
-    hash.Add(m_Context.nBattleFrame);
-    hash.Add(m_Streams.s0.GetState()).Add(m_Streams.nCount);
-    m_PendingOrders.AddToHash(hash);
-    m_Field.AddUnitsToHash(hash);
-    m_Field.AddTerrainToHash(hash);
-    for (const CArmy* pArmy : m_Field.GetArmies())
-        if (IsCommandingArmy(*pArmy))
-            pArmy->AddToHash(hash);
-    for (const CBattalion* pBattalion : m_Field.GetBattalions())
-        pBattalion->AddToHash(hash);
-    const CDivList& divisions = m_Field.GetDivisions();
-    for (int i = 0; i < divisions.GetSize(); ++i)
-        divisions.GetAtIndex(i)->AddToHash(hash);
+    hash.Add(Hash());
 }
 
 uint64_t CBattleSession::Hash() const
 {
-    CFnv1a64 hash;
-    AddToHash(hash);
-    return hash.Get();
+    CSimHash visitor;
+    VisitSimState(visitor, *this);
+    return visitor.Get();
+}
+
+void CBattleSession::DumpState(std::string& out) const
+{
+    CSimDump visitor(out);
+    VisitSimState(visitor, *this);
 }
 
 bool CBattleSession::CopyStateFrom(const CBattleSession& other)
 {
-    const CUnitList& mine = m_Field.GetUnits();
-    const CUnitList& theirs = other.m_Field.GetUnits();
-    if (mine.GetSize() != theirs.GetSize())
+    if (&other == this)
+        return true;
+    if (!m_Field.IsBuiltAlike(other.m_Field))
         return false;
-    for (int i = 0; i < mine.GetSize(); ++i)
-    {
-        const CUnit* a = mine.GetAt(i);
-        const CUnit* b = theirs.GetAt(i);
-        if (a->GetArmyId() != b->GetArmyId() || a->GetDivisionNumber() != b->GetDivisionNumber() ||
-            a->GetBattalionIndex() != b->GetBattalionIndex() ||
-            a->GetIndexInBattalion() != b->GetIndexInBattalion())
-            return false;
-    }
-    m_Context.nBattleFrame = other.m_Context.nBattleFrame;
-    m_Context.nPathRequests = other.m_Context.nPathRequests;
-    CopyStreamsIn(other.m_Streams);
-    m_bPaused = other.m_bPaused;
-    m_PendingOrders.Clear(true);
-    for (const COrderInformation* pEntry : other.m_PendingOrders)
-    {
-        auto* pCopy = new COrderInformation;
-        pCopy->Copy(*pEntry);
-        m_PendingOrders.InsertSorted(pCopy);
-    }
-    for (int i = 0; i < mine.GetSize(); ++i)
-        mine.GetAt(i)->CopyStateFrom(*theirs.GetAt(i));
-    const CBattList& myBattalions = m_Field.GetBattalions();
-    const CBattList& theirBattalions = other.m_Field.GetBattalions();
-    for (int i = 0; i < myBattalions.GetSize() && i < theirBattalions.GetSize(); ++i)
-        myBattalions.GetAt(i)->CopyStateFrom(*theirBattalions.GetAt(i));
-    const CArmyList& myArmies = m_Field.GetArmies();
-    const CArmyList& theirArmies = other.m_Field.GetArmies();
-    for (int i = 0; i < myArmies.GetSize() && i < theirArmies.GetSize(); ++i)
-        myArmies.GetAt(i)->CopyStateFrom(*theirArmies.GetAt(i));
-    const CDivList& myDivisions = m_Field.GetDivisions();
-    const CDivList& theirDivisions = other.m_Field.GetDivisions();
-    for (int i = 0; i < myDivisions.GetSize() && i < theirDivisions.GetSize(); ++i)
-        myDivisions.GetAtIndex(i)->CopyStateFrom(*theirDivisions.GetAtIndex(i));
-    for (int i = 0; i < myArmies.GetSize() && i < theirArmies.GetSize(); ++i)
-        myArmies.GetAt(i)->CopyKnowledgeFrom(*theirArmies.GetAt(i));
+    // As many projectiles as the other battle has in flight; the visit gives each its state and the
+    // figures their arrows.
+    m_Field.GetProjectiles().SetLengthForCopy(other.m_Field.GetProjectiles().GetSize());
+    const CSimRefs refs(m_Field, other.m_Field);
+    CSimCopy visitor(refs);
+    VisitSimState(visitor, *this, other);
+    m_Field.RebuildCellRects();
     return true;
 }

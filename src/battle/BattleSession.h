@@ -24,10 +24,12 @@
 #include "battle/BattleView.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
+#include "battle/SimState.h"
 #include "battle/Weather.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CArmy;
 class CBattleDrawTrace;
@@ -142,19 +144,37 @@ public:
     void Draw() const;
 
     // ---- state -----------------------------------------------------------------------------------------
-    // 64-bit FNV-1a of the battle state: the frame, stream 0's state and counter, the pending orders
-    // in list order, every figure's simulated state in list order (positions, hit points, morale,
-    // fatigue, facing, flags), the terrain objects' and the battalions' (CBattalion::AddToHash: nothing
-    // for bare battalions). The local player slot and the view are not part of it.
+    // The simulated state, declared once (battle/SimState.h): the frame, the path requests, the drum
+    // switch, stream 0 with its draw counter, the pause, the pending orders in list order, then the
+    // battlefield (CBattlefield::VisitSimState: figures, terrain objects, projectiles, shooting
+    // figures, cells, armies, divisions, battalions). Not state: the local player slot, stream 1 (the
+    // local effects' stream), the weather, the view, the draw trace and the phase timer.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("frame", self.m_Context.nBattleFrame...);
+        v("path requests", self.m_Context.nPathRequests...);
+        v("drum switch", self.m_Context.bDrumAfterFlagsLost...);
+        v("stream 0", self.m_Streams.s0...);
+        v("draws", self.m_Streams.nCount...);
+        v("paused", self.m_bPaused...);
+        v("pending orders", self.m_PendingOrders...);
+        v("battlefield", self.m_Field...);
+    }
+
+    // The hash of every declared field in the order of the declarations (references as ids;
+    // CSimHash). AddToHash adds the value to a running hash.
     uint64_t Hash() const;
     void AddToHash(CFnv1a64& hash) const;
+    // The state as text, one line per declared field ("battlefield.figure 12.hit points = 180"), for
+    // a desync report: two sessions that part differ first at the line of the field that parted.
+    void DumpState(std::string& out) const;
 
-    // Takes over another session's state onto this one, whose battle was built alike (the same armies
-    // with the same divisions, battalions and figures in the same order): the frame counter, the random
-    // set (this session's trace stays), the pause, the pending orders (deep copies, in their order)
-    // every figure's simulated state (CUnit::CopyStateFrom) and every battalion's (CBattalion::
-    // CopyStateFrom, in list order). False, with nothing changed, when the two
-    // battles' figure lists differ in length or in any figure's army, division, battalion or index.
+    // Takes over another session's state onto this one, whose battle was built alike
+    // (CBattlefield::IsBuiltAlike: the same figures, terrain objects, armies, divisions and battalions
+    // in the same order): every declared field, references to the corresponding objects of this
+    // battle, the projectiles in flight made anew, the cells' lists in their order. This session's
+    // local player slot, stream 1, weather, view and trace stay. False, with nothing changed, when the
+    // battles are not built alike.
     bool CopyStateFrom(const CBattleSession& other);
 
 private:

@@ -10,6 +10,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleServices.h"
+#include "battle/SimState.h"
 #include "battle/TerrainRectDB.h"
 #include "battle/Unit.h"
 #include "command/Battalion.h"
@@ -481,6 +482,57 @@ std::string CBattlefield::CheckGridInvariants() const
 
 void CBattlefield::AddUnitsToHash(CFnv1a64& hash) const
 {
-    for (const CUnit* pUnit : m_Units)
-        pUnit->AddToHash(hash);
+    CSimHash visitor;
+    for (int i = 0; i < m_Units.GetSize(); ++i)
+        visitor.Item("figure", i, *m_Units.GetAt(i));
+    hash.Add(visitor.Get());
+}
+
+bool CBattlefield::IsBuiltAlike(const CBattlefield& other) const
+{
+    if (m_nColumns != other.m_nColumns || m_nRows != other.m_nRows || m_Units.GetSize() != other.m_Units.GetSize() ||
+        m_TerrainObjs.GetSize() != other.m_TerrainObjs.GetSize() || m_Armies.GetSize() != other.m_Armies.GetSize() ||
+        m_Divisions.GetSize() != other.m_Divisions.GetSize() ||
+        m_Battalions.GetSize() != other.m_Battalions.GetSize())
+        return false;
+    for (int i = 0; i < m_Units.GetSize(); ++i)
+    {
+        const CUnit* a = m_Units.GetAt(i);
+        const CUnit* b = other.m_Units.GetAt(i);
+        if (a->GetArmyId() != b->GetArmyId() || a->GetDivisionNumber() != b->GetDivisionNumber() ||
+            a->GetBattalionIndex() != b->GetBattalionIndex() || a->GetIndexInBattalion() != b->GetIndexInBattalion())
+            return false;
+    }
+    for (int i = 0; i < m_TerrainObjs.GetSize(); ++i)
+    {
+        const CTerrain* a = m_TerrainObjs.GetAt(i);
+        const CTerrain* b = other.m_TerrainObjs.GetAt(i);
+        if (a->GetType() != b->GetType() || a->GetObjectId() != b->GetObjectId() ||
+            (dynamic_cast<const CFlag*>(a) != nullptr) != (dynamic_cast<const CFlag*>(b) != nullptr))
+            return false;
+    }
+    for (int i = 0; i < m_Armies.GetSize(); ++i)
+        if (m_Armies.GetAt(i)->GetArmyId() != other.m_Armies.GetAt(i)->GetArmyId())
+            return false;
+    for (int i = 0; i < m_Divisions.GetSize(); ++i)
+    {
+        const CDivision* a = m_Divisions.GetAtIndex(i);
+        const CDivision* b = other.m_Divisions.GetAtIndex(i);
+        if (a->GetNumber() != b->GetNumber() || a->IsBare() != b->IsBare())
+            return false;
+    }
+    for (int i = 0; i < m_Battalions.GetSize(); ++i)
+    {
+        const CBattalion* a = m_Battalions.GetAt(i);
+        const CBattalion* b = other.m_Battalions.GetAt(i);
+        if (a->GetIndex() != b->GetIndex() || a->GetUnits().GetSize() != b->GetUnits().GetSize())
+            return false;
+    }
+    return true;
+}
+
+void CBattlefield::RebuildCellRects()
+{
+    for (int i = 0; i < m_nColumns * m_nRows; ++i)
+        m_Cells[static_cast<size_t>(i)].RebuildUnitRects();
 }

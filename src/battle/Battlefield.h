@@ -30,6 +30,7 @@
 #include "command/DivList.h"
 #include "army/ArmyList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -264,10 +265,50 @@ public:
     // or fallen has no hit points left, none has fewer than 0), and every flag is in a valid state (hit points 0 exactly when falling or fallen; an army
     // whose flags are down has both flags at 0).
     std::string CheckTerrainInvariants() const;
-    // Feeds every figure's simulated state, in list order, to the hash.
+    // Feeds every figure's simulated state (CUnit::VisitSimState), in list order, to the hash.
     void AddUnitsToHash(CFnv1a64& hash) const;
-    // Feeds every terrain object's simulated state, in list order, to the hash.
-    void AddTerrainToHash(CFnv1a64& hash) const;
+
+    // ---- the simulated state -----------------------------------------------------------------------
+    // (battle/SimState.h) Every figure, terrain object (a flag with its own fields) and projectile in
+    // list order, the shooting figures, every cell's lists, then every army, division and battalion in
+    // list order. The lists' make-up (which objects the battle holds), the description, the launch
+    // speeds and ballistic table, the remembered routes and the local army are not state.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        const int nFigures = std::min({self.m_Units.GetSize()...});
+        v.Count("figures", nFigures);
+        for (int i = 0; i < nFigures; ++i)
+            v.Item("figure", i, *self.m_Units.GetAt(i)...);
+        const int nTerrain = std::min({self.m_TerrainObjs.GetSize()...});
+        v.Count("terrain objects", nTerrain);
+        for (int i = 0; i < nTerrain; ++i)
+            VisitTerrainObject(v, i, *self.m_TerrainObjs.GetAt(i)...);
+        v("projectiles", self.m_Projectiles...);
+        v("shooting figures", self.m_ShootingUnits...);
+        const int nCells = std::min({(self.m_nColumns * self.m_nRows)...});
+        v.Count("cells", nCells);
+        for (int i = 0; i < nCells; ++i)
+            v.Item("cell", i, self.m_Cells[static_cast<size_t>(i)]...);
+        const int nArmies = std::min({self.m_Armies.GetSize()...});
+        v.Count("armies", nArmies);
+        for (int i = 0; i < nArmies; ++i)
+            v.Item("army", i, *self.m_Armies.GetAt(i)...);
+        const int nDivisions = std::min({self.m_Divisions.GetSize()...});
+        v.Count("divisions", nDivisions);
+        for (int i = 0; i < nDivisions; ++i)
+            v.Item("division", i, *self.m_Divisions.GetAtIndex(i)...);
+        const int nBattalions = std::min({self.m_Battalions.GetSize()...});
+        v.Count("battalions", nBattalions);
+        for (int i = 0; i < nBattalions; ++i)
+            v.Item("battalion", i, *self.m_Battalions.GetAt(i)...);
+    }
+    // Whether another battlefield holds objects alike, in the same order: figures of the same army,
+    // division, battalion and index; terrain objects of the same type, id and kind (flag or not);
+    // armies, divisions and battalions of the same numbers; cells of the same grid. A copy of the
+    // state needs it.
+    bool IsBuiltAlike(const CBattlefield& other) const;
+    // After a copy of the state: the cells' copies of the figures' rectangles follow the figures.
+    void RebuildCellRects();
 
     // ---- members other classes use ----------------------------------------------------------------
     // The description, to change: its path maps may change, so the remembered routes are dropped.
@@ -317,6 +358,14 @@ private:
     void FinalizeTerrain();
     // Registers the figure under the rectangle in every cell of its range.
     void RegisterUnit(const CRect& rect, CUnit* pUnit);
+    // A terrain object of the state: a flag with its own fields.
+    template <class V, class... T> static void VisitTerrainObject(V& v, int i, T&... objects)
+    {
+        if ((... && (dynamic_cast<const CFlag*>(&objects) != nullptr)))
+            v.Item("flag", i, static_cast<CFlag&>(objects)...);
+        else
+            v.Item("terrain object", i, objects...);
+    }
 
     CBattlefieldInfo m_Info;
     CArmy* m_pLocalArmy = nullptr;

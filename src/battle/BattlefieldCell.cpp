@@ -135,6 +135,16 @@ void CBattlefieldCell::Clear()
     m_Blockers.clear();
 }
 
+void CBattlefieldCell::RebuildUnitRects()
+{
+    for (int j = 0; j < ARMY_COUNT; ++j)
+    {
+        m_UnitRects[j].Clear();
+        for (const CUnit* pUnit : m_Units[j])
+            m_UnitRects[j].PushBack(pUnit->GetRegisteredRect());
+    }
+}
+
 void CBattlefieldCell::AddUnit(CUnit* pUnit)
 {
     const int j = pUnit->GetArmyId();

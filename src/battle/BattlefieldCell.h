@@ -56,6 +56,16 @@ public:
 
     // Empties every list, deleting nothing.
     void Clear();
+    // The simulated state (battle/SimState.h): the figures of each army index and the terrain objects
+    // listed here, in their order (the queries walk them in it). The copies of the figures' rectangles
+    // follow the figures (RebuildUnitRects); the blockers are the field's make-up.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("figures", self.m_Units...);
+        v("terrain", self.m_Terrain...);
+    }
+    // Takes the rectangles' copies again from the listed figures' registered rectangles (after a copy).
+    void RebuildUnitRects();
     // Appends the figure to the list of its army index, without a duplicate check. A figure whose
     // army index lies outside 0..3 belongs in no list and is not entered.
     void AddUnit(CUnit* pUnit);

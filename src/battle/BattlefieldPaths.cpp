@@ -381,9 +381,3 @@ std::string CBattlefield::CheckTerrainInvariants() const
     }
     return std::string();
 }
-
-void CBattlefield::AddTerrainToHash(CFnv1a64& hash) const
-{
-    for (const CTerrain* pTerrain : m_TerrainObjs)
-        pTerrain->AddToHash(hash);
-}

@@ -5,6 +5,7 @@
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_sys.h"
+#include "battle/SimState.h"
 
 #include <algorithm>
 #include <vector>
@@ -117,12 +118,6 @@ bool COrder::Read(CMyFile& file)
     return true;
 }
 
-void COrder::AddToHash(CFnv1a64& hash) const
-{
-    hash.Add(m_ptTarget.x).Add(m_ptTarget.y).Add(m_Facing.GetDegrees()).Add(m_nType);
-    hash.Add(static_cast<uint8_t>(m_bArmyOrder ? 1 : 0)).Add(m_nFormationId);
-}
-
 // ---- COrderInformation -----------------------------------------------------------------------------
 
 void COrderInformation::Copy(const COrderInformation& source)
@@ -181,14 +176,6 @@ bool COrderInformation::Read(CMyFile& file)
     m_pOrder = std::move(pOrder);
     m_nVersion = RECORD_VERSION;
     return true;
-}
-
-void COrderInformation::AddToHash(CFnv1a64& hash) const
-{
-    hash.Add(m_nArmyId).Add(m_nDivision).Add(m_nStartFrame);
-    hash.Add(static_cast<uint8_t>(m_pOrder ? 1 : 0));
-    if (m_pOrder)
-        m_pOrder->AddToHash(hash);
 }
 
 bool COrderInformation::ComesBefore(const COrderInformation& other) const
@@ -349,9 +336,9 @@ bool COrderInformationList::Read(CMyFile& file)
 
 void COrderInformationList::AddToHash(CFnv1a64& hash) const
 {
-    hash.Add(static_cast<int32_t>(m_list.size()));
-    for (const COrderInformation* pEntry : m_list)
-        pEntry->AddToHash(hash);
+    CSimHash visitor;
+    visitor("pending orders", *this);
+    hash.Add(visitor.Get());
 }
 
 // ---- COrderList ------------------------------------------------------------------------------------
@@ -420,7 +407,7 @@ bool COrderList::Remove(const COrder* pOrder)
 
 void COrderList::AddToHash(CFnv1a64& hash) const
 {
-    hash.Add(static_cast<int32_t>(m_list.size()));
-    for (const COrder* pOrder : m_list)
-        pOrder->AddToHash(hash);
+    CSimHash visitor;
+    visitor("orders", *this);
+    hash.Add(visitor.Get());
 }

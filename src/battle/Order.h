@@ -86,8 +86,16 @@ public:
     // replaced and the version is 1; on failure the fields are unchanged and the version is 0.
     bool Read(CMyFile& file);
 
-    // Target, facing, type, flag and formation id into a state hash.
-    void AddToHash(CFnv1a64& hash) const;
+    // The simulated state (battle/SimState.h): target, facing, type, army-order flag and formation id
+    // (the version belongs to the record).
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("target", self.m_ptTarget...);
+        v("facing", self.m_Facing...);
+        v("type", self.m_nType...);
+        v("army order", self.m_bArmyOrder...);
+        v("formation", self.m_nFormationId...);
+    }
 
 private:
     CPt2i m_ptTarget = PT2I_NONE;
@@ -128,8 +136,14 @@ public:
     // any previous one; on failure the entry is unchanged but for its version, which becomes 0.
     bool Read(CMyFile& file);
 
-    // The ids and the order (or a marker for none) into a state hash.
-    void AddToHash(CFnv1a64& hash) const;
+    // The simulated state (battle/SimState.h): the ids and the order (or none).
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("army", self.m_nArmyId...);
+        v("division", self.m_nDivision...);
+        v("start frame", self.m_nStartFrame...);
+        v("order", self.m_pOrder...);
+    }
 
     // Whether this entry is carried out before `other` (the list's ordering): an earlier start frame,
     // or the same frame and a lower army id, or the same frame and army and a lower division number.

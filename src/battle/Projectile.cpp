@@ -139,3 +139,10 @@ void CProjectileList::DeleteAll()
         delete p;
     m_List.clear();
 }
+
+void CProjectileList::SetLengthForCopy(int n)
+{
+    DeleteAll();
+    for (int i = 0; i < n; ++i)
+        m_List.push_back(new CProjectile);
+}

@@ -16,9 +16,9 @@
 
 #include "base/Pt2i.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstddef>
 #include <vector>
 
 class CBattalion;
@@ -32,6 +32,8 @@ public:
     // angle in whole degrees (negative: below the horizon); direction: the heading (any length).
     CProjectile(int nKind, double dHeight, double dSpeed, int nAngle, int nDamage, const CPt2i& direction,
                 const CPt2i& position, CUnit* pShooter);
+    // An empty projectile for a copy to fill (CProjectileList::SetLengthForCopy).
+    CProjectile() = default;
     virtual ~CProjectile() = default;
     CProjectile(const CProjectile&) = delete;
     CProjectile& operator=(const CProjectile&) = delete;
@@ -63,8 +65,29 @@ public:
     double GetHeight() const { return m_dHeight; }
     int GetKind() const { return m_nKind; }
     const CPt2i& GetPosition() const { return m_Position; }
+    // The projectile's number in its battle (0, 1, ... in the order of launch; -1 until a list takes
+    // it): its id in the state hash and the dump.
+    int32_t GetSerial() const { return m_nSerial; }
+    void SetSerial(int32_t n) { m_nSerial = n; }
+
+    // The simulated state (battle/SimState.h): everything but the two values kept for the drawing.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("serial", self.m_nSerial...);
+        v("shooter", self.m_pShooter...);
+        v("active", self.m_bActive...);
+        v("delay", self.m_nDelay...);
+        v("step", self.m_Step...);
+        v("vertical speed", self.m_dVerticalSpeed...);
+        v("horizontal speed", self.m_dHorizontalSpeed...);
+        v("damage", self.m_nDamage...);
+        v("height", self.m_dHeight...);
+        v("kind", self.m_nKind...);
+        v("position", self.m_Position...);
+    }
 
 private:
+    int32_t m_nSerial = -1;
     CUnit* m_pShooter = nullptr;
     int32_t m_nValueMinus1 = -1; // kept for the battle mode's drawing
     bool m_bActive = true;
@@ -90,7 +113,12 @@ public:
     CProjectileList(const CProjectileList&) = delete;
     CProjectileList& operator=(const CProjectileList&) = delete;
 
-    void Add(CProjectile* p) { m_List.push_back(p); }
+    // Takes the projectile, which gets the next serial number.
+    void Add(CProjectile* p)
+    {
+        p->SetSerial(m_nNextSerial++);
+        m_List.push_back(p);
+    }
     int GetSize() const { return static_cast<int>(m_List.size()); }
     bool IsEmpty() const { return m_List.empty(); }
     CProjectile* GetAt(int i) const
@@ -101,9 +129,23 @@ public:
     // flight, keeping the others' order.
     void DeleteFinished();
     void DeleteAll();
+    // Deletes every projectile and makes n empty ones: a copy of another battle's list then takes
+    // their state (the figures' arrows in flight are copied with the figures).
+    void SetLengthForCopy(int n);
+
+    // The simulated state (battle/SimState.h): the next serial number and every projectile in flight.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("next serial", self.m_nNextSerial...);
+        const int n = std::min({self.GetSize()...});
+        v.Count("count", n);
+        for (int i = 0; i < n; ++i)
+            v.Item("projectile", i, *self.GetAt(i)...);
+    }
     std::vector<CProjectile*>::const_iterator begin() const { return m_List.begin(); }
     std::vector<CProjectile*>::const_iterator end() const { return m_List.end(); }
 
 private:
     std::vector<CProjectile*> m_List;
+    int32_t m_nNextSerial = 0;
 };

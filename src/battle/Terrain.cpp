@@ -1,7 +1,6 @@
 #include "battle/Terrain.h"
 
 #include "army/Army.h"
-#include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -352,12 +351,6 @@ bool CTerrain::Read(CMyFile& file)
     // Any direction a file holds is taken modulo 8 (in 64 bits: no overflow).
     m_Facing = COrientation(8, static_cast<int>(((int64_t(nDirection) % 8) + 8) % 8));
     return true;
-}
-
-void CTerrain::AddToHash(CFnv1a64& hash) const
-{
-    hash.Add(m_nTypeId).Add(m_nObjectId).Add(m_nState).Add(m_nTargetState).Add(m_nFrame).Add(m_nHitPoints);
-    hash.Add(m_nFlags).Add(m_nFriendCount).Add(m_nEnemyCount).Add(m_nHoldCounter);
 }
 
 // ---- CFlag ----------------------------------------------------------------------------------------

@@ -34,7 +34,6 @@
 
 class CArmy;
 class CBattlefield;
-class CFnv1a64;
 class CMyFile;
 class CTerrainRectRecord;
 class CTerrainState;
@@ -156,8 +155,22 @@ public:
     // The block chance (out of 1500) of the current state against shots; 0 without the state.
     int GetBlockChance() const;
 
-    // Feeds the object's simulated state to the hash.
-    void AddToHash(CFnv1a64& hash) const;
+    // The simulated state (battle/SimState.h): position and attackers (CAttackableObj), frame, current
+    // and target state, hit points, the flags word (the marks change), the gate's counts and hold
+    // counter. The type, the states' rectangles, the owner, the approach and defence points are the
+    // object's make-up; its registration in the cells is the cells' (CBattlefieldCell).
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        CAttackableObj::VisitSimState(v, self...);
+        v("frame", self.m_nFrame...);
+        v("state", self.m_nState...);
+        v("target state", self.m_nTargetState...);
+        v("hit points", self.m_nHitPoints...);
+        v("flags", self.m_nFlags...);
+        v("friends near", self.m_nFriendCount...);
+        v("enemies near", self.m_nEnemyCount...);
+        v("hold counter", self.m_nHoldCounter...);
+    }
 
 protected:
     struct SFrames
@@ -214,6 +227,14 @@ public:
     CArmy* GetOwner() const { return m_pOwner; }
     int GetLastHitFrame() const { return m_nLastHitFrame; }
     int GetPreviousHitFrame() const { return m_nPreviousHitFrame; }
+
+    // The simulated state (battle/SimState.h): the terrain object's, and the last two hit frames.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        CTerrain::VisitSimState(v, self...);
+        v("previous hit frame", self.m_nPreviousHitFrame...);
+        v("last hit frame", self.m_nLastHitFrame...);
+    }
 
 private:
     int32_t m_nPreviousHitFrame = -2000;

@@ -2,7 +2,6 @@
 
 #include "army/Army.h"
 #include "base/DetMath.h"
-#include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "battle/BattleServices.h"
 #include "battle/Battlefield.h"
@@ -191,89 +190,6 @@ void CUnit::Action()
     // and a drawn run (at any number of frames per draw) move alike.
     UpdateAltitude();
     m_Displacement = m_vPosition - m_vPrevPosition;
-}
-
-void CUnit::CopyStateFrom(const CUnit& other)
-{
-    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
-    m_OrderQueue.Clear(true);
-    for (const COrder* pOrder : other.m_OrderQueue)
-        m_OrderQueue.PushBack(new COrder(pOrder));
-    m_Position = other.m_Position;
-    m_PreviousPosition = other.m_PreviousPosition;
-    m_dPressure = other.m_dPressure;
-    m_nReactionTimer = other.m_nReactionTimer;
-    m_bThinkNow = other.m_bThinkNow;
-    m_nLastTurnFrame = other.m_nLastTurnFrame;
-    m_bReplan = other.m_bReplan;
-    m_bCloseToEnemies = other.m_bCloseToEnemies;
-    m_nSortValue = other.m_nSortValue;
-    m_bEngaged = other.m_bEngaged;
-    m_bPresent = other.m_bPresent;
-    m_bLost = other.m_bLost;
-    // The battalion renumbers its figures' slots as it loses them.
-    m_nSlotIndex = other.m_nSlotIndex;
-    m_bDeathCredited = other.m_bDeathCredited;
-    m_nCombatLockTimer = other.m_nCombatLockTimer;
-    m_bOnSlowingGround = other.m_bOnSlowingGround;
-    m_nReleaseCounter = other.m_nReleaseCounter;
-    m_nReplanCounter = other.m_nReplanCounter;
-    m_nDamageTaken = other.m_nDamageTaken;
-    m_nBusyTimer = other.m_nBusyTimer;
-    m_Velocity = other.m_Velocity;
-    m_vPosition = other.m_vPosition;
-    m_vPrevPosition = other.m_vPrevPosition;
-    m_Displacement = other.m_Displacement;
-    m_nLastStepFrame = other.m_nLastStepFrame;
-    m_dGuard = other.m_dGuard;
-    m_bGone = other.m_bGone;
-    m_anBlockedSteps[0] = other.m_anBlockedSteps[0];
-    m_anBlockedSteps[1] = other.m_anBlockedSteps[1];
-    m_DesiredFacing = other.m_DesiredFacing;
-    m_nAnimFrame = other.m_nAnimFrame;
-    m_bRetreating = other.m_bRetreating;
-    m_nSearchCounter = other.m_nSearchCounter;
-    m_nMark = other.m_nMark;
-    m_bArrived = other.m_bArrived;
-    m_nBlockedCounter = other.m_nBlockedCounter;
-    m_nHitPoints = other.m_nHitPoints;
-    m_nFatigue = other.m_nFatigue;
-    m_dClimb = other.m_dClimb;
-    m_nClimbHold = other.m_nClimbHold;
-    m_bActive = other.m_bActive;
-    m_dSpeed = other.m_dSpeed;
-    m_PrevFacing = other.m_PrevFacing;
-    m_Facing = other.m_Facing;
-    m_dMorale = other.m_dMorale;
-    m_dPrevAltitude = other.m_dPrevAltitude;
-    m_dAltitude = other.m_dAltitude;
-    m_dEffectiveness = other.m_dEffectiveness;
-    m_nBodyRadius = other.m_nBodyRadius;
-    m_dGuardMax = other.m_dGuardMax;
-    m_nReplanCounter = other.m_nReplanCounter;
-    m_Action.CopyCommandFrom(other.m_Action);
-    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
-    m_OrderQueue.Clear(true);
-    for (const COrder* pOrder : other.m_OrderQueue)
-        m_OrderQueue.PushBack(new COrder(pOrder));
-    if (m_pField == nullptr)
-        return;
-    if (other.IsInCells())
-        m_pField->UpdateUnitCells(other.GetRegisteredRect(), this);
-    else if (IsInCells())
-        m_pField->UpdateUnitCells(CRect(-1000, -1000, -1000, -1000), this);
-}
-
-void CUnit::AddToHash(CFnv1a64& hash) const
-{
-    hash.Add(m_Position.x).Add(m_Position.y);
-    hash.Add(m_vPosition.x).Add(m_vPosition.y);
-    hash.Add(m_nHitPoints).Add(m_dMorale).Add(m_nFatigue);
-    hash.Add(m_Facing.GetDegrees());
-    hash.Add(m_bPresent).Add(m_bActive);
-    hash.Add(m_Action.GetType());
-    m_CurrentOrder.AddToHash(hash);
-    m_OrderQueue.AddToHash(hash);
 }
 
 // ---- tables ----------------------------------------------------------------------------------------

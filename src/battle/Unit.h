@@ -34,7 +34,6 @@ class CBattalion;
 class CBattlefield;
 class CDDSprite;
 class CDivision;
-class CFnv1a64;
 class CFlag;
 class CProjectile;
 class CTerrain;
@@ -472,21 +471,76 @@ public:
     // trunc(army's morale base + morale).
     int GetRating() const;
 
-    // Takes over another figure's simulated state: positions, displacement and velocity, facings,
-    // hit points, morale, fatigue, effectiveness, altitude, timers, counters and flags, the body
-    // radius, and its action's command (CUnitAction::CopyCommandFrom). What refers to other objects
-    // (battalion, division, army, field, attacker lists, the action's target object, sprites) and the
-    // figure's make-up (kind, index in the battalion, statistics) stay (the slot index, which the battalion
-    // renumbers, is copied); the cell registration follows the other's (the figure is entered under the
-    // other's rectangle, or taken out of the cells). For copying a battle onto one built alike.
-    void CopyStateFrom(const CUnit& other);
-
     // The figure's dot on the mini-map (the mode's sprite; null until the battle mode makes one).
     CDDSprite* GetMiniMapSprite() const { return static_cast<CDDSprite*>(m_pMiniMapSprite); }
 
-    // Feeds the figure's simulated state (integer and exact position, hit points, morale, fatigue,
-    // facing, and the present/active flags) to the hash.
-    void AddToHash(CFnv1a64& hash) const;
+    // The simulated state (battle/SimState.h): position and attackers (CAttackableObj), then every
+    // field the figure's steps write: positions, displacement and velocity, facings, hit points,
+    // morale, fatigue, effectiveness, attack and defence (the set-up scales them by the commanders),
+    // altitude and climb, timers, counters and flags, the slot index (the battalion renumbers it), the
+    // action, the current order and its legs, the arrow in flight, and the cell registration (the
+    // registered rectangle and whether the figure is in the cells). The make-up stays: kind, indexes,
+    // owners, the statistics and animation ranges of the tables, skill, footprint; and the display:
+    // sprites and highlight.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        CAttackableObj::VisitSimState(v, self...);
+        v("exact position", self.m_vPosition...);
+        v("previous exact position", self.m_vPrevPosition...);
+        v("displacement", self.m_Displacement...);
+        v("velocity", self.m_Velocity...);
+        v("speed", self.m_dSpeed...);
+        v("facing", self.m_Facing...);
+        v("previous facing", self.m_PrevFacing...);
+        v("desired facing", self.m_DesiredFacing...);
+        v("hit points", self.m_nHitPoints...);
+        v("morale", self.m_dMorale...);
+        v("fatigue", self.m_nFatigue...);
+        v("effectiveness", self.m_dEffectiveness...);
+        v("attack", self.m_nAttack...);
+        v("defence", self.m_nDefence...);
+        v("pressure", self.m_dPressure...);
+        v("guard", self.m_dGuard...);
+        v("guard maximum", self.m_dGuardMax...);
+        v("altitude", self.m_dAltitude...);
+        v("previous altitude", self.m_dPrevAltitude...);
+        v("climb", self.m_dClimb...);
+        v("climb hold", self.m_nClimbHold...);
+        v("slowing ground", self.m_bOnSlowingGround...);
+        v("reaction timer", self.m_nReactionTimer...);
+        v("combat lock timer", self.m_nCombatLockTimer...);
+        v("busy timer", self.m_nBusyTimer...);
+        v("damage taken", self.m_nDamageTaken...);
+        v("release counter", self.m_nReleaseCounter...);
+        v("arrow in flight", self.m_pProjectileInFlight...);
+        v("think now", self.m_bThinkNow...);
+        v("last turn frame", self.m_nLastTurnFrame...);
+        v("last step frame", self.m_nLastStepFrame...);
+        v("blocked steps", self.m_anBlockedSteps...);
+        v("blocked counter", self.m_nBlockedCounter...);
+        v("replan", self.m_bReplan...);
+        v("replan counter", self.m_nReplanCounter...);
+        v("close to enemies", self.m_bCloseToEnemies...);
+        v("sort value", self.m_nSortValue...);
+        v("search counter", self.m_nSearchCounter...);
+        v("mark", self.m_nMark...);
+        v("engaged", self.m_bEngaged...);
+        v("retreating", self.m_bRetreating...);
+        v("arrived", self.m_bArrived...);
+        v("present", self.m_bPresent...);
+        v("active", self.m_bActive...);
+        v("lost", self.m_bLost...);
+        v("gone", self.m_bGone...);
+        v("death credited", self.m_bDeathCredited...);
+        v("slot", self.m_nSlotIndex...);
+        v("body radius", self.m_nBodyRadius...);
+        v("animation frame", self.m_nAnimFrame...);
+        v("action", self.m_Action...);
+        v("current order", self.m_CurrentOrder...);
+        v("order queue", self.m_OrderQueue...);
+        v("registered rectangle", self.m_RegisteredRect...);
+        v("in cells", self.m_bInCells...);
+    }
 
 private:
     void Reset();

@@ -64,24 +64,23 @@ public:
     }
     const CPt2i& GetMovePoint() const { return m_MovePoint; }
     void SetMovePoint(const CPt2i& pt) { m_MovePoint = pt; }
-    // Takes over the other action's type, target point and facing and its move command (flags, fatigue
-    // cost, animation range, move point), its target-set frame and target radius; the target object and
-    // the attacker list stay this action's own.
-    void CopyCommandFrom(const CUnitAction& other)
+    // The simulated state (battle/SimState.h): the action's type, target point and facing, the move
+    // command (flags, fatigue cost, animation range, move point), the target object with the attacker
+    // list the figure sits in, the target-set frame and the target radius.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
     {
-        m_nType = other.m_nType;
-        m_Target = other.m_Target;
-        m_Facing = other.m_Facing;
-        m_bMoving = other.m_bMoving;
-        m_bBackwards = other.m_bBackwards;
-        m_bAnimateInPlace = other.m_bAnimateInPlace;
-        m_bFightingPose = other.m_bFightingPose;
-        m_nFatigueCost = other.m_nFatigueCost;
-        m_anAnimRange[0] = other.m_anAnimRange[0];
-        m_anAnimRange[1] = other.m_anAnimRange[1];
-        m_MovePoint = other.m_MovePoint;
-        m_nTargetSetFrame = other.m_nTargetSetFrame;
-        m_nTargetRadius = other.m_nTargetRadius;
+        CAction::VisitSimState(v, self...);
+        v("moving", self.m_bMoving...);
+        v("backwards", self.m_bBackwards...);
+        v("animate in place", self.m_bAnimateInPlace...);
+        v("fighting pose", self.m_bFightingPose...);
+        v("fatigue cost", self.m_nFatigueCost...);
+        v("animation range", self.m_anAnimRange...);
+        v("move point", self.m_MovePoint...);
+        v("target-set frame", self.m_nTargetSetFrame...);
+        v("in melee list", self.m_bInMeleeList...);
+        v("target object", self.m_pTargetObj...);
+        v("target radius", self.m_nTargetRadius...);
     }
     // Clears the animation flags: moving, backwards, animating in place, fighting pose.
     void ClearAnimationFlags()

@@ -1,7 +1,6 @@
 #include "command/Battalion.h"
 
 #include "army/Army.h"
-#include "base/Hash.h"
 #include "base/Rect.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -664,91 +663,6 @@ double CBattalion::GetMeleeShare() const
             ++nMelee;
     }
     return nLive > 0 ? static_cast<double>(nMelee) / nLive : 0.0;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Copies and the state hash.
-
-namespace
-{
-void CopyOrders(COrderList& to, const COrderList& from)
-{
-    to.Clear(true);
-    for (const COrder* pOrder : from)
-        to.PushBack(new COrder(pOrder));
-}
-} // namespace
-
-void CBattalion::CopyStateFrom(const CBattalion& other)
-{
-    m_Position = other.m_Position;
-    m_Facing = other.m_Facing;
-    m_nEngagedThreshold = other.m_nEngagedThreshold;
-    m_nHoldCountdown = other.m_nHoldCountdown;
-    CopyOrders(m_Legs, other.m_Legs);
-    CopyOrders(m_Orders, other.m_Orders);
-    m_bFighting = other.m_bFighting;
-    m_bHasPresentUnits = other.m_bHasPresentUnits;
-    m_bIsStillInTheBattlefield = other.m_bIsStillInTheBattlefield;
-    m_bOutOfBattle = other.m_bOutOfBattle;
-    m_bDivisionOrder = other.m_bDivisionOrder;
-    m_nUnitsInBattlefield = other.m_nUnitsInBattlefield;
-    m_nPresentUnits = other.m_nPresentUnits;
-    m_nEngagementRange = other.m_nEngagementRange;
-    m_bHoldActive = other.m_bHoldActive;
-    m_bResume = other.m_bResume;
-    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
-    m_PreviousOrder.CopyFrom(other.m_PreviousOrder);
-    m_bOrderDone = other.m_bOrderDone;
-    m_nAISlice = other.m_nAISlice;
-    m_bNoLiveUnits = other.m_bNoLiveUnits;
-    m_nLiveUnits = other.m_nLiveUnits;
-    m_bObjectiveReached = other.m_bObjectiveReached;
-    m_bMayAdvance = other.m_bMayAdvance;
-    m_aConcentration[0] = other.m_aConcentration[0];
-    m_aConcentration[1] = other.m_aConcentration[1];
-    m_dQuality = other.m_dQuality;
-    m_nPresentUnits = other.m_nPresentUnits;
-    m_nResultsCounter = other.m_nResultsCounter;
-    const CBattFormation* pActionFormation = other.m_Action.GetFormation();
-    COrder action(other.m_Action.GetType(), other.m_Action.GetTarget(), ORDER_FORMATION_NONE,
-                  other.m_Action.GetFacing());
-    m_Action.SetFromOrder(action,
-                          pActionFormation != nullptr ? FindFormation(pActionFormation->GetId()) : nullptr);
-    if (other.m_pFormation != nullptr && m_pFormationSet != nullptr)
-        m_pFormation = FindFormation(other.m_pFormation->GetId());
-}
-
-void CBattalion::AddToHash(CFnv1a64& hash) const
-{
-    if (m_pFormationSet == nullptr)
-        return;
-    hash.Add(m_Position.x).Add(m_Position.y).Add(m_Facing.GetDegrees());
-    hash.Add(m_Action.GetType()).Add(m_Action.GetTarget().x).Add(m_Action.GetTarget().y);
-    hash.Add(m_Action.GetFacing().GetDegrees());
-    hash.Add(m_Action.GetFormation() != nullptr ? m_Action.GetFormation()->GetId() : ORDER_FORMATION_NONE);
-    m_Legs.AddToHash(hash);
-    m_Orders.AddToHash(hash);
-    m_CurrentOrder.AddToHash(hash);
-    m_PreviousOrder.AddToHash(hash);
-    hash.Add(m_nHoldCountdown).Add(m_nEngagementRange).Add(m_nLiveUnits).Add(m_nEngagedThreshold);
-    hash.Add(m_bOrderDone)
-        .Add(m_bResume)
-        .Add(m_bHoldActive)
-        .Add(m_bFighting)
-        .Add(m_bDivisionOrder)
-        .Add(m_nAISlice)
-        .Add(m_bObjectiveReached)
-        .Add(m_bMayAdvance);
-    hash.Add(m_aConcentration[0].x)
-        .Add(m_aConcentration[0].y)
-        .Add(m_aConcentration[1].x)
-        .Add(m_aConcentration[1].y);
-    hash.Add(m_nPresentUnits)
-        .Add(m_nUnitsInBattlefield)
-        .Add(m_bHasPresentUnits)
-        .Add(m_bIsStillInTheBattlefield);
-    hash.Add(m_bOutOfBattle);
 }
 
 // ---------------------------------------------------------------------------------------------------

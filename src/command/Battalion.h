@@ -73,6 +73,13 @@ public:
     void SetFacing(const COrientation& facing) { m_Facing = facing; }
     CBattFormation* GetFormation() const { return m_pFormation; }
 
+    // The simulated state (battle/SimState.h): type, target, facing and the formation.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        CAction::VisitSimState(v, self...);
+        v("formation", self.m_pFormation...);
+    }
+
 private:
     CBattFormation* m_pFormation = nullptr;
 };
@@ -159,13 +166,58 @@ public:
     // Share of live figures in melee (action types 7, 8, 10).
     double GetMeleeShare() const;
 
-    // ---- copies and the state hash ------------------------------------------------------------------
-    // The simulated state of a battalion of a battle built alike (orders and legs deep-copied, formations
-    // found by id in this battalion's set). The figures are copied by the session.
-    void CopyStateFrom(const CBattalion& other);
-    // Position, facing, action, both queues, both orders, counters and flags; nothing for a bare
-    // battalion, so the shells' hashes are those of their figures.
-    void AddToHash(CFnv1a64& hash) const;
+    // ---- the simulated state --------------------------------------------------------------------------
+    // (battle/SimState.h) Every field the battalion's steps write after its figures are made: position,
+    // facing, action and formation, the orders (leg and order queues, current and previous order),
+    // counters, flags, quality and means, the awards, the concentration points, the perimeters with
+    // their band lists and the near enemies, the combat ratio and the last region scales. The figures
+    // (the session visits them), type, index, owners, commander, formation set and the battle-local
+    // tables are its make-up; the sound its display.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("position", self.m_Position...);
+        v("facing", self.m_Facing...);
+        v("action", self.m_Action...);
+        v("formation", self.m_pFormation...);
+        v("legs", self.m_Legs...);
+        v("orders", self.m_Orders...);
+        v("current order", self.m_CurrentOrder...);
+        v("previous order", self.m_PreviousOrder...);
+        v("order done", self.m_bOrderDone...);
+        v("division order", self.m_bDivisionOrder...);
+        v("resume", self.m_bResume...);
+        v("hold active", self.m_bHoldActive...);
+        v("hold countdown", self.m_nHoldCountdown...);
+        v("engaged threshold", self.m_nEngagedThreshold...);
+        v("engagement range", self.m_nEngagementRange...);
+        v("fighting", self.m_bFighting...);
+        v("AI slice", self.m_nAISlice...);
+        v("objective reached", self.m_bObjectiveReached...);
+        v("may advance", self.m_bMayAdvance...);
+        v("live figures", self.m_nLiveUnits...);
+        v("no live figures", self.m_bNoLiveUnits...);
+        v("present figures", self.m_nPresentUnits...);
+        v("figures in the battlefield", self.m_nUnitsInBattlefield...);
+        v("has present figures", self.m_bHasPresentUnits...);
+        v("still in the battlefield", self.m_bIsStillInTheBattlefield...);
+        v("out of battle", self.m_bOutOfBattle...);
+        v("quality", self.m_dQuality...);
+        v("mean effectiveness", self.m_dMeanEffectiveness...);
+        v("flags taken", self.m_nFlagsTaken...);
+        v("destroyed structures", self.m_nDestroyedStructures...);
+        v("results counter", self.m_nResultsCounter...);
+        v("awards", self.m_Reward...);
+        v("concentration points", self.m_aConcentration...);
+        v("near enemies", self.m_NearEnemies...);
+        v("perimeter bands", self.m_aPerimeterRects...);
+        v("band figures", self.m_aPerimeterUnits...);
+        v("combat ratio", self.m_dCombatRatio...);
+        v("last region scales", self.m_dLastScales...);
+    }
+    // The battalion formations its formation and action refer to, and the set they belong to (null for
+    // a bare battalion).
+    const CBattFormationList* GetFormationList() const { return m_pFormationList; }
+    CFormationSet* GetFormationSet() const { return m_pFormationSet; }
 
     // ---- queries -----------------------------------------------------------------------------------
     CDivision* GetDivision() const { return m_pDivision; }

@@ -51,6 +51,13 @@ public:
     CDivFormation* GetFormation() const { return m_pFormation; }
     void SetFormation(CDivFormation* pFormation) { m_pFormation = pFormation; }
 
+    // The simulated state (battle/SimState.h): type, target, facing and the formation.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        CAction::VisitSimState(v, self...);
+        v("formation", self.m_pFormation...);
+    }
+
 private:
     CDivFormation* m_pFormation = nullptr;
 };
@@ -188,13 +195,68 @@ public:
     // the two filters.
     int GetUnitCount(bool bLiveOnly, bool bPresentOnly) const;
 
-    // ---- copies and the state hash ----------------------------------------------------------------------
-    // The simulated state of a division of a battle built alike (queues deep-copied, formations found by
-    // id in this division's list). Nothing for a bare division.
-    void CopyStateFrom(const CDivision& other);
-    // Position, facing, action, both queues, the current order, counters and flags; nothing for a bare
-    // division, so the shells' hashes are unchanged.
-    void AddToHash(CFnv1a64& hash) const;
+    // ---- the simulated state --------------------------------------------------------------------------
+    // (battle/SimState.h) Every field the division's steps and its army's write after the set-up:
+    // position, facing, formation, action, orders and actions, the current order and its type, the
+    // arrival frame, counters and countdowns, means and sums, roles, flags, the perimeters with their
+    // band lists, the think priority and distance key, and what the battle writes of its general (his
+    // figure's death marks him dead; the army's situation reads it). Number, owners, the general
+    // himself, sub-commanders, the battalions (the session visits them) and the formation list are its
+    // make-up; the sound its display.
+    template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
+    {
+        v("position", self.m_Position...);
+        v("facing", self.m_Facing...);
+        v("formation", self.m_pFormation...);
+        v("formation id", self.m_nFormationId...);
+        v("action", self.m_Action...);
+        v("current order", self.m_CurrentOrder...);
+        v("order type", self.m_nOrderType...);
+        v("slot order type", self.m_nSlotOrderType...);
+        v("orders", self.m_Orders...);
+        v("actions", self.m_Actions...);
+        v("actions done", self.m_nActionsDone...);
+        v("order done", self.m_bOrderDone...);
+        v("arrival frame", self.m_nArrivalFrame...);
+        v("out of battle", self.m_bOutOfBattle...);
+        v("has present figures", self.m_bHasPresentUnits...);
+        v("still in the battlefield", self.m_bStillInBattlefield...);
+        v("tasked", self.m_bTasked...);
+        v("committed", self.m_bCommitted...);
+        v("reissue", self.m_bReissue...);
+        v("falling back", self.m_bFallingBack...);
+        v("fighting", self.m_bFighting...);
+        v("advancing", self.m_bAdvancing...);
+        v("battalion count", self.m_nBattalionCount...);
+        v("initial strength", self.m_nInitialStrength...);
+        v("mean rating", self.m_nMeanRating...);
+        v("mean fatigue", self.m_nMeanFatigue...);
+        v("mean hit points", self.m_nMeanHitPoints...);
+        v("mean effectiveness", self.m_dMeanEffectiveness...);
+        v("attack sum", self.m_nAttackSum...);
+        v("defence sum", self.m_nDefenceSum...);
+        v("hold countdown", self.m_nHoldCountdown...);
+        v("decision countdown", self.m_nDecisionCountdown...);
+        v("task countdown", self.m_nTaskCountdown...);
+        v("bit 12 countdown", self.m_nBit12Countdown...);
+        v("cooldown", self.m_nCooldown...);
+        v("heavy slots", self.m_nHeavySlots...);
+        v("role flags", self.m_nRoleFlags...);
+        v("superiority class", self.m_nSuperiorityClass...);
+        v("escort sent", self.m_bEscortSent...);
+        v("escort wanted", self.m_bEscortWanted...);
+        v("pressure", self.m_nPressure...);
+        v("commander event", self.m_bCommanderEvent...);
+        v("engagement handled", self.m_bEngagementHandled...);
+        v("think priority", self.m_nThinkPriority...);
+        v("distance key", self.m_nDistanceKey...);
+        v("speed value", self.m_dSpeedValue...);
+        v("results count", self.m_nResultsCount...);
+        v("perimeter kind", self.m_nPerimeterKind...);
+        v("perimeter bands", self.m_aPerimeterRects...);
+        v("band figures", self.m_aPerimeterUnits...);
+        v.Person("general", self.m_pGeneral...);
+    }
 
     // ---- queries -------------------------------------------------------------------------------------
     int32_t GetFormationId() const;
@@ -330,11 +392,6 @@ public:
     void SupportFightingBattalions();
     // Battalion orders for the base (or first-value) formation without moving the division.
     void ChangeFormationInPlace(bool bUseBase);
-    // The perimeter rectangles and the decision state (pressure, commander event, engagement handled)
-    // of a division of a battle built alike; the band lists are the army's to copy.
-    void CopyKnowledgeFrom(const CDivision& other);
-    // The decision state and the sizes of the band lists (part of AddToHash).
-    void AddKnowledgeToHash(CFnv1a64& hash) const;
     int GetPressureCounter() const { return m_nPressure; }
     void SetPressureCounter(int n) { m_nPressure = n; }
     bool HasHadCommanderEvent() const { return m_bCommanderEvent != 0; }

@@ -1,7 +1,6 @@
 // The division's frame step and its orders: position, heavy slot, arrival, averages, the action
 // check, and the order intake that turns an order into marching legs and battalion orders.
 #include "army/Army.h"
-#include "base/Hash.h"
 #include "base/Rect.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -909,84 +908,3 @@ void CDivision::OrderBattalion(int nIndex, COrder* pOrder, bool bClearUnitOrders
         p->SetResume(true);
 }
 
-// ---- copies and the state hash ------------------------------------------------------------------------
-
-namespace
-{
-void DivCopyOrders(COrderList& to, const COrderList& from)
-{
-    to.Clear(true);
-    for (const COrder* pOrder : from)
-    {
-        auto* pCopy = new COrder;
-        pCopy->CopyFrom(*pOrder);
-        to.PushBack(pCopy);
-    }
-}
-} // namespace
-
-void CDivision::CopyStateFrom(const CDivision& other)
-{
-    if (IsBare() || other.IsBare())
-        return;
-    m_Position = other.m_Position;
-    m_Facing = other.m_Facing;
-    m_pFormation =
-        other.m_pFormation != nullptr ? m_pFormationList->FindById(other.m_pFormation->GetId()) : nullptr;
-    const CDivFormation* pActionFormation = other.m_Action.GetFormation();
-    m_Action.Set(__LINE__, __FILE__, other.m_Action.GetType(), other.m_Action.GetTarget(),
-                 other.m_Action.GetFacing());
-    m_Action.SetFormation(pActionFormation != nullptr ? m_pFormationList->FindById(pActionFormation->GetId())
-                                                      : nullptr);
-    DivCopyOrders(m_Orders, other.m_Orders);
-    DivCopyOrders(m_Actions, other.m_Actions);
-    m_CurrentOrder.CopyFrom(other.m_CurrentOrder);
-    m_nOrderType = other.m_nOrderType;
-    m_bOrderDone = other.m_bOrderDone;
-    m_nArrivalFrame = other.m_nArrivalFrame;
-    m_bOutOfBattle = other.m_bOutOfBattle;
-    m_bHasPresentUnits = other.m_bHasPresentUnits;
-    m_bStillInBattlefield = other.m_bStillInBattlefield;
-    m_bTasked = other.m_bTasked;
-    m_bCommitted = other.m_bCommitted;
-    m_bReissue = other.m_bReissue;
-    m_bFallingBack = other.m_bFallingBack;
-    m_bFighting = other.m_bFighting;
-    m_nBattalionCount = other.m_nBattalionCount;
-    m_nMeanRating = other.m_nMeanRating;
-    m_nMeanFatigue = other.m_nMeanFatigue;
-    m_nMeanHitPoints = other.m_nMeanHitPoints;
-    m_dMeanEffectiveness = other.m_dMeanEffectiveness;
-    m_nHoldCountdown = other.m_nHoldCountdown;
-    m_nDecisionCountdown = other.m_nDecisionCountdown;
-    m_nTaskCountdown = other.m_nTaskCountdown;
-    m_nBit12Countdown = other.m_nBit12Countdown;
-    m_bEscortSent = other.m_bEscortSent;
-    m_bEscortWanted = other.m_bEscortWanted;
-    m_nRoleFlags = other.m_nRoleFlags;
-    m_nCooldown = other.m_nCooldown;
-    m_nHeavySlots = other.m_nHeavySlots;
-    m_nSuperiorityClass = other.m_nSuperiorityClass;
-    m_nInitialStrength = other.m_nInitialStrength;
-    m_nActionsDone = other.m_nActionsDone;
-}
-
-void CDivision::AddToHash(CFnv1a64& hash) const
-{
-    if (IsBare())
-        return;
-    hash.Add(m_Position.x).Add(m_Position.y).Add(m_Facing.GetDegrees());
-    hash.Add(m_Action.GetType()).Add(m_Action.GetTarget().x).Add(m_Action.GetTarget().y);
-    hash.Add(m_Action.GetFacing().GetDegrees()).Add(GetFormationId());
-    hash.Add(m_Action.GetFormation() != nullptr ? m_Action.GetFormation()->GetId() : -1);
-    m_Orders.AddToHash(hash);
-    m_Actions.AddToHash(hash);
-    m_CurrentOrder.AddToHash(hash);
-    hash.Add(m_nArrivalFrame).Add(m_nBattalionCount).Add(m_nHoldCountdown).Add(m_nDecisionCountdown);
-    hash.Add(m_nCooldown).Add(m_nRoleFlags).Add(m_nSuperiorityClass).Add(m_nMeanRating).Add(m_nMeanFatigue);
-    hash.Add(m_nMeanHitPoints).Add(m_nHeavySlots);
-    hash.Add(static_cast<uint8_t>(m_bOrderDone ? 1 : 0)).Add(m_bOutOfBattle).Add(m_bHasPresentUnits);
-    hash.Add(m_bStillInBattlefield).Add(m_bTasked).Add(m_bCommitted).Add(m_bReissue).Add(m_bFighting);
-    hash.Add(m_nTaskCountdown).Add(m_nBit12Countdown).Add(m_bEscortSent).Add(m_bEscortWanted);
-    AddKnowledgeToHash(hash);
-}

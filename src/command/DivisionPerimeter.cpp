@@ -3,7 +3,6 @@
 // The regions are rebuilt only when the army refreshes the division's intelligence; the queries below
 // read the lists until the next refresh.
 
-#include "base/Hash.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
@@ -203,21 +202,3 @@ CRect CDivision::GetDivisionConcentrationRect() const
     return result;
 }
 
-void CDivision::CopyKnowledgeFrom(const CDivision& other)
-{
-    for (int nRegion = 0; nRegion < PERIMETER_REGIONS; ++nRegion)
-        for (int nBand = 0; nBand < PERIMETER_BANDS; ++nBand)
-            m_aPerimeterRects[nRegion][nBand] = other.m_aPerimeterRects[nRegion][nBand];
-    m_nPerimeterKind = other.m_nPerimeterKind;
-    m_nPressure = other.m_nPressure;
-    m_bCommanderEvent = other.m_bCommanderEvent;
-    m_bEngagementHandled = other.m_bEngagementHandled;
-    m_nThinkPriority = other.m_nThinkPriority;
-}
-
-void CDivision::AddKnowledgeToHash(CFnv1a64& hash) const
-{
-    hash.Add(m_nPressure).Add(m_bCommanderEvent).Add(m_bEngagementHandled);
-    for (int g = 0; g < PERIMETER_GROUPS; ++g)
-        hash.Add(CountPerimeterUnits(g));
-}

@@ -106,13 +106,13 @@ const SRecordedBattle RECORDED[] = {
     {"duel",
      "",
      1,
-     {{0x9d3b85e1b134ef4aull, 2066}, {0x8e95c90ee2642615ull, 2176}, {0x4168387832bdb1bcull, 2499},
-      {0xca83f6ec75812db5ull, 2678}, {0x163a5ccf8e6ae88eull, 4454}, {0x6de46e39dda48d41ull, 13536}}},
+     {{0x6193f3cefa56625dull, 2066}, {0x75441f7f5c6291f5ull, 2176}, {0xc1a73bee9d34b5d1ull, 2499},
+      {0xa43205bf34c00034ull, 2678}, {0x25b879666e848868ull, 4454}, {0x4f15fb3c6a348107ull, 13536}}},
     {"duel",
      "vellgard_walls",
      1,
-     {{0x45b38c0c57c42a82ull, 2066}, {0x1b6d1294aaf1d9d5ull, 2176}, {0x1e2517463a24b3f2ull, 2499},
-      {0x2ddbc6478e83e872ull, 2683}, {0x1cc0453609179a2aull, 4569}, {0xe2095d812875ba92ull, 13421}}},
+     {{0x1f2496b198bc04c5ull, 2066}, {0x2b64973527e784afull, 2176}, {0xa3de9f9cba1a03eaull, 2499},
+      {0xca0acda0d55674e8ull, 2683}, {0x8735b97f1d3a8348ull, 4569}, {0x63ac92c6140e6aebull, 13421}}},
 };
 
 std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)

@@ -2,6 +2,7 @@
 // draws from the battle's stream; a campaign's set goes in and comes back as one stream), the frame
 // counter, copying a battle's state onto one built alike, the draw trace, and the view's calls leaving
 // the simulation alone.
+#include "base/Hash.h"
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
 #include "battle/BattleDrawTrace.h"
@@ -213,8 +214,8 @@ TEST(BattleSession, FrameRunsTheProximityFlags)
 }
 
 // A second battle built alike (another seed, so its figures stand elsewhere) takes the first's state
-// after frame N and from then on gives the same hash every frame. What is copied today: the frame, the
-// random set and every figure's simulated state with its cell registration.
+// after frame N (every declared field, battle/SimState.h) and from then on gives the same hash every
+// frame.
 TEST(BattleSession, CopiedBattleAgreesEveryFrameAfter)
 {
     auto pFirst = MakeBattle(1);
@@ -261,8 +262,22 @@ TEST(BattleSession, DueOrdersLeaveTheListInTheirFrame)
         pTwin->GetSession().RunFrame();
         EXPECT_EQ(pending.GetCount(), expectedLeft[i]) << "frame " << i + 1;
     }
-    // Both lists empty again: the same state as the battle that had no orders.
-    EXPECT_EQ(session.Hash(), pTwin->GetSession().Hash());
+    // Both lists empty again; the orders went to their divisions, which the state shows: the first
+    // line in which the two battles' dumps differ is a division's.
+    CFnv1a64 mine;
+    CFnv1a64 twin;
+    pending.AddToHash(mine);
+    pTwin->GetSession().GetPendingOrders().AddToHash(twin);
+    EXPECT_EQ(mine.Get(), twin.Get());
+    std::string strMine;
+    std::string strTwin;
+    session.DumpState(strMine);
+    pTwin->GetSession().DumpState(strTwin);
+    size_t nAt = 0;
+    while (nAt < strMine.size() && nAt < strTwin.size() && strMine[nAt] == strTwin[nAt])
+        ++nAt;
+    const size_t nLine = strMine.rfind('\n', nAt);
+    EXPECT_EQ(strMine.compare(nLine + 1, 21, "battlefield.division "), 0) << strMine.substr(nLine + 1, 80);
 }
 
 namespace

@@ -1,0 +1,338 @@
+// The battle's state declared once (battle/SimState.h): a battle copied onto one built alike goes on
+// exactly as the original (a duel, a walled duel and a campaign battle, copied every 50 frames and
+// followed for 300); every declared field of every class moves the hash and the dump names it; the
+// local player slot is not state.
+#include "army/Army.h"
+#include "army/ArmyFormation.h"
+#include "battle/ArmyScenario.h"
+#include "battle/BattleRunner.h"
+#include "battle/BattleSession.h"
+#include "battle/FormationSet.h"
+#include "battle/SimState.h"
+#include "battle/Unit.h"
+#include "campaign/CampaignBattleSetUp.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignRunner.h"
+#include "command/Battalion.h"
+#include "command/Division.h"
+
+#include "support/InSampleTree.h"
+#include "support/TestSize.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A whole-battle scenario by its runner name, on the open field or on the named field.
+std::unique_ptr<CBattleRunner> MakeWholeBattle(const char* pszScenario, const char* pszField, uint32_t nSeed)
+{
+    auto pRunner = std::make_unique<CBattleRunner>();
+    SArmyScenarioShape shape;
+    EXPECT_TRUE(BATTLE_GetArmyScenarioShape(pszScenario, shape)) << pszScenario;
+    std::string strError;
+    EXPECT_EQ(pRunner->SetUpWholeBattle(shape, pszField, nSeed, strError), BATTLE_RUNNER_DONE) << strError;
+    return pRunner;
+}
+
+std::unique_ptr<CBattleRunner> MakeScenario(const std::string& strScenario, uint32_t nSeed)
+{
+    auto pRunner = std::make_unique<CBattleRunner>();
+    std::string strError;
+    EXPECT_EQ(pRunner->SetUp(strScenario, nSeed, strError), BATTLE_RUNNER_DONE) << strError;
+    return pRunner;
+}
+
+// The first line in which two dumps differ, both sides; empty when they agree.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream sa(a);
+    std::istringstream sb(b);
+    std::string la;
+    std::string lb;
+    while (true)
+    {
+        const bool bA = static_cast<bool>(std::getline(sa, la));
+        const bool bB = static_cast<bool>(std::getline(sb, lb));
+        if (!bA && !bB)
+            return {};
+        if (!bA || !bB || la != lb)
+            return "\n  " + (bA ? la : std::string("(end)")) + "\n  " + (bB ? lb : std::string("(end)"));
+    }
+}
+
+std::string DescribeParting(const CBattleSession& a, const CBattleSession& b)
+{
+    std::string da;
+    std::string db;
+    a.DumpState(da);
+    b.DumpState(db);
+    return FirstDifference(da, db);
+}
+
+// Frames from, from + step, ..., up to to.
+std::vector<int> Every(int nFrom, int nTo, int nStep)
+{
+    std::vector<int> frames;
+    for (int n = nFrom; n <= nTo; n += nStep)
+        frames.push_back(n);
+    return frames;
+}
+
+// Runs the original and after each of the frames copies it onto a battle built alike, which then runs
+// nFollow frames beside the original with the same hash every frame. A battle that has followed its
+// copy takes a later one: copies land on fresh battles and on battles that ran.
+void CheckCopiesGoOn(const std::function<std::unique_ptr<CBattleRunner>()>& make, const std::vector<int>& copyFrames,
+                     int nFollow, const char* pszWhat)
+{
+    std::unique_ptr<CBattleRunner> pOriginal = make();
+    CBattleSession& original = pOriginal->GetSession();
+    struct SCopy
+    {
+        std::unique_ptr<CBattleRunner> pRunner;
+        int nFrom = 0;
+    };
+    std::vector<SCopy> following;
+    std::vector<std::unique_ptr<CBattleRunner>> idle;
+    const int nLastCopy = copyFrames.empty() ? 0 : copyFrames.back();
+    for (int nFrame = 0; nFrame <= nLastCopy + nFollow; ++nFrame)
+    {
+        if (nFrame > 0)
+        {
+            original.RunFrame();
+            const uint64_t nHash = original.Hash();
+            for (SCopy& copy : following)
+            {
+                CBattleSession& session = copy.pRunner->GetSession();
+                session.RunFrame();
+                ASSERT_EQ(session.Hash(), nHash) << pszWhat << ": the copy made after frame " << copy.nFrom
+                                                 << " parts at frame " << nFrame << ":"
+                                                 << DescribeParting(original, session);
+            }
+            for (SCopy& copy : following)
+                if (nFrame - copy.nFrom == nFollow)
+                    idle.push_back(std::move(copy.pRunner));
+            std::erase_if(following, [](const SCopy& copy) { return copy.pRunner == nullptr; });
+        }
+        if (std::find(copyFrames.begin(), copyFrames.end(), nFrame) == copyFrames.end())
+            continue;
+        SCopy copy{nullptr, nFrame};
+        if (idle.empty())
+            copy.pRunner = make();
+        else
+        {
+            copy.pRunner = std::move(idle.back());
+            idle.pop_back();
+        }
+        CBattleSession& session = copy.pRunner->GetSession();
+        ASSERT_TRUE(session.CopyStateFrom(original)) << pszWhat;
+        ASSERT_EQ(session.Hash(), original.Hash())
+            << pszWhat << ", frame " << nFrame << ":" << DescribeParting(original, session);
+        ASSERT_EQ(session.GetBattlefield().CheckGridInvariants(), "") << pszWhat << ", frame " << nFrame;
+        ASSERT_EQ(session.GetBattlefield().CheckTerrainInvariants(), "") << pszWhat << ", frame " << nFrame;
+        following.push_back(std::move(copy));
+    }
+}
+
+class BattleStateTest : public testdata::InSampleTree
+{
+};
+
+// Copies every 50 frames, each followed 300 frames. A set-up costs more than the frames in the sanitized
+// build, so its short size (./test) copies where a copy used to part: the walled duel in its first frames,
+// where the gates' flags change, and both duels in the fight (they meet at about frame 540: targets,
+// attackers, arrows); copies 300 frames apart reuse one battle. The long size copies every 50 frames.
+TEST_F(BattleStateTest, CopiedDuelsGoOnExactlyAsTheOriginal)
+{
+    CheckCopiesGoOn([] { return MakeWholeBattle("duel", "", 1); },
+                    testsize::Pick(std::vector<int>{600}, Every(0, 1500, 50)), 300, "duel");
+    CheckCopiesGoOn([] { return MakeWholeBattle("duel", "vellgard_walls", 1); },
+                    testsize::Pick(std::vector<int>{100, 600}, Every(0, 1500, 50)), 300, "walled duel");
+}
+
+// A battle of two armies of sample campaign 0 (the runner's --campaign 0): the armies' think steps,
+// situations and roles, the divisions' orders and the battalions' bands are all in the copy.
+TEST_F(BattleStateTest, CopiedCampaignBattleGoesOnExactlyAsTheOriginal)
+{
+    CCampaignRunner campaign;
+    std::string strError;
+    ASSERT_TRUE(campaign.Load(CAMPAIGN_MASTER_LIST_FILE, 0, 1, strError)) << strError;
+    // Every battle built from the same campaign alike (no person falls in these frames, so the
+    // battles share the campaign's persons without touching them).
+    const auto make = [&campaign]
+    {
+        auto pRunner = std::make_unique<CBattleRunner>();
+        std::string strSetUp;
+        EXPECT_EQ(CAMPAIGN_SetUpBattle(*pRunner, *campaign.GetCampaign(), -1, -1, 1, strSetUp), BATTLE_RUNNER_DONE)
+            << strSetUp;
+        return pRunner;
+    };
+    CheckCopiesGoOn(make, testsize::Pick(std::vector<int>{0, 550}, Every(0, 900, 50)), 300, "campaign battle");
+}
+
+// The state does not depend on which player is local: a duel whose army 0 a human plays from slot 1,
+// run with slot 1 local and with slot 2 local, hashes alike on every frame into the fight.
+TEST_F(BattleStateTest, TheLocalSlotIsNotState)
+{
+    std::unique_ptr<CBattleRunner> battles[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        battles[k] = std::make_unique<CBattleRunner>();
+        battles[k]->GetSession().SetLocalPlayerSlot(k + 1);
+        SArmyScenarioShape shape;
+        ASSERT_TRUE(BATTLE_GetArmyScenarioShape("duel", shape));
+        std::string strError;
+        ASSERT_EQ(battles[k]->SetUpWholeBattle(shape, "", 1, strError), BATTLE_RUNNER_DONE) << strError;
+        battles[k]->GetSession().GetBattlefield().GetArmies().GetAt(0)->SetHuman(true, 1);
+    }
+    ASSERT_TRUE(battles[0]->GetSession().GetBattlefield().GetArmies().GetAt(0)->IsLocalHumanArmy());
+    ASSERT_FALSE(battles[1]->GetSession().GetBattlefield().GetArmies().GetAt(0)->IsLocalHumanArmy());
+    ASSERT_EQ(battles[0]->GetSession().Hash(), battles[1]->GetSession().Hash());
+    for (int i = 0; i < testsize::Pick(620, 1500); ++i)
+    {
+        battles[0]->GetSession().RunFrame();
+        battles[1]->GetSession().RunFrame();
+        ASSERT_EQ(battles[0]->GetSession().Hash(), battles[1]->GetSession().Hash()) << "frame " << i + 1;
+    }
+}
+
+// ---- every declared field moves the hash -----------------------------------------------------------------
+
+// Perturbs each declared leaf of the object in turn (those of its member objects too; the items of
+// its lists are objects of their own classes, checked apart): the session's hash changes, the
+// object's dump differs first at the line of the leaf's name, and putting it back restores both.
+template <class T>
+void CheckEveryFieldMovesTheHash(const CBattleSession& session, T& object, const SSimSpares& spares, const char* pszClass,
+                                 int nMinLeaves)
+{
+    const uint64_t nHash = session.Hash();
+    std::string strDump;
+    CSimDump dump(strDump, false);
+    T::VisitSimState(dump, object);
+    CSimPerturb counter(-1, spares, true);
+    T::VisitSimState(counter, object);
+    const int nLeaves = counter.GetLeafCount();
+    EXPECT_GE(nLeaves, nMinLeaves) << pszClass;
+    for (int n = 0; n < nLeaves; ++n)
+    {
+        CSimPerturb perturb(n, spares, true);
+        T::VisitSimState(perturb, object);
+        ASSERT_TRUE(perturb.Changed()) << pszClass << ": " << perturb.GetName() << " (leaf " << n << ") did not change";
+        EXPECT_NE(session.Hash(), nHash) << pszClass << ": " << perturb.GetName();
+        std::string strChanged;
+        CSimDump changed(strChanged, false);
+        T::VisitSimState(changed, object);
+        const std::string strDiff = FirstDifference(strDump, strChanged);
+        EXPECT_EQ(strDiff.rfind("\n  " + perturb.GetName(), 0), 0u)
+            << pszClass << ": " << perturb.GetName() << " is not named first in the dump:" << strDiff;
+        perturb.Restore();
+        ASSERT_EQ(session.Hash(), nHash) << pszClass << ": " << perturb.GetName() << " was not put back";
+    }
+}
+
+TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
+{
+    // A duel as set up: armies, divisions with their generals and battalions built from formations.
+    auto pDuel = MakeWholeBattle("duel", "", 1);
+    CBattleSession& duel = pDuel->GetSession();
+    // The melee scenario into the fight: figures with targets and attackers, archers' arrows in
+    // flight.
+    auto pMelee = MakeScenario("melee", 1);
+    CBattleSession& melee = pMelee->GetSession();
+    CUnit* pFigure = nullptr;
+    for (int i = 0; pFigure == nullptr || melee.GetBattlefield().GetProjectiles().IsEmpty(); ++i)
+    {
+        ASSERT_LT(i, 400) << "no arrow flew, or no figure fights";
+        SBattleFrameReport report;
+        std::string strError;
+        ASSERT_TRUE(pMelee->RunFrame(report, strError)) << strError;
+        pFigure = nullptr;
+        for (CUnit* p : melee.GetBattlefield().GetUnits())
+            if (pFigure == nullptr && p->GetAction().GetTargetObject() != nullptr && !p->GetMeleeAttackers().IsEmpty())
+                pFigure = p;
+    }
+    CProjectile* pArrow = melee.GetBattlefield().GetProjectiles().GetAt(0);
+    auto* pEntry = new COrderInformation;
+    pEntry->m_nStartFrame = melee.GetBattleFrame() + 100;
+    pEntry->m_nArmyId = 0;
+    pEntry->m_nDivision = 0;
+    pEntry->SetOrder(new COrder(1, CPt2i(4000, 5000), -1, COrientation(16, 4)));
+    melee.GetPendingOrders().InsertSorted(pEntry);
+    // The walled field's scenario: walls, a gate and the armies' flags.
+    auto pWalls = MakeScenario("field:vellgard_walls", 1);
+    CBattleSession& walls = pWalls->GetSession();
+    CTerrain* pTerrain = nullptr;
+    CFlag* pFlag = nullptr;
+    for (CTerrain* p : walls.GetBattlefield().GetTerrainObjects())
+    {
+        CFlag* pAsFlag = dynamic_cast<CFlag*>(p);
+        if (pAsFlag != nullptr && pFlag == nullptr)
+            pFlag = pAsFlag;
+        if (pAsFlag == nullptr && pTerrain == nullptr)
+            pTerrain = p;
+    }
+    ASSERT_NE(pTerrain, nullptr);
+    ASSERT_NE(pFlag, nullptr);
+    // A cell of the fight.
+    CBattlefield& meleeField = melee.GetBattlefield();
+    CBattlefieldCell* pCell = nullptr;
+    for (int c = 0; c < meleeField.GetNumColumns() && pCell == nullptr; ++c)
+        for (int r = 0; r < meleeField.GetNumRows() && pCell == nullptr; ++r)
+            if (meleeField.GetCell(c, r).GetUnitCount(-1) > 0)
+                pCell = &meleeField.GetCell(c, r);
+    ASSERT_NE(pCell, nullptr);
+
+    CBattalion* pBattalion = duel.GetBattlefield().GetBattalions().GetAt(0);
+    CDivision* pDivision = duel.GetBattlefield().GetDivisions().GetAtIndex(0);
+    CArmy* pArmy = duel.GetBattlefield().GetArmies().GetAt(0);
+    // What a reference may point to instead (from any of the battles: the hash takes ids).
+    SSimSpares spares;
+    spares.pUnit = duel.GetBattlefield().GetUnits().GetAt(duel.GetBattlefield().GetUnits().GetSize() - 1);
+    spares.pTerrain = pTerrain;
+    spares.pFlag = pFlag;
+    spares.pProjectile = pArrow;
+    spares.pDivision = pDivision;
+    spares.pBattFormation = pBattalion->GetFormation();
+    spares.pDivFormation = pDivision->GetFormation();
+    spares.pArmyFormation = pDuel->GetFormationSet().GetArmyFormations().GetFirst();
+
+    CheckEveryFieldMovesTheHash(melee, melee, spares, "session", 8);
+    CheckEveryFieldMovesTheHash(melee, *pFigure, spares, "figure", 70);
+    CheckEveryFieldMovesTheHash(melee, *pArrow, spares, "projectile", 11);
+    CheckEveryFieldMovesTheHash(melee, melee.GetBattlefield().GetProjectiles(), spares, "projectile list", 1);
+    CheckEveryFieldMovesTheHash(melee, *pEntry, spares, "pending order", 8);
+    CheckEveryFieldMovesTheHash(walls, *pTerrain, spares, "terrain object", 12);
+    CheckEveryFieldMovesTheHash(walls, *pFlag, spares, "flag", 14);
+    CheckEveryFieldMovesTheHash(melee, *pCell, spares, "cell", 5);
+    CheckEveryFieldMovesTheHash(duel, *pBattalion, spares, "battalion", 80);
+    CheckEveryFieldMovesTheHash(duel, *pDivision, spares, "division", 80);
+    CheckEveryFieldMovesTheHash(duel, *pArmy, spares, "army", 100);
+}
+
+// The dump names every object and field: a line per field, the objects of the battlefield by their
+// place in its lists.
+TEST_F(BattleStateTest, TheDumpNamesTheFields)
+{
+    auto pMelee = MakeScenario("melee", 1);
+    CBattleSession& session = pMelee->GetSession();
+    for (int i = 0; i < 5; ++i)
+        session.RunFrame();
+    std::string strDump;
+    session.DumpState(strDump);
+    EXPECT_EQ(strDump.rfind("frame = 5\n", 0), 0u) << strDump.substr(0, 200);
+    for (const char* pszLine : {"\nbattlefield.figure 12.hit points = ", "\nbattlefield.figure 12.action.target object = ",
+                                "\nbattlefield.figure 12.blocked steps[1] = ", "\nbattlefield.cell 3.figures[2] = [",
+                                "\nbattlefield.battalion 0.band figures[0][1] = [", "\nbattlefield.division 0.general = ",
+                                "\nbattlefield.army 1.think queue = [", "\nbattlefield.projectiles.next serial = "})
+        EXPECT_NE(strDump.find(pszLine), std::string::npos) << pszLine;
+    EXPECT_EQ(strDump.find("local"), std::string::npos);
+}
+
+} // namespace
