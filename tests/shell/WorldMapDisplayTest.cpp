@@ -2,7 +2,7 @@
 // date panel, edge scrolling, route and supply lines, and the influence wash.
 #include "FrontEndFixture.h"
 
-#include "../../tools/sampledata/WorldMapArtManifest.h"
+#include "sampledata/WorldMapArtManifest.h"
 
 #include "base/MyImage.h"
 #include "base/WaveSound.h"
