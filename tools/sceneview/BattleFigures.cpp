@@ -2,7 +2,6 @@
 
 #include "army/Army.h"
 #include "battle/Unit.h"
-#include "shell/filedefs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,20 +15,13 @@ bool CBattleFigures::Build(sampleview::CSampleBattleScene& scene, const samplevi
     if (m_pRunner->SetUp(name, nSeed, error) != BATTLE_RUNNER_DONE)
         return false;
     CBillboard* general = scene.NewBillboard(GENERAL_TYPE, GENERAL_TEXTURE, 1);
-    const char* sheet = FILE_GetFileName(7137); // the first civilisation's generals
-    const std::string sheetPath = sheet ? sheet : "";
-    general->LoadWithShrinkData("data\\bttl\\unit sets\\bttl_data_RomanGeneral.isd", sheetPath.c_str());
-    if (general->GetCellCount() == 0)
+    // File id 7137: the first civilisation's generals.
+    if (!sampleview::LoadFigureSheet(*general, 7137, "data\\bttl\\unit sets\\bttl_data_RomanGeneral.isd",
+                                     hooks))
     {
         error = "cannot read the generals' sheet";
         return false;
     }
-    int32_t widest = 0;
-    for (const CRect& r : general->m_CellRects)
-        widest = std::max(widest, r.right);
-    general->m_Anchor = CPt2i(-widest / 2, 0);
-    if (hooks.loadBillboard)
-        hooks.loadBillboard(general, sheetPath.c_str());
 
     for (int32_t i = 0; i < sampleview::FIGURE_COUNT; ++i)
         if (CBillboardInst* inst = scene.GetBillboardInst(sampleview::FIGURE_INST + i))
