@@ -17,6 +17,7 @@
 #include "engine/DDRenderObject.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
