@@ -14,13 +14,10 @@
 
 // The literal documented flood (cells taken in index order and reopened), kept with the tests.
 #include "../tests/base/PathFinderTestReference.h"
-// The generator's sources are not in a library: the sample campaigns and world are built by its files
-// (the battle campaigns follow the single-battle presets, which are the shell's: this benchmark links the
-// game).
-#include "../tools/sampledata/BattlePresetData.cpp"
-#include "../tools/sampledata/CampaignSampleData.cpp"
-#include "../tools/sampledata/SampleWorldMap.cpp"
-#include "../tools/sampledata/WorldEventData.cpp"
+// The sample campaigns and world, built by the generator's library (the battle campaigns follow the
+// single-battle presets, which are the shell's: this benchmark links the game).
+#include "sampledata/CampaignSampleData.h"
+#include "sampledata/SampleWorldMap.h"
 
 #include <benchmark/benchmark.h>
 

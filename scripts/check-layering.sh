@@ -23,7 +23,7 @@ RECORDS='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|Sky
 # the model library builds them, so they too stay free of GL, the renderer and the shell.
 RECORD_SOURCES='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture|MeshInst|ObjLoader)\.(h|cpp)'
 # The person records the battle model may include: they include only base/.
-PERSONS='people/(Person|PersonList|Table|Reward)\.h'
+PERSONS='people/(Person|PersonList|Table|Reward|UnitTypes)\.h'
 # The multiplayer session service, which the shell owns (it starts and stops it and pumps its messages
 # in the main loop); the multiplayer modes only use it.
 MPSERVICE='multiplayer/(DPlayManager|MultiplayerGameInfo)\.(h|cpp)'

@@ -30,8 +30,8 @@
 #include "shell/OptionsInfo.h"
 #include "shell/SavedGameSlotInfo.h"
 
-#include "ImageArt.h"
-#include "TextCatalogue.h"
+#include "sampledata/ImageArt.h"
+#include "sampledata/TextCatalogue.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,21 +11,10 @@ CBattleServices* g_pServices = &g_defaultServices;
 
 const char* BATTLE_GetDefaultFilePath(int nFileId)
 {
-    switch (nFileId)
-    {
-    case BATTLE_FILEID_TERRAIN_OBJECT_DB:
-        return "data\\bttl\\bttl_data_TerrainObjDB.tom";
-    case BATTLE_FILEID_BATTLEFIELD_SNOW1:
-        return "data\\bttl3d\\terrain\\bttl_data_TerrainDataSnow1.ted";
-    case BATTLE_FILEID_BATTLEFIELD_DESERT1:
-        return "data\\bttl3d\\terrain\\bttl_data_TerrainDataDesert1.ted";
-    case BATTLE_FILEID_BATTLEFIELD_DEFAULT:
-        return "data\\bttl3d\\terrain\\bttl_data_TerrainDataDefault.ted";
-    case BATTLE_FILEID_DEFAULT_PERSON_LIST:
-        return "data\\cmn\\cmn_data_DefaultPersonList.per";
-    default:
-        return nullptr;
-    }
+    for (const SBattleFile& file : BATTLE_FILES)
+        if (file.nFileId == nFileId)
+            return file.pszPath;
+    return nullptr;
 }
 
 const char* CBattleServices::GetFilePath(int nFileId) const

@@ -11,15 +11,30 @@
 
 class CMyFile;
 
-// The terrain object database, "data\bttl\bttl_data_TerrainObjDB.tom".
+// The files the battle opens by id: the terrain object database, the named battlefield descriptions
+// (Snow1, Desert1, Default) and the default person list (the division scenario's commanders).
 constexpr int BATTLE_FILEID_TERRAIN_OBJECT_DB = 3720;
-// The named battlefield descriptions, "data\bttl3d\terrain\bttl_data_TerrainData<name>.ted" with the
-// names Snow1, Desert1 and Default.
 constexpr int BATTLE_FILEID_BATTLEFIELD_SNOW1 = 3945;
 constexpr int BATTLE_FILEID_BATTLEFIELD_DESERT1 = 3946;
 constexpr int BATTLE_FILEID_BATTLEFIELD_DEFAULT = 3947;
-// The default person list, "data\cmn\cmn_data_DefaultPersonList.per" (the division scenario's commanders).
 constexpr int BATTLE_FILEID_DEFAULT_PERSON_LIST = 3723;
+
+// A file the battle opens by id, with its game path (relative to the game folder, backslashes).
+struct SBattleFile
+{
+    int nFileId;
+    const char* pszPath;
+};
+
+// The game paths of the files above, written only here: the shell's file-id table (shell/filedefs.cpp)
+// takes these rows as they are.
+inline constexpr SBattleFile BATTLE_FILES[] = {
+    {BATTLE_FILEID_TERRAIN_OBJECT_DB, "data\\bttl\\bttl_data_TerrainObjDB.tom"},
+    {BATTLE_FILEID_DEFAULT_PERSON_LIST, "data\\cmn\\cmn_data_DefaultPersonList.per"},
+    {BATTLE_FILEID_BATTLEFIELD_SNOW1, "data\\bttl3d\\terrain\\bttl_data_TerrainDataSnow1.ted"},
+    {BATTLE_FILEID_BATTLEFIELD_DESERT1, "data\\bttl3d\\terrain\\bttl_data_TerrainDataDesert1.ted"},
+    {BATTLE_FILEID_BATTLEFIELD_DEFAULT, "data\\bttl3d\\terrain\\bttl_data_TerrainDataDefault.ted"},
+};
 
 // Battle-noise events counted for the sound mix of a frame.
 enum EBattleNoise
@@ -74,5 +89,5 @@ public:
 CBattleServices& BATTLE_GetServices();
 void BATTLE_SetServices(CBattleServices* pServices);
 
-// The documented path of a file id the battle opens, or null for an id it does not know.
+// The documented path of a file id the battle opens (BATTLE_FILES), or null for an id it does not know.
 const char* BATTLE_GetDefaultFilePath(int nFileId);

@@ -1,7 +1,7 @@
 // CUnit: one soldier figure on the battlefield (a general, a captain or a soldier of a battalion).
 //
 // This is the figure's data with its construction (statistics and animation ranges from the tables of
-// battle/UnitTypes.h), its leader and kind queries, the accessors the battlefield and the lists use,
+// people/UnitTypes.h), its leader and kind queries, the accessors the battlefield and the lists use,
 // the per-frame step with its time slicing, the death sequence, and the movement: walking to the move
 // point, steering round what stands in the way, turning in steps of 22.5 degrees, the speed, the
 // animation frames and the ground altitude; its orders and actions (UnitActions.cpp: the order queue,
@@ -25,7 +25,7 @@
 #include "battle/AttackableObj.h"
 #include "battle/Order.h"
 #include "battle/UnitAction.h"
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 #include "campaign/CastleRecordReader.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "campaign/CastleRules.h"
 
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 #include "campaign/CampaignShell.h"
 #include "people/CampaignRevisions.h"
 #include "people/IdValuePair.h"

@@ -1,10 +1,12 @@
-// The file-id table. It is kept as data: fixed rows written as brace patterns, numbered ranges filled
-// from the id, the battle unit-set sheets, reserved ids and the terrain shadow names. All names are built
-// once into an interned table on first use, so a lookup is an index and a returned name never moves.
+// The file-id table. It is kept as data: fixed rows written as brace patterns, the battle model's own
+// files (BATTLE_FILES), numbered ranges filled from the id, the battle unit-set sheets, reserved ids and
+// the terrain shadow names. All names are built once into an interned table on first use, so a lookup
+// is an index and a returned name never moves.
 #include "shell/filedefs.h"
 
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleServices.h"
 
 #include <cstdio>
 #include <string>
@@ -99,9 +101,9 @@ constexpr SFixedRow s_aFixedRows[] = {
     {3466, 3475, "images\\wrld\\{dlgCityMain_icon_ArmyPanel, dlgCityMain_icon_CityPanel_Egypt, dlgCityMain_icon_PersonnelPanel, dlgCityMain_icon_ForeignPanel, dlgCityMain_icon_CourtPanel, dlgCityMain_icon_PalacePanel, dlgCityMain_icon_CulturePanel, wrld_icon_CityWorldMap, dlgCityMain_icon_ArmyGroupPanel, dlgCityMain_icon_PortraitHolder}.bmp"},
     {3678, 3707, "images\\wrld\\{dlgCityMain_btn_BuildPort, dlgCityMain_btn_BuildBarracks, dlgCityMain_btn_BuildArena, dlgCityMain_btn_BuildMarket, dlgcitymain_anim_CompletionMeter, dlgCityMain_icon_NavalPort, dlgCityMain_icon_CargoPort, dlgCityMain_icon_Egypt_Barrack, dlgCityMain_icon_Egypt_Arena, dlgCityMain_icon_Egypt_Market, dlgCityMain_btn_Army, dlgCityMain_btn_City, dlgCityMain_btn_Personnel, dlgCityMain_btn_Foreign, dlgCityMain_btn_Culture, dlgCityMain_btn_Court, dlgCityMain_btn_Palace, dlgCityMain_btn_Map, dlgCityMain_btn_Exit, dlgCityMain_btn_NavyFlag_New, dlgCityMain_btn_ArmyFlag_New, dlgCityMain_btn_ArmyFlag_Reserve, dlgCityMain_btn_ArmyFlag_Disband, dlgCityMain_btn_ArmyFlag_Merge, dlgCityMain_btn_ArmyFlag_Edit, dlgCityMain_btn_ArmyFlag_Locate, dlgCityMain_btn_ArmyFlag_Supply, dlgCityMain_btn_ArmyFlag_Reinforce_Full, dlgCityMain_btn_ArmyFlag_Reinforce_Half, dlgCityMain_btn_ArmyFlag_Reinforce}.bmp"},
     {3708, 3719, "images\\wrld\\dlgDivInfo_{btn_Cav, btn_HInf, btn_LInf, btn_Arc, btn_ACav, btn_Chr, btn_Ctp, btn_Elph, btn_Reinforce_Quarter, btn_Reinforce_Full, btn_Disarm, bkgnd_DlgNotEnoughGold}.bmp"},
-    {3720, 3720, "data\\bttl\\bttl_data_TerrainObjDB.tom"},
+    // 3720, 3723 and 3945-3947 are the battle's files: BATTLE_FILES (battle/BattleServices.h).
     {3721, 3722, "data\\cmn\\cmn_data_{DefaultFormationLists, CurrentFormationLists}.fed"},
-    {3723, 3729, "data\\cmn\\cmn_data_{DefaultPersonList, BattleOfPhilippi_42BC, MultiplayerBattle, SinglePlayerCustBttls, BattleCampaignTemp, BattleOfMtGindarus_38BC, BattleOfAlexandria_30BC}.per"},
+    {3724, 3729, "data\\cmn\\cmn_data_{BattleOfPhilippi_42BC, MultiplayerBattle, SinglePlayerCustBttls, BattleCampaignTemp, BattleOfMtGindarus_38BC, BattleOfAlexandria_30BC}.per"},
     {3730, 3731, "data\\wrld\\wrld_data_{TempCampaign, CampaignStartMasterList}.ste"},
     {3732, 3732, "data\\cmn\\Profile1\\wrld_data_LongSaved.ste"},
     {3743, 3743, "data\\wrld\\CampaignRomeAndEgypt\\wrld_data_RomeAndEgyptStart.ste"},
@@ -113,7 +115,6 @@ constexpr SFixedRow s_aFixedRows[] = {
     {3769, 3769, "data\\cmn\\Profile1\\wrld_data_RomeAndEgyptSaved.gs"},
     {3933, 3938, "images\\bttl\\mapdata\\bttl_{bkgnd_BFieldSnow1, bkgnd_BFieldDesert1, bkgnd_BFieldDefault, icon_BFieldSnow1Minimap, icon_BFieldDesert1Minimap, icon_BFieldDefaultMinimap}.bmp"},
     {3942, 3944, "data\\bttl\\mapdata\\bttl_data_BField{DefaultAltmap, Desert1Altmap, DefaultAltmap}.bmp"},
-    {3945, 3947, "data\\bttl3d\\terrain\\bttl_data_TerrainData{Snow1, Desert1, Default}.ted"},
     {3948, 3948, "data\\bttl\\mapdata\\bttl_data_BFieldDefaultAlphaTable.tab"},
     // Battle terrain icons (the bases of the shadow names below).
     {4003, 4003, "images\\bttl\\terrain\\bttl_icon_TreeDead4.bmp"},
@@ -527,6 +528,11 @@ CFileIdTable::CFileIdTable() : m_aNames(NUM_FILE_IDS), m_aKinds(NUM_FILE_IDS, EI
             Set(nId, EIdKind::Named,
                 names.size() == 1 ? names[0] : names[static_cast<size_t>(nId - row.nFirst)]);
     }
+
+    // The files the battle opens by id, at the paths the battle model gives them.
+    static_assert(FILEID_DEFAULT_PERSON_LIST == BATTLE_FILEID_DEFAULT_PERSON_LIST);
+    for (const SBattleFile& file : BATTLE_FILES)
+        Set(file.nFileId, EIdKind::Named, file.pszPath);
 
     for (const SNumberedRange& range : s_aNumberedRanges)
     {

@@ -8,7 +8,7 @@
 #include "base/Profiler.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"

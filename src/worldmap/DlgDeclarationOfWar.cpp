@@ -2,7 +2,7 @@
 
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 #include "campaign/Castle.h"
 #include "engine/DDSprite.h"
 #include "people/Nation.h"

@@ -18,9 +18,8 @@
 #include "support/RecordTest.h"
 #include "support/SampleDataCache.h"
 
-// The generator's sources are not part of a library; the sample world's grid is built by its own file.
-#include "../../tools/sampledata/CampaignSampleData.h"
-#include "../../tools/sampledata/SampleWorldMap.cpp"
+#include "sampledata/CampaignSampleData.h"
+#include "sampledata/SampleWorldMap.h"
 
 #include <gtest/gtest.h>
 

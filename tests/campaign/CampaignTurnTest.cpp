@@ -16,7 +16,7 @@
 #include "support/SampleDataCache.h"
 #include "support/TestSize.h"
 
-#include "../../tools/sampledata/CampaignSampleData.h"
+#include "sampledata/CampaignSampleData.h"
 
 #include <gtest/gtest.h>
 

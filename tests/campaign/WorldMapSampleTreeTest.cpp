@@ -16,7 +16,7 @@
 
 // The sample world's description (its definitions are built into this program by
 // CampaignSampleDataTest.cpp, which includes the generator's source).
-#include "../../tools/sampledata/SampleWorldMap.h"
+#include "sampledata/SampleWorldMap.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 //
 // Golden tolerance as the battle frame's: a pixel matches when each channel is within 12; at most 1%
 // of the pixels may differ. VELLGARD_UPDATE_GOLDEN=1 writes the golden picture instead.
-#include "../../tools/sceneview/BattleFigures.h"
-#include "../../tools/sceneview/SceneView.cpp"
+#include "sceneview/BattleFigures.h"
+#include "sceneview/SceneView.h"
 
 #include "base/MyImage.h"
 #include "base/PathResolver.h"

@@ -6,7 +6,7 @@
 
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 #include "campaign/CastleRules.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"

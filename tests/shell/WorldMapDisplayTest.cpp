@@ -2,7 +2,7 @@
 // date panel, edge scrolling, route and supply lines, and the influence wash.
 #include "FrontEndFixture.h"
 
-#include "../../tools/sampledata/WorldMapArtManifest.h"
+#include "sampledata/WorldMapArtManifest.h"
 
 #include "base/MyImage.h"
 #include "base/WaveSound.h"
@@ -17,6 +17,7 @@
 #include "engine/DDRenderObject.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
+#include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"

@@ -83,6 +83,25 @@ inline float GroundHeight(const CSampleBattleScene& scene, float x, float z)
                                            true);
 }
 
+// Loads a unit sheet into a figure type: the picture of the file id with its shrink data, anchored at
+// the middle of its widest cell, then handed to the renderer's hook. False when the sheet has no cells.
+inline bool LoadFigureSheet(CBillboard& type, int32_t nSheetFileId, const char* pszShrinkData,
+                            const STextureHooks& hooks)
+{
+    const char* sheet = FILE_GetFileName(nSheetFileId);
+    const std::string sheetPath = sheet ? sheet : "";
+    type.LoadWithShrinkData(pszShrinkData, sheetPath.c_str());
+    if (type.GetCellCount() == 0)
+        return false;
+    int32_t widest = 0;
+    for (const CRect& r : type.m_CellRects)
+        widest = std::max(widest, r.right);
+    type.m_Anchor = CPt2i(-widest / 2, 0);
+    if (hooks.loadBillboard)
+        hooks.loadBillboard(&type, sheetPath.c_str());
+    return true;
+}
+
 // A plain-coloured copy of a mesh's materials (the sample objects have no textures of their own).
 inline void Colour(CMesh* mesh, float r, float g, float b)
 {
@@ -193,20 +212,12 @@ inline bool BuildSampleBattlefield(CSampleBattleScene& scene, const STextureHook
     // Soldiers: four blocks of 24 x 40 figures of the heavy infantry sheet.
     {
         CBillboard* type = scene.NewBillboard(FIGURE_TYPE, FIGURE_TEXTURE, 1);
-        const char* sheet = FILE_GetFileName(FILEID_UNIT_SET_ROME_HEAVY_INFANTRY);
-        std::string sheetPath = sheet ? sheet : "";
-        type->LoadWithShrinkData("data\\bttl\\unit sets\\bttl_data_RomanHeavyInfantry.isd", sheetPath.c_str());
-        if (type->GetCellCount() == 0)
+        if (!LoadFigureSheet(*type, FILEID_UNIT_SET_ROME_HEAVY_INFANTRY,
+                             "data\\bttl\\unit sets\\bttl_data_RomanHeavyInfantry.isd", hooks))
         {
             error = "cannot read the sample figure sheet";
             return false;
         }
-        int32_t widest = 0;
-        for (const CRect& r : type->m_CellRects)
-            widest = std::max(widest, r.right);
-        type->m_Anchor = CPt2i(-widest / 2, 0);
-        if (hooks.loadBillboard)
-            hooks.loadBillboard(type, sheetPath.c_str());
         const float blockX[FIGURE_BLOCKS] = {-1350.0f, -700.0f, 150.0f, 800.0f};
         int32_t id = FIGURE_INST;
         for (int32_t b = 0; b < FIGURE_BLOCKS; ++b)

@@ -1,5 +1,5 @@
 // The sample data generator: a complete tree, the same bytes on every run.
-#include "../../tools/sampledata/BattlefieldData.h"
+#include "sampledata/BattlefieldData.h"
 
 #include "base/MyFile.h"
 #include "base/MyImage.h"

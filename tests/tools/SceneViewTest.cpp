@@ -1,6 +1,6 @@
 // The scene viewer without a window: the messages that end it (Escape, closing the window, Alt+X) and
 // the keys it passes to the battle camera, and the player colour of each army of the sample field.
-#include "../../tools/sceneview/SceneView.cpp"
+#include "sceneview/SceneView.h"
 
 #include "base/PathResolver.h"
 #include "battlemode/BattleCameraControl.h"

@@ -10,8 +10,7 @@
 
 #include "support/SampleDataCache.h"
 
-// The generator's sources are not part of a library; the sample world is built by its own file.
-#include "../../tools/sampledata/SampleWorldMap.cpp"
+#include "sampledata/SampleWorldMap.h"
 
 #include <gtest/gtest.h>
 

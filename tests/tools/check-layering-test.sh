@@ -44,6 +44,7 @@ bites=(
     'engine/3d/SkyBox.cpp|#include "engine/3d/3DScene.h"|the sources of the 3-D records include only base/'
     'engine/3d/DetailTexture.cpp|#include "shell/gamedefs.h"|the sources of the 3-D records include only base/'
     'people/Person.h|#include "people/Nation.h"|the person records of the battle include only base/'
+    'people/UnitTypes.h|#include "campaign/CastleRules.h"|the person records of the battle include only base/'
     'engine/3d/Mesh.cpp|#include "campaign/CampaignData.h"|engine/ includes only'
     'engine/Renderer.h|#include "people/Person.h"|engine/ includes only'
     'engine/gl/GLRenderer.cpp|#include "battle/UnitTypes.h"|engine/ includes only'

@@ -4,6 +4,7 @@
 
 #include "base/MyFile.h"
 #include "base/MyImage.h"
+#include "battle/BattleServices.h"
 #include "battle/BattlefieldInfo.h"
 #include "battle/Terrain.h"
 #include "battle/TerrainRectDB.h"
@@ -380,7 +381,8 @@ bool WriteSampleBattlefields(std::string& error)
     {
         auto db = std::make_unique<CTerrainRectDB>();
         MakeSampleTerrainObjectDB(*db);
-        if (!WriteRecordFile("data\\bttl\\bttl_data_TerrainObjDB.tom", [&](CMyFile& f) { return db->Write(f); }, error))
+        const char* pszPath = BATTLE_GetDefaultFilePath(BATTLE_FILEID_TERRAIN_OBJECT_DB);
+        if (!WriteRecordFile(pszPath, [&](CMyFile& f) { return db->Write(f); }, error))
             return false;
     }
     for (const SSampleBattlefield& field : GetSampleBattlefields())

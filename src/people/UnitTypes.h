@@ -1,5 +1,8 @@
-// The two unit-type tables of the battle world that the campaign reads: the weight of one soldier of
-// each unit type and the factor a civilisation gives its strongest unit types.
+// The unit-type tables: the weight of one soldier of each unit type and the factor a civilisation
+// gives its strongest unit types, which persons, cities and the world map read, and the soldier
+// figures' statistics and animation ranges, which the battle reads. A person record below all its
+// readers: the battle may include it (as it includes people/Person.h), and it includes nothing of the
+// project, so no reader of the campaign depends on the battle for it.
 //
 // Unit types: 0 light infantry, 1 heavy infantry, 2 cavalry, 3 horse archers, 4 archers, 5 chariots,
 // 6 elephants, 7 catapults, 8 ships. Civilisations 1 Rome .. 8 Gaul; any other value is none.

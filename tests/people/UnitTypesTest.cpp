@@ -1,4 +1,4 @@
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 
 #include <gtest/gtest.h>
 

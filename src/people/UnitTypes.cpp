@@ -1,16 +1,16 @@
-#include "battle/UnitTypes.h"
+#include "people/UnitTypes.h"
 
 #include <initializer_list>
 
 namespace
 {
-constexpr int CIV_COUNT = 9; // 0 none, 1..8
+constexpr int UNIT_CIV_COUNT = 9; // 0 none, 1..8
 
 // Indexed by unit type 0..8.
 constexpr float kUnitTypeWeight[UNITTYPE_COUNT] = {1.0f, 1.5f, 4.0f, 1.0f, 1.0f, 1.0f, 60.0f, 1.0f, 200.0f};
 
 // Indexed by [civilisation][unit type].
-constexpr float kCivUnitFactor[CIV_COUNT][UNITTYPE_COUNT] = {
+constexpr float kCivUnitFactor[UNIT_CIV_COUNT][UNITTYPE_COUNT] = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1}, // none
     {1, 2, 1, 1, 1, 1, 1, 1, 1}, // Rome: heavy infantry
     {1, 1, 1, 1, 1, 1, 1, 1, 1}, // Carthage
@@ -32,7 +32,7 @@ float UNITS_GetUnitTypeWeight(int nUnitType)
 
 float UNITS_GetCivUnitFactor(int nUnitType, int nCivilization)
 {
-    if (nUnitType < 0 || nUnitType >= UNITTYPE_COUNT || nCivilization < 1 || nCivilization >= CIV_COUNT)
+    if (nUnitType < 0 || nUnitType >= UNITTYPE_COUNT || nCivilization < 1 || nCivilization >= UNIT_CIV_COUNT)
         return 1.0f;
     return kCivUnitFactor[nCivilization][nUnitType];
 }
