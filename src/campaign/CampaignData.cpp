@@ -544,21 +544,26 @@ void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
                   e);
 }
 
-int32_t CCampaignData::TakePersonId(int32_t nId)
+SNewId CCampaignData::TakePersonId(int32_t nId)
 {
-    int32_t id = nId == -1 ? m_nHighestPersonId + 1 : nId;
     const int32_t listMax = GetPersonListMaxId();
-    if (listMax > m_nHighestPersonId)
-        id = listMax + 1; // the counter is behind the list: never hand out a used id
-    m_nHighestPersonId = std::max(m_nHighestPersonId, id);
+    SNewId id{ENewId::GIVEN, nId};
+    // The counter behind the list: never hand out a used id, whatever was asked.
+    if (nId == -1 || listMax > m_nHighestPersonId)
+        id = m_personIds.Take(std::max(m_nHighestPersonId, listMax), *m_pPersons,
+                              [](const CPerson* p) { return p ? p->GetId() : -1; }, m_nCampaignId);
+    if (!id.IsRefused())
+        m_nHighestPersonId = std::max(m_nHighestPersonId, id.nId);
     return id;
 }
 
 CPerson* CCampaignData::NewPerson(int32_t nId)
 {
-    const int32_t id = TakePersonId(nId);
+    const SNewId id = TakePersonId(nId);
+    if (id.IsRefused())
+        return nullptr;
     auto* pPerson = new CPerson(true);
-    pPerson->SetId(id);
+    pPerson->SetId(id.nId);
     pPerson->SetCampaign(this);
     m_pPersons->AddTail(pPerson);
     return pPerson;
@@ -578,12 +583,22 @@ CNation* CCampaignData::NewNation(int32_t nId)
     return pNation;
 }
 
+SNewId CCampaignData::TakeWorldArmyId(int32_t nId)
+{
+    if (nId != -1)
+        return {ENewId::GIVEN, nId};
+    return m_worldArmyIds.Take(m_pWorldArmies->GetMaxId(), *m_pWorldArmies,
+                               [](const CWorldArmy* a) { return a ? a->m_nId : -1; }, m_nCampaignId);
+}
+
 CWorldArmy* CCampaignData::NewWorldArmy(int32_t nId)
 {
-    const int32_t id = nId == -1 ? m_pWorldArmies->GetMaxId() + 1 : nId;
+    const SNewId id = TakeWorldArmyId(nId);
+    if (id.IsRefused())
+        return nullptr;
     auto* pArmy = new CWorldArmy;
     pArmy->m_pCampaign = this;
-    pArmy->SetId(id);
+    pArmy->SetId(id.nId);
     m_pWorldArmies->AddTail(pArmy);
     m_pArmyReach->NoteArmyAppended(pArmy);
     return pArmy;

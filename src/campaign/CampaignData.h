@@ -14,6 +14,7 @@
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
 #include "campaign/CampaignCaches.h"
+#include "campaign/IdAllocator.h"
 #include "people/CampaignRevisions.h"
 #include "people/HistoryList.h"
 #include "people/PortraitLists.h"
@@ -91,19 +92,31 @@ public:
     bool IsListenerOwned() const { return m_bListenerOwned; }
 
     // ---- creating and deleting objects ----------------------------------------------------------
+    // New person and world army ids come from the campaign's two id allocators (IdAllocator.h): the
+    // largest id + 1 while the world map's id plan holds it, else the lowest free id of the plan;
+    // refused (null, logged) only when every id of the plan is held. A given id is taken as given.
+    //
     // A new person (full defaults) with the given id or, for -1, the highest person id + 1; when the
-    // person list holds a larger id than the counter, the list's largest id + 1 whatever was asked.
-    // The counter becomes the larger of itself and the id. Appended to the person list.
+    // person list holds a larger id than the counter, the list's largest id + 1 whatever was asked
+    // (past the plan: the lowest free id). The counter becomes the larger of itself and the id.
+    // Appended to the person list. Null when no person id is free: nothing is made or changed.
     CPerson* NewPerson(int32_t nId = -1);
     // The id NewPerson(nId) would give, taken as it takes it (the counter moves on) without making a
     // person: for a person whose making fails before it starts, who would be taken out at once.
-    int32_t TakePersonId(int32_t nId = -1);
+    // Refused (the counter unmoved) when no person id is free.
+    SNewId TakePersonId(int32_t nId = -1);
     // A new nation with the given id or the highest nation id + 1 (the counter becomes the larger of
     // itself and the id); its military plan reset and given the campaign's lists. Appended.
     CNation* NewNation(int32_t nId = -1);
-    // A new world army with the given id or the world army list's largest id + 1; appended to the
-    // list but not placed on the army-cell map.
+    // The id NewWorldArmy(nId) would give: the given one, or the world army list's largest id + 1
+    // (past the plan: the lowest free id); refused when no army id is free.
+    SNewId TakeWorldArmyId(int32_t nId = -1);
+    // A new world army with that id, appended to the list but not placed on the army-cell map. Null
+    // when no army id is free: nothing is made or changed.
     CWorldArmy* NewWorldArmy(int32_t nId = -1);
+    // The allocators (tests narrow their ranges).
+    CIdAllocator& GetPersonIds() { return m_personIds; }
+    CIdAllocator& GetWorldArmyIds() { return m_worldArmyIds; }
     // Raises OnWorldArmyRemoved, takes the army off its base city's (or the owner's) list, the
     // army-cell map, every city's and nation's army lists and the campaign's list, and deletes it.
     // The army's list of generals must be empty.
@@ -143,8 +156,9 @@ public:
     // fails (the reason noted as a read failure, campaign cleared) on an unknown version, a damaged or
     // short record or a person id outside the plan.
     static constexpr int32_t RECORD_VERSION = 118;
-    // The person id plan: ids are handed out one after another from 0 (NewPerson); a stored id is
-    // never negative, never repeated, and leaves the counter room to go on (id + 1 never overflows).
+    // The stored person ids a record may hold: never negative, never repeated, and leaving the counter
+    // room to go on (id + 1 never overflows). New ids stay inside the world map's narrower plan
+    // (CIdAllocator::PERSON_IDS).
     static constexpr int32_t MAX_PERSON_ID = 0x3FFFFFFF;
     static constexpr int32_t OLDEST_RECORD_VERSION = 100;
     bool Write(CMyFile& file);
@@ -351,6 +365,8 @@ private:
     CDate m_date;
     int32_t m_nHighestPersonId = -1;
     int32_t m_nHighestNationId = -1;
+    CIdAllocator m_personIds{"person", CIdAllocator::PERSON_IDS};
+    CIdAllocator m_worldArmyIds{"world army", CIdAllocator::WORLD_ARMY_IDS};
     CMyString m_strText1;
     CMyString m_strText2;
     std::unique_ptr<CWrldEventDB> m_pEventDB;

@@ -761,6 +761,12 @@ void CCampaignEvents::OfferMarriage()
     if (!pHome)
         pHome = pCapital;
     CPerson* pNew = m_campaign.NewPerson(-1);
+    if (!pNew)
+    {
+        WLIB_Log(75, "CCampaignEvents - a marriage offer for person %d: no person id free, nobody offered\n",
+                 pSubject->GetId());
+        return;
+    }
     if (!pNew->GenerateRandom(pNew->GetId(), "data\\cmn", pHome, &m_campaign, -1, true, nullptr,
                               pSubject->IsMale() ? 1 : 0, nAge, nullptr))
     {

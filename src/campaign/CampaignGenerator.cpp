@@ -29,6 +29,11 @@ int32_t CgCeilSqrt(int64_t n)
     return c;
 }
 
+// A generated campaign starts empty and makes at most six persons a city and one army a nation (a
+// nation per city at most): the id allocators never refuse it, so every person and army below is made.
+static_assert(CCampaignGenerator::MAX_CITIES * 6 <= CIdAllocator::MAX_PERSON_ID + 1);
+static_assert(CCampaignGenerator::MAX_CITIES <= CIdAllocator::MAX_WORLD_ARMY_ID);
+
 } // namespace
 
 bool CCampaignGenerator::CheckSizes(int32_t nCities, int32_t nNations, std::string& strError)

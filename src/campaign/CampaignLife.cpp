@@ -69,6 +69,12 @@ void CCampaignEvents::ProvideRoyalHeir(CNation& nation)
             const int32_t nSpouseAge = std::clamp(static_cast<int32_t>(std::isfinite(dAge) ? dAge : 22.0), 15, 30);
             CCastle* pCity = pRuler->GetBaseCityLink();
             CPerson* pSpouse = m_campaign.NewPerson(-1);
+            if (!pSpouse)
+            {
+                WLIB_Log(75, "CCampaignEvents::ProvideRoyalHeir - no person id free: ruler %d gets no spouse\n",
+                         pRuler->GetId());
+                return;
+            }
             if (!pSpouse->GenerateRandom(pSpouse->GetId(), "data\\cmn", pCity, &m_campaign, -1, true, nullptr,
                                          pRuler->IsMale() ? 1 : 0, nSpouseAge, nullptr))
             {

@@ -102,6 +102,8 @@ CPerson* CAMPAIGN_CreateRulerSpouse(CPerson* pRuler, CCampaignData* pCampaign)
     CNation* pNation = pRuler->GetNation();
     CCastle* pCapital = pNation ? pNation->GetCapital() : nullptr;
     CPerson* pSpouse = pCampaign->NewPerson();
+    if (!pSpouse)
+        return nullptr; // no person id free (logged): the ruler stays unmarried
     const double age =
         WLIB_RandomGaussian(0.85 * pRuler->GetAge(), 4.0, 0, __FILE__, __LINE__, true, 18.0, 40.0);
     pSpouse->GenerateRandom(pSpouse->GetId(), "data\\cmn", pCapital, pCampaign, -1, true, nullptr,
@@ -136,6 +138,8 @@ CPerson* CAMPAIGN_CreateRulerChild(CPerson* pRuler, CPerson* pSpouse, CCampaignD
     }
     CCastle* pCity = pRuler->GetBaseCity();
     CPerson* pChild = pCampaign->NewPerson();
+    if (!pChild)
+        return nullptr; // no person id free (logged)
     pChild->SetBaseCity(pRuler->GetBaseCityId(), true);
     const int age = WLIB_RandomInt(0, maxAge, 0, __FILE__, __LINE__);
     pChild->GenerateRandom(pChild->GetId(), "data\\cmn", pCity, pCampaign, -1, true, nullptr, -1, age,

@@ -72,6 +72,8 @@ CPerson* CAMPAIGN_CreateSuccessorSpouse(CPerson* pSuccessor, CCampaignData* pCam
         return nullptr;
     CNation* pNation = pSuccessor->GetNation();
     CPerson* pSpouse = pCampaign->NewPerson();
+    if (!pSpouse)
+        return nullptr; // no person id free (logged): the successor stays unmarried
 
     // The spouse's home: a city of the nation drawn in list order, else the capital.
     CCastle* pHome = nullptr;

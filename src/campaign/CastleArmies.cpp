@@ -205,6 +205,8 @@ CWorldArmy* CCastle::CreateWorldArmy(int32_t nKind, int32_t nMaxArmies, double d
 
     // 2. The army, placed at the city at once: a placement that fails leaves nothing else changed.
     CWorldArmy* pArmy = m_pCampaign->NewWorldArmy();
+    if (!pArmy)
+        return nullptr; // no army id free (logged): nothing is raised
     if (!pArmy->RaiseAtCity(this, nKind))
     {
         m_pCampaign->DeleteWorldArmy(pArmy);
@@ -312,6 +314,8 @@ CWorldArmy* CCastle::CreateFleet(int32_t nKind, int32_t nMaxFleets, double dFrac
     // Placed at once: a city without a harbour site has nowhere to put a fleet to sea, and the raise
     // fails before any general or ship has moved.
     CWorldArmy* pArmy = m_pCampaign->NewWorldArmy();
+    if (!pArmy)
+        return nullptr; // no army id free (logged): nothing is raised
     if (!pArmy->RaiseAtCity(this, nKind))
     {
         m_pCampaign->DeleteWorldArmy(pArmy);

@@ -259,6 +259,8 @@ void CCastle::MoveGeneralToArmy(CWorldArmy* pArmy, CPerson* pPerson)
     if (!pArmy || !pPerson || !ContainsId(m_GeneralList, pPerson->GetId()))
         return;
     RemoveById(m_GeneralList, pPerson->GetId());
+    // He serves in the army from now on: his army id names it, as CWorldArmy::AddGeneral sets it.
+    pPerson->m_nWorldArmyId = pArmy->m_nId;
     CPerson* pLeader = pArmy->m_nLeaderId >= 0 ? pArmy->m_Generals.FindById(pArmy->m_nLeaderId) : nullptr;
     if (pLeader)
     {

@@ -323,6 +323,8 @@ CPerson* CCastle::CreatePerson(int32_t nId, int32_t nJob, double dFraction)
     if (!m_pCampaign)
         return nullptr;
     CPerson* pPerson = m_pCampaign->NewPerson(nId);
+    if (!pPerson)
+        return nullptr; // no person id free (logged): nobody is made
     pPerson->m_JoinDate = m_pCampaign->GetDate();
     pPerson->GenerateRandom(pPerson->GetId(), "data\\cmn", this, m_pCampaign, -1, true, nullptr, -1, -1, nullptr);
     pPerson->m_JoinDate = m_pCampaign->GetDate();
@@ -380,6 +382,8 @@ CPerson* CCastle::CreateVisitor(int32_t nRoyalChance, const char* pszDataFolder,
         return nullptr;
     }
     CPerson* p = m_pCampaign->NewPerson(-1);
+    if (!p)
+        return nullptr; // no person id free (logged): nobody is made
     if (!p->GenerateRandom(p->GetId(), pszDataFolder, this, m_pCampaign, nCivilization, bSexOdds, pszPortraitFolder,
                            nSex, nAge, nullptr))
     {

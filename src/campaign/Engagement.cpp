@@ -596,8 +596,8 @@ void CEngagement::RemoveEmptied(CWorldArmy& army)
 
 CWorldArmy* CEngagement::FindArmyOfGeneral(const CPerson& person) const
 {
-    // The army the general names, else the army whose list holds him (a general put into an army
-    // by its city may not carry the army's id).
+    // The army the general names, else the army whose list holds him (a stored campaign may carry a
+    // stale id, and some ways out of an army leave the id behind).
     if (CWorldArmy* pArmy = FindArmy(person.m_nWorldArmyId); pArmy && pArmy->m_Generals.Contains(&person))
         return pArmy;
     return m_campaign.GetWorldArmies().FindByGeneral(person.GetId());

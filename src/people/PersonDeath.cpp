@@ -221,6 +221,8 @@ CPerson* CPerson::CreateChild(int32_t nAge)
     CPerson* pMother = IsMale() ? pSpouse : this;
 
     CPerson* pChild = m_pCampaign->NewPerson(-1);
+    if (!pChild)
+        return nullptr; // no person id free (logged): no child is born
     if (!pChild->GenerateRandom(pChild->GetId(), "data\\cmn", m_pBaseCity, m_pCampaign, -1, true, nullptr, -1, nAge,
                                 pFather))
         pChild->m_nBirthYear = GetCurrentYear() - nAge; // without name lists: a nameless child of that age

@@ -141,6 +141,53 @@ TEST(CityArmies, RomanWord0x423RaisesNineHeavyAndOneLightInfantry)
     EXPECT_EQ(t.city->GetResources().m_nHeavyInfantryCount, 2000 - 9 * 64);
 }
 
+// Every general a city puts into the army it raises carries the army's id (land army and fleet).
+TEST(CityArmies, RaisedGeneralsCarryTheirArmysId)
+{
+    RomanCity t;
+    t.city->m_nHarbour = 1;
+    InstallHarbourSite(t);
+    std::vector<CPerson*> waiting{t.General(), t.General(70)};
+    for (const CPerson* p : waiting)
+        ASSERT_EQ(p->m_nWorldArmyId, -1);
+    waiting[1]->m_nWorldArmyId = 99; // a stale id
+    CWorldArmy* a = t.city->RaiseWorldArmy(0, 0x423, 5, false, 0);
+    CWorldArmy* f = t.city->RaiseFleet(1, 0x423, 2, false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(a->m_nId, f->m_nId);
+    for (const CWorldArmy* army : {a, f})
+        for (const CPerson* p : army->m_Generals)
+            EXPECT_EQ(p->m_nWorldArmyId, army->m_nId) << "general " << p->GetId();
+    EXPECT_EQ(waiting[0]->m_nWorldArmyId, a->m_nId);
+    EXPECT_EQ(waiting[1]->m_nWorldArmyId, a->m_nId);
+}
+
+// No army id free: the raise is refused before anything moves (reserves, generals, draws).
+TEST(CityArmies, NoArmyIdFreeRaisesNothing)
+{
+    RomanCity t;
+    t.city->m_nHarbour = 1;
+    InstallHarbourSite(t);
+    CPerson* g = t.General();
+    t.w.c->GetWorldArmyIds().SetRange({1, 1});
+    ASSERT_NE(t.w.c->NewWorldArmy(), nullptr); // holds the plan's one id
+    const int nPersons = t.w.c->GetPersons().GetCount();
+    const int nDraws = WLIB_GetRandomCount();
+    EXPECT_EQ(t.city->RaiseWorldArmy(0, 0x423, 5, false, 0), nullptr);
+    EXPECT_EQ(t.city->RaiseFleet(1, 0x423, 2, true), nullptr);
+    EXPECT_EQ(t.city->CreateWorldArmy(0, 5, 0.0, 0, 0, 0, 0, 0, false, 0), nullptr);
+    EXPECT_EQ(t.ArmyCount(), 1);
+    EXPECT_TRUE(t.city->m_BasedArmies.empty());
+    EXPECT_EQ(t.n->GetWorldArmies().GetCount(), 0);
+    EXPECT_EQ(t.city->GetResources().m_nHeavyInfantryCount, 2000);
+    EXPECT_EQ(t.city->GetResources().m_nShipCount, 50);
+    EXPECT_EQ(t.w.c->GetPersons().GetCount(), nPersons);
+    EXPECT_EQ(t.city->GetGeneralList().GetCount(), 1);
+    EXPECT_EQ(g->m_nWorldArmyId, -1);
+    EXPECT_EQ(WLIB_GetRandomCount(), nDraws);
+}
+
 TEST(CityArmies, LowBits15RaiseNothingAndTheArmyIsDeleted)
 {
     RomanCity t;

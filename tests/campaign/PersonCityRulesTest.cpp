@@ -282,8 +282,12 @@ TEST(MoveGeneralToArmy, TheFirstLeadsAndTheNextReportToHim)
     ArmyAtTown a;
     CPerson* first = a.t.w.AddPerson(a.t.town, PERSON_JOB_OFFICER, 30);
     CPerson* second = a.t.w.AddPerson(a.t.town, PERSON_JOB_OFFICER, 30);
+    second->m_nWorldArmyId = 99; // a stale id
+    EXPECT_EQ(first->m_nWorldArmyId, -1);
     a.t.town->MoveGeneralToArmy(a.army, first);
     a.t.town->MoveGeneralToArmy(a.army, second);
+    EXPECT_EQ(first->m_nWorldArmyId, a.army->m_nId); // both now serve in the army
+    EXPECT_EQ(second->m_nWorldArmyId, a.army->m_nId);
     EXPECT_EQ(a.army->m_nLeaderId, first->GetId());
     EXPECT_EQ(second->m_nSuperiorId, first->GetId());
     EXPECT_EQ(a.army->m_Generals.GetCount(), 2);
@@ -291,6 +295,7 @@ TEST(MoveGeneralToArmy, TheFirstLeadsAndTheNextReportToHim)
     CPerson* outsider = a.t.w.AddPerson(a.t.capital, PERSON_JOB_NONE, 30);
     a.t.town->MoveGeneralToArmy(a.army, outsider); // not a general here: nothing
     EXPECT_EQ(a.army->m_Generals.GetCount(), 2);
+    EXPECT_EQ(outsider->m_nWorldArmyId, -1);
 }
 
 TEST(ForceRatio, WithoutEnemiesItIsTheOwnStrength)

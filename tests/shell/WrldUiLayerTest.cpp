@@ -1,4 +1,5 @@
 // The world map's UI layer core: the id plan, the popup queue and the castle notice list.
+#include "campaign/IdAllocator.h"
 #include "engine/DDDialog.h"
 #include "worldmap/WrldUiLayer.h"
 
@@ -61,6 +62,11 @@ TEST(WrldIdPlan, RangesDoNotOverlapAndDecodeTheirObjects)
     EXPECT_FALSE(CWrldIdPlan::CASTLE_SPRITE.Contains(1));
     EXPECT_EQ(plan.Find(0), nullptr);
 }
+
+// The campaign hands out new army and person ids inside the plan: its bounds are the plan's.
+static_assert(CIdAllocator::MAX_WORLD_ARMY_ID == CWrldIdPlan::MAX_ARMY_ID);
+static_assert(CIdAllocator::MAX_PERSON_ID == CWrldIdPlan::MAX_PERSON_ID);
+static_assert(CIdAllocator::WORLD_ARMY_IDS.nFirst >= 0 && CIdAllocator::PERSON_IDS.nFirst >= 0);
 
 TEST(WrldIdPlanDeathTest, AnOverlappingRangeIsRefused)
 {

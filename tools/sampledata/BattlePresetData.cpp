@@ -74,7 +74,7 @@ bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error)
 
         // The lord takes the command; the army's former leader serves under him.
         CPerson* lord = c.NewPerson(row.lord);
-        if (lord->GetId() != row.lord)
+        if (!lord || lord->GetId() != row.lord)
         {
             error = "battle campaign " + std::to_string(nId) + ": lord id " + std::to_string(row.lord) + " is taken";
             return false;

@@ -180,6 +180,8 @@ struct SBuilder
     int32_t nYear;
     int nSerial = 0;
 
+    // The campaign was cleared first (BuildSampleCampaign): its few hundred persons and few armies lie
+    // far inside the id plan, so neither id allocator refuses one.
     CPerson* MakePerson(CNation& nation, CCastle& city, int32_t nJob, bool bMale, int32_t nAge, int nKind)
     {
         CPerson* p = c.NewPerson();
