@@ -27,87 +27,11 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------------
-// The observer's defaults: nothing to check.
-
-bool CCampaignStepObserver::AfterCityExpenses(const CCastle&, int32_t, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterComputerStep(CCampaignData&, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterNationStep(CCampaignData&, CNation&, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterNations(CCampaignData&, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterMonthlyStep(CCampaignData&, int32_t, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterWorldStep(CCampaignData&, int32_t, std::string&)
-{
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The front's defaults: the runner's (walk at once, keep no notice, no wait cursor).
-
-void ICampaignTurnFront::WalkArmy(CCampaignTurn& turn, CWorldArmy&)
-{
-    while (!turn.StepWalkingArmy())
-    {
-    }
-}
-
-void ICampaignTurnFront::Notice(const SCampaignNotice&)
-{
-}
-
-void ICampaignTurnFront::Progress(bool)
-{
-}
-
-IEngagementFront* ICampaignTurnFront::GetEngagementFront()
-{
-    return nullptr;
-}
-
-bool ICampaignTurnFront::IsAutoPlay() const
-{
-    return false;
-}
-
-int32_t ICampaignTurnFront::AskPlayer(const SCampaignQuestion& question)
-{
-    WLIB_Log(100, "Question %d to the player (nation %d, city %d, amount %d): cancelled without asking\n",
-             question.nKind, question.nNationId, question.nCityId, question.nAmount);
-    return 0;
-}
-
-void ICampaignTurnFront::RefreshCastleSprite(CCastle&)
-{
-}
-
-void ICampaignTurnFront::NationActs(CNation&)
-{
-}
-
-// ---------------------------------------------------------------------------------------------------
 
 CCampaignTurn::CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
                              CCampaignStepObserver* pObserver)
     : m_campaign(campaign), m_pRoutes(std::make_unique<CWorldArmyRoutes>(campaign)), m_front(front),
-      m_pObserver(pObserver)
+      m_pObserver(pObserver), m_change(front)
 {
 }
 
@@ -137,6 +61,13 @@ bool CCampaignTurn::IsWorldStepOn(int32_t nStep) const
     return nStep >= 0 && nStep < WORLD_STEP_COUNT && (m_dwWorldSteps & (1u << nStep)) != 0;
 }
 
+SWorldChangeContext& CCampaignTurn::GetWorldChange()
+{
+    // Routes are planned only while the armies move (the route step is on).
+    m_change.pRoutes = IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr;
+    return m_change;
+}
+
 bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
 {
     Begin(nSteps);
@@ -160,9 +91,9 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_nWalker = 0;
     m_nWalkingArmyId = -1;
     m_strPendingError.clear();
-    m_questions.clear();
-    m_counts = SWorldCounts();
-    m_bLeaving = false;
+    m_change.questions.clear();
+    m_change.counts = SWorldCounts();
+    m_change.bLeaving = false;
     m_bPaused = false;
     m_bEventsWaiting = false;
     m_ePhase = PHASE_COMPUTER;
@@ -273,7 +204,7 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 return fail();
             // The questions of the computer step are put to the player before the nations act.
             AnswerQuestions();
-            if (m_bLeaving)
+            if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
                 return ADVANCE_DONE;
@@ -321,7 +252,7 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             // Where the world map gets a frame: its treaty consistency, then the player's questions.
             EndTreatiesAtWar(m_campaign);
             AnswerQuestions();
-            if (m_bLeaving)
+            if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
                 return ADVANCE_DONE;
@@ -432,8 +363,8 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     case STEP_MIGRATION:
     {
         int nPairs = 0;
-        m_counts.nMigrants += MigratePopulation(m_campaign, &nPairs);
-        m_counts.nMigrations += nPairs;
+        m_change.counts.nMigrants += MigratePopulation(m_campaign, &nPairs);
+        m_change.counts.nMigrations += nPairs;
         break;
     }
     case STEP_JOINING:

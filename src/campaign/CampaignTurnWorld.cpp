@@ -69,16 +69,6 @@ const char* WorldCriterionName(int32_t nCriterion)
 }
 } // namespace
 
-void CCampaignTurn::SWorldCounts::Add(const SWorldCounts& o)
-{
-    nMigrants += o.nMigrants;
-    nMigrations += o.nMigrations;
-    nJoined += o.nJoined;
-    nAnnexations += o.nAnnexations;
-    nCitiesChanged += o.nCitiesChanged;
-    nCapitalArmies += o.nCapitalArmies;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Migration and the next army
 
@@ -248,14 +238,14 @@ void CCampaignTurn::ProcessNationJoining()
         const std::string strText = std::string("LOCALTEXT_WRLD_NATION_AI_NATIONS_JOINING\n\t") + n->GetName() +
                                     "\n\t" + m->GetName();
         ProcessNationAnnexation(*m, *n);
-        ++m_counts.nJoined;
+        ++m_change.counts.nJoined;
         SCampaignNotice notice;
         notice.nKind = SCampaignNotice::NOTICE_NATIONS_JOINED;
         notice.nNationId = pair.first;
         notice.nOtherId = pair.second;
         notice.strText = strText;
         m_front.Notice(notice);
-        if (m_bLeaving)
+        if (m_change.bLeaving)
             return;
     }
 }
@@ -270,7 +260,7 @@ void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
         return;
     }
     m_front.Progress(true);
-    ++m_counts.nAnnexations;
+    ++m_change.counts.nAnnexations;
     const int32_t nAnnexed = annexed.GetId();
     for (CNation* n : m_campaign.GetNations())
     {
@@ -309,7 +299,7 @@ void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
     }
     // The cities pass one by one, the capital last (which removes the nation).
     const int32_t nAnnexing = annexing.GetId();
-    while (!m_bLeaving)
+    while (!m_change.bLeaving)
     {
         CNation* pAnnexed = m_campaign.GetNations().FindById(nAnnexed);
         if (!pAnnexed)
@@ -355,7 +345,7 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
                                    CPerson* pGeneral)
 {
     WLIB_Log(25, "CCampaignTurn::ChangeCityClan - start\n");
-    if (m_bLeaving)
+    if (m_change.bLeaving)
         return false;
     m_campaign.Validate();
     CNationList& nations = m_campaign.GetNations();
@@ -375,7 +365,7 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
 
         city.ChangeOwner(pNew, 0.1, bCaptured);
         if (city.GetOwnerNation() == pNew)
-            ++m_counts.nCitiesChanged;
+            ++m_change.counts.nCitiesChanged;
         DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 
         pOld = nations.FindById(nOld); // null when the change removed it
@@ -408,7 +398,7 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
         {
             // The player's nation is gone: the campaign ends at once, before any popup.
             WLIB_Log(100, "CCampaignTurn::ChangeCityClan - the player's nation has lost; the campaign ends\n");
-            m_bLeaving = true;
+            m_change.bLeaving = true;
             return false;
         }
         else if (!pOld && bEliminationPopup)
@@ -613,7 +603,7 @@ void CCampaignTurn::RaiseCapitalArmies(CNation& nation)
             break;
         }
         ++nRaised;
-        ++m_counts.nCapitalArmies;
+        ++m_change.counts.nCapitalArmies;
     }
     if (nRaised > 0)
         nation.AssessMilitarySituation(&m_campaign);
@@ -676,15 +666,15 @@ void CCampaignTurn::ProvideRoyalHeir(CNation& nation)
 
 void CCampaignTurn::QueueQuestion(const SCampaignQuestion& question)
 {
-    m_questions.push_back(question);
+    m_change.questions.push_back(question);
 }
 
 void CCampaignTurn::AnswerQuestions()
 {
-    while (!m_questions.empty() && !m_bLeaving)
+    while (!m_change.questions.empty() && !m_change.bLeaving)
     {
-        const SCampaignQuestion q = m_questions.front();
-        m_questions.erase(m_questions.begin());
+        const SCampaignQuestion q = m_change.questions.front();
+        m_change.questions.erase(m_change.questions.begin());
         CarryOutAnswer(q, m_front.AskPlayer(q));
     }
 }
@@ -701,7 +691,7 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
         if (nAnswer == 1 && pJoining && pPlayer)
         {
             ProcessNationAnnexation(*pPlayer, *pJoining);
-            ++m_counts.nJoined;
+            ++m_change.counts.nJoined;
         }
         else if (nAnswer == 1)
             WLIB_Log(100, "CCampaignTurn - nation %d can no longer join the player's\n", question.nNationId);

@@ -68,7 +68,7 @@ protected:
         int32_t nDraws = 0;
         int nArmies = 0;
         int nEngagements = 0;
-        CCampaignTurn::SWorldCounts counts;
+        SWorldCounts counts;
     };
 
     static Run RunCampaign(int32_t id, int nTurns)
@@ -150,7 +150,7 @@ TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << error;
     }
-    const CCampaignTurn::SWorldCounts& counts = runner.GetWorldCounts();
+    const SWorldCounts& counts = runner.GetWorldCounts();
     EXPECT_EQ(counts.nJoined, 1);
     EXPECT_EQ(counts.nAnnexations, 1);
     EXPECT_EQ(counts.nCitiesChanged, 1);
