@@ -9,6 +9,7 @@
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
 #include "campaign/Engagement.h"
+#include "campaign/Migration.h"
 #include "campaign/NationArmies.h"
 #include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
@@ -363,7 +364,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
     case STEP_MIGRATION:
     {
         int nPairs = 0;
-        m_change.counts.nMigrants += MigratePopulation(m_campaign, &nPairs);
+        m_change.counts.nMigrants += CAMPAIGN_MigratePopulation(m_campaign, &nPairs);
         m_change.counts.nMigrations += nPairs;
         break;
     }

@@ -167,11 +167,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // Population moves from cities with more soldiers per head to cities with fewer that are no
-    // happier; each city's balance (CCastle::m_nMigration) is summed first, so a city of 150 loses at
-    // most 50 in a turn whoever draws on it. Pairs without a travel cost are skipped.
-    // Returns the persons moved; pnPairs (optional) receives the number of pairs that exchanged any.
-    static int64_t MigratePopulation(CCampaignData& campaign, int* pnPairs = nullptr);
     // The frame's treaty consistency: a nation at war with another loses its treaties with it. The world
     // map runs it every frame; the turn wherever the map would get a frame in the middle of a turn
     // (after each nation's step). Idempotent.

@@ -2,6 +2,7 @@
 // the old-age warning, the end of a joint attack, migration and its caps, a city changing hands and
 // the annexation of a nation.
 #include "campaign/CampaignTurn.h"
+#include "campaign/Migration.h"
 #include "people/NationMilitaryPlan.h"
 #include "support/WorldArmyRulesFixture.h"
 
@@ -222,7 +223,7 @@ TEST(CampaignTurnWorld, MigrationDrawsByTheSoldiersPerHeadWithTheRatioCappedAtFi
         MigrationWorld w;
         CCastle* from = w.City(10000, t.nSoldiers);
         CCastle* to = w.City(10000, 0);
-        CCampaignTurn::MigratePopulation(*w.c);
+        CAMPAIGN_MigratePopulation(*w.c);
         EXPECT_EQ(from->GetPopulation(), 10000 + t.nMoved) << t.nSoldiers;
         EXPECT_EQ(to->GetPopulation(), 10000 - t.nMoved) << t.nSoldiers;
     }
@@ -238,7 +239,7 @@ TEST(CampaignTurnWorld, ACityOf150LosesAtMost50HoweverManyCitiesDrawOnIt)
         for (int i = 0; i < nDrawing; ++i)
             drawing.push_back(w.City(10000, 100000));
         CCastle* small = w.City(150, 0);
-        CCampaignTurn::MigratePopulation(*w.c);
+        CAMPAIGN_MigratePopulation(*w.c);
         EXPECT_EQ(small->GetPopulation(), 100) << nDrawing;
         int32_t nGained = 0;
         for (CCastle* city : drawing)
@@ -253,13 +254,13 @@ TEST(CampaignTurnWorld, MigrationSkipsPairsWithoutATravelCostAndHappierCities)
     w.nCost = 0;
     CCastle* from = w.City(10000, 100000);
     CCastle* to = w.City(10000, 0);
-    CCampaignTurn::MigratePopulation(*w.c);
+    CAMPAIGN_MigratePopulation(*w.c);
     EXPECT_EQ(from->GetPopulation(), 10000);
     EXPECT_EQ(to->GetPopulation(), 10000);
 
     w.nCost = 100;
     to->m_nHappiness = 60; // the happier city attracts nobody from the unhappier one
-    CCampaignTurn::MigratePopulation(*w.c);
+    CAMPAIGN_MigratePopulation(*w.c);
     EXPECT_EQ(to->GetPopulation(), 10000);
 }
 
