@@ -251,7 +251,7 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             if (!ok)
                 return fail();
             // Where the world map gets a frame: its treaty consistency, then the player's questions.
-            EndTreatiesAtWar(m_campaign);
+            m_campaign.GetNations().EndTreatiesAtWar();
             AnswerQuestions();
             if (m_change.bLeaving)
             {

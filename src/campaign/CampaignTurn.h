@@ -167,10 +167,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // The frame's treaty consistency: a nation at war with another loses its treaties with it. The world
-    // map runs it every frame; the turn wherever the map would get a frame in the middle of a turn
-    // (after each nation's step). Idempotent.
-    static void EndTreatiesAtWar(CCampaignData& campaign);
     // The first army in the campaign's list of the nation that has not acted this turn; null for none.
     static CWorldArmy* FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId);
     // Computer nations join the player's nation (a question) or each other (two that would join each

@@ -63,22 +63,6 @@ const char* WorldCriterionName(int32_t nCriterion)
 // ---------------------------------------------------------------------------------------------------
 // The next army
 
-void CCampaignTurn::EndTreatiesAtWar(CCampaignData& campaign)
-{
-    for (CNation* pNation : campaign.GetNations())
-    {
-        if (!pNation)
-            continue;
-        const std::vector<int32_t> wars(pNation->GetWars().begin(), pNation->GetWars().end());
-        for (int32_t id : wars)
-        {
-            pNation->GetMilitaryTreaties().Remove(id);
-            pNation->GetPoliticalTreaties().Remove(id);
-            pNation->GetTradeTreaties().Remove(id);
-        }
-    }
-}
-
 CWorldArmy* CCampaignTurn::FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId)
 {
     for (CWorldArmy* pArmy : campaign.GetWorldArmies())
