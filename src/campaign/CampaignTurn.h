@@ -167,8 +167,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // The first army in the campaign's list of the nation that has not acted this turn; null for none.
-    static CWorldArmy* FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId);
     // Computer nations join the player's nation (a question) or each other (two that would join each
     // other: the second annexes the first, with a notice).
     void ProcessNationJoining();

@@ -61,20 +61,6 @@ const char* WorldCriterionName(int32_t nCriterion)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// The next army
-
-CWorldArmy* CCampaignTurn::FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId)
-{
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-    {
-        const CNation* pNation = pArmy ? pArmy->GetNation() : nullptr;
-        if (pNation && pNation->GetId() == nNationId && !pArmy->m_bActed)
-            return pArmy;
-    }
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Joining and annexation
 
 void CCampaignTurn::ProcessNationJoining()

@@ -3,6 +3,7 @@
 // the annexation of a nation.
 #include "campaign/CampaignTurn.h"
 #include "campaign/Migration.h"
+#include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
 #include "support/WorldArmyRulesFixture.h"
 
@@ -168,12 +169,12 @@ TEST(CampaignTurnWorld, TheFirstReadyArmyIsTheNationsFirstThatHasNotActed)
     CWorldArmy* first = w.AddArmy(w.capitalA, 100, CPt2i(300, 450));
     CWorldArmy* second = w.AddArmy(w.secondA, 100, CPt2i(900, 450));
     (void)other;
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), first);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(1), first);
     first->m_bActed = true;
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), second);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(1), second);
     second->m_bActed = true;
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), nullptr);
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 9), nullptr);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(1), nullptr);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(9), nullptr);
 }
 
 // ---- migration -------------------------------------------------------------------------------------
