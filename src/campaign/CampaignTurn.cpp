@@ -3,6 +3,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyActions.h"
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
@@ -463,7 +464,7 @@ void CCampaignTurn::FinishEvents()
     // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
     GetEvents().RememberFlaggedCities();
     // The events' deaths and rebellions may leave armies without generals or soldiers.
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 }
 
 // The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless
@@ -472,7 +473,7 @@ void CCampaignTurn::FinishEvents()
 void CCampaignTurn::ProcessVisitors()
 {
     GetEvents().ProcessVisitorsAndJobless();
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 }
 
 CCampaignEvents& CCampaignTurn::GetEvents()
@@ -500,7 +501,7 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
     // without soldiers (its divisions went back to the reserves), which the nation's supplies would
     // delete later; the world map's steps find none (their strict checks would stop the turn).
     if (IsWorldStepOn(STEP_MIGRATION) || IsWorldStepOn(STEP_JOINING))
-        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+        CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
         return false;
     // The jobless and the visitors.
@@ -510,7 +511,7 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
     UpdatePersonsAtTurnEnd(m_campaign);
     // A city's management may have made an army's last general its governor, and a person's month may
     // have taken one away: such armies go now, before any nation's turn meets them.
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
 }
 
@@ -744,38 +745,6 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
     return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }
 
-namespace
-{
-
-// Whether the army has no living general or no soldiers: it goes (CCampaignTurn::DeleteArmiesWithoutSoldiers).
-// One walk of the generals answers both halves: the soldiers' sum as CWorldArmy::GetUnitCount makes it
-// (an int32 of 0 goes) and whether any general lives.
-bool CampaignTurnArmyGoes(const CWorldArmy& army)
-{
-    int64_t nSoldiers = 0;
-    bool bAnyAlive = false;
-    for (const CPerson* p : army.m_Generals)
-        if (p)
-        {
-            nSoldiers += p->GetSoldierCount();
-            bAnyAlive = bAnyAlive || p->IsAlive();
-        }
-    return static_cast<int32_t>(nSoldiers) == 0 || !bAnyAlive;
-}
-
-// The armies go: their generals leave them and they are deleted.
-void CampaignTurnDeleteArmies(CCampaignData& campaign, const CWorldArmyList& gone)
-{
-    for (CWorldArmy* pArmy : gone)
-    {
-        const CPersonList generals(pArmy->m_Generals);
-        for (CPerson* p : generals)
-            pArmy->RemoveGeneral(p, false);
-        campaign.DeleteWorldArmy(pArmy);
-    }
-}
-
-} // namespace
 
 void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
 {
@@ -804,28 +773,7 @@ void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
     else
         CWorldArmyRoutes::ApplyNoMoraleLosses(std::vector<CWorldArmy*>(nationArmies.OfId(nation.GetId())));
     // Armies without generals or soldiers go.
-    DeleteArmiesWithoutSoldiers(campaign, &nation);
-}
-
-void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
-{
-    // As the world map does with armies left without a living general (and here also without
-    // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
-    // the army list's validation). Those of one nation come from its kept armies.
-    CWorldArmyList gone;
-    if (pNation)
-    {
-        for (CWorldArmy* pArmy : campaign.GetNationArmies().Of(pNation))
-            if (CampaignTurnArmyGoes(*pArmy))
-                gone.AddTail(pArmy);
-    }
-    else
-    {
-        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-            if (pArmy && CampaignTurnArmyGoes(*pArmy))
-                gone.AddTail(pArmy);
-    }
-    CampaignTurnDeleteArmies(campaign, gone);
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(campaign, &nation);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -842,7 +790,7 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     {
         m_campaign.AdvanceMonth(1);
         // Deaths of the month may leave armies without generals.
-        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+        CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
         if (m_pObserver && !m_pObserver->AfterMonthlyStep(m_campaign, nStep, strError))
             return false;
     }

@@ -159,9 +159,6 @@ public:
     // then tops up from a nearby city; the nation's cities lose 1 % of their supplies; armies whose
     // morale is 0 or less lose a tenth; armies left without generals or soldiers are deleted.
     static void UpdateArmySupplies(CCampaignData& campaign, CNation& nation);
-    // Deletes the armies (of the nation; null: of every nation) without a living general or without
-    // soldiers, after their generals have left them.
-    static void DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation);
 
     // ---- the world map's operations on the campaign (CampaignTurnWorld.cpp) ----
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking

@@ -7,6 +7,7 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/Castle.h"
@@ -246,7 +247,7 @@ bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCa
         city.ChangeOwner(pNew, 0.1, bCaptured);
         if (city.GetOwnerNation() == pNew)
             ++m_change.counts.nCitiesChanged;
-        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+        CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
 
         pOld = nations.FindById(nOld); // null when the change removed it
         CCastle* pNewCapital = pOld ? pOld->GetCapital() : nullptr;
