@@ -1,16 +1,20 @@
-// The armies' upkeep of the end of turn: armies left without a living general or without soldiers go
-// (docs/campaign-world-army-orders.md).
+// The armies' upkeep of the end of turn: a nation's armies' supplies, and armies left without a living
+// general or without soldiers go (docs/campaign-world-army-orders.md).
 #include "campaign/ArmyUpkeep.h"
 
 #include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleResource.h"
 #include "campaign/NationArmies.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -44,6 +48,36 @@ void UpkeepDeleteArmies(CCampaignData& campaign, const CWorldArmyList& gone)
 }
 
 } // namespace
+
+void CAMPAIGN_UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
+{
+    // Each walk takes the nation's armies in army-list order at the moment the whole army list's walk
+    // took them: the supplies by the nation, the morale losses by its id, the deletion by the nation
+    // again (CNationArmies: kept while the army list, the home cities and the owners stand).
+    CNationArmies& nationArmies = campaign.GetNationArmies();
+    const std::vector<CWorldArmy*> armies = nationArmies.Of(&nation);
+    for (CWorldArmy* pArmy : armies)
+    {
+        pArmy->ConsumeMonthlySupplies();
+        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
+    }
+    for (CWorldArmy* pArmy : armies)
+        pArmy->RefillFromNearbyCity(1.0, nullptr);
+    // The cities' stores spoil by a hundredth.
+    for (const auto& e : nation.GetOwnCities())
+        if (e.pObject)
+        {
+            int32_t& n = e.pObject->GetResources().m_nSupplies;
+            n -= n / 100;
+        }
+    // Armies without morale lose a tenth (those of the nation's id; id -1 asks for every army).
+    if (nation.GetId() == -1)
+        CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, -1);
+    else
+        CWorldArmyRoutes::ApplyNoMoraleLosses(std::vector<CWorldArmy*>(nationArmies.OfId(nation.GetId())));
+    // Armies without generals or soldiers go.
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(campaign, &nation);
+}
 
 void CAMPAIGN_DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
 {

@@ -671,7 +671,7 @@ bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
     // While armies move, the nation's cities first share their supplies along the supply paths.
     if (IsWorldStepOn(STEP_ROUTES))
         m_pRoutes->DistributeNationSupplies(nation.GetId());
-    UpdateArmySupplies(m_campaign, nation);
+    CAMPAIGN_UpdateArmySupplies(m_campaign, nation);
     return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
 }
 
@@ -745,36 +745,6 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
     return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }
 
-
-void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
-{
-    // Each walk takes the nation's armies in army-list order at the moment the whole army list's walk
-    // took them: the supplies by the nation, the morale losses by its id, the deletion by the nation
-    // again (CNationArmies: kept while the army list, the home cities and the owners stand).
-    CNationArmies& nationArmies = campaign.GetNationArmies();
-    const std::vector<CWorldArmy*> armies = nationArmies.Of(&nation);
-    for (CWorldArmy* pArmy : armies)
-    {
-        pArmy->ConsumeMonthlySupplies();
-        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
-    }
-    for (CWorldArmy* pArmy : armies)
-        pArmy->RefillFromNearbyCity(1.0, nullptr);
-    // The cities' stores spoil by a hundredth.
-    for (const auto& e : nation.GetOwnCities())
-        if (e.pObject)
-        {
-            int32_t& n = e.pObject->GetResources().m_nSupplies;
-            n -= n / 100;
-        }
-    // Armies without morale lose a tenth (those of the nation's id; id -1 asks for every army).
-    if (nation.GetId() == -1)
-        CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, -1);
-    else
-        CWorldArmyRoutes::ApplyNoMoraleLosses(std::vector<CWorldArmy*>(nationArmies.OfId(nation.GetId())));
-    // Armies without generals or soldiers go.
-    CAMPAIGN_DeleteArmiesWithoutSoldiers(campaign, &nation);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // 3. The month close

@@ -155,10 +155,6 @@ public:
     // year; a joint attack in its 25th month ends; then the capital's armies and the broken treaties
     // (when on).
     bool ProcessComputerDiplomacy(CNation& nation, std::string& strError);
-    // Every army of the nation (world army list order) eats its month and loads from its home city,
-    // then tops up from a nearby city; the nation's cities lose 1 % of their supplies; armies whose
-    // morale is 0 or less lose a tenth; armies left without generals or soldiers are deleted.
-    static void UpdateArmySupplies(CCampaignData& campaign, CNation& nation);
 
     // ---- the world map's operations on the campaign (CampaignTurnWorld.cpp) ----
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
