@@ -20,6 +20,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "campaign/PersonPrefetch.h"
+#include "campaign/PersonsMonth.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
@@ -508,7 +509,7 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
     if (!RunWorldStep(STEP_VISITORS, nullptr, strError))
         return false;
     // Every resident person's month.
-    UpdatePersonsAtTurnEnd(m_campaign);
+    CAMPAIGN_UpdatePersonsAtTurnEnd(m_campaign);
     // A city's management may have made an army's last general its governor, and a person's month may
     // have taken one away: such armies go now, before any nation's turn meets them.
     CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
@@ -614,48 +615,6 @@ void CCampaignTurn::RaiseComputerArmies()
         if (pCity->IsComputerControlled() || m_bAutoPlay)
             CityRaiseArmies(*pCity, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
     }
-}
-
-void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
-{
-    constexpr int32_t kTalkingJobs = PERSON_JOB_RULER | PERSON_JOB_GOVERNOR | PERSON_JOB_PRIME_MINISTER |
-                                     PERSON_JOB_ECONOMY_MINISTER | PERSON_JOB_MILITARY_MINISTER |
-                                     PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
-    const int32_t nPlayer = campaign.GetPlayerNationId();
-    // Each city's residents as they stand before the first of them runs, in the order
-    // CPersonList::SortByJobRank gives (rank descending, equal ranks in list order), gathered into one
-    // block that every city reuses.
-    std::vector<std::pair<int32_t, CPerson*>> residents;
-    for (CCastle* pCity : campaign.GetCastles())
-    {
-        if (!pCity)
-            continue;
-        residents.clear();
-        for (CPerson* p : pCity->GetResidentList())
-            if (p)
-                residents.emplace_back(p->GetJobRank(0), p);
-        std::stable_sort(residents.begin(), residents.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& entry : residents)
-        {
-            CPerson* p = entry.second;
-            p->RunMonthlyPersonStep();
-            // What the player's officials have to say: the castles' alert icons read these bits.
-            if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->GetJob() & kTalkingJobs) != 0)
-            {
-                const bool bAdvice = p->WantsToAdvise();
-                const bool bComplaint = p->WantsToComplain();
-                p->m_nSelectionFlags = (p->m_nSelectionFlags & ~3) | (bAdvice ? 1 : 0) | (bComplaint ? 2 : 0);
-            }
-        }
-    }
-    for (const CPerson* p : campaign.GetPersons())
-        if (p && !p->IsAlive() && p->GetId() != campaign.GetPlayerDeadRulerId())
-        {
-            const CCastle* pCity = p->GetBaseCityLink();
-            WLIB_Log(100, "Found dead person in personlist: name:%s, id:%d, job:%d, cityname:%s\n", p->GetFullName(),
-                     p->GetId(), p->GetJob(), pCity ? pCity->GetName().GetString() : "");
-        }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -138,13 +138,8 @@ public:
     // growth and taxes, salaries and budgets, the nine monthly steps of every city, previous budgets,
     // then every city's computer management and the computer-run cities' army raising.
     bool UpdateCitiesAtTurnEnd(std::string& strError);
-    // Every city's residents in job-rank order (highest first), each through RunMonthlyPersonStep; the
-    // talk flags of the player's rulers, governors, ministers and bodyguards (bit 0 advice, bit 1 a
-    // complaint); dead persons left in the campaign's list are logged.
-    static void UpdatePersonsAtTurnEnd(CCampaignData& campaign);
-    // The older names of the two.
+    // The older name.
     bool RunCityMonth(std::string& strError) { return UpdateCitiesAtTurnEnd(strError); }
-    static void RunPersonsMonth(CCampaignData& campaign) { UpdatePersonsAtTurnEnd(campaign); }
     // 2. One nation's step: its month (ProcessComputerDiplomacy, with the capital armies and broken
     // treaties when on), then its armies' supplies.
     bool RunNationStep(CNation& nation, std::string& strError);
