@@ -9,6 +9,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/CityMonth.h"
 #include "campaign/Engagement.h"
 #include "campaign/Migration.h"
 #include "campaign/NationArmies.h"
@@ -516,48 +517,6 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
     return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
 }
 
-namespace
-{
-constexpr int32_t kCityMaxArmies = 4;
-
-int CityArmyCount(const CCastle& city, int32_t nKind)
-{
-    int n = 0;
-    for (const CWorldArmy* pArmy : city.m_BasedArmies)
-        if (pArmy && pArmy->m_nKind == nKind)
-            ++n;
-    return n;
-}
-
-// The computer's army raising of one city: land armies while the city can raise one and holds fewer
-// than four, then fleets likewise. A failed raising stops each loop. With pCare (armies move) each new
-// army gets its care at once: control, reach, supply path, three months of supplies.
-void CityRaiseArmies(CCastle& city, CWorldArmyRoutes* pCare)
-{
-    for (int i = 0; i < kCityMaxArmies; ++i)
-    {
-        if (!city.CanRaiseArmy(true, false) || CityArmyCount(city, CWorldArmy::KIND_LAND) >= kCityMaxArmies)
-            break;
-        CWorldArmy* pArmy = city.RaiseWorldArmy(CWorldArmy::KIND_LAND, city.m_nArmyCompositionFlags, kCityMaxArmies,
-                                                false, city.GetRequiredGarrison(CWorldArmy::KIND_LAND));
-        if (!pArmy)
-            break;
-        if (pCare)
-            pCare->CareForNewArmy(*pArmy, city);
-    }
-    for (int i = 0; i < kCityMaxArmies; ++i)
-    {
-        if (!city.CanRaiseFleet() || CityArmyCount(city, CWorldArmy::KIND_FLEET) >= kCityMaxArmies)
-            break;
-        CWorldArmy* pFleet = city.RaiseFleet(CWorldArmy::KIND_FLEET, city.m_nArmyCompositionFlags, kCityMaxArmies, false);
-        if (!pFleet)
-            break;
-        if (pCare)
-            pCare->CareForNewArmy(*pFleet, city);
-    }
-}
-} // namespace
-
 bool CCampaignTurn::UpdateCitiesAtTurnEnd(std::string& strError)
 {
     CCastleList& cities = m_campaign.GetCastles();
@@ -601,20 +560,8 @@ bool CCampaignTurn::UpdateCitiesAtTurnEnd(std::string& strError)
         if (pCity)
             pCity->KeepPreviousBudgets();
     // 8. The computer-run cities' management and army raising.
-    RaiseComputerArmies();
+    CAMPAIGN_RaiseComputerArmies(m_campaign, m_bAutoPlay, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
     return true;
-}
-
-void CCampaignTurn::RaiseComputerArmies()
-{
-    for (CCastle* pCity : m_campaign.GetCastles())
-    {
-        if (!pCity)
-            continue;
-        pCity->ManageComputerCity();
-        if (pCity->IsComputerControlled() || m_bAutoPlay)
-            CityRaiseArmies(*pCity, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -175,8 +175,6 @@ public:
     // The computer nations (nNationId: only that one; -1: all) think for their armies again, and the
     // computer cities pass orders to theirs; their routes are planned again.
     void ReplanComputerArmies(int32_t nNationId);
-    // The computer-run cities raise land armies (fewer than four each) and fleets.
-    void RaiseComputerArmies();
     // The capital of a computer nation raises national armies while it can and the nation holds fewer
     // than four; the nation's military plan follows.
     void RaiseCapitalArmies(CNation& nation);
