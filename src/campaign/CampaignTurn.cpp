@@ -65,10 +65,15 @@ bool CCampaignTurn::IsWorldStepOn(int32_t nStep) const
     return nStep >= 0 && nStep < WORLD_STEP_COUNT && (m_dwWorldSteps & (1u << nStep)) != 0;
 }
 
-SWorldChangeContext& CCampaignTurn::GetWorldChange()
+CWorldArmyRoutes* CCampaignTurn::GetMovingRoutes()
 {
     // Routes are planned only while the armies move (the route step is on).
-    m_change.pRoutes = IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr;
+    return IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr;
+}
+
+SWorldChangeContext& CCampaignTurn::GetWorldChange()
+{
+    m_change.pRoutes = GetMovingRoutes();
     return m_change;
 }
 
@@ -144,7 +149,7 @@ bool CCampaignTurn::StepWalkingArmy(CWorldArmyRoutes::SArmyStep* pStep)
     // The step every walking army takes (campaign/ArmyActions.h; an army walks only while route planning
     // is on), with the turn's checks after it; a check that failed ends the walk.
     const int32_t nResult = CAMPAIGN_StepArmy(
-        m_campaign, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr, *pArmy,
+        m_campaign, GetMovingRoutes(), *pArmy,
         [this](CWorldArmy& army)
         {
             AfterArmyStep(army);
@@ -497,7 +502,7 @@ CCampaignEvents& CCampaignTurn::GetEvents()
 bool CCampaignTurn::ComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
-    if (!UpdateCitiesAtTurnEnd(strError))
+    if (!CAMPAIGN_UpdateCitiesAtTurnEnd(m_campaign, m_pObserver, m_bAutoPlay, GetMovingRoutes(), strError))
         return false;
     // Population moves between cities; computer nations join. The cities' month may leave an army
     // without soldiers (its divisions went back to the reserves), which the nation's supplies would
@@ -515,53 +520,6 @@ bool CCampaignTurn::ComputerStep(std::string& strError)
     // have taken one away: such armies go now, before any nation's turn meets them.
     CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
-}
-
-bool CCampaignTurn::UpdateCitiesAtTurnEnd(std::string& strError)
-{
-    CCastleList& cities = m_campaign.GetCastles();
-    // 1. Gross income of the month.
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            const double g = pCity->UpdateIncomePerCapita() * pCity->GetPopulation();
-            pCity->m_nGrossIncome =
-                std::isfinite(g) ? static_cast<int32_t>(std::clamp(g, 0.0, static_cast<double>(INT32_MAX))) : 0;
-        }
-    // 2. Trade income into the treasury.
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            pCity->m_nTradeIncome = pCity->GetTradeIncome();
-            CCastleResource& r = pCity->GetResources();
-            r.m_nTreasury = static_cast<int32_t>(
-                std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
-        }
-    // 3. The player-run cities' budgets from their shares.
-    for (CCastle* pCity : cities)
-        if (pCity && !pCity->IsComputerControlled())
-            pCity->UpdateBuildingCapacities();
-    // 4. Growth and taxes.
-    cities.GrowAndTax(CCastleList::ALL_NATIONS, 1.0);
-    // 5. Salaries and budgets.
-    for (CCastle* pCity : cities)
-    {
-        if (!pCity)
-            continue;
-        const int32_t nBefore = pCity->GetResources().m_nTreasury;
-        pCity->RunMonthlyExpenses(pCity->m_nControlFlags);
-        if (m_pObserver && !m_pObserver->AfterCityExpenses(*pCity, nBefore, strError))
-            return false;
-    }
-    // 6. The nine monthly steps of every city.
-    cities.RunMonthlyTurn(CCastleList::ALL_NATIONS, 1.0);
-    // 7. Budgets and requirements become the previous ones.
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->KeepPreviousBudgets();
-    // 8. The computer-run cities' management and army raising.
-    CAMPAIGN_RaiseComputerArmies(m_campaign, m_bAutoPlay, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -134,12 +134,6 @@ public:
     // resident's month, then the removal of armies left without generals (a city's new governor may
     // be an army's last general).
     bool ComputerStep(std::string& strError);
-    // The city part of the computer step: gross income, trade income, the player-run cities' budgets,
-    // growth and taxes, salaries and budgets, the nine monthly steps of every city, previous budgets,
-    // then every city's computer management and the computer-run cities' army raising.
-    bool UpdateCitiesAtTurnEnd(std::string& strError);
-    // The older name.
-    bool RunCityMonth(std::string& strError) { return UpdateCitiesAtTurnEnd(strError); }
     // 2. One nation's step: its month (ProcessComputerDiplomacy, with the capital armies and broken
     // treaties when on), then its armies' supplies.
     bool RunNationStep(CNation& nation, std::string& strError);
@@ -250,6 +244,8 @@ private:
     // The end of the turn after the month close: the yearly ranking, the old-age warning, the player's
     // armies' movement, the questions.
     EAdvance EndTurnAfterClose(std::string& strError);
+    // The turn's routes while armies move (the route step on); null while they do not.
+    CWorldArmyRoutes* GetMovingRoutes();
     // The route of an army planned again towards its goal (route planning fills it).
     void ReplanArmyRoute(CWorldArmy& army);
     // A question waits for AnswerQuestions; its answer is carried out then.
