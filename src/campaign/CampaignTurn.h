@@ -155,20 +155,12 @@ public:
     // The annexed nation's joint attacks, wars and treaties with others end; then its cities pass to
     // the annexing nation one by one (the capital last), which removes it.
     void ProcessNationAnnexation(CNation& annexing, CNation& annexed);
-    // The city passes to the nation with the id: capital moved and elimination notices, armies left
-    // without generals deleted, computer armies re-planned; a captured city's personnel are decided
-    // (the player is asked; a computer nation chooses). False when the player's nation has lost its
-    // last city (or its ruler): the campaign ends (IsLeaving) and nothing more runs.
-    bool ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCaptured, bool bNoPopup, CPerson* pGeneral);
     // A new nation around the person (CCampaignData::CreateNation), colours refreshed, a notice; null
     // when no city follows him.
     CNation* Create(CPerson& person);
     // The campaign's nation refresh (colours and flags by strength), with a notice and the cities'
     // sprites for every nation whose colour changed.
     void RefreshNationColours();
-    // The computer nations (nNationId: only that one; -1: all) think for their armies again, and the
-    // computer cities pass orders to theirs; their routes are planned again.
-    void ReplanComputerArmies(int32_t nNationId);
     // The capital of a computer nation raises national armies while it can and the nation holds fewer
     // than four; the nation's military plan follows.
     void RaiseCapitalArmies(CNation& nation);
@@ -246,8 +238,6 @@ private:
     EAdvance EndTurnAfterClose(std::string& strError);
     // The turn's routes while armies move (the route step on); null while they do not.
     CWorldArmyRoutes* GetMovingRoutes();
-    // The route of an army planned again towards its goal (route planning fills it).
-    void ReplanArmyRoute(CWorldArmy& army);
     // A question waits for AnswerQuestions; its answer is carried out then.
     void QueueQuestion(const SCampaignQuestion& question);
     void CarryOutAnswer(const SCampaignQuestion& question, int32_t nAnswer);

@@ -10,6 +10,7 @@
 #include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
@@ -33,12 +34,6 @@ constexpr int32_t kWorldMaxNationArmies = 4;
 constexpr int32_t kWorldJointAttackMonths = 25;
 constexpr int32_t kWorldRankingSize = 3;
 constexpr int32_t kWorldOldAge = 45;
-
-// Colours 10 and -1 mark nations that raise no popups.
-bool WorldShowsPopups(const CNation& nation)
-{
-    return nation.m_nColour != 10 && nation.m_nColour != -1;
-}
 
 double WorldCriterionValue(const CNation& nation, int32_t nCriterion)
 {
@@ -208,7 +203,7 @@ void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
             WLIB_Log(100, "CCampaignTurn::ProcessNationAnnexation - nation %d has no city to hand over\n", nAnnexed);
             break;
         }
-        ChangeCityClan(*pNext, nAnnexing, false, true, nullptr);
+        CAMPAIGN_ChangeCityClan(m_campaign, GetWorldChange(), *pNext, nAnnexing, false, true, nullptr);
         if (pNext->GetOwnerNation() == pAnnexed)
         {
             WLIB_Log(100, "CCampaignTurn::ProcessNationAnnexation - city %d did not pass; stopped\n", pNext->GetId());
@@ -217,113 +212,6 @@ void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
     }
     m_front.Progress(false);
     WLIB_Log(25, "CCampaignTurn::ProcessNationAnnexation - end\n");
-}
-
-// ---------------------------------------------------------------------------------------------------
-// A city changes hands
-
-bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCaptured, bool bNoPopup,
-                                   CPerson* pGeneral)
-{
-    WLIB_Log(25, "CCampaignTurn::ChangeCityClan - start\n");
-    if (m_change.bLeaving)
-        return false;
-    m_campaign.Validate();
-    CNationList& nations = m_campaign.GetNations();
-    CNation* pNew = nations.FindById(nNewNationId);
-    CNation* pOld = city.GetOwnerNation();
-    if (pOld && pOld->GetId() == nNewNationId)
-        return true;
-    if (pNew && pOld)
-    {
-        const int32_t nOld = pOld->GetId();
-        const bool bEliminationPopup = WorldShowsPopups(*pOld);
-        const int32_t nOldCapital = pOld->GetCapital() ? pOld->GetCapital()->GetId() : -1;
-        std::vector<int32_t> oldCities;
-        for (const auto& e : pOld->GetOwnCities())
-            if (e.pObject)
-                oldCities.push_back(e.pObject->GetId());
-
-        city.ChangeOwner(pNew, 0.1, bCaptured);
-        if (city.GetOwnerNation() == pNew)
-            ++m_change.counts.nCitiesChanged;
-        CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
-
-        pOld = nations.FindById(nOld); // null when the change removed it
-        CCastle* pNewCapital = pOld ? pOld->GetCapital() : nullptr;
-        if (pNewCapital && pNewCapital->GetId() == nOldCapital)
-            pNewCapital = nullptr; // the capital did not move
-        if (pNewCapital)
-            m_front.RefreshCastleSprite(*pNewCapital);
-        for (CCastle* pCity : m_campaign.GetCastles())
-            if (pCity && pCity->GetOwnerNation() == pNew &&
-                std::find(oldCities.begin(), oldCities.end(), pCity->GetId()) != oldCities.end())
-                m_front.RefreshCastleSprite(*pCity);
-
-        const int32_t nPlayer = m_campaign.GetPlayerNationId();
-        const CNation* pPlayer = nPlayer < 0 ? nullptr : nations.FindById(nPlayer);
-        const bool bRulerAlive = m_campaign.GetPlayerDeadRulerId() == -1;
-        if (pOld && bRulerAlive)
-        {
-            if (pNewCapital && pOld->m_nColour != 10 && !bNoPopup)
-            {
-                SCampaignNotice notice;
-                notice.nKind = SCampaignNotice::NOTICE_CAPITAL_MOVED;
-                notice.nNationId = nOld;
-                notice.nOtherId = nNewNationId;
-                notice.nCityId = pNewCapital->GetId();
-                m_front.Notice(notice);
-            }
-        }
-        else if (nPlayer >= 0 && (!pPlayer || pPlayer->GetCityCount() == 0 || !bRulerAlive))
-        {
-            // The player's nation is gone: the campaign ends at once, before any popup.
-            WLIB_Log(100, "CCampaignTurn::ChangeCityClan - the player's nation has lost; the campaign ends\n");
-            m_change.bLeaving = true;
-            return false;
-        }
-        else if (!pOld && bEliminationPopup)
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_NATION_ELIMINATED;
-            notice.nNationId = nOld;
-            notice.nOtherId = nNewNationId;
-            notice.nCityId = city.GetId();
-            m_front.Notice(notice);
-        }
-    }
-    else if (!pNew)
-        WLIB_Log(100, "CCampaignTurn::ChangeCityClan - nation %d does not exist; city %d stays\n", nNewNationId,
-                 city.GetId());
-    else
-        WLIB_Log(100, "CCampaignTurn::ChangeCityClan - city %d has no owner; it stays\n", city.GetId());
-
-    ReplanComputerArmies(-1);
-    m_campaign.Validate();
-
-    if (bCaptured && pNew && city.GetOwnerNation() == pNew)
-    {
-        if (nNewNationId == m_campaign.GetPlayerNationId())
-        {
-            SCampaignQuestion q;
-            q.nKind = SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL;
-            q.nNationId = nNewNationId;
-            q.nCityId = city.GetId();
-            q.nOtherId = pGeneral ? pGeneral->GetId() : -1;
-            q.strText = "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_QUESTION";
-            QueueQuestion(q);
-        }
-        else
-        {
-            const int32_t nOption = pNew->ChooseCapturedCityPersonnelOption(&city);
-            if (nOption == 0)
-                city.ExecuteAllPersons(true);
-            else if (nOption == 1)
-                city.ExecuteAllButGovernors(true);
-        }
-    }
-    WLIB_Log(25, "CCampaignTurn::ChangeCityClan - end\n");
-    return true;
 }
 
 CNation* CCampaignTurn::Create(CPerson& person)
@@ -376,43 +264,6 @@ void CCampaignTurn::RefreshNationColours()
             notice.nNationId = p->GetId();
             m_front.Notice(notice);
         }
-    }
-}
-
-void CCampaignTurn::ReplanArmyRoute(CWorldArmy& army)
-{
-    // Routes are planned only while the armies move (the route step is on).
-    if (IsWorldStepOn(STEP_ROUTES))
-        m_pRoutes->ReplanArmyRoute(army);
-}
-
-void CCampaignTurn::ReplanComputerArmies(int32_t nNationId)
-{
-    const int32_t nPlayer = m_campaign.GetPlayerNationId();
-    std::vector<CNation*> nations;
-    for (CNation* p : m_campaign.GetNations())
-        if (p && p->GetId() != nPlayer && (nNationId == -1 || p->GetId() == nNationId))
-            nations.push_back(p);
-    for (CNation* p : nations)
-    {
-        if (!m_campaign.GetNations().Contains(p))
-            continue;
-        p->UpdateWorldArmies();
-        for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-            if (pArmy && pArmy->GetNation() == p)
-                ReplanArmyRoute(*pArmy);
-    }
-    for (CCastle* pCity : m_campaign.GetCastles())
-    {
-        const CNation* pOwner = pCity ? pCity->GetOwnerNation() : nullptr;
-        if (!pOwner || (pOwner->GetId() == nPlayer && !pCity->IsComputerControlled()))
-            continue;
-        if (nNationId != -1 && pOwner->GetId() != nNationId)
-            continue;
-        pCity->UpdateArmiesAI();
-        for (CWorldArmy* pArmy : pCity->m_BasedArmies)
-            if (pArmy && pArmy->m_bAutomatic)
-                ReplanArmyRoute(*pArmy);
     }
 }
 

@@ -2,6 +2,7 @@
 // the old-age warning, the end of a joint attack, migration and its caps, a city changing hands and
 // the annexation of a nation.
 #include "campaign/CampaignTurn.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/Migration.h"
 #include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
@@ -297,7 +298,8 @@ TEST(CampaignTurnWorld, ChangeCityClanRaisesTheEliminationAndCapitalMovedNotices
         CCampaignTurn turn(*w.c, front);
         CCastle* city = t.bTakeCapitalA ? w.capitalA : w.capitalB;
         const int32_t nTaker = t.bTakeCapitalA ? w.b->GetId() : w.a->GetId();
-        const bool ok = turn.ChangeCityClan(*city, nTaker, false, t.bNoPopup, nullptr);
+        const bool ok =
+            CAMPAIGN_ChangeCityClan(*w.c, turn.GetWorldChange(), *city, nTaker, false, t.bNoPopup, nullptr);
         EXPECT_EQ(ok, !t.bLeaving) << t.pszWhat;
         EXPECT_EQ(turn.IsLeaving(), t.bLeaving) << t.pszWhat;
         // The player's last city stays his: his ruler falls with it and the campaign ends.
