@@ -13,6 +13,7 @@
 #include "campaign/Engagement.h"
 #include "campaign/Migration.h"
 #include "campaign/NationArmies.h"
+#include "campaign/NationJoining.h"
 #include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -377,7 +378,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
         break;
     }
     case STEP_JOINING:
-        ProcessNationJoining();
+        CAMPAIGN_ProcessNationJoining(m_campaign, GetWorldChange());
         break;
     case STEP_CAPITAL_ARMIES:
         if (pNation)

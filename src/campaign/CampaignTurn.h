@@ -149,12 +149,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // Computer nations join the player's nation (a question) or each other (two that would join each
-    // other: the second annexes the first, with a notice).
-    void ProcessNationJoining();
-    // The annexed nation's joint attacks, wars and treaties with others end; then its cities pass to
-    // the annexing nation one by one (the capital last), which removes it.
-    void ProcessNationAnnexation(CNation& annexing, CNation& annexed);
     // A new nation around the person (CCampaignData::CreateNation), colours refreshed, a notice; null
     // when no city follows him.
     CNation* Create(CPerson& person);

@@ -4,6 +4,7 @@
 #include "campaign/CampaignTurn.h"
 #include "campaign/CastleHandover.h"
 #include "campaign/Migration.h"
+#include "campaign/NationJoining.h"
 #include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
 #include "support/WorldArmyRulesFixture.h"
@@ -320,7 +321,7 @@ TEST(CampaignTurnWorld, AnnexingANationOfOneCityTakesItsCapitalAndRemovesIt)
     third->GetJointAttack().m_nSecondId = w.b->GetId();
     RecordingFront front;
     CCampaignTurn turn(*w.c, front);
-    turn.ProcessNationAnnexation(*w.a, *w.b);
+    CAMPAIGN_ProcessNationAnnexation(*w.c, turn.GetWorldChange(), *w.a, *w.b);
     EXPECT_EQ(w.c->GetNations().FindById(2), nullptr);
     EXPECT_EQ(w.capitalB->GetOwnerNationId(), w.a->GetId());
     EXPECT_FALSE(third->IsAtWarWithId(2));
@@ -358,7 +359,7 @@ TEST(CampaignTurnWorld, ANationJoiningThePlayersIsAQuestionAnsweredBetweenSteps)
         // One month in five the nation considers it.
         for (int m = 0; m < 10 && front.questions.empty(); ++m)
         {
-            turn.ProcessNationJoining();
+            CAMPAIGN_ProcessNationJoining(*w.c, turn.GetWorldChange());
             // Asked only between two steps: nothing yet.
             EXPECT_NE(w.c->GetNations().FindById(2), nullptr);
             turn.AnswerQuestions();
