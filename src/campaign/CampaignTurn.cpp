@@ -13,6 +13,7 @@
 #include "campaign/Engagement.h"
 #include "campaign/Migration.h"
 #include "campaign/NationArmies.h"
+#include "campaign/NationFounding.h"
 #include "campaign/NationJoining.h"
 #include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
@@ -619,7 +620,7 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The influence map's update, then the nation refresh: colours and flags by strength.
     if (!RunWorldStep(STEP_INFLUENCE, nullptr, strError))
         return false;
-    RefreshNationColours();
+    CAMPAIGN_RefreshNationColours(m_campaign, m_front);
     // The monthly steps of the calendar.
     for (int32_t nStep = 0; nStep < nSteps; ++nStep)
     {

@@ -149,12 +149,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // A new nation around the person (CCampaignData::CreateNation), colours refreshed, a notice; null
-    // when no city follows him.
-    CNation* Create(CPerson& person);
-    // The campaign's nation refresh (colours and flags by strength), with a notice and the cities'
-    // sprites for every nation whose colour changed.
-    void RefreshNationColours();
     // The capital of a computer nation raises national armies while it can and the nation holds fewer
     // than four; the nation's military plan follows.
     void RaiseCapitalArmies(CNation& nation);

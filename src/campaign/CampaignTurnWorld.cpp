@@ -56,59 +56,6 @@ const char* WorldCriterionName(int32_t nCriterion)
 }
 } // namespace
 
-CNation* CCampaignTurn::Create(CPerson& person)
-{
-    WLIB_Log(25, "Entering CCampaignTurn::Create a new nation with ruler:(id:%d,job:%d)\n", person.GetId(),
-             person.GetJob());
-    const int32_t nOld = person.GetNationId();
-    const CNation* pOldBefore = m_campaign.GetNations().FindById(nOld);
-    const bool bOldShows = pOldBefore && pOldBefore->m_nColour != 10;
-    CNation* pNew = m_campaign.CreateNation(&person);
-    if (!pNew)
-        return nullptr;
-    m_front.Progress(true);
-    RefreshNationColours();
-    m_front.Progress(false);
-    pNew->m_nFlagWord &= ~1;
-    if (bOldShows)
-    {
-        SCampaignNotice notice;
-        notice.nKind = SCampaignNotice::NOTICE_NEW_NATION;
-        notice.nNationId = pNew->GetId();
-        notice.nOtherId = nOld;
-        m_front.Notice(notice);
-    }
-    m_campaign.Validate();
-    return pNew;
-}
-
-void CCampaignTurn::RefreshNationColours()
-{
-    std::map<int32_t, int32_t> before;
-    for (const CNation* p : m_campaign.GetNations())
-        if (p)
-            before[p->GetId()] = p->m_nColour;
-    m_campaign.RefreshNations();
-    for (CNation* p : m_campaign.GetNations())
-    {
-        if (!p)
-            continue;
-        const auto it = before.find(p->GetId());
-        if (it != before.end() && it->second == p->m_nColour)
-            continue;
-        for (const auto& e : p->GetOwnCities())
-            if (e.pObject)
-                m_front.RefreshCastleSprite(*e.pObject);
-        if (p->m_nColour != 10)
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_COLOUR_CHANGED;
-            notice.nNationId = p->GetId();
-            m_front.Notice(notice);
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The nation's step: joint attacks, capital armies, broken treaties, the civil rewards
 
