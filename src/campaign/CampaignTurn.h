@@ -149,9 +149,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // The capital of a computer nation raises national armies while it can and the nation holds fewer
-    // than four; the nation's military plan follows.
-    void RaiseCapitalArmies(CNation& nation);
     // Notices of treaties the nation broke with the player's; its broken-treaty sets empty (unless it
     // is at war with the player's nation).
     void ReportBrokenTreaties(CNation& nation);

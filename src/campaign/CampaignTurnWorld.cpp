@@ -8,6 +8,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/ArmyUpkeep.h"
+#include "campaign/CapitalArmies.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/NationJoining.h"
@@ -30,7 +31,6 @@
 
 namespace
 {
-constexpr int32_t kWorldMaxNationArmies = 4;
 constexpr int32_t kWorldJointAttackMonths = 25;
 constexpr int32_t kWorldRankingSize = 3;
 constexpr int32_t kWorldOldAge = 45;
@@ -92,42 +92,8 @@ void CCampaignTurn::EndJointAttack(CNation& nation)
 
 void CCampaignTurn::CapitalArmiesAndTreaties(CNation& nation)
 {
-    RaiseCapitalArmies(nation);
+    m_change.counts.nCapitalArmies += CAMPAIGN_RaiseCapitalArmies(m_campaign, nation);
     ReportBrokenTreaties(nation);
-}
-
-void CCampaignTurn::RaiseCapitalArmies(CNation& nation)
-{
-    if (!nation.IsComputerControlled())
-        return;
-    CCastle* pCapital = nation.GetCapital();
-    if (!pCapital)
-    {
-        WLIB_Log(100, "CCampaignTurn::RaiseCapitalArmies - nation %d has no capital; nothing raised\n",
-                 nation.GetId());
-        return;
-    }
-    int nRaised = 0;
-    while (pCapital->CanRaiseArmy(true, true) && nation.GetWorldArmies().GetCount() < kWorldMaxNationArmies)
-    {
-        CWorldArmy* pArmy = nation.RaiseWorldArmy(nation.m_nArmyCompositionFlags,
-                                                  pCapital->GetRequiredGarrison(CWorldArmy::KIND_LAND));
-        if (!pArmy)
-            break;
-        if (pArmy->GetUnitCount() < 1)
-        {
-            // An army without soldiers goes again (its generals leave it first) and raising stops.
-            const CPersonList generals(pArmy->m_Generals);
-            for (CPerson* p : generals)
-                pArmy->RemoveGeneral(p, false);
-            m_campaign.DeleteWorldArmy(pArmy);
-            break;
-        }
-        ++nRaised;
-        ++m_change.counts.nCapitalArmies;
-    }
-    if (nRaised > 0)
-        nation.AssessMilitarySituation(&m_campaign);
 }
 
 void CCampaignTurn::ReportBrokenTreaties(CNation& nation)
