@@ -12,6 +12,7 @@
 #include "campaign/CityMonth.h"
 #include "campaign/Engagement.h"
 #include "campaign/Migration.h"
+#include "campaign/NationAgreements.h"
 #include "campaign/NationArmies.h"
 #include "campaign/NationFounding.h"
 #include "campaign/NationJoining.h"
@@ -606,7 +607,7 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
         OfferPopularityReward(nation);
 
     // Joint-attack agreements end in their 25th month.
-    EndJointAttack(nation);
+    CAMPAIGN_EndJointAttack(m_campaign, m_front, nation, m_bAutoPlay);
     // The capital's armies and the broken treaties.
     return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }

@@ -149,9 +149,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // Notices of treaties the nation broke with the player's; its broken-treaty sets empty (unless it
-    // is at war with the player's nation).
-    void ReportBrokenTreaties(CNation& nation);
     // The yearly ranking: the criterion of years since the start (RANKING_*), the three strongest
     // nations by it, strongest first (ties: the later nation of the list first; a fourth tied nation
     // does not displace the third).
@@ -174,8 +171,6 @@ public:
     // Whether the player's ruler is due the old-age warning: he lives, is active, is older than 45 (and
     // than 14), the campaign has not warned yet and more than two years passed since the start year.
     static bool IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);
-    // The month 25 of a joint attack: the agreement ends (a notice when the partner is the player's).
-    void EndJointAttack(CNation& nation);
     // What the world map's steps did in this turn (for the runner's summary and the tests).
     const SWorldCounts& GetWorldCounts() const { return m_change.counts; }
     // True once a city change has ended the campaign for the player (the world map leaves for the

@@ -14,6 +14,7 @@
 #include "campaign/NationJoining.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/NationAgreements.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -31,7 +32,6 @@
 
 namespace
 {
-constexpr int32_t kWorldJointAttackMonths = 25;
 constexpr int32_t kWorldRankingSize = 3;
 constexpr int32_t kWorldOldAge = 45;
 
@@ -59,74 +59,10 @@ const char* WorldCriterionName(int32_t nCriterion)
 // ---------------------------------------------------------------------------------------------------
 // The nation's step: joint attacks, capital armies, broken treaties, the civil rewards
 
-void CCampaignTurn::EndJointAttack(CNation& nation)
-{
-    CDatedRecord& agreement = nation.GetJointAttack();
-    const int32_t nPartner = agreement.m_nFirstId;
-    if (nPartner == -1 || nPartner == nation.GetId() ||
-        m_campaign.GetDate().MonthsSince(agreement.m_date) < kWorldJointAttackMonths)
-        return;
-    CNationList& nations = m_campaign.GetNations();
-    CNation* pPartner = nations.FindById(nPartner);
-    if (pPartner && !m_bAutoPlay && nation.IsComputerControlled() && nPartner == m_campaign.GetPlayerNationId())
-    {
-        // Each part on a line of its own after an empty first line.
-        const CNation* pTarget = nations.FindById(agreement.m_nSecondId);
-        SCampaignNotice notice;
-        notice.nKind = SCampaignNotice::NOTICE_JOINT_ATTACK_ENDED;
-        notice.nNationId = nation.GetId();
-        notice.nOtherId = agreement.m_nSecondId;
-        notice.strText = pTarget ? std::string("\n") + nation.GetName() +
-                                       "\nLOCALTEXT_JOINT_MILITARY_ATTACK_DISCONTINUE\n" + pTarget->GetName()
-                                 : std::string("\n") + nation.GetName() +
-                                       "\nLOCALTEXT_JOINT_MILITARY_ATTACK_DISCONTINUE_TARGET_NATION_ELIMINATED\n";
-        m_front.Notice(notice);
-    }
-    nation.CancelJointAttack(pPartner);
-    if (nation.IsComputerControlled())
-    {
-        nation.m_dwPolicyFlags &= ~NATION_POLICY_JOINT_ATTACK;
-        nation.GetMilitaryPlan().SetTargetId(-1);
-    }
-}
-
 void CCampaignTurn::CapitalArmiesAndTreaties(CNation& nation)
 {
     m_change.counts.nCapitalArmies += CAMPAIGN_RaiseCapitalArmies(m_campaign, nation);
-    ReportBrokenTreaties(nation);
-}
-
-void CCampaignTurn::ReportBrokenTreaties(CNation& nation)
-{
-    if (m_bAutoPlay)
-        return;
-    const int32_t nPlayer = m_campaign.GetPlayerNationId();
-    const CNation* pPlayer = nPlayer < 0 ? nullptr : m_campaign.GetNations().FindById(nPlayer);
-    if (nation.IsAtWarWithId(nPlayer))
-        return;
-    if (pPlayer && &nation != pPlayer)
-    {
-        std::string strLines;
-        if (nation.GetBrokenMilitaryTreaties().Contains(nPlayer) && !nation.HasMilitaryTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_MILITARY\n";
-        if (nation.GetBrokenPoliticalTreaties().Contains(nPlayer) && !nation.HasPoliticalTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_POLITICAL\n";
-        if (nation.GetBrokenTradeTreaties().Contains(nPlayer) && !nation.HasTradeTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_TRADE\n";
-        if (!strLines.empty())
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_BROKEN_TREATIES;
-            notice.nNationId = nation.GetId();
-            notice.nOtherId = nPlayer;
-            notice.strText = std::string("LOCALTEXT_WRLD_DEATH_DLG_NATION ") + nation.GetName() +
-                             "\n\nLOCALTEXT_WRLD_BREAK_TREATY\n" + strLines;
-            m_front.Notice(notice);
-        }
-    }
-    nation.GetBrokenMilitaryTreaties().Clear();
-    nation.GetBrokenPoliticalTreaties().Clear();
-    nation.GetBrokenTradeTreaties().Clear();
+    CAMPAIGN_ReportBrokenTreaties(m_campaign, m_front, nation, m_bAutoPlay);
 }
 
 void CCampaignTurn::OfferPopularityReward(CNation& nation)

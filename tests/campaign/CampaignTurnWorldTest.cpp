@@ -4,6 +4,7 @@
 #include "campaign/CampaignTurn.h"
 #include "campaign/CastleHandover.h"
 #include "campaign/Migration.h"
+#include "campaign/NationAgreements.h"
 #include "campaign/NationJoining.h"
 #include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
@@ -146,8 +147,7 @@ TEST(CampaignTurnWorld, AJointAttackOf24MonthsGoesOnAndOf25MonthsEnds)
         w.a->GetJointAttack().m_nSecondId = target->GetId();
         w.a->m_dwPolicyFlags |= NATION_POLICY_JOINT_ATTACK;
         RecordingFront front;
-        CCampaignTurn turn(*w.c, front);
-        turn.EndJointAttack(*w.a);
+        CAMPAIGN_EndJointAttack(*w.c, front, *w.a, false);
         const bool bEnded = nMonths >= 25;
         EXPECT_EQ(w.a->GetJointAttack().m_nFirstId, bEnded ? -1 : w.b->GetId()) << nMonths;
         EXPECT_EQ((w.a->m_dwPolicyFlags & NATION_POLICY_JOINT_ATTACK) == 0, bEnded) << nMonths;
