@@ -165,9 +165,6 @@ public:
     // The yearly ranking as the month close runs it: a notice with the criterion and the nations,
     // shown as a popup only in the first month of a year and never under autoplay.
     void RankStrongestNations();
-    // The first year of a campaign of the type (0: -231, 1: -260, others -44); the campaign's id stands
-    // for its type (the record keeps none).
-    static int32_t GetStartYear(int32_t nCampaignType);
     // Whether the player's ruler is due the old-age warning: he lives, is active, is older than 45 (and
     // than 14), the campaign has not warned yet and more than two years passed since the start year.
     static bool IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);

@@ -139,11 +139,6 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
 // ---------------------------------------------------------------------------------------------------
 // The yearly ranking and the old-age warning
 
-int32_t CCampaignTurn::GetStartYear(int32_t nCampaignType)
-{
-    return nCampaignType == 0 ? -231 : nCampaignType == 1 ? -260 : -44;
-}
-
 int32_t CCampaignTurn::GetRankingCriterion(int32_t nYearsSinceStart)
 {
     return ((nYearsSinceStart % 3) + 3) % 3;
@@ -180,7 +175,7 @@ std::vector<int32_t> CCampaignTurn::RankNations(const CCampaignData& campaign, i
 
 void CCampaignTurn::RankStrongestNations()
 {
-    const int32_t nYears = m_campaign.GetDate().GetYear() - GetStartYear(m_campaign.GetCampaignId());
+    const int32_t nYears = m_campaign.GetDate().GetYear() - CCampaignData::GetStartYear(m_campaign.GetCampaignId());
     SCampaignNotice notice;
     notice.nKind = SCampaignNotice::NOTICE_STRONGEST_NATIONS;
     notice.nCriterion = GetRankingCriterion(nYears);

@@ -10,7 +10,7 @@ int32_t CAMPAIGN_StartPlayerTurn(CCampaignData& campaign, CWorldArmyRoutes* pRou
 {
     int32_t nResult = PLAYER_TURN_STARTED;
     if ((dwWhat & PLAYER_TURN_OLD_AGE_WARNING) &&
-        CCampaignTurn::IsOldAgeWarningDue(campaign, CCampaignTurn::GetStartYear(campaign.GetCampaignId())))
+        CCampaignTurn::IsOldAgeWarningDue(campaign, CCampaignData::GetStartYear(campaign.GetCampaignId())))
     {
         campaign.SetOldAgeWarningGiven(true);
         nResult = PLAYER_TURN_WARN_OLD_AGE;

@@ -90,9 +90,9 @@ TEST(CampaignTurnWorld, TheRankingIsAPopupOnlyInTheFirstMonthAndNeverUnderAutopl
 
 TEST(CampaignTurnWorld, TheRankingCriterionFollowsTheYearsSinceTheStart)
 {
-    EXPECT_EQ(CCampaignTurn::GetStartYear(0), -231);
-    EXPECT_EQ(CCampaignTurn::GetStartYear(1), -260);
-    EXPECT_EQ(CCampaignTurn::GetStartYear(5), -44);
+    EXPECT_EQ(CCampaignData::GetStartYear(0), -231);
+    EXPECT_EQ(CCampaignData::GetStartYear(1), -260);
+    EXPECT_EQ(CCampaignData::GetStartYear(5), -44);
     const int32_t expected[] = {CCampaignTurn::RANKING_MILITARY, CCampaignTurn::RANKING_CULTURE,
                                 CCampaignTurn::RANKING_ECONOMY, CCampaignTurn::RANKING_MILITARY};
     for (int32_t y = 0; y < 4; ++y)
@@ -119,7 +119,7 @@ TEST(CampaignTurnWorld, TheOldAgeWarningComesAfter45AndNotInTheFirstThreeYears)
     for (const auto& t : cases)
     {
         ArmyWorld w;
-        const int32_t nStart = CCampaignTurn::GetStartYear(1);
+        const int32_t nStart = CCampaignData::GetStartYear(1);
         w.c->GetDate() = CDate(nStart + t.nYearsSinceStart, 0);
         CPerson* ruler = w.AddRuler(w.a, w.capitalA, 20);
         ruler->m_nBirthYear = w.Year() - t.nAge;
