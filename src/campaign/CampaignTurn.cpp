@@ -15,6 +15,7 @@
 #include "campaign/NationAgreements.h"
 #include "campaign/NationArmies.h"
 #include "campaign/NationFounding.h"
+#include "campaign/NationRanking.h"
 #include "campaign/NationJoining.h"
 #include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
@@ -399,7 +400,7 @@ bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& s
             return true; // the observer looks once the answers are in
         break;
     case STEP_YEARLY_RANKING:
-        RankStrongestNations();
+        CAMPAIGN_RankStrongestNations(m_campaign, m_front, m_bAutoPlay);
         break;
     case STEP_VISITORS:
         ProcessVisitors();

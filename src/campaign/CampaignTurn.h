@@ -149,22 +149,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // The yearly ranking: the criterion of years since the start (RANKING_*), the three strongest
-    // nations by it, strongest first (ties: the later nation of the list first; a fourth tied nation
-    // does not displace the third).
-    enum ERankingCriterion
-    {
-        RANKING_MILITARY = 0,
-        RANKING_CULTURE,
-        RANKING_ECONOMY
-    };
-    static int32_t GetRankingCriterion(int32_t nYearsSinceStart);
-    static std::vector<int32_t> RankNations(const CCampaignData& campaign, int32_t nCriterion);
-    // The same over (nation id, value) pairs in list order.
-    static std::vector<int32_t> RankByValues(const std::vector<std::pair<int32_t, double>>& values);
-    // The yearly ranking as the month close runs it: a notice with the criterion and the nations,
-    // shown as a popup only in the first month of a year and never under autoplay.
-    void RankStrongestNations();
     // Whether the player's ruler is due the old-age warning: he lives, is active, is older than 45 (and
     // than 14), the campaign has not warned yet and more than two years passed since the start year.
     static bool IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);

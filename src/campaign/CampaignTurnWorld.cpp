@@ -32,28 +32,8 @@
 
 namespace
 {
-constexpr int32_t kWorldRankingSize = 3;
 constexpr int32_t kWorldOldAge = 45;
 
-double WorldCriterionValue(const CNation& nation, int32_t nCriterion)
-{
-    switch (nCriterion)
-    {
-    case CCampaignTurn::RANKING_CULTURE:
-        return nation.GetCultureScore();
-    case CCampaignTurn::RANKING_ECONOMY:
-        return nation.GetEconomyScore();
-    default:
-        return nation.GetMilitaryScore();
-    }
-}
-
-const char* WorldCriterionName(int32_t nCriterion)
-{
-    return nCriterion == CCampaignTurn::RANKING_CULTURE   ? "culture"
-           : nCriterion == CCampaignTurn::RANKING_ECONOMY ? "economy"
-                                                          : "military";
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -138,54 +118,6 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
 
 // ---------------------------------------------------------------------------------------------------
 // The yearly ranking and the old-age warning
-
-int32_t CCampaignTurn::GetRankingCriterion(int32_t nYearsSinceStart)
-{
-    return ((nYearsSinceStart % 3) + 3) % 3;
-}
-
-std::vector<int32_t> CCampaignTurn::RankByValues(const std::vector<std::pair<int32_t, double>>& values)
-{
-    std::vector<std::pair<int32_t, double>> kept; // strongest first
-    for (const auto& [nId, v] : values)
-    {
-        if (static_cast<int32_t>(kept.size()) >= kWorldRankingSize && !(v > kept.back().second))
-            continue;
-        // Before the first kept nation whose value is not greater (a later nation goes before equals).
-        const double dValue = v;
-        auto it = std::find_if(kept.begin(), kept.end(), [dValue](const auto& e) { return !(e.second > dValue); });
-        kept.insert(it, {nId, v});
-        if (static_cast<int32_t>(kept.size()) > kWorldRankingSize)
-            kept.pop_back();
-    }
-    std::vector<int32_t> ids;
-    for (const auto& e : kept)
-        ids.push_back(e.first);
-    return ids;
-}
-
-std::vector<int32_t> CCampaignTurn::RankNations(const CCampaignData& campaign, int32_t nCriterion)
-{
-    std::vector<std::pair<int32_t, double>> values;
-    for (const CNation* p : const_cast<CCampaignData&>(campaign).GetNations())
-        if (p)
-            values.emplace_back(p->GetId(), WorldCriterionValue(*p, nCriterion));
-    return RankByValues(values);
-}
-
-void CCampaignTurn::RankStrongestNations()
-{
-    const int32_t nYears = m_campaign.GetDate().GetYear() - CCampaignData::GetStartYear(m_campaign.GetCampaignId());
-    SCampaignNotice notice;
-    notice.nKind = SCampaignNotice::NOTICE_STRONGEST_NATIONS;
-    notice.nCriterion = GetRankingCriterion(nYears);
-    notice.ranking = RankNations(m_campaign, notice.nCriterion);
-    notice.nNationId = notice.ranking.empty() ? -1 : notice.ranking.front();
-    notice.nOtherId = notice.nCriterion;
-    notice.bPopup = m_campaign.GetDate().GetMonth() == 0 && !m_bAutoPlay;
-    notice.strText = WorldCriterionName(notice.nCriterion);
-    m_front.Notice(notice);
-}
 
 bool CCampaignTurn::IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear)
 {

@@ -6,6 +6,7 @@
 #include "campaign/Migration.h"
 #include "campaign/NationAgreements.h"
 #include "campaign/NationJoining.h"
+#include "campaign/NationRanking.h"
 #include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
 #include "support/WorldArmyRulesFixture.h"
@@ -61,7 +62,7 @@ TEST(CampaignTurnWorld, RankingKeepsTheThreeStrongestAndOrdersTiesByReverseListO
         {"a tie behind a leader", {{1, 2}, {2, 9}, {3, 2}, {4, 2}}, {2, 3, 1}},
     };
     for (const RankingCase& t : cases)
-        EXPECT_EQ(CCampaignTurn::RankByValues(t.values), t.expected) << t.pszWhat;
+        EXPECT_EQ(CAMPAIGN_RankByValues(t.values), t.expected) << t.pszWhat;
 }
 
 TEST(CampaignTurnWorld, TheRankingIsAPopupOnlyInTheFirstMonthAndNeverUnderAutoplay)
@@ -77,9 +78,7 @@ TEST(CampaignTurnWorld, TheRankingIsAPopupOnlyInTheFirstMonthAndNeverUnderAutopl
         ArmyWorld w;
         w.c->GetDate() = CDate(-260, t.nMonth);
         RecordingFront front;
-        CCampaignTurn turn(*w.c, front);
-        turn.SetAutoPlay(t.bAutoPlay);
-        turn.RankStrongestNations();
+        CAMPAIGN_RankStrongestNations(*w.c, front, t.bAutoPlay);
         ASSERT_EQ(front.notices.size(), 1u);
         const SCampaignNotice& n = front.notices[0];
         EXPECT_EQ(n.nKind, SCampaignNotice::NOTICE_STRONGEST_NATIONS);
@@ -93,11 +92,10 @@ TEST(CampaignTurnWorld, TheRankingCriterionFollowsTheYearsSinceTheStart)
     EXPECT_EQ(CCampaignData::GetStartYear(0), -231);
     EXPECT_EQ(CCampaignData::GetStartYear(1), -260);
     EXPECT_EQ(CCampaignData::GetStartYear(5), -44);
-    const int32_t expected[] = {CCampaignTurn::RANKING_MILITARY, CCampaignTurn::RANKING_CULTURE,
-                                CCampaignTurn::RANKING_ECONOMY, CCampaignTurn::RANKING_MILITARY};
+    const int32_t expected[] = {RANKING_MILITARY, RANKING_CULTURE, RANKING_ECONOMY, RANKING_MILITARY};
     for (int32_t y = 0; y < 4; ++y)
-        EXPECT_EQ(CCampaignTurn::GetRankingCriterion(y), expected[y]) << y;
-    EXPECT_EQ(CCampaignTurn::GetRankingCriterion(-1), CCampaignTurn::RANKING_ECONOMY);
+        EXPECT_EQ(CAMPAIGN_GetRankingCriterion(y), expected[y]) << y;
+    EXPECT_EQ(CAMPAIGN_GetRankingCriterion(-1), RANKING_ECONOMY);
 }
 
 // ---- the old-age warning ---------------------------------------------------------------------------
