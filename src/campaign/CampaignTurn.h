@@ -149,9 +149,6 @@ public:
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // Whether the player's ruler is due the old-age warning: he lives, is active, is older than 45 (and
-    // than 14), the campaign has not warned yet and more than two years passed since the start year.
-    static bool IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);
     // What the world map's steps did in this turn (for the runner's summary and the tests).
     const SWorldCounts& GetWorldCounts() const { return m_change.counts; }
     // True once a city change has ended the campaign for the player (the world map leaves for the

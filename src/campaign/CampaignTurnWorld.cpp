@@ -32,7 +32,6 @@
 
 namespace
 {
-constexpr int32_t kWorldOldAge = 45;
 
 } // namespace
 
@@ -118,20 +117,6 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
 
 // ---------------------------------------------------------------------------------------------------
 // The yearly ranking and the old-age warning
-
-bool CCampaignTurn::IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear)
-{
-    if (campaign.GetOldAgeWarningGiven())
-        return false;
-    const int32_t nPlayer = campaign.GetPlayerNationId();
-    const CNation* pPlayer = nPlayer < 0 ? nullptr : const_cast<CCampaignData&>(campaign).GetNations().FindById(nPlayer);
-    const CPerson* pRuler = pPlayer ? pPlayer->GetRuler() : nullptr;
-    if (!pRuler || !pRuler->IsAlive() || pRuler->m_nStatus != 0)
-        return false;
-    const int32_t nYear = campaign.GetDate().GetYear();
-    const int32_t nAge = pRuler->GetAge(nYear);
-    return nAge > 14 && nYear - nStartYear > 2 && nAge > kWorldOldAge;
-}
 
 void CCampaignTurn::OldAgeNotice()
 {

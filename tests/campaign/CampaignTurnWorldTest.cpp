@@ -7,6 +7,7 @@
 #include "campaign/NationAgreements.h"
 #include "campaign/NationJoining.h"
 #include "campaign/NationRanking.h"
+#include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
 #include "support/WorldArmyRulesFixture.h"
@@ -123,7 +124,7 @@ TEST(CampaignTurnWorld, TheOldAgeWarningComesAfter45AndNotInTheFirstThreeYears)
         ruler->m_nBirthYear = w.Year() - t.nAge;
         w.c->SetPlayerNationId(w.a->GetId());
         w.c->SetOldAgeWarningGiven(t.bGiven);
-        EXPECT_EQ(CCampaignTurn::IsOldAgeWarningDue(*w.c, nStart), t.bDue)
+        EXPECT_EQ(CAMPAIGN_IsOldAgeWarningDue(*w.c, nStart), t.bDue)
             << "age " << t.nAge << ", years " << t.nYearsSinceStart << ", given " << t.bGiven;
     }
 }
