@@ -1,9 +1,13 @@
 // CCampaignTurn: the end of one campaign turn, as the world map's end of turn runs it. The world map
-// mode (CDDModeWrld::ProceddEndTurn) and the headless campaign runner (CCampaignRunner::RunTurn) run this same
-// object; the order of its steps is written once, in CCampaignTurn::Advance (docs/campaign-turn.md
-// lists it). The turn is resumable: Advance returns when an army must walk (the world map walks it
-// across frames, the runner at once) and is called again to go on; what differs between the two is
-// their ICampaignTurnFront.
+// mode (CDDModeWrld::ProceddEndTurn) and the headless campaign runner (CCampaignRunner::RunTurn) run
+// this same object; the order of its steps is written once, in CCampaignTurn::Advance and its three
+// phases (docs/campaign-turn.md lists it). The turn holds the order and its own state (where it stands,
+// the world map's switches, the questions for the player, the counts); the rules it runs live with what
+// they change (a city's in campaign/Castle*.cpp, the campaign-level ones in topic files such as
+// campaign/Migration.h, NationJoining.h, CastleHandover.h, NationRanking.h) and take the turn's parties
+// (campaign/CampaignTurnParties.h), never the turn. The turn is resumable: Advance returns when an army
+// must walk (the world map walks it across frames, the runner at once) and is called again to go on;
+// what differs between the two is their ICampaignTurnFront.
 //
 // The turn draws from whatever random set is current (base/wlib_math.h): its owner (the runner, the
 // world map) holds a CRandomScope of its own set while the turn runs.
@@ -21,9 +25,7 @@
 
 class CCampaignData;
 class CCampaignEvents;
-class CCastle;
 class CNation;
-class CPerson;
 class CWorldArmy;
 class CWorldArmyRoutes;
 
@@ -130,9 +132,9 @@ public:
     bool Run(int32_t nSteps, std::string& strError);
 
     // ---- the steps, public so that tests and benchmarks can run one ----
-    // 1. The computer step: the cities' month (RunCityMonth), migration and joining (when on), every
-    // resident's month, then the removal of armies left without generals (a city's new governor may
-    // be an army's last general).
+    // 1. The computer step: the cities' month (CAMPAIGN_UpdateCitiesAtTurnEnd), migration, joining and
+    // the visitors (when on), every resident's month, then the removal of armies left without generals
+    // (a city's new governor may be an army's last general).
     bool ComputerStep(std::string& strError);
     // 2. One nation's step: its month (ProcessComputerDiplomacy, with the capital armies and broken
     // treaties when on), then its armies' supplies.
@@ -144,11 +146,18 @@ public:
     // year; a joint attack in its 25th month ends; then the capital's armies and the broken treaties
     // (when on).
     bool ProcessComputerDiplomacy(CNation& nation, std::string& strError);
+    // 3. The month close: the influence map's update (when on), the nation refresh, nSteps monthly
+    // steps of the calendar (each followed by the removal of armies left without generals), the
+    // month-end construction, travellers' status counters lowered by nSteps, world and person events
+    // (when on).
+    bool RunMonthClose(int32_t nSteps, std::string& strError);
 
-    // ---- the world map's operations on the campaign (CampaignTurnWorld.cpp) ----
+    // ---- the player's side and what the world map's steps did (CampaignTurnWorld.cpp) ----
     // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
     // shown, no old-age warning, no broken-treaty or joint-attack notices).
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
+    // The questions raised since they were last answered are put to the front now.
+    void AnswerQuestions();
     // What the world map's steps did in this turn (for the runner's summary and the tests).
     const SWorldCounts& GetWorldCounts() const { return m_change.counts; }
     // True once a city change has ended the campaign for the player (the world map leaves for the
@@ -158,13 +167,6 @@ public:
     // step on), its counts, its questions for the player and the leaving flag. A caller that runs one
     // of them inside the turn (a test) passes it.
     SWorldChangeContext& GetWorldChange();
-    // The questions raised since they were last answered are put to the front now.
-    void AnswerQuestions();
-    // 3. The month close: the influence map's update (when on), the nation refresh, nSteps monthly
-    // steps of the calendar (each followed by the removal of armies left without generals), the
-    // month-end construction, travellers' status counters lowered by nSteps, world and person events
-    // (when on).
-    bool RunMonthClose(int32_t nSteps, std::string& strError);
 
 private:
     // Advance's steps; Advance itself closes the army reach scope once the turn is over.
@@ -181,7 +183,14 @@ private:
         PHASE_FAILED
     };
 
-    // The world map's slots: each runs only while switched on; false, with the reason, stops the turn.
+    // The end of the turn after the month close: the yearly ranking, the old-age warning, the player's
+    // armies' movement, the questions.
+    EAdvance EndTurnAfterClose(std::string& strError);
+    // The turn's routes while armies move (the route step on); null while they do not.
+    CWorldArmyRoutes* GetMovingRoutes();
+
+    // The world map's slots (CampaignTurnWorld.cpp): each runs only while switched on; false, with the
+    // reason, stops the turn.
     bool RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError);
     void CapitalArmiesAndTreaties(CNation& nation);
     void PlanRoutes(CNation& nation);
@@ -191,20 +200,18 @@ private:
     // What follows the events' answers: the cities in revolt noted, armies left without generals or
     // soldiers deleted.
     void FinishEvents();
-    // The end of the turn after the month close: the yearly ranking, the old-age warning, the player's
-    // armies' movement, the questions.
-    EAdvance EndTurnAfterClose(std::string& strError);
-    // The turn's routes while armies move (the route step on); null while they do not.
-    CWorldArmyRoutes* GetMovingRoutes();
-    // A question waits for AnswerQuestions; its answer is carried out then.
+    void ProcessVisitors();
+    // A royal heir for a computer nation in the first month of a year (the world events provide it).
+    void ProvideRoyalHeir(CNation& nation);
+    CCampaignEvents& GetEvents();
+
+    // Questions and notices to the player (CampaignTurnWorld.cpp). A question waits for AnswerQuestions;
+    // its answer is carried out then.
     void QueueQuestion(const SCampaignQuestion& question);
     void CarryOutAnswer(const SCampaignQuestion& question, int32_t nAnswer);
     void OfferPopularityReward(CNation& nation);
-    // A royal heir for a computer nation in the first month of a year (the world events provide it).
-    void ProvideRoyalHeir(CNation& nation);
     // The old-age warning's notice (the start of the player's turn found it due).
     void OldAgeNotice();
-    void ProcessVisitors();
 
     CCampaignData& m_campaign;
     std::unique_ptr<CWorldArmyRoutes> m_pRoutes;
@@ -214,7 +221,6 @@ private:
     bool m_bAutoPlay = false;
     CCampaignEvents* m_pEvents = nullptr;
     std::unique_ptr<CCampaignEvents> m_pOwnEvents; // made when no events object was given
-    CCampaignEvents& GetEvents();
     uint32_t m_dwWorldSteps = 0;
     // The counts, the questions waiting for AnswerQuestions and the leaving flag, with the front.
     SWorldChangeContext m_change;
