@@ -21,7 +21,6 @@
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
 #include "people/Nation.h"
-#include "people/NationChronicle.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 
@@ -420,48 +419,10 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
     nation.m_nProposalsLastTurn = 0;
     if (nation.IsComputerControlled() || m_bForce)
     {
+        // Its foreign policy: a request to the player's nation is put to the front and carried out.
         const int32_t nCode = nation.DecideForeignPolicy(m_bForce);
-        if (nCode != NATION_REQUEST_NONE)
-        {
-            CNation* pPlayer = campaign.GetNations().FindById(nPlayer);
-            if (!pPlayer || nCode < NATION_REQUEST_MILITARY_TREATY || nCode > NATION_REQUEST_WAR)
-            {
-                strError = "nation " + std::to_string(nation.GetId()) + " put request " + std::to_string(nCode) +
-                           " to a player's nation that does not exist";
-                return false;
-            }
-            bool bAccepted = true;
-            if (nCode == NATION_REQUEST_WAR)
-            {
-                // The declaration is shown to the player and carried out.
-                SCampaignNotice notice;
-                notice.nKind = SCampaignNotice::NOTICE_DECLARATION_OF_WAR;
-                notice.nNationId = nation.GetId();
-                notice.nOtherId = pPlayer->GetId();
-                m_front.Notice(notice);
-                nation.DeclareWar(pPlayer, nullptr, nullptr);
-                m_front.AnswerRequest(nation, *pPlayer, nCode);
-            }
-            else
-            {
-                bAccepted = m_front.AnswerRequest(nation, *pPlayer, nCode);
-                if (bAccepted)
-                {
-                    if (nCode == NATION_REQUEST_MILITARY_TREATY)
-                        pPlayer->OfferMilitaryTreaty(&nation, 1.0, nullptr);
-                    else if (nCode == NATION_REQUEST_POLITICAL_TREATY)
-                        pPlayer->OfferPoliticalTreaty(&nation, 1.0, nullptr);
-                    else if (nCode == NATION_REQUEST_TRADE_TREATY)
-                        pPlayer->OfferTradeTreaty(&nation, 1.0, nullptr);
-                    else
-                        pPlayer->MakePeace(&nation, nullptr, 1.0);
-                }
-                else
-                    nation.GetChronicle().m_declinedOffers.PushBack(pPlayer->GetId());
-            }
-            WLIB_Log(100, "Nation %d put request %d to the player's nation %d: %s\n", nation.GetId(), nCode,
-                     pPlayer->GetId(), bAccepted ? "accepted" : "declined");
-        }
+        if (nCode != NATION_REQUEST_NONE && !CAMPAIGN_PutNationRequest(campaign, m_front, nation, nCode, strError))
+            return false;
     }
     if (nation.IsComputerControlled() && campaign.GetDate().GetMonth() == 0)
         ProvideRoyalHeir(nation);

@@ -1,12 +1,14 @@
-// A nation's agreements with the player's as the end of turn closes them: a joint attack in its 25th
-// month ends, and the treaties a nation broke with the player's are reported (docs/campaign-turn.md,
-// docs/nation-diplomacy.md).
+// A nation's agreements with the player's in the end of turn: a computer nation's request to the
+// player's nation put and carried out, a joint attack in its 25th month ended, the treaties a nation
+// broke with the player's reported (docs/campaign-turn.md, docs/nation-diplomacy.md).
 #include "campaign/NationAgreements.h"
 
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignTurnParties.h"
 #include "people/DatedRecord.h"
 #include "people/Nation.h"
+#include "people/NationChronicle.h"
 #include "people/NationList.h"
 #include "people/NationMilitaryPlan.h"
 
@@ -17,6 +19,51 @@ namespace
 {
 constexpr int32_t kWorldJointAttackMonths = 25;
 } // namespace
+
+bool CAMPAIGN_PutNationRequest(CCampaignData& campaign, ICampaignTurnFront& front, CNation& nation, int32_t nCode,
+                               std::string& strError)
+{
+    const int32_t nPlayer = campaign.GetPlayerNationId();
+    CNation* pPlayer = campaign.GetNations().FindById(nPlayer);
+    if (!pPlayer || nCode < NATION_REQUEST_MILITARY_TREATY || nCode > NATION_REQUEST_WAR)
+    {
+        strError = "nation " + std::to_string(nation.GetId()) + " put request " + std::to_string(nCode) +
+                   " to a player's nation that does not exist";
+        return false;
+    }
+    bool bAccepted = true;
+    if (nCode == NATION_REQUEST_WAR)
+    {
+        // The declaration is shown to the player and carried out.
+        SCampaignNotice notice;
+        notice.nKind = SCampaignNotice::NOTICE_DECLARATION_OF_WAR;
+        notice.nNationId = nation.GetId();
+        notice.nOtherId = pPlayer->GetId();
+        front.Notice(notice);
+        nation.DeclareWar(pPlayer, nullptr, nullptr);
+        front.AnswerRequest(nation, *pPlayer, nCode);
+    }
+    else
+    {
+        bAccepted = front.AnswerRequest(nation, *pPlayer, nCode);
+        if (bAccepted)
+        {
+            if (nCode == NATION_REQUEST_MILITARY_TREATY)
+                pPlayer->OfferMilitaryTreaty(&nation, 1.0, nullptr);
+            else if (nCode == NATION_REQUEST_POLITICAL_TREATY)
+                pPlayer->OfferPoliticalTreaty(&nation, 1.0, nullptr);
+            else if (nCode == NATION_REQUEST_TRADE_TREATY)
+                pPlayer->OfferTradeTreaty(&nation, 1.0, nullptr);
+            else
+                pPlayer->MakePeace(&nation, nullptr, 1.0);
+        }
+        else
+            nation.GetChronicle().m_declinedOffers.PushBack(pPlayer->GetId());
+    }
+    WLIB_Log(100, "Nation %d put request %d to the player's nation %d: %s\n", nation.GetId(), nCode,
+             pPlayer->GetId(), bAccepted ? "accepted" : "declined");
+    return true;
+}
 
 void CAMPAIGN_EndJointAttack(CCampaignData& campaign, ICampaignTurnFront& front, CNation& nation, bool bAutoPlay)
 {
