@@ -9,6 +9,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/CastleList.h"
+#include "campaign/CityMonth.h"
 
 #include "BenchSampleCampaigns.h"
 
@@ -53,8 +54,9 @@ void BM_CityMonthAllCities(benchmark::State& state)
             state.ResumeTiming();
         }
         CRandomScope scope(runner->GetRandomStreams());
-        CCampaignTurn turn(*runner->GetCampaign(), *runner, runner.get());
-        if (!turn.RunCityMonth(error) || !runner->CheckCityMonth(error))
+        // The cities' month as the turn's computer step runs it (no autoplay, armies not moving).
+        if (!CAMPAIGN_UpdateCitiesAtTurnEnd(*runner->GetCampaign(), runner.get(), false, nullptr, error) ||
+            !runner->CheckCityMonth(error))
         {
             state.SkipWithError(error.c_str());
             return;

@@ -1,10 +1,10 @@
 #include "campaign/ArmyActions.h"
 
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignTurn.h"
 #include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "people/NationList.h"
 
 int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, IEngagementFront* pFront,
                                     bool bAutoPlay, SEngagementKinds* pKinds)
@@ -14,7 +14,7 @@ int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, I
     engagement.SetMovingArmy(&army);
     engagement.CheckAfterStep(army);
     // Where the world map gets a frame: a war an engagement began ends the treaties with the enemy.
-    CCampaignTurn::EndTreatiesAtWar(campaign);
+    campaign.GetNations().EndTreatiesAtWar();
     if (pKinds)
         *pKinds += engagement.GetEngagementKinds();
     return engagement.GetEngagementCount();

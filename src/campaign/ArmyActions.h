@@ -36,7 +36,7 @@ enum EArmyStepResult : int32_t
 // What follows every step of a walking army: the engagement checks (the arrival check, then, when the
 // army met no field army and still exists, the castle check) through the front (null: the default
 // front, which asks the player nothing and books at once), then a war they began ends the treaties
-// with the enemy (CCampaignTurn::EndTreatiesAtWar). The army may be gone afterwards. Returns the
+// with the enemy (CNationList::EndTreatiesAtWar). The army may be gone afterwards. Returns the
 // engagements resolved or offered; pKinds (optional) has them added by kind.
 int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, IEngagementFront* pFront,
                                     bool bAutoPlay, SEngagementKinds* pKinds = nullptr);

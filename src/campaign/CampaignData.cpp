@@ -1482,3 +1482,8 @@ int CCampaignData::RepairLoadedState()
     }
     return nRepairs;
 }
+
+int32_t CCampaignData::GetStartYear(int32_t nCampaignType)
+{
+    return nCampaignType == 0 ? -231 : nCampaignType == 1 ? -260 : -44;
+}

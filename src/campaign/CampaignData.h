@@ -226,6 +226,10 @@ public:
     // ---- members --------------------------------------------------------------------------------
     int32_t GetCampaignId() const { return m_nCampaignId; }
     void SetCampaignId(int32_t n) { m_nCampaignId = n; }
+    // The first year of a campaign of the type (0: -231, 1: -260, others -44); the campaign's id stands
+    // for its type (the record keeps none): the yearly ranking's and the old-age warning's years since
+    // the start count from it.
+    static int32_t GetStartYear(int32_t nCampaignType);
     int32_t GetPlayerNationId() const { return m_nPlayerNationId; }
     void SetPlayerNationId(int32_t n) { m_nPlayerNationId = n; }
     int32_t GetActiveNationId() const { return m_nActiveNationId; }

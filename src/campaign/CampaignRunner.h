@@ -226,7 +226,7 @@ public:
     // influence, yearly ranking).
     void SetWorldStepsWithoutMovement(bool bOn);
     // What the world map's steps did in the turns run so far.
-    const CCampaignTurn::SWorldCounts& GetWorldCounts() const { return m_WorldCounts; }
+    const SWorldCounts& GetWorldCounts() const { return m_WorldCounts; }
     // ICampaignEventFront: the answers to the world events, marriage offers and visitors, by the
     // --answer mode: accept takes the first option, says yes to a marriage and receives a visitor;
     // refuse closes without a choice, says no and sends the visitor away; seeded draws one answer from
@@ -265,7 +265,7 @@ private:
     uint32_t m_dwWorldSteps = 0;
     int m_nNotices = 0;
     std::string m_strRanking; // the ranking line of the turn running
-    CCampaignTurn::SWorldCounts m_WorldCounts;
+    SWorldCounts m_WorldCounts;
     std::map<int32_t, int> m_NoticesByKind;
 
     // ---- the answers (CampaignRunnerNations.cpp) ----

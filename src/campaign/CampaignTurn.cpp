@@ -1,113 +1,41 @@
+// CCampaignTurn, the order: the turn begun or resumed, Advance through its phases (the computer step,
+// each nation's step and its armies' walks, the month close) and the end of the turn; the walking army's
+// steps. The world map's slots and the questions to the player are in CampaignTurnWorld.cpp.
 #include "campaign/CampaignTurn.h"
 
 #include "base/wlib_sys.h"
 #include "campaign/ArmyActions.h"
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
-#include "campaign/Castle.h"
 #include "campaign/CastleList.h"
-#include "campaign/CastleResource.h"
-#include "campaign/Engagement.h"
+#include "campaign/CityMonth.h"
+#include "campaign/NationAgreements.h"
 #include "campaign/NationArmies.h"
+#include "campaign/NationFounding.h"
+#include "campaign/PersonPrefetch.h"
+#include "campaign/PersonsMonth.h"
 #include "campaign/PlayerTurn.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
-#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
-#include "campaign/PersonPrefetch.h"
 #include "people/Person.h"
-#include "people/PersonList.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-
-// ---------------------------------------------------------------------------------------------------
-// The observer's defaults: nothing to check.
-
-bool CCampaignStepObserver::AfterCityExpenses(const CCastle&, int32_t, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterComputerStep(CCampaignData&, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterNationStep(CCampaignData&, CNation&, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterNations(CCampaignData&, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterMonthlyStep(CCampaignData&, int32_t, std::string&)
-{
-    return true;
-}
-
-bool CCampaignStepObserver::AfterWorldStep(CCampaignData&, int32_t, std::string&)
-{
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The front's defaults: the runner's (walk at once, keep no notice, no wait cursor).
-
-void ICampaignTurnFront::WalkArmy(CCampaignTurn& turn, CWorldArmy&)
-{
-    while (!turn.StepWalkingArmy())
-    {
-    }
-}
-
-void ICampaignTurnFront::Notice(const SCampaignNotice&)
-{
-}
-
-void ICampaignTurnFront::Progress(bool)
-{
-}
-
-IEngagementFront* ICampaignTurnFront::GetEngagementFront()
-{
-    return nullptr;
-}
-
-bool ICampaignTurnFront::IsAutoPlay() const
-{
-    return false;
-}
-
-int32_t ICampaignTurnFront::AskPlayer(const SCampaignQuestion& question)
-{
-    WLIB_Log(100, "Question %d to the player (nation %d, city %d, amount %d): cancelled without asking\n",
-             question.nKind, question.nNationId, question.nCityId, question.nAmount);
-    return 0;
-}
-
-void ICampaignTurnFront::RefreshCastleSprite(CCastle&)
-{
-}
-
-void ICampaignTurnFront::NationActs(CNation&)
-{
-}
 
 // ---------------------------------------------------------------------------------------------------
 
 CCampaignTurn::CCampaignTurn(CCampaignData& campaign, ICampaignTurnFront& front,
                              CCampaignStepObserver* pObserver)
     : m_campaign(campaign), m_pRoutes(std::make_unique<CWorldArmyRoutes>(campaign)), m_front(front),
-      m_pObserver(pObserver)
+      m_pObserver(pObserver), m_change(front)
 {
 }
 
@@ -137,6 +65,18 @@ bool CCampaignTurn::IsWorldStepOn(int32_t nStep) const
     return nStep >= 0 && nStep < WORLD_STEP_COUNT && (m_dwWorldSteps & (1u << nStep)) != 0;
 }
 
+CWorldArmyRoutes* CCampaignTurn::GetMovingRoutes()
+{
+    // Routes are planned only while the armies move (the route step is on).
+    return IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr;
+}
+
+SWorldChangeContext& CCampaignTurn::GetWorldChange()
+{
+    m_change.pRoutes = GetMovingRoutes();
+    return m_change;
+}
+
 bool CCampaignTurn::Run(int32_t nSteps, std::string& strError)
 {
     Begin(nSteps);
@@ -160,9 +100,9 @@ void CCampaignTurn::Begin(int32_t nSteps)
     m_nWalker = 0;
     m_nWalkingArmyId = -1;
     m_strPendingError.clear();
-    m_questions.clear();
-    m_counts = SWorldCounts();
-    m_bLeaving = false;
+    m_change.questions.clear();
+    m_change.counts = SWorldCounts();
+    m_change.bLeaving = false;
     m_bPaused = false;
     m_bEventsWaiting = false;
     m_ePhase = PHASE_COMPUTER;
@@ -209,7 +149,7 @@ bool CCampaignTurn::StepWalkingArmy(CWorldArmyRoutes::SArmyStep* pStep)
     // The step every walking army takes (campaign/ArmyActions.h; an army walks only while route planning
     // is on), with the turn's checks after it; a check that failed ends the walk.
     const int32_t nResult = CAMPAIGN_StepArmy(
-        m_campaign, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr, *pArmy,
+        m_campaign, GetMovingRoutes(), *pArmy,
         [this](CWorldArmy& army)
         {
             AfterArmyStep(army);
@@ -273,7 +213,7 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 return fail();
             // The questions of the computer step are put to the player before the nations act.
             AnswerQuestions();
-            if (m_bLeaving)
+            if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
                 return ADVANCE_DONE;
@@ -319,9 +259,9 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
             if (!ok)
                 return fail();
             // Where the world map gets a frame: its treaty consistency, then the player's questions.
-            EndTreatiesAtWar(m_campaign);
+            m_campaign.GetNations().EndTreatiesAtWar();
             AnswerQuestions();
-            if (m_bLeaving)
+            if (m_change.bLeaving)
             {
                 m_ePhase = PHASE_DONE;
                 return ADVANCE_DONE;
@@ -423,306 +363,30 @@ CCampaignTurn::EAdvance CCampaignTurn::EndTurnAfterClose(std::string& strError)
     return ADVANCE_DONE;
 }
 
-bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError)
-{
-    if (!IsWorldStepOn(nStep))
-        return true;
-    switch (nStep)
-    {
-    case STEP_MIGRATION:
-    {
-        int nPairs = 0;
-        m_counts.nMigrants += MigratePopulation(m_campaign, &nPairs);
-        m_counts.nMigrations += nPairs;
-        break;
-    }
-    case STEP_JOINING:
-        ProcessNationJoining();
-        break;
-    case STEP_CAPITAL_ARMIES:
-        if (pNation)
-            CapitalArmiesAndTreaties(*pNation);
-        break;
-    case STEP_FOREIGN_ARMIES:
-        if (pNation)
-            ReactToForeignArmies(*pNation);
-        break;
-    case STEP_INFLUENCE:
-        UpdateInfluence();
-        break;
-    case STEP_EVENTS:
-        RunEvents();
-        if (m_bEventsWaiting)
-            return true; // the observer looks once the answers are in
-        break;
-    case STEP_YEARLY_RANKING:
-        RankStrongestNations();
-        break;
-    case STEP_VISITORS:
-        ProcessVisitors();
-        break;
-    default:
-        break; // routes and engagements run where the armies walk
-    }
-    return !m_pObserver || m_pObserver->AfterWorldStep(m_campaign, nStep, strError);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The world map's steps. Each slot is empty until the rules of its step are written; the turn calls it
-// at its place only while the step is switched on.
-
-// The migration, the joining, the capital's armies and the broken treaties are in CampaignTurnWorld.cpp.
-
-// The nation's armies get their turn: a computer nation's (any nation's with the force switch) have their
-// movement refilled and their routes planned again towards the goals ThinkAI gave; of the player's
-// nation only the armies under computer control are re-planned (the player's own armies are refilled
-// when the player's turn starts). Then those with a route left walk, in world army list order.
-void CCampaignTurn::PlanRoutes(CNation& nation)
-{
-    const bool bComputer = nation.IsComputerControlled() || m_bForce;
-    // The nation's armies as the step begins (armies the walks below make or end are looked up by id).
-    std::vector<int32_t> ids;
-    for (const CWorldArmy* pArmy : m_campaign.GetNationArmies().Of(&nation))
-        ids.push_back(pArmy->m_nId);
-    for (const int32_t nId : ids)
-    {
-        CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId);
-        if (!pArmy)
-            continue;
-        if (bComputer)
-            pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
-        if (bComputer || pArmy->m_bAutomatic || m_bAutoPlay)
-            m_pRoutes->ReplanArmyRoute(*pArmy);
-        pArmy->m_bActed = false;
-        if (!pArmy->m_RemainingRoute.IsEmpty())
-            m_walkers.push_back(nId);
-    }
-}
-
-// A walking army that stands by enemy armies fights them; one that stands by an enemy city attacks it.
-// The other nations react to the nation's armies on their land.
-void CCampaignTurn::ReactToForeignArmies(CNation& nation)
-{
-    GetEvents().ReactToForeignArmies(nation);
-}
-
-// The influence map follows the month's moves and conquests.
-void CCampaignTurn::UpdateInfluence()
-{
-    CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
-    if (map.IsInitialised())
-        map.Update();
-}
-
-// The world events and the persons' events of the month: the draw, then the events shown one at a time,
-// then the cities in revolt noted.
-void CCampaignTurn::RunEvents()
-{
-    CCampaignEvents& events = GetEvents();
-    events.ProcessPersonEvents();
-    // A front that answers later: the rest waits for the answers (their actions come first).
-    m_bEventsWaiting = m_bWaitForAnswers && events.IsWaitingForPlayer();
-    if (!m_bEventsWaiting)
-        FinishEvents();
-}
-
-void CCampaignTurn::FinishEvents()
-{
-    // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
-    GetEvents().RememberFlaggedCities();
-    // The events' deaths and rebellions may leave armies without generals or soldiers.
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
-}
-
-// The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless
-// general who moves leaves his army (and its soldiers with him): armies left without generals or
-// soldiers go, as after the month's deaths.
-void CCampaignTurn::ProcessVisitors()
-{
-    GetEvents().ProcessVisitorsAndJobless();
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
-}
-
-CCampaignEvents& CCampaignTurn::GetEvents()
-{
-    if (m_pEvents)
-        return *m_pEvents;
-    if (!m_pOwnEvents)
-    {
-        static ICampaignEventFront s_plainAnswers;
-        m_pOwnEvents = std::make_unique<CCampaignEvents>(m_campaign, s_plainAnswers);
-    }
-    return *m_pOwnEvents;
-}
-
-
 // ---------------------------------------------------------------------------------------------------
 // 1. The computer step
 
 bool CCampaignTurn::ComputerStep(std::string& strError)
 {
     // The cities' month, with the computer-run cities' management and army raising.
-    if (!UpdateCitiesAtTurnEnd(strError))
+    if (!CAMPAIGN_UpdateCitiesAtTurnEnd(m_campaign, m_pObserver, m_bAutoPlay, GetMovingRoutes(), strError))
         return false;
     // Population moves between cities; computer nations join. The cities' month may leave an army
     // without soldiers (its divisions went back to the reserves), which the nation's supplies would
     // delete later; the world map's steps find none (their strict checks would stop the turn).
     if (IsWorldStepOn(STEP_MIGRATION) || IsWorldStepOn(STEP_JOINING))
-        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+        CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     if (!RunWorldStep(STEP_MIGRATION, nullptr, strError) || !RunWorldStep(STEP_JOINING, nullptr, strError))
         return false;
     // The jobless and the visitors.
     if (!RunWorldStep(STEP_VISITORS, nullptr, strError))
         return false;
     // Every resident person's month.
-    UpdatePersonsAtTurnEnd(m_campaign);
+    CAMPAIGN_UpdatePersonsAtTurnEnd(m_campaign);
     // A city's management may have made an army's last general its governor, and a person's month may
     // have taken one away: such armies go now, before any nation's turn meets them.
-    DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
     return !m_pObserver || m_pObserver->AfterComputerStep(m_campaign, strError);
-}
-
-namespace
-{
-constexpr int32_t kCityMaxArmies = 4;
-
-int CityArmyCount(const CCastle& city, int32_t nKind)
-{
-    int n = 0;
-    for (const CWorldArmy* pArmy : city.m_BasedArmies)
-        if (pArmy && pArmy->m_nKind == nKind)
-            ++n;
-    return n;
-}
-
-// The computer's army raising of one city: land armies while the city can raise one and holds fewer
-// than four, then fleets likewise. A failed raising stops each loop. With pCare (armies move) each new
-// army gets its care at once: control, reach, supply path, three months of supplies.
-void CityRaiseArmies(CCastle& city, CWorldArmyRoutes* pCare)
-{
-    for (int i = 0; i < kCityMaxArmies; ++i)
-    {
-        if (!city.CanRaiseArmy(true, false) || CityArmyCount(city, CWorldArmy::KIND_LAND) >= kCityMaxArmies)
-            break;
-        CWorldArmy* pArmy = city.RaiseWorldArmy(CWorldArmy::KIND_LAND, city.m_nArmyCompositionFlags, kCityMaxArmies,
-                                                false, city.GetRequiredGarrison(CWorldArmy::KIND_LAND));
-        if (!pArmy)
-            break;
-        if (pCare)
-            pCare->CareForNewArmy(*pArmy, city);
-    }
-    for (int i = 0; i < kCityMaxArmies; ++i)
-    {
-        if (!city.CanRaiseFleet() || CityArmyCount(city, CWorldArmy::KIND_FLEET) >= kCityMaxArmies)
-            break;
-        CWorldArmy* pFleet = city.RaiseFleet(CWorldArmy::KIND_FLEET, city.m_nArmyCompositionFlags, kCityMaxArmies, false);
-        if (!pFleet)
-            break;
-        if (pCare)
-            pCare->CareForNewArmy(*pFleet, city);
-    }
-}
-} // namespace
-
-bool CCampaignTurn::UpdateCitiesAtTurnEnd(std::string& strError)
-{
-    CCastleList& cities = m_campaign.GetCastles();
-    // 1. Gross income of the month.
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            const double g = pCity->UpdateIncomePerCapita() * pCity->GetPopulation();
-            pCity->m_nGrossIncome =
-                std::isfinite(g) ? static_cast<int32_t>(std::clamp(g, 0.0, static_cast<double>(INT32_MAX))) : 0;
-        }
-    // 2. Trade income into the treasury.
-    for (CCastle* pCity : cities)
-        if (pCity)
-        {
-            pCity->m_nTradeIncome = pCity->GetTradeIncome();
-            CCastleResource& r = pCity->GetResources();
-            r.m_nTreasury = static_cast<int32_t>(
-                std::clamp<int64_t>(static_cast<int64_t>(r.m_nTreasury) + pCity->m_nTradeIncome, INT32_MIN, INT32_MAX));
-        }
-    // 3. The player-run cities' budgets from their shares.
-    for (CCastle* pCity : cities)
-        if (pCity && !pCity->IsComputerControlled())
-            pCity->UpdateBuildingCapacities();
-    // 4. Growth and taxes.
-    cities.GrowAndTax(CCastleList::ALL_NATIONS, 1.0);
-    // 5. Salaries and budgets.
-    for (CCastle* pCity : cities)
-    {
-        if (!pCity)
-            continue;
-        const int32_t nBefore = pCity->GetResources().m_nTreasury;
-        pCity->RunMonthlyExpenses(pCity->m_nControlFlags);
-        if (m_pObserver && !m_pObserver->AfterCityExpenses(*pCity, nBefore, strError))
-            return false;
-    }
-    // 6. The nine monthly steps of every city.
-    cities.RunMonthlyTurn(CCastleList::ALL_NATIONS, 1.0);
-    // 7. Budgets and requirements become the previous ones.
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->KeepPreviousBudgets();
-    // 8. The computer-run cities' management and army raising.
-    RaiseComputerArmies();
-    return true;
-}
-
-void CCampaignTurn::RaiseComputerArmies()
-{
-    for (CCastle* pCity : m_campaign.GetCastles())
-    {
-        if (!pCity)
-            continue;
-        pCity->ManageComputerCity();
-        if (pCity->IsComputerControlled() || m_bAutoPlay)
-            CityRaiseArmies(*pCity, IsWorldStepOn(STEP_ROUTES) ? m_pRoutes.get() : nullptr);
-    }
-}
-
-void CCampaignTurn::UpdatePersonsAtTurnEnd(CCampaignData& campaign)
-{
-    constexpr int32_t kTalkingJobs = PERSON_JOB_RULER | PERSON_JOB_GOVERNOR | PERSON_JOB_PRIME_MINISTER |
-                                     PERSON_JOB_ECONOMY_MINISTER | PERSON_JOB_MILITARY_MINISTER |
-                                     PERSON_JOB_CULTURE_MINISTER | PERSON_JOB_BODYGUARD;
-    const int32_t nPlayer = campaign.GetPlayerNationId();
-    // Each city's residents as they stand before the first of them runs, in the order
-    // CPersonList::SortByJobRank gives (rank descending, equal ranks in list order), gathered into one
-    // block that every city reuses.
-    std::vector<std::pair<int32_t, CPerson*>> residents;
-    for (CCastle* pCity : campaign.GetCastles())
-    {
-        if (!pCity)
-            continue;
-        residents.clear();
-        for (CPerson* p : pCity->GetResidentList())
-            if (p)
-                residents.emplace_back(p->GetJobRank(0), p);
-        std::stable_sort(residents.begin(), residents.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& entry : residents)
-        {
-            CPerson* p = entry.second;
-            p->RunMonthlyPersonStep();
-            // What the player's officials have to say: the castles' alert icons read these bits.
-            if (nPlayer != -1 && p->GetNationId() == nPlayer && (p->GetJob() & kTalkingJobs) != 0)
-            {
-                const bool bAdvice = p->WantsToAdvise();
-                const bool bComplaint = p->WantsToComplain();
-                p->m_nSelectionFlags = (p->m_nSelectionFlags & ~3) | (bAdvice ? 1 : 0) | (bComplaint ? 2 : 0);
-            }
-        }
-    }
-    for (const CPerson* p : campaign.GetPersons())
-        if (p && !p->IsAlive() && p->GetId() != campaign.GetPlayerDeadRulerId())
-        {
-            const CCastle* pCity = p->GetBaseCityLink();
-            WLIB_Log(100, "Found dead person in personlist: name:%s, id:%d, job:%d, cityname:%s\n", p->GetFullName(),
-                     p->GetId(), p->GetJob(), pCity ? pCity->GetName().GetString() : "");
-        }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -738,7 +402,7 @@ bool CCampaignTurn::RunNationStep(CNation& nation, std::string& strError)
     // While armies move, the nation's cities first share their supplies along the supply paths.
     if (IsWorldStepOn(STEP_ROUTES))
         m_pRoutes->DistributeNationSupplies(nation.GetId());
-    UpdateArmySupplies(m_campaign, nation);
+    CAMPAIGN_UpdateArmySupplies(m_campaign, nation);
     return !m_pObserver || m_pObserver->AfterNationStep(m_campaign, nation, strError);
 }
 
@@ -755,48 +419,10 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
     nation.m_nProposalsLastTurn = 0;
     if (nation.IsComputerControlled() || m_bForce)
     {
+        // Its foreign policy: a request to the player's nation is put to the front and carried out.
         const int32_t nCode = nation.DecideForeignPolicy(m_bForce);
-        if (nCode != NATION_REQUEST_NONE)
-        {
-            CNation* pPlayer = campaign.GetNations().FindById(nPlayer);
-            if (!pPlayer || nCode < NATION_REQUEST_MILITARY_TREATY || nCode > NATION_REQUEST_WAR)
-            {
-                strError = "nation " + std::to_string(nation.GetId()) + " put request " + std::to_string(nCode) +
-                           " to a player's nation that does not exist";
-                return false;
-            }
-            bool bAccepted = true;
-            if (nCode == NATION_REQUEST_WAR)
-            {
-                // The declaration is shown to the player and carried out.
-                SCampaignNotice notice;
-                notice.nKind = SCampaignNotice::NOTICE_DECLARATION_OF_WAR;
-                notice.nNationId = nation.GetId();
-                notice.nOtherId = pPlayer->GetId();
-                m_front.Notice(notice);
-                nation.DeclareWar(pPlayer, nullptr, nullptr);
-                m_front.AnswerRequest(nation, *pPlayer, nCode);
-            }
-            else
-            {
-                bAccepted = m_front.AnswerRequest(nation, *pPlayer, nCode);
-                if (bAccepted)
-                {
-                    if (nCode == NATION_REQUEST_MILITARY_TREATY)
-                        pPlayer->OfferMilitaryTreaty(&nation, 1.0, nullptr);
-                    else if (nCode == NATION_REQUEST_POLITICAL_TREATY)
-                        pPlayer->OfferPoliticalTreaty(&nation, 1.0, nullptr);
-                    else if (nCode == NATION_REQUEST_TRADE_TREATY)
-                        pPlayer->OfferTradeTreaty(&nation, 1.0, nullptr);
-                    else
-                        pPlayer->MakePeace(&nation, nullptr, 1.0);
-                }
-                else
-                    nation.GetChronicle().m_declinedOffers.PushBack(pPlayer->GetId());
-            }
-            WLIB_Log(100, "Nation %d put request %d to the player's nation %d: %s\n", nation.GetId(), nCode,
-                     pPlayer->GetId(), bAccepted ? "accepted" : "declined");
-        }
+        if (nCode != NATION_REQUEST_NONE && !CAMPAIGN_PutNationRequest(campaign, m_front, nation, nCode, strError))
+            return false;
     }
     if (nation.IsComputerControlled() && campaign.GetDate().GetMonth() == 0)
         ProvideRoyalHeir(nation);
@@ -807,94 +433,11 @@ bool CCampaignTurn::ProcessComputerDiplomacy(CNation& nation, std::string& strEr
         OfferPopularityReward(nation);
 
     // Joint-attack agreements end in their 25th month.
-    EndJointAttack(nation);
+    CAMPAIGN_EndJointAttack(m_campaign, m_front, nation, m_bAutoPlay);
     // The capital's armies and the broken treaties.
     return RunWorldStep(STEP_CAPITAL_ARMIES, &nation, strError);
 }
 
-namespace
-{
-
-// Whether the army has no living general or no soldiers: it goes (CCampaignTurn::DeleteArmiesWithoutSoldiers).
-// One walk of the generals answers both halves: the soldiers' sum as CWorldArmy::GetUnitCount makes it
-// (an int32 of 0 goes) and whether any general lives.
-bool CampaignTurnArmyGoes(const CWorldArmy& army)
-{
-    int64_t nSoldiers = 0;
-    bool bAnyAlive = false;
-    for (const CPerson* p : army.m_Generals)
-        if (p)
-        {
-            nSoldiers += p->GetSoldierCount();
-            bAnyAlive = bAnyAlive || p->IsAlive();
-        }
-    return static_cast<int32_t>(nSoldiers) == 0 || !bAnyAlive;
-}
-
-// The armies go: their generals leave them and they are deleted.
-void CampaignTurnDeleteArmies(CCampaignData& campaign, const CWorldArmyList& gone)
-{
-    for (CWorldArmy* pArmy : gone)
-    {
-        const CPersonList generals(pArmy->m_Generals);
-        for (CPerson* p : generals)
-            pArmy->RemoveGeneral(p, false);
-        campaign.DeleteWorldArmy(pArmy);
-    }
-}
-
-} // namespace
-
-void CCampaignTurn::UpdateArmySupplies(CCampaignData& campaign, CNation& nation)
-{
-    // Each walk takes the nation's armies in army-list order at the moment the whole army list's walk
-    // took them: the supplies by the nation, the morale losses by its id, the deletion by the nation
-    // again (CNationArmies: kept while the army list, the home cities and the owners stand).
-    CNationArmies& nationArmies = campaign.GetNationArmies();
-    const std::vector<CWorldArmy*> armies = nationArmies.Of(&nation);
-    for (CWorldArmy* pArmy : armies)
-    {
-        pArmy->ConsumeMonthlySupplies();
-        pArmy->ResupplyFromHomeCity(pArmy->GetHomeCity());
-    }
-    for (CWorldArmy* pArmy : armies)
-        pArmy->RefillFromNearbyCity(1.0, nullptr);
-    // The cities' stores spoil by a hundredth.
-    for (const auto& e : nation.GetOwnCities())
-        if (e.pObject)
-        {
-            int32_t& n = e.pObject->GetResources().m_nSupplies;
-            n -= n / 100;
-        }
-    // Armies without morale lose a tenth (those of the nation's id; id -1 asks for every army).
-    if (nation.GetId() == -1)
-        CWorldArmyRoutes::ApplyNoMoraleLosses(campaign, -1);
-    else
-        CWorldArmyRoutes::ApplyNoMoraleLosses(std::vector<CWorldArmy*>(nationArmies.OfId(nation.GetId())));
-    // Armies without generals or soldiers go.
-    DeleteArmiesWithoutSoldiers(campaign, &nation);
-}
-
-void CCampaignTurn::DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation)
-{
-    // As the world map does with armies left without a living general (and here also without
-    // soldiers): their generals leave them and they are deleted (an army without soldiers would fail
-    // the army list's validation). Those of one nation come from its kept armies.
-    CWorldArmyList gone;
-    if (pNation)
-    {
-        for (CWorldArmy* pArmy : campaign.GetNationArmies().Of(pNation))
-            if (CampaignTurnArmyGoes(*pArmy))
-                gone.AddTail(pArmy);
-    }
-    else
-    {
-        for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-            if (pArmy && CampaignTurnArmyGoes(*pArmy))
-                gone.AddTail(pArmy);
-    }
-    CampaignTurnDeleteArmies(campaign, gone);
-}
 
 // ---------------------------------------------------------------------------------------------------
 // 3. The month close
@@ -904,13 +447,13 @@ bool CCampaignTurn::RunMonthClose(int32_t nSteps, std::string& strError)
     // The influence map's update, then the nation refresh: colours and flags by strength.
     if (!RunWorldStep(STEP_INFLUENCE, nullptr, strError))
         return false;
-    RefreshNationColours();
+    CAMPAIGN_RefreshNationColours(m_campaign, m_front);
     // The monthly steps of the calendar.
     for (int32_t nStep = 0; nStep < nSteps; ++nStep)
     {
         m_campaign.AdvanceMonth(1);
         // Deaths of the month may leave armies without generals.
-        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+        CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
         if (m_pObserver && !m_pObserver->AfterMonthlyStep(m_campaign, nStep, strError))
             return false;
     }

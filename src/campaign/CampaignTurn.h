@@ -1,17 +1,22 @@
 // CCampaignTurn: the end of one campaign turn, as the world map's end of turn runs it. The world map
-// mode (CDDModeWrld::EndTurn) and the headless campaign runner (CCampaignRunner::RunTurn) run this same
-// object; the order of its steps is written once, in CCampaignTurn::Advance (docs/campaign-turn.md
-// lists it). The turn is resumable: Advance returns when an army must walk (the world map walks it
-// across frames, the runner at once) and is called again to go on; what differs between the two is
-// their ICampaignTurnFront.
+// mode (CDDModeWrld::ProceddEndTurn) and the headless campaign runner (CCampaignRunner::RunTurn) run
+// this same object; the order of its steps is written once, in CCampaignTurn::Advance and its three
+// phases (docs/campaign-turn.md lists it). The turn holds the order and its own state (where it stands,
+// the world map's switches, the questions for the player, the counts); the rules it runs live with what
+// they change (a city's in campaign/Castle*.cpp, the campaign-level ones in topic files such as
+// campaign/Migration.h, NationJoining.h, CastleHandover.h, NationRanking.h) and take the turn's parties
+// (campaign/CampaignTurnParties.h), never the turn. The turn is resumable: Advance returns when an army
+// must walk (the world map walks it across frames, the runner at once) and is called again to go on;
+// what differs between the two is their ICampaignTurnFront.
 //
 // The turn draws from whatever random set is current (base/wlib_math.h): its owner (the runner, the
 // world map) holds a CRandomScope of its own set while the turn runs.
 #pragma once
 
 #include "campaign/ArmyReachIndex.h"
-#include "campaign/WorldArmyRoutes.h"
+#include "campaign/CampaignTurnParties.h"
 #include "campaign/EngagementKinds.h"
+#include "campaign/WorldArmyRoutes.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,124 +25,9 @@
 
 class CCampaignData;
 class CCampaignEvents;
-class CCastle;
 class CNation;
-class CPerson;
-
-class CCampaignTurn;
 class CWorldArmy;
 class CWorldArmyRoutes;
-class IEngagementFront;
-
-// A notice the turn raises for the player: the world map queues it as a dialog, the runner counts it.
-struct SCampaignNotice
-{
-    enum EKind
-    {
-        NOTICE_NATIONS_JOINED = 1, // two computer nations joined (nation: it; other: the annexing one)
-        NOTICE_NATION_ELIMINATED,  // a nation left the campaign (nation: it; other: the one taking over)
-        NOTICE_STRONGEST_NATIONS,  // the yearly ranking (nation: the first; other: the criterion)
-        NOTICE_WORLD_EVENT,        // a world event (nation: the nation it concerns; other: the event id)
-        NOTICE_PERSON_EVENT,       // a person event (nation: the person's nation; other: the person id)
-        NOTICE_CAPITAL_MOVED,      // a nation lost its capital (nation: it; other: the taker; city: the new one)
-        NOTICE_NEW_NATION,         // a nation split off (nation: the new one; other: the old one)
-        NOTICE_COLOUR_CHANGED,     // a nation's colour changed (nation: it)
-        NOTICE_DECLARATION_OF_WAR, // a computer nation declared war on the player (nation: it)
-        NOTICE_JOINT_ATTACK_ENDED, // the player's joint attack with a nation ended (nation: it; other: target)
-        NOTICE_BROKEN_TREATIES,    // a nation broke treaties with the player (nation: it)
-        NOTICE_OLD_AGE             // the player's ruler grows old (nation: the player's; other: the ruler)
-    };
-    int32_t nKind = 0;
-    int32_t nNationId = -1;
-    int32_t nOtherId = -1;
-    int32_t nCityId = -1;   // the city the notice names, if any
-    // The yearly ranking: the criterion (RANKING_*) and the nations, strongest first; whether it is
-    // shown as a popup (month 0, not under autoplay).
-    int32_t nCriterion = -1;
-    std::vector<int32_t> ranking;
-    bool bPopup = true;
-    std::string strText; // the notice's text where the turn composes one (the keys, names and lines)
-};
-
-// A question the turn puts to the player; the world map asks it with a dialog, the runner answers by
-// its policy. Questions wait until the step that raised them is over (the world map opens a dialog
-// between two advances of the turn, never inside a step).
-struct SCampaignQuestion
-{
-    enum EKind
-    {
-        QUESTION_JOIN_PLAYER = 1,      // a nation would join the player's (nation: it); OK annexes it
-        QUESTION_POPULARITY_REWARD,    // the yearly civil rewards (nation: the player's; amount: tokens)
-        QUESTION_CAPTURED_PERSONNEL    // the player took a city (city: it; other: the general's person id)
-    };
-    int32_t nKind = 0;
-    int32_t nNationId = -1;
-    int32_t nOtherId = -1;
-    int32_t nCityId = -1;
-    int32_t nAmount = 0;
-    std::string strText;
-};
-
-// What differs between the world map and the headless runner while a turn runs; the turn itself is the
-// same for both. Only AnswerRequest must be given; the others default to the runner's behaviour.
-class ICampaignTurnFront
-{
-public:
-    virtual ~ICampaignTurnFront() = default;
-    // A question put to the player's nation: the offers and requests a computer nation makes. The world
-    // map asks the player with a dialog; the runner answers by its offer policy. nCode is
-    // NATION_REQUEST_MILITARY_TREATY, _POLITICAL_TREATY, _TRADE_TREATY, _PEACE (1..4: true accepts,
-    // and the turn signs the treaty or the peace; false refuses) or NATION_REQUEST_WAR (5: the
-    // declaration has already been carried out; the answer is not used).
-    virtual bool AnswerRequest(CNation& from, CNation& player, int32_t nCode) = 0;
-    // An army must walk its route: the turn has stopped (CCampaignTurn::Advance returned ADVANCE_WALK)
-    // and goes on with the next Advance after the walk. Walking is CCampaignTurn::StepWalkingArmy, one
-    // step per call, until it reports the army arrived. The world map walks across frames (a step per
-    // timed update); the default walks at once.
-    virtual void WalkArmy(CCampaignTurn& turn, CWorldArmy& army);
-    // A notice for the player (the world map queues it; the runner counts it). Default: none kept.
-    virtual void Notice(const SCampaignNotice& notice);
-    // A long step begins (true) or ends (false): the world map shows the wait cursor. Default: nothing.
-    virtual void Progress(bool bBusy);
-    // What the engagements after an army's step ask of the player (campaign/Engagement.h). Default:
-    // none, as the runner answers: the player is never asked to command, his engagements are resolved
-    // automatically and their reports booked at once.
-    virtual IEngagementFront* GetEngagementFront();
-    // Autoplay: the player's land engagements are resolved as every other. Default: off.
-    virtual bool IsAutoPlay() const;
-    // A question for the player (SCampaignQuestion): the answer, 0 for Cancel (or no), 1 for OK; for
-    // the captured city's personnel the option chosen (1 kill, 2 keep the governor, 3 nothing) or 0.
-    // Default: Cancel, logged.
-    virtual int32_t AskPlayer(const SCampaignQuestion& question);
-    // A city changed hands or colour: the world map redraws its sprites. Default: nothing.
-    virtual void RefreshCastleSprite(CCastle& city);
-    // The nation's turn begins (before its month): the world map makes it the acting nation. Default:
-    // nothing.
-    virtual void NationActs(CNation& nation);
-};
-
-// The older name of the front, from when it only answered the player's questions.
-using IPlayerAnswers = ICampaignTurnFront;
-
-// Told after each step of a turn; any call may stop the turn with an error (its checks failed).
-class CCampaignStepObserver
-{
-public:
-    virtual ~CCampaignStepObserver() = default;
-    // After one city's monthly salaries and budgets in the computer step (the treasury as it was before
-    // them).
-    virtual bool AfterCityExpenses(const CCastle& city, int32_t nTreasuryBefore, std::string& strError);
-    // After the computer step (the cities' month, the persons' month, the computer cities' management).
-    virtual bool AfterComputerStep(CCampaignData& campaign, std::string& strError);
-    // After one nation's step (its month, then its armies' supplies).
-    virtual bool AfterNationStep(CCampaignData& campaign, CNation& nation, std::string& strError);
-    // After the last nation's step.
-    virtual bool AfterNations(CCampaignData& campaign, std::string& strError);
-    // After each monthly step of the month close (nStep 0 for the first).
-    virtual bool AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError);
-    // After one of the world map's steps that is switched on (nStep: CCampaignTurn::EWorldStep).
-    virtual bool AfterWorldStep(CCampaignData& campaign, int32_t nStep, std::string& strError);
-};
 
 class CCampaignTurn
 {
@@ -242,21 +132,10 @@ public:
     bool Run(int32_t nSteps, std::string& strError);
 
     // ---- the steps, public so that tests and benchmarks can run one ----
-    // 1. The computer step: the cities' month (RunCityMonth), migration and joining (when on), every
-    // resident's month, then the removal of armies left without generals (a city's new governor may
-    // be an army's last general).
+    // 1. The computer step: the cities' month (CAMPAIGN_UpdateCitiesAtTurnEnd), migration, joining and
+    // the visitors (when on), every resident's month, then the removal of armies left without generals
+    // (a city's new governor may be an army's last general).
     bool ComputerStep(std::string& strError);
-    // The city part of the computer step: gross income, trade income, the player-run cities' budgets,
-    // growth and taxes, salaries and budgets, the nine monthly steps of every city, previous budgets,
-    // then every city's computer management and the computer-run cities' army raising.
-    bool UpdateCitiesAtTurnEnd(std::string& strError);
-    // Every city's residents in job-rank order (highest first), each through RunMonthlyPersonStep; the
-    // talk flags of the player's rulers, governors, ministers and bodyguards (bit 0 advice, bit 1 a
-    // complaint); dead persons left in the campaign's list are logged.
-    static void UpdatePersonsAtTurnEnd(CCampaignData& campaign);
-    // The older names of the two.
-    bool RunCityMonth(std::string& strError) { return UpdateCitiesAtTurnEnd(strError); }
-    static void RunPersonsMonth(CCampaignData& campaign) { UpdatePersonsAtTurnEnd(campaign); }
     // 2. One nation's step: its month (ProcessComputerDiplomacy, with the capital armies and broken
     // treaties when on), then its armies' supplies.
     bool RunNationStep(CNation& nation, std::string& strError);
@@ -267,103 +146,27 @@ public:
     // year; a joint attack in its 25th month ends; then the capital's armies and the broken treaties
     // (when on).
     bool ProcessComputerDiplomacy(CNation& nation, std::string& strError);
-    // Every army of the nation (world army list order) eats its month and loads from its home city,
-    // then tops up from a nearby city; the nation's cities lose 1 % of their supplies; armies whose
-    // morale is 0 or less lose a tenth; armies left without generals or soldiers are deleted.
-    static void UpdateArmySupplies(CCampaignData& campaign, CNation& nation);
-    // Deletes the armies (of the nation; null: of every nation) without a living general or without
-    // soldiers, after their generals have left them.
-    static void DeleteArmiesWithoutSoldiers(CCampaignData& campaign, const CNation* pNation);
-
-    // ---- the world map's operations on the campaign (CampaignTurnWorld.cpp) ----
-    // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
-    // shown, no old-age warning, no broken-treaty or joint-attack notices).
-    void SetAutoPlay(bool b) { m_bAutoPlay = b; }
-    // Population moves from cities with more soldiers per head to cities with fewer that are no
-    // happier; each city's balance (CCastle::m_nMigration) is summed first, so a city of 150 loses at
-    // most 50 in a turn whoever draws on it. Pairs without a travel cost are skipped.
-    // Returns the persons moved; pnPairs (optional) receives the number of pairs that exchanged any.
-    static int64_t MigratePopulation(CCampaignData& campaign, int* pnPairs = nullptr);
-    // The frame's treaty consistency: a nation at war with another loses its treaties with it. The world
-    // map runs it every frame; the turn wherever the map would get a frame in the middle of a turn
-    // (after each nation's step). Idempotent.
-    static void EndTreatiesAtWar(CCampaignData& campaign);
-    // The first army in the campaign's list of the nation that has not acted this turn; null for none.
-    static CWorldArmy* FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId);
-    // Computer nations join the player's nation (a question) or each other (two that would join each
-    // other: the second annexes the first, with a notice).
-    void ProcessNationJoining();
-    // The annexed nation's joint attacks, wars and treaties with others end; then its cities pass to
-    // the annexing nation one by one (the capital last), which removes it.
-    void ProcessNationAnnexation(CNation& annexing, CNation& annexed);
-    // The city passes to the nation with the id: capital moved and elimination notices, armies left
-    // without generals deleted, computer armies re-planned; a captured city's personnel are decided
-    // (the player is asked; a computer nation chooses). False when the player's nation has lost its
-    // last city (or its ruler): the campaign ends (IsLeaving) and nothing more runs.
-    bool ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCaptured, bool bNoPopup, CPerson* pGeneral);
-    // A new nation around the person (CCampaignData::CreateNation), colours refreshed, a notice; null
-    // when no city follows him.
-    CNation* Create(CPerson& person);
-    // The campaign's nation refresh (colours and flags by strength), with a notice and the cities'
-    // sprites for every nation whose colour changed.
-    void RefreshNationColours();
-    // The computer nations (nNationId: only that one; -1: all) think for their armies again, and the
-    // computer cities pass orders to theirs; their routes are planned again.
-    void ReplanComputerArmies(int32_t nNationId);
-    // The computer-run cities raise land armies (fewer than four each) and fleets.
-    void RaiseComputerArmies();
-    // The capital of a computer nation raises national armies while it can and the nation holds fewer
-    // than four; the nation's military plan follows.
-    void RaiseCapitalArmies(CNation& nation);
-    // Notices of treaties the nation broke with the player's; its broken-treaty sets empty (unless it
-    // is at war with the player's nation).
-    void ReportBrokenTreaties(CNation& nation);
-    // The yearly ranking: the criterion of years since the start (RANKING_*), the three strongest
-    // nations by it, strongest first (ties: the later nation of the list first; a fourth tied nation
-    // does not displace the third).
-    enum ERankingCriterion
-    {
-        RANKING_MILITARY = 0,
-        RANKING_CULTURE,
-        RANKING_ECONOMY
-    };
-    static int32_t GetRankingCriterion(int32_t nYearsSinceStart);
-    static std::vector<int32_t> RankNations(const CCampaignData& campaign, int32_t nCriterion);
-    // The same over (nation id, value) pairs in list order.
-    static std::vector<int32_t> RankByValues(const std::vector<std::pair<int32_t, double>>& values);
-    // The yearly ranking as the month close runs it: a notice with the criterion and the nations,
-    // shown as a popup only in the first month of a year and never under autoplay.
-    void RankStrongestNations();
-    // The first year of a campaign of the type (0: -231, 1: -260, others -44); the campaign's id stands
-    // for its type (the record keeps none).
-    static int32_t GetStartYear(int32_t nCampaignType);
-    // Whether the player's ruler is due the old-age warning: he lives, is active, is older than 45 (and
-    // than 14), the campaign has not warned yet and more than two years passed since the start year.
-    static bool IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);
-    // The month 25 of a joint attack: the agreement ends (a notice when the partner is the player's).
-    void EndJointAttack(CNation& nation);
-    // What the world map's steps did in this turn (for the runner's summary and the tests).
-    struct SWorldCounts
-    {
-        int64_t nMigrants = 0;    // persons moved between cities
-        int nMigrations = 0;      // city pairs that exchanged anyone
-        int nJoined = 0;          // nations that joined another (two computer nations, or the player's accepting)
-        int nAnnexations = 0;     // annexations carried out (joining, or the player's acceptance)
-        int nCitiesChanged = 0;   // cities that changed hands through ChangeCityClan
-        int nCapitalArmies = 0;   // national armies raised by capitals
-        void Add(const SWorldCounts& o);
-    };
-    const SWorldCounts& GetWorldCounts() const { return m_counts; }
-    // True once a city change has ended the campaign for the player (the world map leaves for the
-    // campaign's end; the turn runs nothing more).
-    bool IsLeaving() const { return m_bLeaving; }
-    // The questions raised since they were last answered are put to the front now.
-    void AnswerQuestions();
     // 3. The month close: the influence map's update (when on), the nation refresh, nSteps monthly
     // steps of the calendar (each followed by the removal of armies left without generals), the
     // month-end construction, travellers' status counters lowered by nSteps, world and person events
     // (when on).
     bool RunMonthClose(int32_t nSteps, std::string& strError);
+
+    // ---- the player's side and what the world map's steps did (CampaignTurnWorld.cpp) ----
+    // Autoplay: the computer plays the player's nation too; no popup for the player (no yearly ranking
+    // shown, no old-age warning, no broken-treaty or joint-attack notices).
+    void SetAutoPlay(bool b) { m_bAutoPlay = b; }
+    // The questions raised since they were last answered are put to the front now.
+    void AnswerQuestions();
+    // What the world map's steps did in this turn (for the runner's summary and the tests).
+    const SWorldCounts& GetWorldCounts() const { return m_change.counts; }
+    // True once a city change has ended the campaign for the player (the world map leaves for the
+    // campaign's end; the turn runs nothing more).
+    bool IsLeaving() const { return m_change.bLeaving; }
+    // What the turn's world operations report to: its front, its routes while armies move (the route
+    // step on), its counts, its questions for the player and the leaving flag. A caller that runs one
+    // of them inside the turn (a test) passes it.
+    SWorldChangeContext& GetWorldChange();
 
 private:
     // Advance's steps; Advance itself closes the army reach scope once the turn is over.
@@ -380,7 +183,14 @@ private:
         PHASE_FAILED
     };
 
-    // The world map's slots: each runs only while switched on; false, with the reason, stops the turn.
+    // The end of the turn after the month close: the yearly ranking, the old-age warning, the player's
+    // armies' movement, the questions.
+    EAdvance EndTurnAfterClose(std::string& strError);
+    // The turn's routes while armies move (the route step on); null while they do not.
+    CWorldArmyRoutes* GetMovingRoutes();
+
+    // The world map's slots (CampaignTurnWorld.cpp): each runs only while switched on; false, with the
+    // reason, stops the turn.
     bool RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError);
     void CapitalArmiesAndTreaties(CNation& nation);
     void PlanRoutes(CNation& nation);
@@ -390,20 +200,18 @@ private:
     // What follows the events' answers: the cities in revolt noted, armies left without generals or
     // soldiers deleted.
     void FinishEvents();
-    // The end of the turn after the month close: the yearly ranking, the old-age warning, the player's
-    // armies' movement, the questions.
-    EAdvance EndTurnAfterClose(std::string& strError);
-    // The route of an army planned again towards its goal (route planning fills it).
-    void ReplanArmyRoute(CWorldArmy& army);
-    // A question waits for AnswerQuestions; its answer is carried out then.
+    void ProcessVisitors();
+    // A royal heir for a computer nation in the first month of a year (the world events provide it).
+    void ProvideRoyalHeir(CNation& nation);
+    CCampaignEvents& GetEvents();
+
+    // Questions and notices to the player (CampaignTurnWorld.cpp). A question waits for AnswerQuestions;
+    // its answer is carried out then.
     void QueueQuestion(const SCampaignQuestion& question);
     void CarryOutAnswer(const SCampaignQuestion& question, int32_t nAnswer);
     void OfferPopularityReward(CNation& nation);
-    // A royal heir for a computer nation in the first month of a year (the world events provide it).
-    void ProvideRoyalHeir(CNation& nation);
     // The old-age warning's notice (the start of the player's turn found it due).
     void OldAgeNotice();
-    void ProcessVisitors();
 
     CCampaignData& m_campaign;
     std::unique_ptr<CWorldArmyRoutes> m_pRoutes;
@@ -411,13 +219,11 @@ private:
     CCampaignStepObserver* m_pObserver;
     bool m_bForce = false;
     bool m_bAutoPlay = false;
-    bool m_bLeaving = false;
     CCampaignEvents* m_pEvents = nullptr;
     std::unique_ptr<CCampaignEvents> m_pOwnEvents; // made when no events object was given
-    CCampaignEvents& GetEvents();
     uint32_t m_dwWorldSteps = 0;
-    std::vector<SCampaignQuestion> m_questions; // waiting for AnswerQuestions
-    SWorldCounts m_counts;
+    // The counts, the questions waiting for AnswerQuestions and the leaving flag, with the front.
+    SWorldChangeContext m_change;
 
     // ---- where the turn stands ----
     EPhase m_ePhase = PHASE_IDLE;

@@ -1,653 +1,177 @@
-// The world map's operations on the campaign that the end of turn runs: migration, the joining and
-// annexation of nations, the change of a city's owner, a new nation, the nation colours, the computer
-// armies' raising and re-planning, the capital's armies, broken treaties, joint attacks, the yearly
-// ranking and the old-age warning (docs/campaign-turn.md has the order).
+// CCampaignTurn, its slots and its questions: the operation each of the world map's steps runs at its
+// place in the order while it is switched on (RunWorldStep; the operations live with what they change,
+// docs/campaign-turn.md "Where each step lives"), and the questions the turn puts to the player between
+// two steps, with their answers carried out.
 #include "campaign/CampaignTurn.h"
 
-#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
-#include "campaign/ArmyReachIndex.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
+#include "campaign/CapitalArmies.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/Migration.h"
+#include "campaign/NationAgreements.h"
+#include "campaign/NationArmies.h"
+#include "campaign/NationJoining.h"
+#include "campaign/NationRanking.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
-#include "people/CityValueTable.h"
+#include "campaign/WrldInfluenceMap.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
-#include "people/Person.h"
-#include "people/PersonList.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace
-{
-constexpr int32_t kWorldMinPopulation = 100;
-constexpr int32_t kWorldMaxPopulation = 9999999;
-constexpr int32_t kWorldMaxNationArmies = 4;
-constexpr int32_t kWorldJointAttackMonths = 25;
-constexpr int32_t kWorldRankingSize = 3;
-constexpr int32_t kWorldOldAge = 45;
-
-// Colours 10 and -1 mark nations that raise no popups.
-bool WorldShowsPopups(const CNation& nation)
-{
-    return nation.m_nColour != 10 && nation.m_nColour != -1;
-}
-
-// Soldiers per head of a city (not capped); 0 for an empty city.
-double WorldSoldiersPerHead(const CCastle& city)
-{
-    const int32_t n = city.GetPopulation();
-    return n > 0 ? static_cast<double>(city.GetMilitaryUnitTotal()) / n : 0.0;
-}
-
-double WorldCriterionValue(const CNation& nation, int32_t nCriterion)
-{
-    switch (nCriterion)
-    {
-    case CCampaignTurn::RANKING_CULTURE:
-        return nation.GetCultureScore();
-    case CCampaignTurn::RANKING_ECONOMY:
-        return nation.GetEconomyScore();
-    default:
-        return nation.GetMilitaryScore();
-    }
-}
-
-const char* WorldCriterionName(int32_t nCriterion)
-{
-    return nCriterion == CCampaignTurn::RANKING_CULTURE   ? "culture"
-           : nCriterion == CCampaignTurn::RANKING_ECONOMY ? "economy"
-                                                          : "military";
-}
-} // namespace
-
-void CCampaignTurn::SWorldCounts::Add(const SWorldCounts& o)
-{
-    nMigrants += o.nMigrants;
-    nMigrations += o.nMigrations;
-    nJoined += o.nJoined;
-    nAnnexations += o.nAnnexations;
-    nCitiesChanged += o.nCitiesChanged;
-    nCapitalArmies += o.nCapitalArmies;
-}
-
 // ---------------------------------------------------------------------------------------------------
-// Migration and the next army
+// The world map's slots
 
-int64_t CCampaignTurn::MigratePopulation(CCampaignData& campaign, int* pnPairs)
+bool CCampaignTurn::RunWorldStep(int32_t nStep, CNation* pNation, std::string& strError)
 {
-    int64_t nMoved = 0;
-    int nPairs = 0;
-    CCastleList& cities = campaign.GetCastles();
-    for (CCastle* pCity : cities)
-        if (pCity)
-            pCity->m_nMigration = 0;
-    // Populations are read unchanged; only the balances move. Nor does anything the soldiers per head
-    // read (resources, based and national armies) change in the loop: while the campaign's kept
-    // look-ups answer, each city's figure is found once, in list order, instead of once per pair (in
-    // check mode also per pair, compared).
-    CArmyReachIndex& reach = campaign.GetArmyReach();
-    CCampaignCaches& caches = campaign.GetCaches();
-    std::vector<double> perHead;
-    if (reach.IsAnswering())
-    {
-        perHead.reserve(static_cast<size_t>(cities.GetCount()));
-        for (CCastle* b : cities)
-            perHead.push_back(b ? WorldSoldiersPerHead(*b) : 0.0);
-    }
-    for (CNation* pNation : campaign.GetNations())
-    {
-        if (!pNation)
-            continue;
-        for (const auto& e : pNation->GetOwnCities())
-        {
-            CCastle* a = e.pObject;
-            if (!a)
-                continue;
-            const double rA = WorldSoldiersPerHead(*a);
-            size_t j = 0;
-            for (CCastle* b : cities)
-            {
-                const size_t nB = j++;
-                if (!b || b == a)
-                    continue;
-                double rB;
-                if (perHead.empty())
-                    rB = WorldSoldiersPerHead(*b);
-                else
-                {
-                    rB = perHead[nB];
-                    caches.Check(rB, [b] { return WorldSoldiersPerHead(*b); },
-                                 [b] { return "soldiers per head of city " + std::to_string(b->GetId()); });
-                }
-                if (!(rA > rB) || a->GetHappiness() < b->GetHappiness())
-                    continue;
-                const double d = a->GetMoveCostFromCity(*b);
-                // Cities with no cost between them (no geography) exchange nobody.
-                if (!(d > 0.0))
-                    continue;
-                const double f = pNation->GetFriendliness(b->GetOwnerNation()) * 0.01;
-                const double g = 1.0 / (d * 0.0333333333333333);
-                const double q = std::min(rA / std::max(rB, 1.0), 5.0);
-                const double x = std::min(a->GetPopulation(), b->GetPopulation()) * q * g * f;
-                int64_t nAmount = WLIB_Round(x);
-                nAmount = std::min<int64_t>(nAmount, static_cast<int64_t>(kWorldMaxPopulation) -
-                                                         (static_cast<int64_t>(a->GetPopulation()) + a->m_nMigration));
-                nAmount = std::min<int64_t>(nAmount, static_cast<int64_t>(b->GetPopulation()) + b->m_nMigration -
-                                                         kWorldMinPopulation);
-                if (nAmount <= 0)
-                    continue;
-                a->m_nMigration += static_cast<int32_t>(nAmount);
-                b->m_nMigration -= static_cast<int32_t>(nAmount);
-                nMoved += nAmount;
-                ++nPairs;
-            }
-        }
-    }
-    for (CCastle* pCity : cities)
-        if (pCity && pCity->m_nMigration != 0)
-            pCity->AddPopulation(pCity->m_nMigration);
-    if (pnPairs)
-        *pnPairs = nPairs;
-    return nMoved;
-}
-
-void CCampaignTurn::EndTreatiesAtWar(CCampaignData& campaign)
-{
-    for (CNation* pNation : campaign.GetNations())
-    {
-        if (!pNation)
-            continue;
-        const std::vector<int32_t> wars(pNation->GetWars().begin(), pNation->GetWars().end());
-        for (int32_t id : wars)
-        {
-            pNation->GetMilitaryTreaties().Remove(id);
-            pNation->GetPoliticalTreaties().Remove(id);
-            pNation->GetTradeTreaties().Remove(id);
-        }
-    }
-}
-
-CWorldArmy* CCampaignTurn::FindFirstReadyArmy(CCampaignData& campaign, int32_t nNationId)
-{
-    for (CWorldArmy* pArmy : campaign.GetWorldArmies())
-    {
-        const CNation* pNation = pArmy ? pArmy->GetNation() : nullptr;
-        if (pNation && pNation->GetId() == nNationId && !pArmy->m_bActed)
-            return pArmy;
-    }
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Joining and annexation
-
-void CCampaignTurn::ProcessNationJoining()
-{
-    CNationList& nations = m_campaign.GetNations();
-    const int32_t nPlayer = m_campaign.GetPlayerNationId();
-    CNation* pPlayer = nPlayer < 0 ? nullptr : nations.FindById(nPlayer);
-    std::vector<int32_t> handled;
-    std::vector<std::pair<int32_t, int32_t>> pairs; // joining nation -> the one it joins
-    auto isHandled = [&](int32_t id) { return std::find(handled.begin(), handled.end(), id) != handled.end(); };
-    std::vector<CNation*> order;
-    for (CNation* p : nations)
-        if (p)
-            order.push_back(p);
-    // The decisions only read (the questions and pairs are acted on after them): each city's overall
-    // value is found once for all of them.
-    CCityValueTable values;
-    for (CNation* n : order)
-    {
-        if (isHandled(n->GetId()) || n->GetId() == nPlayer)
-            continue;
-        if (pPlayer && n->DecidesToJoinNation(pPlayer, &values))
-        {
-            const bool bSurrender = pPlayer->IsAtWarWith(n) && n->IsAtWarWith(pPlayer);
-            SCampaignQuestion q;
-            q.nKind = SCampaignQuestion::QUESTION_JOIN_PLAYER;
-            q.nNationId = n->GetId();
-            q.nOtherId = nPlayer;
-            q.strText = std::string("LOCALTEXT_WRLD_DEATH_DLG_NATION ") + n->GetName() + "\n\n" +
-                        (bSurrender ? "LOCALTEXT_WRLD_NATION_JOIN_PLAYERS_SURRENDER"
-                                    : "LOCALTEXT_WRLD_NATION_JOIN_PLAYERS_PEACEFULLY");
-            QueueQuestion(q);
-            handled.push_back(n->GetId());
-            continue;
-        }
-        for (CNation* m : order)
-        {
-            if (m == n || isHandled(m->GetId()) || m->GetId() == nPlayer)
-                continue;
-            if (n->DecidesToJoinNation(m, &values) && m->DecidesToJoinNation(n, &values))
-            {
-                handled.push_back(n->GetId());
-                handled.push_back(m->GetId());
-                pairs.emplace_back(n->GetId(), m->GetId());
-                // The search for n goes on with the next nation.
-            }
-        }
-    }
-    for (const auto& pair : pairs)
-    {
-        CNation* n = nations.FindById(pair.first);
-        CNation* m = nations.FindById(pair.second);
-        if (!n || !m)
-            continue;
-        const std::string strText = std::string("LOCALTEXT_WRLD_NATION_AI_NATIONS_JOINING\n\t") + n->GetName() +
-                                    "\n\t" + m->GetName();
-        ProcessNationAnnexation(*m, *n);
-        ++m_counts.nJoined;
-        SCampaignNotice notice;
-        notice.nKind = SCampaignNotice::NOTICE_NATIONS_JOINED;
-        notice.nNationId = pair.first;
-        notice.nOtherId = pair.second;
-        notice.strText = strText;
-        m_front.Notice(notice);
-        if (m_bLeaving)
-            return;
-    }
-}
-
-void CCampaignTurn::ProcessNationAnnexation(CNation& annexing, CNation& annexed)
-{
-    WLIB_Log(25, "CCampaignTurn::ProcessNationAnnexation - start (%d annexes %d)\n", annexing.GetId(),
-             annexed.GetId());
-    if (&annexing == &annexed)
-    {
-        WLIB_Log(100, "CCampaignTurn::ProcessNationAnnexation - nation %d cannot annex itself\n", annexing.GetId());
-        return;
-    }
-    m_front.Progress(true);
-    ++m_counts.nAnnexations;
-    const int32_t nAnnexed = annexed.GetId();
-    for (CNation* n : m_campaign.GetNations())
-    {
-        if (!n || n == &annexing)
-            continue;
-        if (n->GetJointAttack().m_nSecondId == nAnnexed)
-            n->CancelJointAttack(nullptr);
-        if (n == &annexed)
-            continue;
-        if (annexed.GetWars().Contains(n->GetId()) || n->GetWars().Contains(nAnnexed))
-        {
-            annexed.GetWars().Remove(n->GetId());
-            n->GetWars().Remove(nAnnexed);
-        }
-        if (annexed.GetMilitaryTreaties().Contains(n->GetId()) || n->GetMilitaryTreaties().Contains(nAnnexed))
-        {
-            annexed.GetMilitaryTreaties().Remove(n->GetId());
-            n->GetMilitaryTreaties().Remove(nAnnexed);
-            annexed.m_MilitaryTreatyDates.erase(n->GetId());
-            n->m_MilitaryTreatyDates.erase(nAnnexed);
-        }
-        if (annexed.GetPoliticalTreaties().Contains(n->GetId()) || n->GetPoliticalTreaties().Contains(nAnnexed))
-        {
-            annexed.GetPoliticalTreaties().Remove(n->GetId());
-            n->GetPoliticalTreaties().Remove(nAnnexed);
-            annexed.m_PoliticalTreatyDates.erase(n->GetId());
-            n->m_PoliticalTreatyDates.erase(nAnnexed);
-        }
-        if (annexed.GetTradeTreaties().Contains(n->GetId()) || n->GetTradeTreaties().Contains(nAnnexed))
-        {
-            annexed.GetTradeTreaties().Remove(n->GetId());
-            n->GetTradeTreaties().Remove(nAnnexed);
-            annexed.m_TradeTreatyDates.erase(n->GetId());
-            n->m_TradeTreatyDates.erase(nAnnexed);
-        }
-    }
-    // The cities pass one by one, the capital last (which removes the nation).
-    const int32_t nAnnexing = annexing.GetId();
-    while (!m_bLeaving)
-    {
-        CNation* pAnnexed = m_campaign.GetNations().FindById(nAnnexed);
-        if (!pAnnexed)
-            break;
-        CCastle* pCapital = pAnnexed->GetCapital();
-        CCastle* pNext = nullptr;  // the first city that is not the capital
-        CCastle* pFirst = nullptr; // the first city
-        int nCities = 0;
-        for (const auto& e : pAnnexed->GetOwnCities())
-            if (e.pObject)
-            {
-                ++nCities;
-                if (!pFirst)
-                    pFirst = e.pObject;
-                if (!pNext && e.pObject != pCapital)
-                    pNext = e.pObject;
-            }
-        WLIB_Log(25, "CCampaignTurn::ProcessNationAnnexation - loop. CastleCount = %d\n", nCities);
-        // With one city left (or none but the capital), the capital passes; without a capital, the first.
-        if (nCities <= 1 || !pNext)
-            pNext = pCapital ? pCapital : pFirst;
-        if (!pNext || pNext->GetOwnerNation() != pAnnexed)
-        {
-            // A nation without cities (or whose cities name another owner) cannot be handed over.
-            WLIB_Log(100, "CCampaignTurn::ProcessNationAnnexation - nation %d has no city to hand over\n", nAnnexed);
-            break;
-        }
-        ChangeCityClan(*pNext, nAnnexing, false, true, nullptr);
-        if (pNext->GetOwnerNation() == pAnnexed)
-        {
-            WLIB_Log(100, "CCampaignTurn::ProcessNationAnnexation - city %d did not pass; stopped\n", pNext->GetId());
-            break;
-        }
-    }
-    m_front.Progress(false);
-    WLIB_Log(25, "CCampaignTurn::ProcessNationAnnexation - end\n");
-}
-
-// ---------------------------------------------------------------------------------------------------
-// A city changes hands
-
-bool CCampaignTurn::ChangeCityClan(CCastle& city, int32_t nNewNationId, bool bCaptured, bool bNoPopup,
-                                   CPerson* pGeneral)
-{
-    WLIB_Log(25, "CCampaignTurn::ChangeCityClan - start\n");
-    if (m_bLeaving)
-        return false;
-    m_campaign.Validate();
-    CNationList& nations = m_campaign.GetNations();
-    CNation* pNew = nations.FindById(nNewNationId);
-    CNation* pOld = city.GetOwnerNation();
-    if (pOld && pOld->GetId() == nNewNationId)
+    if (!IsWorldStepOn(nStep))
         return true;
-    if (pNew && pOld)
+    switch (nStep)
     {
-        const int32_t nOld = pOld->GetId();
-        const bool bEliminationPopup = WorldShowsPopups(*pOld);
-        const int32_t nOldCapital = pOld->GetCapital() ? pOld->GetCapital()->GetId() : -1;
-        std::vector<int32_t> oldCities;
-        for (const auto& e : pOld->GetOwnCities())
-            if (e.pObject)
-                oldCities.push_back(e.pObject->GetId());
-
-        city.ChangeOwner(pNew, 0.1, bCaptured);
-        if (city.GetOwnerNation() == pNew)
-            ++m_counts.nCitiesChanged;
-        DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
-
-        pOld = nations.FindById(nOld); // null when the change removed it
-        CCastle* pNewCapital = pOld ? pOld->GetCapital() : nullptr;
-        if (pNewCapital && pNewCapital->GetId() == nOldCapital)
-            pNewCapital = nullptr; // the capital did not move
-        if (pNewCapital)
-            m_front.RefreshCastleSprite(*pNewCapital);
-        for (CCastle* pCity : m_campaign.GetCastles())
-            if (pCity && pCity->GetOwnerNation() == pNew &&
-                std::find(oldCities.begin(), oldCities.end(), pCity->GetId()) != oldCities.end())
-                m_front.RefreshCastleSprite(*pCity);
-
-        const int32_t nPlayer = m_campaign.GetPlayerNationId();
-        const CNation* pPlayer = nPlayer < 0 ? nullptr : nations.FindById(nPlayer);
-        const bool bRulerAlive = m_campaign.GetPlayerDeadRulerId() == -1;
-        if (pOld && bRulerAlive)
-        {
-            if (pNewCapital && pOld->m_nColour != 10 && !bNoPopup)
-            {
-                SCampaignNotice notice;
-                notice.nKind = SCampaignNotice::NOTICE_CAPITAL_MOVED;
-                notice.nNationId = nOld;
-                notice.nOtherId = nNewNationId;
-                notice.nCityId = pNewCapital->GetId();
-                m_front.Notice(notice);
-            }
-        }
-        else if (nPlayer >= 0 && (!pPlayer || pPlayer->GetCityCount() == 0 || !bRulerAlive))
-        {
-            // The player's nation is gone: the campaign ends at once, before any popup.
-            WLIB_Log(100, "CCampaignTurn::ChangeCityClan - the player's nation has lost; the campaign ends\n");
-            m_bLeaving = true;
-            return false;
-        }
-        else if (!pOld && bEliminationPopup)
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_NATION_ELIMINATED;
-            notice.nNationId = nOld;
-            notice.nOtherId = nNewNationId;
-            notice.nCityId = city.GetId();
-            m_front.Notice(notice);
-        }
-    }
-    else if (!pNew)
-        WLIB_Log(100, "CCampaignTurn::ChangeCityClan - nation %d does not exist; city %d stays\n", nNewNationId,
-                 city.GetId());
-    else
-        WLIB_Log(100, "CCampaignTurn::ChangeCityClan - city %d has no owner; it stays\n", city.GetId());
-
-    ReplanComputerArmies(-1);
-    m_campaign.Validate();
-
-    if (bCaptured && pNew && city.GetOwnerNation() == pNew)
+    case STEP_MIGRATION:
     {
-        if (nNewNationId == m_campaign.GetPlayerNationId())
-        {
-            SCampaignQuestion q;
-            q.nKind = SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL;
-            q.nNationId = nNewNationId;
-            q.nCityId = city.GetId();
-            q.nOtherId = pGeneral ? pGeneral->GetId() : -1;
-            q.strText = "LOCALTEXT_WRLD_CAPTURED_CITY_PERSONNEL_QUESTION";
-            QueueQuestion(q);
-        }
-        else
-        {
-            const int32_t nOption = pNew->ChooseCapturedCityPersonnelOption(&city);
-            if (nOption == 0)
-                city.ExecuteAllPersons(true);
-            else if (nOption == 1)
-                city.ExecuteAllButGovernors(true);
-        }
+        int nPairs = 0;
+        m_change.counts.nMigrants += CAMPAIGN_MigratePopulation(m_campaign, &nPairs);
+        m_change.counts.nMigrations += nPairs;
+        break;
     }
-    WLIB_Log(25, "CCampaignTurn::ChangeCityClan - end\n");
-    return true;
-}
-
-CNation* CCampaignTurn::Create(CPerson& person)
-{
-    WLIB_Log(25, "Entering CCampaignTurn::Create a new nation with ruler:(id:%d,job:%d)\n", person.GetId(),
-             person.GetJob());
-    const int32_t nOld = person.GetNationId();
-    const CNation* pOldBefore = m_campaign.GetNations().FindById(nOld);
-    const bool bOldShows = pOldBefore && pOldBefore->m_nColour != 10;
-    CNation* pNew = m_campaign.CreateNation(&person);
-    if (!pNew)
-        return nullptr;
-    m_front.Progress(true);
-    RefreshNationColours();
-    m_front.Progress(false);
-    pNew->m_nFlagWord &= ~1;
-    if (bOldShows)
-    {
-        SCampaignNotice notice;
-        notice.nKind = SCampaignNotice::NOTICE_NEW_NATION;
-        notice.nNationId = pNew->GetId();
-        notice.nOtherId = nOld;
-        m_front.Notice(notice);
+    case STEP_JOINING:
+        CAMPAIGN_ProcessNationJoining(m_campaign, GetWorldChange());
+        break;
+    case STEP_CAPITAL_ARMIES:
+        if (pNation)
+            CapitalArmiesAndTreaties(*pNation);
+        break;
+    case STEP_FOREIGN_ARMIES:
+        if (pNation)
+            ReactToForeignArmies(*pNation);
+        break;
+    case STEP_INFLUENCE:
+        UpdateInfluence();
+        break;
+    case STEP_EVENTS:
+        RunEvents();
+        if (m_bEventsWaiting)
+            return true; // the observer looks once the answers are in
+        break;
+    case STEP_YEARLY_RANKING:
+        CAMPAIGN_RankStrongestNations(m_campaign, m_front, m_bAutoPlay);
+        break;
+    case STEP_VISITORS:
+        ProcessVisitors();
+        break;
+    default:
+        break; // routes and engagements run where the armies walk
     }
-    m_campaign.Validate();
-    return pNew;
-}
-
-void CCampaignTurn::RefreshNationColours()
-{
-    std::map<int32_t, int32_t> before;
-    for (const CNation* p : m_campaign.GetNations())
-        if (p)
-            before[p->GetId()] = p->m_nColour;
-    m_campaign.RefreshNations();
-    for (CNation* p : m_campaign.GetNations())
-    {
-        if (!p)
-            continue;
-        const auto it = before.find(p->GetId());
-        if (it != before.end() && it->second == p->m_nColour)
-            continue;
-        for (const auto& e : p->GetOwnCities())
-            if (e.pObject)
-                m_front.RefreshCastleSprite(*e.pObject);
-        if (p->m_nColour != 10)
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_COLOUR_CHANGED;
-            notice.nNationId = p->GetId();
-            m_front.Notice(notice);
-        }
-    }
-}
-
-void CCampaignTurn::ReplanArmyRoute(CWorldArmy& army)
-{
-    // Routes are planned only while the armies move (the route step is on).
-    if (IsWorldStepOn(STEP_ROUTES))
-        m_pRoutes->ReplanArmyRoute(army);
-}
-
-void CCampaignTurn::ReplanComputerArmies(int32_t nNationId)
-{
-    const int32_t nPlayer = m_campaign.GetPlayerNationId();
-    std::vector<CNation*> nations;
-    for (CNation* p : m_campaign.GetNations())
-        if (p && p->GetId() != nPlayer && (nNationId == -1 || p->GetId() == nNationId))
-            nations.push_back(p);
-    for (CNation* p : nations)
-    {
-        if (!m_campaign.GetNations().Contains(p))
-            continue;
-        p->UpdateWorldArmies();
-        for (CWorldArmy* pArmy : m_campaign.GetWorldArmies())
-            if (pArmy && pArmy->GetNation() == p)
-                ReplanArmyRoute(*pArmy);
-    }
-    for (CCastle* pCity : m_campaign.GetCastles())
-    {
-        const CNation* pOwner = pCity ? pCity->GetOwnerNation() : nullptr;
-        if (!pOwner || (pOwner->GetId() == nPlayer && !pCity->IsComputerControlled()))
-            continue;
-        if (nNationId != -1 && pOwner->GetId() != nNationId)
-            continue;
-        pCity->UpdateArmiesAI();
-        for (CWorldArmy* pArmy : pCity->m_BasedArmies)
-            if (pArmy && pArmy->m_bAutomatic)
-                ReplanArmyRoute(*pArmy);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The nation's step: joint attacks, capital armies, broken treaties, the civil rewards
-
-void CCampaignTurn::EndJointAttack(CNation& nation)
-{
-    CDatedRecord& agreement = nation.GetJointAttack();
-    const int32_t nPartner = agreement.m_nFirstId;
-    if (nPartner == -1 || nPartner == nation.GetId() ||
-        m_campaign.GetDate().MonthsSince(agreement.m_date) < kWorldJointAttackMonths)
-        return;
-    CNationList& nations = m_campaign.GetNations();
-    CNation* pPartner = nations.FindById(nPartner);
-    if (pPartner && !m_bAutoPlay && nation.IsComputerControlled() && nPartner == m_campaign.GetPlayerNationId())
-    {
-        // Each part on a line of its own after an empty first line.
-        const CNation* pTarget = nations.FindById(agreement.m_nSecondId);
-        SCampaignNotice notice;
-        notice.nKind = SCampaignNotice::NOTICE_JOINT_ATTACK_ENDED;
-        notice.nNationId = nation.GetId();
-        notice.nOtherId = agreement.m_nSecondId;
-        notice.strText = pTarget ? std::string("\n") + nation.GetName() +
-                                       "\nLOCALTEXT_JOINT_MILITARY_ATTACK_DISCONTINUE\n" + pTarget->GetName()
-                                 : std::string("\n") + nation.GetName() +
-                                       "\nLOCALTEXT_JOINT_MILITARY_ATTACK_DISCONTINUE_TARGET_NATION_ELIMINATED\n";
-        m_front.Notice(notice);
-    }
-    nation.CancelJointAttack(pPartner);
-    if (nation.IsComputerControlled())
-    {
-        nation.m_dwPolicyFlags &= ~NATION_POLICY_JOINT_ATTACK;
-        nation.GetMilitaryPlan().SetTargetId(-1);
-    }
+    return !m_pObserver || m_pObserver->AfterWorldStep(m_campaign, nStep, strError);
 }
 
 void CCampaignTurn::CapitalArmiesAndTreaties(CNation& nation)
 {
-    RaiseCapitalArmies(nation);
-    ReportBrokenTreaties(nation);
+    m_change.counts.nCapitalArmies += CAMPAIGN_RaiseCapitalArmies(m_campaign, nation);
+    CAMPAIGN_ReportBrokenTreaties(m_campaign, m_front, nation, m_bAutoPlay);
 }
 
-void CCampaignTurn::RaiseCapitalArmies(CNation& nation)
+// The nation's armies get their turn: a computer nation's (any nation's with the force switch) have their
+// movement refilled and their routes planned again towards the goals ThinkAI gave; of the player's
+// nation only the armies under computer control are re-planned (the player's own armies are refilled
+// when the player's turn starts). Then those with a route left walk, in world army list order.
+void CCampaignTurn::PlanRoutes(CNation& nation)
 {
-    if (!nation.IsComputerControlled())
-        return;
-    CCastle* pCapital = nation.GetCapital();
-    if (!pCapital)
+    const bool bComputer = nation.IsComputerControlled() || m_bForce;
+    // The nation's armies as the step begins (armies the walks below make or end are looked up by id).
+    std::vector<int32_t> ids;
+    for (const CWorldArmy* pArmy : m_campaign.GetNationArmies().Of(&nation))
+        ids.push_back(pArmy->m_nId);
+    for (const int32_t nId : ids)
     {
-        WLIB_Log(100, "CCampaignTurn::RaiseCapitalArmies - nation %d has no capital; nothing raised\n",
-                 nation.GetId());
-        return;
-    }
-    int nRaised = 0;
-    while (pCapital->CanRaiseArmy(true, true) && nation.GetWorldArmies().GetCount() < kWorldMaxNationArmies)
-    {
-        CWorldArmy* pArmy = nation.RaiseWorldArmy(nation.m_nArmyCompositionFlags,
-                                                  pCapital->GetRequiredGarrison(CWorldArmy::KIND_LAND));
+        CWorldArmy* pArmy = m_campaign.GetWorldArmies().FindById(nId);
         if (!pArmy)
-            break;
-        if (pArmy->GetUnitCount() < 1)
-        {
-            // An army without soldiers goes again (its generals leave it first) and raising stops.
-            const CPersonList generals(pArmy->m_Generals);
-            for (CPerson* p : generals)
-                pArmy->RemoveGeneral(p, false);
-            m_campaign.DeleteWorldArmy(pArmy);
-            break;
-        }
-        ++nRaised;
-        ++m_counts.nCapitalArmies;
+            continue;
+        if (bComputer)
+            pArmy->m_dMovementPoints = pArmy->m_dMovementPerTurn;
+        if (bComputer || pArmy->m_bAutomatic || m_bAutoPlay)
+            m_pRoutes->ReplanArmyRoute(*pArmy);
+        pArmy->m_bActed = false;
+        if (!pArmy->m_RemainingRoute.IsEmpty())
+            m_walkers.push_back(nId);
     }
-    if (nRaised > 0)
-        nation.AssessMilitarySituation(&m_campaign);
 }
 
-void CCampaignTurn::ReportBrokenTreaties(CNation& nation)
+// A walking army that stands by enemy armies fights them; one that stands by an enemy city attacks it.
+// The other nations react to the nation's armies on their land.
+void CCampaignTurn::ReactToForeignArmies(CNation& nation)
 {
-    if (m_bAutoPlay)
-        return;
-    const int32_t nPlayer = m_campaign.GetPlayerNationId();
-    const CNation* pPlayer = nPlayer < 0 ? nullptr : m_campaign.GetNations().FindById(nPlayer);
-    if (nation.IsAtWarWithId(nPlayer))
-        return;
-    if (pPlayer && &nation != pPlayer)
-    {
-        std::string strLines;
-        if (nation.GetBrokenMilitaryTreaties().Contains(nPlayer) && !nation.HasMilitaryTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_MILITARY\n";
-        if (nation.GetBrokenPoliticalTreaties().Contains(nPlayer) && !nation.HasPoliticalTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_POLITICAL\n";
-        if (nation.GetBrokenTradeTreaties().Contains(nPlayer) && !nation.HasTradeTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_TRADE\n";
-        if (!strLines.empty())
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_BROKEN_TREATIES;
-            notice.nNationId = nation.GetId();
-            notice.nOtherId = nPlayer;
-            notice.strText = std::string("LOCALTEXT_WRLD_DEATH_DLG_NATION ") + nation.GetName() +
-                             "\n\nLOCALTEXT_WRLD_BREAK_TREATY\n" + strLines;
-            m_front.Notice(notice);
-        }
-    }
-    nation.GetBrokenMilitaryTreaties().Clear();
-    nation.GetBrokenPoliticalTreaties().Clear();
-    nation.GetBrokenTradeTreaties().Clear();
+    GetEvents().ReactToForeignArmies(nation);
 }
+
+// The influence map follows the month's moves and conquests.
+void CCampaignTurn::UpdateInfluence()
+{
+    CWrldInfluenceMap& map = m_campaign.GetInfluenceMap();
+    if (map.IsInitialised())
+        map.Update();
+}
+
+// The world events and the persons' events of the month: the draw, then the events shown one at a time,
+// then the cities in revolt noted.
+void CCampaignTurn::RunEvents()
+{
+    CCampaignEvents& events = GetEvents();
+    events.ProcessPersonEvents();
+    // A front that answers later: the rest waits for the answers (their actions come first).
+    m_bEventsWaiting = m_bWaitForAnswers && events.IsWaitingForPlayer();
+    if (!m_bEventsWaiting)
+        FinishEvents();
+}
+
+void CCampaignTurn::FinishEvents()
+{
+    // The cities in revolt now: the next draw's condition 0 passes only for cities that revolt after.
+    GetEvents().RememberFlaggedCities();
+    // The events' deaths and rebellions may leave armies without generals or soldiers.
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+}
+
+// The jobless move to nearby cities; the cities' visitors come, strike or are received. A jobless
+// general who moves leaves his army (and its soldiers with him): armies left without generals or
+// soldiers go, as after the month's deaths.
+void CCampaignTurn::ProcessVisitors()
+{
+    GetEvents().ProcessVisitorsAndJobless();
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(m_campaign, nullptr);
+}
+
+CCampaignEvents& CCampaignTurn::GetEvents()
+{
+    if (m_pEvents)
+        return *m_pEvents;
+    if (!m_pOwnEvents)
+    {
+        static ICampaignEventFront s_plainAnswers;
+        m_pOwnEvents = std::make_unique<CCampaignEvents>(m_campaign, s_plainAnswers);
+    }
+    return *m_pOwnEvents;
+}
+
+void CCampaignTurn::ProvideRoyalHeir(CNation& nation)
+{
+    // The royal heir belongs to the campaign's life: it runs while the world events do.
+    if (IsWorldStepOn(STEP_EVENTS))
+        GetEvents().ProvideRoyalHeir(nation);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Questions and notices to the player
 
 void CCampaignTurn::OfferPopularityReward(CNation& nation)
 {
@@ -661,27 +185,17 @@ void CCampaignTurn::OfferPopularityReward(CNation& nation)
     QueueQuestion(q);
 }
 
-void CCampaignTurn::ProvideRoyalHeir(CNation& nation)
-{
-    // The royal heir belongs to the campaign's life: it runs while the world events do.
-    if (IsWorldStepOn(STEP_EVENTS))
-        GetEvents().ProvideRoyalHeir(nation);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Questions to the player
-
 void CCampaignTurn::QueueQuestion(const SCampaignQuestion& question)
 {
-    m_questions.push_back(question);
+    m_change.questions.push_back(question);
 }
 
 void CCampaignTurn::AnswerQuestions()
 {
-    while (!m_questions.empty() && !m_bLeaving)
+    while (!m_change.questions.empty() && !m_change.bLeaving)
     {
-        const SCampaignQuestion q = m_questions.front();
-        m_questions.erase(m_questions.begin());
+        const SCampaignQuestion q = m_change.questions.front();
+        m_change.questions.erase(m_change.questions.begin());
         CarryOutAnswer(q, m_front.AskPlayer(q));
     }
 }
@@ -697,8 +211,8 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
         CNation* pPlayer = nations.FindById(m_campaign.GetPlayerNationId());
         if (nAnswer == 1 && pJoining && pPlayer)
         {
-            ProcessNationAnnexation(*pPlayer, *pJoining);
-            ++m_counts.nJoined;
+            CAMPAIGN_ProcessNationAnnexation(m_campaign, GetWorldChange(), *pPlayer, *pJoining);
+            ++m_change.counts.nJoined;
         }
         else if (nAnswer == 1)
             WLIB_Log(100, "CCampaignTurn - nation %d can no longer join the player's\n", question.nNationId);
@@ -718,76 +232,6 @@ void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nA
     default:
         break; // the civil rewards are given inside their dialog
     }
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The yearly ranking and the old-age warning
-
-int32_t CCampaignTurn::GetStartYear(int32_t nCampaignType)
-{
-    return nCampaignType == 0 ? -231 : nCampaignType == 1 ? -260 : -44;
-}
-
-int32_t CCampaignTurn::GetRankingCriterion(int32_t nYearsSinceStart)
-{
-    return ((nYearsSinceStart % 3) + 3) % 3;
-}
-
-std::vector<int32_t> CCampaignTurn::RankByValues(const std::vector<std::pair<int32_t, double>>& values)
-{
-    std::vector<std::pair<int32_t, double>> kept; // strongest first
-    for (const auto& [nId, v] : values)
-    {
-        if (static_cast<int32_t>(kept.size()) >= kWorldRankingSize && !(v > kept.back().second))
-            continue;
-        // Before the first kept nation whose value is not greater (a later nation goes before equals).
-        const double dValue = v;
-        auto it = std::find_if(kept.begin(), kept.end(), [dValue](const auto& e) { return !(e.second > dValue); });
-        kept.insert(it, {nId, v});
-        if (static_cast<int32_t>(kept.size()) > kWorldRankingSize)
-            kept.pop_back();
-    }
-    std::vector<int32_t> ids;
-    for (const auto& e : kept)
-        ids.push_back(e.first);
-    return ids;
-}
-
-std::vector<int32_t> CCampaignTurn::RankNations(const CCampaignData& campaign, int32_t nCriterion)
-{
-    std::vector<std::pair<int32_t, double>> values;
-    for (const CNation* p : const_cast<CCampaignData&>(campaign).GetNations())
-        if (p)
-            values.emplace_back(p->GetId(), WorldCriterionValue(*p, nCriterion));
-    return RankByValues(values);
-}
-
-void CCampaignTurn::RankStrongestNations()
-{
-    const int32_t nYears = m_campaign.GetDate().GetYear() - GetStartYear(m_campaign.GetCampaignId());
-    SCampaignNotice notice;
-    notice.nKind = SCampaignNotice::NOTICE_STRONGEST_NATIONS;
-    notice.nCriterion = GetRankingCriterion(nYears);
-    notice.ranking = RankNations(m_campaign, notice.nCriterion);
-    notice.nNationId = notice.ranking.empty() ? -1 : notice.ranking.front();
-    notice.nOtherId = notice.nCriterion;
-    notice.bPopup = m_campaign.GetDate().GetMonth() == 0 && !m_bAutoPlay;
-    notice.strText = WorldCriterionName(notice.nCriterion);
-    m_front.Notice(notice);
-}
-
-bool CCampaignTurn::IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear)
-{
-    if (campaign.GetOldAgeWarningGiven())
-        return false;
-    const int32_t nPlayer = campaign.GetPlayerNationId();
-    const CNation* pPlayer = nPlayer < 0 ? nullptr : const_cast<CCampaignData&>(campaign).GetNations().FindById(nPlayer);
-    const CPerson* pRuler = pPlayer ? pPlayer->GetRuler() : nullptr;
-    if (!pRuler || !pRuler->IsAlive() || pRuler->m_nStatus != 0)
-        return false;
-    const int32_t nYear = campaign.GetDate().GetYear();
-    const int32_t nAge = pRuler->GetAge(nYear);
-    return nAge > 14 && nYear - nStartYear > 2 && nAge > kWorldOldAge;
 }
 
 void CCampaignTurn::OldAgeNotice()

@@ -43,6 +43,7 @@ class CNation;
 class CPerson;
 class CTable;
 class CWorldArmy;
+class CWorldArmyRoutes;
 class CCampaignData;
 class CPathMapInformation;
 
@@ -359,6 +360,10 @@ public:
     void PassOrdersToArmies();
     // PassOrdersToArmies, then the army AI of every based army whose AI flag is set.
     void UpdateArmiesAI();
+    // The computer's army raising of the end of turn: land armies while the city can raise one and holds
+    // fewer than four, then fleets likewise. A failed raising stops each loop. With pCare (armies move)
+    // each new army gets its care at once: control, reach, supply path, three months of supplies.
+    void RaiseComputerArmies(CWorldArmyRoutes* pCare);
 
     bool IsDirectControl() const { return (m_nControlFlags & CONTROL_SELF) == 0; }
     bool IsSelfControl() const { return (m_nControlFlags & CONTROL_SELF) != 0; }

@@ -1,10 +1,12 @@
 // CCastle: gathering generals, the composition of a raised army, raising and staffing world armies and
-// fleets, generals on duty and the orders a city passes to its armies.
+// fleets, generals on duty, the orders a city passes to its armies and the computer's army raising of
+// the end of turn.
 #include "campaign/Castle.h"
 
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
@@ -82,6 +84,17 @@ CWorldArmy* ArmiesFinishRaise(CCastle& city, CWorldArmy* pArmy, double dFraction
     pArmy->SetLeader(-1);
     pArmy->m_nOrders = nOrders;
     return pArmy;
+}
+
+constexpr int32_t kCityMaxArmies = 4;
+
+int CityArmyCount(const CCastle& city, int32_t nKind)
+{
+    int n = 0;
+    for (const CWorldArmy* pArmy : city.m_BasedArmies)
+        if (pArmy && pArmy->m_nKind == nKind)
+            ++n;
+    return n;
 }
 
 } // namespace
@@ -456,5 +469,30 @@ void CCastle::UpdateArmiesAI()
             continue;
         if (pArmy->m_bAutomatic)
             pArmy->ThinkAI();
+    }
+}
+
+void CCastle::RaiseComputerArmies(CWorldArmyRoutes* pCare)
+{
+    for (int i = 0; i < kCityMaxArmies; ++i)
+    {
+        if (!CanRaiseArmy(true, false) || CityArmyCount(*this, CWorldArmy::KIND_LAND) >= kCityMaxArmies)
+            break;
+        CWorldArmy* pArmy = RaiseWorldArmy(CWorldArmy::KIND_LAND, m_nArmyCompositionFlags, kCityMaxArmies,
+                                           false, GetRequiredGarrison(CWorldArmy::KIND_LAND));
+        if (!pArmy)
+            break;
+        if (pCare)
+            pCare->CareForNewArmy(*pArmy, *this);
+    }
+    for (int i = 0; i < kCityMaxArmies; ++i)
+    {
+        if (!CanRaiseFleet() || CityArmyCount(*this, CWorldArmy::KIND_FLEET) >= kCityMaxArmies)
+            break;
+        CWorldArmy* pFleet = RaiseFleet(CWorldArmy::KIND_FLEET, m_nArmyCompositionFlags, kCityMaxArmies, false);
+        if (!pFleet)
+            break;
+        if (pCare)
+            pCare->CareForNewArmy(*pFleet, *this);
     }
 }

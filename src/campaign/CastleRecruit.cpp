@@ -7,6 +7,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "people/Nation.h"
 #include "people/Person.h"

@@ -23,6 +23,7 @@
 // Determinism: the table's hash map is only looked up, never iterated; every answer is in list order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

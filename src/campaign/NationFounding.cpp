@@ -1,10 +1,14 @@
 // Rebel nations founded during play, nations removed when they lose their last city, and the nation
-// colours a removed nation frees.
+// colours a removed nation frees; a new nation and the colour refresh with their notices and redrawn
+// cities (NationFounding.h).
 #include "campaign/CampaignData.h"
 
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "campaign/CampaignTurnParties.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/NationFounding.h"
 #include "people/HistoryList.h"
 #include "people/IntSet.h"
 #include "people/Nation.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace
@@ -319,4 +324,60 @@ void CCampaignData::RefreshNations()
     GetAvailableNationColours(available);
     m_pNations->AssignColours(priority, true, available);
     m_pNations->AssignFlags(priority, true, m_pCastles.get());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// With the notices and redrawn cities for the front (NationFounding.h)
+
+CNation* CAMPAIGN_CreateNation(CCampaignData& campaign, ICampaignTurnFront& front, CPerson& person)
+{
+    WLIB_Log(25, "Entering CCampaignTurn::Create a new nation with ruler:(id:%d,job:%d)\n", person.GetId(),
+             person.GetJob());
+    const int32_t nOld = person.GetNationId();
+    const CNation* pOldBefore = campaign.GetNations().FindById(nOld);
+    const bool bOldShows = pOldBefore && pOldBefore->m_nColour != 10;
+    CNation* pNew = campaign.CreateNation(&person);
+    if (!pNew)
+        return nullptr;
+    front.Progress(true);
+    CAMPAIGN_RefreshNationColours(campaign, front);
+    front.Progress(false);
+    pNew->m_nFlagWord &= ~1;
+    if (bOldShows)
+    {
+        SCampaignNotice notice;
+        notice.nKind = SCampaignNotice::NOTICE_NEW_NATION;
+        notice.nNationId = pNew->GetId();
+        notice.nOtherId = nOld;
+        front.Notice(notice);
+    }
+    campaign.Validate();
+    return pNew;
+}
+
+void CAMPAIGN_RefreshNationColours(CCampaignData& campaign, ICampaignTurnFront& front)
+{
+    std::map<int32_t, int32_t> before;
+    for (const CNation* p : campaign.GetNations())
+        if (p)
+            before[p->GetId()] = p->m_nColour;
+    campaign.RefreshNations();
+    for (CNation* p : campaign.GetNations())
+    {
+        if (!p)
+            continue;
+        const auto it = before.find(p->GetId());
+        if (it != before.end() && it->second == p->m_nColour)
+            continue;
+        for (const auto& e : p->GetOwnCities())
+            if (e.pObject)
+                front.RefreshCastleSprite(*e.pObject);
+        if (p->m_nColour != 10)
+        {
+            SCampaignNotice notice;
+            notice.nKind = SCampaignNotice::NOTICE_COLOUR_CHANGED;
+            notice.nNationId = p->GetId();
+            front.Notice(notice);
+        }
+    }
 }

@@ -3,7 +3,8 @@
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
-#include "campaign/CampaignTurn.h"
+#include "campaign/CampaignTurnParties.h"
+#include "campaign/NationJoining.h"
 #include "people/Nation.h"
 #include "people/NationChronicle.h"
 #include "people/NationList.h"
@@ -72,9 +73,10 @@ int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNa
         return JOINING_NO_NATION;
     }
     CQuietFront quiet;
-    CCampaignTurn turn(campaign, pFront ? *pFront : quiet);
-    turn.ProcessNationAnnexation(*pPlayer, *pJoining);
-    return turn.IsLeaving() ? JOINING_CAMPAIGN_ENDED : JOINING_ANNEXED;
+    // Between two turns: armies do not move, so none is re-planned.
+    SWorldChangeContext change(pFront ? *pFront : quiet);
+    CAMPAIGN_ProcessNationAnnexation(campaign, change, *pPlayer, *pJoining);
+    return change.bLeaving ? JOINING_CAMPAIGN_ENDED : JOINING_ANNEXED;
 }
 
 int32_t CAMPAIGN_DrawNationAnswer(const CCampaignData& campaign, int32_t nNationId)

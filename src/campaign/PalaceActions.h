@@ -43,9 +43,9 @@ enum EJoiningResult : int32_t
 };
 
 // The player's nation annexes the nation that offered to join it (the joining nation's joint attacks,
-// wars and treaties end, then its cities pass one by one, the capital last: CCampaignTurn::
-// ProcessNationAnnexation). The notices and redrawn cities go to the front (null: a front that shows
-// nothing and refuses every request). An EJoiningResult.
+// wars and treaties end, then its cities pass one by one, the capital last:
+// CAMPAIGN_ProcessNationAnnexation). The notices and redrawn cities go to the front (null: a front
+// that shows nothing and refuses every request). An EJoiningResult.
 int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNationId,
                                      ICampaignTurnFront* pFront);
 

@@ -21,7 +21,7 @@ enum EPlayerTurnStart : uint32_t
 {
     PLAYER_TURN_ARMIES = 1u,         // the player's armies may act again (their acted flags cleared)
     PLAYER_TURN_REFILL = 2u,         // and get their movement back, their reach flooded again
-    PLAYER_TURN_OLD_AGE_WARNING = 4u // the old-age warning when it is due (CCampaignTurn::IsOldAgeWarningDue)
+    PLAYER_TURN_OLD_AGE_WARNING = 4u // the old-age warning when it is due (CAMPAIGN_IsOldAgeWarningDue)
 };
 
 // What came of it.
@@ -36,3 +36,8 @@ enum EPlayerTurnResult : int32_t
 // again; with PLAYER_TURN_OLD_AGE_WARNING the warning, when due, is noted as given and reported. An
 // EPlayerTurnResult. Draws nothing.
 int32_t CAMPAIGN_StartPlayerTurn(CCampaignData& campaign, CWorldArmyRoutes* pRoutes, uint32_t dwWhat);
+
+// Whether the player's ruler is due the old-age warning: he lives, is active, is older than 45 (and than
+// 14), the campaign has not warned yet and more than two years passed since the start year
+// (CCampaignData::GetStartYear).
+bool CAMPAIGN_IsOldAgeWarningDue(const CCampaignData& campaign, int32_t nStartYear);

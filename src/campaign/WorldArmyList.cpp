@@ -151,6 +151,17 @@ bool CWorldArmyList::HasArmyOfNation(int32_t nNationId) const
     return false;
 }
 
+CWorldArmy* CWorldArmyList::FindFirstReady(int32_t nNationId) const
+{
+    for (CWorldArmy* pArmy : m_list)
+    {
+        const CNation* pNation = pArmy ? pArmy->GetNation() : nullptr;
+        if (pNation && pNation->GetId() == nNationId && !pArmy->m_bActed)
+            return pArmy;
+    }
+    return nullptr;
+}
+
 int CWorldArmyList::CountOfKind(int32_t nKind) const
 {
     int n = 0;

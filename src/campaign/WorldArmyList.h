@@ -71,6 +71,9 @@ public:
     int IndexOf(const CWorldArmy* pArmy) const; // 0-based; -1 when absent
     CWorldArmy* GetAt(int n) const;             // counting from 1; null for n < 1 or n > count
     bool HasArmyOfNation(int32_t nNationId) const;
+    // The first army of the nation (its owner's id) that has not acted this turn; null for none: the end
+    // of turn's next army to act.
+    CWorldArmy* FindFirstReady(int32_t nNationId) const;
     int CountOfKind(int32_t nKind) const;
     // The largest id; 0 for an empty list or when every id is below 1. Kept (see m_KeptMax) while
     // armies are only added and taken out and no listed army was renumbered.

@@ -250,6 +250,22 @@ void CNationList::RemoveWorldArmy(const CWorldArmy* pArmy)
         pNation->RemoveWorldArmy(pArmy);
 }
 
+void CNationList::EndTreatiesAtWar()
+{
+    for (CNation* pNation : m_list)
+    {
+        if (!pNation)
+            continue;
+        const std::vector<int32_t> wars(pNation->GetWars().begin(), pNation->GetWars().end());
+        for (int32_t id : wars)
+        {
+            pNation->GetMilitaryTreaties().Remove(id);
+            pNation->GetPoliticalTreaties().Remove(id);
+            pNation->GetTradeTreaties().Remove(id);
+        }
+    }
+}
+
 // ---- relation filters ---------------------------------------------------------------------------
 
 void CNationList::GetNationsWithRelation(CNationList& out, const CNation* pNation, int32_t mask) const

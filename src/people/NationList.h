@@ -91,6 +91,11 @@ public:
     void RemoveIds(const CIntList& ids);
     // Takes a deleted world army out of every nation's list and military plan.
     void RemoveWorldArmy(const CWorldArmy* pArmy);
+    // The frame's treaty consistency: a nation at war with another loses its military, political and
+    // trade treaties with it. The world map runs it every frame; the campaign turn wherever the map
+    // would get a frame in the middle of a turn (after each nation's step, after each engagement check).
+    // Idempotent.
+    void EndTreatiesAtWar();
 
     // ---- relation filters ----------------------------------------------------------------------
     // Clears out first; appends every nation whose relation flag toward pNation has a bit in mask.

@@ -487,7 +487,7 @@ void CDDModeWrld::OpenBattleReport()
 
 void CDDModeWrld::CheckTreaties()
 {
-    CCampaignTurn::EndTreatiesAtWar(*GetCampaign());
+    GetCampaign()->GetNations().EndTreatiesAtWar();
 }
 
 void CDDModeWrld::ServePopupQueue()

@@ -4,7 +4,7 @@
 #include "support/CampaignRulesFixture.h"
 
 #include "campaign/ArmyReachIndex.h"
-#include "campaign/CampaignTurn.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 
@@ -206,7 +206,7 @@ TEST(CampaignKeptWalks, ArmiesWithoutLivingGeneralsOrSoldiersGo)
         armies.push_back(pArmy);
         goes.push_back(pArmy->m_Generals.GetCount(true) == 0 || pArmy->GetUnitCount() == 0);
     }
-    CCampaignTurn::DeleteArmiesWithoutSoldiers(c, nullptr);
+    CAMPAIGN_DeleteArmiesWithoutSoldiers(c, nullptr);
     for (size_t i = 0; i < armies.size(); ++i)
         EXPECT_EQ(c.GetWorldArmies().Contains(armies[i]), !goes[i]) << "case " << i;
     (void)city;

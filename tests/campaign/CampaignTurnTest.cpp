@@ -4,6 +4,7 @@
 #include "base/PathResolver.h"
 #include "campaign/CampaignRunner.h"
 #include "people/PersonNameLists.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignTurn.h"
 #include "campaign/WorldMapData.h"
 #include "campaign/CampaignData.h"
@@ -68,7 +69,7 @@ protected:
         int32_t nDraws = 0;
         int nArmies = 0;
         int nEngagements = 0;
-        CCampaignTurn::SWorldCounts counts;
+        SWorldCounts counts;
     };
 
     static Run RunCampaign(int32_t id, int nTurns)
@@ -150,7 +151,7 @@ TEST_F(WholeCampaigns, TheClientKingdomJoinsThePlayersNation)
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << error;
     }
-    const CCampaignTurn::SWorldCounts& counts = runner.GetWorldCounts();
+    const SWorldCounts& counts = runner.GetWorldCounts();
     EXPECT_EQ(counts.nJoined, 1);
     EXPECT_EQ(counts.nAnnexations, 1);
     EXPECT_EQ(counts.nCitiesChanged, 1);
@@ -222,7 +223,7 @@ TEST(CampaignTurn, NationSuppliesEatSpoilAndPunishArmiesWithoutMorale)
     broken->m_nSupplies = 0;
     broken->m_nMorale = 5; // five short of nothing: morale 0 after eating
     foreign->m_nSupplies = 29;
-    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
+    CAMPAIGN_UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(field->m_nSupplies, 19);
     EXPECT_EQ(field->GetMorale(), 64);
     EXPECT_EQ(broken->GetMorale(), 0);
@@ -293,7 +294,7 @@ TEST(CampaignTurn, ArmiesLeftWithoutSoldiersAreDeletedAfterTheSupplies)
     CPerson* general = empty->m_Generals.GetAt(1);
     general->StoreSoldierCount(0);
     CWorldArmy* kept = w.AddArmy(w.capitalA, 800, w.capitalA->GetPosition());
-    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
+    CAMPAIGN_UpdateArmySupplies(*w.c, *w.a);
     EXPECT_EQ(w.c->GetWorldArmies().GetCount(), 1);
     EXPECT_EQ(w.c->GetWorldArmies().GetAt(1), kept);
     EXPECT_EQ(general->m_nWorldArmyId, -1);
@@ -341,7 +342,7 @@ TEST(CampaignTurn, AnAdmiralWhoLosesHisLastShipToNoMoraleDiesAndLeavesHisFleet)
         CWorldArmyRoutes::ApplyNoMoraleLosses(*w.c, w.a->GetId());
     }
     ASSERT_FALSE(w.Has(nSecond));
-    CCampaignTurn::UpdateArmySupplies(*w.c, *w.a);
+    CAMPAIGN_UpdateArmySupplies(*w.c, *w.a);
     EXPECT_FALSE(w.c->GetWorldArmies().Contains(fleet));
     EXPECT_TRUE(CCampaignRunner::CheckPersons(*w.c, error)) << error;
     EXPECT_TRUE(CCampaignRunner::CheckStrict(*w.c, error)) << error;

@@ -2,6 +2,13 @@
 // the old-age warning, the end of a joint attack, migration and its caps, a city changing hands and
 // the annexation of a nation.
 #include "campaign/CampaignTurn.h"
+#include "campaign/CastleHandover.h"
+#include "campaign/Migration.h"
+#include "campaign/NationAgreements.h"
+#include "campaign/NationJoining.h"
+#include "campaign/NationRanking.h"
+#include "campaign/PlayerTurn.h"
+#include "campaign/WorldArmyList.h"
 #include "people/NationMilitaryPlan.h"
 #include "support/WorldArmyRulesFixture.h"
 
@@ -56,7 +63,7 @@ TEST(CampaignTurnWorld, RankingKeepsTheThreeStrongestAndOrdersTiesByReverseListO
         {"a tie behind a leader", {{1, 2}, {2, 9}, {3, 2}, {4, 2}}, {2, 3, 1}},
     };
     for (const RankingCase& t : cases)
-        EXPECT_EQ(CCampaignTurn::RankByValues(t.values), t.expected) << t.pszWhat;
+        EXPECT_EQ(CAMPAIGN_RankByValues(t.values), t.expected) << t.pszWhat;
 }
 
 TEST(CampaignTurnWorld, TheRankingIsAPopupOnlyInTheFirstMonthAndNeverUnderAutoplay)
@@ -72,9 +79,7 @@ TEST(CampaignTurnWorld, TheRankingIsAPopupOnlyInTheFirstMonthAndNeverUnderAutopl
         ArmyWorld w;
         w.c->GetDate() = CDate(-260, t.nMonth);
         RecordingFront front;
-        CCampaignTurn turn(*w.c, front);
-        turn.SetAutoPlay(t.bAutoPlay);
-        turn.RankStrongestNations();
+        CAMPAIGN_RankStrongestNations(*w.c, front, t.bAutoPlay);
         ASSERT_EQ(front.notices.size(), 1u);
         const SCampaignNotice& n = front.notices[0];
         EXPECT_EQ(n.nKind, SCampaignNotice::NOTICE_STRONGEST_NATIONS);
@@ -85,14 +90,13 @@ TEST(CampaignTurnWorld, TheRankingIsAPopupOnlyInTheFirstMonthAndNeverUnderAutopl
 
 TEST(CampaignTurnWorld, TheRankingCriterionFollowsTheYearsSinceTheStart)
 {
-    EXPECT_EQ(CCampaignTurn::GetStartYear(0), -231);
-    EXPECT_EQ(CCampaignTurn::GetStartYear(1), -260);
-    EXPECT_EQ(CCampaignTurn::GetStartYear(5), -44);
-    const int32_t expected[] = {CCampaignTurn::RANKING_MILITARY, CCampaignTurn::RANKING_CULTURE,
-                                CCampaignTurn::RANKING_ECONOMY, CCampaignTurn::RANKING_MILITARY};
+    EXPECT_EQ(CCampaignData::GetStartYear(0), -231);
+    EXPECT_EQ(CCampaignData::GetStartYear(1), -260);
+    EXPECT_EQ(CCampaignData::GetStartYear(5), -44);
+    const int32_t expected[] = {RANKING_MILITARY, RANKING_CULTURE, RANKING_ECONOMY, RANKING_MILITARY};
     for (int32_t y = 0; y < 4; ++y)
-        EXPECT_EQ(CCampaignTurn::GetRankingCriterion(y), expected[y]) << y;
-    EXPECT_EQ(CCampaignTurn::GetRankingCriterion(-1), CCampaignTurn::RANKING_ECONOMY);
+        EXPECT_EQ(CAMPAIGN_GetRankingCriterion(y), expected[y]) << y;
+    EXPECT_EQ(CAMPAIGN_GetRankingCriterion(-1), RANKING_ECONOMY);
 }
 
 // ---- the old-age warning ---------------------------------------------------------------------------
@@ -114,13 +118,13 @@ TEST(CampaignTurnWorld, TheOldAgeWarningComesAfter45AndNotInTheFirstThreeYears)
     for (const auto& t : cases)
     {
         ArmyWorld w;
-        const int32_t nStart = CCampaignTurn::GetStartYear(1);
+        const int32_t nStart = CCampaignData::GetStartYear(1);
         w.c->GetDate() = CDate(nStart + t.nYearsSinceStart, 0);
         CPerson* ruler = w.AddRuler(w.a, w.capitalA, 20);
         ruler->m_nBirthYear = w.Year() - t.nAge;
         w.c->SetPlayerNationId(w.a->GetId());
         w.c->SetOldAgeWarningGiven(t.bGiven);
-        EXPECT_EQ(CCampaignTurn::IsOldAgeWarningDue(*w.c, nStart), t.bDue)
+        EXPECT_EQ(CAMPAIGN_IsOldAgeWarningDue(*w.c, nStart), t.bDue)
             << "age " << t.nAge << ", years " << t.nYearsSinceStart << ", given " << t.bGiven;
     }
 }
@@ -142,8 +146,7 @@ TEST(CampaignTurnWorld, AJointAttackOf24MonthsGoesOnAndOf25MonthsEnds)
         w.a->GetJointAttack().m_nSecondId = target->GetId();
         w.a->m_dwPolicyFlags |= NATION_POLICY_JOINT_ATTACK;
         RecordingFront front;
-        CCampaignTurn turn(*w.c, front);
-        turn.EndJointAttack(*w.a);
+        CAMPAIGN_EndJointAttack(*w.c, front, *w.a, false);
         const bool bEnded = nMonths >= 25;
         EXPECT_EQ(w.a->GetJointAttack().m_nFirstId, bEnded ? -1 : w.b->GetId()) << nMonths;
         EXPECT_EQ((w.a->m_dwPolicyFlags & NATION_POLICY_JOINT_ATTACK) == 0, bEnded) << nMonths;
@@ -167,12 +170,12 @@ TEST(CampaignTurnWorld, TheFirstReadyArmyIsTheNationsFirstThatHasNotActed)
     CWorldArmy* first = w.AddArmy(w.capitalA, 100, CPt2i(300, 450));
     CWorldArmy* second = w.AddArmy(w.secondA, 100, CPt2i(900, 450));
     (void)other;
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), first);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(1), first);
     first->m_bActed = true;
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), second);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(1), second);
     second->m_bActed = true;
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 1), nullptr);
-    EXPECT_EQ(CCampaignTurn::FindFirstReadyArmy(*w.c, 9), nullptr);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(1), nullptr);
+    EXPECT_EQ(w.c->GetWorldArmies().FindFirstReady(9), nullptr);
 }
 
 // ---- migration -------------------------------------------------------------------------------------
@@ -222,7 +225,7 @@ TEST(CampaignTurnWorld, MigrationDrawsByTheSoldiersPerHeadWithTheRatioCappedAtFi
         MigrationWorld w;
         CCastle* from = w.City(10000, t.nSoldiers);
         CCastle* to = w.City(10000, 0);
-        CCampaignTurn::MigratePopulation(*w.c);
+        CAMPAIGN_MigratePopulation(*w.c);
         EXPECT_EQ(from->GetPopulation(), 10000 + t.nMoved) << t.nSoldiers;
         EXPECT_EQ(to->GetPopulation(), 10000 - t.nMoved) << t.nSoldiers;
     }
@@ -238,7 +241,7 @@ TEST(CampaignTurnWorld, ACityOf150LosesAtMost50HoweverManyCitiesDrawOnIt)
         for (int i = 0; i < nDrawing; ++i)
             drawing.push_back(w.City(10000, 100000));
         CCastle* small = w.City(150, 0);
-        CCampaignTurn::MigratePopulation(*w.c);
+        CAMPAIGN_MigratePopulation(*w.c);
         EXPECT_EQ(small->GetPopulation(), 100) << nDrawing;
         int32_t nGained = 0;
         for (CCastle* city : drawing)
@@ -253,13 +256,13 @@ TEST(CampaignTurnWorld, MigrationSkipsPairsWithoutATravelCostAndHappierCities)
     w.nCost = 0;
     CCastle* from = w.City(10000, 100000);
     CCastle* to = w.City(10000, 0);
-    CCampaignTurn::MigratePopulation(*w.c);
+    CAMPAIGN_MigratePopulation(*w.c);
     EXPECT_EQ(from->GetPopulation(), 10000);
     EXPECT_EQ(to->GetPopulation(), 10000);
 
     w.nCost = 100;
     to->m_nHappiness = 60; // the happier city attracts nobody from the unhappier one
-    CCampaignTurn::MigratePopulation(*w.c);
+    CAMPAIGN_MigratePopulation(*w.c);
     EXPECT_EQ(to->GetPopulation(), 10000);
 }
 
@@ -295,7 +298,8 @@ TEST(CampaignTurnWorld, ChangeCityClanRaisesTheEliminationAndCapitalMovedNotices
         CCampaignTurn turn(*w.c, front);
         CCastle* city = t.bTakeCapitalA ? w.capitalA : w.capitalB;
         const int32_t nTaker = t.bTakeCapitalA ? w.b->GetId() : w.a->GetId();
-        const bool ok = turn.ChangeCityClan(*city, nTaker, false, t.bNoPopup, nullptr);
+        const bool ok =
+            CAMPAIGN_ChangeCityClan(*w.c, turn.GetWorldChange(), *city, nTaker, false, t.bNoPopup, nullptr);
         EXPECT_EQ(ok, !t.bLeaving) << t.pszWhat;
         EXPECT_EQ(turn.IsLeaving(), t.bLeaving) << t.pszWhat;
         // The player's last city stays his: his ruler falls with it and the campaign ends.
@@ -316,7 +320,7 @@ TEST(CampaignTurnWorld, AnnexingANationOfOneCityTakesItsCapitalAndRemovesIt)
     third->GetJointAttack().m_nSecondId = w.b->GetId();
     RecordingFront front;
     CCampaignTurn turn(*w.c, front);
-    turn.ProcessNationAnnexation(*w.a, *w.b);
+    CAMPAIGN_ProcessNationAnnexation(*w.c, turn.GetWorldChange(), *w.a, *w.b);
     EXPECT_EQ(w.c->GetNations().FindById(2), nullptr);
     EXPECT_EQ(w.capitalB->GetOwnerNationId(), w.a->GetId());
     EXPECT_FALSE(third->IsAtWarWithId(2));
@@ -354,7 +358,7 @@ TEST(CampaignTurnWorld, ANationJoiningThePlayersIsAQuestionAnsweredBetweenSteps)
         // One month in five the nation considers it.
         for (int m = 0; m < 10 && front.questions.empty(); ++m)
         {
-            turn.ProcessNationJoining();
+            CAMPAIGN_ProcessNationJoining(*w.c, turn.GetWorldChange());
             // Asked only between two steps: nothing yet.
             EXPECT_NE(w.c->GetNations().FindById(2), nullptr);
             turn.AnswerQuestions();

@@ -7,6 +7,7 @@
 #include "support/CampaignRulesFixture.h"
 
 #include "campaign/ArmyReachIndex.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/CampaignTurn.h"
@@ -212,7 +213,7 @@ TEST(KeptNationArmies, ArmiesMadeAndDeletedAroundANationsSuppliesAreSeenAsTheWal
                 g->StoreSoldierCount(0);
         mine[1]->m_nMorale = 0;
         const int nBefore = c.GetWorldArmies().GetCount();
-        CCampaignTurn::UpdateArmySupplies(c, *pNation);
+        CAMPAIGN_UpdateArmySupplies(c, *pNation);
         const int n = nBefore - c.GetWorldArmies().GetCount();
         EXPECT_GE(n, 2); // the army made and the one without soldiers
         if (nGone < 0)

@@ -165,7 +165,7 @@ TEST(PlayerActions, TheStartOfThePlayersTurnGivesHisArmiesTheirTurnAndWarnsOnce)
           SCase{PLAYER_TURN_ARMIES | PLAYER_TURN_REFILL | PLAYER_TURN_OLD_AGE_WARNING, true, true, true}})
     {
         ArmyWorld w;
-        w.c->GetDate() = CDate(CCampaignTurn::GetStartYear(w.c->GetCampaignId()) + 5, 0);
+        w.c->GetDate() = CDate(CCampaignData::GetStartYear(w.c->GetCampaignId()) + 5, 0);
         w.c->SetPlayerNationId(1);
         w.AddRuler(w.a, w.capitalA, 50);
         CWorldArmy* own = w.AddArmy(w.capitalA, 500, CPt2i(400, 450));

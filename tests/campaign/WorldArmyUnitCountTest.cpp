@@ -9,7 +9,7 @@
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
-#include "campaign/CampaignTurn.h"
+#include "campaign/ArmyUpkeep.h"
 #include "campaign/ResidentTable.h"
 #include "campaign/WorldArmyList.h"
 #include "people/Nation.h"
@@ -190,7 +190,7 @@ TEST(WorldArmyUnitCountMonth, DeletionKeepsWhatTheLiteralRuleKeeps)
                     expected.insert(p->m_nId);
             }
         EXPECT_GT(nGo, 0);
-        CCampaignTurn::DeleteArmiesWithoutSoldiers(c, pNation);
+        CAMPAIGN_DeleteArmiesWithoutSoldiers(c, pNation);
         std::set<int32_t> left;
         for (const CWorldArmy* p : c.GetWorldArmies())
             if (p)

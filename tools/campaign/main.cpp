@@ -311,7 +311,7 @@ int main(int argc, char** argv)
     }
     if (bWorldSteps)
     {
-        const CCampaignTurn::SWorldCounts& c = runner.GetWorldCounts();
+        const SWorldCounts& c = runner.GetWorldCounts();
         std::printf("world steps: migrants %lld in %d moves, joined %d, annexations %d, cities changed %d, "
                     "capital armies %d\n",
                     static_cast<long long>(c.nMigrants), c.nMigrations, c.nJoined, c.nAnnexations, c.nCitiesChanged,
