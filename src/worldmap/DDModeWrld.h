@@ -27,7 +27,9 @@
 #include "shell/WorldModeServices.h"
 #include "shell/WrldStartInfo.h"
 #include "worldmap/WrldArmyMenuPanel.h"
-#include "worldmap/WrldUiLayer.h"
+#include "ui/ButtonSet.h"
+#include "ui/PopupQueue.h"
+#include "worldmap/WrldIdPlan.h"
 
 #include <cstdint>
 #include <memory>
@@ -394,8 +396,8 @@ public:
     // --- what tests and dialogs read
     const CWrldStartInfo& GetStartInfo() const { return m_StartInfo; }
     CDDScrollScene* GetScrollScene() const;
-    CWrldPopupQueue& GetPopupQueue() { return m_PopupQueue; }
-    CWrldCastleNoticeList& GetCastleNoticeList() { return m_CastleNoticeList; }
+    CUiPopupQueue& GetPopupQueue() { return m_PopupQueue; }
+    CUiCastleNoticeList& GetCastleNoticeList() { return m_CastleNoticeList; }
     const CColorConversionDB& GetColorConversionDB() const { return m_ColorConversionDB; }
     const CPt2i& GetViewCentre() const { return m_ptViewCentre; }
     int GetTimedUpdateCount() const { return m_nTimedUpdateCount; }
@@ -474,9 +476,9 @@ private:
     CWorldArmy* m_pMovingArmy = nullptr;
     int m_bDeveloperMode = 0;
     bool m_bAutoPlay = false;
-    CWrldCastleNoticeList m_CastleNoticeList;
+    CUiCastleNoticeList m_CastleNoticeList;
     CIntSet m_KnownIds;
-    CWrldPopupQueue m_PopupQueue;
+    CUiPopupQueue m_PopupQueue;
 
     CWrldArmyMenuPanel m_ArmyMenuPanel;
     std::unique_ptr<CWorldArmyRoutes> m_pRoutes; // the armies' routes, made for the campaign held

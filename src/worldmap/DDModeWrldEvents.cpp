@@ -10,8 +10,13 @@
 #include "shell/DDDlgConfirmTreaty.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
-#include "worldmap/WrldUiLayer.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/ButtonSet.h"
+#include "ui/PopupQueue.h"
+#include "worldmap/WrldIdPlan.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 CWrldEventFront* CDDModeWrld::GetEventFront()
 {
@@ -51,7 +56,7 @@ bool CDDModeWrld::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKin
     }
     auto pDialog = std::make_unique<CDDDlgConfirmTreaty>(pFrom->GetPrimeMinister(), *pFrom, *pTo,
                                                          CWrldEngagementFront::TextIndex(pszKey),
-                                                         WRLD_GetLocalText(pszKey).c_str());
+                                                         UI_GetLocalText(pszKey).c_str());
     pDialog->m_bRefusalBooked = bRefusalBooked;
     m_PopupQueue.Push(std::move(pDialog));
     return true;

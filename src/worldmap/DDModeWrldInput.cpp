@@ -34,7 +34,7 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,9 +19,12 @@
 #include "people/PersonMemory.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/gamedefs.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 #include "worldmap/WrldCityDialogs.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include <memory>
 
@@ -94,9 +97,9 @@ bool CDDModeWrld::ShowAdviceNotice(CPerson* pPerson, const CPt2i& position, int3
     const char* advice = pPerson->GetTalkAdviceKey(job, nMode);
     if (m_bAutoPlay)
         return true;
-    const std::u16string text = WLIB_FormatWString(u"%s%s", WRLD_GetLocalText(question.c_str()).c_str(),
-                                                   WRLD_GetLocalText(advice).c_str());
-    NewDialog(WRLD_NewTalkNotice(pPerson, text, position, nCastleId));
+    const std::u16string text = WLIB_FormatWString(u"%s%s", UI_GetLocalText(question.c_str()).c_str(),
+                                                   UI_GetLocalText(advice).c_str());
+    NewDialog(UI_NewTalkNotice(pPerson, text, position, nCastleId));
     return true;
 }
 
@@ -108,7 +111,7 @@ bool CDDModeWrld::ShowComplaintNotice(CPerson* pPerson, const CPt2i& position, i
     const char* key = pPerson->GetTalkComplaintKey(nJobBit);
     if (m_bAutoPlay)
         return true;
-    NewDialog(WRLD_NewTalkNotice(pPerson, WRLD_GetLocalText(key), position, nCastleId));
+    NewDialog(UI_NewTalkNotice(pPerson, UI_GetLocalText(key), position, nCastleId));
     return true;
 }
 
@@ -126,7 +129,7 @@ void CDDModeWrld::OnChildBorn(CPerson* pChild)
     auto notice =
         std::make_unique<CDDDlgNotice>("images\\wrld\\dlgEventWithOptions_bkgndBabyBorn.bmp", CPt2i(213, 171),
                                        CPt2i(250, 150), pChild, 0, nullptr, CPt2i(-1, -1), false, false);
-    WRLD_AddTitle(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID,
+    UI_AddTitle(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID,
                   "LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT", CPt2i(50, 20));
     m_PopupQueue.Push(std::move(notice));
 }
@@ -166,13 +169,13 @@ void CDDModeWrld::ResolveSpouseCorruption(CPerson* pVisitor)
     if ((outcome & CORRUPTION_SUCCEEDED) != 0)
     {
         const std::u16string text = WLIB_FormatWString(
-            u"%s\n\n %s %d.", WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC").c_str(),
-            WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_POPULARITY_DROP").c_str(),
+            u"%s\n\n %s %d.", UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC").c_str(),
+            UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_POPULARITY_DROP").c_str(),
             before - ruler->m_nPopularity);
-        notice = WRLD_NewSmallNotice(text, 350);
+        notice = UI_NewSmallNotice(text, 350);
     }
     else
-        notice = WRLD_NewSmallNotice(WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL"));
+        notice = UI_NewSmallNotice(UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL"));
     if (m_bAutoPlay)
         delete notice;
     else

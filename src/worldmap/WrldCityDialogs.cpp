@@ -5,7 +5,10 @@
 #include "campaign/CastleList.h"
 #include "shell/DDDlgNotice.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 namespace
 {
@@ -48,14 +51,14 @@ CDDDialog* CWrldCityDialogs::MakeComingLaterNotice(CDDModeWrld& world, int32_t c
 {
     const CCastle* castle =
         world.GetCampaign() ? world.GetCampaign()->GetCastles().FindById(castleId) : nullptr;
-    std::u16string text = WRLD_GetLocalText("LOCALTEXT_WRLD_CITY_SCREEN_LATER");
+    std::u16string text = UI_GetLocalText("LOCALTEXT_WRLD_CITY_SCREEN_LATER");
     if (text.empty())
         text = u"%s: the city screen comes later.";
     // The text names the city where it says "%s" (the text is data: it is never used as a format).
     const size_t at = text.find(u"%s");
     if (at != std::u16string::npos)
-        text.replace(at, 2, WRLD_CityName(castle));
-    CDDDlgNotice* notice = WRLD_NewSmallNotice(text, 350);
+        text.replace(at, 2, UI_CityName(castle));
+    CDDDlgNotice* notice = UI_NewSmallNotice(text, 350);
     notice->m_bCloseOnKey = true;
     notice->m_nContextValue = castleId;
     return notice;

@@ -3,6 +3,7 @@
 // city openers through their factory, and an army leaving the campaign while it is selected.
 #include "FrontEndFixture.h"
 
+#include "base/TextConv.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -22,9 +23,12 @@
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 #include "worldmap/WrldCityDialogs.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -244,9 +248,9 @@ TEST_F(WorldTalk, ClickingAnAlertIconOpensTheNoticeOrMovesTheWaitingOnes)
     World()->NewDialog(nullptr);
 
     World()->GetCastleNoticeList().Add(castle->GetId(),
-                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"first")));
+                                       std::unique_ptr<CDDDialog>(UI_NewSmallNotice(u"first")));
     World()->GetCastleNoticeList().Add(castle->GetId(),
-                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"second")));
+                                       std::unique_ptr<CDDDialog>(UI_NewSmallNotice(u"second")));
     World()->UpdateCastleAlertIcons(castle);
     ASSERT_EQ(alert->GetRow(), 2);
     point = ScreenPointOf(alert);
@@ -335,7 +339,7 @@ TEST_F(WorldTalk, WithoutTheCityDialogsANoticeStandsInAndTheMapStaysUsable)
     auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
     ASSERT_NE(notice, nullptr);
     const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
-    EXPECT_NE(text.find(WRLD_CityName(foreign)), std::u16string::npos);
+    EXPECT_NE(text.find(UI_CityName(foreign)), std::u16string::npos);
     EXPECT_EQ(text.find(u"%s"), std::u16string::npos);
     ASSERT_EQ(FrameAfter(20), S_OK);
     Send(WM_LBUTTONUP, 0, point.x, point.y);
@@ -388,7 +392,7 @@ TEST_F(WorldTalk, ABirthAtThePlayersCourtQueuesItsNotice)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->m_pPerson, child);
     EXPECT_EQ(notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(),
-              WRLD_GetLocalText("LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT"));
+              UI_GetLocalText("LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT"));
     child->m_nFatherId = father;
     World()->GetPopupQueue().Clear();
 }
@@ -411,8 +415,8 @@ TEST_F(WorldTalk, TheCorruptingVisitorLeavesAfterTheOutcome)
     auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
     ASSERT_NE(notice, nullptr);
     const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
-    const std::u16string success = WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC");
-    const std::u16string failure = WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL");
+    const std::u16string success = UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC");
+    const std::u16string failure = UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL");
     EXPECT_TRUE(text == failure || text.rfind(success + u"\n\n ", 0) == 0) << WLIB_WideToUtf8String(text);
 }
 

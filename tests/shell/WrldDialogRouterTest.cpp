@@ -98,7 +98,7 @@ protected:
 TEST_F(WrldDialogRouterTest, ConfirmationsOfOffers)
 {
     CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
-    const CWrldDialogRouter& router = results.GetRouter();
+    const CUiDialogRouter& router = results.GetRouter();
     const int war = router.GetKeyTag(CWrldDialogResults::KEY_WAR_OFFER);
     const int peace = router.GetKeyTag(CWrldDialogResults::KEY_PEACE_OFFER);
     const int military = router.GetKeyTag(CWrldDialogResults::KEY_MILITARY_OFFER);
@@ -136,7 +136,7 @@ TEST_F(WrldDialogRouterTest, ConfirmationsOfOffers)
 TEST_F(WrldDialogRouterTest, TagZeroMatchesNothing)
 {
     // Every key of the table is missing but the war demand's.
-    CWrldDialogRouter router([](const char* k) { return std::strstr(k, "WAR") ? 5 : 0; });
+    CUiDialogRouter router([](const char* k) { return std::strstr(k, "WAR") ? 5 : 0; });
     int nSurrender = 0;
     int nWar = 0;
     router.AddKey(DDDLG_TYPE_CONFIRM, "LOCALTEXT_MISSING_SURRENDER", [&](CDDDialog&) { ++nSurrender; });
