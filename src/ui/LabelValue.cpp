@@ -4,6 +4,7 @@
 #include "engine/DDDialog.h"
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
+#include "engine/Scene.h"
 #include "engine/TextBlock.h"
 #include "ui/Texts.h"
 
@@ -42,21 +43,25 @@ std::u16string UI_FormatValue(EUiValue kind, int32_t value, int32_t second)
     return u" ?";
 }
 
-CTextBlock* UI_AddTitle(CDDDialog& dialog, int id, const char* key, const CPt2i& position)
+namespace
+{
+// The title and the value on either holder of text blocks (a dialog places them relative to itself, a
+// scene on the screen).
+template <class Target> CTextBlock* AddTitleTo(Target& target, int id, const char* key, const CPt2i& position)
 {
     if (const CTextBlock* source = UI_GetLocalBlock(key))
-        return dialog.NewLocalTextBlock(id, source, position);
-    return dialog.NewTextBlock(id, 0, u"", position);
+        return target.NewLocalTextBlock(id, source, position);
+    return target.NewTextBlock(id, 0, u"", position);
 }
 
-CTextBlock* UI_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16string& text,
-                        const CPt2i& position)
+template <class Target>
+CTextBlock* AddValueTo(Target& target, int id, int styleId, const std::u16string& text, const CPt2i& position)
 {
     CTextBlock* block = nullptr;
-    if (const CTextBlock* style = dialog.GetTextBlock(styleId))
-        block = dialog.NewLocalTextBlock(id, style, position);
+    if (const CTextBlock* style = target.GetTextBlock(styleId))
+        block = target.NewLocalTextBlock(id, style, position);
     else
-        block = dialog.NewTextBlock(id, 0, nullptr, position);
+        block = target.NewTextBlock(id, 0, nullptr, position);
     if (block)
     {
         block->SetText(text);
@@ -64,4 +69,27 @@ CTextBlock* UI_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16st
         block->m_nHeight = 0;
     }
     return block;
+}
+} // namespace
+
+CTextBlock* UI_AddTitle(CDDDialog& dialog, int id, const char* key, const CPt2i& position)
+{
+    return AddTitleTo(dialog, id, key, position);
+}
+
+CTextBlock* UI_AddTitle(CDDScene& scene, int id, const char* key, const CPt2i& position)
+{
+    return AddTitleTo(scene, id, key, position);
+}
+
+CTextBlock* UI_AddValue(CDDDialog& dialog, int id, int styleId, const std::u16string& text,
+                        const CPt2i& position)
+{
+    return AddValueTo(dialog, id, styleId, text, position);
+}
+
+CTextBlock* UI_AddValue(CDDScene& scene, int id, int styleId, const std::u16string& text,
+                        const CPt2i& position)
+{
+    return AddValueTo(scene, id, styleId, text, position);
 }
