@@ -96,7 +96,9 @@ public:
 
     // --- CCampaignEventListener. A child of the player's ruler queues the birth notice (others queue
     // nothing); an army that leaves the campaign stops being the moving or selected army before its
-    // sprites go (DDModeWrldNotices.cpp). The person slots come with the person dialogs.
+    // sprites go (DDModeWrldNotices.cpp). An open palace is told of deaths and removed armies, an open
+    // city screen of removed armies (the hooks of shell/DDDlgPalace.h and DDDlgCityMain.h). The person
+    // slots come with the person dialogs.
     void OnPersonDied(CPerson* pPerson, int32_t nCause) override;
     void OnPersonCameOfAge(CPerson* pPerson) override;
     void OnChildBorn(CPerson* pChild) override;

@@ -8,6 +8,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/DDDlgConfirmTreaty.h"
+#include "shell/DDDlgPalace.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 #include "ui/ButtonSet.h"
@@ -36,6 +37,9 @@ CCampaignEvents* CDDModeWrld::GetCampaignEvents()
 
 void CDDModeWrld::OnPersonDied(CPerson* pPerson, int32_t nCause)
 {
+    // An open palace shows its page again without the dead (a city screen needs nothing).
+    if (auto* pPalace = dynamic_cast<CDDDlgPalace*>(GetCurrentDialog()))
+        pPalace->RefreshAfterPersonDied();
     if (CCampaignEvents* pEvents = GetCampaignEvents())
         pEvents->OnPersonDied(pPerson, nCause);
 }

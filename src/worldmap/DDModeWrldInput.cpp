@@ -32,6 +32,8 @@
 #include "people/NationList.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPalace.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 #include "ui/DlgHelp.h"
@@ -1058,7 +1060,10 @@ void CDDModeWrld::RunButtonAction(int nId)
         break;
     }
     case BTN_PALACE:
-        QueueNotice("", "The palace comes later: its pages cannot be opened yet.");
+        if (std::unique_ptr<CDDDlgPalace> palace = GAME_GetScreenRegistry().MakePalace(*this, SPalaceRequest()))
+            NewDialog(palace.release());
+        else
+            QueueNotice("", "The palace comes later: its pages cannot be opened yet.");
         break;
     case BTN_OPTIONS:
         NewOptionsDialog();

@@ -17,7 +17,9 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
+#include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPalace.h"
 #include "shell/gamedefs.h"
 #include "ui/DlgHelp.h"
 #include "worldmap/WrldCityDialogs.h"
@@ -136,7 +138,11 @@ void CDDModeWrld::OnChildBorn(CPerson* pChild)
 
 void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
 {
-    // The palace and the city screen keep their own lists of armies; they follow with their screens.
+    // The palace and the city screen keep their own lists of armies: an open one lets the army go first.
+    if (auto* pPalace = dynamic_cast<CDDDlgPalace*>(GetCurrentDialog()))
+        pPalace->RefreshAfterArmyRemoved(pArmy);
+    else if (auto* pCity = dynamic_cast<CDDDlgCityMain*>(GetCurrentDialog()))
+        pCity->RemoveArmy(pArmy);
     if (pArmy == m_pMovingArmy)
         m_pMovingArmy = nullptr;
     if (pArmy && pArmy == m_pSelectedArmy)
@@ -210,7 +216,7 @@ void CDDModeWrld::DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPage)
     CCastle* castle = m_pCampaign ? m_pCampaign->GetCastles().FindById(nCastleId) : nullptr;
     if (castle)
     {
-        SWrldCityScreenRequest request;
+        SCityScreenRequest request;
         request.backgroundFileId = GetCityBackgroundFileId(castle->GetCivilization());
         request.position = CPt2i(0, 0);
         request.castleId = nCastleId;
@@ -233,7 +239,7 @@ bool CDDModeWrld::OpenCityPopup(int32_t nCastleId)
     const CCastle* castle = m_pCampaign ? m_pCampaign->GetCastles().FindById(nCastleId) : nullptr;
     if (!castle)
         return true;
-    SWrldCityPopupRequest request;
+    SCityPopupRequest request;
     request.backgroundFileId = 2842;
     request.position = CPt2i(213, 171);
     request.castleId = nCastleId;

@@ -3,6 +3,8 @@
 #include "base/TextConv.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CastleList.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgNotice.h"
 #include "worldmap/DDModeWrld.h"
 #include "ui/LabelValue.h"
@@ -10,41 +12,18 @@
 #include "ui/NoticeSites.h"
 #include "ui/Texts.h"
 
-namespace
+#include <memory>
+
+CDDDialog* CWrldCityDialogs::MakeScreen(CDDModeWrld& world, const SCityScreenRequest& request)
 {
-CWrldCityDialogs::ScreenMaker& CityScreenMaker()
-{
-    static CWrldCityDialogs::ScreenMaker maker;
-    return maker;
+    std::unique_ptr<CDDDlgCityMain> dialog = GAME_GetScreenRegistry().MakeCityScreen(world, request);
+    return dialog ? dialog.release() : MakeComingLaterNotice(world, request.castleId);
 }
 
-CWrldCityDialogs::PopupMaker& CityPopupMaker()
+CDDDialog* CWrldCityDialogs::MakePopup(CDDModeWrld& world, const SCityPopupRequest& request)
 {
-    static CWrldCityDialogs::PopupMaker maker;
-    return maker;
-}
-} // namespace
-
-void CWrldCityDialogs::SetScreenMaker(ScreenMaker maker)
-{
-    CityScreenMaker() = std::move(maker);
-}
-
-void CWrldCityDialogs::SetPopupMaker(PopupMaker maker)
-{
-    CityPopupMaker() = std::move(maker);
-}
-
-CDDDialog* CWrldCityDialogs::MakeScreen(CDDModeWrld& world, const SWrldCityScreenRequest& request)
-{
-    CDDDialog* dialog = CityScreenMaker() ? CityScreenMaker()(world, request) : nullptr;
-    return dialog ? dialog : MakeComingLaterNotice(world, request.castleId);
-}
-
-CDDDialog* CWrldCityDialogs::MakePopup(CDDModeWrld& world, const SWrldCityPopupRequest& request)
-{
-    CDDDialog* dialog = CityPopupMaker() ? CityPopupMaker()(world, request) : nullptr;
-    return dialog ? dialog : MakeComingLaterNotice(world, request.castleId);
+    std::unique_ptr<CDDDlgCityPopup> dialog = GAME_GetScreenRegistry().MakeCityPopup(world, request);
+    return dialog ? dialog.release() : MakeComingLaterNotice(world, request.castleId);
 }
 
 CDDDialog* CWrldCityDialogs::MakeComingLaterNotice(CDDModeWrld& world, int32_t castleId)

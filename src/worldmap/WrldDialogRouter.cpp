@@ -158,7 +158,7 @@ void CWrldDialogResults::Build()
                   m_map.LeaveWorldMode(16);
           });
 
-    // 4: the city popup's diplomacy opens the treaties dialog (still to come).
+    // 4: the city popup's diplomacy opens the treaties dialog with the city's owner.
     r.Add(DDDLG_TYPE_CITY_POPUP,
           [this](CDDDialog& d)
           {
@@ -166,19 +166,19 @@ void CWrldDialogResults::Build()
               if (popup.m_nChosenAction == CDDDlgCityPopup::ACTION_DIPLOMACY && !popup.m_bHandled)
               {
                   popup.m_bHandled = 1;
-                  m_map.ScreenComesLater("treaties");
+                  m_map.OpenTreaties(popup.m_nCastleId);
               }
           });
 
-    // 5: the city screen.
+    // 5: the city screen: the next city's screen, or the palace.
     r.Add(DDDLG_TYPE_CITY_MAIN,
           [this](CDDDialog& d)
           {
               auto& city = static_cast<CDDDlgCityMain&>(d);
               if (city.m_nNextCityId != -1)
-                  m_map.ScreenComesLater("city");
+                  m_map.OpenCityScreen(city.m_nNextCityId, city.m_nNextCityPage);
               else if (city.m_bGoToPalace)
-                  m_map.ScreenComesLater("palace");
+                  m_map.OpenPalace();
           });
 
     // 8: the command-battle question: the stored engagement runs, commanded or not.
@@ -265,7 +265,7 @@ void CWrldDialogResults::Build()
           {
               auto& palace = static_cast<CDDDlgPalace&>(d);
               if (palace.m_nOpenCityId != -1)
-                  m_map.ScreenComesLater("city");
+                  m_map.OpenCityScreen(palace.m_nOpenCityId, -1);
               m_map.RedrawBorders();
           });
 

@@ -36,8 +36,12 @@ public:
     // A dialog opens now (it replaces the one closing) or waits in the popup queue.
     virtual void OpenDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
     virtual void QueueDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
-    // A screen that is not built yet was asked for: a notice says it comes later.
-    virtual void ScreenComesLater(const char* pszScreen) { (void)pszScreen; }
+    // The screens a closing screen asks for, from the shell's screen registry (a notice that the screen
+    // comes later while it has none): the city screen of a castle at a page (-1: its default), the
+    // palace, the treaties with the owner of a castle.
+    virtual void OpenCityScreen(int32_t nCastleId, int32_t nPage) { (void)nCastleId, (void)nPage; }
+    virtual void OpenPalace() {}
+    virtual void OpenTreaties(int32_t nCastleId) { (void)nCastleId; }
     // The next world event is shown (when no popup waits).
     virtual void TriggerNextEvent() {}
     // The mode leaves for another (16: the campaign's end); the campaign is handed over.

@@ -17,9 +17,12 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
@@ -67,8 +70,6 @@ protected:
 
     void TearDown() override
     {
-        CWrldCityDialogs::SetScreenMaker(nullptr);
-        CWrldCityDialogs::SetPopupMaker(nullptr);
         StopShell();
         FrontEndTest::TearDown();
     }
@@ -263,24 +264,26 @@ TEST_F(WorldTalk, ClickingAnAlertIconOpensTheNoticeOrMovesTheWaitingOnes)
     EXPECT_EQ(first->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(), u"first");
 }
 
-// The openers reach the city dialogs' factory: the popup of one of the player's castles (right click,
+// The openers reach the city makers of the shell's screen registry: the popup of one of the player's castles (right click,
 // nobody talking) is not foreign, a foreign castle's is; developer mode opens the city screen at once,
 // on the background of the castle's civilisation.
 TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
 {
-    std::vector<SWrldCityPopupRequest> popups;
-    std::vector<SWrldCityScreenRequest> screens;
-    CWrldCityDialogs::SetPopupMaker(
-        [&](CDDModeWrld&, const SWrldCityPopupRequest& r) -> CDDDialog*
+    std::vector<SCityPopupRequest> popups;
+    std::vector<SCityScreenRequest> screens;
+    CWorldModeServices* world = nullptr;
+    GAME_GetScreenRegistry().SetCityPopupMaker(
+        [&](CWorldModeServices& w, const SCityPopupRequest& r)
         {
+            world = &w;
             popups.push_back(r);
-            return new CDDDlgNotice(CPt2i(r.position), u"popup", "", CPt2i(0, 0), false);
+            return std::make_unique<CDDDlgCityPopup>(r.position, r.castleId);
         });
-    CWrldCityDialogs::SetScreenMaker(
-        [&](CDDModeWrld&, const SWrldCityScreenRequest& r) -> CDDDialog*
+    GAME_GetScreenRegistry().SetCityScreenMaker(
+        [&](CWorldModeServices&, const SCityScreenRequest& r)
         {
             screens.push_back(r);
-            return new CDDDlgNotice(r.position, u"screen", "", CPt2i(0, 0), false);
+            return std::make_unique<CDDDlgCityMain>(r.castleId, r.firstPage);
         });
     CCastle* own = FindCastle(true);
     CCastle* foreign = FindCastle(false);
@@ -296,6 +299,8 @@ TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
     EXPECT_FALSE(popups[0].foreignCity);
     EXPECT_EQ(popups[0].backgroundFileId, 2842);
     EXPECT_EQ(popups[0].position, CPt2i(213, 171));
+    EXPECT_EQ(world, World()) << "the makers get the map's services";
+    EXPECT_NE(dynamic_cast<CDDDlgCityPopup*>(World()->GetCurrentDialog()), nullptr);
     World()->NewDialog(nullptr);
 
     point =
