@@ -12,11 +12,15 @@ status=0
 INC='[[:space:]]*#[[:space:]]*include[[:space:]]*'
 
 # The project's top folders. An include of one of them counts whether written "…" or <…>.
-PROJ='(base|platform|engine|shell|people|campaign|battle|command|army|plans|battlemode|worldmap|city|palace|multiplayer)/'
+PROJ='(base|platform|engine|shell|ui|people|campaign|battle|command|army|plans|netplay|battlemode|worldmap|city|palace|multiplayer)/'
 D='[^:]*'
 ANY="(\"|<$PROJ)"                      # any include of the project (every quoted one, or <folder/…>)
-MODES='battlemode|worldmap|city|palace|multiplayer'
-BATTLE='battle|command|army|plans'    # the battle model
+# Folder roles. Modes are the screens the shell switches between; screens are the dialogs the world map
+# opens (their makers are registered by shell/ModeFactory.cpp in the shell's screen registry); ui/ is
+# the kit every screen and mode builds on. Modes and screens see each other only through the shell.
+MODES='battlemode|worldmap|multiplayer'
+SCREENS='city|palace'
+BATTLE='battle|command|army|plans|netplay'    # the battle model, with the model side of network play
 # The 3-D records the battle model may include: they hold data only, no renderer and no GL.
 RECORDS='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture)\.h'
 # The sources of those records and the two GL-free helpers they use (mesh instances, the OBJ reader):
@@ -62,7 +66,7 @@ rule "engine/ includes only base/, platform/ and engine/ (no model, mode folder 
     "$ANY" '[<"](base|platform|engine)/'
 rule "the campaign model includes only base/ and the model folders" "(people|campaign)/$D" "$ANY" \
     "[<\"](base|people|campaign|$BATTLE)/"
-rule "the battle model includes only base/, itself, the person records and the 3-D records" "($BATTLE)/$D" \
+rule "the battle model (and netplay/) includes only base/, itself, the person records and the 3-D records" "($BATTLE)/$D" \
     "$ANY" "[<\"](base/|($BATTLE)/|($PERSONS|$RECORDS)[\">])"
 rule "the 3-D records include only base/ and each other" "$RECORDS" "$ANY" "[<\"](base/|${RECORDS}[\">])"
 rule "the sources of the 3-D records include only base/ and the 3-D records (no GL, no renderer, no shell)" \
@@ -70,15 +74,22 @@ rule "the sources of the 3-D records include only base/ and the 3-D records (no 
 rule "the person records of the battle include only base/" "$PERSONS" "$ANY" '[<"]base/'
 for mode in ${MODES//|/ }; do
     others="$(echo "$MODES" | tr '|' '\n' | grep -vx "$mode" | paste -sd'|')"
-    rule "a mode folder includes no other mode folder" "$mode/$D" "[<\"]($others)/"
+    rule "a mode folder includes no other mode folder and no screen folder" "$mode/$D" "[<\"]($others|$SCREENS)/"
 done
-rule "the shell includes mode folders only in ModeFactory.cpp (and the multiplayer session service)" \
-    "shell/$D" "[<\"]($MODES)/" "[<\"]$MPSERVICE" 'shell/ModeFactory\.cpp'
+rule "a screen folder includes no mode folder (the map and the screens meet through the shell)" \
+    "($SCREENS)/$D" "[<\"]($MODES)/"
+rule "city/ includes nothing of palace/ (the palace may include the city, never the reverse)" "city/$D" \
+    '[<"]palace/'
+rule "ui/ includes no mode or screen folder (the kit serves them all)" "ui/$D" "[<\"]($MODES|$SCREENS)/"
+rule "the shell includes mode and screen folders only in ModeFactory.cpp (and the multiplayer session service)" \
+    "shell/$D" "[<\"]($MODES|$SCREENS)/" "[<\"]$MPSERVICE" 'shell/ModeFactory\.cpp'
+rule "the shell includes ui/ only in its screen modes (DDMode<Name>) and ModeFactory.cpp (the kit stands on the rest)" \
+    "shell/$D" '[<"]ui/' '' 'shell/(DDMode[A-Z][^/]*|ModeFactory\.cpp)'
 rule "the multiplayer session service includes only base/, platform/ and itself" "$MPSERVICE" "$ANY" \
     "[<\"](base/|platform/|$MPSERVICE)"
 
-# The battle model draws its trigonometry and logarithms from base/DetMath.h (detmath::Sin …): libm's
-# results may differ between machines. A call of a libm transcendental, bare, global (::) or std::, is
+# The battle model and the model side of network play draw their trigonometry and logarithms from
+# base/DetMath.h (detmath::Sin …): libm's results may differ between machines, and peers must agree. A call of a libm transcendental, bare, global (::) or std::, is
 # reported; qualified names of other scopes (detmath::Sin) and members (x.Log, p->exp) are not. Lines
 # that are wholly comments are skipped.
 LIBM='(^|[^[:alnum:]_:.>])(::)?(std::)?(sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|log|log2|log10|log1p|exp|exp2|expm1|pow|hypot|cbrt)[fl]?[[:space:]]*\('
@@ -87,7 +98,7 @@ for f in ${BATTLE//|/ }; do [ -d "$f" ] && folders+=("./$f"); done
 if [ ${#folders[@]} -gt 0 ] &&
     grep -rHnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inl' "$LIBM" "${folders[@]}" |
     sort -t: -k1,1 -k2,2n | grep -vE '^[^:]*:[0-9]+:[[:space:]]*(//|/\*|\*)' |
-    report "the battle model calls no libm transcendental (use detmath:: of base/DetMath.h)"; then
+    report "the battle model (and netplay/) calls no libm transcendental (use detmath:: of base/DetMath.h)"; then
     status=1
 fi
 

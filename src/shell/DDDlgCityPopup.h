@@ -1,7 +1,7 @@
 // CDDDlgCityPopup: the small menu a click on a city opens on the world map (type
-// DDDLG_TYPE_CITY_POPUP). The menu itself comes with the city dialogs; this is its type and the result
-// the world map reads when it closes: the chosen action, whether that action was handled already, and
-// the city.
+// DDDLG_TYPE_CITY_POPUP). The menu itself lives in city/ and derives from this skeleton: its type and the
+// result the world map reads when it closes (the chosen action, whether that action was handled already,
+// and the city). The world map gets it from the shell's screen registry (shell/ScreenRegistry.h).
 #pragma once
 
 #include "engine/DDDialog.h"

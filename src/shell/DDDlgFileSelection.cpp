@@ -6,6 +6,7 @@
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+#include "shell/DialogButtons.h"
 #include "shell/gamedefs.h"
 
 #include <algorithm>
@@ -203,30 +204,17 @@ LRESULT CDDDlgFileSelection::HandleMessage(HWND hwnd, UINT message, WPARAM wPara
             down->SetState(false);
         }
         // Cancel is asked first, so that a release on both buttons at once cancels.
-        switch (DD_ReleaseButtonsAt({m_pCancelButton, m_pOkButton}, point))
+        if (GAME_AnswerOkCancel(*this, m_pOkButton, m_pCancelButton, point, m_bConfirmed, true))
         {
-        case 0: // Cancel
-            m_bConfirmed = false;
             m_szChosenName[0] = '\0';
-            RequestClose();
-            break;
-        case 1: // OK
-            m_bConfirmed = true;
-            RequestClose();
-            m_szChosenName[0] = '\0';
-            if (const CDDCmbSprite* entry = Entry(m_nHighlighted))
+            const CDDCmbSprite* entry = m_bConfirmed ? Entry(m_nHighlighted) : nullptr;
+            if (const CTextBlock* label = entry ? entry->m_pClearTextBlock : nullptr)
             {
-                if (const CTextBlock* label = entry->m_pClearTextBlock)
-                {
-                    const std::string name = WLIB_WideToAnsiString(label->GetText());
-                    const size_t n = std::min(name.size(), static_cast<size_t>(MAX_NAME - 1));
-                    std::memcpy(m_szChosenName, name.data(), n);
-                    m_szChosenName[n] = '\0';
-                }
+                const std::string name = WLIB_WideToAnsiString(label->GetText());
+                const size_t n = std::min(name.size(), static_cast<size_t>(MAX_NAME - 1));
+                std::memcpy(m_szChosenName, name.data(), n);
+                m_szChosenName[n] = '\0';
             }
-            break;
-        default:
-            break;
         }
         break;
     }

@@ -5,6 +5,7 @@
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
+#include "shell/DialogButtons.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -184,21 +185,8 @@ LRESULT CDDDlgMessageWithOptions::HandleMessage(HWND hwnd, UINT message, WPARAM 
             pressed->SetState(false);
         m_nPressedOption = -1;
 
-        switch (DD_ReleaseButtonsAt({m_pOkButton, m_pCancelButton}, point))
-        {
-        case 0: // OK
-            m_bConfirmed = true;
-            m_nChosenOption = m_nSelectedOption;
-            RequestClose();
-            break;
-        case 1: // Cancel
-            m_bConfirmed = false;
-            m_nChosenOption = -1;
-            RequestClose();
-            break;
-        default:
-            break;
-        }
+        if (GAME_AnswerOkCancel(*this, m_pOkButton, m_pCancelButton, point, m_bConfirmed))
+            m_nChosenOption = m_bConfirmed ? m_nSelectedOption : -1;
         break;
     }
     default:

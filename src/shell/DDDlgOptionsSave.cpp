@@ -126,18 +126,6 @@ const char* SaveFailureReasonKey(int fileId)
     }
     return nullptr;
 }
-
-void RemoveGameFile(int fileId)
-{
-    if (fileId < 0)
-        return;
-    const char* path = FILE_GetFileName(fileId);
-    if (!path || !*path)
-        return;
-    std::error_code ec;
-    std::filesystem::remove(CPathResolver::Get().Resolve(path), ec); // a missing file is no error
-    CPathResolver::Get().ClearCache();
-}
 } // namespace
 
 std::u16string CDDDlgOptions::FormatCampaignDate(int32_t year, int32_t month)
@@ -607,8 +595,7 @@ void CDDDlgOptions::DeleteSlot(int s)
 {
     if (s < 0 || s >= SLOT_COUNT)
         return;
-    RemoveGameFile(CSavedGameSlotInfo::GetSlotInfoFileId(m_nProfileNumber, s));
-    RemoveGameFile(CSavedGameSlotInfo::GetSavedCampaignFileId(m_nProfileNumber, s));
+    CSavedGameSlotInfo::DeleteSlotFiles(m_nProfileNumber, s);
     ShowSlotTexts(s, false);
     if (CTextBlock* name = GetTextBlock(SLOT_NAME_TEXT + s))
     {

@@ -1,6 +1,8 @@
 // CDDDlgTreaties: the diplomacy dialog between the player's nation and another (type
-// DDDLG_TYPE_TREATIES). The dialog comes with the diplomacy screens; this is its type and what it is
-// opened for. Closing it redraws the influence borders on the world map; it carries no other result.
+// DDDLG_TYPE_TREATIES). The dialog itself comes with the palace's diplomacy and derives from this
+// skeleton: its type and what it is opened for; the world map gets it from the shell's screen registry
+// (shell/ScreenRegistry.h). Closing it redraws the influence borders on the world map; it carries no
+// other result.
 #pragma once
 
 #include "engine/DDDialog.h"

@@ -8,6 +8,7 @@
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "platform/platform.h"
+#include "shell/DialogButtons.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
@@ -178,21 +179,9 @@ LRESULT CDDDlgUserInput::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
         DD_PressButtonsAt({m_pOkButton, m_pCancelButton}, point);
         break;
     case WM_LBUTTONUP:
-        switch (DD_ReleaseButtonsAt({m_pOkButton, m_pCancelButton}, point))
-        {
-        case 0: // OK
-            m_bConfirmed = true;
-            RequestClose();
-            break;
-        case 1: // Cancel
-            m_bConfirmed = false;
-            RequestClose();
-            if (m_pBuffer)
-                m_pBuffer[0] = '\0';
-            break;
-        default:
-            break;
-        }
+        if (GAME_AnswerOkCancel(*this, m_pOkButton, m_pCancelButton, point, m_bConfirmed) && !m_bConfirmed &&
+            m_pBuffer)
+            m_pBuffer[0] = '\0';
         break;
     case WM_CHAR:
     {

@@ -54,16 +54,6 @@ bool LastWriteTime(int fileId, std::filesystem::file_time_type& time)
     time = std::filesystem::last_write_time(CPathResolver::Get().Resolve(path), ec);
     return !ec;
 }
-
-void RemoveGameFile(int fileId)
-{
-    const char* path = FILE_GetFileName(fileId);
-    if (!path || !*path)
-        return;
-    std::error_code ec;
-    std::filesystem::remove(CPathResolver::Get().Resolve(path), ec); // a missing file is no error
-    CPathResolver::Get().ClearCache();
-}
 } // namespace
 
 CDDModeCLoad::CDDModeCLoad(CPrevModeData* prevModeData)
@@ -257,8 +247,7 @@ void CDDModeCLoad::DeleteSlot(int s)
 {
     if (s < 0 || s >= SLOT_COUNT || !m_pScene)
         return;
-    RemoveGameFile(CSavedGameSlotInfo::GetSlotInfoFileId(m_nProfileNumber, s));
-    RemoveGameFile(CSavedGameSlotInfo::GetSavedCampaignFileId(m_nProfileNumber, s));
+    CSavedGameSlotInfo::DeleteSlotFiles(m_nProfileNumber, s);
     ShowSlotTexts(s, false);
     if (CTextBlock* name = m_pScene->GetTextBlock(SLOT_NAME_TEXT + s))
     {

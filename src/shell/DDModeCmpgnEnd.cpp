@@ -22,12 +22,15 @@
 #include "shell/GameHelpers.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/gamedefs.h"
+#include "ui/PageTable.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -293,21 +296,6 @@ std::u16string CDDModeCmpgnEnd::GetRulerDescription() const
     return text;
 }
 
-void CDDModeCmpgnEnd::AddReportLine(int labelId, int valueId, int x, int y, const char* key,
-                                    const std::u16string& value)
-{
-    const CTextBlock* source = CatalogueBlock(key);
-    CTextBlock* label = source ? m_pScene->NewLocalTextBlock(labelId, source, CPt2i(x, y))
-                               : m_pScene->NewTextBlock(labelId, 0, u"", CPt2i(x, y));
-    if (valueId < 0 || !label)
-        return;
-    if (CTextBlock* block = m_pScene->NewLocalTextBlock(valueId, label, CPt2i(x + VALUE_OFFSET_X, y)))
-    {
-        block->SetText(value);
-        block->m_nWidth = 0; // the value's own width, not the label's
-    }
-}
-
 void CDDModeCmpgnEnd::ShowReport()
 {
     if (!m_pScene || m_bReportShown)
@@ -339,64 +327,73 @@ void CDDModeCmpgnEnd::ShowReport()
     { return Format("%+7d%%", ComputeChange(Counter(reign, start), Counter(reign, end))); };
     auto count = [&](int64_t value) { return Format("%9d", ClampToInt(value)); };
 
-    AddReportLine(3, -1, 137, 412, "LOCALTEXT_CMPGNEND_PERSONALINFO_TITLE", {});
-    AddReportLine(4, 35, 137, 443, "LOCALTEXT_CMPGNEND_PERSONALINFO_NAME_TITLE",
-                  ruler ? ruler->GetShortName() : std::u16string());
-    AddReportLine(5, 36, 137, 463, "LOCALTEXT_CMPGNEND_PERSONALINFO_AGE_TITLE",
-                  count(ruler ? ruler->GetAge() : 0));
-    AddReportLine(6, 37, 137, 483, "LOCALTEXT_CMPGNEND_PERSONALINFO_NATIONNAME_TITLE",
-                  nation ? GAME_GetNationText(nation->GetName()) : std::u16string());
-    AddReportLine(7, 38, 137, 503, "LOCALTEXT_CMPGNEND_PERSONALINFO_YEARSINTHRONE_TITLE", count(years));
-    AddReportLine(8, 39, 137, 523, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLES_TITLE",
-                  count(int64_t{won} + lost));
-    AddReportLine(9, 40, 137, 543, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLESWONLOST_TITLE",
-                  Format("%3d / %3d", won, lost));
-    AddReportLine(10, 41, 137, 563, "LOCALTEXT_CMPGNEND_PERSONALINFO_POPULARITY_TITLE",
-                  count(ruler ? ruler->m_nPopularity : 0));
-    AddReportLine(11, 42, 137, 583, "LOCALTEXT_CMPGNEND_PERSONALINFO_NOEXECUTIONS_TITLE",
-                  count(Counter(reign, HISTORY_EXECUTIONS)));
-    AddReportLine(12, 43, 137, 603, "LOCALTEXT_CMPGNEND_PERSONALINFO_NOASSASSINATIONS_TITLE",
-                  count(Counter(reign, HISTORY_PALACE_ACTION_1)));
-    AddReportLine(13, 44, 137, 623, "LOCALTEXT_CMPGNEND_PERSONALINFO_NOCORRUPTIONS_TITLE",
-                  count(Counter(reign, HISTORY_PALACE_ACTION_2)));
-    AddReportLine(14, 45, 137, 643, "LOCALTEXT_CMPGNEND_PERSONALINFO_REWARDS_TITLE",
-                  count(reward ? reward->m_anExtra[PERSON_REWARDS] : 0));
-    AddReportLine(15, -1, 390, 412, "LOCALTEXT_CMPGNEND_NATIONINFO_TITLE", {});
-    AddReportLine(16, -1, 398, 439, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_TITLE", {});
-    AddReportLine(17, 46, 423, 469, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_POPCHANGE_TITLE",
-                  change(HISTORY_POPULATION_START, HISTORY_POPULATION_END));
-    AddReportLine(18, 47, 423, 489, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_CULTURECHANGE_TITLE",
-                  change(HISTORY_CULTURE_START, HISTORY_CULTURE_END));
-    AddReportLine(19, 48, 423, 509, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_HAPPINESSCHANGE_TITLE",
-                  change(HISTORY_HAPPINESS_START, HISTORY_HAPPINESS_END));
-    AddReportLine(20, 49, 423, 529, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_TOTALGOLD_TITLE",
-                  change(HISTORY_ECONOMY_START, HISTORY_ECONOMY_END));
-    AddReportLine(21, -1, 398, 560, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_TITLE", {});
-    AddReportLine(22, 50, 423, 590, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_SIGNEDTREATIES_POL_TITLE",
-                  count(Counter(reign, HISTORY_POLITICAL_TREATIES_SIGNED)));
-    AddReportLine(25, 53, 423, 610, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_BROKENTREATIES_POL_TITLE",
-                  count(Counter(reign, HISTORY_POLITICAL_TREATIES_BROKEN)));
-    AddReportLine(23, 51, 423, 630, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_SIGNEDTREATIES_MIL_TITLE",
-                  count(Counter(reign, HISTORY_MILITARY_TREATIES_SIGNED)));
-    AddReportLine(26, 54, 423, 650, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_BROKENTREATIES_MIL_TITLE",
-                  count(Counter(reign, HISTORY_MILITARY_TREATIES_BROKEN)));
-    AddReportLine(24, 52, 423, 670, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_SIGNEDTREATIES_ECO_TITLE",
-                  count(Counter(reign, HISTORY_TRADE_TREATIES_SIGNED)));
-    AddReportLine(27, 55, 423, 690, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_BROKENTREATIES_ECO_TITLE",
-                  count(Counter(reign, HISTORY_TRADE_TREATIES_BROKEN)));
-    AddReportLine(28, -1, 717, 439, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_TITLE", {});
-    AddReportLine(29, 56, 742, 469, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_TOTALMILITARY_TITLE",
-                  count(nation ? nation->GetTotalWorldArmySoldiers() : 0));
-    AddReportLine(30, 57, 742, 489, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_TOTALBATTLES_TITLE",
-                  count(int64_t{reignWon} + reignLost));
-    AddReportLine(31, 58, 742, 509, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_BATTLESWONLOST_TITLE",
-                  Format("%3d / %3d", reignWon, reignLost));
-    AddReportLine(32, 59, 742, 529, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_NATIONSELIMINATED_TITLE",
-                  count(Counter(reign, HISTORY_NATIONS_CONQUERED)));
-    AddReportLine(33, 60, 742, 549, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_CITIESTAKEN_TITLE",
-                  count(Counter(reign, HISTORY_CITIES_TAKEN_BY_FORCE)));
-    AddReportLine(34, 61, 742, 569, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_CITIESCONVERTED_TITLE",
-                  count(Counter(reign, HISTORY_CITIES_GAINED_OTHERWISE)));
+    // The report's lines: the ruler's on the left, the nation's government, politics and military to
+    // the right; a line without a value id is a heading.
+    using Value = std::function<std::u16string()>;
+    auto line = [](int32_t textId, int32_t valueId, int x, int y, const char* key, Value value = {})
+    { return SUiPageRow{textId, valueId, x, y, key, std::move(value)}; };
+    constexpr int32_t HEADING = SUiPageRow::HEADING;
+    const SUiPageRow rows[] = {
+        line(3, HEADING, 137, 412, "LOCALTEXT_CMPGNEND_PERSONALINFO_TITLE"),
+        line(4, 35, 137, 443, "LOCALTEXT_CMPGNEND_PERSONALINFO_NAME_TITLE",
+             [&] { return ruler ? ruler->GetShortName() : std::u16string(); }),
+        line(5, 36, 137, 463, "LOCALTEXT_CMPGNEND_PERSONALINFO_AGE_TITLE",
+             [&] { return count(ruler ? ruler->GetAge() : 0); }),
+        line(6, 37, 137, 483, "LOCALTEXT_CMPGNEND_PERSONALINFO_NATIONNAME_TITLE",
+             [&] { return nation ? GAME_GetNationText(nation->GetName()) : std::u16string(); }),
+        line(7, 38, 137, 503, "LOCALTEXT_CMPGNEND_PERSONALINFO_YEARSINTHRONE_TITLE", [&] { return count(years); }),
+        line(8, 39, 137, 523, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLES_TITLE",
+             [&] { return count(int64_t{won} + lost); }),
+        line(9, 40, 137, 543, "LOCALTEXT_CMPGNEND_PERSONALINFO_BATTLESWONLOST_TITLE",
+             [&] { return Format("%3d / %3d", won, lost); }),
+        line(10, 41, 137, 563, "LOCALTEXT_CMPGNEND_PERSONALINFO_POPULARITY_TITLE",
+             [&] { return count(ruler ? ruler->m_nPopularity : 0); }),
+        line(11, 42, 137, 583, "LOCALTEXT_CMPGNEND_PERSONALINFO_NOEXECUTIONS_TITLE",
+             [&] { return count(Counter(reign, HISTORY_EXECUTIONS)); }),
+        line(12, 43, 137, 603, "LOCALTEXT_CMPGNEND_PERSONALINFO_NOASSASSINATIONS_TITLE",
+             [&] { return count(Counter(reign, HISTORY_PALACE_ACTION_1)); }),
+        line(13, 44, 137, 623, "LOCALTEXT_CMPGNEND_PERSONALINFO_NOCORRUPTIONS_TITLE",
+             [&] { return count(Counter(reign, HISTORY_PALACE_ACTION_2)); }),
+        line(14, 45, 137, 643, "LOCALTEXT_CMPGNEND_PERSONALINFO_REWARDS_TITLE",
+             [&] { return count(reward ? reward->m_anExtra[PERSON_REWARDS] : 0); }),
+        line(15, HEADING, 390, 412, "LOCALTEXT_CMPGNEND_NATIONINFO_TITLE"),
+        line(16, HEADING, 398, 439, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_TITLE"),
+        line(17, 46, 423, 469, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_POPCHANGE_TITLE",
+             [&] { return change(HISTORY_POPULATION_START, HISTORY_POPULATION_END); }),
+        line(18, 47, 423, 489, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_CULTURECHANGE_TITLE",
+             [&] { return change(HISTORY_CULTURE_START, HISTORY_CULTURE_END); }),
+        line(19, 48, 423, 509, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_HAPPINESSCHANGE_TITLE",
+             [&] { return change(HISTORY_HAPPINESS_START, HISTORY_HAPPINESS_END); }),
+        line(20, 49, 423, 529, "LOCALTEXT_CMPGNEND_NATIONINFO_GOV_TOTALGOLD_TITLE",
+             [&] { return change(HISTORY_ECONOMY_START, HISTORY_ECONOMY_END); }),
+        line(21, HEADING, 398, 560, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_TITLE"),
+        line(22, 50, 423, 590, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_SIGNEDTREATIES_POL_TITLE",
+             [&] { return count(Counter(reign, HISTORY_POLITICAL_TREATIES_SIGNED)); }),
+        line(25, 53, 423, 610, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_BROKENTREATIES_POL_TITLE",
+             [&] { return count(Counter(reign, HISTORY_POLITICAL_TREATIES_BROKEN)); }),
+        line(23, 51, 423, 630, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_SIGNEDTREATIES_MIL_TITLE",
+             [&] { return count(Counter(reign, HISTORY_MILITARY_TREATIES_SIGNED)); }),
+        line(26, 54, 423, 650, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_BROKENTREATIES_MIL_TITLE",
+             [&] { return count(Counter(reign, HISTORY_MILITARY_TREATIES_BROKEN)); }),
+        line(24, 52, 423, 670, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_SIGNEDTREATIES_ECO_TITLE",
+             [&] { return count(Counter(reign, HISTORY_TRADE_TREATIES_SIGNED)); }),
+        line(27, 55, 423, 690, "LOCALTEXT_CMPGNEND_NATIONINFO_POL_BROKENTREATIES_ECO_TITLE",
+             [&] { return count(Counter(reign, HISTORY_TRADE_TREATIES_BROKEN)); }),
+        line(28, HEADING, 717, 439, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_TITLE"),
+        line(29, 56, 742, 469, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_TOTALMILITARY_TITLE",
+             [&] { return count(nation ? nation->GetTotalWorldArmySoldiers() : 0); }),
+        line(30, 57, 742, 489, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_TOTALBATTLES_TITLE",
+             [&] { return count(int64_t{reignWon} + reignLost); }),
+        line(31, 58, 742, 509, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_BATTLESWONLOST_TITLE",
+             [&] { return Format("%3d / %3d", reignWon, reignLost); }),
+        line(32, 59, 742, 529, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_NATIONSELIMINATED_TITLE",
+             [&] { return count(Counter(reign, HISTORY_NATIONS_CONQUERED)); }),
+        line(33, 60, 742, 549, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_CITIESTAKEN_TITLE",
+             [&] { return count(Counter(reign, HISTORY_CITIES_TAKEN_BY_FORCE)); }),
+        line(34, 61, 742, 569, "LOCALTEXT_CMPGNEND_NATIONINFO_MIL_CITIESCONVERTED_TITLE",
+             [&] { return count(Counter(reign, HISTORY_CITIES_GAINED_OTHERWISE)); }),
+    };
+    UI_BuildPage(*scene, SUiPage{REPORT_TEXTS, CPt2i(VALUE_OFFSET_X, 0)}, rows);
 
     if (ruler)
     {

@@ -13,6 +13,7 @@
 #include "people/PersonList.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
+#include "ui/IdPlan.h"
 
 #include <string>
 
@@ -31,6 +32,10 @@ public:
     // Report.
     static constexpr int DESCRIPTION_BLOCK_ID = 2, DESCRIPTION_X = 136, DESCRIPTION_Y = 182,
                          DESCRIPTION_WIDTH = 802;
+    // The report's text blocks: the splash texts and the description are 0 .. 2; the report's lines
+    // (ui/PageTable.h) have their labels in 3 .. 34 and their values in 35 .. 61, each value 160 pixels
+    // right of its label.
+    static constexpr IdRange REPORT_TEXTS{0, 62};
     static constexpr int VALUE_OFFSET_X = 160;
     static constexpr int PORTRAIT_SPRITE_ID = 0, FLAG_SPRITE_ID = 1, OK_SPRITE_ID = 2;
     static constexpr int PORTRAIT_X = 488, PORTRAIT_Y = 51, PORTRAIT_FONT = 20;
@@ -117,7 +122,6 @@ public:
 private:
     void CloseReign();
     CNation* GetPlayerNation() const;
-    void AddReportLine(int labelId, int valueId, int x, int y, const char* key, const std::u16string& value);
 
     CUIntMap m_ChildrenToCreate;
     CUIntMap m_Married;

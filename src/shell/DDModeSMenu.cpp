@@ -25,10 +25,12 @@
 #include "shell/GameHelpers.h"
 #include "shell/MenuText.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace
@@ -386,8 +388,21 @@ LRESULT CDDModeSMenu::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 void CDDModeSMenu::OpenPersonCard(CPerson* person, CCampaignData* campaign)
 {
-    WLIB_Log(100, "CDDModeSMenu - the person card of %d (campaign %d) comes with the palace dialogs\n",
-             person->GetId(), campaign->GetCampaignId());
+    // The card of a battle set-up screen: the general in his campaign, nothing to recruit or dismiss.
+    SPersonCardRequest request;
+    request.person = person;
+    request.campaign = campaign;
+    request.civilisation = 1;
+    request.talkAllowed = true;
+    request.showRelationIcon = true;
+    std::unique_ptr<CDDDialog> card = GAME_GetScreenRegistry().MakePersonCard(nullptr, request);
+    if (!card)
+    {
+        WLIB_Log(100, "CDDModeSMenu - the person card of %d (campaign %d) comes with the palace dialogs\n",
+                 person->GetId(), campaign->GetCampaignId());
+        return;
+    }
+    NewDialog(card.release());
 }
 
 void CDDModeSMenu::RefuseStart(int battle)

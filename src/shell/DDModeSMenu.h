@@ -131,8 +131,9 @@ public:
     const CPersonList& GetCustomArmy(int slot) const { return m_aCustomArmies[slot]; }
 
 protected:
-    // The person card of a right-clicked portrait. The card is built with the palace dialogs; until then
-    // the menu only logs the request.
+    // The person card of a right-clicked portrait, from the shell's screen registry, as the menu's
+    // dialog; while the registry has no card (it comes with the palace dialogs) the request is only
+    // logged.
     virtual void OpenPersonCard(CPerson* person, CCampaignData* campaign);
 
 private:

@@ -23,9 +23,37 @@
 #include "multiplayer/DDModeMultiSetup.h"
 
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
+
+#include "campaign/BattleDescription.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
+
+namespace
+{
+// The battle launcher until the battle modes land: it takes no battle, so an engagement the player
+// would command is resolved automatically (registered as not commanding: the question greys the option).
+class CAutoResolveLauncher : public IBattleLauncher
+{
+public:
+    bool Launch(const SBattleDescription&) override
+    {
+        WLIB_Log(75, "No battle mode fights commanded battles yet; the engagement is resolved automatically\n");
+        return false;
+    }
+};
+} // namespace
+
+void GAME_RegisterMakers()
+{
+    CScreenRegistry& registry = GAME_GetScreenRegistry();
+    registry.Clear();
+    registry.SetBattleLauncher(std::make_shared<CAutoResolveLauncher>(), false);
+    // The city screen, the city popup, the palace, the treaties, the person card and recruitment are
+    // registered here as their screens land (city/, palace/).
+}
 
 CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)
 {

@@ -1,4 +1,5 @@
-// The mode factory and the shell's side of mode switching: the only place that knows every mode class.
+// The mode factory and the shell's side of mode switching: the only place that knows every mode class
+// and every screen, and registers the screens' makers and the battle launcher (shell/ScreenRegistry.h).
 #pragma once
 
 #include "platform/win32.h"
@@ -16,3 +17,9 @@ CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData);
 HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData);
 // Releases the current mode, keeping its transfer record, and builds the next one with it.
 HRESULT GAME_ChangeModes(int newModeId);
+
+// Fills the shell's screen registry (shell/ScreenRegistry.h) with what the game has: the makers of the
+// screens the modes open without including them, and the battle launcher (until the battle modes land, a
+// stand-in that takes no battle, so the command option stays greyed and every engagement is resolved
+// automatically). Every earlier registration is taken back first. GAME_Init calls it.
+void GAME_RegisterMakers();

@@ -133,3 +133,9 @@ int CSavedGameSlotInfo::GetSavedCampaignFileId(int nProfileId, int nSlot)
 {
     return SlotFileId(FIRST_SAVED_CAMPAIGN_ID, nProfileId, nSlot);
 }
+
+void CSavedGameSlotInfo::DeleteSlotFiles(int nProfileId, int nSlot)
+{
+    FILE_RemoveById(GetSlotInfoFileId(nProfileId, nSlot));
+    FILE_RemoveById(GetSavedCampaignFileId(nProfileId, nSlot));
+}

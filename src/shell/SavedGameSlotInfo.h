@@ -46,6 +46,8 @@ public:
     // the profile or the slot is out of range ("no profile": nothing may be read, written or deleted).
     static int GetSlotInfoFileId(int nProfileId, int nSlot);
     static int GetSavedCampaignFileId(int nProfileId, int nSlot);
+    // Deletes both files of the slot (a missing one is no error; nothing for a slot out of range).
+    static void DeleteSlotFiles(int nProfileId, int nSlot);
 
     // The stored save date (MM/DD/YY, the record's form) as the slot rows show it: year, month, day
     // ("2026-12-14", the two-digit year taken in 2000..2099), which no reader can take for another

@@ -5,11 +5,14 @@
 #include "shell/filedefs.h"
 
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleServices.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -643,4 +646,16 @@ bool FILE_OpenById(CMyFile& file, int nFileId, const char* pszMode)
         return false;
     }
     return file.Open(pszName, pszMode);
+}
+
+void FILE_RemoveById(int nFileId)
+{
+    if (nFileId < 0)
+        return;
+    const char* path = FILE_GetFileName(nFileId);
+    if (!path || !*path)
+        return;
+    std::error_code ec;
+    std::filesystem::remove(CPathResolver::Get().Resolve(path), ec); // a missing file is no error
+    CPathResolver::Get().ClearCache();
 }

@@ -71,6 +71,10 @@ constexpr int FILEID_INTRO_MUSIC = 9563;
 // returned pointer stays valid and unchanged for the whole run, whatever is looked up later.
 const char* FILE_GetFileName(int nFileId);
 
+// Deletes the file of `nFileId` from the game folder (a missing file, a negative id or an id that names
+// no file is no error: nothing happens) and forgets the path look-ups cached for it.
+void FILE_RemoveById(int nFileId);
+
 // Opens `file` on the path of `nFileId` with `pszMode` ("rb", "wb", "trb", "twb"). Returns false when
 // the id names no file or the file can't be opened.
 bool FILE_OpenById(CMyFile& file, int nFileId, const char* pszMode);

@@ -26,6 +26,7 @@
 #include "shell/ModeFactory.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/SoundX.h"
 #include "shell/filedefs.h"
 
@@ -167,6 +168,7 @@ bool GAME_SaveOptions()
 void GAME_ResetShellState()
 {
     g_PlayerNotices.clear();
+    GAME_GetScreenRegistry().Clear();
     GAME_SetLoopHook(nullptr);
     GAME_Release();
     GAME_FreeSound();
@@ -496,6 +498,7 @@ HRESULT GAME_Init(CPrevModeData* firstModeData, int firstModeId)
     g_pCurrentMode = nullptr;
 
     GAME_LoadOptions();
+    GAME_RegisterMakers();
 
     HRESULT hr = GAME_InitMode(firstModeId, firstModeData);
     if (FAILED(hr))

@@ -39,7 +39,7 @@
 #include "shell/DDDlgCapturedCityPersonnel.h"
 #include "shell/DDDlgPopularityReward.h"
 #include "base/TextConv.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 #include "worldmap/DlgDeclarationOfWar.h"

@@ -28,7 +28,9 @@
 #include "shell/WorldModeServices.h"
 #include "shell/WrldStartInfo.h"
 #include "worldmap/WrldArmyMenuPanel.h"
-#include "worldmap/WrldUiLayer.h"
+#include "ui/ButtonSet.h"
+#include "ui/PopupQueue.h"
+#include "worldmap/WrldIdPlan.h"
 
 #include <cstdint>
 #include <memory>
@@ -96,7 +98,9 @@ public:
 
     // --- CCampaignEventListener. A child of the player's ruler queues the birth notice (others queue
     // nothing); an army that leaves the campaign stops being the moving or selected army before its
-    // sprites go (DDModeWrldNotices.cpp). The person slots come with the person dialogs.
+    // sprites go (DDModeWrldNotices.cpp). An open palace is told of deaths and removed armies, an open
+    // city screen of removed armies (the hooks of shell/DDDlgPalace.h and DDDlgCityMain.h). The person
+    // slots come with the person dialogs.
     void OnPersonDied(CPerson* pPerson, int32_t nCause) override;
     void OnPersonCameOfAge(CPerson* pPerson) override;
     void OnChildBorn(CPerson* pChild) override;
@@ -403,8 +407,8 @@ public:
     // --- what tests and dialogs read
     const CWrldStartInfo& GetStartInfo() const { return m_StartInfo; }
     CDDScrollScene* GetScrollScene() const;
-    CWrldPopupQueue& GetPopupQueue() { return m_PopupQueue; }
-    CWrldCastleNoticeList& GetCastleNoticeList() { return m_CastleNoticeList; }
+    CUiPopupQueue& GetPopupQueue() { return m_PopupQueue; }
+    CUiCastleNoticeList& GetCastleNoticeList() { return m_CastleNoticeList; }
     const CColorConversionDB& GetColorConversionDB() const { return m_ColorConversionDB; }
     const CPt2i& GetViewCentre() const { return m_ptViewCentre; }
     int GetTimedUpdateCount() const { return m_nTimedUpdateCount; }
@@ -488,9 +492,9 @@ private:
     CWorldArmy* m_pMovingArmy = nullptr;
     int m_bDeveloperMode = 0;
     bool m_bAutoPlay = false;
-    CWrldCastleNoticeList m_CastleNoticeList;
+    CUiCastleNoticeList m_CastleNoticeList;
     CIntSet m_KnownIds;
-    CWrldPopupQueue m_PopupQueue;
+    CUiPopupQueue m_PopupQueue;
 
     CWrldArmyMenuPanel m_ArmyMenuPanel;
     CDDSprite* m_pDraggedSprite = nullptr;

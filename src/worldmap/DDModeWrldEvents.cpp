@@ -8,10 +8,16 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/DDDlgConfirmTreaty.h"
+#include "shell/DDDlgPalace.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
-#include "worldmap/WrldUiLayer.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/ButtonSet.h"
+#include "ui/PopupQueue.h"
+#include "worldmap/WrldIdPlan.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 CWrldEventFront* CDDModeWrld::GetEventFront()
 {
@@ -34,6 +40,9 @@ CCampaignEvents* CDDModeWrld::GetCampaignEvents()
 
 void CDDModeWrld::OnPersonDied(CPerson* pPerson, int32_t nCause)
 {
+    // An open palace shows its page again without the dead (a city screen needs nothing).
+    if (auto* pPalace = dynamic_cast<CDDDlgPalace*>(GetCurrentDialog()))
+        pPalace->RefreshAfterPersonDied();
     if (CCampaignEvents* pEvents = GetCampaignEvents())
         pEvents->OnPersonDied(pPerson, nCause);
 }
@@ -54,7 +63,7 @@ bool CDDModeWrld::OfferTreatyToPlayer(CNation* pFrom, CNation* pTo, int32_t nKin
     }
     auto pDialog = std::make_unique<CDDDlgConfirmTreaty>(pFrom->GetPrimeMinister(), *pFrom, *pTo,
                                                          CWrldEngagementFront::TextIndex(pszKey),
-                                                         WRLD_GetLocalText(pszKey).c_str());
+                                                         UI_GetLocalText(pszKey).c_str());
     pDialog->m_bRefusalBooked = bRefusalBooked;
     m_PopupQueue.Push(std::move(pDialog));
     return true;

@@ -34,9 +34,11 @@
 #include "people/NationList.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPalace.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1035,7 +1037,10 @@ void CDDModeWrld::RunButtonAction(int nId)
         break;
     }
     case BTN_PALACE:
-        QueueNotice("", "The palace comes later: its pages cannot be opened yet.");
+        if (std::unique_ptr<CDDDlgPalace> palace = GAME_GetScreenRegistry().MakePalace(*this, SPalaceRequest()))
+            NewDialog(palace.release());
+        else
+            QueueNotice("", "The palace comes later: its pages cannot be opened yet.");
         break;
     case BTN_OPTIONS:
         NewOptionsDialog();

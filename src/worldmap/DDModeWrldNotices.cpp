@@ -17,11 +17,16 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
+#include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPalace.h"
 #include "shell/gamedefs.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 #include "worldmap/WrldCityDialogs.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include <memory>
 
@@ -94,9 +99,9 @@ bool CDDModeWrld::ShowAdviceNotice(CPerson* pPerson, const CPt2i& position, int3
     const char* advice = pPerson->GetTalkAdviceKey(job, nMode);
     if (m_bAutoPlay)
         return true;
-    const std::u16string text = WLIB_FormatWString(u"%s%s", WRLD_GetLocalText(question.c_str()).c_str(),
-                                                   WRLD_GetLocalText(advice).c_str());
-    NewDialog(WRLD_NewTalkNotice(pPerson, text, position, nCastleId));
+    const std::u16string text = WLIB_FormatWString(u"%s%s", UI_GetLocalText(question.c_str()).c_str(),
+                                                   UI_GetLocalText(advice).c_str());
+    NewDialog(UI_NewTalkNotice(pPerson, text, position, nCastleId));
     return true;
 }
 
@@ -108,7 +113,7 @@ bool CDDModeWrld::ShowComplaintNotice(CPerson* pPerson, const CPt2i& position, i
     const char* key = pPerson->GetTalkComplaintKey(nJobBit);
     if (m_bAutoPlay)
         return true;
-    NewDialog(WRLD_NewTalkNotice(pPerson, WRLD_GetLocalText(key), position, nCastleId));
+    NewDialog(UI_NewTalkNotice(pPerson, UI_GetLocalText(key), position, nCastleId));
     return true;
 }
 
@@ -126,14 +131,18 @@ void CDDModeWrld::OnChildBorn(CPerson* pChild)
     auto notice =
         std::make_unique<CDDDlgNotice>("images\\wrld\\dlgEventWithOptions_bkgndBabyBorn.bmp", CPt2i(213, 171),
                                        CPt2i(250, 150), pChild, 0, nullptr, CPt2i(-1, -1), false, false);
-    WRLD_AddTitle(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID,
+    UI_AddTitle(*notice, CDDDlgNotice::MESSAGE_BLOCK_ID,
                   "LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT", CPt2i(50, 20));
     m_PopupQueue.Push(std::move(notice));
 }
 
 void CDDModeWrld::OnWorldArmyRemoved(CWorldArmy* pArmy)
 {
-    // The palace and the city screen keep their own lists of armies; they follow with their screens.
+    // The palace and the city screen keep their own lists of armies: an open one lets the army go first.
+    if (auto* pPalace = dynamic_cast<CDDDlgPalace*>(GetCurrentDialog()))
+        pPalace->RefreshAfterArmyRemoved(pArmy);
+    else if (auto* pCity = dynamic_cast<CDDDlgCityMain*>(GetCurrentDialog()))
+        pCity->RemoveArmy(pArmy);
     if (pArmy == m_pMovingArmy)
         m_pMovingArmy = nullptr;
     if (pArmy && pArmy == m_pSelectedArmy)
@@ -166,13 +175,13 @@ void CDDModeWrld::ResolveSpouseCorruption(CPerson* pVisitor)
     if ((outcome & CORRUPTION_SUCCEEDED) != 0)
     {
         const std::u16string text = WLIB_FormatWString(
-            u"%s\n\n %s %d.", WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC").c_str(),
-            WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_POPULARITY_DROP").c_str(),
+            u"%s\n\n %s %d.", UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC").c_str(),
+            UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_POPULARITY_DROP").c_str(),
             before - ruler->m_nPopularity);
-        notice = WRLD_NewSmallNotice(text, 350);
+        notice = UI_NewSmallNotice(text, 350);
     }
     else
-        notice = WRLD_NewSmallNotice(WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL"));
+        notice = UI_NewSmallNotice(UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL"));
     if (m_bAutoPlay)
         delete notice;
     else
@@ -207,7 +216,7 @@ void CDDModeWrld::DisplayCityMainPage(int32_t nCastleId, int32_t nFirstPage)
     CCastle* castle = GetCampaign() ? GetCampaign()->GetCastles().FindById(nCastleId) : nullptr;
     if (castle)
     {
-        SWrldCityScreenRequest request;
+        SCityScreenRequest request;
         request.backgroundFileId = GetCityBackgroundFileId(castle->GetCivilization());
         request.position = CPt2i(0, 0);
         request.castleId = nCastleId;
@@ -230,7 +239,7 @@ bool CDDModeWrld::OpenCityPopup(int32_t nCastleId)
     const CCastle* castle = GetCampaign() ? GetCampaign()->GetCastles().FindById(nCastleId) : nullptr;
     if (!castle)
         return true;
-    SWrldCityPopupRequest request;
+    SCityPopupRequest request;
     request.backgroundFileId = 2842;
     request.position = CPt2i(213, 171);
     request.castleId = nCastleId;

@@ -8,7 +8,10 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/NationMilitaryPlan.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 CDlgDeclarationOfWar::CDlgDeclarationOfWar(const CNation* nation) : CDDDlgNotice(BACKGROUND, CPt2i(213, 171))
 {
@@ -34,12 +37,12 @@ int32_t CDlgDeclarationOfWar::CountArmies(const CNation& nation)
 void CDlgDeclarationOfWar::Build(const CNation* nation)
 {
     m_nNationId = nation ? nation->GetId() : -1;
-    WRLD_AddTitle(*this, 0, "LOCALTEXT_ECLARATIONOFWARDLG_MAINMESSAGE", CPt2i(57, 50));
+    UI_AddTitle(*this, 0, "LOCALTEXT_ECLARATIONOFWARDLG_MAINMESSAGE", CPt2i(57, 50));
     const CDDSprite* emblem =
-        WRLD_AddNationFlag(*this, nation, SWrldFlagIds{8, 8, 100, 9, 9, 110}, CPt2i(57, 100), false);
+        UI_AddNationFlag(*this, nation, SUiFlagIds{8, 8, 100, 9, 9, 110}, CPt2i(57, 100), false);
     const int x0 = 57 + (emblem ? emblem->GetWidth() : 0) + 10;
-    WRLD_AddTitle(*this, 1, "LOCALTEXT_ECLARATIONOFWARDLG_NATIONNAME_TITLE", CPt2i(x0, 95));
-    WRLD_AddValue(*this, 2, 1, WRLD_NationName(nation), CPt2i(x0 + 140, 95));
+    UI_AddTitle(*this, 1, "LOCALTEXT_ECLARATIONOFWARDLG_NATIONNAME_TITLE", CPt2i(x0, 95));
+    UI_AddValue(*this, 2, 1, UI_NationName(nation), CPt2i(x0 + 140, 95));
     int32_t values[4] = {};
     if (nation)
     {
@@ -55,7 +58,7 @@ void CDlgDeclarationOfWar::Build(const CNation* nation)
     {
         const int y = 115 + 20 * i;
         // Titles and values alike take the font of the nation's name.
-        WRLD_AddValue(*this, 3 + 2 * i, 2, WRLD_GetLocalText(ROWS[i]), CPt2i(x0, y));
-        WRLD_AddValue(*this, 4 + 2 * i, 2, WLIB_FormatWString(u"%d", values[i]), CPt2i(x0 + 140, y));
+        UI_AddValue(*this, 3 + 2 * i, 2, UI_GetLocalText(ROWS[i]), CPt2i(x0, y));
+        UI_AddValue(*this, 4 + 2 * i, 2, WLIB_FormatWString(u"%d", values[i]), CPt2i(x0 + 140, y));
     }
 }

@@ -6,7 +6,10 @@
 #include "people/Person.h"
 #include "shell/GameHelpers.h"
 #include "worldmap/WrldEngagementFront.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 namespace
 {
@@ -68,7 +71,7 @@ CDlgMarriageOffer::CDlgMarriageOffer(CPerson* pPartner, const char16_t* message,
                              : WLIB_RandomInt(1, 2, 0, __FILE__, __LINE__);
         NewImageSetAndSprite(BUBBLE, BUBBLE_ID, BUBBLE_ID, 1, 1, 128, 214, -1, true);
         GAME_BuildPersonCard(this, 8, 8, 10, 10, pAdviser, CPt2i(57, 214));
-        if (CTextBlock* advice = WRLD_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(m_nAdvice), CPt2i(168, 224)))
+        if (CTextBlock* advice = UI_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(m_nAdvice), CPt2i(168, 224)))
             advice->m_nZ = TEXT_MESSAGE_Z;
     }
     // The partner's portrait; the card writes his short name under it.

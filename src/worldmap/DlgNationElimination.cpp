@@ -4,7 +4,10 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/GameHelpers.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 CDlgNationElimination::CDlgNationElimination(bool peaceful, const CNation* eliminated,
                                              const CNation* takeOver)
@@ -13,18 +16,18 @@ CDlgNationElimination::CDlgNationElimination(bool peaceful, const CNation* elimi
     SetTypeId(DDDLG_TYPE_NATION_ELIMINATION);
     CPerson* eliminatedRuler = eliminated ? eliminated->GetRuler() : nullptr;
     CPerson* takeOverRuler = takeOver ? takeOver->GetRuler() : nullptr;
-    WRLD_AddTitle(*this, 0,
+    UI_AddTitle(*this, 0,
                   peaceful ? "LOCALTEXT_WRLD_NATIONELIM_MSG_PEACEFUL"
                            : "LOCALTEXT_WRLD_NATIONELIM_MSG_MILITARY",
                   CPt2i(58, 22));
-    WRLD_AddTitle(*this, 1, "LOCALTEXT_WRLD_NATIONELIM_ELIMINATEDNATION_TITLE", CPt2i(58, 80));
-    WRLD_AddTitle(*this, 2, "LOCALTEXT_WRLD_NATIONELIM_TAKEOVERNATION_TITLE", CPt2i(337, 80));
-    WRLD_AddTitle(*this, 3, "LOCALTEXT_WRLD_NATIONELIM_NATIONNAME_TITLE", CPt2i(58, 112));
-    WRLD_AddTitle(*this, 4, "LOCALTEXT_WRLD_NATIONELIM_RULER_TITLE", CPt2i(58, 130));
-    WRLD_AddValue(*this, 5, 3, WRLD_NationName(eliminated), CPt2i(150, 112));
-    WRLD_AddValue(*this, 6, 4, WRLD_PersonName(eliminatedRuler), CPt2i(150, 130));
-    WRLD_AddValue(*this, 7, 3, WRLD_NationName(takeOver), CPt2i(337, 112));
-    WRLD_AddValue(*this, 8, 4, WRLD_PersonName(takeOverRuler), CPt2i(337, 130));
+    UI_AddTitle(*this, 1, "LOCALTEXT_WRLD_NATIONELIM_ELIMINATEDNATION_TITLE", CPt2i(58, 80));
+    UI_AddTitle(*this, 2, "LOCALTEXT_WRLD_NATIONELIM_TAKEOVERNATION_TITLE", CPt2i(337, 80));
+    UI_AddTitle(*this, 3, "LOCALTEXT_WRLD_NATIONELIM_NATIONNAME_TITLE", CPt2i(58, 112));
+    UI_AddTitle(*this, 4, "LOCALTEXT_WRLD_NATIONELIM_RULER_TITLE", CPt2i(58, 130));
+    UI_AddValue(*this, 5, 3, UI_NationName(eliminated), CPt2i(150, 112));
+    UI_AddValue(*this, 6, 4, UI_PersonName(eliminatedRuler), CPt2i(150, 130));
+    UI_AddValue(*this, 7, 3, UI_NationName(takeOver), CPt2i(337, 112));
+    UI_AddValue(*this, 8, 4, UI_PersonName(takeOverRuler), CPt2i(337, 130));
 
     NewImageSet("images\\cmn\\cmn_icon_GoldRewardStar.bmp", 0, 5, 1, true);
     NewImageSet("images\\cmn\\cmn_icon_JobType.bmp", 1, 1, 15, true);
@@ -32,8 +35,8 @@ CDlgNationElimination::CDlgNationElimination(bool peaceful, const CNation* elimi
     AddRulerCard(eliminatedRuler, CPt2i(142, 150));
     AddRulerCard(takeOverRuler, CPt2i(337, 150));
 
-    WRLD_AddNationFlag(*this, eliminated, SWrldFlagIds{3, 0, 105, 5, 2, 106}, CPt2i(200, 80), true);
-    WRLD_AddNationFlag(*this, takeOver, SWrldFlagIds{4, 1, 105, 6, 3, 106}, CPt2i(480, 80), true);
+    UI_AddNationFlag(*this, eliminated, SUiFlagIds{3, 0, 105, 5, 2, 106}, CPt2i(200, 80), true);
+    UI_AddNationFlag(*this, takeOver, SUiFlagIds{4, 1, 105, 6, 3, 106}, CPt2i(480, 80), true);
 }
 
 void CDlgNationElimination::AddRulerCard(CPerson* ruler, const CPt2i& position)

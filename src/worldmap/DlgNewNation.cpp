@@ -8,7 +8,10 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/GameHelpers.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,22 +21,22 @@ CDlgNewNation::CDlgNewNation(const CNation* rebel, const CNation* oldNation)
 {
     SetTypeId(DDDLG_TYPE_NEW_NATION);
     CPerson* ruler = rebel ? rebel->GetRuler() : nullptr;
-    if (CTextBlock* head = WRLD_AddTitle(*this, 0, "LOCALTEXT_WRLD_NEWNATIONDLG_MAINDESC", CPt2i(72, 22)))
+    if (CTextBlock* head = UI_AddTitle(*this, 0, "LOCALTEXT_WRLD_NEWNATIONDLG_MAINDESC", CPt2i(72, 22)))
         head->SetText(
-            WLIB_FormatWString(u"%s %s", head->GetText().c_str(), WRLD_NationName(oldNation).c_str()));
-    WRLD_AddTitle(*this, 4, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONNAME_TITLE", CPt2i(58, 44));
-    WRLD_AddValue(*this, 5, 4, WRLD_NationName(rebel), CPt2i(200, 44));
-    WRLD_AddTitle(*this, 2, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELRULER_TITLE", CPt2i(58, 66));
-    WRLD_AddValue(*this, 3, 2, WRLD_PersonName(ruler), CPt2i(200, 66));
-    WRLD_AddTitle(*this, 6, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_TITLE", CPt2i(58, 189));
-    WRLD_AddTitle(*this, 7, "LOCALTEXT_WRLD_NEWNATIONDLG_OLDNATIONDATA_TITLE", CPt2i(380, 189));
+            WLIB_FormatWString(u"%s %s", head->GetText().c_str(), UI_NationName(oldNation).c_str()));
+    UI_AddTitle(*this, 4, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONNAME_TITLE", CPt2i(58, 44));
+    UI_AddValue(*this, 5, 4, UI_NationName(rebel), CPt2i(200, 44));
+    UI_AddTitle(*this, 2, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELRULER_TITLE", CPt2i(58, 66));
+    UI_AddValue(*this, 3, 2, UI_PersonName(ruler), CPt2i(200, 66));
+    UI_AddTitle(*this, 6, "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_TITLE", CPt2i(58, 189));
+    UI_AddTitle(*this, 7, "LOCALTEXT_WRLD_NEWNATIONDLG_OLDNATIONDATA_TITLE", CPt2i(380, 189));
     static const char* const ROWS[5] = {"LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_MILITARY_TITLE",
                                         "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_ECONOMY_TITLE",
                                         "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_POPULATION_TITLE",
                                         "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_CITYCOUNT_TITLE",
                                         "LOCALTEXT_WRLD_NEWNATIONDLG_REBELNATIONDATA_CAPITALCITY_TITLE"};
     for (int i = 0; i < 5; ++i)
-        WRLD_AddTitle(*this, 8 + i, ROWS[i], CPt2i(58, 213 + 18 * i));
+        UI_AddTitle(*this, 8 + i, ROWS[i], CPt2i(58, 213 + 18 * i));
     AddFigures(rebel, 13, 190);
     AddFigures(oldNation, 18, 379);
 
@@ -47,8 +50,8 @@ CDlgNewNation::CDlgNewNation(const CNation* rebel, const CNation* oldNation)
     NewImageSet("images\\cmn\\cmn_icon_bigPortraitStatus.bmp", 12, 20, 5, true);
     AddRulerCard(ruler, rebel);
 
-    WRLD_AddNationFlag(*this, rebel, SWrldFlagIds{13, 1, 100, 14, 2, 101}, CPt2i(170, 170), true);
-    WRLD_AddNationFlag(*this, oldNation, SWrldFlagIds{15, 3, 200, 16, 4, 201}, CPt2i(475, 170), true);
+    UI_AddNationFlag(*this, rebel, SUiFlagIds{13, 1, 100, 14, 2, 101}, CPt2i(170, 170), true);
+    UI_AddNationFlag(*this, oldNation, SUiFlagIds{15, 3, 200, 16, 4, 201}, CPt2i(475, 170), true);
 }
 
 double CDlgNewNation::GetPopulationScore(int32_t strength)
@@ -67,7 +70,7 @@ void CDlgNewNation::AddFigures(const CNation* nation, int firstId, int x)
         cities = nation->GetOwnCities().GetCount();
         if (CCampaignData* campaign = nation->GetCampaign())
             population = campaign->GetCastles().GetTotalPopulation(nation->GetId());
-        capital = WRLD_CityName(nation->GetCapital());
+        capital = UI_CityName(nation->GetCapital());
         strength = GetPopulationScore(nation->GetStrength());
         economy = nation->GetEconomyScore();
     }
@@ -79,7 +82,7 @@ void CDlgNewNation::AddFigures(const CNation* nation, int firstId, int x)
         capital,
     };
     for (int i = 0; i < 5; ++i)
-        WRLD_AddValue(*this, firstId + i, 8 + i, values[i], CPt2i(x, 213 + 18 * i));
+        UI_AddValue(*this, firstId + i, 8 + i, values[i], CPt2i(x, 213 + 18 * i));
 }
 
 void CDlgNewNation::AddRulerCard(CPerson* ruler, const CNation* nation)

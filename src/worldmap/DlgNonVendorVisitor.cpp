@@ -5,7 +5,10 @@
 #include "worldmap/DlgMarriageOffer.h"
 #include "shell/GameHelpers.h"
 #include "worldmap/WrldEngagementFront.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include <string>
 
@@ -65,7 +68,7 @@ CDlgNonVendorVisitor::CDlgNonVendorVisitor(CPerson* pVisitor, int32_t nShownKind
         price += u" ";
         for (char c : std::to_string(ALCHEMIST_PRICE))
             price += static_cast<char16_t>(c);
-        WRLD_AddValue(*this, PRICE_BLOCK_ID, MESSAGE_BLOCK_ID, price, CPt2i(163, 150));
+        UI_AddValue(*this, PRICE_BLOCK_ID, MESSAGE_BLOCK_ID, price, CPt2i(163, 150));
     }
     if (CPerson* pAdviser = CDlgMarriageOffer::FindAdviser(*pVisitor, nYear))
     {
@@ -74,7 +77,7 @@ CDlgNonVendorVisitor::CDlgNonVendorVisitor(CPerson* pVisitor, int32_t nShownKind
                              1, 1, 128, 214, -1, true);
         GAME_BuildPersonCard(this, 8, 8, 17, 17, pAdviser, CPt2i(57, 214));
         if (CTextBlock* advice =
-                WRLD_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(pVisitor->m_nLoyalty), CPt2i(168, 224)))
+                UI_AddTitle(*this, ADVICE_BLOCK_ID, GetAdviceKey(pVisitor->m_nLoyalty), CPt2i(168, 224)))
             advice->m_nZ = TEXT_MESSAGE_Z;
     }
     NewImageSetAndSprite(VISITOR_BUBBLE, 6, 6, 1, 1, 128, 23, 0, true);

@@ -4,7 +4,10 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "shell/GameHelpers.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 CDlgStrongestNation::CDlgStrongestNation(const std::vector<const CNation*>& ranking, int32_t nCategory)
     : CDDDlgNotice(BACKGROUND, CPt2i(213, 171)), m_nCategory(nCategory)
@@ -38,9 +41,9 @@ const char* CDlgStrongestNation::GetTitleKey(int32_t nCategory)
 
 void CDlgStrongestNation::Build(const std::vector<const CNation*>& ranking)
 {
-    WRLD_AddTitle(*this, 0, GetTitleKey(m_nCategory), CPt2i(50, 30));
+    UI_AddTitle(*this, 0, GetTitleKey(m_nCategory), CPt2i(50, 30));
     for (int colour = 0; colour < NATION_COLOUR_COUNT; ++colour)
-        NewImageSet(WRLD_FlagBackgroundPath(colour, true).c_str(), colour, 1, 2, true);
+        NewImageSet(UI_FlagBackgroundPath(colour, true).c_str(), colour, 1, 2, true);
     int y = FIRST_ROW_Y;
     for (const CNation* nation : ranking)
     {
@@ -48,12 +51,12 @@ void CDlgStrongestNation::Build(const std::vector<const CNation*>& ranking)
             continue;
         const int id = nation->GetId();
         NewSprite2(GetImageSet(nation->m_nColour), id, 75, y, 100);
-        const std::string emblemPath = WRLD_FlagEmblemPath(WRLD_ShownEmblem(nation->m_nFlagNumber), true);
+        const std::string emblemPath = UI_FlagEmblemPath(UI_ShownEmblem(nation->m_nFlagNumber), true);
         const CDDSprite* emblem = NewImageSetAndSprite(emblemPath.c_str(), id + EMBLEM_SET_OFFSET,
                                                        id + EMBLEM_SPRITE_OFFSET, 1, 2, 75, y, 110, true);
         const int width = emblem ? emblem->GetWidth() : 0;
         const int height = emblem ? emblem->GetHeight() : 0;
-        WRLD_AddValue(*this, id + 1, 0, WRLD_NationName(nation), CPt2i(75 + width + 10, y + 5));
+        UI_AddValue(*this, id + 1, 0, UI_NationName(nation), CPt2i(75 + width + 10, y + 5));
         y += height + 30;
     }
 }

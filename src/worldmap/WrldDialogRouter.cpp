@@ -31,65 +31,10 @@ namespace
 constexpr int32_t VISITOR_CORRUPTOR = 512;
 } // namespace
 
-// ---- the table -----------------------------------------------------------------------------------
-
-CWrldDialogRouter::CWrldDialogRouter(TextIndex textIndex) : m_textIndex(std::move(textIndex)) {}
-
-void CWrldDialogRouter::Add(int nType, Handler handler)
-{
-    m_rows.push_back({nType, ANY_TAG, std::string(), std::move(handler)});
-}
-
-void CWrldDialogRouter::AddTag(int nType, int nTag, Handler handler)
-{
-    m_rows.push_back({nType, nTag, std::string(), std::move(handler)});
-}
-
-void CWrldDialogRouter::AddKey(int nType, const char* pszKey, Handler handler)
-{
-    const int nTag = m_textIndex ? m_textIndex(pszKey) : 0;
-    if (nTag == 0)
-        WLIB_Log(75, "World map dialog results: the text key %s is missing; its dialogs are not recognised\n",
-                 pszKey ? pszKey : "(null)");
-    m_rows.push_back({nType, nTag, pszKey ? pszKey : "", std::move(handler)});
-}
-
-bool CWrldDialogRouter::Route(CDDDialog& dialog) const
-{
-    const int nType = dialog.GetTypeId();
-    const int nTag = dialog.GetTag();
-    for (const SRow& row : m_rows)
-    {
-        if (row.nType != nType)
-            continue;
-        if (row.nTag != ANY_TAG && (row.nTag == 0 || nTag == 0 || row.nTag != nTag))
-            continue;
-        row.handler(dialog);
-        return true;
-    }
-    return false;
-}
-
-bool CWrldDialogRouter::HasType(int nType) const
-{
-    for (const SRow& row : m_rows)
-        if (row.nType == nType)
-            return true;
-    return false;
-}
-
-int CWrldDialogRouter::GetKeyTag(const char* pszKey) const
-{
-    for (const SRow& row : m_rows)
-        if (!row.strKey.empty() && row.strKey == pszKey)
-            return row.nTag;
-    return 0;
-}
-
 // ---- the world map's reactions -------------------------------------------------------------------
 
 CWrldDialogResults::CWrldDialogResults(CCampaignData& campaign, IWrldDialogMap& map,
-                                       CWrldDialogRouter::TextIndex textIndex)
+                                       CUiDialogRouter::TextIndex textIndex)
     : m_campaign(campaign), m_map(map), m_textIndex(textIndex), m_router(std::move(textIndex))
 {
     Build();
@@ -174,7 +119,7 @@ void CWrldDialogResults::OnConfirm(CDDDialog& dialog, const char* pszKey)
 
 void CWrldDialogResults::Build()
 {
-    CWrldDialogRouter& r = m_router;
+    CUiDialogRouter& r = m_router;
 
     // 2: confirmations of offers and annexations.
     for (const char* key : {KEY_JOIN_SURRENDER, KEY_JOIN_PEACEFULLY, KEY_MILITARY_OFFER, KEY_POLITICAL_OFFER,
@@ -197,7 +142,7 @@ void CWrldDialogResults::Build()
                   m_map.LeaveWorldMode(16);
           });
 
-    // 4: the city popup's diplomacy opens the treaties dialog (still to come).
+    // 4: the city popup's diplomacy opens the treaties dialog with the city's owner.
     r.Add(DDDLG_TYPE_CITY_POPUP,
           [this](CDDDialog& d)
           {
@@ -205,19 +150,19 @@ void CWrldDialogResults::Build()
               if (popup.m_nChosenAction == CDDDlgCityPopup::ACTION_DIPLOMACY && !popup.m_bHandled)
               {
                   popup.m_bHandled = 1;
-                  m_map.ScreenComesLater("treaties");
+                  m_map.OpenTreaties(popup.m_nCastleId);
               }
           });
 
-    // 5: the city screen.
+    // 5: the city screen: the next city's screen, or the palace.
     r.Add(DDDLG_TYPE_CITY_MAIN,
           [this](CDDDialog& d)
           {
               auto& city = static_cast<CDDDlgCityMain&>(d);
               if (city.m_nNextCityId != -1)
-                  m_map.ScreenComesLater("city");
+                  m_map.OpenCityScreen(city.m_nNextCityId, city.m_nNextCityPage);
               else if (city.m_bGoToPalace)
-                  m_map.ScreenComesLater("palace");
+                  m_map.OpenPalace();
           });
 
     // 8: the command-battle question: the stored engagement runs, commanded or not.
@@ -303,7 +248,7 @@ void CWrldDialogResults::Build()
           {
               auto& palace = static_cast<CDDDlgPalace&>(d);
               if (palace.m_nOpenCityId != -1)
-                  m_map.ScreenComesLater("city");
+                  m_map.OpenCityScreen(palace.m_nOpenCityId, -1);
               m_map.RedrawBorders();
           });
 

@@ -1,10 +1,8 @@
 // The world map's reactions to its closing dialogs, as a table keyed by (dialog type, tag).
 //
-// CWrldDialogRouter is the table: rows of a dialog type and a tag (a number, the text index of a text
-// key, or any tag), each with its reaction; a closing dialog runs the first row of its type whose tag
-// matches. Tag 0 matches no keyed or numbered row: a text key missing from the catalogue gives index 0,
-// and a question read as the first row that happens to have index 0 would be read wrong (a treaty
-// offer as a surrender). Such a row is logged when it is added and never runs.
+// The table is the kit's dialog router (ui/DialogRouter.h): rows of a dialog type and a tag, each with
+// its reaction; a closing dialog runs the first row of its type whose tag matches, and tag 0 matches no
+// keyed or numbered row.
 //
 // CWrldDialogResults fills the table with the world map's reactions (types 2, 3, 4, 5, 8, 11, 13, 14,
 // 22, 49, 50, 52, 53, 55) on the campaign, through IWrldDialogMap: what the reactions need of the map
@@ -14,8 +12,8 @@
 #pragma once
 
 #include "campaign/Engagement.h"
+#include "ui/DialogRouter.h"
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,43 +27,6 @@ class CDDDialog;
 class CNation;
 class ICampaignTurnFront;
 
-class CWrldDialogRouter
-{
-public:
-    using Handler = std::function<void(CDDDialog&)>;
-    // The text index of a key (0 when the catalogue has none).
-    using TextIndex = std::function<int(const char*)>;
-    static constexpr int ANY_TAG = INT_MIN;
-
-    explicit CWrldDialogRouter(TextIndex textIndex);
-
-    // A row for every dialog of the type.
-    void Add(int nType, Handler handler);
-    // A row for the type's dialogs of a tag; tag 0 never matches.
-    void AddTag(int nType, int nTag, Handler handler);
-    // A row for the type's dialogs whose tag is the key's text index; a key without text is logged and
-    // its row never matches.
-    void AddKey(int nType, const char* pszKey, Handler handler);
-
-    // Runs the first matching row; false when none matched.
-    bool Route(CDDDialog& dialog) const;
-    // Whether any row has the type.
-    bool HasType(int nType) const;
-    // The tag the row of the key carries (0 for a key without text).
-    int GetKeyTag(const char* pszKey) const;
-
-private:
-    struct SRow
-    {
-        int nType;
-        int nTag;
-        std::string strKey;
-        Handler handler;
-    };
-    TextIndex m_textIndex;
-    std::vector<SRow> m_rows;
-};
-
 // What the reactions need of the world map mode. Every member has a do-nothing default.
 class IWrldDialogMap
 {
@@ -76,8 +37,12 @@ public:
     // A dialog opens now (it replaces the one closing) or waits in the popup queue.
     virtual void OpenDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
     virtual void QueueDialog(std::unique_ptr<CDDDialog> pDialog) { (void)pDialog; }
-    // A screen that is not built yet was asked for: a notice says it comes later.
-    virtual void ScreenComesLater(const char* pszScreen) { (void)pszScreen; }
+    // The screens a closing screen asks for, from the shell's screen registry (a notice that the screen
+    // comes later while it has none): the city screen of a castle at a page (-1: its default), the
+    // palace, the treaties with the owner of a castle.
+    virtual void OpenCityScreen(int32_t nCastleId, int32_t nPage) { (void)nCastleId, (void)nPage; }
+    virtual void OpenPalace() {}
+    virtual void OpenTreaties(int32_t nCastleId) { (void)nCastleId; }
     // The next world event is shown (when no popup waits).
     virtual void TriggerNextEvent() {}
     // The mode leaves for another (16: the campaign's end); the campaign is handed over.
@@ -139,7 +104,7 @@ public:
     };
 
     // Neither the campaign nor the map is owned.
-    CWrldDialogResults(CCampaignData& campaign, IWrldDialogMap& map, CWrldDialogRouter::TextIndex textIndex);
+    CWrldDialogResults(CCampaignData& campaign, IWrldDialogMap& map, CUiDialogRouter::TextIndex textIndex);
 
     // The reaction to a closing dialog: the table's row, then the campaign's list of persons to refresh
     // is emptied. False when no row matched (the dialog is ignored).
@@ -149,7 +114,7 @@ public:
     void StoreQuestion(CDDDialog& dialog, const SEngagementQuestion& question);
     void StoreReport(CDDDialog& dialog, const SBattleReport& report);
     SPending& GetPending() { return m_pending; }
-    const CWrldDialogRouter& GetRouter() const { return m_router; }
+    const CUiDialogRouter& GetRouter() const { return m_router; }
 
 private:
     void Build();
@@ -160,7 +125,7 @@ private:
 
     CCampaignData& m_campaign;
     IWrldDialogMap& m_map;
-    CWrldDialogRouter::TextIndex m_textIndex;
-    CWrldDialogRouter m_router;
+    CUiDialogRouter::TextIndex m_textIndex;
+    CUiDialogRouter m_router;
     SPending m_pending;
 };

@@ -5,6 +5,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "engine/LocalTextManager.h"
 #include "people/Nation.h"
@@ -12,15 +13,17 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgBattleReport.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgPalace.h"
+#include "shell/DDDlgTreaties.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/gamedefs.h"
 #include "worldmap/DDModeWrld.h"
 
 namespace
 {
-IBattleLauncher* g_pBattleLauncher = nullptr;
-
 CWorldArmyList ListOf(CCampaignData& campaign, const std::vector<int32_t>& ids)
 {
     CWorldArmyList out;
@@ -30,16 +33,6 @@ CWorldArmyList ListOf(CCampaignData& campaign, const std::vector<int32_t>& ids)
     return out;
 }
 } // namespace
-
-void CWrldEngagementFront::RegisterBattleLauncher(IBattleLauncher* pLauncher)
-{
-    g_pBattleLauncher = pLauncher;
-}
-
-IBattleLauncher* CWrldEngagementFront::GetBattleLauncher()
-{
-    return g_pBattleLauncher;
-}
 
 int CWrldEngagementFront::TextIndex(const char* pszKey)
 {
@@ -96,7 +89,7 @@ bool CWrldEngagementFront::AskCommandBattle(const SEngagementQuestion& question)
     auto pDialog = std::make_unique<CDDDlgWrldCommandBttle>(
         CPt2i(DIALOG_X, DIALOG_Y), pPlayer, question.attackers, question.defenders, nText > 0 ? nText : -1,
         question.pCastle, question.pPerson ? question.pPerson->GetId() : -1);
-    if (!g_pBattleLauncher)
+    if (!GAME_GetScreenRegistry().CanCommandBattles())
         pDialog->DisableCommand();
     pResults->StoreQuestion(*pDialog, question);
     QueueDialog(std::move(pDialog));
@@ -133,9 +126,10 @@ std::unique_ptr<CDDDlgBattleReport> CWrldEngagementFront::MakeReportDialog(CCamp
 
 bool CWrldEngagementFront::GoToBattle(const SBattleDescription& description)
 {
-    if (!g_pBattleLauncher || m_mode.IsLeaving())
+    IBattleLauncher* pLauncher = GAME_GetScreenRegistry().GetBattleLauncher();
+    if (!pLauncher || m_mode.IsLeaving())
         return false;
-    if (!g_pBattleLauncher->Launch(description))
+    if (!pLauncher->Launch(description))
         return false;
     m_mode.LeaveWorldMode(MODE_TCTC, false);
     return true;
@@ -183,6 +177,47 @@ void CWrldEngagementFront::QueueDialog(std::unique_ptr<CDDDialog> pDialog)
 void CWrldEngagementFront::ScreenComesLater(const char* pszScreen)
 {
     GAME_QueuePlayerNotice(SCREEN_LATER_KEY, std::string("This screen (") + pszScreen + ") comes later.");
+}
+
+void CWrldEngagementFront::OpenCityScreen(int32_t nCastleId, int32_t nPage)
+{
+    CCampaignData* pCampaign = m_mode.GetCampaign();
+    const CCastle* pCastle = pCampaign && !m_mode.IsLeaving() ? pCampaign->GetCastles().FindById(nCastleId) : nullptr;
+    if (!pCastle)
+        return;
+    SCityScreenRequest request;
+    request.backgroundFileId = CDDModeWrld::GetCityBackgroundFileId(pCastle->GetCivilization());
+    request.castleId = nCastleId;
+    request.firstPage = nPage;
+    if (std::unique_ptr<CDDDlgCityMain> pScreen = GAME_GetScreenRegistry().MakeCityScreen(m_mode, request))
+        QueueDialog(std::move(pScreen));
+    else
+        ScreenComesLater("city");
+}
+
+void CWrldEngagementFront::OpenPalace()
+{
+    if (m_mode.IsLeaving())
+        return;
+    if (std::unique_ptr<CDDDlgPalace> pPalace = GAME_GetScreenRegistry().MakePalace(m_mode, SPalaceRequest()))
+        QueueDialog(std::move(pPalace));
+    else
+        ScreenComesLater("palace");
+}
+
+void CWrldEngagementFront::OpenTreaties(int32_t nCastleId)
+{
+    CCampaignData* pCampaign = m_mode.GetCampaign();
+    const CCastle* pCastle = pCampaign && !m_mode.IsLeaving() ? pCampaign->GetCastles().FindById(nCastleId) : nullptr;
+    if (!pCastle)
+        return;
+    STreatiesRequest request;
+    request.nationId = pCampaign->GetPlayerNationId();
+    request.otherNationId = pCastle->GetOwnerNationId();
+    if (std::unique_ptr<CDDDlgTreaties> pTreaties = GAME_GetScreenRegistry().MakeTreaties(m_mode, request))
+        QueueDialog(std::move(pTreaties));
+    else
+        ScreenComesLater("treaties");
 }
 
 void CWrldEngagementFront::LeaveWorldMode(int nModeId)

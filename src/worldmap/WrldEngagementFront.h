@@ -1,7 +1,8 @@
 // What the world map mode does for its engagements and its closing dialogs: the command-battle
-// question (its command option greyed while no battle mode is registered), the battle report, the
-// hand-over of the campaign to a registered battle mode (IBattleLauncher), captured castles, and the
-// map's side of the dialog results (campaign/Engagement.h, worldmap/WrldDialogRouter.h).
+// question (its command option greyed while no battle mode commands battles), the battle report, the
+// hand-over of the campaign to the battle launcher of the shell's screen registry (IBattleLauncher,
+// shell/ScreenRegistry.h), captured castles, and the map's side of the dialog results
+// (campaign/Engagement.h, worldmap/WrldDialogRouter.h).
 #pragma once
 
 #include "campaign/BattleDescription.h"
@@ -23,11 +24,6 @@ public:
     static constexpr int DIALOG_Y = 171;
     static constexpr const char* COMMAND_QUESTION_KEY = "LOCALTEXT_WRLD_COMMAND_BTTLE";
     static constexpr const char* SCREEN_LATER_KEY = "LOCALTEXT_WRLD_SCREEN_LATER";
-
-    // The battle mode that fights the commanded battles (null: none; the command option is greyed and
-    // every engagement is resolved automatically). Not owned; it must outlive its registration.
-    static void RegisterBattleLauncher(IBattleLauncher* pLauncher);
-    static IBattleLauncher* GetBattleLauncher();
 
     // The text index of a key in the catalogue; 0 when it has none (index 0 is the first menu key,
     // never a question of the map).
@@ -58,7 +54,9 @@ public:
     void RedrawBorders() override;
     void OpenDialog(std::unique_ptr<CDDDialog> pDialog) override;
     void QueueDialog(std::unique_ptr<CDDDialog> pDialog) override;
-    void ScreenComesLater(const char* pszScreen) override;
+    void OpenCityScreen(int32_t nCastleId, int32_t nPage) override;
+    void OpenPalace() override;
+    void OpenTreaties(int32_t nCastleId) override;
     void LeaveWorldMode(int nModeId) override;
     bool IsLeaving() const override;
     CCampaignEvents* GetCampaignEvents() override;
@@ -67,6 +65,8 @@ public:
 
 private:
     void Refresh();
+    // A screen the registry does not have was asked for: a player notice says it comes later.
+    void ScreenComesLater(const char* pszScreen);
 
     CDDModeWrld& m_mode;
     CCampaignData* m_pCampaign = nullptr; // the campaign the two objects below were made for

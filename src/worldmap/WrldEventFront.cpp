@@ -13,8 +13,13 @@
 #include "worldmap/DlgAdulthood.h"
 #include "worldmap/DlgDeclarationOfWar.h"
 #include "worldmap/WrldEngagementFront.h"
-#include "worldmap/WrldUiLayer.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/ButtonSet.h"
+#include "ui/PopupQueue.h"
+#include "worldmap/WrldIdPlan.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 CWrldEventFront::CWrldEventFront(CDDModeWrld& mode, CCampaignData& campaign)
     : m_mode(mode), m_campaign(campaign)
@@ -44,24 +49,24 @@ std::unique_ptr<CDDDialog> CWrldEventFront::MakeEventDialog(CCampaignData& campa
                                                    campaign.GetDate().GetYear());
     case SEventDialog::KIND_PERSON_NOTICE:
         if (pPerson)
-            return std::unique_ptr<CDDDialog>(WRLD_NewPersonNotice(pPerson, dialog.strMessage));
+            return std::unique_ptr<CDDDialog>(UI_NewPersonNotice(pPerson, dialog.strMessage));
         [[fallthrough]];
     default:
-        return std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(dialog.strMessage));
+        return std::unique_ptr<CDDDialog>(UI_NewSmallNotice(dialog.strMessage));
     }
 }
 
 std::unique_ptr<CDDDialog> CWrldEventFront::MakeDeathNotice(CCampaignData& campaign, const SDeathNotice& notice)
 {
     CPerson* pPerson = campaign.GetPersons().FindById(notice.nPersonId);
-    std::u16string text = WRLD_PersonName(pPerson);
+    std::u16string text = UI_PersonName(pPerson);
     if (notice.pszRelationKey)
-        text += u"\n" + WRLD_RemoveTrailingLineFeed(WRLD_GetLocalText(notice.pszRelationKey));
+        text += u"\n" + UI_RemoveTrailingLineFeed(UI_GetLocalText(notice.pszRelationKey));
     if (notice.pszCauseKey)
-        text += u"\n" + WRLD_RemoveTrailingLineFeed(WRLD_GetLocalText(notice.pszCauseKey));
+        text += u"\n" + UI_RemoveTrailingLineFeed(UI_GetLocalText(notice.pszCauseKey));
     if (pPerson)
-        return std::unique_ptr<CDDDialog>(WRLD_NewPersonNotice(pPerson, text));
-    return std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(text));
+        return std::unique_ptr<CDDDialog>(UI_NewPersonNotice(pPerson, text));
+    return std::unique_ptr<CDDDialog>(UI_NewSmallNotice(text));
 }
 
 int32_t CWrldEventFront::QueueEventDialog(const SEventDialog& dialog)
@@ -105,7 +110,7 @@ void CWrldEventFront::AssassinationResult(const char* pszKey, bool bSuccess)
 {
     // The notice's tag is the message's text index: the dialog results end the campaign when the
     // notice of a successful attempt closes.
-    CDDDlgNotice* p = WRLD_NewSmallNotice(WRLD_GetLocalText(pszKey));
+    CDDDlgNotice* p = UI_NewSmallNotice(UI_GetLocalText(pszKey));
     p->SetTag(CWrldEngagementFront::TextIndex(pszKey));
     WLIB_Log(100, "CWrldEventFront - assassination attempt: %s (%s)\n", pszKey, bSuccess ? "success" : "failure");
     m_mode.GetPopupQueue().Push(std::unique_ptr<CDDDialog>(p));

@@ -8,6 +8,9 @@
 #include "battlemode/DDModeTctc.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
@@ -17,6 +20,7 @@
 #include "shell/DDModeSMenu.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/filedefs.h"
 
 #include "support/Golden.h"
@@ -122,6 +126,43 @@ TEST_F(SingleBattleMenu, APortraitClickChoosesTheCommandedArmy)
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->m_Players.GetPlayer(2)->m_nKind, CBattleSetup::PLAYER_HUMAN);
     EXPECT_EQ(setup->m_Players.GetPlayer(0)->m_nKind, CBattleSetup::PLAYER_COMPUTER);
+}
+
+// A right click on a portrait asks the screen registry for the general's person card, with the options
+// of a battle set-up screen and no world map; without a card registered nothing opens.
+TEST_F(SingleBattleMenu, ARightClickedPortraitOpensThePersonCardOfTheRegistry)
+{
+    Enter();
+    const CDDSprite* portrait = Scene()->GetSprite(Menu::PortraitId(0, 0));
+    ASSERT_NE(portrait, nullptr);
+    const CPt2i point = Centre(portrait);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, point.x, point.y);
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);
+
+    std::vector<SPersonCardRequest> requests;
+    std::vector<CWorldModeServices*> worlds;
+    GAME_GetScreenRegistry().SetPersonCardMaker(
+        [&](CWorldModeServices* world, const SPersonCardRequest& request)
+        {
+            worlds.push_back(world);
+            requests.push_back(request);
+            return std::make_unique<CDDDialog>(request.position, DDDLG_TYPE_PERSONNEL_INFO, false);
+        });
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, point.x, point.y);
+    ASSERT_EQ(requests.size(), 1u);
+    const SPersonCardRequest& r = requests[0];
+    CCampaignData* campaign = TheMenu()->GetBattleCampaign(0);
+    EXPECT_EQ(worlds[0], nullptr);
+    EXPECT_EQ(r.campaign, campaign);
+    ASSERT_NE(r.person, nullptr);
+    EXPECT_EQ(r.person, campaign->GetPersons().FindById(portrait->GetUserValue2()));
+    EXPECT_EQ(r.position, CPt2i(213, 171));
+    EXPECT_FALSE(r.recruitAllowed || r.outsideCampaign || r.recruitFlagA || r.recruitFlagB || r.fireAllowed);
+    EXPECT_EQ(r.goldBudget, nullptr);
+    EXPECT_EQ(r.civilisation, 1);
+    EXPECT_TRUE(r.talkAllowed && r.showRelationIcon);
+    ASSERT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr);
+    EXPECT_EQ(g_pCurrentMode->GetCurrentDialog()->GetTypeId(), DDDLG_TYPE_PERSONNEL_INFO);
 }
 
 TEST_F(SingleBattleMenu, AnyKeyButQStartsTheFirstBattleWithTheFirstPortraitsArmy)

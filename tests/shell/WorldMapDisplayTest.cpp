@@ -29,7 +29,7 @@
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 
 #include "support/Golden.h"
 
@@ -691,7 +691,7 @@ TEST_F(WorldMapDisplay, AButtonActsOnlyWhenReleasedOverItselfAndNotWhenDimmed)
     Enter();
     CDDModeWrld* world = World();
     CDDScene& scene = *world->GetScene();
-    CWrldButtonSet buttons([world](const CPt2i& p) { return world->GetSpriteAtPointIgnoringMarker(p); });
+    CUiButtonSet buttons([world](const CPt2i& p) { return world->GetSpriteAtPointIgnoringMarker(p); });
     CDDSprite* palace = scene.GetSprite(51525);
     CDDSprite* options = scene.GetSprite(51526);
     ASSERT_NE(palace, nullptr);

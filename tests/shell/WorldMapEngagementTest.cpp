@@ -1,7 +1,8 @@
 // Engagements on the world map with sample campaign 0: the player's land engagement asks the
-// command-battle question; without a battle mode its command option is greyed and declining resolves
-// the battle and opens the report, whose closing books it; with a (fake) battle mode commanding hands
-// the description and the campaign over exactly once; the report after a battle books the result.
+// command-battle question; without a battle mode (the shell's stand-in launcher) its command option is
+// greyed and declining resolves the battle and opens the report, whose closing books it; with a (fake)
+// battle mode commanding hands the description and the campaign over exactly once; the report after a
+// battle books the result.
 #include "FrontEndFixture.h"
 
 #include "campaign/CampaignData.h"
@@ -15,6 +16,7 @@
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
@@ -46,26 +48,22 @@ class WorldMapEngagement : public FrontEndTest
 protected:
     static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
 
-    void TearDown() override
-    {
-        CWrldEngagementFront::RegisterBattleLauncher(nullptr);
-        FrontEndTest::TearDown();
-    }
-
     // Sample campaign 0 on the map; the player's army and an army of another nation, at war, on one
-    // spot.
-    void Enter()
+    // spot. A launcher given is registered in place of the shell's stand-in.
+    void Enter(std::shared_ptr<IBattleLauncher> pLauncher = nullptr)
     {
         CCampaignData* campaign = Prepare();
         ASSERT_NE(campaign, nullptr);
-        EnterWith(CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign));
+        EnterWith(CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign), std::move(pLauncher));
         ASSERT_EQ(World()->GetCampaign(), campaign);
     }
 
-    void EnterWith(CWrldStartInfo* start)
+    void EnterWith(CWrldStartInfo* start, std::shared_ptr<IBattleLauncher> pLauncher = nullptr)
     {
         GAME_BuildFontFileMaps();
         ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        if (pLauncher)
+            GAME_GetScreenRegistry().SetBattleLauncher(std::move(pLauncher));
         g_pCurrentMode->GetPrevModeData()->m_pModeData = start;
         g_pCurrentMode->SignalModeChange(MODE_WORLD);
         ASSERT_EQ(Frame(), S_OK);
@@ -160,6 +158,9 @@ protected:
 TEST_F(WorldMapEngagement, WithoutABattleModeDecliningResolvesAndTheReportBooksOnce)
 {
     Enter();
+    // The shell's start registered the stand-in launcher, which fights no battle.
+    ASSERT_NE(GAME_GetScreenRegistry().GetBattleLauncher(), nullptr);
+    EXPECT_FALSE(GAME_GetScreenRegistry().CanCommandBattles());
     CEngagement* engagement = World()->GetEngagementFront().GetEngagement();
     ASSERT_NE(engagement, nullptr);
     const int32_t nEnemyStrength = enemy->GetStrength();
@@ -200,9 +201,9 @@ TEST_F(WorldMapEngagement, WithoutABattleModeDecliningResolvesAndTheReportBooksO
 
 TEST_F(WorldMapEngagement, CommandingHandsTheBattleAndTheCampaignOverOnce)
 {
-    CFakeLauncher launcher;
-    CWrldEngagementFront::RegisterBattleLauncher(&launcher);
-    Enter();
+    auto pLauncher = std::make_shared<CFakeLauncher>();
+    CFakeLauncher& launcher = *pLauncher;
+    Enter(pLauncher);
     CCampaignData* campaign = World()->GetCampaign();
     CEngagement* engagement = World()->GetEngagementFront().GetEngagement();
     ASSERT_TRUE(engagement->CheckArrival(*own));

@@ -23,10 +23,13 @@
 #include "engine/DDSprite.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
+#include "shell/DDDlgPalace.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -61,6 +65,30 @@ std::vector<uint8_t> CampaignBytes(CCampaignData& campaign)
     list.Clear(false);
     return *file.GetMemoryBytes();
 }
+
+// A palace and a city screen that note what the map tells them while they are open.
+struct SHeard
+{
+    int deaths = 0;
+    std::vector<CWorldArmy*> removedArmies;
+};
+
+class CListeningPalace : public CDDDlgPalace
+{
+public:
+    explicit CListeningPalace(SHeard& heard) : m_Heard(heard) {}
+    void RefreshAfterPersonDied() override { ++m_Heard.deaths; }
+    void RefreshAfterArmyRemoved(CWorldArmy* pArmy) override { m_Heard.removedArmies.push_back(pArmy); }
+    SHeard& m_Heard;
+};
+
+class CListeningCity : public CDDDlgCityMain
+{
+public:
+    CListeningCity(int32_t nCastleId, SHeard& heard) : CDDDlgCityMain(nCastleId, -1), m_Heard(heard) {}
+    void RemoveArmy(CWorldArmy* pArmy) override { m_Heard.removedArmies.push_back(pArmy); }
+    SHeard& m_Heard;
+};
 
 class WorldMapInput : public FrontEndTest
 {
@@ -630,11 +658,49 @@ TEST_F(WorldMapInput, TheBarsOverlayButtonsMinimapAndPalace)
     const CRect& view = scene.GetViewRect();
     EXPECT_NEAR((view.left + view.right) / 2, field.x, 2);
 
-    // The palace comes later: a notice says so.
+    // The palace comes later: while the screen registry has no palace, a notice says so.
     const int queued = World()->GetPopupQueue().GetCount();
     ClickSprite(51525);
     EXPECT_EQ(World()->GetPopupQueue().GetCount(), queued + 1);
     EXPECT_NE(dynamic_cast<const CDDDlgNotice*>(World()->GetPopupQueue().Peek()), nullptr);
+    StopShell();
+}
+
+// The palace button opens the registry's palace; the map tells an open palace of deaths and removed
+// armies, and an open city screen of removed armies.
+TEST_F(WorldMapInput, AnOpenPalaceOrCityScreenHearsOfDeathsAndRemovedArmies)
+{
+    Enter();
+    SHeard heard;
+    int made = 0;
+    GAME_GetScreenRegistry().SetPalaceMaker(
+        [&](CWorldModeServices& world, const SPalaceRequest&)
+        {
+            EXPECT_EQ(&world, World());
+            ++made;
+            return std::make_unique<CListeningPalace>(heard);
+        });
+    const int queued = World()->GetPopupQueue().GetCount();
+    ClickSprite(51525);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(World()->GetPopupQueue().GetCount(), queued) << "no notice";
+    ASSERT_NE(dynamic_cast<CListeningPalace*>(World()->GetCurrentDialog()), nullptr);
+
+    CWorldArmy* army = PlayerLandArmy();
+    ASSERT_NE(army, nullptr);
+    CPerson* person = army->GetLeader();
+    ASSERT_NE(person, nullptr);
+    World()->OnPersonDied(person, 7);
+    World()->OnWorldArmyRemoved(army);
+    EXPECT_EQ(heard.deaths, 1);
+    EXPECT_EQ(heard.removedArmies, std::vector<CWorldArmy*>{army});
+
+    World()->NewDialog(new CListeningCity(army->GetHomeCityId(), heard));
+    World()->OnPersonDied(person, 7);
+    World()->OnWorldArmyRemoved(army);
+    EXPECT_EQ(heard.deaths, 1) << "a city screen is not told of deaths";
+    EXPECT_EQ(heard.removedArmies, (std::vector<CWorldArmy*>{army, army}));
+    World()->NewDialog(nullptr);
     StopShell();
 }
 

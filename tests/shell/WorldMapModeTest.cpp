@@ -28,7 +28,7 @@
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 
 #include "support/Golden.h"
 

@@ -22,13 +22,16 @@
 #include "worldmap/DlgBattlePopup.h"
 #include "worldmap/DlgCapitalMoved.h"
 #include "worldmap/DlgDeclarationOfWar.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 #include "worldmap/DlgNationColorChange.h"
 #include "worldmap/DlgNationElimination.h"
 #include "worldmap/DlgNewNation.h"
-#include "worldmap/DlgPictureNotice.h"
+#include "ui/DlgPictureNotice.h"
 #include "worldmap/DlgStrongestNation.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
@@ -214,7 +217,7 @@ TEST_F(WorldNotices, TheDeclarationOfWarShowsTheNationsFiguresBesideItsFlag)
     const int x0 = 57 + emblem->GetWidth() + 10;
     EXPECT_EQ(dialog.GetTextBlock(1)->GetPos(), At(x0, 95));
     EXPECT_EQ(dialog.GetTextBlock(2)->GetPos(), At(x0 + 140, 95));
-    EXPECT_EQ(dialog.GetTextBlock(2)->GetText(), WRLD_NationName(nation));
+    EXPECT_EQ(dialog.GetTextBlock(2)->GetText(), UI_NationName(nation));
     const std::u16string values[4] = {
         WLIB_FormatWString(u"%d", nation->GetOwnCities().GetCount()),
         WLIB_FormatWString(u"%d", CDlgDeclarationOfWar::CountArmies(*nation)),
@@ -234,16 +237,16 @@ TEST_F(WorldNotices, AnEmblemOfMinusOneShowsAsOneHundredTwenty)
 {
     CNation* nation = m_Nations[0];
     nation->m_nFlagNumber = -1;
-    EXPECT_EQ(WRLD_ShownEmblem(-1), 120);
-    EXPECT_EQ(WRLD_ShownEmblem(7), 7);
+    EXPECT_EQ(UI_ShownEmblem(-1), 120);
+    EXPECT_EQ(UI_ShownEmblem(7), 7);
     CDlgDeclarationOfWar war(nation);
     CDlgStrongestNation ranking(std::vector<const CNation*>{nation}, 1);
     const struct
     {
         const CDDSprite* emblem;
         std::string path;
-    } cases[] = {{war.GetSprite(9), WRLD_FlagEmblemPath(120, false)},
-                 {ranking.GetSprite(nation->GetId() + 501), WRLD_FlagEmblemPath(120, true)}};
+    } cases[] = {{war.GetSprite(9), UI_FlagEmblemPath(120, false)},
+                 {ranking.GetSprite(nation->GetId() + 501), UI_FlagEmblemPath(120, true)}};
     for (const auto& c : cases)
     {
         ASSERT_NE(c.emblem, nullptr);
@@ -254,7 +257,7 @@ TEST_F(WorldNotices, AnEmblemOfMinusOneShowsAsOneHundredTwenty)
         EXPECT_EQ(c.emblem->GetImageSet()->GetImage()->GetPixelRGB(10, 10), expected.GetPixelRGB(10, 10))
             << c.path;
     }
-    EXPECT_NE(std::string(WRLD_FlagEmblemPath(120, true)).find("120Mini"), std::string::npos);
+    EXPECT_NE(std::string(UI_FlagEmblemPath(120, true)).find("120Mini"), std::string::npos);
 }
 
 // The player's own capital moving uses the player's message; another nation's the general one.
@@ -265,11 +268,11 @@ TEST_F(WorldNotices, ACapitalMoveOfThePlayersNationUsesThePlayerMessage)
     m_pCampaign->SetPlayerNationId(a->GetId());
     CDlgCapitalMoved own(a->GetCapital(), b->GetCapital(), a, b);
     CDlgCapitalMoved other(b->GetCapital(), a->GetCapital(), b, a);
-    EXPECT_EQ(own.GetTextBlock(0)->GetText(), WRLD_GetLocalText("LOCALTEXT_WRLD_CAPITALMOVEDDLG_MSG_PLAYER"));
-    EXPECT_EQ(other.GetTextBlock(0)->GetText(), WRLD_GetLocalText("LOCALTEXT_WRLD_CAPITALMOVEDDLG_MSG"));
+    EXPECT_EQ(own.GetTextBlock(0)->GetText(), UI_GetLocalText("LOCALTEXT_WRLD_CAPITALMOVEDDLG_MSG_PLAYER"));
+    EXPECT_EQ(other.GetTextBlock(0)->GetText(), UI_GetLocalText("LOCALTEXT_WRLD_CAPITALMOVEDDLG_MSG"));
     EXPECT_FALSE(own.GetTextBlock(0)->GetText().empty());
-    EXPECT_EQ(own.GetTextBlock(2)->GetText(), WRLD_NationName(a));
-    EXPECT_EQ(own.GetTextBlock(4)->GetText(), WRLD_CityName(a->GetCapital()));
+    EXPECT_EQ(own.GetTextBlock(2)->GetText(), UI_NationName(a));
+    EXPECT_EQ(own.GetTextBlock(4)->GetText(), UI_CityName(a->GetCapital()));
 }
 
 // The ranking lists the nations in the order given, each row below the last by its flag's height + 30;
@@ -281,14 +284,14 @@ TEST_F(WorldNotices, TheRankingFollowsItsListAndAnEmptyListShowsOnlyTheTitle)
     CDlgStrongestNation ranking(2, {b->GetId(), a->GetId()}, m_pCampaign->GetNations());
     EXPECT_EQ(ranking.GetRanking(), (std::vector<int32_t>{b->GetId(), a->GetId()}));
     EXPECT_EQ(ranking.GetTextBlock(0)->GetText(),
-              WRLD_GetLocalText("LOCALTEXT_WRLD_NATION_STRONGEST_ECONOMY"));
+              UI_GetLocalText("LOCALTEXT_WRLD_NATION_STRONGEST_ECONOMY"));
     const CDDSprite* first = ranking.GetSprite(b->GetId() + 501);
     const CDDSprite* second = ranking.GetSprite(a->GetId() + 501);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->GetY(), 171 + 65);
     EXPECT_EQ(second->GetY(), first->GetY() + first->GetHeight() + 30);
-    EXPECT_EQ(ranking.GetTextBlock(a->GetId() + 1)->GetText(), WRLD_NationName(a));
+    EXPECT_EQ(ranking.GetTextBlock(a->GetId() + 1)->GetText(), UI_NationName(a));
     EXPECT_EQ(ranking.GetTextBlock(a->GetId() + 1)->GetPos(),
               CPt2i(213 + 75 + second->GetWidth() + 10, second->GetY() + 5));
 
@@ -371,7 +374,7 @@ TEST_F(WorldNotices, TheComingOfAgeHeadlineFollowsTheParentsAndTheSex)
     }
     CDlgAdulthood notice(person);
     EXPECT_EQ(notice.GetTextBlock(100)->GetPos(), At(57, 50));
-    EXPECT_EQ(notice.GetTextBlock(104)->GetText(), WRLD_PersonName(person));
+    EXPECT_EQ(notice.GetTextBlock(104)->GetText(), UI_PersonName(person));
     EXPECT_EQ(notice.GetTextBlock(102)->GetPos(), At(140, 162));
     ASSERT_NE(notice.GetSprite(0), nullptr);
     EXPECT_TRUE(notice.GetSprite(0)->IsHidden()); // the bubble
@@ -407,30 +410,30 @@ TEST_F(WorldNotices, TheMessageNoticeAndTheBattlePopup)
 // A talk key without a text gives the empty string, never the text of block 0.
 TEST_F(WorldNotices, TextsOfUnknownKeysAreEmpty)
 {
-    EXPECT_TRUE(WRLD_GetLocalText("LOCALTEXT_NO_SUCH_KEY_ANYWHERE").empty());
-    EXPECT_EQ(WRLD_GetLocalBlock("LOCALTEXT_NO_SUCH_KEY_ANYWHERE"), nullptr);
-    EXPECT_FALSE(WRLD_GetLocalText("LOCALTEXT_HELP_HOTKEY").empty());
-    EXPECT_TRUE(WRLD_IsUnknownText(u"Unknown"));
-    EXPECT_FALSE(WRLD_IsUnknownText(u"Rome"));
-    EXPECT_EQ(WRLD_RemoveTrailingLineFeed(u"a\r\n"), u"a");
-    EXPECT_EQ(WRLD_RemoveTrailingLineFeed(u"a\n\n"), u"a\n");
+    EXPECT_TRUE(UI_GetLocalText("LOCALTEXT_NO_SUCH_KEY_ANYWHERE").empty());
+    EXPECT_EQ(UI_GetLocalBlock("LOCALTEXT_NO_SUCH_KEY_ANYWHERE"), nullptr);
+    EXPECT_FALSE(UI_GetLocalText("LOCALTEXT_HELP_HOTKEY").empty());
+    EXPECT_TRUE(UI_IsUnknownText(u"Unknown"));
+    EXPECT_FALSE(UI_IsUnknownText(u"Rome"));
+    EXPECT_EQ(UI_RemoveTrailingLineFeed(u"a\r\n"), u"a");
+    EXPECT_EQ(UI_RemoveTrailingLineFeed(u"a\n\n"), u"a\n");
     const struct
     {
-        EWrldValue kind;
+        EUiValue kind;
         int a, b;
         const char16_t* text;
-    } values[] = {{EWrldValue::Number, 5, 0, u" 5"},
-                  {EWrldValue::Percent, 40, 0, u" 40%"},
-                  {EWrldValue::Pair, 3, 9, u" 3 / 9"},
-                  {EWrldValue::Hidden, 3, 9, u" ?"}};
+    } values[] = {{EUiValue::Number, 5, 0, u" 5"},
+                  {EUiValue::Percent, 40, 0, u" 40%"},
+                  {EUiValue::Pair, 3, 9, u" 3 / 9"},
+                  {EUiValue::Hidden, 3, 9, u" ?"}};
     for (const auto& v : values)
-        EXPECT_EQ(WRLD_FormatValue(v.kind, v.a, v.b), v.text);
+        EXPECT_EQ(UI_FormatValue(v.kind, v.a, v.b), v.text);
     // Dots until the label reaches the gap; a label already wider keeps its text.
-    const std::u16string padded = WRLD_PadLabel(u"Gold", 0, 80);
+    const std::u16string padded = UI_PadLabel(u"Gold", 0, 80);
     EXPECT_GT(padded.size(), 4u);
     EXPECT_EQ(padded.substr(0, 4), u"Gold");
     EXPECT_EQ(padded.find_first_not_of(u'.', 4), std::u16string::npos);
-    EXPECT_EQ(WRLD_PadLabel(u"Gold", 0, 1), u"Gold");
+    EXPECT_EQ(UI_PadLabel(u"Gold", 0, 1), u"Gold");
 }
 
 // Every call site of the shared notices and questions: placement, text, buttons, card; the questions
@@ -446,15 +449,15 @@ TEST_F(WorldNotices, TheSharedNoticesAndQuestionsStandWhereTheirSiteSays)
         int textBlock;
         bool buttons, card;
     } sites[] = {
-        {"small notice", [] { return WRLD_NewSmallNotice(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
+        {"small notice", [] { return UI_NewSmallNotice(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
          CDDDlgNotice::MESSAGE_BLOCK_ID, false, false},
-        {"small question", [] { return WRLD_NewSmallConfirm(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
+        {"small question", [] { return UI_NewSmallConfirm(u"text"); }, CPt2i(213, 171), CPt2i(50, 50),
          CDDDlgConfirm::MESSAGE_BLOCK_ID, true, false},
-        {"person question", [&] { return WRLD_NewPersonConfirm(person, u"text"); }, CPt2i(213, 171),
+        {"person question", [&] { return UI_NewPersonConfirm(person, u"text"); }, CPt2i(213, 171),
          CPt2i(163, 33), CDDDlgConfirm::MESSAGE_BLOCK_ID, true, true},
-        {"talk notice", [&] { return WRLD_NewTalkNotice(person, u"text", CPt2i(212, 170), 7); },
+        {"talk notice", [&] { return UI_NewTalkNotice(person, u"text", CPt2i(212, 170), 7); },
          CPt2i(212, 170), CPt2i(217, 40), CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
-        {"person notice", [&] { return WRLD_NewPersonNotice(person, u"text"); }, CPt2i(213, 171),
+        {"person notice", [&] { return UI_NewPersonNotice(person, u"text"); }, CPt2i(213, 171),
          CPt2i(163, 33), CDDDlgNotice::MESSAGE_BLOCK_ID, false, true},
     };
     for (const auto& site : sites)
@@ -490,7 +493,7 @@ TEST_F(WorldNotices, TheSharedNoticesAndQuestionsStandWhereTheirSiteSays)
             ASSERT_NE(notice->GetSprite(CDDDlgNotice::PORTRAIT_ID), nullptr);
         }
     }
-    std::unique_ptr<CDDDialog> talk(WRLD_NewTalkNotice(person, u"text", CPt2i(212, 170), 7));
+    std::unique_ptr<CDDDialog> talk(UI_NewTalkNotice(person, u"text", CPt2i(212, 170), 7));
     EXPECT_EQ(dynamic_cast<CDDDlgNotice&>(*talk).m_nContextValue, 7);
     EXPECT_EQ(talk->GetSprite(CDDDlgNotice::PORTRAIT_ID)->GetPos(), CPt2i(212 + 78, 170 + 30));
 }
@@ -622,7 +625,7 @@ TEST_F(WorldHelp, EveryParagraphHasItsText)
         {
             EXPECT_EQ(pages[p].size(), expected[kind][p]) << kind << " page " << p;
             for (const std::string& key : pages[p])
-                EXPECT_FALSE(WRLD_GetLocalText(key.c_str()).empty()) << key;
+                EXPECT_FALSE(UI_GetLocalText(key.c_str()).empty()) << key;
         }
     }
     EXPECT_EQ(CDlgHelp::GetParagraphKeys(0)[0][17], "LOCALTEXT_HELP_WRLD_PG1_TEXT16");

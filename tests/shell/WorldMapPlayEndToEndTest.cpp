@@ -32,8 +32,10 @@
 #include "shell/ModeIds.h"
 #include "shell/SavedGameSlotInfo.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/DlgHelp.h"
-#include "worldmap/WrldUiLayer.h"
+#include "ui/DlgHelp.h"
+#include "ui/ButtonSet.h"
+#include "ui/PopupQueue.h"
+#include "worldmap/WrldIdPlan.h"
 
 #include <gtest/gtest.h>
 

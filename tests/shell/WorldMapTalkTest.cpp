@@ -3,6 +3,7 @@
 // city openers through their factory, and an army leaving the campaign while it is selected.
 #include "FrontEndFixture.h"
 
+#include "base/TextConv.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -16,15 +17,21 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "people/PersonMemory.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 #include "worldmap/WrldCityDialogs.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/NationFlag.h"
+#include "ui/NoticeSites.h"
+#include "ui/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +70,6 @@ protected:
 
     void TearDown() override
     {
-        CWrldCityDialogs::SetScreenMaker(nullptr);
-        CWrldCityDialogs::SetPopupMaker(nullptr);
         StopShell();
         FrontEndTest::TearDown();
     }
@@ -244,9 +249,9 @@ TEST_F(WorldTalk, ClickingAnAlertIconOpensTheNoticeOrMovesTheWaitingOnes)
     World()->NewDialog(nullptr);
 
     World()->GetCastleNoticeList().Add(castle->GetId(),
-                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"first")));
+                                       std::unique_ptr<CDDDialog>(UI_NewSmallNotice(u"first")));
     World()->GetCastleNoticeList().Add(castle->GetId(),
-                                       std::unique_ptr<CDDDialog>(WRLD_NewSmallNotice(u"second")));
+                                       std::unique_ptr<CDDDialog>(UI_NewSmallNotice(u"second")));
     World()->UpdateCastleAlertIcons(castle);
     ASSERT_EQ(alert->GetRow(), 2);
     point = ScreenPointOf(alert);
@@ -259,24 +264,26 @@ TEST_F(WorldTalk, ClickingAnAlertIconOpensTheNoticeOrMovesTheWaitingOnes)
     EXPECT_EQ(first->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(), u"first");
 }
 
-// The openers reach the city dialogs' factory: the popup of one of the player's castles (right click,
+// The openers reach the city makers of the shell's screen registry: the popup of one of the player's castles (right click,
 // nobody talking) is not foreign, a foreign castle's is; developer mode opens the city screen at once,
 // on the background of the castle's civilisation.
 TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
 {
-    std::vector<SWrldCityPopupRequest> popups;
-    std::vector<SWrldCityScreenRequest> screens;
-    CWrldCityDialogs::SetPopupMaker(
-        [&](CDDModeWrld&, const SWrldCityPopupRequest& r) -> CDDDialog*
+    std::vector<SCityPopupRequest> popups;
+    std::vector<SCityScreenRequest> screens;
+    CWorldModeServices* world = nullptr;
+    GAME_GetScreenRegistry().SetCityPopupMaker(
+        [&](CWorldModeServices& w, const SCityPopupRequest& r)
         {
+            world = &w;
             popups.push_back(r);
-            return new CDDDlgNotice(CPt2i(r.position), u"popup", "", CPt2i(0, 0), false);
+            return std::make_unique<CDDDlgCityPopup>(r.position, r.castleId);
         });
-    CWrldCityDialogs::SetScreenMaker(
-        [&](CDDModeWrld&, const SWrldCityScreenRequest& r) -> CDDDialog*
+    GAME_GetScreenRegistry().SetCityScreenMaker(
+        [&](CWorldModeServices&, const SCityScreenRequest& r)
         {
             screens.push_back(r);
-            return new CDDDlgNotice(r.position, u"screen", "", CPt2i(0, 0), false);
+            return std::make_unique<CDDDlgCityMain>(r.castleId, r.firstPage);
         });
     CCastle* own = FindCastle(true);
     CCastle* foreign = FindCastle(false);
@@ -292,6 +299,8 @@ TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
     EXPECT_FALSE(popups[0].foreignCity);
     EXPECT_EQ(popups[0].backgroundFileId, 2842);
     EXPECT_EQ(popups[0].position, CPt2i(213, 171));
+    EXPECT_EQ(world, World()) << "the makers get the map's services";
+    EXPECT_NE(dynamic_cast<CDDDlgCityPopup*>(World()->GetCurrentDialog()), nullptr);
     World()->NewDialog(nullptr);
 
     point =
@@ -335,7 +344,7 @@ TEST_F(WorldTalk, WithoutTheCityDialogsANoticeStandsInAndTheMapStaysUsable)
     auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
     ASSERT_NE(notice, nullptr);
     const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
-    EXPECT_NE(text.find(WRLD_CityName(foreign)), std::u16string::npos);
+    EXPECT_NE(text.find(UI_CityName(foreign)), std::u16string::npos);
     EXPECT_EQ(text.find(u"%s"), std::u16string::npos);
     ASSERT_EQ(FrameAfter(20), S_OK);
     Send(WM_LBUTTONUP, 0, point.x, point.y);
@@ -388,7 +397,7 @@ TEST_F(WorldTalk, ABirthAtThePlayersCourtQueuesItsNotice)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->m_pPerson, child);
     EXPECT_EQ(notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(),
-              WRLD_GetLocalText("LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT"));
+              UI_GetLocalText("LOCALTEXT_EVENT_MESS_ETYPE_ID_4_MANATORY_ACT_TEXT"));
     child->m_nFatherId = father;
     World()->GetPopupQueue().Clear();
 }
@@ -411,8 +420,8 @@ TEST_F(WorldTalk, TheCorruptingVisitorLeavesAfterTheOutcome)
     auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
     ASSERT_NE(notice, nullptr);
     const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
-    const std::u16string success = WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC");
-    const std::u16string failure = WRLD_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL");
+    const std::u16string success = UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC");
+    const std::u16string failure = UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL");
     EXPECT_TRUE(text == failure || text.rfind(success + u"\n\n ", 0) == 0) << WLIB_WideToUtf8String(text);
 }
 

@@ -48,7 +48,12 @@ class CRecordingMap : public IWrldDialogMap
 public:
     void RedrawBorders() override { ++nRedraws; }
     void OpenDialog(std::unique_ptr<CDDDialog> p) override { opened.push_back(std::move(p)); }
-    void ScreenComesLater(const char* psz) override { later.push_back(psz); }
+    void OpenCityScreen(int32_t nCastle, int32_t nPage) override
+    {
+        later.push_back("city " + std::to_string(nCastle) + " " + std::to_string(nPage));
+    }
+    void OpenPalace() override { later.push_back("palace"); }
+    void OpenTreaties(int32_t nCastle) override { later.push_back("treaties " + std::to_string(nCastle)); }
     void LeaveWorldMode(int n) override { left.push_back(n); }
     void QueueDeclarationOfWar(int32_t n) override { wars.push_back(n); }
     ICampaignTurnFront* GetTurnFront() override { return &front; }
@@ -105,7 +110,7 @@ protected:
 TEST_F(WrldDialogRouterTest, ConfirmationsOfOffers)
 {
     CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
-    const CWrldDialogRouter& router = results.GetRouter();
+    const CUiDialogRouter& router = results.GetRouter();
     const int war = router.GetKeyTag(CWrldDialogResults::KEY_WAR_OFFER);
     const int peace = router.GetKeyTag(CWrldDialogResults::KEY_PEACE_OFFER);
     const int military = router.GetKeyTag(CWrldDialogResults::KEY_MILITARY_OFFER);
@@ -149,7 +154,7 @@ TEST_F(WrldDialogRouterTest, ConfirmationsOfOffers)
 TEST_F(WrldDialogRouterTest, TagZeroMatchesNothing)
 {
     // Every key of the table is missing but the war demand's.
-    CWrldDialogRouter router([](const char* k) { return std::strstr(k, "WAR") ? 5 : 0; });
+    CUiDialogRouter router([](const char* k) { return std::strstr(k, "WAR") ? 5 : 0; });
     int nSurrender = 0;
     int nWar = 0;
     router.AddKey(DDDLG_TYPE_CONFIRM, "LOCALTEXT_MISSING_SURRENDER", [&](CDDDialog&) { ++nSurrender; });
@@ -216,7 +221,7 @@ TEST_F(WrldDialogRouterTest, ANationsAnswerIsACoinToss)
     EXPECT_EQ(WLIB_GetRandomCount(), 0);
 }
 
-TEST_F(WrldDialogRouterTest, LaterScreensAreReadAndNothingElse)
+TEST_F(WrldDialogRouterTest, TheScreensAClosingScreenAsksForAreOpenedAndNothingElse)
 {
     CWrldDialogResults results(campaign, map, [this](const char* k) { return texts(k); });
     WLIB_SeedRandom(0, 9);
@@ -225,20 +230,25 @@ TEST_F(WrldDialogRouterTest, LaterScreensAreReadAndNothingElse)
     popup.m_nChosenAction = CDDDlgCityPopup::ACTION_DIPLOMACY;
     EXPECT_TRUE(results.HandleDialogClosing(popup));
     EXPECT_EQ(popup.m_bHandled, 1);
-    EXPECT_EQ(map.later, std::vector<std::string>{"treaties"});
-    EXPECT_TRUE(results.HandleDialogClosing(popup)); // handled already: no second notice
+    EXPECT_EQ(map.later, std::vector<std::string>{"treaties 3"});
+    EXPECT_TRUE(results.HandleDialogClosing(popup)); // handled already: not asked again
     EXPECT_EQ(map.later.size(), 1u);
 
     CDDDlgCityMain city(3, 0);
     EXPECT_TRUE(results.HandleDialogClosing(city));
+    EXPECT_EQ(map.later.size(), 1u);
     city.m_bGoToPalace = true;
     EXPECT_TRUE(results.HandleDialogClosing(city));
     EXPECT_EQ(map.later.back(), "palace");
+    city.m_nNextCityId = 4; // the next city wins over the palace
+    city.m_nNextCityPage = 2;
+    EXPECT_TRUE(results.HandleDialogClosing(city));
+    EXPECT_EQ(map.later.back(), "city 4 2");
 
     CDDDlgPalace palace;
     palace.m_nOpenCityId = 3;
     EXPECT_TRUE(results.HandleDialogClosing(palace));
-    EXPECT_EQ(map.later.back(), "city");
+    EXPECT_EQ(map.later.back(), "city 3 -1");
 
     CDDDlgTreaties treaties(2, 1, -1);
     const int nRedraws = map.nRedraws;

@@ -1,4 +1,4 @@
-#include "worldmap/DlgPictureNotice.h"
+#include "ui/DlgPictureNotice.h"
 
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"

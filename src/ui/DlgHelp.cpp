@@ -1,4 +1,4 @@
-#include "worldmap/DlgHelp.h"
+#include "ui/DlgHelp.h"
 
 #include "base/PathResolver.h"
 #include "base/TextConv.h"
@@ -7,7 +7,8 @@
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
 #include "engine/TextBlock.h"
-#include "worldmap/WrldUiNotices.h"
+#include "ui/LabelValue.h"
+#include "ui/Texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -144,7 +145,7 @@ void CDlgHelp::BuildPages()
         if (n == 1)
         {
             page->SetPos(PAGE_X - SLIDE_DISTANCE, PAGE_Y, false);
-            if (CTextBlock* hotKey = WRLD_AddTitle(*this, HOTKEY_ID, "LOCALTEXT_HELP_HOTKEY", CPt2i(600, 5)))
+            if (CTextBlock* hotKey = UI_AddTitle(*this, HOTKEY_ID, "LOCALTEXT_HELP_HOTKEY", CPt2i(600, 5)))
                 hotKey->m_nZ = 32667;
         }
         else
@@ -181,7 +182,7 @@ void CDlgHelp::BuildPages()
             {
                 *label = new CTextBlock();
                 if (const CTextBlock* source =
-                        WRLD_GetLocalBlock(label == &button->m_pClearTextBlock ? b.up : b.down))
+                        UI_GetLocalBlock(label == &button->m_pClearTextBlock ? b.up : b.down))
                 {
                     (*label)->m_nFont = source->m_nFont;
                     (*label)->m_nAlignment = source->m_nAlignment;
@@ -211,7 +212,7 @@ void CDlgHelp::BuildParagraphs()
         {
             const int id = base + 100 * static_cast<int>(p) + static_cast<int>(k);
             CTextBlock* block =
-                WRLD_AddTitle(*this, id, pages[p][k].c_str(), CPt2i(origin.x + PARAGRAPH_OFFSET.x, y));
+                UI_AddTitle(*this, id, pages[p][k].c_str(), CPt2i(origin.x + PARAGRAPH_OFFSET.x, y));
             if (!block)
                 continue;
             block->m_nZ = 32667;

@@ -1,0 +1,54 @@
+// Notices and questions of the screens: one implementation of the small notice and question, the person
+// question, the option list, the talk notice and the notice with a person card, configured per call site
+// from one table (UI_GetNoticeSite).
+#pragma once
+
+#include "base/Pt2i.h"
+
+#include <cstdint>
+#include <string>
+
+class CDDDlgConfirm;
+class CDDDlgMessageWithOptions;
+class CDDDlgNotice;
+class CPerson;
+class CWideStringList;
+
+enum class EUiNoticeSite
+{
+    SmallNotice,   // file 3719 at (213, 171), text at (50, 50)
+    SmallConfirm,  // the same with OK 212 at (450, 295) and Cancel 213 at (510, 295)
+    PersonConfirm, // a small question with the person's card at (57, 23), its text right of it
+    OptionList,    // a message with options at (305, 88)
+    TalkNotice,    // file 243, the card at (78, 30), the text at (217, 40)
+    PersonNotice,  // a notice with a person card on the small notice background
+};
+struct SUiNoticeSite
+{
+    EUiNoticeSite site;
+    int backgroundFileId;
+    CPt2i position;
+    CPt2i textPosition;
+    CPt2i cardPosition; // (-1, -1): no card
+    CPt2i okPosition;   // (-1, -1): no OK button
+    CPt2i cancelPosition;
+    int textWidth; // 0: the style block's own
+};
+const SUiNoticeSite& UI_GetNoticeSite(EUiNoticeSite site);
+
+// A small notice with the text (a click closes it); `textWidth` above 0 wraps the text to it.
+CDDDlgNotice* UI_NewSmallNotice(const std::u16string& text, int textWidth = 0);
+// A small yes/no question with the text; the owner tags it (SetSpareValue) to recognise it. 'Y'/'y'
+// answers OK and closes, 'N'/'n' clears the answer.
+CDDDlgConfirm* UI_NewSmallConfirm(const std::u16string& text);
+// A small question about a person: the person's card and the text.
+CDDDlgConfirm* UI_NewPersonConfirm(CPerson* person, const std::u16string& text);
+// The option list of the map (at (305, 88), OK and Cancel), on the given background.
+CDDDlgMessageWithOptions* UI_NewOptionList(const std::u16string& message, CWideStringList& options,
+                                           const char* backgroundImage);
+// The talk notice of a person at a castle: the person's card and the text; the castle id is kept in
+// the notice's context value (m_nContextValue), which the map reads when it closes.
+CDDDlgNotice* UI_NewTalkNotice(CPerson* person, const std::u16string& text, const CPt2i& position,
+                               int32_t castleId);
+// A notice with a person card and a text on the small notice background.
+CDDDlgNotice* UI_NewPersonNotice(CPerson* person, const std::u16string& text);
