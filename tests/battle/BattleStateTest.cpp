@@ -264,7 +264,7 @@ TEST_F(BattleStateTest, EveryDeclaredFieldMovesTheHash)
     pEntry->m_nArmyId = 0;
     pEntry->m_nDivision = 0;
     pEntry->SetOrder(new COrder(1, CPt2i(4000, 5000), -1, COrientation(16, 4)));
-    melee.GetPendingOrders().InsertSorted(pEntry);
+    ASSERT_TRUE(melee.QueueOrder(pEntry));
     // The walled field's scenario: walls, a gate and the armies' flags.
     auto pWalls = MakeScenario("field:vellgard_walls", 1);
     CBattleSession& walls = pWalls->GetSession();
