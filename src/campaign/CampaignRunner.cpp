@@ -178,6 +178,7 @@ void CCampaignRunner::Take(std::unique_ptr<CCampaignData> pCampaign)
     m_pCampaign = std::move(pCampaign);
     // Go on from the set the campaign was made with (the runner's own during Load).
     m_Streams = WLIB_GetCurrentRandomStreams();
+    m_LiveStreams.SetLive(true);
     m_pListener = std::make_unique<CListener>(m_pCampaign.get());
     m_pCampaign->SetListener(m_pListener.get(), false);
     m_pEvents = std::make_unique<CCampaignEvents>(*m_pCampaign, *this);

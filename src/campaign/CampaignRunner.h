@@ -247,6 +247,7 @@ private:
 
     class CListener;
     CRandomStreams m_Streams;
+    CLiveRandomSet m_LiveStreams{false}; // live while a campaign is held
     std::unique_ptr<CCampaignData> m_pCampaign;
     std::unique_ptr<CListener> m_pListener;
     std::unique_ptr<CCampaignEvents> m_pEvents;

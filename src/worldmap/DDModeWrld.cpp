@@ -94,6 +94,8 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData)
     // Kinds 2 and 4 keep the campaign's map data; a new campaign's world is prepared.
     if (m_StartInfo.GetKind() != CWrldStartInfo::KIND_LOAD_FILE)
         SetCampaign(m_StartInfo.TakeCampaign(), m_StartInfo.GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN);
+    else
+        m_Streams = WLIB_GetCurrentRandomStreams(); // Init reads the file's campaign with the mode's set
 }
 
 CDDModeWrld::~CDDModeWrld()
@@ -523,7 +525,6 @@ void CDDModeWrld::OpenBattleReport()
     if (m_bAutoPlay)
     {
         // No report under autoplay: booked at once.
-        CRandomScope scope(m_Streams);
         if (CEngagement* engagement = GetEngagementFront().GetEngagement())
             engagement->BookReport(booking);
         return;
@@ -673,7 +674,6 @@ int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
         return 0;
     if (HandleOrderDialogClosing(dialog))
         return 0;
-    CRandomScope scope(m_Streams);
     if (CWrldDialogResults* pResults = GetEngagementFront().GetDialogResults())
         pResults->HandleDialogClosing(*dialog);
     return 0;
@@ -739,6 +739,7 @@ void CDDModeWrld::SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld)
     }
     m_pCampaign = pCampaign;
     m_Streams = WLIB_GetCurrentRandomStreams(); // the campaign was made (or read) with the current set
+    m_LiveStreams.SetLive(m_pCampaign != nullptr);
     if (m_pCampaign && bPrepareWorld)
         m_pCampaign->PrepareWorld();
 }
@@ -863,7 +864,6 @@ bool CDDModeWrld::EndTurn()
 {
     if (!m_pCampaign || m_bLeaving)
         return false;
-    CRandomScope scope(m_Streams);
     CWrldTurnFront answers(*this, false);
     CCampaignTurn turn(*m_pCampaign, answers);
     turn.SetEvents(GetCampaignEvents());
@@ -883,7 +883,6 @@ void CDDModeWrld::ProceddEndTurn()
 {
     if (!m_pCampaign || m_bLeaving || m_pMovingArmy)
         return;
-    CRandomScope scope(m_Streams);
     const int32_t player = m_pCampaign->GetPlayerNationId();
     if (!m_pTurn)
     {
@@ -1058,6 +1057,10 @@ bool CDDModeWrld::SaveCampaignToFile(int nFileId)
         const bool exists = name && std::filesystem::exists(CPathResolver::Get().Resolve(name), ec);
         if (exists)
         {
+            // Reading the other campaigns draws (philosophy shares, hint queues): from a set of their
+            // own, so that saving leaves the held campaign's set as it was.
+            CRandomStreams others;
+            CRandomScope scope(others);
             CMyFile in;
             if (!FILE_OpenById(in, nFileId, "rb") || !list.Read(in))
             {

@@ -111,6 +111,8 @@ public:
     // the previous file is then untouched.
     bool SaveCampaignToFile(int nFileId) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }
+    // The campaign's set: the shell makes it current around every call into the map.
+    CRandomStreams* GetSimulationStreams() override { return &m_Streams; }
 
     // --- loading
     // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null
@@ -122,14 +124,15 @@ public:
     bool LoadCampaignFromFile(int nFileId);
 
     // Takes over the campaign to play (the one held before is deleted); null holds none. The mode's
-    // random set becomes a copy of the current one and, unless told otherwise (a campaign that comes
+    // random set becomes a copy of the current one (live while a campaign is held) and, unless told
+    // otherwise (a campaign that comes
     // back from a battle or the campaign's end keeps its map data), the campaign's world is prepared.
     void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
 
     // A whole campaign turn (campaign/CampaignTurn.h) of WRLD_TURN_STEPS monthly steps at once, with the
-    // map's answers and armies walked inside the call, drawing from the mode's own random set (the
-    // end-turn button runs the turn across frames instead: ProceddEndTurn). False, logged, without a
-    // campaign or when it stopped.
+    // map's answers and armies walked inside the call (the end-turn button runs the turn across frames
+    // instead: ProceddEndTurn). Not a shell entry: called through CallWithStreams it draws from the
+    // mode's own random set. False, logged, without a campaign or when it stopped.
     static constexpr int32_t WRLD_TURN_STEPS = 3;
     bool EndTurn();
     CRandomStreams& GetRandomStreams() { return m_Streams; }
@@ -491,6 +494,7 @@ private:
     int m_nInfluenceRepaints = 0;
 
     CRandomStreams m_Streams;
+    CLiveRandomSet m_LiveStreams{false}; // live while a campaign is held
     bool m_bLeaving = false;
     bool m_bUpdatesPaused = false; // a dialog was open: the due time restarts when it closes
     int m_nTimedUpdateCount = 0;

@@ -471,10 +471,7 @@ void CDDModeWrld::StepTurnArmy(CWorldArmy* pArmy, bool& bOver, bool& bFollowed)
         return;
     const CPt2i before = pArmy->GetPosition();
     CWorldArmyRoutes::SArmyStep step;
-    {
-        CRandomScope scope(m_Streams);
-        bOver = m_pTurn->StepWalkingArmy(&step);
-    }
+    bOver = m_pTurn->StepWalkingArmy(&step);
     // An engagement may have removed the army (the listener then cleared the moving army).
     if (m_bLeaving || m_pMovingArmy != pArmy)
         return;
@@ -540,15 +537,12 @@ void CDDModeWrld::WalkMovingArmy()
         }
         // After every step, as in the turn: the arrival check, then the castle check. An engagement
         // may remove the army (the campaign's listener then clears the moving army) or end the walk.
+        if (CEngagement* engagement = GetEngagementFront().GetEngagement())
         {
-            CRandomScope scope(m_Streams);
-            if (CEngagement* engagement = GetEngagementFront().GetEngagement())
-            {
-                engagement->SetAutoPlay(m_bAutoPlay);
-                engagement->SetMovingArmy(army);
-                engagement->CheckAfterStep(*army);
-                engagement->SetMovingArmy(nullptr);
-            }
+            engagement->SetAutoPlay(m_bAutoPlay);
+            engagement->SetMovingArmy(army);
+            engagement->CheckAfterStep(*army);
+            engagement->SetMovingArmy(nullptr);
         }
         if (m_bLeaving || m_pMovingArmy != army)
             return;

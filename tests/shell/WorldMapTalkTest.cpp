@@ -3,6 +3,8 @@
 // city openers through their factory, and an army leaving the campaign while it is selected.
 #include "FrontEndFixture.h"
 
+#include "base/TextConv.h"
+
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"

@@ -59,8 +59,8 @@ public:
 
 } // namespace
 
-// EndTurn moves the calendar by three months, draws only from the mode's set (the process's default set
-// is left as it was), and leaves the campaign exactly as the campaign turn run directly on a twin does
+// EndTurn, called as the shell calls into the mode (CallWithStreams), moves the calendar by three
+// months, draws only from the mode's set (the process's default set is left as it was), and leaves the campaign exactly as the campaign turn run directly on a twin does
 // (three steps, every offer refused, from a copy of the same streams).
 TEST(WorldMapTurn, EndTurnRunsTheCampaignTurnFromTheModesOwnStreams)
 {
@@ -95,7 +95,7 @@ TEST(WorldMapTurn, EndTurnRunsTheCampaignTurnFromTheModesOwnStreams)
     const uint32_t nLoadCount = mode.GetRandomStreams().nCount;
     EXPECT_EQ(nLoadCount, setTwin.nCount);
 
-    ASSERT_TRUE(mode.EndTurn());
+    ASSERT_TRUE(mode.CallWithStreams([&mode] { return mode.EndTurn(); }));
     EXPECT_EQ(campaign.GetDate(), expected);
     EXPECT_EQ(WLIB_GetRandomState(0), nDefaultState);
     EXPECT_EQ(WLIB_GetRandomCount(), nDefaultCount);
