@@ -46,6 +46,26 @@ void BM_RandomIntCounted(benchmark::State& state)
 }
 BENCHMARK(BM_RandomIntCounted);
 
+// The simulation's path: counted draws inside the scope of an owned set, as a battle frame makes them
+// (BM_RandomIntCounted above draws from the default set, the path that checks for live sets).
+void BM_RandomIntCountedInScope(benchmark::State& state)
+{
+    CRandomStreams set;
+    CRandomScope scope(set);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WLIB_RandomInt(0, 99, 0, __FILE__, __LINE__));
+}
+BENCHMARK(BM_RandomIntCountedInScope);
+
+void BM_RandomGaussianInScope(benchmark::State& state)
+{
+    CRandomStreams set;
+    CRandomScope scope(set);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WLIB_RandomGaussian(0.0, 1.0, 0, __FILE__, __LINE__, true, -3.0, 3.0));
+}
+BENCHMARK(BM_RandomGaussianInScope);
+
 void BM_RandomIntLocal(benchmark::State& state)
 {
     WLIB_SeedRandom(1, 1);

@@ -6,6 +6,7 @@
 #include "base/wlib_sys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -283,11 +284,86 @@ constinit CRandomStreams g_DefaultRandomStreams;
 // The set a scope made current on this thread; null: the default set.
 constinit thread_local CRandomStreams* t_pCurrentRandomStreams = nullptr;
 
+// Sets registered as live (CLiveRandomSet), on every thread.
+constinit std::atomic<int> g_nLiveRandomSets{0};
+// Null: the default handler.
+constinit std::atomic<RandomStrayDrawHandler> g_StrayDrawHandler{nullptr};
+// The default handler has written its line.
+constinit std::atomic<bool> g_bStrayDrawLogged{false};
+
+void LogStrayDrawOnce(const char* pszFile, int nLine)
+{
+    if (g_bStrayDrawLogged.exchange(true, std::memory_order_relaxed))
+        return;
+    WLIB_Log(WLIB_LOG_FAILURE,
+             "A counted random draw from the process's default set at %s:%d while a simulation's set is live: "
+             "simulation code drew outside its set's scope (logged once)\n",
+             pszFile ? pszFile : "?", nLine);
+}
+
+// A counted draw from the default set while a set is live: out of line, off every draw's path.
+[[gnu::noinline, gnu::cold]] void ReportStrayDraw(const char* pszFile, int nLine)
+{
+    const RandomStrayDrawHandler handler = g_StrayDrawHandler.load(std::memory_order_relaxed);
+    if (handler)
+        handler(pszFile, nLine);
+    else
+        LogStrayDrawOnce(pszFile, nLine);
+}
+
+// The set a draw takes: the current one. Only a counted draw from the default set looks at the count
+// of live sets, so the draws of a simulation inside its scope never pay for the check.
+inline CRandomStreams& SetForDraw(bool bCounted, const char* pszFile, int nLine)
+{
+    CRandomStreams* p = t_pCurrentRandomStreams;
+    if (p != nullptr) [[likely]]
+        return *p;
+    if (bCounted && g_nLiveRandomSets.load(std::memory_order_relaxed) != 0) [[unlikely]]
+        ReportStrayDraw(pszFile, nLine);
+    return g_DefaultRandomStreams;
+}
+
 } // namespace
 
 CRandomScope::CRandomScope(CRandomStreams& streams) : m_pPrevious(t_pCurrentRandomStreams)
 {
     t_pCurrentRandomStreams = &streams;
+}
+
+CRandomScope::CRandomScope(CRandomStreams* pStreams) : m_pPrevious(t_pCurrentRandomStreams)
+{
+    if (pStreams != nullptr)
+        t_pCurrentRandomStreams = pStreams;
+}
+
+CLiveRandomSet::CLiveRandomSet(bool bLive)
+{
+    SetLive(bLive);
+}
+
+CLiveRandomSet::~CLiveRandomSet()
+{
+    SetLive(false);
+}
+
+void CLiveRandomSet::SetLive(bool bLive)
+{
+    if (bLive == m_bLive)
+        return;
+    m_bLive = bLive;
+    g_nLiveRandomSets.fetch_add(bLive ? 1 : -1, std::memory_order_relaxed);
+}
+
+int WLIB_CountLiveRandomSets()
+{
+    return g_nLiveRandomSets.load(std::memory_order_relaxed);
+}
+
+RandomStrayDrawHandler WLIB_SetStrayDrawHandler(RandomStrayDrawHandler handler)
+{
+    if (handler == nullptr)
+        g_bStrayDrawLogged.store(false, std::memory_order_relaxed);
+    return g_StrayDrawHandler.exchange(handler, std::memory_order_relaxed);
 }
 
 CRandomScope::~CRandomScope()
@@ -322,7 +398,7 @@ void WLIB_SeedRandom(int nStream, uint32_t nSeed)
 int WLIB_RandomInt(int lo, int hi, int nStream, const char* pszCallerFile, int nCallerLine)
 {
     WLIB_ASSERT(lo <= hi);
-    CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
+    CRandomStreams& streams = SetForDraw(nStream != 1, pszCallerFile, nCallerLine);
     int d;
     if (nStream == 1)
     {
@@ -356,7 +432,7 @@ double WLIB_RandomGaussian(double dMean, double dSigma, int nStream, const char*
                            int nCallerLine, bool bClamp, double dMin, double dMax)
 {
     const bool bCounted = nStream == 0;
-    CRandomStreams& streams = WLIB_GetCurrentRandomStreams();
+    CRandomStreams& streams = SetForDraw(bCounted, pszCallerFile, nCallerLine);
     CRandStream& stream = bCounted ? streams.s0 : streams.s1;
     if (bCounted)
         streams.nCount += 2;

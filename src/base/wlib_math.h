@@ -102,7 +102,9 @@ void WLIB_GetLinePoints(int x0, int y0, int x1, int y1, CPt2iList& points);
 // draw from the set that is current for the calling thread: the one the innermost live CRandomScope
 // installed, or the process's default set when no scope is active. A campaign runner, the world map
 // and a battle session each own a set and make it current while they work, so two of them run
-// interleaved in one process exactly as each runs alone.
+// interleaved in one process exactly as each runs alone; the shell makes the current mode's set current
+// around every call into the mode. A counted draw from the default set while any of those sets is live
+// is a fault that the stray-draw handler hears of (CLiveRandomSet, base/RandomStreams.h).
 
 // Makes a set current for this thread until the scope ends; the previous set (or the default) is
 // current again afterwards. Scopes nest; a scope must end on the thread that began it.
@@ -110,6 +112,9 @@ class CRandomScope
 {
 public:
     explicit CRandomScope(CRandomStreams& streams);
+    // A set or none: with null the current set stays current (a shell entry into a mode that runs no
+    // simulation).
+    explicit CRandomScope(CRandomStreams* pStreams);
     ~CRandomScope();
     CRandomScope(const CRandomScope&) = delete;
     CRandomScope& operator=(const CRandomScope&) = delete;

@@ -215,6 +215,7 @@ private:
     };
 
     CRandomStreams m_Streams;
+    CLiveRandomSet m_LiveStreams; // live for the session's life
     CBattleContext m_Context;
     CBattlefield m_Field{BATTLEFIELD_SIZE, BATTLEFIELD_SIZE, BATTLEFIELD_CELL_SIZE};
     COrderInformationList m_PendingOrders;

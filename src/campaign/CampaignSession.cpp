@@ -20,6 +20,7 @@ void CCampaignSession::Take(std::unique_ptr<CCampaignData> pCampaign, bool bPrep
     m_pCampaign = std::move(pCampaign);
     // The campaign was made (or read) with the current set: its draws go on from there.
     m_Streams = WLIB_GetCurrentRandomStreams();
+    m_LiveStreams.SetLive(m_pCampaign != nullptr);
     if (m_pCampaign && bPrepareWorld)
         m_pCampaign->PrepareWorld();
 }
@@ -29,6 +30,7 @@ CCampaignData* CCampaignSession::Release()
     // The routes and the events object stay until the next Take or Clear: a turn that is still running
     // when its engagement hands the campaign over finishes its step on them.
     m_bMapData = m_bArmiesPrepared = m_bEventDBLoaded = false;
+    m_LiveStreams.SetLive(false);
     return m_pCampaign.release();
 }
 

@@ -54,8 +54,9 @@ public:
 
     // ---- 1. the campaign ----
     // Takes the campaign (owned from now on; null: none) and copies the current random set into the
-    // session's; unless told otherwise, prepares its world. The campaign held before is deleted with its
-    // routes and events object (its listener is the holder's to clear first).
+    // session's, live while a campaign is held (a counted draw from the default set is then a fault);
+    // unless told otherwise, prepares its world. The campaign held before is deleted with its routes and
+    // events object (its listener is the holder's to clear first).
     void Take(std::unique_ptr<CCampaignData> pCampaign, bool bPrepareWorld = true);
     // Gives the campaign up (to a battle, to the campaign's end): the caller owns it and the session holds
     // none. Its routes and events object are no longer handed out; they go with the next Take or Clear
@@ -102,6 +103,7 @@ public:
 
 private:
     CRandomStreams m_Streams;
+    CLiveRandomSet m_LiveStreams{false}; // live while a campaign is held
     // Destroyed in reverse order: the events object and the routes before the campaign they work on.
     std::unique_ptr<CCampaignData> m_pCampaign;
     std::unique_ptr<CWorldArmyRoutes> m_pRoutes;

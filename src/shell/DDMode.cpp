@@ -157,6 +157,21 @@ void CDDMode::DeletePrevModeData()
 
 HRESULT CDDMode::Action()
 {
+    return CallWithStreams([this] { return RunAction(); });
+}
+
+LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWithStreams([&] { return RunRouteMessage(hwnd, message, wParam, lParam); });
+}
+
+HRESULT CDDMode::HandleDirectPlayEntry(void* userContext, DWORD messageType, void* message)
+{
+    return CallWithStreams([&] { return RunDirectPlayEntry(userContext, messageType, message); });
+}
+
+HRESULT CDDMode::RunAction()
+{
     WLIB_Log(25, "Entering CDDMode::Action()\n");
 
     if (m_pVideoClip)
@@ -357,7 +372,7 @@ void CDDMode::UpdateTooltips()
     }
 }
 
-LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CDDMode::RunRouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WLIB_Log(25, "Entering CDDMode::HandleMessage\n");
 
@@ -437,7 +452,7 @@ LRESULT CDDMode::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return HandleMessage(hwnd, message, wParam, lParam);
 }
 
-HRESULT CDDMode::HandleDirectPlayEntry(void* userContext, DWORD messageType, void* message)
+HRESULT CDDMode::RunDirectPlayEntry(void* userContext, DWORD messageType, void* message)
 {
     if (messageType == DPN_MSGID_ENUM_HOSTS_QUERY)
     {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "base/StrToIntMap.h"
+#include "base/wlib_math.h"
 #include "platform/win32.h"
 #include "shell/ModeData.h"
 
 #include <map>
 #include <string>
+#include <utility>
 
 class CDDScene;
 class CDDDialog;
@@ -60,10 +62,23 @@ public:
     virtual void HandleOptionsDialogOpening() {}
     virtual void Release() = 0;
 
-    // --- entries the shell calls
+    // --- entries the shell calls: each runs inside CallWithStreams
     HRESULT Action();
     LRESULT RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HRESULT HandleDirectPlayEntry(void* userContext, DWORD messageType, void* message);
+
+    // The random set of the simulation this mode runs (the world map's campaign, a battle mode's
+    // battle); null for a mode without one.
+    virtual CRandomStreams* GetSimulationStreams() { return nullptr; }
+    // The way into the mode: runs `call` (a call of the mode or of its dialogs) with the mode's
+    // simulation set current, so that whatever the mode draws comes from its own set (a mode without
+    // one leaves the current set as it is). The shell's entries above run through it, and so does the
+    // mode's Init (GAME_InitMode); whoever else calls into a mode from outside (a test) uses it too.
+    template <class F> decltype(auto) CallWithStreams(F&& call)
+    {
+        CRandomScope scope(GetSimulationStreams());
+        return std::forward<F>(call)();
+    }
 
     // --- services for the modes
     void SetModeId(int id);
@@ -137,6 +152,11 @@ public:
     bool IsTooltipPlaced() const { return m_bTooltipPlaced; }
 
 protected:
+    // The bodies of the shell's entries (Action, RouteMessage, HandleDirectPlayEntry), with the mode's
+    // set current.
+    HRESULT RunAction();
+    LRESULT RunRouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HRESULT RunDirectPlayEntry(void* userContext, DWORD messageType, void* message);
     // Makes the in-game options dialog (CDDDlgOptions) at (0, 0): whether this is the world map mode
     // (saving is then allowed and the world map mode is this mode), and whether the main menu found the
     // saved campaign of the first profile. A null result makes NewOptionsDialog open nothing.

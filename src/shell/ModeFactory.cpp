@@ -130,7 +130,7 @@ HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData)
     }
     g_pCurrentMode = mode;
     GAME_UnlockShell();
-    const HRESULT hr = mode->Init();
+    const HRESULT hr = mode->CallWithStreams([mode] { return mode->Init(); });
     // A mode that cannot start but has asked for a way back (the world map without its campaign goes
     // back to where the player came from) is left by the next frame instead of ending the game.
     if (FAILED(hr) && mode->IsChangeRequested())

@@ -94,6 +94,8 @@ CDDModeWrld::CDDModeWrld(CPrevModeData* prevModeData)
     // Kinds 2 and 4 keep the campaign's map data; a new campaign's world is prepared.
     if (m_StartInfo.GetKind() != CWrldStartInfo::KIND_LOAD_FILE)
         SetCampaign(m_StartInfo.TakeCampaign(), m_StartInfo.GetKind() == CWrldStartInfo::KIND_NEW_CAMPAIGN);
+    else
+        GetRandomStreams() = WLIB_GetCurrentRandomStreams(); // Init reads the file's campaign with the mode's set
 }
 
 CDDModeWrld::~CDDModeWrld()
@@ -471,7 +473,6 @@ void CDDModeWrld::OpenBattleReport()
     if (m_bAutoPlay)
     {
         // No report under autoplay: booked at once.
-        CRandomScope scope(GetRandomStreams());
         engagement->BookReport(report);
         return;
     }
@@ -616,7 +617,6 @@ int CDDModeWrld::HandleDialogClosing(CDDDialog* dialog)
         return 0;
     if (HandleOrderDialogClosing(dialog))
         return 0;
-    CRandomScope scope(GetRandomStreams());
     if (CWrldDialogResults* pResults = GetEngagementFront().GetDialogResults())
         pResults->HandleDialogClosing(*dialog);
     return 0;
@@ -807,7 +807,6 @@ void CDDModeWrld::ProceddEndTurn()
 {
     if (!GetCampaign() || m_bLeaving || m_pMovingArmy)
         return;
-    CRandomScope scope(GetRandomStreams());
     const int32_t player = GetCampaign()->GetPlayerNationId();
     if (!m_pTurn)
     {
@@ -985,6 +984,10 @@ bool CDDModeWrld::SaveCampaignToFile(int nFileId)
         const bool exists = name && std::filesystem::exists(CPathResolver::Get().Resolve(name), ec);
         if (exists)
         {
+            // Reading the other campaigns draws (philosophy shares, hint queues): from a set of their
+            // own, so that saving leaves the held campaign's set as it was.
+            CRandomStreams others;
+            CRandomScope scope(others);
             CMyFile in;
             if (!FILE_OpenById(in, nFileId, "rb") || !list.Read(in))
             {

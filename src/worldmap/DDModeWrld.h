@@ -117,6 +117,8 @@ public:
     // the previous file is then untouched.
     bool SaveCampaignToFile(int nFileId) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }
+    // The campaign's set: the shell makes it current around every call into the map.
+    CRandomStreams* GetSimulationStreams() override { return &GetRandomStreams(); }
 
     // --- loading
     // Reads the campaign of a campaign list file: the one of the id, or the first for -1. Null
@@ -129,7 +131,7 @@ public:
 
     // Takes over the campaign to play (the one held before is deleted); null holds none. The map's
     // campaign session takes it (campaign/CampaignSession.h, its first step): the session's random set
-    // becomes a copy of the current one and, unless told otherwise (a campaign that comes back from a
+    // becomes a copy of the current one (live while a campaign is held) and, unless told otherwise (a campaign that comes back from a
     // battle or the campaign's end keeps its map data), the campaign's world is prepared.
     void SetCampaign(CCampaignData* pCampaign, bool bPrepareWorld = true);
 

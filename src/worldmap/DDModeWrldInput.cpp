@@ -456,10 +456,7 @@ void CDDModeWrld::StepTurnArmy(CWorldArmy* pArmy, bool& bOver, bool& bFollowed)
         return;
     const CPt2i before = pArmy->GetPosition();
     CWorldArmyRoutes::SArmyStep step;
-    {
-        CRandomScope scope(GetRandomStreams());
-        bOver = m_pTurn->StepWalkingArmy(&step);
-    }
+    bOver = m_pTurn->StepWalkingArmy(&step);
     // An engagement may have removed the army (the listener then cleared the moving army).
     if (m_bLeaving || m_pMovingArmy != pArmy)
         return;
@@ -518,12 +515,8 @@ void CDDModeWrld::WalkMovingArmy()
             return;
         const CPt2i before = army->GetPosition();
         CWorldArmyRoutes::SArmyStep step;
-        int32_t result;
-        {
-            CRandomScope scope(GetRandomStreams());
-            result = CAMPAIGN_WalkArmyStep(*GetCampaign(), *routes, army->m_nId, &GetEngagementFront(), m_bAutoPlay,
-                                           &step);
-        }
+        const int32_t result = CAMPAIGN_WalkArmyStep(*GetCampaign(), *routes, army->m_nId, &GetEngagementFront(),
+                                                     m_bAutoPlay, &step);
         // An engagement may have removed the army (the campaign's listener then cleared the moving army)
         // or left the map.
         if (m_bLeaving || m_pMovingArmy != army || result == ARMY_STEP_GONE || result == ARMY_STEP_NO_ARMY)

@@ -1,10 +1,17 @@
 // The two random streams: the generator, seeding, draw counting, uniform integers and the gaussian.
 #include "base/RandStream.h"
 #include "base/wlib_math.h"
+#include "base/wlib_sys.h"
 
+#include "support/TempFolder.h"
+
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -363,4 +370,149 @@ TEST_F(RandomTest, DrawTraceSeesTheCountedDraws)
     EXPECT_EQ(recorder.draws[2].dValue, 90.0);
     EXPECT_EQ(recorder.draws[3].nCount, plain.nCount);
     EXPECT_LT(recorder.draws[2].nCount, recorder.draws[3].nCount);
+}
+
+// ---- the trap for draws from no one's set ---------------------------------------------------------
+
+namespace
+{
+struct SStrayDraw
+{
+    std::string file;
+    int line = 0;
+};
+std::vector<SStrayDraw> g_StrayDraws;
+
+void RecordStrayDraw(const char* pszFile, int nLine)
+{
+    g_StrayDraws.push_back({pszFile ? pszFile : "", nLine});
+}
+
+// Installs a handler for the test and puts the one before back (the test main's).
+class CStrayDrawHandlerScope
+{
+public:
+    explicit CStrayDrawHandlerScope(RandomStrayDrawHandler handler) : m_Previous(WLIB_SetStrayDrawHandler(handler))
+    {
+        g_StrayDraws.clear();
+    }
+    ~CStrayDrawHandlerScope() { WLIB_SetStrayDrawHandler(m_Previous); }
+    CStrayDrawHandlerScope(const CStrayDrawHandlerScope&) = delete;
+    CStrayDrawHandlerScope& operator=(const CStrayDrawHandlerScope&) = delete;
+
+private:
+    RandomStrayDrawHandler m_Previous;
+};
+} // namespace
+
+// Registrations count live sets; a registration switched on twice counts once, and one that ends
+// (switched off or destroyed) no longer counts.
+TEST_F(RandomTest, LiveSetsAreCountedWhileRegistered)
+{
+    const int before = WLIB_CountLiveRandomSets();
+    {
+        CLiveRandomSet a;
+        CLiveRandomSet b(false);
+        EXPECT_TRUE(a.IsLive());
+        EXPECT_FALSE(b.IsLive());
+        EXPECT_EQ(WLIB_CountLiveRandomSets(), before + 1);
+        b.SetLive(true);
+        b.SetLive(true);
+        EXPECT_EQ(WLIB_CountLiveRandomSets(), before + 2);
+        a.SetLive(false);
+        EXPECT_EQ(WLIB_CountLiveRandomSets(), before + 1);
+    }
+    EXPECT_EQ(WLIB_CountLiveRandomSets(), before);
+}
+
+// Only a counted draw from the default set while a set is live reaches the handler, with the caller's
+// file and line; the draw itself still comes from the default set. Stream 1, draws inside a scope and
+// draws with no set live are not reported; a scope of no set (the shell's entry into a mode without a
+// simulation) leaves the default set current, so its draws are reported.
+TEST_F(RandomTest, CountedDrawsFromTheDefaultSetWhileASetIsLiveAreReported)
+{
+    struct SCase
+    {
+        const char* what;
+        bool live;
+        int scope; // 0: none; 1: a set's scope; 2: a scope of no set
+        int draw;  // 0: integer stream 0; 1: Gaussian stream 0; 2: integer stream 1; 3: Gaussian stream 1
+        bool reported;
+    };
+    const SCase cases[] = {
+        {"no set live", false, 0, 0, false},
+        {"integer, stream 0", true, 0, 0, true},
+        {"Gaussian, stream 0", true, 0, 1, true},
+        {"integer, stream 1", true, 0, 2, false},
+        {"Gaussian, stream 1", true, 0, 3, false},
+        {"inside a set's scope", true, 1, 0, false},
+        {"inside a scope of no set", true, 2, 1, true},
+    };
+    const CStrayDrawHandlerScope handler(RecordStrayDraw);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        g_StrayDraws.clear();
+        WLIB_SeedRandom(0, 1);
+        CLiveRandomSet live(c.live);
+        CRandomStreams owned;
+        {
+            CRandomScope scope(c.scope == 1 ? &owned : nullptr);
+            switch (c.draw)
+            {
+            case 0: WLIB_RandomInt(0, 9, 0, "stray.cpp", 41); break;
+            case 1: WLIB_RandomGaussian(0.0, 1.0, 0, "stray.cpp", 41, false, 0.0, 0.0); break;
+            case 2: WLIB_RandomInt(0, 9, 1, "stray.cpp", 41); break;
+            default: WLIB_RandomGaussian(0.0, 1.0, 1, "stray.cpp", 41, false, 0.0, 0.0); break;
+            }
+        }
+        ASSERT_EQ(g_StrayDraws.size(), c.reported ? 1u : 0u);
+        if (c.reported)
+        {
+            EXPECT_EQ(g_StrayDraws[0].file, "stray.cpp");
+            EXPECT_EQ(g_StrayDraws[0].line, 41);
+            EXPECT_GT(WLIB_GetRandomCount(), 0); // drawn from the default set all the same
+        }
+    }
+}
+
+// The test executables' handler fails the running test at a stray draw.
+TEST_F(RandomTest, AStrayDrawFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CLiveRandomSet live;
+            WLIB_RandomInt(0, 9, 0, __FILE__, __LINE__);
+        },
+        "default set while a simulation's set is live");
+}
+
+// The game's handler (the default) writes one line at level 100 and goes on; further stray draws write
+// nothing until the default handler is installed again.
+TEST_F(RandomTest, TheDefaultHandlerLogsOnce)
+{
+    rt::TempFolder folder;
+    folder.Enter();
+    WLIB_SetLogThreshold(100);
+    ASSERT_EQ(WLIB_OpenLog("result.txt"), S_OK);
+    {
+        const CStrayDrawHandlerScope handler(nullptr);
+        CLiveRandomSet live;
+        EXPECT_EQ(WLIB_RandomInt(0, 32767, 0, "first.cpp", 12), 15504); // the default set, seeded with 1
+        WLIB_RandomInt(0, 9, 0, "second.cpp", 34);
+        WLIB_SetStrayDrawHandler(nullptr);
+        WLIB_RandomGaussian(0.0, 1.0, 0, "third.cpp", 56, false, 0.0, 0.0);
+        WLIB_RandomInt(0, 9, 0, "fourth.cpp", 78);
+    }
+    WLIB_CloseLog();
+    WLIB_SetLogThreshold(0);
+    std::ifstream in(folder.Path() / "result.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    folder.Leave();
+    EXPECT_NE(log.find("default set at first.cpp:12 while a simulation's set is live"), std::string::npos) << log;
+    EXPECT_EQ(log.find("second.cpp"), std::string::npos) << log;
+    EXPECT_NE(log.find("default set at third.cpp:56"), std::string::npos) << log;
+    EXPECT_EQ(log.find("fourth.cpp"), std::string::npos) << log;
 }

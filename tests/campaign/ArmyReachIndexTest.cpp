@@ -917,7 +917,10 @@ TEST(ArmyReachIndex, TradeNeighboursAndThreatsFollowTreatiesOwnersAndArmies)
         if (e.pObject && e.pObject != pSecond->GetCapital())
             pTaken = e.pObject;
     ASSERT_NE(pTaken, nullptr);
-    pTaken->ChangeOwner(pThird, 0.1, false);
+    {
+        CRandomScope randomScope(runner.GetRandomStreams()); // the change draws its losses
+        pTaken->ChangeOwner(pThird, 0.1, false);
+    }
     askEverything();
     pFirst->GetWars().Insert(pThird->GetId());
     pThird->GetWars().Insert(pFirst->GetId());
@@ -992,7 +995,10 @@ TEST(ArmyReachIndex, OrdersPassListsANationsThreatsAndCitiesOnce)
             if (e.pObject && e.pObject != pSecond->GetCapital())
                 pTaken = e.pObject;
         ASSERT_NE(pTaken, nullptr);
-        pTaken->ChangeOwner(pThird, 0.1, false);
+        {
+            CRandomScope randomScope(runner.GetRandomStreams()); // the change draws its losses
+            pTaken->ChangeOwner(pThird, 0.1, false);
+        }
         expectTheLiteral("a city changed owner");
         EXPECT_EQ(ids(reach.GetOrdersTable(*pFirst)->warCities).size() + 1, cities.size());
         for (CWorldArmy* pArmy : c.GetWorldArmies())

@@ -13,6 +13,7 @@
 #include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -154,6 +155,35 @@ TEST(CampaignRunner, TwoRunsGiveTheSameBytesAndDraws)
     EXPECT_EQ(a.lines, b.lines);
     EXPECT_EQ(a.bytes, b.bytes);
     EXPECT_EQ(a.nDraws, b.nDraws);
+}
+
+// A runner's set is live once it holds a campaign: its own turn draws inside its scope and passes, and
+// a counted draw from the process's default set then fails the test that makes it, at the drawing
+// line, and leaves the runner's set alone.
+TEST(CampaignRunner, ADrawFromTheDefaultSetWhileItsCampaignIsLiveFails)
+{
+    const int nLiveBefore = WLIB_CountLiveRandomSets();
+    CCampaignRunner runner;
+    EXPECT_EQ(WLIB_CountLiveRandomSets(), nLiveBefore); // no campaign yet
+    runner.Adopt(BuildKingdom(9)); // built from the default set while nothing was live
+    EXPECT_EQ(WLIB_CountLiveRandomSets(), nLiveBefore + 1);
+    SCampaignTurnReport report;
+    std::string error;
+    ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+    const uint32_t nRunnerDraws = runner.GetRandomStreams().nCount;
+    EXPECT_GT(nRunnerDraws, 0u);
+
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        WLIB_RandomInt(0, 99, 0, "stray.cpp", 7);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+    EXPECT_STREQ(failures.GetTestPartResult(0).file_name(), "stray.cpp");
+    EXPECT_EQ(failures.GetTestPartResult(0).line_number(), 7);
+    EXPECT_EQ(runner.GetRandomStreams().nCount, nRunnerDraws);
 }
 
 TEST(CampaignRunner, ThreeStepsPerTurnAdvanceThreeMonthsAndLowerTravelByThree)
@@ -732,10 +762,13 @@ TEST_F(SampleCampaigns, TheTurnHashIsTheHashOfTheCampaignFileOnDisk)
             EXPECT_EQ(nAgain, report.nHash);
 
             // Read back from disk and from memory and written again: the same bytes (a read repairs
-            // what the live campaign may hold, so they need not be the live campaign's).
+            // what the live campaign may hold, so they need not be the live campaign's). The reads draw
+            // from a set of their own, each from the same start.
             std::vector<uint8_t> rewritten[2];
             for (int k = 0; k < 2; ++k)
             {
+                CRandomStreams scratch;
+                CRandomScope randomScope(scratch);
                 CMyFile in;
                 if (k == 0)
                     ASSERT_TRUE(in.Open(file.c_str(), "rb"));

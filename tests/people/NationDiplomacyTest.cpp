@@ -598,6 +598,7 @@ TEST(NationTurn, TheRunnerAnswersOffersToThePlayer)
         runner.SetPlayerNation(2);
         runner.SetOfferAnswer(answer);
         std::string error;
+        CRandomScope randomScope(runner.GetRandomStreams()); // the campaign's draws are the runner's
         CCampaignTurn turn(*runner.GetCampaign(), runner);
         ASSERT_TRUE(turn.ProcessComputerDiplomacy(*n1, error)) << error;
         ASSERT_EQ(runner.GetRequests().size(), 1u);

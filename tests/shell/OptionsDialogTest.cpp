@@ -6,6 +6,7 @@
 
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
+#include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "engine/DDSprite.h"
@@ -415,6 +416,8 @@ TEST_F(SavePageTest, SavingIntoAnEmptySlotAsksForTheNameAndWritesBothFilesOfProf
 
     CCampaignDataList list;
     CMyFile file;
+    CRandomStreams readSet; // the test's read draws from a set of its own, not the map's
+    CRandomScope randomScope(readSet);
     ASSERT_TRUE(file.Open(CampaignFile(1, 2).c_str(), "rb"));
     ASSERT_TRUE(list.Read(file));
     ASSERT_EQ(list.GetCount(), 1);
@@ -610,10 +613,17 @@ TEST_F(SavePageTest, SavingIntoTheMasterListKeepsItsOtherCampaignsAndOneCopyOfTh
         ASSERT_TRUE(list.Write(file));
         ASSERT_TRUE(file.Close());
     }
-    ASSERT_TRUE(m_pWorld->SaveCampaignToFile(FILEID_CAMPAIGN_MASTER_LIST));
-    ASSERT_TRUE(m_pWorld->SaveCampaignToFile(FILEID_CAMPAIGN_MASTER_LIST));
+    // Saved as the options dialog saves (with the map's set current): reading the list's other
+    // campaigns leaves the map's set as it was.
+    const CRandomStreams before = m_pWorld->GetRandomStreams();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(m_pWorld->CallWithStreams([this] { return m_pWorld->SaveCampaignToFile(FILEID_CAMPAIGN_MASTER_LIST); }));
+    EXPECT_EQ(m_pWorld->GetRandomStreams().nCount, before.nCount);
+    EXPECT_EQ(m_pWorld->GetRandomStreams().s0.GetState(), before.s0.GetState());
     CCampaignDataList list;
     CMyFile file;
+    CRandomStreams readSet; // the test's read draws from a set of its own, not the map's
+    CRandomScope randomScope(readSet);
     ASSERT_TRUE(file.Open(FILE_GetFileName(FILEID_CAMPAIGN_MASTER_LIST), "rb"));
     ASSERT_TRUE(list.Read(file));
     std::vector<int> ids;

@@ -111,7 +111,7 @@ protected:
         for (int i = 0; i < nMaxFrames; ++i)
         {
             if (World()->GetCurrentDialog())
-                World()->CloseDialog();
+                World()->CallWithStreams([] { World()->CloseDialog(); }); // as the shell closes it
             if (!World()->IsEndTurnInProgress() && !World()->GetCurrentDialog() && World()->GetPopupQueue().IsEmpty())
                 return true;
             if (FAILED(FrameAfter(20)) || g_nCurrentModeId != MODE_WORLD)
@@ -143,8 +143,9 @@ protected:
 } // namespace
 
 // The end-turn button: the computer's turn shows at once and runs on in timed updates (the month closes
-// in one of its own), then the player's turn is back three months later, his nation acting. The turn
-// draws from the map's own random set only (the process's default set is left as it was).
+// in one of its own), then the player's turn is back three months later, his nation acting. Every draw
+// of the turn, made through the shell (the click, the frames), comes from the campaign's set: its
+// counter moves, the process's default set neither draws nor counts.
 TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMonths)
 {
     CCampaignRunner runner;
@@ -160,7 +161,7 @@ TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMont
     const std::u16string playersTurn = turnText->GetText();
     const uint32_t nDefaultState = WLIB_GetRandomState(0);
     const int nDefaultCount = WLIB_GetRandomCount();
-    const uint32_t nMapCount = World()->GetRandomStreams().nCount;
+    const uint32_t nCampaignDraws = World()->GetRandomStreams().nCount;
 
     ClickEndTurn();
     EXPECT_TRUE(World()->IsEndTurnInProgress());
@@ -174,9 +175,9 @@ TEST_F(WorldMapEndTurn, TheButtonEndsTheTurnAcrossFramesAndTheDateMovesThreeMont
     EXPECT_EQ(World()->GetTurnsEnded(), 1);
     EXPECT_EQ(World()->GetTurn(), nullptr);
     EXPECT_EQ(turnText->GetText(), playersTurn);
+    EXPECT_GT(World()->GetRandomStreams().nCount, nCampaignDraws);
     EXPECT_EQ(WLIB_GetRandomState(0), nDefaultState);
     EXPECT_EQ(WLIB_GetRandomCount(), nDefaultCount);
-    EXPECT_GT(World()->GetRandomStreams().nCount, nMapCount);
     StopShell();
 }
 
@@ -280,7 +281,7 @@ TEST_F(WorldMapEndTurn, AnAutoplaySoakOfEightTurnsIsQuietBoundedAndRepeatable)
         EnterWorldWith(runner);
         World()->SetAutoPlay(true);
         World()->SetAutoPlayTurns(kTurns);
-        World()->ProceddEndTurn();
+        World()->CallWithStreams([] { World()->ProceddEndTurn(); });
         ASSERT_TRUE(FinishTurn(200000));
         EXPECT_EQ(World()->GetTurnsEnded(), kTurns);
         EXPECT_FALSE(World()->IsAutoPlay());

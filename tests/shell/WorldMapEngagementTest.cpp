@@ -112,7 +112,7 @@ protected:
     {
         CDDDialog* dialog = World()->GetCurrentDialog();
         ASSERT_NE(dialog, nullptr);
-        World()->HandleDialogClosing(dialog);
+        World()->CallWithStreams([dialog] { World()->HandleDialogClosing(dialog); });
         if (World())
             World()->CloseDialog();
     }

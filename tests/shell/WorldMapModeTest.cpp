@@ -4,6 +4,7 @@
 
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
+#include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
 #include "campaign/Castle.h"
@@ -490,6 +491,8 @@ TEST_F(WorldMapMode, ASavedSlotLoadsBackAndWritesTheSameBytes)
     EXPECT_EQ(World()->GetCampaign()->GetCampaignId(), id);
     ASSERT_TRUE(World()->SaveCampaignToFile(slotFile));
     EXPECT_EQ(Bytes(path), first);
+    CRandomStreams readSet; // the test's read draws from a set of its own, not the map's
+    CRandomScope randomScope(readSet);
     CCampaignDataList list;
     CMyFile in;
     ASSERT_TRUE(FILE_OpenById(in, slotFile, "rb"));
@@ -508,6 +511,8 @@ TEST_F(WorldMapMode, TheMasterListKeepsOneCopyAtTheEndAndADamagedOneIsLeftAlone)
     ASSERT_TRUE(World()->SaveCampaignToFile(FILEID_CAMPAIGN_MASTER_LIST));
     ASSERT_TRUE(World()->SaveCampaignToFile(FILEID_CAMPAIGN_MASTER_LIST));
     {
+        CRandomStreams readSet; // the test's read draws from a set of its own, not the map's
+        CRandomScope randomScope(readSet);
         CCampaignDataList list;
         CMyFile in;
         ASSERT_TRUE(FILE_OpenById(in, FILEID_CAMPAIGN_MASTER_LIST, "rb"));
