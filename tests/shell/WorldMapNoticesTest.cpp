@@ -2,6 +2,7 @@
 // at their ids and positions), the person and message notices, the paged help on the fake clock, and
 // golden pictures of the ranking and of the help's first page.
 #include "DialogsFixture.h"
+#include "base/TextConv.h"
 
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
