@@ -10,6 +10,7 @@
 #include "battle/BattleRunner.h"
 
 #include "support/InSampleTree.h"
+#include "WholeBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,6 @@ struct SFrameState
     uint32_t nDraws = 0;
     bool operator==(const SFrameState&) const = default;
 };
-
-// A whole-battle scenario by its runner name, on the open field or on the named field.
-std::unique_ptr<CBattleRunner> MakeWholeBattle(const char* pszScenario, const char* pszField, uint32_t nSeed)
-{
-    auto pRunner = std::make_unique<CBattleRunner>();
-    SArmyScenarioShape shape;
-    EXPECT_TRUE(BATTLE_GetArmyScenarioShape(pszScenario, shape)) << pszScenario;
-    std::string strError;
-    EXPECT_EQ(pRunner->SetUpWholeBattle(shape, pszField, nSeed, strError), BATTLE_RUNNER_DONE) << strError;
-    return pRunner;
-}
 
 // One frame with the runner's checks; the state after it.
 SFrameState StepBattle(CBattleRunner& runner)

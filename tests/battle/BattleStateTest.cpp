@@ -18,6 +18,7 @@
 
 #include "support/InSampleTree.h"
 #include "support/TestSize.h"
+#include "WholeBattle.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,6 @@
 
 namespace
 {
-
-// A whole-battle scenario by its runner name, on the open field or on the named field.
-std::unique_ptr<CBattleRunner> MakeWholeBattle(const char* pszScenario, const char* pszField, uint32_t nSeed)
-{
-    auto pRunner = std::make_unique<CBattleRunner>();
-    SArmyScenarioShape shape;
-    EXPECT_TRUE(BATTLE_GetArmyScenarioShape(pszScenario, shape)) << pszScenario;
-    std::string strError;
-    EXPECT_EQ(pRunner->SetUpWholeBattle(shape, pszField, nSeed, strError), BATTLE_RUNNER_DONE) << strError;
-    return pRunner;
-}
 
 std::unique_ptr<CBattleRunner> MakeScenario(const std::string& strScenario, uint32_t nSeed)
 {
