@@ -15,7 +15,8 @@ void CFormation::SetName(const char* pszName)
     std::memset(m_szName, 0, sizeof m_szName);
     if (pszName == nullptr)
         return;
-    std::strncpy(m_szName, pszName, FORMATION_NAME_SIZE - 1);
+    // At most FORMATION_NAME_SIZE - 1 characters: the last byte stays the terminator.
+    std::memcpy(m_szName, pszName, strnlen(pszName, FORMATION_NAME_SIZE - 1));
 }
 
 bool CFormation::Write(CMyFile& file) const

@@ -292,7 +292,10 @@ void CCampaignRunner::Notice(const SCampaignNotice& notice)
                       notice.strText.c_str());
         m_strRanking = sz;
         for (int32_t id : notice.ranking)
-            m_strRanking += " " + std::to_string(id);
+        {
+            m_strRanking += ' ';
+            m_strRanking += std::to_string(id);
+        }
     }
 }
 
