@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -179,8 +181,56 @@ bool TakeLocked(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool remove
 
 // ===================================================================================================
 // Internals
+namespace
+{
+volatile std::sig_atomic_t g_nEndSignal = 0;
+constexpr int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_PreviousEndActions[std::size(END_SIGNALS)];
+bool g_bEndSignalsInstalled = false;
+
+extern "C" void OnEndSignal(int)
+{
+    g_nEndSignal = 1;
+}
+} // namespace
+
 namespace plat::detail
 {
+void InstallEndSignals()
+{
+    if (g_bEndSignalsInstalled)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        sigaction(END_SIGNALS[i], &action, &g_PreviousEndActions[i]);
+    g_nEndSignal = 0;
+    g_bEndSignalsInstalled = true;
+}
+
+void RestoreEndSignals()
+{
+    if (!g_bEndSignalsInstalled)
+        return;
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i)
+        sigaction(END_SIGNALS[i], &g_PreviousEndActions[i], nullptr);
+    g_bEndSignalsInstalled = false;
+    g_nEndSignal = 0;
+}
+
+void DeliverEndSignal()
+{
+    if (g_nEndSignal == 0)
+        return;
+    g_nEndSignal = 0;
+    const HWND main = MainWindowHandle();
+    if (main != nullptr && IsWindow(main))
+        PostMessageA(main, WM_COMMAND, MAKEWPARAM(ID_ACCEL_EXIT, 1), 0);
+    else
+        PostQuitMessage(0);
+}
+
 
 void ResetMessages()
 {
@@ -526,6 +576,7 @@ int PendingMessageCount()
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
     plat::detail::PumpBackendEvents();
+    plat::detail::DeliverEndSignal();
     std::lock_guard lock(S().mutex);
     return TakeLocked(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
@@ -536,14 +587,16 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
     for (;;)
     {
         plat::detail::PumpBackendEvents();
+        plat::detail::DeliverEndSignal();
         {
             std::unique_lock lock(S().mutex);
             if (TakeLocked(&got, hwnd, filterMin, filterMax, true))
                 break;
             if (!plat::detail::BackendHasEventSource())
             {
-                // Only another thread can post now: sleep until it does.
-                S().posted.wait(lock, [&] { return AnyWaitingLocked(hwnd, filterMin, filterMax); });
+                // Only another thread (or an ending signal) can post now: sleep until it does.
+                S().posted.wait_for(lock, std::chrono::milliseconds(100),
+                                    [&] { return AnyWaitingLocked(hwnd, filterMin, filterMax); });
                 continue;
             }
         }
@@ -559,6 +612,7 @@ BOOL WaitMessage()
     for (;;)
     {
         plat::detail::PumpBackendEvents();
+        plat::detail::DeliverEndSignal();
         {
             std::lock_guard lock(S().mutex);
             if (!S().queue.empty())

@@ -47,6 +47,12 @@ void PostMiddleButton(bool down, int x, int y);
 void PostMouseWheel(int notches, int x, int y);
 void PostWindowSize(bool minimised, int width, int height);
 void PostCloseRequest(bool unlessPending);
+// SIGTERM, SIGINT and SIGHUP (a logout, `kill`, Ctrl+C) end the game as the exit accelerator does: the
+// handlers only note the signal; the message calls turn it into the accelerator's WM_COMMAND to the
+// main window (WM_QUIT without one). Installed by Init, the previous handlers put back by Shutdown.
+void InstallEndSignals();
+void RestoreEndSignals();
+void DeliverEndSignal();
 void PostPaint(); // at most one WM_PAINT waits at a time
 void ClearInputState();
 POINT MousePosition();

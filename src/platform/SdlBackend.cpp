@@ -484,6 +484,9 @@ bool Init(Backend backend)
     {
         // A click that brings the window to the front also counts, as on Windows.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The ending signals are ours (they end the game at once, as Alt+X does), not SDL's quit event,
+        // which would ask first like the window's close button.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         {
             SetError(std::string("SDL could not start its video: ") + SDL_GetError());
@@ -495,6 +498,7 @@ bool Init(Backend backend)
         g_wakeTarget = g.eventThread;
     }
     g.started = true;
+    detail::InstallEndSignals();
     ResetCursors();
     return true;
 }
@@ -503,6 +507,7 @@ void Shutdown()
 {
     if (!g.started)
         return;
+    detail::RestoreEndSignals();
     ReleaseMainWindow();
     ResetCursors();
     if (g.backend == Backend::Sdl)

@@ -1,5 +1,6 @@
 #include "platform/HeadlessWindow.h"
 
+#include <csignal>
 #include <thread>
 
 namespace
@@ -241,3 +242,36 @@ TEST_F(MessageQueueTest, MessageBoxWithoutDisplayAnswersAtOnce)
 }
 
 } // namespace
+
+// An ending signal (a logout, `kill`, Ctrl+C) ends the game as Alt+X does: the next message call hands
+// the main window the exit accelerator, whose close is not questioned; GetMessage then ends the loop.
+// Shutdown puts the previous handlers back.
+TEST(EndSignalTest, EachEndingSignalReachesTheWindowAsTheExitAccelerator)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        Calls().clear();
+        ASSERT_TRUE(plat::Init(plat::Backend::Headless));
+        HWND hwnd = plat::CreateMainWindow("Vellgard", 1024, 768, true, platform_test::RecordingProc, true);
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_EQ(std::raise(signal), 0);
+        MSG msg;
+        int guard = 0;
+        while (GetMessageA(&msg, nullptr, 0, 0) && ++guard < 100)
+            DispatchMessageA(&msg);
+        EXPECT_LT(guard, 100) << "signal " << signal;
+        bool commanded = false;
+        bool destroyed = false;
+        for (const platform_test::Call& c : Calls())
+        {
+            commanded = commanded || (c.message == WM_COMMAND && LOWORD(c.wParam) == ID_ACCEL_EXIT);
+            destroyed = destroyed || c.message == WM_DESTROY;
+        }
+        EXPECT_TRUE(commanded) << "signal " << signal;
+        EXPECT_TRUE(destroyed) << "signal " << signal;
+        plat::Shutdown();
+        struct sigaction now = {};
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+}
