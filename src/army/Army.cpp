@@ -220,23 +220,15 @@ bool CArmy::AreFlagsIntact() const
 
 int CArmy::GetAverageMorale() const
 {
+    // The divisions' mean ratings (morale base + morale), weighted by their live present figures;
+    // divisions out of battle do not count.
     int64_t nSum = 0, nCount = 0;
     for (const CDivision* pDivision : m_Divisions)
     {
-        if (pDivision == nullptr)
+        if (pDivision == nullptr || pDivision->IsOutOfBattle())
             continue;
-        int64_t n = 0;
-        double dMorale = 0.0;
-        for (const CBattalion* pBattalion : pDivision->GetBattalions())
-            for (const CUnit* pUnit : pBattalion->GetUnits())
-                if (pUnit->IsActive() && pUnit->IsPresent())
-                {
-                    ++n;
-                    dMorale += pUnit->GetMorale();
-                }
-        if (n == 0)
-            continue;
-        nSum += n * static_cast<int64_t>(dMorale / static_cast<double>(n));
+        const int64_t n = pDivision->GetUnitCount(true, true);
+        nSum += n * pDivision->GetMeanRating();
         nCount += n;
     }
     return nCount == 0 ? 0 : static_cast<int>(nSum / nCount);

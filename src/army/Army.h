@@ -129,8 +129,8 @@ public:
     int GetGeneralLeadership() const;
     // Neither flag is falling or fallen (states 3 and 4).
     bool AreFlagsIntact() const;
-    // The mean morale of the figures on the field: per division with active present figures, its
-    // integer mean weighted by their number; 0 when there are none.
+    // The army's mean rating (morale base + morale): over the divisions not out of battle, each
+    // division's mean rating weighted by its live present figures (integer division); 0 without any.
     int GetAverageMorale() const;
     // The morale base from the force share and the morale weight; decays by 3 % per call once a flag
     // or the general's figure is lost.

@@ -2,6 +2,7 @@
 
 #include "army/Army.h"
 #include "battle/Battlefield.h"
+#include "battle/Unit.h"
 
 #include <algorithm>
 
@@ -29,9 +30,11 @@ int CMoraleDrum::Use()
         m_nLastB = b;
         const int m = m_pArmy->GetAverageMorale();
         const int x = static_cast<int>((a + b) * 0.01 * m);
+        // The general's figure lends its leadership factor (0.7 x the general's + 0.3 x its division
+        // commander's leadership, both the general's for his own figure); without it only 0.25.
         double k = 0.25;
-        if (m_pArmy->GetGeneralUnit() != nullptr && m_pArmy->GetGeneral() != nullptr)
-            k += m_pArmy->GetGeneralLeadership() * 0.01 + 0.5;
+        if (const CUnit* pGeneral = m_pArmy->GetGeneralUnit(false))
+            k += pGeneral->GetLeadershipFactor();
         nChange = static_cast<int>(k * x);
         if (m < 1000 && nChange < 0)
             nChange = 0;

@@ -395,6 +395,90 @@ TEST_F(ArmyTest, ANegativeRallyBelowMorale1000IsDroppedButTheUseCounts)
     EXPECT_EQ(pArmy->GetMoraleDrum().GetUses(), 3);
 }
 
+// The drum's strength is 0.25 plus the leadership factor of the general's figure: for his own figure
+// 0.7 and 0.3 of the same leadership, so k = 0.85 at leadership 60 and 0.25 without the figure.
+TEST_F(ArmyTest, TheDrumsStrengthIsTheGeneralFiguresLeadershipFactor)
+{
+    struct Case
+    {
+        int nLeadership;
+        bool bFigureStands;
+        int nFrame;
+        int nChange; // the mean morale is 1237 before every use
+    };
+    const Case cases[] = {
+        // One army, three uses: a 15 b 15 (x 371), a 10 b -1 (x 111), a 5 b -10 (x -61).
+        {60, true, 100, 315},
+        {60, true, 250, 94},
+        {60, true, 260, -51},
+        // First uses of fresh armies: x 371.
+        {0, true, 100, 92},
+        {60, false, 100, 92},
+        {99, true, 100, 460},
+    };
+    CArmy* pArmy = nullptr;
+    std::vector<CUnit*> units;
+    CPerson general;
+    int nArmy = 0;
+    for (const Case& c : cases)
+    {
+        if (pArmy == nullptr || c.nFrame == 100)
+        {
+            pArmy = NewArmy(nArmy % 4);
+            units.clear();
+            units.push_back(AddUnit(pArmy, 0, 0, UNITKIND_ARMY_GENERAL, CPt2i(2000, 1000 + 500 * nArmy)));
+            for (int i = 1; i < 4; ++i)
+                units.push_back(AddUnit(pArmy, 0, 0, 5, CPt2i(2000 + 20 * i, 1000 + 500 * nArmy)));
+            m_Field.AddArmy(pArmy);
+            pArmy->SetGeneral(&general); // as the set-up makes him: the army's and division 0's
+            pArmy->FindDivision(0)->SetGeneral(&general);
+            general.SetLeadership(static_cast<int8_t>(c.nLeadership));
+            units[0]->SetActive(c.bFigureStands);
+            ++nArmy;
+        }
+        for (CUnit* p : units)
+            p->SetMorale(1237.0);
+        ASSERT_EQ(pArmy->GetAverageMorale(), 1237);
+        m_Context.nBattleFrame = c.nFrame;
+        EXPECT_EQ(pArmy->UseMoraleDrum(), c.nChange) << c.nLeadership << " " << c.bFigureStands << " " << c.nFrame;
+    }
+}
+
+// The mean is of the divisions' mean ratings (morale base + morale), weighted by their live present
+// figures, over the divisions in battle.
+TEST_F(ArmyTest, TheAverageMoraleWeighsTheRatingsOfTheDivisionsInBattle)
+{
+    struct Case
+    {
+        double dMoraleBase;
+        bool bThirdOutOfBattle;
+        int nMean;
+    };
+    const Case cases[] = {
+        {0.0, true, 1023},   // (40 x 1100 + 25 x 900) / 65
+        {500.0, true, 1523}, // the base counts in every rating
+        {0.0, false, 1286},  // (40 x 1100 + 25 x 900 + 10 x 3000) / 75
+    };
+    CArmy* pArmy = NewArmy(0);
+    const struct
+    {
+        int nDivision, nFigures;
+        double dMorale;
+    } divisions[] = {{1, 40, 1100.0}, {2, 25, 900.0}, {3, 10, 3000.0}};
+    for (const auto& d : divisions)
+        for (int i = 0; i < d.nFigures; ++i)
+            AddUnit(pArmy, d.nDivision, 0, 5, CPt2i(1000 + 20 * i, 1000 * d.nDivision))->SetMorale(d.dMorale);
+    m_Field.AddArmy(pArmy);
+    for (const Case& c : cases)
+    {
+        pArmy->SetMoraleBase(c.dMoraleBase);
+        pArmy->FindDivision(3)->SetOutOfBattle(c.bThirdOutOfBattle);
+        EXPECT_EQ(pArmy->GetAverageMorale(), c.nMean) << c.dMoraleBase << " " << c.bThirdOutOfBattle;
+    }
+    CArmy empty(1, &m_Field);
+    EXPECT_EQ(empty.GetAverageMorale(), 0);
+}
+
 // With a flag lost, a human army's drum is refused unless the battle's switch is on; which player is
 // local never matters, so two peers count alike.
 TEST_F(ArmyTest, AfterAFlagIsLostTheBattleWideSwitchDecidesForHumanArmies)

@@ -97,12 +97,12 @@ const SRecordedBattle RECORDED[] = {
      "",
      1,
      {{0x6193f3cefa56625dull, 2066}, {0x75441f7f5c6291f5ull, 2176}, {0xc1a73bee9d34b5d1ull, 2499},
-      {0xa43205bf34c00034ull, 2678}, {0x25b879666e848868ull, 4454}, {0x4f15fb3c6a348107ull, 13536}}},
+      {0xa43205bf34c00034ull, 2678}, {0x25b879666e848868ull, 4454}, {0xff1c13a453a66041ull, 13536}}},
     {"duel",
      "vellgard_walls",
      1,
      {{0x1f2496b198bc04c5ull, 2066}, {0x2b64973527e784afull, 2176}, {0xa3de9f9cba1a03eaull, 2499},
-      {0xca0acda0d55674e8ull, 2683}, {0x8735b97f1d3a8348ull, 4569}, {0x63ac92c6140e6aebull, 13421}}},
+      {0xca0acda0d55674e8ull, 2683}, {0x8735b97f1d3a8348ull, 4569}, {0x7ffbd2c5ad165f11ull, 13421}}},
 };
 
 std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)
