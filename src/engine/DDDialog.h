@@ -130,6 +130,16 @@ public:
     // Handles one window message; setting *passOn lets it continue to the owner. The base consumes
     // nothing: it sets the flag.
     virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn);
+    // True for a dialog whose text entry takes the typed characters (they are then no hot keys).
+    virtual bool TakesTyping() const { return false; }
+    // True when this dialog or one of its children takes the typed characters.
+    bool IsTakingText() const
+    {
+        for (const CDDDialog* d = this; d != nullptr; d = d->GetChild())
+            if (d->TakesTyping())
+                return true;
+        return false;
+    }
 
     // --- construction
     // All fields to their initial values (an earlier content is deleted first). With an empty or null

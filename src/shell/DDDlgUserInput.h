@@ -51,6 +51,7 @@ public:
     // The caret blink.
     HRESULT Update() override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
+    bool TakesTyping() const override { return true; }
 
     // True when the character may be typed into a name.
     static bool IsAllowedChar(int ch);

@@ -202,24 +202,51 @@ HRESULT CDDMode::RunAction()
         g_pSoundX->Update();
 
     if (m_bRecordingScreenshots && g_FreeSpaceProbe() < RECORDING_MIN_FREE_BYTES)
-    {
-        m_bRecordingScreenshots = false;
-        std::fprintf(stderr, "vellgard: frame recording stopped after %d pictures: less than 1 GB free on the disk\n",
-                     m_nScreenshotCounter);
-        WLIB_Log(100, "Frame recording stopped: less than 1 GB free on the disk\n");
-    }
+        SetRecordingScreenshots(false, "less than 1 GB free on the disk");
+    else if (m_bRecordingScreenshots && m_nRecordedPictures >= RECORDING_MAX_PICTURES)
+        SetRecordingScreenshots(false, "the limit of pictures in one recording");
+    else if (m_bRecordingScreenshots &&
+             static_cast<DWORD>(GetTickCount() - m_dwRecordingStart) >= RECORDING_MAX_MS)
+        SetRecordingScreenshots(false, "the limit of ten minutes in one recording");
     if (m_bRecordingScreenshots && g_pRenderer)
     {
         char path[260];
         std::snprintf(path, sizeof path, "screenshots\\screen_%s-frame%d.bmp", GetModeName(), m_nScreenshotCounter);
         g_pRenderer->SaveScreenImage(path);
         ++m_nScreenshotCounter;
+        ++m_nRecordedPictures;
     }
 
     if (m_pScene)
         UpdateTooltips();
 
     return SpecificAction();
+}
+
+void CDDMode::SetRecordingScreenshots(bool bOn, const char* pszStopReason)
+{
+    if (bOn == m_bRecordingScreenshots)
+        return;
+    m_bRecordingScreenshots = bOn;
+    if (bOn)
+    {
+        m_nRecordedPictures = 0;
+        m_dwRecordingStart = GetTickCount();
+        std::fprintf(stderr,
+                     "vellgard: recording every frame into screenshots/ of the game folder (R stops it; it stops "
+                     "by itself after %d pictures or ten minutes)\n",
+                     RECORDING_MAX_PICTURES);
+        WLIB_Log(75, "Frame recording started into screenshots\n");
+    }
+    else if (pszStopReason != nullptr)
+    {
+        std::fprintf(stderr, "vellgard: frame recording stopped after %d pictures: %s\n", m_nRecordedPictures,
+                     pszStopReason);
+        WLIB_Log(100, "Frame recording stopped: %s\n", pszStopReason);
+    }
+    else
+        std::fprintf(stderr, "vellgard: frame recording stopped after %d pictures\n", m_nRecordedPictures);
+    std::fflush(stderr);
 }
 
 bool CDDMode::HoldsCampaign()
@@ -376,7 +403,9 @@ LRESULT CDDMode::RunRouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 {
     WLIB_Log(25, "Entering CDDMode::HandleMessage\n");
 
-    if ((GetAsyncKeyState(VK_CONTROL) & ~1) != 0)
+    // Characters typed into a text entry (a save name, a player's name) are never hot keys.
+    const bool typing = m_pCurrentDialog && m_pCurrentDialog->IsTakingText();
+    if (!typing && (GetAsyncKeyState(VK_CONTROL) & ~1) != 0)
     {
         BYTE key = LOBYTE(wParam);
         if (key == 't' || key == 'T')
@@ -430,8 +459,8 @@ LRESULT CDDMode::RunRouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             StopVideo();
         break;
     case WM_CHAR:
-        if (wParam == 'r' || wParam == 'R')
-            m_bRecordingScreenshots = !m_bRecordingScreenshots;
+        if (!typing && (wParam == 'r' || wParam == 'R'))
+            SetRecordingScreenshots(!m_bRecordingScreenshots, nullptr);
         break;
     case WM_PAINT:
         if (m_pVideoClip && g_pRenderer)

@@ -109,6 +109,12 @@ public:
     // The frame recorder (the R key) writes every frame as a picture; it stops with one line on
     // standard error when the game folder's disk has less than this left.
     static constexpr uint64_t RECORDING_MIN_FREE_BYTES = 1ull << 30;
+    // One recording stops by itself after this many pictures (about 2 GB at 1024 x 768) or this long.
+    static constexpr int RECORDING_MAX_PICTURES = 900;
+    static constexpr DWORD RECORDING_MAX_MS = 10 * 60 * 1000;
+    // Starts or stops the frame recorder, saying so on the terminal (with the reason when it stops by
+    // itself).
+    void SetRecordingScreenshots(bool bOn, const char* pszStopReason);
     // Bytes free on the disk of the game folder; tests replace it (null: the real one).
     using FreeSpaceProbe = uint64_t (*)();
     static void SetFreeSpaceProbe(FreeSpaceProbe probe);
@@ -202,6 +208,8 @@ protected:
     bool m_bTooltipPlaced = false;
     int m_nScreenshotCounter = 0;
     bool m_bRecordingScreenshots = false;
+    int m_nRecordedPictures = 0;  // in the current recording
+    DWORD m_dwRecordingStart = 0; // GetTickCount at its start
     int m_nModeId = 0;
     bool m_bChangeRequested = false;
     bool m_bDepthChangedForVideo = false;

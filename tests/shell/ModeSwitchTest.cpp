@@ -2,6 +2,7 @@
 #include "multiplayer/DDModeMULTICREATEGAME.h"
 #include "shell/MultiHostInfo.h"
 #include "platform/dpnet.h"
+#include "shell/DDDlgUserInput.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <atomic>
 #include <thread>
 
@@ -169,6 +172,49 @@ TEST_F(ModeSwitchTest, ScreenshotRecordingStopsWhenTheDiskIsNearlyFull)
     EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 1);
     EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
     EXPECT_NE(stderrText.find("less than 1 GB free"), std::string::npos) << stderrText;
+}
+
+// Keys typed into a text entry are the entry's: "r" in a save name never starts the frame recorder,
+// and the typed characters reach the entry.
+TEST_F(ModeSwitchTest, TypingIntoATextEntryIsNoHotKey)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
+    HWND hwnd = g_pRenderer->GetWindow();
+    char name[32] = "";
+    auto* entry = new CDDDlgUserInput(CPt2i(100, 100), CPt2i(10, 80), CPt2i(200, 80), CPt2i(10, 10), CPt2i(10, 40),
+                                      name, static_cast<int>(sizeof name), u"Name", "", "");
+    g_pCurrentMode->NewDialog(entry);
+    const std::string typed = "Rome first try";
+    for (char c : typed)
+        GAME_WndProc(hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+    GAME_Action();
+    EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), 0);
+    // Every character reached the entry (taken, or refused visibly where the bar has no room: this
+    // test's entry bar has no picture).
+    EXPECT_EQ(std::strlen(name) + static_cast<size_t>(entry->GetRefusalCount()), typed.size()) << name;
+    // Without the entry the key starts the recorder, which says so on the terminal.
+    g_pCurrentMode->CloseDialog();
+    ::testing::internal::CaptureStderr();
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_NE(said.find("recording every frame into screenshots/"), std::string::npos) << said;
+}
+
+// A recording stops by itself after its limit of pictures, with a line that says why.
+TEST_F(ModeSwitchTest, ScreenshotRecordingStopsAfterItsLimitOfPictures)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
+    HWND hwnd = g_pRenderer->GetWindow();
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < CDDMode::RECORDING_MAX_PICTURES + 3; ++i)
+        GAME_Action();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_EQ(g_pCurrentMode->GetScreenshotCounter(), CDDMode::RECORDING_MAX_PICTURES);
+    EXPECT_NE(said.find("the limit of pictures"), std::string::npos) << said;
 }
 
 TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
