@@ -3,6 +3,7 @@
 // the person and message notices, the paged help on the fake clock, and golden pictures of the nation
 // notices and of the help's first page.
 #include "DialogsFixture.h"
+#include "WorldMapFixture.h"
 #include "base/TextConv.h"
 
 #include "base/wlib_math.h"
@@ -23,7 +24,6 @@
 #include "people/PersonList.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
-#include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
 #include "worldmap/DlgAdulthood.h"
@@ -388,41 +388,16 @@ namespace
 {
 // The map on sample campaign 0 with the player's nation the first with a capital and a ruler; the
 // campaign's operations run on the map's turn front in the map's random set, as the turn runs them.
-class WorldNoticesOnTheMap : public FrontEndTest
+class WorldNoticesOnTheMap : public WorldMapTest
 {
 protected:
-    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
-
     void SetUp() override
     {
-        FrontEndTest::SetUp();
-        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
-        ASSERT_NE(campaign, nullptr);
-        for (CNation* nation : campaign->GetNations())
-            if (nation && nation->GetCapital() && nation->GetRuler())
-            {
-                campaign->SetPlayerNationId(nation->GetId());
-                campaign->SetActiveNationId(nation->GetId());
-                break;
-            }
-        GAME_BuildFontFileMaps();
-        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
-        g_pCurrentMode->GetPrevModeData()->m_pModeData =
-            CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
-        g_pCurrentMode->SignalModeChange(MODE_WORLD);
-        ASSERT_EQ(Frame(), S_OK);
+        WorldMapTest::SetUp();
         ASSERT_NE(World(), nullptr);
-        m_pCampaign = World()->GetCampaign();
-        m_nPlayer = m_pCampaign->GetPlayerNationId();
         // Whatever the start showed is put away.
         World()->NewDialog(nullptr);
         World()->GetPopupQueue().Clear();
-    }
-
-    void TearDown() override
-    {
-        StopShell();
-        FrontEndTest::TearDown();
     }
 
     // Computer nations with a capital and a ruler, in list order.
@@ -464,8 +439,6 @@ protected:
         return block ? block->GetText() : u"(no block)";
     }
 
-    CCampaignData* m_pCampaign = nullptr;
-    int32_t m_nPlayer = -1;
 };
 } // namespace
 
