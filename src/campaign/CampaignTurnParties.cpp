@@ -50,6 +50,10 @@ void ICampaignTurnFront::Notice(const SCampaignNotice&)
 {
 }
 
+void ICampaignTurnFront::PrepareNotice(const SCampaignNotice&)
+{
+}
+
 void ICampaignTurnFront::Progress(bool)
 {
 }

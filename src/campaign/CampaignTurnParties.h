@@ -39,12 +39,16 @@ struct SCampaignNotice
     int32_t nNationId = -1;
     int32_t nOtherId = -1;
     int32_t nCityId = -1;   // the city the notice names, if any
+    int32_t nLostCityId = -1; // a capital that moved: the city taken, the old capital
+    bool bByForce = false;    // a city change: the city was captured (else it passed peacefully)
     // The yearly ranking: the criterion (RANKING_*) and the nations, strongest first; whether it is
     // shown as a popup (month 0, not under autoplay).
     int32_t nCriterion = -1;
     std::vector<int32_t> ranking;
     bool bPopup = true;
     std::string strText; // the notice's text where the turn composes one (the keys, names and lines)
+    // The keys of the notice's listed lines (the broken treaties), in order.
+    std::vector<std::string> lineKeys;
 };
 
 // A question the turn puts to the player; the world map asks it with a dialog, the runner answers by
@@ -85,6 +89,10 @@ public:
     virtual void WalkArmy(CCampaignTurn& turn, CWorldArmy& army);
     // A notice for the player (the world map queues it; the runner counts it). Default: none kept.
     virtual void Notice(const SCampaignNotice& notice);
+    // A notice that may follow, given while what it names still exists: before a city changes hands,
+    // the elimination of its owner (the world map builds the notice now and shows it only when the
+    // elimination's Notice follows). Default: nothing.
+    virtual void PrepareNotice(const SCampaignNotice& notice);
     // A long step begins (true) or ends (false): the world map shows the wait cursor. Default: nothing.
     virtual void Progress(bool bBusy);
     // What the engagements after an army's step ask of the player (campaign/Engagement.h). Default:

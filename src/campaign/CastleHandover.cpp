@@ -59,6 +59,14 @@ bool CAMPAIGN_ChangeCityClan(CCampaignData& campaign, SWorldChangeContext& chang
             if (e.pObject)
                 oldCities.push_back(e.pObject->GetId());
 
+        SCampaignNotice elimination;
+        elimination.nKind = SCampaignNotice::NOTICE_NATION_ELIMINATED;
+        elimination.nNationId = nOld;
+        elimination.nOtherId = nNewNationId;
+        elimination.nCityId = city.GetId();
+        elimination.bByForce = bCaptured;
+        if (bEliminationPopup)
+            change.front.PrepareNotice(elimination); // the old nation may be gone after the change
         city.ChangeOwner(pNew, 0.1, bCaptured);
         if (city.GetOwnerNation() == pNew)
             ++change.counts.nCitiesChanged;
@@ -87,6 +95,8 @@ bool CAMPAIGN_ChangeCityClan(CCampaignData& campaign, SWorldChangeContext& chang
                 notice.nNationId = nOld;
                 notice.nOtherId = nNewNationId;
                 notice.nCityId = pNewCapital->GetId();
+                notice.nLostCityId = city.GetId();
+                notice.bByForce = bCaptured;
                 change.front.Notice(notice);
             }
         }
@@ -98,14 +108,7 @@ bool CAMPAIGN_ChangeCityClan(CCampaignData& campaign, SWorldChangeContext& chang
             return false;
         }
         else if (!pOld && bEliminationPopup)
-        {
-            SCampaignNotice notice;
-            notice.nKind = SCampaignNotice::NOTICE_NATION_ELIMINATED;
-            notice.nNationId = nOld;
-            notice.nOtherId = nNewNationId;
-            notice.nCityId = city.GetId();
-            change.front.Notice(notice);
-        }
+            change.front.Notice(elimination);
     }
     else if (!pNew)
         WLIB_Log(100, "CCampaignTurn::ChangeCityClan - nation %d does not exist; city %d stays\n", nNewNationId,

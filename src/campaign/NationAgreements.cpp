@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -107,16 +108,20 @@ void CAMPAIGN_ReportBrokenTreaties(CCampaignData& campaign, ICampaignTurnFront& 
         return;
     if (pPlayer && &nation != pPlayer)
     {
-        std::string strLines;
+        std::vector<std::string> keys;
         if (nation.GetBrokenMilitaryTreaties().Contains(nPlayer) && !nation.HasMilitaryTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_MILITARY\n";
+            keys.emplace_back("LOCALTEXT_WRLD_BREAK_TREATY_MILITARY");
         if (nation.GetBrokenPoliticalTreaties().Contains(nPlayer) && !nation.HasPoliticalTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_POLITICAL\n";
+            keys.emplace_back("LOCALTEXT_WRLD_BREAK_TREATY_POLITICAL");
         if (nation.GetBrokenTradeTreaties().Contains(nPlayer) && !nation.HasTradeTreatyWith(pPlayer))
-            strLines += "\t* LOCALTEXT_WRLD_BREAK_TREATY_TRADE\n";
-        if (!strLines.empty())
+            keys.emplace_back("LOCALTEXT_WRLD_BREAK_TREATY_TRADE");
+        std::string strLines;
+        for (const std::string& key : keys)
+            strLines += "\t* " + key + "\n";
+        if (!keys.empty())
         {
             SCampaignNotice notice;
+            notice.lineKeys = keys;
             notice.nKind = SCampaignNotice::NOTICE_BROKEN_TREATIES;
             notice.nNationId = nation.GetId();
             notice.nOtherId = nPlayer;

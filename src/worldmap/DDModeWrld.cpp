@@ -42,8 +42,7 @@
 #include "ui/DlgHelp.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
-#include "worldmap/DlgDeclarationOfWar.h"
-#include "worldmap/DlgStrongestNation.h"
+#include "worldmap/WrldNationNotices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -694,9 +693,10 @@ CCampaignData* CDDModeWrld::ReleaseCampaign()
 // booked as refused until he accepts it (a declaration of war is carried out all the same); a nation's
 // joining is refused.
 // The civil rewards and a captured city's personnel are built as their dialogs and their Cancel result
-// taken without opening them (their pages are still to come). The yearly ranking and a declaration of
-// war are queued as notices (none under autoplay); the old-age warning opens at once; a city that
-// changed hands is redrawn. The end of turn runs across frames: an army that must walk becomes the
+// taken without opening them (their pages are still to come). The nation notices (the yearly ranking,
+// a declaration of war, a capital moved, a nation eliminated, a new nation, a colour changed, a joint
+// attack ended, broken treaties) are queued as their dialogs (none under autoplay); the old-age warning
+// opens at once; a city that changed hands is redrawn. The end of turn runs across frames: an army that must walk becomes the
 // map's moving army, which the timed update walks; each nation that acts becomes the acting nation.
 class CWrldTurnFront : public ICampaignTurnFront
 {
@@ -731,6 +731,13 @@ public:
             g_pRenderer->PopCursor();
     }
     void NationActs(CNation& nation) override { m_mode.SetActingNation(nation.GetId()); }
+    // The elimination of a city's owner is built before the city changes hands (CWrldNationNotices).
+    void PrepareNotice(const SCampaignNotice& notice) override
+    {
+        if (CCampaignData* pCampaign = m_mode.GetCampaign(); pCampaign && !m_mode.IsAutoPlay())
+            m_notices.Prepare(*pCampaign, notice);
+    }
+    // The nation notices wait in the popup queue; the old-age warning opens at once.
     void Notice(const SCampaignNotice& notice) override
     {
         CCampaignData* pCampaign = m_mode.GetCampaign();
@@ -741,15 +748,15 @@ public:
             WLIB_Log(75, "CDDModeWrld - notice %d (nation %d) not shown under autoplay\n", notice.nKind, notice.nNationId);
             return;
         }
-        if (notice.nKind == SCampaignNotice::NOTICE_STRONGEST_NATIONS && notice.bPopup)
-            m_mode.GetPopupQueue().Push(
-                std::make_unique<CDlgStrongestNation>(notice.nCriterion, notice.ranking, pCampaign->GetNations()));
-        else if (notice.nKind == SCampaignNotice::NOTICE_DECLARATION_OF_WAR)
-            m_mode.GetPopupQueue().Push(std::make_unique<CDlgDeclarationOfWar>(notice.nNationId, pCampaign->GetNations()));
-        else if (notice.nKind == SCampaignNotice::NOTICE_OLD_AGE)
+        if (notice.nKind == SCampaignNotice::NOTICE_OLD_AGE)
+        {
             m_mode.OpenOldAgeWarning();
-        else
-            WLIB_Log(75, "CDDModeWrld - notice %d (nation %d, other %d) not shown yet\n", notice.nKind,
+            return;
+        }
+        if (std::unique_ptr<CDDDialog> dialog = m_notices.Make(*pCampaign, notice))
+            m_mode.GetPopupQueue().Push(std::move(dialog));
+        else if (notice.nKind != SCampaignNotice::NOTICE_STRONGEST_NATIONS)
+            WLIB_Log(75, "CDDModeWrld - notice %d (nation %d, other %d) has no dialog\n", notice.nKind,
                      notice.nNationId, notice.nOtherId);
     }
     int32_t AskPlayer(const SCampaignQuestion& question) override
@@ -785,6 +792,7 @@ public:
 
 private:
     CDDModeWrld& m_mode;
+    CWrldNationNotices m_notices;
 };
 
 ICampaignTurnFront* CDDModeWrld::GetTurnFront()

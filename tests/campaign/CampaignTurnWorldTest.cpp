@@ -26,10 +26,18 @@ namespace
 struct RecordingFront : ICampaignTurnFront
 {
     std::vector<SCampaignNotice> notices;
+    std::vector<SCampaignNotice> prepared;
+    std::vector<bool> preparedNationExisted; // whether the prepared notice's nation existed when given
+    CCampaignData* pCampaign = nullptr;
     std::vector<SCampaignQuestion> questions;
     int32_t nAnswer = 0;
     bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
     void Notice(const SCampaignNotice& n) override { notices.push_back(n); }
+    void PrepareNotice(const SCampaignNotice& n) override
+    {
+        prepared.push_back(n);
+        preparedNationExisted.push_back(pCampaign && pCampaign->GetNations().FindById(n.nNationId));
+    }
     int32_t AskPlayer(const SCampaignQuestion& q) override
     {
         questions.push_back(q);
@@ -274,6 +282,7 @@ struct OwnerCase
     int32_t nPlayer; // 0 none, else the nation (1 a, 2 b)
     bool bTakeCapitalA; // take a's capital (a keeps its second city) instead of b's only city
     bool bNoPopup;
+    bool bByForce;
     int nEliminated;
     int nCapitalMoved;
     bool bLeaving;
@@ -282,11 +291,13 @@ struct OwnerCase
 TEST(CampaignTurnWorld, ChangeCityClanRaisesTheEliminationAndCapitalMovedNotices)
 {
     const OwnerCase cases[] = {
-        {"a nation's last city: eliminated, no capital moved", 0, false, false, 1, 0, false},
-        {"the same with the player's nation elsewhere", 1, false, false, 1, 0, false},
-        {"the player's last city: the campaign ends before any notice", 2, false, false, 0, 0, true},
-        {"a capital that is not the last city: the capital moves", 0, true, false, 0, 1, false},
-        {"the same without popups (an annexation)", 0, true, true, 0, 0, false},
+        {"a nation's last city: eliminated, no capital moved", 0, false, false, false, 1, 0, false},
+        {"the same taken by force", 0, false, false, true, 1, 0, false},
+        {"the same with the player's nation elsewhere", 1, false, false, false, 1, 0, false},
+        {"the player's last city: the campaign ends before any notice", 2, false, false, false, 0, 0, true},
+        {"a capital that is not the last city: the capital moves", 0, true, false, false, 0, 1, false},
+        {"the same taken by force", 0, true, false, true, 0, 1, false},
+        {"the same without popups (an annexation)", 0, true, true, false, 0, 0, false},
     };
     for (const OwnerCase& t : cases)
     {
@@ -295,17 +306,34 @@ TEST(CampaignTurnWorld, ChangeCityClanRaisesTheEliminationAndCapitalMovedNotices
         w.AddRuler(w.b, w.capitalB, 40);
         w.c->SetPlayerNationId(t.nPlayer == 0 ? -1 : t.nPlayer);
         RecordingFront front;
+        front.pCampaign = w.c.get();
         CCampaignTurn turn(*w.c, front);
         CCastle* city = t.bTakeCapitalA ? w.capitalA : w.capitalB;
         const int32_t nTaker = t.bTakeCapitalA ? w.b->GetId() : w.a->GetId();
+        const int32_t nOwner = city->GetOwnerNationId();
         const bool ok =
-            CAMPAIGN_ChangeCityClan(*w.c, turn.GetWorldChange(), *city, nTaker, false, t.bNoPopup, nullptr);
+            CAMPAIGN_ChangeCityClan(*w.c, turn.GetWorldChange(), *city, nTaker, t.bByForce, t.bNoPopup, nullptr);
         EXPECT_EQ(ok, !t.bLeaving) << t.pszWhat;
         EXPECT_EQ(turn.IsLeaving(), t.bLeaving) << t.pszWhat;
         // The player's last city stays his: his ruler falls with it and the campaign ends.
         EXPECT_EQ(city->GetOwnerNationId(), t.bLeaving ? t.nPlayer : nTaker) << t.pszWhat;
         EXPECT_EQ(front.Count(SCampaignNotice::NOTICE_NATION_ELIMINATED), t.nEliminated) << t.pszWhat;
         EXPECT_EQ(front.Count(SCampaignNotice::NOTICE_CAPITAL_MOVED), t.nCapitalMoved) << t.pszWhat;
+        // The elimination is given ahead while the owner still exists, whatever follows; the notices
+        // say whether the city was taken by force, and a moved capital names the city lost.
+        ASSERT_EQ(front.prepared.size(), 1u) << t.pszWhat;
+        EXPECT_EQ(front.prepared[0].nKind, SCampaignNotice::NOTICE_NATION_ELIMINATED) << t.pszWhat;
+        EXPECT_EQ(front.prepared[0].nNationId, nOwner) << t.pszWhat;
+        EXPECT_EQ(front.prepared[0].nOtherId, nTaker) << t.pszWhat;
+        EXPECT_TRUE(front.preparedNationExisted[0]) << t.pszWhat;
+        for (const SCampaignNotice& n : front.notices)
+        {
+            EXPECT_EQ(n.bByForce, t.bByForce) << t.pszWhat;
+            if (n.nKind == SCampaignNotice::NOTICE_CAPITAL_MOVED)
+            {
+                EXPECT_EQ(n.nLostCityId, city->GetId()) << t.pszWhat;
+            }
+        }
     }
 }
 

@@ -1,12 +1,19 @@
 // The world map's notices on the sample data: the six nation notices (their text blocks and pictures
-// at their ids and positions), the person and message notices, the paged help on the fake clock, and
-// golden pictures of the ranking and of the help's first page.
+// at their ids and positions), each notice of the campaign's turn shown through the map's popup queue,
+// the person and message notices, the paged help on the fake clock, and golden pictures of the nation
+// notices and of the help's first page.
 #include "DialogsFixture.h"
+#include "WorldMapFixture.h"
 #include "base/TextConv.h"
 
+#include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
+#include "campaign/CampaignTurnParties.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/CastleList.h"
+#include "campaign/NationAgreements.h"
+#include "campaign/NationFounding.h"
 #include "engine/DDImageSet.h"
 #include "engine/DDSprite.h"
 #include "engine/Renderer.h"
@@ -29,6 +36,7 @@
 #include "worldmap/DlgNewNation.h"
 #include "ui/DlgPictureNotice.h"
 #include "worldmap/DlgStrongestNation.h"
+#include "worldmap/WrldNationNotices.h"
 #include "ui/LabelValue.h"
 #include "ui/NationFlag.h"
 #include "ui/NoticeSites.h"
@@ -336,6 +344,280 @@ TEST_F(WorldNotices, GoldenPictureOfTheStrongestNations)
 {
     CDlgStrongestNation ranking(std::vector<const CNation*>{m_Nations[0], m_Nations[1], m_Nations[2]}, 0);
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.bmp");
+}
+
+// The dialogs of the four nation notices and of the two small ones, as drawn.
+TEST_F(WorldNotices, GoldenPicturesOfTheNationNotices)
+{
+    CNation* a = m_Nations[0];
+    CNation* b = m_Nations[1];
+    SCampaignNotice joint;
+    joint.nKind = SCampaignNotice::NOTICE_JOINT_ATTACK_ENDED;
+    joint.nNationId = a->GetId();
+    joint.nOtherId = m_Nations[2]->GetId();
+    SCampaignNotice broken;
+    broken.nKind = SCampaignNotice::NOTICE_BROKEN_TREATIES;
+    broken.nNationId = a->GetId();
+    broken.lineKeys = {"LOCALTEXT_WRLD_BREAK_TREATY_MILITARY", "LOCALTEXT_WRLD_BREAK_TREATY_TRADE"};
+    CWrldNationNotices notices;
+    const struct
+    {
+        const char* golden;
+        std::function<std::unique_ptr<CDDDialog>()> make;
+    } cases[] = {
+        {"world_notice_capital_moved.bmp",
+         [&] { return std::make_unique<CDlgCapitalMoved>(a->GetCapital(), b->GetCapital(), a, b); }},
+        {"world_notice_colour_change.bmp", [&] { return std::make_unique<CDlgNationColorChange>(a); }},
+        {"world_notice_elimination.bmp", [&] { return std::make_unique<CDlgNationElimination>(false, a, b); }},
+        {"world_notice_new_nation.bmp", [&] { return std::make_unique<CDlgNewNation>(a, b); }},
+        {"world_notice_joint_attack_ended.bmp", [&] { return notices.Make(*m_pCampaign, joint); }},
+        {"world_notice_broken_treaties.bmp", [&] { return notices.Make(*m_pCampaign, broken); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        std::unique_ptr<CDDDialog> dialog = c.make();
+        ASSERT_NE(dialog, nullptr);
+        rt::ExpectMatchesGolden(rt::DrawDialogPicture(*dialog, dialog->GetDialogRect()), c.golden);
+    }
+}
+
+// ---- the nation notices through the map ------------------------------------------------------------
+
+namespace
+{
+// The map on sample campaign 0 with the player's nation the first with a capital and a ruler; the
+// campaign's operations run on the map's turn front in the map's random set, as the turn runs them.
+class WorldNoticesOnTheMap : public WorldMapTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldMapTest::SetUp();
+        ASSERT_NE(World(), nullptr);
+        // Whatever the start showed is put away.
+        World()->NewDialog(nullptr);
+        World()->GetPopupQueue().Clear();
+    }
+
+    // Computer nations with a capital and a ruler, in list order.
+    std::vector<CNation*> ComputerNations(int minCities = 1) const
+    {
+        std::vector<CNation*> out;
+        for (CNation* nation : m_pCampaign->GetNations())
+            if (nation && nation->GetId() != m_nPlayer && nation->GetCapital() && nation->GetRuler() &&
+                nation->GetCityCount() >= minCities)
+                out.push_back(nation);
+        return out;
+    }
+
+    // Runs a campaign operation as the turn does: on the map's front, in the map's random set.
+    template <class F> void OnTheFront(F&& operation)
+    {
+        CRandomScope scope(World()->GetSimulationStreams());
+        operation(*World()->GetTurnFront());
+    }
+
+    // The next dialog of the popup queue, opened by the map's frame once none is open.
+    // The one open is closed first (a notice closes on a left click).
+    CDDDialog* OpenNext()
+    {
+        const int queued = World()->GetPopupQueue().GetCount();
+        if (World()->GetCurrentDialog())
+            Click(5, 5);
+        for (int i = 0; i < 5 && World()->GetPopupQueue().GetCount() == queued && queued > 0; ++i)
+        {
+            m_Clock.Advance(20);
+            EXPECT_EQ(Frame(), S_OK);
+        }
+        return queued > 0 ? World()->GetCurrentDialog() : nullptr;
+    }
+
+    static std::u16string TextOf(const CDDDialog* dialog, int id)
+    {
+        const CTextBlock* block = dialog ? dialog->GetTextBlock(id) : nullptr;
+        return block ? block->GetText() : u"(no block)";
+    }
+
+};
+} // namespace
+
+// A capital taken that is not the nation's last city: the capital-moved notice names both nations and
+// both cities.
+TEST_F(WorldNoticesOnTheMap, ACapitalTakenShowsTheCapitalMovedNotice)
+{
+    const std::vector<CNation*> nations = ComputerNations(2);
+    ASSERT_FALSE(nations.empty());
+    CNation* loser = nations[0];
+    CNation* taker = ComputerNations()[loser == ComputerNations()[0] ? 1 : 0];
+    CCastle* capital = loser->GetCapital();
+    const std::u16string capitalName = UI_CityName(capital);
+    OnTheFront([&](ICampaignTurnFront& front)
+               {
+                   SWorldChangeContext change(front);
+                   CAMPAIGN_ChangeCityClan(*m_pCampaign, change, *capital, taker->GetId(), false, false, nullptr);
+               });
+    ASSERT_NE(loser->GetCapital(), nullptr);
+    ASSERT_NE(loser->GetCapital(), capital);
+    const CDDDialog* dialog = OpenNext();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTypeId(), DDDLG_TYPE_CAPITAL_MOVED);
+    EXPECT_EQ(TextOf(dialog, 0), UI_GetLocalText("LOCALTEXT_WRLD_CAPITALMOVEDDLG_MSG"));
+    EXPECT_EQ(TextOf(dialog, 2), UI_NationName(loser));
+    EXPECT_EQ(TextOf(dialog, 4), capitalName);
+    EXPECT_EQ(TextOf(dialog, 6), UI_CityName(loser->GetCapital()));
+    EXPECT_EQ(TextOf(dialog, 8), UI_NationName(taker));
+}
+
+// A nation's last city taken: the elimination notice, built while the nation was there, names it and its
+// ruler (by conquest), or tells of a peaceful end; under autoplay nothing is shown.
+TEST_F(WorldNoticesOnTheMap, ANationsLastCityTakenShowsTheEliminationNotice)
+{
+    for (const bool bByForce : {true, false})
+    {
+        SCOPED_TRACE(bByForce ? "by force" : "peacefully");
+        const std::vector<CNation*> nations = ComputerNations();
+        ASSERT_GE(nations.size(), 2u);
+        CNation* loser = nations[0];
+        CNation* taker = nations[1];
+        const int32_t loserId = loser->GetId();
+        const std::u16string loserName = UI_NationName(loser);
+        const std::u16string rulerName = UI_PersonName(loser->GetRuler());
+        OnTheFront([&](ICampaignTurnFront& front)
+                   {
+                       SWorldChangeContext change(front);
+                       // Its other cities first, as an annexation gives them (no notices), then the capital.
+                       while (loser->GetCityCount() > 1)
+                       {
+                           CCastle* city = nullptr;
+                           for (const auto& e : loser->GetOwnCities())
+                               if (e.pObject && e.pObject != loser->GetCapital())
+                                   city = e.pObject;
+                           ASSERT_NE(city, nullptr);
+                           CAMPAIGN_ChangeCityClan(*m_pCampaign, change, *city, taker->GetId(), false, true, nullptr);
+                       }
+                       World()->GetPopupQueue().Clear();
+                       CAMPAIGN_ChangeCityClan(*m_pCampaign, change, *loser->GetCapital(), taker->GetId(), bByForce,
+                                               false, nullptr);
+                   });
+        ASSERT_EQ(m_pCampaign->GetNations().FindById(loserId), nullptr);
+        const CDDDialog* dialog = OpenNext();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetTypeId(), DDDLG_TYPE_NATION_ELIMINATION);
+        EXPECT_EQ(TextOf(dialog, 0), UI_GetLocalText(bByForce ? "LOCALTEXT_WRLD_NATIONELIM_MSG_MILITARY"
+                                                              : "LOCALTEXT_WRLD_NATIONELIM_MSG_PEACEFUL"));
+        EXPECT_EQ(TextOf(dialog, 5), loserName);
+        EXPECT_EQ(TextOf(dialog, 6), rulerName);
+        EXPECT_EQ(TextOf(dialog, 7), UI_NationName(taker));
+        World()->NewDialog(nullptr);
+        World()->GetPopupQueue().Clear();
+    }
+
+    World()->SetAutoPlay(true);
+    const std::vector<CNation*> nations = ComputerNations();
+    ASSERT_GE(nations.size(), 2u);
+    const int32_t loserId = nations[0]->GetId();
+    const int32_t takerId = nations[1]->GetId();
+    OnTheFront([&](ICampaignTurnFront& front)
+               {
+                   SWorldChangeContext change(front);
+                   for (CNation* loser = nations[0]; loser && loser->GetCityCount() > 0;
+                        loser = m_pCampaign->GetNations().FindById(loserId))
+                       CAMPAIGN_ChangeCityClan(*m_pCampaign, change, *loser->GetOwnCities().begin()->pObject,
+                                               takerId, true, false, nullptr);
+               });
+    EXPECT_EQ(m_pCampaign->GetNations().FindById(loserId), nullptr);
+    EXPECT_TRUE(World()->GetPopupQueue().IsEmpty());
+    World()->SetAutoPlay(false);
+}
+
+// A joint attack with the player ended and treaties broken with him: their small notices, each with its
+// text, shown one at a time in the order raised.
+TEST_F(WorldNoticesOnTheMap, AJointAttackEndedAndBrokenTreatiesShowTheirNoticesOneAtATime)
+{
+    const std::vector<CNation*> nations = ComputerNations();
+    ASSERT_GE(nations.size(), 2u);
+    CNation* partner = nations[0];
+    CNation* target = nations[1];
+    partner->SetComputerControlled(true);
+    partner->GetJointAttack().m_date = CDate(m_pCampaign->GetDate().GetYear() - 3, 0);
+    partner->GetJointAttack().m_nFirstId = m_nPlayer;
+    partner->GetJointAttack().m_nSecondId = target->GetId();
+    partner->GetWars().Remove(m_nPlayer);
+    partner->GetBrokenMilitaryTreaties().Insert(m_nPlayer);
+    partner->GetBrokenTradeTreaties().Insert(m_nPlayer);
+    partner->GetMilitaryTreaties().Remove(m_nPlayer);
+    partner->GetTradeTreaties().Remove(m_nPlayer);
+    OnTheFront([&](ICampaignTurnFront& front)
+               {
+                   CAMPAIGN_EndJointAttack(*m_pCampaign, front, *partner, false);
+                   CAMPAIGN_ReportBrokenTreaties(*m_pCampaign, front, *partner, false);
+               });
+    ASSERT_EQ(World()->GetPopupQueue().GetCount(), 2);
+
+    const CDDDialog* joint = OpenNext();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(World()->GetPopupQueue().GetCount(), 1); // the second waits while the first is open
+    EXPECT_EQ(TextOf(joint, CDDDlgNotice::MESSAGE_BLOCK_ID),
+              u"\n" + UI_NationName(partner) + u"\n" + UI_GetLocalText("LOCALTEXT_JOINT_MILITARY_ATTACK_DISCONTINUE") +
+                  u"\n" + UI_NationName(target));
+    m_Clock.Advance(20);
+    ASSERT_EQ(Frame(), S_OK);
+    EXPECT_EQ(World()->GetCurrentDialog(), joint);
+
+    const CDDDialog* broken = OpenNext();
+    ASSERT_NE(broken, nullptr);
+    EXPECT_NE(broken, joint);
+    EXPECT_TRUE(World()->GetPopupQueue().IsEmpty());
+    EXPECT_EQ(TextOf(broken, g_pLocalTextManager->GetTextBlockIndex(CWrldNationNotices::BROKEN_TREATIES_KEY)),
+              UI_GetLocalText("LOCALTEXT_WRLD_DEATH_DLG_NATION") + u" " + UI_NationName(partner) + u"\n\n" +
+                  UI_GetLocalText("LOCALTEXT_WRLD_BREAK_TREATY") + u"\n\t* " +
+                  UI_GetLocalText("LOCALTEXT_WRLD_BREAK_TREATY_MILITARY") + u"\n\t* " +
+                  UI_GetLocalText("LOCALTEXT_WRLD_BREAK_TREATY_TRADE") + u"\n");
+    EXPECT_EQ(broken->GetDialogRect().left, 213);
+    EXPECT_EQ(broken->GetDialogRect().top, 171);
+}
+
+// A nation split off: the colour-change notices of the nations whose colours the split changed, then the
+// new-nation notice naming the rebel nation, its ruler and the nation it left; a colour change names the
+// nation and its figures.
+TEST_F(WorldNoticesOnTheMap, ANewNationAndAColourChangeShowTheirNotices)
+{
+    CNation* old = nullptr;
+    CPerson* leader = nullptr;
+    for (CNation* nation : ComputerNations(2))
+        for (const auto& e : nation->GetOwnCities())
+            if (!leader && e.pObject && e.pObject != nation->GetCapital() && e.pObject->GetGovernor())
+            {
+                old = nation;
+                leader = e.pObject->GetGovernor();
+            }
+    ASSERT_NE(leader, nullptr);
+    CNation* rebel = nullptr;
+    OnTheFront([&](ICampaignTurnFront& front) { rebel = CAMPAIGN_CreateNation(*m_pCampaign, front, *leader); });
+    ASSERT_NE(rebel, nullptr);
+    const CDDDialog* dialog = OpenNext();
+    while (dialog && dialog->GetTypeId() == DDDLG_TYPE_NATION_COLOR_CHANGE)
+        dialog = OpenNext();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTypeId(), DDDLG_TYPE_NEW_NATION);
+    EXPECT_EQ(TextOf(dialog, 0), UI_GetLocalText("LOCALTEXT_WRLD_NEWNATIONDLG_MAINDESC") + u" " + UI_NationName(old));
+    EXPECT_EQ(TextOf(dialog, 5), UI_NationName(rebel));
+    EXPECT_EQ(TextOf(dialog, 3), UI_PersonName(leader));
+    World()->NewDialog(nullptr);
+    World()->GetPopupQueue().Clear();
+
+    // The colour refresh's notice for a nation that took another colour (not 10, which has none).
+    SCampaignNotice colour;
+    colour.nKind = SCampaignNotice::NOTICE_COLOUR_CHANGED;
+    colour.nNationId = old->GetId();
+    OnTheFront([&](ICampaignTurnFront& front) { front.Notice(colour); });
+    dialog = OpenNext();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTypeId(), DDDLG_TYPE_NATION_COLOR_CHANGE);
+    EXPECT_EQ(TextOf(dialog, 0), UI_GetLocalText("LOCALTEXT_WRLD_NATIONCOLORCHANGE_MSG"));
+    EXPECT_EQ(TextOf(dialog, 5), UI_NationName(old));
+    EXPECT_EQ(TextOf(dialog, 7), WLIB_FormatWString(u"%d", old->GetCityCount()));
 }
 
 // ---- person and message notices -------------------------------------------------------------------

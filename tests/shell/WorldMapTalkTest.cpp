@@ -1,7 +1,7 @@
 // The world map speaks: the talk of a castle's persons (which flags are cleared, which notice opens),
 // the castle clicks that lead to it, the notices waiting at a castle, births and corruption, F1, the
 // city openers through their factory, and an army leaving the campaign while it is selected.
-#include "FrontEndFixture.h"
+#include "WorldMapFixture.h"
 
 #include "base/TextConv.h"
 #include "campaign/CampaignData.h"
@@ -40,40 +40,9 @@
 
 namespace
 {
-class WorldTalk : public FrontEndTest
+class WorldTalk : public WorldMapTest
 {
 protected:
-    static CDDModeWrld* World() { return dynamic_cast<CDDModeWrld*>(g_pCurrentMode); }
-
-    void SetUp() override
-    {
-        FrontEndTest::SetUp();
-        CCampaignData* campaign = CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0);
-        ASSERT_NE(campaign, nullptr);
-        for (CNation* nation : campaign->GetNations())
-            if (nation && nation->GetCapital() && nation->GetRuler())
-            {
-                campaign->SetPlayerNationId(nation->GetId());
-                campaign->SetActiveNationId(nation->GetId());
-                break;
-            }
-        GAME_BuildFontFileMaps();
-        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
-        g_pCurrentMode->GetPrevModeData()->m_pModeData =
-            CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
-        g_pCurrentMode->SignalModeChange(MODE_WORLD);
-        ASSERT_EQ(Frame(), S_OK);
-        ASSERT_NE(World(), nullptr);
-        m_pCampaign = World()->GetCampaign();
-        m_nPlayer = m_pCampaign->GetPlayerNationId();
-    }
-
-    void TearDown() override
-    {
-        StopShell();
-        FrontEndTest::TearDown();
-    }
-
     HRESULT FrameAfter(DWORD ms)
     {
         m_Clock.Advance(ms);
@@ -155,9 +124,6 @@ protected:
                 castle->m_bInRevolt = 0;
             }
     }
-
-    CCampaignData* m_pCampaign = nullptr;
-    int32_t m_nPlayer = -1;
 };
 } // namespace
 
