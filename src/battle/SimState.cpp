@@ -246,10 +246,17 @@ void PushName(std::string& prefix, std::vector<size_t>& lengths, const char* psz
             prefix += '.';
         prefix += pszName;
         if (nIndex >= 0)
-            prefix += " " + std::to_string(nIndex);
+        {
+            prefix += ' ';
+            prefix += std::to_string(nIndex);
+        }
     }
     else if (nIndex >= 0)
-        prefix += "[" + std::to_string(nIndex) + "]";
+    {
+        prefix += '[';
+        prefix += std::to_string(nIndex);
+        prefix += ']';
+    }
 }
 
 void PopName(std::string& prefix, std::vector<size_t>& lengths)
