@@ -7,14 +7,16 @@
 #include "people/NationList.h"
 
 int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, IEngagementFront* pFront,
-                                    bool bAutoPlay, SEngagementKinds* pKinds)
+                                    bool bAutoPlay, SEngagementKinds* pKinds, SWorldChangeContext* pChange)
 {
     CEngagement engagement(campaign, pFront);
     engagement.SetAutoPlay(bAutoPlay);
     engagement.SetMovingArmy(&army);
+    engagement.SetWorldChange(pChange);
     engagement.CheckAfterStep(army);
     // Where the world map gets a frame: a war an engagement began ends the treaties with the enemy.
-    campaign.GetNations().EndTreatiesAtWar();
+    if (!engagement.HasLeft())
+        campaign.GetNations().EndTreatiesAtWar();
     if (pKinds)
         *pKinds += engagement.GetEngagementKinds();
     return engagement.GetEngagementCount();
@@ -54,8 +56,8 @@ int32_t CAMPAIGN_WalkArmyStep(CCampaignData& campaign, CWorldArmyRoutes& routes,
         campaign, &routes, *pArmy,
         [&](CWorldArmy& walked)
         {
-            CAMPAIGN_CheckAfterArmyStep(campaign, walked, pFront, bAutoPlay);
-            return true;
+            // An engagement finished the move (a captured city may have planned a new route).
+            return CAMPAIGN_CheckAfterArmyStep(campaign, walked, pFront, bAutoPlay) == 0;
         },
         pStep);
 }

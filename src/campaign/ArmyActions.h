@@ -22,6 +22,7 @@
 class CCampaignData;
 class CWorldArmy;
 class IEngagementFront;
+struct SWorldChangeContext;
 
 // What a step of a walking army came to.
 enum EArmyStepResult : int32_t
@@ -36,10 +37,14 @@ enum EArmyStepResult : int32_t
 // What follows every step of a walking army: the engagement checks (the arrival check, then, when the
 // army met no field army and still exists, the castle check) through the front (null: the default
 // front, which asks the player nothing and books at once), then a war they began ends the treaties
-// with the enemy (CNationList::EndTreatiesAtWar). The army may be gone afterwards. Returns the
-// engagements resolved or offered; pKinds (optional) has them added by kind.
+// with the enemy (CNationList::EndTreatiesAtWar) unless a captured city ended the campaign. The army
+// may be gone afterwards. A castle captured reports to pChange (the turn's world change: its notices,
+// the player's question left for the turn, the leaving flag); null: to the front's turn front, the
+// question asked at once (CEngagement::SetWorldChange). Returns the engagements resolved or offered;
+// pKinds (optional) has them added by kind.
 int32_t CAMPAIGN_CheckAfterArmyStep(CCampaignData& campaign, CWorldArmy& army, IEngagementFront* pFront,
-                                    bool bAutoPlay, SEngagementKinds* pKinds = nullptr);
+                                    bool bAutoPlay, SEngagementKinds* pKinds = nullptr,
+                                    SWorldChangeContext* pChange = nullptr);
 
 // One step of the army along its route (pRoutes null: no step, the walk is over), then afterStep (the
 // checks after it; false stops the walk), then, when the walk is over and the army still exists, its
@@ -49,7 +54,8 @@ int32_t CAMPAIGN_StepArmy(CCampaignData& campaign, CWorldArmyRoutes* pRoutes, CW
                           CWorldArmyRoutes::SArmyStep* pStep = nullptr);
 
 // The player's walking army (the world map's move order, or its go-home order): one step along its
-// route, the checks after it (CAMPAIGN_CheckAfterArmyStep), the move finished at the end of the walk.
+// route, the checks after it (CAMPAIGN_CheckAfterArmyStep; an engagement ends the walk), the move
+// finished at the end of the walk.
 // An EArmyStepResult; pStep (optional) receives what the step did.
 int32_t CAMPAIGN_WalkArmyStep(CCampaignData& campaign, CWorldArmyRoutes& routes, int32_t nArmyId,
                               IEngagementFront* pFront, bool bAutoPlay,

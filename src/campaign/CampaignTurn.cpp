@@ -147,13 +147,15 @@ bool CCampaignTurn::StepWalkingArmy(CWorldArmyRoutes::SArmyStep* pStep)
         return true;
     }
     // The step every walking army takes (campaign/ArmyActions.h; an army walks only while route planning
-    // is on), with the turn's checks after it; a check that failed ends the walk.
+    // is on), with the turn's checks after it; an engagement, a check that failed or the campaign's end
+    // ends the walk.
     const int32_t nResult = CAMPAIGN_StepArmy(
         m_campaign, GetMovingRoutes(), *pArmy,
         [this](CWorldArmy& army)
         {
+            const int32_t nBefore = m_nEngagements;
             AfterArmyStep(army);
-            return m_strPendingError.empty();
+            return m_strPendingError.empty() && !m_change.bLeaving && m_nEngagements == nBefore;
         },
         pStep);
     if (nResult == ARMY_STEP_WALKING)
@@ -168,7 +170,7 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
         return;
     // The engagement checks and the treaties a war ends, as after the player's own steps.
     m_nEngagements += CAMPAIGN_CheckAfterArmyStep(m_campaign, army, m_front.GetEngagementFront(),
-                                                  m_front.IsAutoPlay(), &m_engagementKinds);
+                                                  m_front.IsAutoPlay(), &m_engagementKinds, &GetWorldChange());
     std::string strError;
     if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
         m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
@@ -290,6 +292,12 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 strError = m_strPendingError;
                 return fail();
             }
+            // A captured city took the player's last city or his ruler: nothing more runs.
+            if (m_change.bLeaving)
+            {
+                m_ePhase = PHASE_DONE;
+                return ADVANCE_DONE;
+            }
             CNation* pNation = m_campaign.GetNations().FindById(m_order[m_nNation]);
             // The next army of the nation that still exists walks; the front decides how fast.
             while (pNation && m_nWalker < m_walkers.size())
@@ -301,7 +309,14 @@ CCampaignTurn::EAdvance CCampaignTurn::AdvanceSteps(std::string& strError)
                 m_front.WalkArmy(*this, *pArmy);
                 return ADVANCE_WALK;
             }
-            // Every army has walked: the other nations react to the nation's armies on their land.
+            // Every army has walked: the player answers the questions of the walks (a captured city),
+            // then the other nations react to the nation's armies on their land.
+            AnswerQuestions();
+            if (m_change.bLeaving)
+            {
+                m_ePhase = PHASE_DONE;
+                return ADVANCE_DONE;
+            }
             if (pNation && !RunWorldStep(STEP_FOREIGN_ARMIES, pNation, strError))
                 return fail();
             ++m_nNation;

@@ -206,9 +206,8 @@ private:
     CCampaignEvents& GetEvents();
 
     // Questions and notices to the player (CampaignTurnWorld.cpp). A question waits for AnswerQuestions;
-    // its answer is carried out then.
+    // its answer is carried out then (CAMPAIGN_CarryOutAnswer, campaign/PalaceActions.h).
     void QueueQuestion(const SCampaignQuestion& question);
-    void CarryOutAnswer(const SCampaignQuestion& question, int32_t nAnswer);
     void OfferPopularityReward(CNation& nation);
     // The old-age warning's notice (the start of the player's turn found it due).
     void OldAgeNotice();

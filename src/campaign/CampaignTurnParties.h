@@ -115,6 +115,14 @@ public:
 // The older name of the front, from when it only answered the player's questions.
 using IPlayerAnswers = ICampaignTurnFront;
 
+// The front of a world operation run without a screen (a player's action between two turns, a test):
+// notices dropped, requests refused, questions cancelled.
+class CQuietTurnFront : public ICampaignTurnFront
+{
+public:
+    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
+};
+
 // Told after each step of a turn; any call may stop the turn with an error (its checks failed).
 class CCampaignStepObserver
 {

@@ -16,6 +16,7 @@
 #include "campaign/NationArmies.h"
 #include "campaign/NationJoining.h"
 #include "campaign/NationRanking.h"
+#include "campaign/PalaceActions.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -192,46 +193,8 @@ void CCampaignTurn::QueueQuestion(const SCampaignQuestion& question)
 
 void CCampaignTurn::AnswerQuestions()
 {
-    while (!m_change.questions.empty() && !m_change.bLeaving)
-    {
-        const SCampaignQuestion q = m_change.questions.front();
-        m_change.questions.erase(m_change.questions.begin());
-        CarryOutAnswer(q, m_front.AskPlayer(q));
-    }
-}
-
-void CCampaignTurn::CarryOutAnswer(const SCampaignQuestion& question, int32_t nAnswer)
-{
-    CNationList& nations = m_campaign.GetNations();
-    switch (question.nKind)
-    {
-    case SCampaignQuestion::QUESTION_JOIN_PLAYER:
-    {
-        CNation* pJoining = nations.FindById(question.nNationId);
-        CNation* pPlayer = nations.FindById(m_campaign.GetPlayerNationId());
-        if (nAnswer == 1 && pJoining && pPlayer)
-        {
-            CAMPAIGN_ProcessNationAnnexation(m_campaign, GetWorldChange(), *pPlayer, *pJoining);
-            ++m_change.counts.nJoined;
-        }
-        else if (nAnswer == 1)
-            WLIB_Log(100, "CCampaignTurn - nation %d can no longer join the player's\n", question.nNationId);
-        break;
-    }
-    case SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL:
-    {
-        CCastle* pCity = m_campaign.GetCastles().FindById(question.nCityId);
-        if (!pCity || nAnswer < 1)
-            break;
-        if (nAnswer == 1)
-            pCity->ExecuteAllPersons(true);
-        else if (nAnswer == 2)
-            pCity->ExecuteAllButGovernors(true);
-        break;
-    }
-    default:
-        break; // the civil rewards are given inside their dialog
-    }
+    // The annexation of a joining nation re-plans the armies while they move.
+    CAMPAIGN_AnswerPlayerQuestions(m_campaign, GetWorldChange());
 }
 
 void CCampaignTurn::OldAgeNotice()

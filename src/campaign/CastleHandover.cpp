@@ -9,6 +9,7 @@
 #include "campaign/CampaignTurnParties.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/PalaceActions.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WorldArmyRoutes.h"
@@ -133,15 +134,80 @@ bool CAMPAIGN_ChangeCityClan(CCampaignData& campaign, SWorldChangeContext& chang
         }
         else
         {
-            const int32_t nOption = pNew->ChooseCapturedCityPersonnelOption(&city);
-            if (nOption == 0)
-                city.ExecuteAllPersons(true);
-            else if (nOption == 1)
-                city.ExecuteAllButGovernors(true);
+            // The computer's choice 0, 1, 2 is the question's option 1, 2, 3.
+            CAMPAIGN_CarryOutCapturedPersonnel(city, pNew->ChooseCapturedCityPersonnelOption(&city) + 1);
         }
     }
     WLIB_Log(25, "CCampaignTurn::ChangeCityClan - end\n");
     return true;
+}
+
+int32_t CAMPAIGN_CaptureCity(CCampaignData& campaign, SWorldChangeContext& change, CCastle& city, int32_t nNationId,
+                             CPerson* pGeneral)
+{
+    const CNation* pBefore = city.GetOwnerNation();
+    if (pBefore && pBefore->GetId() == nNationId && !change.bLeaving)
+        return CAPTURE_NOT_TAKEN; // already the nation's: nothing changes hands
+    if (!CAMPAIGN_ChangeCityClan(campaign, change, city, nNationId, true, false, pGeneral))
+        return change.bLeaving ? CAPTURE_CAMPAIGN_ENDED : CAPTURE_NOT_TAKEN;
+    const CNation* pOwner = city.GetOwnerNation();
+    return pOwner && pOwner->GetId() == nNationId ? CAPTURE_TAKEN : CAPTURE_NOT_TAKEN;
+}
+
+int32_t CAMPAIGN_CaptureCityNow(CCampaignData& campaign, CCastle& city, int32_t nNationId, CPerson* pGeneral,
+                                ICampaignTurnFront* pFront)
+{
+    CQuietTurnFront quiet;
+    // Outside a turn armies do not move: none is re-planned.
+    SWorldChangeContext change(pFront ? *pFront : quiet);
+    const int32_t nResult = CAMPAIGN_CaptureCity(campaign, change, city, nNationId, pGeneral);
+    CAMPAIGN_AnswerPlayerQuestions(campaign, change);
+    return nResult;
+}
+
+int32_t CAMPAIGN_CarryOutCapturedPersonnel(CCastle& city, int32_t nOrder)
+{
+    switch (nOrder)
+    {
+    case CAPTURED_PERSONNEL_KILL: city.ExecuteAllPersons(true); return nOrder;
+    case CAPTURED_PERSONNEL_KEEP_GOVERNOR: city.ExecuteAllButGovernors(true); return nOrder;
+    case CAPTURED_PERSONNEL_SPARE: return nOrder;
+    default: return CAPTURED_PERSONNEL_NONE;
+    }
+}
+
+int32_t CAMPAIGN_AnswerCapturedCityPersonnel(CCampaignData& campaign, int32_t nCityId, int32_t nOrder)
+{
+    CCastle* pCity = nCityId < 0 ? nullptr : campaign.GetCastles().FindById(nCityId);
+    const int32_t nPlayer = campaign.GetPlayerNationId();
+    CNation* pPlayer = nPlayer < 0 ? nullptr : campaign.GetNations().FindById(nPlayer);
+    if (!pCity || !pPlayer)
+    {
+        WLIB_Log(75, "Captured city %d: the city or the player's nation %d does not exist; nothing done\n", nCityId,
+                 nPlayer);
+        return -1;
+    }
+    const int32_t nDone = CAMPAIGN_CarryOutCapturedPersonnel(*pCity, nOrder);
+    // The other nations frown on the deaths, save the player's military allies.
+    int32_t nAmount = 0;
+    int32_t nCause = 0;
+    if (nDone == CAPTURED_PERSONNEL_KILL)
+    {
+        nAmount = -2;
+        nCause = 5;
+    }
+    else if (nDone == CAPTURED_PERSONNEL_KEEP_GOVERNOR)
+    {
+        nAmount = -1;
+        nCause = 6;
+    }
+    if (nAmount != 0)
+    {
+        for (CNation* pOther : campaign.GetNations())
+            if (pOther && pOther != pPlayer && !pOther->HasMilitaryTreatyWith(pPlayer))
+                pOther->AdjustFriendliness(pPlayer, nAmount, nCause);
+    }
+    return nDone;
 }
 
 void CAMPAIGN_ReplanComputerArmies(CCampaignData& campaign, CWorldArmyRoutes* pRoutes, int32_t nNationId)

@@ -8,6 +8,7 @@
 #include "campaign/BattlefieldChoice.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "people/HistoryList.h"
@@ -107,9 +108,11 @@ void IEngagementFront::FinishMove(CWorldArmy& army)
     army.m_ptMoveTarget = army.GetPosition();
 }
 
-void IEngagementFront::CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral)
+void IEngagementFront::CastleCaptured(CCastle&, int32_t) {}
+
+ICampaignTurnFront* IEngagementFront::GetTurnFront()
 {
-    CEngagement::CaptureCastle(castle, nation, pGeneral);
+    return nullptr;
 }
 
 void IEngagementFront::ArmyMoved(CWorldArmy&) {}
@@ -126,12 +129,22 @@ CEngagement::CEngagement(CCampaignData& campaign, IEngagementFront* pFront)
 {
 }
 
-void CEngagement::CaptureCastle(CCastle& castle, CNation& nation, CPerson* pGeneral)
+int32_t CEngagement::CaptureCastle(CCastle& castle, CNation& nation, CPerson* pGeneral)
 {
-    // The city changes hands by force, losing a tenth. (The general who took it is named for the
-    // capture's notices, which the owner change does not give.)
-    (void)pGeneral;
-    castle.ChangeOwner(&nation, 0.1, true);
+    // The city changes hands by force (losing a tenth), with what follows: notices, the computer
+    // armies re-planned, the captured city's persons decided or the player asked.
+    const int32_t nResult =
+        m_pChange ? CAMPAIGN_CaptureCity(m_campaign, *m_pChange, castle, nation.GetId(), pGeneral)
+                  : CAMPAIGN_CaptureCityNow(m_campaign, castle, nation.GetId(), pGeneral, m_front.GetTurnFront());
+    if (nResult == CAPTURE_CAMPAIGN_ENDED)
+        m_bCampaignEnded = true;
+    m_front.CastleCaptured(castle, nResult);
+    return nResult;
+}
+
+bool CEngagement::HasLeft() const
+{
+    return m_bCampaignEnded || m_front.HasLeft();
 }
 
 bool CEngagement::InvolvesPlayer(const CWorldArmyList& a, const CWorldArmyList& b) const
@@ -284,7 +297,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
     if (garrison.empty() && defenders.IsEmpty())
     {
         ++m_kinds.nFallen;
-        m_front.CastleCaptured(castle, *pAttackerNation, army.GetLeader());
+        CaptureCastle(castle, *pAttackerNation, army.GetLeader());
         WLIB_Log(50, "CDDModeWrld::HandleCastleEngagement - end3\n");
         return true;
     }
@@ -306,7 +319,7 @@ bool CEngagement::HandleCastleEngagement(CWorldArmy& army, CCastle& castle)
         // gone from the campaign (it was spent taking it).
         if (bWon && !FindArmy(nAttackerId) && m_campaign.GetNations().Contains(pAttackerNation) &&
             castle.GetOwnerNation() != pAttackerNation)
-            m_front.CastleCaptured(castle, *pAttackerNation, nullptr);
+            CaptureCastle(castle, *pAttackerNation, nullptr);
         return true;
     }
     SEngagementQuestion question;
@@ -743,11 +756,11 @@ void CEngagement::BookReport(const SBattleReport& report)
         if (!pCastle)
             WLIB_Log(75, "BookReport: the castle %d is gone; no change of hands\n", report.nCastleId);
         else if (report.bSide1Won && report.bSide1Attacked && nGeneralId >= 0 && pPlayer)
-            m_front.CastleCaptured(*pCastle, *pPlayer, m_campaign.GetPersons().FindById(nGeneralId));
+            CaptureCastle(*pCastle, *pPlayer, m_campaign.GetPersons().FindById(nGeneralId));
         else if (!report.bSide1Won && !report.bSide1Attacked && pSide2Nation &&
                  m_campaign.GetNations().Contains(pSide2Nation))
-            m_front.CastleCaptured(*pCastle, *pSide2Nation, nullptr);
-        if (!m_front.HasLeft())
+            CaptureCastle(*pCastle, *pSide2Nation, nullptr);
+        if (!HasLeft())
             m_campaign.Validate();
     }
 }

@@ -33,6 +33,8 @@ class CCastle;
 class CNation;
 class CPerson;
 class CWorldArmy;
+class ICampaignTurnFront;
+struct SWorldChangeContext;
 
 // The figures of one resolved engagement as the battle report shows them and as its closing books
 // them. Side 1 is the player's side when the player took part (else the attackers). Armies are kept
@@ -84,9 +86,14 @@ public:
     virtual bool GoToBattle(const SBattleDescription& description);
     // The army that walked has met its enemy: its move is over. Default: its remaining route is dropped.
     virtual void FinishMove(CWorldArmy& army);
-    // A castle was taken (captured) by the nation, with the general who took it (may be null).
-    // Default: CEngagement::CaptureCastle.
-    virtual void CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral);
+    // A castle was captured (CAMPAIGN_CaptureCity has run; nResult its ECaptureResult,
+    // campaign/CastleHandover.h): the world map redraws the borders, or leaves for the campaign's end.
+    // Default: nothing.
+    virtual void CastleCaptured(CCastle& castle, int32_t nResult);
+    // What a capture outside a turn reports to and asks: the notices, the cities' sprites and the
+    // player's captured-city question (asked at once). Default: none (notices dropped, question
+    // cancelled).
+    virtual ICampaignTurnFront* GetTurnFront();
     // The army moved to a retreat cell: the world map refreshes its sprites. Default: nothing.
     virtual void ArmyMoved(CWorldArmy& army);
     // The campaign was handed over (the player's last castle fell): nothing more may touch it.
@@ -113,6 +120,14 @@ public:
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }
     // The army that walks now (its move is finished when it meets an enemy); null for none.
     void SetMovingArmy(CWorldArmy* pArmy) { m_pMovingArmy = pArmy; }
+    // The turn's world change (campaign/CampaignTurnParties.h): a capture reports its notices and
+    // leaves the player's question there, to be asked between two steps, and ends the turn when the
+    // player has lost. Null (the default): each capture makes its own and asks the front's turn front
+    // at once (CAMPAIGN_CaptureCityNow).
+    void SetWorldChange(SWorldChangeContext* pChange) { m_pChange = pChange; }
+    // True once the campaign is no longer to be touched: the front has left (a battle, the campaign's
+    // end) or a capture ended the campaign.
+    bool HasLeft() const;
 
     // ---- the checks after an army's step ----
     // Field armies: the enemy armies at the army's position fight it (or the player is asked). True
@@ -162,8 +177,10 @@ public:
     int32_t GetPlayerSideIndex(const CWorldArmyList& attackers, const CWorldArmyList& defenders,
                                int32_t nPlayerArmyId) const;
 
-    // A castle is taken by a nation: the one place that hands a castle over after a battle.
-    static void CaptureCastle(CCastle& castle, CNation& nation, CPerson* pGeneral);
+    // A castle is taken by a nation, with the general who took it (may be null): the one place that
+    // hands a castle over after an engagement (CAMPAIGN_CaptureCity or CAMPAIGN_CaptureCityNow), then
+    // the front is told. An ECaptureResult.
+    int32_t CaptureCastle(CCastle& castle, CNation& nation, CPerson* pGeneral);
 
     // ---- the automatic resolution (moved here from the shell, which forwards to it) ----
     // Loss ratio of side B against side A from the strengths before (a, b) and after (c, d); the
@@ -212,6 +229,8 @@ private:
     IEngagementFront m_defaultFront;
     IEngagementFront& m_front;
     CWorldArmy* m_pMovingArmy = nullptr;
+    SWorldChangeContext* m_pChange = nullptr;
+    bool m_bCampaignEnded = false; // a capture ended the campaign
     bool m_bAutoPlay = false;
     int32_t m_nEngagements = 0;
     SEngagementKinds m_kinds;

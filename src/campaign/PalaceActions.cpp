@@ -4,22 +4,13 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignTurnParties.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/NationJoining.h"
 #include "people/Nation.h"
 #include "people/NationChronicle.h"
 #include "people/NationList.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
-
-namespace
-{
-// The front of an annexation without a screen: notices are dropped, requests refused.
-class CQuietFront : public ICampaignTurnFront
-{
-public:
-    bool AnswerRequest(CNation&, CNation&, int32_t) override { return false; }
-};
-} // namespace
 
 int32_t CAMPAIGN_AnswerNationOffer(CCampaignData& campaign, int32_t nOfferingNationId,
                                    int32_t nReceivingNationId, int32_t nKind, bool bAccept, int32_t nEnvoyId)
@@ -72,7 +63,7 @@ int32_t CAMPAIGN_AcceptNationJoining(CCampaignData& campaign, int32_t nJoiningNa
                  nPlayer);
         return JOINING_NO_NATION;
     }
-    CQuietFront quiet;
+    CQuietTurnFront quiet;
     // Between two turns: armies do not move, so none is re-planned.
     SWorldChangeContext change(pFront ? *pFront : quiet);
     CAMPAIGN_ProcessNationAnnexation(campaign, change, *pPlayer, *pJoining);
@@ -85,4 +76,42 @@ int32_t CAMPAIGN_DrawNationAnswer(const CCampaignData& campaign, int32_t nNation
         WLIB_Log(75, "A nation's answer: nation %d does not exist\n", nNationId);
     const int nToss = WLIB_RandomInt(0, 1, 0, __FILE__, __LINE__);
     return nToss == 1 ? NATION_ANSWER_PEACE : NATION_ANSWER_WAR;
+}
+
+void CAMPAIGN_CarryOutAnswer(CCampaignData& campaign, SWorldChangeContext& change, const SCampaignQuestion& question,
+                             int32_t nAnswer)
+{
+    CNationList& nations = campaign.GetNations();
+    switch (question.nKind)
+    {
+    case SCampaignQuestion::QUESTION_JOIN_PLAYER:
+    {
+        CNation* pJoining = nations.FindById(question.nNationId);
+        CNation* pPlayer = nations.FindById(campaign.GetPlayerNationId());
+        if (nAnswer == 1 && pJoining && pPlayer)
+        {
+            CAMPAIGN_ProcessNationAnnexation(campaign, change, *pPlayer, *pJoining);
+            ++change.counts.nJoined;
+        }
+        else if (nAnswer == 1)
+            WLIB_Log(100, "CCampaignTurn - nation %d can no longer join the player's\n", question.nNationId);
+        break;
+    }
+    case SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL:
+        if (nAnswer >= CAPTURED_PERSONNEL_KILL)
+            CAMPAIGN_AnswerCapturedCityPersonnel(campaign, question.nCityId, nAnswer);
+        break;
+    default:
+        break; // the civil rewards are given inside their dialog
+    }
+}
+
+void CAMPAIGN_AnswerPlayerQuestions(CCampaignData& campaign, SWorldChangeContext& change)
+{
+    while (!change.questions.empty() && !change.bLeaving)
+    {
+        const SCampaignQuestion q = change.questions.front();
+        change.questions.erase(change.questions.begin());
+        CAMPAIGN_CarryOutAnswer(campaign, change, q, change.front.AskPlayer(q));
+    }
 }

@@ -15,6 +15,8 @@
 
 class CCampaignData;
 class ICampaignTurnFront;
+struct SCampaignQuestion;
+struct SWorldChangeContext;
 
 // What an answer to an offer did.
 enum EOfferAnswerResult : int32_t
@@ -59,3 +61,14 @@ enum ENationAnswer : int32_t
 // The nation's answer when the player asked it: a coin toss, one counted draw of stream 0. An
 // ENationAnswer (a nation that does not exist is logged; the toss is drawn all the same).
 int32_t CAMPAIGN_DrawNationAnswer(const CCampaignData& campaign, int32_t nNationId);
+
+// The player's answer to a question a world operation raised (SCampaignQuestion): a nation joining his
+// (1: annexed, counted in change.counts), a captured city's personnel (the option:
+// CAMPAIGN_AnswerCapturedCityPersonnel); the civil rewards are given inside their dialog.
+void CAMPAIGN_CarryOutAnswer(CCampaignData& campaign, SWorldChangeContext& change, const SCampaignQuestion& question,
+                             int32_t nAnswer);
+
+// The questions waiting in change.questions, first in first out, each put to change.front
+// (ICampaignTurnFront::AskPlayer) and its answer carried out; stops once the campaign ends
+// (change.bLeaving).
+void CAMPAIGN_AnswerPlayerQuestions(CCampaignData& campaign, SWorldChangeContext& change);

@@ -5,6 +5,7 @@
 #include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleHandover.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "engine/LocalTextManager.h"
@@ -140,12 +141,10 @@ void CWrldEngagementFront::FinishMove(CWorldArmy& army)
     IEngagementFront::FinishMove(army);
 }
 
-void CWrldEngagementFront::CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral)
+void CWrldEngagementFront::CastleCaptured(CCastle&, int32_t nResult)
 {
-    const bool bPlayersCastle = castle.GetOwnerNationId() == m_mode.GetPlayerNationId();
-    CEngagement::CaptureCastle(castle, nation, pGeneral);
-    // The player's last castle lost: the campaign ends.
-    if (bPlayersCastle && !m_mode.NationHasCastles(m_mode.GetPlayerNationId()))
+    // The player's last castle (or his ruler with it) lost: the campaign ends at once.
+    if (nResult == CAPTURE_CAMPAIGN_ENDED)
         m_mode.LeaveWorldMode(MODE_CMPGNEND, false);
     else
         RedrawBorders();

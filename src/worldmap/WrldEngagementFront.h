@@ -47,8 +47,9 @@ public:
     bool ShowBattleReport(const SBattleReport& report) override;
     bool GoToBattle(const SBattleDescription& description) override;
     void FinishMove(CWorldArmy& army) override;
-    void CastleCaptured(CCastle& castle, CNation& nation, CPerson* pGeneral) override;
+    void CastleCaptured(CCastle& castle, int32_t nResult) override;
     bool HasLeft() const override;
+    // (GetTurnFront, below, serves both: the map's turn front, null once the map has left.)
 
     // ---- IWrldDialogMap
     void RedrawBorders() override;

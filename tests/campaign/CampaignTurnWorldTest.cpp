@@ -337,6 +337,67 @@ TEST(CampaignTurnWorld, ChangeCityClanRaisesTheEliminationAndCapitalMovedNotices
     }
 }
 
+// The player's answer to the captured-city question: the persons, and every nation without a military
+// treaty with his lowers its friendliness toward it (2 for killing them all, 1 for keeping the governor;
+// never below 0). A military ally's stays.
+TEST(CampaignTurnWorld, TheCapturedCityAnswerLowersTheFriendlinessOfNationsWithoutAMilitaryTreaty)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        int32_t nAnswer;
+        int32_t nBefore;     // friendliness of nation 2 (no treaty) and of nation 3 (military ally)
+        int32_t nAfter;      // nation 2's afterwards
+        bool bGovernorLives; // and the officer: lives only when nothing was done
+        bool bOfficerLives;
+    };
+    const Case cases[] = {
+        {"kill all: -2", 1, 50, 48, false, false},
+        {"keep the governor: -1", 2, 50, 49, true, false},
+        {"do nothing", 3, 50, 50, true, true},
+        {"cancelled", 0, 50, 50, true, true},
+        {"kill all at 1: never below 0", 1, 1, 0, false, false},
+    };
+    for (const Case& t : cases)
+    {
+        ArmyWorld w;
+        w.AddRuler(w.a, w.capitalA, 40);
+        w.AddRuler(w.b, w.capitalB, 40);
+        CNation* ally = w.AddNation(3);
+        w.AddRuler(ally, w.AddCity(4, ally, true), 40);
+        ally->GetMilitaryTreaties().Insert(w.a->GetId());
+        w.a->GetMilitaryTreaties().Insert(ally->GetId());
+        for (CNation* other : {w.b, ally})
+        {
+            other->m_Friendliness.Set(static_cast<uint32_t>(w.a->GetId()), t.nBefore);
+            w.a->m_Friendliness.Set(static_cast<uint32_t>(other->GetId()), t.nBefore);
+        }
+        w.c->SetPlayerNationId(w.a->GetId());
+        CPerson* governor = w.AddPerson(w.secondA, PERSON_JOB_GOVERNOR, 40);
+        const int32_t nGovernor = governor->GetId();
+        governor->m_nLoyalty = 80;
+        const int32_t nOfficer = w.AddPerson(w.secondA, PERSON_JOB_OFFICER, 30)->GetId();
+        RecordingFront front;
+        front.nAnswer = t.nAnswer;
+        CCampaignTurn turn(*w.c, front);
+        SCampaignQuestion q;
+        q.nKind = SCampaignQuestion::QUESTION_CAPTURED_PERSONNEL;
+        q.nNationId = w.a->GetId();
+        q.nCityId = w.secondA->GetId();
+        turn.GetWorldChange().questions.push_back(q);
+        turn.AnswerQuestions();
+        ASSERT_EQ(front.questions.size(), 1u) << t.pszWhat;
+        EXPECT_EQ(w.b->GetFriendliness(w.a), t.nAfter) << t.pszWhat;
+        EXPECT_EQ(ally->GetFriendliness(w.a), t.nBefore) << t.pszWhat << ": a military ally";
+        EXPECT_EQ(w.Has(nGovernor), t.bGovernorLives) << t.pszWhat;
+        EXPECT_EQ(w.Has(nOfficer), t.bOfficerLives) << t.pszWhat;
+        if (t.nAnswer == 2)
+        {
+            EXPECT_EQ(governor->m_nLoyalty, 0) << t.pszWhat << ": 80 lowered by 100";
+        }
+    }
+}
+
 TEST(CampaignTurnWorld, AnnexingANationOfOneCityTakesItsCapitalAndRemovesIt)
 {
     ArmyWorld w;
