@@ -121,7 +121,7 @@ bool CArmyFormation::Read(CMyFile& file)
         return false;
     for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
     {
-        if (!m_aSlots[i].Read(file) || !m_aSlotFacings[i].Read(file) ||
+        if (!FORMATION_ReadSlot(file, m_aSlots[i], m_aSlotFacings[i], "Army", GetId(), i) ||
             !file.Read(m_anSlotDivFormationIds[i]) || !file.Read(m_anSlotOrderTypes[i]) ||
             !file.Read(m_anSlotTags[i]))
             return false;

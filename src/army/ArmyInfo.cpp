@@ -1,8 +1,42 @@
 #include "army/ArmyInfo.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
 #include "people/Person.h"
+#include "people/Table.h"
+
+#include <cstdint>
+
+namespace
+{
+// The first figure of the person outside its range (the ARMY_INFO_ ranges of ArmyInfo.h) is noted as
+// the read's failure; false then.
+bool PersonFiguresInRange(const CPerson& person)
+{
+    const struct
+    {
+        const char* pszName;
+        int64_t nValue;
+        SFigureRange range;
+    } figures[] = {
+        {"leadership", person.GetLeadership(), ARMY_INFO_LEADERSHIP},
+        {"steadiness", person.m_nResolve, ARMY_INFO_TRAIT},
+        {"tenacity", person.m_nHonour, ARMY_INFO_TRAIT},
+        {"table A level", person.GetTableA().m_nLevel, ARMY_INFO_TABLE_LEVEL},
+        {"table B level", person.GetTableB().m_nLevel, ARMY_INFO_TABLE_LEVEL},
+    };
+    for (const auto& f : figures)
+    {
+        if (f.nValue >= f.range.nMin && f.nValue <= f.range.nMax)
+            continue;
+        WLIB_NoteReadFailure("CArmyInfo::Read - Error: person %d has %s %lld outside %d..%d.\n", person.GetId(),
+                             f.pszName, static_cast<long long>(f.nValue), f.range.nMin, f.range.nMax);
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 CArmyInfo::CArmyInfo()
 {
@@ -99,6 +133,8 @@ bool CArmyInfo::Read(CMyFile& file)
     bool ok = file.Read(nNation) && file.Read(nLord) && file.Read(nCivilization) && file.Read(nFormation) &&
               facing.Read(file) && position.Read(file);
     ok = ok && persons.Read(file, false);
+    for (auto it = persons.begin(); ok && it != persons.end(); ++it)
+        ok = *it == nullptr || PersonFiguresInRange(**it);
     ok = ok && player.Read(file) && file.Read(nColor);
     for (int i = 0; ok && i < GENERAL_COUNT; ++i)
         ok = file.Read(anGenerals[i]);

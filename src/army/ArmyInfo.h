@@ -11,6 +11,11 @@
 //
 // The record does not own its persons: a copy shares them, and Read creates the persons it reads,
 // which the caller then owns (see ClearPersons).
+//
+// The persons' figures that the battle computes with are checked as they are read
+// (the ARMY_INFO_ ranges below): a person outside them refuses the record, noted as a read failure
+// (WLIB_NoteReadFailure) naming the person, the figure and its range, as the person readers note
+// theirs.
 #pragma once
 
 #include "base/Orientation.h"
@@ -21,6 +26,23 @@
 #include <cstdint>
 
 class CMyFile;
+
+struct SFigureRange
+{
+    int32_t nMin;
+    int32_t nMax;
+};
+// The ranges a person of an army record must hold: those the game's own
+// makers and rules keep.
+// - leadership 0..100 (a signed byte; persons are made with 1..80, derived sub-commanders with 25..100).
+//   The set-up's leadership scale (leadership / 100 + 0.5) x (morale / 100 + 0.5) then stays within
+//   0.25..2.25, so figures start with fatigue 5000 - trunc(5000 x scale), -6250..3750.
+// - steadiness (resolve) and tenacity (honour) 0..100, as the behaviour types draw them.
+// - the unit-profile tables' levels 0..1,000,000 (tables start at 70 or below and grow by at most 5 a
+//   battle); a division's sub-commanders take the general's table B level times 0.85..1.05.
+constexpr SFigureRange ARMY_INFO_LEADERSHIP{0, 100};
+constexpr SFigureRange ARMY_INFO_TRAIT{0, 100};
+constexpr SFigureRange ARMY_INFO_TABLE_LEVEL{0, 1000000};
 
 class CArmyInfo
 {
@@ -44,8 +66,9 @@ public:
     // Writes version 3; false when a write failed.
     bool Write(CMyFile& file);
     // Versions 1..3. On any other version, or a record that ends early or holds a damaged person or
-    // player record, false with the version 0 and every other member unchanged (persons read before the
-    // fault are deleted). On success the persons read are appended to the person list; the caller
+    // player record or a person with a figure outside the ARMY_INFO_ ranges, false with the version 0
+    // and every other member unchanged (persons read before the fault are deleted). The facing is
+    // normalised into [0, 360) (COrientation::Read). On success the persons read are appended to the person list; the caller
     // owns them.
     bool Read(CMyFile& file);
 

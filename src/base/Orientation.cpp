@@ -40,12 +40,22 @@ COrientation::COrientation(const COrientation& other) : m_fDegrees(NormalizeDegr
 
 float COrientation::NormalizeDegrees(float fDegrees)
 {
-    const float fTurns = fDegrees * ONE_OVER_360;
-    if (fDegrees < 0.0f)
-        return fDegrees - std::ceil(fTurns) * 360.0f + 360.0f;
-    if (fDegrees >= 360.0f)
-        return fDegrees - std::floor(fTurns) * 360.0f;
-    return fDegrees;
+    // An angle in range is kept as it is (+ 0.0f turns -0 into +0 and changes nothing else).
+    if (fDegrees >= 0.0f && fDegrees < 360.0f)
+        return fDegrees + 0.0f;
+    if (!std::isfinite(fDegrees))
+        return 0.0f;
+    // The remainder of a float division is exact (fmod rounds nothing), so this is the angle's true
+    // place in the turn for every finite angle, however large. Adding 360 to a negative remainder
+    // rounds; a remainder so small that the sum rounds to 360 is that close to 0 and becomes 0. For
+    // every angle below 2^24 in size where the product formula (a - floor(a / 360) * 360, and
+    // a - ceil(a / 360) * 360 + 360 below 0) lands in [0, 360), this gives the same float.
+    float fRest = std::fmod(fDegrees, 360.0f);
+    if (fRest < 0.0f)
+        fRest += 360.0f;
+    if (fRest >= 360.0f)
+        fRest = 0.0f;
+    return fRest + 0.0f;
 }
 
 float COrientation::VectorToDegrees(const CPt2i& v)
@@ -157,7 +167,7 @@ bool COrientation::Read(CMyFile& file)
             WLIB_Log(75, "COrientation::Read: angle is not a number\n");
             return false;
         }
-        m_fDegrees = fDegrees; // stored as read, without normalisation
+        SetDegrees(fDegrees);
         return true;
     }
     if (nVersion == 1)

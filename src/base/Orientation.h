@@ -1,15 +1,13 @@
 // COrientation: a facing on the 2-D map, as a compass angle in degrees (float, 32-bit).
 //
 // 0 degrees points up the screen (negative y), 90 right (positive x), 180 down, 270 left; angles grow
-// clockwise on the screen. Every setter normalises through SetDegrees into 0 <= angle < 360, except
-// for what the formula itself gives: a negative whole multiple of 360, and a negative angle so close
-// to 0 that adding 360 rounds to 360.0f, come out as exactly 360. A version-2 record is read without
-// normalisation.
+// clockwise on the screen. Every setter, and the reader, normalises through SetDegrees into
+// 0 <= angle < 360 for every finite angle (NormalizeDegrees).
 //
 // The constants below are the documented single-precision values; facings feed lockstep battle logic,
 // so every computation here is done in float exactly as written.
 //
-// Record (written as version 2): int32 version = 2, float32 degrees (stored as is).
+// Record (written as version 2): int32 version = 2, float32 degrees (normalised when read).
 // Version 1 (read only): int32 version = 1, int32 sixteenths n; the angle becomes SetDegrees(n * 22.5).
 #pragma once
 
@@ -32,8 +30,7 @@ public:
     // division 4: value * 90 degrees; 8: value * 45 (SetOctant); 16: value * 22.5; 360: value
     // degrees; each through SetDegrees. Any other division gives 0 degrees.
     COrientation(int nDivision, int nValue);
-    // Copies through SetDegrees (so a copy of 360 degrees, or of an unnormalised angle read from a
-    // version-2 record, is normalised).
+    // Copies through SetDegrees (a facing made by the raw constructor, FromSixteenth, is normalised).
     COrientation(const COrientation& other);
     COrientation& operator=(const COrientation& other) = default;
 
@@ -50,10 +47,13 @@ public:
         return COrientation(RawDegrees{NormalizeDegrees(fDegrees)});
     }
 
-    // The normalisation of SetDegrees, in float:
-    //   a < 0:    a - ceil(a * ONE_OVER_360) * 360 + 360
-    //   a >= 360: a - floor(a * ONE_OVER_360) * 360
-    //   else      a
+    // The normalisation of SetDegrees, in float, into [0, 360) for every finite angle:
+    //   0 <= a < 360: a (-0 becomes +0)
+    //   otherwise:    r = fmod(a, 360) (exact), plus 360 when r < 0; a sum that rounds to 360 gives 0
+    // This is the float a - floor(a / 360) * 360 (a - ceil(a / 360) * 360 + 360 below 0) wherever that
+    // formula, computed with ONE_OVER_360, lands in [0, 360); it also holds for whole multiples of -360,
+    // tiny negative angles (which the formula took to 360) and angles of any size (for which the
+    // product lost its precision). Infinities and NaN give 0.
     static float NormalizeDegrees(float fDegrees);
     // The facing of the vector v before normalisation (see SetFromVector).
     static float VectorToDegrees(const CPt2i& v);
@@ -92,8 +92,9 @@ public:
 
     // True when everything was written.
     bool Write(CMyFile& file) const;
-    // Reads version 1 or 2. False on any other version (nothing further is read), a version-2 angle
-    // that is not a finite number, or a record that ends early; the angle is then unchanged.
+    // Reads version 1 or 2; the angle is stored normalised (SetDegrees). False on any other version
+    // (nothing further is read), a version-2 angle that is not a finite number, or a record that ends
+    // early; the angle is then unchanged.
     bool Read(CMyFile& file);
 
 private:

@@ -526,9 +526,10 @@ std::string CBattleRunner::CheckMoraleAndMissileInvariants() const
         if (dMorale != m_StartMorale[i] && (dMorale < 0.0 || dMorale > 3000.0))
             return "morale: within 0..3000 after any adjustment";
         const int nFatigue = pUnit->GetFatigue();
-        // A general's leadership above 50 may start figures below 0 (a bonus until their first effort).
-        if (nFatigue < -5000 || nFatigue > 10000)
-            return "morale: fatigue within -5000..10000";
+        // A general's leadership above 50 may start figures below 0 (a bonus until their first effort):
+        // at most leadership 100 and morale 100, 5000 - 5000 x (1 + 0.5) x (1 + 0.5).
+        if (nFatigue < -6250 || nFatigue > 10000)
+            return "morale: fatigue within -6250..10000";
         if (m_FatigueFloorReached[i] != 0 && nFatigue < 800)
             return "morale: fatigue never below 800 once there";
         if (nFatigue >= 800)

@@ -2,8 +2,12 @@
 
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
+#include "battle/Battlefield.h"
+#include "battle/FormationRecords.h"
 
 #include <cstdio>
+
+static_assert(FORMATION_MAX_SLOT_OFFSET == BATTLEFIELD_SIZE, "formation slots are bounded by the battlefield's size");
 
 CFormationSet::~CFormationSet()
 {

@@ -83,7 +83,7 @@ bool CBattFormation::Read(CMyFile& file)
     if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
         return false;
     for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
-        if (!m_aSlots[i].Read(file) || !m_aSlotFacings[i].Read(file))
+        if (!FORMATION_ReadSlot(file, m_aSlots[i], m_aSlotFacings[i], "Battalion", GetId(), i))
             return false;
     return file.Read(m_nWidth) && file.Read(m_nDepth);
 }

@@ -87,7 +87,8 @@ bool CDivFormation::Read(CMyFile& file)
         return false;
     }
     for (int i = 0; i < DIV_FORMATION_SLOTS; ++i)
-        if (!m_aSlots[i].Read(file) || !m_aSlotFacings[i].Read(file) || !file.Read(m_anSlotFormationIds[i]))
+        if (!FORMATION_ReadSlot(file, m_aSlots[i], m_aSlotFacings[i], "Division", GetId(), i) ||
+            !file.Read(m_anSlotFormationIds[i]))
             return false;
     return true;
 }

@@ -19,6 +19,7 @@
 #include "people/Person.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -74,7 +75,11 @@ void CDivision::Think()
 
     if (dRatio < dLimit || m_nMeanRating < 1200)
     {
-        const int nCap = pLeader != nullptr ? (200 - nSteadiness) * 5 : 1200;
+        // In 64 bits: a steadiness from a campaign's person is not range-checked (an army record's is).
+        const int nCap =
+            pLeader != nullptr
+                ? static_cast<int>(std::clamp<int64_t>((200 - int64_t{nSteadiness}) * 5, INT32_MIN, INT32_MAX))
+                : 1200;
         const int r1 = WLIB_RandomInt(0, 300, 0, __FILE__, __LINE__);
         if (r1 > m_nMeanHitPoints)
         {

@@ -1460,7 +1460,10 @@ void CPerson::DeriveAttributesFrom(const CPerson& general, double x)
     for (int i = 0; i < 7; ++i)
         *pB[i] = ClampByte(x * *pGB[i] * r[i] * 0.01, 25, 100);
     b.m_nSetting3 = 1;
-    b.m_nLevel = static_cast<int32_t>(std::clamp(gB.m_nLevel * r[7] * 0.01, -2147483648.0, 2147483647.0));
+    // The product in double: a level read from a file may be any int32 (the same value wherever the
+    // int product fitted).
+    b.m_nLevel = static_cast<int32_t>(
+        std::clamp(static_cast<double>(gB.m_nLevel) * r[7] * 0.01, -2147483648.0, 2147483647.0));
     b.m_nSetting1 = ToByte(gB.m_nSetting1 * r[8] * 0.01);
     b.m_nLegacyByte = ToByte(gB.m_nLegacyByte * r[9] * 0.01);
     b.m_nSetting4 = 100;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 using geotest::Bytes;
 using geotest::ReadRecord;
 using geotest::RecordBytes;
@@ -32,17 +37,11 @@ TEST(OrientationTest, DivisionConstructorTable)
     };
     const Case cases[] = {
         {16, 20, 90.0f}, {4, -1, 270.0f},  {360, 725, 5.0f},   {3, 1, 0.0f}, // unknown division
-        {4, -4, 360.0f}, // a negative whole turn gives 360
+        {4, -4, 0.0f}, // a negative whole turn
         {8, 3, 135.0f},  {16, 15, 337.5f}, {360, 359, 359.0f}, {360, 360, 0.0f}, {360, -1, 359.0f},
     };
     for (const Case& c : cases)
         EXPECT_EQ(COrientation(c.division, c.value).GetDegrees(), c.degrees) << c.division << "/" << c.value;
-
-    // 360 still behaves as 0 degrees.
-    const COrientation full(4, -4);
-    EXPECT_EQ(full.GetOctant(), 0);
-    EXPECT_EQ(full.GetSixteenth(), 0);
-    EXPECT_TRUE(full.IsNear(COrientation()));
 }
 
 TEST(OrientationTest, SetDegreesNormalisesInSinglePrecision)
@@ -53,10 +52,8 @@ TEST(OrientationTest, SetDegreesNormalisesInSinglePrecision)
         float out;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},         {359.5f, 359.5f}, {360.0f, 0.0f},
-        {725.0f, 5.0f},       {-90.0f, 270.0f}, {-720.0f, 360.0f}, // negative whole multiple of 360
-        {-0.000001f, 360.0f},                                      // adding 360 rounds to 360.0f
-        {-370.0f, 350.0f},
+        {0.0f, 0.0f},   {359.5f, 359.5f}, {360.0f, 0.0f},
+        {725.0f, 5.0f}, {-90.0f, 270.0f}, {-370.0f, 350.0f},
     };
     for (const Case& c : cases)
     {
@@ -64,6 +61,102 @@ TEST(OrientationTest, SetDegreesNormalisesInSinglePrecision)
         o.SetDegrees(c.in);
         EXPECT_EQ(o.GetDegrees(), c.out) << c.in;
     }
+}
+
+// The edges: signed zeros, angles so close to 0 from below that adding 360 rounds to 360, the
+// greatest float below 360, whole turns below 0, just below a whole turn (where the product with 1/360
+// rounds up to the next turn), denormals, and angles so large that a float step spans many turns.
+TEST(OrientationTest, EveryFiniteAngleNormalisesIntoTheTurn)
+{
+    const float fBelow360 = std::nextafter(360.0f, 0.0f);
+    const float fBelow720 = std::nextafter(720.0f, 0.0f);
+    const float fTrueMin = std::numeric_limits<float>::denorm_min();
+    const float fMax = std::numeric_limits<float>::max();
+    const struct
+    {
+        float in;
+        float out;
+    } cases[] = {
+        {-0.0f, 0.0f},
+        {-0.000001f, 0.0f},
+        {-1e-40f, 0.0f}, // a denormal
+        {-fTrueMin, 0.0f},
+        {fTrueMin, fTrueMin},
+        {1e-40f, 1e-40f},
+        {360.0f, 0.0f},
+        {fBelow360, fBelow360},
+        {-360.0f, 0.0f},
+        {-720.0f, 0.0f},
+        {-90.00001f, 270.0f},
+        {fBelow720, 360.0f - 0x1.p-14f}, // the product rounds up to two turns
+        {-fBelow720, 0x1.p-14f},
+        {1e20f, 272.0f},
+        {-1e20f, 88.0f},
+        {9.8e35f, 144.0f},
+        {-9.8e35f, 216.0f},
+        {fMax, 0.0f},
+        {-fMax, 0.0f},
+        {50331648.0f, 48.0f}, // 3 x 2^24
+    };
+    for (const auto& c : cases)
+    {
+        const float f = COrientation::NormalizeDegrees(c.in);
+        EXPECT_EQ(f, c.out) << c.in;
+        EXPECT_FALSE(std::signbit(f)) << c.in; // never -0: the record's bytes are one per facing
+        COrientation o;
+        o.SetDegrees(c.in);
+        EXPECT_EQ(o.GetDegrees(), c.out) << c.in;
+    }
+}
+
+// Across the whole float range the result lies in [0, 360); below 2^24 in size it is the float the
+// product formula gave wherever that landed in [0, 360) (the battles were recorded with it).
+TEST(OrientationTest, NormalisationKeepsThePrecedingResultsInRange)
+{
+    const auto formula = [](float a)
+    {
+        const float fTurns = a * COrientation::ONE_OVER_360;
+        if (a < 0.0f)
+            return a - std::ceil(fTurns) * 360.0f + 360.0f;
+        if (a >= 360.0f)
+            return a - std::floor(fTurns) * 360.0f;
+        return a;
+    };
+    int nCompared = 0;
+    for (uint64_t n = 0; n < (uint64_t{1} << 32); n += 40009)
+    {
+        const uint32_t nBits = static_cast<uint32_t>(n);
+        float a = 0.0f;
+        std::memcpy(&a, &nBits, sizeof a);
+        if (!std::isfinite(a))
+            continue;
+        const float f = COrientation::NormalizeDegrees(a);
+        ASSERT_TRUE(f >= 0.0f && f < 360.0f && !std::signbit(f)) << a;
+        const float g = formula(a);
+        if (std::fabs(a) < 16777216.0f && g >= 0.0f && g < 360.0f && !std::signbit(g))
+        {
+            ASSERT_EQ(f, g) << a;
+            ++nCompared;
+        }
+    }
+    // Whole degrees and half degrees of several turns either way, as the battle makes them.
+    for (int k = -2160; k <= 2160; ++k)
+    {
+        const float a = static_cast<float>(k) * 0.5f;
+        const float g = formula(a);
+        if (g < 360.0f)
+        {
+            ASSERT_EQ(COrientation::NormalizeDegrees(a), g) << a;
+        }
+    }
+    EXPECT_GT(nCompared, 10000);
+}
+
+TEST(OrientationTest, NonFiniteAnglesGiveZero)
+{
+    EXPECT_EQ(COrientation::NormalizeDegrees(std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ(COrientation::NormalizeDegrees(-std::numeric_limits<float>::infinity()), 0.0f);
+    EXPECT_EQ(COrientation::NormalizeDegrees(std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
 TEST(OrientationTest, SixteenConstantsMatchTheDivisionConstructor)
@@ -183,13 +276,11 @@ TEST(OrientationTest, SumAndDifferenceNormalise)
     EXPECT_EQ((Degrees(180.0f) + Degrees(180.0f)).GetDegrees(), 0.0f);
 }
 
-TEST(OrientationTest, CopyNormalises)
+TEST(OrientationTest, SumNearZeroStaysInTheTurn)
 {
-    // A copy goes through SetDegrees: an angle of exactly 360 becomes 0.
-    const COrientation full(4, -4);
-    const COrientation copy(full);
-    EXPECT_EQ(full.GetDegrees(), 360.0f);
-    EXPECT_EQ(copy.GetDegrees(), 0.0f);
+    // A slot facing a hair below -90 on a facing of 90: the sum is a tiny negative angle.
+    EXPECT_EQ((Degrees(90.0f) + Degrees(-90.00001f)).GetDegrees(), 0.0f);
+    EXPECT_EQ((Degrees(0.0f) - Degrees(0.00001f)).GetDegrees(), 0.0f);
 }
 
 TEST(OrientationTest, RecordVersions)
@@ -205,13 +296,21 @@ TEST(OrientationTest, RecordVersions)
         {RecordBytes().I32(2).F32(135.5f).Get(), 135.5f},
         {RecordBytes().I32(1).I32(6).Get(), 135.0f},      // sixteenths
         {RecordBytes().I32(1).I32(-4).Get(), 270.0f},     // normalised
-        {RecordBytes().I32(2).F32(400.0f).Get(), 400.0f}, // version 2 is stored as read
+        {RecordBytes().I32(2).F32(400.0f).Get(), 40.0f},  // normalised
+        {RecordBytes().I32(2).F32(-90.00001f).Get(), 270.0f},
+        {RecordBytes().I32(2).F32(-0.000001f).Get(), 0.0f},
+        {RecordBytes().I32(2).F32(9.8e35f).Get(), 144.0f},
+        {RecordBytes().I32(2).F32(360.0f).Get(), 0.0f},
     };
     for (const auto& c : good)
     {
         COrientation o;
         EXPECT_TRUE(ReadRecord(o, c.bytes));
         EXPECT_EQ(o.GetDegrees(), c.degrees);
+        // Write -> read -> write gives the same bytes.
+        COrientation again;
+        EXPECT_TRUE(ReadRecord(again, WriteRecord(o)));
+        EXPECT_EQ(WriteRecord(again), WriteRecord(o));
     }
 
     const Bytes bad[] = {

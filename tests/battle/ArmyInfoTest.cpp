@@ -1,12 +1,18 @@
 // The army's set-up record: its round trip with whole person records, the older versions, a damaged
-// or short record, and copies that share their persons.
+// or short record, persons with figures outside the record's ranges, the facing read into the turn,
+// and copies that share their persons.
 #include "army/ArmyInfo.h"
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "people/Person.h"
+#include "people/Table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -154,4 +160,81 @@ TEST(ArmyInfoTest, ACopySharesThePersonsAndOutOfRangeGeneralIndicesStoreNothing)
     // The copy is gone; the persons are not.
     EXPECT_EQ(f.info.m_Persons.FindById(42), &f.second);
     EXPECT_EQ(f.second.GetId(), 42);
+}
+
+// A person whose figure lies outside the record's ranges refuses the record, naming the person, the
+// figure and its range; the edges of each range read.
+TEST(ArmyInfoTest, PersonFiguresOutsideTheirRangesRefuseTheRecord)
+{
+    struct Case
+    {
+        const char* pszFigure;
+        void (*set)(CPerson&, int32_t);
+        int32_t nValue;
+        bool bReads;
+    };
+    const auto leadership = [](CPerson& p, int32_t n) { p.SetLeadership(static_cast<int8_t>(n)); };
+    const auto steadiness = [](CPerson& p, int32_t n) { p.m_nResolve = n; };
+    const auto tenacity = [](CPerson& p, int32_t n) { p.m_nHonour = n; };
+    const auto levelA = [](CPerson& p, int32_t n) { p.GetTableA().m_nLevel = n; };
+    const auto levelB = [](CPerson& p, int32_t n) { p.GetTableB().m_nLevel = n; };
+    const Case cases[] = {
+        {"leadership", leadership, 100, true},
+        {"leadership", leadership, 0, true},
+        {"leadership", leadership, 101, false},
+        {"leadership", leadership, -1, false},
+        {"steadiness", steadiness, 100, true},
+        {"steadiness", steadiness, 12800, false}, // 5 x (200 - steadiness) overflowed in the division's think
+        {"steadiness", steadiness, -1, false},
+        {"tenacity", tenacity, 2109952, false},
+        {"table A level", levelA, 1000000, true},
+        {"table A level", levelA, -1, false},
+        {"table B level", levelB, 2147483000, false}, // times 0.85..1.05 for each sub-commander
+    };
+    for (const Case& c : cases)
+    {
+        Filled f;
+        c.set(f.second, c.nValue);
+        const std::vector<uint8_t> bytes = Bytes(f.info);
+        CArmyInfo target;
+        target.m_nMorale = 1234;
+        (void)WLIB_TakeReadFailure();
+        EXPECT_EQ(ReadBytes(target, bytes), c.bReads) << c.pszFigure << " " << c.nValue;
+        const std::string strReason = WLIB_TakeReadFailure();
+        if (c.bReads)
+        {
+            EXPECT_EQ(target.m_Persons.GetCount(), 2);
+            target.ClearPersons();
+            continue;
+        }
+        EXPECT_NE(strReason.find("person 42 has " + std::string(c.pszFigure) + " " + std::to_string(c.nValue)),
+                  std::string::npos)
+            << strReason;
+        EXPECT_EQ(target.m_nVersion, 0);
+        EXPECT_EQ(target.m_nMorale, 1234);
+        EXPECT_EQ(target.m_Persons.GetCount(), 0);
+    }
+}
+
+// The facing is normalised as it is read: 9.8e35 degrees is 144 (it was written as 360 and read
+// back as 0 before).
+TEST(ArmyInfoTest, TheFacingIsReadIntoTheTurn)
+{
+    for (const auto& [fWritten, fRead] : {std::pair{9.8e35f, 144.0f}, std::pair{-90.00001f, 270.0f},
+                                          std::pair{-0.000001f, 0.0f}, std::pair{360.0f, 0.0f}})
+    {
+        Filled f;
+        std::vector<uint8_t> bytes = Bytes(f.info);
+        // The facing record follows the version and four int32 values: int32 version 2, float32 angle.
+        std::memcpy(&bytes[24], &fWritten, sizeof fWritten);
+        CArmyInfo target;
+        ASSERT_TRUE(ReadBytes(target, bytes)) << fWritten;
+        EXPECT_EQ(target.m_Facing.GetDegrees(), fRead) << fWritten;
+        const std::vector<uint8_t> again = Bytes(target);
+        CArmyInfo second;
+        ASSERT_TRUE(ReadBytes(second, again));
+        EXPECT_EQ(Bytes(second), again);
+        second.ClearPersons();
+        target.ClearPersons();
+    }
 }

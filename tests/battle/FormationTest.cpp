@@ -1,16 +1,19 @@
 // Formations of every level, their lists and formation sets: defaults, slot geometry, records and the
 // list rules the computer player relies on.
 #include "army/ArmyFormation.h"
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RandomStreams.h"
 #include "base/wlib_math.h"
 #include "battle/Formation.h"
+#include "battle/FormationRecords.h"
 #include "battle/FormationSet.h"
 #include "command/BattFormation.h"
 #include "command/DivFormation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +25,11 @@ template <class R> std::vector<uint8_t> FormationBytes(const R& rec)
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(RecordToBytes(rec, bytes));
     return bytes;
+}
+
+template <class R> bool FormationFromBytes(R& rec, const std::vector<uint8_t>& bytes)
+{
+    return RecordLoadFromBuffer(rec, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 class FormationRandomTest : public ::testing::Test
@@ -376,4 +384,67 @@ TEST(FormationSet, TruncatedRecordsFailCleanly)
     huge[9] = 0xFF;
     CFormationSet bad;
     EXPECT_FALSE(bad.LoadFromBuffer(huge.data(), static_cast<int32_t>(huge.size())));
+}
+
+// A slot offset beyond the battlefield's size on either axis refuses the formation, of every kind; a
+// slot at the size reads. (An offset of 2,147,483,000 overflowed int where a battalion placed its
+// figures.) Slot facings are read into [0, 360): a facing of -90.00001 on a formation facing 90 summed
+// to a hair below 0, which became 360.
+TEST(Formation, SlotsBeyondTheBattlefieldAreRefused)
+{
+    const CPt2i offsets[] = {{FORMATION_MAX_SLOT_OFFSET, -FORMATION_MAX_SLOT_OFFSET},
+                             {FORMATION_MAX_SLOT_OFFSET + 1, 0},
+                             {0, -FORMATION_MAX_SLOT_OFFSET - 1},
+                             {2147483000, 30},
+                             {-30, INT32_MIN}};
+    for (const CPt2i& offset : offsets)
+    {
+        const bool bReads = offset.x >= -FORMATION_MAX_SLOT_OFFSET && offset.x <= FORMATION_MAX_SLOT_OFFSET &&
+                            offset.y >= -FORMATION_MAX_SLOT_OFFSET && offset.y <= FORMATION_MAX_SLOT_OFFSET;
+        CBattFormation batt(1);
+        batt.SetSlot(3, offset, COrientation());
+        CDivFormation div(1);
+        div.SetSlot(2, offset, COrientation(), 1);
+        CArmyFormation army(1);
+        army.SetSlotOffset(11, offset);
+        CBattFormation battIn(0);
+        CDivFormation divIn(0);
+        CArmyFormation armyIn(0);
+        (void)WLIB_TakeReadFailure();
+        EXPECT_EQ(FormationFromBytes(battIn, FormationBytes(batt)), bReads) << offset.x << "," << offset.y;
+        const std::string strReason = WLIB_TakeReadFailure();
+        if (!bReads)
+        {
+            EXPECT_NE(strReason.find("Battalion formation 1: slot 3 lies at (" + std::to_string(offset.x) + ", " +
+                                     std::to_string(offset.y) + "), beyond the battlefield's size 8960"),
+                      std::string::npos)
+                << strReason;
+        }
+        EXPECT_EQ(FormationFromBytes(divIn, FormationBytes(div)), bReads) << offset.x << "," << offset.y;
+        EXPECT_EQ(FormationFromBytes(armyIn, FormationBytes(army)), bReads) << offset.x << "," << offset.y;
+        if (bReads)
+        {
+            EXPECT_EQ(battIn.GetSlotPosition(3, COrientation(), 1.0f), offset);
+        }
+    }
+
+    CFormationSet set;
+    auto* pBatt = new CBattFormation(1);
+    pBatt->SetSlot(0, CPt2i(0, -30), COrientation::FromDegrees(0.0f));
+    set.GetBattFormations().Add(pBatt);
+    std::vector<uint8_t> bytes = FormationBytes(set);
+    // Slot 0's facing angle: set version, list version and count, the base record, the version, the
+    // slot's point and its facing's version.
+    CFormation base(1);
+    base.SetName(pBatt->GetName());
+    const size_t nBase = FormationBytes(base).size();
+    const size_t nAngle = 12 + nBase + 4 + 8 + 4;
+    const float fFacing = -90.00001f;
+    std::memcpy(&bytes[nAngle], &fFacing, sizeof fFacing);
+    CFormationSet read;
+    ASSERT_TRUE(read.LoadFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size())));
+    const CBattFormation* pRead = read.GetBattFormations().FindById(1);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->GetSlotOrientation(0, COrientation()).GetDegrees(), 270.0f);
+    EXPECT_EQ(pRead->GetSlotOrientation(0, COrientation::FromDegrees(90.0f)).GetDegrees(), 0.0f);
 }

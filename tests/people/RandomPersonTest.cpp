@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -314,6 +315,28 @@ TEST_F(RandomPersonTest, DeriveAttributesMakesSeventeenDrawsAndHoldsBytes)
     sub.SaveUnitProfiles();
     EXPECT_EQ(sub.GetSavedTableB().m_nSetting5, 127);
     EXPECT_EQ(sub.GetSavedTableA().m_nLevel, 99);
+}
+
+// A general's table B level of any int32 (a damaged record) gives the sub-commander the level times
+// 0.85..1.05 held to int32; the product of the level and the draw overflowed int before.
+TEST_F(RandomPersonTest, DeriveAttributesTakesAnyTableLevel)
+{
+    const struct
+    {
+        int32_t nLevel;
+        int64_t nLow;
+        int64_t nHigh;
+    } cases[] = {{INT32_MAX, 1825361099, INT32_MAX}, {INT32_MIN, INT32_MIN, -1825361100}, {70, 59, 73}};
+    for (const auto& c : cases)
+    {
+        CPerson general(true);
+        general.GetTableB().m_nLevel = c.nLevel;
+        CPerson sub(true);
+        WLIB_SeedRandom(0, 8);
+        sub.DeriveAttributesFrom(general, 1.0);
+        EXPECT_GE(sub.GetTableB().m_nLevel, c.nLow) << c.nLevel;
+        EXPECT_LE(sub.GetTableB().m_nLevel, c.nHigh) << c.nLevel;
+    }
 }
 
 TEST(PersonBehaviour, TypeFiveMakesItsSixthDrawButNeverSetsItsFlag)
