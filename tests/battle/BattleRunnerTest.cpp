@@ -299,7 +299,10 @@ TEST(BattleRunnerCommandLine, WhatTheGameFolderLacksIsSaid)
     std::stringstream err;
     err << std::ifstream(folder.Path() / "err.txt").rdbuf();
     EXPECT_NE(err.str().find("vellgard-battle: warning: the terrain object database "), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find(" terrain objects have no type record"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(" is damaged (CTerrainRectDB::Read - the file ends before its record count): 45 of the "
+                             "field's 45 terrain objects have no type record"),
+              std::string::npos)
+        << err.str();
     // The sound sample tree: nothing to say.
     const SCommandResult sound = RunBattleInSampleData(args);
     ASSERT_EQ(sound.nExit, 0) << sound.err;
