@@ -92,8 +92,11 @@ function(vellgard_unity target)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # In a batch every source is an included file, and GCC then takes a test fixture in an anonymous
-  # namespace, used by tests outside it, for a header's mistake; it is none in a source file.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # namespace, used by tests outside it, for a header's mistake; it is none in a source file. (A GCC
+  # warning: Clang knows no such option.)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(group_count 0)

@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh TARGET [SECS]   one target (the name of fuzz/TARGET_fuzz.cpp), or several: a,b,c
 #   scripts/fuzz.sh all SECS        every target for SECS seconds each
 #   FUZZ_JOBS=3 scripts/fuzz.sh all 600   up to three targets at once
+#   scripts/fuzz.sh build           builds every target and runs none (./test --long does this, so that
+#                                   the clang build of the targets cannot rot unnoticed)
 #
 # Each run starts from the seeds (fuzz/corpus/TARGET) and the inputs that once failed
 # (fuzz/regressions/TARGET); what it finds new goes to build-fuzz/corpus/TARGET (not committed). A crash
@@ -31,6 +33,12 @@ build_jobs=${FUZZ_BUILD_JOBS:-4}
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLGARD_SANITIZE=ON -DVELLGARD_FUZZ=ON
+fi
+
+if [ "$target" = "build" ]; then
+  cmake --build "$build" -j "$build_jobs" --target fuzz_all
+  echo "fuzz targets built with clang in $build"
+  exit 0
 fi
 
 if [ "$target" = "all" ]; then

@@ -3,15 +3,23 @@
 
 #include "base/TextConv.h"
 #include "base/PathResolver.h"
+#include "base/wlib_sys.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
+#include <set>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -53,7 +61,165 @@ std::string FolderOf(const std::string& strPath)
 }
 
 uint32_t s_nSafeSaveSerial = 0;
+
+// The names of the safe-saves' temporary files this process has open (a name holds the process id and a
+// serial, so it is unique whatever the folder is called): a temporary named with this process's id that
+// is not among them was left by an earlier process that had the same id.
+std::mutex s_liveTempsMutex;
+std::set<std::string>& LiveTemps()
+{
+    static std::set<std::string> s_liveTemps;
+    return s_liveTemps;
+}
+std::string NameOf(const std::string& strPath) { return strPath.substr(strPath.rfind('/') + 1); }
+void NoteLiveTemp(const std::string& strTemp, bool bLive)
+{
+    std::lock_guard<std::mutex> lock(s_liveTempsMutex);
+    if (bLive)
+        LiveTemps().insert(NameOf(strTemp));
+    else
+        LiveTemps().erase(NameOf(strTemp));
+}
+
+// The failure the test seam injects (CMyFile::InjectSafeSaveFault).
+std::atomic<int> s_nFaultStep{0};
+std::atomic<int> s_nFaultErrno{0};
+// Whether the injected fault hits this step; then errno holds its error.
+bool FaultAt(CMyFile::ESafeSaveStep step)
+{
+    if (s_nFaultStep.load() != static_cast<int>(step))
+        return false;
+    errno = s_nFaultErrno.load();
+    return true;
+}
+
+// "<pid>-<serial>" after ".tmp": the process id, or 0 when the rest is not of that form.
+pid_t TempOwner(const char* pszRest)
+{
+    const char* p = pszRest;
+    long long nPid = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)) && nPid <= INT32_MAX)
+        nPid = nPid * 10 + (*p++ - '0');
+    if (p == pszRest || *p != '-' || nPid <= 0 || nPid > INT32_MAX)
+        return 0;
+    const char* pSerial = ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        ++p;
+    return p != pSerial && *p == '\0' ? static_cast<pid_t>(nPid) : 0;
+}
+
+// Whether the temporary at the path, written by that process, is still being written.
+bool TempIsLive(const std::string& strPath, pid_t nPid)
+{
+    if (nPid == getpid())
+    {
+        std::lock_guard<std::mutex> lock(s_liveTempsMutex);
+        return LiveTemps().count(NameOf(strPath)) != 0;
+    }
+    // A process that exists (also one of another user: EPERM) may still be writing it.
+    return kill(nPid, 0) == 0 || errno != ESRCH;
+}
 } // namespace
+
+int CMyFile::RemoveStaleTemporaries(const std::string& strFolder, const std::string& strName)
+{
+    const int nSavedErrno = errno; // a sweep leaves the caller's errno as it was
+    const std::string strDir = strFolder.empty() ? std::string(".") : strFolder;
+    DIR* pDir = opendir(strDir.c_str());
+    if (pDir == nullptr)
+    {
+        errno = nSavedErrno;
+        return 0;
+    }
+    // ".<name>.tmp<pid>-<serial>", of the one file or (no name) of any file.
+    const std::string strPrefix = strName.empty() ? std::string(".") : "." + strName + ".tmp";
+    int nRemoved = 0;
+    while (const dirent* pEntry = readdir(pDir))
+    {
+        const char* pszEntry = pEntry->d_name;
+        if (std::strncmp(pszEntry, strPrefix.c_str(), strPrefix.size()) != 0)
+            continue;
+        const char* pszRest = pszEntry + strPrefix.size();
+        if (strName.empty())
+        {
+            // Any file's: the last ".tmp" of the name starts the owner.
+            const char* pTmp = nullptr;
+            for (const char* q = std::strstr(pszRest, ".tmp"); q; q = std::strstr(q + 1, ".tmp"))
+                pTmp = q;
+            if (pTmp == nullptr || pTmp == pszRest)
+                continue;
+            pszRest = pTmp + 4;
+        }
+        const pid_t nPid = TempOwner(pszRest);
+        if (nPid == 0)
+            continue;
+        const std::string strPath = strFolder + pszEntry;
+        if (TempIsLive(strPath, nPid))
+            continue;
+        struct stat st{};
+        if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlink(strPath.c_str()) == 0)
+        {
+            ++nRemoved;
+            CPathResolver::Get().NotifyChanged(strPath);
+            WLIB_Log(75, "CMyFile - removed %s, the temporary file of a save that was interrupted\n", strPath.c_str());
+        }
+    }
+    closedir(pDir);
+    errno = nSavedErrno;
+    return nRemoved;
+}
+
+int CMyFile::RemoveStaleTemporaries(const char* pszPath, bool bWholeFolder)
+{
+    if (pszPath == nullptr || *pszPath == '\0')
+        return 0;
+    const std::string strHost = CPathResolver::Get().Resolve(pszPath);
+    const std::string strFolder = FolderOf(strHost);
+    return RemoveStaleTemporaries(strFolder, bWholeFolder ? std::string() : strHost.substr(strFolder.size()));
+}
+
+void CMyFile::InjectSafeSaveFault(ESafeSaveStep step, int nErrno)
+{
+    s_nFaultErrno.store(nErrno);
+    s_nFaultStep.store(static_cast<int>(step));
+}
+
+const char* MYFILE_DescribeError(int nErrno)
+{
+    switch (nErrno)
+    {
+    case 0:
+        return "the data could not be written";
+    case ENOSPC:
+        return "no space left on the device";
+    case EROFS:
+        return "read-only file system";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EFBIG:
+        return "the file is too large";
+    case EIO:
+        return "an input/output error of the device";
+    case ENOENT:
+        return "the folder does not exist";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case EISDIR:
+        return "the name is a folder";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case EMFILE:
+    case ENFILE:
+        return "too many open files";
+    default:
+        return std::strerror(nErrno);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Back ends
@@ -83,6 +249,7 @@ public:
 
     bool m_bWriting;
     bool m_bWriteFailed = false;
+    int m_nErrno = 0; // the error of the first write, flush, sync, close or rename that failed
     uint64_t m_nPos = 0;
 };
 
@@ -293,7 +460,7 @@ public:
             return 0;
         if (m_nPos + nBytes > kMaxPosition + 1)
         {
-            m_bWriteFailed = true;
+            Fail(EFBIG);
             return 0;
         }
         if (m_nBufLen > 0 && m_nPos != m_nBufStart + m_nBufLen)
@@ -378,22 +545,30 @@ public:
         if (m_bWriting)
         {
             Flush();
-            if (!m_strTempPath.empty() && !m_bWriteFailed && fsync(m_fd) != 0)
-                m_bWriteFailed = true;
+            if (!m_strTempPath.empty() && !m_bWriteFailed &&
+                (FaultAt(CMyFile::ESafeSaveStep::Sync) || fsync(m_fd) != 0))
+                Fail(errno);
             bOk = !m_bWriteFailed;
         }
         if (close(m_fd) != 0 && m_bWriting)
+        {
+            if (bOk)
+                m_nErrno = errno;
             bOk = false;
+        }
         m_fd = -1;
         if (!m_strTempPath.empty())
         {
             // safe-save: the new file replaces the old one only when all of it was written
-            if (bOk && rename(m_strTempPath.c_str(), m_strHostPath.c_str()) != 0)
+            if (bOk && (FaultAt(CMyFile::ESafeSaveStep::Rename) ||
+                        rename(m_strTempPath.c_str(), m_strHostPath.c_str()) != 0))
+            {
+                m_nErrno = errno;
                 bOk = false;
+            }
             if (!bOk)
                 unlink(m_strTempPath.c_str());
-            CPathResolver::Get().NotifyChanged(m_strTempPath);
-            m_strTempPath.clear();
+            ForgetTemp();
         }
         return bOk;
     }
@@ -410,8 +585,7 @@ public:
         close(m_fd);
         m_fd = -1;
         unlink(m_strTempPath.c_str());
-        CPathResolver::Get().NotifyChanged(m_strTempPath);
-        m_strTempPath.clear();
+        ForgetTemp();
     }
 
     void GetWindow(uint8_t*& pStart, uint8_t*& pEnd) override
@@ -471,17 +645,35 @@ private:
         uint32_t nDone = 0;
         while (nDone < nBytes)
         {
-            const ssize_t n = pwrite(m_fd, p + nDone, nBytes - nDone, static_cast<off_t>(nAt + nDone));
+            const ssize_t n = !m_strTempPath.empty() && FaultAt(CMyFile::ESafeSaveStep::Write)
+                                  ? -1
+                                  : pwrite(m_fd, p + nDone, nBytes - nDone, static_cast<off_t>(nAt + nDone));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
             {
-                m_bWriteFailed = true;
+                // A write that moves nothing: the device is full.
+                Fail(n == 0 ? ENOSPC : errno);
                 return false;
             }
             nDone += static_cast<uint32_t>(n);
         }
         return true;
+    }
+
+    void Fail(int nErrno)
+    {
+        if (!m_bWriteFailed)
+            m_nErrno = nErrno;
+        m_bWriteFailed = true;
+    }
+
+    // The safe-save's temporary file is gone (renamed or removed).
+    void ForgetTemp()
+    {
+        NoteLiveTemp(m_strTempPath, false);
+        CPathResolver::Get().NotifyChanged(m_strTempPath);
+        m_strTempPath.clear();
     }
 
     void Flush()
@@ -559,6 +751,7 @@ bool CMyFile::Open(const char* pszPath, const char* pszMode)
     CloseWindow();
     m_pBackend.reset();
     m_eState = EState::Failed;
+    m_nErrno = 0;
     if (pszPath == nullptr || pszMode == nullptr || *pszPath == '\0')
         return false;
 
@@ -588,18 +781,28 @@ bool CMyFile::Open(const char* pszPath, const char* pszMode)
     }
 
     std::string strHost;
+    errno = 0;
     if (!resolver.ResolveForWrite(pszPath, strHost))
+    {
+        m_nErrno = errno;
         return false;
+    }
     struct stat stOld{};
     const bool bExisted = stat(strHost.c_str(), &stOld) == 0;
     if (bExisted && S_ISDIR(stOld.st_mode))
+    {
+        m_nErrno = EISDIR;
         return false;
+    }
 
     if (bWrite)
     {
         const int fd = open(strHost.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
+        {
+            m_nErrno = errno;
             return false;
+        }
         if (!bExisted)
             resolver.NotifyChanged(strHost);
         m_pBackend = std::make_unique<CDiskBackend>(true, fd, strHost, std::string());
@@ -607,27 +810,33 @@ bool CMyFile::Open(const char* pszPath, const char* pszMode)
         return true;
     }
 
-    // Safe-save: a new, hidden file beside the target.
+    // Safe-save: a new, hidden file beside the target, after the temporaries of earlier saves of the
+    // same file that were interrupted (their process is gone) are removed.
     const std::string strFolder = FolderOf(strHost);
     const std::string strName = strHost.substr(strFolder.size());
+    RemoveStaleTemporaries(strFolder, strName);
     for (int nTry = 0; nTry < 100; ++nTry)
     {
         const std::string strTemp = strFolder + "." + strName + ".tmp" + std::to_string(getpid()) + "-" +
                                     std::to_string(++s_nSafeSaveSerial);
-        const int fd = open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = FaultAt(ESafeSaveStep::Create) ? -1
+                                                      : open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
             if (errno == EEXIST)
                 continue;
+            m_nErrno = errno;
             return false;
         }
         if (bExisted)
             fchmod(fd, stOld.st_mode & 07777); // the new file keeps the old one's permissions
+        NoteLiveTemp(strTemp, true);
         resolver.NotifyChanged(strTemp);
         m_pBackend = std::make_unique<CDiskBackend>(true, fd, strHost, strTemp);
         m_eState = EState::Open;
         return true;
     }
+    m_nErrno = EEXIST;
     return false;
 }
 
@@ -713,8 +922,12 @@ BOOL CMyFile::Close()
 {
     CloseWindow();
     BOOL bResult = FALSE;
+    m_nErrno = 0;
     if (m_pBackend)
+    {
         bResult = m_pBackend->Finish() ? TRUE : FALSE;
+        m_nErrno = m_pBackend->m_nErrno;
+    }
     m_pBackend.reset();
     m_eState = EState::Closed;
     return bResult;
@@ -723,11 +936,17 @@ BOOL CMyFile::Close()
 void CMyFile::Discard()
 {
     CloseWindow();
+    m_nErrno = 0;
     if (m_pBackend)
+    {
+        m_nErrno = m_pBackend->m_nErrno;
         m_pBackend->Abandon();
+    }
     m_pBackend.reset();
     m_eState = EState::Closed;
 }
+
+int CMyFile::GetErrno() const { return m_pBackend ? m_pBackend->m_nErrno : m_nErrno; }
 
 bool CMyFile::IsOpen() const { return m_eState == EState::Open; }
 bool CMyFile::IsFailed() const { return m_eState == EState::Failed; }

@@ -92,6 +92,35 @@ public:
     BOOL Close();
     // Abandons a safe-save (the old file stays) or simply closes any other file.
     void Discard();
+    // Why the file failed, as the system's error number (errno; MYFILE_DescribeError words it): of the
+    // last Open that was refused, of the first write, flush, sync, close or rename that failed (while
+    // the file is open, or after the Close or Discard that ended it). 0 when nothing failed or the
+    // failure was not the system's (a bad mode, a record that refused to write).
+    int GetErrno() const;
+
+    // ---- the temporary files of safe-saves ------------------------------------------------------
+    // A safe-save's temporary file is named ".<name>.tmp<process id>-<serial>" beside its target. One
+    // whose process was killed mid-write stays behind; every safe-save of a file first removes its
+    // stale ones: those of processes that no longer run, and those named with this process's id that
+    // it does not have open (an earlier process had the same id). A temporary of a process that runs
+    // is never touched. The same for the file at a path (at a start, before the first save), or for
+    // every file of its folder (bWholeFolder: the path may name a file that does not exist); by host
+    // folder (empty or ending in '/') and name, every file's when strName is empty. Returns how many
+    // were removed; each is logged (level 75).
+    static int RemoveStaleTemporaries(const char* pszPath, bool bWholeFolder = false);
+    static int RemoveStaleTemporaries(const std::string& strFolder, const std::string& strName);
+
+    // Test seam: every later safe-save fails at this step with this errno as if the system had
+    // refused it, until ESafeSaveStep::None is injected.
+    enum class ESafeSaveStep
+    {
+        None = 0,
+        Create, // opening the temporary file
+        Write,  // writing its bytes
+        Sync,   // flushing them to the device
+        Rename, // replacing the target
+    };
+    static void InjectSafeSaveFault(ESafeSaveStep step, int nErrno);
 
     bool IsOpen() const;   // open (either back end)
     bool IsFailed() const; // the last Open was refused
@@ -237,6 +266,7 @@ private:
     };
 
     EState m_eState = EState::Closed;
+    int m_nErrno = 0; // GetErrno once the back end is gone
     std::unique_ptr<CMyFileBackend> m_pBackend;
     // The open window: [m_pPut, m_pPutEnd) may be written, [m_pGet, m_pGetEnd) read; at most one of the
     // two is not empty. m_pWindowStart is where the window began (what went through it is counted
@@ -247,3 +277,7 @@ private:
     mutable const uint8_t* m_pGetEnd = nullptr;
     mutable const uint8_t* m_pWindowStart = nullptr;
 };
+
+// The words for a system error number of a failed file operation (CMyFile::GetErrno): "no space left
+// on the device", "read-only file system", ...; for 0 "the data could not be written".
+const char* MYFILE_DescribeError(int nErrno);

@@ -19,10 +19,12 @@ bool SAFESAVE_Finish(CMyFile& file, bool written, const char* caller, const char
     case ESafeSave::Saved:
         return true;
     case ESafeSave::NotWritten:
-        WLIB_Log(75, "%s - %s was not written; the old file is kept\n", caller, name);
+        WLIB_Log(75, "%s - %s was not written (%s); the old file is kept\n", caller, name,
+                 MYFILE_DescribeError(file.GetErrno()));
         return false;
     case ESafeSave::NotReplaced:
-        WLIB_Log(75, "%s - %s could not be replaced; the old file is kept\n", caller, name);
+        WLIB_Log(75, "%s - %s could not be replaced (%s); the old file is kept\n", caller, name,
+                 MYFILE_DescribeError(file.GetErrno()));
         return false;
     }
     return false;

@@ -20,19 +20,20 @@ enum class ESafeSave
 // Ends the safe save of the open file; `written` tells whether every write of the content succeeded.
 ESafeSave SAFESAVE_Finish(CMyFile& file, bool written);
 
-// SAFESAVE_Finish with the log line of a failure (level 75): "<caller> - <name> was not written; the
-// old file is kept" or "<caller> - <name> could not be replaced; the old file is kept". True when
-// saved.
+// SAFESAVE_Finish with the log line of a failure (level 75): "<caller> - <name> was not written
+// (<why>); the old file is kept" or "<caller> - <name> could not be replaced (<why>); the old file is
+// kept", why as MYFILE_DescribeError words the file's error ("no space left on the device"). True
+// when saved; after a failure file.GetErrno() still tells why.
 bool SAFESAVE_Finish(CMyFile& file, bool written, const char* caller, const char* name);
 
 // Safe-saves a record (anything with bool Write(CMyFile&)) under the path. A path that cannot be
-// opened is logged (level 75) as "<caller> - cannot open <path> for writing". True when saved.
+// opened is logged (level 75) as "<caller> - cannot open <path> for writing (<why>)". True when saved.
 template <class Record> bool SAFESAVE_SaveRecord(Record& record, const char* path, const char* caller)
 {
     CMyFile file;
     if (!file.Open(path, "swb"))
     {
-        WLIB_Log(75, "%s - cannot open %s for writing\n", caller, path);
+        WLIB_Log(75, "%s - cannot open %s for writing (%s)\n", caller, path, MYFILE_DescribeError(file.GetErrno()));
         return false;
     }
     return SAFESAVE_Finish(file, record.Write(file), caller, path);

@@ -220,13 +220,20 @@ bool CBattleRunner::BuildDivisionScenario(std::string& strError)
     BATTLE_MakeScenarioFormations(m_FormationSet);
     m_Session.SetUp([this](CBattleSession& session)
                     { BATTLE_SetUpDivisionScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list); });
+    return CheckSubCommanders(strError);
+}
+
+bool CBattleRunner::CheckSubCommanders(std::string& strError) const
+{
     // Sub-commanders come from the name lists of data\cmn: without them no division has its battalions.
     for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
         for (const CDivision* pDivision : pArmy->GetDivisions())
             if (pDivision != nullptr && pDivision->HasRefusedSubCommanders())
             {
-                strError = "the name lists of data\\cmn are missing in the game folder " + strFolder +
-                           ": no sub-commander could be made";
+                std::error_code ec;
+                strError = "the name lists of data\\cmn are missing in the game folder " +
+                           std::filesystem::current_path(ec).string() +
+                           ": no sub-commander could be made (the divisions would have no battalions)";
                 return false;
             }
     return true;
@@ -241,8 +248,6 @@ bool CBattleRunner::BuildArmyScenario(const std::string& strScenario, std::strin
 
 bool CBattleRunner::BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError)
 {
-    std::error_code ec;
-    const std::string strFolder = std::filesystem::current_path(ec).string();
     if (strField.empty())
         m_Session.InitOpenField();
     else if (!BuildField(SCENARIO_FIELD_PREFIX + strField, strError))
@@ -250,15 +255,7 @@ bool CBattleRunner::BuildArmies(const SArmyScenarioShape& shape, const std::stri
     BATTLE_MakeScenarioFormations(m_FormationSet);
     m_Session.SetUp([this, &shape](CBattleSession& session)
                     { BATTLE_SetUpArmyScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list, shape); });
-    for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
-        for (const CDivision* pDivision : pArmy->GetDivisions())
-            if (pDivision != nullptr && pDivision->HasRefusedSubCommanders())
-            {
-                strError = "the name lists of data\\cmn are missing in the game folder " + strFolder +
-                           ": no sub-commander could be made";
-                return false;
-            }
-    return true;
+    return CheckSubCommanders(strError);
 }
 
 int CBattleRunner::SetUpWholeBattle(const SArmyScenarioShape& shape, const std::string& strField, uint32_t nSeed,

@@ -194,6 +194,10 @@ public:
 
     CBattleSession& GetSession() { return m_Session; }
     const CBattleSession& GetSession() const { return m_Session; }
+    // Whether every division of the battle got its sub-commanders; false, naming the game folder whose
+    // name lists (data\cmn) are missing, when a division was refused them (it would fight without its
+    // battalions). The scenarios check it themselves; a battle set up by another layer is checked here.
+    bool CheckSubCommanders(std::string& strError) const;
     // The formation set the battle's divisions and battalions refer to; it outlives the battle (armies
     // that another layer builds load theirs into it).
     CFormationSet& GetFormationSet() { return m_FormationSet; }

@@ -4,6 +4,7 @@
 #include "battle/Battlefield.h"
 
 #include "army/Army.h"
+#include "base/FileProblems.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/Profiler.h"
@@ -80,6 +81,7 @@ void CBattlefield::Clear()
     m_Info.Reset();
     m_RouteCache.Clear();
     m_TerrainObjs.Clear(true);
+    m_strTerrainObjectProblem.clear();
     m_TerrainViews[2].Clear(false);
     m_TerrainViews[1].Clear(false);
     m_TerrainViews[0].Clear(false);
@@ -162,17 +164,25 @@ void CBattlefield::InitAltitudeMap()
 void CBattlefield::InitTerrainObjects()
 {
     WLIB_Log(25, "Entering CBattlefield::InitTerrainObjects\n");
+    const CTerrainObjRecordList& records = m_Info.m_TerrainObjRecords;
+    const char* pszDB = BATTLE_GetServices().GetFilePath(BATTLE_FILEID_TERRAIN_OBJECT_DB);
+    const std::string strDB = std::string("the terrain object database ") + (pszDB ? pszDB : "(file id 3720)");
     CMyFile file;
     if (!BATTLE_GetServices().OpenFileById(file, BATTLE_FILEID_TERRAIN_OBJECT_DB, "rb"))
     {
         WLIB_Log(75, "CBattlefield::InitTerrainObjects - error opening terrainobjdb\n");
+        if (records.GetCount() > 0)
+            m_strTerrainObjectProblem = strDB + " cannot be opened: the field's " +
+                                        std::to_string(records.GetCount()) + " terrain objects are left out";
         return;
     }
     auto pDB = std::make_unique<CTerrainRectDB>();
     // A database that fails part-way keeps the records read before the damage.
-    pDB->Read(file);
+    WLIB_TakeReadFailure();
+    const bool bRead = pDB->Read(file);
+    const std::string strDamage = bRead ? std::string() : WLIB_TakeReadFailure();
     file.Close();
-    const CTerrainObjRecordList& records = m_Info.m_TerrainObjRecords;
+    int nLeftOut = 0;
     for (int i = 0; i < records.GetCount(); ++i)
     {
         const CTerrainObjRecord& r = records.GetAt(i);
@@ -180,10 +190,20 @@ void CBattlefield::InitTerrainObjects()
         {
             WLIB_Log(101, "CBattlefield::InitTerrainObjects - object %d has type %d outside the database; skipped\n",
                      r.m_nObjectId, r.m_nTypeId);
+            ++nLeftOut;
             continue;
         }
+        // A type beyond the records read keeps its default record: the object stands without a shape.
+        if (r.m_nTypeId >= pDB->GetCount())
+            ++nLeftOut;
         m_TerrainObjs.Add(new CTerrain(r.m_nTypeId, r.m_nObjectId, r.m_Facing, r.m_Position, CPt2i(-1000, -1000)));
     }
+    if (nLeftOut > 0)
+        m_strTerrainObjectProblem =
+            (bRead ? strDB + " holds " + std::to_string(pDB->GetCount()) + " object types"
+                   : strDB + " is damaged" + (strDamage.empty() ? std::string() : " (" + strDamage + ")")) +
+            ": " + std::to_string(nLeftOut) + " of the field's " + std::to_string(records.GetCount()) +
+            " terrain objects have no type record (left out, or standing without a shape)";
     for (CTerrain* pTerrain : m_TerrainObjs)
     {
         pTerrain->Init(*pDB->GetRecord(pTerrain->GetType()), this);

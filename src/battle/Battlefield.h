@@ -346,6 +346,12 @@ public:
     CPathFinder& GetPathFinder() { return m_PathFinder; }
     // The terrain objects and flags in list order (const view).
     const CTerrainList& GetTerrainObjects() const { return m_TerrainObjs; }
+    // What the last Init could not make of the field's terrain objects, and why (a terrain object
+    // database that cannot be opened or is damaged, a type it lacks): "the terrain object database
+    // <path> is damaged (<reason>): 3 of the field's 12 terrain objects have no type record (...)"; such
+    // an object is left out (a type outside 0..999) or stands without a shape (its record keeps its
+    // defaults). Empty when every object of the description got its type's record.
+    const std::string& GetTerrainObjectProblem() const { return m_strTerrainObjectProblem; }
     CArmy* GetLocalArmy() const { return m_pLocalArmy; }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
@@ -375,6 +381,7 @@ private:
     CBattList m_Battalions;
     CUnitList m_Units;
     CTerrainList m_TerrainObjs;
+    std::string m_strTerrainObjectProblem; // GetTerrainObjectProblem
     CUnitList m_ShootingUnits;
     CProjectileList m_Projectiles;
     std::set<int> m_LaunchSpeeds;

@@ -1,5 +1,6 @@
 #include "battle/TerrainRectDB.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -169,18 +170,24 @@ bool CTerrainRectDB::Read(CMyFile& file)
     WLIB_Log(25, "Entering CTerrainRectDB::Read\n");
     int32_t nVersion = 0;
     if (!file.Read(nVersion))
+    {
+        WLIB_NoteReadFailure("CTerrainRectDB::Read - the file ends before its version");
         return false;
+    }
     if (nVersion != 3 && nVersion != 4)
     {
-        WLIB_Log(75, "unkown version of tom file. (version == %d)\n", nVersion);
+        WLIB_NoteReadFailure("CTerrainRectDB::Read - unknown version %d", nVersion);
         return false;
     }
     int32_t nCount = 0;
     if (!file.Read(nCount))
+    {
+        WLIB_NoteReadFailure("CTerrainRectDB::Read - the file ends before its record count");
         return false;
+    }
     if (nCount < 0)
     {
-        WLIB_Log(100, "CTerrainRectDB::Read - negative record count %d\n", nCount);
+        WLIB_NoteReadFailure("CTerrainRectDB::Read - negative record count %d", nCount);
         return false;
     }
     // Only 1,000 records exist: a larger count reads the first 1,000 and ignores the rest.
@@ -200,7 +207,7 @@ bool CTerrainRectDB::Read(CMyFile& file)
                 ++nRead;
             else
             {
-                WLIB_Log(100, "ERR_READ_TERR_FILE\n");
+                WLIB_NoteReadFailure("CTerrainRectDB::Read - record %d of %d is damaged or ends early", i, nCount);
                 bOk = false;
             }
         }

@@ -1,5 +1,6 @@
 #include "campaign/CampaignEvents.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
@@ -100,7 +101,7 @@ CCampaignEvents::CCampaignEvents(CCampaignData& campaign, ICampaignEventFront& f
 
 CCampaignEvents::~CCampaignEvents() = default;
 
-bool CCampaignEvents::LoadEventDatabase(CCampaignData& campaign)
+bool CCampaignEvents::LoadEventDatabase(CCampaignData& campaign, std::string* pWhy)
 {
     CWrldEventDB& db = campaign.GetEventDB();
     CMyFile file;
@@ -109,15 +110,22 @@ bool CCampaignEvents::LoadEventDatabase(CCampaignData& campaign)
         db.Reset(true);
         WLIB_Log(75, "CCampaignEvents::LoadEventDatabase - cannot open %s: the campaign plays without world events\n",
                  WRLD_EVENT_DB_FILE);
+        if (pWhy)
+            *pWhy = std::string("cannot open the event database ") + WRLD_EVENT_DB_FILE;
         return false;
     }
+    WLIB_TakeReadFailure();
     const bool ok = db.Read(file);
     file.Close();
     if (!ok)
     {
+        const std::string strDamage = WLIB_TakeReadFailure();
         db.Reset(true);
-        WLIB_Log(75, "CCampaignEvents::LoadEventDatabase - %s does not read: the campaign plays without world events\n",
-                 WRLD_EVENT_DB_FILE);
+        WLIB_Log(75, "CCampaignEvents::LoadEventDatabase - %s does not read (%s): the campaign plays without world events\n",
+                 WRLD_EVENT_DB_FILE, strDamage.c_str());
+        if (pWhy)
+            *pWhy = std::string("the event database ") + WRLD_EVENT_DB_FILE + " is damaged" +
+                    (strDamage.empty() ? std::string() : " (" + strDamage + ")");
     }
     return ok;
 }

@@ -123,8 +123,8 @@ public:
 
     // Replaces the campaign's event database by the one in WRLD_EVENT_DB_FILE; without that file (or
     // when it does not read) the campaign plays with none: the database is emptied, and the log says
-    // so. False in that case.
-    static bool LoadEventDatabase(CCampaignData& campaign);
+    // so. False in that case, with why in *pWhy when given ("the event database ... is damaged (...)").
+    static bool LoadEventDatabase(CCampaignData& campaign, std::string* pWhy = nullptr);
 
     // Autoplay: nothing is shown to the player and no marriage is offered.
     void SetAutoPlay(bool b) { m_bAutoPlay = b; }

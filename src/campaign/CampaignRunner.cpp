@@ -550,13 +550,15 @@ bool CCampaignRunner::Save(const char* pszPath, std::string& strError)
     CMyFile file;
     if (!pszPath || !file.Open(pszPath, "swb"))
     {
-        strError = std::string("cannot open ") + (pszPath ? pszPath : "(none)") + " for writing";
+        strError = std::string("cannot open ") + (pszPath ? pszPath : "(none)") + " for writing: " +
+                   MYFILE_DescribeError(file.GetErrno());
         return false;
     }
     const bool written = bytes.empty() || file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (!SAFESAVE_Finish(file, written, "CCampaignRunner::Save", pszPath))
     {
-        strError = std::string("cannot write ") + pszPath;
+        strError = std::string("cannot write ") + pszPath + ": " + MYFILE_DescribeError(file.GetErrno()) +
+                   " (the old file is kept)";
         return false;
     }
     return true;

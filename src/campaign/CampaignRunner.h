@@ -201,8 +201,9 @@ public:
         bool bAccepted = false; // the runner's answer (a declaration of war: carried out)
     };
     // The player's nation: -1 (default) runs in observer mode, every nation computer-run. Sets the
-    // campaign's player nation id and every nation's computer-controlled mark.
-    void SetPlayerNation(int32_t nNationId);
+    // campaign's player nation id and every nation's computer-controlled mark. False, changing
+    // nothing, when the campaign holds no nation of that id (or no campaign is held).
+    bool SetPlayerNation(int32_t nNationId);
     // Observer mode: no nation is the player's, so the computer runs every nation and city.
     void SetObserverMode();
     // The world map's debug switch, handed to the turn (CCampaignTurn::SetForce).

@@ -31,14 +31,23 @@ bool NationsSetIsTwoSided(const CNationList& nations, const CNation& nation, con
 }
 } // namespace
 
-void CCampaignRunner::SetPlayerNation(int32_t nNationId)
+bool CCampaignRunner::SetPlayerNation(int32_t nNationId)
 {
     if (!GetCampaign())
-        return;
+        return false;
+    if (nNationId != -1)
+    {
+        bool bFound = false;
+        for (const CNation* pNation : GetCampaign()->GetNations())
+            bFound = bFound || (pNation && pNation->GetId() == nNationId);
+        if (!bFound)
+            return false;
+    }
     GetCampaign()->SetPlayerNationId(nNationId);
     for (CNation* pNation : GetCampaign()->GetNations())
         if (pNation)
             pNation->SetComputerControlled(pNation->GetId() != nNationId);
+    return true;
 }
 
 bool CCampaignRunner::AnswerOffer()

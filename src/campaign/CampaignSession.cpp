@@ -30,6 +30,7 @@ CCampaignData* CCampaignSession::Release()
     // The routes and the events object stay until the next Take or Clear: a turn that is still running
     // when its engagement hands the campaign over finishes its step on them.
     m_bMapData = m_bArmiesPrepared = m_bEventDBLoaded = false;
+    m_strEventDBProblem.clear();
     m_LiveStreams.SetLive(false);
     return m_pCampaign.release();
 }
@@ -79,9 +80,9 @@ bool CCampaignSession::LoadEventDatabase()
     if (!m_pCampaign)
         return false;
     if (m_bEventDBLoaded)
-        return true;
+        return m_strEventDBProblem.empty();
     m_bEventDBLoaded = true;
-    return CCampaignEvents::LoadEventDatabase(*m_pCampaign);
+    return CCampaignEvents::LoadEventDatabase(*m_pCampaign, &m_strEventDBProblem);
 }
 
 CCampaignEvents* CCampaignSession::MakeEvents(ICampaignEventFront& front)

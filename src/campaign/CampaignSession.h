@@ -90,6 +90,9 @@ public:
     // read (the campaign then plays without world events, logged) or without a campaign.
     bool LoadEventDatabase();
     bool IsEventDatabaseLoaded() const { return m_bEventDBLoaded; }
+    // Why the campaign plays without the game folder's world events (the database could not be opened
+    // or is damaged); empty when it was read or not yet loaded.
+    const std::string& GetEventDatabaseProblem() const { return m_strEventDBProblem; }
     // The campaign's world events object, made with the front that answers its dialogs (not owned; it
     // must outlive the object or a later MakeEvents/DropEvents). A second call makes a new one.
     CCampaignEvents* MakeEvents(ICampaignEventFront& front);
@@ -111,4 +114,5 @@ private:
     bool m_bMapData = false;
     bool m_bArmiesPrepared = false;
     bool m_bEventDBLoaded = false;
+    std::string m_strEventDBProblem; // GetEventDatabaseProblem
 };

@@ -795,7 +795,8 @@ bool CWorldMapData::SaveCache(const std::string& strGamePath, const char* pszCal
     CMyFile file;
     if (!file.Open(path.c_str(), "swb"))
     {
-        WLIB_Log(75, "%s - cannot open %s for writing\n", pszCaller, path.c_str());
+        WLIB_Log(75, "%s - cannot open %s for writing (%s)\n", pszCaller, path.c_str(),
+                 MYFILE_DescribeError(file.GetErrno()));
         return false;
     }
     const bool ok = write(file);
@@ -808,6 +809,9 @@ bool CWorldMapData::SaveCache(const std::string& strGamePath, const char* pszCal
 bool CWorldMapData::Run(std::string* pError)
 {
     m_strError.clear();
+    // Cache writes that were interrupted left their temporaries; a sound cache is never rewritten, so
+    // no later write of it would remove them.
+    CMyFile::RemoveStaleTemporaries(GamePath(wrldmapfiles::WAYPOINTS).c_str(), true);
     bool ok = m_Campaign.GetLandPathMap().HasCells() && m_Campaign.GetSeaPathMap().HasCells();
     if (!ok)
         Fail("the campaign has no world grid");

@@ -1015,7 +1015,8 @@ bool CDDModeWrld::SaveCampaignToFile(int nFileId)
     bool saved = false;
     CMyFile out;
     if (!FILE_OpenById(out, nFileId, "swb"))
-        WLIB_Log(100, "CDDModeWrld::SaveCampaignToFile - cannot open %s for writing\n", name ? name : "?");
+        WLIB_Log(100, "CDDModeWrld::SaveCampaignToFile - cannot open %s for writing (%s)\n", name ? name : "?",
+                 MYFILE_DescribeError(out.GetErrno()));
     else
         saved = SAFESAVE_Finish(out, list.Write(out), "CDDModeWrld::SaveCampaignToFile", name);
 

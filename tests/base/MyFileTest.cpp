@@ -1,5 +1,7 @@
 // The file wrapper: modes, exact transfers, texts, formatting, positions, both back ends, safe-save.
 #include "base/MyFile.h"
+#include "base/SafeSave.h"
+#include "base/wlib_sys.h"
 
 #include "support/TempFolder.h"
 
@@ -15,6 +17,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using rt::Bytes;
@@ -935,6 +939,151 @@ TEST(MyFile, SafeSaveKeepsThePermissionsOfTheOldFile)
     struct stat st{};
     ASSERT_EQ(stat((folder / "p.opt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Why a safe-save failed, and the temporaries of interrupted ones
+
+// Injects a failure for the length of a test.
+struct ScopedFault
+{
+    ScopedFault(CMyFile::ESafeSaveStep step, int nErrno) { CMyFile::InjectSafeSaveFault(step, nErrno); }
+    ~ScopedFault() { CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0); }
+};
+
+// Every step of a safe-save that the system can refuse: the save fails with the system's reason in
+// the file's error and in the log line, the old file stays whole, and no temporary is left.
+TEST(MyFile, AFailedSafeSaveTellsWhyAndKeepsTheOldFile)
+{
+    using Step = CMyFile::ESafeSaveStep;
+    struct Case
+    {
+        Step step;
+        int nErrno;
+        const char* pszWhy;
+        bool bOpens; // the open succeeds (the failure comes later)
+    };
+    const Case cases[] = {
+        {Step::Create, EROFS, "read-only file system", false},
+        {Step::Create, EACCES, "permission denied", false},
+        {Step::Create, EDQUOT, "the disk quota is used up", false},
+        {Step::Write, ENOSPC, "no space left on the device", true},
+        {Step::Write, EIO, "an input/output error of the device", true},
+        {Step::Write, EFBIG, "the file is too large", true},
+        {Step::Sync, EIO, "an input/output error of the device", true},
+        {Step::Sync, ENOSPC, "no space left on the device", true},
+        {Step::Rename, EROFS, "read-only file system", true},
+        {Step::Rename, EXDEV, std::strerror(EXDEV), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszWhy) + " at step " + std::to_string(static_cast<int>(c.step)));
+        TempFolder folder;
+        const Bytes old = {3, 1, 4};
+        folder.MakeFile("game.sav", old);
+        TempFolder logDir;
+        const UINT threshold = WLIB_GetLogThreshold();
+        WLIB_SetLogThreshold(75);
+        ASSERT_EQ(WLIB_OpenLog((logDir / "result.txt").c_str()), S_OK);
+        bool bOpened = false, bSaved = false;
+        int nErrno = 0;
+        {
+            ScopedFault fault(c.step, c.nErrno);
+            CMyFile file;
+            bOpened = file.Open((folder / "game.sav").c_str(), "swb");
+            if (bOpened)
+            {
+                // More than the file's buffer: written through at once, so a refused write fails here.
+                const std::vector<uint8_t> bytes(100000, 9);
+                const bool bWritten = file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                bSaved = SAFESAVE_Finish(file, bWritten, "Test", "game.sav");
+            }
+            nErrno = file.GetErrno();
+        }
+        WLIB_CloseLog();
+        WLIB_SetLogThreshold(threshold);
+        EXPECT_EQ(bOpened, c.bOpens);
+        EXPECT_FALSE(bSaved);
+        EXPECT_EQ(nErrno, c.nErrno);
+        EXPECT_STREQ(MYFILE_DescribeError(nErrno), c.pszWhy);
+        EXPECT_EQ(ReadAll(folder / "game.sav"), old);
+        EXPECT_EQ(folder.List(), (std::vector<std::string>{"game.sav"}));
+        if (c.bOpens)
+        {
+            const Bytes log = ReadAll(logDir / "result.txt");
+            const std::string strLog(log.begin(), log.end());
+            EXPECT_NE(strLog.find(std::string("game.sav ") +
+                                  (c.step == Step::Rename || c.step == Step::Sync ? "could not be replaced"
+                                                                                   : "was not written") +
+                                  " (" + c.pszWhy + ")"),
+                      std::string::npos)
+                << strLog;
+        }
+    }
+}
+
+// A real refusal, not the seam's: a safe-save into a folder without write permission.
+TEST(MyFile, ASafeSaveTheFolderRefusesTellsWhy)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    TempFolder folder;
+    folder.MakeFile("locked/game.sav", {1});
+    ASSERT_EQ(chmod((folder / "locked").c_str(), 0555), 0);
+    CMyFile file;
+    EXPECT_FALSE(file.Open((folder / "locked/game.sav").c_str(), "swb"));
+    EXPECT_EQ(file.GetErrno(), EACCES);
+    chmod((folder / "locked").c_str(), 0755);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcessId()
+{
+    const pid_t nPid = fork();
+    if (nPid == 0)
+        _exit(0);
+    int nStatus = 0;
+    waitpid(nPid, &nStatus, 0);
+    return nPid;
+}
+
+// A save killed mid-write leaves its temporary; the next save of that file removes it (and one of
+// this process's id that this process does not have open), but never one of a process that runs, nor
+// those of another file.
+TEST(MyFile, TheNextSafeSaveRemovesTheStaleTemporariesOfItsFile)
+{
+    TempFolder folder;
+    folder.MakeFile("game.sav", {1});
+    const pid_t nEnded = EndedProcessId();
+    ASSERT_GT(nEnded, 0);
+    const std::string strEnded = ".game.sav.tmp" + std::to_string(nEnded) + "-3";
+    const std::string strOwnOld = ".game.sav.tmp" + std::to_string(getpid()) + "-999999";
+    const std::string strLive = ".game.sav.tmp" + std::to_string(getppid()) + "-1";
+    const std::string strOther = ".other.sav.tmp" + std::to_string(nEnded) + "-1";
+    const std::string strNotOurs = ".game.sav.tmpnotes";
+    for (const std::string& n : {strEnded, strOwnOld, strLive, strOther, strNotOurs})
+        folder.MakeFile(n, {0xDE, 0xAD});
+
+    CMyFile file;
+    ASSERT_TRUE(file.Open((folder / "game.sav").c_str(), "swb"));
+    // While this save is open, its own temporary is live: a sweep leaves it.
+    EXPECT_EQ(CMyFile::RemoveStaleTemporaries((folder / "game.sav").c_str()), 0);
+    file.Write(uint8_t{2});
+    ASSERT_EQ(file.Close(), TRUE);
+    std::vector<std::string> expected = {"game.sav", strLive, strOther, strNotOurs};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> listed = folder.List();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(ReadAll(folder / "game.sav"), (Bytes{2}));
+
+    // At a start, a sweep of the folder removes the stale temporaries of every file.
+    EXPECT_EQ(CMyFile::RemoveStaleTemporaries(folder.Path().string() + "/", std::string()), 1);
+    expected = {"game.sav", strLive, strNotOurs};
+    std::sort(expected.begin(), expected.end());
+    listed = folder.List();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
 }
 
 } // namespace

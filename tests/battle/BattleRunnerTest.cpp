@@ -9,6 +9,7 @@
 #include "battle/Unit.h"
 
 #include "support/SampleDataCache.h"
+#include "support/ShadowTree.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,51 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(b.nExit, 0) << b.err;
     EXPECT_EQ(b.out, a.out);
+}
+
+// What the game folder lacks the runner says: a damaged terrain object database leaves the field's
+// objects out (the battle is fought without them, as the game does) with a warning; name lists of
+// data\cmn that are missing refuse a campaign battle its sub-commanders, which ends it (exit 2) as it
+// ends the built-in scenarios.
+TEST(BattleRunnerCommandLine, WhatTheGameFolderLacksIsSaid)
+{
+    std::filesystem::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    rt::TempFolder folder;
+    const std::filesystem::path damaged = folder.Path() / "damaged";
+    const std::filesystem::path db = rt::ShadowTree(tree, damaged, "data/bttl/bttl_data_TerrainObjDB.tom");
+    ASSERT_FALSE(db.empty());
+    std::ofstream(db, std::ios::binary).write("\x04\x00\x00\x00\x09", 5);
+    const std::string args = "--scenario duel --field vellgard_walls --seed 1 --frames 2";
+    const std::string command = "cd '" + damaged.string() + "' && '" VELLGARD_BATTLE_EXE "' " + args + " > '" +
+                                (folder.Path() / "out.txt").string() + "' 2> '" + (folder.Path() / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::stringstream err;
+    err << std::ifstream(folder.Path() / "err.txt").rdbuf();
+    EXPECT_NE(err.str().find("vellgard-battle: warning: the terrain object database "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(" is damaged (CTerrainRectDB::Read - the file ends before its record count): 45 of the "
+                             "field's 45 terrain objects have no type record"),
+              std::string::npos)
+        << err.str();
+    // The sound sample tree: nothing to say.
+    const SCommandResult sound = RunBattleInSampleData(args);
+    ASSERT_EQ(sound.nExit, 0) << sound.err;
+    EXPECT_EQ(sound.err.find("warning"), std::string::npos) << sound.err;
+
+    const std::filesystem::path noNames = folder.Path() / "no-names";
+    ASSERT_FALSE(rt::ShadowTree(tree, noNames, "data/cmn").empty());
+    const std::string campaign = "cd '" + noNames.string() + "' && '" VELLGARD_BATTLE_EXE
+                                 "' --campaign 3 --seed 1 --frames 2 > /dev/null 2> '" +
+                                 (folder.Path() / "err2.txt").string() + "'";
+    const int status2 = std::system(campaign.c_str());
+    ASSERT_TRUE(WIFEXITED(status2));
+    EXPECT_EQ(WEXITSTATUS(status2), 2);
+    std::stringstream err2;
+    err2 << std::ifstream(folder.Path() / "err2.txt").rdbuf();
+    EXPECT_NE(err2.str().find("the name lists of data\\cmn are missing in the game folder "), std::string::npos)
+        << err2.str();
 }
 
 // ---- journals through the files ---------------------------------------------------------------------------

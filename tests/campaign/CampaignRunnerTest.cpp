@@ -11,6 +11,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
 #include "support/SampleDataCache.h"
+#include "support/ShadowTree.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest-spi.h>
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -287,8 +289,13 @@ protected:
     // `out` (a folder of the test); returns the exit code, fills its output.
     static int RunCommand(const std::string& args, const fs::path& outDir, std::string& out)
     {
+        return RunCommandIn(s_dir, args, outDir, out);
+    }
+    // The same inside another game folder.
+    static int RunCommandIn(const fs::path& game, const std::string& args, const fs::path& outDir, std::string& out)
+    {
         const fs::path outFile = outDir / "runner-out.txt";
-        const std::string command = "cd '" + s_dir.string() + "' && '" VELLGARD_CAMPAIGN_EXE "' " + args + " > '" +
+        const std::string command = "cd '" + game.string() + "' && '" VELLGARD_CAMPAIGN_EXE "' " + args + " > '" +
                                     outFile.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(outFile);
@@ -469,6 +476,15 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
     EXPECT_NE(out.find("usage: vellgard-campaign"), std::string::npos) << out;
     EXPECT_EQ(RunCommand("--campaign 0 --seed x --turns 1", temp.Path(), out), 3);
     EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 2 --save-turn 3 --save x.ste", temp.Path(), out), 3);
+    // Options that cannot be used are refused, naming the option, not run without them: an empty save
+    // name (a bad command line) and a player's nation the campaign does not hold.
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 1 --save ''", temp.Path(), out), 3);
+    EXPECT_NE(out.find("bad or missing value for --save"), std::string::npos) << out;
+    EXPECT_EQ(RunCommand("--campaign 0 --seed 5 --turns 1 --player 99999", temp.Path(), out), 2);
+    EXPECT_NE(out.find("vellgard-campaign: --player 99999: the campaign has no such nation (its nations: "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("month 1 "), std::string::npos) << out; // no turn ran
     // A list that does not read: the error line names why.
     const fs::path bad = temp.Path() / "bad.ste";
     const char version99[] = {99, 0, 0, 0, 1, 0, 0, 0};
@@ -477,6 +493,58 @@ TEST_F(SampleCampaigns, CommandLineFailsClearly)
     EXPECT_NE(out.find("cannot read the campaign list " + bad.string() + ": CCampaignDataList::Read: unknown version 99"),
               std::string::npos)
         << out;
+}
+
+// A damaged event database: the campaign plays without world events, as the world map plays it, but
+// the runner says so (standard error) instead of running on silently.
+TEST_F(SampleCampaigns, CommandLineSaysItPlaysWithoutADamagedEventDatabase)
+{
+    rt::TempFolder temp, game;
+    const fs::path edb = rt::ShadowTree(s_dir, game.Path() / "game", "data/wrld/event/wrld_event_db.edb");
+    ASSERT_FALSE(edb.empty());
+    std::ofstream(edb, std::ios::binary).write("\x05\x00\x00", 3);
+    std::string out;
+    ASSERT_EQ(RunCommandIn(game.Path() / "game", "--campaign 2 --seed 3 --turns 1 --events", temp.Path(), out), 0)
+        << out;
+    EXPECT_NE(out.find("vellgard-campaign: warning: the event database data\\wrld\\event\\wrld_event_db.edb is "
+                       "damaged"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(": the campaign plays without world events\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nevents 1 drawn 0 "), std::string::npos) << out;
+    // The sound database of the sample tree: nothing to say.
+    ASSERT_EQ(RunCommand("--campaign 2 --seed 3 --turns 1 --events", temp.Path(), out), 0) << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+}
+
+// A save that fails names the system's reason and keeps the old file; a save's temporary that an
+// earlier, killed run left beside the target is gone after the next run.
+TEST_F(SampleCampaigns, ASaveThatFailsSaysWhy)
+{
+    rt::TempFolder temp;
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), 2, 3, error)) << error;
+    const std::string target = (temp.Path() / "x.ste").string();
+    temp.MakeFile("x.ste", {1, 2, 3});
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::Write, ENOSPC);
+    const bool bSaved = runner.Save(target.c_str(), error);
+    CMyFile::InjectSafeSaveFault(CMyFile::ESafeSaveStep::None, 0);
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(error, "cannot write " + target + ": no space left on the device (the old file is kept)");
+    EXPECT_EQ(temp.List(), (std::vector<std::string>{"x.ste"}));
+
+    const pid_t nEnded = fork();
+    if (nEnded == 0)
+        _exit(0);
+    int nStatus = 0;
+    waitpid(nEnded, &nStatus, 0);
+    const std::string stale = ".x.ste.tmp" + std::to_string(nEnded) + "-1";
+    temp.MakeFile(stale, {9});
+    std::string out;
+    ASSERT_EQ(RunCommand("--campaign 2 --seed 3 --turns 1 --no-world-steps --save '" + target + "'", temp.Path(), out), 0)
+        << out;
+    EXPECT_EQ(temp.List(), (std::vector<std::string>{"runner-out.txt", "x.ste"}));
 }
 
 // --no-world-steps prints the golden lines; --world-steps adds the yearly ranking as lines of their own

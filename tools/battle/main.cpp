@@ -155,6 +155,8 @@ int main(int argc, char** argv)
     {
         nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(nArmyA),
                                       static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed), strError);
+        if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
+            nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
         runner.SetResultsDate(campaign.GetCampaign()->GetDate().GetYear());
         // Each battle army by its world army: the one its general leads.
         for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
@@ -171,6 +173,13 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
         return nSetUp;
+    }
+    // A field whose terrain objects could not all be made is fought without them: said, not silent.
+    if (const std::string& strLeftOut = runner.GetSession().GetBattlefield().GetTerrainObjectProblem();
+        !strLeftOut.empty())
+    {
+        std::fprintf(stderr, "vellgard-battle: warning: %s\n", strLeftOut.c_str());
+        WLIB_Log(WLIB_LOG_WARNING, "vellgard-battle: %s\n", strLeftOut.c_str());
     }
     if (nAIMode >= 0)
         for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())

@@ -51,16 +51,25 @@
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
+// What the run goes without it says on standard error (and in the log): an event database that is
+// missing or damaged ("vellgard-campaign: warning: ...: the campaign plays without world events").
+// A start removes the temporaries an earlier run's --save left when it was killed mid-write.
+//
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it); 2 the campaign could
 // not be read (the message names the record, version or count that failed; for a campaign id the list
 // does not hold, the ids it holds), its map data could not be set up (the message names the missing
-// file) or saved; 3 a
-// bad command line.
+// file), it holds no nation --player names (the message lists its nations), or it could not be saved
+// (the message names the system's reason: "no space left on the device"); 3 a bad command line (also
+// an empty --save name).
 #include "../common/CommandLine.h"
+#include "base/MyFile.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
 #include "campaign/CampaignGenerator.h"
 #include "campaign/CampaignRunner.h"
 #include "campaign/WorldMapData.h"
+#include "people/Nation.h"
+#include "people/NationList.h"
 
 #include <climits>
 
@@ -93,8 +102,8 @@ const char* const USAGE =
     "without army movement (migration, joining, capital armies, influence, ranking), --events the world\n"
     "events, visitors and reactions to foreign armies.\n"
     "--map-data sets up the campaign map's data from the game folder before the first turn.\n"
-    "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved,\n"
-    "3 a bad command line.\n";
+    "Exit codes: 0 done, 1 an invariant broke, 2 the campaign or its map data could not be read or saved\n"
+    "or --player names no nation of it, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
 {
@@ -190,7 +199,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(a, "--steps"))
             ok = ParseInt(v, 1, 12, nSteps);
         else if (!std::strcmp(a, "--save"))
-            ok = v && (strSave = v, true);
+            ok = v && *v != '\0' && (strSave = v, true); // an empty name would save nothing
         else if (!std::strcmp(a, "--list"))
             ok = v && (strList = v, true);
         else if (!std::strcmp(a, "--events"))
@@ -227,6 +236,10 @@ int main(int argc, char** argv)
     if (nSaveTurn < 0)
         nSaveTurn = nTurns;
 
+    // A save of an earlier run that was killed while writing left its temporary file beside the target.
+    if (!strSave.empty())
+        CMyFile::RemoveStaleTemporaries(strSave.c_str());
+
     CCampaignRunner runner;
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
     // Engagements follow the steps of walking armies (the walking is switched on by its own flag).
@@ -251,8 +264,16 @@ int main(int argc, char** argv)
     }
     if (bObserver)
         runner.SetObserverMode();
-    else if (nPlayer != -2)
-        runner.SetPlayerNation(static_cast<int32_t>(nPlayer));
+    else if (nPlayer != -2 && !runner.SetPlayerNation(static_cast<int32_t>(nPlayer)))
+    {
+        std::string strNations;
+        for (const CNation* pNation : runner.GetCampaign()->GetNations())
+            if (pNation)
+                strNations += (strNations.empty() ? "" : ", ") + std::to_string(pNation->GetId());
+        std::fprintf(stderr, "vellgard-campaign: --player %lld: the campaign has no such nation (its nations: %s)\n",
+                     nPlayer, strNations.empty() ? "none" : strNations.c_str());
+        return 2;
+    }
     runner.SetRoundTripEachYear(bRoundTrip);
     if (bEvents)
         for (int32_t nStep : {CCampaignTurn::STEP_EVENTS, CCampaignTurn::STEP_FOREIGN_ARMIES, CCampaignTurn::STEP_VISITORS})
@@ -282,10 +303,21 @@ int main(int argc, char** argv)
     };
     if (nSaveTurn == 0 && !save())
         return 2;
+    bool bEventsSaid = false;
     for (long long m = 1; m <= nTurns; ++m)
     {
         SCampaignTurnReport report;
         const bool ok = runner.RunTurn(report, strError);
+        // The first turn with the events step loads the game folder's world events; without them the
+        // campaign plays on, but not silently.
+        if (const std::string& strWhy = runner.GetSession().GetEventDatabaseProblem(); !bEventsSaid && !strWhy.empty())
+        {
+            bEventsSaid = true;
+            std::fprintf(stderr, "vellgard-campaign: warning: %s: the campaign plays without world events\n",
+                         strWhy.c_str());
+            WLIB_Log(WLIB_LOG_WARNING, "vellgard-campaign: %s: the campaign plays without world events\n",
+                     strWhy.c_str());
+        }
         std::printf("%s\n", report.ToString().c_str());
         if (bEngagements)
             std::printf("%s\n", report.EngagementLine().c_str());
