@@ -466,6 +466,8 @@ protected:
         EXPECT_EQ(m_pCampaign->GetPersons().FindById(alchemistId), nullptr);
         m_pReaction = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
         ASSERT_NE(m_pReaction, nullptr);
+        ASSERT_FALSE(UI_GetLocalText("LOCALTEXT_VISITORDLG_REACTION_ACCEPTED_AS_GUEST").empty());
+        ASSERT_FALSE(UI_GetLocalText("LOCALTEXT_WRLD_YOUNGR").empty());
         EXPECT_EQ(m_pReaction->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(),
                   UI_GetLocalText("LOCALTEXT_VISITORDLG_REACTION_ACCEPTED_AS_GUEST"));
         ASSERT_EQ(World()->GetPopupQueue().GetCount(), 1);
