@@ -10,6 +10,7 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/CastleResource.h"
+#include "campaign/VisitorAnswers.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/WrldInfluenceMap.h"
@@ -29,7 +30,6 @@ int LifeDraw(int lo, int hi, int nLine)
     return WLIB_RandomInt(lo, hi, 0, __FILE__, nLine);
 }
 
-constexpr int32_t VISITOR_ALCHEMIST = 64;
 constexpr int32_t VISITOR_ASSASSIN = 8;
 constexpr int32_t MAX_VISITORS = 10;
 } // namespace
@@ -219,10 +219,11 @@ void CCampaignEvents::ProcessCityVisitors(CCastle& city)
             continue;
         if (pOwn->GetId() == m_campaign.GetPlayerNationId())
         {
-            const bool bAlchemist = p->m_nPhilosophyFlag == VISITOR_ALCHEMIST;
+            const bool bAlchemist = p->m_nPhilosophyFlag == VISITOR_KIND_ALCHEMIST;
             const CPerson* pOwnRuler = pOwn->GetRuler();
-            if (bAlchemist && (!pOwnRuler || pOwnRuler->GetAge(m_campaign.GetDate().GetYear()) <= 15 ||
-                               pOwnCapital->GetResources().m_nTreasury < 1999))
+            if (bAlchemist &&
+                (!pOwnRuler || pOwnRuler->GetAge(m_campaign.GetDate().GetYear()) <= VISITOR_ALCHEMIST_MIN_AGE ||
+                 pOwnCapital->GetResources().m_nTreasury < VISITOR_ALCHEMIST_PRICE))
                 continue;
             SVisitorPresentation shown;
             shown.nType = SVisitorPresentation::TYPE_VISITOR;
@@ -230,13 +231,8 @@ void CCampaignEvents::ProcessCityVisitors(CCastle& city)
             shown.nShownKind = p->m_nPhilosophyFlag;
             m_front.PresentVisitor(shown);
         }
-        else if (p->m_nPhilosophyFlag != VISITOR_ALCHEMIST)
-        {
-            p->SetJob(PERSON_JOB_ROYAL_FAMILY);
-            p->MarkChanged();
-            if (CCastle* pFrom = p->GetBaseCityLink())
-                pFrom->SendPersonTo(p, pOwnCapital);
-        }
+        else if (p->m_nPhilosophyFlag != VISITOR_KIND_ALCHEMIST)
+            CAMPAIGN_ReceiveVisitorAtCourt(*p, pOwnCapital);
     }
 }
 

@@ -529,6 +529,7 @@ void CDDMode::CloseDialog()
         m_pScene->ClearDialog();
     m_pCurrentDialog = nullptr;
     m_bDialogOpen = false;
+    ++m_nClosedDialogs;
     m_bSceneHoldsDialog = false;
     m_bHoverStale = true;
     m_pQuitQuestionOverDialog = nullptr; // a question over the dialog goes with it

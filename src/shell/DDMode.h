@@ -103,6 +103,10 @@ public:
     bool IsChangeRequested() const { return m_bChangeRequested; }
     CDDScene* GetScene() const { return m_pScene; }
     CDDDialog* GetCurrentDialog() const { return m_pCurrentDialog; }
+    // How many dialogs have closed in this mode (every kind: modal or not, the options, the quit
+    // question). A mode whose frames stop while a modal dialog is open compares it between frames to
+    // learn that a dialog came and went.
+    unsigned GetClosedDialogCount() const { return m_nClosedDialogs; }
     bool IsRecordingScreenshots() const { return m_bRecordingScreenshots; }
     int GetScreenshotCounter() const { return m_nScreenshotCounter; }
 
@@ -201,6 +205,7 @@ protected:
     CDDSprite* m_pHoveredSprite = nullptr;
     DWORD m_dwHoverStart = 0;
     bool m_bDialogOpen = false;
+    unsigned m_nClosedDialogs = 0;
     bool m_bMouseKnown = false;  // a mouse move has given m_nMouseX/Y
     bool m_bHoverStale = false;  // a dialog opened or closed since the last hover refresh
     // The quit question opened as the child of an open dialog (not owned: its parent deletes it).

@@ -505,11 +505,15 @@ HRESULT CDDModeWrld::SpecificAction()
     if (m_bLeaving || !GetCampaign())
         return S_OK;
     CheckTreaties();
-    if (m_pCurrentDialog)
+    // A modal dialog stops these frames altogether (the shell serves it alone), so a dialog that came
+    // and went since the last frame shows only in the shell's count of closed dialogs.
+    if (m_pCurrentDialog || GetClosedDialogCount() != m_nClosedDialogsSeen)
     {
         m_bUpdatesPaused = true;
-        return S_OK;
+        m_nClosedDialogsSeen = GetClosedDialogCount();
     }
+    if (m_pCurrentDialog)
+        return S_OK;
     ScrollAtScreenEdge();
     const DWORD now = GetTickCount();
     if (m_bUpdatesPaused)

@@ -511,6 +511,7 @@ private:
 
     bool m_bLeaving = false;
     bool m_bUpdatesPaused = false; // a dialog was open: the due time restarts when it closes
+    unsigned m_nClosedDialogsSeen = 0; // the shell's closed-dialog count at the last frame
     int m_nTimedUpdateCount = 0;
     std::string m_strInitFailure;
     std::unique_ptr<CWrldEngagementFront> m_pEngagementFront;

@@ -2,6 +2,8 @@
 
 #include "engine/TextBlock.h"
 #include "people/Person.h"
+#include "base/TextConv.h"
+#include "shell/DDDlgNotice.h"
 #include "worldmap/DlgMarriageOffer.h"
 #include "shell/GameHelpers.h"
 #include "worldmap/WrldEngagementFront.h"
@@ -83,4 +85,45 @@ CDlgNonVendorVisitor::CDlgNonVendorVisitor(CPerson* pVisitor, int32_t nShownKind
     NewImageSetAndSprite(VISITOR_BUBBLE, 6, 6, 1, 1, 128, 23, 0, true);
     // Its icons take ids 30 .. 37, clear of the minister's card (which takes eight from its base).
     GAME_BuildPersonCard(this, 9, 9, 30, 30, pVisitor, CPt2i(57, 23));
+}
+
+std::unique_ptr<CDDDlgNotice> CDlgNonVendorVisitor::NewReaction(CPerson* pVisitor)
+{
+    auto pNotice = std::make_unique<CDDDlgNotice>(BACKGROUND, CPt2i(213, 171), CPt2i(57, 23), pVisitor, 0, u"",
+                                                  CPt2i(163, 33), false, false);
+    pNotice->NewImageSetAndSprite(REACTION_BUBBLE, REACTION_BUBBLE_ID, REACTION_BUBBLE_ID, 1, 1, 128, 23, 0, true);
+    pNotice->m_pPerson = nullptr;
+    return pNotice;
+}
+
+const char* CDlgNonVendorVisitor::GetReactionKey(int32_t nResult)
+{
+    switch (nResult)
+    {
+    case VISITOR_RECEIVED_AS_GUEST:
+    case VISITOR_ALCHEMIST_RULER_YOUNGER:
+    case VISITOR_ALCHEMIST_RULER_DIED:
+        return "LOCALTEXT_VISITORDLG_REACTION_ACCEPTED_AS_GUEST";
+    case VISITOR_TURNED_AWAY:
+        return "LOCALTEXT_VISITORDLG_REACTION_TURNED_AWAY";
+    case VISITOR_TURNED_AWAY_FURIOUS:
+        return "LOCALTEXT_VISITORDLG_REACTION_TURNED_AWAY_FURIOUS";
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CDDDlgNotice> CDlgNonVendorVisitor::NewRulerYoungerNotice(int32_t nYears)
+{
+    const std::u16string text = UI_GetLocalText("LOCALTEXT_WRLD_YOUNGR") + u" " + WLIB_FormatWString(u"%d", nYears);
+    return std::unique_ptr<CDDDlgNotice>(UI_NewSmallNotice(text));
+}
+
+std::unique_ptr<CDDDlgNotice> CDlgNonVendorVisitor::NewRulerDiedNotice(int nTag)
+{
+    auto pNotice = std::make_unique<CDDDlgNotice>(
+        CPt2i(212, 170), UI_GetLocalText("LOCALTEXT_VISITORDLG_ASSASSIN_SUCCESS_BY_FORCE").c_str(),
+        RULER_DIED_BACKGROUND, CPt2i(50, 50), false);
+    pNotice->SetTag(nTag);
+    return pNotice;
 }

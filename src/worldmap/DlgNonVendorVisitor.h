@@ -6,10 +6,13 @@
 // visitor (m_nVisitorId) when it closes.
 #pragma once
 
+#include "campaign/VisitorAnswers.h"
 #include "shell/DDDlgConfirm.h"
 
 #include <cstdint>
+#include <memory>
 
+class CDDDlgNotice;
 class CPerson;
 
 class CDlgNonVendorVisitor : public CDDDlgConfirm
@@ -18,7 +21,13 @@ public:
     static constexpr const char* BACKGROUND = "images\\wrld\\dlgEventWithOptions_bkgndGuestConversation.bmp";
     static constexpr const char* VISITOR_BUBBLE = "images\\wrld\\dlgEventWithOptions_DialogRightBig.bmp";
     // The gold an alchemist asks for.
-    static constexpr int32_t ALCHEMIST_PRICE = 1999;
+    static constexpr int32_t ALCHEMIST_PRICE = VISITOR_ALCHEMIST_PRICE;
+    // The visitor's reaction to the answer: on the question's background, with the bubble and his card.
+    static constexpr const char* REACTION_BUBBLE = "images\\wrld\\dlgEventWithOptions_DialogRight.bmp";
+    static constexpr int REACTION_BUBBLE_ID = 9;
+    // The alchemist's outcome when the ruler died (the campaign ends when it closes).
+    static constexpr const char* RULER_DIED_BACKGROUND =
+        "images\\wrld\\dlgEventWithoptions_bkgndAssassianBodyguard.bmp";
     static constexpr int ADVICE_BLOCK_ID = 6;
     static constexpr int PRICE_BLOCK_ID = 5;
 
@@ -31,6 +40,17 @@ public:
     // The visitor, the kind the dialog shows (a disguised assassin's cover; his own otherwise), whether
     // he is the disguised assassin (type 50), and the current year (the minister's age).
     CDlgNonVendorVisitor(CPerson* pVisitor, int32_t nShownKind, bool bAssassin, int32_t nYear);
+
+    // The reaction notice at (213, 171): the bubble at (128, 23), the visitor's card at (57, 23) (built
+    // now: the answer may take him out of the campaign) and an empty message at (163, 33), which
+    // SetReaction fills once the answer is known. The notice keeps no pointer to the visitor.
+    static std::unique_ptr<CDDDlgNotice> NewReaction(CPerson* pVisitor);
+    // The reaction's text for the answer's result (an EVisitorAnswerResult); null when there is none
+    // to show (no visitor, an alchemist left unpaid).
+    static const char* GetReactionKey(int32_t nResult);
+    // The notices of an alchemist's outcome: the ruler younger by the years (a small notice), or dead.
+    static std::unique_ptr<CDDDlgNotice> NewRulerYoungerNotice(int32_t nYears);
+    static std::unique_ptr<CDDDlgNotice> NewRulerDiedNotice(int nTag);
 
     // Whether the minister's advice is shown.
     bool HasAdvice() const { return m_bAdvice; }

@@ -7,7 +7,9 @@
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/PalaceActions.h"
+#include "campaign/VisitorAnswers.h"
 #include "engine/DDDialog.h"
+#include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -18,18 +20,15 @@
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgMessageWithOptions.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/DDDlgPalace.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "worldmap/DlgMarriageOffer.h"
 #include "worldmap/DlgNonVendorVisitor.h"
 #include "shell/GameHelpers.h"
+#include "ui/Texts.h"
 
 #include <utility>
-
-namespace
-{
-constexpr int32_t VISITOR_CORRUPTOR = 512;
-} // namespace
 
 // ---- the world map's reactions -------------------------------------------------------------------
 
@@ -252,7 +251,9 @@ void CWrldDialogResults::Build()
               m_map.RedrawBorders();
           });
 
-    // 49: a visitor received (a corruptor works on the ruler's spouse; the others' stay is the model's).
+    // 49: a visitor received or sent away. A received corruptor works on the ruler's spouse (the outcome
+    // is his reaction); every other answer is the model's (CAMPAIGN_AnswerVisitor), and the visitor's
+    // reaction opens at once, an alchemist's outcome for the ruler after it.
     r.Add(DDDLG_TYPE_NON_VENDOR_VISITOR,
           [this](CDDDialog& d)
           {
@@ -264,8 +265,24 @@ void CWrldDialogResults::Build()
                   return;
               }
               WLIB_Log(50, "Visitor %d: answer %d\n", visitor.m_nVisitorId, visitor.m_bConfirmed ? 1 : 0);
-              if (visitor.m_bConfirmed && pVisitor->m_nPhilosophyFlag == VISITOR_CORRUPTOR)
+              if (visitor.m_bConfirmed && pVisitor->m_nPhilosophyFlag == VISITOR_KIND_CORRUPTOR)
+              {
                   m_map.ResolveSpouseCorruption(visitor.m_nVisitorId);
+                  return;
+              }
+              std::unique_ptr<CDDDlgNotice> pReaction = CDlgNonVendorVisitor::NewReaction(pVisitor);
+              const SVisitorAnswer answer =
+                  CAMPAIGN_AnswerVisitor(m_campaign, visitor.m_nVisitorId, visitor.m_bConfirmed);
+              const char* pszKey = CDlgNonVendorVisitor::GetReactionKey(answer.nResult);
+              if (!pszKey)
+                  return;
+              if (CTextBlock* pText = pReaction->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID))
+                  pText->SetText(UI_GetLocalText(pszKey).c_str());
+              m_map.OpenDialog(std::move(pReaction));
+              if (answer.nResult == VISITOR_ALCHEMIST_RULER_YOUNGER)
+                  m_map.QueueDialog(CDlgNonVendorVisitor::NewRulerYoungerNotice(answer.nYears));
+              else if (answer.nResult == VISITOR_ALCHEMIST_RULER_DIED)
+                  m_map.QueueDialog(CDlgNonVendorVisitor::NewRulerDiedNotice(Text(KEY_ASSASSIN_BY_FORCE)));
           });
 
     // 50: the disguised assassin: receiving him is the attempt on the player's ruler.

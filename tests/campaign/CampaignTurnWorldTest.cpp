@@ -101,10 +101,20 @@ TEST(CampaignTurnWorld, TheRankingCriterionFollowsTheYearsSinceTheStart)
     EXPECT_EQ(CCampaignData::GetStartYear(0), -231);
     EXPECT_EQ(CCampaignData::GetStartYear(1), -260);
     EXPECT_EQ(CCampaignData::GetStartYear(5), -44);
-    const int32_t expected[] = {RANKING_MILITARY, RANKING_CULTURE, RANKING_ECONOMY, RANKING_MILITARY};
-    for (int32_t y = 0; y < 4; ++y)
-        EXPECT_EQ(CAMPAIGN_GetRankingCriterion(y), expected[y]) << y;
-    EXPECT_EQ(CAMPAIGN_GetRankingCriterion(-1), RANKING_ECONOMY);
+    // The criterion cycles military, culture, economy through zero without a break: before the start
+    // year (the sample campaigns' common case) the count is negative and the cycle runs on backwards.
+    // C's remainder would give -1 and -2 there (no criterion), first at -1.
+    const struct
+    {
+        int32_t nYears;
+        int32_t nCriterion;
+    } cases[] = {{-7, RANKING_ECONOMY},  {-6, RANKING_MILITARY}, {-5, RANKING_CULTURE},
+                 {-4, RANKING_ECONOMY},  {-3, RANKING_MILITARY}, {-2, RANKING_CULTURE},
+                 {-1, RANKING_ECONOMY},  {0, RANKING_MILITARY},  {1, RANKING_CULTURE},
+                 {2, RANKING_ECONOMY},   {3, RANKING_MILITARY},  {4, RANKING_CULTURE},
+                 {-236, RANKING_CULTURE}, {INT32_MIN, RANKING_CULTURE}, {INT32_MAX, RANKING_CULTURE}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CAMPAIGN_GetRankingCriterion(c.nYears), c.nCriterion) << c.nYears;
 }
 
 // ---- the old-age warning ---------------------------------------------------------------------------

@@ -197,8 +197,8 @@ TEST_F(WorldEvents, TheVisitorsDialogShowsTheKindItIsGiven)
 }
 
 // The dialog results carry the answers of the real dialogs to the events object: a received assassin
-// makes the attempt, a sent-away one nothing; a received corruptor works on the spouse; after the map
-// left nothing is carried out.
+// makes the attempt, a sent-away one nothing; a received corruptor works on the spouse, one sent away
+// does not; after the map left nothing is carried out.
 TEST_F(WorldEvents, TheVisitorRowsCarryOutTheAnswers)
 {
     CNation* player = m_Nations[0];
@@ -231,12 +231,15 @@ TEST_F(WorldEvents, TheVisitorRowsCarryOutTheAnswers)
     CPerson* corruptor = Subject(player);
     ASSERT_NE(corruptor, nullptr);
     corruptor->m_nPhilosophyFlag = 512;
+    const int32_t corruptorId = corruptor->GetId();
     CDlgNonVendorVisitor visitor(corruptor, 512, false, m_nYear);
-    EXPECT_TRUE(results.HandleDialogClosing(visitor));
-    EXPECT_TRUE(map.corrupted.empty());
     visitor.m_bConfirmed = true;
     EXPECT_TRUE(results.HandleDialogClosing(visitor));
-    EXPECT_EQ(map.corrupted, std::vector<int32_t>{corruptor->GetId()});
+    EXPECT_EQ(map.corrupted, std::vector<int32_t>{corruptorId});
+    // Sent away, he is the model's (a coin toss), not the spouse's.
+    visitor.m_bConfirmed = false;
+    EXPECT_TRUE(results.HandleDialogClosing(visitor));
+    EXPECT_EQ(map.corrupted, std::vector<int32_t>{corruptorId});
 }
 
 // A treaty offer refused when the turn put it changes nothing more when the player cancels it, and is

@@ -20,6 +20,7 @@
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "shell/DDDlgBattleReport.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/DDModeCMenu.h"
 #include "shell/DDModeMenu.h"
 #include "shell/GameHelpers.h"
@@ -30,6 +31,7 @@
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
 #include "ui/DlgHelp.h"
+#include "ui/NoticeSites.h"
 
 #include "support/Golden.h"
 
@@ -338,24 +340,38 @@ TEST_F(WorldMapMode, ALateFrameIsCaughtUpByTheNext)
     StopShell();
 }
 
-// A dialog open for five seconds holds the updates; when it closes they resume from that moment, one per
-// 20 ms, without a burst.
-TEST_F(WorldMapMode, NoBurstOfUpdatesAfterALongDialog)
+// A notice open from tick 1105 to 3105 holds the updates, whether it is modal (the shell then runs no map
+// frame at all while it is open) or not. When it closes the due time restarts from that moment: the
+// frames at 3105 ... 3114 run at most one update, and 20 ms frames then run one each.
+TEST_F(WorldMapMode, NoBurstOfUpdatesAfterALongNotice)
 {
-    EnterWithSuccessor();
-    World()->NewDialog(new CDlgHelp(0));
-    const int before = World()->GetTimedUpdateCount();
-    for (int i = 0; i < 50; ++i)
-        ASSERT_EQ(FrameAfter(100), S_OK);
-    EXPECT_EQ(World()->GetTimedUpdateCount(), before);
-    Click(500, 300);
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(FrameAfter(20), S_OK);
-    EXPECT_LE(World()->GetTimedUpdateCount() - before, 4);
-    EXPECT_GE(World()->GetTimedUpdateCount() - before, 3);
-    StopShell();
+    for (const bool modal : {true, false})
+    {
+        SCOPED_TRACE(modal ? "modal" : "not modal");
+        EnterWithSuccessor();
+        m_Clock.Set(1105);
+        CDDDlgNotice* notice = UI_NewSmallNotice(u"a long notice");
+        notice->SetModal(modal);
+        World()->NewDialog(notice);
+        const int before = World()->GetTimedUpdateCount();
+        for (int i = 0; i < 19; ++i)
+            ASSERT_EQ(FrameAfter(100), S_OK);
+        EXPECT_EQ(World()->GetTimedUpdateCount(), before);
+        ASSERT_EQ(World()->GetCurrentDialog(), notice);
+        notice->RequestClose();
+        ASSERT_EQ(FrameAfter(100), S_OK); // 3105: the notice closes
+        ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
+        for (int i = 0; i < 9; ++i)
+            ASSERT_EQ(FrameAfter(1), S_OK); // 3106 ... 3114
+        EXPECT_LE(World()->GetTimedUpdateCount() - before, 1);
+        EXPECT_EQ(World()->GetLastUpdateTick(), 3105u);
+        ASSERT_EQ(FrameAfter(11), S_OK); // 3125
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        EXPECT_EQ(World()->GetTimedUpdateCount() - before, 4);
+        EXPECT_EQ(World()->GetLastUpdateTick(), 3185u);
+        StopShell();
+    }
 }
 
 // The tick difference is unsigned: across the 32-bit wrap the cadence holds.

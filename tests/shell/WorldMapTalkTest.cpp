@@ -4,9 +4,12 @@
 #include "WorldMapFixture.h"
 
 #include "base/TextConv.h"
+#include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "campaign/CastleResource.h"
+#include "campaign/VisitorAnswers.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "engine/DDScrollScene.h"
@@ -26,6 +29,7 @@
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
+#include "worldmap/DlgNonVendorVisitor.h"
 #include "ui/DlgHelp.h"
 #include "worldmap/WrldCityDialogs.h"
 #include "ui/LabelValue.h"
@@ -36,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -389,6 +394,89 @@ TEST_F(WorldTalk, TheCorruptingVisitorLeavesAfterTheOutcome)
     const std::u16string success = UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_SUCC");
     const std::u16string failure = UI_GetLocalText("LOCALTEXT_WRLD_SPOUSE_CORRUPTION_FAIL");
     EXPECT_TRUE(text == failure || text.rfind(success + u"\n\n ", 0) == 0) << WLIB_WideToUtf8String(text);
+}
+
+namespace
+{
+// The player's ruler of 19 at a capital of 2,500 gold receives an alchemist of his capital, the map's
+// random set seeded first; the visitor dialog closes through the map's own frame.
+class WorldAlchemist : public WorldTalk
+{
+protected:
+    void Receive(uint32_t seed)
+    {
+        CNation* player = m_pCampaign->GetNations().FindById(m_nPlayer);
+        m_pCapital = player->GetCapital();
+        m_pRuler = player->GetRuler();
+        ASSERT_TRUE(m_pCapital && m_pRuler);
+        m_nYear = m_pCampaign->GetDate().GetYear();
+        m_pRuler->m_nBirthYear = m_nYear - 19;
+        m_pCapital->GetResources().m_nTreasury = 2500;
+        CPerson* alchemist = nullptr;
+        for (CPerson* p : Living(*m_pCapital))
+            if (p != m_pRuler && p->GetJob() != PERSON_JOB_RULER && p->GetId() != m_pRuler->m_nSpouseId)
+                alchemist = p;
+        ASSERT_NE(alchemist, nullptr);
+        alchemist->m_nPhilosophyFlag = VISITOR_KIND_ALCHEMIST;
+        const int32_t alchemistId = alchemist->GetId();
+        World()->GetPopupQueue().Clear();
+        auto* visitor = new CDlgNonVendorVisitor(alchemist, VISITOR_KIND_ALCHEMIST, false, m_nYear);
+        World()->NewDialog(visitor);
+        World()->CallWithStreams([seed] { WLIB_SeedRandom(0, seed); });
+        visitor->m_bConfirmed = true;
+        visitor->RequestClose();
+        ASSERT_EQ(FrameAfter(20), S_OK);
+
+        // Paid, gone, and his reaction open with the ruler's fate behind it.
+        EXPECT_EQ(m_pCapital->GetResources().m_nTreasury, 501);
+        EXPECT_EQ(m_pCampaign->GetPersons().FindById(alchemistId), nullptr);
+        m_pReaction = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
+        ASSERT_NE(m_pReaction, nullptr);
+        ASSERT_FALSE(UI_GetLocalText("LOCALTEXT_VISITORDLG_REACTION_ACCEPTED_AS_GUEST").empty());
+        ASSERT_FALSE(UI_GetLocalText("LOCALTEXT_WRLD_YOUNGR").empty());
+        EXPECT_EQ(m_pReaction->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(),
+                  UI_GetLocalText("LOCALTEXT_VISITORDLG_REACTION_ACCEPTED_AS_GUEST"));
+        ASSERT_EQ(World()->GetPopupQueue().GetCount(), 1);
+        m_pFate = dynamic_cast<const CDDDlgNotice*>(World()->GetPopupQueue().Peek());
+        ASSERT_NE(m_pFate, nullptr);
+    }
+    std::u16string FateText() const { return m_pFate->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText(); }
+
+    CCastle* m_pCapital = nullptr;
+    CPerson* m_pRuler = nullptr;
+    int32_t m_nYear = 0;
+    CDDDlgNotice* m_pReaction = nullptr;
+    const CDDDlgNotice* m_pFate = nullptr;
+};
+} // namespace
+
+// An alchemist received through the map's own dialog closing: the capital pays 1,999 (2,500 -> 501) and
+// the visitor leaves; his reaction opens at once. Seed 1 makes the ruler of 19 four years younger (the
+// notice behind the reaction tells the years).
+TEST_F(WorldAlchemist, SeedOneMakesTheRulerYounger)
+{
+    ASSERT_NO_FATAL_FAILURE(Receive(1));
+    EXPECT_EQ(m_pRuler->m_nBirthYear, m_nYear - 15);
+    EXPECT_TRUE(m_pRuler->IsAlive());
+    EXPECT_EQ(FateText(), UI_GetLocalText("LOCALTEXT_WRLD_YOUNGR") + u" 4");
+}
+
+// Seed 13 kills the ruler: the notice that says so follows the reaction (the restarted updates leave it
+// time to open), and closing it ends the campaign.
+TEST_F(WorldAlchemist, SeedThirteenKillsTheRulerAndTheNoticeEndsTheCampaign)
+{
+    ASSERT_NO_FATAL_FAILURE(Receive(13));
+    const int32_t rulerId = m_pRuler->GetId();
+    EXPECT_EQ(m_pCampaign->GetPlayerDeadRulerId(), rulerId);
+    EXPECT_EQ(FateText(), UI_GetLocalText("LOCALTEXT_VISITORDLG_ASSASSIN_SUCCESS_BY_FORCE"));
+    const CDDDialog* fate = m_pFate;
+    m_pReaction->RequestClose();
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(World()->GetCurrentDialog(), fate);
+    World()->GetCurrentDialog()->RequestClose();
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_CMPGNEND);
 }
 
 // Removing the selected (and moving) army clears both before its sprites go; the next frames touch
