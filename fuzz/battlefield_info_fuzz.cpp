@@ -1,12 +1,15 @@
 // The battlefield description (".ted", CBattlefieldInfo, versions 4..14 with their embedded records).
-// A description that fails is reset (version -1, no placement records, no path maps, no meshes); one
-// that reads writes back as its own version to bytes that read again to the same bytes, and its path
-// maps answer passability and line questions anywhere.
+// A description that fails is reset (version -1, no placement records, path maps as newly made, no
+// meshes); one that reads writes back as its own version to bytes that read again to the same bytes,
+// and its path maps answer passability and line questions anywhere; its altitude map's path stays
+// inside the battlefields' folder.
 #include "FuzzSupport.h"
 
 #include "battle/BattlefieldInfo.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -23,12 +26,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(info->GetVersion() == -1);
         FUZZ_CHECK(info->m_TerrainObjRecords.IsEmpty());
         FUZZ_CHECK(info->GetTerrainMeshName()[0] == 0);
-        FUZZ_CHECK(!info->m_UnitPathMap.HasCells() && !info->m_DivisionPathMap.HasCells());
+        for (const CPathMapInformation* pMap : {&info->m_UnitPathMap, &info->m_DivisionPathMap})
+            FUZZ_CHECK(!pMap->HasCells() && pMap->GetCellSize() == CSize2i(1, 1) && pMap->GetCostMode() == 0 &&
+                       !pMap->IsStrict() && pMap->GetParam() == 0);
         FUZZ_CHECK(info->m_Meshes.GetCount() == 0 && info->m_WaterBoxes.GetCount() == 0);
         FUZZ_CHECK(info->m_nClimateType == 2);
         return 0;
     }
     const int32_t nVersion = info->GetVersion();
+    // The altitude map's path stays inside the battlefields' folder whatever name the file holds.
+    std::string strPath;
+    if (info->GetAltitudeMapPath(strPath))
+    {
+        const std::string strFolder = "data\\bttl3d\\terrain\\";
+        FUZZ_CHECK(strPath.compare(0, strFolder.size(), strFolder) == 0 && strPath.find(':') == std::string::npos);
+        const std::string strName = strPath.substr(strFolder.size());
+        FUZZ_CHECK(!strName.empty() && strName[0] != '\\' && strName[0] != '/');
+        for (size_t nStart = 0; nStart <= strName.size();)
+        {
+            const size_t nEnd = std::min(strName.find_first_of("\\/", nStart), strName.size());
+            FUZZ_CHECK(strName.compare(nStart, nEnd - nStart, "..") != 0);
+            nStart = nEnd + 1;
+        }
+    }
     FUZZ_CHECK(nVersion >= BATTLEFIELD_INFO_MIN_VERSION && nVersion <= BATTLEFIELD_INFO_VERSION);
     for (const CPathMapInformation* pMap : {&info->m_UnitPathMap, &info->m_DivisionPathMap})
     {

@@ -1,7 +1,9 @@
-// A highway bitmap (24- or 8-bit) turned into vertices and a highway graph over a grid of the bitmap's
-// size, as the campaign map's set-up does; then the graph is written and read back (same vertices) and
-// the nearest-vertex table is built and must fit the grid and the graph, and equal, entry by entry, the
-// straightforward computation (one path finder, every candidate searched) on one and on three threads.
+// A highway bitmap (24- or 8-bit) turned into vertices, their graph's searches counted against the
+// set-up's bound (any size up to a million pixels); for small ones a highway graph over a grid of the
+// bitmap's size, as the campaign map's set-up does, running exactly the searches counted; then the graph
+// is written and read back (same vertices) and the nearest-vertex table is built and must fit the grid
+// and the graph, and equal, entry by entry, the straightforward computation (one path finder, every
+// candidate searched) on one and on three threads.
 #include "FuzzSupport.h"
 
 #include "base/Graph.h"
@@ -14,6 +16,8 @@
 #include "base/Pt2iList.h"
 #include "campaign/WorldMapData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FAILED(image.LoadBmp(path.c_str())))
         return 0;
     const int w = image.GetWidth(), h = image.GetHeight();
-    if (static_cast<int64_t>(w) * h > 1024)
+    if (static_cast<int64_t>(w) * h > (1 << 20))
         return 0;
     // A grid of the bitmap's size with a diagonal pattern of impassable cells and a sparser one of
     // cheap cells (the ones that make paths cheaper than the common value).
@@ -37,11 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<CPt2i> vertices;
     CWorldMapData::CollectHighwayVertices(image, scale, vertices);
     FUZZ_CHECK(vertices.size() <= static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (vertices.size() > 48)
+    // The set-up's bound on the graph's searches: counted up to one past the limit at most.
+    const int64_t nLimit = CWorldMapData::GetHighwaySearchLimit(grid);
+    FUZZ_CHECK(nLimit >= 0 && nLimit <= static_cast<int64_t>(w) * h);
+    const int64_t nCounted = CWorldMapData::CountHighwaySearches(vertices, nLimit);
+    FUZZ_CHECK(nCounted >= 0 && nCounted <= nLimit + 1);
+    if (static_cast<int64_t>(w) * h > 1024 || vertices.size() > 48)
         return 0;
+    FUZZ_CHECK(nCounted == std::min(nLimit + 1, CWorldMapData::CountHighwaySearches(vertices, INT64_MAX)));
     CGraph graph;
     CPathFinder finder(500);
-    CWorldMapData::BuildHighwayGraph(grid, vertices, finder, graph);
+    FUZZ_CHECK(CWorldMapData::BuildHighwayGraph(grid, vertices, finder, graph) ==
+               CWorldMapData::CountHighwaySearches(vertices, INT64_MAX));
     FUZZ_CHECK(CWorldMapData::GraphMatchesVertices(graph, vertices));
     for (int32_t v = 0; v < graph.GetNumVertices(); ++v)
         for (const CGraphEdge& e : *graph.GetEdgeList(v))

@@ -88,6 +88,17 @@ void CPathMapInformation::Clear()
     m_pNearbyVertexTable->Free();
 }
 
+void CPathMapInformation::Reset()
+{
+    Clear();
+    m_CellSize = CSize2i(1, 1);
+    m_nCostMode = 0;
+    m_bStrict = false;
+    m_nParam = 0;
+    m_pCellLinks->Clear();
+    m_pGraph->Free();
+}
+
 bool CPathMapInformation::Write(CMyFile& file) const
 {
     bool ok = file.Write(RECORD_VERSION);
@@ -105,7 +116,7 @@ bool CPathMapInformation::Write(CMyFile& file) const
 
 bool CPathMapInformation::Read(CMyFile& file)
 {
-    Clear();
+    Reset();
 
     int32_t nVersion = 0;
     if (!file.Read(nVersion))
@@ -174,7 +185,7 @@ bool CPathMapInformation::Read(CMyFile& file)
     if (!m_pNearbyVertexTable->Read(file))
     {
         WLIB_Log(75, "CPathMapInformation::Read: nearby-vertex table does not read\n");
-        Clear();
+        Reset();
         return false;
     }
 

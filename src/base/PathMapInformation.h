@@ -73,12 +73,16 @@ public:
     // Frees the cells, deletes the path database and frees the nearby-vertex table. Cost mode,
     // strict flag, cell links and graph are left as they are.
     void Clear();
+    // Returns the map to its newly constructed state: Clear, and cell size 1 x 1, cost mode 0, not
+    // strict, parameter 0, no cell links and an empty graph.
+    void Reset();
 
     // True when everything was written (including the nearby-vertex table).
     bool Write(CMyFile& file) const;
-    // Clears the map, then reads the record. Fails with a log line on another version, a cell or
+    // Resets the map, then reads the record. Fails with a log line on another version, a cell or
     // grid size that is not sane, bounds outside the grid, a record that ends early or a nearby-
-    // vertex table that does not read; the map is then left cleared (no cells, empty bounds).
+    // vertex table that does not read; the map is then left reset (as newly constructed: no cells,
+    // empty bounds, cell size 1 x 1, cost mode 0, not strict), nothing of the record kept.
     bool Read(CMyFile& file);
 
     // ---- passability --------------------------------------------------------------------------

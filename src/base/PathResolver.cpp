@@ -3,6 +3,8 @@
 
 #include "base/FileCodePage.h"
 #include "base/TextConv.h"
+#include "base/FileProblems.h"
+#include "base/wlib_sys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -359,3 +361,39 @@ void CPathResolver::NotifyChanged(const std::string& strHostPath)
 }
 
 void CPathResolver::ClearCache() { m_cache.clear(); }
+
+bool WLIB_JoinDataFileName(const char* pszFolder, const char* pszName, const char* pszReader,
+                           std::string& strPath)
+{
+    strPath.clear();
+    const std::string strName = pszName != nullptr ? pszName : "";
+    const char* pszWhy = nullptr;
+    if (strName.empty())
+        pszWhy = "it is empty";
+    else if (IsSeparator(strName[0]))
+        pszWhy = "it is absolute";
+    else if (strName.find(':') != std::string::npos)
+        pszWhy = "it names a drive";
+    else
+    {
+        size_t nStart = 0;
+        while (pszWhy == nullptr && nStart <= strName.size())
+        {
+            size_t nEnd = nStart;
+            while (nEnd < strName.size() && !IsSeparator(strName[nEnd]))
+                ++nEnd;
+            if (strName.compare(nStart, nEnd - nStart, "..") == 0)
+                pszWhy = "it goes up a folder";
+            nStart = nEnd + 1;
+        }
+    }
+    if (pszWhy != nullptr)
+    {
+        WLIB_Log(WLIB_LOG_FILE_WARNING, "%s: the file name \"%s\" is refused: %s (names stay inside %s)\n",
+                 pszReader != nullptr ? pszReader : "a data file", strName.c_str(), pszWhy,
+                 pszFolder != nullptr && pszFolder[0] != 0 ? pszFolder : "the game folder");
+        return false;
+    }
+    strPath = (pszFolder != nullptr && pszFolder[0] != 0) ? std::string(pszFolder) + "\\" + strName : strName;
+    return true;
+}

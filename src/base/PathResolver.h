@@ -74,3 +74,11 @@ private:
     std::map<std::string, SFolder> m_cache;
     uint32_t m_nListingReads = 0;
 };
+
+// The game path of a file that a data file names (a battlefield's altitude map, a sky box's pictures):
+// pszFolder + '\\' + the name. A name read from a file stays inside that folder of the game folder; it
+// is refused (false, strPath empty, a log line naming pszReader, the name and why) when it is empty,
+// absolute (a separator first), holds a drive letter or any other ':', or has a ".." component.
+// Sub-folders below the folder ("rock\\cliff.bmp") are kept.
+bool WLIB_JoinDataFileName(const char* pszFolder, const char* pszName, const char* pszReader,
+                           std::string& strPath);

@@ -7,6 +7,7 @@
 #include "base/FileProblems.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/Profiler.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -95,7 +96,16 @@ void CBattlefield::Clear()
 bool CBattlefield::Init(const char* pszName)
 {
     const std::string strName = pszName != nullptr ? pszName : "";
-    return InitFromPath(strName, "data\\bttl3d\\terrain\\" + strName + ".ted");
+    // The name comes from a battle description (a saved game, a network message): it stays inside the
+    // battlefields' folder.
+    std::string strPath;
+    if (!WLIB_JoinDataFileName("data\\bttl3d\\terrain", (strName + ".ted").c_str(), "the battlefield",
+                               strPath))
+    {
+        Clear();
+        return false;
+    }
+    return InitFromPath(strName, strPath);
 }
 
 bool CBattlefield::InitFromFileId(int nFileId)
@@ -154,11 +164,9 @@ void CBattlefield::InitOpenField()
 void CBattlefield::InitAltitudeMap()
 {
     WLIB_Log(25, "Entering CBattlefield::InitAltitudeMap()\n");
-    const char* pszName = m_Info.GetAltitudeMapName();
-    if (pszName[0] == 0)
-        return;
-    const std::string strPath = std::string("data\\bttl3d\\terrain\\") + pszName;
-    m_Info.m_AltitudeMap.LoadData(strPath.c_str());
+    std::string strPath;
+    if (m_Info.GetAltitudeMapPath(strPath))
+        m_Info.m_AltitudeMap.LoadData(strPath.c_str());
 }
 
 void CBattlefield::InitTerrainObjects()

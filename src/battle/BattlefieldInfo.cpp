@@ -1,6 +1,7 @@
 #include "battle/BattlefieldInfo.h"
 
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/wlib_sys.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ void CBattlefieldInfo::Reset()
     m_TerrainObjRecords.Clear(true);
     m_DetailTextures.DeleteAll();
     m_WaterBoxes.DeleteAll();
-    m_UnitPathMap.Clear();
-    m_DivisionPathMap.Clear();
+    m_UnitPathMap.Reset();
+    m_DivisionPathMap.Reset();
     m_nHasMeshes = 0;
     m_TextureNames.Clear();
     m_Meshes.DeleteAll();
@@ -38,6 +39,13 @@ void CBattlefieldInfo::SetName(Name& name, const char* psz)
         return;
     for (size_t i = 0; i + 1 < name.size() && psz[i] != 0; ++i)
         name[i] = psz[i];
+}
+
+bool CBattlefieldInfo::GetAltitudeMapPath(std::string& strPath) const
+{
+    strPath.clear();
+    return m_szAltitudeMapName[0] != 0 && WLIB_JoinDataFileName("data\\bttl3d\\terrain", GetAltitudeMapName(),
+                                                                "the battlefield's altitude map", strPath);
 }
 
 bool CBattlefieldInfo::Read(CMyFile& file)

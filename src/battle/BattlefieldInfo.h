@@ -68,6 +68,9 @@ public:
     const char* GetTerrainMeshName() const { return m_szTerrainMeshName.data(); }
     const char* GetAltitudeMapName() const { return m_szAltitudeMapName.data(); }
     const char* GetTerrainTextureName() const { return m_szTerrainTextureName.data(); }
+    // The game path of the altitude map, in the battlefields' folder "data\bttl3d\terrain". False when
+    // there is none: no name, or a name that leaves that folder (refused with a log line).
+    bool GetAltitudeMapPath(std::string& strPath) const;
     // Stores the name (cut to 255 bytes), the rest of the field 0.
     void SetTerrainMeshName(const char* psz) { SetName(m_szTerrainMeshName, psz); }
     void SetAltitudeMapName(const char* psz) { SetName(m_szAltitudeMapName, psz); }

@@ -103,8 +103,9 @@ void CCampaignData::ProcessNewAdults()
         if (p->GetAge(nYear) < 15 || p->GetJob() != PERSON_JOB_DEPENDANT)
             continue;
         CNation* pNation = NationOf(*this, *p);
-        const int32_t nRulerId = pNation && pNation->GetRuler() ? pNation->GetRuler()->GetId() : -1;
-        if (p->m_nSpouseId == nRulerId)
+        // Only a ruler's spouse stays a dependant: in a nation without a ruler an unmarried person (no
+        // spouse, -1) is nobody's spouse and comes of age like any other.
+        if (pNation && pNation->GetRuler() && p->m_nSpouseId == pNation->GetRuler()->GetId())
             continue;
         adults.push_back(p);
     }

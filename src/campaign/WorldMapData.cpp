@@ -380,6 +380,45 @@ void CWorldMapData::CollectHighwayVertices(const CMyImage& image, int nScale, st
                 out.emplace_back(x * nScale, y * nScale);
 }
 
+int64_t CWorldMapData::CountHighwaySearches(const std::vector<CPt2i>& vertices, int64_t nLimit)
+{
+    // Vertices within reach lie in the same or a neighbouring square of the reach's side: each vertex
+    // is compared with those of the nine squares around its own only.
+    constexpr int64_t SIDE = 1000;
+    static_assert(SIDE * SIDE >= REACH_SQUARED);
+    using Square = std::pair<int64_t, int64_t>; // (row, column) of squares
+    auto floorDiv = [](int64_t a) { return a >= 0 ? a / SIDE : -((-a + SIDE - 1) / SIDE); };
+    auto square = [&](const CPt2i& p) { return Square(floorDiv(p.y), floorDiv(p.x)); };
+    std::vector<std::pair<Square, size_t>> order; // the vertices sorted by square
+    order.reserve(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        order.emplace_back(square(vertices[i]), i);
+    std::sort(order.begin(), order.end());
+    int64_t count = 0;
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        const Square own = square(vertices[i]);
+        for (int64_t row = own.first - 1; row <= own.first + 1; ++row)
+        {
+            auto it = std::lower_bound(order.begin(), order.end(),
+                                       std::make_pair(Square(row, own.second - 1), size_t{0}));
+            for (; it != order.end() && it->first.first == row && it->first.second <= own.second + 1; ++it)
+                if (it->second != i && Distance2(vertices[i], vertices[it->second]) < REACH_SQUARED &&
+                    ++count > nLimit)
+                    return count;
+        }
+    }
+    return count;
+}
+
+int64_t CWorldMapData::GetHighwaySearchLimit(const CPathMapInformation& grid)
+{
+    int64_t passable = 0;
+    for (int s = 0; s < grid.GetNumCells(); ++s)
+        passable += grid.IsPassable(grid.IndexToCell(s)) ? 1 : 0;
+    return HIGHWAY_SEARCHES_PER_PASSABLE_CELL * passable;
+}
+
 int CWorldMapData::GetHighwayScale(const CPathMapInformation& grid, const CMyImage& image)
 {
     const int64_t world = static_cast<int64_t>(grid.GetNumColumns()) * grid.GetCellSize().cx;
@@ -914,6 +953,15 @@ bool CWorldMapData::InitHighwayGraph(bool bLand)
     CollectHighwayVertices(bitmap, scale, vertices);
     if (vertices.size() >= NEARBY_VERTEX_NONE)
         return Fail("the highway bitmap " + GamePath(pszBitmap) + " has more vertices than a table can name");
+    // The graph's searches grow with the square of the vertices' density: a bitmap far denser than a
+    // map needs would keep the player waiting for minutes before the first turn.
+    const int64_t nSearchLimit = GetHighwaySearchLimit(grid);
+    const int64_t nSearches = CountHighwaySearches(vertices, nSearchLimit);
+    if (nSearches > nSearchLimit)
+        return Fail("the highway bitmap " + GamePath(pszBitmap) + " has " + std::to_string(vertices.size()) +
+                    " vertices too close together: its graph would take more than " +
+                    std::to_string(nSearchLimit) + " grid searches (" +
+                    std::to_string(HIGHWAY_SEARCHES_PER_PASSABLE_CELL) + " per passable cell)");
 
     CPathFinder finder(SEARCH_LIMIT);
     CGraph& graph = grid.GetGraph();

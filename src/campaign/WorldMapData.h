@@ -67,6 +67,10 @@ constexpr int MAX_PER_CITY_FILES = 500;
 std::string MoveCostTableName(int nNumber);
 } // namespace wrldmapfiles
 
+// The most grid searches a highway graph may take per passable cell of its grid (a graph whose
+// bitmap asks more is refused before any search).
+constexpr int64_t HIGHWAY_SEARCHES_PER_PASSABLE_CELL = 1;
+
 // What the set-up did: the grid searches and floods it ran (zero on a warm start), the caches it
 // read, recomputed and wrote, and the time of each step in milliseconds.
 struct SWorldMapDataCounts
@@ -175,6 +179,12 @@ public:
                                      CPathFinder& finder, CGraph& graph,
                                      const WorldMapProgress* pProgress = nullptr,
                                      const char* pszFlag = "true");
+    // The grid searches BuildHighwayGraph runs for these vertices (the ordered pairs of vertices within
+    // reach), counted up to nLimit + 1 at most: the count stops once it passes the limit.
+    static int64_t CountHighwaySearches(const std::vector<CPt2i>& vertices, int64_t nLimit);
+    // The most grid searches a highway graph over this grid may take: HIGHWAY_SEARCHES_PER_PASSABLE_CELL
+    // for each passable cell (the nearest-vertex table's own bound is five per cell).
+    static int64_t GetHighwaySearchLimit(const CPathMapInformation& grid);
     // Whether a graph read from a file is the one of these vertices (same count, same positions).
     static bool GraphMatchesVertices(const CGraph& graph, const std::vector<CPt2i>& vertices);
     // Fills the nearest-vertex table of the grid: per passable cell the cheapest of its five nearest

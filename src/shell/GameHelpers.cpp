@@ -1,6 +1,7 @@
 #include "shell/GameHelpers.h"
 
 #include "base/MyFile.h"
+#include "base/PathResolver.h"
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "base/wlib_sys.h"
@@ -703,10 +704,13 @@ int GAME_GetTextWidth(int fontId, const std::u16string& text)
 
 void GAME_GetMinimapFileName(const char* terrainDataName, std::string& out)
 {
-    char path[1100];
-    std::snprintf(path, sizeof(path), "Images\\bttl\\mapdata\\%sMinimap.bmp", terrainDataName ? terrainDataName : "");
+    // The terrain name comes from a battle description: a name leaving the folder takes the default.
+    std::string path;
     CMyFile file;
-    if (file.Open(path, "rb"))
+    if (WLIB_JoinDataFileName("Images\\bttl\\mapdata",
+                              (std::string(terrainDataName ? terrainDataName : "") + "Minimap.bmp").c_str(),
+                              "the battlefield's minimap", path) &&
+        file.Open(path.c_str(), "rb"))
     {
         file.Close();
         out = path;

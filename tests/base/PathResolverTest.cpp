@@ -197,4 +197,46 @@ TEST(PathResolverFold, NamesCompareAsWindowsCompares)
     EXPECT_EQ(CPathResolver::Cp1252ToUtf8("a\xE9\x80\x81"), "a\xC3\xA9\xE2\x82\xAC\xC2\x81");
 }
 
+// Names read from data files stay inside the folder the game keeps such files in.
+TEST(DataFileName, NamesStayInsideTheirFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* expected; // null: refused
+    };
+    const Case cases[] = {
+        {"grass.bmp", "data\\terrain\\grass.bmp"},
+        {"rock\\cliff.bmp", "data\\terrain\\rock\\cliff.bmp"},
+        {"rock/cliff.bmp", "data\\terrain\\rock/cliff.bmp"},
+        {".\\grass.bmp", "data\\terrain\\.\\grass.bmp"},
+        {"...bmp", "data\\terrain\\...bmp"},
+        {"a..b\\..c", "data\\terrain\\a..b\\..c"},
+        {"", nullptr},
+        {"..", nullptr},
+        {"..\\..\\..\\..\\outside_altitude.bmp", nullptr},
+        {"../outside.bmp", nullptr},
+        {"rock\\..\\..\\outside.bmp", nullptr},
+        {"rock\\..", nullptr},
+        {"rock/../grass.bmp", nullptr},
+        {"\\etc\\passwd", nullptr},
+        {"/etc/passwd", nullptr},
+        {"C:\\windows\\x.bmp", nullptr},
+        {"c:grass.bmp", nullptr},
+        {"grass.bmp:stream", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::string path = "before";
+        EXPECT_EQ(WLIB_JoinDataFileName("data\\terrain", c.name, "the test", path), c.expected != nullptr)
+            << c.name;
+        EXPECT_EQ(path, c.expected != nullptr ? c.expected : "") << c.name;
+    }
+    // Without a folder the name itself is the game path.
+    std::string path;
+    EXPECT_TRUE(WLIB_JoinDataFileName("", "sky.bmp", "the test", path));
+    EXPECT_EQ(path, "sky.bmp");
+    EXPECT_FALSE(WLIB_JoinDataFileName(nullptr, "..\\sky.bmp", "the test", path));
+}
+
 } // namespace

@@ -68,6 +68,16 @@ TEST(BattlefieldInfoRecordTest, OtherVersionsAndDamagedFilesFailAndLeaveTheDescr
         EXPECT_EQ(info.m_WaterBoxes.GetCount(), 0u);
         EXPECT_EQ(info.m_nClimateType, 2);
         EXPECT_EQ(info.GetTerrainMeshName()[0], 0);
+        // Nothing of a path map that read before the failure stays: a cut inside the division map
+        // once left the unit map's cell size, cost mode and strict flag behind.
+        for (const CPathMapInformation* map : {&info.m_UnitPathMap, &info.m_DivisionPathMap})
+        {
+            EXPECT_FALSE(map->HasCells());
+            EXPECT_EQ(map->GetCellSize(), CSize2i(1, 1));
+            EXPECT_EQ(map->GetCostMode(), 0);
+            EXPECT_FALSE(map->IsStrict());
+            EXPECT_EQ(map->GetParam(), 0);
+        }
     };
     for (int32_t v : {3, 15, -1})
     {

@@ -4,6 +4,7 @@
 #include "TerrainKit.h"
 #include "army/Army.h"
 #include "base/MyFile.h"
+#include "base/MyImage.h"
 #include "support/RecordTest.h"
 #include "support/TempFolder.h"
 
@@ -114,6 +115,33 @@ TEST_F(BattlefieldInitTest, WithoutTheDatabaseNoObjectIsMade)
     ASSERT_TRUE(m_Field.Init("nodb"));
     EXPECT_TRUE(m_Field.GetTerrainObjects().IsEmpty());
     EXPECT_EQ(m_Field.GetInfo().m_UnitPathMap.GetNumColumns(), 20); // the file's own maps
+}
+
+// Names from the description and the battle stay inside the battlefields' folder: an altitude map
+// that goes up a folder is not opened, nor a battlefield named up and back in.
+TEST_F(BattlefieldInitTest, NamesThatLeaveTheBattlefieldsFolderAreNotOpened)
+{
+    CMyImage picture;
+    ASSERT_EQ(picture.Create(3, 3, 4, MYIMAGE_FORMAT_PAL8), S_OK);
+    ASSERT_EQ(picture.CreatePalette(), S_OK);
+    ASSERT_EQ(picture.Save("data\\bttl3d\\terrain\\inside.bmp"), S_OK);
+    ASSERT_EQ(picture.Save("data\\bttl3d\\outside.bmp"), S_OK);
+    CPathResolver::Get().ClearCache();
+    const struct
+    {
+        const char* altitudeName;
+        bool loaded;
+    } cases[] = {{"inside.bmp", true}, {"..\\outside.bmp", false}, {"..\\terrain\\inside.bmp", false}};
+    for (const auto& c : cases)
+    {
+        auto info = std::make_unique<CBattlefieldInfo>();
+        info->SetAltitudeMapName(c.altitudeName);
+        WriteField("named", *info, 4);
+        ASSERT_TRUE(m_Field.Init("named")) << c.altitudeName;
+        EXPECT_EQ(!m_Field.GetInfo().m_AltitudeMap.m_Image.IsEmpty(), c.loaded) << c.altitudeName;
+    }
+    EXPECT_FALSE(m_Field.Init("..\\terrain\\named"));
+    EXPECT_FALSE(m_Field.GetInfo().m_UnitPathMap.HasCells());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The monthly advance: calendar, births, persons coming of age, natural deaths.
 #include "support/CampaignRulesFixture.h"
+#include "support/RecordTest.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,37 @@ TEST(ProcessNewAdults, DependantsOfFifteenBecomeOfficersButTheRulersSpouseStays)
     }
     EXPECT_EQ(child16->GetUnitType(), 0);
     EXPECT_EQ(w.listener.cameOfAge, (std::vector<int32_t>{child15->GetId(), child16->GetId()}));
+}
+
+// In a nation without a ruler nobody is the ruler's spouse: an unmarried dependant of fifteen (spouse
+// id -1, as the missing ruler's id was taken) comes of age like any other. Kept a dependant, he was made
+// an officer by the next read's job check instead, so that write -> read -> write differed (a saved
+// game whose ruler's id was damaged broke the round trip once his daughter turned fifteen).
+TEST(ProcessNewAdults, WithoutARulerTheUnmarriedComeOfAgeAsTheReadExpects)
+{
+    World w(-270, 4);
+    CNation* n = w.AddNation(1);
+    CCastle* city = w.AddCity(1, n, true);
+    CPerson* general = w.AddPerson(city, PERSON_JOB_OFFICER, 40);
+    CPerson* single = w.AddPerson(city, PERSON_JOB_DEPENDANT, 15, false);
+    CPerson* child = w.AddPerson(city, PERSON_JOB_DEPENDANT, 10);
+    ASSERT_EQ(n->GetRuler(), nullptr);
+    ASSERT_EQ(single->m_nSpouseId, -1);
+    w.c->ProcessNewAdults();
+    EXPECT_EQ(single->GetJob(), PERSON_JOB_OFFICER);
+    EXPECT_TRUE(city->GetGeneralList().Contains(single));
+    EXPECT_EQ(child->GetJob(), PERSON_JOB_DEPENDANT);
+    EXPECT_EQ(general->GetJob(), PERSON_JOB_OFFICER);
+    EXPECT_EQ(w.listener.cameOfAge, std::vector<int32_t>{single->GetId()});
+    // A read keeps the jobs the rule left (its job check changes none of them).
+    CCampaignData back;
+    ASSERT_TRUE(rt::ReadFromBytes(back, rt::WriteToBytes(*w.c)));
+    for (const CPerson* p : {general, single, child})
+    {
+        const CPerson* pRead = back.GetPersons().FindById(p->GetId());
+        ASSERT_NE(pRead, nullptr);
+        EXPECT_EQ(pRead->GetJob(), p->GetJob()) << p->GetId();
+    }
 }
 
 TEST(ProcessNewAdults, AChildTurningFifteenWithTheYearComesOfAgeInTheMonth)

@@ -378,6 +378,70 @@ TEST(WorldMapData, HighwayEdgesOnlyWithinReach)
     EXPECT_TRUE(graph.FindShortestPath(0, 2, path)); // through vertex 1
 }
 
+// The searches counted before a graph is built are those the build runs: every ordered pair within
+// reach, whichever squares of the reach's side the two lie in; the count stops past its limit.
+TEST(WorldMapData, HighwaySearchesAreCountedAsTheGraphRunsThem)
+{
+    CPathMapInformation grid;
+    grid.Init(200 * 15, 200 * 15, 15, 15, 2, true, 16, "");
+    const struct
+    {
+        const char* what;
+        std::vector<CPt2i> vertices;
+    } cases[] = {
+        {"none", {}},
+        {"one", {{500, 500}}},
+        {"just within and just beyond reach", {{0, 0}, {999, 0}, {1000, 1000}, {1999, 1000}, {0, 1000}}},
+        {"across the squares' corners", {{999, 999}, {1000, 1000}, {1707, 1707}, {1706, 1706}, {292, 292}}},
+        {"a cluster and strays", {{10, 10}, {20, 15}, {30, 40}, {45, 10}, {2500, 2500}, {2950, 2800}, {0, 2999}}},
+        {"a row 150 apart", {{0, 0}, {150, 0}, {300, 0}, {450, 0}, {600, 0}, {750, 0}, {900, 0}, {1050, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        CGraph graph;
+        CPathFinder finder(500);
+        const int64_t searches = CWorldMapData::BuildHighwayGraph(grid, c.vertices, finder, graph);
+        EXPECT_EQ(CWorldMapData::CountHighwaySearches(c.vertices, INT64_MAX), searches) << c.what;
+        if (searches > 2)
+        {
+            EXPECT_EQ(CWorldMapData::CountHighwaySearches(c.vertices, 2), 3) << c.what;
+        }
+    }
+    // The limit: one search per passable cell.
+    for (int x = 0; x < 200; ++x)
+        grid.SetCell(CPt2i(x, 7), 255);
+    EXPECT_EQ(CWorldMapData::GetHighwaySearchLimit(grid), (200 * 199) * HIGHWAY_SEARCHES_PER_PASSABLE_CELL);
+}
+
+// A highway bitmap whose vertices lie so close together that its graph would take more grid searches
+// than the grid has passable cells is refused, naming the file, before any search; the sparse one of
+// the same map sets up.
+TEST(WorldMapData, AHighwayBitmapTooDenseForItsGridIsRefused)
+{
+    for (bool bLand : {true, false})
+    {
+        SCOPED_TRACE(bLand ? "land" : "sea");
+        rt::TempFolder dir;
+        SmallMap::WritePictures(dir);
+        const std::string rel = CampaignLong(bLand ? "wrld_data_BigLandHighwaymap15Land.bmp"
+                                                   : "wrld_data_BigLandHighwaymap15Sea.bmp");
+        // Every cell a vertex: 72 vertices within reach of one another, 5,112 searches on 72 cells.
+        ASSERT_EQ(MakePicture(SmallMap::W, SmallMap::H, WHITE).Save((dir / rel).c_str()), S_OK);
+        SmallMap m;
+        std::string error;
+        SWorldMapDataCounts counts;
+        EXPECT_FALSE(SetUpWorldMapData(*m.w.c, dir.Path().string(), {}, &error, &counts));
+        EXPECT_NE(error.find("wrld_data_BigLandHighwaymap15"), std::string::npos) << error;
+        EXPECT_NE(error.find("72 vertices too close together"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(dir.Path() / CampaignLong(bLand ? "wrld_data_PrecomputedHighwayMapLand.gph"
+                                                                : "wrld_data_PrecomputedHighwayMapSea.gph")));
+        if (bLand)
+        {
+            EXPECT_EQ(counts.nFindPathCalls, 0);
+        }
+    }
+}
+
 // A cold start computes and writes every cache; a warm start reads them all, runs no grid search and no
 // flood, opens no per-city file and writes nothing. The painted grids, terrain, harbour and links.
 TEST(WorldMapData, ColdThenWarmStart)

@@ -356,6 +356,23 @@ TEST(SkyBoxTest, NamedFacesAreTexturedFromTheFolder)
     EXPECT_FLOAT_EQ(mesh->m_Materials[3].m_Ambient[0], 1.0f);
 }
 
+TEST(SkyBoxTest, NamesThatLeaveTheFolderGivePlainColourFaces)
+{
+    C3DScene scene;
+    CSkyBoxInfo sky;
+    const char* names[6] = {"top.bmp", "..\\top.bmp", "/etc/top.bmp", "C:top.bmp", "rock\\..\\..\\top.bmp",
+                            "x\\top.bmp"};
+    for (int i = 0; i < 6; ++i)
+        sky.m_Names[i] = names[i];
+    std::vector<std::string> loads;
+    scene.BuildSkyBox(sky, 5, 6, 100, "images\\sky", CFloatRect(0, 0, 1, 1),
+                      [&](const char* path, int32_t) { loads.emplace_back(path); });
+    EXPECT_EQ(loads, (std::vector<std::string>{"images\\sky\\top.bmp", "images\\sky\\x\\top.bmp"}));
+    const CMesh* mesh = scene.FindMesh(5);
+    EXPECT_EQ(mesh->m_Materials[1].m_nTextureId, -1);
+    EXPECT_EQ(mesh->m_Materials[5].m_nTextureId, 105);
+}
+
 // --- detail textures
 
 TEST(DetailTextureTest, RecordVersions)

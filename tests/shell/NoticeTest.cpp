@@ -297,5 +297,8 @@ TEST_F(NoticeTest, MinimapFileNameFallsBackToTheDefault)
     CPathResolver::Get().ClearCache();
     GAME_GetMinimapFileName("bttl_data_TerrainDataRiver", out);
     EXPECT_EQ(out, "Images\\bttl\\mapdata\\bttl_data_TerrainDataRiverMinimap.bmp");
+    // A terrain name that leaves the folder (even to come back to the same file) takes the default.
+    GAME_GetMinimapFileName("..\\mapdata\\bttl_data_TerrainDataRiver", out);
+    EXPECT_EQ(out, "Images\\bttl\\mapdata\\bttl_data_TerrainDataDefaultMinimap.bmp");
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/3d/3DScene.h"
 
+#include "base/PathResolver.h"
 #include "base/Profiler.h"
 #include "base/wlib_sys.h"
 #include "engine/3d/DetailTexture.h"
@@ -307,13 +308,13 @@ CMeshInst* C3DScene::BuildSkyBox(const CSkyBoxInfo& sky, int32_t nMeshId, int32_
         CMaterial& material = mesh->m_Materials[static_cast<size_t>(i)];
         const std::string& name = sky.m_Names[NAME_OF_GROUP[i]];
         float colour[3] = {1.0f, 1.0f, 1.0f};
-        if (!name.empty())
+        // A name that leaves the folder is refused (logged) and the face takes the colour.
+        std::string path;
+        if (!name.empty() && WLIB_JoinDataFileName(pszFolder, name.c_str(), "the sky box", path))
         {
             material.m_nTextureId = nFirstTextureId + i;
-            char path[600];
-            std::snprintf(path, sizeof(path), "%s\\%s", pszFolder ? pszFolder : "", name.c_str());
             if (loader)
-                loader(path, material.m_nTextureId);
+                loader(path.c_str(), material.m_nTextureId);
         }
         else
         {
