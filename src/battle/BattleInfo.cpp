@@ -203,11 +203,16 @@ void CDivResults::ApplyToPerson(int32_t nDate)
         return;
     if (m_bCommanderKilled)
         MarkDead(*pPerson, nDate);
+    pPerson->SetSoldierCount(SoldiersAfter(pPerson->GetSoldierCount()));
+    if (pPerson->GetUnitType() == 2)
+        pPerson->m_nSecondaryTroopCount = SoldiersAfter(pPerson->m_nSecondaryTroopCount);
+}
+
+int32_t CDivResults::SoldiersAfter(int32_t nSoldiers) const
+{
     const int32_t nChange = (m_bCommanderKilled ? 1 : 0) - m_nLost - m_nDead;
     const int32_t nFloor = m_bCommanderKilled ? 0 : 1;
-    pPerson->SetSoldierCount(std::max(pPerson->GetSoldierCount() + nChange, nFloor));
-    if (pPerson->GetUnitType() == 2)
-        pPerson->m_nSecondaryTroopCount = std::max(pPerson->m_nSecondaryTroopCount + nChange, nFloor);
+    return std::max(nSoldiers + nChange, nFloor);
 }
 
 void CArmyResults::SumDivisions(double dFactor, int32_t nBonus)

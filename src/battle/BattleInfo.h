@@ -129,6 +129,9 @@ public:
     // commander killed he is marked dead; the commander's soldiers (and the second troop counter of unit
     // type 2) lose the dead and lost (+1 with the commander killed), floored at 0 (killed) or 1.
     void ApplyToPerson(int32_t nDate);
+    // A count of the commander's troops after ApplyToPerson: less the dead and lost, +1 with the
+    // commander killed, at least 0 (killed) or 1.
+    int32_t SoldiersAfter(int32_t nSoldiers) const;
 
     int32_t m_anCounters[COUNTER_COUNT] = {};
     CBattleResults* m_apBattalions[BATTALION_COUNT] = {}; // owned; null = none

@@ -318,19 +318,39 @@ void CBattleRunner::FinishBattle()
             {
                 CArmyResults results;
                 pArmy->FillBattleResults(&results);
-                results.ApplyToAll(m_nResultsDate);
+                SArmyOutcome* pOutcome = nullptr;
                 for (SArmyOutcome& outcome : m_Outcomes)
                     if (outcome.nArmyId == pArmy->GetArmyId())
-                    {
-                        outcome.nKilled = results.m_nDead;
-                        outcome.nLost = results.m_nLost;
-                        outcome.nSoldiersAfter = 0;
-                        for (const CDivision* pDivision : pArmy->GetDivisions())
-                            if (pDivision != nullptr && pDivision->GetGeneral() != nullptr)
-                                outcome.nSoldiersAfter += pDivision->GetGeneral()->GetSoldierCount();
-                    }
+                        pOutcome = &outcome;
+                if (pOutcome != nullptr)
+                    CountSoldierLosses(results, *pOutcome);
+                results.ApplyToAll(m_nResultsDate);
+                if (pOutcome != nullptr)
+                {
+                    pOutcome->nSoldiersAfter = 0;
+                    for (const CDivision* pDivision : pArmy->GetDivisions())
+                        if (pDivision != nullptr && pDivision->GetGeneral() != nullptr)
+                            pOutcome->nSoldiersAfter += pDivision->GetGeneral()->GetSoldierCount();
+                }
             }
         });
+}
+
+void CBattleRunner::CountSoldierLosses(const CArmyResults& results, SArmyOutcome& outcome)
+{
+    // What CDivResults::ApplyToPerson will do to each division general's soldiers, read before it does.
+    outcome.nKilled = outcome.nLost = outcome.nFloor = outcome.nGeneralsFallen = 0;
+    for (const CDivResults* pRecord : results.m_apDivisions)
+    {
+        if (pRecord == nullptr || pRecord->m_pCommander == nullptr)
+            continue; // changes nobody's soldiers
+        const int32_t nFallen = pRecord->m_bCommanderKilled ? 1 : 0;
+        outcome.nGeneralsFallen += nFallen;
+        outcome.nKilled += pRecord->m_nDead - nFallen;
+        outcome.nLost += pRecord->m_nLost;
+        const int32_t nSoldiers = pRecord->m_pCommander->GetSoldierCount();
+        outcome.nFloor += pRecord->SoldiersAfter(nSoldiers) - (nSoldiers + nFallen - pRecord->m_nLost - pRecord->m_nDead);
+    }
 }
 
 void CBattleRunner::SetArmyLabel(int nArmyId, const std::string& strLabel)
@@ -364,9 +384,14 @@ std::string CBattleRunner::DescribeOutcome() const
             (strStanding.empty() ? std::string() : ", the side of " + strStanding + " stands") + "\n";
     }
     for (const SArmyOutcome& o : m_Outcomes)
+    {
         s += ArmyLabel(o.nArmyId) + ": soldiers before " + std::to_string(o.nSoldiersBefore) + " after " +
              std::to_string(o.nSoldiersAfter) + " killed " + std::to_string(o.nKilled) + " lost " +
-             std::to_string(o.nLost) + "\n";
+             std::to_string(o.nLost);
+        if (o.nFloor != 0)
+            s += " floor " + std::to_string(o.nFloor);
+        s += "; generals fallen " + std::to_string(o.nGeneralsFallen) + "\n";
+    }
     return s;
 }
 

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+class CArmyResults;
+
 
 // The runner's exit codes (those of the campaign runner).
 enum EBattleRunnerExit : int
@@ -172,7 +174,13 @@ public:
     // with the date (a campaign year; PERSON_NO_CAMPAIGN_YEAR outside a campaign). Once.
     void FinishBattle();
     void SetResultsDate(int32_t nDate) { m_nResultsDate = nDate; }
-    // What the battle report takes per army: soldiers before and after, soldiers killed.
+    // What the battle report takes per army, in soldiers (the division generals' soldier counts): before
+    // and after the battle, and what took them off, so that before = after + killed + lost - floor.
+    // Killed and lost are the results' dead and lost figures of the divisions whose general the results
+    // change, less each fallen general: the results take a division's dead and lost off its general's
+    // soldiers and give one back when the general himself fell (he is no soldier of his own), so a fallen
+    // general is named apart and is in no sum. The floor is what the results' least count (one soldier
+    // for a living general, none for a fallen one) adds back.
     struct SArmyOutcome
     {
         int32_t nArmyId = 0;
@@ -180,10 +188,13 @@ public:
         int32_t nSoldiersAfter = 0;
         int32_t nKilled = 0;
         int32_t nLost = 0;
+        int32_t nFloor = 0;
+        int32_t nGeneralsFallen = 0;
     };
     const std::vector<SArmyOutcome>& GetOutcomes() const { return m_Outcomes; }
     // The result lines: "result: side of army 1 stands after frame 812" (or "result: undecided after
-    // frame N"), then per army "army 0: soldiers before 80 after 12 killed 64 lost 4".
+    // frame N"), then per army "army 0: soldiers before 80 after 4 killed 75 lost 1; generals fallen 1"
+    // (" floor N" after the lost when the least count added soldiers back).
     std::string DescribeOutcome() const;
     // A label for the army in the result lines (for example its world army), "army N" when none.
     void SetArmyLabel(int nArmyId, const std::string& strLabel);
@@ -220,6 +231,8 @@ private:
     bool BuildArmyScenario(const std::string& strScenario, std::string& strError);
     bool BuildArmies(const SArmyScenarioShape& shape, const std::string& strField, std::string& strError);
     std::string ArmyLabel(int nArmyId) const;
+    // The army's killed, lost, floor and fallen generals from its results, before they are applied.
+    static void CountSoldierLosses(const CArmyResults& results, SArmyOutcome& outcome);
     // Remembers each army's figures as the set-up made them.
     void NoteFiguresAtCreation();
     // Every division in exactly one army; per army dead + lost + alive = figures at creation.

@@ -340,6 +340,7 @@ TEST_F(ArmyBattleTest, TheDuelRunsAlikeTwiceAndHandsItsResultsToThePersons)
         {
             EXPECT_EQ(o.nSoldiersBefore, 80);
             EXPECT_LE(o.nSoldiersAfter, o.nSoldiersBefore);
+            EXPECT_EQ(o.nSoldiersBefore, o.nSoldiersAfter + o.nKilled + o.nLost - o.nFloor);
             nKilled += o.nKilled;
         }
         EXPECT_GT(nKilled, 0);

@@ -10,12 +10,14 @@
 
 #include "support/SampleDataCache.h"
 #include "support/ShadowTree.h"
+#include "support/TestSize.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -275,6 +277,51 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(b.nExit, 0) << b.err;
     EXPECT_EQ(b.out, a.out);
+}
+
+// Each army's soldiers add up on the final report: before = after + killed + lost - floor, the fallen
+// generals named apart (the results give a fallen general's division its general back: he is no soldier
+// of his own; the old line counted him among the killed, so a battle whose general fell did not add
+// up). Whole battles of the built-in scenarios and campaign battles, run far enough that generals fall.
+TEST(BattleRunnerCommandLine, EachArmysSoldiersAddUp)
+{
+    const std::regex soldiers(
+        R"(^(army \d+|world army \d+): soldiers before (\d+) after (\d+) killed (\d+) lost (\d+)( floor (\d+))?; generals fallen (\d+)$)");
+    struct SCase
+    {
+        std::string args;
+        size_t nArmies;
+    };
+    // The duels and the campaign battle to where generals have fallen (the duels to their ends); the
+    // 960-figure lines and four armies, whose set-up alone takes seconds under the sanitizers, to their
+    // ends in the long size.
+    std::vector<SCase> cases = {
+        {"--scenario duel --seed 1 --frames 3000", 2},
+        {"--scenario duel --field vellgard_walls --seed 1 --frames 3000", 2},
+        {"--campaign 0 --seed 1 --frames 1500", 2},
+    };
+    if (testsize::Long())
+        cases.insert(cases.end(), {{"--scenario lines --seed 1 --frames 3000", 2},
+                                   {"--scenario four-armies --seed 1 --frames 3000", 4},
+                                   {"--campaign 1 --seed 3 --frames 5000", 2}});
+    int nFallen = 0;
+    for (const SCase& c : cases)
+    {
+        const SCommandResult r = RunBattleInSampleData(c.args + " --hash-every 100000");
+        ASSERT_EQ(r.nExit, 0) << c.args << ": " << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_GE(lines.size(), c.nArmies) << r.out;
+        for (size_t i = lines.size() - c.nArmies; i < lines.size(); ++i)
+        {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(lines[i], m, soldiers)) << c.args << ": " << lines[i];
+            const auto n = [&m](int k) { return m[k].matched ? std::stoi(m[k].str()) : 0; };
+            EXPECT_EQ(n(2), n(3) + n(4) + n(5) - n(7)) << c.args << ": " << lines[i];
+            EXPECT_GT(n(2), 0) << lines[i];
+            nFallen += n(8);
+        }
+    }
+    EXPECT_GT(nFallen, 0) << "no general fell: the runs do not show the fallen generals' count";
 }
 
 // What the game folder lacks the runner says: a damaged terrain object database leaves the field's
