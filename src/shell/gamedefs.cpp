@@ -1,6 +1,7 @@
 #include "shell/gamedefs.h"
 
 #include "base/FileProblems.h"
+#include "base/FolderLock.h"
 #include "base/MyFile.h"
 #include "base/PathResolver.h"
 #include "base/Profiler.h"
@@ -207,12 +208,19 @@ std::recursive_mutex g_ShellLock;
 bool g_bExitCommanded = false;
 GameLoopHook g_LoopHook;
 
+enum class FatalLog
+{
+    Write,
+    Skip, // the log belongs to another copy of the game: not even opened
+};
+
 // A start that fails must say so where the player sees it, not only in the log.
-void ReportFatal(const char* text)
+void ReportFatal(const char* text, FatalLog log = FatalLog::Write)
 {
     std::fprintf(stderr, "vellgard: %s\n", text);
     std::fflush(stderr);
-    WLIB_Log(WLIB_LOG_FAILURE, "%s\n", text);
+    if (log == FatalLog::Write)
+        WLIB_Log(WLIB_LOG_FAILURE, "%s\n", text);
 }
 
 // The fatal line names the file whose problem stopped the game when one was noted ("<path> is
@@ -732,6 +740,20 @@ HRESULT GAME_SendSignal(int playerId, uint8_t code)
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showCommand)
 {
+    // One game per game folder: a second copy would truncate the first one's log under it and share
+    // its options, profiles and saves. The lock is held until the game ends (a crash drops it too).
+    CFolderLock folderLock;
+    const CFolderLock::EResult folderLockResult = folderLock.Acquire();
+    if (folderLockResult == CFolderLock::EResult::HeldElsewhere)
+    {
+        std::error_code error;
+        const std::string folder = std::filesystem::current_path(error).string();
+        const std::string text = "the game already runs in this folder (" + folder +
+                                 "); end it first, or start this copy in another game folder";
+        ReportFatal(text.c_str(), FatalLog::Skip);
+        return EXIT_CODE_STARTUP_FAILED;
+    }
+
     if (!plat::IsInitialised())
     {
         const char* headless = std::getenv("VELLGARD_HEADLESS");
@@ -748,6 +770,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     CInputParams inputParams;
     WLIB_ResetFileProblems();
     WLIB_OpenLog("result.txt");
+    // A folder that cannot be locked (a file system without locks) does not keep the game from starting.
+    if (folderLockResult == CFolderLock::EResult::Failed)
+        WLIB_Log(WLIB_LOG_WARNING, "The game folder could not be locked against a second copy of the game (%s)\n",
+                 folderLock.LastError().c_str());
     inputParams.Read(9559);
     GAME_BuildFontFileMaps();
 

@@ -1,4 +1,6 @@
 // The game executable as a player starts it: exit codes and the lines it leaves behind.
+#include "base/FolderLock.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -72,5 +74,24 @@ TEST_F(ExecutableTest, DamagedTextKeyFileIsAFatalStartupError)
     const std::string text = Read("stderr.txt");
     EXPECT_NE(text.find("cmn_data_EnglishTextDefs.map in " + m_Dir.string() + " is damaged"), std::string::npos)
         << text;
+}
+// A second copy in a folder where the game runs says so and ends before it opens the first one's log.
+TEST_F(ExecutableTest, ASecondCopyInTheSameFolderIsRefusedAndLeavesTheLogAlone)
+{
+    CFolderLock firstCopy; // the running game's lock, held by this process
+    ASSERT_EQ(firstCopy.Acquire(m_Dir.string()), CFolderLock::EResult::Acquired);
+    const std::string log = "the first copy's log\n";
+    std::ofstream(m_Dir / "result.txt", std::ios::binary) << log;
+
+    EXPECT_EQ(RunGame(""), 1);
+    const std::string text = Read("stderr.txt");
+    EXPECT_NE(text.find("the game already runs in this folder (" + m_Dir.string() + ")"), std::string::npos)
+        << text;
+    EXPECT_EQ(Read("result.txt"), log);
+
+    // Once the first copy has ended, the next start goes as far as its data allows.
+    firstCopy.Release();
+    EXPECT_EQ(RunGame(""), 1);
+    EXPECT_NE(Read("stderr.txt").find("cmn_data_EnglishTextDefs.map is missing"), std::string::npos);
 }
 } // namespace
