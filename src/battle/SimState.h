@@ -51,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -355,21 +356,21 @@ public:
         else if constexpr (std::is_pointer_v<T>)
             Line(pszName, SIMSTATE_RefName(field));
         else if constexpr (std::is_same_v<T, CPt2i>)
-            Line(pszName, "(" + std::to_string(field.x) + ", " + std::to_string(field.y) + ")");
+            Line(pszName, Cat("(", std::to_string(field.x), ", ", std::to_string(field.y), ")"));
         else if constexpr (std::is_same_v<T, CVector2d>)
-            Line(pszName, "(" + Number(field.x) + ", " + Number(field.y) + ")");
+            Line(pszName, Cat("(", Number(field.x), ", ", Number(field.y), ")"));
         else if constexpr (std::is_same_v<T, COrientation>)
             Line(pszName, Number(field.GetDegrees()));
         else if constexpr (std::is_same_v<T, CRect>)
-            Line(pszName, "(" + std::to_string(field.left) + ", " + std::to_string(field.top) + ", " +
-                              std::to_string(field.right) + ", " + std::to_string(field.bottom) + ")");
+            Line(pszName, Cat("(", std::to_string(field.left), ", ", std::to_string(field.top), ", ",
+                              std::to_string(field.right), ", ", std::to_string(field.bottom), ")"));
         else if constexpr (std::is_same_v<T, CRandStream>)
-            Line(pszName, std::to_string(field.GetState()) + " after " + std::to_string(field.GetDraws()) + " draws");
+            Line(pszName, Cat(std::to_string(field.GetState()), " after ", std::to_string(field.GetDraws()), " draws"));
         else if constexpr (std::is_same_v<T, CReward>)
         {
             std::string s;
             for (int i = 1; i <= CReward::AWARD_COUNT; ++i)
-                s += (i == 1 ? "" : " ") + std::to_string(field.GetAward(i));
+                s += Cat(i == 1 ? "" : " ", std::to_string(field.GetAward(i)));
             Line(pszName, s);
         }
         else if constexpr (std::is_same_v<T, CUnitList> || std::is_same_v<T, CDivList> ||
@@ -377,7 +378,7 @@ public:
         {
             std::string s = "[";
             for (const auto* p : field)
-                s += (s.size() == 1 ? "" : ", ") + SIMSTATE_RefName(p);
+                s += Cat(s.size() == 1 ? "" : ", ", SIMSTATE_RefName(p));
             Line(pszName, s + "]");
         }
         else
@@ -385,6 +386,13 @@ public:
     }
 
 private:
+    // The pieces one after another (appended: GCC 12 warns wrongly on `"x" + std::string`).
+    template <class... A> static std::string Cat(const A&... pieces)
+    {
+        std::string s;
+        (s.append(std::string_view(pieces)), ...);
+        return s;
+    }
     static std::string Number(double d);
     void Line(const char* pszName, const std::string& value);
 
