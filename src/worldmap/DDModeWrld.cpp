@@ -953,8 +953,14 @@ CCampaignData* CDDModeWrld::ReadCampaignFromFile(int nFileId, int32_t nCampaignI
         else
             found = list.GetCampaign(nCampaignId);
         if (reason.empty() && !found)
-            reason = std::string("the saved game ") + (name ? name : "?") + " holds no campaign" +
-                     (nCampaignId == -1 ? std::string() : " " + std::to_string(nCampaignId));
+        {
+            reason = std::string("the saved game ") + (name ? name : "?") + " holds no campaign";
+            if (nCampaignId != -1)
+            {
+                reason += ' ';
+                reason += std::to_string(nCampaignId);
+            }
+        }
         if (found)
             list.RemoveById(found->GetCampaignId(), false);
         list.Clear(true);

@@ -115,7 +115,9 @@ std::u16string CWrldNationNotices::JointAttackText(CCampaignData& campaign, cons
     // Each part on a line of its own after an empty first line.
     const CNationList& nations = campaign.GetNations();
     const CNation* target = nations.FindById(notice.nOtherId);
-    std::u16string text = u"\n" + UI_NationName(nations.FindById(notice.nNationId)) + u"\n";
+    std::u16string text = u"\n";
+    text += UI_NationName(nations.FindById(notice.nNationId));
+    text += u"\n";
     if (target)
         return text + UI_GetLocalText("LOCALTEXT_JOINT_MILITARY_ATTACK_DISCONTINUE") + u"\n" +
                UI_NationName(target);
