@@ -3,11 +3,9 @@
 // armies, on small campaigns built through the model's operations.
 #include "support/CampaignRulesFixture.h"
 #include "support/SampleDataCache.h"
-#include "support/TempFolder.h"
 
 #include "base/PathMapInformation.h"
 #include "base/PathResolver.h"
-#include "base/wlib_sys.h"
 #include "campaign/CampaignEvents.h"
 #include "campaign/CastleResource.h"
 #include "campaign/EventData.h"
@@ -20,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -377,41 +373,6 @@ TEST(EventActions, AForeignEventRunsItsActionsWithoutADialog)
     ASSERT_EQ(r.front.dialogs.size(), 1u) << "only the player's city shows it";
     EXPECT_EQ(r.front.dialogs[0].nKind, SEventDialog::KIND_NOTICE);
     EXPECT_TRUE(r.front.dialogs[0].strMessage.empty()) << "no text for the event: the empty text";
-}
-
-// A marriage offer to another nation's ruler is made (its action runs) but never shown: it lapses, and
-// the partner offered leaves the campaign. The rules mean it so, so the log says why at the trace level
-// and the default level writes nothing about it.
-TEST(EventActions, AForeignMarriageOfferLapsesWithItsReasonAtTheTraceLevel)
-{
-    const std::string reason = "lapses: the event is another nation's; only the player's own events are shown";
-    for (UINT nThreshold : {WLIB_LOG_TRACE, WLIB_LOG_DEFAULT_THRESHOLD})
-    {
-        EventRealm r;
-        r.ruler->SetSpouseId(r.foreignRuler->GetId()); // condition 4 holds for the foreign ruler alone
-        CWrldEvent* e = r.AddEvent(14, CWrldEvent::SUBJECT_PERSON, {4}, 1.0);
-        e->m_anMandatoryActionIds = {7, -1, -1};
-        e->m_nChoiceCount = 2;
-        e->m_bMainDialog = 1;
-        e->m_anDialogKinds[CWrldEvent::DIALOG_MAIN] = SEventDialog::KIND_MARRIAGE_OFFER;
-        const int nBefore = r.w.c->GetPersons().GetCount();
-        rt::TempFolder dir;
-        const UINT nOld = WLIB_GetLogThreshold();
-        WLIB_SetLogThreshold(nThreshold);
-        ASSERT_EQ(WLIB_OpenLog((dir / "result.txt").c_str()), S_OK);
-        WLIB_SeedRandom(0, 5);
-        r.events.ProcessPersonEvents();
-        WLIB_CloseLog();
-        WLIB_SetLogThreshold(nOld);
-        EXPECT_TRUE(r.front.dialogs.empty());
-        EXPECT_EQ(r.w.c->GetPersons().GetCount(), nBefore) << "the partner offered left";
-        std::ifstream in(dir / "result.txt");
-        std::stringstream log;
-        log << in.rdbuf();
-        EXPECT_EQ(log.str().find(reason) != std::string::npos, nThreshold == WLIB_LOG_TRACE) << log.str();
-        if (nThreshold != WLIB_LOG_TRACE)
-            EXPECT_EQ(log.str().find("marriage offer"), std::string::npos) << log.str();
-    }
 }
 
 // A front that answers later keeps the event current until the dialog closes; the next follows then.

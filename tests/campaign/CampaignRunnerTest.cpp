@@ -371,9 +371,11 @@ TEST_F(SampleCampaigns, EverySampleCampaignKeepsItsInvariantsForTwoYears)
 }
 
 // A few months of a sample campaign with the log at the given level; the log's lines.
-static std::vector<std::string> LogOfSampleRun(const std::string& listFile, UINT nThreshold)
+static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::string& listFile, UINT nThreshold)
 {
     rt::TempFolder dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(game); // the game folder, where the persons' name lists and portraits are
     const UINT nBefore = WLIB_GetLogThreshold();
     WLIB_SetLogThreshold(nThreshold);
     EXPECT_EQ(WLIB_OpenLog((dir / "result.txt").c_str()), S_OK);
@@ -390,6 +392,7 @@ static std::vector<std::string> LogOfSampleRun(const std::string& listFile, UINT
     }
     WLIB_CloseLog();
     WLIB_SetLogThreshold(nBefore);
+    fs::current_path(old);
     std::ifstream in(dir / "result.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
@@ -403,7 +406,7 @@ static std::vector<std::string> LogOfSampleRun(const std::string& listFile, UINT
 // the verbose level write their traces, so the quiet log is the level's doing.
 TEST_F(SampleCampaigns, TheDefaultLogLevelWritesNoTraces)
 {
-    const std::vector<std::string> quiet = LogOfSampleRun(ListFile(), WLIB_LOG_DEFAULT_THRESHOLD);
+    const std::vector<std::string> quiet = LogOfSampleRun(s_dir, ListFile(), WLIB_LOG_DEFAULT_THRESHOLD);
     for (const std::string& line : quiet)
     {
         const bool bOwn = line.empty() || line == "*** Log File Opened ***" || logtest::IsTimeLine(line + "\n") ||
@@ -412,7 +415,7 @@ TEST_F(SampleCampaigns, TheDefaultLogLevelWritesNoTraces)
         const bool bKnownWarning = line == "Warning::Overflow in pathfinder cost";
         EXPECT_TRUE(bOwn || bKnownWarning) << "a line at the default level: " << line;
     }
-    const std::vector<std::string> verbose = LogOfSampleRun(ListFile(), WLIB_LOG_TRACE);
+    const std::vector<std::string> verbose = LogOfSampleRun(s_dir, ListFile(), WLIB_LOG_TRACE);
     EXPECT_GT(verbose.size(), quiet.size() + 100);
 }
 
