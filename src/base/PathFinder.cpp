@@ -1279,7 +1279,7 @@ bool CPathFinder::FindGridPath(const CPt2i& start, const CPt2i& goal, bool bTurn
 CPathFinder::CPathFinder(int nIterationCap)
     : m_nIterationCap(nIterationCap), m_pSearch(std::make_unique<CPathSearch>())
 {
-    WLIB_Log(100, "Entering CPathFinder::CPathFinder\n");
+    WLIB_Log(WLIB_LOG_TRACE, "Entering CPathFinder::CPathFinder\n");
 }
 
 CPathFinder::~CPathFinder() = default;

@@ -183,11 +183,11 @@ bool CCampaignDataList::Read(CMyFile& file, const CIntSet* pWantedIds)
         }
         if (file.Seek(start + static_cast<uint32_t>(it->second)) == MYFILE_INVALID_POSITION)
             return fail();
-        WLIB_Log(100, "Loading campaignid %d, offset%d\n", id, it->second);
+        WLIB_Log(WLIB_LOG_TRACE, "Loading campaignid %d, offset%d\n", id, it->second);
         auto pCampaign = readOne(id);
         if (!pCampaign)
             return fail();
-        WLIB_Log(100, "Loaded campaignid %d, it's real id was %d\n", id, pCampaign->GetCampaignId());
+        WLIB_Log(WLIB_LOG_TRACE, "Loaded campaignid %d, it's real id was %d\n", id, pCampaign->GetCampaignId());
         m_list.push_back(pCampaign.release());
     }
     return true;

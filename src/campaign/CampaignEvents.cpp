@@ -370,7 +370,7 @@ void CCampaignEvents::ProcessPersonEvents()
                 const int r = EventDraw(1, 100000, __LINE__);
                 if (WLIB_Round(pTrigger->m_dChance * 100000.0) >= r)
                 {
-                    WLIB_Log(100,
+                    WLIB_Log(WLIB_LOG_TRACE,
                              "Person event of type:%d triggered on person(name:%s,id:%d,job:%d,"
                              "monthssincestartoftime:%d)\n",
                              pTrigger->m_nEventId, p->GetFullName(), p->GetId(), p->GetJob(),
@@ -396,7 +396,8 @@ std::u16string CCampaignEvents::EventText(int nTextNumber, int32_t nEventId) con
     const std::u16string strRaw = CAMPAIGN_GetShell().GetEventText(nTextNumber, nEventId);
     if (strRaw.empty())
     {
-        WLIB_Log(75, "CCampaignEvents - event %d has no text %d: shown empty\n", nEventId, nTextNumber);
+        if (CAMPAIGN_GetShell().HasEventTexts())
+            WLIB_Log(75, "CCampaignEvents - event %d has no text %d: shown empty\n", nEventId, nTextNumber);
         return std::u16string();
     }
     std::u16string strOut;
@@ -408,7 +409,7 @@ bool CCampaignEvents::TriggerNextEvent()
 {
     for (;;)
     {
-        WLIB_Log(100, "CCampaignEvents::TriggerNextEvent - Popping event data\n");
+        WLIB_Log(WLIB_LOG_TRACE, "CCampaignEvents::TriggerNextEvent - Popping event data\n");
         m_bWaitingForPlayer = false;
         m_pCurrent.reset();
         if (m_Queue.empty())
@@ -467,7 +468,7 @@ bool CCampaignEvents::TriggerNextEvent()
         const int32_t nPlainKind = pEvent->m_anDialogKinds[CWrldEvent::DIALOG_MANDATORY];
         if (bForeign && !(data.m_nEventId == 1 && nPlainKind != 4))
         {
-            LapseOffer();
+            LapseOffer("the event is another nation's; only the player's own events are shown");
             continue;
         }
         const int nChoices = pEvent->m_bMainDialog ? pEvent->GetChoiceCountClamped() : 0;
@@ -498,17 +499,17 @@ bool CCampaignEvents::TriggerNextEvent()
             CloseEventDialog(nAnswer);
             return true;
         }
-        LapseOffer(); // nothing was shown
+        LapseOffer("the event has no dialog to ask it in");
     }
 }
 
-void CCampaignEvents::LapseOffer()
+void CCampaignEvents::LapseOffer(const char* pszWhy)
 {
     const int32_t nId = m_nOfferedPartnerId;
     m_nOfferedPartnerId = -1;
     if (CPerson* pPartner = FindPerson(nId))
     {
-        WLIB_Log(100, "CCampaignEvents - the marriage offer of person %d lapses unanswered\n", nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CCampaignEvents - the marriage offer of person %d lapses: %s\n", nId, pszWhy);
         if (m_pCurrent && m_pCurrent->m_nPersonId == nId)
             m_pCurrent->m_nPersonId = -1;
         pPartner->Die(0, -1, false);
@@ -533,12 +534,12 @@ void CCampaignEvents::CloseEventDialog(int32_t nAnswer)
                 AcceptMarriage();
             }
             else
-                LapseOffer(); // the partner refused leaves the campaign
+                LapseOffer("declined"); // the partner refused leaves the campaign
         }
         else if (pEvent && nAnswer >= 1 && nAnswer <= pEvent->GetChoiceCountClamped() && pEvent->m_bMainDialog)
         {
             RunActions(pEvent->GetOptionActionIds(nAnswer), CWrldEvent::ACTION_COUNT);
-            LapseOffer(); // an offer made here is asked about nowhere
+            LapseOffer("made by an option's action, which asks nobody"); // an offer made here is asked about nowhere
             // The option's result text, when it has one, with that option's dialog kind.
             if (m_pCurrent && !pEvent->m_astrOptionTexts[static_cast<size_t>(2 + nAnswer)].IsEmpty())
             {
@@ -562,7 +563,7 @@ void CCampaignEvents::CloseEventDialog(int32_t nAnswer)
         }
     }
     if (!bMarriage)
-        LapseOffer();
+        LapseOffer("the event's dialog is no marriage offer");
     if (m_bRulerAssassinated)
         return; // nothing touches a campaign that is over
     TriggerNextEvent();
@@ -820,7 +821,7 @@ void CCampaignEvents::AcceptMarriage()
     {
         // Married meanwhile (a front that answers later may have two offers open): this one lapses.
         m_nOfferedPartnerId = pPartner->GetId();
-        LapseOffer();
+        LapseOffer("accepted after the person had married meanwhile");
         return;
     }
     if (pPartner->GetJob() == PERSON_JOB_DEPENDANT)

@@ -221,8 +221,9 @@ private:
     void OfferMarriage();
     void AcceptMarriage();
     // An offer nobody is asked about (a foreign event, or no marriage dialog) lapses: the partner
-    // offered leaves the campaign, as one declined does.
-    void LapseOffer();
+    // offered leaves the campaign, as one declined does. The rules let it lapse without the player
+    // seeing it, so the log says why (`pszWhy`) at the trace level only.
+    void LapseOffer(const char* pszWhy);
     CPerson* FindPerson(int32_t nId) const;
     // The event text with the database's tags; a missing text is the empty text, logged.
     std::u16string EventText(int nTextNumber, int32_t nEventId) const;

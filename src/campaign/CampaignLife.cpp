@@ -98,7 +98,7 @@ void CCampaignEvents::ProvideRoyalHeir(CNation& nation)
             pRuler->m_MarriageDate = married;
         }
         if (CPerson* pChild = pRuler->CreateChild(nChildAge))
-            WLIB_Log(100, "CCampaignEvents::ProvideRoyalHeir - ruler %d has an heir %d aged %d\n", pRuler->GetId(),
+            WLIB_Log(WLIB_LOG_TRACE, "CCampaignEvents::ProvideRoyalHeir - ruler %d has an heir %d aged %d\n", pRuler->GetId(),
                      pChild->GetId(), nChildAge);
         return;
     }
@@ -247,20 +247,20 @@ void CCampaignEvents::ResolveAssassinationAttempt(CPerson& assassin)
     }
     CUIntMap deaths;
     const int32_t nResult = assassin.TryToAssassinateThisPerson(*pRuler, deaths);
-    WLIB_Log(100, "Handling assassination attempt: finished attempt to assassinate ruler\n");
+    WLIB_Log(WLIB_LOG_TRACE, "Handling assassination attempt: finished attempt to assassinate ruler\n");
     const bool bSuccess = (nResult & 0x1) != 0;
     const char* pszKey = bSuccess ? ((nResult & 0x40) ? "LOCALTEXT_VISITORDLG_ASSASSIN_SUCCESS_BY_CHARM"
                                                       : "LOCALTEXT_VISITORDLG_ASSASSIN_SUCCESS_BY_FORCE")
                        : (nResult & 0x4) ? "LOCALTEXT_VISITORDLG_ASSASSIN_BLOCKED_BY_GUARDS"
                        : (nResult & 0x8) ? "LOCALTEXT_VISITORDLG_ASSASSIN_BLOCKED_BY_DOUBLE"
                                          : "LOCALTEXT_VISITORDLG_ASSASSIN_BLOCKED_BY_RULER";
-    WLIB_Log(100, "Handling assassination attempt: killing people who became dead or dimmed\n");
+    WLIB_Log(WLIB_LOG_TRACE, "Handling assassination attempt: killing people who became dead or dimmed\n");
     // Collected first: each death changes the lists.
     std::vector<std::pair<uint32_t, int32_t>> dying(deaths.begin(), deaths.end());
     for (const auto& [nId, nCause] : dying)
         if (CPerson* p = FindPerson(static_cast<int32_t>(nId)))
             p->Die(nCause, -1, true);
-    WLIB_Log(100, "Handling assassination attempt: creating result dialog\n");
+    WLIB_Log(WLIB_LOG_TRACE, "Handling assassination attempt: creating result dialog\n");
     if (bSuccess)
         m_bRulerAssassinated = true;
     m_front.AssassinationResult(pszKey, bSuccess);
@@ -361,7 +361,7 @@ void CCampaignEvents::ReactToForeignArmies(CNation& nation)
         {
             bool bReacted = false;
             pOther->DeclareWar(&nation, &bReacted, nullptr);
-            WLIB_Log(100, "CCampaignEvents::ReactToForeignArmies - nation %d declares war on nation %d\n",
+            WLIB_Log(WLIB_LOG_TRACE, "CCampaignEvents::ReactToForeignArmies - nation %d declares war on nation %d\n",
                      pOther->GetId(), nation.GetId());
             notice.bWar = true;
             notice.bOthersUpset = bReacted;

@@ -113,7 +113,7 @@ void CCampaignData::ProcessNewAdults()
     {
         const int32_t nAge = p->GetAge(nYear);
         if (nAge != 15)
-            WLIB_Log(100, "Person id%d has come of age at age %d. Job:%d. Notes:%s\n", p->GetId(), nAge, p->GetJob(),
+            WLIB_Log(WLIB_LOG_TRACE, "Person id%d has come of age at age %d. Job:%d. Notes:%s\n", p->GetId(), nAge, p->GetJob(),
                      p->GetDescription());
         if (p->GetUnitType() == -1)
             p->SetUnitType(0);

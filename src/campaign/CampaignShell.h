@@ -37,6 +37,9 @@ public:
         (void)nEventId;
         return std::u16string();
     }
+    // Whether this shell has event texts at all. Without them (the headless runner, tests) every text
+    // is empty by design, and an empty one is no missing text worth a warning.
+    virtual bool HasEventTexts() const { return false; }
 
     // ---- talk texts (PersonTalk.cpp) ----
     // The text block index of a localised text key; 0 for a key the text map does not hold.

@@ -34,10 +34,10 @@ bool CAMPAIGN_GatherSuccessorCandidates(CCampaignData& campaign, const CPerson* 
         if (!pPerson || !pPerson->IsChildOf(pRuler->GetId()) || !pPerson->IsAlive())
             continue;
         bLivingChild = true;
-        WLIB_Log(100,
+        WLIB_Log(WLIB_LOG_TRACE,
                  "CDDModeCmpgnEnd::PopupEndConfirmDialog - found a child with id:%d, nationid:%d, age:%d\n",
                  pPerson->GetId(), pPerson->GetNationId(), pPerson->GetAge());
-        WLIB_Log(100, "CDDModeCmpgnEnd::PopupEndConfirmDialog - ruler nation id:%d\n", nPlayerNation);
+        WLIB_Log(WLIB_LOG_TRACE, "CDDModeCmpgnEnd::PopupEndConfirmDialog - ruler nation id:%d\n", nPlayerNation);
         if (pPerson->GetAge() >= CAMPAIGN_SUCCESSOR_MIN_AGE && pPerson->GetNationId() == nPlayerNation)
             candidates.AddTail(pPerson);
     }

@@ -175,7 +175,7 @@ bool DIPLO_BothRulers(const CNation& nation, const CNation& other, const char* p
 {
     if (nation.GetRuler() && other.GetRuler())
         return true;
-    WLIB_Log(100, "%s: nation %d has no ruler; neutral answer\n", pszRule,
+    WLIB_Log(WLIB_LOG_TRACE, "%s: nation %d has no ruler; neutral answer\n", pszRule,
              nation.GetRuler() ? other.GetId() : nation.GetId());
     return false;
 }
@@ -210,7 +210,7 @@ bool CNation::MakePeace(CNation* pOther, CPerson* pEnvoy, double dChance)
         m_Chronicle.m_recentPeace.PushBack(pOther->GetId());
         if (pOtherRuler)
         {
-            WLIB_Log(100, "Adjusting popularity of ruler %s by %d\n", pOtherRuler->GetFullName(), 3);
+            WLIB_Log(WLIB_LOG_TRACE, "Adjusting popularity of ruler %s by %d\n", pOtherRuler->GetFullName(), 3);
             DIPLO_Reward(pOtherRuler, 3, 1);
         }
         DIPLO_Reward(pEnvoy, 3, 1);
@@ -322,7 +322,7 @@ int32_t CNation::GetChanceToDeclareWar(const CNation* pNation) const
     if (m_pRuler)
         aggressiveness = m_pRuler->GetAggressiveness();
     else
-        WLIB_Log(100, "CNation::GetChanceToDeclareWar: nation %d has no ruler; aggressiveness 0.5\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::GetChanceToDeclareWar: nation %d has no ruler; aggressiveness 0.5\n", m_nId);
     const int64_t q = own * 100 / sum;
     const int32_t byStr = WLIB_Trunc((aggressiveness + 0.5) * static_cast<double>(q));
     int32_t byTreaty = 0;
@@ -333,7 +333,7 @@ int32_t CNation::GetChanceToDeclareWar(const CNation* pNation) const
     if (m_TradeTreaties.Contains(pNation->GetId()))
         byTreaty -= 10;
     const int32_t total = byFriend + byStr + byTreaty;
-    WLIB_Log(100,
+    WLIB_Log(WLIB_LOG_TRACE,
              "Getting Chance for nation %d to declare war on nation %d: (byFriend:%d, byStr:%d, byTreaty:%d) Total:%d\n",
              m_nId, pNation->GetId(), byFriend, byStr, byTreaty, total);
     return total;
@@ -384,7 +384,7 @@ bool CNation::DecidesToJoinNation(const CNation* pStronger, CCityValueTable* pVa
         // 2.-4. The reluctance factor.
         double f = 1.0;
         if (!m_pRuler || !s.GetRuler())
-            WLIB_Log(100, "CNation::DecidesToJoinNation: a ruler of nation %d or %d is vacant; no memory read\n",
+            WLIB_Log(WLIB_LOG_TRACE, "CNation::DecidesToJoinNation: a ruler of nation %d or %d is vacant; no memory read\n",
                      m_nId, s.GetId());
         else if (DIPLO_HoldsGrudge(*this, s))
             f = 20.0;

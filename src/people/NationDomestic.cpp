@@ -80,7 +80,7 @@ void CNation::ManageInternalAffairs()
     if (!C)
         WLIB_Log(100, "CNation::ManageInternalAffairs(nation:%d): no capital; no money moves\n", m_nId);
     if (!m_pRuler)
-        WLIB_Log(100, "CNation::ManageInternalAffairs(nation:%d): no ruler; his reward is skipped\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::ManageInternalAffairs(nation:%d): no ruler; his reward is skipped\n", m_nId);
 
     // 1. Survey of the residents of every own city.
     CPersonList rulerGroup;
@@ -306,7 +306,7 @@ void CNation::RunDomesticStep(bool bForce)
     }
     if (!m_pRuler)
     {
-        WLIB_Log(100, "CNation::RunDomesticStep(nation:%d): no ruler; no management this month\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::RunDomesticStep(nation:%d): no ruler; no management this month\n", m_nId);
         return;
     }
     if (WLIB_RandomInt(1, 100, 0, __FILE__, __LINE__) < m_pRuler->m_nPoliticalSkill)

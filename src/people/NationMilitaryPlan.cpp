@@ -798,7 +798,7 @@ void CNation::AssessMilitarySituation(CCampaignData* pCampaign)
         plan.UpdatePosture(5, static_cast<double>(m_pRuler->GetAggressiveness()));
     else
     {
-        WLIB_Log(100, "CNation::AssessMilitarySituation: nation %d has no ruler; posture at level 1\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::AssessMilitarySituation: nation %d has no ruler; posture at level 1\n", m_nId);
         plan.UpdatePosture(1, 1.0);
     }
 }

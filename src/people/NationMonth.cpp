@@ -82,7 +82,7 @@ void CNation::UpdateMonthlyStatistics()
     if (!m_pCampaign || MonthRandom(1, 12) != 1)
         return;
     if (!m_pRuler)
-        WLIB_Log(100, "CNation::UpdateMonthlyStatistics(nation:%d): no ruler; his susceptibility adds nothing\n",
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::UpdateMonthlyStatistics(nation:%d): no ruler; his susceptibility adds nothing\n",
                  m_nId);
     CNationList others = m_pCampaign->GetNations();
     for (CNation* pOther : others)
@@ -117,7 +117,7 @@ void CNation::DriftOfficialsHonour()
     if (m_pRuler)
         nRulerHonour = m_pRuler->m_nHonour;
     else if (officials.GetCount() > 0)
-        WLIB_Log(100, "CNation::DriftOfficialsHonour(nation:%d): no ruler; ruler's honour 50 assumed\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::DriftOfficialsHonour(nation:%d): no ruler; ruler's honour 50 assumed\n", m_nId);
 
     for (CPerson* p : officials)
     {
@@ -142,7 +142,7 @@ void CNation::ProcessMonth(bool bForce)
 {
     WLIB_ASSERT(m_pRuler != nullptr);
     if (!m_pRuler)
-        WLIB_Log(100, "CNation::ProcessMonth(nation:%d): no ruler; the month runs with neutral values\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::ProcessMonth(nation:%d): no ruler; the month runs with neutral values\n", m_nId);
 
     m_Chronicle.AdvanceMonth();
     if (m_bComputerControlled || bForce)

@@ -176,7 +176,7 @@ bool CNation::IsWillingToAlly(const CNation* pOther) const
         return false;
     // 1. The rulers' memories of each other (none to read with a vacant ruler).
     if (!m_pRuler || !pOther->GetRuler())
-        WLIB_Log(100, "CNation::IsWillingToAlly: a ruler of nation %d or %d is vacant; no memory read\n", m_nId,
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::IsWillingToAlly: a ruler of nation %d or %d is vacant; no memory read\n", m_nId,
                  pOther->GetId());
     if (DIPLO_HoldsGrudge(*this, *pOther))
         return false;
@@ -252,7 +252,7 @@ double CNation::GetOfferAcceptanceChance(CNation* pOfferer, int32_t nKind, const
     // 2.-3. The base from the rulers' memories, or from friendliness, treaties, envoy and statesmen.
     double base;
     if (!m_pRuler || !pOfferer->GetRuler())
-        WLIB_Log(100, "Offer to nation %d from nation %d: a ruler is vacant; no memory read\n", m_nId,
+        WLIB_Log(WLIB_LOG_TRACE, "Offer to nation %d from nation %d: a ruler is vacant; no memory read\n", m_nId,
                  pOfferer->GetId());
     if (DIPLO_HoldsGrudge(*this, *pOfferer))
         base = 0.0;

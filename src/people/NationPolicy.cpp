@@ -85,7 +85,7 @@ int32_t PolicyRulerSusceptibility(const CNation& nation, const char* pszWhere)
 {
     if (const CPerson* pRuler = nation.GetRuler())
         return pRuler->m_nSusceptibility;
-    WLIB_Log(100, "CNation::%s(nation:%d): no ruler; susceptibility 50 assumed\n", pszWhere, nation.GetId());
+    WLIB_Log(WLIB_LOG_TRACE, "CNation::%s(nation:%d): no ruler; susceptibility 50 assumed\n", pszWhere, nation.GetId());
     return 50;
 }
 } // namespace
@@ -328,7 +328,7 @@ void CNation::IssueCityOrders(bool bForce)
             pool.RemoveAll(atOnce);
         }
         else if (!m_pRuler)
-            WLIB_Log(100, "CNation::IssueCityOrders(nation:%d): no ruler; no city joins the military group at once\n",
+            WLIB_Log(WLIB_LOG_TRACE, "CNation::IssueCityOrders(nation:%d): no ruler; no city joins the military group at once\n",
                      m_nId);
 
         // Each group takes its share of the pool by its key; a size of 0 takes none.
@@ -396,7 +396,7 @@ void CNation::IssueCityOrders(bool bForce)
             if (p)
                 nTroops = p->GetCivilizationTroopFlags();
             else
-                WLIB_Log(100, "CNation::IssueCityOrders(nation:%d): no ruler; city %d takes no civilisation troops\n",
+                WLIB_Log(WLIB_LOG_TRACE, "CNation::IssueCityOrders(nation:%d): no ruler; city %d takes no civilisation troops\n",
                          m_nId, pCity->GetId());
             pCity->m_nArmyCompositionFlags = (nTroops & ~0xf) | a;
             if (m_dwPolicyFlags & NATION_POLICY_JOINT_ATTACK)
@@ -647,7 +647,7 @@ void CNation::DistributeCivilRewards(CPersonList& list)
 
     list.SortByLoyalty();
     if (!m_pRuler)
-        WLIB_Log(100, "CNation::DistributeCivilRewards(nation:%d): no ruler; rewards by loyalty\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::DistributeCivilRewards(nation:%d): no ruler; rewards by loyalty\n", m_nId);
     else if (m_pRuler->m_nHonour > 75)
         list.SortByAchievement();
     else if (m_pRuler->m_nAmbition > 75)

@@ -275,7 +275,7 @@ int32_t CNation::ChooseCapturedCityPersonnelOption(const CCastle* /*pCity*/) con
         return WLIB_RandomInt(0, 2, 0, __FILE__, __LINE__);
     if (!m_pRuler)
     {
-        WLIB_Log(100, "CNation::ChooseCapturedCityPersonnelOption: nation %d has no ruler; nothing is done\n", m_nId);
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::ChooseCapturedCityPersonnelOption: nation %d has no ruler; nothing is done\n", m_nId);
         return 2;
     }
     const int32_t s = m_pRuler->m_nSusceptibility;

@@ -89,7 +89,7 @@ void CNation::AdjustFriendliness(CNation* pNation, int32_t nAmount, int32_t nCau
     const int32_t nNew = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nOld} + nAmount, 0, 100));
     m_Friendliness.Set(static_cast<uint32_t>(pNation->m_nId), nNew);
     pNation->m_Friendliness.Set(static_cast<uint32_t>(m_nId), nNew);
-    WLIB_Log(100,
+    WLIB_Log(WLIB_LOG_TRACE,
              "Adjusted friendness of nation %d toward nation %d by %d.  Old Friendness is %u, New Friendness is %u, "
              "Casue-%d\n",
              m_nId, pNation->m_nId, nAmount, static_cast<unsigned>(nOld), static_cast<unsigned>(nNew), nCause);

@@ -122,7 +122,7 @@ int32_t CForeignPolicyTurn::Run()
     ChooseTarget();
     if (!m_N.GetRuler())
     {
-        WLIB_Log(100, "CNation::DecideForeignPolicy: nation %d has no ruler; no foreign policy this month\n",
+        WLIB_Log(WLIB_LOG_TRACE, "CNation::DecideForeignPolicy: nation %d has no ruler; no foreign policy this month\n",
                  m_N.GetId());
         return NATION_REQUEST_NONE;
     }

@@ -32,8 +32,8 @@ bool CPerson::IsAttractedTo(const CPerson& other) const
 
 int32_t CPerson::TryToAssassinateThisPerson(CPerson& target, CUIntMap& deaths)
 {
-    WLIB_Log(100, "Entering CPerson::TryToAssassinateThisPerson\n");
-    WLIB_Log(100, "CPerson::TryToAssassinateThisPerson - adjusting friendliness\n");
+    WLIB_Log(WLIB_LOG_TRACE, "Entering CPerson::TryToAssassinateThisPerson\n");
+    WLIB_Log(WLIB_LOG_TRACE, "CPerson::TryToAssassinateThisPerson - adjusting friendliness\n");
     int32_t nResult = 0;
     CNation* pOwn = m_pCampaign ? GetNation() : nullptr;
     CNation* pTheirs = target.m_pCampaign ? target.GetNation() : nullptr;
@@ -52,14 +52,14 @@ int32_t CPerson::TryToAssassinateThisPerson(CPerson& target, CUIntMap& deaths)
     const uint32_t nTarget = static_cast<uint32_t>(target.m_nId);
     if (target.IsAttractedTo(*this))
     {
-        WLIB_Log(100, "CPerson::TryToAssassinateThisPerson - processing attraction death\n");
+        WLIB_Log(WLIB_LOG_TRACE, "CPerson::TryToAssassinateThisPerson - processing attraction death\n");
         deaths.Set(nSelf, 4);
         deaths.Set(nTarget, 2);
         return nResult | 0x61;
     }
     if (target.m_nJob == PERSON_JOB_RULER)
     {
-        WLIB_Log(100, "CPerson::TryToAssassinateThisPerson - checking ruler's security forces\n");
+        WLIB_Log(WLIB_LOG_TRACE, "CPerson::TryToAssassinateThisPerson - checking ruler's security forces\n");
         const CPerson* pGuard = pTheirs ? pTheirs->GetBodyguard() : nullptr;
         const CCastle* pCity = target.GetBaseCity();
         if (pGuard && pCity)

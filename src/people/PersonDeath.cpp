@@ -199,7 +199,7 @@ bool CPerson::TakeDamage(double dFraction, bool bMayDie)
     SetAliveFlag(m_nSoldiers > 0 ? 1 : 0);
     if (m_nSoldiers <= 0)
     {
-        WLIB_Log(100, "CPerson::TakeDamage(%f, %s): Setting person with id %d to dead\n", dFraction,
+        WLIB_Log(WLIB_LOG_TRACE, "CPerson::TakeDamage(%f, %s): Setting person with id %d to dead\n", dFraction,
                  bMayDie ? "true" : "false", m_nId);
         if (bMayDie)
         {
@@ -226,7 +226,7 @@ CPerson* CPerson::CreateChild(int32_t nAge)
     if (!pChild->GenerateRandom(pChild->GetId(), "data\\cmn", m_pBaseCity, m_pCampaign, -1, true, nullptr, -1, nAge,
                                 pFather))
         pChild->m_nBirthYear = GetCurrentYear() - nAge; // without name lists: a nameless child of that age
-    WLIB_Log(100, "Creating child.  Id:%d\n", pChild->GetId());
+    WLIB_Log(WLIB_LOG_TRACE, "Creating child.  Id:%d\n", pChild->GetId());
     pChild->SetNation(m_nNationId);
     // Registered in the ruler's city from scratch (random generation stored the id only).
     pChild->SetBaseCityId(-1);

@@ -85,7 +85,7 @@ int32_t CPerson::GetChancesToJoinRebel(const CPerson* pRebel, float fBonus) cons
     const CPerson* pRuler = pNation->GetRuler();
     if (!pRuler)
     {
-        WLIB_Log(100, "GetChancesToJoinRebel(personid%d): nation %d has no ruler\n", m_nId, pNation->GetId());
+        WLIB_Log(WLIB_LOG_TRACE, "GetChancesToJoinRebel(personid%d): nation %d has no ruler\n", m_nId, pNation->GetId());
         return 0;
     }
     if (!pRuler->IsActiveAdult())
@@ -105,7 +105,7 @@ int32_t CPerson::GetChancesToJoinRebel(const CPerson* pRebel, float fBonus) cons
     rebel = std::max(rebel, 0.0);
     dist = std::max(dist, 0.0);
     const double total = dist * rebel * follow;
-    WLIB_Log(100,
+    WLIB_Log(WLIB_LOG_TRACE,
              "GetChancesToJoinRebel(personid%d): total:%f, followcontribution:%f, rebelcontribution:%f, "
              "distcontribution:%f, partybonuscontribution:%d\n",
              m_nId, total, follow, rebel, dist, 0);

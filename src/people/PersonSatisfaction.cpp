@@ -83,7 +83,7 @@ void CPerson::AdjustSatisfaction(int32_t nAmount, int32_t nCause)
         return;
     const int32_t a = std::clamp(nAmount, -100, 100);
     m_pMemory->AddSatisfactionChange(nCause, a);
-    WLIB_Log(100, "CPerson::AdjustSatisfaction(id:%d, name:%s, amount:%d, cause:%d)\n", m_nId, m_szFullName.c_str(), a,
+    WLIB_Log(WLIB_LOG_TRACE, "CPerson::AdjustSatisfaction(id:%d, name:%s, amount:%d, cause:%d)\n", m_nId, m_szFullName.c_str(), a,
              nCause);
     AddClamped(m_nSatisfaction, a, 1, 100);
 
@@ -130,7 +130,7 @@ void CPerson::SetNation(int32_t nNationId)
         if (pRuler)
             r = pRuler->m_nHonour;
         else
-            WLIB_Log(100, "CPerson::SetNation(id:%d): nation %d has no ruler; honour 50 assumed\n", m_nId, nNationId);
+            WLIB_Log(WLIB_LOG_TRACE, "CPerson::SetNation(id:%d): nation %d has no ruler; honour 50 assumed\n", m_nId, nNationId);
         const int32_t h = m_nHonour;
         if (r > 90 && h > 90)
         {
@@ -232,18 +232,18 @@ int32_t CPerson::ReviewMonth()
                 const int32_t t = mem.GetAverageCityStrength(4);
                 if (s < t)
                 {
-                    WLIB_Log(100,
+                    WLIB_Log(WLIB_LOG_TRACE,
                              "Person %s (id:%d, city(%s,id:%d)) lost soldiers: #soldierslongterm:%d, "
                              "#soldiersshortterm:%d, ambition:%d",
                              m_szFullName.c_str(), m_nId, pCity->GetNameText(), pCity->GetId(), t, s, m_nAmbition);
                     if (t >= 301 && int64_t{s} * 100 / t < m_nAmbition / 2 + 25)
                     {
-                        WLIB_Log(100, " ..and is upset about it\n");
+                        WLIB_Log(WLIB_LOG_TRACE, " ..and is upset about it\n");
                         AdjustSatisfaction(m_nAmbition / -25, 0);
                         F |= PERSON_COMPLAINT_LOST_SOLDIERS;
                     }
                     else
-                        WLIB_Log(100, " ..but isn't upset about it\n");
+                        WLIB_Log(WLIB_LOG_TRACE, " ..but isn't upset about it\n");
                 }
             }
             const double w = mem.GetAverageFriendlyStaff(2);

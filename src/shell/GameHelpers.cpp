@@ -758,6 +758,7 @@ public:
         const int index = file.FindEventText(nTextNumber, nEventId);
         return index < 0 ? std::u16string() : GAME_GetTextOfIndex(index);
     }
+    bool HasEventTexts() const override { return true; }
 
     // The persons' talk texts: the text-key map of the localised texts (0 without one).
     int GetTextBlockIndex(const char* pszKey) const override

@@ -4,6 +4,7 @@
 #include "support/TestSize.h"
 #include "campaign/CampaignRunner.h"
 #include "base/MyFile.h"
+#include "base/wlib_sys.h"
 #include "campaign/CampaignDataList.h"
 #include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
@@ -11,6 +12,7 @@
 #include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
 #include "support/SampleDataCache.h"
+#include "support/LogTimeLine.h"
 #include "support/ShadowTree.h"
 #include "support/TempFolder.h"
 
@@ -366,6 +368,55 @@ TEST_F(SampleCampaigns, EverySampleCampaignKeepsItsInvariantsForTwoYears)
             ASSERT_TRUE(runner.RunTurn(report, error)) << "campaign " << id << " month " << m + 1 << ": " << error;
         }
     }
+}
+
+// A few months of a sample campaign with the log at the given level; the log's lines.
+static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::string& listFile, UINT nThreshold)
+{
+    rt::TempFolder dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(game); // the game folder, where the persons' name lists and portraits are
+    const UINT nBefore = WLIB_GetLogThreshold();
+    WLIB_SetLogThreshold(nThreshold);
+    EXPECT_EQ(WLIB_OpenLog((dir / "result.txt").c_str()), S_OK);
+    {
+        CCampaignRunner runner;
+        std::string error;
+        EXPECT_TRUE(runner.Load(listFile.c_str(), 0, 1, error)) << error;
+        runner.SetHashEachTurn(false);
+        for (int m = 0; m < 4 && error.empty(); ++m)
+        {
+            SCampaignTurnReport report;
+            EXPECT_TRUE(runner.RunTurn(report, error)) << "month " << m + 1 << ": " << error;
+        }
+    }
+    WLIB_CloseLog();
+    WLIB_SetLogThreshold(nBefore);
+    fs::current_path(old);
+    std::ifstream in(dir / "result.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The log at the default level holds what went wrong and no trace: a few months of the largest sample
+// campaign (sound data) write the log's own lines and the one warning the sample map is known for
+// (the influence map floods beyond the largest cost the packed reach map holds). The same months at
+// the verbose level write their traces, so the quiet log is the level's doing.
+TEST_F(SampleCampaigns, TheDefaultLogLevelWritesNoTraces)
+{
+    const std::vector<std::string> quiet = LogOfSampleRun(s_dir, ListFile(), WLIB_LOG_DEFAULT_THRESHOLD);
+    for (const std::string& line : quiet)
+    {
+        const bool bOwn = line.empty() || line == "*** Log File Opened ***" || logtest::IsTimeLine(line + "\n") ||
+                          line.rfind("****************** Log file closed ", 0) == 0 ||
+                          line.rfind("(the line above was repeated ", 0) == 0;
+        const bool bKnownWarning = line == "Warning::Overflow in pathfinder cost";
+        EXPECT_TRUE(bOwn || bKnownWarning) << "a line at the default level: " << line;
+    }
+    const std::vector<std::string> verbose = LogOfSampleRun(s_dir, ListFile(), WLIB_LOG_TRACE);
+    EXPECT_GT(verbose.size(), quiet.size() + 100);
 }
 
 // Three years of the persons' month on the largest sample campaign: loyalty, satisfaction and
