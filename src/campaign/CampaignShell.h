@@ -39,7 +39,8 @@ public:
     }
 
     // ---- talk texts (PersonTalk.cpp) ----
-    // The text block index of a localised text key; 0 for a key the text map does not hold.
+    // The text block index of a localised text key; -1 (no text) for a key the text map does not hold.
+    // These defaults, without any texts, give 0.
     virtual int GetTextBlockIndex(const char* pszKey) const
     {
         (void)pszKey;
