@@ -42,7 +42,8 @@ public:
     virtual bool HasEventTexts() const { return false; }
 
     // ---- talk texts (PersonTalk.cpp) ----
-    // The text block index of a localised text key; 0 for a key the text map does not hold.
+    // The text block index of a localised text key; -1 (no text) for a key the text map does not hold.
+    // These defaults, without any texts, give 0.
     virtual int GetTextBlockIndex(const char* pszKey) const
     {
         (void)pszKey;

@@ -245,16 +245,10 @@ int CLocalTextManager::ReadUnits(std::u16string_view units, int startIndex)
 
 CTextBlock* CLocalTextManager::GetTextBlock(int index)
 {
-    if (m_nCapacity == 0)
-    {
-        WLIB_Log(75, "CLocalTextManager::GetTextBlock - there are no text blocks\n");
-        return nullptr;
-    }
     if (index < 0 || index >= m_nCapacity)
     {
-        WLIB_Log(75, "CLocalTextManager::GetTextBlock - index %d outside the %d text blocks; block 0 used\n", index,
-                 m_nCapacity);
-        index = 0;
+        WLIB_Log(75, "CLocalTextManager::GetTextBlock - index %d outside the %d text blocks\n", index, m_nCapacity);
+        return nullptr;
     }
     return &m_pBlocks[static_cast<size_t>(index)];
 }
@@ -263,17 +257,19 @@ int CLocalTextManager::GetTextBlockIndex(const char* key) const
 {
     WLIB_ASSERT(m_pTagMap != nullptr);
     if (!m_pTagMap)
-        return 0;
-    int32_t index = 0;
-    if (!key || !m_pTagMap->Get(key, index))
-    {
-        WLIB_Log(100, "Warning: Text Block with tag %s not found!\n", key ? key : "(null)");
-        return 0;
-    }
-    return index;
+        return -1;
+    int32_t index = -1;
+    if (key && m_pTagMap->Get(key, index) && index >= 0)
+        return index;
+    // Each missing key is written once: a screen redrawn every frame would otherwise fill the log.
+    const std::string name = key ? key : "(null)";
+    if (m_MissingKeys.insert(name).second)
+        WLIB_Log(100, "Warning: Text Block with tag %s not found!\n", name.c_str());
+    return -1;
 }
 
 CTextBlock* CLocalTextManager::GetTextBlockByTag(const char* key)
 {
-    return GetTextBlock(GetTextBlockIndex(key));
+    const int index = GetTextBlockIndex(key);
+    return index >= 0 ? GetTextBlock(index) : nullptr;
 }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -77,13 +78,13 @@ public:
     // short text; empty when the file was whole.
     const std::string& GetReadProblem() const { return m_strReadProblem; }
 
-    // The block at the index. An index outside 0 .. capacity - 1 is logged and gives block 0 (null only
-    // when the manager has no blocks at all).
+    // The block at the index; null (logged) for an index outside 0 .. capacity - 1. A missing text never
+    // stands in for another: the caller shows its own fallback or nothing.
     CTextBlock* GetTextBlock(int index);
-    // The index the tag map gives for the key. Without a tag map an assertion fails and 0 is returned;
-    // an unknown key logs "Warning: Text Block with tag %s not found!" and gives 0.
+    // The index the tag map gives for the key; -1 for a key the map lacks (or without a tag map, when an
+    // assertion fails too). A missing key logs "Warning: Text Block with tag %s not found!" once per key.
     int GetTextBlockIndex(const char* key) const;
-    // GetTextBlock(GetTextBlockIndex(key)).
+    // The block of the key; null when the key has no text.
     CTextBlock* GetTextBlockByTag(const char* key);
 
 private:
@@ -92,6 +93,7 @@ private:
     CWideStrToIntMap m_FontNames;
     CStrToIntMap* m_pTagMap = nullptr;
     std::string m_strReadProblem;
+    mutable std::set<std::string> m_MissingKeys; // keys already logged as missing
     void NoteReadProblem(const std::string& text)
     {
         if (m_strReadProblem.empty())

@@ -79,7 +79,11 @@ HRESULT CDDDlgConfirm::InitWithText(const char* backgroundImage, const char16_t*
 {
     WLIB_Log(25, "Entering CDDDlgConfirm::Init\n");
     NewBackground(backgroundImage);
-    if (CTextBlock* message = NewLocalTextBlock(MESSAGE_BLOCK_ID, LocalBlock(styleTextIndex), m_ptMessage))
+    // Without a style text the message keeps the default font: the question is never shown without it.
+    const CTextBlock* style = styleTextIndex >= 0 ? LocalBlock(styleTextIndex) : nullptr;
+    CTextBlock* message = style ? NewLocalTextBlock(MESSAGE_BLOCK_ID, style, m_ptMessage)
+                                : NewTextBlock(MESSAGE_BLOCK_ID, 0, u"", m_ptMessage);
+    if (message)
     {
         message->SetText(messageText);
         message->m_nZ = TEXT_MESSAGE_Z;

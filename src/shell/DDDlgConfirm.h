@@ -47,7 +47,7 @@ public:
     // Builds the background, the message of the text index and both buttons. 0.
     HRESULT Init() override;
     // The same with the background of the path and the given message text in the style of the block
-    // of `styleTextIndex`. 0.
+    // of `styleTextIndex` (the default font when that index has no block). 0.
     HRESULT InitWithText(const char* backgroundImage, const char16_t* messageText, int styleTextIndex);
     HRESULT Update() override { return S_OK; }
     // Consumes every message (the pass-on flag is cleared); see the top of this file.

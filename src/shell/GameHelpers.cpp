@@ -763,7 +763,7 @@ public:
     // The persons' talk texts: the text-key map of the localised texts (0 without one).
     int GetTextBlockIndex(const char* pszKey) const override
     {
-        return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(pszKey) : 0;
+        return g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(pszKey) : -1;
     }
 };
 

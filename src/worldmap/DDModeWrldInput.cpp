@@ -67,6 +67,10 @@ constexpr double DEFENCE_REACH = 3.8, DEFENCE_REACH_FORTIFIED = 6.2;
 constexpr double SIGHT_RANGE = 500.0;
 constexpr int ENEMY_CITY_RADIUS = 40;
 
+// The disband question and the notice of the palace button while the palace cannot open.
+constexpr const char* DISBAND_QUESTION_KEY = "LOCALTEXT_WRLD_DISBAND_QUESTION";
+constexpr const char* PALACE_LATER_KEY = "LOCALTEXT_WRLD_PALACE_COMES_LATER";
+
 std::u16string NoticeText(const char* key, const char* fallback)
 {
     if (g_pLocalTextManager)
@@ -1033,7 +1037,7 @@ void CDDModeWrld::RunButtonAction(int nId)
         if (std::unique_ptr<CDDDlgPalace> palace = GAME_GetScreenRegistry().MakePalace(*this, SPalaceRequest()))
             NewDialog(palace.release());
         else
-            QueueNotice("", "The palace comes later: its pages cannot be opened yet.");
+            QueueNotice(PALACE_LATER_KEY, "The palace comes later: its pages cannot be opened yet.");
         break;
     case BTN_OPTIONS:
         NewOptionsDialog();
@@ -1111,10 +1115,12 @@ void CDDModeWrld::AskToDisband(CWorldArmy* pArmy)
     if (!pArmy)
         return;
     // Disbanding cannot be undone: the player confirms it first.
-    const std::u16string text = NoticeText("", "Disband this army? Its soldiers and supplies go back to its city.");
+    const std::u16string text =
+        NoticeText(DISBAND_QUESTION_KEY, "Disband this army? Its soldiers and supplies go back to its city.");
+    const int style = g_pLocalTextManager ? g_pLocalTextManager->GetTextBlockIndex(DISBAND_QUESTION_KEY) : -1;
     auto question = std::make_unique<CDDDlgConfirm>(
         CPt2i(213, 171), FILE_GetFileName(FILEID_QUESTION_BACKGROUND_SMALL), FILE_GetFileName(212),
-        FILE_GetFileName(213), CPt2i(50, 50), CPt2i(60, 150), CPt2i(200, 150), -1, text.c_str(), false);
+        FILE_GetFileName(213), CPt2i(50, 50), CPt2i(60, 150), CPt2i(200, 150), style, text.c_str(), false);
     question->SetSpareValue(DISBAND_QUESTION_TAG);
     m_nDisbandArmyId = pArmy->m_nId;
     m_PopupQueue.Push(std::move(question));

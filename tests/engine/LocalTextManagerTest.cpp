@@ -2,6 +2,7 @@
 // the limits, damaged files, and look-ups by index and by key.
 #include "base/StrToIntMap.h"
 #include "base/TextConv.h"
+#include "base/wlib_sys.h"
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -300,8 +302,8 @@ TEST_F(LocalTextManagerTest, TheGamePathIsResolved)
 TEST_F(LocalTextManagerTest, LookUpsByIndexAndByKey)
 {
     ASSERT_TRUE(ReadText(u"LUID_FIRST\nfirst\nLUID_SECOND\nsecond\nLUID_THIRD\nthird\n"));
-    // Without a tag map every key gives block 0.
-    EXPECT_EQ(m_Manager.GetTextBlockIndex("LOCALTEXT_SECOND"), 0);
+    // Without a tag map no key has a text.
+    EXPECT_EQ(m_Manager.GetTextBlockIndex("LOCALTEXT_SECOND"), -1);
 
     CStrToIntMap tags;
     tags.Set("LOCALTEXT_SECOND", 1);
@@ -311,19 +313,46 @@ TEST_F(LocalTextManagerTest, LookUpsByIndexAndByKey)
     EXPECT_EQ(m_Manager.GetTagMap(), &tags);
     EXPECT_EQ(m_Manager.GetTextBlockIndex("LOCALTEXT_THIRD"), 2);
     EXPECT_EQ(m_Manager.GetTextBlockByTag("LOCALTEXT_SECOND")->GetText(), u"second");
-    // A key that is not in the map shows the first entry's text.
-    EXPECT_EQ(m_Manager.GetTextBlockIndex("LOCALTEXT_MISSING"), 0);
-    EXPECT_EQ(m_Manager.GetTextBlockByTag("LOCALTEXT_MISSING")->GetText(), u"first");
-    EXPECT_EQ(m_Manager.GetTextBlockIndex(nullptr), 0);
-    // An index outside the blocks gives block 0 rather than memory outside them.
-    EXPECT_EQ(m_Manager.GetTextBlockByTag("LOCALTEXT_FAR"), m_Manager.GetTextBlock(0));
-    EXPECT_EQ(m_Manager.GetTextBlock(-1), m_Manager.GetTextBlock(0));
-    EXPECT_EQ(m_Manager.GetTextBlock(CAPACITY), m_Manager.GetTextBlock(0));
+    // A key that is not in the map, or an index outside the blocks, has no text: never the first
+    // entry's text in its place, and never memory outside the blocks.
+    EXPECT_EQ(m_Manager.GetTextBlockIndex("LOCALTEXT_MISSING"), -1);
+    EXPECT_EQ(m_Manager.GetTextBlockByTag("LOCALTEXT_MISSING"), nullptr);
+    EXPECT_EQ(m_Manager.GetTextBlockByTag(""), nullptr);
+    EXPECT_EQ(m_Manager.GetTextBlockIndex(nullptr), -1);
+    EXPECT_EQ(m_Manager.GetTextBlockByTag("LOCALTEXT_FAR"), nullptr);
+    EXPECT_EQ(m_Manager.GetTextBlock(-1), nullptr);
+    EXPECT_EQ(m_Manager.GetTextBlock(CAPACITY), nullptr);
+    ASSERT_NE(m_Manager.GetTextBlock(CAPACITY - 1), nullptr);
     EXPECT_NE(m_Manager.GetTextBlock(CAPACITY - 1), m_Manager.GetTextBlock(0));
 
     CLocalTextManager none(0);
     EXPECT_EQ(none.GetTextBlock(0), nullptr);
     EXPECT_EQ(none.ReadUnits(u"LUID_A\nx", 0), 0);
+}
+
+TEST_F(LocalTextManagerTest, AMissingKeyIsLoggedOnce)
+{
+    CStrToIntMap tags;
+    m_Manager.SetTagMap(&tags);
+    const UINT threshold = WLIB_GetLogThreshold();
+    WLIB_SetLogThreshold(0);
+    m_Folder.Enter();
+    ASSERT_EQ(WLIB_OpenLog("result.txt"), S_OK);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Manager.GetTextBlockByTag("LOCALTEXT_MISSING");
+        m_Manager.GetTextBlockIndex("LOCALTEXT_OTHER");
+    }
+    WLIB_CloseLog();
+    WLIB_SetLogThreshold(threshold);
+    std::ifstream in("result.txt");
+    m_Folder.Leave();
+    std::vector<std::string> warnings;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("not found") != std::string::npos)
+            warnings.push_back(line);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Warning: Text Block with tag LOCALTEXT_MISSING not found!",
+                                                  "Warning: Text Block with tag LOCALTEXT_OTHER not found!"}));
 }
 
 TEST_F(LocalTextManagerTest, FontNames)
