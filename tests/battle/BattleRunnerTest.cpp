@@ -132,6 +132,65 @@ TEST(BattleRunner, RunPrintsEveryKthFrameAndStopsAtABrokenInvariant)
     EXPECT_EQ(runner.GetSession().GetBattleFrame(), 5);
 }
 
+// With the full checks every K frames a grid broken after frame 5 is still found: after the next K-th
+// frame, or after the run's last frame when no K-th frame comes first. The printed lines before it and
+// the hashes are those of a run that checks every frame.
+TEST(BattleRunner, SparseChecksStillFindABrokenInvariant)
+{
+    std::string reference;
+    {
+        CBattleRunner runner;
+        std::string error;
+        ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
+        std::FILE* pOut = std::tmpfile();
+        ASSERT_NE(pOut, nullptr);
+        ASSERT_EQ(runner.Run(12, 1, pOut, error), BATTLE_RUNNER_DONE) << error;
+        reference = ReadAll(pOut);
+        std::fclose(pOut);
+    }
+    const std::vector<std::string> referenceLines = Lines(reference);
+    const struct
+    {
+        int32_t nCheckEvery;
+        int32_t nFrames;
+        int32_t nReported; // the frame after which the broken grid is named
+    } cases[] = {{1, 12, 5}, {4, 12, 8}, {5, 12, 5}, {100, 12, 12}, {100, 7, 7}};
+    for (const auto& c : cases)
+    {
+        CBattleRunner runner;
+        std::string error;
+        ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
+        runner.SetCheckEvery(c.nCheckEvery);
+        runner.PlantBrokenInvariantForTest(5);
+        std::FILE* pOut = std::tmpfile();
+        ASSERT_NE(pOut, nullptr);
+        EXPECT_EQ(runner.Run(c.nFrames, 1, pOut, error), BATTLE_RUNNER_INVARIANT_BROKEN) << c.nCheckEvery;
+        const std::vector<std::string> lines = Lines(ReadAll(pOut));
+        std::fclose(pOut);
+        EXPECT_EQ(error, "invariant broken after frame " + std::to_string(c.nReported) +
+                             ": grid: figures are listed only in the cells of their rectangle")
+            << c.nCheckEvery;
+        ASSERT_EQ(lines.size(), static_cast<size_t>(c.nReported) + 1) << c.nCheckEvery;
+        // The frames before the break print as in the run without it.
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(lines[i], referenceLines[i]) << c.nCheckEvery << " line " << i;
+    }
+}
+
+// A sparse check does not hide the counters: they are checked after every frame.
+TEST(BattleRunner, CountersAreCheckedAfterEveryFrame)
+{
+    CBattleRunner runner;
+    std::string error;
+    ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
+    runner.SetCheckEvery(1000);
+    SBattleFrameReport report;
+    ASSERT_TRUE(runner.RunFrame(report, error)) << error;
+    runner.GetSession().RunFrame(); // a frame the runner did not run
+    EXPECT_FALSE(runner.RunFrame(report, error));
+    EXPECT_EQ(error, "invariant broken after frame 3: the battle frame counter advances by one per frame");
+}
+
 // The counters are checked too: a frame counter that did not advance by one per frame is named.
 TEST(BattleRunner, FrameCounterCheck)
 {
@@ -208,6 +267,9 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
+        {"--scenario empty --seed 1 --frames 2 --check-every 0", 3, "bad or missing value for --check-every"},
+        {"--scenario empty --seed 1 --frames 2 --check-every", 3, "bad or missing value for --check-every"},
+        {"--scenario empty --seed 1 --frames 2 --check-every 1", 0, "frame 2 alive"},
         {"--scenario empty --seed 1 --frames 2 --ai-mode 4", 3, "bad or missing value for --ai-mode"},
         {"--scenario empty --seed 1 --frames 2 --ai-mode 3", 0, "frame 2 alive"},
         {"--scenario empty --seed 1", 3, "--scenario, --seed and --frames are required"},
