@@ -288,11 +288,12 @@ void BM_BattleStateHash(benchmark::State& state)
 }
 BENCHMARK(BM_BattleStateHash)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond);
 
-// The battle runner (BM_BattleRunnerFrame): CBattleRunner::Run of the whole battles above at 3,840
-// figures (open field, walled field) over the same first 1,200 frames, its lines written to /dev/null:
-// the frame, the report, the state hash every H frames and every check every C frames (the counters
-// every frame). Arguments: walled, H, C. One iteration is the whole run (set up outside the timing);
-// the counter per_frame is its CPU time per frame, to compare with BM_WholeBattleFrame's mean.
+// The battle runner (BM_BattleRunnerFrame): CBattleRunner::Run of the open-field whole battle above at
+// 3,840 figures over the same first 1,200 frames, its lines written to /dev/null: the frame, the
+// report, the state hash every H frames and every check every C frames (the counters every frame).
+// Arguments: walled (0; the walled 3,840-figure battle breaks "figure on an obstacle" right after its
+// set-up, so the runner stops there), H, C. One iteration is the whole run (set up outside the
+// timing); the counter per_frame is its CPU time per frame, to compare with BM_WholeBattleFrame's.
 //   H 1, C 1: the hash and every check after every frame (battle-reference.sh with --check-every 1);
 //   H 1, C 10: vellgard-battle's defaults;
 //   H 100, C 10: the defaults with a line every 100 frames.
@@ -336,9 +337,9 @@ void BM_BattleRunnerFrame(benchmark::State& state)
                                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BattleRunnerFrame)
-    ->ArgsProduct({{0, 1}, {1}, {1, 10}})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 10})
     ->Args({0, 100, 10})
-    ->Args({1, 100, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 } // namespace
