@@ -2,7 +2,8 @@
 // tools/battle (vellgard-battle); tests and benchmarks use the class directly.
 //
 // A run: build a built-in scenario in a battle session (seeding the session's stream 0 first), then per
-// frame the session's own RunFrame followed by the runner's checks. The checks observe the session
+// frame the session's own RunFrame followed by the runner's checks (all of them after every
+// SetCheckEvery-th frame and the last, the counters after every frame). The checks observe the session
 // after the frame and never take part in it: the battlefield's grid invariants, the pending order list's
 // order, the counters (the frame counter advanced by exactly one, stream 0's counter never
 // falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
@@ -134,7 +135,8 @@ public:
     int32_t GetCheckEvery() const { return m_nCheckEvery; }
 
     // The whole run: the report of the set-up (frame 0), then nFrames frames, printing to pOut the
-    // report of every frame that is a multiple of nHashEvery (1: every frame) and of the last frame.
+    // report of every frame that is a multiple of nHashEvery (1: every frame) and of the last frame (the
+    // state hash is taken for those frames only).
     // The checks run after the set-up too. BATTLE_RUNNER_DONE, or BATTLE_RUNNER_INVARIANT_BROKEN (the
     // failing frame's report printed, strError naming the invariant and the frame).
     int Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std::string& strError);
