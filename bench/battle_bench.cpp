@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -286,4 +287,59 @@ void BM_BattleStateHash(benchmark::State& state)
     state.counters["figures"] = nFigures;
 }
 BENCHMARK(BM_BattleStateHash)->Arg(160)->Arg(3840)->Unit(benchmark::kMicrosecond);
+
+// The battle runner (BM_BattleRunnerFrame): CBattleRunner::Run of the open-field whole battle above at
+// 3,840 figures over the same first 1,200 frames, its lines written to /dev/null: the frame, the
+// report, the state hash every H frames and every check every C frames (the counters every frame).
+// Arguments: walled (0; the walled 3,840-figure battle breaks "figure on an obstacle" right after its
+// set-up, so the runner stops there), H, C. One iteration is the whole run (set up outside the
+// timing); the counter per_frame is its CPU time per frame, to compare with BM_WholeBattleFrame's.
+//   H 1, C 1: the hash and every check after every frame (battle-reference.sh with --check-every 1);
+//   H 1, C 10: vellgard-battle's defaults;
+//   H 100, C 10: the defaults with a line every 100 frames.
+void BM_BattleRunnerFrame(benchmark::State& state)
+{
+    const bool bWalled = state.range(0) != 0;
+    const int32_t nHashEvery = static_cast<int32_t>(state.range(1));
+    const int32_t nCheckEvery = static_cast<int32_t>(state.range(2));
+    CPhaseClock clock;
+    auto runner = MakeBenchBattle(state, 3840, bWalled, clock);
+    if (runner == nullptr)
+        return;
+    std::FILE* pOut = std::fopen("/dev/null", "w");
+    if (pOut == nullptr)
+    {
+        state.SkipWithError("/dev/null could not be opened");
+        return;
+    }
+    bool bFirst = true;
+    for (auto _ : state)
+    {
+        if (!bFirst)
+        {
+            state.PauseTiming();
+            runner = MakeWholeBattle(3840, bWalled, clock);
+            state.ResumeTiming();
+        }
+        bFirst = false;
+        runner->GetSession().SetPhaseTimer(nullptr);
+        runner->SetCheckEvery(nCheckEvery);
+        std::string strError;
+        if (runner->Run(kWholeBattleFrames, nHashEvery, pOut, strError) != BATTLE_RUNNER_DONE)
+        {
+            state.SkipWithError(strError.c_str());
+            break;
+        }
+    }
+    std::fclose(pOut);
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(kWholeBattleFrames),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BattleRunnerFrame)
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 10})
+    ->Args({0, 100, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace

@@ -42,7 +42,10 @@ void MakeWorldGrid(CPathMapInformation& map, int nCostMode, bool bClosed)
     }
 }
 
-void RunSearch(benchmark::State& state, int nCostMode, bool bClosed)
+// bNewStamp: before each search (outside the timing) one cell is written with its own value, which
+// draws the map a new cost stamp: the search cannot read the regions a search before it labelled (the
+// first search of a map), as it can without.
+void RunSearch(benchmark::State& state, int nCostMode, bool bClosed, bool bNewStamp = false)
 {
     CPathMapInformation map;
     MakeWorldGrid(map, nCostMode, bClosed);
@@ -53,6 +56,12 @@ void RunSearch(benchmark::State& state, int nCostMode, bool bClosed)
     bool bFound = false;
     for (auto _ : state)
     {
+        if (bNewStamp)
+        {
+            state.PauseTiming();
+            map.SetCell(CPt2i(0, 0), map.GetCell(CPt2i(0, 0)));
+            state.ResumeTiming();
+        }
         CPt2iList path;
         bFound = finder.FindPath(start, goal, false, path, map, 100000, &nIterations);
         benchmark::DoNotOptimize(path);
@@ -77,12 +86,26 @@ void BM_AStarAcrossWorldGridUniform(benchmark::State& state)
 BENCHMARK(BM_AStarAcrossWorldGridUniform)->Unit(benchmark::kMillisecond);
 
 // The worst case: the goal is walled off, so the answer is that of a search taking every node it can
-// reach (about 86,500, below the limit of 100,000) before it gives up.
+// reach (about 86,500, below the limit of 100,000) before it gives up. Repeated on one map, the search
+// reads the regions the first one labelled and answers before its first pass.
 void BM_AStarWorldGridUnreachable(benchmark::State& state)
 {
     RunSearch(state, 2, true);
 }
 BENCHMARK(BM_AStarWorldGridUnreachable)->Unit(benchmark::kMillisecond);
+
+// The two worst cases as the first search of a map (a new cost stamp before each).
+void BM_AStarWorldGridUnreachableFirstOfMap(benchmark::State& state)
+{
+    RunSearch(state, 2, true, true);
+}
+BENCHMARK(BM_AStarWorldGridUnreachableFirstOfMap)->Unit(benchmark::kMillisecond);
+
+void BM_AStarAcrossWorldGridFirstOfMap(benchmark::State& state)
+{
+    RunSearch(state, 2, false, true);
+}
+BENCHMARK(BM_AStarAcrossWorldGridFirstOfMap)->Unit(benchmark::kMillisecond);
 
 // Small grids (40 x 40, cost mode 2, walls every 8 columns, the last one open) searched across,
 // state.range(0) different grids in turn. Repeating one small search lets the branch predictor learn

@@ -246,6 +246,22 @@ private:
     std::vector<uint8_t> m_Reached;
     std::vector<int32_t> m_Region;
     size_t m_nRegionNext = 0;
+    // Every region of a strict map labelled at once, for the maps of the last two cost stamps (a land
+    // and a sea map searched in turn keep theirs): per grid cell its region (0: blocked or outside the
+    // bounds) and per region its size. Made when a search has taken a sixteenth of the grid's cells (a
+    // search that long has paid for the labelling several times over), and read by every later search
+    // of the map.
+    struct SRegionLabels
+    {
+        uint64_t nStamp = 0;
+        std::vector<int32_t> label;
+        std::vector<int32_t> size;
+    };
+    static constexpr int REGION_LABEL_DIVISOR = 16;
+    SRegionLabels m_Labels[2];
+    int m_nNewerLabels = 0;
+    const SRegionLabels* FindLabels() const;
+    const SRegionLabels& MakeLabels();
 
     // Open list: the entries (a chain of free ones through nNextMember), the heads in list order
     // (ascending f), and a ring of buckets by f (bucket key = f times the scale, truncated): each bucket
@@ -395,16 +411,41 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
     // part of any search, short or long); when it ends without meeting the start, the goal is walled
     // off.
     const bool bCountRegions = CanCountRegions(s, t);
-    if (bCountRegions)
+    // Labelled regions answer at once: a goal outside the start's region is walled off (the search would
+    // take min(start's region, limit) nodes and find nothing at the next pass); inside it, the search
+    // runs alone.
+    const SRegionLabels* pLabels = bCountRegions ? FindLabels() : nullptr;
+    const auto walledOff = [&](const SRegionLabels& labels)
+    {
+        const int32_t nStartRegion = labels.label[static_cast<size_t>(nStart)];
+        if (labels.label[static_cast<size_t>(m_nGoalNode)] == nStartRegion)
+            return false;
+        nIterations = std::min(labels.size[static_cast<size_t>(nStartRegion)], nLimit) + 1;
+        return true;
+    };
+    if (pLabels != nullptr && walledOff(*pLabels))
+        return -1;
+    if (bCountRegions && pLabels == nullptr)
         StartRegion(m_nGoalNode);
+    else
+        m_nRegionNext = SIZE_MAX; // no region grows
     int nRegionWait = REGION_PASSES;
+    const int nLabelPass = m_nCells / REGION_LABEL_DIVISOR;
 
     int32_t nResult = -1;
     int i = 0;
     for (;;)
     {
         ++i;
-        if (bCountRegions && m_nRegionNext != SIZE_MAX && --nRegionWait == 0)
+        if (m_nRegionNext != SIZE_MAX && i == nLabelPass)
+        {
+            // A long search: label the map's regions, for this search and the later ones.
+            ClearRegion();
+            m_nRegionNext = SIZE_MAX;
+            if (walledOff(MakeLabels()))
+                return -1;
+        }
+        if (m_nRegionNext != SIZE_MAX && --nRegionWait == 0)
         {
             nRegionWait = REGION_PASSES;
             if (m_nRegionNext < m_Region.size())
@@ -446,10 +487,68 @@ int32_t CPathSearch::Run(const CPathMapInformation& map, const CPt2i& s, const C
             break;
         ExpandNode(nNode);
     }
-    if (bCountRegions && m_nRegionNext != SIZE_MAX)
+    if (m_nRegionNext != SIZE_MAX)
         ClearRegion();
+    m_nRegionNext = 0;
     nIterations = i;
     return nResult;
+}
+
+// The labels of the map's regions when its cost stamp is one of the last two labelled, else null.
+const CPathSearch::SRegionLabels* CPathSearch::FindLabels() const
+{
+    const uint64_t nStamp = m_pMap->GetCostStamp();
+    for (const SRegionLabels& labels : m_Labels)
+        if (labels.nStamp == nStamp && labels.label.size() == static_cast<size_t>(m_nCells))
+            return &labels;
+    return nullptr;
+}
+
+// Labels every region of the map (strict, bounds on the grid: CanCountRegions), in place of the older of
+// the two kept. A search's steps join exactly the cells that straight steps join: a diagonal step is
+// allowed only beside a passable straight neighbour, through which its two cells are joined already.
+const CPathSearch::SRegionLabels& CPathSearch::MakeLabels()
+{
+    m_nNewerLabels = 1 - m_nNewerLabels;
+    SRegionLabels& labels = m_Labels[m_nNewerLabels];
+    labels.nStamp = m_pMap->GetCostStamp();
+    labels.label.assign(static_cast<size_t>(m_nCells), 0);
+    labels.size.assign(1, 0);
+    const CRect& bounds = m_pMap->GetBounds();
+    const int32_t r = m_nRows;
+    int32_t* pLabel = labels.label.data();
+    std::vector<int32_t>& queue = m_Region;
+    queue.clear();
+    for (int x = bounds.left; x < bounds.right; ++x)
+        for (int y = bounds.top; y < bounds.bottom; ++y)
+        {
+            const int32_t nSeed = x * r + y;
+            if (pLabel[nSeed] != 0 || !IsPassablePathValue(m_pCells[nSeed]))
+                continue;
+            const int32_t nRegion = static_cast<int32_t>(labels.size.size());
+            pLabel[nSeed] = nRegion;
+            queue.assign(1, nSeed);
+            for (size_t k = 0; k < queue.size(); ++k)
+            {
+                const int32_t n = queue[k];
+                const CPt2i c = CellOf(n);
+                const auto join = [&](bool bInside, int32_t nNext)
+                {
+                    if (bInside && pLabel[nNext] == 0 && IsPassablePathValue(m_pCells[nNext]))
+                    {
+                        pLabel[nNext] = nRegion;
+                        queue.push_back(nNext);
+                    }
+                };
+                join(c.y > bounds.top, n - 1);
+                join(c.x + 1 < bounds.right, n + r);
+                join(c.y + 1 < bounds.bottom, n + 1);
+                join(c.x > bounds.left, n - r);
+            }
+            labels.size.push_back(static_cast<int32_t>(queue.size()));
+        }
+    queue.clear();
+    return labels;
 }
 
 // A search whose goal cannot be reached takes every node it can reach, up to the limit, and finds

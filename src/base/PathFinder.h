@@ -21,7 +21,8 @@
 // list order and found by f through a ring of buckets, each head with the nodes behind it up to the
 // next head chained in list order (PathFinder.cpp). This gives the same order as plain linked lists.
 // On a strict map a goal walled off from the start is recognised by growing its region beside the
-// search; the answer (not found, and the pass count) is the one the search would have reached.
+// search, or (a long search, and every later search of the same map state) from the map's regions
+// labelled at once; the answer (not found, and the pass count) is the one the search would have reached.
 //
 // The cost flood (FloodCosts) computes the cheapest cost from the start to every cell within the
 // bound, and the cell each was reached from. With a bound up to FLOOD_MAX_COST (the world map's

@@ -8,6 +8,9 @@
 #include "command/Battalion.h"
 #include "command/Division.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr int SCENARIO_TYPES[2][3] = {{0, 1, 2}, {3, 4, 7}};
@@ -73,6 +76,11 @@ void BATTLE_SetUpBattalionScenario(CBattlefield& field, CFormationSet& set)
 
 std::string BATTLE_CheckBattalionInvariants(const CBattlefield& field)
 {
+    // The field's figures by address, sorted once: whether a battalion's figure is on the field's list
+    // is then a binary search instead of a walk over every figure (figures x figures in a large battle).
+    const CUnitList& fieldUnits = field.GetUnits();
+    std::vector<const CUnit*> onField(fieldUnits.begin(), fieldUnits.end());
+    std::sort(onField.begin(), onField.end());
     for (CBattalion* pBattalion : field.GetBattalions())
     {
         int nNotLost = 0;
@@ -85,7 +93,7 @@ std::string BATTLE_CheckBattalionInvariants(const CBattlefield& field)
             for (int j = i + 1; j < units.GetSize(); ++j)
                 if (units.GetAt(j) == pUnit)
                     return "a battalion lists a figure twice";
-            if (!field.GetUnits().Contains(pUnit))
+            if (!std::binary_search(onField.begin(), onField.end(), pUnit))
                 return "a battalion figure is missing from the field's figures";
             if (!pUnit->IsLost())
                 ++nNotLost;

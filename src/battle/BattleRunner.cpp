@@ -441,7 +441,7 @@ std::string CBattleRunner::CheckArmyInvariants() const
     return {};
 }
 
-SBattleFrameReport CBattleRunner::MakeReport() const
+SBattleFrameReport CBattleRunner::MakeReport(bool bHash) const
 {
     SBattleFrameReport report;
     const CBattlefield& field = m_Session.GetBattlefield();
@@ -461,37 +461,55 @@ SBattleFrameReport CBattleRunner::MakeReport() const
             }
     }
     report.nDraws = m_Session.GetDraws();
-    report.nHash = m_Session.Hash();
+    report.nHash = bHash ? m_Session.Hash() : 0;
     return report;
 }
 
 bool CBattleRunner::RunFrame(SBattleFrameReport& report, std::string& strError)
 {
+    const bool ok = StepFrame(strError);
+    report = MakeReport();
+    return ok;
+}
+
+void CBattleRunner::SetCheckEvery(int32_t nEvery)
+{
+    m_nCheckEvery = std::max(nEvery, 1);
+}
+
+bool CBattleRunner::StepFrame(std::string& strError)
+{
     if (m_Driver.HasEnded())
-    {
-        report = MakeReport();
         return true;
-    }
     GivePlayerOrders();
     if (m_bMelee)
         m_Session.SetUp([](CBattleSession& session)
                         { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
     if (m_Driver.RunFrames(1) != 1)
     {
-        report = MakeReport();
-        strError = "the order source has no orders for frame " + std::to_string(report.nFrame + 1);
+        strError = "the order source has no orders for frame " + std::to_string(m_Session.GetBattleFrame() + 1);
         return false;
     }
     ++m_nFramesRun;
     if (m_nFramesRun == m_nPlantFrame)
         BreakGrid();
-    report = MakeReport();
-    const std::string strBroken = CheckInvariants();
+    // Every check on every m_nCheckEvery-th frame and on the last one; the counters on every frame.
+    const bool bFull = m_nFramesRun % m_nCheckEvery == 0 || m_Driver.GetState() == BATTLE_DRIVE_ENDED;
+    const std::string strBroken = bFull ? CheckInvariants() : CheckCounters();
     m_nLastDraws = m_Session.GetDraws();
     if (strBroken.empty())
         return true;
-    strError = "invariant broken after frame " + std::to_string(report.nFrame) + ": " + strBroken;
+    strError = "invariant broken after frame " + std::to_string(m_Session.GetBattleFrame()) + ": " + strBroken;
     return false;
+}
+
+std::string CBattleRunner::CheckCounters() const
+{
+    if (m_Session.GetBattleFrame() != m_nFramesRun)
+        return "the battle frame counter advances by one per frame";
+    if (m_Session.GetDraws() < m_nLastDraws)
+        return "the stream-0 draw counter never falls";
+    return {};
 }
 
 std::string CBattleRunner::CheckInvariants() const
@@ -504,10 +522,9 @@ std::string CBattleRunner::CheckInvariants() const
         return "terrain: " + strTerrain;
     if (!PendingOrdersSorted())
         return "the pending order list is sorted";
-    if (m_Session.GetBattleFrame() != m_nFramesRun)
-        return "the battle frame counter advances by one per frame";
-    if (m_Session.GetDraws() < m_nLastDraws)
-        return "the stream-0 draw counter never falls";
+    const std::string strCounters = CheckCounters();
+    if (!strCounters.empty())
+        return strCounters;
     const std::string strFigures = BATTLE_CheckFigureInvariants(m_Session.GetBattlefield());
     if (!strFigures.empty())
         return "figures: " + strFigures;
@@ -557,12 +574,18 @@ std::string CBattleRunner::CheckMoraleAndMissileInvariants() const
         if (nFatigue >= 800)
             m_FatigueFloorReached[i] = 1;
     }
+    // The battle's figures by address, sorted once (projectiles in flight x figures otherwise).
+    std::vector<const CUnit*> figures;
     for (const CProjectile* pProjectile : field.GetProjectiles())
     {
         if (!pProjectile->IsActive())
             continue;
-        const CUnit* pShooter = pProjectile->GetShooter();
-        if (std::find(units.begin(), units.end(), pShooter) == units.end())
+        if (figures.empty())
+        {
+            figures.assign(units.begin(), units.end());
+            std::sort(figures.begin(), figures.end());
+        }
+        if (!std::binary_search(figures.begin(), figures.end(), pProjectile->GetShooter()))
             return "missiles: every projectile in flight is owned by a figure of the battle or spent";
     }
     for (const CUnit* pUnit : field.GetShootingUnits())
@@ -607,12 +630,12 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
     }
     for (int32_t i = 1; !m_Driver.HasEnded(); ++i)
     {
-        SBattleFrameReport report;
-        const bool ok = RunFrame(report, strError);
+        const bool ok = StepFrame(strError);
         const bool bOver = ok && m_Driver.GetState() == BATTLE_DRIVE_ENDED;
         if (!ok || i % nHashEvery == 0 || bOver)
         {
-            std::fprintf(pOut, "%s\n", report.ToString().c_str());
+            // The report, and with it the state hash, only for the frames printed.
+            std::fprintf(pOut, "%s\n", MakeReport().ToString().c_str());
             std::fflush(pOut);
         }
         if (!ok)

@@ -2,7 +2,8 @@
 // tools/battle (vellgard-battle); tests and benchmarks use the class directly.
 //
 // A run: build a built-in scenario in a battle session (seeding the session's stream 0 first), then per
-// frame the session's own RunFrame followed by the runner's checks. The checks observe the session
+// frame the session's own RunFrame followed by the runner's checks (all of them after every
+// SetCheckEvery-th frame and the last, the counters after every frame). The checks observe the session
 // after the frame and never take part in it: the battlefield's grid invariants, the pending order list's
 // order, the counters (the frame counter advanced by exactly one, stream 0's counter never
 // falling), and the figures' (BATTLE_CheckFigureInvariants: speed at least 1 while moving, facing in
@@ -122,11 +123,20 @@ public:
     // in strError, when a check fails (or the source had no orders for the frame). Once the driver's
     // end check holds (set by Run) no frame runs. The report is filled in either case.
     bool RunFrame(SBattleFrameReport& report, std::string& strError);
-    // The report of the session as it stands.
-    SBattleFrameReport MakeReport() const;
+    // The report of the session as it stands; without bHash its hash is 0 (the hash walks the whole
+    // battle state: the run takes it only for the frames it prints).
+    SBattleFrameReport MakeReport(bool bHash = true) const;
+
+    // The checks after the frames: all of them (CheckInvariants) after every nEvery-th frame the runner
+    // runs and after the last frame of a run (its driver ended), the counters' (the frame counter
+    // advancing by one, stream 0's draws never falling) after every frame. 1 (the default): every check
+    // after every frame. Values below 1 count as 1.
+    void SetCheckEvery(int32_t nEvery);
+    int32_t GetCheckEvery() const { return m_nCheckEvery; }
 
     // The whole run: the report of the set-up (frame 0), then nFrames frames, printing to pOut the
-    // report of every frame that is a multiple of nHashEvery (1: every frame) and of the last frame.
+    // report of every frame that is a multiple of nHashEvery (1: every frame) and of the last frame (the
+    // state hash is taken for those frames only).
     // The checks run after the set-up too. BATTLE_RUNNER_DONE, or BATTLE_RUNNER_INVARIANT_BROKEN (the
     // failing frame's report printed, strError naming the invariant and the frame).
     int Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std::string& strError);
@@ -224,6 +234,11 @@ private:
     bool BuildDivisionScenario(std::string& strError);
     // Whether the session's pending order list keeps its order.
     bool PendingOrdersSorted() const;
+    // One frame and the checks due after it (RunFrame without the report); false with strError as
+    // RunFrame.
+    bool StepFrame(std::string& strError);
+    // The frame counter and the draw counter (the first broken one's name, empty when both hold).
+    std::string CheckCounters() const;
     // Morale, fatigue and projectiles (the first broken one's name, empty when all hold). Remembers
     // each figure's set-up morale and whether its fatigue has reached 800.
     std::string CheckMoraleAndMissileInvariants() const;
@@ -258,6 +273,7 @@ private:
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;
+    int32_t m_nCheckEvery = 1;
     // The melee scenario's stand-in battalions give their orders before every frame.
     bool m_bMelee = false;
     // Per figure in the battlefield's order: the morale it started with (which may lie above 3000

@@ -642,6 +642,59 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsWhenTheGoalIsWalledOff)
     }
 }
 
+// A long search on a strict map labels the map's regions, and later searches of the map read them: a
+// goal outside the start's region is answered at once. The labels belong to the map as it was: a
+// wall opened afterwards, or another map searched in turn with the same finder (a land and a sea map),
+// must give the plain search's answers.
+TEST(PathFinderTest, LabelledRegionsAnswerOnlyForTheMapTheyWereMadeFrom)
+{
+    constexpr int kCols = 40;
+    constexpr int kRows = 30;
+    // A wall down column 20 with one gap at row 5, which `open` leaves open.
+    const auto makeMap = [](CPathMapInformation& map, bool open, uint32_t seed)
+    {
+        map.Init(kCols * kCell, kRows * kCell, kCell, kCell, 2, true, 16, "");
+        std::mt19937 values(seed);
+        for (int x = 0; x < kCols; ++x)
+            for (int y = 0; y < kRows; ++y)
+                map.SetCell(CPt2i(x, y), static_cast<uint8_t>(x == 20 && !(open && y == 5) ? 255 : 1 + values() % 9));
+    };
+    CPathMapInformation land, sea;
+    makeMap(land, false, 11u);
+    makeMap(sea, true, 12u);
+    const CPt2i s(3, 15), t(36, 15);
+    CPathFinder finder(500);
+    const struct
+    {
+        CPathMapInformation* map;
+        int limit;
+        const char* what;
+    } steps[] = {
+        {&land, 1000000, "land walled: labels made in the search"},
+        {&land, 1000000, "land walled: labels read"},
+        {&land, 7, "land walled, a limit below the start's region"},
+        {&sea, 1000000, "sea open: labels made"},
+        {&land, 1000000, "land again: its labels kept beside the sea's"},
+        {&sea, 1000000, "sea again"},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        bool found = false;
+        ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, *step.map, s, t, step.limit, found));
+        EXPECT_EQ(found, step.map == &sea && step.limit > 7);
+    }
+    // The wall opened on the land map after its labels were made: the goal can be reached now.
+    land.SetCell(CPt2i(20, 25), 4);
+    bool found = false;
+    ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, land, s, t, 1000000, found));
+    EXPECT_TRUE(found);
+    // And shut again.
+    land.SetCell(CPt2i(20, 25), 255);
+    ASSERT_NO_FATAL_FAILURE(ExpectReferenceAnswer(finder, land, s, t, 1000000, found));
+    EXPECT_FALSE(found);
+}
+
 // ---- the path-database route ----------------------------------------------------------------------
 
 // Routes are stored from the cell of the lower database index (x * rows + y) to the higher.

@@ -128,6 +128,15 @@ TEST(BattalionScenario, BrokenBattalionListsAreNamed)
               "slot numbers are 0..n-1 without gaps, the live figures first");
     units.GetAt(5)->SetSlotIndex(5);
     EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
+    // A battalion figure taken off the field's list (put back after, at the end).
+    CUnitList& all = field.GetUnits();
+    CUnit* pTaken = units.GetAt(4);
+    const int nPlace = all.IndexOf(pTaken);
+    ASSERT_GE(nPlace, 0);
+    all.RemoveAt(nPlace);
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "a battalion figure is missing from the field's figures");
+    all.Add(pTaken);
+    EXPECT_EQ(BATTLE_CheckBattalionInvariants(field), "");
 }
 
 // A battle copied in the middle of its orders goes on alike: the battalions' queues, legs, actions and

@@ -95,41 +95,101 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
 }
 
+namespace
+{
+
+// A run of the empty scenario (seed 1): nFrames frames, a line every nHashEvery frames, every check
+// every nCheckEvery frames, the grid broken after frame nPlant (-1: never).
+struct SEmptyRun
+{
+    int nExit = -1;
+    std::vector<std::string> lines;
+    std::string error;
+    int32_t nFrame = -1; // the battle frame counter after the run
+};
+
+SEmptyRun RunEmpty(int32_t nFrames, int32_t nHashEvery, int32_t nCheckEvery = 1, int32_t nPlant = -1)
+{
+    SEmptyRun run;
+    CBattleRunner runner;
+    if (runner.SetUp("empty", 1, run.error) != BATTLE_RUNNER_DONE)
+        return run;
+    runner.SetCheckEvery(nCheckEvery);
+    runner.PlantBrokenInvariantForTest(nPlant);
+    std::FILE* pOut = std::tmpfile();
+    if (pOut == nullptr)
+        return run;
+    run.nExit = runner.Run(nFrames, nHashEvery, pOut, run.error);
+    run.lines = Lines(ReadAll(pOut));
+    std::fclose(pOut);
+    run.nFrame = runner.GetSession().GetBattleFrame();
+    return run;
+}
+
+} // namespace
+
 // A run prints the set-up's line, every K-th frame and the last; a planted broken grid after frame 5
 // ends the run with exit code 1, the line of frame 5 printed and the message naming the invariant and
 // the frame.
 TEST(BattleRunner, RunPrintsEveryKthFrameAndStopsAtABrokenInvariant)
 {
+    const SEmptyRun every4 = RunEmpty(10, 4);
+    EXPECT_EQ(every4.nExit, BATTLE_RUNNER_DONE) << every4.error;
+    ASSERT_EQ(every4.lines.size(), 4u);
+    EXPECT_EQ(every4.lines[0].rfind("frame 0 alive 0:48 1:48 draws ", 0), 0u) << every4.lines[0];
+    EXPECT_EQ(every4.lines[1].rfind("frame 4 ", 0), 0u);
+    EXPECT_EQ(every4.lines[2].rfind("frame 8 ", 0), 0u);
+    EXPECT_EQ(every4.lines[3].rfind("frame 10 ", 0), 0u);
+
+    const SEmptyRun broken = RunEmpty(10, 100, 1, 5);
+    EXPECT_EQ(broken.nExit, BATTLE_RUNNER_INVARIANT_BROKEN);
+    EXPECT_EQ(
+        broken.error,
+        "invariant broken after frame 5: grid: figures are listed only in the cells of their rectangle");
+    ASSERT_EQ(broken.lines.size(), 2u);
+    EXPECT_EQ(broken.lines[1].rfind("frame 5 ", 0), 0u) << broken.lines[1];
+    EXPECT_EQ(broken.nFrame, 5);
+}
+
+// With the full checks every K frames a grid broken after frame 5 is still found: after the next K-th
+// frame, or after the run's last frame when no K-th frame comes first. The printed lines before it and
+// the hashes are those of a run that checks every frame.
+TEST(BattleRunner, SparseChecksStillFindABrokenInvariant)
+{
+    const SEmptyRun reference = RunEmpty(12, 1);
+    ASSERT_EQ(reference.nExit, BATTLE_RUNNER_DONE) << reference.error;
+    const struct
     {
-        CBattleRunner runner;
-        std::string error;
-        ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
-        std::FILE* pOut = std::tmpfile();
-        ASSERT_NE(pOut, nullptr);
-        EXPECT_EQ(runner.Run(10, 4, pOut, error), BATTLE_RUNNER_DONE) << error;
-        const std::vector<std::string> lines = Lines(ReadAll(pOut));
-        std::fclose(pOut);
-        ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0].rfind("frame 0 alive 0:48 1:48 draws ", 0), 0u) << lines[0];
-        EXPECT_EQ(lines[1].rfind("frame 4 ", 0), 0u);
-        EXPECT_EQ(lines[2].rfind("frame 8 ", 0), 0u);
-        EXPECT_EQ(lines[3].rfind("frame 10 ", 0), 0u);
+        int32_t nCheckEvery;
+        int32_t nFrames;
+        int32_t nReported; // the frame after which the broken grid is named
+    } cases[] = {{1, 12, 5}, {4, 12, 8}, {5, 12, 5}, {100, 12, 12}, {100, 7, 7}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "check every " << c.nCheckEvery << ", " << c.nFrames << " frames");
+        const SEmptyRun run = RunEmpty(c.nFrames, 1, c.nCheckEvery, 5);
+        EXPECT_EQ(run.nExit, BATTLE_RUNNER_INVARIANT_BROKEN);
+        EXPECT_EQ(run.error, "invariant broken after frame " + std::to_string(c.nReported) +
+                                 ": grid: figures are listed only in the cells of their rectangle");
+        ASSERT_EQ(run.lines.size(), static_cast<size_t>(c.nReported) + 1);
+        // The frames before the break print as in the run without it.
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(run.lines[i], reference.lines[i]) << "line " << i;
     }
+}
+
+// A sparse check does not hide the counters: they are checked after every frame.
+TEST(BattleRunner, CountersAreCheckedAfterEveryFrame)
+{
     CBattleRunner runner;
     std::string error;
     ASSERT_EQ(runner.SetUp("empty", 1, error), BATTLE_RUNNER_DONE);
-    runner.PlantBrokenInvariantForTest(5);
-    std::FILE* pOut = std::tmpfile();
-    ASSERT_NE(pOut, nullptr);
-    EXPECT_EQ(runner.Run(10, 100, pOut, error), BATTLE_RUNNER_INVARIANT_BROKEN);
-    const std::vector<std::string> lines = Lines(ReadAll(pOut));
-    std::fclose(pOut);
-    EXPECT_EQ(
-        error,
-        "invariant broken after frame 5: grid: figures are listed only in the cells of their rectangle");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].rfind("frame 5 ", 0), 0u) << lines[1];
-    EXPECT_EQ(runner.GetSession().GetBattleFrame(), 5);
+    runner.SetCheckEvery(1000);
+    SBattleFrameReport report;
+    ASSERT_TRUE(runner.RunFrame(report, error)) << error;
+    runner.GetSession().RunFrame(); // a frame the runner did not run
+    EXPECT_FALSE(runner.RunFrame(report, error));
+    EXPECT_EQ(error, "invariant broken after frame 3: the battle frame counter advances by one per frame");
 }
 
 // The counters are checked too: a frame counter that did not advance by one per frame is named.
@@ -208,6 +268,9 @@ TEST(BattleRunnerCommandLine, ExitCodes)
         {"--scenario empty --seed 1 --frames 2 --bogus", 3, "unknown argument --bogus"},
         {"--scenario empty --seed -1 --frames 2", 3, "bad or missing value for --seed"},
         {"--scenario empty --seed 1 --frames 2 --hash-every 0", 3, "bad or missing value for --hash-every"},
+        {"--scenario empty --seed 1 --frames 2 --check-every 0", 3, "bad or missing value for --check-every"},
+        {"--scenario empty --seed 1 --frames 2 --check-every", 3, "bad or missing value for --check-every"},
+        {"--scenario empty --seed 1 --frames 2 --check-every 1", 0, "frame 2 alive"},
         {"--scenario empty --seed 1 --frames 2 --ai-mode 4", 3, "bad or missing value for --ai-mode"},
         {"--scenario empty --seed 1 --frames 2 --ai-mode 3", 0, "frame 2 alive"},
         {"--scenario empty --seed 1", 3, "--scenario, --seed and --frames are required"},

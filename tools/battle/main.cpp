@@ -1,12 +1,14 @@
 // vellgard-battle: runs a battle headless inside a game folder.
 //
-//   vellgard-battle --scenario NAME --seed N --frames F [--hash-every K] [--ai-mode M]
+//   vellgard-battle --scenario NAME --seed N --frames F [--hash-every K] [--check-every C] [--ai-mode M]
 //   vellgard-battle --help
 //
 // Seeds the battle's counted random stream 0 with N, builds the built-in scenario NAME (CBattleRunner:
 // "empty", or "field:FIELD" for the battlefield data\bttl3d\terrain\FIELD.ted of the game folder), prints the report of the set-up ("frame 0 ...") and runs F battle frames, checking the
-// invariants after every frame and printing one line every K frames (default 1: every frame) and after
-// the last: the frame, the figures alive per army, stream 0's draws and the battle's 64-bit state hash.
+// invariants after the set-up, after every C-th frame (default 10; the frame and draw counters after
+// every frame) and after the last, and printing one line every K frames (default 1: every frame) and
+// after the last: the frame, the figures alive per army, stream 0's draws and the battle's 64-bit state
+// hash (computed for the printed frames only).
 // --campaign ID builds the battle from campaign ID of the game folder's master list instead: two armies
 // from two of its world armies (the first pair at war, else the first two of different nations; or
 // --armies A,B by world army id) on an open field, run in place. --field FIELD sets a whole battle (duel,
@@ -44,7 +46,7 @@ namespace
 
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME [--field FIELD] --seed N --frames F [--hash-every K]\n"
-    "                       [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
+    "                       [--check-every K] [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
     "or field:FIELD for "
@@ -58,6 +60,8 @@ const char* const USAGE =
     "or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
     "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
+    "--check-every K runs every invariant check after every K-th frame and after the last (default 10;\n"
+    "1: after every frame); the frame and draw counters are checked after every frame.\n"
     "--orders FILE gives the orders of FILE (a pending order list record) as a player gives them.\n"
     "--journal-out FILE writes the run's order journal; --journal-in FILE replays one (same battle\n"
     "arguments and seed; the orders come from the journal alone).\n"
@@ -71,6 +75,11 @@ int Usage(const char* pszWhy)
 
 using cmdline::ParseInt;
 
+// Every check after every so many frames (and after the last); the frame and draw counters after every
+// frame. The full checks walk the whole battle, so checking every frame would time the checks more
+// than the battle; --check-every 1 asks for them after every frame.
+constexpr long long DEFAULT_CHECK_EVERY = 10;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,7 +89,7 @@ int main(int argc, char** argv)
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
     std::string strScenario, strField, strOrders, strJournalOut, strJournalIn;
-    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
+    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
     {
         const char* a = argv[i];
@@ -109,6 +118,8 @@ int main(int argc, char** argv)
             ok = ParseInt(v, 0, INT32_MAX - 1, nFrames);
         else if (!std::strcmp(a, "--hash-every"))
             ok = ParseInt(v, 1, INT32_MAX, nHashEvery);
+        else if (!std::strcmp(a, "--check-every"))
+            ok = ParseInt(v, 1, INT32_MAX, nCheckEvery);
         else if (!std::strcmp(a, "--ai-mode"))
             ok = ParseInt(v, 0, 3, nAIMode);
         else if (!std::strcmp(a, "--orders"))
@@ -204,6 +215,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
         return nOrders;
     }
+    runner.SetCheckEvery(static_cast<int32_t>(nCheckEvery));
     int nResult = runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
     std::fflush(stdout);
     if (nResult != BATTLE_RUNNER_DONE)
