@@ -319,21 +319,30 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                 CPt2i pos = pUnit->GetPosition();
                 // A random walk from the figure's place until a free, passable place is found. On a
                 // crowded or impassable start the walk ends after BATTLEFIELD_MAX_PLACE_TRIES tries: the
-                // figure is then registered at the last place tried. A battalion of type 4 or 7 makes all
-                // its figures on its own point: such a figure then stands where it is registered, so the
-                // battalion starts spread out and no step of its figures meets a comrade standing on it.
-                // Figures made on their formation slots keep their slot positions.
+                // figure then takes the nearest free place (PlaceUnitNearest), or, when there is none, is
+                // registered at the last place tried. A battalion of type 4 or 7 makes all its figures on
+                // its own point: such a figure then stands where it is registered, so the battalion starts
+                // spread out and no step of its figures meets a comrade standing on it. A figure made on
+                // an obstacle (a slot on a wall or in the water) stands where it is registered too: it
+                // cannot stand, nor step off, where it was made. Other figures made on their formation
+                // slots keep their slot positions.
                 int nTries = 1;
                 const CPt2i start = pos;
-                while (!TryPlaceUnit(pUnit->GetFootprint(), pos, pUnit))
+                const CRect footprint = pUnit->GetFootprint();
+                bool bPlaced = true;
+                while (!TryPlaceUnit(footprint, pos, pUnit))
                 {
                     if (nTries >= BATTLEFIELD_MAX_PLACE_TRIES)
                     {
-                        WLIB_Log(
-                            75,
-                            "CBattlefield::AddArmy - no free place for a figure of army %d after %d tries\n",
-                            pArmy->GetArmyId(), nTries);
-                        RegisterUnit(pUnit->GetFootprint() + pos, pUnit);
+                        bPlaced = PlaceUnitNearest(footprint, start, pUnit, pos);
+                        if (!bPlaced)
+                        {
+                            WLIB_Log(75,
+                                     "CBattlefield::AddArmy - no free place for a figure of army %d after %d "
+                                     "tries\n",
+                                     pArmy->GetArmyId(), nTries);
+                            RegisterUnit(footprint + pos, pUnit);
+                        }
                         break;
                     }
                     ++nTries;
@@ -341,11 +350,41 @@ void CBattlefield::AddArmy(CArmy* pArmy)
                     pos = pos + offset;
                 }
                 const int nType = pBattalion->GetType();
-                if ((nType == 4 || nType == 7) && pos != start)
+                if (pos != start && (nType == 4 || nType == 7 || (bPlaced && IsRectBlockedOnPathMap(footprint + start))))
                     pUnit->SetPosition(CVector2d(pos), false);
             }
         }
     }
+}
+
+bool CBattlefield::PlaceUnitNearest(const CRect& footprint, const CPt2i& start, CUnit* pUnit, CPt2i& placed)
+{
+    // Squares around the start, ring by ring (PLACE_RING_STEP apart, out to PLACE_RING_REACH), each ring
+    // from its top-left corner clockwise; the first place TryPlaceUnit takes is the answer. No draws.
+    constexpr int PLACE_RING_STEP = 8;
+    constexpr int PLACE_RING_REACH = 2048;
+    for (int k = PLACE_RING_STEP; k <= PLACE_RING_REACH; k += PLACE_RING_STEP)
+    {
+        const int nSide = 2 * k / PLACE_RING_STEP;
+        for (int i = 0; i < 4 * nSide; ++i)
+        {
+            const int nEdge = i / nSide;
+            const int j = (i % nSide) * PLACE_RING_STEP;
+            const CPt2i offset = nEdge == 0   ? CPt2i(-k + j, -k)
+                                 : nEdge == 1 ? CPt2i(k, -k + j)
+                                 : nEdge == 2 ? CPt2i(k - j, k)
+                                              : CPt2i(-k, k - j);
+            const CPt2i pt = start + offset;
+            if (pt.x < 0 || pt.y < 0 || pt.x >= m_nWidth || pt.y >= m_nHeight)
+                continue;
+            if (TryPlaceUnit(footprint, pt, pUnit))
+            {
+                placed = pt;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CBattlefield::GetCellRange(const CRect& rect, int* pnFirstCol, int* pnLastCol, int* pnFirstRow,

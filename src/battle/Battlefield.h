@@ -162,6 +162,9 @@ public:
     void UpdateUnitCells(const CRect& newRect, CUnit* pUnit);
     // Registers the figure's footprint at the position when the place is free and passable.
     bool TryPlaceUnit(const CRect& footprint, const CPt2i& position, CUnit* pUnit);
+    // The nearest free place of a figure around start (squares ring by ring, no draws), registered there
+    // and written to placed; false when none lies within reach.
+    bool PlaceUnitNearest(const CRect& footprint, const CPt2i& start, CUnit* pUnit, CPt2i& placed);
     // Enters the terrain object into every cell one of its current rectangles touches. True.
     bool AddTerrainToCells(CTerrain* pTerrain);
     // Takes the object out of the cells of the old rectangles and enters it in those of the new.

@@ -1,6 +1,10 @@
 #include "BattleWorldKit.h"
 
 #include "base/Hash.h"
+#include "battle/WalkScenario.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <iterator>
 #include <vector>
@@ -212,6 +216,52 @@ TEST(BattlefieldPlacementTest, ImpassableStartEndsAfterTheBoundAtTheLastPlaceTri
     EXPECT_EQ(streams.nCount, 2u * (BATTLEFIELD_MAX_PLACE_TRIES - 1));
     EXPECT_EQ(pUnit->GetRegisteredRect(), pUnit->GetFootprint() + last);
     EXPECT_EQ(field.CheckGridInvariants(), "");
+}
+
+// A figure made on an obstacle (a formation slot on a wall) walks off it as any figure does, and then
+// stands where it is registered: it could neither stand nor step where it was made. Its comrade made on
+// free ground keeps its place. Cases: a short wall the walk leaves, and a block too wide for the walk's
+// bound, where the figure takes the nearest free place (squares ring by ring around the start, no draws).
+TEST_F(BattlefieldTest, FigureMadeOnAnObstacleStandsWhereItIsPlaced)
+{
+    struct SCase
+    {
+        const char* pszName;
+        CRect block;
+        bool bWalkBound; // the walk ends at its bound
+    };
+    const SCase cases[] = {
+        {"short wall", CRect(1980, 1980, 2020, 2020), false},
+        {"wide block", CRect(500, 500, 3500, 3500), true},
+    };
+    for (const SCase& c : cases)
+    {
+        m_Field.InitOpenField();
+        m_Field.GetInfo().m_UnitPathMap.FillRect(c.block, 255, false);
+        CArmy* pArmy = NewArmy(0);
+        CUnit* pOnWall = AddUnit(pArmy, 0, 0, UNITKIND_ARMY_GENERAL, CPt2i(2000, 2000));
+        CUnit* pFree = AddUnit(pArmy, 0, 0, UNITKIND_LIGHT_INFANTRY, CPt2i(4200, 2000));
+        ASSERT_TRUE(m_Field.IsRectBlockedOnPathMap(pOnWall->GetFootprint() + CPt2i(2000, 2000))) << c.pszName;
+        const uint32_t nBefore = Draws();
+        m_Field.AddArmy(pArmy);
+        const CPt2i pos = pOnWall->GetPosition();
+        EXPECT_NE(pos, CPt2i(2000, 2000)) << c.pszName;
+        EXPECT_EQ(pOnWall->GetRegisteredRect(), pOnWall->GetFootprint() + pos) << c.pszName;
+        EXPECT_FALSE(m_Field.IsRectBlockedOnPathMap(pOnWall->GetFootprint() + pos)) << c.pszName;
+        EXPECT_EQ(Draws() - nBefore == 2u * (BATTLEFIELD_MAX_PLACE_TRIES - 1), c.bWalkBound) << c.pszName;
+        if (c.bWalkBound)
+        {
+            // The nearest free place: just beyond the block's nearest side (1500 from the start), within
+            // one ring and the figure's half width.
+            const int nDistance = std::max(std::abs(pos.x - 2000), std::abs(pos.y - 2000));
+            EXPECT_GE(nDistance, 1500) << c.pszName;
+            EXPECT_LE(nDistance, 1500 + 8 + 16) << c.pszName;
+        }
+        EXPECT_EQ(pFree->GetPosition(), CPt2i(4200, 2000)) << c.pszName;
+        EXPECT_EQ(BATTLE_CheckFigureInvariants(m_Field), "") << c.pszName;
+        EXPECT_EQ(m_Field.CheckGridInvariants(), "") << c.pszName;
+        m_Field.Clear();
+    }
 }
 
 TEST(BattlefieldPlacementTest, FindFreePlaceOnAnImpassableFieldGivesTheStartPoint)
