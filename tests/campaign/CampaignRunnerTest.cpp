@@ -11,6 +11,7 @@
 #include "base/UIntMap.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
+#include "people/PersonNameLists.h"
 #include "support/SampleDataCache.h"
 #include "support/LogTimeLine.h"
 #include "support/ShadowTree.h"
@@ -376,6 +377,9 @@ static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::
     rt::TempFolder dir;
     const fs::path old = fs::current_path();
     fs::current_path(game); // the game folder, where the persons' name lists and portraits are
+    // The name lists are kept by folder as the game names it ("." and the like), read once a process:
+    // a test run before this one from another working folder would have left them empty here.
+    CPersonNameLists::Reset();
     const UINT nBefore = WLIB_GetLogThreshold();
     WLIB_SetLogThreshold(nThreshold);
     EXPECT_EQ(WLIB_OpenLog((dir / "result.txt").c_str()), S_OK);
@@ -393,6 +397,7 @@ static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::
     WLIB_CloseLog();
     WLIB_SetLogThreshold(nBefore);
     fs::current_path(old);
+    CPersonNameLists::Reset();
     std::ifstream in(dir / "result.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
