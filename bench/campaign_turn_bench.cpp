@@ -220,6 +220,60 @@ BENCHMARK(BM_CampaignWorldTurn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The whole turn as vellgard-campaign runs it by default (every world-map step with the armies walked
+// and the engagements, the strict checks after every step, the campaign hashed every turn), inside
+// the sample game folder: the mean over the first 12 turns of a generated campaign of 30, 60, 120 and
+// 240 cities (the geography untimed), CPU time. Each doubling should cost at most 2.5 times as much.
+constexpr int kTurnBenchRunnerTurns = 12;
+
+void BM_CampaignRunnerWholeTurnGenerated(benchmark::State& state)
+{
+    const auto nCities = static_cast<int32_t>(state.range(0));
+    const std::filesystem::path dir =
+        std::filesystem::path(BENCH_SampleMasterList()).parent_path().parent_path().parent_path();
+    CTurnBenchInGameFolder inFolder(dir);
+    int64_t nPersons = 0, nArmies = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CCampaignRunner runner;
+        runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+        if (!TurnBenchGenerate(state, runner, nCities))
+            return;
+        runner.SetObserverMode();
+        runner.SetStepsPerTurn(3);
+        runner.SetHashEachTurn(true);
+        for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+            runner.SetWorldStep(nStep, true);
+        runner.SetWorldStepsWithoutMovement(true);
+        runner.SetArmyMovement(true);
+        state.ResumeTiming();
+        std::string error;
+        for (int t = 0; t < kTurnBenchRunnerTurns; ++t)
+        {
+            SCampaignTurnReport report;
+            if (!runner.RunTurn(report, error))
+            {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            nPersons = report.nPersons;
+            nArmies = report.nArmies;
+        }
+    }
+    state.counters["turn"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTurnBenchRunnerTurns,
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["persons"] = static_cast<double>(nPersons);
+    state.counters["armies"] = static_cast<double>(nArmies);
+}
+BENCHMARK(BM_CampaignRunnerWholeTurnGenerated)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(240)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // The mean turn over the first 40 turns, by the number of cities (30, 60, 120, 240).
 void BM_CampaignWholeTurnsGenerated(benchmark::State& state)
 {

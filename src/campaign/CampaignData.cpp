@@ -544,9 +544,58 @@ void CCampaignData::NotePersonNationChanged(const CPerson& person, int32_t nOld)
                   e);
 }
 
+int32_t CCampaignData::GetPersonIdBound()
+{
+    const CPersonList& list = *m_pPersons;
+    const CPersonList::EntryList& entries = list.GetEntries();
+    SKeptIdBound& kept = m_keptIdBound;
+    const uint64_t nAppends = list.GetAppendCount();
+    bool bKept = kept.bSet && m_caches.IsOn() && kept.nReshapes == list.GetReshapeCount() &&
+                 kept.nIdChanges == m_revisions.GetPersonIdChanges() && nAppends - kept.nAppends <= entries.size();
+    const auto fits = [this](const CPerson* p) { return p && p->GetCampaign() == this; };
+    if (bKept)
+    {
+        // The entries appended since are among the last ones (more may be looked at: a bound still).
+        auto it = entries.end();
+        for (uint64_t n = nAppends - kept.nAppends; n > 0 && bKept; --n)
+        {
+            --it;
+            bKept = fits(it->pPerson);
+            if (bKept)
+                kept.nBound = std::max(kept.nBound, it->pPerson->GetId());
+        }
+    }
+    if (!bKept)
+    {
+        bool bFit = true;
+        int32_t nMax = 0;
+        for (const CPersonList::Entry& e : entries)
+            if (e.pPerson)
+            {
+                nMax = std::max(nMax, e.pPerson->GetId());
+                bFit = bFit && fits(e.pPerson);
+            }
+            else
+                bFit = false;
+        kept.bSet = bFit && m_caches.IsOn();
+        kept.nBound = nMax;
+    }
+    kept.nReshapes = list.GetReshapeCount();
+    kept.nAppends = nAppends;
+    kept.nIdChanges = m_revisions.GetPersonIdChanges();
+    m_caches.Check(
+        kept.nBound, [this] { return m_pPersons->GetMaxIdLiterally(); },
+        [&kept] { return "person id bound " + std::to_string(kept.nBound); },
+        [](int32_t nLiteral, int32_t nBound) { return nLiteral <= nBound; });
+    return kept.nBound;
+}
+
 SNewId CCampaignData::TakePersonId(int32_t nId)
 {
-    const int32_t listMax = GetPersonListMaxId();
+    // The list's largest id counts only when it passes the counter: a bound at most the counter says
+    // it does not, without finding it.
+    const int32_t nBound = GetPersonIdBound();
+    const int32_t listMax = nBound <= m_nHighestPersonId ? nBound : GetPersonListMaxId();
     SNewId id{ENewId::GIVEN, nId};
     // The counter behind the list: never hand out a used id, whatever was asked.
     if (nId == -1 || listMax > m_nHighestPersonId)

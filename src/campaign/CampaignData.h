@@ -466,6 +466,22 @@ private:
     static const std::vector<SNationPerson> s_noNationPersons;
     // The person list's largest id (0 for none), from what is kept when the index answers.
     int32_t GetPersonListMaxId();
+    // A bound no listed person's id passes (at least the list's largest id; 0 for an empty list): the
+    // largest id found by the last walk of the list, raised by the persons appended since. Kept while
+    // the kept look-ups are on, the list's reshape count stands (removals keep it: they can only lower
+    // the largest id) and no person's id changed, and only while every listed person is bound and
+    // belongs to this campaign (whose revisions count his id's changes). A new person's id needs the
+    // largest id only when it passes the id counter, which is rare: the bound answers the rest.
+    int32_t GetPersonIdBound();
+    struct SKeptIdBound
+    {
+        bool bSet = false;
+        uint64_t nReshapes = 0;
+        uint64_t nAppends = 0;
+        uint64_t nIdChanges = 0;
+        int32_t nBound = 0;
+    };
+    SKeptIdBound m_keptIdBound;
     std::unique_ptr<CArmyReachIndex> m_pArmyReach;
     std::unique_ptr<CPathFinder> m_pReachFinder;
     CPortraitLists m_portraitLists;

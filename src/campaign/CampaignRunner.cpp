@@ -579,6 +579,72 @@ bool CCampaignRunner::CheckStrict(std::string& strError) const
     return CheckStrict(*GetCampaign(), strError);
 }
 
+bool CCampaignRunner::CheckArmyStrict(CWorldArmy* pArmy, CResidentTable& residents, std::string& strError,
+                                      std::set<int32_t>* pIdsSeen)
+{
+    char sz[256];
+    auto fail = [&]() {
+        strError = sz;
+        return false;
+    };
+    if (!pArmy)
+    {
+        std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
+        return fail();
+    }
+    if (!CWorldArmyList::ValidateArmyKept(pArmy, &residents))
+    {
+        // Name the breach: the checks of the army list's validation, one by one.
+        std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());
+        if (pArmy->GetUnitCount() != 0 && !pArmy->GetLeader())
+            why = "leader " + std::to_string(pArmy->m_nLeaderId) + " is none of its generals";
+        for (const CPerson* g : pArmy->m_Generals)
+        {
+            const CCastle* pBase = g ? g->GetBaseCityLink() : nullptr;
+            if (!g)
+                why = "an unbound general";
+            else if (pBase != pArmy->GetHomeCity() || !pBase)
+                why = "general " + std::to_string(g->GetId()) + " is based at " +
+                      std::to_string(pBase ? pBase->GetId() : -1);
+            else if (!pBase->GetResidentList().FindById(g->GetId()))
+                why = "general " + std::to_string(g->GetId()) + " is no resident of its base city";
+            else
+                continue;
+            break;
+        }
+        std::snprintf(sz, sizeof(sz), "world army %d (home city %d) does not validate: %s", pArmy->m_nId.Get(),
+                      pArmy->GetHomeCityId(), why.c_str());
+        return fail();
+    }
+    if (pIdsSeen && !pIdsSeen->insert(pArmy->m_nId).second)
+    {
+        std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId.Get());
+        return fail();
+    }
+    if (pArmy->GetMorale() < 0 || pArmy->GetMorale() > 100 || pArmy->m_nSupplies < 0)
+    {
+        std::snprintf(sz, sizeof(sz), "world army %d out of range: morale %d supplies %d", pArmy->m_nId.Get(),
+                      pArmy->GetMorale(), pArmy->m_nSupplies);
+        return fail();
+    }
+    return true;
+}
+
+bool CCampaignRunner::AfterArmyMoved(CCampaignData& campaign, int32_t nArmyId, std::string& strError)
+{
+    if (!m_bStrictChecks)
+        return true;
+    CWorldArmy* pArmy = campaign.GetWorldArmies().FindById(nArmyId);
+    if (!pArmy)
+        return AfterWorldStep(campaign, CCampaignTurn::STEP_ENGAGEMENTS, strError);
+    CResidentTable residents;
+    if (CheckArmyStrict(pArmy, residents, strError))
+        return true;
+    strError = std::string("after the ") + CCampaignTurn::GetWorldStepName(CCampaignTurn::STEP_ENGAGEMENTS) +
+               " step: " + strError;
+    return false;
+}
+
 bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
 {
     char sz[256];
@@ -593,57 +659,14 @@ bool CCampaignRunner::CheckStrict(CCampaignData& c, std::string& strError)
     // its scope, walks every army's generals.
     // Ids are only tracked when some id is listed twice (the set's look-ups are the check's dearest
     // part after every army step).
-    std::vector<int32_t> sortedIds;
-    for (const CWorldArmy* pArmy : c.GetWorldArmies())
-        if (pArmy)
-            sortedIds.push_back(pArmy->m_nId);
-    std::sort(sortedIds.begin(), sortedIds.end());
-    const bool bAnyIdTwice = std::adjacent_find(sortedIds.begin(), sortedIds.end()) != sortedIds.end();
+    const bool bAnyIdTwice = c.GetWorldArmies().HasIdListedTwice();
     std::set<int32_t> armyIds;
     // Whether a general is among his home city's residents: each city's list read once.
     CResidentTable residents;
     for (CWorldArmy* pArmy : c.GetWorldArmies())
     {
-        if (!pArmy)
-        {
-            std::snprintf(sz, sizeof(sz), "the world army list holds a null entry");
-            return fail();
-        }
-        if (!CWorldArmyList::ValidateArmyKept(pArmy, &residents))
-        {
-            // Name the breach: the checks of the army list's validation, one by one.
-            std::string why = "soldiers " + std::to_string(pArmy->GetUnitCount());
-            if (pArmy->GetUnitCount() != 0 && !pArmy->GetLeader())
-                why = "leader " + std::to_string(pArmy->m_nLeaderId) + " is none of its generals";
-            for (const CPerson* g : pArmy->m_Generals)
-            {
-                const CCastle* pBase = g ? g->GetBaseCityLink() : nullptr;
-                if (!g)
-                    why = "an unbound general";
-                else if (pBase != pArmy->GetHomeCity() || !pBase)
-                    why = "general " + std::to_string(g->GetId()) + " is based at " +
-                          std::to_string(pBase ? pBase->GetId() : -1);
-                else if (!pBase->GetResidentList().FindById(g->GetId()))
-                    why = "general " + std::to_string(g->GetId()) + " is no resident of its base city";
-                else
-                    continue;
-                break;
-            }
-            std::snprintf(sz, sizeof(sz), "world army %d (home city %d) does not validate: %s", pArmy->m_nId.Get(),
-                          pArmy->GetHomeCityId(), why.c_str());
-            return fail();
-        }
-        if (bAnyIdTwice && !armyIds.insert(pArmy->m_nId).second)
-        {
-            std::snprintf(sz, sizeof(sz), "world army id %d appears twice", pArmy->m_nId.Get());
-            return fail();
-        }
-        if (pArmy->GetMorale() < 0 || pArmy->GetMorale() > 100 || pArmy->m_nSupplies < 0)
-        {
-            std::snprintf(sz, sizeof(sz), "world army %d out of range: morale %d supplies %d", pArmy->m_nId.Get(),
-                          pArmy->GetMorale(), pArmy->m_nSupplies);
-            return fail();
-        }
+        if (!CheckArmyStrict(pArmy, residents, strError, bAnyIdTwice ? &armyIds : nullptr))
+            return false;
     }
     // Cities: figures in range; philosophy shares sum to 1.
     for (const CCastle* pCity : c.GetCastles())

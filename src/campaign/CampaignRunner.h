@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class CMyFile;
 class CCastle;
 class CNation;
 class CPersonMemory;
+class CResidentTable;
+class CWorldArmy;
 
 // The master list of campaign starts.
 constexpr const char* CAMPAIGN_MASTER_LIST_FILE = "data\\wrld\\wrld_data_CampaignStartMasterList.ste";
@@ -145,6 +148,11 @@ public:
     // treaties symmetric, the ruler invariant, philosophy shares sum to 1.
     bool CheckStrict(std::string& strError) const;
     static bool CheckStrict(CCampaignData& campaign, std::string& strError);
+    // CheckStrict's checks of one army of the campaign (the army validates, its id is none of
+    // *pIdsSeen's when given, which then takes it, its figures are in range); the residents' table may
+    // serve several armies.
+    static bool CheckArmyStrict(CWorldArmy* pArmy, CResidentTable& residents, std::string& strError,
+                                std::set<int32_t>* pIdsSeen = nullptr);
     // Whether every monthly step runs the strict checks (on by default).
     void SetStrictChecks(bool b) { m_bStrictChecks = b; }
     // After the nations' steps (CampaignRunnerNations.cpp): no nation in its own sets, wars and
@@ -170,6 +178,11 @@ public:
     bool AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError) override;
     // CheckStrict (when on), naming the world map's step.
     bool AfterWorldStep(CCampaignData& campaign, int32_t nStep, std::string& strError) override;
+    // After a step of a walking army that met nobody, the strict checks of what the step changed: the
+    // walking army's (CheckArmyStrict); a step with an engagement has them all (AfterWorldStep), and
+    // so has one whose army is gone. What a step might have changed beyond its army is found by the
+    // checks after the nation's foreign-armies step at the latest.
+    bool AfterArmyMoved(CCampaignData& campaign, int32_t nArmyId, std::string& strError) override;
 
     // ---- the bytes -------------------------------------------------------------------------------
     // The campaign's bytes as a campaign list file holding only it; false when a write failed.

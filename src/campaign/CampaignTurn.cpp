@@ -169,10 +169,20 @@ void CCampaignTurn::AfterArmyStep(CWorldArmy& army)
     if (!IsWorldStepOn(STEP_ENGAGEMENTS) || !m_strPendingError.empty())
         return;
     // The engagement checks and the treaties a war ends, as after the player's own steps.
-    m_nEngagements += CAMPAIGN_CheckAfterArmyStep(m_campaign, army, m_front.GetEngagementFront(),
-                                                  m_front.IsAutoPlay(), &m_engagementKinds, &GetWorldChange());
+    const int32_t nArmyId = army.m_nId;
+    const int32_t nEngagements = CAMPAIGN_CheckAfterArmyStep(m_campaign, army, m_front.GetEngagementFront(),
+                                                             m_front.IsAutoPlay(), &m_engagementKinds,
+                                                             &GetWorldChange());
+    m_nEngagements += nEngagements;
+    if (!m_pObserver)
+        return;
+    // No engagement came of the step and nothing stopped the turn: the step moved that army alone.
+    // A step with an engagement is looked at as the engagements' step.
+    const bool bAlone = nEngagements == 0 && !m_change.bLeaving;
     std::string strError;
-    if (m_pObserver && !m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError))
+    const bool ok = bAlone ? m_pObserver->AfterArmyMoved(m_campaign, nArmyId, strError)
+                           : m_pObserver->AfterWorldStep(m_campaign, STEP_ENGAGEMENTS, strError);
+    if (!ok)
         m_strPendingError = strError.empty() ? "stopped after the engagements" : strError;
 }
 

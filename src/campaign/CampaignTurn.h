@@ -118,7 +118,8 @@ public:
     // The route planning and walking the turn uses (one per turn, for its campaign).
     CWorldArmyRoutes& GetRoutes() { return *m_pRoutes; }
     // What follows each step of a walking army: the engagement checks (STEP_ENGAGEMENTS, when on) and
-    // the observer's look after them.
+    // the observer's look after them: AfterArmyMoved when no engagement came of the step and nothing
+    // stopped the turn, else AfterWorldStep.
     void AfterArmyStep(CWorldArmy& army);
     // Engagements resolved or offered in this turn so far.
     int32_t GetEngagementCount() const { return m_nEngagements; }

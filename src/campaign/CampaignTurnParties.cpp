@@ -36,6 +36,11 @@ bool CCampaignStepObserver::AfterWorldStep(CCampaignData&, int32_t, std::string&
     return true;
 }
 
+bool CCampaignStepObserver::AfterArmyMoved(CCampaignData& campaign, int32_t, std::string& strError)
+{
+    return AfterWorldStep(campaign, CCampaignTurn::STEP_ENGAGEMENTS, strError);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The front's defaults: the runner's (walk at once, keep no notice, no wait cursor).
 

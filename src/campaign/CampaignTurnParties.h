@@ -141,6 +141,10 @@ public:
     virtual bool AfterMonthlyStep(CCampaignData& campaign, int32_t nStep, std::string& strError);
     // After one of the world map's steps that is switched on (nStep: CCampaignTurn::EWorldStep).
     virtual bool AfterWorldStep(CCampaignData& campaign, int32_t nStep, std::string& strError);
+    // After a step of a walking army from which no engagement came and that stopped nothing: the step
+    // moved that army alone (a step with an engagement is told as the engagements' world step,
+    // AfterWorldStep). By default the same call as that.
+    virtual bool AfterArmyMoved(CCampaignData& campaign, int32_t nArmyId, std::string& strError);
 };
 
 // What the world map's steps did in this turn (for the runner's summary and the tests).

@@ -14,9 +14,11 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,7 +35,7 @@ void CWorldArmyList::Add(CWorldArmy* pArmy)
     if (pArmy)
     {
         m_list.push_front(pArmy);
-        NoteAdded(pArmy);
+        NoteAdded(pArmy, EAddedAt::FRONT);
     }
     else
         WLIB_Log(75, "CWorldArmyList::Add: null army\n");
@@ -54,7 +56,7 @@ void CWorldArmyList::AppendAll(const CWorldArmyList& other)
 {
     const List copy = other.m_list; // the list may append itself
     m_list.insert(m_list.end(), copy.begin(), copy.end());
-    for (const CWorldArmy* pArmy : copy)
+    for (CWorldArmy* pArmy : copy)
         NoteAdded(pArmy);
 }
 
@@ -64,7 +66,21 @@ bool CWorldArmyList::Remove(const CWorldArmy* pArmy)
     m_list.remove_if([pArmy](const CWorldArmy* p) { return p == pArmy; });
     const bool bRemoved = m_list.size() != before;
     if (bRemoved)
+    {
         ++m_nChanges;
+        // Every entry of the army is gone: its id goes with it unless another army holds it too.
+        if (SIdTable* pIds = IdTableBeforeChange())
+        {
+            const auto it = pIds->first.find(pArmy->m_nId);
+            if (pIds->bDuplicates || it == pIds->first.end() || it->second != pArmy)
+                pIds->bSet = false;
+            else
+            {
+                pIds->first.erase(it);
+                pIds->nChanges = m_nChanges;
+            }
+        }
+    }
     // The army was listed, so it still stands (only a kept list's armies are read).
     if (bRemoved && m_KeptMax.bSet && pArmy->m_nId >= m_KeptMax.nMax)
         ForgetMax();
@@ -91,10 +107,91 @@ void CWorldArmyList::Clear(bool bDeleteArmies)
 
 CWorldArmy* CWorldArmyList::FindById(int32_t nId) const
 {
+    const SIdTable* pIds = IdTable();
+    if (!pIds)
+        return FindByIdLiterally(nId);
+    const auto it = pIds->first.find(nId);
+    CWorldArmy* pFound = it == pIds->first.end() ? nullptr : it->second;
+    pIds->pCampaign->GetCaches().Check(
+        pFound, [this, nId] { return FindByIdLiterally(nId); },
+        [nId] { return "the army list's army of id " + std::to_string(nId); });
+    return pFound;
+}
+
+bool CWorldArmyList::HasIdListedTwice() const
+{
+    if (const SIdTable* pIds = IdTable())
+        return pIds->bDuplicates;
+    std::vector<int32_t> ids;
+    ids.reserve(m_list.size());
+    for (const CWorldArmy* pArmy : m_list)
+        if (pArmy)
+            ids.push_back(pArmy->m_nId);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+}
+
+CWorldArmy* CWorldArmyList::FindByIdLiterally(int32_t nId) const
+{
     for (CWorldArmy* pArmy : m_list)
         if (pArmy->m_nId == nId)
             return pArmy;
     return nullptr;
+}
+
+const CWorldArmyList::SIdTable* CWorldArmyList::IdTable() const
+{
+    if (m_list.size() < ID_TABLE_FROM)
+        return nullptr;
+    if (!m_pIds)
+        m_pIds = std::make_unique<SIdTable>();
+    SIdTable& t = *m_pIds;
+    if (t.bSet && t.nChanges == m_nChanges && t.nIdChanges == t.pRevisions->GetArmyIdChanges() &&
+        t.pCampaign->GetCaches().IsOn())
+        return &t;
+    if (t.bUnfit && t.nChanges == m_nChanges)
+        return nullptr;
+    // Made afresh: fit only when every army is numbered and all belong to one campaign (whose
+    // revisions count their renumberings) whose kept look-ups are on.
+    t.bSet = false;
+    t.bUnfit = false;
+    t.bDuplicates = false;
+    t.nChanges = m_nChanges;
+    t.first.clear();
+    CCampaignData* pCampaign = m_list.front()->m_pCampaign;
+    bool bFit = pCampaign && pCampaign->GetCaches().IsOn();
+    for (CWorldArmy* pArmy : m_list)
+    {
+        if (!bFit)
+            break;
+        bFit = pArmy->m_nId != -1 && pArmy->m_pCampaign == pCampaign;
+        if (bFit && !t.first.emplace(pArmy->m_nId, pArmy).second)
+            t.bDuplicates = true;
+    }
+    if (!bFit)
+    {
+        t.first.clear();
+        t.bUnfit = true;
+        return nullptr;
+    }
+    t.bSet = true;
+    t.pCampaign = pCampaign;
+    t.pRevisions = &CCampaignRevisions::Of(pCampaign);
+    t.nIdChanges = t.pRevisions->GetArmyIdChanges();
+    return &t;
+}
+
+CWorldArmyList::SIdTable* CWorldArmyList::IdTableBeforeChange() const
+{
+    if (!m_pIds || !m_pIds->bSet)
+        return nullptr;
+    SIdTable& t = *m_pIds;
+    if (t.nChanges + 1 != m_nChanges || t.nIdChanges != t.pRevisions->GetArmyIdChanges())
+    {
+        t.bSet = false;
+        return nullptr;
+    }
+    return &t;
 }
 
 CWorldArmy* CWorldArmyList::FindByLeader(int32_t nPersonId) const
@@ -205,9 +302,30 @@ int32_t CWorldArmyList::GetMaxIdLiterally() const
     return nMax;
 }
 
-void CWorldArmyList::NoteAdded(const CWorldArmy* pArmy)
+void CWorldArmyList::NoteAdded(CWorldArmy* pArmy, EAddedAt at)
 {
     ++m_nChanges;
+    if (SIdTable* pIds = IdTableBeforeChange())
+    {
+        // The table takes the army when it is numbered, of the table's campaign, and its place
+        // decides its id's first match without looking at the list.
+        const bool bFits = pArmy->m_nId != -1 && &pArmy->GetRevisions() == pIds->pRevisions;
+        const auto it = bFits ? pIds->first.find(pArmy->m_nId) : pIds->first.end();
+        if (!bFits || (it != pIds->first.end() && at == EAddedAt::INSIDE))
+            pIds->bSet = false;
+        else
+        {
+            if (it == pIds->first.end())
+                pIds->first.emplace(pArmy->m_nId, pArmy);
+            else
+            {
+                pIds->bDuplicates = true;
+                if (at == EAddedAt::FRONT)
+                    it->second = pArmy;
+            }
+            pIds->nChanges = m_nChanges;
+        }
+    }
     if (!m_KeptMax.bSet)
         return;
     // An unnumbered army may take its first id uncounted; another campaign's army counts elsewhere.
@@ -343,7 +461,7 @@ void CWorldArmyList::InsertByStrength(CWorldArmy* pArmy)
         if ((*it)->GetStrength() < nStrength)
         {
             m_list.insert(it, pArmy);
-            NoteAdded(pArmy);
+            NoteAdded(pArmy, EAddedAt::INSIDE);
             return;
         }
     }

@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
+#include <unordered_map>
 
 class CMyFile;
 class CNation;
+class CCampaignData;
 class CCampaignRevisions;
 class CPerson;
 class CWorldArmy;
@@ -64,7 +67,12 @@ public:
     List::const_iterator end() const { return m_list.end(); }
 
     // ---- look-ups (first match in list order) --------------------------------------------------
+    // A long list answers from a kept id table (see m_pIds); FindByIdLiterally walks the list.
     CWorldArmy* FindById(int32_t nId) const;
+    CWorldArmy* FindByIdLiterally(int32_t nId) const;
+    // Whether some id is listed more than once (two entries of one army count), from the id table
+    // when it answers.
+    bool HasIdListedTwice() const;
     CWorldArmy* FindByLeader(int32_t nPersonId) const;
     CWorldArmy* FindByGeneral(int32_t nPersonId) const;
     bool Contains(const CWorldArmy* pArmy) const;
@@ -171,10 +179,43 @@ private:
         uint64_t nIdChanges = 0;
     };
     void ForgetMax() { m_KeptMax.bSet = false; }
-    void NoteAdded(const CWorldArmy* pArmy);
+    // Where an army was added: the first match of its id may only move to it at the front, and an
+    // army added elsewhere (a sorted insert) is placed by the table only when its id is new to it.
+    enum class EAddedAt
+    {
+        FRONT,
+        BACK,
+        INSIDE,
+    };
+    void NoteAdded(CWorldArmy* pArmy, EAddedAt at = EAddedAt::BACK);
+
+    // The id table of a long list (at least ID_TABLE_FROM armies; FindById): each id's first army in
+    // list order. Kept while the list's change count stands and no listed army was renumbered (the
+    // armies' campaign's revisions, CCampaignRevisions::GetArmyIdChanges), and only while every
+    // listed army is numbered (an army's first id is not counted) and belongs to one campaign; an
+    // army added at either end or taken out updates it in place. A list found unfit for a table
+    // answers literally until it changes. Not copied with the list.
+    static constexpr size_t ID_TABLE_FROM = 24;
+    struct SIdTable
+    {
+        bool bSet = false;
+        bool bUnfit = false; // found unfit at nChanges: literal until the list changes
+        bool bDuplicates = false; // some id listed twice (a removal then forgets the table)
+        uint64_t nChanges = 0;
+        CCampaignData* pCampaign = nullptr;
+        const CCampaignRevisions* pRevisions = nullptr;
+        uint64_t nIdChanges = 0;
+        std::unordered_map<int32_t, CWorldArmy*> first;
+    };
+    // The table answering for the list as it is now; null when the list is short or unfit.
+    const SIdTable* IdTable() const;
+    // The table as it stood before the change that moved the change count to its present value, or
+    // null (then it is forgotten by the count).
+    SIdTable* IdTableBeforeChange() const;
 
     List m_list;
     std::list<int32_t> m_PendingIds; // ids of an ids-only read, until bound
     mutable SKeptMax m_KeptMax;
     uint64_t m_nChanges = 0;
+    mutable std::unique_ptr<SIdTable> m_pIds;
 };

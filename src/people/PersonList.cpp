@@ -67,6 +67,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
             ForgetPlaces();
             m_KeptMax.bSet = false;
             m_list.push_back(Entry{nullptr, nId});
+            ++m_nAppends;
             continue;
         }
         auto pPerson = std::make_unique<CPerson>(false);
@@ -78,6 +79,7 @@ bool CPersonList::Read(CMyFile& file, bool bIdsOnly)
         ForgetPlaces();
         m_KeptMax.bSet = false;
         m_list.push_back(Entry{pPerson.release(), -1});
+        ++m_nAppends;
     }
     return true;
 }
@@ -232,9 +234,11 @@ void CPersonList::Append(const CPersonList& other)
     {
         const EntryList copy = m_list;
         m_list.insert(m_list.end(), copy.begin(), copy.end());
+        m_nAppends += copy.size();
         return;
     }
     m_list.insert(m_list.end(), other.m_list.begin(), other.m_list.end());
+    m_nAppends += other.m_list.size();
 }
 
 void CPersonList::CopyFrom(const CPersonList& other)
@@ -250,6 +254,7 @@ void CPersonList::AddTail(CPerson* pPerson)
     if (!pPerson)
         return;
     m_list.push_back(Entry{pPerson, -1});
+    ++m_nAppends;
     NotePlaceAppended();
     NoteMaxAppended(*pPerson);
 }

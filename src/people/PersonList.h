@@ -103,6 +103,10 @@ public:
     uint64_t GetReshapeCount() const { return m_nReshapes; }
     // Counts the calls of Remove that took out at least one entry.
     uint64_t GetRemovalCount() const { return m_nRemovals; }
+    // Counts the entries appended at the end (AddTail, Append, Read). While the reshape count stands,
+    // the entries appended since an earlier count are among the list's last (count - earlier count)
+    // entries: a removal keeps the order of the others.
+    uint64_t GetAppendCount() const { return m_nAppends; }
     // A removal: the person (compared, never read: he may be deleted) and his id when taken out.
     struct SRemoval
     {
@@ -305,6 +309,7 @@ private:
     // log of the removals from number m_nLogFrom on, kept once someone asked for it.
     uint64_t m_nReshapes = 0;
     uint64_t m_nRemovals = 0;
+    uint64_t m_nAppends = 0;
     uint64_t m_nLogFrom = 0;
     std::vector<SRemoval> m_RemovalLog;
     mutable bool m_bLogRemovals = false;

@@ -216,6 +216,78 @@ TEST(CampaignTurnResume, AnArmyWithARouteStopsTheTurnUntilItHasWalked)
     EXPECT_EQ(report.date, next);
 }
 
+// Each step of a walking army that met nobody is told as that army's move (the observer's
+// AfterArmyMoved, the arriving step too); the runner's strict checks after such a step look at the
+// walking army and name what broke, and an army gone since has every check.
+TEST(CampaignTurnResume, AWalkingArmysStepsAreToldAsItsMovesAndItIsChecked)
+{
+    std::filesystem::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(
+        (tree / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string().c_str(), 0, 2026, error))
+        << error;
+    runner.SetObserverMode();
+    CCampaignData& c = *runner.GetCampaign();
+    CRandomScope scope(runner.GetRandomStreams());
+    CWorldArmy* walker = *c.GetWorldArmies().begin();
+    for (CWorldArmy* pArmy : c.GetWorldArmies())
+    {
+        pArmy->m_bAutomatic = 0;
+        pArmy->m_ptOrderDestination = pArmy == walker ? pArmy->GetPosition() : CPt2i(-1000, -1000);
+    }
+    walker->m_RemainingRoute.PushBack(walker->GetPosition());
+
+    class CWalkRecorder : public CTurnStepRecorder
+    {
+    public:
+        bool AfterArmyMoved(CCampaignData&, int32_t nArmyId, std::string&) override
+        {
+            steps.push_back("army moved " + std::to_string(nArmyId));
+            return true;
+        }
+    };
+    CTurnMapFront front;
+    CWalkRecorder recorder;
+    CCampaignTurn turn(c, front, &recorder);
+    turn.SetWorldStep(CCampaignTurn::STEP_ROUTES, true);
+    turn.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, true);
+    turn.Begin(3);
+    ASSERT_EQ(turn.Advance(error), CCampaignTurn::ADVANCE_WALK) << error;
+    CWorldArmy* pWalking = turn.GetWalkingArmy();
+    ASSERT_NE(pWalking, nullptr);
+    const int32_t nId = pWalking->m_nId;
+    // Three steps on its own cell (each costs nothing): two go on, the third arrives.
+    pWalking->m_RemainingRoute.Clear();
+    for (int i = 0; i < 3; ++i)
+        pWalking->m_RemainingRoute.PushBack(pWalking->GetPosition());
+    const size_t nBefore = recorder.steps.size();
+    EXPECT_FALSE(turn.StepWalkingArmy());
+    EXPECT_FALSE(turn.StepWalkingArmy());
+    EXPECT_TRUE(turn.StepWalkingArmy());
+    const std::string moved = "army moved " + std::to_string(nId);
+    EXPECT_EQ(std::vector<std::string>(recorder.steps.begin() + static_cast<std::ptrdiff_t>(nBefore), recorder.steps.end()),
+              (std::vector<std::string>{moved, moved, moved}));
+
+    // The runner's look after such a step: the walking army's checks.
+    runner.SetStrictChecks(true);
+    CWorldArmy* pArmy = c.GetWorldArmies().FindById(nId);
+    ASSERT_NE(pArmy, nullptr);
+    EXPECT_TRUE(runner.AfterArmyMoved(c, nId, error)) << error;
+    const int32_t nMorale = pArmy->m_nMorale;
+    pArmy->m_nMorale = 140;
+    EXPECT_FALSE(runner.AfterArmyMoved(c, nId, error));
+    EXPECT_EQ(error, "after the engagements step: world army " + std::to_string(nId) + " out of range: morale 140 supplies " +
+                         std::to_string(pArmy->m_nSupplies));
+    // An army gone: every check, which finds the same breach.
+    error.clear();
+    EXPECT_FALSE(runner.AfterArmyMoved(c, -5, error));
+    EXPECT_NE(error.find("out of range: morale 140"), std::string::npos) << error;
+    pArmy->m_nMorale = nMorale;
+    EXPECT_TRUE(runner.AfterArmyMoved(c, -5, error)) << error;
+}
+
 // A turn advanced before it began, or stopped by a check, does not go on.
 TEST(CampaignTurnResume, AStoppedTurnStaysStopped)
 {

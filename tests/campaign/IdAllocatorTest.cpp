@@ -3,11 +3,15 @@
 // make nothing.
 #include "support/CampaignRulesFixture.h"
 #include "campaign/CampaignStart.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/IdAllocator.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <vector>
 
 using rules::World;
@@ -189,4 +193,67 @@ TEST(CampaignIds, RefusedMakersOfPersonsMakeNobody)
     EXPECT_EQ(c.GetHighestPersonId(), nCounter);
     EXPECT_EQ(single->m_nSpouseId, -1);
     EXPECT_EQ(WLIB_GetRandomCount(), nDraws);
+}
+
+// A new person's id from the kept bound of the listed ids (the kept look-ups on, checked) is the one
+// the literal rule gives (the look-ups off) through every change the bound must follow: persons made
+// and made with ids past the counter, the holder of the largest id and others taken out, a listed
+// person renumbered, a person of no campaign listed, the counter moved back and forth, the list
+// re-sorted and cleared.
+TEST(CampaignIds, PersonIdsFromTheKeptBoundAreTheLiteralRulesThroughEveryChange)
+{
+    World kept, literal;
+    kept.c->GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
+    literal.c->GetCaches().SetMode(CCampaignCaches::MODE_OFF);
+    std::mt19937 draw(17);
+    for (int step = 0; step < 3000; ++step)
+    {
+        const uint32_t nKind = draw() % 16;
+        const int32_t nArg = static_cast<int32_t>(draw() % 400);
+        const uint32_t nPick = draw();
+        std::vector<int32_t> ids[2];
+        int side = 0;
+        for (World* w : {&kept, &literal})
+        {
+            CCampaignData& c = *w->c;
+            CPersonList& persons = c.GetPersons();
+            const int nCount = persons.GetCount();
+            CPerson* pListed = nCount ? persons.GetAt(1 + static_cast<int>(nPick % nCount)) : nullptr;
+            CPerson* pLargest = nullptr;
+            for (CPerson* p : persons)
+                if (!pLargest || p->GetId() > pLargest->GetId())
+                    pLargest = p;
+            if (nKind < 6 || nCount < 3)
+                c.NewPerson(-1);
+            else if (nKind == 6)
+                c.NewPerson(nArg); // past the counter or not
+            else if (nKind == 7 || nKind == 8)
+                persons.Remove(pLargest, true);
+            else if (nKind == 9 || nKind == 10)
+                persons.Remove(pListed, true);
+            else if (nKind == 11)
+                pListed->SetId(nArg);
+            else if (nKind == 12)
+                c.SetHighestPersonId(nArg);
+            else if (nKind == 13 && nPick % 8 == 0)
+            {
+                auto* pUnlinked = new CPerson; // the campaign's list deletes him
+                pUnlinked->SetId(nArg);
+                persons.AddTail(pUnlinked);
+                if (nPick % 16 == 0)
+                    persons.Remove(pUnlinked, true);
+            }
+            else if (nKind == 14 && nPick % 4 == 0)
+                persons.SortByAssignment();
+            else if (nPick % 64 == 0)
+                persons.Clear(true);
+            for (const CPerson* p : persons)
+                ids[side].push_back(p->GetId());
+            ids[side].push_back(c.GetHighestPersonId());
+            ++side;
+        }
+        ASSERT_EQ(ids[0], ids[1]) << "step " << step << ", change " << nKind;
+    }
+    EXPECT_EQ(kept.c->GetCaches().GetMismatches(), 0) << kept.c->GetCaches().GetFirstMismatch();
+    EXPECT_GT(kept.c->GetCaches().GetChecks(), 1000);
 }

@@ -3,12 +3,14 @@
 #include "support/WorldArmyFixture.h"
 
 #include "campaign/WorldArmyList.h"
+#include "campaign/CampaignCaches.h"
 #include "campaign/CampaignData.h"
 #include "support/RecordTest.h"
 #include "support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
@@ -139,6 +141,100 @@ TEST_F(WorldArmyList, KeptLargestIdIsTheWalksThroughEveryChange)
             ASSERT_EQ(list.GetMaxId(), list.GetMaxIdLiterally()) << "step " << step << ": " << change.what;
         }
     }
+}
+
+// A long list of one campaign's armies answers FindById from its id table: after every change (armies
+// added at either end, by strength or from another list, taken out, renumbered, unnumbered and
+// numbered again, another campaign's or no campaign's army listed, re-sorted, copied, read, cleared,
+// the kept look-ups switched off and on) it answers as the walk does, first match in list order,
+// ids listed twice included (HasIdListedTwice too); in check mode no answer differs either.
+TEST_F(WorldArmyList, IdTableAnswersAsTheWalkThroughEveryChange)
+{
+    CCampaignData campaign(1);
+    CCampaignData other(2);
+    campaign.GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
+    std::mt19937 draw(83);
+    auto id = [&]() { return std::uniform_int_distribution<int32_t>(1, 90)(draw); };
+    std::vector<CWorldArmy*> pool;
+    for (int i = 0; i < 120; ++i)
+    {
+        CWorldArmy* p = MakeArmy(id(), 10 + i % 7);
+        p->m_pCampaign = &campaign;
+        pool.push_back(p);
+    }
+    auto any = [&]() { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(draw)]; };
+    CWorldArmyList list;
+    auto listed = [&]() { return list.IsEmpty() ? any() : list.GetAt(1 + static_cast<int>(draw() % list.GetCount())); };
+    struct
+    {
+        const char* what;
+        int nWeight;
+        std::function<void()> change;
+    } changes[] = {
+        {"an army appended", 30, [&] { list.AddTail(any()); }},
+        {"an army put at the front", 6, [&] { list.Add(any()); }},
+        {"an army inserted by strength", 4, [&] { list.InsertByStrength(any()); }},
+        {"a listed army taken out", 14, [&] { list.Remove(listed()); }},
+        {"an army taken out that may not be listed", 3, [&] { list.Remove(any()); }},
+        {"a listed army renumbered", 6, [&] { listed()->SetId(id()); }},
+        {"an army left unnumbered, then numbered", 2, [&] {
+             CWorldArmy* p = listed();
+             p->SetId(-1);
+             const int32_t nAsked = id();
+             EXPECT_EQ(list.FindById(nAsked), list.FindByIdLiterally(nAsked));
+             p->SetId(id());
+         }},
+        {"another campaign's army listed", 1, [&] {
+             CWorldArmy* p = MakeArmy(id(), 10);
+             p->m_pCampaign = draw() % 2 ? &other : nullptr;
+             list.AddTail(p);
+         }},
+        {"re-sorted by strength", 1, [&] { list.SortByStrength(); }},
+        {"copied from another list", 1, [&] {
+             CWorldArmyList copy;
+             copy.AppendAll(list);
+             list = copy;
+         }},
+        {"bound again from its ids", 1, [&] {
+             CWorldArmyList read;
+             auto bytes = rt::WriteWith([&](CMyFile& f) { return list.Write(f, true); });
+             ASSERT_TRUE(rt::ReadWith(bytes, [&](CMyFile& f) { return read.Read(f, true); }));
+             read.ConvertLinkIDsToRealPointers([&](int32_t nId) { return list.FindByIdLiterally(nId); });
+             list = read;
+         }},
+        {"the kept look-ups off, then on", 1, [&] {
+             campaign.GetCaches().SetMode(CCampaignCaches::MODE_OFF);
+             listed()->SetId(id());
+             const int32_t nAsked = id();
+             EXPECT_EQ(list.FindById(nAsked), list.FindByIdLiterally(nAsked));
+             campaign.GetCaches().SetMode(CCampaignCaches::MODE_CHECK);
+         }},
+        {"cleared", 1, [&] {
+             if (draw() % 3 == 0)
+                 list.Clear(false);
+         }},
+    };
+    std::vector<int> weights;
+    for (const auto& c : changes)
+        weights.push_back(c.nWeight);
+    std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+    for (int step = 0; step < 6000; ++step)
+    {
+        const auto& change = changes[pick(draw)];
+        change.change();
+        for (int ask = 0; ask < 3; ++ask)
+        {
+            const int32_t nId = ask == 0 ? listed()->m_nId.Get() : id();
+            ASSERT_EQ(list.FindById(nId), list.FindByIdLiterally(nId))
+                << "step " << step << ": " << change.what << ", id " << nId << ", " << list.GetCount() << " armies";
+        }
+        std::vector<int32_t> ids = Ids(list);
+        std::sort(ids.begin(), ids.end());
+        ASSERT_EQ(list.HasIdListedTwice(), std::adjacent_find(ids.begin(), ids.end()) != ids.end())
+            << "step " << step << ": " << change.what;
+    }
+    EXPECT_EQ(campaign.GetCaches().GetMismatches(), 0) << campaign.GetCaches().GetFirstMismatch();
+    EXPECT_GT(campaign.GetCaches().GetChecks(), 1000); // the table answered
 }
 
 TEST_F(WorldArmyList, LookUps)
