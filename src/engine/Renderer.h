@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/IntList.h"
+#include "engine/ShownFrame.h"
 #include "platform/win32.h"
 
 #include <cstddef>
@@ -188,6 +189,27 @@ public:
     // A null scene, whatever its type would have been: the virtual Render's answer (E_FAIL).
     HRESULT Render(std::nullptr_t) { return Render(static_cast<CDDScene*>(nullptr)); }
 
+    // --- frames shown
+    // Whether the last Present showed a picture other than the one before it (a new 2-D picture, a
+    // 3-D frame, a playing video clip). A renderer that leaves an unchanged frame where it is (the
+    // OpenGL renderer) says false for a frame it did not need to show, or showed again unchanged; the
+    // others always say true. The shell draws less often while frames do not change.
+    bool DidLastFrameChange() const { return m_bLastFrameChanged; }
+    // The window may have lost its picture (exposed, resized, shown again): the next Present shows
+    // its frame even when nothing changed.
+    void ForgetShownFrame() { m_ShownFrame.Forget(); }
+    // The frame recorder's mark: a small red square in the top-left corner of what the window shows
+    // (RECORDING_MARK_* in window pixels from the frame's corner), drawn over the frame when it is
+    // presented and never into the screen image, so the recorded pictures do not show it. Renderers
+    // without a window keep only the setting.
+    void SetRecordingMark(bool shown) { m_bRecordingMark = shown; }
+    bool IsRecordingMarkShown() const { return m_bRecordingMark; }
+    static constexpr int RECORDING_MARK_MARGIN = 8;  // from the frame's left and top edges
+    static constexpr int RECORDING_MARK_SIZE = 14;   // a white square of this side ...
+    static constexpr int RECORDING_MARK_BORDER = 2;  // ... filled red but for a border this wide
+    static constexpr COLORREF RECORDING_MARK_COLOUR = 0x2020E0; // 0x00BBGGRR
+    static constexpr COLORREF RECORDING_MARK_BORDER_COLOUR = 0xFFFFFF;
+
     // --- non-virtual operations
     // Remembers the id as the current cursor and shows that system cursor.
     void SetCursor(uintptr_t cursorId);
@@ -267,4 +289,9 @@ protected:
     int32_t m_nScreenFormat = 25;
     uintptr_t m_nCurrentCursor = IDC_ARROW;
     bool m_bGraphicsProfiling = false;
+    // What the window shows (renderers that skip unchanged frames), whether the last Present showed a
+    // changed picture, and whether the recorder's mark is drawn over the frames.
+    CShownFrame m_ShownFrame;
+    bool m_bLastFrameChanged = true;
+    bool m_bRecordingMark = false;
 };

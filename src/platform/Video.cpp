@@ -1004,6 +1004,11 @@ void DrawVideoOverlay()
         player->Draw();
 }
 
+bool IsVideoOverlayShown()
+{
+    return !ShownPlayers().empty();
+}
+
 namespace detail
 {
 void DrawVideoOverlayOnSurface(void* surface)

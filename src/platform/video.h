@@ -86,6 +86,8 @@ private:
 // it shows a frame, so that the video stays on top of whatever the game drew, as a child window
 // would. Nothing headless.
 void DrawVideoOverlay();
+// Whether DrawVideoOverlay has anything to draw (a clip playing, or holding its picture after Play).
+bool IsVideoOverlayShown();
 
 // ---------------------------------------------------------------------------------------------------
 // The encoder: an AVI file with Motion-JPEG pictures and, optionally, 16-bit mono PCM sound. Every

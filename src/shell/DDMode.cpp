@@ -52,6 +52,8 @@ CDDMode::CDDMode()
 
 CDDMode::~CDDMode()
 {
+    // A recording belongs to its screen: leaving the screen ends it, said as any other end.
+    SetRecordingScreenshots(false, "the screen it recorded was closed");
     ClearFoundHosts();
     DeleteCriticalSection(&m_csFoundHosts);
     // A dialog still open that the scene holds goes with the scene. A dialog opened while the mode had
@@ -228,6 +230,9 @@ void CDDMode::SetRecordingScreenshots(bool bOn, const char* pszStopReason)
     if (bOn == m_bRecordingScreenshots)
         return;
     m_bRecordingScreenshots = bOn;
+    // The mark on the screen that says so; drawn over the frame, never into the recorded pictures.
+    if (g_pRenderer)
+        g_pRenderer->SetRecordingMark(bOn);
     if (bOn)
     {
         m_nRecordedPictures = 0;

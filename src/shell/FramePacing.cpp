@@ -10,3 +10,23 @@ DWORD GAME_PaceFrame(DWORD frameStart, DWORD frameTime)
     Sleep(rest);
     return rest;
 }
+
+void CRedrawSchedule::NoteMessage(DWORD now)
+{
+    m_dwLastActivity = now;
+}
+
+void CRedrawSchedule::NoteDrawn(DWORD now, bool changed)
+{
+    if (changed || !m_bDrawn)
+        m_dwLastActivity = now;
+    m_dwLastDraw = now;
+    m_bDrawn = true;
+}
+
+bool CRedrawSchedule::ShouldDraw(DWORD now) const
+{
+    // Unsigned differences: right across the tick counter's wrap.
+    return !m_bDrawn || static_cast<DWORD>(now - m_dwLastActivity) < ACTIVE_MS ||
+           static_cast<DWORD>(now - m_dwLastDraw) >= IDLE_INTERVAL_MS;
+}

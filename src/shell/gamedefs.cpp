@@ -631,6 +631,13 @@ LRESULT GAME_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         g_nActive = (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE) ? 0 : 1;
+        if (g_pRenderer)
+            g_pRenderer->ForgetShownFrame(); // the frame's place in the window may have moved
+        break;
+    case WM_PAINT:
+        // Exposed: the window system may have dropped the picture the renderer left there.
+        if (g_pRenderer)
+            g_pRenderer->ForgetShownFrame();
         break;
     case WM_COMMAND:
         if (LOWORD(wParam) == ID_ACCEL_EXIT)
@@ -819,6 +826,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
 
     int exitCode = EXIT_CODE_OK;
     int pass = 0;
+    CRedrawSchedule redraw; // draws less often while nothing changes (FramePacing.h)
     for (;;)
     {
         MSG msg;
@@ -840,6 +848,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
             if (msg.hwnd && msg.hwnd != mainWindow && (msg.message == WM_KEYDOWN || msg.message == WM_LBUTTONDOWN) &&
                 g_pCurrentMode)
                 g_pCurrentMode->RouteMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            redraw.NoteMessage(GetTickCount());
         }
         else if (g_nActive)
         {
@@ -858,11 +867,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                 exitCode = EXIT_CODE_RUN_FAILED;
                 break;
             }
-            if (g_bGraphicsProfiling)
-                PROFILER_StartTimer("gamedefs::TotalGraphics");
-            hr = GAME_DrawScene();
-            if (g_bGraphicsProfiling)
-                PROFILER_StopTimer("gamedefs::TotalGraphics");
+            if (redraw.ShouldDraw(GetTickCount()))
+            {
+                if (g_bGraphicsProfiling)
+                    PROFILER_StartTimer("gamedefs::TotalGraphics");
+                hr = GAME_DrawScene();
+                if (g_bGraphicsProfiling)
+                    PROFILER_StopTimer("gamedefs::TotalGraphics");
+                redraw.NoteDrawn(GetTickCount(), !g_pRenderer || g_pRenderer->DidLastFrameChange());
+            }
             if (FAILED(hr))
             {
                 GAME_Release();

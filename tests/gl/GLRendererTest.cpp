@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -310,5 +311,81 @@ TEST_F(GLRendererTest, FullScreenScalesTheFrameIntoTheDesktop)
     EXPECT_GT(check.checked, 5000);
     EXPECT_EQ(check.mismatches, 0);
     EXPECT_EQ(check.litOutside, 0);
+}
+} // namespace
+
+namespace
+{
+// A 2-D frame the window already shows is left where it is: only a changed picture (or a change of
+// what is drawn over it) counts as a new frame.
+TEST_F(GLRendererTest, AnUnchangedFrameIsNotShownAgain)
+{
+    CGLRenderer renderer;
+    ASSERT_EQ(renderer.CreateAppWindow(nullptr, SW_SHOW, TestWndProc), S_OK) << plat::LastError();
+    ASSERT_EQ(renderer.InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
+    StaticScene scene;
+    FillPattern(*renderer.GetScreenImage());
+    ASSERT_EQ(renderer.Render(&scene), S_OK);
+    ASSERT_EQ(renderer.Present(), S_OK);
+    EXPECT_TRUE(renderer.DidLastFrameChange());
+    ASSERT_EQ(renderer.Present(), S_OK);
+    EXPECT_FALSE(renderer.DidLastFrameChange());
+
+    renderer.GetScreenImage()->GetPixelAddress(1023, 767)[0] ^= 1; // one byte of the last pixel
+    ASSERT_EQ(renderer.Present(), S_OK);
+    EXPECT_TRUE(renderer.DidLastFrameChange());
+
+    renderer.SetRecordingMark(true);
+    ASSERT_EQ(renderer.Present(), S_OK);
+    EXPECT_TRUE(renderer.DidLastFrameChange());
+
+    renderer.ForgetShownFrame(); // exposed: shown again, but nothing changed
+    ASSERT_EQ(renderer.Present(), S_OK);
+    EXPECT_FALSE(renderer.DidLastFrameChange());
+
+    ThreeDScene scene3D; // a 3-D frame is always new
+    renderer.Render(&scene3D);
+    ASSERT_EQ(renderer.Present(), S_OK);
+    EXPECT_TRUE(renderer.DidLastFrameChange());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The recorder's mark: a red square with a white border in the frame's top-left corner of what the
+// window shows, never in the screen image that the recorder saves.
+TEST_F(GLRendererTest, TheRecordingMarkIsDrawnOverTheFrameNotIntoTheScreenImage)
+{
+    CGLRenderer renderer;
+    ASSERT_EQ(renderer.CreateAppWindow(nullptr, SW_SHOW, TestWndProc), S_OK) << plat::LastError();
+    ASSERT_EQ(renderer.InitDisplay({24, 32, 16}, 1024, 768, false), S_OK);
+    CMyImage* screen = renderer.GetScreenImage();
+    FillPattern(*screen);
+    const std::vector<uint8_t> before(screen->GetPixels(),
+                                      screen->GetPixels() + static_cast<size_t>(screen->GetPitch()) * 768);
+    const plat::Viewport vp = plat::GetFrameViewport();
+    ASSERT_EQ(vp.width, 1024);
+
+    renderer.DrawRecordingMark(vp); // off: nothing
+    ASSERT_EQ(renderer.UploadScreenImage(), S_OK);
+    renderer.DrawRecordingMark(vp);
+    EXPECT_EQ(CountFrameMismatches(ReadDrawable(GL_BACK, 1024, 768), 1024, vp), 0);
+
+    renderer.SetRecordingMark(true);
+    ASSERT_EQ(renderer.UploadScreenImage(), S_OK);
+    renderer.DrawRecordingMark(vp);
+    const std::vector<uint32_t> shown = ReadDrawable(GL_BACK, 1024, 768);
+    // Frame pixel (x, y), the window's rows counted from the bottom.
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(767 - y) * 1024 + static_cast<size_t>(x)]; };
+    const int m = CRenderer::RECORDING_MARK_MARGIN;
+    const int side = CRenderer::RECORDING_MARK_SIZE;
+    EXPECT_EQ(at(m, m), CRenderer::RECORDING_MARK_BORDER_COLOUR);
+    EXPECT_EQ(at(m + side - 1, m + side - 1), CRenderer::RECORDING_MARK_BORDER_COLOUR);
+    EXPECT_EQ(at(m + side / 2, m + side / 2), CRenderer::RECORDING_MARK_COLOUR);
+    EXPECT_EQ(at(m - 1, m), PatternColour(m - 1, m));
+    EXPECT_EQ(at(m + side, m + side), PatternColour(m + side, m + side));
+    EXPECT_EQ(at(512, 384), PatternColour(512, 384));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // What the recorder saves (SaveScreenImage) is the screen image: without the mark.
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), screen->GetPixels()));
 }
 } // namespace

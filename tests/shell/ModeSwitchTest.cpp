@@ -217,6 +217,29 @@ TEST_F(ModeSwitchTest, ScreenshotRecordingStopsAfterItsLimitOfPictures)
     EXPECT_NE(said.find("the limit of pictures"), std::string::npos) << said;
 }
 
+// While the recorder runs the renderer draws its mark over the frames; leaving the screen ends the
+// recording as any other end does, said on the terminal, and the mark goes with it.
+TEST_F(ModeSwitchTest, TheRecordersMarkShowsWhileItRecordsAndLeavingTheScreenEndsIt)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
+    HWND hwnd = g_pRenderer->GetWindow();
+    EXPECT_FALSE(g_pRenderer->IsRecordingMarkShown());
+    ::testing::internal::CaptureStderr();
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    EXPECT_TRUE(g_pRenderer->IsRecordingMarkShown());
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    EXPECT_FALSE(g_pRenderer->IsRecordingMarkShown());
+
+    GAME_WndProc(hwnd, WM_CHAR, 'r', 0);
+    g_pCurrentMode->SignalModeChange(MODE_CREDITS);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_nCurrentModeId, MODE_CREDITS);
+    EXPECT_FALSE(g_pCurrentMode->IsRecordingScreenshots());
+    EXPECT_FALSE(g_pRenderer->IsRecordingMarkShown());
+    EXPECT_NE(said.find("the screen it recorded was closed"), std::string::npos) << said;
+}
+
 TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
 {
     ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);

@@ -86,6 +86,28 @@ CPt2i CBattleFigures::GetViewPoint() const
                  static_cast<int32_t>(y / n) + BATTLE_FIELD_TO_WORLD_Z);
 }
 
+int32_t CBattleFigures::GetViewZoom() const
+{
+    // The camera stands MaxDistance - zoom x ZoomStep above the ground (4,000 - 39 x zoom); looking
+    // down at 45 degrees it sees about its own height to either side of the view point.
+    const CPt2i centre = GetViewPoint();
+    int64_t spread = 0;
+    for (const CUnit* unit : m_pRunner->GetSession().GetBattlefield().GetUnits())
+    {
+        const int64_t dx = unit->GetPosition().x + BATTLE_FIELD_TO_WORLD_X - centre.x;
+        const int64_t dz = unit->GetPosition().y + BATTLE_FIELD_TO_WORLD_Z - centre.y;
+        spread = std::max({spread, dx < 0 ? -dx : dx, dz < 0 ? -dz : dz});
+    }
+    const int64_t height = 2 * spread + 100;
+    const int64_t zoom = (4000 - height) / 39;
+    return static_cast<int32_t>(std::clamp<int64_t>(zoom, 0, VIEW_ZOOM_NEAR));
+}
+
+float CBattleFigures::GetViewYaw() const
+{
+    return m_pRunner->GetSession().GetBattlefield().GetArmies().GetSize() > 1 ? 270.0f : 0.0f;
+}
+
 void CBattleFigures::Place(sampleview::CSampleBattleScene& scene)
 {
     const float fYaw = scene.GetYaw().GetDegrees();

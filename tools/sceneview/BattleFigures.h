@@ -27,6 +27,7 @@ constexpr int32_t BATTLE_FIELD_TO_WORLD_Z = -4480;
 constexpr int32_t GENERAL_TYPE = 2;
 constexpr int32_t GENERAL_TEXTURE = 3000;
 constexpr int32_t BATTLE_FIGURE_INST = 20000;
+constexpr int32_t VIEW_ZOOM_NEAR = 97;
 
 class CBattleFigures
 {
@@ -47,6 +48,14 @@ public:
     // Where the camera looks first: the mean of the figures' places and their actions' target points
     // (a figure without a target counts its place twice), in the scene.
     CPt2i GetViewPoint() const;
+    // The zoom to look from at the view point: close over a small group (VIEW_ZOOM_NEAR, 217 above
+    // the ground), farther out the farther the figures stand from the view point, so that a whole
+    // battle's sides are both in view (down to zoom 0, the farthest).
+    int32_t GetViewZoom() const;
+    // The direction to look in: north (0) over one army; over a battle west (270 degrees), so that the
+    // sides, which the scenarios set up north and south of the field's middle line, stand left and
+    // right in the view instead of one behind the camera (the camera keeps within the sample terrain).
+    float GetViewYaw() const;
 
 private:
     // Every figure's billboard at its field position on the ground, the sheet row of its facing as

@@ -16,7 +16,7 @@ namespace sceneview
 // how much of the colour a figure takes (the rest stays the sheet's own, so the figures keep their
 // detail).
 constexpr float ARMY_COLOURS[2][3] = {{0.86f, 0.16f, 0.12f}, {0.16f, 0.34f, 0.90f}};
-constexpr float ARMY_TINT = 0.55f;
+constexpr float ARMY_TINT = 0.85f;
 
 // The army (0 or 1) of figure i (0 .. FIGURE_COUNT - 1) of the sample field: its two western blocks are
 // the first army, its two eastern blocks the second.

@@ -12,7 +12,8 @@
 // field (its two western and its two eastern blocks) are tinted in two player colours, red and blue.
 //
 // --battle SCENARIO runs a battle of the headless runner's scenarios ("walk": twenty figures marching to
-// their slots; "duel", "lines", "four-armies": whole battles, the two sides in two colours) instead of showing the standing figures: one simulated frame per drawn frame, or N with
+// their slots, one army in red; "duel", "lines", "four-armies": whole battles, the two sides in red and
+// blue, seen from the east so that both are in view) instead of showing the standing figures: one simulated frame per drawn frame, or N with
 // --speed N, from the seed of --seed (1 by default), with the runner's checks after every frame; its
 // figures are drawn from their unit sheets where they stand, with their facing and animation frame
 // (BattleFigures.h). The viewer prints the battle's report at the end, and stops with exit code 3 when
@@ -130,8 +131,10 @@ int main(int argc, char** argv)
             sampleview::SetUpBattleCamera(scene);
             if (!battle.empty())
             {
-                // Close over the figures: zoom 97 (217 above the ground).
-                scene.SetZoom(97, false);
+                // Over the figures: close over a small group; a whole battle from the side, far enough
+                // out to see both sides.
+                scene.SetYaw(COrientation::FromDegrees(figures.GetViewYaw()));
+                scene.SetZoom(figures.GetViewZoom(), false);
                 scene.CenterViewAt(figures.GetViewPoint());
             }
         }

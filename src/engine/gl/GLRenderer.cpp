@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/gl/GLUtil.h"
 #include "platform/platform.h"
+#include "platform/video.h"
 
 #include <GL/gl.h>
 
@@ -383,13 +384,65 @@ void CGLRenderer::WaitForDrawing()
         glFinish();
 }
 
+void CGLRenderer::DrawRecordingMark(const plat::Viewport& target)
+{
+    if (!m_bDisplayReady || !m_bRecordingMark || target.width <= 0 || target.height <= 0)
+        return;
+    // Two scissored clears: the white square, then its red inside. Drawable rows count from the
+    // bottom, so the frame's top edge is at target.y + target.height.
+    auto fill = [&](int inset, COLORREF colour) {
+        const int side = RECORDING_MARK_SIZE - 2 * inset;
+        glScissor(target.x + RECORDING_MARK_MARGIN + inset,
+                  target.y + target.height - RECORDING_MARK_MARGIN - inset - side, side, side);
+        glClearColor((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
+                     1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    glEnable(GL_SCISSOR_TEST);
+    fill(0, RECORDING_MARK_BORDER_COLOUR);
+    fill(RECORDING_MARK_BORDER, RECORDING_MARK_COLOUR);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f); // the 3-D frame clears to black
+    LogGLErrors("CGLRenderer::DrawRecordingMark");
+}
+
 HRESULT CGLRenderer::Present()
 {
     if (!m_bDisplayReady)
         return E_FAIL;
+    const plat::Viewport vp = plat::GetFrameViewport();
+    bool changed = true;
+    if (m_b2DMode && m_pScreenImage && !m_pScreenImage->IsEmpty())
+    {
+        if (plat::IsVideoOverlayShown())
+            m_ShownFrame.Forget(); // drawn over the frame: once it ends, the frame is shown again
+        else
+        {
+            // Everything besides the pixels that decides what the window shows.
+            const uint64_t key = (static_cast<uint64_t>(static_cast<uint16_t>(vp.x)) << 48) |
+                                 (static_cast<uint64_t>(static_cast<uint16_t>(vp.y)) << 32) |
+                                 (static_cast<uint64_t>(static_cast<uint16_t>(vp.width)) << 16) |
+                                 (static_cast<uint64_t>(static_cast<uint16_t>(vp.height) & 0x7FFF) << 1) |
+                                 (m_bRecordingMark ? 1u : 0u);
+            const size_t bytes =
+                static_cast<size_t>(m_pScreenImage->GetPitch()) * static_cast<size_t>(m_pScreenImage->GetHeight());
+            const CShownFrame::EVerdict verdict =
+                m_ShownFrame.Offer(m_pScreenImage->GetPixels(), bytes, key, GetTickCount());
+            if (verdict == CShownFrame::EVerdict::Unchanged)
+            {
+                m_bLastFrameChanged = false;
+                return S_OK;
+            }
+            changed = verdict == CShownFrame::EVerdict::Changed;
+        }
+    }
+    else
+        m_ShownFrame.Forget(); // a 3-D frame: the next 2-D frame is shown whatever it holds
     if (m_b2DMode)
-        UploadScreenImage();
+        UploadScreenImage(vp);
+    DrawRecordingMark(vp);
     plat::SwapBuffers();
+    m_bLastFrameChanged = changed;
     return S_OK;
 }
 

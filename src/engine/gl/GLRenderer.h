@@ -63,8 +63,11 @@ public:
     // The colour depth chosen by InitDisplay (0 before).
     int GetBPP() override;
     HRESULT SetPalette(const uint32_t* entries, bool store) override; // true colour: nothing, 0
-    // In 2-D mode uploads the screen image (UploadScreenImage), then shows the back buffer.
-    // E_FAIL when there is no display.
+    // Shows the frame: in 2-D mode uploads the screen image (UploadScreenImage), draws the recorder's
+    // mark over it when it is on, then shows the back buffer. A 2-D frame the window already shows
+    // (the same screen image, viewport and mark; no video clip over it; shown less than
+    // CShownFrame::REFRESH_MS ago; not forgotten) is left where it is: nothing is drawn and
+    // DidLastFrameChange says false. E_FAIL when there is no display.
     HRESULT Present() override;
     // False only for the generic software implementation of old Windows systems.
     bool IsHardwareAccelerated() override;
@@ -96,6 +99,9 @@ public:
     HRESULT UploadScreenImage();
     // The same into any rectangle of the drawable (drawable pixels, origin at the bottom left).
     HRESULT UploadScreenImage(const plat::Viewport& target);
+    // The recorder's mark (CRenderer::RECORDING_MARK_*) in the top-left corner of the viewport of the
+    // back buffer, when it is on; nothing otherwise.
+    void DrawRecordingMark(const plat::Viewport& target);
     // Waits until every drawing command given so far is carried out (glFinish); nothing without a
     // display.
     void WaitForDrawing();
