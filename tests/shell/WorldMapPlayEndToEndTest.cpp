@@ -140,9 +140,9 @@ protected:
         return s;
     }
 
-    // Main menu -> New Campaign -> the campaign's title -> the nation's ruler (by name) -> Start; the
-    // first visit's help closed. The world map holds the new campaign.
-    void StartNewCampaign(int nCampaign, const char* pszNation)
+    // Main menu -> New Campaign -> the campaign's title -> the nation's ruler (by name; without a name
+    // the first one offered) -> Start; the first visit's help closed. The world map holds the campaign.
+    void StartNewCampaign(int nCampaign, const char* pszNation = nullptr)
     {
         GAME_BuildFontFileMaps();
         ASSERT_EQ(StartShell(MODE_MENU), S_OK);
@@ -156,10 +156,13 @@ protected:
         ASSERT_NE(offered, nullptr);
         const CDDSprite* button = nullptr;
         for (const CNation* nation : const_cast<CCampaignData*>(offered)->GetNations())
-            if (std::string(nation->GetName()) == pszNation)
-                button = g_pCurrentMode->GetScene()->GetSprite(CDDModeCMenu::NATION_BUTTON_BASE[nCampaign] +
-                                                               nation->GetId());
-        ASSERT_NE(button, nullptr) << pszNation;
+        {
+            const CDDSprite* sprite = g_pCurrentMode->GetScene()->GetSprite(
+                CDDModeCMenu::NATION_BUTTON_BASE[nCampaign] + nation->GetId());
+            if (!button && sprite && (pszNation ? std::string(nation->GetName()) == pszNation : !sprite->IsHidden()))
+                button = sprite;
+        }
+        ASSERT_NE(button, nullptr) << (pszNation ? pszNation : "no nation offered");
         ASSERT_FALSE(button->IsHidden());
         ClickCentre(button);
         Click(CDDModeCMenu::START_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
@@ -167,7 +170,9 @@ protected:
         ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
         ASSERT_NE(World(), nullptr);
         ASSERT_NE(World()->GetCampaign(), nullptr) << World()->GetInitFailure();
+        // The first visit's help: it slides in, a click closes it.
         ASSERT_EQ(FrameAfter(20), S_OK);
+        ASSERT_NE(dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog()), nullptr);
         ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
         ASSERT_EQ(FrameAfter(20), S_OK);
         Click(500, 300);
@@ -177,17 +182,6 @@ protected:
 
     // The command-battle question: the map asks it when an engagement involves the player's army.
     static bool AsksToCommand() { return dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog()); }
-
-    // With VELLGARD_SHOTS naming a folder, the screen as drawn now is saved there (for looking at).
-    void Shot(const char* name)
-    {
-        const char* folder = std::getenv("VELLGARD_SHOTS");
-        if (!folder || !*folder || !g_pRenderer)
-            return;
-        ASSERT_EQ(Frame(), S_OK);
-        if (CMyImage* screen = g_pRenderer->GetScreenImage())
-            screen->Save((std::string(folder) + "/" + name).c_str());
-    }
 
     // The campaign's bytes as a saved game holds it (a campaign list of one).
     static std::vector<char> CampaignBytes(CCampaignData& campaign)
@@ -207,34 +201,7 @@ protected:
 TEST_F(WorldMapPlayEndToEnd, NewCampaignMoveEndTheTurnSaveAndLoadTheSameCampaign)
 {
     // ---- main menu -> New Campaign -> the first campaign -> the first nation -> OK
-    GAME_BuildFontFileMaps();
-    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
-    Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
-    ASSERT_EQ(Frame(), S_OK);
-    ASSERT_EQ(g_nCurrentModeId, MODE_CMENU);
-    ClickCentre(g_pCurrentMode->GetScene()->GetSprite(0));
-    const CDDSprite* nation = nullptr;
-    for (const auto& [id, sprite] : g_pCurrentMode->GetScene()->GetSpriteMap())
-        if (id >= CDDModeCMenu::NATION_BUTTON_SPACE_FIRST && id <= CDDModeCMenu::NATION_BUTTON_SPACE_LAST &&
-            !sprite->IsHidden())
-        {
-            nation = sprite;
-            break;
-        }
-    ClickCentre(nation);
-    Click(CDDModeCMenu::START_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
-    ASSERT_EQ(Frame(), S_OK);
-    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
-    ASSERT_NE(World(), nullptr);
-    ASSERT_NE(World()->GetCampaign(), nullptr) << World()->GetInitFailure();
-    // The first visit's help: it slides in, a click closes it.
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    ASSERT_NE(dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog()), nullptr);
-    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    Click(500, 300);
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartNewCampaign(0));
     CCampaignData& campaign = *World()->GetCampaign();
     const int32_t nCampaignId = campaign.GetCampaignId();
 
@@ -373,7 +340,7 @@ TEST_F(WorldMapPlayEndToEnd, NewCampaignMoveEndTheTurnSaveAndLoadTheSameCampaign
 TEST_F(WorldMapPlayEndToEnd, TheWesternSeaAsRomeReachesABattleWithinFiveTurns)
 {
     constexpr int kWesternSea = 1;
-    StartNewCampaign(kWesternSea, "Rome");
+    ASSERT_NO_FATAL_FAILURE(StartNewCampaign(kWesternSea, "Rome"));
     CCampaignData& campaign = *World()->GetCampaign();
     const int32_t nPlayer = campaign.GetPlayerNationId();
     CNation* player = campaign.GetNations().FindById(nPlayer);
