@@ -229,7 +229,9 @@ TEST_F(WholeCampaigns, TheWesternSeaCountsItsYearsFromItsStart)
         SCampaignTurnReport report;
         ASSERT_TRUE(runner.RunTurn(report, error)) << error;
         if (t == 1)
+        {
             ASSERT_TRUE(ruler->IsAlive() && persia->GetRulerId() == ruler->GetId()) << "the old ruler reigns";
+        }
         if (!report.strRanking.empty())
             rankings.push_back(report.strRanking.substr(0, report.strRanking.find(" nations")));
         EXPECT_EQ(runner.GetNoticeCount(SCampaignNotice::NOTICE_OLD_AGE), 0)
