@@ -10,7 +10,10 @@
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
+#include "people/Nation.h"
 #include "people/NationList.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
 #include "campaign/WorldArmyRoutes.h"
 #include "base/wlib_math.h"
 #include "support/WorldArmyRulesFixture.h"
@@ -192,6 +195,52 @@ TEST_F(WholeCampaigns, TheBorderWarHasEveryKindOfEngagement)
     EXPECT_GT(kinds.nFallen, 0) << "a city taken without a battle";
     EXPECT_EQ(kinds.nField + kinds.nFleet + kinds.nSiege + kinds.nFallen, nEngagements);
     EXPECT_LE(kinds.nGarrisoned, kinds.nSiege);
+}
+
+// The Western Sea starts in the year its rules count from, so the years since its start are right
+// from the first turn: played as Persia, whose ruler is 50, no old-age warning comes in the start year
+// or the year after it (it came in the first turn while the campaign began ten years after that year;
+// the warning's own rule is CampaignTurnWorld.TheOldAgeWarningComesAfter45AndNotInTheFirstThreeYears);
+// the first yearly ranking, a year after the start, ranks by culture, the next by economy.
+TEST_F(WholeCampaigns, TheWesternSeaCountsItsYearsFromItsStart)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.Load(ListFile().c_str(), SAMPLE_WESTERN_SEA_CAMPAIGN, 1, error)) << error;
+    CCampaignData& campaign = *runner.GetCampaign();
+    const int32_t nStart = campaign.GetDate().GetYear();
+    EXPECT_EQ(nStart, CCampaignData::GetStartYear(campaign.GetCampaignId()));
+    ASSERT_TRUE(SetUpWorldMapData(campaign, s_dir.string(), {}, &error)) << error;
+    for (int32_t nStep = 0; nStep < CCampaignTurn::WORLD_STEP_COUNT; ++nStep)
+        runner.SetWorldStep(nStep, true);
+    runner.SetStepsPerTurn(3);
+    const CNation* persia = nullptr;
+    for (const CNation* nation : campaign.GetNations())
+        if (std::string(nation->GetName()) == "Persia")
+            persia = nation;
+    ASSERT_NE(persia, nullptr);
+    ASSERT_TRUE(runner.SetPlayerNation(persia->GetId()));
+    const CPerson* ruler = campaign.GetPersons().FindById(persia->GetRulerId());
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_GT(ruler->GetAge(nStart), 45);
+    std::vector<std::string> rankings;
+    for (int t = 1; t <= 8; ++t)
+    {
+        SCampaignTurnReport report;
+        ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+        if (t == 1)
+        {
+            ASSERT_TRUE(ruler->IsAlive() && persia->GetRulerId() == ruler->GetId()) << "the old ruler reigns";
+        }
+        if (!report.strRanking.empty())
+            rankings.push_back(report.strRanking.substr(0, report.strRanking.find(" nations")));
+        EXPECT_EQ(runner.GetNoticeCount(SCampaignNotice::NOTICE_OLD_AGE), 0)
+            << "turn " << t << ", date " << report.date.GetYear() << "/" << report.date.GetMonth() + 1;
+    }
+    EXPECT_EQ(campaign.GetDate(), CDate(nStart + 2, 0));
+    const std::vector<std::string> expected = {"ranking date " + std::to_string(nStart + 1) + "/01 culture",
+                                               "ranking date " + std::to_string(nStart + 2) + "/01 economy"};
+    EXPECT_EQ(rankings, expected);
 }
 
 // One turn of three monthly steps moves the calendar by three months; the strict checks run after

@@ -118,6 +118,17 @@ public:
         return GAME_DrawScene();
     }
 
+    // With VELLGARD_SHOTS naming a folder, the screen as drawn now is saved there (for looking at).
+    static void Shot(const char* name)
+    {
+        const char* folder = std::getenv("VELLGARD_SHOTS");
+        if (!folder || !*folder || !g_pRenderer)
+            return;
+        ASSERT_EQ(Frame(), S_OK);
+        if (CMyImage* screen = g_pRenderer->GetScreenImage())
+            screen->Save((std::string(folder) + "/" + name).c_str());
+    }
+
     static void RemoveFile(const char* gamePath)
     {
         std::filesystem::remove(CPathResolver::Get().Resolve(gamePath));

@@ -130,17 +130,6 @@ protected:
         }
     }
 
-    // With VELLGARD_SHOTS naming a folder, the screen as drawn now is saved there (for looking at).
-    void Shot(const char* name)
-    {
-        const char* folder = std::getenv("VELLGARD_SHOTS");
-        if (!folder || !*folder || !g_pRenderer)
-            return;
-        ASSERT_EQ(Frame(), S_OK);
-        if (CMyImage* screen = g_pRenderer->GetScreenImage())
-            screen->Save((std::string(folder) + "/" + name).c_str());
-    }
-
     HRESULT FrameAfter(DWORD ms)
     {
         m_Clock.Advance(ms);

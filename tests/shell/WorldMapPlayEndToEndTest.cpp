@@ -2,7 +2,8 @@
 // menu -> New Campaign -> a campaign -> a nation -> OK; one of his armies selected and moved; the turn
 // ended (the computer's armies walk, the date moves three months); the campaign saved through the
 // options dialog's save page; the game started again and the campaign loaded through the campaign
-// loader, which finds the very campaign that was saved.
+// loader, which finds the very campaign that was saved. And the route a new player takes to his first
+// battle: The Western Sea as Rome, his army ordered onto the Carthaginian army.
 #include "FrontEndFixture.h"
 
 #include "base/MyFile.h"
@@ -25,6 +26,7 @@
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgOptions.h"
 #include "shell/DDDlgUserInput.h"
+#include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/DDModeCLoad.h"
 #include "shell/DDModeCMenu.h"
 #include "shell/DDModeMenu.h"
@@ -40,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +140,49 @@ protected:
         return s;
     }
 
+    // Main menu -> New Campaign -> the campaign's title -> the nation's ruler (by name; without a name
+    // the first one offered) -> Start; the first visit's help closed. The world map holds the campaign.
+    void StartNewCampaign(int nCampaign, const char* pszNation = nullptr)
+    {
+        GAME_BuildFontFileMaps();
+        ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_CMENU);
+        auto* menu = dynamic_cast<CDDModeCMenu*>(g_pCurrentMode);
+        ASSERT_NE(menu, nullptr);
+        ClickCentre(g_pCurrentMode->GetScene()->GetSprite(nCampaign)); // the title button
+        const CCampaignData* offered = menu->GetCampaigns().GetCampaign(nCampaign);
+        ASSERT_NE(offered, nullptr);
+        const CDDSprite* button = nullptr;
+        for (const CNation* nation : const_cast<CCampaignData*>(offered)->GetNations())
+        {
+            const CDDSprite* sprite = g_pCurrentMode->GetScene()->GetSprite(
+                CDDModeCMenu::NATION_BUTTON_BASE[nCampaign] + nation->GetId());
+            if (!button && sprite && (pszNation ? std::string(nation->GetName()) == pszNation : !sprite->IsHidden()))
+                button = sprite;
+        }
+        ASSERT_NE(button, nullptr) << (pszNation ? pszNation : "no nation offered");
+        ASSERT_FALSE(button->IsHidden());
+        ClickCentre(button);
+        Click(CDDModeCMenu::START_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
+        ASSERT_EQ(Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+        ASSERT_NE(World(), nullptr);
+        ASSERT_NE(World()->GetCampaign(), nullptr) << World()->GetInitFailure();
+        // The first visit's help: it slides in, a click closes it.
+        ASSERT_EQ(FrameAfter(20), S_OK);
+        ASSERT_NE(dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog()), nullptr);
+        ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
+        ASSERT_EQ(FrameAfter(20), S_OK);
+        Click(500, 300);
+        ASSERT_EQ(FrameAfter(20), S_OK);
+        ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
+    }
+
+    // The command-battle question: the map asks it when an engagement involves the player's army.
+    static bool AsksToCommand() { return dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog()); }
+
     // The campaign's bytes as a saved game holds it (a campaign list of one).
     static std::vector<char> CampaignBytes(CCampaignData& campaign)
     {
@@ -155,34 +201,7 @@ protected:
 TEST_F(WorldMapPlayEndToEnd, NewCampaignMoveEndTheTurnSaveAndLoadTheSameCampaign)
 {
     // ---- main menu -> New Campaign -> the first campaign -> the first nation -> OK
-    GAME_BuildFontFileMaps();
-    ASSERT_EQ(StartShell(MODE_MENU), S_OK);
-    Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 21);
-    ASSERT_EQ(Frame(), S_OK);
-    ASSERT_EQ(g_nCurrentModeId, MODE_CMENU);
-    ClickCentre(g_pCurrentMode->GetScene()->GetSprite(0));
-    const CDDSprite* nation = nullptr;
-    for (const auto& [id, sprite] : g_pCurrentMode->GetScene()->GetSpriteMap())
-        if (id >= CDDModeCMenu::NATION_BUTTON_SPACE_FIRST && id <= CDDModeCMenu::NATION_BUTTON_SPACE_LAST &&
-            !sprite->IsHidden())
-        {
-            nation = sprite;
-            break;
-        }
-    ClickCentre(nation);
-    Click(CDDModeCMenu::START_X + 20, CDDModeCMenu::BUTTONS_Y + 15);
-    ASSERT_EQ(Frame(), S_OK);
-    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
-    ASSERT_NE(World(), nullptr);
-    ASSERT_NE(World()->GetCampaign(), nullptr) << World()->GetInitFailure();
-    // The first visit's help: it slides in, a click closes it.
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    ASSERT_NE(dynamic_cast<CDlgHelp*>(World()->GetCurrentDialog()), nullptr);
-    ASSERT_EQ(FrameAfter(CDlgHelp::SLIDE_MS), S_OK);
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    Click(500, 300);
-    ASSERT_EQ(FrameAfter(20), S_OK);
-    ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartNewCampaign(0));
     CCampaignData& campaign = *World()->GetCampaign();
     const int32_t nCampaignId = campaign.GetCampaignId();
 
@@ -310,5 +329,87 @@ TEST_F(WorldMapPlayEndToEnd, NewCampaignMoveEndTheTurnSaveAndLoadTheSameCampaign
     // armies (where they stand). (The map's start keeps its own marks on persons, so the bytes of the
     // loaded campaign are not compared.)
     EXPECT_EQ(Summary(loaded), savedSummary);
+    StopShell();
+}
+
+// A new player who starts The Western Sea as Rome, without knowing the rules, finds his nation at war
+// with Carthage and the Carthaginian army one march from his own: he selects his army, clicks the
+// enemy's army and his army marches onto it; the map asks whether he commands the battle. Where the
+// march falls short he ends the turn and orders it again: within five turns he meets the battle (the
+// sample data puts it in the first).
+TEST_F(WorldMapPlayEndToEnd, TheWesternSeaAsRomeReachesABattleWithinFiveTurns)
+{
+    constexpr int kWesternSea = 1;
+    ASSERT_NO_FATAL_FAILURE(StartNewCampaign(kWesternSea, "Rome"));
+    CCampaignData& campaign = *World()->GetCampaign();
+    const int32_t nPlayer = campaign.GetPlayerNationId();
+    CNation* player = campaign.GetNations().FindById(nPlayer);
+    ASSERT_NE(player, nullptr);
+    CWorldArmy* own = nullptr;
+    for (CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->m_nKind == CWorldArmy::KIND_LAND && army->GetNationId() == nPlayer)
+            own = army;
+    ASSERT_NE(own, nullptr) << "the player's nation has no land army";
+    Shot("western_sea_start.bmp");
+
+    int nTurn = 1;
+    bool bAsked = false;
+    for (; nTurn <= 5 && !bAsked; ++nTurn)
+    {
+        // The nearest army of a nation at war with his.
+        CWorldArmy* enemy = nullptr;
+        int64_t nBest = -1;
+        for (CWorldArmy* army : campaign.GetWorldArmies())
+            if (army && army->m_nKind == CWorldArmy::KIND_LAND && player->IsAtWarWithId(army->GetNationId()))
+            {
+                const int64_t dx = army->GetPosition().x - own->GetPosition().x;
+                const int64_t dy = army->GetPosition().y - own->GetPosition().y;
+                if (nBest < 0 || dx * dx + dy * dy < nBest)
+                {
+                    enemy = army;
+                    nBest = dx * dx + dy * dy;
+                }
+            }
+        ASSERT_NE(enemy, nullptr) << "turn " << nTurn << ": no army of a nation at war with the player's";
+        ASSERT_EQ(std::string(enemy->GetNation()->GetName()), "Carthage");
+
+        // His army selected (the computer runs it for him at the start: the army panel's Ctrl button
+        // hands it over), the move order armed, the enemy army clicked.
+        ClickArmy(*own);
+        ASSERT_EQ(World()->GetSelectedArmy(), own);
+        if (own->m_bAutomatic)
+            ClickCentre(Scene().GetSprite(kControlButton));
+        ASSERT_FALSE(own->m_bAutomatic);
+        if (!World()->IsMoveOrderArmed())
+            ClickCentre(Scene().GetSprite(kMoveButton));
+        ASSERT_TRUE(World()->IsMoveOrderArmed());
+        Scene().CenterViewAt(enemy->GetPosition());
+        const CPt2i over = ScreenOf(enemy->GetPosition());
+        Send(WM_MOUSEMOVE, 0, over.x, over.y);
+        if (nTurn == 1)
+            Shot("western_sea_route.bmp");
+        Click(over.x, over.y);
+        for (int i = 0; i < 1000 && World()->GetMovingArmy() && !AsksToCommand(); ++i)
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        for (int i = 0; i < 10 && !AsksToCommand(); ++i)
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        if ((bAsked = AsksToCommand()))
+            break;
+
+        // The turn ended: the question may come while the computer's armies walk.
+        ClickCentre(Scene().GetSprite(kEndTurnButton));
+        for (int i = 0; i < 20000 && !(bAsked = AsksToCommand()); ++i)
+        {
+            if (World()->GetCurrentDialog())
+                World()->CloseDialog();
+            if (!World()->IsEndTurnInProgress() && !World()->GetCurrentDialog() && World()->GetPopupQueue().IsEmpty())
+                break;
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        }
+        ASSERT_TRUE(campaign.GetWorldArmies().FindById(own->m_nId)) << "his army is gone";
+    }
+    ASSERT_TRUE(bAsked) << "no battle within five turns";
+    EXPECT_EQ(nTurn, 1) << "the battle comes in the first turn";
+    Shot("western_sea_battle_question.bmp");
     StopShell();
 }

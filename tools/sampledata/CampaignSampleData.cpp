@@ -107,7 +107,7 @@ struct SCampaign
 };
 
 const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
-    {"The Age of Kingdoms", 6, 0, -270, 0},    {"The Western Sea", 5, 0, -250, 0},
+    {"The Age of Kingdoms", 6, 0, -270, 0},    {"The Western Sea", 5, 0, -260, 0},
     {"The Last Republic", 4, 0, -220, 0},     {"Battle of the Pass", 2, 2, -300, 1},
     {"Battle of the Gulf", 2, 7, -280, 0},     {"Battle of the Inland Sea", 3, 1, -260, 0},
     {"Battle of Carthalo", 2, 1, -240, 1},     {"Battle of the Steppe", 2, 6, -230, 0},
@@ -134,6 +134,12 @@ constexpr int32_t BORDER_WAR_WEAK_CITY = 7;
 // cells further east; the second eastern army 6 cells east of Ferrox.
 constexpr CPt2i BORDER_WAR_FIELD_CELLS[2] = {CPt2i(280, 125), CPt2i(292, 125)};
 constexpr CPt2i BORDER_WAR_SIEGE_CELL(246, 40);
+// The Western Sea opens at war: Rome (its first nation) against Carthage (its second), without the trade
+// treaty the other large campaigns give their first two nations. Their field armies stand on the road
+// between Brundis and Carthalo, one march apart, so that whichever of the two the player leads, his army
+// reaches the enemy's in his first turn.
+constexpr int WESTERN_SEA_WAR[2] = {0, 1};
+constexpr CPt2i WESTERN_SEA_FRONT_CELLS[2] = {CPt2i(128, 118), CPt2i(134, 118)};
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -379,6 +385,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     // A battle campaign has a nation for every world army its single-battle preset names.
     const bool bClient = nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN;
     const bool bBorder = nId == SAMPLE_BORDER_WAR_CAMPAIGN;
+    const bool bWesternSea = nId == SAMPLE_WESTERN_SEA_CAMPAIGN;
     const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN && !bClient && !bBorder;
     const int nNations = bBattle ? SampleBattleNationCount(nId) : def.nNations;
     // The client kingdom keeps the seed it was laid out with when it held id 12.
@@ -501,7 +508,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
                     nations[n]->m_nCapitalId = e.pObject->GetId();
     }
     // Treaties between the first two nations of the larger campaigns, war between the first and the last.
-    if (nNations >= 3)
+    if (nNations >= 3 && !bWesternSea)
     {
         nations[0]->GetTradeTreaties().Insert(nations[1]->GetId());
         nations[1]->GetTradeTreaties().Insert(nations[0]->GetId());
@@ -521,8 +528,10 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         }
     else
     {
-        nations.front()->GetWars().Insert(nations.back()->GetId());
-        nations.back()->GetWars().Insert(nations.front()->GetId());
+        CNation* pA = bWesternSea ? nations[WESTERN_SEA_WAR[0]] : nations.front();
+        CNation* pB = bWesternSea ? nations[WESTERN_SEA_WAR[1]] : nations.back();
+        pA->GetWars().Insert(pB->GetId());
+        pB->GetWars().Insert(pA->GetId());
     }
     for (CNation* pA : nations)
         for (CNation* pB : nations)
@@ -598,6 +607,11 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     if (bBorder && !DressBorderWar(b, nations, error))
         return false;
+    if (bWesternSea)
+        for (int n = 0; n < 2; ++n)
+            for (CWorldArmy* pArmy : nations[static_cast<size_t>(WESTERN_SEA_WAR[n])]->GetCapital()->m_BasedArmies)
+                if (pArmy->m_nKind == CWorldArmy::KIND_LAND)
+                    pArmy->SetPosition(CPt2i(WESTERN_SEA_FRONT_CELLS[n].x * 15 + 7, WESTERN_SEA_FRONT_CELLS[n].y * 15 + 7));
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())

@@ -24,6 +24,9 @@ class CWrldInfluenceMap;
 class CCampaignData;
 
 constexpr int SAMPLE_CAMPAIGN_COUNT = 15;
+// The Western Sea (a campaign of the New campaign menu): Rome and Carthage start at war, their field
+// armies one march apart, so that a new player meets a battle in his first turn.
+constexpr int SAMPLE_WESTERN_SEA_CAMPAIGN = 1;
 // The campaign of the three roads: the player's nation starts with a land army and a port city with a
 // fleet, so that moving by land, embarked across the sea and by fleet can be tried at once.
 constexpr int SAMPLE_THREE_ROADS_CAMPAIGN = 12;
