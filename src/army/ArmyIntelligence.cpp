@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -232,6 +233,8 @@ void CArmy::UpdateIntelligence(int nDivision)
         return;
     CBattlefield& field = *m_pField;
     const int nCellSize = field.GetCellSize();
+    const CUnitList& fieldUnits = field.GetUnits();
+    std::vector<std::pair<int, CUnit*>> marked;
     for (CDivision* pDivision : divisions)
     {
         CRect bounds;
@@ -242,6 +245,9 @@ void CArmy::UpdateIntelligence(int nDivision)
         const int nFirstRow = IntelClampedCell(bounds.top, field.GetHeight(), nCellSize);
         const int nLastRow = IntelClampedCell(bounds.bottom - 1, field.GetHeight(), nCellSize);
         int nMarked = 0;
+        // The marked figures with their places in the battlefield's list, when every place checks.
+        marked.clear();
+        bool bPlacesKnown = true;
         for (int nCol = nFirstCol; nCol <= nLastCol; ++nCol)
             for (int nRow = nFirstRow; nRow <= nLastRow; ++nRow)
             {
@@ -261,22 +267,40 @@ void CArmy::UpdateIntelligence(int nDivision)
                             continue;
                         pUnit->SetMark(1);
                         ++nMarked;
+                        const int nPlace = pUnit->GetFieldIndex();
+                        bPlacesKnown = bPlacesKnown && nPlace >= 0 && nPlace < fieldUnits.GetSize() &&
+                                       fieldUnits.GetAt(nPlace) == pUnit;
+                        marked.emplace_back(nPlace, pUnit);
                     }
                 }
             }
         const CIntelBandTable table(*pDivision);
-        // The marked figures in the order of the battlefield's list; the walk stops at the last one.
-        for (CUnit* pUnit : field.GetUnits())
+        auto sortIntoBands = [&](CUnit* pUnit)
+        {
+            pUnit->SetMark(0);
+            const CArmy* pOwner = pUnit->GetArmy();
+            const bool bAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
+            table.Sort(pUnit, pUnit->GetRegisteredRect().GetCenter(), bAllied);
+        };
+        if (bPlacesKnown)
+        {
+            // The marked figures in the order of the battlefield's list: by their places (each figure
+            // is marked once, so no two share a place).
+            std::sort(marked.begin(), marked.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [nPlace, pUnit] : marked)
+                sortIntoBands(pUnit);
+            continue;
+        }
+        // A figure whose place does not check: the walk of the list, which stops at the last one.
+        for (CUnit* pUnit : fieldUnits)
         {
             if (nMarked == 0)
                 break;
             if (pUnit->GetMark() == 0)
                 continue;
-            pUnit->SetMark(0);
             --nMarked;
-            const CArmy* pOwner = pUnit->GetArmy();
-            const bool bAllied = pOwner != nullptr && pOwner->GetRelation(m_nArmyId) == RELATION_ALLIED;
-            table.Sort(pUnit, pUnit->GetRegisteredRect().GetCenter(), bAllied);
+            sortIntoBands(pUnit);
         }
     }
 }

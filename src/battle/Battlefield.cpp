@@ -315,6 +315,7 @@ void CBattlefield::AddArmy(CArmy* pArmy)
             m_Battalions.Add(pBattalion);
             for (CUnit* pUnit : pBattalion->GetUnits())
             {
+                pUnit->SetFieldIndex(m_Units.GetSize());
                 m_Units.Add(pUnit);
                 CPt2i pos = pUnit->GetPosition();
                 // A random walk from the figure's place until a free, passable place is found. On a

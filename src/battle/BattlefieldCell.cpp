@@ -98,11 +98,23 @@ void CCellRects::MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8
     }
 }
 
+void CCellRects::MarkContaining(const CPt2i& pt, size_t nFirst, size_t nCount, uint8_t* pMarks) const
+{
+    const int32_t* pLeft = m_Left.data() + nFirst;
+    const int32_t* pTop = m_Top.data() + nFirst;
+    const int32_t* pRight = m_Right.data() + nFirst;
+    const int32_t* pBottom = m_Bottom.data() + nFirst;
+    const int32_t x = pt.x, y = pt.y;
+    for (size_t k = 0; k < nCount; ++k)
+        pMarks[k] = static_cast<uint8_t>((pLeft[k] <= x) & (x < pRight[k]) & (pTop[k] <= y) & (y < pBottom[k]));
+}
+
 namespace
 {
-// Calls visit(i) for each rectangle of the list that meets q, in list order, until visit answers false.
-template <class Visit>
-void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
+// Calls visit(i) for each rectangle of the list that mark(nFirst, nCount, marks) marks, in list order,
+// until visit answers false.
+template <class Mark, class Visit>
+void ForEachMarked(const CCellRects& rects, Mark mark, Visit visit)
 {
     constexpr size_t CHUNK = 64;
     uint8_t meets[CHUNK];
@@ -110,7 +122,7 @@ void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
     for (size_t nFirst = 0; nFirst < n; nFirst += CHUNK)
     {
         const size_t nCount = n - nFirst < CHUNK ? n - nFirst : CHUNK;
-        rects.MarkMeeting(q, nFirst, nCount, meets);
+        mark(nFirst, nCount, meets);
         std::memset(meets + nCount, 0, CHUNK - nCount);
         // Eight marks at a time: most rectangles of a cell do not meet the question.
         for (size_t k = 0; k < nCount; k += 8)
@@ -122,6 +134,15 @@ void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
                     return;
         }
     }
+}
+
+// Calls visit(i) for each rectangle of the list that meets q, in list order, until visit answers false.
+template <class Visit>
+void ForEachMeeting(const CCellRects& rects, const CRect& q, Visit visit)
+{
+    ForEachMarked(
+        rects, [&](size_t nFirst, size_t nCount, uint8_t* pMarks) { rects.MarkMeeting(q, nFirst, nCount, pMarks); },
+        visit);
 }
 } // namespace
 
@@ -203,9 +224,17 @@ CUnit* CBattlefieldCell::GetUnitAtPoint(const CPt2i& pt) const
     for (int j = 0; j < ARMY_COUNT; ++j)
     {
         const CCellRects& rects = m_UnitRects[j];
-        for (size_t i = 0; i < rects.size(); ++i)
-            if (rects[i].Contains(pt))
-                return m_Units[j].GetAt(static_cast<int>(i));
+        int nFound = -1;
+        ForEachMarked(
+            rects,
+            [&](size_t nFirst, size_t nCount, uint8_t* pMarks) { rects.MarkContaining(pt, nFirst, nCount, pMarks); },
+            [&](size_t i)
+            {
+                nFound = static_cast<int>(i);
+                return false;
+            });
+        if (nFound >= 0)
+            return m_Units[j].GetAt(nFound);
     }
     return nullptr;
 }

@@ -39,6 +39,8 @@ public:
     // pMeets[k] = 1 when rectangle nFirst + k meets q as CRect::Intersects finds, else 0, for k below
     // nCount (nFirst + nCount at most the size).
     void MarkMeeting(const CRect& q, size_t nFirst, size_t nCount, uint8_t* pMeets) const;
+    // pMarks[k] = 1 when rectangle nFirst + k contains the point as CRect::Contains finds, else 0.
+    void MarkContaining(const CPt2i& pt, size_t nFirst, size_t nCount, uint8_t* pMarks) const;
 
 private:
     std::vector<int32_t> m_Left, m_Top, m_Right, m_Bottom;

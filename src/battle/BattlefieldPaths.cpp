@@ -197,14 +197,15 @@ bool CBattlefield::FindPath(const CPt2i& from, const CPt2i& to, CPt2iList& path,
         if (nBudget < 1 || !map.IsPassableWorld(from) || !map.IsPassableWorld(to))
             return m_PathFinder.FindPath(from, to, true, path, map, nBudget);
         const CPt2i startCell = map.WorldToCell(from);
+        const CPt2i goalCell = map.WorldToCell(to);
         bool bFound = false;
-        if (m_RouteCache.Recall(startCell, to, nBudget, &bFound, path))
+        if (m_RouteCache.Recall(startCell, goalCell, to, nBudget, &bFound, path))
             return bFound;
         CPt2iList route;
         int nIterations = 0;
         bFound = m_PathFinder.FindPath(from, to, true, route, map, nBudget, &nIterations);
         const std::vector<CPt2i> points(route.begin(), route.end());
-        m_RouteCache.Remember(startCell, to, nBudget, bFound, nIterations, points);
+        m_RouteCache.Remember(startCell, goalCell, nBudget, bFound, nIterations, points);
         path.AppendList(route);
         return bFound;
     }

@@ -354,6 +354,10 @@ public:
     void SetGone(bool b) { m_bGone = b ? 1 : 0; }
     bool IsCloseToEnemies() const { return m_bCloseToEnemies != 0; }
     void SetCloseToEnemies(bool b) { m_bCloseToEnemies = b ? 1 : 0; }
+    // The figure's place in the battlefield's figure list (CBattlefield::AddArmy), -1 before; set-up data,
+    // not state. Readers check it against the list (GetUnits().GetAt) before they trust it.
+    int GetFieldIndex() const { return m_nFieldIndex; }
+    void SetFieldIndex(int n) { m_nFieldIndex = n; }
     uint8_t GetMark() const { return m_nMark; }
     void SetMark(uint8_t n) { m_nMark = n; }
     int GetSortValue() const { return m_nSortValue; }
@@ -582,55 +586,70 @@ private:
     // The kill credit of a blow that brought this figure down.
     void CreditDeathTo(CUnit* pAttacker);
 
-    // Members in the order of the figure's data table; the display sprites stay opaque pointers.
-    uint8_t m_bHighlighted = 0;
-    double m_dPressure = 0.0001;
-    int32_t m_nReactionTimer = 0;
-    uint8_t m_bThinkNow = 0;
-    int32_t m_nLastTurnFrame = -1;
-    uint8_t m_bReplan = 1;
-    uint8_t m_bCloseToEnemies = 0;
-    int32_t m_nKind = 0;
-    int32_t m_nSortValue = 0;
-    uint8_t m_bEngaged = 0;
-    uint8_t m_bPresent = 1;
-    uint8_t m_bLost = 0;
-    uint8_t m_bDeathCredited = 0;
-    int32_t m_nCombatLockTimer = 0;
-    uint8_t m_bOnSlowingGround = 0;
-    int32_t m_nReleaseCounter = 0;
-    int32_t m_nReplanCounter = 0;
-    int32_t m_nDamageTaken = 0;
-    CRect m_Footprint{-3, -3, 3, 3};
-    double m_dSkill = 0.0;
-    int32_t m_nBusyTimer = 0;
-    CVector2d m_Velocity;
+    // First the members each frame step reads (the figure pass with its movement and altitude, the
+    // proximity flags), together in as few cache lines as they fill; then the rest in the order of the
+    // figure's data table. The display sprites stay opaque pointers.
+    CBattlefield* m_pField = nullptr;
+    CDivision* m_pDivision = nullptr;
+    CArmy* m_pArmy = nullptr;
     CVector2d m_vPosition;
     CVector2d m_vPrevPosition;
     CVector2d m_Displacement;
-    int32_t m_nLastStepFrame = 0;
-    int32_t m_nBodyRadius = 0;
-    double m_dGuardMax = 0.0;
+    CVector2d m_Velocity;
+    double m_dSpeed = 0.0;
     double m_dGuard = 0.0;
+    double m_dGuardMax = 0.0;
+    double m_dAltitude = 0.0;
+    double m_dPrevAltitude = -5000.0;
+    double m_dClimb = 0.0;
+    COrientation m_Facing;
+    COrientation m_DesiredFacing;
+    int32_t m_nSlotIndex = -1;
+    int32_t m_nHitPoints = 200;
+    int32_t m_nCombatLockTimer = 0;
+    int32_t m_nReactionTimer = 0;
+    int32_t m_nBusyTimer = 0;
+    int32_t m_nDamageTaken = 0;
+    int32_t m_nAnimFrame = 0;
+    int32_t m_nBodyRadius = 0;
+    int32_t m_anBlockedSteps[2] = {0, 0};
+    int32_t m_nArmyId = -1;
+    int32_t m_nKind = 0;
+    CRect m_Footprint{-3, -3, 3, 3};
+    CRect m_RegisteredRect{-1000, -1000, -1000, -1000};
+    int8_t m_anAnimRanges[ANIM_RANGE_COUNT][2] = {};
+    uint8_t m_bActive = 1;
+    uint8_t m_bThinkNow = 0;
+    uint8_t m_bCloseToEnemies = 0;
+    uint8_t m_nClimbHold = 0;
+    uint8_t m_bOnSlowingGround = 0;
+    uint8_t m_nBlockedCounter = 0;
+    uint8_t m_bPresent = 1;
+    uint8_t m_bLost = 0;
+    uint8_t m_nMark = 0;
+    uint8_t m_bInCells = 0;
+    uint8_t m_bArrived = 1;
+    CUnitAction m_Action;
+    uint8_t m_bHighlighted = 0;
+    double m_dPressure = 0.0001;
+    int32_t m_nLastTurnFrame = -1;
+    uint8_t m_bReplan = 1;
+    int32_t m_nSortValue = 0;
+    uint8_t m_bEngaged = 0;
+    uint8_t m_bDeathCredited = 0;
+    int32_t m_nReleaseCounter = 0;
+    int32_t m_nReplanCounter = 0;
+    double m_dSkill = 0.0;
+    int32_t m_nLastStepFrame = 0;
     uint8_t m_bLeader = 0;
     uint8_t m_bGone = 0;
-    CUnitAction m_Action;
-    int32_t m_anBlockedSteps[2] = {0, 0};
-    COrientation m_DesiredFacing;
-    int32_t m_nAnimFrame = 0;
     uint8_t m_bRetreating = 0;
     uint8_t m_nSearchCounter = 0;
-    uint8_t m_nMark = 0;
     CProjectile* m_pProjectileInFlight = nullptr;
-    int8_t m_anAnimRanges[ANIM_RANGE_COUNT][2] = {};
     void* m_pLabelSprite = nullptr;
     void* m_pMiniMapSprite = nullptr;
-    uint8_t m_bArrived = 1;
     COrder m_CurrentOrder;
     COrderList m_OrderQueue;
-    CRect m_RegisteredRect{-1000, -1000, -1000, -1000};
-    uint8_t m_nBlockedCounter = 0;
-    uint8_t m_bInCells = 0;
     // Statistics.
     uint8_t m_nMeleeReach = 0;
     double m_dFrontArmour = 1.0;
@@ -643,30 +662,18 @@ private:
     int32_t m_nDefence = 0;
     int32_t m_nTraining = 50;
     int32_t m_nAggression = 50;
-    int32_t m_nHitPoints = 200;
     int32_t m_nFatigue = 0;
     double m_dMass = 1.0;
     double m_dMaxSpeed = 0.0;
-    double m_dClimb = 0.0;
-    uint8_t m_nClimbHold = 0;
-    uint8_t m_bActive = 1;
-    double m_dSpeed = 0.0;
     int32_t m_nMaxHitPoints = 200;
     // (The sound mixer of the figure is the battle services' sound, reached through BATTLE_GetServices.)
     CBattalion* m_pBattalion = nullptr;
-    CDivision* m_pDivision = nullptr;
-    CArmy* m_pArmy = nullptr;
-    int32_t m_nSlotIndex = -1;
     int32_t m_nBattalionIndex = -1;
     int32_t m_nDivisionNumber = -1;
-    int32_t m_nArmyId = -1;
     int32_t m_nIndexInBattalion = -1;
     COrientation m_PrevFacing;
-    COrientation m_Facing;
-    CBattlefield* m_pField = nullptr;
     double m_dMorale = 0.0;
-    double m_dPrevAltitude = -5000.0;
-    double m_dAltitude = 0.0;
     double m_dEffectiveness = 1.0;
     void* m_pThirdSprite = nullptr;
+    int32_t m_nFieldIndex = -1;
 };

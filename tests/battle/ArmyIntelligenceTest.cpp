@@ -535,6 +535,37 @@ TEST_F(ArmyIntelligenceBattleTest, TheCellFilteredRefreshMatchesTheFullScanOverA
     }
 }
 
+// The refresh orders the marked figures by their places in the battlefield's list; a list changed after
+// the set-up (a figure moved to its end, so the places after it no longer check) is walked instead: the
+// bands still follow the list's order as the full scan does, and no mark is left behind.
+TEST_F(ArmyIntelligenceBattleTest, ARefreshFollowsTheListWhenThePlacesDoNotCheck)
+{
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUp(CBattleRunner::SCENARIO_DIVISIONS, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    SBattleFrameReport report;
+    for (int f = 1; f <= 150; ++f)
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+    CBattlefield& field = runner.GetSession().GetBattlefield();
+    CUnit* pFirst = field.GetUnits().GetAt(0);
+    field.GetUnits().Remove(pFirst);
+    field.GetUnits().Add(pFirst);
+    size_t nListed = 0;
+    for (CArmy* pArmy : field.GetArmies())
+    {
+        pArmy->UpdateIntelligenceFullScan(-1);
+        const Snapshot full = TakeSnapshot(*pArmy);
+        pArmy->UpdateIntelligence(-1);
+        const Snapshot grid = TakeSnapshot(*pArmy);
+        ASSERT_EQ(grid, full) << "army " << pArmy->GetArmyId();
+        for (const auto& list : grid)
+            nListed += list.size();
+    }
+    EXPECT_GT(nListed, 100u);
+    for (const CUnit* pUnit : field.GetUnits())
+        EXPECT_EQ(pUnit->GetMark(), 0);
+}
+
 // A division of a human player's army breaking: with trait 0x10 its commander rallies it once (popup 15
 // to the local army, morale up, the army's one rally spent); without the trait bits it never rallies
 // and has no commander event, and the break makes it retreat (order 256).

@@ -147,40 +147,57 @@ TEST_F(BattlefieldPathsTest, FindPathRoutesRoundAWall)
     EXPECT_EQ(between.GetBack(), to);
 }
 
-// The battlefield remembers its grid searches (per start cell and goal): asked again with any limit it
-// answers as a new search of the map would (found or not, the same points after the caller's own),
-// through limits just below and at the search's iteration count, and after a search that ran dry.
+// The battlefield remembers its grid searches (per start cell and goal cell): asked again with any limit
+// it answers as a new search of the map would (found or not, the same points after the caller's own,
+// ending at the goal asked for), through limits just below and at the search's iteration count, far
+// below it once the route is known, and after a search that ran dry.
 TEST_F(BattlefieldPathsTest, RememberedRoutesAnswerAsANewSearchWithEveryLimit)
 {
     BuildUnits({CRect(2000, 1000, 2031, 3000)});
     const CPt2i goal(2300, 2000);
     const CPathMapInformation& map = static_cast<const CBattlefield&>(m_Field).GetInfo().m_UnitPathMap;
     // A new search, with the points after one point of the caller's.
-    auto search = [&](const CPt2i& from, int nLimit, int* pnIterations)
+    auto search = [&](const CPt2i& from, const CPt2i& to, int nLimit, int* pnIterations)
     {
         CPathFinder finder(500);
         CPt2iList path;
         path.PushBack(CPt2i(1, 1));
-        const bool bFound = finder.FindPath(from, goal, true, path, map, nLimit, pnIterations);
+        const bool bFound = finder.FindPath(from, to, true, path, map, nLimit, pnIterations);
         return std::make_pair(bFound, Points(path));
     };
     int n = 0;
-    ASSERT_TRUE(search(CPt2i(1800, 2000), 100000, &n).first);
+    ASSERT_TRUE(search(CPt2i(1800, 2000), goal, 100000, &n).first);
     ASSERT_GT(n, 10);
+    // (1800, 2000) and (1805, 2010) share a cell; so do the goals (2300, 2000) and (2290, 2012).
+    const CPt2i sameCell(2290, 2012);
+    ASSERT_EQ(map.WorldToCell(sameCell), map.WorldToCell(goal));
     const struct
     {
-        CPt2i from; // (1800, 2000) and (1805, 2010) share a cell
+        CPt2i from;
+        CPt2i to;
         int nLimit;
-    } cases[] = {{{1800, 2000}, 100000}, {{1805, 2010}, n - 1}, {{1800, 2000}, n - 2}, {{1800, 2000}, n - 1},
-                 {{1805, 2010}, n - 2},  {{1800, 2000}, 1},     {{1800, 2000}, 0},     {{1805, 2010}, n}};
+    } cases[] = {{{1800, 2000}, goal, 100000}, {{1805, 2010}, goal, n - 1},     {{1800, 2000}, goal, n - 2},
+                 {{1800, 2000}, goal, n - 1},  {{1805, 2010}, goal, n - 2},     {{1800, 2000}, goal, 1},
+                 {{1800, 2000}, goal, 0},      {{1805, 2010}, goal, n},         {{1805, 2010}, sameCell, 100000},
+                 {{1800, 2000}, sameCell, 3},  {{1800, 2000}, sameCell, n - 1}, {{1805, 2010}, sameCell, n / 2}};
     for (const auto& c : cases)
     {
         CPt2iList path;
         path.PushBack(CPt2i(1, 1));
-        const bool bFound = m_Field.FindPath(c.from, goal, path, c.nLimit);
-        const auto expected = search(c.from, c.nLimit, nullptr);
-        EXPECT_EQ(bFound, expected.first) << c.nLimit;
-        EXPECT_EQ(Points(path), expected.second) << c.nLimit;
+        const uint32_t nSearches = m_Field.GetPathFinder().GetCallCount();
+        const bool bFound = m_Field.FindPath(c.from, c.to, path, c.nLimit);
+        // After the first request every answer comes from the memory (a limit of 0 searches nothing).
+        if (&c != &cases[0])
+        {
+            EXPECT_EQ(m_Field.GetPathFinder().GetCallCount(), nSearches + (c.nLimit < 1 ? 1 : 0)) << c.nLimit;
+        }
+        const auto expected = search(c.from, c.to, c.nLimit, nullptr);
+        EXPECT_EQ(bFound, expected.first) << c.to.x << " " << c.nLimit;
+        EXPECT_EQ(Points(path), expected.second) << c.to.x << " " << c.nLimit;
+        if (bFound)
+        {
+            EXPECT_EQ(path.GetBack(), c.to);
+        }
     }
 
     // A start walled in on a strict map: the search runs dry within any limit above its count.
@@ -193,7 +210,7 @@ TEST_F(BattlefieldPathsTest, RememberedRoutesAnswerAsANewSearchWithEveryLimit)
     {
         CPt2iList path;
         const bool bFound = m_Field.FindPath(CPt2i(1800, 2000), goal, path, nLimit);
-        EXPECT_FALSE(search(CPt2i(1800, 2000), nLimit, nullptr).first);
+        EXPECT_FALSE(search(CPt2i(1800, 2000), goal, nLimit, nullptr).first);
         EXPECT_FALSE(bFound) << nLimit;
         EXPECT_TRUE(path.IsEmpty());
     }
