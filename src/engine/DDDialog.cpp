@@ -85,6 +85,7 @@ void CDDDialog::DeleteContent()
 {
     m_pCurrentToolTip = nullptr;
     m_pHoveredSprite = nullptr;
+    m_pToolTipClicked = nullptr;
     m_pPressedSprite = nullptr;
     m_pDraggedSprite = nullptr;
     m_RenderList.clear();
@@ -167,6 +168,16 @@ LRESULT CDDDialog::RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         const auto packed = static_cast<uintptr_t>(lParam);
         m_ptMouse = CPt2i(LOWORD(packed), HIWORD(packed));
     }
+    else if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && !m_pChild)
+    {
+        // A click puts the tooltip away until the mouse leaves what was clicked.
+        const auto packed = static_cast<uintptr_t>(lParam);
+        m_pToolTipClicked = GetSpriteAtPoint(CPt2i(LOWORD(packed), HIWORD(packed)), false);
+        if (m_pCurrentToolTip)
+            m_pCurrentToolTip->Show(false);
+        m_pCurrentToolTip = nullptr;
+        m_bToolTipPlaced = false;
+    }
 
     if (m_pChild)
     {
@@ -204,6 +215,16 @@ HRESULT CDDDialog::Action()
 void CDDDialog::UpdateToolTip()
 {
     CDDSprite* sprite = GetSpriteAtPoint(m_ptMouse, false);
+    if (sprite != m_pToolTipClicked)
+        m_pToolTipClicked = nullptr;
+    else if (sprite)
+    {
+        // Clicked: no tooltip until the mouse has left it.
+        if (m_pCurrentToolTip)
+            m_pCurrentToolTip->Show(false);
+        m_pCurrentToolTip = nullptr;
+        return;
+    }
     if (sprite)
     {
         CDDSprite* toolTip = sprite->GetToolTip();
@@ -308,6 +329,8 @@ void CDDDialog::ForgetSprite(const CDDSprite* sprite)
         m_pCurrentToolTip = nullptr;
     if (m_pHoveredSprite == sprite)
         m_pHoveredSprite = nullptr;
+    if (m_pToolTipClicked == sprite)
+        m_pToolTipClicked = nullptr;
     if (m_pPressedSprite == sprite)
         m_pPressedSprite = nullptr;
     if (m_pDraggedSprite == sprite)

@@ -279,6 +279,9 @@ protected:
     DWORD m_dwToolTipStart = 0;
     CDDSprite* m_pCurrentToolTip = nullptr; // owned by its sprite
     bool m_bToolTipPlaced = false;
+    // The sprite a click was on: its tooltip stays hidden until the mouse leaves it (a button that has
+    // been pressed has said what it does).
+    const CDDSprite* m_pToolTipClicked = nullptr;
     int32_t m_nTag = -1;
 
 private:

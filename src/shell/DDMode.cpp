@@ -357,6 +357,16 @@ void CDDMode::UpdateTooltips()
     const CPt2i mouse(m_nMouseX, m_nMouseY);
     CDDSprite* sprite = m_pScene->GetSpriteAtPoint(mouse, false);
     CDDSprite* shown = m_pScene->GetToolTip();
+    if (sprite != m_pTooltipClicked)
+        m_pTooltipClicked = nullptr;
+    else if (sprite)
+    {
+        // Clicked: no tooltip until the mouse has left it.
+        if (shown)
+            shown->Show(false);
+        m_pScene->SetToolTip(nullptr);
+        return;
+    }
     if (sprite)
     {
         CDDSprite* toolTip = sprite->GetToolTip();
@@ -462,6 +472,17 @@ LRESULT CDDMode::RunRouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONDOWN:
         if (m_pVideoClip && m_bVideoSkippable)
             StopVideo();
+        [[fallthrough]];
+    case WM_RBUTTONDOWN:
+        // A click on the scene puts its tooltip away until the mouse leaves what was clicked.
+        if (m_pScene && !m_pCurrentDialog)
+        {
+            const CPt2i at(LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
+            m_pTooltipClicked = m_pScene->GetSpriteAtPoint(at, false);
+            if (CDDSprite* shown = m_pScene->GetToolTip())
+                shown->Show(false);
+            m_pScene->SetToolTip(nullptr);
+        }
         break;
     case WM_CHAR:
         if (!typing && (wParam == 'r' || wParam == 'R'))

@@ -203,6 +203,8 @@ protected:
     int m_nMouseX = 0;
     int m_nMouseY = 0;
     CDDSprite* m_pHoveredSprite = nullptr;
+    // The scene sprite a click was on: its tooltip stays hidden until the mouse leaves it.
+    const CDDSprite* m_pTooltipClicked = nullptr;
     DWORD m_dwHoverStart = 0;
     bool m_bDialogOpen = false;
     unsigned m_nClosedDialogs = 0;

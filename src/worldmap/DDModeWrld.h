@@ -61,6 +61,7 @@ public:
     // The layout of the 1024 x 768 screen: the map view is the screen less a band of 155 pixels at the
     // bottom; the bottom panel (1024 x 176) starts 176 pixels above the bottom; the minimap (521 x 150)
     // lies 10 pixels right and 16 down from the panel's top-left.
+    static constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
     static constexpr int VIEW_BOTTOM_BAND = 155;
     static constexpr int PANEL_WIDTH = 1024, PANEL_HEIGHT = 176;
     static constexpr int MINIMAP_WIDTH = 521, MINIMAP_HEIGHT = 150;
@@ -165,6 +166,9 @@ public:
     // --- the display (DDModeWrldDisplay.cpp): what the player sees of the campaign on the map
     static constexpr int PANEL_TOP = 592;
     static constexpr int SCROLL_STEP = 30;
+    // The pointer scrolls the view within this many pixels of a screen edge: in a window the pointer
+    // leaves the frame rather than resting on its last pixel, so the edge is a band, not a line.
+    static constexpr int SCROLL_EDGE_BAND = 4;
     // The date panel's text blocks.
     static constexpr int DATE_TEXT_YEAR = 9, DATE_TEXT_ERA = 10, DATE_TEXT_MONTH = 12, DATE_TEXT_TURN = 14;
     // The route lines of the selected army are line objects 0 .. count - 1, its supply lines 10001 ...
@@ -223,9 +227,11 @@ public:
     void HideWaypointMarkers();
     void HideStepMarkers();
     CDDSprite* GetSpriteAtPointIgnoringMarker(const CPt2i& point);
-    // Scrolls the view by 30 px towards a screen edge the pointer touches, at most once per 20 ms.
-    // True when the view moved. The frame calls it only while no dialog is open.
+    // Scrolls the view by 30 px towards a screen edge the pointer is within SCROLL_EDGE_BAND pixels of,
+    // at most once per 20 ms. True when the view moved. The frame calls it only while no dialog is open.
     bool ScrollAtScreenEdge();
+    // The scroll step (-30, 0 or +30) for a pointer coordinate on an axis of the given screen size.
+    static int GetEdgeScrollStep(int nPointer, int nScreenSize);
     int GetNationColor(int32_t nNationId) const;
     void GetBaseColorForClan();
     uint32_t GetBaseColor(int32_t nNationId) const;
@@ -319,6 +325,13 @@ public:
     void HandleLButtonDown(const CPt2i& point, WPARAM wParam);
     void HandleLButtonUp(const CPt2i& point);
     void HandleRButtonDown(const CPt2i& point);
+    // The map object a click at the screen point is for: the sprite under the pointer, or, where the
+    // pointer is over no army, castle or castle icon, the castle whose picture's box holds the point (a
+    // town's picture is mostly its transparent ground between the towers). Null over the bare map.
+    CDDSprite* GetMapClickTarget(const CPt2i& point);
+    // Zooms the view by a step (bAbsolute false) or to one of the scroll scene's special zooms (true),
+    // keeping the selected army in the middle of the view, or, with none, the view's centre.
+    void ZoomMap(double dZoom, bool bAbsolute);
     // The four castle display radio buttons (51529 .. 51532): mode 0 .. 3, or 4 when the clicked one is
     // now off. Other ids change nothing.
     void SetCastleDisplayMode(int nButtonId);
@@ -452,13 +465,17 @@ private:
     const CPathMapInformation* GetArmyGrid(const CWorldArmy& army) const;
     bool IsToggleOn(int nId) const;
     void SetButtonColumn(int nId, int nColumn);
+    // Arms or disarms the move order; the move button shows pressed exactly while it is armed.
+    void SetMoveOrderArmed(bool bArmed);
+    // The map click with the move order armed (see HandleMapDown).
+    void GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point);
     // Selects the army with the toggles' options when it is the player's own, else with none.
     void SelectArmyWithToggles(CWorldArmy* pArmy);
     bool CanPlayerSeeArmy(const CWorldArmy& army) const;
     bool IsEnemyNear(const CWorldArmy& army, const CPt2i& point) const;
     void HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point);
     bool HandleArmyPanelDown(const CPt2i& point);
-    void HandleMapDown(CDDSprite* pSprite, WPARAM wParam);
+    void HandleMapDown(CDDSprite* pSprite, const CPt2i& point, WPARAM wParam);
     void RunButtonAction(int nId);
     void GoHome(CWorldArmy* pArmy);
     void DisbandArmy(CWorldArmy* pArmy);
@@ -483,6 +500,9 @@ private:
     int m_nBkgndHeight = 0;
     CPt2i m_ptViewCentre;
     bool m_bMoveOrderArmed = false;
+    // The field point the previewed path was planned to (-1, -1: none), so that a pointer moving within
+    // one cell does not plan the same path again.
+    CPt2i m_ptPreviewTarget = CPt2i(-1, -1);
     int m_nLastSelectedArmyId = -1;
     DWORD m_dwLastScrollTick = 0;
     DWORD m_dwLastUpdateTick = 0;

@@ -546,11 +546,11 @@ void CDDModeWrld::ShowArmyPanel(CWorldArmy* pArmy, bool bSelect, bool bKeepButto
         supply->SetText(Widen(std::to_string(level) + " ") + months);
     }
 
-    if (bSelect && !pArmy->m_bAutomatic)
+    // The move order is armed (and its button pressed) for the player's own army alone: another
+    // nation's army shows no order buttons.
+    if (bSelect && !pArmy->m_bAutomatic && pArmy->GetNationId() == GetCampaign()->GetPlayerNationId())
     {
-        if (CDDSprite* move = scene->GetSprite(51510))
-            move->SetCol(1);
-        m_bMoveOrderArmed = true;
+        SetMoveOrderArmed(true);
         if (pArmy->m_bEncamped)
         {
             pArmy->m_bEncamped = 0;
@@ -907,6 +907,17 @@ CDDSprite* CDDModeWrld::GetSpriteAtPointIgnoringMarker(const CPt2i& point)
     return found;
 }
 
+int CDDModeWrld::GetEdgeScrollStep(int nPointer, int nScreenSize)
+{
+    // A band of a few pixels along each edge: in a window the pointer seldom rests on the last pixel
+    // before it leaves the frame (full screen, it stops on that pixel, which lies in the band too).
+    if (nPointer < SCROLL_EDGE_BAND)
+        return -SCROLL_STEP;
+    if (nPointer >= nScreenSize - SCROLL_EDGE_BAND)
+        return SCROLL_STEP;
+    return 0;
+}
+
 bool CDDModeWrld::ScrollAtScreenEdge()
 {
     CDDScrollScene* scene = GetScrollScene();
@@ -915,15 +926,8 @@ bool CDDModeWrld::ScrollAtScreenEdge()
     const DWORD now = GetTickCount();
     if (static_cast<DWORD>(now - m_dwLastScrollTick) < m_dwScrollInterval)
         return false;
-    int dx = 0, dy = 0;
-    if (m_nMouseY <= 1)
-        dy = -SCROLL_STEP;
-    else if (m_nMouseY >= 767)
-        dy = SCROLL_STEP;
-    if (m_nMouseX <= 1)
-        dx = -SCROLL_STEP;
-    else if (m_nMouseX >= 1023)
-        dx = SCROLL_STEP;
+    const int dx = GetEdgeScrollStep(m_nMouseX, SCREEN_WIDTH);
+    const int dy = GetEdgeScrollStep(m_nMouseY, SCREEN_HEIGHT);
     if (dx == 0 && dy == 0)
         return false;
     m_dwLastScrollTick = now;

@@ -26,6 +26,7 @@
 #include "campaign/WorldArmyRoutes.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "engine/DDImageSet.h"
+#include "engine/DDRenderObject.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
@@ -69,6 +70,10 @@ constexpr int ENEMY_CITY_RADIUS = 40;
 
 // The disband question and the notice of the palace button while the palace cannot open.
 constexpr const char* DISBAND_QUESTION_KEY = "LOCALTEXT_WRLD_DISBAND_QUESTION";
+// The notices of a move order: no way leads to the place clicked; the army has no movement left this
+// turn and keeps its route for the next.
+constexpr const char* NO_ROUTE_KEY = "LOCALTEXT_WRLD_MOVE_NO_ROUTE";
+constexpr const char* NO_MOVES_LEFT_KEY = "LOCALTEXT_WRLD_MOVE_NEXT_TURN";
 constexpr const char* PALACE_LATER_KEY = "LOCALTEXT_WRLD_PALACE_COMES_LATER";
 
 std::u16string NoticeText(const char* key, const char* fallback)
@@ -125,14 +130,61 @@ LRESULT CDDModeWrld::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             HandleRButtonDown(point);
             break;
         case WM_MOUSEWHEEL:
-            if (CDDScrollScene* scene = GetScrollScene())
-                scene->Zoom(GetWheelZoomDelta(static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(wParam)))));
+            ZoomMap(GetWheelZoomDelta(static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(wParam)))), false);
             break;
         default:
             break;
         }
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CDDModeWrld::ZoomMap(double dZoom, bool bAbsolute)
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene)
+        return;
+    // The scene zooms about the view's corner; the map keeps what the player looks at in the middle.
+    const CRect before = scene->GetViewRect();
+    const CPt2i centre = m_pSelectedArmy ? m_pSelectedArmy->GetPosition()
+                                         : CPt2i((before.left + before.right) / 2, (before.top + before.bottom) / 2);
+    if (bAbsolute)
+        scene->SetZoom(dZoom);
+    else
+        scene->Zoom(dZoom);
+    scene->CenterViewAt(centre);
+    const CRect& view = scene->GetViewRect();
+    m_ptViewCentre = CPt2i((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+}
+
+CDDSprite* CDDModeWrld::GetMapClickTarget(const CPt2i& point)
+{
+    CDDSprite* found = GetSpriteAtPointIgnoringMarker(point);
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !GetCampaign())
+        return found;
+    if (found)
+    {
+        const int id = found->GetID();
+        if ((found->GetFlags() & DDRO_OVERLAY) != 0 || CWrldIdPlan::ARMY_FIGURE.Contains(id) ||
+            CWrldIdPlan::ARMY_EMBARKED.Contains(id) || CWrldIdPlan::FLEET_FIGURE.Contains(id) ||
+            CWrldIdPlan::CASTLE_SPRITE.Contains(id) || CWrldIdPlan::CASTLE_FLAG.Contains(id) ||
+            CWrldIdPlan::CASTLE_FLAG_BKGND.Contains(id) || CWrldIdPlan::CASTLE_ALERT.Contains(id) ||
+            CWrldIdPlan::CASTLE_INFO.Contains(id) || CWrldIdPlan::CASTLE_PRODUCTION.Contains(id) ||
+            CWrldIdPlan::CASTLE_ARMY_STATUS.Contains(id))
+            return found;
+    }
+    // Over the transparent ground of a town's picture (between and above its towers, beside its flag
+    // pole) the town answers: its picture's box counts, not only its painted pixels.
+    const CPt2i field = scene->ScreenToField(point);
+    CDDSprite* castle = nullptr;
+    for (const CCastle* each : GetCampaign()->GetCastles())
+        if (each)
+            for (const IdRange& range : {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_FLAG_BKGND})
+                if (CDDSprite* sprite = scene->GetSprite(range.Encode(each->GetId()));
+                    sprite && sprite->HitTest(field, true) && (!castle || DD_CompareZOrder(sprite, castle) >= 0))
+                    castle = sprite;
+    return castle ? castle : found;
 }
 
 void CDDModeWrld::HandleChar(WPARAM wParam)
@@ -143,19 +195,19 @@ void CDDModeWrld::HandleChar(WPARAM wParam)
     switch (static_cast<int>(wParam))
     {
     case 'A':
-        scene->SetZoom(-3);
+        ZoomMap(DDSCROLL_ZOOM_SMALLEST, true);
         break;
     case 'Z':
-        scene->SetZoom(-2);
+        ZoomMap(DDSCROLL_ZOOM_LARGEST, true);
         break;
     case 'x':
-        scene->SetZoom(-1);
+        ZoomMap(DDSCROLL_ZOOM_MEAN, true);
         break;
     case 'a':
-        scene->Zoom(-ZOOM_STEP);
+        ZoomMap(-ZOOM_STEP, false);
         break;
     case 'z':
-        scene->Zoom(ZOOM_STEP);
+        ZoomMap(ZOOM_STEP, false);
         break;
     case 'M':
         // Turning developer mode off leaves the gold it gave.
@@ -211,6 +263,13 @@ void CDDModeWrld::SetButtonColumn(int nId, int nColumn)
 {
     if (CDDSprite* sprite = m_pScene ? m_pScene->GetSprite(nId) : nullptr)
         sprite->SetCol(nColumn);
+}
+
+void CDDModeWrld::SetMoveOrderArmed(bool bArmed)
+{
+    m_bMoveOrderArmed = bArmed;
+    m_ptPreviewTarget = CPt2i(-1, -1);
+    SetButtonColumn(BTN_MOVE, bArmed ? 1 : 0);
 }
 
 void CDDModeWrld::SelectArmyWithToggles(CWorldArmy* pArmy)
@@ -271,10 +330,10 @@ void CDDModeWrld::SelectArmy(CWorldArmy* pArmy, bool bCentreView, bool bDrawRout
         m_pSelectedArmy = nullptr;
         UpdateArmySprites(old);
         old->m_WorkingRoute.Clear();
+        m_ptPreviewTarget = CPt2i(-1, -1);
         HideWaypointMarkers();
         HideStepMarkers();
-        m_bMoveOrderArmed = false;
-        SetButtonColumn(BTN_MOVE, 0);
+        SetMoveOrderArmed(false);
         ShowArmyPanel(nullptr, false, false);
         m_SupplyPath.clear();
         m_SupplyAmounts.clear();
@@ -658,6 +717,7 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
     CDDSprite* under = GetSpriteAtPointIgnoringMarker(point);
     if (under && (under->GetFlags() & DDRO_OVERLAY) != 0)
     {
+        m_ptPreviewTarget = CPt2i(-1, -1);
         if (m_pSelectedArmy)
         {
             m_pSelectedArmy->m_WorkingRoute.Clear();
@@ -673,10 +733,19 @@ void CDDModeWrld::HandleMouseMove(const CPt2i& point)
     if (!grid)
         return;
     const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
-    if (!grid->IsOnGrid(cell) || !routes->IsInReachMap(*army, grid->CellToWorld(cell)))
+    if (!grid->IsOnGrid(cell))
         return;
+    // Within this turn's reach the path is the reach map's own chain; beyond it the whole route is
+    // planned, and its line changes colour where this turn's movement runs out. A pointer moving
+    // within one cell plans nothing again.
+    const CPt2i target = grid->CellToWorld(cell);
+    if (target == m_ptPreviewTarget)
+        return;
+    m_ptPreviewTarget = target;
     army->m_WorkingRoute.Clear();
-    FindArmyRoute(army, grid->CellToWorld(cell), false, true);
+    // Over the army's own cell nothing is previewed: a click there sends it on along the route it kept.
+    if (cell != grid->WorldToCell(army->GetPosition()) && grid->IsPassableWorld(target))
+        FindArmyRoute(army, target, false, true);
     DrawRouteLines();
 }
 
@@ -691,12 +760,13 @@ void CDDModeWrld::HandleLButtonDown(const CPt2i& point, WPARAM wParam)
         HandleButtonBarDown(sprite, point);
         return;
     }
-    HandleMapDown(sprite, wParam);
+    HandleMapDown(GetMapClickTarget(point), point, wParam);
 }
 
 void CDDModeWrld::HandleButtonBarDown(CDDSprite* pSprite, const CPt2i& point)
 {
     CDDScrollScene* scene = GetScrollScene();
+    m_ptPreviewTarget = CPt2i(-1, -1);
     if (m_pSelectedArmy && !m_pSelectedArmy->m_WorkingRoute.IsEmpty())
     {
         m_pSelectedArmy->m_WorkingRoute.Clear();
@@ -798,16 +868,12 @@ bool CDDModeWrld::HandleArmyPanelDown(const CPt2i& point)
         switch (button->GetID())
         {
         case BTN_MOVE:
-            if (button->GetCol() == 1)
-            {
-                button->SetCol(0);
-                m_bMoveOrderArmed = false;
-            }
+            if (m_bMoveOrderArmed)
+                SetMoveOrderArmed(false);
             else if (army)
             {
-                m_bMoveOrderArmed = true;
+                SetMoveOrderArmed(true);
                 army->m_nMarchMode = 1;
-                button->SetCol(1);
                 if (army->m_bEncamped)
                 {
                     army->m_bEncamped = 0;
@@ -833,8 +899,7 @@ bool CDDModeWrld::HandleArmyPanelDown(const CPt2i& point)
             army->m_bEncamped = army->m_bEncamped ? 0 : 1;
             button->SetCol(army->m_bEncamped ? 1 : 0);
             UpdateArmySprites(army);
-            SetButtonColumn(BTN_MOVE, 0);
-            m_bMoveOrderArmed = false;
+            SetMoveOrderArmed(false);
             if (IsToggleOn(TGL_DEFENCE_RADIUS))
                 ShowDefenseRadius(army);
             break;
@@ -900,22 +965,52 @@ bool CDDModeWrld::HandleArmyPanelDown(const CPt2i& point)
     return any;
 }
 
-void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, WPARAM wParam)
+void CDDModeWrld::GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point)
+{
+    // Without a preview (the pointer came straight to the place, or it lies beyond this turn's reach
+    // and the preview could not be planned), the route to the cell clicked is planned now. A click on
+    // the army's own cell plans nothing: a route kept from an earlier turn goes on.
+    CDDScrollScene* scene = GetScrollScene();
+    CWorldArmyRoutes* routes = GetRoutes();
+    const CPathMapInformation* grid = routes ? routes->GetGrid(*pArmy) : nullptr;
+    if (pArmy->m_WorkingRoute.IsEmpty() && grid && scene)
+    {
+        // A cell the army cannot stand on (the sea for a land army) is refused before any planning: the
+        // highway route would end at the vertex nearest to it.
+        const CPt2i cell = grid->WorldToCell(scene->ScreenToField(point));
+        if (grid->IsOnGrid(cell) && cell != grid->WorldToCell(pArmy->GetPosition()) &&
+            (!grid->IsPassableWorld(grid->CellToWorld(cell)) ||
+             !FindArmyRoute(pArmy, grid->CellToWorld(cell), false, true)))
+        {
+            // The order stays armed, so that the player can choose another place.
+            QueueNotice(NO_ROUTE_KEY, "No way leads there from this army. Choose another place, or press "
+                                      "the right button to give up the order.");
+            return;
+        }
+    }
+    if (!pArmy->m_WorkingRoute.IsEmpty())
+    {
+        pArmy->m_RemainingRoute = pArmy->m_WorkingRoute;
+        pArmy->m_WorkingRoute.Clear();
+        pArmy->m_ptMoveTarget = pArmy->m_RemainingRoute.GetBack();
+    }
+    m_ptPreviewTarget = CPt2i(-1, -1);
+    // The walk takes what this turn's movement pays for; the rest of the route waits for later turns.
+    if (pArmy->m_dMovementPoints > 0.0 && !pArmy->m_RemainingRoute.IsEmpty())
+        m_pMovingArmy = pArmy;
+    else if (!pArmy->m_RemainingRoute.IsEmpty())
+        QueueNotice(NO_MOVES_LEFT_KEY, "This army has no movement left this turn. It keeps its route: select "
+                                       "it next turn and click its own place to march on.");
+    SetMoveOrderArmed(false);
+    DrawRouteLines();
+}
+
+void CDDModeWrld::HandleMapDown(CDDSprite* pSprite, const CPt2i& point, WPARAM wParam)
 {
     CWorldArmy* army = m_pSelectedArmy;
     if (army && m_bMoveOrderArmed && army->GetNationId() == GetCampaign()->GetPlayerNationId())
     {
-        if (!army->m_WorkingRoute.IsEmpty())
-        {
-            army->m_RemainingRoute = army->m_WorkingRoute;
-            army->m_WorkingRoute.Clear();
-            army->m_ptMoveTarget = army->m_RemainingRoute.GetBack();
-        }
-        if (army->m_dMovementPoints > 0.0 && !army->m_RemainingRoute.IsEmpty())
-            m_pMovingArmy = army;
-        SetButtonColumn(BTN_MOVE, 0);
-        m_bMoveOrderArmed = false;
-        DrawRouteLines();
+        GiveMoveOrder(army, point);
         return;
     }
     m_pDraggedSprite = nullptr;
@@ -999,19 +1094,19 @@ void CDDModeWrld::RunButtonAction(int nId)
     switch (nId)
     {
     case BTN_ZOOM_MAX:
-        scene->SetZoom(-2);
+        ZoomMap(DDSCROLL_ZOOM_LARGEST, true);
         break;
     case BTN_ZOOM_IN:
-        scene->Zoom(ZOOM_STEP);
+        ZoomMap(ZOOM_STEP, false);
         break;
     case BTN_ZOOM_MIDDLE:
-        scene->SetZoom(-1);
+        ZoomMap(DDSCROLL_ZOOM_MEAN, true);
         break;
     case BTN_ZOOM_OUT:
-        scene->Zoom(-ZOOM_STEP);
+        ZoomMap(-ZOOM_STEP, false);
         break;
     case BTN_ZOOM_MIN:
-        scene->SetZoom(-3);
+        ZoomMap(DDSCROLL_ZOOM_SMALLEST, true);
         break;
     case BTN_NEXT_ARMY:
         if (CWorldArmy* next = FindNextArmy(GetCampaign()->GetPlayerNationId(), false, false))
@@ -1160,7 +1255,7 @@ void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
     CDDScrollScene* scene = GetScrollScene();
     if (!scene || !GetCampaign())
         return;
-    const CDDSprite* sprite = GetSpriteAtPointIgnoringMarker(point);
+    const CDDSprite* sprite = GetMapClickTarget(point);
     const int id = sprite ? sprite->GetID() : -1;
     bool castle = false;
     for (const IdRange& range : {CWrldIdPlan::CASTLE_SPRITE, CWrldIdPlan::CASTLE_FLAG, CWrldIdPlan::CASTLE_FLAG_BKGND})
@@ -1173,9 +1268,9 @@ void CDDModeWrld::HandleRButtonDown(const CPt2i& point)
     CWorldArmy* army = m_pSelectedArmy;
     if (army && m_bMoveOrderArmed && army->GetNationId() == GetCampaign()->GetPlayerNationId())
     {
-        SetButtonColumn(BTN_MOVE, 0);
-        m_bMoveOrderArmed = false;
+        SetMoveOrderArmed(false);
         army->m_WorkingRoute.Clear();
+        m_ptPreviewTarget = CPt2i(-1, -1);
         DrawRouteLines();
     }
     else if (army)

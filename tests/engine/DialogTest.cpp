@@ -527,6 +527,40 @@ TEST_F(DialogToolTipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
     EXPECT_EQ(m_Dialog.GetHoveredSprite(), nullptr);
 }
 
+TEST_F(DialogToolTipTest, AClickPutsTheTooltipAwayUntilTheMouseLeavesTheSprite)
+{
+    MoveMouse(m_Dialog, 900, 10);
+    m_Dialog.Action();
+    m_Clock.Advance(1000);
+    m_Dialog.Action();
+    ASSERT_TRUE(Shown(m_pLeft));
+
+    // The click (a save button, say) hides it, and it does not come back while the mouse stays.
+    bool passOn = true;
+    m_Dialog.RouteMessage(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(900, 10), &passOn);
+    m_Dialog.RouteMessage(nullptr, WM_LBUTTONUP, 0, MAKELPARAM(900, 10), &passOn);
+    EXPECT_FALSE(Shown(m_pLeft));
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Clock.Advance(1000);
+        m_Dialog.Action();
+        EXPECT_FALSE(Shown(m_pLeft)) << i;
+    }
+    MoveMouse(m_Dialog, 905, 12); // still on it
+    m_Clock.Advance(1000);
+    m_Dialog.Action();
+    EXPECT_FALSE(Shown(m_pLeft));
+
+    // Off the sprite and back: the usual wait, then the tooltip.
+    MoveMouse(m_Dialog, 10, 500);
+    m_Dialog.Action();
+    MoveMouse(m_Dialog, 900, 10);
+    m_Dialog.Action();
+    m_Clock.Advance(1000);
+    m_Dialog.Action();
+    EXPECT_TRUE(Shown(m_pLeft));
+}
+
 TEST_F(DialogToolTipTest, AChildOpeningHidesTheTooltipAndItWaitsAgainAfterwards)
 {
     MoveMouse(m_Dialog, 900, 10);

@@ -131,6 +131,27 @@ TEST_F(TooltipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
     EXPECT_EQ(m_pMode->GetHoveredSprite(), nullptr);
 }
 
+TEST_F(TooltipTest, AClickPutsTheTooltipAwayUntilTheMouseLeavesTheSprite)
+{
+    MoveMouse(900, 10);
+    Frame();
+    Frame(1000);
+    ASSERT_TRUE(Visible(m_pLeft));
+    m_pMode->RouteMessage(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(900, 10));
+    m_pMode->RouteMessage(nullptr, WM_LBUTTONUP, 0, MAKELPARAM(900, 10));
+    Frame();
+    EXPECT_FALSE(Visible(m_pLeft));
+    Frame(2000);
+    EXPECT_FALSE(Visible(m_pLeft)) << "it stays away while the mouse rests on what was clicked";
+
+    MoveMouse(500, 700);
+    Frame();
+    MoveMouse(900, 10);
+    Frame();
+    Frame(1000);
+    EXPECT_TRUE(Visible(m_pLeft));
+}
+
 TEST_F(TooltipTest, DisabledTooltipsStayHidden)
 {
     m_pRight->EnableToolTip(false);

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -237,6 +238,32 @@ protected:
             if (const CDDSprite* s = Scene().GetSprite(pool.Encode(i)); s && !s->IsHidden())
                 ++n;
         return n;
+    }
+
+    // A screen point over the bare map (no sprite answers a click there), or (-1, -1).
+    static CPt2i BarePoint()
+    {
+        for (int y = 20; y < 560; y += 17)
+            for (int x = 20; x < 1000; x += 23)
+                if (!World()->GetMapClickTarget(CPt2i(x, y)))
+                    return CPt2i(x, y);
+        return CPt2i(-1, -1);
+    }
+
+    // A passable land cell's centre near the middle of the field, where no zoom's view meets an edge.
+    static CPt2i MiddleLandCell()
+    {
+        const CPathMapInformation& grid = Campaign().GetLandPathMap();
+        const CPt2i middle = grid.WorldToCell(CPt2i(4320, 1250));
+        for (int r = 0; r < 60; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                {
+                    const CPt2i cell = middle + CPt2i(dx, dy);
+                    if (grid.IsOnGrid(cell) && grid.IsPassableWorld(grid.CellToWorld(cell)))
+                        return grid.CellToWorld(cell);
+                }
+        return CPt2i(-1, -1);
     }
 
     // One timed update on the fake clock.
@@ -727,5 +754,228 @@ TEST_F(WorldMapInput, TheStackButtonsTakeTheNextAndPreviousArmyOfTheCell)
     EXPECT_NE(World()->GetSelectedArmy(), before);
     ClickSprite(71545);
     EXPECT_EQ(World()->GetSelectedArmy(), before);
+    StopShell();
+}
+
+TEST(WorldMapInputTables, ThePointerScrollsWithinFourPixelsOfAnEdge)
+{
+    const struct
+    {
+        int pointer, size, step;
+    } cases[] = {{0, 1024, -30},   {3, 1024, -30},   {4, 1024, 0},     {512, 1024, 0}, {1019, 1024, 0},
+                 {1020, 1024, 30}, {1022, 1024, 30}, {1023, 1024, 30}, {763, 768, 0},  {764, 768, 30}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDDModeWrld::GetEdgeScrollStep(c.pointer, c.size), c.step) << c.pointer << " of " << c.size;
+}
+
+TEST_F(WorldMapInput, ThePointerNearTheRightEdgeOfAWindowScrollsTheView)
+{
+    Enter();
+    Scene().SetZoom(DDSCROLL_ZOOM_LARGEST);
+    Scene().CenterViewAt(CPt2i(2000, 1200));
+    const int left = Scene().GetViewRect().left;
+    // In a window the pointer leaves the frame before it rests on x = 1023: x = 1021 scrolls already.
+    Send(WM_MOUSEMOVE, 0, 1021, 300);
+    Tick();
+    EXPECT_GT(Scene().GetViewRect().left, left);
+    const int after = Scene().GetViewRect().left;
+    Send(WM_MOUSEMOVE, 0, 1018, 300);
+    Tick();
+    EXPECT_EQ(Scene().GetViewRect().left, after);
+    StopShell();
+}
+
+TEST_F(WorldMapInput, TheMoveButtonLooksPressedExactlyWhileTheMoveOrderIsArmed)
+{
+    Enter();
+    CWorldArmy* army = PlayerLandArmy();
+    ASSERT_NE(army, nullptr);
+    army->m_bEncamped = 0;
+    army->m_dMovementPoints = army->m_dMovementPerTurn;
+    CWorldArmy* foreign = nullptr;
+    for (CWorldArmy* each : Campaign().GetWorldArmies())
+    {
+        if (each && each->m_nKind == CWorldArmy::KIND_LAND && each->GetNationId() != Campaign().GetPlayerNationId())
+            foreign = each;
+        if (each && each->GetNationId() == Campaign().GetPlayerNationId())
+        {
+            each->m_bAutomatic = 0;
+            each->m_bEncamped = 0;
+        }
+    }
+    ASSERT_NE(foreign, nullptr);
+    foreign->m_bAutomatic = 0; // even an army whose computer flag is clear is not the player's to move
+
+    const auto pressed = [] { return Scene().GetSprite(51510)->GetCol() == 1; };
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        bool armed;
+    } steps[] = {
+        {"selecting the player's army arms the order", [&] { ClickArmy(army); }, true},
+        {"the move button disarms it", [&] { ClickSprite(51510); }, false},
+        {"and arms it again", [&] { ClickSprite(51510); }, true},
+        {"the right button disarms it", [&] {
+             const CPt2i bare = BarePoint();
+             Send(WM_RBUTTONDOWN, 0, bare.x, bare.y);
+         }, false},
+        {"the next-army button selects and arms", [&] {
+             World()->SetLastSelectedArmyId(army->m_nId - 1);
+             ClickSprite(51536);
+         }, true},
+        {"fortifying disarms", [&] { World()->GetSelectedArmy()->m_dMovementPoints = World()->GetSelectedArmy()->m_dMovementPerTurn;
+                                      ClickSprite(51514); }, false},
+        {"clearing the selection disarms", [&] { World()->SelectArmy(nullptr, false, false, false, false, false, true); }, false},
+        {"another nation's army is not armed", [&] { World()->SelectArmy(foreign, true, false, false, false, false, false); }, false},
+    };
+    for (const auto& s : steps)
+    {
+        s.act();
+        EXPECT_EQ(World()->IsMoveOrderArmed(), s.armed) << s.step;
+        EXPECT_EQ(pressed(), World()->IsMoveOrderArmed()) << s.step;
+    }
+    StopShell();
+}
+
+TEST_F(WorldMapInput, ATargetBeyondThisTurnsReachIsWalkedAsFarAsTheMovementPaysAndTheRestOfTheRouteIsKept)
+{
+    Enter();
+    CWorldArmy* army = PlayerLandArmy();
+    ASSERT_NE(army, nullptr);
+    army->m_bEncamped = 0;
+    army->m_nMarchMode = 1;
+    army->m_RemainingRoute.Clear();
+    army->m_dMovementPoints = army->m_dMovementPerTurn;
+    World()->FloodArmyReach(army);
+    const CPathMapInformation& grid = Campaign().GetLandPathMap();
+    // The nearest other city beyond this turn's reach.
+    const CCastle* far = nullptr;
+    double best = 0.0;
+    for (const CCastle* castle : Campaign().GetCastles())
+    {
+        if (!castle || World()->GetRoutes()->IsInReachMap(*army, grid.CellToWorld(grid.WorldToCell(castle->GetPosition()))))
+            continue;
+        const double d = WLIB_GetDistance(castle->GetPosition(), army->GetPosition());
+        if (!far || d < best)
+        {
+            far = castle;
+            best = d;
+        }
+    }
+    ASSERT_NE(far, nullptr);
+    const CPt2i target = grid.CellToWorld(grid.WorldToCell(far->GetPosition()));
+    ClickArmy(army);
+    ASSERT_TRUE(World()->IsMoveOrderArmed());
+
+    // The pointer over the far cell previews the whole route; the line shows where this turn ends.
+    Scene().CenterViewAt(target);
+    const CPt2i over = ScreenOf(target);
+    ASSERT_EQ(grid.WorldToCell(Scene().ScreenToField(over)), grid.WorldToCell(target));
+    Send(WM_MOUSEMOVE, 0, over.x, over.y);
+    ASSERT_FALSE(army->m_WorkingRoute.IsEmpty()) << "a place beyond this turn's reach is previewed too";
+    EXPECT_GT(World()->GetRouteLineCount(), 0);
+    const int planned = army->m_WorkingRoute.GetCount();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, over.x, over.y);
+    Send(WM_LBUTTONUP, 0, over.x, over.y);
+    EXPECT_FALSE(World()->IsMoveOrderArmed());
+    ASSERT_EQ(World()->GetMovingArmy(), army);
+    ASSERT_EQ(army->m_RemainingRoute.GetCount(), planned);
+    const CPt2i destination = army->m_RemainingRoute.GetBack();
+    for (int i = 0; i < 1000 && World()->GetMovingArmy(); ++i)
+        Tick();
+    ASSERT_EQ(World()->GetMovingArmy(), nullptr);
+    // The walk stopped where the movement ran out; the rest of the route waits.
+    EXPECT_NE(army->GetPosition(), army->m_ptMoveTarget);
+    ASSERT_FALSE(army->m_RemainingRoute.IsEmpty());
+    EXPECT_LT(army->m_RemainingRoute.GetCount(), planned);
+    EXPECT_EQ(army->m_RemainingRoute.GetBack(), destination);
+    EXPECT_EQ(Scene().GetSprite(51510)->GetCol(), 0);
+
+    // Next turn: selected again, a click on its own place sends it on along the route it kept.
+    const int left = army->m_RemainingRoute.GetCount();
+    army->m_dMovementPoints = army->m_dMovementPerTurn;
+    World()->FloodArmyReach(army);
+    ClickArmy(army);
+    ASSERT_TRUE(World()->IsMoveOrderArmed());
+    const CPt2i own = ScreenOf(army->GetPosition());
+    Send(WM_MOUSEMOVE, 0, own.x, own.y);
+    EXPECT_TRUE(army->m_WorkingRoute.IsEmpty());
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, own.x, own.y);
+    Send(WM_LBUTTONUP, 0, own.x, own.y);
+    EXPECT_EQ(World()->GetMovingArmy(), army);
+    for (int i = 0; i < 1000 && World()->GetMovingArmy(); ++i)
+        Tick();
+    EXPECT_LT(army->m_RemainingRoute.GetCount(), left);
+    StopShell();
+}
+
+TEST_F(WorldMapInput, ACityAnswersAClickAnywhereOnItsPictureNotOnlyOnItsTowers)
+{
+    Enter();
+    const CCastle* castle = nullptr;
+    for (const CCastle* each : Campaign().GetCastles())
+        if (each && each->GetOwnerNationId() != Campaign().GetPlayerNationId())
+            castle = each;
+    ASSERT_NE(castle, nullptr);
+    CDDSprite* picture = Scene().GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(castle->GetId()));
+    ASSERT_NE(picture, nullptr);
+    Scene().CenterViewAt(castle->GetPosition());
+    // A point of the picture's box where nothing is painted (the sky above the towers) and no other
+    // sprite lies: before, a click there fell through to the bare map.
+    const CRect box = picture->GetRect();
+    CPt2i over(-1, -1);
+    for (int y = box.top; y < box.bottom && over.x < 0; ++y)
+        for (int x = box.left; x < box.right && over.x < 0; ++x)
+            if (picture->HitTest(CPt2i(x, y), true) && !picture->HitTest(CPt2i(x, y), false))
+            {
+                const CPt2i screen = ScreenOf(CPt2i(x, y));
+                if (!World()->GetSpriteAtPointIgnoringMarker(screen) &&
+                    picture->HitTest(Scene().ScreenToField(screen), true))
+                    over = screen;
+            }
+    ASSERT_GE(over.x, 0) << "the town's picture has transparent ground";
+    EXPECT_EQ(World()->GetMapClickTarget(over), picture);
+    ASSERT_EQ(World()->GetCurrentDialog(), nullptr);
+    Click(over.x, over.y);
+    EXPECT_NE(World()->GetCurrentDialog(), nullptr) << "the city's popup (or its notice) opens";
+    StopShell();
+}
+
+TEST_F(WorldMapInput, ZoomingKeepsTheSelectedArmySelectedAndInTheMiddleOfTheView)
+{
+    Enter();
+    CWorldArmy* army = PlayerLandArmy();
+    ASSERT_NE(army, nullptr);
+    const CPt2i middle = MiddleLandCell();
+    ASSERT_GE(middle.x, 0);
+    MoveArmy(army, middle);
+    World()->SelectArmy(army, true, false, true, false, false, true);
+    ASSERT_EQ(World()->GetSelectedArmy(), army);
+    const auto centre = [] {
+        const CRect& v = Scene().GetViewRect();
+        return CPt2i((v.left + v.right) / 2, (v.top + v.bottom) / 2);
+    };
+    const struct
+    {
+        const char* how;
+        std::function<void()> zoom;
+    } ways[] = {
+        {"the smallest zoom key", [] { Send(WM_CHAR, 'A'); }},
+        {"the largest zoom key", [] { Send(WM_CHAR, 'Z'); }},
+        {"a step out", [] { Send(WM_CHAR, 'a'); }},
+        {"the wheel", [] { Send(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(240)) << 16, 500, 300); }},
+        {"the zoom-out button", [] { ClickSprite(51540); }},
+        {"the middle zoom button", [] { ClickSprite(51539); }},
+    };
+    for (const auto& w : ways)
+    {
+        const double before = Scene().GetZoom();
+        w.zoom();
+        EXPECT_NE(Scene().GetZoom(), before) << w.how;
+        EXPECT_EQ(World()->GetSelectedArmy(), army) << w.how;
+        EXPECT_LE(std::abs(centre().x - army->GetPosition().x), 2) << w.how;
+        EXPECT_LE(std::abs(centre().y - army->GetPosition().y), 2) << w.how;
+    }
     StopShell();
 }
