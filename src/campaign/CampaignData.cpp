@@ -1198,21 +1198,10 @@ void CCampaignData::ConvertLinkIDsToRealPointers()
         bool bHasReign = false;
         for (const CHistory* h : pRuler->GetHistoryList())
             bHasReign = bHasReign || (h && h->m_nNationId == pNation->GetId());
+        // A ruler without a reign record for his nation gets one from today, with today's figures (a
+        // record without them would compare the end of the reign with nothing).
         if (!bHasReign)
-        {
-            auto* pReign = new CHistory;
-            pReign->m_nId = m_histories.GetMaxId() + 1;
-            m_histories.Add(pReign);
-            pReign->m_start = m_date;
-            const int64_t population = pNation->GetTotalPopulation();
-            pReign->m_anCounters[HISTORY_POPULATION_START] =
-                static_cast<int32_t>(std::clamp<int64_t>(population, INT32_MIN, INT32_MAX));
-            // The score figures (counters 5, 7, 9) stay 0 until the nation scores exist.
-            pReign->m_nRulerId = pRuler->GetId();
-            pReign->m_nNationId = pNation->GetId();
-            pRuler->GetHistoryList().push_back(pReign);
-            pRuler->GetHistoryIds().PushBack(pReign->m_nId);
-        }
+            pNation->OpenReignRecord(*pRuler);
         pNation->GetMilitaryPlan().Reset();
         pNation->GetMilitaryPlan().SetCampaignLinks(m_pPersons.get(), m_pNations.get(), m_pDerivedCastles.get(),
                                                     m_pCastles.get());

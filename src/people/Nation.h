@@ -358,6 +358,11 @@ public:
     void RunDomesticStep(bool bForce);
 
     void SetRuler(CPerson* pPerson, bool bOpenRecord);
+    // Opens a reign record of the person over this nation (SetRuler with a record, the link fix-up of a
+    // ruler without one, a campaign being made): dated at the campaign's date, with the nation's start
+    // figures of that date (total population; culture, happiness and economy scores in hundredths), and
+    // appended to the campaign's reign list and the person's own. Null without a campaign.
+    CHistory* OpenReignRecord(CPerson& ruler);
     // Chooses and installs the successor of the dead ruler.
     void ChooseSuccessor(int32_t nDeadRulerId);
     // Takes a deleted world army out of the nation's list and its military plan's lists.

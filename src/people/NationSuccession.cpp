@@ -17,6 +17,28 @@
 #include <climits>
 #include <memory>
 
+CHistory* CNation::OpenReignRecord(CPerson& ruler)
+{
+    if (!m_pCampaign)
+        return nullptr;
+    CHistoryList& histories = m_pCampaign->GetHistories();
+    auto pRecord = std::make_unique<CHistory>();
+    pRecord->m_nId = histories.GetMaxId() + 1;
+    pRecord->m_start = m_pCampaign->GetDate();
+    pRecord->m_anCounters[HISTORY_POPULATION_START] =
+        static_cast<int32_t>(std::clamp<int64_t>(GetTotalPopulation(), INT32_MIN, INT32_MAX));
+    pRecord->m_anCounters[HISTORY_CULTURE_START] = WLIB_Round(GetCultureScore() * 100.0);
+    pRecord->m_anCounters[HISTORY_HAPPINESS_START] = WLIB_Round(GetHappinessScore() * 100.0);
+    pRecord->m_anCounters[HISTORY_ECONOMY_START] = WLIB_Round(GetEconomyScore() * 100.0);
+    pRecord->m_nRulerId = ruler.GetId();
+    pRecord->m_nNationId = m_nId;
+    CHistory* p = pRecord.release();
+    histories.Add(p);
+    ruler.m_HistoryList.push_back(p);
+    ruler.m_HistoryIds.PushBack(p->m_nId);
+    return p;
+}
+
 void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
 {
     if (pPerson)
@@ -28,24 +50,8 @@ void CNation::SetRuler(CPerson* pPerson, bool bOpenRecord)
                      pPerson->GetId());
         if (pCapital && pPerson->GetBaseCityId() != pCapital->GetId())
             pPerson->SetBaseCity(pCapital->GetId(), false);
-        if (bOpenRecord && m_pCampaign)
-        {
-            CHistoryList& histories = m_pCampaign->GetHistories();
-            auto pRecord = std::make_unique<CHistory>();
-            pRecord->m_nId = histories.GetMaxId() + 1;
-            pRecord->m_start = m_pCampaign->GetDate();
-            pRecord->m_anCounters[HISTORY_POPULATION_START] =
-                static_cast<int32_t>(std::clamp<int64_t>(GetTotalPopulation(), INT32_MIN, INT32_MAX));
-            pRecord->m_anCounters[HISTORY_CULTURE_START] = WLIB_Round(GetCultureScore() * 100.0);
-            pRecord->m_anCounters[HISTORY_HAPPINESS_START] = WLIB_Round(GetHappinessScore() * 100.0);
-            pRecord->m_anCounters[HISTORY_ECONOMY_START] = WLIB_Round(GetEconomyScore() * 100.0);
-            pRecord->m_nRulerId = pPerson->GetId();
-            pRecord->m_nNationId = m_nId;
-            CHistory* p = pRecord.release();
-            histories.Add(p);
-            pPerson->m_HistoryList.push_back(p);
-            pPerson->m_HistoryIds.PushBack(p->m_nId);
-        }
+        if (bOpenRecord)
+            OpenReignRecord(*pPerson);
         pPerson->SetJob(PERSON_JOB_RULER);
         if (pPerson->GetCampaign() && CAMPAIGN_GetShell().IsWorldMapCurrent())
             pPerson->MarkChanged();

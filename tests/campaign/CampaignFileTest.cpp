@@ -363,6 +363,8 @@ TEST(CampaignFixUp, MissingReignRecordGetsTheNextIdAtTheCampaignDate)
     other->m_nId = 4;
     other->m_nNationId = 3;
     s.c.GetHistories().Add(other);
+    s.pCapital->m_nHappiness = 40; // the two cities hold 5,000 persons each: an average of 20
+    s.pTown->m_nHappiness = 0;
     auto back = ReadBack(s.c);
     CPerson* pRuler = back->GetNations().FindById(1)->GetRuler();
     ASSERT_EQ(pRuler->GetHistoryList().size(), 1u);
@@ -372,6 +374,12 @@ TEST(CampaignFixUp, MissingReignRecordGetsTheNextIdAtTheCampaignDate)
     EXPECT_EQ(h->m_nRulerId, pRuler->GetId());
     EXPECT_EQ(h->m_nNationId, 1);
     EXPECT_EQ(h->m_anCounters[HISTORY_POPULATION_START], 10000);
+    // The start figures of the day, as a new ruler's record gets them (never left 0 for the end of the
+    // reign to be compared with).
+    const CNation* pNation = back->GetNations().FindById(1);
+    EXPECT_EQ(h->m_anCounters[HISTORY_HAPPINESS_START], 20);
+    EXPECT_EQ(h->m_anCounters[HISTORY_CULTURE_START], WLIB_Round(pNation->GetCultureScore() * 100.0));
+    EXPECT_EQ(h->m_anCounters[HISTORY_ECONOMY_START], WLIB_Round(pNation->GetEconomyScore() * 100.0));
     EXPECT_EQ(back->GetHistories().GetCount(), 2);
 }
 

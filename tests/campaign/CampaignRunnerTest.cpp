@@ -2,7 +2,9 @@
 // here, its invariants, its determinism and its command line.
 #include "support/CampaignRulesFixture.h"
 #include "support/TestSize.h"
+#include "base/PathResolver.h"
 #include "campaign/CampaignRunner.h"
+#include "people/PersonNameLists.h"
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
 #include "campaign/CampaignDataList.h"
@@ -11,7 +13,6 @@
 #include "base/UIntMap.h"
 #include "campaign/WrldInfluenceMap.h"
 #include "people/PersonMemory.h"
-#include "people/PersonNameLists.h"
 #include "support/SampleDataCache.h"
 #include "support/LogTimeLine.h"
 #include "support/ShadowTree.h"
@@ -377,8 +378,9 @@ static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::
     rt::TempFolder dir;
     const fs::path old = fs::current_path();
     fs::current_path(game); // the game folder, where the persons' name lists and portraits are
-    // The name lists are kept by folder as the game names it ("." and the like), read once a process:
-    // a test run before this one from another working folder would have left them empty here.
+    // Name lists and paths of this folder, not those an earlier test cached (a person made in these
+    // months would otherwise get no name and no portrait, and the log a warning).
+    CPathResolver::Get().ClearCache();
     CPersonNameLists::Reset();
     const UINT nBefore = WLIB_GetLogThreshold();
     WLIB_SetLogThreshold(nThreshold);
@@ -396,8 +398,9 @@ static std::vector<std::string> LogOfSampleRun(const fs::path& game, const std::
     }
     WLIB_CloseLog();
     WLIB_SetLogThreshold(nBefore);
-    fs::current_path(old);
     CPersonNameLists::Reset();
+    fs::current_path(old);
+    CPathResolver::Get().ClearCache();
     std::ifstream in(dir / "result.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
@@ -913,7 +916,7 @@ TEST_F(SampleCampaigns, TheTurnHashIsTheHashOfTheCampaignFileOnDisk)
 }
 
 // The runner's line after twelve turns of three monthly steps of sample campaign 0 with every world-map
-// step off, as it has always printed it since the sample persons carry the names of their own peoples:
+// step off, as it prints it since the sample cities start content and the reigns with the campaign:
 // the campaign's bytes, its persons, armies and counted draws.
 TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
 {
@@ -923,5 +926,5 @@ TEST_F(SampleCampaigns, CampaignZeroAfterTwelveTurnsPrintsItsPinnedLine)
     const size_t nLast = out.rfind("month 12 ");
     ASSERT_NE(nLast, std::string::npos) << out;
     EXPECT_EQ(out.substr(nLast),
-              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17679 hash 5f910bf81d335666\n");
+              "month 12 date -267/01 nations 6 cities 16 persons 114 armies 6 draws 17629 hash 00c7b3178e178ae9\n");
 }

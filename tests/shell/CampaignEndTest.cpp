@@ -4,6 +4,7 @@
 #include "FrontEndFixture.h"
 
 #include "base/MyFile.h"
+#include "base/TextConv.h"
 #include "base/wlib_math.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignDataList.h"
@@ -350,6 +351,65 @@ TEST_F(CampaignEnd, AMissingRulerShowsTheCollapsedEmpireAndOffersOnlyTheEnd)
     EXPECT_EQ(End()->GetExitMessageKey(), "LOCALTEXT_CMPGNEND_DLGCONFIRMEXIT_MAIN_NOCHILDREN");
     Answer(1);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+    StopShell();
+}
+
+// The reign summary of a ruler who retires after six months of a sample campaign: his reign began with
+// the campaign, so he has been on the throne for half a year (which the report rounds to 1), and the
+// changes compare the nation's figures now with those of the campaign's start, so they stay within what
+// half a year can do. (The sample reigns once began five years before the campaign without start
+// figures: "Years on the throne 6" and a happiness change of +2800 %, against a start of 0 counted as 1.)
+TEST_F(CampaignEnd, SixMonthsOfASampleCampaignAreHalfAYearOnTheThroneWithModestChanges)
+{
+    std::vector<uint8_t> bytes;
+    {
+        CCampaignRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.Load("data\\wrld\\wrld_data_CampaignStartMasterList.ste", 0, 7, error)) << error;
+        ASSERT_TRUE(runner.SetPlayerNation(runner.GetCampaign()->GetPlayerNationId()));
+        runner.SetStepsPerTurn(3);
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            SCampaignTurnReport report;
+            ASSERT_TRUE(runner.RunTurn(report, error)) << error;
+        }
+        ASSERT_TRUE(runner.GetBytes(bytes));
+    }
+    CCampaignDataList list;
+    CMyFile in;
+    in.OpenMemoryRead(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(list.Read(in, nullptr));
+    std::unique_ptr<CCampaignData> campaign(list.GetCampaign(0));
+    ASSERT_NE(campaign, nullptr);
+    list.RemoveById(0, false);
+    Enter(std::move(campaign), false, true);
+    const CHistory* reign = End()->GetReign();
+    ASSERT_NE(reign, nullptr);
+    EXPECT_EQ(reign->m_end.MonthsSince(reign->m_start), 6);
+    Click(10, 10);
+    ASSERT_TRUE(End()->IsReportShown());
+
+    auto value = [&](int32_t id) {
+        const CTextBlock* block = End()->GetScene()->GetTextBlock(id);
+        EXPECT_NE(block, nullptr) << id;
+        std::string digits; // "%9d" or "%+7d%%": the sign and the digits
+        for (char ch : block ? WLIB_WideToAnsiString(block->GetText()) : std::string("x"))
+            if (ch == '-' || (ch >= '0' && ch <= '9'))
+                digits += ch;
+        return digits.empty() ? INT32_MIN : std::stoi(digits);
+    };
+    EXPECT_EQ(value(38), 1) << "years on the throne: (6 + 6) / 12";
+    const struct
+    {
+        int32_t id;
+        const char* what;
+    } changes[] = {{46, "population"}, {47, "culture"}, {48, "happiness"}, {49, "economy"}};
+    for (const auto& c : changes)
+    {
+        const int change = value(c.id);
+        EXPECT_GT(change, -100) << c.what;
+        EXPECT_LT(change, 100) << c.what << " changes by less than double in half a year";
+    }
     StopShell();
 }
 

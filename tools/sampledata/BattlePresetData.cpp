@@ -28,6 +28,15 @@ const CSMenuBattleInfo::SPreset* PresetOf(int nId)
 }
 } // namespace
 
+std::vector<std::string> SampleBattleCommanderNames()
+{
+    std::vector<std::string> names;
+    for (const auto& pair : COMMANDER_NAMES)
+        for (const char* pszName : pair)
+            names.push_back(pszName);
+    return names;
+}
+
 int SampleBattleNationCount(int nId)
 {
     const CSMenuBattleInfo::SPreset* preset = PresetOf(nId);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CCampaignData;
 
@@ -22,3 +23,7 @@ int SampleBattleNationKind(int nId, int n, int fallbackKind);
 // nations, people and world armies are built and before the residents are listed. False, with a
 // message in `error`, when a world army of the preset is missing.
 bool DressSampleBattleCampaign(int nId, CCampaignData& c, std::string& error);
+
+// The given names of the lords (the commanders a preset names), every civilisation's: names the look-up
+// file needs a text for.
+std::vector<std::string> SampleBattleCommanderNames();

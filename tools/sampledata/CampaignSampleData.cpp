@@ -59,6 +59,10 @@ const SCity CITIES[SAMPLE_CITY_COUNT] = {
     {16, "Pataliva", 40, 5, 24000},
 };
 static_assert(SAMPLE_CITY_COUNT == SAMPLE_WORLD_CITY_COUNT);
+// Every city starts about as content as the month's rule keeps it under the starting taxes (city 0.3 and
+// national 0.2: a target of about 60 to 65). A city at 0 would start in unrest, and its nation's reign
+// record would start from a happiness score of 0.
+constexpr int32_t SAMPLE_CITY_HAPPINESS = 60;
 
 // ---- nations --------------------------------------------------------------------------------------------
 
@@ -372,7 +376,95 @@ bool DressBorderWar(SBuilder& b, const std::vector<CNation*>& nations, std::stri
     return true;
 }
 
+// ---- the nations of a campaign, by index -----------------------------------------------------------------
+
+// A battle campaign has a nation for every world army its single-battle preset names.
+bool IsBattleCampaign(int nId)
+{
+    return nId >= MENU_CAMPAIGN_COUNT && nId != SAMPLE_THREE_ROADS_CAMPAIGN && nId != SAMPLE_CLIENT_KINGDOM_CAMPAIGN &&
+           nId != SAMPLE_BORDER_WAR_CAMPAIGN;
+}
+
+int CampaignNationCount(int nId)
+{
+    return IsBattleCampaign(nId) ? SampleBattleNationCount(nId) : CAMPAIGNS[nId].nNations;
+}
+
+// The people (index into NATION_KINDS) of the campaign's nation n. A battle campaign's nations are of
+// the peoples its single-battle preset shows.
+int CampaignNationKind(int nId, int n)
+{
+    if (nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN)
+        return n == 0 ? CAMPAIGNS[nId].nFirstKind : CLIENT_KINGDOM_KIND;
+    if (nId == SAMPLE_BORDER_WAR_CAMPAIGN)
+        return BORDER_WAR_KINDS[n];
+    if (nId < MENU_CAMPAIGN_COUNT)
+        return MENU_NATIONS[nId][n].nKind;
+    return SampleBattleNationKind(nId, n, (CAMPAIGNS[nId].nFirstKind + n) % 8);
+}
+
+// How many nations before nation n of the campaign are of its people.
+int SameKindBefore(int nId, int n)
+{
+    int nSame = 0;
+    for (int m = 0; m < n; ++m)
+        nSame += CampaignNationKind(nId, m) == CampaignNationKind(nId, n) ? 1 : 0;
+    return nSame;
+}
+
+// The stored name of the campaign's nation n: a menu campaign's from its table; otherwise its people's,
+// two battle nations of one people (allies of a preset's side) told apart by their region.
+std::string CampaignNationName(int nId, int n)
+{
+    if (nId < MENU_CAMPAIGN_COUNT)
+        return MENU_NATIONS[nId][n].pszName;
+    static const char* const REGIONS[4] = {"Northern", "Southern", "Eastern", "Western"};
+    const char* pszPeople = NATION_KINDS[CampaignNationKind(nId, n)].pszName;
+    const int nSame = SameKindBefore(nId, n);
+    return nSame == 0 ? std::string(pszPeople) : std::string(REGIONS[(nSame - 1) % 4]) + " " + pszPeople;
+}
+
+// The name parts of the nations founded during play. A name set's four texts are the new nation's fourth
+// text, name, plural and singular people names, in that order, and the set is taken only while no nation
+// bears its first text as its name: set s holds "<part> League" (twice), "<part> Leaguers" and "<part>
+// Leaguer".
+const char* const FOUNDED_NAME_PARTS[CCampaignData::NATION_NAME_SETS] = {
+    "Free", "Northern", "Southern", "Eastern", "Western", "United", "Coastal", "Highland", "River", "Golden"};
+
+std::string FoundedNationName(int nSet, int nText)
+{
+    static const char* const FORMS[4] = {" League", " League", " Leaguers", " Leaguer"};
+    return std::string(FOUNDED_NAME_PARTS[nSet]) + FORMS[nText];
+}
+
 } // namespace
+
+SSampleCampaignNames SampleCampaignNames()
+{
+    SSampleCampaignNames names;
+    auto add = [](std::vector<std::string>& list, const std::string& name) {
+        if (std::find(list.begin(), list.end(), name) == list.end())
+            list.push_back(name);
+    };
+    for (int nId = 0; nId < SAMPLE_CAMPAIGN_COUNT; ++nId)
+        for (int n = 0; n < CampaignNationCount(nId); ++n)
+        {
+            const SNationKind& kind = NATION_KINDS[CampaignNationKind(nId, n)];
+            add(names.nations, CampaignNationName(nId, n));
+            add(names.nations, kind.pszPlural);
+            add(names.nations, kind.pszSingular);
+        }
+    for (int s = 0; s < CCampaignData::NATION_NAME_SETS; ++s)
+        for (int t = 0; t < 4; ++t)
+            add(names.nations, FoundedNationName(s, t));
+    for (const auto* table : {&FAMILY_NAMES, &MALE_NAMES, &FEMALE_NAMES})
+        for (const auto& people : *table)
+            for (const char* pszName : people)
+                add(names.persons, pszName);
+    for (const std::string& name : SampleBattleCommanderNames())
+        add(names.persons, name);
+    return names;
+}
 
 bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
 {
@@ -382,12 +474,11 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     }
     const SCampaign& def = CAMPAIGNS[nId];
-    // A battle campaign has a nation for every world army its single-battle preset names.
     const bool bClient = nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN;
     const bool bBorder = nId == SAMPLE_BORDER_WAR_CAMPAIGN;
     const bool bWesternSea = nId == SAMPLE_WESTERN_SEA_CAMPAIGN;
-    const bool bBattle = nId >= 3 && nId != SAMPLE_THREE_ROADS_CAMPAIGN && !bClient && !bBorder;
-    const int nNations = bBattle ? SampleBattleNationCount(nId) : def.nNations;
+    const bool bBattle = IsBattleCampaign(nId);
+    const int nNations = CampaignNationCount(nId);
     // The client kingdom keeps the seed it was laid out with when it held id 12.
     WLIB_SeedRandom(0, 1000u + static_cast<uint32_t>(bClient ? 12 : nId));
     c.Clear(true);
@@ -414,6 +505,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         pCity->SetStoredCivilization(s.nCivilization);
         pCity->GetResources().m_nPopulation = s.nPopulation;
         pCity->GetResources().m_nSupplies = 200 + s.nPopulation / 100;
+        pCity->m_nHappiness = SAMPLE_CITY_HAPPINESS;
         if (s.nId % 3 == 0)
             pCity->GetResources().m_nMarketsBuilt = 1;
         if (s.nId % 4 == 0)
@@ -429,29 +521,15 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     // capital, the other cities of its civilisation, and the cities of no nation's civilisation nearest
     // to its capital.
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
-    // A battle campaign's nations are of the peoples its single-battle preset shows.
-    auto kindOf = [&](int n) {
-        if (bClient)
-            return n == 0 ? def.nFirstKind : CLIENT_KINGDOM_KIND;
-        if (bBorder)
-            return BORDER_WAR_KINDS[n];
-        return bMenu ? MENU_NATIONS[nId][n].nKind : SampleBattleNationKind(nId, n, (def.nFirstKind + n) % 8);
-    };
+    auto kindOf = [&](int n) { return CampaignNationKind(nId, n); };
     SBuilder b{c, def.nYear};
     std::vector<CNation*> nations;
     for (int n = 0; n < nNations; ++n)
     {
         const int kind = kindOf(n);
-        int nSameKindBefore = 0;
-        for (int m = 0; m < n; ++m)
-            nSameKindBefore += kindOf(m) == kind ? 1 : 0;
+        const int nSameKindBefore = SameKindBefore(nId, n);
         CNation* pNation = c.NewNation(n + 1);
-        // Two battle nations of one people (allies of a preset's side) are told apart by their region.
-        static const char* const REGIONS[4] = {"Northern", "Southern", "Eastern", "Western"};
-        const std::string battleName = nSameKindBefore == 0
-                                           ? std::string(NATION_KINDS[kind].pszName)
-                                           : std::string(REGIONS[(nSameKindBefore - 1) % 4]) + " " + NATION_KINDS[kind].pszName;
-        pNation->m_strName.Assign(bMenu ? MENU_NATIONS[nId][n].pszName : battleName.c_str());
+        pNation->m_strName.Assign(CampaignNationName(nId, n).c_str());
         pNation->m_strPluralName.Assign(NATION_KINDS[kind].pszPlural);
         pNation->m_strSingularName.Assign(NATION_KINDS[kind].pszSingular);
         const int colour = (kind * 2 + nId + nSameKindBefore * 5) % 18;
@@ -561,15 +639,6 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         CPerson* pPrime = b.MakePerson(*pNation, *pCapital, PERSON_JOB_PRIME_MINISTER, true, 50, kind);
         pNation->SetPostHolder(CNation::POST_PRIME_MINISTER, pPrime);
 
-        auto* pReign = new CHistory;
-        pReign->m_nId = c.GetHistories().GetMaxId() + 1;
-        pReign->m_nRulerId = pRuler->GetId();
-        pReign->m_nNationId = pNation->GetId();
-        pReign->m_start = CDate(def.nYear - 5, 0);
-        pReign->m_anCounters[HISTORY_POPULATION_START] = static_cast<int32_t>(pNation->GetTotalPopulation());
-        c.GetHistories().Add(pReign);
-        pRuler->GetHistoryList().push_back(pReign);
-        pRuler->GetHistoryIds().PushBack(pReign->m_nId);
 
         for (const auto& e : pNation->GetOwnCities())
         {
@@ -624,20 +693,14 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     c.SetActiveNationId(nations.front()->GetId());
 
     // Name sets for nations founded during play.
-    static const char* const NAME_PARTS[10] = {"Free",   "Northern", "Southern", "Eastern", "Western",
-                                               "United", "Coastal",  "Highland", "River",   "Golden"};
     for (int s = 0; s < CCampaignData::NATION_NAME_SETS; ++s)
-    {
-        CFourStrings& set = c.GetNationNameSet(s);
-        char sz[96];
-        std::snprintf(sz, sizeof(sz), "%s League", NAME_PARTS[s]);
-        set.m_astrText[0].Assign(sz);
-        std::snprintf(sz, sizeof(sz), "%s Leaguers", NAME_PARTS[s]);
-        set.m_astrText[1].Assign(sz);
-        std::snprintf(sz, sizeof(sz), "%s Leaguer", NAME_PARTS[s]);
-        set.m_astrText[2].Assign(sz);
-        set.m_astrText[3].Assign(NAME_PARTS[s]);
-    }
+        for (int t = 0; t < 4; ++t)
+            c.GetNationNameSet(s).m_astrText[t].Assign(FoundedNationName(s, t).c_str());
+    // Each ruler's reign starts with the campaign: his record carries the date and the nation's figures
+    // of the campaign's start (opened once everything above is in place), as a ruler's record opens in
+    // play, so that the campaign's end compares the reign's end with where it began.
+    for (CNation* pNation : nations)
+        pNation->OpenReignRecord(*pNation->GetRuler());
     BuildSampleWorldEventDB(c.GetEventDB());
     c.FillAdviceQueue();
     return true;

@@ -8,15 +8,19 @@
 // pass, the water passable to land armies) and the same sixteen
 // cities in the same order, so one set of move-cost tables serves all twelve. The campaigns differ in
 // their nations (civilisations, colours, flags), in who owns which city, in the date and in the player's
-// nation. Each nation has a ruler in its capital with a spouse, a child and a reign record, a prime
-// minister, governors and generals in its cities and a world army; every campaign carries the sample
-// event database and ten name sets, and is written with its strategy-hint queue filled.
+// nation. Each nation has a ruler in its capital with a spouse, a child and a reign record (opened at the
+// campaign's date with the nation's figures of that date, as a ruler's record opens in play), a prime
+// minister, governors and generals in its cities and a world army; every city starts content (happiness
+// 60); every campaign carries the sample event database and ten name sets, and is written with its
+// strategy-hint queue filled. Every name a campaign stores for display has its text in the look-up
+// file (SampleCampaignNames feeds LookupData).
 //
 // Deterministic: stream 0 is seeded before each campaign, and each campaign is stored as it reads back
 // (write, read, write: the generator checks that a further read and write gives the same bytes).
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CCampaignDataList;
 class CPathMapInformation;
@@ -37,6 +41,16 @@ constexpr int SAMPLE_CLIENT_KINGDOM_CAMPAIGN = 13;
 // other across the inland sea, one of the player's cities held by no army and without reserves.
 constexpr int SAMPLE_BORDER_WAR_CAMPAIGN = 14;
 constexpr int SAMPLE_CITY_COUNT = 16;
+
+// Every name the sample campaigns store that the game looks up for display (the look-up file's keys):
+// the nations' names and adjectives, those of the nations founded during play (the name sets), and the
+// persons' names. Without duplicates, in table order.
+struct SSampleCampaignNames
+{
+    std::vector<std::string> nations;
+    std::vector<std::string> persons;
+};
+SSampleCampaignNames SampleCampaignNames();
 
 // Builds sample campaign `nId` (0..14) into an empty campaign, as built (before the round trip).
 bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);

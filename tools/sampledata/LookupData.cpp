@@ -1,5 +1,6 @@
 #include "LookupData.h"
 
+#include "CampaignSampleData.h"
 #include "PersonData.h"
 
 #include "base/MyFile.h"
@@ -19,37 +20,13 @@ struct SLookupName
     const char* pszText; // the display text
 };
 
-// ---- The names of the sample campaigns: nations (each nation's three name keys: its noun, plural
-//      adjective and singular adjective) and cities. New sample campaigns add theirs here.
-const SLookupName SAMPLE_NATIONS[] = {
-    {"Aventine Republic", "Aventine Republic"}, {"Aventines", "Aventine"},      {"Aventine", "Aventine"},
-    {"Carthalan League", "Carthalan League"},   {"Carthalans", "Carthalan"},    {"Carthalan", "Carthalan"},
-    {"Karsan Empire", "Karsan Empire"},         {"Karsans", "Karsan"},          {"Karsan", "Karsan"},
-    {"Kingdom of Hesperon", "Kingdom of Hesperon"}, {"Hesperians", "Hesperian"}, {"Hesperian", "Hesperian"},
-    {"Nisapuri Realm", "Nisapuri Realm"},       {"Nisapuri", "Nisapuri"},
-    {"Middle Dominion", "Middle Dominion"},     {"Dominions", "Dominion"},      {"Dominion", "Dominion"},
-    {"Steppe Horde", "Steppe Horde"},           {"Riders", "Rider"},            {"Rider", "Rider"},
-    {"Tribes of Dunmere", "Tribes of Dunmere"}, {"Dunmerians", "Dunmerian"},    {"Dunmerian", "Dunmerian"},
-    // The nations of the campaign menu's three campaigns.
-    {"Rome", "Rome"}, {"Carthage", "Carthage"}, {"Egypt", "Egypt"}, {"Persia", "Persia"}, {"Qin", "Qin"},
-    {"Gaul", "Gaul"}, {"Syracusae", "Syracusae"}, {"Macedonia", "Macedonia"}, {"Caesarians", "Caesarians"},
-    {"Antonians", "Antonians"}, {"Parthia", "Parthia"},
-};
-
+// ---- The cities of the sample campaigns (the nations' and persons' names come from the campaigns'
+//      own tables, SampleCampaignNames).
 const SLookupName SAMPLE_CITIES[] = {
     {"Aventia", "Aventia"}, {"Brundis", "Brundis"},   {"Carthalo", "Carthalo"},   {"Dunmere", "Dunmere"},
     {"Elbaris", "Elbaris"}, {"Ferrox", "Ferrox"},     {"Gadira", "Gadira"},       {"Hesperon", "Hesperon"},
     {"Istra", "Istra"},     {"Jorvan", "Jorvan"},     {"Karsa", "Karsa"},         {"Lumeth", "Lumeth"},
     {"Marakand", "Marakand"}, {"Nisapur", "Nisapur"}, {"Orchon", "Orchon"},       {"Pataliva", "Pataliva"},
-};
-
-// Person names of the sample campaigns that the name lists do not hold (each is its own text).
-const char* const SAMPLE_PERSON_NAMES[] = {
-    "Varro",  "Hanno", "Darian", "Ptolem", "Asoka",  "Liang",  "Temur", "Brenn",  "Cato",   "Mago",   "Kyros",
-    "Amasis", "Vira",  "Zhou",   "Batu",   "Orgeto", "Marcus", "Hamil", "Arta",   "Seti",   "Bindu",  "Wei",
-    "Subo",   "Dumno", "Lucius", "Giscon", "Xerx",   "Nakht",  "Ravi",  "Chen",   "Jebe",   "Cass",   "Livia",
-    "Elissa", "Atossa", "Nefer", "Sita",   "Mei",    "Borte",  "Rhian", "Julia",  "Sophon", "Roxan",  "Tiye",
-    "Devi",   "Lan",   "Ulun",   "Brigid",
 };
 
 // ---- The messages of the sample world events (tools/sampledata/WorldEventData.cpp): event id, kind
@@ -237,13 +214,18 @@ private:
 bool BuildLookupSampleData(std::vector<CatalogueText>& texts, std::string& lookupFile, std::string& error)
 {
     CLookupBuilder builder(texts);
+    // The names of the name lists first, then the campaigns' own (a key already written is skipped).
+    const SSampleCampaignNames campaignNames = SampleCampaignNames();
+    std::vector<SLookupName> nations;
+    for (const std::string& name : campaignNames.nations)
+        nations.push_back({name.c_str(), name.c_str()});
     std::vector<SLookupName> persons;
     const std::vector<std::string> listNames = NameListNames();
     for (const std::string& name : listNames)
         persons.push_back({name.c_str(), name.c_str()});
-    for (const char* psz : SAMPLE_PERSON_NAMES)
-        persons.push_back({psz, psz});
-    if (!builder.Section(BGL_SECTION_NATION, {std::begin(SAMPLE_NATIONS), std::end(SAMPLE_NATIONS)}, "NATION", error) ||
+    for (const std::string& name : campaignNames.persons)
+        persons.push_back({name.c_str(), name.c_str()});
+    if (!builder.Section(BGL_SECTION_NATION, nations, "NATION", error) ||
         !builder.Section(BGL_SECTION_CITY, {std::begin(SAMPLE_CITIES), std::end(SAMPLE_CITIES)}, "CITY", error) ||
         !builder.Section(BGL_SECTION_PERSON, persons, "PERSON", error) || !builder.Events(error))
         return false;

@@ -1,10 +1,11 @@
 // The sample look-up text file "data\cmn\cmn_data_bgl_lookup.txt" (file id 2) and the texts it points
 // to: the names of the sample nations, cities and persons and the messages of the sample world events.
 //
-// Everything comes from the tables at the top of LookupData.cpp (SAMPLE_NATIONS, SAMPLE_CITIES,
-// SAMPLE_PERSON_NAMES, SAMPLE_EVENT_TEXTS) and from the sample name lists (every name a person can
-// draw, so that the sample persons and every person the game generates have a name text). A new
-// sample campaign adds its nations and cities to those tables and nothing else.
+// The nations' and persons' names come from the sample campaigns' own tables (SampleCampaignNames:
+// every nation name and adjective a campaign stores, the name sets of nations founded during play,
+// every person name part), so that a campaign cannot hold a name the look-up file lacks; the cities and
+// the event messages from the tables of LookupData.cpp (SAMPLE_CITIES, SAMPLE_EVENT_TEXTS); and every
+// name of the sample name lists (so that every person the game generates has a name text too).
 //
 // The texts take the positions LOOKUP_TEXT_FIRST .. LOOKUP_TEXT_LAST of the localised text file, in
 // table order: nations, cities, persons, events.
