@@ -8,6 +8,7 @@
 #include "engine/FontManager.h"
 #include "engine/GameFont.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -23,13 +24,15 @@ const char* Printable(const char* text)
 }
 } // namespace
 
-CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height)
+CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite)
 {
-    CPt2i pos(mouse.x, mouse.y - height);
-    if (mouse.x + width > DDDLG_TOOLTIP_SCREEN_WIDTH)
-        pos.x = mouse.x - width;
-    if (pos.y < 0)
-        pos.y = mouse.y + height + TOOLTIP_BELOW_GAP;
+    CPt2i pos(std::max(0, std::min(mouse.x, DDDLG_TOOLTIP_SCREEN_WIDTH - width)), 0);
+    if (sprite.top - DDDLG_TOOLTIP_GAP - height >= 0)
+        pos.y = sprite.top - DDDLG_TOOLTIP_GAP - height;
+    else if (sprite.bottom + DDDLG_TOOLTIP_GAP + height <= DDDLG_TOOLTIP_SCREEN_HEIGHT)
+        pos.y = sprite.bottom + DDDLG_TOOLTIP_GAP;
+    else
+        pos.y = mouse.y - height >= 0 ? mouse.y - height : mouse.y + TOOLTIP_BELOW_GAP;
     return pos;
 }
 
@@ -263,8 +266,10 @@ void CDDDialog::UpdateToolTip()
     {
         if (!m_bToolTipPlaced)
         {
-            const CPt2i pos =
-                DD_PlaceToolTip(m_ptMouse, m_pCurrentToolTip->GetWidth(), m_pCurrentToolTip->GetHeight());
+            const CRect described = m_pHoveredSprite ? m_pHoveredSprite->GetRect()
+                                                     : CRect(m_ptMouse.x, m_ptMouse.y, m_ptMouse.x, m_ptMouse.y);
+            const CPt2i pos = DD_PlaceToolTip(m_ptMouse, m_pCurrentToolTip->GetWidth(),
+                                              m_pCurrentToolTip->GetHeight(), described);
             m_pCurrentToolTip->SetPos(pos.x, pos.y, false);
             m_bToolTipPlaced = true;
         }
@@ -435,43 +440,9 @@ void CDDDialog::NewToolTip(CDDSprite* sprite, const CTextBlock* textBlock)
     if (!sprite || !textBlock)
         return;
 
-    // The box takes its size from the block; a block without a width or height is measured first.
-    CTextBlock measured;
-    measured.CopyFrom(*textBlock);
-    if (measured.m_nWidth == 0 || measured.m_nHeight == 0)
-    {
-        if (CGameFont* font = g_FontManager.GetFont(measured.m_nFont))
-        {
-            if (measured.m_nWidth > 0 && measured.GetTextLength() > 0)
-            {
-                // Wrapping only turns separators into line feeds and drops carriage returns, so the
-                // result never outgrows the text.
-                const int length = measured.GetTextLength();
-                std::vector<char16_t> wrapped(static_cast<size_t>(length) + 1, u'\0');
-                font->WordWrap(measured.GetText().c_str(), wrapped.data(), length, measured.m_nWidth);
-                measured.SetText(wrapped.data());
-            }
-            const CSize2i extent = font->GetTextExtent(measured.GetText().c_str(), FONT_EXTENT_WIDEST);
-            if (measured.m_nHeight == 0)
-                measured.m_nHeight = extent.cy;
-            if (measured.m_nWidth == 0)
-                measured.m_nWidth = extent.cx;
-        }
-    }
-
     if (m_pCurrentToolTip && m_pCurrentToolTip == sprite->GetToolTip())
         m_pCurrentToolTip = nullptr; // the old box is about to be replaced
-    sprite->MakeToolTip(&measured);
-
-    // The tooltip's text keeps the block's own size fields; only the box grew around the measured text.
-    if (CDDSprite* toolTip = sprite->GetToolTip())
-    {
-        if (CTextBlock* text = toolTip->GetTextBlock())
-        {
-            text->m_nWidth = textBlock->m_nWidth;
-            text->m_nHeight = textBlock->m_nHeight;
-        }
-    }
+    DD_MakeMeasuredToolTip(sprite, textBlock);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -17,7 +17,8 @@
 // nothing else; otherwise it updates its tooltip and calls Update.
 //
 // Tooltips: a sprite's tooltip (CDDSprite::GetToolTip) is shown 1,000 ms after the mouse came onto the
-// sprite, left-aligned with the mouse and just above it (see DD_PlaceToolTip). Tooltip sprites belong
+// sprite, left-aligned with the mouse and clear of the sprite, above it or else below it (see
+// DD_PlaceToolTip). Tooltip sprites belong
 // to their sprites, not to the dialog's maps.
 //
 // Factories take positions relative to the dialog's top-left corner (the dialog rectangle's left and
@@ -92,10 +93,18 @@ constexpr DWORD DDDLG_TOOLTIP_DELAY = 1000;
 // The screen width tooltips are kept inside.
 constexpr int DDDLG_TOOLTIP_SCREEN_WIDTH = 1024;
 
-// Where a tooltip of the size goes for the mouse position: x = mouse x, or mouse x - width when the
-// box would pass the right screen edge (mouse x + width > 1024); y = mouse y - height, or
-// mouse y + height + 25 when that is above the screen. Modes place their scene tooltips the same way.
-CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height);
+// The screen height tooltips are kept inside.
+constexpr int DDDLG_TOOLTIP_SCREEN_HEIGHT = 768;
+// The gap between a tooltip and the sprite it describes.
+constexpr int DDDLG_TOOLTIP_GAP = 3;
+
+// Where a tooltip of the size goes for the mouse position over the sprite whose screen rectangle is
+// `sprite`, clear of that sprite: x = mouse x, moved left as far as the box needs to stay on the screen
+// (never left of 0); y = the sprite's top - gap - height, or, when that is above the screen, the
+// sprite's bottom + gap. A sprite too tall for either (the box would leave the screen both ways) gets
+// the box just above the mouse (mouse y - height), or below it (mouse y + 25) near the top. Modes place
+// their scene tooltips the same way.
+CPt2i DD_PlaceToolTip(const CPt2i& mouse, int width, int height, const CRect& sprite);
 
 // Push buttons of a dialog (OK, Cancel, ...): CDDCmbSprites whose state shows them pressed, acting when the
 // mouse button goes up over a pressed one. Null entries are skipped; a hit counts only an opaque pixel

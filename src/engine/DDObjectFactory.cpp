@@ -6,7 +6,11 @@
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
 #include "engine/DDSpriteMap.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/TextBlock.h"
+
+#include <vector>
 
 namespace
 {
@@ -169,6 +173,43 @@ CTextBlock* DD_NewLocalTextBlock(CTextBlockMap& blocks, const char* owner, const
     block->m_nY = position.y + origin.y;
     DD_AddTextBlock(blocks, block);
     return block;
+}
+
+void DD_MakeMeasuredToolTip(CDDSprite* sprite, const CTextBlock* block)
+{
+    if (!sprite || !block)
+        return;
+    CTextBlock measured;
+    measured.CopyFrom(*block);
+    if (measured.m_nWidth == 0 || measured.m_nHeight == 0)
+    {
+        CGameFont* font = g_FontManager.FindFont(measured.m_nFont);
+        if (font && font->GetGlyphCount() > 0)
+        {
+            if (measured.m_nWidth > 0 && measured.GetTextLength() > 0)
+            {
+                // Wrapping only turns separators into line feeds and drops carriage returns, so the
+                // result never outgrows the text.
+                const int length = measured.GetTextLength();
+                std::vector<char16_t> wrapped(static_cast<size_t>(length) + 1, u'\0');
+                font->WordWrap(measured.GetText().c_str(), wrapped.data(), length, measured.m_nWidth);
+                measured.SetText(wrapped.data());
+            }
+            const CSize2i extent = font->GetTextExtent(measured.GetText().c_str(), FONT_EXTENT_WIDEST);
+            if (measured.m_nHeight == 0)
+                measured.m_nHeight = extent.cy;
+            if (measured.m_nWidth == 0)
+                measured.m_nWidth = extent.cx;
+        }
+    }
+    sprite->MakeToolTip(&measured);
+    // The tooltip's text keeps the block's own size fields; only the box grew around the measured text.
+    if (CDDSprite* toolTip = sprite->GetToolTip())
+        if (CTextBlock* text = toolTip->GetTextBlock())
+        {
+            text->m_nWidth = block->m_nWidth;
+            text->m_nHeight = block->m_nHeight;
+        }
 }
 
 void DD_CollectRenderObjects(std::vector<CDDRenderObject*>& list, const CDDSpriteMap& sprites,

@@ -78,6 +78,12 @@ CTextBlock* DD_NewTextBlock(CTextBlockMap& blocks, const CPt2i& origin, int id, 
 CTextBlock* DD_NewLocalTextBlock(CTextBlockMap& blocks, const char* owner, const CPt2i& origin, int id,
                                  const CTextBlock* source, const CPt2i& position);
 
+// Gives the sprite its tooltip box (CDDSprite::MakeToolTip) for the block: a block without a width or a
+// height is measured in its font first (wrapped to its width when it has one), so the box holds the
+// whole text; the tooltip's own copy of the text keeps the block's size fields. Dialogs and scenes
+// make their tooltips through it.
+void DD_MakeMeasuredToolTip(CDDSprite* sprite, const CTextBlock* block);
+
 // Clears the list and gathers the visible sprites of the map, the tooltip when it is shown and the
 // visible text blocks, in that order (not sorted).
 void DD_CollectRenderObjects(std::vector<CDDRenderObject*>& list, const CDDSpriteMap& sprites,

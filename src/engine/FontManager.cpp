@@ -89,6 +89,13 @@ void CFontManager::AddFont(int id)
     m_Fonts.Add(font);
 }
 
+CGameFont* CFontManager::FindFont(int id)
+{
+    if (CGameFont* font = m_Fonts.Find(id))
+        return font;
+    return m_ImagePaths.Find(id) && m_LookupPaths.Find(id) ? GetFont(id) : nullptr;
+}
+
 CGameFont* CFontManager::GetFont(int id)
 {
     CGameFont* font = m_Fonts.Find(id);

@@ -53,6 +53,9 @@ public:
     void AddFont(int id);
     // The loaded font with the id, loading it first when needed; null when it cannot be made.
     CGameFont* GetFont(int id);
+    // The same for a caller that measures whatever font a text names: a font whose paths are not known
+    // is null without the assertion and the log of AddFont.
+    CGameFont* FindFont(int id);
 
     CGameFontList m_Fonts;
     CIntToStrMap m_ImagePaths;  // font id -> picture path

@@ -309,7 +309,7 @@ void CDDScene::NewToolTip(CDDSprite* sprite, const CTextBlock* textBlock)
         return;
     if (m_pToolTip && m_pToolTip == sprite->GetToolTip())
         m_pToolTip = nullptr; // the old box is about to be replaced
-    sprite->MakeToolTip(textBlock);
+    DD_MakeMeasuredToolTip(sprite, textBlock);
 }
 
 CDDLine* CDDScene::NewLine(int id, const CPt2i& p1, const CPt2i& p2, uint32_t color, int z)

@@ -406,7 +406,12 @@ void CDDMode::UpdateTooltips()
     {
         if (!m_bTooltipPlaced)
         {
-            const CPt2i pos = DD_PlaceToolTip(mouse, shown->GetWidth(), shown->GetHeight());
+            // The box stays clear of the sprite it describes; a world object of a scrolling scene
+            // (its rectangle in field units) is represented by the mouse point.
+            const bool onScreen = m_pHoveredSprite && (m_pHoveredSprite->m_dwFlags & DDRO_WORLD) == 0;
+            const CRect described =
+                onScreen ? m_pHoveredSprite->GetRect() : CRect(mouse.x, mouse.y, mouse.x, mouse.y);
+            const CPt2i pos = DD_PlaceToolTip(mouse, shown->GetWidth(), shown->GetHeight(), described);
             shown->SetPos(pos.x, pos.y, false);
             m_bTooltipPlaced = true;
         }

@@ -691,10 +691,8 @@ void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque)
 
 int GAME_GetTextWidth(int fontId, const std::u16string& text)
 {
-    CGameFont* font = g_FontManager.m_Fonts.Find(fontId);
     // A font is loaded only where its files are named: asking for another would fail an assertion.
-    if (!font && g_FontManager.m_ImagePaths.Find(fontId) && g_FontManager.m_LookupPaths.Find(fontId))
-        font = g_FontManager.GetFont(fontId);
+    CGameFont* font = g_FontManager.FindFont(fontId);
     if (!font || font->GetGlyphCount() == 0)
         return 0;
     return font->GetTextExtent(text.c_str(), FONT_EXTENT_WIDEST).cx;

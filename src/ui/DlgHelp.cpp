@@ -145,7 +145,8 @@ void CDlgHelp::BuildPages()
         if (n == 1)
         {
             page->SetPos(PAGE_X - SLIDE_DISTANCE, PAGE_Y, false);
-            if (CTextBlock* hotKey = UI_AddTitle(*this, HOTKEY_ID, "LOCALTEXT_HELP_HOTKEY", CPt2i(600, 5)))
+            if (CTextBlock* hotKey =
+                    UI_AddTitle(*this, HOTKEY_ID, "LOCALTEXT_HELP_HOTKEY", HOTKEY_POSITION - CPt2i(SLIDE_DISTANCE, 0)))
                 hotKey->m_nZ = 32667;
         }
         else
@@ -267,6 +268,9 @@ HRESULT CDlgHelp::Update()
             if (CTextBlock* block = GetTextBlock(id))
                 block->m_nX += dx;
     first->SetPos(x, first->GetY(), false);
+    // The hot-key line slides with its page, so it never crosses the page's title on the way in.
+    if (CTextBlock* hotKey = GetTextBlock(HOTKEY_ID))
+        hotKey->m_nX += dx;
     if (CDDSprite* next = GetSprite(NEXT_ID))
         next->SetPos(x + NEXT_OFFSET.x, next->GetY(), false);
     if (CTextBlock* counter = GetTextBlock(COUNTER_ID))

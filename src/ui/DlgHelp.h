@@ -26,6 +26,8 @@ public:
     static constexpr DWORD SLIDE_MS = 1000;
     static constexpr int COUNTER_ID = 4;
     static constexpr int HOTKEY_ID = 5;
+    // Where the hot-key line rests once its page has slid in (it starts SLIDE_DISTANCE left of it).
+    static constexpr CPt2i HOTKEY_POSITION{600, 5};
     static constexpr int NEXT_ID = 101;
     static constexpr int PREVIOUS_ID = 102;
     static constexpr int BUTTON_SET_ID = 101;

@@ -171,6 +171,14 @@ public:
     static constexpr int SCROLL_EDGE_BAND = 4;
     // The date panel's text blocks.
     static constexpr int DATE_TEXT_YEAR = 9, DATE_TEXT_ERA = 10, DATE_TEXT_MONTH = 12, DATE_TEXT_TURN = 14;
+    // Where they stand (the layout's own places, (931 .. 966, 614 .. 640), put the texts over the nation
+    // flag (893, 619)-(937, 651) and the next-army button (978, 619)-(1008, 641)): the month on a line of
+    // its own below the next-army button and right of the flag, above the palace button (884, 658)-(944,
+    // 698); under it, right of the palace button, era and year on one line and whose turn it is.
+    static constexpr int DATE_MONTH_X = 940, DATE_MONTH_Y = 644;
+    static constexpr int DATE_COLUMN_X = 948, DATE_FIRST_LINE_Y = 658, DATE_LINE_STEP = 14;
+    // The gap between the era and the year on their line.
+    static constexpr int DATE_YEAR_GAP = 5;
     // The route lines of the selected army are line objects 0 .. count - 1, its supply lines 10001 ...
     static constexpr int SUPPLY_LINE_FIRST_ID = 10001;
     // The army panel's text blocks (labels and values).
@@ -276,6 +284,17 @@ public:
     CDDImageSet* PrepareOverlayPicture();
     void SetInfluenceView(int nView) { m_nInfluenceView = nView; }
     int GetInfluenceRepaintCount() const { return m_nInfluenceRepaints; }
+    // The overlay's legend: a box in the top left corner of the map naming what the wash's colours mean,
+    // shown exactly while the overlay is (ShowMarkerSprite). In the nations' view (1) a colour swatch and
+    // the name of every nation that owns a city, in list order; in the relations view (2) the three
+    // relation colours with their meaning. Rebuilt by every repaint of the overlay.
+    void UpdateOverlayLegend();
+    // The legend's sprite (its box with the swatches) and its text blocks: the title, then one per row.
+    static constexpr int LEGEND_IMAGE_SET_ID = 20720;
+    static constexpr int LEGEND_TEXT_FIRST_ID = 88000;
+    static constexpr int LEGEND_MAX_ROWS = 40;
+    static constexpr CPt2i LEGEND_POS{8, 8};
+    int GetLegendRowCount() const { return m_nLegendRows; }
     // The start of the player's turn when no end of turn ran before it (a new campaign, one loaded or
     // back in the player's turn): the model's start (campaign/PlayerTurn.h: the player's armies may act
     // again, with the refill flag their movement back; the old-age warning, not under autoplay, opens
@@ -528,6 +547,7 @@ private:
     std::vector<CPt2i> m_SupplyPath;
     std::vector<int32_t> m_SupplyAmounts;
     int m_nInfluenceRepaints = 0;
+    int m_nLegendRows = 0; // the rows the legend shows
 
     bool m_bLeaving = false;
     bool m_bUpdatesPaused = false; // a dialog was open: the due time restarts when it closes

@@ -27,6 +27,7 @@
 #include "people/Reward.h"
 #include "shell/GameHelpers.h"
 #include "shell/SoundX.h"
+#include "ui/Texts.h"
 
 #include <memory>
 
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -410,8 +412,10 @@ void CDDModeWrld::InitSprites()
     const struct
     {
         int nId, x, y;
-    } dates[] = {{DATE_TEXT_YEAR, 966, 614}, {DATE_TEXT_ERA, 931, 614}, {DATE_TEXT_MONTH, 931, 627},
-                 {DATE_TEXT_TURN, 931, 640}};
+    } dates[] = {{DATE_TEXT_YEAR, DATE_COLUMN_X, DATE_FIRST_LINE_Y},
+                 {DATE_TEXT_ERA, DATE_COLUMN_X, DATE_FIRST_LINE_Y},
+                 {DATE_TEXT_MONTH, DATE_MONTH_X, DATE_MONTH_Y},
+                 {DATE_TEXT_TURN, DATE_COLUMN_X, DATE_FIRST_LINE_Y + DATE_LINE_STEP}};
     for (const auto& d : dates)
         if (CTextBlock* block = scene->NewTextBlock(d.nId, 0, u"", CPt2i(d.x, d.y)))
         {
@@ -633,7 +637,13 @@ void CDDModeWrld::UpdateDatePanel()
     if (CTextBlock* b = m_pScene->GetTextBlock(DATE_TEXT_ERA))
         b->SetText(KeyText(GetYearPrefixKey(date.GetYear())));
     if (CTextBlock* b = m_pScene->GetTextBlock(DATE_TEXT_YEAR))
+    {
         b->SetText(Widen(std::to_string(std::abs(static_cast<int64_t>(date.GetYear())))));
+        // The year follows the era on its line.
+        const CTextBlock* era = m_pScene->GetTextBlock(DATE_TEXT_ERA);
+        const int eraWidth = era ? GAME_GetTextWidth(era->m_nFont, era->GetText()) : 0;
+        b->m_nX = DATE_COLUMN_X + (eraWidth > 0 ? eraWidth + DATE_YEAR_GAP : 0);
+    }
     if (CTextBlock* b = m_pScene->GetTextBlock(DATE_TEXT_TURN))
         b->SetText(KeyText(m_bEndTurnInProgress ? "LOCALTEXT_WRLD_GAMEMENU_COMPUTER_TURN"
                                                 : "LOCALTEXT_WRLD_GAMEMENU_PLAYERS_TURN"));
@@ -873,8 +883,112 @@ void CDDModeWrld::SetActingNation(int32_t nNationId)
 
 void CDDModeWrld::ShowMarkerSprite(bool bShow)
 {
-    if (m_pScene)
-        ShowSprite(m_pScene->GetSprite(CWrldIdPlan::MARKER.Encode(0)), bShow);
+    if (!m_pScene)
+        return;
+    ShowSprite(m_pScene->GetSprite(CWrldIdPlan::MARKER.Encode(0)), bShow);
+    // The legend goes with the overlay; an overlay shown before its first repaint gets its legend now.
+    if (bShow && !m_pScene->GetSprite(CWrldIdPlan::OVERLAY_LEGEND.Encode(0)))
+        UpdateOverlayLegend();
+    ShowSprite(m_pScene->GetSprite(CWrldIdPlan::OVERLAY_LEGEND.Encode(0)), bShow);
+    for (int i = 0; i <= m_nLegendRows; ++i)
+        if (CTextBlock* block = m_pScene->GetTextBlock(LEGEND_TEXT_FIRST_ID + i))
+            block->SetVisible(bShow);
+}
+
+void CDDModeWrld::UpdateOverlayLegend()
+{
+    CDDScrollScene* scene = GetScrollScene();
+    if (!scene || !GetCampaign())
+        return;
+    // The rows: a colour code of the tile sheet and its text.
+    struct SRow
+    {
+        int code;
+        std::u16string text;
+    };
+    std::vector<SRow> rows;
+    const char* titleKey = "LOCALTEXT_WRLD_LEGEND_NATIONS";
+    const CNation* player = GetCampaign()->GetNations().FindById(GetCampaign()->GetPlayerNationId());
+    if (m_nInfluenceView == 2 && player)
+    {
+        titleKey = "LOCALTEXT_WRLD_LEGEND_RELATIONS";
+        rows.push_back({GetRelationCode(*player, player->GetId()), UI_GetLocalText("LOCALTEXT_WRLD_LEGEND_OWN_AND_ALLIES")});
+        rows.push_back({0, UI_GetLocalText("LOCALTEXT_WRLD_LEGEND_AT_WAR")});
+        rows.push_back({10, UI_GetLocalText("LOCALTEXT_WRLD_LEGEND_OTHERS")});
+    }
+    else
+    {
+        std::vector<int32_t> owners;
+        for (const CCastle* castle : GetCampaign()->GetCastles())
+            if (castle)
+                owners.push_back(castle->GetOwnerNationId());
+        for (const CNation* nation : GetCampaign()->GetNations())
+            if (nation && static_cast<int>(rows.size()) < LEGEND_MAX_ROWS &&
+                std::find(owners.begin(), owners.end(), nation->GetId()) != owners.end())
+                rows.push_back({GetNationColor(nation->GetId()), UI_NationName(nation)});
+    }
+
+    // The old legend goes.
+    for (int i = 0; i <= LEGEND_MAX_ROWS; ++i)
+        scene->RemoveTextBlock(LEGEND_TEXT_FIRST_ID + i, true);
+    scene->RemoveSprite(CWrldIdPlan::OVERLAY_LEGEND.Encode(0), true);
+    scene->RemoveImageSet(LEGEND_IMAGE_SET_ID, true);
+    m_nLegendRows = static_cast<int>(rows.size());
+
+    constexpr int MARGIN = 8, SWATCH = 12, ROW_STEP = 16, TITLE_STEP = 22, TEXT_GAP = 6;
+    constexpr int ROW_FONT = 0;
+    const CTextBlock* title = UI_GetLocalBlock(titleKey);
+    int textWidth = title ? GAME_GetTextWidth(title->m_nFont, title->GetText()) : 0;
+    for (const SRow& row : rows)
+        textWidth = std::max(textWidth, SWATCH + TEXT_GAP + GAME_GetTextWidth(ROW_FONT, row.text));
+    const int width = 2 * MARGIN + textWidth;
+    const int height = 2 * MARGIN + TITLE_STEP + ROW_STEP * m_nLegendRows - (ROW_STEP - SWATCH);
+
+    // The box: the bottom panel's brown with a light frame, a swatch per row in the wash's colour (the
+    // middle of the tile sheet's borderless tile of the row's code).
+    auto image = std::make_unique<CMyImage>();
+    if (FAILED(image->Create(height, width, width * 3, MYIMAGE_FORMAT_BGR)))
+        return;
+    constexpr uint32_t FILL = 0x00283848u, FRAME = 0x0078B4D2u, SWATCH_FRAME = 0x00101010u; // 0x00BBGGRR
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->SetPixel(x, y, x == 0 || y == 0 || x == width - 1 || y == height - 1 ? FRAME : FILL);
+    const CDDImageSet* tiles = scene->GetImageSet(18108);
+    const CMyImage* sheet = tiles ? tiles->GetImage() : nullptr;
+    for (int r = 0; r < m_nLegendRows; ++r)
+    {
+        uint32_t colour = 0x00FFFFFFu;
+        if (sheet && tiles->m_nCellWidth > 0 && tiles->m_nCellHeight > 0)
+            colour = sheet->GetPixelRGB(rows[static_cast<size_t>(r)].code * tiles->m_nCellWidth + tiles->m_nCellWidth / 2,
+                                        tiles->m_nCellHeight / 2);
+        const int top = MARGIN + TITLE_STEP + ROW_STEP * r;
+        for (int y = 0; y < SWATCH; ++y)
+            for (int x = 0; x < SWATCH; ++x)
+                image->SetPixel(MARGIN + x, top + y,
+                                x == 0 || y == 0 || x == SWATCH - 1 || y == SWATCH - 1 ? SWATCH_FRAME : colour);
+    }
+    auto* set = new CDDImageSet(LEGEND_IMAGE_SET_ID, 1, 1, width, height, false, false, image.release(), nullptr);
+    scene->AddImageSet(set);
+    CDDSprite* box = scene->NewOverlaySprite2(set, CWrldIdPlan::OVERLAY_LEGEND.Encode(0), LEGEND_POS.x, LEGEND_POS.y,
+                                              BUTTON_Z - 2);
+    const bool shown = m_pScene->GetSprite(CWrldIdPlan::MARKER.Encode(0)) &&
+                       !m_pScene->GetSprite(CWrldIdPlan::MARKER.Encode(0))->IsHidden();
+    if (box)
+        box->Show(shown);
+    // The texts over the box.
+    const auto place = [&](CTextBlock* block)
+    {
+        if (!block)
+            return;
+        block->m_dwFlags |= DDRO_OVERLAY;
+        block->m_nZ = BUTTON_Z - 1;
+        block->SetVisible(shown);
+    };
+    if (title)
+        place(scene->NewLocalTextBlock(LEGEND_TEXT_FIRST_ID, title, LEGEND_POS + CPt2i(MARGIN, MARGIN - 2)));
+    for (int r = 0; r < m_nLegendRows; ++r)
+        place(scene->NewTextBlock(LEGEND_TEXT_FIRST_ID + 1 + r, ROW_FONT, rows[static_cast<size_t>(r)].text.c_str(),
+                                  LEGEND_POS + CPt2i(MARGIN + SWATCH + TEXT_GAP, MARGIN + TITLE_STEP + ROW_STEP * r - 2)));
 }
 
 void CDDModeWrld::HideWaypointMarkers()
@@ -1275,5 +1389,6 @@ void CDDModeWrld::UpdateInfluenceMap()
                          bits * h, w, h, 0, nullptr);
         }
     ++m_nInfluenceRepaints;
+    UpdateOverlayLegend();
     PROFILER_StopTimer("UpdateInfluenceMap:Total");
 }

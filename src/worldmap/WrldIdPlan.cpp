@@ -40,6 +40,7 @@ CWrldIdPlan::CWrldIdPlan()
         {"castle production", CASTLE_PRODUCTION},
         {"castle army status", CASTLE_ARMY_STATUS},
         {"army panel icons", PANEL_ICONS},
+        {"overlay legend", OVERLAY_LEGEND},
     };
     for (const SEntry& entry : plan)
         Add(entry.strName, entry.range);

@@ -56,6 +56,7 @@ public:
     static constexpr IdRange CASTLE_PRODUCTION{86860, CASTLE_SPAN};
     static constexpr IdRange CASTLE_ARMY_STATUS{87361, CASTLE_SPAN};
     static constexpr IdRange PANEL_ICONS{87862, 3};
+    static constexpr IdRange OVERLAY_LEGEND{87865, 1};
 
     // The plan with every range above.
     CWrldIdPlan();

@@ -424,24 +424,35 @@ TEST(DialogTest, RemovalTakesChildrenAlongAndForgetsTheTooltip)
 struct SPlaceCase
 {
     CPt2i mouse;
+    CRect sprite; // the screen rectangle of the sprite the tooltip describes
     int width;
     int height;
     CPt2i expected;
 };
 
-TEST(DialogToolTipPlacementTest, KeepsTheBoxOnTheScreen)
+TEST(DialogToolTipPlacementTest, KeepsTheBoxOnTheScreenAndClearOfItsSprite)
 {
     const SPlaceCase cases[] = {
-        {{900, 300}, 200, 40, {700, 260}}, // past the right edge: to the left of the mouse
-        {{100, 10}, 50, 40, {100, 75}},    // above the screen: below the mouse, 25 further down
-        {{900, 10}, 200, 40, {700, 75}},
-        {{824, 40}, 200, 40, {824, 0}}, // exactly at the right edge and the top: stays
-        {{100, 300}, 50, 20, {100, 280}},
+        {{100, 300}, CRect(90, 295, 140, 320), 50, 20, {100, 272}},   // above the sprite, 3 pixels apart
+        {{900, 300}, CRect(890, 290, 920, 320), 200, 40, {824, 247}}, // past the right edge: moved left
+        {{100, 10}, CRect(90, 0, 130, 24), 50, 40, {100, 27}},        // no room above: below the sprite
+        {{900, 10}, CRect(880, 5, 930, 30), 200, 40, {824, 33}},
+        {{824, 60}, CRect(800, 43, 850, 70), 200, 40, {824, 0}}, // exactly at the right edge and the top
+        {{10, 300}, CRect(0, 290, 30, 320), 1100, 20, {0, 267}}, // wider than the screen: from its left edge
+        {{100, 300}, CRect(0, 0, 1024, 768), 50, 20, {100, 280}}, // a sprite as tall as the screen: the
+        {{100, 10}, CRect(0, 0, 1024, 768), 50, 20, {100, 35}},   // mouse rule (above, or 25 below)
     };
     for (const SPlaceCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.mouse.x) + "," + std::to_string(c.mouse.y));
-        EXPECT_EQ(DD_PlaceToolTip(c.mouse, c.width, c.height), c.expected);
+        const CPt2i pos = DD_PlaceToolTip(c.mouse, c.width, c.height, c.sprite);
+        EXPECT_EQ(pos, c.expected);
+        // Whenever the screen has room, the box and the sprite do not overlap.
+        const CRect box(pos.x, pos.y, pos.x + c.width, pos.y + c.height);
+        if (c.sprite.bottom - c.sprite.top + c.height + DDDLG_TOOLTIP_GAP <= DDDLG_TOOLTIP_SCREEN_HEIGHT)
+        {
+            EXPECT_FALSE(box.Intersects(c.sprite));
+        }
     }
 }
 
@@ -489,7 +500,7 @@ TEST_F(DialogToolTipTest, ShowsAfterOneSecondOnTheSameSpritePlacedInsideTheScree
     m_Dialog.Action();
     EXPECT_TRUE(Shown(m_pLeft));
     EXPECT_TRUE(m_Dialog.IsToolTipPlaced());
-    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(700, 75));
+    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(824, 103));
     m_Dialog.BuildRenderList();
     EXPECT_EQ(m_Dialog.GetRenderCount(), 3);
     EXPECT_EQ(m_Dialog.GetRenderList().back(), m_pLeft->GetToolTip()); // on top of everything
@@ -497,7 +508,7 @@ TEST_F(DialogToolTipTest, ShowsAfterOneSecondOnTheSameSpritePlacedInsideTheScree
     // Moving within the sprite keeps the box where it was placed.
     MoveMouse(m_Dialog, 850, 60);
     m_Dialog.Action();
-    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(700, 75));
+    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(824, 103));
 }
 
 TEST_F(DialogToolTipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
@@ -518,7 +529,7 @@ TEST_F(DialogToolTipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
     m_Clock.Advance(1);
     m_Dialog.Action();
     EXPECT_TRUE(Shown(m_pRight));
-    EXPECT_EQ(m_pRight->GetToolTip()->GetPos(), CPt2i(750, 75));
+    EXPECT_EQ(m_pRight->GetToolTip()->GetPos(), CPt2i(824, 103));
 
     MoveMouse(m_Dialog, 10, 500); // onto no sprite
     m_Dialog.Action();

@@ -389,7 +389,9 @@ TEST_F(DlgWrldCommandBttle, ArmyIdsBeyondTheDialogsIdRangeGetNoRow)
 } // namespace
 
 // The question and the report of its battle on the sample art: light figures on the dark panel, each
-// clear of its label (the report's "Strength before the battle" is its widest), the two sides apart.
+// clear of its label (the report's "Strength before" is its widest), the two sides apart, and every
+// text of the report inside the art's inner panel ((30, 14) - (568, 292) of the background), with
+// five-digit strengths as well.
 TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
 {
     CWorldArmy* own = m_Pieces.Army(1, m_pPlayerCity, 1350, 62);
@@ -419,4 +421,18 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
                 << "summary block " << id + column;
         }
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(report), "world_battle_report.bmp");
+
+    CDDDlgBattleReport large(false, true, false, POS, 12.5, 0.08, own, List({own}), List({enemy, fleet}), losses, 0,
+                             0, -1, -1, 98765, 87654, 76543, 65432);
+    for (const CDDDlgBattleReport* shown : {&report, &large})
+        for (const auto& entry : shown->GetTextBlockMap())
+        {
+            const CTextBlock* block = entry.second;
+            const int left = block->GetPos().x - POS.x;
+            const int right = left + GAME_GetTextWidth(block->m_nFont, block->GetText());
+            EXPECT_GE(left, 30) << "text block " << entry.first;
+            EXPECT_LE(right, 568) << "text block " << entry.first;
+            EXPECT_GE(block->GetPos().y - POS.y, 14) << "text block " << entry.first;
+            EXPECT_LE(block->GetPos().y - POS.y, 292 - 16) << "text block " << entry.first;
+        }
 }

@@ -12,6 +12,8 @@
 #include "people/PersonList.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
@@ -304,6 +306,31 @@ TEST_F(SingleBattleMenu, ABattleWithoutItsCampaignKeepsItsDotButDoesNotStart)
     EXPECT_NE(g_pCurrentMode->GetCurrentDialog(), nullptr) << "the player is told";
     ASSERT_EQ(Frame(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
+}
+
+// Every battle's title, as the sample catalogue lays it out, stands clear of the screen's left edge and
+// above its description.
+TEST_F(SingleBattleMenu, EveryTitleIsClearOfTheLeftEdgeAndOfItsDescription)
+{
+    Enter();
+    for (int i = 0; i < Menu::BATTLE_COUNT; ++i)
+    {
+        const CTextBlock* title = Scene()->GetTextBlock(Menu::FIRST_TITLE_ID + i);
+        const CTextBlock* description = Scene()->GetTextBlock(Menu::FIRST_DESCRIPTION_ID + i);
+        ASSERT_NE(title, nullptr) << i;
+        ASSERT_NE(description, nullptr) << i;
+        const CGameFont* font = g_FontManager.FindFont(title->m_nFont);
+        ASSERT_NE(font, nullptr) << i;
+        const CSize2i extent = font->GetTextExtent(title->GetText().c_str(), FONT_EXTENT_WIDEST);
+        int left = title->GetX();
+        if (title->m_nAlignment == TEXTBLOCK_ALIGN_CENTRE)
+            left += (title->m_nWidth - extent.cx) / 2;
+        else if (title->m_nAlignment == TEXTBLOCK_ALIGN_RIGHT)
+            left += title->m_nWidth - extent.cx;
+        EXPECT_GE(left, 10) << "title " << i;
+        EXPECT_LE(left + extent.cx, 1014) << "title " << i;
+        EXPECT_LE(title->GetY() + extent.cy, description->GetY()) << "title " << i;
+    }
 }
 
 // Font rasterisers of other versions move glyph edges a little.

@@ -84,8 +84,9 @@ TEST_F(TooltipTest, ShowsAfterOneSecondOnOneSpriteInsideTheScreen)
     Frame(1);
     EXPECT_TRUE(Visible(m_pLeft));
     EXPECT_TRUE(m_pMode->IsTooltipPlaced());
-    // Mouse x 900 with width 200 gives x 700; mouse y 10 with height 40 gives y 75.
-    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(700, 75));
+    // Width 200 from mouse x 900 would pass the right edge: x 824. The sprite (824, 0)-(924, 100) leaves
+    // no room above it, so the box goes 3 pixels below it, clear of the sprite: y 103.
+    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(824, 103));
     m_pMode->PrepareForRendering();
     EXPECT_EQ(m_pMode->GetScene()->GetRenderList().back(), m_pLeft->GetToolTip());
 
@@ -93,7 +94,7 @@ TEST_F(TooltipTest, ShowsAfterOneSecondOnOneSpriteInsideTheScreen)
     MoveMouse(830, 90);
     Frame(500);
     EXPECT_TRUE(Visible(m_pLeft));
-    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(700, 75));
+    EXPECT_EQ(m_pLeft->GetToolTip()->GetPos(), CPt2i(824, 103));
 }
 
 TEST_F(TooltipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
@@ -111,7 +112,7 @@ TEST_F(TooltipTest, AnotherSpriteRestartsTheWaitAndLeavingHidesIt)
     EXPECT_FALSE(Visible(m_pRight));
     Frame(1);
     EXPECT_TRUE(Visible(m_pRight));
-    EXPECT_EQ(m_pRight->GetToolTip()->GetPos(), CPt2i(750, 10));
+    EXPECT_EQ(m_pRight->GetToolTip()->GetPos(), CPt2i(824, 103));
 
     // A sprite without a tooltip hides the shown one and is not hovered.
     MoveMouse(50, 450);

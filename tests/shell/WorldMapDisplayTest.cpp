@@ -30,6 +30,8 @@
 #include "shell/filedefs.h"
 #include "worldmap/DDModeWrld.h"
 #include "ui/DlgHelp.h"
+#include "ui/Texts.h"
+#include "worldmap/WrldIdPlan.h"
 
 #include "support/Golden.h"
 
@@ -299,6 +301,124 @@ TEST_F(WorldMapDisplay, TheDatePanelShowsTheEraAndTheAbsoluteYear)
         ASSERT_NE(era, nullptr) << c.era;
         EXPECT_EQ(scene.GetTextBlock(CDDModeWrld::DATE_TEXT_ERA)->GetText(), era->GetText());
     }
+    StopShell();
+}
+
+// The date panel's texts, with the longest month and either turn, keep clear of the nation flag, the
+// next-army, palace, options and end-turn buttons, and stay on the screen.
+TEST_F(WorldMapDisplay, TheDatePanelsTextsAreClearOfTheFlagAndTheButtons)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CDDScene& scene = *world->GetScene();
+    const int32_t player = world->GetCampaign()->GetPlayerNationId();
+    std::vector<const CDDSprite*> others;
+    for (int id : {CWrldIdPlan::NATION_EMBLEM.Encode(player), CWrldIdPlan::NATION_FLAG_BKGND.Encode(player), 51536,
+                   51525, 51526, 51524})
+    {
+        const CDDSprite* sprite = scene.GetSprite(id);
+        ASSERT_NE(sprite, nullptr) << id;
+        others.push_back(sprite);
+    }
+    // Rectangles that share more than an edge.
+    const auto overlap = [](const CRect& a, const CRect& b)
+    { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; };
+    for (int32_t year : {-270, 1000})
+        for (int month : {0, 8})
+        {
+            world->GetCampaign()->GetDate().SetYear(year);
+            world->GetCampaign()->GetDate().SetMonth(month);
+            world->UpdateDatePanel();
+            std::vector<CRect> texts;
+            for (int id : {CDDModeWrld::DATE_TEXT_ERA, CDDModeWrld::DATE_TEXT_YEAR, CDDModeWrld::DATE_TEXT_MONTH,
+                           CDDModeWrld::DATE_TEXT_TURN})
+            {
+                const CTextBlock* block = scene.GetTextBlock(id);
+                ASSERT_NE(block, nullptr) << id;
+                const int width = GAME_GetTextWidth(block->m_nFont, block->GetText());
+                EXPECT_GT(width, 0) << id;
+                const CRect rect(block->GetX(), block->GetY(), block->GetX() + width,
+                                 block->GetY() + CDDModeWrld::DATE_LINE_STEP);
+                EXPECT_LE(rect.right, 1024) << id;
+                for (const CDDSprite* other : others)
+                    EXPECT_FALSE(overlap(rect, other->GetRect())) << "text " << id << " meets sprite " << other->m_nID
+                                                                    << " in " << year << ", month " << month;
+                for (const CRect& before : texts)
+                    EXPECT_FALSE(overlap(rect, before)) << "text " << id << " meets another date text";
+                texts.push_back(rect);
+            }
+        }
+    StopShell();
+}
+
+// The overlay's legend shows with the overlay and says what its colours mean: every nation that owns a
+// city with its swatch in the wash's colour in the nations' view, the three relations in the other.
+TEST_F(WorldMapDisplay, TheOverlaysLegendNamesItsColours)
+{
+    Enter();
+    CDDModeWrld* world = World();
+    CCampaignData& campaign = *world->GetCampaign();
+    CDDScene& scene = *world->GetScene();
+    FillOwnerGrid(campaign);
+    const int legendId = CWrldIdPlan::OVERLAY_LEGEND.Encode(0);
+
+    scene.GetSprite(51528)->SetCol(1);
+    world->SetInfluenceView(1);
+    world->UpdateInfluenceMap();
+    world->ShowMarkerSprite(true);
+    const CDDSprite* legend = scene.GetSprite(legendId);
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(legend->IsHidden());
+    std::vector<const CNation*> owners;
+    for (const CNation* nation : campaign.GetNations())
+        for (const CCastle* castle : campaign.GetCastles())
+            if (castle->GetOwnerNationId() == nation->GetId())
+            {
+                owners.push_back(nation);
+                break;
+            }
+    ASSERT_GT(owners.size(), 1u);
+    ASSERT_EQ(world->GetLegendRowCount(), static_cast<int>(owners.size()));
+    const CDDImageSet* tiles = scene.GetImageSet(18108);
+    ASSERT_NE(tiles, nullptr);
+    for (size_t r = 0; r < owners.size(); ++r)
+    {
+        const CTextBlock* row = scene.GetTextBlock(CDDModeWrld::LEGEND_TEXT_FIRST_ID + 1 + static_cast<int>(r));
+        ASSERT_NE(row, nullptr) << r;
+        EXPECT_EQ(row->GetText(), UI_NationName(owners[r]));
+        EXPECT_FALSE(row->IsHidden());
+        // The swatch left of the row is the wash's colour of the nation.
+        const int code = world->GetNationColor(owners[r]->GetId());
+        const uint32_t wash = tiles->GetImage()->GetPixelRGB(code * tiles->m_nCellWidth + tiles->m_nCellWidth / 2,
+                                                             tiles->m_nCellHeight / 2);
+        const CPt2i swatch(row->GetX() - 6 - 6 - legend->GetX(), row->GetY() + 2 + 6 - legend->GetY());
+        EXPECT_EQ(legend->GetImageSet()->GetImage()->GetPixelRGB(swatch.x, swatch.y), wash) << r;
+    }
+    const CTextBlock* title = scene.GetTextBlock(CDDModeWrld::LEGEND_TEXT_FIRST_ID);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), UI_GetLocalText("LOCALTEXT_WRLD_LEGEND_NATIONS"));
+
+    scene.GetSprite(51528)->SetCol(0);
+    scene.GetSprite(51535)->SetCol(1);
+    world->SetInfluenceView(2);
+    world->UpdateInfluenceMap();
+    ASSERT_EQ(world->GetLegendRowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+    {
+        const char* keys[3] = {"LOCALTEXT_WRLD_LEGEND_OWN_AND_ALLIES", "LOCALTEXT_WRLD_LEGEND_AT_WAR",
+                               "LOCALTEXT_WRLD_LEGEND_OTHERS"};
+        const CTextBlock* row = scene.GetTextBlock(CDDModeWrld::LEGEND_TEXT_FIRST_ID + 1 + r);
+        ASSERT_NE(row, nullptr) << r;
+        EXPECT_EQ(row->GetText(), UI_GetLocalText(keys[r]));
+        EXPECT_FALSE(UI_GetLocalText(keys[r]).empty());
+    }
+    EXPECT_EQ(scene.GetTextBlock(CDDModeWrld::LEGEND_TEXT_FIRST_ID + 4), nullptr) << "the old rows are gone";
+    EXPECT_FALSE(scene.GetSprite(legendId)->IsHidden());
+
+    world->ShowMarkerSprite(false);
+    EXPECT_TRUE(scene.GetSprite(legendId)->IsHidden());
+    for (int r = 0; r <= 3; ++r)
+        EXPECT_TRUE(scene.GetTextBlock(CDDModeWrld::LEGEND_TEXT_FIRST_ID + r)->IsHidden()) << r;
     StopShell();
 }
 

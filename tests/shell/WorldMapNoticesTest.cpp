@@ -802,18 +802,20 @@ protected:
 };
 } // namespace
 
-// Over three pages: two clicks on next reach the last page, hide next and show previous; previous goes
-// back and shows next again.
+// Over three pages (the palace's help without its last four pictures): two clicks on next reach the
+// last page, hide next and show previous; previous goes back and shows next again.
 TEST_F(WorldHelp, TurningThePagesOfThreePages)
 {
-    CDlgHelp help(0);
+    for (int n = 4; n <= 7; ++n)
+        RemoveFile(("images\\help\\palace_mode_pg" + std::to_string(n) + ".jpg").c_str());
+    CDlgHelp help(1);
     ASSERT_EQ(help.GetPageCount(), 3);
     EXPECT_EQ(help.GetTextBlock(CDlgHelp::COUNTER_ID)->GetText(), u"1 / 3");
     EXPECT_EQ(help.GetSprite(0)->GetX(), CDlgHelp::PAGE_X - 1000);
     FinishSlide(help);
     ASSERT_TRUE(help.IsSlideFinished());
     EXPECT_EQ(help.GetSprite(0)->GetX(), CDlgHelp::PAGE_X);
-    EXPECT_EQ(help.GetTextBlock(6)->GetX(), CDlgHelp::PAGE_X + CDlgHelp::PARAGRAPH_OFFSET.x);
+    EXPECT_EQ(help.GetTextBlock(10007)->GetX(), CDlgHelp::PAGE_X + CDlgHelp::PARAGRAPH_OFFSET.x);
     CDDSprite* next = help.GetSprite(CDlgHelp::NEXT_ID);
     CDDSprite* previous = help.GetSprite(CDlgHelp::PREVIOUS_ID);
     ASSERT_NE(next, nullptr);
@@ -825,8 +827,8 @@ TEST_F(WorldHelp, TurningThePagesOfThreePages)
     EXPECT_EQ(help.GetCurrentPage(), 1);
     EXPECT_TRUE(help.GetSprite(0)->IsHidden());
     EXPECT_FALSE(help.GetSprite(1)->IsHidden());
-    EXPECT_TRUE(help.GetTextBlock(6)->IsHidden());
-    EXPECT_FALSE(help.GetTextBlock(106)->IsHidden());
+    EXPECT_TRUE(help.GetTextBlock(10007)->IsHidden());
+    EXPECT_FALSE(help.GetTextBlock(10107)->IsHidden());
     Post(help, WM_LBUTTONDOWN, MK_LBUTTON, Centre(next));
     EXPECT_EQ(help.GetCurrentPage(), 2);
     EXPECT_EQ(help.GetTextBlock(CDlgHelp::COUNTER_ID)->GetText(), u"3 / 3");
@@ -873,7 +875,7 @@ TEST_F(WorldHelp, AClickDuringTheFirstSecondIsIgnored)
 // there are no page buttons.
 TEST_F(WorldHelp, WithoutPicturesTheFirstClickClosesAndOnePageHasNoButtons)
 {
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= 7; ++n)
         RemoveFile(("images\\help\\palace_mode_pg" + std::to_string(n) + ".jpg").c_str());
     CDlgHelp none(1);
     EXPECT_EQ(none.GetPageCount(), 0);
@@ -881,9 +883,7 @@ TEST_F(WorldHelp, WithoutPicturesTheFirstClickClosesAndOnePageHasNoButtons)
     Post(none, WM_LBUTTONDOWN, MK_LBUTTON, CPt2i(500, 300));
     EXPECT_TRUE(none.IsCloseRequested());
 
-    for (int n = 2; n <= 3; ++n)
-        RemoveFile(("images\\help\\city_mode_pg" + std::to_string(n) + ".jpg").c_str());
-    CDlgHelp one(2);
+    CDlgHelp one(2); // the city help has one page
     EXPECT_EQ(one.GetPageCount(), 1);
     EXPECT_EQ(one.GetSprite(CDlgHelp::NEXT_ID), nullptr);
     EXPECT_EQ(one.GetSprite(CDlgHelp::PREVIOUS_ID), nullptr);
@@ -895,6 +895,33 @@ TEST_F(WorldHelp, GoldenPictureOfTheFirstPage)
     FinishSlide(help);
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(help, CRect(CDlgHelp::PAGE_X - 80, 0, 1000, 612)),
                             "world_help_first_page.bmp");
+}
+
+// Each help has a picture for every page of its texts and no more: no page shows without its texts.
+TEST_F(WorldHelp, EveryPageHasItsTextsAndEveryPictureAPage)
+{
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        CDlgHelp help(kind);
+        EXPECT_EQ(help.GetPageCount(), static_cast<int>(CDlgHelp::GetParagraphKeys(kind).size())) << kind;
+    }
+}
+
+// The hot-key line slides in with its page, keeping its place on the page's title band (right of the
+// title), and rests at its place.
+TEST_F(WorldHelp, TheHotKeyLineSlidesWithItsPage)
+{
+    CDlgHelp help(0);
+    const CTextBlock* hotKey = help.GetTextBlock(CDlgHelp::HOTKEY_ID);
+    ASSERT_NE(hotKey, nullptr);
+    const int offset = CDlgHelp::HOTKEY_POSITION.x - CDlgHelp::PAGE_X;
+    for (DWORD step : {0u, 250u, 350u, 399u, 1u, 1000u})
+    {
+        m_Clock.Advance(step);
+        help.Action();
+        EXPECT_EQ(hotKey->GetX() - help.GetSprite(0)->GetX(), offset) << "after " << step << " ms more";
+    }
+    EXPECT_EQ(hotKey->GetPos(), CDlgHelp::HOTKEY_POSITION);
 }
 
 // Every paragraph of the three helps has its text in the sample data; the pages' paragraph counts.

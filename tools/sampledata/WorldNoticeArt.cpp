@@ -2,9 +2,13 @@
 
 #include "ImageArt.h"
 
+#include "base/PathResolver.h"
 #include "shell/filedefs.h"
+#include "ui/DlgHelp.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -31,7 +35,6 @@ const SNoticePanel NOTICE_PANELS[] = {
     {"images\\wrld\\wrld_dlg_bkgnd_treatyOfferWithoutBubble.bmp", 420, 560, ArtRgb(70, 78, 92)},
 };
 
-const char* const NOTICE_HELP_PREFIXES[3] = {"wrld_mode_pg", "palace_mode_pg", "city_mode_pg"};
 const char* const NOTICE_HELP_TITLES[3] = {"World map help", "Palace help", "City help"};
 const uint32_t NOTICE_HELP_TINTS[3] = {ArtRgb(226, 208, 164), ArtRgb(220, 200, 190), ArtRgb(204, 214, 176)};
 constexpr int NOTICE_HELP_WIDTH = 800, NOTICE_HELP_HEIGHT = 600;
@@ -101,14 +104,24 @@ bool WriteWorldNoticeArt(std::string& error)
     ArtFrameRect(small, CRect(10, 0, 300, 60), ArtRgb(200, 180, 140), 2);
     if (!SaveNoticeArt(small, "images\\wrld\\dlgEventWithOptions_DialogRight.bmp", error))
         return false;
+    // One picture per page of texts, so that no page of the help is blank; pictures beyond them (a tree
+    // written when the helps had more pictures than texts) are removed.
     for (int kind = 0; kind < 3; ++kind)
-        for (int page = 1; page <= SAMPLE_HELP_PAGES; ++page)
+    {
+        const int pages = static_cast<int>(CDlgHelp::GetParagraphKeys(kind).size());
+        for (int page = 1; page <= CDlgHelp::MAX_PAGES; ++page)
         {
             char path[96];
-            std::snprintf(path, sizeof(path), "images\\help\\%s%d.jpg", NOTICE_HELP_PREFIXES[kind], page);
-            if (!SaveNoticeArt(NoticeHelpPage(kind, page), path, error, 60))
+            std::snprintf(path, sizeof(path), "images\\help\\%s%d.jpg", CDlgHelp::GetPrefix(kind), page);
+            if (page > pages)
+            {
+                std::error_code ignored;
+                std::filesystem::remove(CPathResolver::Get().Resolve(path), ignored);
+            }
+            else if (!SaveNoticeArt(NoticeHelpPage(kind, page), path, error, 60))
                 return false;
         }
+    }
     for (int i = 0; i < 8; ++i)
         if (!SaveNoticeArt(NoticeCityScreen(i), NoticeAsJpeg(FILE_GetFileName(2843 + i)), error, 60))
             return false;
