@@ -61,7 +61,9 @@ const SCity CITIES[SAMPLE_CITY_COUNT] = {
 static_assert(SAMPLE_CITY_COUNT == SAMPLE_WORLD_CITY_COUNT);
 // Every city starts about as content as the month's rule keeps it under the starting taxes (city 0.3 and
 // national 0.2: a target of about 60 to 65). A city at 0 would start in unrest, and its nation's reign
-// record would start from a happiness score of 0.
+// record would start from a happiness score of 0. The border war's cities are the exception: they start
+// in unrest, so that the weak city beside the front raises no garrison before the rash army reaches it
+// (the campaign shows every kind of engagement, a city taken without a battle among them).
 constexpr int32_t SAMPLE_CITY_HAPPINESS = 60;
 
 // ---- nations --------------------------------------------------------------------------------------------
@@ -505,7 +507,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         pCity->SetStoredCivilization(s.nCivilization);
         pCity->GetResources().m_nPopulation = s.nPopulation;
         pCity->GetResources().m_nSupplies = 200 + s.nPopulation / 100;
-        pCity->m_nHappiness = SAMPLE_CITY_HAPPINESS;
+        pCity->m_nHappiness = bBorder ? 0 : SAMPLE_CITY_HAPPINESS;
         if (s.nId % 3 == 0)
             pCity->GetResources().m_nMarketsBuilt = 1;
         if (s.nId % 4 == 0)
