@@ -127,19 +127,26 @@ TEST(CampaignTurnResume, TheWorldStepsRunInTheirPlacesOnlyWhenOn)
     }
 }
 
-// With route planning on, each army with a route left stops the turn, in the order of the nations' steps;
-// the turn goes on after the walk and closes the month only after the last army (sample campaign 0,
-// observer mode, an army of each of two nations given a route).
-TEST(CampaignTurnResume, AnArmyWithARouteStopsTheTurnUntilItHasWalked)
+// Sample campaign 0 in the runner, in observer mode, seeded 2026.
+static void LoadObservedSampleZero(CCampaignRunner& runner)
 {
     std::filesystem::path tree;
     ASSERT_EQ(testdata::SharedSampleData(tree), 0);
-    CCampaignRunner runner;
     std::string error;
     ASSERT_TRUE(runner.Load(
         (tree / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string().c_str(), 0, 2026, error))
         << error;
     runner.SetObserverMode();
+}
+
+// With route planning on, each army with a route left stops the turn, in the order of the nations' steps;
+// the turn goes on after the walk and closes the month only after the last army (sample campaign 0,
+// observer mode, an army of each of two nations given a route).
+TEST(CampaignTurnResume, AnArmyWithARouteStopsTheTurnUntilItHasWalked)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_NO_FATAL_FAILURE(LoadObservedSampleZero(runner));
     CCampaignData& c = *runner.GetCampaign();
     CRandomScope scope(runner.GetRandomStreams());
     // The first army of the list and the first of another nation walk.
@@ -221,14 +228,9 @@ TEST(CampaignTurnResume, AnArmyWithARouteStopsTheTurnUntilItHasWalked)
 // walking army and name what broke, and an army gone since has every check.
 TEST(CampaignTurnResume, AWalkingArmysStepsAreToldAsItsMovesAndItIsChecked)
 {
-    std::filesystem::path tree;
-    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
     CCampaignRunner runner;
     std::string error;
-    ASSERT_TRUE(runner.Load(
-        (tree / "data" / "wrld" / "wrld_data_CampaignStartMasterList.ste").string().c_str(), 0, 2026, error))
-        << error;
-    runner.SetObserverMode();
+    ASSERT_NO_FATAL_FAILURE(LoadObservedSampleZero(runner));
     CCampaignData& c = *runner.GetCampaign();
     CRandomScope scope(runner.GetRandomStreams());
     CWorldArmy* walker = *c.GetWorldArmies().begin();
