@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -80,10 +81,19 @@ float RoundUpToFloat(double d)
     return f;
 }
 
-bool IsPassablePathValue(int nValue)
+constexpr bool IsPassablePathValue(int nValue)
 {
     return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
 }
+
+// Per cell value, every bit set for a passable value, none for a blocked one.
+constexpr auto PASSABLE_BITS = []
+{
+    std::array<uint8_t, 256> bits{};
+    for (int v = 0; v < 256; ++v)
+        bits[static_cast<size_t>(v)] = IsPassablePathValue(v) ? 0xFF : 0;
+    return bits;
+}();
 
 // GetHeuristic from the coordinates.
 inline double Estimate(int64_t x, int64_t y, const CPt2i& goal)
@@ -669,35 +679,37 @@ void CPathSearch::ExpandNode(int32_t nNode)
         ExpandEdgeNode(nNode, cell);
         return;
     }
+    const int32_t* offsets = m_Offsets;
+    // The neighbours in direction order, each at a fixed distance from the cell or from its two
+    // neighbours across (x - 1 and x + 1, the same row): no offsets to load.
     const int32_t r = m_nRows;
-    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, 1 - r, -r, -r - 1}; // as m_Offsets
     const uint8_t* p = m_pCells + nNode;
-    const bool bN = IsPassablePathValue(p[offsets[0]]);
-    const bool bE = IsPassablePathValue(p[offsets[2]]);
-    const bool bS = IsPassablePathValue(p[offsets[4]]);
-    const bool bW = IsPassablePathValue(p[offsets[6]]);
-    // Every neighbour of an interior cell can be read: no branch on the straight cells.
-    const bool bNE = (bN | bE) & IsPassablePathValue(p[offsets[1]]);
-    const bool bSE = (bS | bE) & IsPassablePathValue(p[offsets[3]]);
-    const bool bSW = (bS | bW) & IsPassablePathValue(p[offsets[5]]);
-    const bool bNW = (bN | bW) & IsPassablePathValue(p[offsets[7]]);
-    const unsigned nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>(bNE) << 1 |
-                              static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
-                              static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
-                              static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
+    const uint8_t* pW = p - r;
+    const uint8_t* pE = p + r;
+    const unsigned cells[8] = {p[-1], pE[-1], pE[0], pE[1], p[1], pW[1], pW[0], pW[-1]};
+    // Each neighbour's passability as its direction's bit, from a table by cell value; a diagonal step
+    // needs a passable straight cell on either side of it (direction d - 1 or d + 1).
+    unsigned nPassable = 0;
+    for (int d = 0; d < 8; ++d)
+        nPassable |= PASSABLE_BITS[cells[d]] & (1u << d);
+    const unsigned nStraight = nPassable & 0x55u;
+    const unsigned nAllowed = nPassable & (0x55u | ((nStraight << 1) | (nStraight >> 1) | (nStraight << 7)));
     m_pState[nNode] = ClosedState(nAllowed);
     if (nAllowed == 0)
         return;
 
-    const int nValue = p[0];
-    const double g = m_pG[nNode];
+    const unsigned nValue = p[0];
     const double* pG = m_pG + nNode;
+    const double g = pG[0];
+    const double* pGW = pG - r;
+    const double* pGE = pG + r;
+    const double neighbourG[8] = {pG[-1], pGE[-1], pGE[0], pGE[1], pG[1], pGW[1], pGW[0], pGW[-1]};
     double costs[8];
     unsigned nImprovable = 0;
     for (int d = 0; d < 8; ++d)
     {
-        costs[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1] + g;
-        nImprovable |= static_cast<unsigned>(costs[d] < pG[offsets[d]]) << d;
+        costs[d] = m_StepCosts[d & 1][(cells[d] + nValue) >> 1] + g;
+        nImprovable |= static_cast<unsigned>(costs[d] < neighbourG[d]) << d;
     }
     for (unsigned nLeft = nImprovable & nAllowed; nLeft != 0; nLeft &= nLeft - 1)
     {
