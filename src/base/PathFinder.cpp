@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -43,7 +44,8 @@ double CPathFinder::GetHeuristic(const CPt2i& a, const CPt2i& b)
 {
     const int64_t dx = std::llabs(static_cast<int64_t>(a.x) - b.x);
     const int64_t dy = std::llabs(static_cast<int64_t>(a.y) - b.y);
-    return static_cast<double>(3 * std::min(dx, dy) + 2 * std::llabs(dx - dy));
+    // 3 min + 2 (max - min) = max + (dx + dy)
+    return static_cast<double>(std::max(dx, dy) + dx + dy);
 }
 
 int CPathFinder::GetDirectionFromDegrees(float fDegrees)
@@ -80,17 +82,27 @@ float RoundUpToFloat(double d)
     return f;
 }
 
-bool IsPassablePathValue(int nValue)
+constexpr bool IsPassablePathValue(int nValue)
 {
     return (nValue != CPathMapInformation::CELL_BLOCKED) & (nValue != CPathMapInformation::CELL_BLOCKED_2);
 }
+
+// Per cell value, every bit set for a passable value, none for a blocked one.
+constexpr auto PASSABLE_BITS = []
+{
+    std::array<uint8_t, 256> bits{};
+    for (int v = 0; v < 256; ++v)
+        bits[static_cast<size_t>(v)] = IsPassablePathValue(v) ? 0xFF : 0;
+    return bits;
+}();
 
 // GetHeuristic from the coordinates.
 inline double Estimate(int64_t x, int64_t y, const CPt2i& goal)
 {
     const int64_t dx = std::llabs(x - goal.x);
     const int64_t dy = std::llabs(y - goal.y);
-    return static_cast<double>(3 * std::min(dx, dy) + 2 * std::llabs(dx - dy));
+    // 3 min + 2 (max - min) = max + (dx + dy)
+    return static_cast<double>(std::max(dx, dy) + dx + dy);
 }
 } // namespace
 
@@ -171,6 +183,7 @@ private:
     void PropagateCost(int32_t nNode);
     void ImproveChild(int32_t nChild, const CPt2i& cell, int nDirection, double c);
     double StepCost(const CPt2i& a, const CPt2i& b) const;
+    unsigned InteriorCosts(int32_t nNode, double g, double costs[8]) const;
 
     // Open list (entries by their place in the pool).
     int32_t NewEntry(int32_t nNode, double f);
@@ -653,6 +666,30 @@ void CPathSearch::ClearRegion()
     m_nRegionNext = 0;
 }
 
+// The costs of the eight steps from an interior cell whose cost is g, in direction order, and a bit
+// per direction whose neighbour's cost they lower. The neighbours lie at fixed distances from the cell
+// and from the cells beside it in its row (x - 1 and x + 1).
+inline unsigned CPathSearch::InteriorCosts(int32_t nNode, double g, double costs[8]) const
+{
+    const int32_t r = m_nRows;
+    const uint8_t* p = m_pCells + nNode;
+    const uint8_t* pW = p - r;
+    const uint8_t* pE = p + r;
+    const unsigned cells[8] = {p[-1], pE[-1], pE[0], pE[1], p[1], pW[1], pW[0], pW[-1]};
+    const double* pG = m_pG + nNode;
+    const double* pGW = pG - r;
+    const double* pGE = pG + r;
+    const double neighbourG[8] = {pG[-1], pGE[-1], pGE[0], pGE[1], pG[1], pGW[1], pGW[0], pGW[-1]};
+    const unsigned nValue = p[0];
+    unsigned nImprovable = 0;
+    for (int d = 0; d < 8; ++d)
+    {
+        costs[d] = m_StepCosts[d & 1][(cells[d] + nValue) >> 1] + g;
+        nImprovable |= static_cast<unsigned>(costs[d] < neighbourG[d]) << d;
+    }
+    return nImprovable;
+}
+
 // Directions 0 .. 7 are N, NE, E, SE, S, SW, W, NW: the order of the visits. A diagonal step is refused
 // only when both straight cells beside it are blocked. Most visits improve nothing, which the
 // neighbours' costs tell for all eight at once; the others are visited in direction order. A visit can
@@ -669,36 +706,23 @@ void CPathSearch::ExpandNode(int32_t nNode)
         ExpandEdgeNode(nNode, cell);
         return;
     }
-    const int32_t r = m_nRows;
-    const int32_t offsets[8] = {-1, r - 1, r, r + 1, 1, 1 - r, -r, -r - 1}; // as m_Offsets
+    const int32_t* offsets = m_Offsets;
     const uint8_t* p = m_pCells + nNode;
-    const bool bN = IsPassablePathValue(p[offsets[0]]);
-    const bool bE = IsPassablePathValue(p[offsets[2]]);
-    const bool bS = IsPassablePathValue(p[offsets[4]]);
-    const bool bW = IsPassablePathValue(p[offsets[6]]);
-    // Every neighbour of an interior cell can be read: no branch on the straight cells.
-    const bool bNE = (bN | bE) & IsPassablePathValue(p[offsets[1]]);
-    const bool bSE = (bS | bE) & IsPassablePathValue(p[offsets[3]]);
-    const bool bSW = (bS | bW) & IsPassablePathValue(p[offsets[5]]);
-    const bool bNW = (bN | bW) & IsPassablePathValue(p[offsets[7]]);
-    const unsigned nAllowed = static_cast<unsigned>(bN) | static_cast<unsigned>(bNE) << 1 |
-                              static_cast<unsigned>(bE) << 2 | static_cast<unsigned>(bSE) << 3 |
-                              static_cast<unsigned>(bS) << 4 | static_cast<unsigned>(bSW) << 5 |
-                              static_cast<unsigned>(bW) << 6 | static_cast<unsigned>(bNW) << 7;
+    const int32_t r = m_nRows;
+    // Each neighbour's passability as its direction's bit, from a table by cell value; a diagonal step
+    // needs a passable straight cell on either side of it (direction d - 1 or d + 1).
+    const unsigned nPassable = (PASSABLE_BITS[p[-1]] & 0x01u) | (PASSABLE_BITS[p[r - 1]] & 0x02u) |
+                               (PASSABLE_BITS[p[r]] & 0x04u) | (PASSABLE_BITS[p[r + 1]] & 0x08u) |
+                               (PASSABLE_BITS[p[1]] & 0x10u) | (PASSABLE_BITS[p[1 - r]] & 0x20u) |
+                               (PASSABLE_BITS[p[-r]] & 0x40u) | (PASSABLE_BITS[p[-r - 1]] & 0x80u);
+    const unsigned nStraight = nPassable & 0x55u;
+    const unsigned nAllowed = nPassable & (0x55u | ((nStraight << 1) | (nStraight >> 1) | (nStraight << 7)));
     m_pState[nNode] = ClosedState(nAllowed);
     if (nAllowed == 0)
         return;
 
-    const int nValue = p[0];
-    const double g = m_pG[nNode];
-    const double* pG = m_pG + nNode;
     double costs[8];
-    unsigned nImprovable = 0;
-    for (int d = 0; d < 8; ++d)
-    {
-        costs[d] = m_StepCosts[d & 1][(p[offsets[d]] + nValue) >> 1] + g;
-        nImprovable |= static_cast<unsigned>(costs[d] < pG[offsets[d]]) << d;
-    }
+    const unsigned nImprovable = InteriorCosts(nNode, m_pG[nNode], costs);
     for (unsigned nLeft = nImprovable & nAllowed; nLeft != 0; nLeft &= nLeft - 1)
     {
         const int d = std::countr_zero(nLeft);
@@ -803,16 +827,9 @@ void CPathSearch::PropagateCost(int32_t nNode)
         {
             // The children's costs change one by one, each only its own: their costs tell at once
             // which of them can improve.
-            const uint8_t* p = m_pCells + nCurrent;
-            const int nValue = p[0];
             double costs[8];
-            unsigned nLeft = 0;
-            for (int d = 0; d < 8; ++d)
-            {
-                costs[d] = m_StepCosts[d & 1][(p[m_Offsets[d]] + nValue) >> 1] + currentG;
-                nLeft |= static_cast<unsigned>(costs[d] < m_pG[nCurrent + m_Offsets[d]]) << d;
-            }
-            for (nLeft &= nChildren; nLeft != 0; nLeft &= nLeft - 1)
+            for (unsigned nLeft = InteriorCosts(nCurrent, currentG, costs) & nChildren; nLeft != 0;
+                 nLeft &= nLeft - 1)
             {
                 const int d = std::countr_zero(nLeft);
                 ImproveChild(nCurrent + m_Offsets[d], currentCell + DIRECTION_OFFSETS[d], d, costs[d]);

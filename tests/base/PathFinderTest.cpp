@@ -467,6 +467,10 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnTiedGrids)
 // thousands of units and wrap round its buckets, which must widen as the search goes), cheap cells on
 // larger grids (long chains of improvements passed on through closed nodes, and a search mostly away
 // from the edge), and bounds narrower than the grid (read from a record), strict and loose.
+// Every cell value (the two blocked values 252 and 255 among passable 251, 253 and 254) with walls
+// dense enough that diagonal steps between two blocked straight cells are common, so that an
+// expansion's passability and step rules meet every value; starts equal to goals and ends on the
+// edge of the grid.
 TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
 {
     struct Case
@@ -478,6 +482,8 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
         bool strict;
         CRect bounds; // empty: the whole grid
         int rounds;
+        uint32_t wallShare = 15; // per cent of cells set to 255 before the values are drawn
+        bool edgeAndSameEnds = false; // queries 4 and 5: a start on the edge, a start on the goal
     };
     const Case cases[] = {
         {"dear cells", 24, 18, 2, 251, true, CRect(), 25},
@@ -486,6 +492,9 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
         {"uniform steps, larger grid", 40, 30, 1, 9, true, CRect(), 8},
         {"narrow bounds, strict", 22, 16, 2, 12, true, CRect(3, 2, 18, 13), 20},
         {"narrow bounds, loose", 22, 16, 2, 12, false, CRect(3, 2, 18, 13), 15},
+        {"every value, dense walls", 30, 22, 2, 255, true, CRect(), 40, 30, true},
+        {"every value, dense walls, uniform steps", 30, 22, 1, 255, true, CRect(), 25, 30, true},
+        {"every value, dense walls, loose", 24, 18, 2, 255, false, CRect(), 20, 30, true},
     };
     std::mt19937 rng(99173u);
     CPathFinder finder(500);
@@ -500,7 +509,7 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
                 for (int y = 0; y < c.rows; ++y)
                 {
                     const uint32_t r = rng() % 100;
-                    const uint8_t v = r < 15 ? 255 : static_cast<uint8_t>(rng() % (c.maxValue + 1));
+                    const uint8_t v = r < c.wallShare ? 255 : static_cast<uint8_t>(rng() % (c.maxValue + 1));
                     map.SetCell(CPt2i(x, y), v);
                 }
             if (c.bounds != CRect())
@@ -527,8 +536,10 @@ TEST(PathFinderTest, SameOrderAsPlainLinkedListsOnDearCheapAndBoundedGrids)
                         area.top + static_cast<int>(rng() % static_cast<uint32_t>(area.bottom - area.top));
                     return CPt2i(x, y);
                 };
-                const CPt2i s = draw();
-                const CPt2i t = draw();
+                CPt2i s = draw();
+                const CPt2i t = c.edgeAndSameEnds && q == 5 ? s : draw();
+                if (c.edgeAndSameEnds && q == 4)
+                    s.x = rng() % 2 == 0 ? area.left : area.right - 1;
                 const int limit = q % 3 == 0 ? 1 + static_cast<int>(rng() % 200) : 5000;
                 if (!map.IsPassable(s) || !map.IsPassable(t))
                     continue;
