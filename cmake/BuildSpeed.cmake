@@ -83,29 +83,14 @@ function(_vellgard_header_names file out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-# Unity batches for a target. Files are dealt into batches of at most VELLGARD_UNITY_BATCH_SIZE in the
-# order CMake lists them; a file goes into the first batch that has room and holds none of its
-# file-level names, so files that define the same helper never meet in one translation unit.
-function(vellgard_unity target)
-  if(NOT VELLGARD_UNITY)
-    return()
-  endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # In a batch every source is an included file, and GCC then takes a test fixture in an anonymous
-  # namespace, used by tests outside it, for a header's mistake; it is none in a source file. (A GCC
-  # warning: Clang knows no such option.)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(source_dir ${target} SOURCE_DIR)
+# vellgard_unity_batches(OUT FILE...): deals the source files (absolute paths) into batches of at most
+# VELLGARD_UNITY_BATCH_SIZE in the order given; a file goes into the first batch that has room and holds
+# none of its file-level names, so files that define the same helper never meet in one translation unit.
+# OUT: the batch number of each file, in the files' order.
+function(vellgard_unity_batches out)
   set(group_count 0)
-  set(file_count 0)
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
-      continue()
-    endif()
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
+  set(chosen_batches)
+  foreach(path IN LISTS ARGN)
     _vellgard_file_level_names("${path}" names)
     _vellgard_header_names("${path}" header_entries)
     # "name@header" entries: the names, and the headers the file sees.
@@ -172,7 +157,6 @@ function(vellgard_unity target)
       set(_vg_size_${chosen} 0)
       math(EXPR group_count "${group_count} + 1")
     endif()
-    math(EXPR file_count "${file_count} + 1")
     math(EXPR _vg_size_${chosen} "${_vg_size_${chosen}} + 1")
     foreach(name IN LISTS names)
       list(APPEND _vg_batches_of_${name} ${chosen})
@@ -191,9 +175,40 @@ function(vellgard_unity target)
       list(APPEND _vg_header_batches_of_${name} ${chosen})
       list(APPEND _vg_header_files_${name}_${chosen} "${header}")
     endforeach()
-    set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch${chosen}")
+    list(APPEND chosen_batches ${chosen})
   endforeach()
-  message(VERBOSE "${target}: ${file_count} files in ${group_count} unity batches")
+  set(${out} "${chosen_batches}" PARENT_SCOPE)
+endfunction()
+
+# Unity batches for a target (vellgard_unity_batches over its C++ sources; CMake's UNITY_BUILD_MODE GROUP).
+function(vellgard_unity target)
+  if(NOT VELLGARD_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  vellgard_unity_no_subobject_linkage(${target})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(paths)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.(cpp|cc|cxx)$")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
+      list(APPEND paths "${path}")
+    endif()
+  endforeach()
+  vellgard_unity_batches(batches ${paths})
+  foreach(path batch IN ZIP_LISTS paths batches)
+    set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch${batch}")
+  endforeach()
+endfunction()
+
+# In a batch every source is an included file, and GCC then takes a test fixture in an anonymous
+# namespace, used by tests outside it, for a header's mistake; it is none in a source file. (A GCC
+# warning: Clang knows no such option.)
+function(vellgard_unity_no_subobject_linkage target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Everything a target of the project's own code gets: -Werror where asked, unity batches, and the
@@ -210,7 +225,9 @@ endfunction()
 
 # The test programs' own sources in the sanitized build (./test): -Og instead of the build's -O1. Test
 # sources are mostly GoogleTest's macros and templates, which -O1 spends twice the time on; the code under
-# test (the libraries) keeps the build's optimisation, and both sanitizers and -Werror stay.
+# test (the libraries) keeps the build's optimisation, and both sanitizers and -Werror stay. The
+# benchmarks' sources too: ./test builds them (to keep them compiling) but does not run them; the release
+# build, where they are run, keeps its optimisation.
 function(vellgard_test_optimisation target)
   if(VELLGARD_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${target} PRIVATE -Og)

@@ -43,4 +43,12 @@ function(vellgard_add_test_suites target folder labels environment)
     "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  # The OpenGL tests (label gl) also get a test folder of their own, <build>/gl-tests: ./test runs them
+  # there under a virtual X server while the other tests run in the build folder, each CTest run with its
+  # own Testing/ records.
+  if(labels STREQUAL "gl")
+    file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/gl-tests")
+    file(WRITE "${PROJECT_BINARY_DIR}/gl-tests/CTestTestfile.cmake"
+      "# Generated: the OpenGL tests alone (see cmake/TestSuites.cmake).\ninclude(\"${include_file}\")\n")
+  endif()
 endfunction()
