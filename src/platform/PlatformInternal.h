@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,9 +14,16 @@ namespace plat::detail
 {
 
 // ---------------------------------------------------------------------------------------------------
-// FFmpeg (Video.cpp): silences FFmpeg's own messages (once); the text of an FFmpeg error code.
-void QuietFfmpeg();
-std::string AvError(int code);
+// FFmpeg (FfmpegLibraries.cpp) is never linked: its libraries are opened with dlopen at the first clip
+// the player opens or the encoder writes.
+// The sonames of the libraries in loading order (avutil, swresample, swscale, avcodec, avformat), from
+// the major versions of the headers the platform was built with.
+constexpr int kFfmpegLibraryCount = 5;
+using FfmpegSonames = std::array<std::string, kFfmpegLibraryCount>;
+FfmpegSonames DefaultFfmpegSonames();
+// Loads the libraries by these names into a table of its own (the process's stays as it is) and looks
+// up every function: false, with `why` naming the library or function missing, when that fails.
+bool TryLoadFfmpeg(const FfmpegSonames& sonames, std::string& why);
 // Draws the pictures of the playing clips (as DrawVideoOverlay does) onto a window surface (an
 // SDL_Surface*, opaque here), for frames shown without OpenGL.
 void DrawVideoOverlayOnSurface(void* surface);

@@ -2,6 +2,7 @@
 // sound queued to an SDL audio device of their own. The encoder for sample clips is VideoEncoder.cpp.
 #include "platform/video.h"
 
+#include "platform/FfmpegLibraries.h"
 #include "platform/PlatformInternal.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
@@ -9,47 +10,15 @@
 #include <SDL.h>
 #include <GL/gl.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-#include <libavutil/frame.h>
-#include <libavutil/log.h>
-#include <libavutil/mathematics.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <mutex>
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
-
-namespace plat::detail
-{
-void QuietFfmpeg()
-{
-    // FFmpeg's own messages would go to standard error; the player and the encoder report failures
-    // themselves.
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-std::string AvError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-} // namespace plat::detail
 
 namespace
 {
@@ -70,7 +39,7 @@ constexpr int kMaxDecodeErrors = 64;
 constexpr const char* kFormats = "avi,matroska,webm,mov,mp4,m4a,3gp,3g2,mj2,mpeg,mpegts,ogg,mjpeg";
 
 using plat::detail::AvError;
-using plat::detail::QuietFfmpeg;
+using plat::detail::FfmpegApi;
 
 int32_t ClampMs(int64_t ms)
 {
@@ -79,7 +48,7 @@ int32_t ClampMs(int64_t ms)
 }
 
 // A time stamp relative to the stream's start, in milliseconds (damaged stamps saturate).
-int32_t ToMs(int64_t ts, int64_t start, AVRational timeBase)
+int32_t ToMs(const FfmpegApi& ff, int64_t ts, int64_t start, AVRational timeBase)
 {
     if (timeBase.num <= 0 || timeBase.den <= 0)
         return 0;
@@ -88,7 +57,7 @@ int32_t ToMs(int64_t ts, int64_t start, AVRational timeBase)
         relative = ts < 0 ? std::numeric_limits<int64_t>::min() / 2 : std::numeric_limits<int64_t>::max() / 2;
     relative = std::clamp<int64_t>(relative, std::numeric_limits<int64_t>::min() / 2,
                                    std::numeric_limits<int64_t>::max() / 2);
-    return ClampMs(av_rescale_q(relative, timeBase, AVRational{1, 1000}));
+    return ClampMs(ff.av_rescale_q(relative, timeBase, AVRational{1, 1000}));
 }
 
 int NextPowerOfTwo(int v)
@@ -114,6 +83,9 @@ struct VideoPlayer::Impl
     ~Impl() { Close(); }
 
     std::string error;
+    // FFmpeg's functions: set by the first Open that found FFmpeg loaded; nothing of FFmpeg's exists
+    // before that
+    const detail::FfmpegApi* ff = nullptr;
 
     // demuxing and decoding
     AVFormatContext* fmt = nullptr;
@@ -239,28 +211,31 @@ bool VideoPlayer::Impl::Open(const std::string& hostPath)
 {
     Close();
     error.clear();
-    QuietFfmpeg();
     if (hostPath.empty())
         return Fail("no file name");
+    // The first clip waits here for the loading that Init started; without FFmpeg no clip opens.
+    ff = detail::Ffmpeg(error);
+    if (ff == nullptr)
+        return Fail(error);
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kFormats, 0);
+    ff->av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ff->av_dict_set(&options, "format_whitelist", kFormats, 0);
     // "file:" keeps a colon in the name from being taken for another protocol.
     const std::string url = "file:" + hostPath;
-    int r = avformat_open_input(&fmt, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int r = ff->avformat_open_input(&fmt, url.c_str(), nullptr, &options);
+    ff->av_dict_free(&options);
     if (r < 0)
     {
         fmt = nullptr;
-        return Fail("cannot open " + hostPath + ": " + AvError(r));
+        return Fail("cannot open " + hostPath + ": " + AvError(*ff, r));
     }
-    r = avformat_find_stream_info(fmt, nullptr);
+    r = ff->avformat_find_stream_info(fmt, nullptr);
     if (r < 0)
-        return Fail("cannot read the streams of " + hostPath + ": " + AvError(r));
+        return Fail("cannot read the streams of " + hostPath + ": " + AvError(*ff, r));
 
     const AVCodec* videoCodec = nullptr;
-    videoIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+    videoIndex = ff->av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
     if (videoIndex < 0 || videoCodec == nullptr)
         return Fail(hostPath + " has no picture stream that can be decoded");
     AVStream* stream = fmt->streams[videoIndex];
@@ -268,20 +243,20 @@ bool VideoPlayer::Impl::Open(const std::string& hostPath)
     if (par->width <= 0 || par->height <= 0 || par->width > kMaxPictureSide || par->height > kMaxPictureSide)
         return Fail(hostPath + ": picture size " + std::to_string(par->width) + " x " + std::to_string(par->height) +
                     " is out of range");
-    video = avcodec_alloc_context3(videoCodec);
-    if (video == nullptr || avcodec_parameters_to_context(video, par) < 0)
+    video = ff->avcodec_alloc_context3(videoCodec);
+    if (video == nullptr || ff->avcodec_parameters_to_context(video, par) < 0)
         return Fail("out of memory");
     video->thread_count = 1;
-    r = avcodec_open2(video, videoCodec, nullptr);
+    r = ff->avcodec_open2(video, videoCodec, nullptr);
     if (r < 0)
-        return Fail("cannot start the picture decoder: " + AvError(r));
+        return Fail("cannot start the picture decoder: " + AvError(*ff, r));
     sourceWidth = par->width;
     sourceHeight = par->height;
     videoTimeBase = stream->time_base;
     if (videoTimeBase.num <= 0 || videoTimeBase.den <= 0)
         return Fail(hostPath + ": bad time base");
     videoStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    const AVRational rate = av_guess_frame_rate(fmt, stream, nullptr);
+    const AVRational rate = ff->av_guess_frame_rate(fmt, stream, nullptr);
     if (rate.num > 0 && rate.den > 0)
     {
         const double fps = av_q2d(rate);
@@ -290,25 +265,25 @@ bool VideoPlayer::Impl::Open(const std::string& hostPath)
     }
     int64_t lengthMs = 0;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        lengthMs = av_rescale_q(stream->duration, videoTimeBase, AVRational{1, 1000});
+        lengthMs = ff->av_rescale_q(stream->duration, videoTimeBase, AVRational{1, 1000});
     else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         lengthMs = fmt->duration / (AV_TIME_BASE / 1000);
     length = lengthMs > 0 ? static_cast<int32_t>(std::min<int64_t>(lengthMs, kUnknownLength)) : kUnknownLength;
 
-    scratch = av_frame_alloc();
-    current = av_frame_alloc();
-    pending = av_frame_alloc();
+    scratch = ff->av_frame_alloc();
+    current = ff->av_frame_alloc();
+    pending = ff->av_frame_alloc();
     if (scratch == nullptr || current == nullptr || pending == nullptr)
         return Fail("out of memory");
 
     // The sound is optional: a stream that cannot be decoded or played leaves the clip silent.
     const AVCodec* soundCodec = nullptr;
-    soundIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, videoIndex, &soundCodec, 0);
+    soundIndex = ff->av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, videoIndex, &soundCodec, 0);
     if (soundIndex >= 0 && soundCodec != nullptr && SdlActive())
     {
-        sound = avcodec_alloc_context3(soundCodec);
-        if (sound == nullptr || avcodec_parameters_to_context(sound, fmt->streams[soundIndex]->codecpar) < 0 ||
-            avcodec_open2(sound, soundCodec, nullptr) < 0 || !OpenSound())
+        sound = ff->avcodec_alloc_context3(soundCodec);
+        if (sound == nullptr || ff->avcodec_parameters_to_context(sound, fmt->streams[soundIndex]->codecpar) < 0 ||
+            ff->avcodec_open2(sound, soundCodec, nullptr) < 0 || !OpenSound())
             CloseSound();
     }
     else
@@ -317,8 +292,8 @@ bool VideoPlayer::Impl::Open(const std::string& hostPath)
     // The window shows the first picture as soon as the clip is open.
     if (!DecodeNextPicture())
         return Fail(hostPath + ": no picture could be decoded");
-    av_frame_unref(current);
-    av_frame_move_ref(current, pending);
+    ff->av_frame_unref(current);
+    ff->av_frame_move_ref(current, pending);
     hasPending = false;
     hasCurrent = true;
     currentMs = std::max(pendingMs, 0);
@@ -336,16 +311,19 @@ void VideoPlayer::Impl::Close()
     shown = false;
     CloseSound();
     ReleaseTexture();
-    for (AVPacket* packet : packets)
-        av_packet_free(&packet);
+    if (ff != nullptr) // without FFmpeg nothing of FFmpeg's was made
+    {
+        for (AVPacket* packet : packets)
+            ff->av_packet_free(&packet);
+        ff->avcodec_free_context(&video);
+        ff->avformat_close_input(&fmt);
+        ff->av_frame_free(&scratch);
+        ff->av_frame_free(&current);
+        ff->av_frame_free(&pending);
+        ff->sws_freeContext(sws);
+        sws = nullptr;
+    }
     packets.clear();
-    avcodec_free_context(&video);
-    avformat_close_input(&fmt);
-    av_frame_free(&scratch);
-    av_frame_free(&current);
-    av_frame_free(&pending);
-    sws_freeContext(sws);
-    sws = nullptr;
     rgb.clear();
     rgb.shrink_to_fit();
     rgbWidth = rgbHeight = rgbLimit = 0;
@@ -372,16 +350,16 @@ bool VideoPlayer::Impl::OpenSound()
     soundRate = std::clamp(sound->sample_rate, 8000, 48000);
     AVChannelLayout in{};
     if (sound->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&in, sound->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&in, &sound->ch_layout) < 0)
+        ff->av_channel_layout_default(&in, sound->ch_layout.nb_channels);
+    else if (ff->av_channel_layout_copy(&in, &sound->ch_layout) < 0)
         return false;
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-    const int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, soundRate, &in, sound->sample_fmt,
+    const int r = ff->swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, soundRate, &in, sound->sample_fmt,
                                       sound->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    if (r < 0 || swr == nullptr || swr_init(swr) < 0)
+    ff->av_channel_layout_uninit(&in);
+    if (r < 0 || swr == nullptr || ff->swr_init(swr) < 0)
         return false;
-    soundFrame = av_frame_alloc();
+    soundFrame = ff->av_frame_alloc();
     return soundFrame != nullptr;
 }
 
@@ -428,9 +406,12 @@ void VideoPlayer::Impl::CloseSound()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioSubsystem = false;
     }
-    swr_free(&swr);
-    av_frame_free(&soundFrame);
-    avcodec_free_context(&sound);
+    if (ff != nullptr)
+    {
+        ff->swr_free(&swr);
+        ff->av_frame_free(&soundFrame);
+        ff->avcodec_free_context(&sound);
+    }
     soundBuffer.clear();
     soundBuffer.shrink_to_fit();
     preroll.clear();
@@ -443,24 +424,24 @@ void VideoPlayer::Impl::DecodeSound(const AVPacket* packet)
 {
     if (sound == nullptr || swr == nullptr)
         return;
-    if (avcodec_send_packet(sound, packet) < 0)
+    if (ff->avcodec_send_packet(sound, packet) < 0)
         return; // a damaged sound packet is skipped
-    while (avcodec_receive_frame(sound, soundFrame) == 0)
+    while (ff->avcodec_receive_frame(sound, soundFrame) == 0)
     {
-        const int room = swr_get_out_samples(swr, soundFrame->nb_samples);
+        const int room = ff->swr_get_out_samples(swr, soundFrame->nb_samples);
         const size_t queued = audio != 0 ? SDL_GetQueuedAudioSize(audio) : preroll.size() * sizeof(int16_t);
         if (room > 0 && room <= (1 << 20) && queued < kMaxQueuedSoundBytes)
         {
             soundBuffer.resize(static_cast<size_t>(room) * 2);
             uint8_t* out = reinterpret_cast<uint8_t*>(soundBuffer.data());
-            const int n = swr_convert(swr, &out, room, const_cast<const uint8_t**>(soundFrame->extended_data),
+            const int n = ff->swr_convert(swr, &out, room, const_cast<const uint8_t**>(soundFrame->extended_data),
                                       soundFrame->nb_samples);
             if (n > 0 && audio != 0)
                 SDL_QueueAudio(audio, soundBuffer.data(), static_cast<Uint32>(n) * 4u);
             else if (n > 0)
                 preroll.insert(preroll.end(), soundBuffer.begin(), soundBuffer.begin() + static_cast<ptrdiff_t>(n) * 2);
         }
-        av_frame_unref(soundFrame);
+        ff->av_frame_unref(soundFrame);
     }
 }
 
@@ -468,14 +449,14 @@ void VideoPlayer::Impl::ReadPackets(int32_t targetMs)
 {
     if (fmt == nullptr)
         return;
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = ff->av_packet_alloc();
     if (packet == nullptr)
         return;
     int retries = 0;
     while (!demuxEnded && packets.size() < kMaxQueuedPackets &&
            (packets.empty() || lastPacketMs < static_cast<int64_t>(targetMs) + kReadAheadMs))
     {
-        const int r = av_read_frame(fmt, packet);
+        const int r = ff->av_read_frame(fmt, packet);
         if (r < 0)
         {
             if (r == AVERROR(EAGAIN) && ++retries < 64)
@@ -487,24 +468,24 @@ void VideoPlayer::Impl::ReadPackets(int32_t targetMs)
         {
             const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (ts != AV_NOPTS_VALUE)
-                lastPacketMs = ToMs(ts, videoStart, videoTimeBase);
-            AVPacket* queued = av_packet_alloc();
+                lastPacketMs = ToMs(*ff, ts, videoStart, videoTimeBase);
+            AVPacket* queued = ff->av_packet_alloc();
             if (queued == nullptr)
             {
-                av_packet_unref(packet);
+                ff->av_packet_unref(packet);
                 break;
             }
-            av_packet_move_ref(queued, packet);
+            ff->av_packet_move_ref(queued, packet);
             packets.push_back(queued);
         }
         else
         {
             if (packet->stream_index == soundIndex)
                 DecodeSound(packet);
-            av_packet_unref(packet);
+            ff->av_packet_unref(packet);
         }
     }
-    av_packet_free(&packet);
+    ff->av_packet_free(&packet);
 }
 
 bool VideoPlayer::Impl::DecodeNextPicture()
@@ -516,24 +497,24 @@ bool VideoPlayer::Impl::DecodeNextPicture()
     int stalls = 0; // the decoder refusing input while it has no picture to give
     while (true)
     {
-        const int r = avcodec_receive_frame(video, scratch);
+        const int r = ff->avcodec_receive_frame(video, scratch);
         if (r == 0)
         {
             decodeErrors = 0;
             if (scratch->width <= 0 || scratch->height <= 0 || scratch->width > kMaxPictureSide ||
                 scratch->height > kMaxPictureSide)
             {
-                av_frame_unref(scratch);
+                ff->av_frame_unref(scratch);
                 continue;
             }
             const int64_t ts = scratch->best_effort_timestamp;
             int32_t ms;
             if (ts != AV_NOPTS_VALUE)
-                ms = ToMs(ts, videoStart, videoTimeBase);
+                ms = ToMs(*ff, ts, videoStart, videoTimeBase);
             else
                 ms = currentMs < 0 ? 0 : ClampMs(static_cast<int64_t>(std::floor(currentMs + frameMs + 0.5)));
-            av_frame_unref(pending);
-            av_frame_move_ref(pending, scratch);
+            ff->av_frame_unref(pending);
+            ff->av_frame_move_ref(pending, scratch);
             pendingMs = ms;
             hasPending = true;
             return true;
@@ -558,12 +539,12 @@ bool VideoPlayer::Impl::DecodeNextPicture()
                 decoderEnded = true;
                 return false;
             }
-            avcodec_send_packet(video, nullptr); // drain the pictures still inside
+            ff->avcodec_send_packet(video, nullptr); // drain the pictures still inside
             decoderFlushed = true;
             continue;
         }
         AVPacket* packet = packets.front();
-        const int sent = avcodec_send_packet(video, packet);
+        const int sent = ff->avcodec_send_packet(video, packet);
         if (sent == AVERROR(EAGAIN))
         {
             if (++stalls > kMaxDecodeErrors)
@@ -574,7 +555,7 @@ bool VideoPlayer::Impl::DecodeNextPicture()
             continue; // take the waiting picture first
         }
         packets.pop_front();
-        av_packet_free(&packet);
+        ff->av_packet_free(&packet);
         if (sent < 0 && sent != AVERROR_EOF && ++decodeErrors > kMaxDecodeErrors)
         {
             decoderEnded = true;
@@ -609,8 +590,8 @@ void VideoPlayer::Impl::Advance(int32_t targetMs)
         }
         if (pendingMs > targetMs)
             break;
-        av_frame_unref(current);
-        av_frame_move_ref(current, pending);
+        ff->av_frame_unref(current);
+        ff->av_frame_move_ref(current, pending);
         hasPending = false;
         hasCurrent = true;
         currentMs = pendingMs;
@@ -651,7 +632,7 @@ bool VideoPlayer::Impl::ConvertPicture(int limit)
         tw = std::max(1, static_cast<int>(tw * scale));
         th = std::max(1, static_cast<int>(th * scale));
     }
-    sws = sws_getCachedContext(sws, w, h, static_cast<AVPixelFormat>(current->format), tw, th, AV_PIX_FMT_RGB24,
+    sws = ff->sws_getCachedContext(sws, w, h, static_cast<AVPixelFormat>(current->format), tw, th, AV_PIX_FMT_RGB24,
                                SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (sws == nullptr)
         return false;
@@ -659,7 +640,7 @@ bool VideoPlayer::Impl::ConvertPicture(int limit)
     rgb.assign(static_cast<size_t>(pitch) * (th + 1), 0);
     uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
     int dstPitch[4] = {pitch, 0, 0, 0};
-    if (sws_scale(sws, current->data, current->linesize, 0, h, dst, dstPitch) != th)
+    if (ff->sws_scale(sws, current->data, current->linesize, 0, h, dst, dstPitch) != th)
     {
         rgb.clear();
         return false;

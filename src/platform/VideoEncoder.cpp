@@ -2,18 +2,7 @@
 // sound into an AVI held in memory, with FFmpeg.
 #include "platform/video.h"
 
-#include "platform/PlatformInternal.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/frame.h>
-#include <libavutil/mathematics.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/FfmpegLibraries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +13,7 @@ namespace plat
 {
 
 using detail::AvError;
-using detail::QuietFfmpeg;
+using detail::FfmpegApi;
 
 namespace
 {
@@ -71,6 +60,11 @@ int64_t SeekInMemory(void* opaque, int64_t offset, int whence)
 // Everything the encoder allocates, freed on every way out.
 struct Encoder
 {
+    explicit Encoder(const FfmpegApi& api) : ff(&api) {}
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    const FfmpegApi* ff;
     MemorySink sink;
     AVFormatContext* out = nullptr;
     AVIOContext* io = nullptr;
@@ -86,46 +80,46 @@ struct Encoder
 
     ~Encoder()
     {
-        av_frame_free(&picture);
-        av_frame_free(&samples);
-        av_packet_free(&packet);
-        sws_freeContext(sws);
-        avcodec_free_context(&video);
-        avcodec_free_context(&sound);
+        ff->av_frame_free(&picture);
+        ff->av_frame_free(&samples);
+        ff->av_packet_free(&packet);
+        ff->sws_freeContext(sws);
+        ff->avcodec_free_context(&video);
+        ff->avcodec_free_context(&sound);
         if (io != nullptr)
         {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ff->av_freep(&io->buffer);
+            ff->avio_context_free(&io);
         }
         if (out != nullptr)
         {
             out->pb = nullptr;
-            avformat_free_context(out);
+            ff->avformat_free_context(out);
         }
     }
 
     bool Fail(const std::string& what, int code)
     {
-        error = what + ": " + AvError(code);
+        error = what + ": " + AvError(*ff, code);
         return false;
     }
 
     // Sends one frame (null: drain) and writes the packets that come out.
     bool Send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
     {
-        int r = avcodec_send_frame(codec, frame);
+        int r = ff->avcodec_send_frame(codec, frame);
         if (r < 0)
             return Fail("encoding failed", r);
         while (true)
         {
-            r = avcodec_receive_packet(codec, packet);
+            r = ff->avcodec_receive_packet(codec, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
                 return true;
             if (r < 0)
                 return Fail("encoding failed", r);
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            ff->av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            r = av_interleaved_write_frame(out, packet);
+            r = ff->av_interleaved_write_frame(out, packet);
             if (r < 0)
                 return Fail("writing the clip failed", r);
         }
@@ -136,12 +130,12 @@ struct Encoder
         while (from < to)
         {
             const int n = static_cast<int>(std::min<size_t>(to - from, 4096));
-            av_frame_unref(samples);
+            ff->av_frame_unref(samples);
             samples->format = AV_SAMPLE_FMT_S16;
             samples->sample_rate = p.soundRate;
             samples->nb_samples = n;
             AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-            if (av_channel_layout_copy(&samples->ch_layout, &mono) < 0 || av_frame_get_buffer(samples, 0) < 0)
+            if (ff->av_channel_layout_copy(&samples->ch_layout, &mono) < 0 || ff->av_frame_get_buffer(samples, 0) < 0)
             {
                 error = "out of memory";
                 return false;
@@ -157,38 +151,38 @@ struct Encoder
 
     bool Run(const VideoEncodeParams& p)
     {
-        const AVCodec* jpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-        const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        const AVCodec* jpeg = ff->avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        const AVCodec* pcm = ff->avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (jpeg == nullptr || (pcm == nullptr && !p.sound.empty()))
         {
             error = "this libavcodec has no Motion-JPEG or PCM encoder";
             return false;
         }
-        int r = avformat_alloc_output_context2(&out, nullptr, "avi", nullptr);
+        int r = ff->avformat_alloc_output_context2(&out, nullptr, "avi", nullptr);
         if (r < 0 || out == nullptr)
             return Fail("no AVI writer", r);
         out->flags |= AVFMT_FLAG_BITEXACT;
         constexpr int kBufferSize = 1 << 16;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        auto* buffer = static_cast<unsigned char*>(ff->av_malloc(kBufferSize));
         if (buffer == nullptr)
         {
             error = "out of memory";
             return false;
         }
-        io = avio_alloc_context(buffer, kBufferSize, 1, &sink, nullptr, WriteToMemory, SeekInMemory);
+        io = ff->avio_alloc_context(buffer, kBufferSize, 1, &sink, nullptr, WriteToMemory, SeekInMemory);
         if (io == nullptr)
         {
-            av_free(buffer);
+            ff->av_free(buffer);
             error = "out of memory";
             return false;
         }
         out->pb = io;
 
-        videoStream = avformat_new_stream(out, nullptr);
-        video = avcodec_alloc_context3(jpeg);
-        packet = av_packet_alloc();
-        picture = av_frame_alloc();
-        samples = av_frame_alloc();
+        videoStream = ff->avformat_new_stream(out, nullptr);
+        video = ff->avcodec_alloc_context3(jpeg);
+        packet = ff->av_packet_alloc();
+        picture = ff->av_frame_alloc();
+        samples = ff->av_frame_alloc();
         if (videoStream == nullptr || video == nullptr || packet == nullptr || picture == nullptr || samples == nullptr)
         {
             error = "out of memory";
@@ -205,18 +199,18 @@ struct Encoder
         video->thread_count = 1;
         if (out->oformat->flags & AVFMT_GLOBALHEADER)
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        r = avcodec_open2(video, jpeg, nullptr);
+        r = ff->avcodec_open2(video, jpeg, nullptr);
         if (r < 0)
             return Fail("cannot start the Motion-JPEG encoder", r);
-        r = avcodec_parameters_from_context(videoStream->codecpar, video);
+        r = ff->avcodec_parameters_from_context(videoStream->codecpar, video);
         if (r < 0)
             return Fail("cannot describe the picture stream", r);
         videoStream->time_base = video->time_base;
 
         if (!p.sound.empty())
         {
-            soundStream = avformat_new_stream(out, nullptr);
-            sound = avcodec_alloc_context3(pcm);
+            soundStream = ff->avformat_new_stream(out, nullptr);
+            sound = ff->avcodec_alloc_context3(pcm);
             if (soundStream == nullptr || sound == nullptr)
             {
                 error = "out of memory";
@@ -225,31 +219,31 @@ struct Encoder
             sound->sample_fmt = AV_SAMPLE_FMT_S16;
             sound->sample_rate = p.soundRate;
             AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-            r = av_channel_layout_copy(&sound->ch_layout, &mono);
+            r = ff->av_channel_layout_copy(&sound->ch_layout, &mono);
             if (r < 0)
                 return Fail("out of memory", r);
             sound->time_base = AVRational{1, p.soundRate};
             sound->flags |= AV_CODEC_FLAG_BITEXACT;
-            r = avcodec_open2(sound, pcm, nullptr);
+            r = ff->avcodec_open2(sound, pcm, nullptr);
             if (r < 0)
                 return Fail("cannot start the PCM encoder", r);
-            r = avcodec_parameters_from_context(soundStream->codecpar, sound);
+            r = ff->avcodec_parameters_from_context(soundStream->codecpar, sound);
             if (r < 0)
                 return Fail("cannot describe the sound stream", r);
             soundStream->time_base = sound->time_base;
         }
 
-        r = avformat_write_header(out, nullptr);
+        r = ff->avformat_write_header(out, nullptr);
         if (r < 0)
             return Fail("cannot write the AVI header", r);
 
         picture->format = video->pix_fmt;
         picture->width = p.width;
         picture->height = p.height;
-        r = av_frame_get_buffer(picture, 0);
+        r = ff->av_frame_get_buffer(picture, 0);
         if (r < 0)
             return Fail("out of memory", r);
-        sws = sws_getContext(p.width, p.height, AV_PIX_FMT_RGB24, p.width, p.height, video->pix_fmt,
+        sws = ff->sws_getContext(p.width, p.height, AV_PIX_FMT_RGB24, p.width, p.height, video->pix_fmt,
                              SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
         if (sws == nullptr)
         {
@@ -264,12 +258,12 @@ struct Encoder
             std::fill(rgb.begin(), rgb.end(), uint8_t{0});
             if (p.drawFrame)
                 p.drawFrame(i, rgb.data(), pitch);
-            r = av_frame_make_writable(picture);
+            r = ff->av_frame_make_writable(picture);
             if (r < 0)
                 return Fail("out of memory", r);
             const uint8_t* src[4] = {rgb.data(), nullptr, nullptr, nullptr};
             const int srcPitch[4] = {pitch, 0, 0, 0};
-            sws_scale(sws, src, srcPitch, 0, p.height, picture->data, picture->linesize);
+            ff->sws_scale(sws, src, srcPitch, 0, p.height, picture->data, picture->linesize);
             picture->pts = i;
             picture->quality = video->global_quality;
             if (!Send(video, videoStream, picture))
@@ -293,10 +287,10 @@ struct Encoder
             if (!Send(sound, soundStream, nullptr))
                 return false;
         }
-        r = av_write_trailer(out);
+        r = ff->av_write_trailer(out);
         if (r < 0)
             return Fail("cannot finish the AVI file", r);
-        avio_flush(io);
+        ff->avio_flush(io);
         return true;
     }
 };
@@ -307,7 +301,6 @@ bool EncodeVideo(const VideoEncodeParams& p, std::vector<uint8_t>& avi, std::str
 {
     avi.clear();
     error.clear();
-    QuietFfmpeg();
     if (p.width < 16 || p.width > 4096 || p.height < 16 || p.height > 4096 || (p.width % 2) != 0 ||
         (p.height % 2) != 0)
     {
@@ -329,7 +322,12 @@ bool EncodeVideo(const VideoEncodeParams& p, std::vector<uint8_t>& avi, std::str
         error = "sound rate out of range (8000 .. 48000)";
         return false;
     }
-    Encoder encoder;
+    // The first clip waits here for the loading that Init started (or starts it); without FFmpeg
+    // nothing can be written.
+    const FfmpegApi* ff = detail::Ffmpeg(error);
+    if (ff == nullptr)
+        return false;
+    Encoder encoder(*ff);
     if (!encoder.Run(p))
     {
         error = encoder.error;

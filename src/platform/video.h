@@ -9,6 +9,10 @@
 // at the first update after Play (a clip whose device does not open plays silently); the headless
 // back end decodes the pictures and nothing else.
 //
+// FFmpeg is not linked: its libraries are opened by the first Open or EncodeVideo of the process. When
+// they cannot be opened, one line on standard error says so, every Open fails (LastError names the
+// library or function missing) and EncodeVideo refuses with that reason.
+//
 // The player belongs to the main thread. Nothing here exposes FFmpeg.
 #pragma once
 
@@ -107,7 +111,11 @@ struct VideoEncodeParams
     int soundRate = 22050;
 };
 
-// Encodes the clip into `avi`. False with `error` set on bad parameters or an encoder failure.
+// Encodes the clip into `avi`. False with `error` set on bad parameters, an encoder failure or FFmpeg
+// that could not be loaded.
 bool EncodeVideo(const VideoEncodeParams& params, std::vector<uint8_t>& avi, std::string& error);
+
+// Tests: while set, the player and the encoder find FFmpeg as if its libraries could not be opened.
+void PretendVideoLibrariesMissing(bool missing);
 
 } // namespace plat

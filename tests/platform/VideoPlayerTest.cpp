@@ -1,5 +1,6 @@
-// The video window headless: encoding clips, opening them, playing them by the fake clock, and
-// damaged files.
+// The video window headless: encoding clips, opening them, playing them by the fake clock, damaged
+// files, and FFmpeg's libraries missing.
+#include "platform/PlatformInternal.h"
 #include "platform/platform.h"
 #include "platform/video.h"
 
@@ -306,6 +307,85 @@ TEST_F(VideoPlayerTest, EncoderRefusesBadParameters)
         EXPECT_FALSE(plat::EncodeVideo(p, avi, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_TRUE(avi.empty()) << c.what;
+    }
+}
+
+// While set, the player and the encoder find FFmpeg as if its libraries could not be opened.
+class PretendedMissing
+{
+public:
+    PretendedMissing() { plat::PretendVideoLibrariesMissing(true); }
+    ~PretendedMissing() { plat::PretendVideoLibrariesMissing(false); }
+    PretendedMissing(const PretendedMissing&) = delete;
+    PretendedMissing& operator=(const PretendedMissing&) = delete;
+};
+
+TEST_F(VideoPlayerTest, WithoutFfmpegNoClipOpensAndNoneIsWritten)
+{
+    const std::string path = Write("clip.avi", Encode(FlatClip(10, 10, true)));
+    plat::VideoPlayer player;
+    {
+        PretendedMissing missing;
+        EXPECT_FALSE(player.Open(path));
+        EXPECT_NE(player.LastError().find("FFmpeg could not be loaded"), std::string::npos) << player.LastError();
+        EXPECT_FALSE(player.IsOpen());
+        EXPECT_EQ(player.GetLength(), 0);
+        // Whatever the game does next with the clip that did not open is harmless.
+        player.Play();
+        m_Clock.Advance(500);
+        player.Update();
+        EXPECT_EQ(player.GetPosition(), 0);
+        EXPECT_FALSE(player.IsPlaying());
+        std::vector<uint8_t> rgb;
+        EXPECT_FALSE(player.GetPictureRgb(rgb, nullptr, nullptr));
+        player.Close();
+
+        std::vector<uint8_t> avi{1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(plat::EncodeVideo(FlatClip(3, 10, false), avi, error));
+        EXPECT_NE(error.find("FFmpeg could not be loaded"), std::string::npos) << error;
+        EXPECT_TRUE(avi.empty());
+    }
+    // The same player opens the clip once FFmpeg is there.
+    ASSERT_TRUE(player.Open(path)) << player.LastError();
+    EXPECT_EQ(player.GetLength(), 1000);
+}
+
+TEST(FfmpegLoadingTest, LoaderNamesTheLibraryOrFunctionMissing)
+{
+    const plat::detail::FfmpegSonames real = plat::detail::DefaultFfmpegSonames();
+    struct Case
+    {
+        const char* what;
+        int library; // replaced (-1: none)
+        const char* soname;
+        const char* named; // in the reason ("": loads)
+    };
+    const Case cases[] = {
+        {"the libraries the platform was built with", -1, "", ""},
+        {"no such avutil", 0, "libvellgard-no-such-avutil.so.1", "libvellgard-no-such-avutil.so.1"},
+        {"no such avformat", 4, "libvellgard-no-such-avformat.so.1", "libvellgard-no-such-avformat.so.1"},
+        // A library that opens but has none of avcodec's functions.
+        {"avcodec without its functions", 3, "libm.so.6", "libm.so.6 has no avcodec_"},
+    };
+    for (const Case& c : cases)
+    {
+        plat::detail::FfmpegSonames sonames = real;
+        if (c.library >= 0)
+            sonames[static_cast<size_t>(c.library)] = c.soname;
+        std::string why = "stale";
+        const bool loaded = plat::detail::TryLoadFfmpeg(sonames, why);
+        if (c.named[0] == '\0')
+        {
+            EXPECT_TRUE(loaded) << c.what << ": " << why;
+            EXPECT_TRUE(why.empty()) << c.what;
+        }
+        else
+        {
+            EXPECT_FALSE(loaded) << c.what;
+            EXPECT_EQ(why.rfind("FFmpeg could not be loaded: ", 0), 0u) << c.what << ": " << why;
+            EXPECT_NE(why.find(c.named), std::string::npos) << c.what << ": " << why;
+        }
     }
 }
 

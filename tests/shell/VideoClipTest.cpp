@@ -220,15 +220,24 @@ TEST_F(VideoClipTest, ClipThatDoesNotOpenEndsAtTheNextFrame)
         const char* what;
         std::vector<uint8_t> bytes;
         bool write;
+        bool withoutFfmpeg = false; // a good clip, and FFmpeg's libraries could not be opened
     };
     const Case cases[] = {
         {"missing", {}, false},
         {"empty", {}, true},
         {"not a video", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 1, 2, 3}, true},
+        {"no FFmpeg", {}, false, true},
     };
+    struct FfmpegBack
+    {
+        ~FfmpegBack() { plat::PretendVideoLibrariesMissing(false); }
+    } ffmpegBack; // also when a check below ends the test
     for (const Case& c : cases)
     {
         std::filesystem::remove_all("data");
+        if (c.withoutFfmpeg)
+            WriteClip();
+        plat::PretendVideoLibrariesMissing(c.withoutFfmpeg);
         if (c.write)
         {
             CMyFile file;
