@@ -342,12 +342,11 @@ void CBattlefieldCell::CollectUnitsInRect(const CRect& rect, CUnitList& allied, 
         }
 }
 
-void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players,
-                                             CUnitList& out) const
+void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const
 {
-    for (int32_t j : players)
+    for (int j = 0; j < ARMY_COUNT; ++j)
     {
-        if (!IsArmyIndex(j))
+        if ((nPlayerMask & (1u << j)) == 0)
             continue;
         for (size_t i = 0; i < m_UnitRects[j].size(); ++i)
         {

@@ -101,9 +101,9 @@ public:
     // Present figures meeting the rectangle: into the allied list when their army is allied with the
     // player index (relation 1), else into the other list; each kept once.
     void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
-    // Present figures of the army indices of the set (in its order) meeting the rectangle, appended
-    // unless already in the list.
-    void CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players, CUnitList& out) const;
+    // Present figures of the army indices of the mask (bit j for index j; ascending) meeting the
+    // rectangle, appended unless already in the list.
+    void CollectUnitsOfPlayers(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const;
     // Each blocking terrain object once for every current-state rectangle that meets the rectangle.
     void CollectTerrainInRect(const CRect& rect, CTerrainList& out) const;
 

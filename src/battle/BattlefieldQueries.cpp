@@ -94,20 +94,30 @@ void CBattlefield::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUni
 void CBattlefield::CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players,
                                                CUnitList& out) const
 {
+    // The set's army indexes in ascending order, as a mask (indexes outside 0..3 list no figures).
+    uint32_t nMask = 0;
+    for (int32_t j : players)
+        if (j >= 0 && j < CBattlefieldCell::ARMY_COUNT)
+            nMask |= 1u << j;
+    CollectUnitsOfPlayersInRect(rect, nMask, out);
+}
+
+void CBattlefield::CollectUnitsOfPlayersInRect(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const
+{
     const CCellRange range = GetCellRange(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
         for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
-            GetCell(c, r).CollectUnitsOfPlayers(rect, players, out);
+            GetCell(c, r).CollectUnitsOfPlayers(rect, nPlayerMask, out);
 }
 
 void CBattlefield::CollectAlliedUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const
 {
-    CollectUnitsOfPlayersInRect(rect, pArmy->GetAlliedPlayerSet(), out);
+    CollectUnitsOfPlayersInRect(rect, pArmy->GetAlliedPlayerMask(), out);
 }
 
 void CBattlefield::CollectEnemyUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const
 {
-    CollectUnitsOfPlayersInRect(rect, pArmy->GetEnemyPlayerSet(), out);
+    CollectUnitsOfPlayersInRect(rect, pArmy->GetEnemyPlayerMask(), out);
 }
 
 namespace
