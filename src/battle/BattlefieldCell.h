@@ -91,6 +91,17 @@ public:
     // ---- queries over this cell ------------------------------------------------------------------
     // The first figure (army index 0..3, list order) whose registered rectangle contains the point.
     CUnit* GetUnitAtPoint(const CPt2i& pt) const;
+    // A figure and the copy of its registered rectangle.
+    struct SUnitRect
+    {
+        CRect rect;
+        CUnit* pUnit;
+    };
+    // The figures whose registered rectangles contain a point of the box (every point with left <= x
+    // <= right, top <= y <= bottom), in GetUnitAtPoint's order, written to pOut; their count, or -1
+    // when there are more than nMax. For points in the box, the first of them whose rectangle
+    // contains the point is GetUnitAtPoint's answer.
+    int CollectUnitsAtPointsOf(const CRect& box, SUnitRect* pOut, int nMax) const;
     // The first terrain object one of whose rectangles contains the point: those of its current
     // state, or with bClosed its closed rectangles.
     CTerrain* GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const;
