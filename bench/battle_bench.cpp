@@ -16,8 +16,9 @@
 // frames) at 160, 960, 1,920 and 3,840 figures, on the open field and on the walled sample field
 // (vellgard_walls), seed 1. One iteration is one simulated frame (the whole frame: orders, projectiles,
 // armies, divisions, battalions, proximity flags, figures) over the first 1,200 frames of the battle, set up
-// again outside the timing. Counters: frames per second, p50 and p99 frame time (microseconds), and the
-// mean time per frame of each step of the frame (through the session's phase timer).
+// again outside the timing. Counters: frames per second, p50 and p99 frame time (microseconds), the
+// mean time per frame of each step of the frame (through the session's phase timer), and the state
+// hash after the last frame (hash_hi, hash_lo: its halves) to compare builds.
 //
 // The state hash (BM_BattleStateHash): CBattleSession::Hash, which the runner takes every frame, of the
 // whole battles above (160 and 3,840 figures, open field) after 600 frames, when the armies fight:
@@ -259,6 +260,11 @@ void BM_WholeBattleFrame(benchmark::State& state)
     double dSum = 0.0;
     for (double d : frames)
         dSum += d;
+    // The state hash after the last frame (in two halves: a counter is a double), so that runs of
+    // two builds show they ran the same battle.
+    const uint64_t nHash = runner->GetSession().Hash();
+    state.counters["hash_hi"] = static_cast<double>(nHash >> 32);
+    state.counters["hash_lo"] = static_cast<double>(nHash & 0xFFFFFFFFu);
     state.counters["figures"] = nFigures;
     state.counters["fps"] = dSum > 0.0 ? 1e6 * static_cast<double>(frames.size()) / dSum : 0.0;
     state.counters["p50_us"] = sorted[sorted.size() / 2];

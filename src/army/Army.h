@@ -212,6 +212,9 @@ public:
     // The player indices this army is allied with (relation 1) / at enemy with (relation 3).
     CPlayerSet GetAlliedPlayerSet() const;
     CPlayerSet GetEnemyPlayerSet() const;
+    // The same as bit masks (bit j for player index j), for the per-frame collections.
+    uint32_t GetAlliedPlayerMask() const { return GetPlayerMask(RELATION_ALLIED); }
+    uint32_t GetEnemyPlayerMask() const { return GetPlayerMask(RELATION_ENEMY); }
 
     // Whether a human plays the army from this machine (its network slot is the local one).
     bool IsHuman() const { return m_bHuman; }
@@ -441,6 +444,9 @@ public:
     CUnit* GetGeneralUnit(bool bMayBeLost) const;
     // The enemy armies (relation 3) in player-index order, each once.
     void GetEnemyArmies(std::vector<CArmy*>& out) const;
+    // The same in a fixed array (at most one army per player index), for the per-frame questions:
+    // the count of armies written to out.
+    int GetEnemyArmies(CArmy* (&out)[4]) const;
     // The first enemy army's general figure (GetGeneralUnit(bMayBeLost) of each in order).
     CUnit* FindEnemyGeneralUnit(bool bMayBeLost) const;
     // Appends the enemy armies' divisions in army and list order, without those the set flags drop.
@@ -619,6 +625,15 @@ public:
     int64_t SumEnemyWeight(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
 
 private:
+    // Bit j set for each player index j (0..3) toward which the relation is the one asked.
+    uint32_t GetPlayerMask(int nRelation) const
+    {
+        uint32_t nMask = 0;
+        for (int j = 0; j < 4; ++j)
+            if (m_anRelation[j] == nRelation)
+                nMask |= 1u << j;
+        return nMask;
+    }
     // Rows' and columns' ranges of the grid: [first, last] along the axis the facing gives.
     bool SectorsBuilt() const;
     int64_t SumWeightedFriendlyAttack(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;

@@ -9,6 +9,8 @@
 #include "command/Battalion.h"
 #include "command/Division.h"
 
+#include <span>
+
 namespace
 {
 int64_t SquaredDistance(const CPt2i& a, const CPt2i& b)
@@ -28,11 +30,11 @@ CUnit* CArmy::GetGeneralUnit(bool bMayBeLost) const
     return pBattalion != nullptr ? pBattalion->GetLeaderUnit(false, true, bMayBeLost) : nullptr;
 }
 
-void CArmy::GetEnemyArmies(std::vector<CArmy*>& out) const
+int CArmy::GetEnemyArmies(CArmy* (&out)[4]) const
 {
-    out.clear();
+    int n = 0;
     if (m_pField == nullptr)
-        return;
+        return n;
     // The army of each player index, in index order (the first army listed under an index).
     for (int k = 0; k < 4; ++k)
     {
@@ -41,17 +43,25 @@ void CArmy::GetEnemyArmies(std::vector<CArmy*>& out) const
         for (CArmy* pArmy : m_pField->GetArmies())
             if (pArmy != nullptr && pArmy != this && pArmy->GetArmyId() == k)
             {
-                out.push_back(pArmy);
+                out[n++] = pArmy;
                 break;
             }
     }
+    return n;
+}
+
+void CArmy::GetEnemyArmies(std::vector<CArmy*>& out) const
+{
+    CArmy* enemies[4];
+    const int n = GetEnemyArmies(enemies);
+    out.assign(enemies, enemies + n);
 }
 
 CUnit* CArmy::FindEnemyGeneralUnit(bool bMayBeLost) const
 {
-    std::vector<CArmy*> enemies;
-    GetEnemyArmies(enemies);
-    for (const CArmy* pArmy : enemies)
+    CArmy* enemies[4];
+    const int nEnemies = GetEnemyArmies(enemies);
+    for (const CArmy* pArmy : std::span(enemies, nEnemies))
         if (CUnit* pUnit = pArmy->GetGeneralUnit(bMayBeLost))
             return pUnit;
     return nullptr;
@@ -62,20 +72,23 @@ void CArmy::GetEnemyDivisions(CDivList* pOut, bool bDropNotArrived, bool bDropWi
 {
     if (pOut == nullptr)
         return;
-    std::vector<CArmy*> enemies;
-    GetEnemyArmies(enemies);
-    for (const CArmy* pArmy : enemies)
-    {
-        CDivList copy;
-        copy.AppendList(pArmy->GetDivisions());
-        if (bDropNotArrived)
-            copy.RemoveNotYetArrived();
-        if (bDropWithoutPresent)
-            copy.RemoveWithoutPresentUnits();
-        if (bDropOutOfBattle)
-            copy.RemoveOutOfBattle();
-        pOut->AppendList(copy);
-    }
+    CArmy* enemies[4];
+    const int nEnemies = GetEnemyArmies(enemies);
+    int nRoom = pOut->GetSize();
+    for (const CArmy* pArmy : std::span(enemies, nEnemies))
+        nRoom += pArmy->GetDivisions().GetSize();
+    pOut->Reserve(nRoom);
+    // Each filter drops by a question about the division alone, so one pass over each army's list
+    // keeps what the filters applied in turn would keep, in the same order.
+    for (const CArmy* pArmy : std::span(enemies, nEnemies))
+        for (CDivision* pDivision : pArmy->GetDivisions())
+        {
+            if (pDivision == nullptr || (bDropNotArrived && !pDivision->HasArrived()) ||
+                (bDropWithoutPresent && !pDivision->HasPresentUnits()) ||
+                (bDropOutOfBattle && pDivision->IsOutOfBattle()))
+                continue;
+            pOut->Add(pDivision);
+        }
 }
 
 CPt2i CArmy::GetNearestEnemyArmyPosition(const CPt2i& from) const
@@ -83,11 +96,11 @@ CPt2i CArmy::GetNearestEnemyArmyPosition(const CPt2i& from) const
     CPt2i pt = from;
     if (pt == PT2I_NONE && m_pField != nullptr)
         pt = m_pField->GetRect().GetCenter();
-    std::vector<CArmy*> enemies;
-    GetEnemyArmies(enemies);
+    CArmy* enemies[4];
+    const int nEnemies = GetEnemyArmies(enemies);
     CPt2i best = PT2I_NONE;
     int64_t nBest = 0;
-    for (const CArmy* pArmy : enemies)
+    for (const CArmy* pArmy : std::span(enemies, nEnemies))
     {
         if (!pArmy->AreFlagsUp())
             continue;
@@ -103,9 +116,9 @@ CPt2i CArmy::GetNearestEnemyArmyPosition(const CPt2i& from) const
 
 CPt2i CArmy::GetAttackPoint(const CPt2i& from) const
 {
-    std::vector<CArmy*> enemies;
-    GetEnemyArmies(enemies);
-    for (const CArmy* pArmy : enemies)
+    CArmy* enemies[4];
+    const int nEnemies = GetEnemyArmies(enemies);
+    for (const CArmy* pArmy : std::span(enemies, nEnemies))
         if (pArmy->AreFlagsUp())
             return GetNearestEnemyArmyPosition(from);
     const CUnit* pGeneral = FindEnemyGeneralUnit(true);

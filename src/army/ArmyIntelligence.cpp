@@ -19,6 +19,8 @@
 #include "command/Division.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +117,10 @@ class CIntelBandTable
 public:
     explicit CIntelBandTable(CDivision& division)
     {
+        const size_t nBattalions = static_cast<size_t>(division.GetBattalions().GetSize());
+        m_Groups.reserve(1 + nBattalions);
+        m_Bands.reserve(CDivision::PERIMETER_FILLED_REGIONS * CDivision::PERIMETER_BANDS +
+                        nBattalions * CBattalion::PERIMETER_REGIONS * CBattalion::PERIMETER_BANDS);
         BeginGroup();
         for (int nRegion = 0; nRegion < CDivision::PERIMETER_FILLED_REGIONS; ++nRegion)
             for (int nBand = 0; nBand < CDivision::PERIMETER_BANDS; ++nBand)
@@ -234,7 +240,9 @@ void CArmy::UpdateIntelligence(int nDivision)
     CBattlefield& field = *m_pField;
     const int nCellSize = field.GetCellSize();
     const CUnitList& fieldUnits = field.GetUnits();
-    std::vector<std::pair<int, CUnit*>> marked;
+    // The places in the battlefield's list of the marked figures, a bit each: read in ascending
+    // order they give the marked figures in the list's order.
+    std::vector<uint64_t> placeBits((static_cast<size_t>(fieldUnits.GetSize()) + 63) / 64, 0);
     for (CDivision* pDivision : divisions)
     {
         CRect bounds;
@@ -245,8 +253,7 @@ void CArmy::UpdateIntelligence(int nDivision)
         const int nFirstRow = IntelClampedCell(bounds.top, field.GetHeight(), nCellSize);
         const int nLastRow = IntelClampedCell(bounds.bottom - 1, field.GetHeight(), nCellSize);
         int nMarked = 0;
-        // The marked figures with their places in the battlefield's list, when every place checks.
-        marked.clear();
+        // Whether every marked figure's place in the battlefield's list checks.
         bool bPlacesKnown = true;
         for (int nCol = nFirstCol; nCol <= nLastCol; ++nCol)
             for (int nRow = nFirstRow; nRow <= nLastRow; ++nRow)
@@ -268,9 +275,10 @@ void CArmy::UpdateIntelligence(int nDivision)
                         pUnit->SetMark(1);
                         ++nMarked;
                         const int nPlace = pUnit->GetFieldIndex();
-                        bPlacesKnown = bPlacesKnown && nPlace >= 0 && nPlace < fieldUnits.GetSize() &&
-                                       fieldUnits.GetAt(nPlace) == pUnit;
-                        marked.emplace_back(nPlace, pUnit);
+                        if (nPlace >= 0 && nPlace < fieldUnits.GetSize() && fieldUnits.GetAt(nPlace) == pUnit)
+                            placeBits[static_cast<size_t>(nPlace) / 64] |= uint64_t{1} << (nPlace % 64);
+                        else
+                            bPlacesKnown = false;
                     }
                 }
             }
@@ -285,13 +293,16 @@ void CArmy::UpdateIntelligence(int nDivision)
         if (bPlacesKnown)
         {
             // The marked figures in the order of the battlefield's list: by their places (each figure
-            // is marked once, so no two share a place).
-            std::sort(marked.begin(), marked.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [nPlace, pUnit] : marked)
-                sortIntoBands(pUnit);
+            // is marked once, so no two share a place), each word's bits cleared as it is read.
+            for (size_t w = 0; w < placeBits.size() && nMarked > 0; ++w)
+                for (uint64_t bits = std::exchange(placeBits[w], 0); bits != 0; bits &= bits - 1)
+                {
+                    --nMarked;
+                    sortIntoBands(fieldUnits.GetAt(static_cast<int>(w * 64 + std::countr_zero(bits))));
+                }
             continue;
         }
+        std::fill(placeBits.begin(), placeBits.end(), 0);
         // A figure whose place does not check: the walk of the list, which stops at the last one.
         for (CUnit* pUnit : fieldUnits)
         {

@@ -221,6 +221,8 @@ public:
 
     void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
     void CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players, CUnitList& out) const;
+    // The same for the army indexes of a mask (bit j for index j), ascending.
+    void CollectUnitsOfPlayersInRect(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const;
     void CollectAlliedUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const;
     void CollectEnemyUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const;
     // The rectangle that CollectEnemyUnitsAhead looks in.

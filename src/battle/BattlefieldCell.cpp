@@ -239,6 +239,26 @@ CUnit* CBattlefieldCell::GetUnitAtPoint(const CPt2i& pt) const
     return nullptr;
 }
 
+int CBattlefieldCell::CollectUnitsAtPointsOf(const CRect& box, SUnitRect* pOut, int nMax) const
+{
+    int n = 0;
+    for (int j = 0; j < ARMY_COUNT; ++j)
+    {
+        const CCellRects& rects = m_UnitRects[j];
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            const CRect r = rects[i];
+            // Contains (left <= x < right, top <= y < bottom) holds for some point of the box.
+            if (r.left > box.right || r.right <= box.left || r.top > box.bottom || r.bottom <= box.top)
+                continue;
+            if (n == nMax)
+                return -1;
+            pOut[n++] = SUnitRect{r, m_Units[j].GetAt(static_cast<int>(i))};
+        }
+    }
+    return n;
+}
+
 CTerrain* CBattlefieldCell::GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const
 {
     for (CTerrain* pTerrain : m_Terrain)
@@ -342,12 +362,11 @@ void CBattlefieldCell::CollectUnitsInRect(const CRect& rect, CUnitList& allied, 
         }
 }
 
-void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players,
-                                             CUnitList& out) const
+void CBattlefieldCell::CollectUnitsOfPlayers(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const
 {
-    for (int32_t j : players)
+    for (int j = 0; j < ARMY_COUNT; ++j)
     {
-        if (!IsArmyIndex(j))
+        if ((nPlayerMask & (1u << j)) == 0)
             continue;
         for (size_t i = 0; i < m_UnitRects[j].size(); ++i)
         {

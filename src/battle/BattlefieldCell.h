@@ -91,6 +91,17 @@ public:
     // ---- queries over this cell ------------------------------------------------------------------
     // The first figure (army index 0..3, list order) whose registered rectangle contains the point.
     CUnit* GetUnitAtPoint(const CPt2i& pt) const;
+    // A figure and the copy of its registered rectangle.
+    struct SUnitRect
+    {
+        CRect rect;
+        CUnit* pUnit;
+    };
+    // The figures whose registered rectangles contain a point of the box (every point with left <= x
+    // <= right, top <= y <= bottom), in GetUnitAtPoint's order, written to pOut; their count, or -1
+    // when there are more than nMax. For points in the box, the first of them whose rectangle
+    // contains the point is GetUnitAtPoint's answer.
+    int CollectUnitsAtPointsOf(const CRect& box, SUnitRect* pOut, int nMax) const;
     // The first terrain object one of whose rectangles contains the point: those of its current
     // state, or with bClosed its closed rectangles.
     CTerrain* GetTerrainAtPoint(const CPt2i& pt, bool bClosed) const;
@@ -101,9 +112,9 @@ public:
     // Present figures meeting the rectangle: into the allied list when their army is allied with the
     // player index (relation 1), else into the other list; each kept once.
     void CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUnitList& other, int nPlayer) const;
-    // Present figures of the army indices of the set (in its order) meeting the rectangle, appended
-    // unless already in the list.
-    void CollectUnitsOfPlayers(const CRect& rect, const CPlayerSet& players, CUnitList& out) const;
+    // Present figures of the army indices of the mask (bit j for index j; ascending) meeting the
+    // rectangle, appended unless already in the list.
+    void CollectUnitsOfPlayers(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const;
     // Each blocking terrain object once for every current-state rectangle that meets the rectangle.
     void CollectTerrainInRect(const CRect& rect, CTerrainList& out) const;
 

@@ -94,20 +94,30 @@ void CBattlefield::CollectUnitsInRect(const CRect& rect, CUnitList& allied, CUni
 void CBattlefield::CollectUnitsOfPlayersInRect(const CRect& rect, const CPlayerSet& players,
                                                CUnitList& out) const
 {
+    // The set's army indexes in ascending order, as a mask (indexes outside 0..3 list no figures).
+    uint32_t nMask = 0;
+    for (int32_t j : players)
+        if (j >= 0 && j < CBattlefieldCell::ARMY_COUNT)
+            nMask |= 1u << j;
+    CollectUnitsOfPlayersInRect(rect, nMask, out);
+}
+
+void CBattlefield::CollectUnitsOfPlayersInRect(const CRect& rect, uint32_t nPlayerMask, CUnitList& out) const
+{
     const CCellRange range = GetCellRange(rect);
     for (int c = range.nFirstCol; c <= range.nLastCol; ++c)
         for (int r = range.nFirstRow; r <= range.nLastRow; ++r)
-            GetCell(c, r).CollectUnitsOfPlayers(rect, players, out);
+            GetCell(c, r).CollectUnitsOfPlayers(rect, nPlayerMask, out);
 }
 
 void CBattlefield::CollectAlliedUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const
 {
-    CollectUnitsOfPlayersInRect(rect, pArmy->GetAlliedPlayerSet(), out);
+    CollectUnitsOfPlayersInRect(rect, pArmy->GetAlliedPlayerMask(), out);
 }
 
 void CBattlefield::CollectEnemyUnitsInRect(const CRect& rect, CUnitList& out, const CArmy* pArmy) const
 {
-    CollectUnitsOfPlayersInRect(rect, pArmy->GetEnemyPlayerSet(), out);
+    CollectUnitsOfPlayersInRect(rect, pArmy->GetEnemyPlayerMask(), out);
 }
 
 namespace
@@ -227,6 +237,16 @@ std::pair<CUnit*, CTerrain*> CBattlefield::TraceProjectile(const CPt2i& start, c
     const COrientation flight = WLIB_GetOrientation(start, end);
     if (n < 1)
         return {nullptr, nullptr};
+    // Every step's point lies between the ends (within rounding), so a cell's figures whose rectangles
+    // contain no point of the ends' box, widened by 2, are never the answer: the figure test of each
+    // step scans the cell's others only, taken when the trace enters the cell (the cells do not change
+    // during the trace). A cell with more of them than the buffer holds is asked at each step.
+    const CRect box(std::min(start.x, end.x) - 2, std::min(start.y, end.y) - 2, std::max(start.x, end.x) + 2,
+                    std::max(start.y, end.y) + 2);
+    constexpr int MAX_TRACE_UNITS = 64;
+    CBattlefieldCell::SUnitRect candidates[MAX_TRACE_UNITS];
+    int nCandidates = -1;
+    const CBattlefieldCell* pCandidateCell = nullptr;
     for (int i = 1; i <= n; ++i)
     {
         px += stepX;
@@ -235,6 +255,11 @@ std::pair<CUnit*, CTerrain*> CBattlefield::TraceProjectile(const CPt2i& start, c
         if (q.x < 0 || q.x >= m_nWidth || q.y < 0 || q.y >= m_nHeight)
             continue;
         const CBattlefieldCell& cell = GetCell(q.x / m_nCellSize, q.y / m_nCellSize);
+        if (&cell != pCandidateCell)
+        {
+            pCandidateCell = &cell;
+            nCandidates = cell.CollectUnitsAtPointsOf(box, candidates, MAX_TRACE_UNITS);
+        }
         CTerrain* pTerrain = cell.GetTerrainAtPoint(q, false);
         if (pTerrain != nullptr)
         {
@@ -251,7 +276,16 @@ std::pair<CUnit*, CTerrain*> CBattlefield::TraceProjectile(const CPt2i& start, c
                     *pnPassedTerrain = 1;
             }
         }
-        CUnit* pUnit = cell.GetUnitAtPoint(q);
+        CUnit* pUnit = nullptr;
+        if (nCandidates < 0 || q.x < box.left || q.x > box.right || q.y < box.top || q.y > box.bottom)
+            pUnit = cell.GetUnitAtPoint(q);
+        else
+            for (int c = 0; c < nCandidates; ++c)
+                if (candidates[c].rect.Contains(q))
+                {
+                    pUnit = candidates[c].pUnit;
+                    break;
+                }
         if (pUnit != nullptr && pUnit != pShooter)
         {
             if (dHeight == -1.0)

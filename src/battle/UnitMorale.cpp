@@ -56,18 +56,18 @@ const CDivision* FindDivision(const CArmy* pArmy, int nNumber)
     return nullptr;
 }
 
-// The figures of the division that are present, active and not lost.
-int CountLiveFigures(const CDivision* pDivision)
+// Whether at most nMost figures of the division are present, active and not lost.
+bool HasAtMostLiveFigures(const CDivision* pDivision, int nMost)
 {
     int n = 0;
     if (pDivision == nullptr)
-        return 0;
+        return true;
     for (const CBattalion* pBattalion : pDivision->GetBattalions())
         if (pBattalion != nullptr)
             for (const CUnit* pUnit : pBattalion->GetUnits())
-                if (pUnit->IsPresent() && pUnit->IsActive() && !pUnit->IsLost())
-                    ++n;
-    return n;
+                if (pUnit->IsPresent() && pUnit->IsActive() && !pUnit->IsLost() && ++n > nMost)
+                    return false; // asked at every decision: the walk stops at the first figure too many
+    return true;
 }
 
 // Divisions on the field whose leader figure is alive and not lost: true from two on.
@@ -175,7 +175,7 @@ void CUnit::CheckRout()
     if (m_Action.GetType() == 5 || m_nHitPoints < 1)
         return;
     const int g = GetRating();
-    if (g > 500 && CountLiveFigures(m_pDivision) <= 3)
+    if (g > 500 && HasAtMostLiveFigures(m_pDivision, 3))
         m_dMorale = std::max(0.0, m_dMorale - 1.0);
     const bool bBroken = GetRoutThreshold() >= g;
     if (!bBroken && m_nHitPoints >= 2)

@@ -147,8 +147,15 @@ void CDivList::RemoveOutOfBattle()
 
 void CDivList::AppendList(const CDivList& other)
 {
-    const List copy = other.m_List; // a list may append itself
-    for (CDivision* p : copy)
+    if (&other == this)
+    {
+        const List copy = other.m_List; // a list appending itself
+        for (CDivision* p : copy)
+            Add(p);
+        return;
+    }
+    m_List.reserve(m_List.size() + other.m_List.size());
+    for (CDivision* p : other.m_List)
         Add(p);
 }
 

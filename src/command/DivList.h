@@ -9,6 +9,7 @@
 #include "base/Pt2i.h"
 #include "base/Rect.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     // Empties the list; with bDelete every division is destroyed first.
     void Clear(bool bDelete);
     int GetSize() const { return static_cast<int>(m_List.size()); }
+    // Room for n divisions in all, so that appending up to that many allocates nothing.
+    void Reserve(int n) { m_List.reserve(static_cast<std::size_t>(std::max(n, 0))); }
     bool IsEmpty() const { return m_List.empty(); }
     // The i-th division counting from 0 (callers stay within GetSize()).
     CDivision* GetAtIndex(int i) const { return m_List[static_cast<std::size_t>(i)]; }
