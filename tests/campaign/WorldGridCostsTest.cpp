@@ -115,10 +115,10 @@ TEST_F(WorldGridCosts, AWarmPreparationReadsTheFloodsTablesAndFloodsNothing)
 
     // A city moved is other inputs: another file, the floods' tables for it.
     std::unique_ptr<CCampaignData> moved = SmallWorld();
-    moved->GetCastles().GetAt(0)->m_Position = moved->GetLandPathMap().CellToWorld(CPt2i(5, 3));
+    (*moved->GetCastles().begin())->m_Position = moved->GetLandPathMap().CellToWorld(CPt2i(5, 3));
     moved->PrepareWorld(true);
     std::unique_ptr<CCampaignData> movedFlooded = SmallWorld();
-    movedFlooded->GetCastles().GetAt(0)->m_Position = movedFlooded->GetLandPathMap().CellToWorld(CPt2i(5, 3));
+    (*movedFlooded->GetCastles().begin())->m_Position = movedFlooded->GetLandPathMap().CellToWorld(CPt2i(5, 3));
     movedFlooded->PrepareWorld(false);
     EXPECT_EQ(Tables(*moved), Tables(*movedFlooded));
     EXPECT_NE(CachePath(*moved), path);
