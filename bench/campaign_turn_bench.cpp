@@ -4,7 +4,7 @@
 // campaigns (campaign/CampaignGenerator.h, six cities a nation, seed 2026); all with their geography
 // (the influence map's costs). One end of turn timed turn by turn (p50, p99) with the world map's
 // steps: without army movement, with the armies walked, and the whole turn. Also the write and the
-// read of the generated 120-city campaign after 40 turns.
+// read of the generated 120-city campaign after 40 turns, and its first saves in a process of their own.
 //
 // The sample game folder is made once by the generator of the build, or taken from
 // VELLGARD_GAME_DIR when that names one.
@@ -25,7 +25,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -382,6 +387,119 @@ void BM_CampaignGenerated120CitiesSave(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_CampaignGenerated120CitiesSave)->Unit(benchmark::kMillisecond);
+
+// The saves of a process that has not saved before: each iteration forks a process that generates the
+// 120-city campaign and plays its 40 turns (untimed), then saves it to a file of the temporary folder
+// five times (CCampaignRunner::Save, as --save does) and writes its bytes into memory twice (GetBytes,
+// the buffer form), each timed in CPU time (getrusage: user and system, the page faults of a buffer
+// included) and reported to the parent. The iteration time is the first save; the counters are the
+// first, second and the mean of the later saves, the first two GetBytes, and the first save's page
+// faults. Run it alone (--benchmark_filter=FirstSaves) so that the forked process starts as fresh as a
+// new one: nothing before it in the parent has allocated a campaign's worth of memory.
+void BM_CampaignGenerated120CitiesFirstSavesOfAProcess(benchmark::State& state)
+{
+    constexpr int kSaves = 5;
+    constexpr int kGets = 2;
+    struct SResult
+    {
+        double save[kSaves];
+        double get[kGets];
+        double faults;
+        int32_t ok;
+    };
+    const auto cpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    const auto faults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_minflt + u.ru_majflt);
+    };
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vellgard-bench-first-save-" + std::to_string(::getpid()) + ".ste"))
+                                 .string();
+    std::array<double, kSaves> sums{};
+    std::array<double, kGets> getSums{};
+    double faultSum = 0;
+    int rounds = 0;
+    for (auto _ : state)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+        {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(fds[0]);
+            SResult r{};
+            CCampaignRunner runner;
+            if (TurnBenchGenerate(state, runner, 120) && TurnBenchRun(state, runner, kTurnBenchGeneratedTurns))
+            {
+                r.ok = 1;
+                std::string error;
+                for (int i = 0; i < kSaves; ++i)
+                {
+                    const double f0 = faults();
+                    const double t0 = cpuMs();
+                    r.ok &= runner.Save(path.c_str(), error) ? 1 : 0;
+                    r.save[i] = cpuMs() - t0;
+                    if (i == 0)
+                        r.faults = faults() - f0;
+                }
+                for (int i = 0; i < kGets; ++i)
+                {
+                    std::vector<uint8_t> bytes;
+                    const double t0 = cpuMs();
+                    r.ok &= runner.GetBytes(bytes) ? 1 : 0;
+                    r.get[i] = cpuMs() - t0;
+                }
+            }
+            const bool sent = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+            _exit(sent ? 0 : 1);
+        }
+        close(fds[1]);
+        SResult r{};
+        const bool got = child > 0 && read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        close(fds[0]);
+        int status = 0;
+        if (child > 0)
+            waitpid(child, &status, 0);
+        if (!got || !r.ok)
+        {
+            state.SkipWithError("the forked process did not save");
+            break;
+        }
+        state.SetIterationTime(r.save[0] / 1e3);
+        for (int i = 0; i < kSaves; ++i)
+            sums[static_cast<size_t>(i)] += r.save[i];
+        for (int i = 0; i < kGets; ++i)
+            getSums[static_cast<size_t>(i)] += r.get[i];
+        faultSum += r.faults;
+        ++rounds;
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (rounds == 0)
+        return;
+    double later = 0;
+    for (int i = 2; i < kSaves; ++i)
+        later += sums[static_cast<size_t>(i)];
+    state.counters["first_ms"] = sums[0] / rounds;
+    state.counters["second_ms"] = sums[1] / rounds;
+    state.counters["later_ms"] = later / (kSaves - 2) / rounds;
+    state.counters["bytes_first_ms"] = getSums[0] / rounds;
+    state.counters["bytes_second_ms"] = getSums[1] / rounds;
+    state.counters["first_faults"] = faultSum / rounds;
+}
+BENCHMARK(BM_CampaignGenerated120CitiesFirstSavesOfAProcess)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Reading those bytes back into a campaign list (what a load reads; its draws from the runner's set).
 void BM_CampaignGenerated120CitiesLoad(benchmark::State& state)

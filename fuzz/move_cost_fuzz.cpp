@@ -3,6 +3,8 @@
 // combined file, 1 a city's cost table, 2 a city's path record, 3 the combined file again). A read
 // that fails must leave the map as it was; a combined file that reads is written back, and the
 // written bytes must read again to the same bytes; the owners are then computed and queried.
+#include "FuzzWorldMap.h"
+
 #include "base/MyFile.h"
 #include "base/PathMapInformation.h"
 #include "campaign/Castle.h"
@@ -38,13 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPathMapInformation grid;
     grid.Init(6 * 15, 4 * 15, 15, 15, 2, true, 16, "");
     CCastleList castles;
-    for (int i = 0; i < cities; ++i)
-    {
-        auto* pCity = new CCastle;
-        pCity->SetId(i + 1);
-        pCity->m_Position = grid.CellToWorld(CPt2i(i, i % 4));
-        castles.Add(pCity);
-    }
+    fuzzworld::MakeCities(grid, cities, castles);
     CNationList nations;
     CWrldInfluenceMap map;
     map.Init(grid, nations, castles);

@@ -1,6 +1,8 @@
 // CMyFile: disk and memory back ends behind one wrapper.
 #include "base/MyFile.h"
 
+#include "base/Prefault.h"
+
 #include "base/TextConv.h"
 #include "base/PathResolver.h"
 #include "base/wlib_sys.h"
@@ -387,7 +389,17 @@ private:
         {
             const uint64_t nGrown =
                 std::max<uint64_t>({nEnd, 2 * static_cast<uint64_t>(m_bytes.size()), kMinGrowth});
-            m_bytes.resize(static_cast<size_t>(std::min<uint64_t>(nGrown, kMaxPosition + 1)));
+            const size_t nNew = static_cast<size_t>(std::min<uint64_t>(nGrown, kMaxPosition + 1));
+            // The new storage present at once (base/Prefault.h) before the copy and the zeroes touch it.
+            if (nNew > m_bytes.capacity())
+            {
+                std::vector<uint8_t> grown;
+                grown.reserve(nNew);
+                WLIB_PrefaultPages(grown.data(), nNew);
+                grown.assign(m_bytes.begin(), m_bytes.end());
+                m_bytes.swap(grown);
+            }
+            m_bytes.resize(nNew);
         }
         catch (const std::bad_alloc&)
         {

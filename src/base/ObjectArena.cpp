@@ -1,5 +1,7 @@
 #include "base/ObjectArena.h"
 
+#include "base/Prefault.h"
+
 #include <algorithm>
 #include <new>
 
@@ -50,6 +52,8 @@ CObjectArena::SBlock CObjectArena::TakeBlock()
         munmap(reinterpret_cast<void*>(nAligned + BLOCK_SIZE), nTail);
     SBlock block;
     block.pBase = reinterpret_cast<std::byte*>(nAligned);
+    // Present at once: the block is carved front to back, and its pages would each fault on first use.
+    WLIB_PrefaultPages(block.pBase, BLOCK_SIZE);
     return block;
 }
 

@@ -270,7 +270,9 @@ public:
     // whatever takes a campaign to play it, loaded or new: the
     // world map (every campaign it takes: a new one from the campaign menu, a saved one, a successor)
     // and the runner (Load, Adopt). A read alone (the menu's list, a round trip) does not pay for it.
-    void PrepareWorld();
+    // bKeptCosts: the cost tables from the working folder's file of the floods' inputs, when it reads
+    // and fits, and the file written after flooding (campaign/WorldGridCosts.h); the same tables either way.
+    void PrepareWorld(bool bKeptCosts = false);
     const CWrldInfluenceMap& GetInfluenceMap() const { return *m_pInfluenceMap; }
     // Which armies stand within reach of which cities, kept while a turn runs
     // (campaign/ArmyReachIndex.h); told of every army made or deleted.

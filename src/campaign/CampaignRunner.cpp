@@ -520,11 +520,20 @@ bool CCampaignRunner::WriteCampaignList(CMyFile& file)
 
 bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
 {
+    // Into the caller's storage, made at least as large as the campaign's last bytes: grown from empty,
+    // the buffer of a large campaign was allocated, copied and touched page by page several times over.
+    bytes.clear();
+    bytes.reserve(std::max(bytes.capacity(), m_nLastBytes));
     CMyFile file;
-    file.OpenMemoryWrite();
-    if (!WriteCampaignList(file))
-        return false;
+    file.OpenMemoryWrite(std::move(bytes));
+    const bool ok = WriteCampaignList(file);
     bytes = file.TakeBytes();
+    if (!ok)
+    {
+        bytes.clear();
+        return false;
+    }
+    m_nLastBytes = bytes.size();
     return true;
 }
 
@@ -534,15 +543,17 @@ bool CCampaignRunner::HashCampaign(uint64_t& nHash)
     file.OpenMemoryWrite(std::move(m_HashBuffer));
     const bool ok = WriteCampaignList(file);
     if (ok)
+    {
         nHash = Hash(*file.GetMemoryBytes());
+        m_nLastBytes = file.GetMemoryBytes()->size();
+    }
     m_HashBuffer = file.TakeBytes();
     return ok;
 }
 
 bool CCampaignRunner::Save(const char* pszPath, std::string& strError)
 {
-    std::vector<uint8_t> bytes;
-    if (!GetBytes(bytes))
+    if (!GetCampaign())
     {
         strError = "the campaign could not be written";
         return false;
@@ -554,11 +565,16 @@ bool CCampaignRunner::Save(const char* pszPath, std::string& strError)
                    MYFILE_DescribeError(file.GetErrno());
         return false;
     }
-    const bool written = bytes.empty() || file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    // Written straight into the safe-save file through its buffer, as the world map saves: no copy of the
+    // whole campaign in memory, which a first save of a process paid for page by page.
+    const bool written = WriteCampaignList(file);
+    const int nWriteErrno = file.GetErrno();
     if (!SAFESAVE_Finish(file, written, "CCampaignRunner::Save", pszPath))
     {
-        strError = std::string("cannot write ") + pszPath + ": " + MYFILE_DescribeError(file.GetErrno()) +
-                   " (the old file is kept)";
+        strError = !written && nWriteErrno == 0
+                       ? std::string("the campaign could not be written (the old file ") + pszPath + " is kept)"
+                       : std::string("cannot write ") + pszPath + ": " + MYFILE_DescribeError(file.GetErrno()) +
+                             " (the old file is kept)";
         return false;
     }
     return true;

@@ -187,7 +187,8 @@ public:
     // ---- the bytes -------------------------------------------------------------------------------
     // The campaign's bytes as a campaign list file holding only it; false when a write failed.
     bool GetBytes(std::vector<uint8_t>& bytes);
-    // Writes those bytes to a file (safe save: the old file stays when the write fails).
+    // Writes those bytes to a file (safe save: the old file stays when the write fails), straight through
+    // the file's buffer.
     bool Save(const char* pszPath, std::string& strError);
 
     static uint64_t Hash(const std::vector<uint8_t>& bytes);
@@ -273,6 +274,7 @@ private:
     bool m_bStrictChecks = true;
     bool m_bRoundTripEachYear = false;
     std::vector<uint8_t> m_HashBuffer; // the storage of the last hash's bytes (HashCampaign)
+    size_t m_nLastBytes = 0;           // the size of the campaign's last bytes (GetBytes, HashCampaign)
 
     // Writes the campaign as a campaign list file holding only it.
     bool WriteCampaignList(CMyFile& file);

@@ -21,15 +21,25 @@ void CCampaignSession::Take(std::unique_ptr<CCampaignData> pCampaign, bool bPrep
     // The campaign was made (or read) with the current set: its draws go on from there.
     m_Streams = WLIB_GetCurrentRandomStreams();
     m_LiveStreams.SetLive(m_pCampaign != nullptr);
-    if (m_pCampaign && bPrepareWorld)
-        m_pCampaign->PrepareWorld();
+    m_bWorldPending = m_pCampaign && bPrepareWorld && m_bWorldFromMapData;
+    if (m_pCampaign && bPrepareWorld && !m_bWorldPending)
+        m_pCampaign->PrepareWorld(true); // the tables kept in the game folder
+}
+
+void CCampaignSession::PrepareWorldIfPending()
+{
+    if (!m_bWorldPending)
+        return;
+    m_bWorldPending = false;
+    if (m_pCampaign)
+        m_pCampaign->PrepareWorld(true);
 }
 
 CCampaignData* CCampaignSession::Release()
 {
     // The routes and the events object stay until the next Take or Clear: a turn that is still running
     // when its engagement hands the campaign over finishes its step on them.
-    m_bMapData = m_bArmiesPrepared = m_bEventDBLoaded = false;
+    m_bMapData = m_bArmiesPrepared = m_bEventDBLoaded = m_bWorldPending = false;
     m_strEventDBProblem.clear();
     m_LiveStreams.SetLive(false);
     return m_pCampaign.release();
@@ -52,6 +62,10 @@ bool CCampaignSession::SetUpMapData(const std::string& strGameFolder, const Worl
         return false;
     }
     m_bMapData = SetUpWorldMapData(*m_pCampaign, strGameFolder, progress, pError);
+    if (m_bMapData)
+        m_bWorldPending = false; // its cost tables replace the floods left out
+    else
+        PrepareWorldIfPending();
     if (m_bArmiesPrepared)
         WLIB_Log(75, "CCampaignSession::SetUpMapData - the armies were prepared before the map data\n");
     return m_bMapData;
@@ -100,6 +114,7 @@ void CCampaignSession::DropEvents()
 
 void CCampaignSession::PrepareForTurns(uint32_t dwWorldSteps)
 {
+    PrepareWorldIfPending();
     if (dwWorldSteps & (1u << CCampaignTurn::STEP_ROUTES))
         PrepareArmies();
     if (dwWorldSteps & (1u << CCampaignTurn::STEP_EVENTS))

@@ -3,8 +3,9 @@
 // (CDDModeWrld) and the headless campaign runner (CCampaignRunner) each hold one, and both prepare a
 // campaign in this one order, each step once per campaign taken:
 //   1. Take: the campaign (owned from now on) with a copy of the random set that is current, the one it
-//      was made or read with; then its geography (CCampaignData::PrepareWorld), unless it comes back
-//      with it (from a battle or the campaign's end: bPrepareWorld false).
+//      was made or read with; then its geography (CCampaignData::PrepareWorld, its cost tables kept in
+//      the game folder), unless it comes back with it (from a battle or the campaign's end: bPrepareWorld
+//      false) or the map data's set-up follows at once and replaces it (SetWorldFromMapData).
 //   2. SetUpMapData: the map data (SetUpWorldMapData: grids, highway graphs, cost tables, map points,
 //      from the game folder's caches). Optional: a campaign without it answers its world queries
 //      neutrally. The world map runs it for a new or loaded campaign; the runner's command line with
@@ -77,6 +78,12 @@ public:
     bool SetUpMapData(const std::string& strGameFolder, const WorldMapProgress& progress,
                       std::string* pError);
     bool HasMapData() const { return m_bMapData; }
+    // For a holder that sets the map data up right after taking each campaign (the runner's command line
+    // with --map-data): Take then leaves the campaign's own floods out, since the map data's cost tables
+    // replace them. Should the set-up fail, or a turn be prepared without it (PrepareForTurns), the world
+    // is prepared then. Off by default.
+    void SetWorldFromMapData(bool bOn) { m_bWorldFromMapData = bOn; }
+    bool IsWorldPending() const { return m_bWorldPending; }
 
     // ---- 3. the armies ----
     // The armies' routes of the campaign held (made on first need; null without a campaign).
@@ -105,6 +112,8 @@ public:
     void PrepareForTurns(uint32_t dwWorldSteps);
 
 private:
+    void PrepareWorldIfPending();
+
     CRandomStreams m_Streams;
     CLiveRandomSet m_LiveStreams{false}; // live while a campaign is held
     // Destroyed in reverse order: the events object and the routes before the campaign they work on.
@@ -112,6 +121,8 @@ private:
     std::unique_ptr<CWorldArmyRoutes> m_pRoutes;
     std::unique_ptr<CCampaignEvents> m_pEvents;
     bool m_bMapData = false;
+    bool m_bWorldFromMapData = false; // SetWorldFromMapData
+    bool m_bWorldPending = false;     // taken without its world, the map data's set-up to come
     bool m_bArmiesPrepared = false;
     bool m_bEventDBLoaded = false;
     std::string m_strEventDBProblem; // GetEventDatabaseProblem

@@ -4,6 +4,7 @@
 #include "base/MyImage.h"
 #include "base/PathFinder.h"
 #include "base/PathMapInformation.h"
+#include "base/Prefault.h"
 #include "base/Pt2iList.h"
 #include "base/RecordLimits.h"
 #include "base/wlib_math.h"
@@ -14,6 +15,7 @@
 #include "people/NationList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -67,6 +69,16 @@ void CWrldInfluenceMap::Reset()
     m_bCellReachBuilt = false;
 }
 
+void CWrldInfluenceMap::MakeTable(std::vector<uint16_t>& table, size_t nCells, uint16_t nFill)
+{
+    // A fresh table's pages made present at once (base/Prefault.h), then filled.
+    std::vector<uint16_t> made;
+    made.reserve(nCells);
+    WLIB_PrefaultPages(made.data(), nCells * sizeof(uint16_t));
+    made.assign(nCells, nFill);
+    table.swap(made);
+}
+
 void CWrldInfluenceMap::Init(const CPathMapInformation& landMap, const CNationList& nations,
                              const CCastleList& castles)
 {
@@ -95,7 +107,9 @@ void CWrldInfluenceMap::Init(const CPathMapInformation& landMap, const CNationLi
     const size_t n = m_Cities.size();
     m_Owner.assign(cells, -1);
     m_Terrain.assign(cells, 0);
-    m_Costs.assign(n, std::vector<uint16_t>(cells, NO_COST));
+    m_Costs.resize(n);
+    for (std::vector<uint16_t>& table : m_Costs)
+        MakeTable(table, cells, NO_COST);
     m_CityReach.assign(n, {}); // no cost within any bound yet
     m_CityReachStale.assign(n, 0);
     m_Paths.resize(n);
@@ -508,7 +522,8 @@ bool CWrldInfluenceMap::ReadCostTableInto(CMyFile& file, std::vector<uint16_t>& 
         WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
         return false;
     }
-    table.resize(cells);
+    if (table.size() != cells)
+        MakeTable(table, cells, 0);
     if (version == 2)
     {
         if (!WLIB_CountFits(file, static_cast<int32_t>(cells), 2))
@@ -516,11 +531,12 @@ bool CWrldInfluenceMap::ReadCostTableInto(CMyFile& file, std::vector<uint16_t>& 
             WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
             return false;
         }
-        std::vector<uint8_t> bytes(cells * 2);
-        if (!bytes.empty() && !file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())))
+        // Straight into the table (no copy of the bytes on the way), then each entry in the host's order.
+        if (cells > 0 && !file.Read(table.data(), static_cast<uint32_t>(cells * 2)))
             return false;
-        for (size_t i = 0; i < cells; ++i)
-            table[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if constexpr (std::endian::native != std::endian::little)
+            for (uint16_t& v : table)
+                v = static_cast<uint16_t>((v >> 8) | (v << 8));
         return true;
     }
     if (version == 1)
@@ -678,13 +694,34 @@ bool CWrldInfluenceMap::Read(CMyFile& file)
         WLIB_Log(75, "CWrldInfluenceMap::Read: the file holds %d cities, the campaign %d\n", count, GetCityCount());
         return false;
     }
-    std::vector<std::vector<uint16_t>> costs(static_cast<size_t>(count));
+    // First the whole record is checked, the cost tables passed over (any 16-bit value is a cost) and the
+    // paths read aside; only then are the tables read again, straight into the map's own (no second set
+    // of tables allocated and filled). Nothing of the map changes before the record is known to be whole.
+    const size_t cells = static_cast<size_t>(GetCellCount());
+    std::vector<DWORD> tableAt(static_cast<size_t>(count));
     std::vector<std::vector<std::vector<int32_t>>> paths(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
         WLIB_Log(25, "Reading MoveCost Table for city #%d\n", i);
-        if (!ReadCostTableInto(file, costs[static_cast<size_t>(i)]))
+        tableAt[static_cast<size_t>(i)] = file.GetPosition();
+        int32_t tableVersion = 0;
+        if (!file.Read(tableVersion))
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
             return false;
+        }
+        if (tableVersion != 1 && tableVersion != 2)
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: unknown version %d\n", tableVersion);
+            return false;
+        }
+        const uint32_t width = tableVersion == 2 ? 2 : 4;
+        if (!WLIB_CountFits(file, static_cast<int32_t>(cells), width))
+        {
+            WLIB_Log(75, "CWrldInfluenceMap::ReadCostTable: record ends early\n");
+            return false;
+        }
+        file.Seek(static_cast<uint32_t>(file.GetPosition() + cells * width));
         if (version == 4)
         {
             if (!ReadPathsInto(file, i, paths[static_cast<size_t>(i)]))
@@ -693,8 +730,24 @@ bool CWrldInfluenceMap::Read(CMyFile& file)
         else
             paths[static_cast<size_t>(i)].assign(static_cast<size_t>(count - i), {});
     }
+    const DWORD end = file.GetPosition();
     ++m_nChanges;
-    m_Costs = std::move(costs);
+    m_Costs.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::vector<uint16_t>& table = m_Costs[static_cast<size_t>(i)];
+        if (file.Seek(tableAt[static_cast<size_t>(i)]) == MYFILE_INVALID_POSITION || !ReadCostTableInto(file, table))
+        {
+            // Only a file that changed under the reader gets here: no table is left half read.
+            WLIB_Log(75, "CWrldInfluenceMap::Read: the cost table of city #%d cannot be read again\n", i);
+            for (std::vector<uint16_t>& t : m_Costs)
+                t.assign(cells, NO_COST);
+            m_CityReach.assign(m_Costs.size(), {});
+            m_CityReachStale.assign(m_Costs.size(), 1);
+            return false;
+        }
+    }
+    file.Seek(end);
     m_CityReach.assign(m_Costs.size(), {});
     m_CityReachStale.assign(m_Costs.size(), 1);
     for (size_t i = 0; i < m_Costs.size(); ++i)

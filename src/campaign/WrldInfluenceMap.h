@@ -217,7 +217,9 @@ public:
     bool ReadPaths(CMyFile& file, int nCityIndex);
     bool Write(CMyFile& file) const;
     // Refuses (false, logged, map unchanged) another version, a city count other than the map's, or
-    // any record that fails.
+    // any record that fails. The record is checked whole before the cost tables are read into the map's
+    // own; a file that can no longer be read at that point (changed on disk meanwhile) leaves every
+    // table without costs (logged).
     bool Read(CMyFile& file);
 
 private:
@@ -250,6 +252,8 @@ private:
     uint64_t m_nOwnerChecks = 0;
     uint64_t m_nOwnerMismatches = 0;
     void ComputeOwners();
+    // table = nCells entries of nFill, its storage new and made present in one call.
+    static void MakeTable(std::vector<uint16_t>& table, size_t nCells, uint16_t nFill);
     // The cities within reach of each cell (PrepareCellReach): m_CellReachStart[c] .. [c + 1] are
     // cell c's pairs in m_CellReach, made at change count m_nCellReachAt; per city (map index) the
     // cells of its table within the bound, ascending, found again when m_CityReachStale says so.

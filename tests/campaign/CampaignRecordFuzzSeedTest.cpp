@@ -1,7 +1,7 @@
-// The seeds of the fuzz targets fuzz/campaign_record_fuzz.cpp and fuzz/move_cost_fuzz.cpp are written
-// by the records' own writers. This test rebuilds every seed and compares it with the committed file
-// (run it with VELLGARD_WRITE_FUZZ_SEEDS=1 to rewrite them after a format change), then runs both
-// targets over the seeds and over a few hundred damaged copies of them (flipped bytes, cuts).
+// The seeds of the fuzz targets fuzz/campaign_record_fuzz.cpp, fuzz/move_cost_fuzz.cpp and
+// fuzz/world_grid_costs_fuzz.cpp are written by the records' own writers. This test rebuilds every seed
+// and compares it with the committed file (run it with VELLGARD_WRITE_FUZZ_SEEDS=1 to rewrite them
+// after a format change), then runs the targets over the seeds and over a few hundred damaged copies of them (flipped bytes, cuts).
 #include "base/PathFinder.h"
 #include "base/wlib_math.h"
 #include "base/PathMapInformation.h"
@@ -20,6 +20,9 @@
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput MoveCostFuzzTarget
 #include "../../fuzz/move_cost_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput WorldGridCostsFuzzTarget
+#include "../../fuzz/world_grid_costs_fuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
 #include <gtest/gtest.h>
@@ -66,6 +69,32 @@ rt::Bytes SmallCampaign(bool bWithHints)
     return rt::WriteToBytes(c);
 }
 
+// The selector byte (the city count) and every city's flooded tables on the grid: the combined cost record,
+// or (bKept) the file a campaign's preparation keeps of it.
+rt::Bytes CostSeed(const CPathMapInformation& grid, int cities, bool bKept)
+{
+    CCastleList castles;
+    fuzzworld::MakeCities(grid, cities, castles);
+    CNationList nations;
+    CWrldInfluenceMap map;
+    map.Init(grid, nations, castles);
+    CPathFinder finder(500);
+    for (int i = 0; i < cities; ++i)
+        map.ComputeCityCosts(i, finder, nullptr);
+    rt::Bytes file = rt::WriteToBytes(map);
+    if (bKept)
+    {
+        CMyFile out;
+        out.OpenMemoryWrite();
+        EXPECT_TRUE(WORLDGRIDCOSTS_Write(out, WORLDGRIDCOSTS_KeyOf(grid, castles), map));
+        file = out.TakeBytes();
+    }
+    rt::Bytes bytes{static_cast<uint8_t>(cities - 1)};
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    castles.Clear(true);
+    return bytes;
+}
+
 rt::Bytes MoveCosts(int cities)
 {
     CPathMapInformation grid;
@@ -73,25 +102,15 @@ rt::Bytes MoveCosts(int cities)
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 4; ++y)
             grid.SetCell(CPt2i(x, y), x == 3 && y < 3 ? 255 : 2);
-    CCastleList castles;
-    for (int i = 0; i < cities; ++i)
-    {
-        auto* pCity = new CCastle;
-        pCity->SetId(i + 1);
-        pCity->m_Position = grid.CellToWorld(CPt2i(i, i % 4));
-        castles.Add(pCity);
-    }
-    CNationList nations;
-    CWrldInfluenceMap map;
-    map.Init(grid, nations, castles);
-    CPathFinder finder(500);
-    for (int i = 0; i < cities; ++i)
-        map.ComputeCityCosts(i, finder, nullptr);
-    rt::Bytes bytes{static_cast<uint8_t>(cities - 1)};
-    const rt::Bytes file = rt::WriteToBytes(map);
-    bytes.insert(bytes.end(), file.begin(), file.end());
-    castles.Clear(true);
-    return bytes;
+    return CostSeed(grid, cities, false);
+}
+
+// For the grid and cities of the world_grid_costs target.
+rt::Bytes GridCosts(int cities)
+{
+    CPathMapInformation grid;
+    fuzzworld::MakeGrid(grid);
+    return CostSeed(grid, cities, true);
 }
 
 std::vector<rt::FuzzSeed> Seeds()
@@ -101,6 +120,8 @@ std::vector<rt::FuzzSeed> Seeds()
         {"campaign_record/small_empty_hints", SmallCampaign(false)},
         {"move_cost/one_city", MoveCosts(1)},
         {"move_cost/three_cities", MoveCosts(3)},
+        {"world_grid_costs/one_city", GridCosts(1)},
+        {"world_grid_costs/three_cities", GridCosts(3)},
     };
 }
 
@@ -121,8 +142,11 @@ TEST(CampaignRecordFuzzSeeds, TargetsHoldOnSeedsAndDamagedCopies)
     {
         SCOPED_TRACE(name);
         const bool bCampaign = name.rfind("campaign_record", 0) == 0;
+        const bool bKept = name.rfind("world_grid_costs", 0) == 0;
         auto run = [&](const rt::Bytes& b) {
-            return bCampaign ? CampaignRecordFuzzTarget(b.data(), b.size()) : MoveCostFuzzTarget(b.data(), b.size());
+            return bCampaign ? CampaignRecordFuzzTarget(b.data(), b.size())
+                   : bKept   ? WorldGridCostsFuzzTarget(b.data(), b.size())
+                             : MoveCostFuzzTarget(b.data(), b.size());
         };
         rt::ExpectTargetHoldsOnDamagedCopies(bytes, rng, bCampaign ? 60 : 200, {0, 0}, run);
     }

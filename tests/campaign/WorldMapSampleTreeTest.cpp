@@ -37,6 +37,13 @@ bool IsPicture(const fs::path& file)
     return file.extension() == ".bmp";
 }
 
+// The grid costs a campaign's preparation keeps beside the map's caches (campaign/WorldGridCosts.h):
+// not the map's, and written into the shared tree by whichever test took a campaign there first.
+bool IsKeptGridCosts(const std::string& name)
+{
+    return name.rfind("wrld_data_GridCosts", 0) == 0;
+}
+
 // The sample tree's map folder copied into the folder: every file, or the pictures alone. Returns the
 // tree's files by name.
 std::map<std::string, rt::Bytes> CopyMapFolder(const rt::TempFolder& dir, bool bCaches)
@@ -47,6 +54,8 @@ std::map<std::string, rt::Bytes> CopyMapFolder(const rt::TempFolder& dir, bool b
     for (const auto& e : fs::directory_iterator(tree / CAMPAIGN_LONG))
     {
         const std::string name = e.path().filename().string();
+        if (IsKeptGridCosts(name))
+            continue;
         files[name] = rt::ReadAll(e.path().string());
         if (bCaches || IsPicture(e.path()))
             dir.MakeFile(std::string(CAMPAIGN_LONG) + "/" + name, files[name]);
@@ -59,7 +68,8 @@ std::map<std::string, rt::Bytes> MapFolder(const rt::TempFolder& dir)
 {
     std::map<std::string, rt::Bytes> files;
     for (const auto& e : fs::directory_iterator(dir.Path() / CAMPAIGN_LONG))
-        files[e.path().filename().string()] = rt::ReadAll(e.path().string());
+        if (!IsKeptGridCosts(e.path().filename().string()))
+            files[e.path().filename().string()] = rt::ReadAll(e.path().string());
     return files;
 }
 

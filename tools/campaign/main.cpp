@@ -240,7 +240,12 @@ int main(int argc, char** argv)
     if (!strSave.empty())
         CMyFile::RemoveStaleTemporaries(strSave.c_str());
 
+    if (bWorldSteps && nCities < 0)
+        bMapData = true; // migration and the joining weigh the map's travel costs (a generated campaign
+                         // keeps the costs of its own grid)
     CCampaignRunner runner;
+    // The map data's cost tables replace the campaign's own floods: the load leaves them out.
+    runner.GetSession().SetWorldFromMapData(bMapData);
     runner.SetStepsPerTurn(static_cast<int32_t>(nSteps));
     // Engagements follow the steps of walking armies (the walking is switched on by its own flag).
     runner.SetWorldStep(CCampaignTurn::STEP_ENGAGEMENTS, bEngagements);
@@ -254,9 +259,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-campaign: %s\n", strError.c_str());
         return 2;
     }
-    if (bWorldSteps && nCities < 0)
-        bMapData = true; // migration and the joining weigh the map's travel costs (a generated campaign
-                         // keeps the costs of its own grid)
     if (bMapData && !runner.GetSession().SetUpMapData(std::string(), {}, &strError))
     {
         std::fprintf(stderr, "vellgard-campaign: cannot set up the map data: %s\n", strError.c_str());
