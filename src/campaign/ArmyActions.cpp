@@ -1,5 +1,6 @@
 #include "campaign/ArmyActions.h"
 
+#include "base/wlib_sys.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Engagement.h"
 #include "campaign/WorldArmy.h"
@@ -60,4 +61,33 @@ int32_t CAMPAIGN_WalkArmyStep(CCampaignData& campaign, CWorldArmyRoutes& routes,
             return CAMPAIGN_CheckAfterArmyStep(campaign, walked, pFront, bAutoPlay) == 0;
         },
         pStep);
+}
+
+std::vector<int32_t> CAMPAIGN_ArmiesToMarchOn(CCampaignData& campaign)
+{
+    std::vector<int32_t> ids;
+    const int32_t nPlayer = campaign.GetPlayerNationId();
+    for (const CWorldArmy* pArmy : campaign.GetWorldArmies())
+        if (pArmy && pArmy->GetNationId() == nPlayer && !pArmy->m_bAutomatic && !pArmy->m_bEncamped &&
+            !pArmy->m_RemainingRoute.IsEmpty())
+            ids.push_back(pArmy->m_nId);
+    return ids;
+}
+
+int32_t CAMPAIGN_CheckMarchOn(const CWorldArmyRoutes& routes, CWorldArmy& army)
+{
+    const double dCost = routes.GetNextStepCost(army);
+    // An army without movement keeps its route, whatever the step costs.
+    if (dCost >= 0.0 && (army.m_dMovementPoints <= 0.0 || army.m_dMovementPerTurn <= 0.0))
+        return MARCH_ON_NO_MOVEMENT;
+    if (dCost < 0.0 || dCost > army.m_dMovementPerTurn)
+    {
+        WLIB_Log(50, "CAMPAIGN_CheckMarchOn - army %d: the way on is blocked, its route is given up\n",
+                 army.m_nId.Get());
+        army.m_RemainingRoute.Clear();
+        return MARCH_ON_BLOCKED;
+    }
+    if (army.m_dMovementPoints < dCost)
+        return MARCH_ON_NO_MOVEMENT;
+    return MARCH_ON_WALKS;
 }

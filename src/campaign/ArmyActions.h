@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CCampaignData;
 class CWorldArmy;
@@ -60,3 +61,20 @@ int32_t CAMPAIGN_StepArmy(CCampaignData& campaign, CWorldArmyRoutes* pRoutes, CW
 int32_t CAMPAIGN_WalkArmyStep(CCampaignData& campaign, CWorldArmyRoutes& routes, int32_t nArmyId,
                               IEngagementFront* pFront, bool bAutoPlay,
                               CWorldArmyRoutes::SArmyStep* pStep = nullptr);
+
+// A route kept from an earlier turn (the target lay beyond one turn's movement) is marched on by itself
+// when the player's next turn starts, until the army arrives or is given another order. The armies that
+// march on: the player's nation's armies under his own command (not computer run) and not fortified
+// that keep a route, in world army list order.
+std::vector<int32_t> CAMPAIGN_ArmiesToMarchOn(CCampaignData& campaign);
+
+// What an army that keeps a route can do now.
+enum EMarchOn : int32_t
+{
+    MARCH_ON_WALKS = 0,       // it walks on (its next step costs no more than a turn's movement)
+    MARCH_ON_NO_MOVEMENT = 1, // it has no movement this turn (it keeps its route)
+    MARCH_ON_BLOCKED = 2      // the way on is blocked: the next step costs more than a whole turn's
+                              // movement, or leads off the grid; the route is given up
+};
+// Whether the army can march on along its kept route now; a blocked route is dropped (the army stands).
+int32_t CAMPAIGN_CheckMarchOn(const CWorldArmyRoutes& routes, CWorldArmy& army);

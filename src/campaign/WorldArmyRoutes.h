@@ -116,6 +116,9 @@ public:
     // when fewer than m_dMovementPerTurn * (1 - 0.66) would remain. A step spends the cost, takes the
     // point as the position and moves the army in the campaign's army-by-cell index.
     SArmyStep StepArmy(CWorldArmy& army);
+    // The cost StepArmy would charge for the route's next step now (0 on the army's own cell), or -1
+    // when there is no step to take: an empty route, no grid, a point off the grid.
+    double GetNextStepCost(const CWorldArmy& army) const;
     // After a walk: the acted flag, the reach map flooded from the new position, the supply path
     // refreshed. (The world map also redraws and clears its selection and moving army.)
     void FinishMove(CWorldArmy& army);

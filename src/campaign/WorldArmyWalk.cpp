@@ -20,22 +20,18 @@ CWorldArmyRoutes::SArmyStep CWorldArmyRoutes::StepArmy(CWorldArmy& army)
         step.bArrived = true;
         return step;
     }
-    const CPathMapInformation& grid = *pGrid;
-    const CPt2i here = grid.WorldToCell(army.GetPosition());
     const CPt2i next = army.m_RemainingRoute.GetFront();
-    const CPt2i there = grid.WorldToCell(next);
-    if (next.x < 0 || next.y < 0 || !grid.IsOnGrid(there) || !grid.IsOnGrid(here))
+    step.dCost = GetNextStepCost(army);
+    if (step.dCost < 0.0)
     {
         // A route read from elsewhere may leave the grid: the army stops and forgets it.
         WLIB_Log(75, "CWorldArmyRoutes::StepArmy - army %d: route point (%d, %d) off the grid, route dropped\n",
                  army.m_nId.Get(), next.x, next.y);
         army.m_RemainingRoute.Clear();
+        step.dCost = 0.0;
         step.bArrived = true;
         return step;
     }
-    // A point on the army's own cell costs nothing; a point that is not a neighbour (the gap a highway
-    // leg without a path leaves) is priced as if it were one.
-    step.dCost = here == there ? 0.0 : grid.GetMoveCost(here, there);
     if (army.m_dMovementPoints < step.dCost)
     {
         step.bArrived = true;
@@ -59,6 +55,21 @@ CWorldArmyRoutes::SArmyStep CWorldArmyRoutes::StepArmy(CWorldArmy& army)
     step.bMoved = true;
     step.bArrived = army.m_RemainingRoute.IsEmpty();
     return step;
+}
+
+double CWorldArmyRoutes::GetNextStepCost(const CWorldArmy& army) const
+{
+    const CPathMapInformation* pGrid = GetGrid(army);
+    if (army.m_RemainingRoute.IsEmpty() || !pGrid)
+        return -1.0;
+    const CPt2i here = pGrid->WorldToCell(army.GetPosition());
+    const CPt2i next = army.m_RemainingRoute.GetFront();
+    const CPt2i there = pGrid->WorldToCell(next);
+    if (next.x < 0 || next.y < 0 || !pGrid->IsOnGrid(there) || !pGrid->IsOnGrid(here))
+        return -1.0;
+    // A point on the army's own cell costs nothing; a point that is not a neighbour (the gap a highway
+    // leg without a path leaves) is priced as if it were one.
+    return here == there ? 0.0 : pGrid->GetMoveCost(here, there);
 }
 
 void CWorldArmyRoutes::FinishMove(CWorldArmy& army)

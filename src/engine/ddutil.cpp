@@ -450,8 +450,16 @@ HRESULT CDisplay::Present()
     if (!m_bPrimarySurface || !m_pImageBufferSurface)
         return E_POINTER;
     DrawSoftwareCursor();
-    const plat::FrameResult result =
-        plat::PresentFrame(m_pImageBufferSurface->GetBuffer(), GetDisplayPalette());
+    // The recorder's mark goes on the window only: the frame (and the screen image the recorder saves)
+    // never holds it.
+    plat::FrameMark mark;
+    mark.margin = RECORDING_MARK_MARGIN;
+    mark.size = RECORDING_MARK_SIZE;
+    mark.border = RECORDING_MARK_BORDER;
+    mark.colour = RECORDING_MARK_COLOUR;
+    mark.borderColour = RECORDING_MARK_BORDER_COLOUR;
+    const plat::FrameResult result = plat::PresentFrame(m_pImageBufferSurface->GetBuffer(), GetDisplayPalette(),
+                                                        IsRecordingMarkShown() ? &mark : nullptr);
     if (result == plat::FrameResult::Ok)
         return DD_OK;
     if (result == plat::FrameResult::SurfaceLost)

@@ -93,8 +93,24 @@ bool StretchNearest(SDL_Surface* source, SDL_Surface* target, const plat::Viewpo
 
 // Shows the frame on the window surface: straight when it fills the window at its own size, otherwise
 // scaled into the frame viewport over black bars.
+// The mark over the frame: two fills, the edge's colour and then the inside, clipped to the surface.
+void DrawMark(SDL_Surface* target, const plat::Viewport& vp, const plat::FrameMark& mark)
+{
+    auto fill = [&](int inset, uint32_t colour) {
+        const int side = mark.size - 2 * inset;
+        if (side <= 0)
+            return;
+        SDL_Rect square{vp.x + mark.margin + inset, vp.y + mark.margin + inset, side, side};
+        SDL_FillRect(target, &square,
+                     SDL_MapRGB(target->format, static_cast<Uint8>(colour & 0xFF),
+                                static_cast<Uint8>((colour >> 8) & 0xFF), static_cast<Uint8>((colour >> 16) & 0xFF)));
+    };
+    fill(0, mark.borderColour);
+    fill(mark.border, mark.colour);
+}
+
 bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuffer& frame,
-                  const uint32_t* palette)
+                  const uint32_t* palette, const plat::FrameMark* mark)
 {
     const Uint32 format = frame.bits == 8 ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_BGR24;
     SDL_Surface* source =
@@ -131,6 +147,8 @@ bool DrawOnWindow(SDL_Window* window, SDL_Surface* target, const plat::FrameBuff
     // A playing video clip is drawn over the frame, whatever the mode drew.
     if (ok)
         plat::detail::DrawVideoOverlayOnSurface(target);
+    if (ok && mark != nullptr)
+        DrawMark(target, vp, *mark);
     return ok && SDL_UpdateWindowSurface(window) == 0;
 }
 
@@ -179,7 +197,7 @@ bool CreateFrameBuffer(FrameBuffer& buffer, int width, int height)
     return true;
 }
 
-FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette)
+FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette, const FrameMark* mark)
 {
     if (frame.width <= 0 || frame.height <= 0 || (frame.bits != 8 && frame.bits != 24) ||
         frame.pitch < frame.width * (frame.bits / 8) ||
@@ -203,7 +221,7 @@ FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette)
         if (g_presenter.windowSurface == nullptr)
             return FrameResult::Failed;
     }
-    if (!DrawOnWindow(window, g_presenter.windowSurface, frame, palette))
+    if (!DrawOnWindow(window, g_presenter.windowSurface, frame, palette, mark))
     {
         // The surface SDL gave out no longer belongs to the window (a size change not yet reported).
         detail::NoteFrameSurfaceLost();

@@ -137,11 +137,23 @@ enum class FrameResult
     SurfaceLost,
     Failed, // no window, a window with an OpenGL context, or a bad frame
 };
+// A square drawn over a shown frame, in window pixels from the frame viewport's top-left corner (so it
+// keeps its size whatever the frame's scale): `size` pixels a side at `margin` from the left and top
+// edges, `borderColour` for a `border`-wide edge and `colour` inside (both packed 0x00BBGGRR). It is
+// drawn on the window only, never into the frame.
+struct FrameMark
+{
+    int margin = 0;
+    int size = 0;
+    int border = 0;
+    uint32_t colour = 0;
+    uint32_t borderColour = 0;
+};
 // Shows a frame in the main window, scaled into it as the OpenGL frame is (GetFrameViewport: the whole
 // of a plain window, aspect kept with black bars in a full-screen one). 8-bit frames are shown through
-// `palette` (256 entries packed 0x00BBGGRR; null shows black). The headless back end shows nothing
-// and counts the frame.
-FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette);
+// `palette` (256 entries packed 0x00BBGGRR; null shows black). A mark, when given, is drawn over the
+// frame (and over a playing video clip). The headless back end shows nothing and counts the frame.
+FrameResult PresentFrame(const FrameBuffer& frame, const uint32_t* palette, const FrameMark* mark = nullptr);
 // Whether the window surface is lost now (checked before drawing into a frame).
 bool IsFrameSurfaceLost();
 // Makes the window surface again after a loss. False without a window to show frames in.

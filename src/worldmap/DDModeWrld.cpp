@@ -558,6 +558,8 @@ bool CDDModeWrld::TimedUpdate(DWORD dwNow)
         WalkMovingArmy();
     else if (m_bEndTurnInProgress)
         ProceddEndTurn();
+    else if (!m_MarchOnArmyIds.empty())
+        MarchOnNextArmy();
     return true;
 }
 
@@ -839,6 +841,7 @@ void CDDModeWrld::ProceddEndTurn()
         else
         {
             SelectArmy(nullptr, false, false, false, false, false, true);
+            m_MarchOnArmyIds.clear();
             m_bEndTurnInProgress = true;
             UpdateDatePanel();
             if (g_pRenderer && m_pScene)
@@ -895,7 +898,10 @@ void CDDModeWrld::ProceddEndTurn()
     if (result == CCampaignTurn::ADVANCE_FAILED)
         StartPlayerTurn(true);
     else
+    {
         ShowPlayerTurn();
+        QueueArmiesToMarchOn();
+    }
 }
 
 int32_t CDDModeWrld::GetPlayerNationId() const

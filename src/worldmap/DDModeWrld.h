@@ -304,6 +304,17 @@ public:
     // started it): the view goes to the centre kept, the player's nation acts, the date panel shows his
     // turn; under autoplay the turn ends again at once (until the autoplay turns, if counted, run out).
     void ShowPlayerTurn();
+    // The player's armies that keep a route from an earlier turn march on by themselves when his turn
+    // starts with its movement (after the month's close or a new start; not under autoplay): they are
+    // queued here (campaign/ArmyActions.h, CAMPAIGN_ArmiesToMarchOn) and the timed update walks them
+    // one after another, as a move order would. An end of turn forgets the queue (the armies left walk
+    // in the player's slot of the turn, as every army with a route does).
+    void QueueArmiesToMarchOn();
+    // The next queued army that still keeps its route, has not acted and is still the player's to
+    // command becomes the moving army; one that cannot go on says why in a notice (no movement: it keeps
+    // its route; blocked: the route is given up).
+    void MarchOnNextArmy();
+    size_t GetArmiesWaitingToMarchOn() const { return m_MarchOnArmyIds.size(); }
     // The old-age warning (a notice opened at once; queued behind a dialog already open).
     void OpenOldAgeWarning();
     // The end of turn across frames, on one campaign turn (campaign/CampaignTurn.h) with the map's
@@ -531,6 +542,7 @@ private:
     bool m_bEndTurnInProgress = false;
     CWorldArmy* m_pSelectedArmy = nullptr;
     CWorldArmy* m_pMovingArmy = nullptr;
+    std::vector<int32_t> m_MarchOnArmyIds; // the armies to march on along their kept routes, in order
     int m_bDeveloperMode = 0;
     bool m_bAutoPlay = false;
     CUiCastleNoticeList m_CastleNoticeList;

@@ -74,6 +74,9 @@ constexpr const char* DISBAND_QUESTION_KEY = "LOCALTEXT_WRLD_DISBAND_QUESTION";
 // turn and keeps its route for the next.
 constexpr const char* NO_ROUTE_KEY = "LOCALTEXT_WRLD_MOVE_NO_ROUTE";
 constexpr const char* NO_MOVES_LEFT_KEY = "LOCALTEXT_WRLD_MOVE_NEXT_TURN";
+// The notices of an army that cannot march on along its kept route when the player's turn starts.
+constexpr const char* MARCH_NO_MOVEMENT_KEY = "LOCALTEXT_WRLD_MARCH_ON_NO_MOVEMENT";
+constexpr const char* MARCH_BLOCKED_KEY = "LOCALTEXT_WRLD_MARCH_ON_BLOCKED";
 constexpr const char* PALACE_LATER_KEY = "LOCALTEXT_WRLD_PALACE_COMES_LATER";
 
 std::u16string NoticeText(const char* key, const char* fallback)
@@ -608,8 +611,51 @@ void CDDModeWrld::StartPlayerTurn(bool bRefillMovement)
                           (m_bAutoPlay ? 0u : PLAYER_TURN_OLD_AGE_WARNING);
     const int32_t started = CAMPAIGN_StartPlayerTurn(*GetCampaign(), GetRoutes(), what);
     ShowPlayerTurn();
+    if (bRefillMovement)
+        QueueArmiesToMarchOn();
     if (started == PLAYER_TURN_WARN_OLD_AGE)
         OpenOldAgeWarning();
+}
+
+void CDDModeWrld::QueueArmiesToMarchOn()
+{
+    m_MarchOnArmyIds.clear();
+    // Under autoplay (or when it ended the turn again at once) the turn walks the routes itself.
+    if (!GetCampaign() || m_bLeaving || m_bAutoPlay || m_bEndTurnInProgress)
+        return;
+    m_MarchOnArmyIds = CAMPAIGN_ArmiesToMarchOn(*GetCampaign());
+}
+
+void CDDModeWrld::MarchOnNextArmy()
+{
+    CWorldArmyRoutes* routes = GetRoutes();
+    while (!m_MarchOnArmyIds.empty() && routes && GetCampaign() && !m_bLeaving && !m_pMovingArmy)
+    {
+        const int32_t id = m_MarchOnArmyIds.front();
+        m_MarchOnArmyIds.erase(m_MarchOnArmyIds.begin());
+        CWorldArmy* army = GetCampaign()->GetWorldArmies().FindById(id);
+        // Since it was queued the player may have given it another order, fortified it or handed it
+        // to the computer, or an engagement may have ended it.
+        if (!army || army->GetNationId() != GetCampaign()->GetPlayerNationId() || army->m_bAutomatic ||
+            army->m_bEncamped || army->m_bActed || army->m_RemainingRoute.IsEmpty())
+            continue;
+        switch (CAMPAIGN_CheckMarchOn(*routes, *army))
+        {
+        case MARCH_ON_WALKS:
+            m_pMovingArmy = army;
+            return;
+        case MARCH_ON_NO_MOVEMENT:
+            QueueNotice(MARCH_NO_MOVEMENT_KEY, "An army cannot march on along its route: it has no movement "
+                                               "this turn. It keeps its route.");
+            break;
+        default:
+            QueueNotice(MARCH_BLOCKED_KEY, "An army cannot march on along its route: the way ahead is "
+                                           "blocked. It has stopped; give it another order.");
+            if (army == m_pSelectedArmy)
+                DrawRouteLines();
+            break;
+        }
+    }
 }
 
 void CDDModeWrld::ShowPlayerTurn()
@@ -999,8 +1045,8 @@ void CDDModeWrld::GiveMoveOrder(CWorldArmy* pArmy, const CPt2i& point)
     if (pArmy->m_dMovementPoints > 0.0 && !pArmy->m_RemainingRoute.IsEmpty())
         m_pMovingArmy = pArmy;
     else if (!pArmy->m_RemainingRoute.IsEmpty())
-        QueueNotice(NO_MOVES_LEFT_KEY, "This army has no movement left this turn. It keeps its route: select "
-                                       "it next turn and click its own place to march on.");
+        QueueNotice(NO_MOVES_LEFT_KEY, "This army has no movement left this turn. It keeps its route and "
+                                       "marches on by itself when your next turn starts.");
     SetMoveOrderArmed(false);
     DrawRouteLines();
 }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -230,4 +232,67 @@ TEST(CampaignSampleData, MoveCostsAreTheDocumentedFloodsOnTheSampleWorld)
             ASSERT_EQ(map.GetMoveCostByIndex(i, index), static_cast<uint16_t>(static_cast<uint32_t>(e.cost) & 0xFFF))
                 << index;
     }
+}
+
+// The Western Sea's promised first battle is a fight, not a rout: Rome's and Carthage's field armies,
+// at war and one march apart, carry as many soldiers each and strengths of the same order.
+TEST(CampaignSampleData, TheWesternSeasFieldArmiesAtWarAreOfASize)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    CCampaignData* c = nullptr;
+    for (CCampaignData* each : list)
+        if (each->GetCampaignId() == SAMPLE_WESTERN_SEA_CAMPAIGN)
+            c = each;
+    ASSERT_NE(c, nullptr);
+    c->PrepareWorld();
+    std::map<std::string, const CWorldArmy*> field;
+    for (const CWorldArmy* army : c->GetWorldArmies())
+        if (army && army->m_nKind == CWorldArmy::KIND_LAND && army->GetNation())
+            field.emplace(army->GetNation()->GetName(), army);
+    ASSERT_TRUE(field.count("Rome") && field.count("Carthage"));
+    const CWorldArmy& rome = *field["Rome"];
+    const CWorldArmy& carthage = *field["Carthage"];
+    EXPECT_TRUE(rome.GetNation()->IsAtWarWithId(carthage.GetNationId()));
+    EXPECT_LE(std::abs(rome.GetPosition().x - carthage.GetPosition().x), 6 * 15) << "one march apart";
+    EXPECT_EQ(rome.GetUnitCount(), carthage.GetUnitCount());
+    EXPECT_GT(rome.GetUnitCount(), 500);
+    const double ratio = static_cast<double>(rome.GetStrength()) / std::max(1, carthage.GetStrength());
+    EXPECT_GT(ratio, 0.67) << "Rome " << rome.GetStrength() << ", Carthage " << carthage.GetStrength();
+    EXPECT_LT(ratio, 1.5) << "Rome " << rome.GetStrength() << ", Carthage " << carthage.GetStrength();
+}
+
+// The campaign menu shares a ruler's portrait among rulers of the same id, so the three menu campaigns
+// look alike unless their rulers differ: every ruler of campaigns 0..2 has an id and a portrait of his
+// own, and each portrait is a picture of the tree (with its small button picture).
+TEST(CampaignSampleData, TheMenuCampaignsRulersHaveIdsAndPortraitsOfTheirOwn)
+{
+    CCampaignDataList list;
+    ASSERT_TRUE(rt::ReadFromBytes(list, Generated().masterList));
+    fs::path tree;
+    ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+    std::set<int32_t> ids;
+    std::set<std::string> portraits;
+    int rulers = 0;
+    for (CCampaignData* c : list)
+    {
+        if (c->GetCampaignId() > 2)
+            continue;
+        for (const CNation* nation : c->GetNations())
+        {
+            const CPerson* ruler = c->GetPersons().FindById(nation->GetRulerId());
+            ASSERT_NE(ruler, nullptr) << nation->GetName();
+            ++rulers;
+            EXPECT_TRUE(ids.insert(ruler->GetId()).second)
+                << "campaign " << c->GetCampaignId() << ", " << nation->GetName() << ": ruler id " << ruler->GetId();
+            std::string file = ruler->GetPortraitFile(true);
+            portraits.insert(file);
+            std::replace(file.begin(), file.end(), '\\', '/');
+            EXPECT_TRUE(fs::exists(tree / file)) << file;
+            EXPECT_TRUE(fs::exists(tree / (file.substr(0, file.size() - 4) + "Mini.bmp"))) << file;
+        }
+    }
+    EXPECT_EQ(rulers, 6 + 5 + 4);
+    EXPECT_EQ(static_cast<int>(ids.size()), rulers);
+    EXPECT_EQ(static_cast<int>(portraits.size()), rulers);
 }

@@ -8,6 +8,7 @@
 #include "base/IntList.h"
 #include "base/NearbyVertexTable.h"
 #include "base/PathFinder.h"
+#include "campaign/ArmyActions.h"
 #include "campaign/WorldArmyRoutes.h"
 #include "campaign/WrldInfluenceMap.h"
 
@@ -297,6 +298,67 @@ TEST(WorldArmyRoutes, WalkEndsWithTheReachAndSupplyPathOfTheNewPlace)
     {
     }
     EXPECT_EQ(army->GetPosition(), Centre(9, 6));
+}
+
+// A route kept from an earlier turn marches on when the player's turn starts: his own armies (not
+// computer run, not fortified) with a route are the ones to march on, in list order; each walks on when
+// a turn's movement pays for its next step, says it has no movement (keeping its route), or finds the
+// way blocked (a step dearer than a whole turn's movement, a point off the grid: the route is dropped).
+TEST(WorldArmyRoutes, KeptRoutesMarchOnOrSayWhyNot)
+{
+    struct Case
+    {
+        const char* what;
+        CPt2i next;
+        double movesLeft;
+        int32_t outcome;
+    };
+    const CPt2i here = Centre(10, 6);
+    const Case cases[] = {
+        {"the next step paid for", Centre(11, 6), 15.0, MARCH_ON_WALKS},
+        {"a point on its own cell", here + CPt2i(2, 2), 15.0, MARCH_ON_WALKS},
+        {"no movement this turn", Centre(11, 6), 0.0, MARCH_ON_NO_MOVEMENT},
+        {"a blocked cell ahead", Centre(10, 5), 15.0, MARCH_ON_BLOCKED},
+        {"a point off the grid", CPt2i(-kCell, 6 * kCell), 15.0, MARCH_ON_BLOCKED},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        CorridorWorld w(40, {});
+        CWorldArmy* army = w.ArmyAt(here);
+        army->m_dMovementPoints = k.movesLeft;
+        army->m_RemainingRoute.PushBack(k.next);
+        army->m_RemainingRoute.PushBack(Centre(15, 6));
+        CWorldArmyRoutes routes(*w.c);
+        EXPECT_EQ(CAMPAIGN_CheckMarchOn(routes, *army), k.outcome);
+        EXPECT_EQ(army->m_RemainingRoute.GetCount(), k.outcome == MARCH_ON_BLOCKED ? 0 : 2);
+        EXPECT_EQ(army->GetPosition(), here) << "the check takes no step";
+        EXPECT_EQ(army->m_dMovementPoints, k.movesLeft);
+    }
+
+    CorridorWorld w(40, {});
+    w.c->SetPlayerNationId(w.a->GetId());
+    auto army = [&](CCastle* home, bool automatic, bool encamped, bool route) {
+        CWorldArmy* made = w.ArmyAt(Centre(10, 6));
+        made->m_bAutomatic = automatic ? 1 : 0;
+        made->m_bEncamped = encamped ? 1 : 0;
+        if (route)
+            made->m_RemainingRoute.PushBack(Centre(11, 6));
+        if (home != w.capitalA)
+        {
+            w.capitalA->m_BasedArmies.pop_back();
+            made->SetHomeCity(home);
+            home->m_BasedArmies.push_back(made);
+        }
+        return made->m_nId.Get();
+    };
+    const int32_t commanded = army(w.capitalA, false, false, true);
+    army(w.capitalA, true, false, true);  // computer run: its routes are the computer's
+    army(w.capitalA, false, true, true);  // fortified: it stays
+    army(w.capitalA, false, false, false); // no route
+    army(w.capitalB, false, false, true); // another nation's
+    const int32_t second = army(w.secondA, false, false, true);
+    EXPECT_EQ(CAMPAIGN_ArmiesToMarchOn(*w.c), (std::vector<int32_t>{commanded, second}));
 }
 
 // The next army of a nation: the smallest id above the last selected one, else (with some army

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -50,6 +51,52 @@ TEST_F(DisplayWindowTest, TheWindowShowsTheScreenImageByteForByte)
     const std::vector<uint8_t> shown = Shown(1024, 768);
     ASSERT_EQ(shown.size(), static_cast<size_t>(screen->GetPitch()) * 768);
     EXPECT_EQ(std::memcmp(shown.data(), screen->GetPixels(), shown.size()), 0);
+}
+
+// The recorder's mark: a red square with a white border in the top-left corner of what the window
+// shows, drawn over the frame and never into the screen image that the recorder saves.
+TEST_F(DisplayWindowTest, TheRecordingMarkIsShownOverTheFrameNotInTheScreenImage)
+{
+    CDisplay display;
+    ASSERT_EQ(display.CreateAppWindow(nullptr, SW_SHOW, gltest::TestWndProc), S_OK) << plat::LastError();
+    ASSERT_EQ(display.InitDisplay({24}, 1024, 768, true), S_OK);
+    CMyImage* screen = display.GetScreenImage();
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            screen->SetPixel(x, y, static_cast<uint32_t>((x * 5) & 0xFF) | static_cast<uint32_t>((y * 3) & 0xFF) << 8);
+    const std::vector<uint8_t> before(screen->GetPixels(),
+                                      screen->GetPixels() + static_cast<size_t>(screen->GetPitch()) * 768);
+    // The colour (0x00BBGGRR) the window shows at frame pixel (x, y).
+    auto at = [](const std::vector<uint8_t>& shown, int x, int y) {
+        const uint8_t* p = shown.data() + (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 3;
+        return static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]) << 16;
+    };
+    const int m = CRenderer::RECORDING_MARK_MARGIN;
+    const int side = CRenderer::RECORDING_MARK_SIZE;
+
+    ASSERT_EQ(display.DrawImageBuffer(), S_OK);
+    ASSERT_EQ(display.Present(), S_OK); // off: the frame as it is
+    std::vector<uint8_t> shown = Shown(1024, 768);
+    EXPECT_EQ(std::memcmp(shown.data(), before.data(), shown.size()), 0);
+
+    display.SetRecordingMark(true);
+    ASSERT_EQ(display.DrawImageBuffer(), S_OK);
+    ASSERT_EQ(display.Present(), S_OK);
+    shown = Shown(1024, 768);
+    EXPECT_EQ(at(shown, m, m), CRenderer::RECORDING_MARK_BORDER_COLOUR);
+    EXPECT_EQ(at(shown, m + side - 1, m + side - 1), CRenderer::RECORDING_MARK_BORDER_COLOUR);
+    EXPECT_EQ(at(shown, m + side / 2, m + side / 2), CRenderer::RECORDING_MARK_COLOUR);
+    EXPECT_EQ(at(shown, m - 1, m), screen->GetPixelRGB(m - 1, m));
+    EXPECT_EQ(at(shown, m + side, m + side), screen->GetPixelRGB(m + side, m + side));
+    EXPECT_EQ(at(shown, 512, 384), screen->GetPixelRGB(512, 384));
+    // What the recorder saves (SaveScreenImage) is the screen image: without the mark.
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), screen->GetPixels()));
+
+    display.SetRecordingMark(false); // the recording ends: the next frame is shown without it
+    ASSERT_EQ(display.DrawImageBuffer(), S_OK);
+    ASSERT_EQ(display.Present(), S_OK);
+    shown = Shown(1024, 768);
+    EXPECT_EQ(std::memcmp(shown.data(), before.data(), shown.size()), 0);
 }
 
 TEST_F(DisplayWindowTest, AnEightBitScreenIsShownThroughTheBlendedPalette)

@@ -13,6 +13,11 @@
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyList.h"
+#include "campaign/WorldArmyRoutes.h"
+#include "base/PathMapInformation.h"
+#include "base/Pt2iList.h"
+#include "shell/DDDlgNotice.h"
 #include "campaign/WorldMapData.h"
 #include "engine/DDScrollScene.h"
 #include "engine/DDSprite.h"
@@ -30,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,5 +334,179 @@ TEST_F(WorldMapEndTurn, ACampaignBackInAnotherNationsTurnResumesIt)
     EXPECT_EQ(campaign.GetDate(), expected);
     EXPECT_EQ(campaign.GetActiveNationId(), campaign.GetPlayerNationId());
     EXPECT_EQ(World()->GetTurnsEnded(), 1);
+    StopShell();
+}
+
+namespace
+{
+// The player's first land army, under his own command, fresh for the turn.
+CWorldArmy* CommandedLandArmy(CCampaignData& campaign)
+{
+    for (CWorldArmy* army : campaign.GetWorldArmies())
+        if (army && army->GetNationId() == campaign.GetPlayerNationId() && army->m_nKind == CWorldArmy::KIND_LAND)
+        {
+            army->m_bAutomatic = 0;
+            army->m_bEncamped = 0;
+            army->m_nMarchMode = 1;
+            army->m_RemainingRoute.Clear();
+            army->m_dMovementPoints = army->m_dMovementPerTurn;
+            return army;
+        }
+    return nullptr;
+}
+} // namespace
+
+// A route beyond one turn's movement: the army walks what this turn pays for and keeps the rest; each
+// time the player's turn starts again it marches on by itself along the route it kept (the end of turn
+// leaves it where it stood: its movement was spent), turn after turn, until it arrives.
+TEST_F(WorldMapEndTurn, AnArmyWithAKeptRouteMarchesOnByItselfAtEveryTurnUntilItArrives)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 0, error)) << error;
+    EnterWorldWith(runner);
+    CCampaignData& campaign = *World()->GetCampaign();
+    CWorldArmy* army = CommandedLandArmy(campaign);
+    ASSERT_NE(army, nullptr);
+    const int32_t id = army->m_nId;
+    CWorldArmyRoutes& routes = *World()->GetRoutes();
+    routes.FloodReach(*army);
+    const CPathMapInformation& grid = campaign.GetLandPathMap();
+    // A route towards the nearest city beyond this turn's reach, cut to about three turns of marching
+    // and short of the city, so that it ends on open land.
+    const CCastle* far = nullptr;
+    double best = 0.0;
+    for (const CCastle* castle : campaign.GetCastles())
+    {
+        const CPt2i cell = grid.CellToWorld(grid.WorldToCell(castle->GetPosition()));
+        const double d = WLIB_GetDistance(castle->GetPosition(), army->GetPosition());
+        if (!routes.IsInReachMap(*army, cell) && d > 0.0 && (!far || d < best))
+        {
+            far = castle;
+            best = d;
+        }
+    }
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(routes.FindArmyRoute(*army, grid.CellToWorld(grid.WorldToCell(far->GetPosition())), true, false));
+    CPt2iList route;
+    double cost = 0.0;
+    CPt2i previous = army->GetPosition();
+    for (const CPt2i& point : army->m_RemainingRoute)
+    {
+        cost += grid.GetMoveCost(grid.WorldToCell(previous), grid.WorldToCell(point));
+        if (cost > 2.5 * army->m_dMovementPerTurn || route.GetCount() + 3 >= army->m_RemainingRoute.GetCount())
+            break;
+        route.PushBack(point);
+        previous = point;
+    }
+    ASSERT_GT(cost, army->m_dMovementPerTurn) << "the route needs more than one turn";
+    army->m_RemainingRoute = route;
+    army->m_ptMoveTarget = route.GetBack();
+    const CPt2i destination = route.GetBack();
+
+    // This turn: as far as the movement pays.
+    World()->SetMovingArmy(army);
+    for (int i = 0; i < 2000 && World()->GetMovingArmy(); ++i)
+        ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(World()->GetMovingArmy(), nullptr);
+    ASSERT_FALSE(army->m_RemainingRoute.IsEmpty());
+
+    int turns = 0;
+    while (!army->m_RemainingRoute.IsEmpty() && turns < 6)
+    {
+        ++turns;
+        const int left = army->m_RemainingRoute.GetCount();
+        const CPt2i before = army->GetPosition();
+        ClickEndTurn();
+        ASSERT_TRUE(FinishTurn()) << "turn " << turns;
+        army = campaign.GetWorldArmies().FindById(id);
+        ASSERT_NE(army, nullptr) << "turn " << turns;
+        EXPECT_EQ(army->GetPosition(), before) << "the end of turn does not walk a spent army; turn " << turns;
+        EXPECT_EQ(World()->GetArmiesWaitingToMarchOn(), 1u) << "turn " << turns;
+        // The player's turn: the army marches on by itself, spending this turn's movement.
+        for (int i = 0; i < 2000 && (World()->GetMovingArmy() || World()->GetArmiesWaitingToMarchOn() > 0); ++i)
+        {
+            if (World()->GetCurrentDialog())
+                World()->CallWithStreams([] { World()->CloseDialog(); });
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        }
+        EXPECT_EQ(World()->GetMovingArmy(), nullptr);
+        EXPECT_EQ(World()->GetArmiesWaitingToMarchOn(), 0u);
+        EXPECT_LT(army->m_RemainingRoute.GetCount(), left) << "turn " << turns;
+        EXPECT_NE(army->GetPosition(), before) << "turn " << turns;
+        EXPECT_TRUE(army->m_bActed) << "turn " << turns;
+    }
+    EXPECT_TRUE(army->m_RemainingRoute.IsEmpty());
+    EXPECT_EQ(army->GetPosition(), destination);
+    EXPECT_GE(turns, 2);
+    // Arrived: nothing marches at the next turn.
+    ClickEndTurn();
+    ASSERT_TRUE(FinishTurn());
+    EXPECT_EQ(World()->GetArmiesWaitingToMarchOn(), 0u);
+    StopShell();
+}
+
+// An army that cannot march on along its kept route when the player's turn starts says why: with no
+// movement it keeps its route; with the way ahead blocked (a step dearer than a whole turn's movement)
+// it stops and gives the route up. An army the player fortified or handed to the computer stays.
+TEST_F(WorldMapEndTurn, AnArmyThatCannotMarchOnSaysWhy)
+{
+    CCampaignRunner runner;
+    std::string error;
+    ASSERT_TRUE(PrepareRunner(runner, 0, error)) << error;
+    EnterWorldWith(runner);
+    CCampaignData& campaign = *World()->GetCampaign();
+    const CPathMapInformation& grid = campaign.GetLandPathMap();
+    // A route point off the grid (a route read from elsewhere): no step leads on.
+    const CPt2i sea(-grid.GetCellSize().cx, -grid.GetCellSize().cy);
+    struct Case
+    {
+        const char* what;
+        std::function<void(CWorldArmy&, CPt2i)> set;
+        const char16_t* says; // a word of the notice, or null for none
+        bool keepsRoute;
+    };
+    const Case cases[] = {
+        {"no movement", [](CWorldArmy& a, CPt2i next) { a.m_dMovementPerTurn = 0.0; a.m_RemainingRoute.PushBack(next); },
+         u"no movement", true},
+        {"blocked", [&](CWorldArmy& a, CPt2i) { a.m_RemainingRoute.PushBack(sea); }, u"blocked", false},
+        {"fortified", [](CWorldArmy& a, CPt2i next) { a.m_bEncamped = 1; a.m_RemainingRoute.PushBack(next); },
+         nullptr, true},
+        {"computer run", [](CWorldArmy& a, CPt2i next) { a.m_bAutomatic = 1; a.m_RemainingRoute.PushBack(next); },
+         nullptr, true},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        CWorldArmy* army = CommandedLandArmy(campaign);
+        ASSERT_NE(army, nullptr);
+        const double perTurn = army->m_dMovementPerTurn;
+        const CPt2i here = army->GetPosition();
+        const CPt2i cell = grid.WorldToCell(here);
+        CPt2i next = grid.CellToWorld(CPt2i(cell.x + 1, cell.y));
+        k.set(*army, next);
+        World()->GetPopupQueue().Clear();
+        World()->StartPlayerTurn(true);
+        for (int i = 0; i < 5 && (World()->GetArmiesWaitingToMarchOn() > 0 || World()->GetMovingArmy()); ++i)
+            ASSERT_EQ(FrameAfter(20), S_OK);
+        EXPECT_EQ(World()->GetMovingArmy(), nullptr);
+        EXPECT_EQ(army->GetPosition(), here);
+        EXPECT_EQ(army->m_RemainingRoute.IsEmpty(), !k.keepsRoute);
+        const CDDDialog* notice = World()->GetCurrentDialog() ? World()->GetCurrentDialog() : World()->GetPopupQueue().Peek();
+        if (k.says)
+        {
+            ASSERT_NE(dynamic_cast<const CDDDlgNotice*>(notice), nullptr);
+            const CTextBlock* message = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID);
+            ASSERT_NE(message, nullptr);
+            EXPECT_NE(message->GetText().find(k.says), std::u16string::npos);
+        }
+        else
+            EXPECT_EQ(notice, nullptr);
+        if (World()->GetCurrentDialog())
+            World()->CallWithStreams([] { World()->CloseDialog(); });
+        World()->GetPopupQueue().Clear();
+        army->m_dMovementPerTurn = perTurn;
+        army->m_RemainingRoute.Clear();
+    }
     StopShell();
 }

@@ -1,6 +1,7 @@
 #include "CampaignMenuArt.h"
 
 #include "ImageArt.h"
+#include "PersonData.h"
 #include "SampleWorldMap.h"
 
 #include "base/MyImage.h"
@@ -17,7 +18,6 @@ constexpr uint32_t PARCHMENT = ArtRgb(214, 196, 150);
 constexpr uint32_t DARK_WOOD = ArtRgb(58, 44, 30);
 constexpr int FLAG_WIDTH = 60, FLAG_HEIGHT = 44; // one cell of the large flags
 constexpr int MINI_WIDTH = 24, MINI_HEIGHT = 30; // one cell of a small portrait
-constexpr int PORTRAIT_COUNT = 12;
 
 // The campaign menu: a dark frame, a parchment panel for the campaign description and the world map
 // area (947 x 234 at (39, 291)) where the nation buttons sit on their capitals.
@@ -80,6 +80,12 @@ CMyImage MakeMiniPortrait(int index)
         ArtFillRect(image, r, ArtShade(colour, 0.6));
         ArtFillDisc(image, r.left + MINI_WIDTH / 2, 11, 6, ArtRgb(226, 190, 150));
         ArtFillRect(image, CRect(r.left + 4, 19, r.left + MINI_WIDTH - 4, MINI_HEIGHT), ArtShade(colour, 1.2));
+        if (index > 12)
+        {
+            // The portraits beyond the first twelve (menu rulers) wear a gold band over the head, so that
+            // a mini of the same colour as one of the first twelve still looks its own.
+            ArtFillRect(image, CRect(r.left + MINI_WIDTH / 2 - 6, 4, r.left + MINI_WIDTH / 2 + 6, 7), PALE_GOLD);
+        }
         ArtFrameRect(image, r, cell == 0 ? DARK_WOOD : PALE_GOLD, cell == 0 ? 1 : 2);
     }
     return image;
@@ -153,7 +159,7 @@ bool WriteCampaignMenuSampleData(std::string& error)
         if (!Save(MakeFlag(number), path, error))
             return false;
     }
-    for (int i = 1; i <= PORTRAIT_COUNT; ++i)
+    for (int i = 1; i <= SAMPLE_PORTRAIT_COUNT; ++i)
     {
         std::snprintf(path, sizeof(path), "images\\cmn\\portraits\\cmn_icon_Portrait%dMini.bmp", i);
         if (!Save(MakeMiniPortrait(i), path, error))

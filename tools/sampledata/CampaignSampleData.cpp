@@ -146,6 +146,10 @@ constexpr CPt2i BORDER_WAR_SIEGE_CELL(246, 40);
 // reaches the enemy's in his first turn.
 constexpr int WESTERN_SEA_WAR[2] = {0, 1};
 constexpr CPt2i WESTERN_SEA_FRONT_CELLS[2] = {CPt2i(128, 118), CPt2i(134, 118)};
+// The two field armies are of a size, so that the first battle is a fight and not a rout: the leader's
+// division and the sub-commander's carry these soldiers in both (the generated spread gave Rome 374
+// and Carthage 1,062).
+constexpr int32_t WESTERN_SEA_FRONT_SOLDIERS[2] = {420, 300};
 
 // The three campaigns of the campaign menu (ids 0-2) tell one story each: their nations carry names of
 // the menu's selectable lists, and each is of the people its name promises (its persons' names, its
@@ -179,6 +183,16 @@ const char* const MENU_RULER_DESCRIPTIONS[MENU_CAMPAIGN_COUNT][MENU_NATIONS_MAX]
      "LOCALTEXT_CMENU_RULER_DESC_2_4", nullptr, nullptr},
 };
 
+// The menu shows each campaign's rulers with their own portraits (their buttons on the map and the
+// card's portrait), so that the three campaigns do not look alike. The menu shares one portrait among
+// rulers of the same person id in different campaigns: the persons of campaigns 1 and 2 take ids from
+// a range of their own (MENU_PERSON_ID_BASE x campaign id), and their rulers portraits of their own
+// (SAMPLE_PORTRAIT_COUNT's pictures beyond the twelve the other persons wear; campaign 0 keeps the
+// portraits it had).
+constexpr int32_t MENU_PERSON_ID_BASE = 1000;
+constexpr int MENU_RULER_PORTRAITS[MENU_CAMPAIGN_COUNT][MENU_NATIONS_MAX] = {
+    {0, 0, 0, 0, 0, 0}, {13, 14, 15, 16, 17, 0}, {18, 19, 20, 21, 0, 0}};
+
 // A small deterministic spread for person figures.
 int32_t Spread(int32_t seed, int32_t lo, int32_t hi)
 {
@@ -191,13 +205,14 @@ struct SBuilder
     CCampaignData& c;
     int32_t nYear;
     int nSerial = 0;
+    int32_t nFirstPersonId = 0; // above 0: the persons take the ids from here on, in the order made
 
     // The campaign was cleared first (BuildSampleCampaign): its few hundred persons and few armies lie
     // far inside the id plan, so neither id allocator refuses one.
     CPerson* MakePerson(CNation& nation, CCastle& city, int32_t nJob, bool bMale, int32_t nAge, int nKind)
     {
-        CPerson* p = c.NewPerson();
         const int k = nSerial++;
+        CPerson* p = c.NewPerson(nFirstPersonId > 0 ? nFirstPersonId + k : -1);
         // The names of the nation's own people (nKind indexes NATION_KINDS and the name tables alike).
         p->SetFamilyName(FAMILY_NAMES[nKind][k % NAMES_PER_PEOPLE]);
         p->SetPersonalName(bMale ? MALE_NAMES[nKind][(k / NAMES_PER_PEOPLE) % NAMES_PER_PEOPLE]
@@ -525,6 +540,13 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     const bool bMenu = nId < MENU_CAMPAIGN_COUNT;
     auto kindOf = [&](int n) { return CampaignNationKind(nId, n); };
     SBuilder b{c, def.nYear};
+    if (bMenu && nId > 0)
+    {
+        // Campaign 0 keeps the ids it always had. The empty campaign's counter hands out its own first id
+        // whatever is asked: that id is taken (and left unused) so that the persons get the ids asked.
+        c.TakePersonId(-1);
+        b.nFirstPersonId = MENU_PERSON_ID_BASE * nId;
+    }
     std::vector<CNation*> nations;
     for (int n = 0; n < nNations; ++n)
     {
@@ -628,6 +650,9 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         const int kind = kindOf(static_cast<int>(n));
         CCastle* pCapital = pNation->GetCapital();
         CPerson* pRuler = b.MakePerson(*pNation, *pCapital, PERSON_JOB_RULER, true, 38 + static_cast<int>(n) * 3, kind);
+        if (bMenu && MENU_RULER_PORTRAITS[nId][n] > 0)
+            pRuler->m_szPortraitFile.Set(
+                ("images\\cmn\\portraits\\cmn_icon_Portrait" + std::to_string(MENU_RULER_PORTRAITS[nId][n]) + ".bmp").c_str());
         CPerson* pSpouse = b.MakePerson(*pNation, *pCapital, PERSON_JOB_DEPENDANT, false, 33, kind);
         if (bMenu)
             pRuler->m_szDescription.Set(MENU_RULER_DESCRIPTIONS[nId][n]);
@@ -682,7 +707,13 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         for (int n = 0; n < 2; ++n)
             for (CWorldArmy* pArmy : nations[static_cast<size_t>(WESTERN_SEA_WAR[n])]->GetCapital()->m_BasedArmies)
                 if (pArmy->m_nKind == CWorldArmy::KIND_LAND)
+                {
                     pArmy->SetPosition(CPt2i(WESTERN_SEA_FRONT_CELLS[n].x * 15 + 7, WESTERN_SEA_FRONT_CELLS[n].y * 15 + 7));
+                    int g = 0;
+                    for (CPerson* pGeneral : pArmy->m_Generals)
+                        if (pGeneral && g < 2)
+                            pGeneral->StoreSoldierCount(WESTERN_SEA_FRONT_SOLDIERS[g++]);
+                }
 
     // Residents: every person in its base city's person list.
     for (CPerson* p : c.GetPersons())

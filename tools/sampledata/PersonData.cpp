@@ -216,10 +216,14 @@ bool WritePortraits(std::string& error)
             if (!ArtSave(MakePortrait(c, bMale, 2, 0, true), szPath, &error))
                 return false;
         }
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= SAMPLE_PORTRAIT_COUNT; ++i)
     {
         std::snprintf(szPath, sizeof(szPath), "images\\cmn\\portraits\\cmn_icon_Portrait%d.bmp", i);
-        if (!ArtSave(MakePortrait(i % 8, i % 3 != 0, i % 3, i % 2, false), szPath, &error))
+        // The first twelve as they always were; the rest (the menu's rulers of campaigns 1 and 2) men in
+        // looks none of the first twelve has.
+        const bool bFirst = i <= 12;
+        if (!ArtSave(MakePortrait(bFirst ? i % 8 : (i + 3) % 8, bFirst ? i % 3 != 0 : true, i % 3, i % 2, false),
+                     szPath, &error))
             return false;
     }
     return ArtSave(MakePortrait(0, true, 2, 0, true), "images\\cmn\\portraits\\cmn_icon_PortraitChild.bmp", &error);

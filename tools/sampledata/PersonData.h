@@ -6,12 +6,16 @@
 // Portrait tree: for each civilisation folder (rome, carthage, persia, egypt, india, china, mongolia,
 // gaul) and sex (male, female): two portraits in each mood folder (serious, dopySilly, happyFriendly)
 // plus one "tiny" variant that the portrait choice leaves out, and one portrait under children\SEX;
-// the twelve common portraits "cmn_icon_Portrait1.bmp" .. "cmn_icon_Portrait12.bmp" and
+// the common portraits "cmn_icon_Portrait1.bmp" .. "cmn_icon_Portrait21.bmp" (the persons of the sample
+// campaigns wear the first twelve; the rulers of menu campaigns 1 and 2 some of the others) and
 // "cmn_icon_PortraitChild.bmp".
 #pragma once
 
 #include <string>
 #include <vector>
+
+// The common portraits "cmn_icon_Portrait<n>.bmp", n = 1 .. this (each with its small "Mini" picture).
+constexpr int SAMPLE_PORTRAIT_COUNT = 21;
 
 // Persons in the default person list.
 constexpr int SAMPLE_PERSON_COUNT = 24;
