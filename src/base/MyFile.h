@@ -84,6 +84,12 @@ public:
     // Takes the bytes out of a memory file opened for writing and closes it. Empty for any other
     // file (which is left as it is).
     std::vector<uint8_t> TakeBytes();
+    // A file that only hashes what is written to it: TakeHash gives the 64-bit FNV-1a hash of the
+    // file's bytes (HASH_Fnv1a64 of what a memory file would hold) and closes it, false when a write
+    // failed. The bytes are folded as they are written and not kept: a write before the last 64 KiB
+    // written, or past the end, fails.
+    bool OpenHashWrite();
+    bool TakeHash(uint64_t& nHash);
 
     // Closes the file and returns to the closed state. TRUE when the close succeeded: for a file
     // opened for writing this includes flushing every buffered byte; for a safe-save it also
