@@ -1,12 +1,13 @@
 // CMyFile: the one wrapper through which files of records are written and read.
 //
-// A CMyFile is closed, failed (an Open that was refused) or open. An open file has one of two back
+// A CMyFile is closed, failed (an Open that was refused) or open. An open file has one of three back
 // ends behind the same calls:
 //   - a disk file, opened by a documented game path (backslashes, any letter case) or a host path;
 //     every path goes through the game folder's path resolver (base/PathResolver.h);
 //   - a memory file: a growable byte buffer, opened for reading from given bytes or for writing,
 //     after which the written bytes are taken out. Records use it for their buffer form
-//     (base/RecordBuffer.h), so no temporary file is ever written.
+//     (base/RecordBuffer.h), so no temporary file is ever written;
+//   - a hashing file, written only: the bytes are folded into a hash as they come (OpenHashWrite).
 //
 // A file is opened either for reading or for writing, never both.
 //
