@@ -1,8 +1,8 @@
-// CMyFile: disk and memory back ends behind one wrapper.
+// CMyFile: disk, memory and hashing back ends behind one wrapper.
 #include "base/MyFile.h"
 
+#include "base/Hash.h"
 #include "base/Prefault.h"
-
 #include "base/TextConv.h"
 #include "base/PathResolver.h"
 #include "base/wlib_sys.h"
@@ -412,6 +412,102 @@ private:
     uint64_t m_nSize = 0;         // the file's length
     uint64_t m_nClean = 0;        // below this every byte is written or zeroed (at least the length)
     uint64_t m_nStaleEnd = 0;     // from m_nClean up to here the storage may hold an earlier file's bytes
+    FILETIME m_time;
+};
+
+// A file that keeps none of its bytes: they are folded into a 64-bit FNV-1a hash (base/Hash.h) as they
+// leave a window of its own, so that a record hashed every turn is not first written out whole. The
+// bytes not yet folded (those from m_nBase on) may still be written again; a write before them, or past
+// the file's end (a gap), fails, so a hash is never of other bytes than the file's.
+class CHashBackend final : public CMyFileBackend
+{
+public:
+    static constexpr uint32_t kBufferSize = 64 * 1024;
+
+    CHashBackend() : CMyFileBackend(true), m_buffer(kBufferSize), m_time(NowFileTime()) {}
+
+    uint32_t ReadAt(void*, uint32_t) override { return 0; }
+
+    uint32_t WriteAt(const void* pSrc, uint32_t nBytes) override
+    {
+        if (!Writable(nBytes))
+            return 0;
+        const auto* p = static_cast<const uint8_t*>(pSrc);
+        uint32_t nDone = 0;
+        while (nDone < nBytes)
+        {
+            if (m_nPos - m_nBase == kBufferSize)
+                Fold(m_nPos);
+            const uint64_t nOff = m_nPos - m_nBase;
+            const auto n = static_cast<uint32_t>(std::min<uint64_t>(kBufferSize - nOff, nBytes - nDone));
+            std::memcpy(m_buffer.data() + nOff, p + nDone, n);
+            nDone += n;
+            Advance(n);
+        }
+        return nBytes;
+    }
+
+    uint64_t Size() override { return m_nSize; }
+
+    void GetWindow(uint8_t*& pStart, uint8_t*& pEnd) override
+    {
+        pStart = pEnd = nullptr;
+        if (!Writable(0))
+            return; // the slow path reports the failure
+        if (m_nPos - m_nBase + 8 > kBufferSize)
+            Fold(m_nPos);
+        pStart = m_buffer.data() + (m_nPos - m_nBase);
+        pEnd = m_buffer.data() + kBufferSize;
+    }
+
+    void Advance(uint32_t nBytes) override
+    {
+        m_nPos += nBytes;
+        m_nSize = std::max(m_nSize, m_nPos);
+    }
+
+    bool Times(FILETIME* pCreation, FILETIME* pLastAccess, FILETIME* pLastWrite) override
+    {
+        for (FILETIME* p : {pCreation, pLastAccess, pLastWrite})
+            if (p)
+                *p = m_time;
+        return true;
+    }
+
+    bool Finish() override
+    {
+        if (!m_bWriteFailed)
+            Fold(m_nSize);
+        return !m_bWriteFailed;
+    }
+
+    uint64_t GetHash() const { return m_nHash; }
+
+private:
+    // Whether nBytes may be written at the position: not before the bytes still held, not past the end
+    // (the file has no gaps), not past the largest position. A refusal fails the file.
+    bool Writable(uint32_t nBytes)
+    {
+        if (!m_bWriteFailed &&
+            (m_nPos < m_nBase || m_nPos > m_nSize || m_nPos + nBytes > kMaxPosition + 1))
+            m_bWriteFailed = true;
+        return !m_bWriteFailed;
+    }
+
+    // Folds the held bytes before nUpTo (at most the end) into the hash; the rest moves to the front.
+    void Fold(uint64_t nUpTo)
+    {
+        const auto nFolded = static_cast<size_t>(std::min(nUpTo, m_nSize) - m_nBase);
+        const auto nHeld = static_cast<size_t>(m_nSize - m_nBase);
+        m_nHash = HASH_Fnv1a64(m_buffer.data(), nFolded, m_nHash);
+        std::memmove(m_buffer.data(), m_buffer.data() + nFolded, nHeld - nFolded);
+        m_nBase += nFolded;
+    }
+
+    std::vector<uint8_t> m_buffer; // the bytes from m_nBase on (up to the end)
+    uint64_t m_nBase = 0;          // the bytes before this are folded into m_nHash
+    uint64_t m_nSize = 0;          // the file's length
+    uint64_t m_nHash = HASH_FNV1A64_OFFSET;
     FILETIME m_time;
 };
 
@@ -916,6 +1012,30 @@ const std::vector<uint8_t>* CMyFile::GetMemoryBytes() const
         return nullptr;
     CloseWindow(); // the storage is cut to the file's length: the next write opens a new window
     return &pMemory->Bytes();
+}
+
+bool CMyFile::OpenHashWrite()
+{
+    if (m_eState == EState::Open)
+        Close();
+    CloseWindow();
+    m_pBackend = std::make_unique<CHashBackend>();
+    m_eState = EState::Open;
+    return true;
+}
+
+bool CMyFile::TakeHash(uint64_t& nHash)
+{
+    auto* pHash = dynamic_cast<CHashBackend*>(m_pBackend.get());
+    if (pHash == nullptr)
+        return false;
+    CloseWindow();
+    const bool ok = pHash->Finish();
+    if (ok)
+        nHash = pHash->GetHash();
+    m_pBackend.reset();
+    m_eState = EState::Closed;
+    return ok;
 }
 
 std::vector<uint8_t> CMyFile::TakeBytes()

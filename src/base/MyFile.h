@@ -1,12 +1,13 @@
 // CMyFile: the one wrapper through which files of records are written and read.
 //
-// A CMyFile is closed, failed (an Open that was refused) or open. An open file has one of two back
+// A CMyFile is closed, failed (an Open that was refused) or open. An open file has one of three back
 // ends behind the same calls:
 //   - a disk file, opened by a documented game path (backslashes, any letter case) or a host path;
 //     every path goes through the game folder's path resolver (base/PathResolver.h);
 //   - a memory file: a growable byte buffer, opened for reading from given bytes or for writing,
 //     after which the written bytes are taken out. Records use it for their buffer form
-//     (base/RecordBuffer.h), so no temporary file is ever written.
+//     (base/RecordBuffer.h), so no temporary file is ever written;
+//   - a hashing file, written only: the bytes are folded into a hash as they come (OpenHashWrite).
 //
 // A file is opened either for reading or for writing, never both.
 //
@@ -84,6 +85,12 @@ public:
     // Takes the bytes out of a memory file opened for writing and closes it. Empty for any other
     // file (which is left as it is).
     std::vector<uint8_t> TakeBytes();
+    // A file that only hashes what is written to it: TakeHash gives the 64-bit FNV-1a hash of the
+    // file's bytes (HASH_Fnv1a64 of what a memory file would hold) and closes it, false when a write
+    // failed. The bytes are folded as they are written and not kept: a write before the last 64 KiB
+    // written, or past the end, fails.
+    bool OpenHashWrite();
+    bool TakeHash(uint64_t& nHash);
 
     // Closes the file and returns to the closed state. TRUE when the close succeeded: for a file
     // opened for writing this includes flushing every buffered byte; for a safe-save it also

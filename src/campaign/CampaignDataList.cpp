@@ -53,12 +53,15 @@ bool CCampaignDataList::Write(CMyFile& file)
         return false;
     bool ok = file.Write(CURRENT_VERSION);
     ok = file.Write(static_cast<int32_t>(m_list.size())) && ok;
-    // The index as placeholders (each id twice), filled in once the offsets are known.
+    // The index as placeholders (each id twice), filled in once the offsets are known. A list of one
+    // record knows its offset already (just after the index): its index is written as it stays, and the
+    // file is written straight through (a file that only hashes its bytes cannot go back).
+    const bool bIndexKnown = m_list.size() <= 1;
     for (CCampaignData* pCampaign : m_list)
     {
         const int32_t id = pCampaign ? pCampaign->GetCampaignId() : -1;
         ok = file.Write(id) && ok;
-        ok = file.Write(id) && ok;
+        ok = file.Write(bIndexKnown ? static_cast<int32_t>(8 + 8 * m_list.size()) : id) && ok;
     }
     // Offsets by list position, so that each index entry names its own record.
     std::vector<int32_t> offsets;
@@ -73,6 +76,8 @@ bool CCampaignDataList::Write(CMyFile& file)
             ok = empty.Write(file) && ok;
         }
     }
+    if (bIndexKnown)
+        return ok;
     const DWORD end = file.GetPosition();
     if (file.Seek(start + 8) == MYFILE_INVALID_POSITION)
         return false;

@@ -540,15 +540,8 @@ bool CCampaignRunner::GetBytes(std::vector<uint8_t>& bytes)
 bool CCampaignRunner::HashCampaign(uint64_t& nHash)
 {
     CMyFile file;
-    file.OpenMemoryWrite(std::move(m_HashBuffer));
-    const bool ok = WriteCampaignList(file);
-    if (ok)
-    {
-        nHash = Hash(*file.GetMemoryBytes());
-        m_nLastBytes = file.GetMemoryBytes()->size();
-    }
-    m_HashBuffer = file.TakeBytes();
-    return ok;
+    file.OpenHashWrite();
+    return WriteCampaignList(file) && file.TakeHash(nHash);
 }
 
 bool CCampaignRunner::Save(const char* pszPath, std::string& strError)

@@ -192,8 +192,9 @@ public:
     bool Save(const char* pszPath, std::string& strError);
 
     static uint64_t Hash(const std::vector<uint8_t>& bytes);
-    // Hash(the campaign's bytes), hashed where they were written: the buffer is kept for the next
-    // turn's hash, so that a turn neither allocates nor copies them. False when a write failed.
+    // Hash(the campaign's bytes), folded as they are written (CMyFile::OpenHashWrite): the campaign is
+    // never held written out whole, so that a turn neither stores nor reads its megabytes again. False
+    // when a write failed.
     bool HashCampaign(uint64_t& nHash);
 
     // ---- the player's nation and the answers (CampaignRunnerNations.cpp) ---------------------------
@@ -273,8 +274,7 @@ private:
     bool m_bHashEachTurn = true;
     bool m_bStrictChecks = true;
     bool m_bRoundTripEachYear = false;
-    std::vector<uint8_t> m_HashBuffer; // the storage of the last hash's bytes (HashCampaign)
-    size_t m_nLastBytes = 0;           // the size of the campaign's last bytes (GetBytes, HashCampaign)
+    size_t m_nLastBytes = 0; // the size of the campaign's last bytes (GetBytes)
 
     // Writes the campaign as a campaign list file holding only it.
     bool WriteCampaignList(CMyFile& file);

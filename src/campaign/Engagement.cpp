@@ -222,7 +222,9 @@ bool CEngagement::CheckCastle(CWorldArmy& army)
     for (CCastle* pCastle : m_campaign.GetCastles())
     {
         const CNation* pOwner = pCastle ? pCastle->GetOwnerNation() : nullptr;
-        if (!pOwner || pOwner == pNation || pNation->GetRelation(pOwner) != NATION_RELATION_WAR)
+        // At war: GetRelation's answer WAR is the wars' look-up alone (the cheap part of it, asked of
+        // every city after every army's step; the hostility it weighs after it costs far more).
+        if (!pOwner || pOwner == pNation || !pNation->IsAtWarWithId(pOwner->GetId()))
             continue;
         const int64_t d = SquaredDistance(pCastle->GetPosition(), army.GetPosition());
         if (d < nBest)

@@ -81,10 +81,10 @@ double CWorldArmy::GetRouteTravelCost() const
         const bool bAtSea = IsAtSea();
         for (const CWorldArmy* w : pCampaign->GetWorldArmies())
         {
-            if (!w || w->IsAtSea() != bAtSea)
+            if (!w)
                 continue;
             const CNation* pOther = w->GetNation();
-            if (pOther && pOther->IsAtWarWithId(pNation->GetId()))
+            if (pOther && pOther->IsAtWarWithId(pNation->GetId()) && w->IsAtSea() == bAtSea)
                 threats.push_back(w);
         }
     }

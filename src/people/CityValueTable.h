@@ -8,7 +8,12 @@
 // GetOverallValue writes the city's income per head (the same value each time while nothing changes):
 // a city is valued at the latest when a sum it belongs to is first asked, as the literal walk would.
 //
-// Determinism: the values are looked up by city, never walked; every sum walks its list in order.
+// The sums are kept too, by list and by nation: the joining step asks for the whole campaign's sum in each
+// of its nations × nations decisions, which walked every city each time. A list or a nation's cities
+// that changed while the table lives would be answered from the old sum: the same rule as above.
+//
+// Determinism: the values and sums are looked up, never walked; every sum walks its list in order the
+// first time.
 #pragma once
 
 #include <cstdint>
@@ -30,4 +35,6 @@ private:
     int32_t ValueOf(CCastle& city);
 
     std::unordered_map<const CCastle*, int32_t> m_values; // looked up, never walked
+    std::unordered_map<const CCastleList*, int64_t> m_sums;    // looked up, never walked
+    std::unordered_map<const CNation*, int64_t> m_nationSums; // the same
 };

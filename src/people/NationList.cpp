@@ -254,10 +254,12 @@ void CNationList::EndTreatiesAtWar()
 {
     for (CNation* pNation : m_list)
     {
-        if (!pNation)
+        // Only the treaties change (the wars are walked in place); a nation without treaties has
+        // nothing to end. Run after every nation's step: nations × wars look-ups each time.
+        if (!pNation || (pNation->GetMilitaryTreaties().IsEmpty() && pNation->GetPoliticalTreaties().IsEmpty() &&
+                         pNation->GetTradeTreaties().IsEmpty()))
             continue;
-        const std::vector<int32_t> wars(pNation->GetWars().begin(), pNation->GetWars().end());
-        for (int32_t id : wars)
+        for (int32_t id : pNation->GetWars())
         {
             pNation->GetMilitaryTreaties().Remove(id);
             pNation->GetPoliticalTreaties().Remove(id);

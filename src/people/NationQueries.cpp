@@ -229,14 +229,16 @@ bool CNation::GetEnemyArmiesInReach(const CPt2i& pt, CWorldArmyList& out, bool b
     WLIB_ASSERT(out.IsEmpty());
     if (!m_pCampaign)
         return !out.IsEmpty();
+    // Every army of the campaign is asked (after each army's step): the cheapest test first, the war
+    // (most armies are of nations at peace with this one), then the sea (a look-up on the land grid).
     for (CWorldArmy* w : m_pCampaign->GetWorldArmies())
     {
-        if (!w || w->IsAtSea() != bAtSea)
+        if (!w)
             continue;
         const CNation* pNation = w->GetNation();
         WLIB_ASSERT(pNation != nullptr);
         // An army without a nation threatens nobody.
-        if (!pNation || !pNation->IsAtWarWithId(m_nId) || !w->IsInReach(pt))
+        if (!pNation || !pNation->IsAtWarWithId(m_nId) || w->IsAtSea() != bAtSea || !w->IsInReach(pt))
             continue;
         WLIB_ASSERT(!out.Contains(w));
         out.AddTail(w);
@@ -251,12 +253,12 @@ bool CNation::GetWorldArmiesNearPoint(const CPt2i& pt, CWorldArmyList& out, bool
         return !out.IsEmpty();
     for (CWorldArmy* w : m_pCampaign->GetWorldArmies())
     {
-        if (!w || w->IsAtSea() != bAtSea)
+        if (!w)
             continue;
         const CNation* pNation = w->GetNation();
         WLIB_ASSERT(pNation != nullptr);
-        // An army without a nation belongs to nobody.
-        if (pNation != this)
+        // An army without a nation belongs to nobody; the nation before the sea (the cheaper test).
+        if (pNation != this || w->IsAtSea() != bAtSea)
             continue;
         // Within the radius (when one is given), or else within the army's reach.
         const bool bNear = (nDistance != -1 && WLIB_IsInRange(pt, w->GetPosition(), nDistance)) || w->IsInReach(pt);

@@ -1,4 +1,5 @@
 // The file wrapper: modes, exact transfers, texts, formatting, positions, both back ends, safe-save.
+#include "base/Hash.h"
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
 #include "base/wlib_sys.h"
@@ -806,6 +807,77 @@ TEST(MyFile, MemoryFileBytesAreTakenOnce)
     EXPECT_EQ(file.Close(), TRUE);
     EXPECT_FALSE(file.OpenMemoryRead(nullptr, 4));
     EXPECT_TRUE(file.OpenMemoryRead(nullptr, 0));
+}
+
+// A file that only hashes: the hash of what a memory file written alike holds, through fields, texts,
+// blocks across its 64 KiB window and rewrites of bytes it still holds; a write it can no longer honour
+// (before the bytes it folded, or leaving a gap) fails the file, never a wrong hash.
+TEST(MyFile, HashFileGivesTheHashOfTheMemoryFilesBytes)
+{
+    std::mt19937 rng(83);
+    auto writeAll = [&rng](CMyFile& f) {
+        rng.seed(83);
+        f.Write(int32_t{0}); // rewritten below, while still held
+        for (int nStep = 0; nStep < 4000; ++nStep)
+        {
+            switch (rng() % 5)
+            {
+            case 0: f.Write(static_cast<int32_t>(rng() % 7)); break; // mostly zero bytes
+            case 1: f.Write(static_cast<double>(rng()) / 3.0); break;
+            case 2: f.WriteString(std::string(rng() % 40, 'a')); break;
+            case 3:
+            {
+                Bytes block(rng() % 50 == 0 ? 70000 : rng() % 200, static_cast<uint8_t>(rng()));
+                f.Write(block.data(), static_cast<uint32_t>(block.size()));
+                break;
+            }
+            default:
+            {
+                const DWORD nEnd = f.GetPosition();
+                f.SeekRelative(-4);
+                f.Write(uint16_t{0xBEEF});
+                f.Seek(nEnd);
+                break;
+            }
+            }
+            if (nStep == 3)
+            {
+                const DWORD nEnd = f.GetPosition();
+                f.Seek(0);
+                f.Write(int32_t{-7});
+                f.Seek(nEnd);
+            }
+        }
+    };
+    CMyFile memory;
+    ASSERT_TRUE(memory.OpenMemoryWrite());
+    writeAll(memory);
+    const Bytes bytes = memory.TakeBytes();
+    ASSERT_GT(bytes.size(), 200000u);
+    CMyFile hashed;
+    ASSERT_TRUE(hashed.OpenHashWrite());
+    writeAll(hashed);
+    EXPECT_EQ(hashed.GetSize(), bytes.size());
+    uint64_t nHash = 0;
+    ASSERT_TRUE(hashed.TakeHash(nHash));
+    EXPECT_EQ(nHash, HASH_Fnv1a64(bytes.data(), bytes.size()));
+    EXPECT_FALSE(hashed.IsOpen());
+    EXPECT_FALSE(hashed.TakeHash(nHash)); // taken once
+
+    ASSERT_TRUE(hashed.OpenHashWrite());
+    ASSERT_TRUE(hashed.TakeHash(nHash));
+    EXPECT_EQ(nHash, HASH_FNV1A64_OFFSET); // no bytes
+
+    // Refused: a rewrite of folded bytes, a gap.
+    for (const bool bGap : {false, true})
+    {
+        ASSERT_TRUE(hashed.OpenHashWrite());
+        const Bytes block(200000, 1);
+        ASSERT_TRUE(hashed.Write(block.data(), static_cast<uint32_t>(block.size())));
+        hashed.Seek(bGap ? 200004 : 8);
+        EXPECT_FALSE(hashed.Write(int32_t{1}));
+        EXPECT_FALSE(hashed.TakeHash(nHash));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "campaign/CampaignDataList.h"
 
+#include "base/Hash.h"
+#include "base/MyFile.h"
 #include "campaign/CampaignData.h"
 #include "people/IntSet.h"
 #include "support/RecordTest.h"
@@ -130,6 +132,35 @@ TEST(CampaignDataList, AListAfterOtherDataCountsOffsetsFromItsStart)
     EXPECT_EQ(Ids(back), std::vector<int32_t>{7});
     ASSERT_TRUE(ReadList(back, bytes, nullptr, 1000));
     EXPECT_EQ(Ids(back), (std::vector<int32_t>{3, 7}));
+}
+
+// A list of one campaign writes its index as it stays, never going back: the runner hashes it through a
+// file that folds its bytes as they come (CMyFile::OpenHashWrite), which refuses to go back past what it
+// still holds. The campaign here is written past that (its persons' records).
+TEST(CampaignDataList, OneCampaignIsWrittenStraightThrough)
+{
+    CCampaignDataList list;
+    CCampaignData* c = NewCampaign(4, "one");
+    for (int i = 0; i < 200; ++i)
+        ASSERT_NE(c->NewPerson(-1), nullptr);
+    list.AddTail(c);
+    const rt::Bytes bytes = rt::WriteToBytes(list);
+    ASSERT_GT(bytes.size(), 70000u);
+    EXPECT_EQ(I32At(bytes, 4), 1);
+    EXPECT_EQ(I32At(bytes, 8), 4);
+    EXPECT_EQ(I32At(bytes, 12), 16);
+
+    CMyFile hashed;
+    ASSERT_TRUE(hashed.OpenHashWrite());
+    ASSERT_TRUE(list.Write(hashed));
+    uint64_t nHash = 0;
+    ASSERT_TRUE(hashed.TakeHash(nHash));
+    EXPECT_EQ(nHash, HASH_Fnv1a64(bytes.data(), bytes.size()));
+
+    CCampaignDataList back;
+    ASSERT_TRUE(rt::ReadFromBytes(back, bytes));
+    EXPECT_EQ(Ids(back), std::vector<int32_t>{4});
+    EXPECT_EQ(back.GetCampaign(4)->GetPersons().GetCount(), 200);
 }
 
 TEST(CampaignDataList, RepeatedIdsKeepTheirOwnRecords)
