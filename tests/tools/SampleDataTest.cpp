@@ -47,8 +47,11 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
             continue;
         // The game's own log and timings are no files of the generator: a test that runs the game inside
         // the shared tree leaves them there.
+        // Nor are the grid costs a campaign's preparation keeps beside the map's caches
+        // (campaign/WorldGridCosts.h): whichever test first prepares a campaign there writes them.
         const std::string name = fs::relative(entry.path(), dir).string();
-        if (name == "result.txt" || name == "timerdata.txt")
+        if (name == "result.txt" || name == "timerdata.txt" ||
+            entry.path().filename().string().rfind("wrld_data_GridCosts", 0) == 0)
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream s;
