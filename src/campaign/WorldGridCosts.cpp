@@ -30,22 +30,13 @@ uint64_t WORLDGRIDCOSTS_KeyOf(const CPathMapInformation& landMap, const CCastleL
     hash.Add(WORLDGRIDCOSTS_VERSION);
     hash.Add(CWrldInfluenceMap::FILE_VERSION);
     hash.Add(CWrldInfluenceMap::FLOOD_BOUND);
+    // The grid's record folded as it is written, never held in memory.
     CMyFile grid;
-    if (grid.OpenMemoryWrite())
-    {
-        const bool ok = landMap.Write(grid);
-        const std::vector<uint8_t>* pBytes = grid.GetMemoryBytes();
-        hash.Add(static_cast<int32_t>(ok));
-        if (pBytes)
-            hash.Add(pBytes->data(), pBytes->size());
-    }
-    int32_t count = 0;
-    for (const CCastle* pCity : castles)
-    {
-        (void)pCity;
-        ++count;
-    }
-    hash.Add(count);
+    uint64_t gridHash = 0;
+    const bool ok = grid.OpenHashWrite() && landMap.Write(grid) && grid.TakeHash(gridHash);
+    hash.Add(static_cast<int32_t>(ok));
+    hash.Add(gridHash);
+    hash.Add(static_cast<int32_t>(castles.GetCount()));
     for (const CCastle* pCity : castles)
     {
         const int32_t present = pCity != nullptr;
