@@ -30,7 +30,7 @@ RECORD_SOURCES='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Mat
 PERSONS='people/(Person|PersonList|Table|Reward|UnitTypes)\.h'
 # The multiplayer session service, which the shell owns (it starts and stops it and pumps its messages
 # in the main loop); the multiplayer modes only use it.
-MPSERVICE='multiplayer/(DPlayManager|MultiplayerGameInfo)\.(h|cpp)'
+MPSERVICE='multiplayer/DPlayManager\.(h|cpp)'
 
 list="$(mktemp)"
 trap 'rm -f "$list"' EXIT

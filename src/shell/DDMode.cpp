@@ -1,5 +1,6 @@
 #include "shell/DDMode.h"
 
+#include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/Profiler.h"
 #include "base/wlib_sys.h"
@@ -9,12 +10,13 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "multiplayer/DPlayManager.h"
-#include "multiplayer/MultiplayerGameInfo.h"
 #include "platform/dpnet.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgOptions.h"
 #include "shell/ModeIds.h"
+#include "shell/MultiSession.h"
+#include "shell/MultiplayerGameInfo.h"
 #include "shell/OptionsInfo.h"
 #include "shell/SoundX.h"
 #include "shell/VideoClip.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -740,8 +743,22 @@ void CDDMode::AddFoundHost(const DPNMSG_ENUM_HOSTS_RESPONSE* response)
     if (!response)
         return;
     const DPN_APPLICATION_DESC& desc = response->applicationDescription;
+    // The host's settings are read before anything is kept: an answer whose game information does not
+    // read whole is dropped.
+    auto gameInfo = std::make_unique<CMultiplayerGameInfo>();
+    CMyFile file;
+    WLIB_TakeReadFailure();
+    if (desc.applicationData.size() > CDDMode::MAX_GAME_INFO_BYTES ||
+        !file.OpenMemoryRead(desc.applicationData.data(), static_cast<uint32_t>(desc.applicationData.size())) ||
+        !gameInfo->Read(file) || file.GetPosition() != desc.applicationData.size())
+    {
+        WLIB_Log(WLIB_LOG_FILE_WARNING, "CDDMode::AddFoundHost: the answer of %s is dropped: its game information "
+                 "does not read (%s)\n", response->senderAddress.c_str(), WLIB_TakeReadFailure().c_str());
+        return;
+    }
     EnterCriticalSection(&m_csFoundHosts);
-    for (CFoundHost* node = m_pFoundHosts; node; node = node->m_pNext)
+    int count = 0;
+    for (CFoundHost* node = m_pFoundHosts; node; node = node->m_pNext, ++count)
     {
         if (std::memcmp(node->m_guidInstance, desc.guidInstance.data(), 16) == 0)
         {
@@ -749,12 +766,18 @@ void CDDMode::AddFoundHost(const DPNMSG_ENUM_HOSTS_RESPONSE* response)
             return;
         }
     }
+    // The connect mode shows at most MAX_FOUND_HOSTS rows: later answers are dropped.
+    if (count >= MAX_FOUND_HOSTS)
+    {
+        LeaveCriticalSection(&m_csFoundHosts);
+        return;
+    }
     auto* node = new CFoundHost();
     std::memcpy(node->m_guidInstance, desc.guidInstance.data(), 16);
-    node->m_pGameInfo = new CMultiplayerGameInfo(desc.applicationData.data(), desc.applicationData.size());
+    node->m_pGameInfo = gameInfo.release();
     node->m_dwGameInfoSize = static_cast<uint32_t>(desc.applicationData.size());
     node->m_HostAddress = response->senderAddress;
-    node->m_SessionName = desc.sessionName;
+    node->m_SessionName = desc.sessionName.substr(0, CMultiSession::SESSION_NAME_CHARS);
     node->m_pNext = m_pFoundHosts;
     m_pFoundHosts = node;
     LeaveCriticalSection(&m_csFoundHosts);

@@ -96,6 +96,10 @@ public:
     void EnumerateHosts(const uint8_t* applicationGuid, const char* hostAddress, DWORD port);
     void AddFoundHost(const DPNMSG_ENUM_HOSTS_RESPONSE* response);
     int CountFoundHosts();
+    // The rows the connect mode shows: answers beyond them are dropped.
+    static constexpr int MAX_FOUND_HOSTS = 100;
+    // More than any game information record holds (its texts are bounded).
+    static constexpr size_t MAX_GAME_INFO_BYTES = 1024;
 
     CPrevModeData* GetPrevModeData() const { return m_pPrevModeData; }
     CPrevModeData* TakePrevModeData();

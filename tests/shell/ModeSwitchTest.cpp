@@ -5,6 +5,7 @@
 #include "shell/DDDlgUserInput.h"
 #include "shell/DDMode.h"
 #include "shell/ModeIds.h"
+#include "shell/MultiplayerGameInfo.h"
 #include "shell/gamedefs.h"
 
 #include "ShellFixture.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -246,7 +248,8 @@ TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
     DPNMSG_ENUM_HOSTS_RESPONSE response;
     response.senderAddress = "127.0.0.1:20000";
     response.applicationDescription.guidInstance[0] = 7;
-    response.applicationDescription.applicationData = {1, 2, 3};
+    CMultiplayerGameInfo info;
+    ASSERT_TRUE(info.GetBytes(response.applicationDescription.applicationData));
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response), S_OK);
     EXPECT_EQ(GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response), S_OK);
     EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 1);
@@ -255,6 +258,50 @@ TEST_F(ModeSwitchTest, AHostAnsweringTwiceIsListedOnce)
     EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 2);
     g_pCurrentMode->ClearFoundHosts();
     EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 0);
+}
+
+// The connect mode shows at most 100 rows: the 101st host is dropped; an answer whose game information
+// does not read is dropped with a log line, and its bytes are never kept.
+TEST_F(ModeSwitchTest, FoundHostsKeepAHundredRowsAndDropUnreadableAnswers)
+{
+    ASSERT_EQ(GAME_Init(new CPrevModeData(), MODE_MENU), S_OK);
+    DPNMSG_ENUM_HOSTS_RESPONSE response;
+    response.senderAddress = "127.0.0.1:20000";
+    CMultiplayerGameInfo info;
+    info.m_strTerrainName = "Plains";
+    ASSERT_TRUE(info.GetBytes(response.applicationDescription.applicationData));
+    for (int i = 0; i < CDDMode::MAX_FOUND_HOSTS + 1; ++i)
+    {
+        response.applicationDescription.guidInstance[0] = static_cast<uint8_t>(i);
+        response.applicationDescription.guidInstance[1] = static_cast<uint8_t>(i >> 8);
+        GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+    }
+    EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), CDDMode::MAX_FOUND_HOSTS);
+    g_pCurrentMode->ClearFoundHosts();
+
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    CMultiplayerGameInfo hostile;
+    hostile.m_strTerrainName = "..";
+    std::vector<uint8_t> dotDot, good;
+    ASSERT_TRUE(hostile.GetBytes(dotDot));
+    ASSERT_TRUE(info.GetBytes(good));
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0);
+    const Case cases[] = {{"raw bytes", {1, 2, 3}},
+                          {"terrain name with ..", dotDot},
+                          {"a byte after the record", trailing},
+                          {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        response.applicationDescription.applicationData = c.bytes;
+        GAME_DirectPlayCallback(nullptr, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+        EXPECT_EQ(g_pCurrentMode->CountFoundHosts(), 0);
+    }
 }
 
 TEST_F(ModeSwitchTest, OnlyAnOpenLobbyAnswersHostEnumeration)

@@ -8,6 +8,7 @@
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
+#include "engine/DDSprite.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"

@@ -102,7 +102,7 @@ passes=(
     'campaign/Castle.cpp|    return std::sin(x);'
     'campaign/BattleHandover.cpp|#include "battle/UnitTypes.h"'
     'shell/ModeFactory.cpp|#include "city/DDModeCity.h"'
-    'shell/gamedefs.cpp|#include "multiplayer/MultiplayerGameInfo.h"'
+    'multiplayer/DDModeMultiConnect.cpp|#include "shell/MultiplayerGameInfo.h"'
     'battlemode/DDModeBattle3D.h|#include "engine/3d/3DScrollScene.h"'
     # Folder roles: what the screens, the kit and network play may include.
     'palace/DDDlgPalace.h|#include "city/DDDlgCityMain.h"'
