@@ -41,7 +41,7 @@ void Fill(CMultiBttlFrameData& record)
 
 } // namespace
 
-TEST(MultiBttlFrameData, AnEmptyRecordIsFortyBytesAndCarriesNoHash)
+TEST(FrameRecords, AnEmptyRecordIsFortyBytesAndCarriesNoHash)
 {
     CMultiBttlFrameData record;
     const rt::Bytes bytes = rt::ExpectRoundTrip(record);
@@ -54,7 +54,7 @@ TEST(MultiBttlFrameData, AnEmptyRecordIsFortyBytesAndCarriesNoHash)
     EXPECT_TRUE(record.AgreesWithStateHash(0x5555));
 }
 
-TEST(MultiBttlFrameData, TheHashFieldRoundTripsEveryValue)
+TEST(FrameRecords, TheHashFieldRoundTripsEveryValue)
 {
     struct Case
     {
@@ -91,7 +91,7 @@ TEST(MultiBttlFrameData, TheHashFieldRoundTripsEveryValue)
     EXPECT_EQ(back.m_nStateHash, CMultiBttlFrameData::HASH_NOT_CARRIED);
 }
 
-TEST(MultiBttlFrameData, AFilledRecordRoundTripsWithItsOrdersSorted)
+TEST(FrameRecords, AFilledRecordRoundTripsWithItsOrdersSorted)
 {
     CMultiBttlFrameData record;
     Fill(record);
@@ -114,7 +114,7 @@ TEST(MultiBttlFrameData, AFilledRecordRoundTripsWithItsOrdersSorted)
 
 // What a hostile peer could send: each refused with its reason, the record kept as it was but for its
 // version, which becomes 0.
-TEST(MultiBttlFrameData, HostileRecordsAreRefusedAndChangeNothingButTheVersion)
+TEST(FrameRecords, HostileRecordsAreRefusedAndChangeNothingButTheVersion)
 {
     CMultiBttlFrameData good;
     Fill(good);
@@ -166,7 +166,7 @@ TEST(MultiBttlFrameData, HostileRecordsAreRefusedAndChangeNothingButTheVersion)
     }
 }
 
-TEST(MultiBttlFrameData, AThousandAndTwentyFourOrdersStillRead)
+TEST(FrameRecords, AThousandAndTwentyFourOrdersStillRead)
 {
     CMultiBttlFrameData record;
     for (int i = 0; i < CMultiBttlFrameData::MAX_ORDER_ENTRIES; ++i)
@@ -177,7 +177,7 @@ TEST(MultiBttlFrameData, AThousandAndTwentyFourOrdersStillRead)
     EXPECT_EQ(back.m_Orders.GetCount(), CMultiBttlFrameData::MAX_ORDER_ENTRIES);
 }
 
-TEST(MultiBttlFrameDataList, KeepsFramesInOrderAndRefusesADuplicate)
+TEST(FrameRecords, TheListKeepsFramesInOrderAndRefusesADuplicate)
 {
     CMultiBttlFrameDataList list;
     const auto make = [](int32_t nFrame) {

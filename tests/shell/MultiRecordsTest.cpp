@@ -44,7 +44,7 @@ std::string Text(const char16_t* psz)
 }
 } // namespace
 
-TEST(MultiPlayerInfo, AnEntryIsThirtyThreeBytesAndAnEmptyListEight)
+TEST(LobbyRecords, AnEntryIsThirtyThreeBytesAndAnEmptyListEight)
 {
     std::unique_ptr<CMultiPlayerInfo> entry(MakeEntry(1, 0x1234));
     const rt::Bytes bytes = rt::ExpectRoundTrip(*entry);
@@ -60,7 +60,7 @@ TEST(MultiPlayerInfo, AnEntryIsThirtyThreeBytesAndAnEmptyListEight)
 }
 
 // What a peer could send in an entry or a list: each refused with its reason, nothing appended.
-TEST(MultiPlayerInfo, HostileEntriesAndListsAreRefused)
+TEST(LobbyRecords, HostileEntriesAndListsAreRefused)
 {
     std::unique_ptr<CMultiPlayerInfo> good(MakeEntry(0));
     const rt::Bytes entry = rt::WriteToBytes(*good);
@@ -109,7 +109,7 @@ TEST(MultiPlayerInfo, HostileEntriesAndListsAreRefused)
     }
 }
 
-TEST(MultiPlayerInfoList, InsertsBySlotStablyAndSharesOnAppend)
+TEST(LobbyRecords, InsertsBySlotStablyAndSharesOnAppend)
 {
     CMultiPlayerInfoList list;
     CMultiPlayerInfo* p1 = MakeEntry(1);
@@ -137,7 +137,7 @@ TEST(MultiPlayerInfoList, InsertsBySlotStablyAndSharesOnAppend)
     EXPECT_TRUE(target.Unpin());
 }
 
-TEST(MultiplayerGameInfo, TheDefaultRecordIsTwentyFiveBytesAndRoundTrips)
+TEST(GameInfoRecords, TheDefaultRecordIsTwentyFiveBytesAndRoundTrips)
 {
     CMultiplayerGameInfo info;
     const rt::Bytes bytes = rt::ExpectRoundTrip(info);
@@ -168,7 +168,7 @@ TEST(MultiplayerGameInfo, TheDefaultRecordIsTwentyFiveBytesAndRoundTrips)
     EXPECT_EQ(copy.m_strTerrainName, filled.m_strTerrainName);
 }
 
-TEST(MultiplayerGameInfo, HostileRecordsChangeNothing)
+TEST(GameInfoRecords, HostileRecordsChangeNothing)
 {
     const auto record = [](const std::string& terrain, int32_t budget, int32_t setting, int32_t toggle,
                            const std::u16string& version) {
@@ -211,7 +211,7 @@ TEST(MultiplayerGameInfo, HostileRecordsChangeNothing)
     EXPECT_FALSE(NETMSG_IsPlainFileStem("a..b"));
 }
 
-TEST(PlayerNameFile, RoundTripsInTheGameFolderAndCutsLongNames)
+TEST(GameInfoRecords, ThePlayerNameFileRoundTripsAndCutsLongNames)
 {
     rt::TempFolder folder;
     folder.Enter();
@@ -253,7 +253,7 @@ TEST(PlayerNameFile, RoundTripsInTheGameFolderAndCutsLongNames)
     folder.Leave();
 }
 
-TEST(MultiJoinAndHostInfo, CopiesKeepTheirLimits)
+TEST(LobbyRecords, JoinAndHostCopiesKeepTheirLimits)
 {
     CMultiJoinInfo join, joinCopy;
     GAME_CopyFixedText(join.m_szPlayerName, u"Twelve chars", 99);
@@ -270,7 +270,7 @@ TEST(MultiJoinAndHostInfo, CopiesKeepTheirLimits)
     EXPECT_EQ(hostCopy.m_szPlayerName[10], 0);
 }
 
-TEST(MultiSession, CopiesShareTheEntriesInSlotOrderAndOnlyTheOwnerDeletesThem)
+TEST(LobbyRecords, SessionCopiesShareTheEntriesInSlotOrderAndOnlyTheOwnerDeletesThem)
 {
     auto pSource = std::make_unique<CMultiSession>();
     pSource->m_GameInfo.m_nArmyBudget = 7000;
@@ -316,7 +316,7 @@ TEST(MultiSession, CopiesShareTheEntriesInSlotOrderAndOnlyTheOwnerDeletesThem)
 
 // The version text names the game version, the build and the battle's data within 31 characters: a
 // changed battle file changes it, a long game version is cut, never the fingerprints.
-TEST(VersionText, NamesTheBuildAndTheBattleDataWithinItsUnits)
+TEST(GameInfoRecords, TheVersionTextNamesTheBuildAndTheBattleData)
 {
     const std::string build = GAME_GetBuildFingerprint();
     const auto dash = build.find('-');

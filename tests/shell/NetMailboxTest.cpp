@@ -6,7 +6,7 @@
 
 #include <vector>
 
-TEST(NetMailbox, AReplacedMessageGivesItsBufferBack)
+TEST(NetMessages, AReplacedMailboxMessageGivesItsBufferBack)
 {
     std::vector<uint64_t> given;
     {
