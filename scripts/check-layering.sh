@@ -28,9 +28,9 @@ RECORDS='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|Sky
 RECORD_SOURCES='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture|MeshInst|ObjLoader)\.(h|cpp)'
 # The person records the battle model may include: they include only base/.
 PERSONS='people/(Person|PersonList|Table|Reward|UnitTypes)\.h'
-# The multiplayer session service, which the shell owns (it starts and stops it and pumps its messages
-# in the main loop); the multiplayer modes only use it.
-MPSERVICE='multiplayer/(DPlayManager|MultiplayerGameInfo)\.(h|cpp)'
+# The game-info record of a found host, which the shell's found-hosts list holds; it moves into the shell
+# beside the other records two mode folders share. (The session manager lives in shell/ already.)
+MPSERVICE='multiplayer/MultiplayerGameInfo\.(h|cpp)'
 
 list="$(mktemp)"
 trap 'rm -f "$list"' EXIT
@@ -81,11 +81,11 @@ rule "a screen folder includes no mode folder (the map and the screens meet thro
 rule "city/ includes nothing of palace/ (the palace may include the city, never the reverse)" "city/$D" \
     '[<"]palace/'
 rule "ui/ includes no mode or screen folder (the kit serves them all)" "ui/$D" "[<\"]($MODES|$SCREENS)/"
-rule "the shell includes mode and screen folders only in ModeFactory.cpp (and the multiplayer session service)" \
+rule "the shell includes mode and screen folders only in ModeFactory.cpp (and the game-info record of found hosts)" \
     "shell/$D" "[<\"]($MODES|$SCREENS)/" "[<\"]$MPSERVICE" 'shell/ModeFactory\.cpp'
 rule "the shell includes ui/ only in its screen modes (DDMode<Name>) and ModeFactory.cpp (the kit stands on the rest)" \
     "shell/$D" '[<"]ui/' '' 'shell/(DDMode[A-Z][^/]*|ModeFactory\.cpp)'
-rule "the multiplayer session service includes only base/, platform/ and itself" "$MPSERVICE" "$ANY" \
+rule "the game-info record of found hosts includes only base/, platform/ and itself" "$MPSERVICE" "$ANY" \
     "[<\"](base/|platform/|$MPSERVICE)"
 
 # The battle model and the model side of network play draw their trigonometry and logarithms from
