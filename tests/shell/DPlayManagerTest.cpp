@@ -3,6 +3,7 @@
 // environment), which stops by itself at its deadline; the two talk through the manager and the child
 // reports what it sees on a pipe, one line per event.
 #include "shell/DPlayManager.h"
+#include "shell/gamedefs.h"
 #include "support/SampleDataCache.h"
 #include "support/ShadowTree.h"
 #include "support/TempFolder.h"
@@ -20,6 +21,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -505,4 +507,42 @@ TEST_F(DPlayManagerTwoProcesses, PeerWithAnotherVersionTextIsRefused)
     EXPECT_EQ(Count(g_Events.Lines(), "create "), 1u); // the host alone
     EXPECT_EQ(child->Wait(5000ms), 0); // the refused child stops by itself
     EXPECT_TRUE(Has("done")(child->Events().Lines()));
+}
+
+// The main thread may hold the shell lock while it closes the network (a mode's release does); the I/O
+// thread, waiting for that lock to hand a message to the mode, must then give up instead of making the
+// close wait for it forever.
+TEST(DPlayManagerShellLock, ClosingWhileHoldingTheShellLockDoesNotWaitForTheNetworkThread)
+{
+    CDPlayManager::SetTestSettings(TestNetwork());
+    auto host = std::make_unique<CDPlayManager>();
+    CDPlayManager joiner;
+    for (CDPlayManager* manager : {host.get(), &joiner})
+    {
+        manager->SetVersionText(u"1.0 test");
+        ASSERT_EQ(manager->InitDirectPlay(manager == host.get() ? GAME_DirectPlayCallback : RecordEvent), S_OK);
+    }
+    ASSERT_EQ(host->HostSession(DPLAY_APPLICATION_GUID, u"Evening game", u"Hosta", 2, nullptr, 0, nullptr, 0, 0, true),
+              S_OK);
+    ASSERT_EQ(joiner.JoinSession(DPLAY_APPLICATION_GUID, {"127.0.0.1", host->GetHostPort(), true}, u"Joe", 3000,
+                                 nullptr, 0),
+              S_OK);
+    GAME_LockShell();
+    const std::vector<uint8_t> bytes = Payload(8, 1);
+    const DPN_BUFFER_DESC desc{static_cast<DWORD>(bytes.size()), bytes.data()};
+    ASSERT_EQ(joiner.SendDirectPlayMessageToAllPlayers(&desc, nullptr, false), S_OK);
+    std::this_thread::sleep_for(200ms); // the host's network thread now waits for the shell lock
+    std::promise<void> closed;
+    std::thread closer(
+        [&]
+        {
+            host.reset();
+            closed.set_value();
+        });
+    const bool inTime = closed.get_future().wait_for(5000ms) == std::future_status::ready;
+    GAME_UnlockShell(); // lets a stuck close finish, so that the test can report it
+    closer.join();
+    EXPECT_TRUE(inTime);
+    joiner.Shutdown();
+    CDPlayManager::ClearTestSettings();
 }
