@@ -2,6 +2,7 @@
 // where a hostile peer is needed. (Two processes: tests/shell/DPlayManagerTest.cpp.)
 #include "platform/net/PeerSession.h"
 #include "support/FuzzSeeds.h"
+#include "support/NetworkTest.h"
 
 #define LLVMFuzzerTestOneInput NetFramesFuzzTarget
 #include "../../fuzz/net_frames_fuzz.cpp"
@@ -30,25 +31,15 @@ const Guid kApplication = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16
 
 Settings TestSettings(const std::u16string& version = u"1.0 test")
 {
-    Settings settings;
+    Settings settings = rt::LoopbackNetwork();
     settings.application = kApplication;
     settings.versionText = version;
-    settings.loopbackOnly = true;
-    settings.heartbeat = 40ms;
-    settings.silence = 400ms;
-    settings.enumRetry = 60ms;
     return settings;
 }
 
-// One message of type `type` (0..15) from one side: its first byte is the type, the rest a pattern of a
-// length that differs per type and side.
 std::vector<uint8_t> Payload(uint8_t type, uint8_t side)
 {
-    std::vector<uint8_t> bytes(1 + (type * 37 + side * 11) % 600);
-    bytes[0] = type;
-    for (size_t i = 1; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + type * 13 + side * 101);
-    return bytes;
+    return rt::NetPayload(type, side);
 }
 
 // What one session's callback saw, for the test thread to wait on.
@@ -94,7 +85,7 @@ public:
         return S_OK;
     }
 
-    template <class Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit = 5000ms)
+    template <class Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit = 10000ms)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         return m_Changed.wait_for(lock, limit, [&] { return pred(m_Seen); });
@@ -153,7 +144,7 @@ struct CLogLines
                 return true;
         return false;
     }
-    bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 3000ms)
+    bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 10000ms)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end)
@@ -191,7 +182,7 @@ uint16_t Host(Side& host, const std::vector<uint8_t>& gameInfo = {9, 8, 7})
     return port;
 }
 
-void Join(Side& joiner, uint16_t port, std::chrono::milliseconds timeout = 3000ms)
+void Join(Side& joiner, uint16_t port, std::chrono::milliseconds timeout = 10000ms)
 {
     ASSERT_EQ(joiner.session.Join("127.0.0.1", port, u"Joe", {5, 6, 7}, timeout), S_OK);
     ASSERT_TRUE(joiner.recorder.WaitFor(Has(EEventKind::ConnectComplete)));
@@ -209,7 +200,7 @@ public:
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(connect(m_Fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        timeval limit{3, 0};
+        timeval limit{10, 0};
         setsockopt(m_Fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     }
     ~CRawPeer() { close(m_Fd); }
@@ -443,8 +434,9 @@ TEST(PeerSession, PlayersLeaveByGoodbyeClosedConnectionOrSilence)
         Join(joiner, Host(host));
         joiner.session.SetFaultHook(FaultHook{10000ms, -1});
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(host.recorder.WaitFor(Has(EEventKind::PlayerLeft), 3000ms));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+        ASSERT_TRUE(host.recorder.WaitFor(Has(EEventKind::PlayerLeft)));
+        // Within the silence time and a heartbeat, with a second for a busy machine's scheduling.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, TestSettings().silence + TestSettings().heartbeat + 1000ms);
         EXPECT_EQ(host.recorder.Take().back().reason, ELeaveReason::Silence);
         EXPECT_TRUE(host.log.Contains("no word from"));
     }

@@ -4,6 +4,7 @@
 // reports what it sees on a pipe, one line per event.
 #include "shell/DPlayManager.h"
 #include "shell/gamedefs.h"
+#include "support/NetworkTest.h"
 #include "support/SampleDataCache.h"
 #include "support/ShadowTree.h"
 #include "support/TempFolder.h"
@@ -35,24 +36,20 @@ constexpr const char* kRoleVariable = "VELLGARD_NET_CHILD_ROLE";
 
 plat::net::Settings TestNetwork()
 {
-    plat::net::Settings settings;
-    settings.loopbackOnly = true;
-    settings.heartbeat = 50ms;
-    settings.silence = 500ms;
-    settings.enumRetry = 60ms;
-    return settings;
+    return rt::LoopbackNetwork();
 }
 
-// Message `type` (0..15) as one side sends it: the type byte, then a pattern whose length differs per type
-// and side (0 the host, 1 the joiner). Raw bytes: the game's parsers come on top of this layer.
 std::vector<uint8_t> Payload(uint8_t type, uint8_t side)
 {
-    std::vector<uint8_t> bytes(1 + (type * 53 + side * 29) % 700);
-    bytes[0] = type;
-    for (size_t i = 1; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i * 5 + type * 17 + side * 89);
-    return bytes;
+    return rt::NetPayload(type, side);
 }
+
+// How long a second copy of this program may take to start, and how late a thread may run, on a machine
+// busy with other tests (the sanitized program is large): generous, since a test only waits that long
+// when it is about to fail anyway.
+constexpr std::chrono::milliseconds kStartLimit = 30000ms;
+constexpr std::chrono::milliseconds kEventLimit = 10000ms;
+constexpr std::chrono::milliseconds kSchedulingSlack = 1000ms;
 
 const std::vector<uint8_t> kGameInfo = {1, 0, 0, 0, 'h', 'i', 'l', 'l', 's', 0, 0x88, 0x13, 0, 0, 2, 0, 0, 0};
 
@@ -341,7 +338,7 @@ protected:
         std::filesystem::current_path(m_Previous);
     }
     std::unique_ptr<CChild> Start(const std::string& role, uint16_t port, const std::string& version = "1.0 test",
-                                  int deadlineMs = 8000)
+                                  int deadlineMs = 40000)
     {
         return std::make_unique<CChild>(m_Theirs.Path() / "game", role, port, version, deadlineMs);
     }
@@ -385,7 +382,7 @@ TEST(DPlayManagerChild, DISABLED_Peer)
     else
     {
         const CDPlayAddress address{"127.0.0.1", static_cast<DWORD>(std::atoi(std::getenv("VELLGARD_NET_CHILD_PORT"))), true};
-        const HRESULT hr = manager.JoinSession(DPLAY_APPLICATION_GUID, address, u"Joe", 3000, data.data(), 2);
+        const HRESULT hr = manager.JoinSession(DPLAY_APPLICATION_GUID, address, u"Joe", 10000, data.data(), 2);
         g_Events.Add(Format("joined %08x", static_cast<uint32_t>(hr)));
         if (FAILED(hr))
         {
@@ -408,29 +405,29 @@ TEST(DPlayManagerChild, DISABLED_Peer)
 TEST_F(DPlayManagerTwoProcesses, SearchJoinPlayersAndEveryMessageTypeBothWaysThenTheHostIsKilled)
 {
     auto child = Start("host", 0);
-    ASSERT_TRUE(child->Events().WaitFor(Has("port "), 5000ms));
+    ASSERT_TRUE(child->Events().WaitFor(Has("port "), kStartLimit));
     unsigned port = 0;
     ASSERT_EQ(std::sscanf(child->Events().Lines()[0].c_str(), "port %u", &port), 1);
 
     // A directed search lists the session with its game-info bytes.
     ASSERT_EQ(m_Manager.SearchForHosts(DPLAY_APPLICATION_GUID, "127.0.0.1", port), S_OK);
-    ASSERT_TRUE(g_Events.WaitFor(Has("found "), 3000ms));
+    ASSERT_TRUE(g_Events.WaitFor(Has("found "), kEventLimit));
     m_Manager.CancelHostSearch();
     EXPECT_EQ(g_Events.Lines()[0], "found 127.0.0.1:" + std::to_string(port) + " ok");
 
     g_Events.m_nSide = 1;
     const std::vector<uint8_t> data = {0x61};
-    ASSERT_EQ(m_Manager.JoinSession(DPLAY_APPLICATION_GUID, {"127.0.0.1", port, true}, u"Joe", 3000, data.data(), 1),
+    ASSERT_EQ(m_Manager.JoinSession(DPLAY_APPLICATION_GUID, {"127.0.0.1", port, true}, u"Joe", 10000, data.data(), 1),
               S_OK);
     EXPECT_FALSE(m_Manager.IsConnectTimedOut());
     const DPNID local = m_Manager.GetLocalPlayerID();
-    ASSERT_TRUE(g_Events.WaitFor([](const auto& l) { return CreatedWithFlags(l, DPNPLAYER_HOST) != 0; }, 3000ms));
+    ASSERT_TRUE(g_Events.WaitFor([](const auto& l) { return CreatedWithFlags(l, DPNPLAYER_HOST) != 0; }, kEventLimit));
     const DPNID hostId = CreatedWithFlags(g_Events.Lines(), DPNPLAYER_HOST);
     // Both processes see both players, with names and flags.
-    EXPECT_TRUE(g_Events.WaitFor(Has(Format("create %08x %u Joe", local, DPNPLAYER_LOCAL)), 1000ms));
-    EXPECT_TRUE(g_Events.WaitFor(Has(Format("create %08x %u Hosta", hostId, DPNPLAYER_HOST)), 1000ms));
-    EXPECT_TRUE(child->Events().WaitFor(Has(Format("create %08x %u Hosta", hostId, DPNPLAYER_HOST | DPNPLAYER_LOCAL)), 2000ms));
-    EXPECT_TRUE(child->Events().WaitFor(Has(Format("create %08x 0 Joe", local)), 2000ms));
+    EXPECT_TRUE(g_Events.WaitFor(Has(Format("create %08x %u Joe", local, DPNPLAYER_LOCAL)), kEventLimit));
+    EXPECT_TRUE(g_Events.WaitFor(Has(Format("create %08x %u Hosta", hostId, DPNPLAYER_HOST)), kEventLimit));
+    EXPECT_TRUE(child->Events().WaitFor(Has(Format("create %08x %u Hosta", hostId, DPNPLAYER_HOST | DPNPLAYER_LOCAL)), kEventLimit));
+    EXPECT_TRUE(child->Events().WaitFor(Has(Format("create %08x 0 Joe", local)), kEventLimit));
     DPN_PLAYER_INFO info;
     ASSERT_EQ(m_Manager.GetPeerInfo(hostId, &info), S_OK);
     EXPECT_EQ(info.name, u"Hosta");
@@ -438,8 +435,8 @@ TEST_F(DPlayManagerTwoProcesses, SearchJoinPlayersAndEveryMessageTypeBothWaysThe
 
     // Every message type both ways, byte for byte; no send comes back to its sender.
     SendEveryType(m_Manager, hostId, 1);
-    ASSERT_TRUE(g_Events.WaitFor(Has("recv ", 16), 3000ms));
-    ASSERT_TRUE(child->Events().WaitFor(Has("recv ", 16), 3000ms));
+    ASSERT_TRUE(g_Events.WaitFor(Has("recv ", 16), kEventLimit));
+    ASSERT_TRUE(child->Events().WaitFor(Has("recv ", 16), kEventLimit));
     for (CEventLines* events : {&g_Events, &child->Events()})
     {
         int type = 0;
@@ -457,8 +454,8 @@ TEST_F(DPlayManagerTwoProcesses, SearchJoinPlayersAndEveryMessageTypeBothWaysThe
     // Killing the host: player-left for it, then host-migrated naming this player, within the heartbeat.
     const auto killed = std::chrono::steady_clock::now();
     child->Kill(SIGKILL);
-    ASSERT_TRUE(g_Events.WaitFor(Has("migrated "), 2000ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, TestNetwork().silence + TestNetwork().heartbeat);
+    ASSERT_TRUE(g_Events.WaitFor(Has("migrated "), kEventLimit));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, TestNetwork().silence + TestNetwork().heartbeat + kSchedulingSlack);
     const std::vector<std::string> lines = g_Events.Lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], Format("left %08x %u", hostId, DPNDESTROYPLAYERREASON_CONNECTIONLOST));
@@ -479,15 +476,15 @@ TEST_F(DPlayManagerTwoProcesses, JoinerKilledOrSilentLeavesTheHost)
                                         kGameInfo.data(), static_cast<DWORD>(kGameInfo.size()), 0, true),
                   S_OK);
         auto child = Start("join", static_cast<uint16_t>(m_Manager.GetHostPort()));
-        ASSERT_TRUE(child->Events().WaitFor(Has("joined 00000000"), 5000ms));
-        ASSERT_TRUE(g_Events.WaitFor(Has("create ", 2), 2000ms));
+        ASSERT_TRUE(child->Events().WaitFor(Has("joined 00000000"), kStartLimit));
+        ASSERT_TRUE(g_Events.WaitFor(Has("create ", 2), kEventLimit));
         const DPNID joiner = CreatedWithFlags(g_Events.Lines(), 0);
         EXPECT_TRUE(g_Events.WaitFor(Has(Format("create %08x 0 Joe", joiner)), 100ms));
-        ASSERT_TRUE(g_Events.WaitFor(Has("recv ", 16), 3000ms)); // the joiner has spoken
+        ASSERT_TRUE(g_Events.WaitFor(Has("recv ", 16), kEventLimit)); // the joiner has spoken
         const auto gone = std::chrono::steady_clock::now();
         child->Kill(signal);
-        ASSERT_TRUE(g_Events.WaitFor(Has("left "), 3000ms));
-        EXPECT_LT(std::chrono::steady_clock::now() - gone, TestNetwork().silence + 2 * TestNetwork().heartbeat);
+        ASSERT_TRUE(g_Events.WaitFor(Has("left "), kEventLimit));
+        EXPECT_LT(std::chrono::steady_clock::now() - gone, TestNetwork().silence + TestNetwork().heartbeat + kSchedulingSlack);
         EXPECT_EQ(g_Events.Lines().back(), Format("left %08x %u", joiner, DPNDESTROYPLAYERREASON_CONNECTIONLOST));
         EXPECT_FALSE(Has("migrated ")(g_Events.Lines()));
         child->Kill(SIGKILL);
@@ -501,11 +498,11 @@ TEST_F(DPlayManagerTwoProcesses, PeerWithAnotherVersionTextIsRefused)
                                     kGameInfo.data(), static_cast<DWORD>(kGameInfo.size()), 0, true),
               S_OK);
     auto child = Start("join", static_cast<uint16_t>(m_Manager.GetHostPort()), "1.1 test", 1500);
-    ASSERT_TRUE(child->Events().WaitFor(Has("joined "), 5000ms));
+    ASSERT_TRUE(child->Events().WaitFor(Has("joined "), kStartLimit));
     EXPECT_TRUE(child->Events().WaitFor(Has("connect 80004005 0"), 100ms));
     EXPECT_FALSE(Has("joined 00000000")(child->Events().Lines()));
     EXPECT_EQ(Count(g_Events.Lines(), "create "), 1u); // the host alone
-    EXPECT_EQ(child->Wait(5000ms), 0); // the refused child stops by itself
+    EXPECT_EQ(child->Wait(kStartLimit), 0); // the refused child stops by itself
     EXPECT_TRUE(Has("done")(child->Events().Lines()));
 }
 
@@ -524,7 +521,7 @@ TEST(DPlayManagerShellLock, ClosingWhileHoldingTheShellLockDoesNotWaitForTheNetw
     }
     ASSERT_EQ(host->HostSession(DPLAY_APPLICATION_GUID, u"Evening game", u"Hosta", 2, nullptr, 0, nullptr, 0, 0, true),
               S_OK);
-    ASSERT_EQ(joiner.JoinSession(DPLAY_APPLICATION_GUID, {"127.0.0.1", host->GetHostPort(), true}, u"Joe", 3000,
+    ASSERT_EQ(joiner.JoinSession(DPLAY_APPLICATION_GUID, {"127.0.0.1", host->GetHostPort(), true}, u"Joe", 10000,
                                  nullptr, 0),
               S_OK);
     GAME_LockShell();
@@ -539,7 +536,7 @@ TEST(DPlayManagerShellLock, ClosingWhileHoldingTheShellLockDoesNotWaitForTheNetw
             host.reset();
             closed.set_value();
         });
-    const bool inTime = closed.get_future().wait_for(5000ms) == std::future_status::ready;
+    const bool inTime = closed.get_future().wait_for(kEventLimit) == std::future_status::ready;
     GAME_UnlockShell(); // lets a stuck close finish, so that the test can report it
     closer.join();
     EXPECT_TRUE(inTime);

@@ -928,28 +928,15 @@ HRESULT CPeerSession::Join(const std::string& host, uint16_t port, const std::u1
 
 HRESULT CPeerSession::SendTo(PlayerId player, std::span<const uint8_t> bytes)
 {
-    Impl& impl = *m_pImpl;
-    if (bytes.empty() || bytes.size() > kMaxFramePayload)
-        return E_INVALIDARG;
-    {
-        std::lock_guard<std::mutex> guard(impl.mutex);
-        if (!impl.active || impl.closing)
-            return E_FAIL;
-        if (player == impl.localId || !impl.players.contains(player))
-            return E_INVALIDARG;
-    }
-    auto frame = std::make_shared<const std::vector<uint8_t>>(MakeFrame(EChannel::Game, bytes.data(), bytes.size()));
-    asio::post(impl.io,
-               [self = m_pImpl, player, frame]
-               {
-                   for (const ConnectionPtr& connection : self->connections)
-                       if (connection->player == player)
-                           self->Write(connection, frame);
-               });
-    return S_OK;
+    return player == 0 ? E_INVALIDARG : Send(player, bytes);
 }
 
 HRESULT CPeerSession::SendToAll(std::span<const uint8_t> bytes)
+{
+    return Send(0, bytes);
+}
+
+HRESULT CPeerSession::Send(PlayerId player, std::span<const uint8_t> bytes)
 {
     Impl& impl = *m_pImpl;
     if (bytes.empty() || bytes.size() > kMaxFramePayload)
@@ -958,13 +945,16 @@ HRESULT CPeerSession::SendToAll(std::span<const uint8_t> bytes)
         std::lock_guard<std::mutex> guard(impl.mutex);
         if (!impl.active || impl.closing)
             return E_FAIL;
+        if (player != 0 && (player == impl.localId || !impl.players.contains(player)))
+            return E_INVALIDARG;
     }
+    // The bytes are copied here, before the call returns; the I/O thread writes them in order.
     auto frame = std::make_shared<const std::vector<uint8_t>>(MakeFrame(EChannel::Game, bytes.data(), bytes.size()));
     asio::post(impl.io,
-               [self = m_pImpl, frame]
+               [self = m_pImpl, player, frame]
                {
                    for (const ConnectionPtr& connection : self->connections)
-                       if (connection->player != 0)
+                       if (connection->player != 0 && (player == 0 || connection->player == player))
                            self->Write(connection, frame);
                });
     return S_OK;

@@ -170,6 +170,8 @@ public:
     void CloseAbruptly(PlayerId player); // drops the player's connection without a goodbye
 
 private:
+    HRESULT Send(PlayerId player, std::span<const uint8_t> bytes); // player 0: every other player
+
     struct Impl;
     std::shared_ptr<Impl> m_pImpl;
 };
