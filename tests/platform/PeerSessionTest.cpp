@@ -361,6 +361,18 @@ TEST(PeerSession, PeerOfAnotherVersionTextIsRefusedWithALogLine)
     EXPECT_EQ(host.recorder.Take().size(), 1u); // only the host itself
 }
 
+TEST(PeerSession, AThirdPlayerIsRefusedSessionsHoldTwo)
+{
+    Side host, first, third;
+    const uint16_t port = Host(host);
+    Join(first, port);
+    Join(third, port);
+    EXPECT_EQ(first.recorder.Take().back().result, S_OK);
+    EXPECT_TRUE(FAILED(third.recorder.Take().back().result));
+    EXPECT_TRUE(host.log.WaitFor("the session is full"));
+    EXPECT_TRUE(third.log.WaitFor("refused us: the session is full"));
+}
+
 TEST(PeerSession, HostileBytesEndTheConnectionWithALogLine)
 {
     Hello otherProtocol;
