@@ -28,9 +28,6 @@ RECORDS='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|Sky
 RECORD_SOURCES='engine/3d/(AltitudeMap|MeshList|Mesh|Face|FrameData|Material|Math3D|SkyBox|WaterBox|DetailTexture|MeshInst|ObjLoader)\.(h|cpp)'
 # The person records the battle model may include: they include only base/.
 PERSONS='people/(Person|PersonList|Table|Reward|UnitTypes)\.h'
-# The multiplayer session service, which the shell owns (it starts and stops it and pumps its messages
-# in the main loop); the multiplayer modes only use it.
-MPSERVICE='multiplayer/DPlayManager\.(h|cpp)'
 
 list="$(mktemp)"
 trap 'rm -f "$list"' EXIT
@@ -81,12 +78,10 @@ rule "a screen folder includes no mode folder (the map and the screens meet thro
 rule "city/ includes nothing of palace/ (the palace may include the city, never the reverse)" "city/$D" \
     '[<"]palace/'
 rule "ui/ includes no mode or screen folder (the kit serves them all)" "ui/$D" "[<\"]($MODES|$SCREENS)/"
-rule "the shell includes mode and screen folders only in ModeFactory.cpp (and the multiplayer session service)" \
-    "shell/$D" "[<\"]($MODES|$SCREENS)/" "[<\"]$MPSERVICE" 'shell/ModeFactory\.cpp'
+rule "the shell includes mode and screen folders only in ModeFactory.cpp" \
+    "shell/$D" "[<\"]($MODES|$SCREENS)/" '' 'shell/ModeFactory\.cpp'
 rule "the shell includes ui/ only in its screen modes (DDMode<Name>) and ModeFactory.cpp (the kit stands on the rest)" \
     "shell/$D" '[<"]ui/' '' 'shell/(DDMode[A-Z][^/]*|ModeFactory\.cpp)'
-rule "the multiplayer session service includes only base/, platform/ and itself" "$MPSERVICE" "$ANY" \
-    "[<\"](base/|platform/|$MPSERVICE)"
 
 # The battle model and the model side of network play draw their trigonometry and logarithms from
 # base/DetMath.h (detmath::Sin …): libm's results may differ between machines, and peers must agree. A call of a libm transcendental, bare, global (::) or std::, is

@@ -9,11 +9,11 @@
 #include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "multiplayer/DPlayManager.h"
 #include "platform/dpnet.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/DDDlgOptions.h"
+#include "shell/DPlayManager.h"
 #include "shell/ModeIds.h"
 #include "shell/MultiSession.h"
 #include "shell/MultiplayerGameInfo.h"
@@ -735,7 +735,7 @@ void CDDMode::EnumerateHosts(const uint8_t* applicationGuid, const char* hostAdd
     GUID guid{};
     if (applicationGuid)
         std::memcpy(guid.data(), applicationGuid, guid.size());
-    g_pDPlayManager->EnumerateHosts(guid, hostAddress, port);
+    g_pDPlayManager->SearchForHosts(guid, hostAddress, port);
 }
 
 void CDDMode::AddFoundHost(const DPNMSG_ENUM_HOSTS_RESPONSE* response)

@@ -15,9 +15,10 @@
 #include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
-#include "multiplayer/DPlayManager.h"
+#include "shell/DPlayManager.h"
 #include "shell/MultiHostInfo.h"
 #include "shell/MultiJoinInfo.h"
+#include "shell/MultiplayerGameInfo.h"
 #include "platform/platform.h"
 #include "campaign/CampaignShell.h"
 #include "shell/DDMode.h"
@@ -203,7 +204,7 @@ constexpr const char* TEXT_KEY_FILE = "data\\cmn\\cmn_data_EnglishTextDefs.map";
 constexpr int TEXT_BLOCK_CAPACITY = 21893;
 constexpr uint32_t MAX_TEXT_KEY_LENGTH = 255;
 
-std::recursive_mutex g_ShellLock;
+std::recursive_timed_mutex g_ShellLock;
 // Alt+X asked for the close that follows: it is not questioned.
 bool g_bExitCommanded = false;
 GameLoopHook g_LoopHook;
@@ -699,6 +700,10 @@ void GAME_FreeSound()
 int GAME_InitDirectPlay()
 {
     g_pDPlayManager = new CDPlayManager();
+    // Peers must run the same program on the same battle data: the version text carries the game
+    // version, a build fingerprint and a data fingerprint, so a mismatch refuses instead of desyncing.
+    if (g_pOptions)
+        g_pDPlayManager->SetVersionText(GAME_MakeVersionText(g_pOptions->m_VersionText.GetString()));
     HRESULT hr = g_pDPlayManager->InitDirectPlay(GAME_DirectPlayCallback);
     if (FAILED(hr))
     {
@@ -724,8 +729,14 @@ void GAME_FreeDirectPlay()
 
 HRESULT GAME_DirectPlayCallback(void* userContext, DWORD messageType, void* message)
 {
-    // Runs on the network thread: hold the shell lock so that the mode cannot be deleted meanwhile.
-    std::lock_guard<std::recursive_mutex> guard(g_ShellLock);
+    // Runs on the network thread: hold the shell lock so that the mode cannot be deleted meanwhile. The
+    // main thread may hold the lock while it closes the network (a mode's release), and closing waits
+    // for this thread: the wait for the lock therefore gives up, dropping the message, once a close
+    // has begun.
+    std::unique_lock<std::recursive_timed_mutex> guard(g_ShellLock, std::defer_lock);
+    while (!guard.try_lock_for(std::chrono::milliseconds(5)))
+        if (CDPlayManager::IsAnyClosing())
+            return 0;
     if (!g_pCurrentMode)
         return 0;
     return g_pCurrentMode->HandleDirectPlayEntry(userContext, messageType, message);
@@ -738,8 +749,8 @@ HRESULT GAME_SendSignal(int playerId, uint8_t code)
     const uint8_t payload[2] = {10, code};
     DPN_BUFFER_DESC desc{2, payload};
     if (playerId == -1)
-        return g_pDPlayManager->SendDirectPlayMessageToAllPlayers(&desc, 0, 0);
-    return g_pDPlayManager->SendDirectPlayMessageToThisPlayer(playerId, &desc, 0, 0);
+        return g_pDPlayManager->SendDirectPlayMessageToAllPlayers(&desc, nullptr, false);
+    return g_pDPlayManager->SendDirectPlayMessageToThisPlayer(static_cast<DPNID>(playerId), &desc, nullptr, false);
 }
 
 // ---------------------------------------------------------------------------------------------------

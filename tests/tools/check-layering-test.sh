@@ -57,7 +57,7 @@ bites=(
     'battlemode/DDModeAfbt.h|#include "multiplayer/DPlayManager.h"|a mode folder includes no other mode folder'
     'shell/DDModeCLoad.cpp|#include "worldmap/DDModeWrld.h"|the shell includes mode and screen folders only in ModeFactory.cpp'
     'shell/gamedefs.cpp|#include "city/CityScreen.h"|the shell includes mode and screen folders only in ModeFactory.cpp'
-    'multiplayer/DPlayManager.h|#include "shell/gamedefs.h"|the multiplayer session service includes only'
+    'shell/gamedefs.cpp|#include "multiplayer/DDModeMultiConnect.h"|the shell includes mode and screen folders only in ModeFactory.cpp'
     'worldmap/DDModeWrld.cpp|#include "../battlemode/DDModeAfbt.h"|src/ names its headers by their path from src/'
     'engine/Renderer.h|#include "Scene.h"|src/ names its headers by their path from src/'
     'engine/Renderer.h|#include "engine/../campaign/Castle.h"|src/ names its headers by their path from src/'
@@ -103,6 +103,8 @@ passes=(
     'campaign/BattleHandover.cpp|#include "battle/UnitTypes.h"'
     'shell/ModeFactory.cpp|#include "city/DDModeCity.h"'
     'multiplayer/DDModeMultiConnect.cpp|#include "shell/MultiplayerGameInfo.h"'
+    'battlemode/DDModeTctc.cpp|#include "shell/DPlayManager.h"'
+    'multiplayer/DDModeMultiConnect.cpp|#include "shell/DPlayManager.h"'
     'battlemode/DDModeBattle3D.h|#include "engine/3d/3DScrollScene.h"'
     # Folder roles: what the screens, the kit and network play may include.
     'palace/DDDlgPalace.h|#include "city/DDDlgCityMain.h"'
