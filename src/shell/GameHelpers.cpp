@@ -664,6 +664,12 @@ CDDSprite* GAME_BuildPersonCard(CDDDialog* dialog, int portraitSetId, int portra
     CDDSprite* portrait =
         dialog->NewImageSetAndTextSprite(person->GetPortraitFile(true), shortName.c_str(), portraitSetId, portraitSpriteId,
                                          GAME_PERSON_CARD_FONT, 1, 1, position.x, position.y, 20, false);
+    GAME_AddPersonCardIcons(dialog, portrait, person, GAME_PersonCardIds(iconSetBase, iconSpriteBase));
+    return portrait;
+}
+
+SPersonCardIds GAME_PersonCardIds(int iconSetBase, int iconSpriteBase)
+{
     SPersonCardIds ids;
     const int c = iconSetBase;
     const int d = iconSpriteBase;
@@ -680,8 +686,7 @@ CDDSprite* GAME_BuildPersonCard(CDDDialog* dialog, int portraitSetId, int portra
         ids.familySet[i] = c + 4 + i;
         ids.familySprite[i] = d + 4 + i;
     }
-    GAME_AddPersonCardIcons(dialog, portrait, person, ids);
-    return portrait;
+    return ids;
 }
 
 // ---- buttons that can be greyed out ----------------------------------------------------------

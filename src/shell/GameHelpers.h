@@ -153,6 +153,9 @@ struct SPersonCardIds
     bool divisionKeepHidden = false; // shown only when the site shows it (on hover)
 };
 
+// The ids of a card whose sheets are the sets c .. c + 7 and whose icons are the sprites d .. d + 7 (stars,
+// job, division, status, ruler, spouse, child, other member), at the big card's places.
+SPersonCardIds GAME_PersonCardIds(int iconSetBase, int iconSpriteBase);
 // The sheet of a card element 0..7 (stars, job, division, status, ruler, spouse, child, other family
 // member), and loading it under an image-set id.
 const char* GAME_GetPersonCardSheetPath(int element);

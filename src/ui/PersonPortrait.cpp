@@ -112,20 +112,7 @@ void UI_DecoratePortrait(CDDDialog* dialog, CDDSprite* portrait, CPerson* person
         }
     }
     const SUiPortraitOffsets& at = UI_PortraitOffsets(site.size);
-    SPersonCardIds ids;
-    ids.starsSet = c;
-    ids.starsSprite = d;
-    ids.jobSet = c + 1;
-    ids.jobSprite = d + 1;
-    ids.divisionSet = c + 2;
-    ids.divisionSprite = d + 2;
-    ids.statusSet = c + 3;
-    ids.statusSprite = d + 3;
-    for (int i = 0; i < 4; ++i)
-    {
-        ids.familySet[i] = c + 4 + i;
-        ids.familySprite[i] = d + 4 + i;
-    }
+    SPersonCardIds ids = GAME_PersonCardIds(c, d);
     ids.starsAt = at.stars;
     ids.jobAt = at.job;
     ids.familyAt = at.relation;

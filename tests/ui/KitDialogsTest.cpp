@@ -5,6 +5,9 @@
 #include "engine/TextBlock.h"
 #include "ui/DlgAmountSel.h"
 #include "ui/DlgConfirmWithCheckBox.h"
+#include "ui/LabelValue.h"
+#include "ui/PageTable.h"
+#include "shell/GameHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ CPt2i Above(const CDDSprite* sprite)
 
 // ----- the question with a check box ------------------------------------------------------------
 
-TEST_F(KitDialogs, CheckBoxQuestionLayout)
+TEST_F(KitDialogs, CheckBoxQuestionLayoutAndItsBox)
 {
     const int question = Index("LOCALTEXT_CITYMAIN_NOT_ENOUGH_GOLD");
     CDDDlgConfirmWithCheckBox dialog(question, true);
@@ -45,14 +48,8 @@ TEST_F(KitDialogs, CheckBoxQuestionLayout)
     CDDDlgConfirmWithCheckBox unticked(question, false);
     EXPECT_EQ(unticked.GetSprite(6)->GetCol(), 0);
     EXPECT_FALSE(unticked.m_bShowAgain);
-}
 
-TEST_F(KitDialogs, OnlyTheBoxPictureFlipsIt)
-{
-    CDDDlgConfirmWithCheckBox dialog(Index("LOCALTEXT_CITYMAIN_NOT_ENOUGH_GOLD"), true);
-    const CDDSprite* box = dialog.GetSprite(6);
-    const CTextBlock* label = dialog.GetTextBlock(6);
-    // The label's first letters.
+    // Only the box's picture flips it: a click on the label's first letters does not.
     Click(dialog, CPt2i(label->GetX() + 4, label->GetY() + 4));
     EXPECT_TRUE(dialog.m_bShowAgain);
     EXPECT_EQ(box->GetCol(), 1);
@@ -64,7 +61,8 @@ TEST_F(KitDialogs, OnlyTheBoxPictureFlipsIt)
     EXPECT_FALSE(dialog.IsCloseRequested());
 }
 
-TEST_F(KitDialogs, OkReleasedElsewhereLeavesTheQuestionOpen)
+// OK pressed and released elsewhere leaves the question open; unticked and cancelled.
+TEST_F(KitDialogs, CheckBoxQuestionAnswers)
 {
     CDDDlgConfirmWithCheckBox dialog(Index("LOCALTEXT_CITYMAIN_NOT_ENOUGH_GOLD"), true);
     CDDCmbSprite* ok = Toggle(dialog, 0);
@@ -78,19 +76,16 @@ TEST_F(KitDialogs, OkReleasedElsewhereLeavesTheQuestionOpen)
     EXPECT_TRUE(dialog.IsCloseRequested());
     EXPECT_TRUE(dialog.m_bConfirmed);
     EXPECT_TRUE(dialog.m_bShowAgain);
-}
 
-// The box's state is stored whatever the answer, Cancel included; keys are not answers here.
-TEST_F(KitDialogs, UntickedAndCancelled)
-{
-    CDDDlgConfirmWithCheckBox dialog(Index("LOCALTEXT_CITYMAIN_NOT_ENOUGH_GOLD"), true);
-    Type(dialog, 'y');
-    EXPECT_FALSE(dialog.IsCloseRequested());
-    Click(dialog, Middle(dialog.GetSprite(6)));
-    Click(dialog, Middle(Toggle(dialog, 1)));
-    EXPECT_TRUE(dialog.IsCloseRequested());
-    EXPECT_FALSE(dialog.m_bConfirmed);
-    EXPECT_FALSE(dialog.m_bShowAgain);
+    // The box's state is stored whatever the answer, Cancel included; keys are not answers here.
+    CDDDlgConfirmWithCheckBox cancelled(Index("LOCALTEXT_CITYMAIN_NOT_ENOUGH_GOLD"), true);
+    Type(cancelled, 'y');
+    EXPECT_FALSE(cancelled.IsCloseRequested());
+    Click(cancelled, Middle(cancelled.GetSprite(6)));
+    Click(cancelled, Middle(Toggle(cancelled, 1)));
+    EXPECT_TRUE(cancelled.IsCloseRequested());
+    EXPECT_FALSE(cancelled.m_bConfirmed);
+    EXPECT_FALSE(cancelled.m_bShowAgain);
 }
 
 // ----- the amount selection -----------------------------------------------------------------------
@@ -114,7 +109,7 @@ protected:
     }
 };
 
-TEST_F(AmountSel, LayoutAndTheStartValue)
+TEST_F(AmountSel, LayoutStartValueAndTheHeldKnob)
 {
     CDDDlgAmountSel dialog(0, 1000, 500, u"How much?", CDDDlgAmountSel::GOLD_BACKGROUND, false);
     EXPECT_EQ(dialog.GetTypeId(), DDDLG_TYPE_AMOUNT_SELECTION);
@@ -132,9 +127,17 @@ TEST_F(AmountSel, LayoutAndTheStartValue)
     EXPECT_EQ(dialog.GetTextBlock(1)->GetText(), u"500");
     // The knob's right edge marks the value: floor(X + 500 * W / 1000).
     EXPECT_EQ(KnobRight(dialog), BarX(dialog) + BarW(dialog) / 2);
+
+    // The knob moves only while it is held.
+    const int knobX = dialog.GetSprite(CDDDlgAmountSel::KNOB_ID)->GetX();
+    Press(dialog, CPt2i(BarX(dialog) + 5, 171 + 50));
+    Post(dialog, WM_MOUSEMOVE, MK_LBUTTON, CPt2i(BarX(dialog) + 5, 171 + 134));
+    EXPECT_FALSE(dialog.IsDragging());
+    EXPECT_EQ(dialog.m_nAmount, 500);
+    EXPECT_EQ(dialog.GetSprite(CDDDlgAmountSel::KNOB_ID)->GetX(), knobX);
 }
 
-TEST_F(AmountSel, BeyondEitherEndGivesExactlyTheMinimumOrMaximum)
+TEST_F(AmountSel, BeyondEitherEndAndMaximumEqualToMinimum)
 {
     CDDDlgAmountSel dialog(10, 1000, 500, u"How much?", CDDDlgAmountSel::GOLD_BACKGROUND, false);
     Drag(dialog, BarX(dialog) + BarW(dialog) + 50);
@@ -149,16 +152,14 @@ TEST_F(AmountSel, BeyondEitherEndGivesExactlyTheMinimumOrMaximum)
     EXPECT_EQ(dialog.m_nAmount, 10 + (990 + BarW(dialog) - 1) / BarW(dialog));
     EXPECT_EQ(KnobRight(dialog), BarX(dialog) + 1);
     EXPECT_FALSE(dialog.IsCloseRequested());
-}
 
-TEST_F(AmountSel, MaximumEqualToMinimumStaysAtTheMinimum)
-{
-    CDDDlgAmountSel dialog(40, 40, 40, u"How much?", CDDDlgAmountSel::GOLD_BACKGROUND, false);
-    EXPECT_EQ(KnobRight(dialog), BarX(dialog));
-    for (int x : {0, BarX(dialog) + 3, BarX(dialog) + BarW(dialog) / 2, 1000})
+    // A maximum equal to the minimum stays at the minimum wherever the knob goes.
+    CDDDlgAmountSel fixed(40, 40, 40, u"How much?", CDDDlgAmountSel::GOLD_BACKGROUND, false);
+    EXPECT_EQ(KnobRight(fixed), BarX(fixed));
+    for (int x : {0, BarX(fixed) + 3, BarX(fixed) + BarW(fixed) / 2, 1000})
     {
-        Drag(dialog, x);
-        EXPECT_EQ(dialog.m_nAmount, 40) << x;
+        Drag(fixed, x);
+        EXPECT_EQ(fixed.m_nAmount, 40) << x;
     }
 }
 
@@ -188,15 +189,28 @@ TEST_F(AmountSel, PercentageAndTheAnswers)
     EXPECT_EQ(cancelled.m_anUserValue[1], 7);
 }
 
-// The knob moves only while it is held.
-TEST_F(AmountSel, AMoveWithoutTheKnobChangesNothing)
+} // namespace
+
+namespace
 {
-    CDDDlgAmountSel dialog(0, 1000, 500, u"How much?", CDDDlgAmountSel::GOLD_BACKGROUND, false);
-    const int knobX = dialog.GetSprite(CDDDlgAmountSel::KNOB_ID)->GetX();
-    Press(dialog, CPt2i(BarX(dialog) + 5, 171 + 50));
-    Post(dialog, WM_MOUSEMOVE, MK_LBUTTON, CPt2i(BarX(dialog) + 5, 171 + 134));
-    EXPECT_FALSE(dialog.IsDragging());
-    EXPECT_EQ(dialog.m_nAmount, 500);
-    EXPECT_EQ(dialog.GetSprite(CDDDlgAmountSel::KNOB_ID)->GetX(), knobX);
+// A label padded to its value column in the sample font: dots until its width reaches the gap.
+TEST_F(KitDialogs, APageRowIsPaddedToItsValueColumn)
+{
+    CDDDialog dialog(CPt2i(0, 0), 0, false);
+    SUiPageRow row{0, 1, 50, 315, "LOCALTEXT_SHOW_THIS_DLG", [] { return UI_FormatValue(EUiValue::Number, 7); }};
+    row.font = 13;
+    row.padToValue = true;
+    const SUiPage page{IdRange{158000, 10}, CPt2i(190, 0)};
+    ASSERT_EQ(UI_BuildPage(dialog, page, std::span<const SUiPageRow>(&row, 1)), 1);
+    const std::u16string label = dialog.GetTextBlock(158000)->GetText();
+    const std::u16string text = Text("LOCALTEXT_SHOW_THIS_DLG");
+    ASSERT_GT(GAME_GetTextWidth(13, text), 0) << "font 13 is measured";
+    ASSERT_GT(label.size(), text.size());
+    EXPECT_EQ(label.substr(0, text.size()), text);
+    EXPECT_EQ(label.find_first_not_of(u'.', text.size()), std::u16string::npos);
+    EXPECT_GE(GAME_GetTextWidth(13, label), 190);
+    EXPECT_LT(GAME_GetTextWidth(13, label.substr(0, label.size() - 1)), 190);
+    EXPECT_EQ(dialog.GetTextBlock(158001)->GetText(), u" 7");
+    EXPECT_EQ(dialog.GetTextBlock(158001)->GetX(), 240);
 }
 } // namespace

@@ -2,13 +2,10 @@
 // sizes (with the short path's placeholder), and the ghost.
 #include "shell/ShellFixture.h"
 #include "support/CapturedLog.h"
+#include "support/RoyalCourt.h"
 
-#include "campaign/CampaignData.h"
-#include "campaign/Castle.h"
-#include "campaign/CastleList.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
-#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Reward.h"
 #include "shell/GameHelpers.h"
@@ -20,57 +17,6 @@
 
 namespace
 {
-// A campaign with a ruler, his spouse who is the mother of his child, the child, the ruler's brother
-// (another member of the family), an outsider of the nation and a person without a nation.
-struct SRoyalCourt
-{
-    CCampaignData campaign;
-    CNation* nation = nullptr;
-    CCastle* capital = nullptr;
-    CPerson* ruler = nullptr;
-    CPerson* spouse = nullptr;
-    CPerson* child = nullptr;
-    CPerson* brother = nullptr;
-    CPerson* outsider = nullptr;
-    CPerson stateless{true};
-
-    SRoyalCourt()
-    {
-        nation = campaign.NewNation();
-        capital = new CCastle;
-        capital->SetId(4);
-        capital->SetOwnerNation(nation);
-        campaign.GetCastles().Add(capital);
-        nation->GetOwnCities().Add(capital);
-        nation->m_nCapitalId = 4;
-        ruler = Person(40);
-        ruler->SetJob(PERSON_JOB_RULER);
-        nation->SetPostHolder(CNation::POST_RULER, ruler);
-        spouse = Person(38);
-        ruler->m_nSpouseId = spouse->GetId();
-        spouse->m_nSpouseId = ruler->GetId();
-        child = Person(12);
-        child->m_nFatherId = ruler->GetId();
-        child->m_nMotherId = spouse->GetId();
-        ruler->m_nFatherId = 900;
-        brother = Person(35);
-        brother->m_nFatherId = 900;
-        outsider = Person(30);
-    }
-    CPerson* Person(int32_t age)
-    {
-        CPerson* p = campaign.NewPerson();
-        p->SetNationId(nation->GetId());
-        p->SetBaseCityId(capital->GetId());
-        p->SetBaseCityLink(capital);
-        p->m_nFatherId = -1;
-        p->m_nMotherId = -1;
-        p->m_nSpouseId = -1;
-        p->m_nBirthYear = p->GetCurrentYear() - age;
-        return p;
-    }
-};
-
 constexpr int SETS = 100;
 constexpr int SPRITES = 200;
 constexpr int STARS = SPRITES, JOB = SPRITES + 1, UNIT = SPRITES + 2, MOOD = SPRITES + 3, RULER = SPRITES + 4;
@@ -113,14 +59,15 @@ TEST_F(PersonPortrait, StarsByRankLevel)
 // child, another member, none for an outsider or a person without a nation.
 TEST_F(PersonPortrait, RelationToTheRuler)
 {
-    SRoyalCourt court;
+    rt::RoyalCourt court;
+    CPerson stateless(true);
     struct Case
     {
         CPerson* person;
         int icon; // 0 ruler .. 3 other member, -1 none
     };
     for (const Case c : {Case{court.ruler, 0}, Case{court.spouse, 1}, Case{court.child, 2}, Case{court.brother, 3},
-                         Case{court.outsider, -1}, Case{&court.stateless, -1}})
+                         Case{court.outsider, -1}, Case{&stateless, -1}})
         for (EUiPortraitSize size : {EUiPortraitSize::Big, EUiPortraitSize::Mini})
         {
             CDDDialog dialog(CPt2i(0, 0), DDDLG_TYPE_NOTICE, false);

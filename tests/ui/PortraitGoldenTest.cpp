@@ -3,11 +3,8 @@
 #include "shell/DialogsFixture.h"
 #include "support/DialogPicture.h"
 #include "support/Golden.h"
+#include "support/RoyalCourt.h"
 
-#include "campaign/CampaignData.h"
-#include "campaign/Castle.h"
-#include "campaign/CastleList.h"
-#include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Reward.h"
 #include "shell/GameHelpers.h"
@@ -56,37 +53,15 @@ TEST_F(PortraitGolden, BigCard)
 
 TEST_F(PortraitGolden, MiniList)
 {
-    CCampaignData campaign;
-    CNation* nation = campaign.NewNation();
-    auto* capital = new CCastle;
-    capital->SetId(4);
-    capital->SetOwnerNation(nation);
-    campaign.GetCastles().Add(capital);
-    nation->GetOwnCities().Add(capital);
-    nation->m_nCapitalId = 4;
-    CPerson* court[4] = {};
-    const int ages[4] = {40, 38, 12, 35};
+    // The ruler, his wife, their child and his brother, a governor.
+    rt::RoyalCourt royal;
+    CPerson* court[4] = {royal.ruler, royal.spouse, royal.child, royal.brother};
     for (int i = 0; i < 4; ++i)
     {
-        CPerson* p = campaign.NewPerson();
-        p->SetNationId(nation->GetId());
-        p->SetBaseCityId(4);
-        p->SetBaseCityLink(capital);
-        p->m_nFatherId = p->m_nMotherId = p->m_nSpouseId = -1;
-        p->m_nBirthYear = p->GetCurrentYear() - ages[i];
-        p->m_szPortraitFile.Set(PORTRAITS[i]);
-        p->GetReward().m_nMilitaryRank = i + 1;
-        court[i] = p;
+        court[i]->m_szPortraitFile.Set(PORTRAITS[i]);
+        court[i]->GetReward().m_nMilitaryRank = i + 1;
     }
-    court[0]->SetJob(PERSON_JOB_RULER);
-    nation->SetPostHolder(CNation::POST_RULER, court[0]);
-    court[0]->m_nSpouseId = court[1]->GetId();
-    court[1]->m_nSpouseId = court[0]->GetId();
-    court[2]->m_nFatherId = court[0]->GetId();
-    court[2]->m_nMotherId = court[1]->GetId();
-    court[0]->m_nFatherId = 900;
-    court[3]->m_nFatherId = 900;
-    court[3]->SetJob(PERSON_JOB_GOVERNOR);
+    royal.brother->SetJob(PERSON_JOB_GOVERNOR);
 
     CDDDialog dialog(NOTICE_PANEL, CPt2i(213, 171), -1, DDDLG_TYPE_NOTICE, false);
     for (int i = 0; i < 4; ++i)

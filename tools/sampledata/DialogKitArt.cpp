@@ -2,14 +2,8 @@
 
 #include "ImageArt.h"
 
-#include "ui/DlgAmountSel.h"
-#include "ui/PersonPortrait.h"
-
 namespace
 {
-constexpr const char* VERTICAL_TRACK = "images\\cmn\\cmn_Vertical_sliding_bar.bmp";
-constexpr const char* VERTICAL_KNOB = "images\\cmn\\cmn_btn_Vertical_Slider.BMP";
-
 CMyImage MakeTrack(int width, int height)
 {
     CMyImage image = ArtMakeImage(width, height);
@@ -37,6 +31,7 @@ CMyImage MakeKnob(int cellWidth, int cellHeight)
     }
     return image;
 }
+
 // A keyed sheet of rows x columns cells, each filled by the painter.
 template <typename Paint> CMyImage Sheet(int cellWidth, int cellHeight, int rows, int columns, Paint paint)
 {
@@ -48,46 +43,46 @@ template <typename Paint> CMyImage Sheet(int cellWidth, int cellHeight, int rows
     return image;
 }
 
-// The mini portraits' mood frames and family icons, and the tiny portraits' mood frames (the mini stars
-// and jobs are the world map's sheets, WorldMapArtManifest.h). Elements as UI_PortraitSheetPath: 3 mood,
-// 4..7 ruler, spouse, child, other member.
-bool WritePortraitIconSheets(std::string& error)
+// The picture of a manifest entry: tracks, knobs, the gold question's panel, the mood frames (loyalty by
+// column, popularity by row) and the four family icons.
+CMyImage MakeArt(const SDialogKitArt& art, int index)
 {
-    const uint32_t loyalty[5] = {ArtRgb(200, 40, 30), ArtRgb(220, 120, 30), ArtRgb(220, 200, 40), ArtRgb(140, 200, 60),
-                                 ArtRgb(40, 180, 70)};
-    const auto mood = [&](int w, int h) {
-        return Sheet(w, h, 10, 5, [&](CMyImage& image, const CRect& cell, int r, int c) {
+    const int w = art.nCellWidth, h = art.nCellHeight;
+    if (art.nRows == 10) // mood frames
+    {
+        const uint32_t loyalty[5] = {ArtRgb(200, 40, 30), ArtRgb(220, 120, 30), ArtRgb(220, 200, 40),
+                                     ArtRgb(140, 200, 60), ArtRgb(40, 180, 70)};
+        return Sheet(w, h, art.nRows, art.nColumns, [&](CMyImage& image, const CRect& cell, int r, int c) {
             // Inset by a pixel: the cell's corner keeps the key, so the frame's inside is transparent.
             ArtFrameRect(image, CRect(cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1),
                          ArtShade(loyalty[c], 1.25 - r * 0.08), 2);
         });
-    };
-    const uint32_t family[4] = {ArtRgb(230, 180, 30), ArtRgb(200, 80, 150), ArtRgb(90, 160, 230), ArtRgb(150, 110, 200)};
-    const EUiPortraitSize mini = EUiPortraitSize::Mini;
-    if (!ArtSave(mood(24, 30), UI_PortraitSheetPath(mini, 3), &error) ||
-        !ArtSave(mood(12, 15), UI_PortraitSheetPath(EUiPortraitSize::Tiny, 3), &error))
-        return false;
-    for (int i = 0; i < 4; ++i)
-    {
-        const CMyImage icon = Sheet(7, 7, 1, 1, [&](CMyImage& image, const CRect&, int, int) {
-            ArtFillDisc(image, 3, 3, 3, family[i]);
-        });
-        if (!ArtSave(icon, UI_PortraitSheetPath(mini, 4 + i), &error))
-            return false;
     }
-    return true;
+    if (w == 7) // family icons: ruler, spouse, child, other member
+    {
+        const uint32_t family[4] = {ArtRgb(230, 180, 30), ArtRgb(200, 80, 150), ArtRgb(90, 160, 230),
+                                    ArtRgb(150, 110, 200)};
+        return Sheet(w, h, 1, 1, [&](CMyImage& image, const CRect&, int, int) {
+            ArtFillDisc(image, 3, 3, 3, family[(index - 7) & 3]);
+        });
+    }
+    if (art.nColumns == 2)
+        return MakeKnob(w, h);
+    if (w >= 600)
+    {
+        ArtPanelStyle gold;
+        gold.fill = ArtRgb(92, 74, 44);
+        return ArtMakePanel(w, h, gold);
+    }
+    return MakeTrack(w, h);
 }
 } // namespace
 
 bool WriteDialogKitSampleData(std::string& error)
 {
-    ArtPanelStyle gold;
-    gold.fill = ArtRgb(92, 74, 44);
-    return ArtSave(MakeTrack(SAMPLE_SLIDER_TRACK_LENGTH, SAMPLE_SLIDER_TRACK_THICKNESS), CDDDlgAmountSel::BAR_IMAGE,
-                   &error) &&
-           ArtSave(MakeKnob(SAMPLE_SLIDER_KNOB_WIDTH, SAMPLE_SLIDER_KNOB_HEIGHT), CDDDlgAmountSel::KNOB_IMAGE, &error) &&
-           ArtSave(MakeTrack(SAMPLE_SLIDER_TRACK_THICKNESS, SAMPLE_SLIDER_TRACK_LENGTH - 100), VERTICAL_TRACK, &error) &&
-           ArtSave(MakeKnob(SAMPLE_SLIDER_KNOB_HEIGHT, SAMPLE_SLIDER_KNOB_WIDTH), VERTICAL_KNOB, &error) &&
-           ArtSave(ArtMakePanel(600, 350, gold), CDDDlgAmountSel::GOLD_BACKGROUND, &error) &&
-           WritePortraitIconSheets(error);
+    int index = 0;
+    for (const SDialogKitArt& art : DIALOG_KIT_ART)
+        if (!ArtSave(MakeArt(art, index++), art.pszPath, &error))
+            return false;
+    return true;
 }
