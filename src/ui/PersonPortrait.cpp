@@ -39,6 +39,9 @@ const SUiPortraitOffsets OFFSETS[3] = {
     {CPt2i(0, 0), CPt2i(0, 0), CPt2i(0, 0), CPt2i(0, 0), 1},
 };
 
+constexpr int HIDDEN_MOOD_COLUMN = 2;
+constexpr int HIDDEN_MOOD_ROW = 5;
+
 int SizeIndex(EUiPortraitSize size)
 {
     return static_cast<int>(size);
@@ -126,6 +129,12 @@ void UI_DecoratePortrait(CDDDialog* dialog, CDDSprite* portrait, CPerson* person
     ids.withDivision = site.size == EUiPortraitSize::Big;
     ids.divisionKeepHidden = site.unitTypeOnHover;
     GAME_AddPersonCardIcons(dialog, portrait, person, ids);
+    if (site.hiddenMood)
+        if (CDDSprite* mood = dialog->GetSprite(ids.statusSprite))
+        {
+            mood->SetCol(HIDDEN_MOOD_COLUMN);
+            mood->SetRow(HIDDEN_MOOD_ROW);
+        }
 }
 
 void UI_ShowPortraitAsGhost(CDDSprite* portrait, bool ghost)

@@ -39,6 +39,7 @@ struct SUiPortraitSite
     int iconSpriteBase = 0;
     bool withMood = true;
     bool unitTypeOnHover = false; // the palace's army page: the unit type shows only on hover
+    bool hiddenMood = false;      // the civil reward's hidden portrait: the mood shows cell column 2, row 5
 };
 
 // The sheet of an icon element 0..7 for the size ("" for an element the size has not).

@@ -133,6 +133,14 @@ TEST_F(PersonPortrait, EachSizeAtItsOffsets)
     CDDSprite* bare = Portrait(plain);
     UI_DecoratePortrait(&plain, bare, &person, SUiPortraitSite{EUiPortraitSize::Mini, SETS, SPRITES, false});
     EXPECT_EQ(plain.GetSprite(MOOD), nullptr);
+    // The civil reward's hidden portrait: the mood's cell column 2, row 5.
+    CDDDialog reward(CPt2i(0, 0), DDDLG_TYPE_NOTICE, false);
+    SUiPortraitSite hidden{EUiPortraitSize::Big, SETS, SPRITES};
+    hidden.hiddenMood = true;
+    UI_DecoratePortrait(&reward, Portrait(reward), &person, hidden);
+    ASSERT_NE(reward.GetSprite(MOOD), nullptr);
+    EXPECT_EQ(reward.GetSprite(MOOD)->GetCol(), 2);
+    EXPECT_EQ(reward.GetSprite(MOOD)->GetRow(), 5);
 }
 
 TEST_F(PersonPortrait, PictureNamesOfTheSizes)
