@@ -11,7 +11,7 @@
 
 namespace
 {
-TEST(PageSwitcher, HidesTheActivePageThenShowsTheNewOne)
+TEST(UiLists, PageSwitcherHidesTheActivePageThenShowsTheNewOne)
 {
     std::vector<std::string> calls;
     CUiPageSwitcher pages([&](int page, bool show) { calls.push_back((show ? "show " : "hide ") + std::to_string(page)); });
@@ -23,7 +23,7 @@ TEST(PageSwitcher, HidesTheActivePageThenShowsTheNewOne)
     EXPECT_EQ(pages.Active(), -1);
 }
 
-TEST(ScrollList, ThirteenRowsInStepsOfTwelveHeldToTheList)
+TEST(UiLists, ScrollListThirteenRowsInStepsOfTwelveHeldToTheList)
 {
     CUiScrollList list;
     list.SetCount(30);
@@ -44,7 +44,7 @@ TEST(ScrollList, ThirteenRowsInStepsOfTwelveHeldToTheList)
     EXPECT_FALSE(list.IsVisible(10));
 }
 
-TEST(SortHeaders, ARepeatedClickFlipsAnotherColumnSorts)
+TEST(UiLists, SortHeadersARepeatedClickFlipsAnotherColumnSorts)
 {
     CUiSortHeaders headers(13);
     EXPECT_EQ(headers.Column(), 0);
@@ -61,7 +61,7 @@ TEST(SortHeaders, ARepeatedClickFlipsAnotherColumnSorts)
     EXPECT_EQ(headers.Column(), 0);
 }
 
-TEST(Selection, CtrlAddsAndRemovesADragKeepsTheSelection)
+TEST(UiLists, SelectionCtrlAddsAndRemovesADragKeepsTheSelection)
 {
     CUiSelection rows;
     rows.Press(3, false);
@@ -84,7 +84,7 @@ TEST(Selection, CtrlAddsAndRemovesADragKeepsTheSelection)
     EXPECT_EQ(rows.Rows(), (std::vector<int>{8}));
 }
 
-TEST(PagedGrid, TheFormulasAndTheWrap)
+TEST(UiLists, PagedGridTheFormulasAndTheWrap)
 {
     struct Case
     {
@@ -102,7 +102,7 @@ TEST(PagedGrid, TheFormulasAndTheWrap)
     EXPECT_EQ(UI_NextPage(0, 0), 0); // no pages: no division by zero
 }
 
-TEST(HoverTimer, DueAfterTheSitesDelay)
+TEST(UiLists, HoverTimerDueAfterTheSitesDelay)
 {
     plat::FakeClock clock;
     plat::SetClock(&clock);

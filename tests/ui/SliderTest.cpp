@@ -36,7 +36,7 @@ struct ValueCase
 
 // ----- the centred knob: a budget 0..limit ------------------------------------------------------
 
-TEST(CentredSlider, BudgetTable)
+TEST(UiSlider, CentredSliderBudgetTable)
 {
     const CUiSlider s(UI_CentredBudgetSlider(1000), Track(341, 101));
     EXPECT_EQ(s.TravelStart(), 333);
@@ -57,7 +57,7 @@ TEST(CentredSlider, BudgetTable)
 }
 
 // Halves round up, exactly: with 119 steps a budget of 238 puts 1 at half a pixel.
-TEST(CentredSlider, HalvesRoundUpAndFractionsFall)
+TEST(UiSlider, CentredSliderHalvesRoundUpAndFractionsFall)
 {
     const CUiSlider s(UI_CentredBudgetSlider(238), Track(341, 120));
     const PlaceCase place[] = {{1, 334}, {2, 334}, {3, 335}, {237, 452}, {238, 453}};
@@ -74,7 +74,7 @@ TEST(CentredSlider, HalvesRoundUpAndFractionsFall)
 
 // A rate in percent: the city hall tests the ends on the rounded percentage, the palace's tax on the
 // rate itself; back, the fraction is kept and the ends are exactly 0 and 100.
-TEST(CentredSlider, RateTable)
+TEST(UiSlider, CentredSliderRateTable)
 {
     const CUiSlider hall(UI_CentredRateSlider(true), Track(80, 101));
     const CUiSlider palace(UI_CentredRateSlider(false), Track(80, 101));
@@ -105,7 +105,7 @@ TEST(CentredSlider, RateTable)
 }
 
 // Limit 0 with a budget above it puts the knob at the start, and every knob gives 0.
-TEST(CentredSlider, LimitZeroPutsTheKnobAtTheStart)
+TEST(UiSlider, CentredSliderLimitZeroPutsTheKnobAtTheStart)
 {
     const CUiSlider s(UI_CentredBudgetSlider(0), Track(341, 101));
     EXPECT_EQ(s.KnobPos(50), std::optional<int>(333));
@@ -118,7 +118,7 @@ TEST(CentredSlider, LimitZeroPutsTheKnobAtTheStart)
 
 // The amount selection: bar at x 65, 200 pixels, knob 16 wide; floor placement, values from the
 // minimum. A range of 1,000 on 200 pixels divided by zero in integer maths.
-TEST(RightEdgeSlider, AmountTable)
+TEST(UiSlider, RightEdgeSliderAmountTable)
 {
     const CUiSlider s(UI_RightEdgeSlider(0, 1000, EUiRounding::Floor, true), Track(65, 200));
     const PlaceCase place[] = {{0, 49}, {3, 49}, {7, 50}, {500, 149}, {999, 248}, {1000, 249}, {4000, 249}, {-5, 49}};
@@ -138,7 +138,7 @@ TEST(RightEdgeSlider, AmountTable)
 }
 
 // The recruitment count: 1..80, rounded placement, the ceiling counted from 0.
-TEST(RightEdgeSlider, CountTable)
+TEST(UiSlider, RightEdgeSliderCountTable)
 {
     const CUiSlider s(UI_RightEdgeSlider(1, 80, EUiRounding::HalfUp, false), Track(185, 158, 0, 8, 10));
     const PlaceCase place[] = {{0, 175}, {1, 175}, {2, 177}, {40, 253}, {79, 331}, {80, 333}, {90, 333}};
@@ -155,7 +155,7 @@ TEST(RightEdgeSlider, CountTable)
     EXPECT_EQ(narrow.ValueAt(187), 2.0);                    // ceil(1.58)
 }
 
-TEST(RightEdgeSlider, MaximumEqualToMinimumStaysAtTheMinimum)
+TEST(UiSlider, RightEdgeSliderMaximumEqualToMinimumStaysAtTheMinimum)
 {
     const CUiSlider s(UI_RightEdgeSlider(50, 50, EUiRounding::Floor, true), Track(65, 200));
     EXPECT_EQ(s.KnobPos(50), std::optional<int>(49));
@@ -169,7 +169,7 @@ TEST(RightEdgeSlider, MaximumEqualToMinimumStaysAtTheMinimum)
 
 // ----- the vertical knob: a share 0..100 % from the bottom -------------------------------------
 
-TEST(VerticalSlider, ShareTable)
+TEST(UiSlider, VerticalSliderShareTable)
 {
     const CUiSlider s(UI_VerticalPercentSlider(), Track(40, 10, 230, 100));
     const PlaceCase place[] = {{0, 330}, {25, 305}, {100, 230}, {33.3, 297}, {33.5, 297} /* 296.5 up */};
@@ -190,7 +190,7 @@ TEST(VerticalSlider, ShareTable)
 
 // ----- damaged geometry --------------------------------------------------------------------------
 
-TEST(SliderGeometry, ATrackUnderTwoPixelsPlacesNothingAndLogs)
+TEST(UiSlider, SliderGeometryATrackUnderTwoPixelsPlacesNothingAndLogs)
 {
     for (const SUiSliderSpec& spec : {UI_CentredBudgetSlider(100), UI_RightEdgeSlider(0, 10, EUiRounding::Floor, true),
                                       UI_VerticalPercentSlider()})
@@ -208,7 +208,7 @@ TEST(SliderGeometry, ATrackUnderTwoPixelsPlacesNothingAndLogs)
 
 // ----- the clamp of a dragged knob ----------------------------------------------------------------
 
-TEST(SliderClamp, HoldsTheMouseToTheTravel)
+TEST(UiSlider, SliderClampHoldsTheMouseToTheTravel)
 {
     const CUiSlider centred(UI_CentredBudgetSlider(1000), Track(341, 101));
     struct ClampCase
@@ -234,7 +234,7 @@ TEST(SliderClamp, HoldsTheMouseToTheTravel)
     EXPECT_EQ(vertical.Clamp(400).knob, 330);
 }
 
-TEST(SliderClamp, AMissingTrackLogsTheSitesLine)
+TEST(UiSlider, SliderClampAMissingTrackLogsTheSitesLine)
 {
     rt::CapturedLog log;
     CUiSlider s(UI_CentredBudgetSlider(1000), Track(341, 101));
