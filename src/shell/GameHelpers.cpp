@@ -605,39 +605,51 @@ void GAME_AddPersonCardIcons(CDDDialog* dialog, CDDSprite* portrait, CPerson* pe
         return;
     // Reward stars.
     const int32_t level = person->GetReward().m_nMilitaryRank;
-    if (level > 0)
-        if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.starsSet), ids.starsSprite, 5, 53, 1))
+    if (ids.withStars && level > 0)
+        if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.starsSet), ids.starsSprite,
+                                                   ids.starsAt.x, ids.starsAt.y, 1))
             s->SetRow(std::min(level, 5) - 1);
     // Job.
-    if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.jobSet), ids.jobSprite, 46, 3, 1))
-        s->SetCol(GAME_GetJobIconIndex(person->GetJob()));
+    if (ids.withJob)
+        if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.jobSet), ids.jobSprite, ids.jobAt.x,
+                                                   ids.jobAt.y, 1))
+            s->SetCol(GAME_GetJobIconIndex(person->GetJob()));
     // Royal family.
-    const int family = GAME_GetFamilyIconIndex(person);
+    const int family = ids.withFamily ? GAME_GetFamilyIconIndex(person) : -1;
     if (family >= 0)
     {
         CDDSprite* icon = dialog->GetSprite(ids.familySprite[family]);
         if (!icon)
             icon = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.familySet[family]), ids.familySprite[family],
-                                           2, 2, 1);
+                                           ids.familyAt.x, ids.familyAt.y, 1);
         if (icon)
             icon->Show(!portrait->IsHidden());
     }
     // Loyalty and popularity, behind the portrait.
-    CDDSprite* status = dialog->GetSprite(ids.statusSprite);
-    if (!status)
-        status = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.statusSet), ids.statusSprite, 0, 6, -2);
-    if (status)
+    if (ids.withStatus)
     {
-        status->Show(!portrait->IsHidden());
-        GAME_SetPortraitStatusSprite(person, status);
+        CDDSprite* status = dialog->GetSprite(ids.statusSprite);
+        if (!status)
+            status = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.statusSet), ids.statusSprite, ids.statusAt.x,
+                                             ids.statusAt.y, ids.statusZ);
+        if (status)
+        {
+            status->Show(!portrait->IsHidden());
+            GAME_SetPortraitStatusSprite(person, status);
+        }
     }
     // The soldiers the person commands.
-    if (person->GetUnitType() != -1)
+    if (ids.withDivision && person->GetUnitType() != -1)
         if (CDDSprite* s = dialog->NewChildSprite2(portrait, dialog->GetImageSet(ids.divisionSet), ids.divisionSprite,
-                                                   -8, 75, 1))
+                                                   ids.divisionAt.x, ids.divisionAt.y, 1))
         {
             s->SetCol(person->GetStrengthLevel() - 1);
             s->SetRow(GAME_GetDivTypeIconIndex(person->GetUnitType(), CCastle::GetQuarterOf(person->GetCombatSkill())));
+            if (ids.divisionKeepHidden)
+            {
+                s->m_bKeepHidden = true;
+                s->Show(false);
+            }
         }
 }
 
@@ -652,6 +664,12 @@ CDDSprite* GAME_BuildPersonCard(CDDDialog* dialog, int portraitSetId, int portra
     CDDSprite* portrait =
         dialog->NewImageSetAndTextSprite(person->GetPortraitFile(true), shortName.c_str(), portraitSetId, portraitSpriteId,
                                          GAME_PERSON_CARD_FONT, 1, 1, position.x, position.y, 20, false);
+    GAME_AddPersonCardIcons(dialog, portrait, person, GAME_PersonCardIds(iconSetBase, iconSpriteBase));
+    return portrait;
+}
+
+SPersonCardIds GAME_PersonCardIds(int iconSetBase, int iconSpriteBase)
+{
     SPersonCardIds ids;
     const int c = iconSetBase;
     const int d = iconSpriteBase;
@@ -668,8 +686,7 @@ CDDSprite* GAME_BuildPersonCard(CDDDialog* dialog, int portraitSetId, int portra
         ids.familySet[i] = c + 4 + i;
         ids.familySprite[i] = d + 4 + i;
     }
-    GAME_AddPersonCardIcons(dialog, portrait, person, ids);
-    return portrait;
+    return ids;
 }
 
 // ---- buttons that can be greyed out ----------------------------------------------------------
@@ -681,10 +698,16 @@ bool GAME_IsSpriteTranslucent(const CDDSprite* sprite)
 
 void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque)
 {
+    GAME_DimSprite(sprite, opaque ? 1.0f : GAME_GREYED_OPACITY);
+}
+
+void GAME_DimSprite(CDDSprite* sprite, float opacity)
+{
     if (!sprite)
         return;
-    sprite->SetTranslucent(!opaque);
-    sprite->SetOpacity(opaque ? 1.0f : 0.5f);
+    const bool dimmed = opacity < 1.0f;
+    sprite->SetTranslucent(dimmed);
+    sprite->SetOpacity(dimmed ? opacity : 1.0f);
 }
 
 // ---- text layout -----------------------------------------------------------------------------

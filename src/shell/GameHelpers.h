@@ -137,8 +137,25 @@ struct SPersonCardIds
     int statusSet = 0, statusSprite = 0;
     int familySet[4] = {};
     int familySprite[4] = {};
+    // Where the icons sit relative to the portrait (the big card's places by default; the screens' mini
+    // portraits give their own) and which the site wants.
+    CPt2i starsAt{5, 53};
+    CPt2i jobAt{46, 3};
+    CPt2i familyAt{2, 2};
+    CPt2i statusAt{0, 6};
+    int statusZ = -2;
+    CPt2i divisionAt{-8, 75};
+    bool withStars = true;
+    bool withJob = true;
+    bool withFamily = true;
+    bool withStatus = true;
+    bool withDivision = true;
+    bool divisionKeepHidden = false; // shown only when the site shows it (on hover)
 };
 
+// The ids of a card whose sheets are the sets c .. c + 7 and whose icons are the sprites d .. d + 7 (stars,
+// job, division, status, ruler, spouse, child, other member), at the big card's places.
+SPersonCardIds GAME_PersonCardIds(int iconSetBase, int iconSpriteBase);
 // The sheet of a card element 0..7 (stars, job, division, status, ruler, spouse, child, other family
 // member), and loading it under an image-set id.
 const char* GAME_GetPersonCardSheetPath(int element);
@@ -162,6 +179,11 @@ int GAME_GetFamilyIconIndex(CPerson* person);
 bool GAME_IsSpriteTranslucent(const CDDSprite* sprite);
 // Opaque at full opacity, or translucent at half opacity; nothing for no sprite.
 void GAME_SetSpriteOpaque(CDDSprite* sprite, bool opaque);
+// The one dimming rule of the screens: the sprite (and its children) translucent at the site's opacity
+// (GAME_GREYED_OPACITY for a greyed-out button or a ghost portrait, 0.6 for a button set's button that
+// is present but not allowed); an opacity of 1 or more makes it opaque again. Nothing for no sprite.
+constexpr float GAME_GREYED_OPACITY = 0.5f;
+void GAME_DimSprite(CDDSprite* sprite, float opacity);
 
 // --- text layout
 // The width in pixels of the text in the font; 0 when the font is not set up (no font files named

@@ -2,6 +2,7 @@
 
 #include "base/Pt2i.h"
 #include "engine/DDSprite.h"
+#include "shell/GameHelpers.h"
 
 #include <algorithm>
 
@@ -25,8 +26,7 @@ void CUiButtonSet::SetDimmed(CDDSprite* pButton, bool bDimmed)
         m_Dimmed.push_back(pButton);
     else if (!bDimmed && it != m_Dimmed.end())
         m_Dimmed.erase(it);
-    pButton->SetTranslucent(bDimmed);
-    pButton->SetOpacity(bDimmed ? DIMMED_OPACITY : 1.0f);
+    GAME_DimSprite(pButton, bDimmed ? DIMMED_OPACITY : 1.0f);
 }
 
 bool CUiButtonSet::IsDimmed(const CDDSprite* pButton) const

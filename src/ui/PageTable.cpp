@@ -3,6 +3,7 @@
 #include "base/wlib_sys.h"
 #include "engine/DDDialog.h"
 #include "engine/Scene.h"
+#include "engine/TextBlock.h"
 #include "ui/LabelValue.h"
 
 namespace
@@ -29,7 +30,13 @@ template <class Target> int BuildPage(Target& target, const SUiPage& page, std::
         }
         const int labelId = page.ids.Encode(row.nTextId);
         const CPt2i position(row.x, row.y);
-        UI_AddTitle(target, labelId, row.pszKey, position);
+        if (CTextBlock* label = UI_AddTitle(target, labelId, row.pszKey, position))
+        {
+            if (row.font >= 0)
+                label->m_nFont = row.font;
+            if (row.padToValue)
+                label->SetText(UI_PadLabel(label->GetText(), label->m_nFont, page.valueOffset.x));
+        }
         if (!heading)
             UI_AddValue(target, page.ids.Encode(row.nValueId), labelId,
                         row.value ? row.value() : std::u16string(),

@@ -31,6 +31,8 @@ struct SUiPageRow
     int x = 0, y = 0;             // the label's position; the value stands at the page's offset from it
     const char* pszKey = nullptr; // the label's text key
     std::function<std::u16string()> value; // the value's text (asked once per build; not for a heading)
+    int font = -1;           // a font for label and value (the palace's font 13); -1: the key's own
+    bool padToValue = false; // the label padded with "." up to the value column (UI_PadLabel)
 };
 
 // How a page's rows are placed.
@@ -41,8 +43,9 @@ struct SUiPage
 };
 
 // Builds the rows: each label as UI_AddTitle of its key (an empty block in font 0 when the catalogue
-// lacks the key, so the id always exists), each value as UI_AddValue in its label's style holding the
-// value's text. A dialog places the blocks relative to itself, a scene on the screen. Returns the number
+// lacks the key, so the id always exists), in the row's font when it gives one and padded to the value
+// column (the page's value offset) when it asks, each value as UI_AddValue in its label's style holding
+// the value's text. A dialog places the blocks relative to itself, a scene on the screen. Returns the number
 // of rows built.
 int UI_BuildPage(CDDDialog& dialog, const SUiPage& page, std::span<const SUiPageRow> rows);
 int UI_BuildPage(CDDScene& scene, const SUiPage& page, std::span<const SUiPageRow> rows);

@@ -40,6 +40,7 @@
 #include "shell/DDDlgPopularityReward.h"
 #include "base/TextConv.h"
 #include "ui/DlgHelp.h"
+#include "ui/FirstVisit.h"
 #include "worldmap/WrldEngagementFront.h"
 #include "worldmap/WrldEventFront.h"
 #include "worldmap/WrldNationNotices.h"
@@ -433,12 +434,8 @@ void CDDModeWrld::InitMisc()
         scene->CenterViewAt(m_ptViewCentre);
     if (kind == CWrldStartInfo::KIND_NEW_CAMPAIGN)
     {
-        if (!m_bAutoPlay && g_pOptions && !g_pOptions->m_bWorldMapVisited)
-        {
+        if (!m_bAutoPlay && UI_FirstVisit(&COptionsInfo::m_bWorldMapVisited))
             m_PopupQueue.Push(std::make_unique<CDlgHelp>(0));
-            g_pOptions->m_bWorldMapVisited = true;
-            GAME_SaveOptions();
-        }
         StartPlayerTurn(true);
     }
     else

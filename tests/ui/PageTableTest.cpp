@@ -137,3 +137,22 @@ TEST_F(PageTableTest, ValuesAreAskedOnceAndHeadingsNever)
     ASSERT_NE(scene.GetTextBlock(12), nullptr);
     EXPECT_EQ(scene.GetTextBlock(12)->GetText(), u"7");
 }
+
+namespace
+{
+// A row's own font covers label and value; padding asks the font, and a font that cannot be measured
+// (none here) leaves the label as it is.
+TEST_F(PageTableTest, ARowsFontCoversLabelAndValue)
+{
+    CDDDialog dialog(CPt2i(0, 0), 0, false);
+    SUiPageRow row{1, 11, 60, 70, "NAME", [] { return std::u16string(u"Aurelia"); }};
+    row.font = 13;
+    row.padToValue = true;
+    EXPECT_EQ(UI_BuildPage(dialog, PAGE, std::span<const SUiPageRow>(&row, 1)), 1);
+    ASSERT_NE(dialog.GetTextBlock(11), nullptr);
+    EXPECT_EQ(dialog.GetTextBlock(11)->m_nFont, 13);
+    EXPECT_EQ(dialog.GetTextBlock(11)->GetText(), u"Name");
+    ASSERT_NE(dialog.GetTextBlock(21), nullptr);
+    EXPECT_EQ(dialog.GetTextBlock(21)->m_nFont, 13);
+}
+} // namespace

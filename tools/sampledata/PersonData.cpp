@@ -189,6 +189,32 @@ CMyImage MakePortrait(int nCiv, bool bMale, int nMood, int nVariant, bool bChild
     return image;
 }
 
+// The portrait shrunk by the factor into a 1 x 2 sheet (released, and framed gold as the selected
+// look), as the screens' mini and tiny portraits are cut.
+CMyImage ShrinkToTwoCells(const CMyImage& big, int factor)
+{
+    const int w = PORTRAIT_WIDTH / factor, h = PORTRAIT_HEIGHT / factor;
+    CMyImage image = ArtMakeImage(2 * w, h);
+    for (int cell = 0; cell < 2; ++cell)
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.SetPixel(cell * w + x, y, big.GetPixelRGB(x * factor + factor / 2, y * factor + factor / 2));
+        if (cell == 1)
+            ArtFrameRect(image, CRect(w, 0, 2 * w, h), ArtRgb(230, 200, 110), 1);
+    }
+    return image;
+}
+
+// The portrait under its path, with its "Mini" (half size) and "Tiny" (quarter size) sheets beside it:
+// the path's extension replaced by "Mini.bmp" and "Tiny.bmp".
+bool SavePortrait(const CMyImage& big, const std::string& path, std::string& error)
+{
+    const std::string stem = path.substr(0, path.size() - 4);
+    return ArtSave(big, path, &error) && ArtSave(ShrinkToTwoCells(big, 2), stem + "Mini.bmp", &error) &&
+           ArtSave(ShrinkToTwoCells(big, 4), stem + "Tiny.bmp", &error);
+}
+
 bool WritePortraits(std::string& error)
 {
     char szPath[256];
@@ -203,7 +229,7 @@ bool WritePortraits(std::string& error)
                 {
                     std::snprintf(szPath, sizeof(szPath), "images\\cmn\\portraits\\%s\\%s\\%s\\%s_%s_%s%d.bmp",
                                   CIV_FOLDERS[c], pszSex, MOODS[m], CIV_FOLDERS[c], pszSex, MOODS[m], v + 1);
-                    if (!ArtSave(MakePortrait(c, bMale, m, v, false), szPath, &error))
+                    if (!SavePortrait(MakePortrait(c, bMale, m, v, false), szPath, error))
                         return false;
                 }
                 std::snprintf(szPath, sizeof(szPath), "images\\cmn\\portraits\\%s\\%s\\%s\\%s_%s_%s1_tiny.bmp",
@@ -213,7 +239,7 @@ bool WritePortraits(std::string& error)
             }
             std::snprintf(szPath, sizeof(szPath), "images\\cmn\\portraits\\%s\\children\\%s\\%s_%s_child1.bmp",
                           CIV_FOLDERS[c], pszSex, CIV_FOLDERS[c], pszSex);
-            if (!ArtSave(MakePortrait(c, bMale, 2, 0, true), szPath, &error))
+            if (!SavePortrait(MakePortrait(c, bMale, 2, 0, true), szPath, error))
                 return false;
         }
     for (int i = 1; i <= SAMPLE_PORTRAIT_COUNT; ++i)
@@ -222,11 +248,12 @@ bool WritePortraits(std::string& error)
         // The first twelve as they always were; the rest (the menu's rulers of campaigns 1 and 2) men in
         // looks none of the first twelve has.
         const bool bFirst = i <= 12;
-        if (!ArtSave(MakePortrait(bFirst ? i % 8 : (i + 3) % 8, bFirst ? i % 3 != 0 : true, i % 3, i % 2, false),
-                     szPath, &error))
+        // (The campaign menu writes its own "Mini" sheets of these over the shrunk ones.)
+        if (!SavePortrait(MakePortrait(bFirst ? i % 8 : (i + 3) % 8, bFirst ? i % 3 != 0 : true, i % 3, i % 2, false),
+                          szPath, error))
             return false;
     }
-    return ArtSave(MakePortrait(0, true, 2, 0, true), "images\\cmn\\portraits\\cmn_icon_PortraitChild.bmp", &error);
+    return SavePortrait(MakePortrait(0, true, 2, 0, true), "images\\cmn\\portraits\\cmn_icon_PortraitChild.bmp", error);
 }
 
 bool WriteDefaultPersonList(std::string& error)

@@ -14,6 +14,7 @@
 #include "GraphData.h"
 #include "LookupData.h"
 #include "MeshData.h"
+#include "DialogKitArt.h"
 #include "NoticeArt.h"
 #include "CampaignEndArt.h"
 #include "CampaignMenuArt.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the sample persons: " + error);
     if (!WriteNoticeSampleData(error))
         return Fail("cannot write the notice art: " + error);
+    if (!WriteDialogKitSampleData(error))
+        return Fail("cannot write the dialog kit's art: " + error);
     if (!WriteCampaignMenuSampleData(error))
         return Fail("cannot write the campaign menu art: " + error);
     if (!WriteCampaignEndSampleData(error))

@@ -1,0 +1,70 @@
+// Person portraits of the screens with their icons: one set of rules for every dialog that draws a
+// person (the person card, the city's personnel page, the palace's lists, the questions about persons),
+// built on the shell's card helpers (GAME_AddPersonCardIcons): each site gives the size and its ids.
+//
+// Icons, each a child sprite of the portrait (shown only while the portrait shows): stars in row
+// min(rank level, 5) - 1, none below level 1; the job column (GAME_GetJobIconIndex); the relation to the
+// nation's ruler (ruler; spouse before child; child; other member of the ruler's family; none outside the
+// family or without a nation: GAME_GetFamilyIconIndex); the mood (GAME_SetPortraitStatusSprite, when the
+// site asks); the unit type on big portraits (at (-8, 75), kept hidden until the site shows it on hover
+// when it says so).
+//
+//   size   stars    job      relation  mood            portrait picture
+//   big    (5, 53)  (46, 3)  (2, 2)    (0, 6), z -2    the portrait file, 1 x 1
+//   mini   (1, 26)  (24, 1)  (2, 2)    (0, 0)          "%sMini.bmp", 1 x 2, no alpha
+//   tiny   -        -        -         (0, 0)          "%sTiny.bmp", 1 x 2, no alpha
+#pragma once
+
+#include "base/Pt2i.h"
+
+#include <string>
+
+class CDDDialog;
+class CDDSprite;
+class CPerson;
+
+enum class EUiPortraitSize
+{
+    Big,
+    Mini,
+    Tiny,
+};
+
+// A site's portraits: the icon sheets are loaded once under iconSetBase + 0..7 (stars, job, unit type,
+// mood, ruler, spouse, child, other member) and the icon sprites get iconSpriteBase + the same offsets.
+struct SUiPortraitSite
+{
+    EUiPortraitSize size = EUiPortraitSize::Big;
+    int iconSetBase = 0;
+    int iconSpriteBase = 0;
+    bool withMood = true;
+    bool unitTypeOnHover = false; // the palace's army page: the unit type shows only on hover
+    bool hiddenMood = false;      // the civil reward's hidden portrait: the mood shows cell column 2, row 5
+};
+
+// The sheet of an icon element 0..7 for the size ("" for an element the size has not).
+const char* UI_PortraitSheetPath(EUiPortraitSize size, int element);
+// The icon offsets of a size (relative to the portrait).
+struct SUiPortraitOffsets
+{
+    CPt2i stars, job, relation, mood;
+    int moodZ;
+};
+const SUiPortraitOffsets& UI_PortraitOffsets(EUiPortraitSize size);
+
+// The picture of the size for a portrait path: the path itself (big), or its last four characters (the
+// extension) replaced by "Mini.bmp" / "Tiny.bmp". A path shorter than its extension gives "" (the
+// dialog then shows the placeholder picture) and logs.
+std::string UI_PortraitPicture(const char* portraitPath, EUiPortraitSize size);
+
+// The person's portrait image set of the size, loaded once under idBase + the person's id.
+int UI_PortraitImageSet(CDDDialog* dialog, CPerson* person, EUiPortraitSize size, int idBase);
+
+// The icons of the site around the portrait sprite (created once, re-used on later calls). Nothing for
+// a null sprite or person.
+void UI_DecoratePortrait(CDDDialog* dialog, CDDSprite* portrait, CPerson* person, const SUiPortraitSite& site);
+
+// The portrait variants: a ghost (a person being dragged, or one the site shows as absent) at opacity
+// 0.5; a person on the way (status above 0) likewise translucent.
+constexpr float UI_GHOST_OPACITY = 0.5f; // GAME_GREYED_OPACITY
+void UI_ShowPortraitAsGhost(CDDSprite* portrait, bool ghost);

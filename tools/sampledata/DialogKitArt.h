@@ -1,0 +1,37 @@
+// The art of the screens' dialog kit: the slider tracks and knobs (horizontal and vertical), the
+// background of the palace's gold amount question, and the mini and tiny portraits' mood frames and
+// family icons. The list below gives every picture with its cell size and cells; the generator writes
+// them in these sizes and a test loads each (header-only, so the tests read the same list).
+#pragma once
+
+#include <string>
+
+// Horizontal track 201 x 8 (200 steps between its ends), its knob 16 x 28 in two cells (released,
+// pressed); vertical track 8 x 101, its knob 28 x 16 in two cells.
+constexpr int SAMPLE_SLIDER_TRACK_LENGTH = 201;
+constexpr int SAMPLE_SLIDER_TRACK_THICKNESS = 8;
+constexpr int SAMPLE_SLIDER_KNOB_WIDTH = 16;
+constexpr int SAMPLE_SLIDER_KNOB_HEIGHT = 28;
+
+struct SDialogKitArt
+{
+    const char* pszPath;
+    int nCellWidth, nCellHeight;
+    int nRows, nColumns;
+};
+
+inline constexpr SDialogKitArt DIALOG_KIT_ART[] = {
+    {"images\\cmn\\cmn_Horizontal_sliding_bar.bmp", SAMPLE_SLIDER_TRACK_LENGTH, SAMPLE_SLIDER_TRACK_THICKNESS, 1, 1},
+    {"images\\cmn\\cmn_btn_Horizontal_Slider.BMP", SAMPLE_SLIDER_KNOB_WIDTH, SAMPLE_SLIDER_KNOB_HEIGHT, 1, 2},
+    {"images\\cmn\\cmn_Vertical_sliding_bar.bmp", SAMPLE_SLIDER_TRACK_THICKNESS, SAMPLE_SLIDER_TRACK_LENGTH - 100, 1, 1},
+    {"images\\cmn\\cmn_btn_Vertical_Slider.BMP", SAMPLE_SLIDER_KNOB_HEIGHT, SAMPLE_SLIDER_KNOB_WIDTH, 1, 2},
+    {"images\\wrld\\dlgPalaceGivingMoney_Bkgnd.bmp", 600, 350, 1, 1},
+    {"images\\cmn\\cmn_icon_miniPortraitStatus.bmp", 24, 30, 10, 5},
+    {"images\\cmn\\cmn_icon_tinyPortraitStatus.bmp", 12, 15, 10, 5},
+    {"images\\cmn\\cmn_icon_miniRuler.bmp", 7, 7, 1, 1},
+    {"images\\cmn\\cmn_icon_miniSpouse.bmp", 7, 7, 1, 1},
+    {"images\\cmn\\cmn_icon_miniChild.bmp", 7, 7, 1, 1},
+    {"images\\cmn\\cmn_icon_miniOtherRoyalFamilyMember.bmp", 7, 7, 1, 1},
+};
+
+bool WriteDialogKitSampleData(std::string& error);
