@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -46,6 +48,28 @@ protected:
         d.Finish();
     }
 };
+
+// A battle set up from a description of the armies given (the edit changes the description first).
+struct SBuilt
+{
+    testdata::CBattleDescription d;
+    SBattleFormationSets sets;
+    CBattleSession session;
+    SBattleSetUpResult result;
+};
+
+std::unique_ptr<SBuilt> Build(std::initializer_list<testdata::SArmyShape> armies, uint32_t nSeed,
+                              const std::function<void(CBattleInfo&)>& edit = nullptr)
+{
+    auto p = std::make_unique<SBuilt>();
+    for (const testdata::SArmyShape& army : armies)
+        EXPECT_TRUE(p->d.AddArmy(army));
+    p->d.Finish();
+    if (edit)
+        edit(p->d.Info());
+    EXPECT_TRUE(BATTLE_SetUpFromInfo(p->session, p->d.Info(), p->sets, nSeed, p->result)) << p->result.strError;
+    return p;
+}
 } // namespace
 
 // The stream-0 draw count after each step, for a fixed seed and description: the set-up's order, the
@@ -238,47 +262,19 @@ TEST_F(BattleSetUpTest, ATieGoesToSideZero)
 {
     for (bool bHuman : {true, false})
     {
-        testdata::CBattleDescription d;
-        testdata::SArmyShape a;
-        a.nArmy = 0;
-        a.bHuman = bHuman;
-        a.divisions = {0, 1};
-        ASSERT_TRUE(d.AddArmy(a));
-        testdata::SArmyShape b;
-        b.nArmy = 1;
-        b.divisions = {0, 1};
-        ASSERT_TRUE(d.AddArmy(b));
-        d.Finish();
-        SBattleFormationSets sets;
-        CBattleSession session;
-        SBattleSetUpResult result;
-        ASSERT_TRUE(BATTLE_SetUpFromInfo(session, d.Info(), sets, 1, result)) << result.strError;
+        std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0, 1}, .bHuman = bHuman}, {.nArmy = 1, .divisions = {0, 1}}}, 1);
         // No late divisions: no popups, no arrival changed.
-        for (CArmy* pArmy : session.GetBattlefield().GetArmies())
+        for (CArmy* pArmy : b->session.GetBattlefield().GetArmies())
         {
             EXPECT_TRUE(pArmy->GetPopupMessages().empty());
             for (const CDivision* p : pArmy->GetDivisions())
                 EXPECT_EQ(p->GetArrivalFrame(), -1);
         }
     }
-    // The tie itself: both sides' reinforcements made alike (the same persons' values are not equal,
-    // so the contest is weighed on an empty group: nothing of either side, skipped) - and a group whose
-    // only divisions are the friendly side's is the friendly side's, without losses.
-    testdata::CBattleDescription d;
-    testdata::SArmyShape a;
-    a.nArmy = 0;
-    a.divisions = {0, 19};
-    ASSERT_TRUE(d.AddArmy(a));
-    testdata::SArmyShape b;
-    b.nArmy = 1;
-    b.divisions = {0};
-    ASSERT_TRUE(d.AddArmy(b));
-    d.Finish();
-    SBattleFormationSets sets;
-    CBattleSession session;
-    SBattleSetUpResult result;
-    ASSERT_TRUE(BATTLE_SetUpFromInfo(session, d.Info(), sets, 1, result)) << result.strError;
-    const CDivision* p19 = session.GetBattlefield().GetArmies().FindByID(0)->FindDivision(19);
+    // A group whose only divisions are the friendly side's (the side of army 0 without a local army) is
+    // the friendly side's, without losses.
+    std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0, 19}}, {.nArmy = 1, .divisions = {0}}}, 1);
+    const CDivision* p19 = b->session.GetBattlefield().GetArmies().FindByID(0)->FindDivision(19);
     ASSERT_NE(p19, nullptr);
     EXPECT_GE(p19->GetArrivalFrame(), 1400);
     EXPECT_LE(p19->GetArrivalFrame(), 1600);
@@ -289,22 +285,9 @@ TEST_F(BattleSetUpTest, ATieGoesToSideZero)
 // is 5010; the army stands at flag 0.
 TEST_F(BattleSetUpTest, FlagsOfAnArmy)
 {
-    testdata::CBattleDescription d;
-    testdata::SArmyShape a;
-    a.nArmy = 0;
-    a.divisions = {0};
-    ASSERT_TRUE(d.AddArmy(a));
-    testdata::SArmyShape c;
-    c.nArmy = 2;
-    c.divisions = {0, 1};
-    c.nCivilization = 2;
-    c.nColor = 3;
-    ASSERT_TRUE(d.AddArmy(c));
-    d.Finish();
-    SBattleFormationSets sets;
-    CBattleSession session;
-    SBattleSetUpResult result;
-    ASSERT_TRUE(BATTLE_SetUpFromInfo(session, d.Info(), sets, 1, result)) << result.strError;
+    std::unique_ptr<SBuilt> b =
+        Build({{.nArmy = 0, .divisions = {0}}, {.nArmy = 2, .divisions = {0, 1}, .nCivilization = 2, .nColor = 3}}, 1);
+    CBattleSession& session = b->session;
     CArmy* pArmy = session.GetBattlefield().GetArmies().FindByID(2);
     ASSERT_NE(pArmy, nullptr);
     for (int i = 0; i < 2; ++i)
@@ -339,29 +322,9 @@ COrderInformation* Entry(int32_t nArmy, int32_t nDivision, int32_t nStart, int32
     return pEntry;
 }
 
-struct SDispatchBattle
+std::unique_ptr<SBuilt> DispatchBattle()
 {
-    testdata::CBattleDescription d;
-    SBattleFormationSets sets;
-    CBattleSession session;
-};
-
-std::unique_ptr<SDispatchBattle> DispatchBattle()
-{
-    auto p = std::make_unique<SDispatchBattle>();
-    testdata::SArmyShape a;
-    a.nArmy = 0;
-    a.bHuman = true;
-    a.divisions = {0, 1, 2, 3, 7};
-    EXPECT_TRUE(p->d.AddArmy(a));
-    testdata::SArmyShape b;
-    b.nArmy = 1;
-    b.divisions = {0, 1};
-    EXPECT_TRUE(p->d.AddArmy(b));
-    p->d.Finish();
-    SBattleSetUpResult result;
-    EXPECT_TRUE(BATTLE_SetUpFromInfo(p->session, p->d.Info(), p->sets, 3, result)) << result.strError;
-    return p;
+    return Build({{.nArmy = 0, .divisions = {0, 1, 2, 3, 7}, .bHuman = true}, {.nArmy = 1, .divisions = {0, 1}}}, 3);
 }
 } // namespace
 
@@ -370,7 +333,7 @@ std::unique_ptr<SDispatchBattle> DispatchBattle()
 // skipped; a type 11 army order changes nothing.
 TEST_F(BattleSetUpTest, DueOrdersRunInTheirOrderAndStrayOnesAreSkipped)
 {
-    std::unique_ptr<SDispatchBattle> b = DispatchBattle();
+    std::unique_ptr<SBuilt> b = DispatchBattle();
     CBattleSession& s = b->session;
     s.QueueOrder(Entry(1, 1, 2, 2, CPt2i(6000, 4480), false));
     s.QueueOrder(Entry(0, 2, 2, 2, CPt2i(3000, 4000), false));
@@ -391,8 +354,8 @@ TEST_F(BattleSetUpTest, DueOrdersRunInTheirOrderAndStrayOnesAreSkipped)
         EXPECT_EQ(e.nRunFrame, expected[i][2]) << i;
     }
     // Type 11 (and an unknown type) does nothing: the battle runs as without it.
-    std::unique_ptr<SDispatchBattle> plain = DispatchBattle();
-    std::unique_ptr<SDispatchBattle> typed = DispatchBattle();
+    std::unique_ptr<SBuilt> plain = DispatchBattle();
+    std::unique_ptr<SBuilt> typed = DispatchBattle();
     typed->session.QueueOrder(Entry(0, 0, 1, 11, CPt2i(5000, 5000), true));
     typed->session.QueueOrder(Entry(0, 0, 1, 42, CPt2i(5000, 5000), true));
     for (int i = 0; i < 4; ++i)
@@ -407,7 +370,7 @@ TEST_F(BattleSetUpTest, DueOrdersRunInTheirOrderAndStrayOnesAreSkipped)
 // offset (the general's division 0 and divisions 7 and 11 stay); all four codes alike.
 TEST_F(BattleSetUpTest, AdvanceOrdersMoveTheFreeDivisionsByTheTarget)
 {
-    std::unique_ptr<SDispatchBattle> b = DispatchBattle();
+    std::unique_ptr<SBuilt> b = DispatchBattle();
     CBattleSession& s = b->session;
     CArmy* pArmy = s.GetBattlefield().GetArmies().FindByID(0);
     ASSERT_NE(pArmy, nullptr);
@@ -446,21 +409,8 @@ TEST_F(BattleSetUpTest, AdvanceOrdersMoveTheFreeDivisionsByTheTarget)
 // present.
 TEST_F(BattleSetUpTest, TheEndChecks)
 {
-    testdata::CBattleDescription d;
-    testdata::SArmyShape a;
-    a.nArmy = 0;
-    a.bHuman = true;
-    a.divisions = {0, 1};
-    ASSERT_TRUE(d.AddArmy(a));
-    testdata::SArmyShape b;
-    b.nArmy = 1;
-    b.divisions = {0, 1};
-    ASSERT_TRUE(d.AddArmy(b));
-    d.Finish();
-    SBattleFormationSets sets;
-    CBattleSession session;
-    SBattleSetUpResult result;
-    ASSERT_TRUE(BATTLE_SetUpFromInfo(session, d.Info(), sets, 1, result)) << result.strError;
+    std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0, 1}, .bHuman = true}, {.nArmy = 1, .divisions = {0, 1}}}, 1);
+    CBattleSession& session = b->session;
     CBattlefield& field = session.GetBattlefield();
     CArmy* pOwn = field.GetArmies().FindByID(0);
     CArmy* pEnemy = field.GetArmies().FindByID(1);
@@ -493,22 +443,14 @@ TEST_F(BattleSetUpTest, TheEndChecks)
 // cleared); a carried random set handed back as the battle ends it.
 TEST_F(BattleSetUpTest, TheRecordFromTheReferenceArmy)
 {
-    testdata::CBattleDescription d;
-    testdata::SArmyShape a;
-    a.nArmy = 0;
-    a.divisions = {0};
-    ASSERT_TRUE(d.AddArmy(a));
-    testdata::SArmyShape b;
-    b.nArmy = 1;
-    b.divisions = {0, 1, 2};
-    ASSERT_TRUE(d.AddArmy(b));
-    d.Finish();
-    d.Info().m_bHasRandomSet = true;
-    d.Info().m_anCampaignValues[1] = 17;
-    SBattleFormationSets sets;
-    CBattleSession session;
-    SBattleSetUpResult result;
-    ASSERT_TRUE(BATTLE_SetUpFromInfo(session, d.Info(), sets, 1, result)) << result.strError;
+    std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0}}, {.nArmy = 1, .divisions = {0, 1, 2}}}, 1,
+                                      [](CBattleInfo& info)
+                                      {
+                                          info.m_bHasRandomSet = true;
+                                          info.m_anCampaignValues[1] = 17;
+                                      });
+    CBattleSession& session = b->session;
+    testdata::CBattleDescription& d = b->d;
     for (int i = 0; i < 3; ++i)
         session.RunFrame();
     // Only the pointer travels (the set-up gave no campaign: the persons are the description's).
