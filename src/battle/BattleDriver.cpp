@@ -61,9 +61,12 @@ void CBattleDriver::SetFramesPerCall(int32_t nFrames)
 
 EBattleEnd CBattleDriver::CheckEnd()
 {
-    m_nDefeatedSide = m_bEndWhenSideGone ? BATTLE_FindDefeatedSide(m_Session.GetBattlefield()) : -1;
-    if (m_nDefeatedSide >= 0)
+    m_nDefeatedSide = -1;
+    if (m_bEndWhenSideGone && BATTLE_CheckEnd(m_Session.GetBattlefield(), -1) == BATTLE_CHECK_OVER)
+    {
+        m_nDefeatedSide = BATTLE_FindGoneSide(m_Session.GetBattlefield());
         return BATTLE_END_SIDE_GONE;
+    }
     if (m_nFrameCap != NO_FRAME_CAP && m_Session.GetBattleFrame() >= m_nFrameCap)
         return BATTLE_END_FRAME_CAP;
     return BATTLE_END_NONE;

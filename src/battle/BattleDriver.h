@@ -98,7 +98,7 @@ enum EBattleDriveState : int32_t
 enum EBattleEnd : int32_t
 {
     BATTLE_END_NONE = 0,
-    BATTLE_END_SIDE_GONE = 1, // a side has no active army left
+    BATTLE_END_SIDE_GONE = 1, // the end check says over: no two hostile armies are present (BATTLE_CheckEnd)
     BATTLE_END_FRAME_CAP = 2, // the battle frame counter reached the cap
 };
 
@@ -133,14 +133,16 @@ public:
     bool IsPaused() const { return m_bPaused; }
 
     // ---- the end ------------------------------------------------------------------------------------------
-    // Ended once a side has no active army left (whole battles; off at first).
+    // Ended once the battle's end check says over for a battle without a local army (BATTLE_CheckEnd,
+    // battle/BattleOutcome.h: no two present armies are enemies); whole battles; off at first.
     void SetEndWhenASideIsGone(bool bOn) { m_bEndWhenSideGone = bOn; }
     // Ended once the battle frame counter reaches nFrame (NO_FRAME_CAP, at first: never).
     void SetFrameCap(int32_t nFrame) { m_nFrameCap = nFrame; }
     // The end check on the battle as it stands: a side gone before the frame cap.
     EBattleEnd CheckEnd();
     bool HasEnded() { return CheckEnd() != BATTLE_END_NONE; }
-    // The side whose armies were all gone at the last end check, else -1.
+    // The side gone at the last end check (the lowest army id of the first army in list order whose
+    // side has no present army), else -1.
     int GetDefeatedSide() const { return m_nDefeatedSide; }
 
     // ---- the frames ---------------------------------------------------------------------------------------

@@ -124,6 +124,9 @@ void CBattleInfo::SetEqualTo(const CBattleInfo& source)
     m_strBattlefieldName = source.m_strBattlefieldName;
     std::copy(source.m_anCampaignValues, source.m_anCampaignValues + 4, m_anCampaignValues);
     m_pCampaign = source.m_pCampaign;
+    m_bHasRandomSet = source.m_bHasRandomSet;
+    m_RandomSet = source.m_RandomSet;
+    m_bDrumSwitch = source.m_bDrumSwitch;
     // The session record is copied under its lock once network battles carry one; until then both
     // hold null.
     m_pSession = source.m_pSession;

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "army/ArmyInfo.h"
+#include "base/RandomStreams.h"
 #include "base/RecordBuffer.h"
 #include "base/UIntMap.h"
 #include "base/wlib_string.h"
@@ -57,7 +58,7 @@ public:
     bool Read(CMyFile& file);
     // Copies every member except the version: settings, maps, armies (CArmyInfo's copy: persons
     // shared), seeds, replay name (at most 259 characters), flags, battlefield name, campaign values,
-    // the campaign pointer and the session pointer.
+    // the campaign pointer, the random set it carries, the drum switch and the session pointer.
     void SetEqualTo(const CBattleInfo& source);
     // Deletes the persons the army records hold (for the owner of persons that Read created).
     void ClearArmyPersons();
@@ -82,6 +83,13 @@ public:
     int32_t m_anCampaignValues[4] = {0, -1, -1, 0};
     CMultiSession* m_pSession = nullptr; // null until network battles exist
     CCampaignData* m_pCampaign = nullptr; // not owned
+    // In memory only (no part of the record), beside the campaign pointer: a campaign battle carries the
+    // campaign's random set, from which the battle starts instead of seeding (CBattleSession::
+    // CopyStreamsIn) and into which it hands its set back at the end, so the campaign draws on as from
+    // one stream; and the battle-wide drum switch (CBattleSession::SetDrumSwitch), off unless set.
+    bool m_bHasRandomSet = false;
+    CRandomStreams m_RandomSet;
+    bool m_bDrumSwitch = false;
     int32_t m_nVersion = 0;
 };
 

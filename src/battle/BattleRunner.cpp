@@ -4,6 +4,7 @@
 #include "battle/ArmyScenario.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleOutcome.h"
+#include "battle/BattleSetUp.h"
 #include "base/FileProblems.h"
 #include "base/MyFile.h"
 #include "base/RecordLimits.h"
@@ -40,14 +41,16 @@ std::string SBattleFrameReport::ToString() const
     return s + tail;
 }
 
-int CBattleRunner::SetUpArmies(uint32_t nSeed,
-                               const std::function<bool(CBattleSession&, std::string&)>& build,
-                               std::string& strError)
+int CBattleRunner::SetUpFromDescription(CBattleInfo& info, uint32_t nSeed, std::string& strError)
 {
-    m_Session.Seed(nSeed);
-    m_Session.InitOpenField();
-    if (!build(m_Session, strError))
+    SBattleSetUpResult result;
+    if (!BATTLE_SetUpFromInfo(m_Session, info, m_Sets, nSeed, result))
+    {
+        strError = result.strError;
         return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    m_SetUp = result;
+    m_Description.SetEqualTo(info);
     for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
     {
         const std::string strBroken = pArmy->CheckSetUpInvariants();
@@ -300,9 +303,9 @@ void CBattleRunner::NoteFiguresAtCreation()
             ++m_FiguresAtCreation[static_cast<size_t>(pUnit->GetArmyId())];
 }
 
-int CBattleRunner::FindDefeatedSide() const
+EBattleEndCheck CBattleRunner::CheckEnd() const
 {
-    return BATTLE_FindDefeatedSide(m_Session.GetBattlefield());
+    return BATTLE_CheckEnd(m_Session.GetBattlefield(), -1);
 }
 
 void CBattleRunner::FinishBattle()
@@ -310,21 +313,29 @@ void CBattleRunner::FinishBattle()
     if (m_bFinished)
         return;
     m_bFinished = true;
-    m_nDefeatedSide = FindDefeatedSide();
+    const CBattlefield& field = m_Session.GetBattlefield();
+    m_nDefeatedSide = CheckEnd() == BATTLE_CHECK_OVER ? BATTLE_FindGoneSide(field) : -1;
+    m_nReferenceArmy = BATTLE_FindReferenceArmy(field);
+    if (m_nReferenceArmy < 0 && !field.GetArmies().IsEmpty())
+        m_nReferenceArmy = field.GetArmies().GetAt(0)->GetArmyId();
+    BATTLE_FillAfterBattleData(m_Session, m_Description, m_nReferenceArmy, m_AfterBattle);
+    // The runner applies what the after-battle mode applies in the game: every army's results in the
+    // record, in the battle's army order.
     m_Session.SetUp(
         [this](CBattleSession& session)
         {
             for (CArmy* pArmy : session.GetBattlefield().GetArmies())
             {
-                CArmyResults results;
-                pArmy->FillBattleResults(&results);
+                CAfterBattleData::SArmy* pPart = m_AfterBattle.FindArmy(pArmy->GetArmyId());
+                if (pPart == nullptr)
+                    continue;
                 SArmyOutcome* pOutcome = nullptr;
                 for (SArmyOutcome& outcome : m_Outcomes)
                     if (outcome.nArmyId == pArmy->GetArmyId())
                         pOutcome = &outcome;
                 if (pOutcome != nullptr)
-                    CountSoldierLosses(results, *pOutcome);
-                results.ApplyToAll(m_nResultsDate);
+                    CountSoldierLosses(pPart->results, *pOutcome);
+                pPart->results.ApplyToAll(m_nResultsDate);
                 if (pOutcome != nullptr)
                 {
                     pOutcome->nSoldiersAfter = 0;
@@ -334,6 +345,27 @@ void CBattleRunner::FinishBattle()
                 }
             }
         });
+}
+
+std::string CBattleRunner::DescribeAfterBattleData() const
+{
+    std::string s = "victory " + std::to_string(m_AfterBattle.m_bVictory ? 1 : 0) + " reference army " +
+                    std::to_string(m_nReferenceArmy) + "\n";
+    const auto line = [&](const CAfterBattleData::SArmy& part, const std::string& strRole)
+    {
+        if (part.nArmyId < 0)
+            return;
+        const CArmyResults& r = part.results;
+        s += ArmyLabel(part.nArmyId) + " " + strRole + ": killed " + std::to_string(r.m_nDead) + " lost " +
+             std::to_string(r.m_nLost) + " survivors " + std::to_string(r.m_nSurvivors) + " merit " +
+             std::to_string(r.m_nMeritPoints) + " divisions " + std::to_string(part.nDivisionCount) + "\n";
+    };
+    line(m_AfterBattle.m_Own, "own");
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        line(m_AfterBattle.m_Allies[i], "ally " + std::to_string(i));
+    for (int i = 0; i < CAfterBattleData::SLOTS; ++i)
+        line(m_AfterBattle.m_Enemies[i], "enemy " + std::to_string(i));
+    return s;
 }
 
 void CBattleRunner::CountSoldierLosses(const CArmyResults& results, SArmyOutcome& outcome)
@@ -377,9 +409,10 @@ std::string CBattleRunner::DescribeOutcome() const
     else
     {
         std::string strStanding;
-        for (const CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
-            if (BATTLE_SideOf(*pArmy) != m_nDefeatedSide && strStanding.empty())
-                strStanding = ArmyLabel(pArmy->GetArmyId());
+        // The side that stands is named by the reference army (the record's own army).
+        const CArmy* pReference = m_Session.GetBattlefield().GetArmies().FindByID(m_nReferenceArmy);
+        if (pReference != nullptr && BATTLE_SideOf(*pReference) != m_nDefeatedSide)
+            strStanding = ArmyLabel(m_nReferenceArmy);
         s = "result: the side of " + ArmyLabel(m_nDefeatedSide) + " is gone after frame " + std::to_string(nFrame) +
             (strStanding.empty() ? std::string() : ", the side of " + strStanding + " stands") + "\n";
     }
@@ -735,4 +768,12 @@ int CBattleRunner::ReadJournal(const std::string& strPath, CBattleJournal& journ
 int CBattleRunner::ReadPlayerOrders(const std::string& strPath, COrderInformationList& orders, std::string& strError)
 {
     return ReadWholeFile(strPath, "order file", orders, strError);
+}
+
+int CBattleRunner::ReadDescription(const std::string& strPath, CBattleInfo& info, std::string& strError)
+{
+    const int nRead = ReadWholeFile(strPath, "battle description", info, strError);
+    if (nRead != BATTLE_RUNNER_DONE)
+        info.ClearArmyPersons(); // a record with bytes after it read its persons
+    return nRead;
 }

@@ -22,7 +22,9 @@
 #include "battle/ArmyScenario.h"
 #include "battle/BattleDriver.h"
 #include "battle/BattleJournal.h"
+#include "battle/BattleOutcome.h"
 #include "battle/BattleSession.h"
+#include "battle/BattleSetUp.h"
 #include "battle/FormationSet.h"
 #include "people/PersonList.h"
 
@@ -34,6 +36,7 @@
 #include <vector>
 
 class CArmyResults;
+class CBattleInfo;
 
 
 // The runner's exit codes (those of the campaign runner).
@@ -111,12 +114,16 @@ public:
     // a campaign's set handed in with CBattleSession::CopyStreamsIn).
     int BuildScenario(const std::string& strScenario, std::string& strError);
 
-    // A battle whose armies another layer builds (armies from a campaign: campaign/CampaignBattleSetUp.h):
-    // seeds the session's stream 0 with nSeed, makes an open field, runs build inside the session
-    // (false, with the reason: BATTLE_RUNNER_DATA_UNREADABLE), then checks every army's set-up
-    // invariants (CArmy::CheckSetUpInvariants: BATTLE_RUNNER_INVARIANT_BROKEN when one breaks).
-    int SetUpArmies(uint32_t nSeed, const std::function<bool(CBattleSession&, std::string&)>& build,
-                    std::string& strError);
+    // A battle built from its description (BATTLE_SetUpFromInfo, battle/BattleSetUp.h: seeded with
+    // nSeed unless the description carries a random set; the armies' formation sets are the runner's),
+    // then every army's set-up invariants checked (CArmy::CheckSetUpInvariants:
+    // BATTLE_RUNNER_INVARIANT_BROKEN when one breaks); a whole battle (the command line checks the
+    // sub-commanders after it, CheckSubCommanders). A field or
+    // database that cannot be read, or an army refused: BATTLE_RUNNER_DATA_UNREADABLE with the reason.
+    // The description's persons and campaign must outlive the battle.
+    int SetUpFromDescription(CBattleInfo& info, uint32_t nSeed, std::string& strError);
+    // What the description's set-up found (local army, music track, weather, draws after each step).
+    const SBattleSetUpResult& GetSetUpResult() const { return m_SetUp; }
 
     // One frame through the driver (the player's orders due given, the order source fed,
     // CBattleSession::RunFrame) and the checks after it; false, with the broken invariant and the frame
@@ -164,6 +171,9 @@ public:
     static int ReadJournal(const std::string& strPath, CBattleJournal& journal, std::string& strError);
     // Reads a file of player orders: a COrderInformationList record and nothing after it.
     static int ReadPlayerOrders(const std::string& strPath, COrderInformationList& orders, std::string& strError);
+    // Reads a battle description file (CBattleInfo's record and nothing after it); its army records'
+    // persons then belong to the caller (CBattleInfo::ClearArmyPersons), and must outlive the battle.
+    static int ReadDescription(const std::string& strPath, CBattleInfo& info, std::string& strError);
 
     // ---- whole battles -----------------------------------------------------------------------------------
     // A whole battle of armies of the shape (battle/ArmyScenario.h) on the open field, or (strField not
@@ -177,12 +187,19 @@ public:
     // Marks the battle built as a whole battle (the computer armies decide for themselves): each army's
     // soldiers (its division generals' soldier counts) and figures are noted.
     void StartWholeBattle();
-    // The side that has no active army left (its lowest army id), or -1 while every side fights
-    // (BATTLE_FindDefeatedSide, battle/BattleOutcome.h).
-    int FindDefeatedSide() const;
-    // Fills every army's results (inside the session's random scope) and applies them to the persons
-    // with the date (a campaign year; PERSON_NO_CAMPAIGN_YEAR outside a campaign). Once.
+    // The battle's end check without a local army (BATTLE_CheckEnd, battle/BattleOutcome.h): over once
+    // no two present armies are enemies.
+    EBattleEndCheck CheckEnd() const;
+    // Fills the after-battle record (BATTLE_FillAfterBattleData, seen from the reference army: the
+    // present, undefeated army with the most figures, else the first army) and applies every army's
+    // results in it to the persons with the date (a campaign year; PERSON_NO_CAMPAIGN_YEAR outside a
+    // campaign): the runner's part, which in the game is the after-battle mode's. Once.
     void FinishBattle();
+    // The record FinishBattle filled (its campaign pointer is the description's, not owned here).
+    const CAfterBattleData& GetAfterBattleData() const { return m_AfterBattle; }
+    // The after-battle values: "victory 1 reference army 0", then per army of the record
+    // "army 0 own: killed 4 lost 1 survivors 75 merit 120" (allies and enemies by slot).
+    std::string DescribeAfterBattleData() const;
     void SetResultsDate(int32_t nDate) { m_nResultsDate = nDate; }
     // What the battle report takes per army, in soldiers (the division generals' soldier counts): before
     // and after the battle, and what took them off, so that before = after + killed + lost - floor.
@@ -255,6 +272,9 @@ private:
 
     // The formations of the scenario's battalions; declared first, so it outlives the battle.
     CFormationSet m_FormationSet;
+    // The formation sets of a battle built from its description (declared before the session too).
+    SBattleFormationSets m_Sets;
+    SBattleSetUpResult m_SetUp;
     // The division scenario's commanders (deleted after the battle, which refers to them).
     struct SOwnedPersons
     {
@@ -285,6 +305,9 @@ private:
     bool m_bFinished = false;
     int32_t m_nResultsDate = -260;
     int32_t m_nDefeatedSide = -1;
+    int32_t m_nReferenceArmy = -1;
+    CAfterBattleData m_AfterBattle;
+    CBattleInfo m_Description; // the description of a battle built without one (the record's values)
     std::vector<SArmyOutcome> m_Outcomes;
     std::vector<int32_t> m_FiguresAtCreation; // per army id 0..3
     std::string m_astrLabels[4];

@@ -11,9 +11,12 @@
 
 class CMyFile;
 
-// The files the battle opens by id: the terrain object database, the named battlefield descriptions
-// (Snow1, Desert1, Default) and the default person list (the division scenario's commanders).
+// The files the battle opens by id: the terrain object database, the default and the player's
+// customised formation lists (the battle's set-up), the named battlefield descriptions (Snow1,
+// Desert1, Default) and the default person list (the division scenario's commanders).
 constexpr int BATTLE_FILEID_TERRAIN_OBJECT_DB = 3720;
+constexpr int BATTLE_FILEID_DEFAULT_FORMATIONS = 3721;
+constexpr int BATTLE_FILEID_CURRENT_FORMATIONS = 3722;
 constexpr int BATTLE_FILEID_BATTLEFIELD_SNOW1 = 3945;
 constexpr int BATTLE_FILEID_BATTLEFIELD_DESERT1 = 3946;
 constexpr int BATTLE_FILEID_BATTLEFIELD_DEFAULT = 3947;
@@ -30,6 +33,8 @@ struct SBattleFile
 // takes these rows as they are.
 inline constexpr SBattleFile BATTLE_FILES[] = {
     {BATTLE_FILEID_TERRAIN_OBJECT_DB, "data\\bttl\\bttl_data_TerrainObjDB.tom"},
+    {BATTLE_FILEID_DEFAULT_FORMATIONS, "data\\cmn\\cmn_data_DefaultFormationLists.fed"},
+    {BATTLE_FILEID_CURRENT_FORMATIONS, "data\\cmn\\cmn_data_CurrentFormationLists.fed"},
     {BATTLE_FILEID_DEFAULT_PERSON_LIST, "data\\cmn\\cmn_data_DefaultPersonList.per"},
     {BATTLE_FILEID_BATTLEFIELD_SNOW1, "data\\bttl3d\\terrain\\bttl_data_TerrainDataSnow1.ted"},
     {BATTLE_FILEID_BATTLEFIELD_DESERT1, "data\\bttl3d\\terrain\\bttl_data_TerrainDataDesert1.ted"},

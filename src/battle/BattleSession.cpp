@@ -2,6 +2,7 @@
 #include "battle/Weather.h"
 
 #include "army/Army.h"
+#include "army/ArmyFormation.h"
 #include "army/ArmyList.h"
 #include "command/BattList.h"
 #include "command/Battalion.h"
@@ -199,11 +200,16 @@ void CBattleSession::COrderDelivery::NoteTakenOff(const COrderInformation& entry
 
 void CBattleSession::ExecuteArmyOrder(CArmy& army, const COrder& order)
 {
+    WLIB_Log(25, "Entering CDDModeBattle3D::ExecuteArmyOrder\n");
     const int32_t nCode = order.GetType();
+    // A formation id of -1 names the army's current formation.
+    int32_t nFormationId = order.GetFormationId();
+    if (nFormationId == ORDER_FORMATION_NONE && army.GetArmyFormation() != nullptr)
+        nFormationId = army.GetArmyFormation()->GetId();
     if (nCode >= 0 && nCode <= 2)
-        army.HandlePointOrder(order.GetTargetPt(), order.GetFacing());
+        army.HandlePointOrder(order.GetTargetPt(), order.GetFacing()); // does nothing
     else if (nCode >= 3 && nCode <= 6)
-        army.Advance(true, true, (nCode - 2) * ARMY_ORDER_ADVANCE_STEP, CPt2i(0, 0));
+        army.Advance(false, true, 0, order.GetTargetPt()); // every free division by the target offset
     else if (nCode == 7)
         army.Halt();
     else if (nCode == 8)
@@ -211,16 +217,23 @@ void CBattleSession::ExecuteArmyOrder(CArmy& army, const COrder& order)
     else if (nCode == 9)
         army.UseMoraleDrum();
     else if (nCode == 10)
-        army.SetFormationAt(order.GetFormationId(), order.GetTargetPt(), order.GetFacing(), false);
+        army.SetFormationAt(nFormationId, order.GetTargetPt(), order.GetFacing(), false);
     else if (nCode >= 12 && nCode <= 18)
         army.StorePlayerOrder(&order);
+    else
+        WLIB_Log(75, "CDDModeBattle3d::ExecuteArmyOrder::Received Unknown order type, issuing order aborted\n");
 }
 
 void CBattleSession::COrderDelivery::ExecuteArmyOrder(int32_t nArmyId, const COrder& order)
 {
     CArmy* pArmy = m_Field.GetArmies().FindByID(nArmyId);
-    if (pArmy != nullptr)
-        CBattleSession::ExecuteArmyOrder(*pArmy, order);
+    if (pArmy == nullptr)
+    {
+        WLIB_Log(75, "CBattleSession: an army order of type %d for army %d, which is not in the battle, is skipped\n",
+                 order.GetType(), nArmyId);
+        return;
+    }
+    CBattleSession::ExecuteArmyOrder(*pArmy, order);
 }
 
 int32_t CBattleSession::COrderDelivery::GetDivisionFormationId(int32_t nArmyId, int32_t nDivision) const
@@ -235,7 +248,11 @@ void CBattleSession::COrderDelivery::IssueOrder(int32_t nArmyId, int32_t nDivisi
     CArmy* pArmy = m_Field.GetArmies().FindByID(nArmyId);
     CDivision* pDivision = pArmy != nullptr ? pArmy->FindDivision(nDivision) : nullptr;
     if (pDivision == nullptr)
+    {
+        WLIB_Log(75, "CBattleSession: an order for division %d of army %d, which is not in the battle, is skipped\n",
+                 nDivision, nArmyId);
         return;
+    }
     auto* pOrder = new COrder(&order);
     pArmy->IssueOrder(pDivision, pOrder, true, true);
 }

@@ -34,8 +34,6 @@
 class CArmy;
 class CBattleDrawTrace;
 
-// The distance one step of the army orders 3..6 moves the formation (the order code minus 2 steps).
-constexpr int ARMY_ORDER_ADVANCE_STEP = 250;
 class CFnv1a64;
 
 class CBattleSession
@@ -88,8 +86,11 @@ public:
     };
     void SetPhaseTimer(CPhaseTimer* pTimer) { m_pPhaseTimer = pTimer; }
 
-    // The army-order dispatcher: army order codes 0..2 to CArmy::HandlePointOrder, 3..6 to Advance,
-    // 7 Halt, 8 FallBack, 9 UseMoraleDrum, 10 SetFormationAt, 12..18 StorePlayerOrder.
+    // The army-order dispatcher: army order codes 0..2 to CArmy::HandlePointOrder (which does nothing),
+    // 3..6 to Advance (not in formation, divisions 0, 7 and 11 left alone, every free division moved by
+    // the order's target as an offset), 7 Halt, 8 FallBack, 9 UseMoraleDrum, 10 SetFormationAt (a
+    // formation id of -1: the army's current formation), 12..18 StorePlayerOrder; 11 and any other code
+    // is logged (level 75) and dropped.
     static void ExecuteArmyOrder(CArmy& army, const COrder& order);
 
     // ---- the frame ------------------------------------------------------------------------------------

@@ -1,16 +1,12 @@
 #include "campaign/CampaignBattleSetUp.h"
 
-#include "army/Army.h"
-#include "army/ArmyFormation.h"
+#include "battle/BattleInfo.h"
 #include "battle/BattleRunner.h"
-#include "battle/BattleSession.h"
 #include "battle/Battlefield.h"
-#include "battle/FormationSet.h"
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
-#include "command/Division.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 
@@ -122,66 +118,21 @@ bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32
     return true;
 }
 
-bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CFormationSet& set, CArmyInfo infos[2],
-                              CCampaignData* pOwner, std::string& strError)
+void CAMPAIGN_MakeBattleInfo(CCampaignData& campaign, const CArmyInfo infos[2], CBattleInfo& info)
 {
-    // The default formation set of the game folder; without one, a default formation of each kind
-    // (the army formation's slots name division formation 1, which names battalion formation 1).
-    if (!set.Load(CAMPAIGN_BATTLE_FORMATION_SET) || set.GetArmyFormations().GetFirst() == nullptr)
-    {
-        set.Clear();
-        set.GetArmyFormations().Add(new CArmyFormation(0));
-        set.CheckReferences();
-    }
-    bool ok = true;
-    for (int nSide = 0; nSide < 2 && ok; ++nSide)
-    {
-        session.SetUp(
-            [&](CBattleSession& s)
-            {
-                CBattlefield& field = s.GetBattlefield();
-                auto* pArmy = new CArmy(nSide, &field);
-                if (!pArmy->SetUp(infos[nSide], set, pOwner))
-                {
-                    delete pArmy;
-                    strError = "army " + std::to_string(nSide) + " was refused: it has no army formation";
-                    ok = false;
-                    return;
-                }
-                for (CDivision* pDivision : pArmy->GetDivisions())
-                    if (pDivision->GetNumber() > 11)
-                        pDivision->SetArrivalFrame(CAMPAIGN_BATTLE_LATE_ARRIVAL); // waits outside the field
-                s.AddArmy(pArmy);
-            });
-    }
-    if (!ok)
-        return false;
-    // Once every army stands: the leadership factor by the army's morale, then an army with a general
-    // takes aggressiveness 5 (one draw each).
-    session.SetUp(
-        [&](CBattleSession& s)
-        {
-            for (CArmy* pArmy : s.GetBattlefield().GetArmies())
-            {
-                const int nMorale = std::clamp(infos[pArmy->GetArmyId() == 0 ? 0 : 1].m_nMorale, 0, 100);
-                pArmy->ApplyLeadershipFactor(nMorale * 0.01 + 0.5);
-            }
-            for (CArmy* pArmy : s.GetBattlefield().GetArmies())
-                if (pArmy->GetGeneral() != nullptr)
-                    pArmy->SetAggressiveness(5);
-        });
-    return true;
+    info.m_nBattleKind = 1; // a campaign battle
+    info.m_ArmyInfos[0] = infos[0];
+    info.m_ArmyInfos[1] = infos[1];
+    info.m_pCampaign = &campaign;
 }
 
 int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
                          uint32_t nSeed, std::string& strError)
 {
     CArmyInfo infos[2];
+    CBattleInfo info;
     if (!CAMPAIGN_MakeBattleArmyInfos(campaign, nArmyA, nArmyB, infos, strError))
         return BATTLE_RUNNER_DATA_UNREADABLE;
-    return runner.SetUpArmies(
-        nSeed,
-        [&](CBattleSession& session, std::string& strWhy)
-        { return CAMPAIGN_AddBattleArmies(session, runner.GetFormationSet(), infos, &campaign, strWhy); },
-        strError);
+    CAMPAIGN_MakeBattleInfo(campaign, infos, info);
+    return runner.SetUpFromDescription(info, nSeed, strError);
 }

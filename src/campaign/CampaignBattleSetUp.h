@@ -9,12 +9,10 @@
 // set of the game folder (a default formation when the folder has none); army 0 stands on the west side
 // facing 90 degrees, army 1 on the east side facing 270.
 //
-// Every division is built with its own sub-commanders and battalions (CArmy::SetUp with the formation
-// set): the division formation its army formation slot names, the figures split from its general's
-// soldiers. Late divisions (numbers 12 and above) are built at their places outside the field and wait
-// there (arrival frame CAMPAIGN_BATTLE_LATE_ARRIVAL) until a battle schedules them. Once both armies
-// stand, each takes its leadership factor (morale x 0.01 + 0.5) and an army with a general
-// aggressiveness 5.
+// The two records go into a battle description (a campaign battle, kind 1, with the campaign's pointer),
+// which the battle's own set-up builds (BATTLE_SetUpFromInfo, battle/BattleSetUp.h): the armies with
+// their sub-commanders and battalions, the leadership factors, the first orders, the late arrivals and
+// their pre-battle losses, the flags.
 #pragma once
 
 #include "army/ArmyInfo.h"
@@ -22,18 +20,12 @@
 #include <cstdint>
 #include <string>
 
+class CBattleInfo;
 class CBattleRunner;
-class CBattleSession;
 class CCampaignData;
-class CFormationSet;
-
-// The default formation set of the game folder.
-constexpr const char* CAMPAIGN_BATTLE_FORMATION_SET = "data\\cmn\\cmn_data_DefaultFormationLists.fed";
 
 // Where the two armies stand: 1500 in from the west and east edges, at half height.
 constexpr int32_t CAMPAIGN_BATTLE_EDGE_DISTANCE = 1500;
-// The arrival frame of late divisions: they wait outside the field (no battle schedule yet).
-constexpr int32_t CAMPAIGN_BATTLE_LATE_ARRIVAL = 2147483647;
 
 // Chooses the pair (nArmyA and nArmyB -1: the rule above) and fills the two records. False, with the
 // reason in strError, when an id names no world army, the two are of one nation, an army has no
@@ -41,14 +33,12 @@ constexpr int32_t CAMPAIGN_BATTLE_LATE_ARRIVAL = 2147483647;
 bool CAMPAIGN_MakeBattleArmyInfos(CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB, CArmyInfo infos[2],
                                   std::string& strError);
 
-// Builds both armies in the session (inside its random scope) from the records and registers them,
-// then applies the leadership factors and aggressiveness. The formation set is loaded from the game
-// folder into `set`, which must outlive the battle; pOwner is the campaign of the persons. The
-// session's field must be set up. False, with the reason, when an army is refused.
-bool CAMPAIGN_AddBattleArmies(CBattleSession& session, CFormationSet& set, CArmyInfo infos[2],
-                              CCampaignData* pOwner, std::string& strError);
+// The battle description of the pair: kind 1 (a campaign battle), the two records as armies 0 and 1,
+// the campaign's pointer; the open field (no battlefield name), no weather.
+void CAMPAIGN_MakeBattleInfo(CCampaignData& campaign, const CArmyInfo infos[2], CBattleInfo& info);
 
-// The battle of the runner (vellgard-battle --campaign): both records, then CBattleRunner::SetUpArmies
-// with the two armies. A BATTLE_RUNNER_* exit code; the campaign must outlive the battle.
+// The battle of the runner (vellgard-battle --campaign): both records into `info`, then
+// CBattleRunner::SetUpFromDescription seeded with nSeed. A BATTLE_RUNNER_* exit code; the campaign must
+// outlive the battle (the armies keep nothing of the description).
 int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
                          uint32_t nSeed, std::string& strError);

@@ -451,6 +451,20 @@ public:
     int UpdateDefenceSum();
     // Sum of the battalions' combat strength with the flags.
     int GetCombatStrength(bool bPresentOnly, bool bNotLost) const;
+    // The battle set-up's weighing of late divisions (DivisionPreBattle.cpp): the sums of the present
+    // figures' attack values (total A) and defence values (total B) over the battalions, a battalion of
+    // unit type 3 counted twice; each also kept in the division.
+    int UpdateCombatTotalA();
+    int UpdateCombatTotalB();
+    int GetCombatTotalA() const { return m_nCombatTotalA; }
+    int GetCombatTotalB() const { return m_nCombatTotalB; }
+    // Losses on the way to the battle: nothing for a fraction of 0; otherwise each present living
+    // figure but its battalion's leader is taken off the field (lost) when RandomInt(1, 100) is below
+    // RandomInt(0, trunc(spread x 100)) x RandomInt(-1, 1) + trunc(100 x fraction) (three counted
+    // draws, in that order); every living figure's morale changes by trunc(-500 x fraction) (not below
+    // 0) and its fatigue rises by trunc(1000 x fraction) (at most 10000); then a division numbered 12
+    // or more whose combat strength is at most 0.3 of its initial strength leaves the battle.
+    void ApplyPreBattleLosses(double dFraction, double dSpread);
     // The leader of the first battalion (its active figure in slot 0), null when none.
     CUnit* GetLeaderUnit() const;
 
@@ -489,6 +503,8 @@ private:
     int32_t m_nBattalionCount = -1;
     int32_t m_nUnitsAtCreation = 0;
     int32_t m_nInitialStrength = 0;
+    int32_t m_nCombatTotalA = 0; // set-up only: the late divisions' weighing
+    int32_t m_nCombatTotalB = 0;
     int32_t m_nMeanRating = 1000;
     int32_t m_nMeanFatigue = 0;
     int32_t m_nMeanHitPoints = 200;

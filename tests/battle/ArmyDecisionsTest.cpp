@@ -6,6 +6,7 @@
 
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"
+#include "battle/BattleOutcome.h"
 #include "battle/BattleRunner.h"
 #include "battle/Terrain.h"
 #include "battle/UnitList.h"
@@ -313,7 +314,7 @@ TEST_F(ArmyDecisionsBattleTest, TheDuelEndsWithOneSideGoneAndRunsAlikeTwice)
             std::fclose(pOut);
             out.assign(pBuffer, nSize);
             std::free(pBuffer);
-            EXPECT_GE(runner.FindDefeatedSide(), 0) << out;
+            EXPECT_EQ(runner.CheckEnd(), BATTLE_CHECK_OVER) << out;
         }
         EXPECT_EQ(outs[0], outs[1]) << nSeed;
         EXPECT_NE(outs[0].find(" is gone after frame "), std::string::npos) << outs[0];
@@ -372,7 +373,8 @@ TEST_F(ArmyDecisionsBattleTest, ADivisionRetreatingFromAFightLeavesTheFieldAndIt
         ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
         ASSERT_LT(report.nFrame, nRetreat + 1500) << "the routed division's leader never left the field";
     }
-    EXPECT_EQ(runner.FindDefeatedSide(), 0);
+    EXPECT_EQ(runner.CheckEnd(), BATTLE_CHECK_OVER);
+    EXPECT_EQ(BATTLE_FindGoneSide(runner.GetSession().GetBattlefield()), 0);
     const CUnit* pLeader = pDivision->GetBattalions().GetAt(0)->GetUnits().GetAt(0);
     EXPECT_FALSE(pLeader->IsActive());
     EXPECT_FALSE(pLeader->IsInCells());

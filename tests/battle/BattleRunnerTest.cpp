@@ -547,3 +547,35 @@ TEST(BattleRunnerCommandLine, DamagedJournalsEndTheRunWithCode2)
     const SCommandResult r = RunBattle(folder, "--scenario empty --seed 1 --frames 3 --journal-in good.vbj");
     EXPECT_EQ(r.nExit, 0) << r.err;
 }
+
+// A battle from a description file (the two fixtures: two computer armies; a human army with its
+// scripted orders) runs as the battle mode builds it, prints the after-battle values after the result
+// lines, and (with the orders) prints the same on a second run.
+TEST(BattleRunnerCommandLine, DescriptionsRunAndPrintTheAfterBattleValues)
+{
+    const std::string fixtures = VELLGARD_FIXTURES "/battle/";
+    const std::string cases[] = {
+        "--description '" + fixtures + "two_computer_armies.bdi' --seed 1 --frames 40 --hash-every 20 --result",
+        "--description '" + fixtures + "human_with_orders.bdi' --orders '" + fixtures +
+            "human_with_orders.ord' --seed 1 --frames 40 --hash-every 20 --result"};
+    for (const std::string& args : cases)
+    {
+        const SCommandResult a = RunBattleInSampleData(args);
+        ASSERT_EQ(a.nExit, 0) << args << "\n" << a.err;
+        const std::vector<std::string> lines = Lines(a.out);
+        ASSERT_EQ(lines.size(), 9u) << a.out;
+        EXPECT_EQ(lines[3], "result: undecided after frame 40");
+        EXPECT_EQ(lines[6].rfind("victory 1 reference army ", 0), 0u) << lines[6];
+        EXPECT_EQ(lines[7].find(" own: killed "), 6u) << lines[7];
+        EXPECT_NE(lines[8].find(" enemy 0: killed "), std::string::npos) << lines[8];
+        if (args.find("--orders") == std::string::npos)
+            continue;
+        // The same lines on a second run (the battle with the player's orders).
+        const SCommandResult b = RunBattleInSampleData(args);
+        EXPECT_EQ(b.out, a.out) << args;
+    }
+    // A description that does not read: exit code 2.
+    const SCommandResult bad = RunBattleInSampleData("--description '" + fixtures + "human_with_orders.ord' --seed 1");
+    EXPECT_EQ(bad.nExit, 2) << bad.out;
+    EXPECT_NE(bad.err.find("battle description"), std::string::npos) << bad.err;
+}

@@ -30,9 +30,13 @@ TEST(BattleServicesTest, DefaultsAreSilenceAndTheDocumentedPaths)
         EXPECT_EQ(services.GetOrderSoundId(nType), -1) << "type " << nType;
     EXPECT_STREQ(BATTLE_GetDefaultFilePath(BATTLE_FILEID_TERRAIN_OBJECT_DB),
                  "data\\bttl\\bttl_data_TerrainObjDB.tom");
-    EXPECT_EQ(BATTLE_GetDefaultFilePath(3721), nullptr);
+    EXPECT_STREQ(BATTLE_GetDefaultFilePath(BATTLE_FILEID_DEFAULT_FORMATIONS),
+                 "data\\cmn\\cmn_data_DefaultFormationLists.fed");
+    EXPECT_STREQ(BATTLE_GetDefaultFilePath(BATTLE_FILEID_CURRENT_FORMATIONS),
+                 "data\\cmn\\cmn_data_CurrentFormationLists.fed");
+    EXPECT_EQ(BATTLE_GetDefaultFilePath(3724), nullptr);
     CMyFile file;
-    EXPECT_FALSE(services.OpenFileById(file, 3721, "rb"));
+    EXPECT_FALSE(services.OpenFileById(file, 3724, "rb"));
     EXPECT_FALSE(file.IsOpen());
 }
 

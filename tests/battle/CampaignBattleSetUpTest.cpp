@@ -13,6 +13,7 @@
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "people/Table.h"
+#include "support/InSampleTree.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,14 @@ std::unique_ptr<CCampaignRunner> SmallCampaign()
     return pRunner;
 }
 
+// The battle's set-up reads the game folder's formation lists and terrain object database.
+class CampaignBattleSetUp : public testdata::InSampleTree
+{
+};
+
 } // namespace
 
-TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
+TEST_F(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
 {
     std::unique_ptr<CCampaignRunner> pRunner = SmallCampaign();
     CCampaignData& campaign = *pRunner->GetCampaign();
@@ -75,7 +81,7 @@ TEST(CampaignBattleSetUp, RecordsTakeTheWorldArmiesGeneralsLeaderFirst)
     EXPECT_NE(strError.find("one nation"), std::string::npos) << strError;
 }
 
-TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
+TEST_F(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
 {
     std::string lines[2];
     for (std::string& out : lines)
@@ -124,7 +130,7 @@ TEST(CampaignBattleSetUp, ArmiesStandInPlaceAndRunTheSameTwice)
 
 // The battle's set-up reads its commanders' tables at their battalion defaults from battle-local
 // copies: every general keeps the tables A and B the campaign reads after the battle.
-TEST(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
+TEST_F(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
 {
     std::unique_ptr<CCampaignRunner> pCampaign = SmallCampaign();
     CCampaignData& campaign = *pCampaign->GetCampaign();

@@ -26,6 +26,7 @@
 // command line.
 #include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleInfo.h"
 #include "battle/BattleRunner.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "army/Army.h"
@@ -56,6 +57,10 @@ const char* const USAGE =
     "figures alive per army, stream-0 draws, state hash.\n"
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
+    "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
+    "builds the battle of a battle description file (a CBattleInfo record) as the battle mode does.\n"
+    "--result prints the after-battle values after the result lines (victory, per army killed, lost,\n"
+    "survivors, merit).\n"
     "Whole battles (duel, lines, four-armies, and campaign battles) run until one side has no active army\n"
     "or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
     "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
@@ -88,7 +93,8 @@ int main(int argc, char** argv)
     // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
-    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn;
+    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription;
+    bool bResult = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
     {
@@ -128,6 +134,13 @@ int main(int argc, char** argv)
             ok = v && *v != '\0' && (strJournalOut = v, true);
         else if (!std::strcmp(a, "--journal-in"))
             ok = v && *v != '\0' && (strJournalIn = v, true);
+        else if (!std::strcmp(a, "--description"))
+            ok = v && *v != '\0' && (strDescription = v, true);
+        else if (!std::strcmp(a, "--result"))
+        {
+            bResult = true;
+            continue;
+        }
         else
             return Usage((std::string("unknown argument ") + a).c_str());
         if (!ok)
@@ -136,26 +149,42 @@ int main(int argc, char** argv)
     }
     if (nCampaign >= 0 && !strScenario.empty())
         return Usage("--campaign and --scenario exclude each other");
+    if (!strDescription.empty() && (nCampaign >= 0 || !strScenario.empty() || !strField.empty()))
+        return Usage("--description excludes --scenario, --campaign and --field");
     if (nArmyA >= 0 && nCampaign < 0)
         return Usage("--armies needs --campaign");
     if (!strOrders.empty() && !strJournalIn.empty())
         return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
-    const bool bWholeBattle = nCampaign >= 0 || strScenario == CBattleRunner::SCENARIO_DUEL ||
+    const bool bWholeBattle = nCampaign >= 0 || !strDescription.empty() || strScenario == CBattleRunner::SCENARIO_DUEL ||
                               strScenario == CBattleRunner::SCENARIO_LINES ||
                               strScenario == CBattleRunner::SCENARIO_FOUR_ARMIES;
     SArmyScenarioShape shape;
     if (!strField.empty() && !BATTLE_GetArmyScenarioShape(strScenario, shape))
         return Usage("--field needs a whole battle scenario (duel, lines, four-armies)");
-    if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
+    if ((strScenario.empty() && nCampaign < 0 && strDescription.empty()) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
         return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
 
     // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
     // the battle.
     CCampaignRunner campaign;
+    // A description file's persons: made first too, deleted after the battle.
+    struct SDescription
+    {
+        CBattleInfo info;
+        ~SDescription() { info.ClearArmyPersons(); }
+    } description;
     CBattleRunner runner;
     std::string strError;
     int nSetUp = BATTLE_RUNNER_DONE;
-    if (nCampaign < 0 && !strField.empty())
+    if (!strDescription.empty())
+    {
+        nSetUp = CBattleRunner::ReadDescription(strDescription, description.info, strError);
+        if (nSetUp == BATTLE_RUNNER_DONE)
+            nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(nSeed), strError);
+        if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
+            nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    else if (nCampaign < 0 && !strField.empty())
         nSetUp = runner.SetUpWholeBattle(shape, strField, static_cast<uint32_t>(nSeed), strError);
     else if (nCampaign < 0)
         nSetUp = runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
@@ -217,6 +246,8 @@ int main(int argc, char** argv)
     }
     runner.SetCheckEvery(static_cast<int32_t>(nCheckEvery));
     int nResult = runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
+    if (bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
+        std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
     std::fflush(stdout);
     if (nResult != BATTLE_RUNNER_DONE)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());

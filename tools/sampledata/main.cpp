@@ -10,6 +10,7 @@
 #include "DialogData.h"
 #include "FontData.h"
 #include "FormationData.h"
+#include "BattleDescriptionData.h"
 #include "FrontEndData.h"
 #include "GraphData.h"
 #include "LookupData.h"
@@ -51,7 +52,7 @@ namespace
 {
 // The folders of the game tree; files add their own sub-folders when written.
 const char* const FOLDERS[] = {
-    "data",        "data/cmn",  "data/cmn/fonts", "data/wrld", "data/bttl3d", "data/bttl3d/replays",
+    "data",        "data/cmn",  "data/cmn/fonts", "data/wrld", "data/bttl3d", "data/bttl3d/replays", "data/bttl3d/descriptions",
     "data/avi",    "images",    "images/cmn",     "images/cmn/fonts", "images/intro", "sound",
 };
 
@@ -195,6 +196,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the single-battle menu art: " + error);
     if (!WriteFormationSampleData(error))
         return Fail("cannot write the formation sets: " + error);
+    if (!WriteBattleDescriptionSampleData(error))
+        return Fail("cannot write the battle descriptions: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))
