@@ -7,6 +7,7 @@
 // When a change of the battle's rules moves a pinned battle, the failure prints the run's values in the
 // form of the table below, ready to be taken over once the change is meant.
 #include "battle/ArmyScenario.h"
+#include "army/Army.h"
 #include "battle/BattleRunner.h"
 
 #include "support/InSampleTree.h"
@@ -79,6 +80,27 @@ TEST_F(BattleDeterminismTest, TwoBattlesSteppedInTurnHashAsEachRunApart)
     {
         ASSERT_EQ(StepBattle(*pOpen), openApart[i]) << "open field, frame " << i + 1;
         ASSERT_EQ(StepBattle(*pWalled), walledApart[i]) << "walled field, frame " << i + 1;
+    }
+}
+
+// A battle of armies playing a formation plan (plans:4, 1,920 figures) stepped in turn with the duel
+// hashes as each run apart; its armies are still in AI mode 2 (their plan) at the end.
+TEST_F(BattleDeterminismTest, APlanBattleSteppedInTurnHashesAsRunApart)
+{
+    constexpr int PLAN_FRAMES = 200;
+    const std::vector<SFrameState> planApart = RunBattle("plans:4", "", 1, PLAN_FRAMES);
+    const std::vector<SFrameState> duelApart = RunBattle("duel", "", 2, PLAN_FRAMES);
+    auto pPlan = MakeWholeBattle("plans:4", "", 1);
+    auto pDuel = MakeWholeBattle("duel", "", 2);
+    for (size_t i = 0; i < PLAN_FRAMES; ++i)
+    {
+        ASSERT_EQ(StepBattle(*pDuel), duelApart[i]) << "duel, frame " << i + 1;
+        ASSERT_EQ(StepBattle(*pPlan), planApart[i]) << "plans:4, frame " << i + 1;
+    }
+    for (const CArmy* pArmy : pPlan->GetSession().GetBattlefield().GetArmies())
+    {
+        EXPECT_EQ(pArmy->GetAIMode(), 2);
+        EXPECT_TRUE(CArmy::HasFormationPlan(pArmy->GetFormationType()));
     }
 }
 

@@ -49,15 +49,15 @@ const char* const USAGE =
     "                       [--check-every K] [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
-    "or field:FIELD for "
+    "plans:TYPE for two armies in the formation of a type with a plan, or field:FIELD for "
     "data\\bttl3d\\terrain\\FIELD.ted) with\n"
     "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
     "figures alive per army, stream-0 draws, state hash.\n"
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
-    "Whole battles (duel, lines, four-armies, and campaign battles) run until one side has no active army\n"
-    "or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
+    "Whole battles (duel, lines, four-armies, plans:TYPE, and campaign battles) run until one side has no\n"
+    "active army or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
     "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
     "--check-every K runs every invariant check after every K-th frame and after the last (default 10;\n"
@@ -140,10 +140,8 @@ int main(int argc, char** argv)
         return Usage("--armies needs --campaign");
     if (!strOrders.empty() && !strJournalIn.empty())
         return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
-    const bool bWholeBattle = nCampaign >= 0 || strScenario == CBattleRunner::SCENARIO_DUEL ||
-                              strScenario == CBattleRunner::SCENARIO_LINES ||
-                              strScenario == CBattleRunner::SCENARIO_FOUR_ARMIES;
     SArmyScenarioShape shape;
+    const bool bWholeBattle = nCampaign >= 0 || BATTLE_GetArmyScenarioShape(strScenario, shape);
     if (!strField.empty() && !BATTLE_GetArmyScenarioShape(strScenario, shape))
         return Usage("--field needs a whole battle scenario (duel, lines, four-armies)");
     if ((strScenario.empty() && nCampaign < 0) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
