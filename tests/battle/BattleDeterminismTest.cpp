@@ -67,36 +67,42 @@ TEST_F(BattleDeterminismTest, TwoRunsInOneProcessHashAlikeOnEveryFrame)
     EXPECT_GT(first.back().nDraws, first.front().nDraws + 1000);
 }
 
+struct SBattleArgs
+{
+    const char* pszScenario;
+    const char* pszField;
+    uint32_t nSeed;
+};
+
+// Battles a and b stepped in turn, frame by frame, hash as each run apart; the runner of b afterwards.
+std::unique_ptr<CBattleRunner> StepInTurnAsApart(const SBattleArgs& a, const SBattleArgs& b, int nFrames)
+{
+    const std::vector<SFrameState> aApart = RunBattle(a.pszScenario, a.pszField, a.nSeed, nFrames);
+    const std::vector<SFrameState> bApart = RunBattle(b.pszScenario, b.pszField, b.nSeed, nFrames);
+    auto pA = MakeWholeBattle(a.pszScenario, a.pszField, a.nSeed);
+    auto pB = MakeWholeBattle(b.pszScenario, b.pszField, b.nSeed);
+    for (size_t i = 0; i < static_cast<size_t>(nFrames); ++i)
+    {
+        EXPECT_EQ(StepBattle(*pA), aApart[i]) << a.pszScenario << " " << a.pszField << ", frame " << i + 1;
+        EXPECT_EQ(StepBattle(*pB), bApart[i]) << b.pszScenario << " " << b.pszField << ", frame " << i + 1;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    return pB;
+}
+
 // Each session has its own set, battlefield and remembered routes: stepping one between the frames of
 // the other changes neither.
 TEST_F(BattleDeterminismTest, TwoBattlesSteppedInTurnHashAsEachRunApart)
 {
-    constexpr int TURN_FRAMES = 400;
-    const std::vector<SFrameState> openApart = RunBattle("duel", "", 2, TURN_FRAMES);
-    const std::vector<SFrameState> walledApart = RunBattle("duel", "vellgard_walls", 1, TURN_FRAMES);
-    auto pOpen = MakeWholeBattle("duel", "", 2);
-    auto pWalled = MakeWholeBattle("duel", "vellgard_walls", 1);
-    for (size_t i = 0; i < TURN_FRAMES; ++i)
-    {
-        ASSERT_EQ(StepBattle(*pOpen), openApart[i]) << "open field, frame " << i + 1;
-        ASSERT_EQ(StepBattle(*pWalled), walledApart[i]) << "walled field, frame " << i + 1;
-    }
+    StepInTurnAsApart({"duel", "", 2}, {"duel", "vellgard_walls", 1}, 400);
 }
 
 // A battle of armies playing a formation plan (plans:4, 1,920 figures) stepped in turn with the duel
 // hashes as each run apart; its armies are still in AI mode 2 (their plan) at the end.
 TEST_F(BattleDeterminismTest, APlanBattleSteppedInTurnHashesAsRunApart)
 {
-    constexpr int PLAN_FRAMES = 200;
-    const std::vector<SFrameState> planApart = RunBattle("plans:4", "", 1, PLAN_FRAMES);
-    const std::vector<SFrameState> duelApart = RunBattle("duel", "", 2, PLAN_FRAMES);
-    auto pPlan = MakeWholeBattle("plans:4", "", 1);
-    auto pDuel = MakeWholeBattle("duel", "", 2);
-    for (size_t i = 0; i < PLAN_FRAMES; ++i)
-    {
-        ASSERT_EQ(StepBattle(*pDuel), duelApart[i]) << "duel, frame " << i + 1;
-        ASSERT_EQ(StepBattle(*pPlan), planApart[i]) << "plans:4, frame " << i + 1;
-    }
+    const auto pPlan = StepInTurnAsApart({"duel", "", 2}, {"plans:4", "", 1}, 200);
     for (const CArmy* pArmy : pPlan->GetSession().GetBattlefield().GetArmies())
     {
         EXPECT_EQ(pArmy->GetAIMode(), 2);
