@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the battle runner twice in release, with GCC and with Clang, runs the built-in whole battles
 # (duel, lines, four-armies; the duel also on the walled sample field, where the figures plan their
-# routes round the walls) and a few of the earlier scenarios with both (and twice with GCC), and
-# compares their lines.
+# routes round the walls; plans:4, two armies playing a formation plan) and a few of the earlier
+# scenarios with both (and twice with GCC), and compares their lines.
 # The battle must give the same state hash on every frame whichever compiler built it (no fused
 # multiply-add, no fast maths, the deterministic maths module). Not part of ./test: it compiles the
 # game twice.
@@ -43,7 +43,7 @@ fi
 
 status=0
 # Each run: the scenario, optionally followed by the field of a whole battle.
-for run in duel lines four-armies empty melee divisions "duel vellgard_walls"; do
+for run in duel lines four-armies empty melee divisions "duel vellgard_walls" plans:4; do
     read -r scenario field <<< "$run"
     name="$scenario${field:+-$field}"
     for compiler in gcc clang gcc-again; do

@@ -64,6 +64,8 @@ bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations
         info.m_nArmyFormationID = pFormation->GetId();
     }
     m_pArmyFormation = pFormation;
+    // The army keeps its list: its type (the think step) and the plans' switches read it.
+    m_pArmyFormations = &formations;
     m_nArmyFormationId = pFormation->GetId();
     m_Facing.SetDegrees(info.m_Facing.GetDegrees());
     m_nNationId = info.m_nNationID;

@@ -10,6 +10,7 @@
 #include "base/Orientation.h"
 #include "base/Pt2i.h"
 #include "base/Rect.h"
+#include "base/wlib_math.h"
 #include "battle/BattlefieldCell.h"
 #include "battle/Order.h"
 #include "command/DivList.h"
@@ -39,6 +40,9 @@ class CUnitList;
 // and the task bit 0x4000 aside), and every band list of a division or
 // battalion holds figures of this battlefield only, each once. Empty when they hold, else the broken one.
 std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field);
+// The plans' check (ArmyPlans.cpp): from its first plan step on, a computer army in AI mode 2 plays a
+// formation type with a plan (a player order A or a fall-back aside). Empty when it holds.
+std::string ARMY_CheckPlanInvariants(const CBattlefield& field);
 
 class CArmy
 {
@@ -185,6 +189,12 @@ public:
     int GetOwnFrontLine() const;
     bool AreFrontsApart() const;
     CPt2i GetFacingOffset(int nLateral, int nForward) const;
+    // The facing's quarter (the facing rounded to a multiple of 90, modulo 360): 0 toward smaller y,
+    // 1 larger x, 2 larger y, 3 smaller x.
+    static int GetQuarter(const COrientation& facing)
+    {
+        return ((WLIB_RoundF(facing.GetDegrees() / 90.0f) % 4) + 4) % 4;
+    }
     bool ForceRatioRows45(double dRatio) const;
     bool ForceRatioRows01(double dRatio) const;
     bool ForceRatioRows23(double dRatio) const;
@@ -277,7 +287,9 @@ public:
     // go first; a division out of battle, not yet arrived or falling back (order type 256) destroys it.
     // A computer army's order 128 to a division of kind 2 becomes 512; the target is moved to a valid
     // point of the division path map.
-    void IssueOrder(CDivision* pDivision, COrder* pOrder, bool bClearQueue, bool bClearActions);
+    // The order operations the formation plans call are virtual, as OrderDivision is, so that a test
+    // can watch a plan as the calls it makes (and pass them on, so that their draws are counted).
+    virtual void IssueOrder(CDivision* pDivision, COrder* pOrder, bool bClearQueue, bool bClearActions);
     void ReissueDivisionOrder(CDivision* pDivision, int nFormationId);
     // An order built from a target, a facing in 45-degree steps (-2: toward the target; -3: away from
     // the army's position), a formation (by order type, a random one of the division's list) and a spread
@@ -291,18 +303,19 @@ public:
         OrderDivision(pDivision, nOrderType, target, nTaskFlags, nFacingSteps, bFormationByType, nTaskCountdown,
                       nSpread);
     }
-    void OrderDivisionToDivision(CDivision* pMover, CDivision* pTarget, int nOrderType);
-    bool FollowDivision(CDivision* pFollower, CDivision* pLeader, int nKeepDistance, int nOrderType,
+    virtual void OrderDivisionToDivision(CDivision* pMover, CDivision* pTarget, int nOrderType);
+    virtual bool FollowDivision(CDivision* pFollower, CDivision* pLeader, int nKeepDistance, int nOrderType,
                         const CRect& followArea, const CRect& watchArea, int nFacingSteps);
     bool ApproachDivision(CDivision* pMover, CDivision* pTarget, int nKeepDistance, int nOrderType, int nFacingSteps,
                           const CPt2i& offset);
     void OrderDivisionToTerrain(CDivision* pDivision, CTerrain* pTerrain, int nOrderType);
-    void Advance(bool bToSlots, bool bSkipSpecial, int nDistance, CPt2i offset);
+    virtual void Advance(bool bToSlots, bool bSkipSpecial, int nDistance, CPt2i offset);
     void Halt();
     void SetFormationAt(int32_t nFormationId, const CPt2i& point, const COrientation& facing, bool bIncludeSpecial);
-    void ChangeFormation(CArmyFormation* pFormation, bool bIncludeAll);
+    virtual void ChangeFormation(CArmyFormation* pFormation, bool bIncludeAll);
     void ChangeFormationByID(int32_t nFormationId, bool bIncludeAll);
-    bool AreDivisionsReady(int nMaxCalls);
+    // Changes the army's readiness counters on every call: the plans call it exactly where they say.
+    virtual bool AreDivisionsReady(int nMaxCalls);
     void FallBack();
     // False before battle frame 1500 and unless the army is engaged, low in morale and outnumbered with
     // its general's division fighting; then the army falls back.
@@ -346,8 +359,54 @@ public:
     bool Action();
     void AIMain();
     void RunAIMode0() {}
-    // Formation plans do not exist yet: the planning step hands the army to AI mode 1.
-    void RunFormationPlan() { SwitchToAIMode1(); }
+    // ---- formation plans (src/plans/) ------------------------------------------------------------------
+    // One plan step of AI mode 2 (every fourth think step): the wrapper of the formation's type (1..15,
+    // 17, 18) or the plan of the opening formations (133, 134); an army of any other type is handed to
+    // AI mode 1 (ArmyPlans.cpp).
+    void RunFormationPlan();
+    // Whether a formation type has a plan here.
+    static bool HasFormationPlan(int32_t nType);
+    // The band targets: the strongest enemy division of rows 0-1, 2-3 or 4-5 (with bFarColumns from
+    // column 5 on, else in columns 0..4), falling back to the whole band, the own half (zone 1) and the
+    // whole grid (zone 8); null when none of them holds a candidate (ArmyBandPickers.cpp).
+    CDivision* PickEnemyDivisionRows01(bool bKind2Only, bool bFarColumns) const;
+    CDivision* PickEnemyDivisionRows23(bool bKind2Only, bool bFarColumns) const;
+    CDivision* PickEnemyDivisionRows45(bool bKind2Only, bool bFarColumns) const;
+    // One step of the plan executor by the situation code: the plan target and the committed slot
+    // divisions, the free divisions shared into three groups, the attack orders and the groups' slot
+    // orders (ArmyPlanExecutor.cpp). Virtual so that a test can watch the wrappers call it.
+    virtual void ExecuteFormationPlan();
+    // The per-type wrappers (ArmyPlanWrappers.cpp): front gap, force ratios, temperament and readiness
+    // before contact; once engaged only the executor.
+    void RunPlanForType1();
+    void RunPlanForType2();
+    void RunPlanForType3();
+    void RunPlanForType4();
+    void RunPlanForType5();
+    void RunPlanForType6();
+    void RunPlanForType7();
+    void RunPlanForType8();
+    void RunPlanForType9();
+    void RunPlanForType10();
+    void RunPlanForType11();
+    void RunPlanForType12();
+    void RunPlanForType13();
+    void RunPlanForType14();
+    void RunPlanForType15();
+    void RunPlanForType17();
+    void RunPlanForType18();
+    // The plan of the opening formations 133 and 134 (ArmyPlanOpening.cpp): nothing before contact;
+    // then reserves 10 and 5 watch their divisions, and division 5 closes with its bold move.
+    void RunPlanForType133();
+    // The slot target of slot nSlot: its place round the formation centre (start position + advance
+    // offset) pushed by the facing offset (lateral, forward); the formation centre without a formation.
+    CPt2i GetPlanSlotTarget(int nSlot, int nLateral, int nForward) const;
+    // The army's position while its flags stand, else its general's leader figure's, else (-1000,
+    // -1000); and the distances along the facing axis from it to the enemy's and the own front line.
+    CPt2i GetReferencePosition() const;
+    int GetDistanceToEnemyFront() const;
+    int GetDistanceToOwnFront() const;
+    void SetTemperament(int32_t n) { m_nTemperament = n; }
     void RunAIMode3();
     // AI mode 3's terrain step (ArmyMode3.cpp): the fit divisions go to the objects of the first terrain
     // view, those with enemies near first, one division per object, nearest first; the rest attack (two
@@ -469,6 +528,9 @@ public:
     // The weakest candidate in the area, the first of equal strength winning; the general rule measures
     // from the present enemy army nearest to the candidate.
     CDivision* FindWeakestEnemyDivisionInRect(CRect area, bool bKind2Only, bool bGeneralRule) const;
+    // The strongest candidate in the area (the same candidates and rule), the first of equal strength
+    // winning: the formation plans' target.
+    CDivision* FindStrongestEnemyDivisionInRect(CRect area, bool bKind2Only, bool bGeneralRule) const;
     // Appends every candidate in the area in enemy-list order (the general rule measures from the enemy
     // army nearest to the field's centre).
     void PickAttackTargets(CRect area, CDivList* pOut, bool bKind2Only, bool bGeneralRule) const;
@@ -491,10 +553,11 @@ public:
     // quarter turns.
     void MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nRadius, int nQuarterTurns,
                         int nOrderType, bool bFormationFlag);
-    // An advance to T that looks at threats within r3 in the sector the mode names (0 right, 1 behind,
-    // 2 left, 3 ahead, 4 any, relative to facing code k): within r1 it stops short, within r2 it attacks
-    // the threat's division, within r3 it goes r1 towards it; none: r1 along facing code k.
-    void AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int r1, int r2, int r3, int nFacingCode,
+    // An advance to T that looks at threats within r1 in the sector the mode names (0 right, 1 behind,
+    // 2 left, 3 ahead, 4 any, relative to facing code k): with one it stops short of it (at T when the
+    // threat is nearer T than the division, else that much farther back); none: r1 along facing code k.
+    // r2 and r3 decide nothing (every caller passes r1 <= r2 <= r3).
+    virtual void AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int r1, int r2, int r3, int nFacingCode,
                            int nOrderType, bool bFormationFlag);
     // The same with radii in descending order and a side test on coordinates.
     void AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target, int r1, int r2, int r3,
@@ -601,7 +664,7 @@ public:
     // A division numbered above 11 is still to arrive (arrival frame not -1, -2 or 2147483647).
     bool HasPendingReinforcements() const;
     // Clears bit 0x4000 of every division's roles; AI mode 1.
-    void SwitchToAIMode1();
+    virtual void SwitchToAIMode1();
     int32_t GetAIMode() const { return m_nAIMode; }
     void SetAIMode(int32_t n) { m_nAIMode = n; }
     bool IsSituationChosen() const { return m_bSituationChosen != 0; }
@@ -638,6 +701,11 @@ private:
     bool SectorsBuilt() const;
     int64_t SumWeightedFriendlyAttack(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
     int64_t SumEnemyDefence(int nRowFrom, int nRowTo, int nColFrom, int nColTo) const;
+    // The band pickers' one operation: band 0 rows 0-1, 1 rows 2-3, 2 rows 4-5.
+    CDivision* PickEnemyDivisionInBand(int nBand, bool bKind2Only, bool bFarColumns) const;
+    // The weakest (or strongest) rectangle candidate by GetCombatStrength (true, true).
+    CDivision* FindEnemyDivisionInRectByStrength(CRect area, bool bKind2Only, bool bGeneralRule,
+                                                 bool bStrongest) const;
 
     int32_t m_nArmyId = 0;
     CBattlefield* m_pField = nullptr;

@@ -30,11 +30,6 @@ bool IsSpecialNumber(int nNumber)
     return nNumber == 0 || nNumber == 7 || nNumber == 11;
 }
 
-// The facing's quarter: 0 (toward smaller y), 1 (larger x), 2, 3.
-int QuarterOf(const COrientation& facing)
-{
-    return ((WLIB_RoundF(facing.GetDegrees() / 90.0f) % 4) + 4) % 4;
-}
 } // namespace
 
 void CArmy::IssueOrder(CDivision* pDivision, COrder* pOrder, bool bClearQueue, bool bClearActions)
@@ -221,7 +216,7 @@ void CArmy::Advance(bool bToSlots, bool bSkipSpecial, int nDistance, CPt2i offse
     }
     if (m_bAdvanceBlocked || m_pArmyFormation == nullptr)
         return;
-    const bool bAlongX = QuarterOf(m_Facing) % 2 == 1;
+    const bool bAlongX = GetQuarter(m_Facing) % 2 == 1;
     const int nStart = bAlongX ? m_StartPosition.x : m_StartPosition.y;
     int& nOffset = bAlongX ? m_AdvanceOffset.x : m_AdvanceOffset.y;
     const int nPrevious = bAlongX ? m_PreviousAdvanceOffset.x : m_PreviousAdvanceOffset.y;

@@ -28,12 +28,6 @@ int GuardFacingCode(const COrientation& relative)
     return n < 0 ? n + 8 : n;
 }
 
-// The facing's quarter: 0 toward smaller y, 1 larger x, 2 larger y, 3 smaller x.
-int GuardQuarterOf(const COrientation& facing)
-{
-    return ((WLIB_RoundF(facing.GetDegrees() / 90.0f) % 4) + 4) % 4;
-}
-
 // P plus the vector from P towards B scaled to the length (a negative length points away from B; a
 // zero vector gives P).
 CPt2i GuardTowards(const CPt2i& P, const CPt2i& B, int nLength)
@@ -125,7 +119,7 @@ void RunTwoGuards(CArmy& army, CDivList& guards, const CPt2i& P)
     CDivList enemies;
     army.GetEnemyDivisions(&enemies, true, true, true);
     const COrientation& facing = army.GetFacing();
-    const int q = GuardQuarterOf(facing);
+    const int q = CArmy::GetQuarter(facing);
     for (int nPass = 0; nPass < 2; ++nPass)
     {
         const int r = army.GetTemperament() > 2 ? 300 : 250;

@@ -398,5 +398,5 @@ std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field)
                         if (!IntelListIsSound(field, pBattalion->GetPerimeterUnits(g, b)))
                             return "band lists hold the battle's figures only, each once";
         }
-    return "";
+    return ARMY_CheckPlanInvariants(field);
 }

@@ -124,9 +124,11 @@ void CArmy::MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nR
     OrderDivision(pDivision, nOrderType, P, ROLE_TASK, FacingCode(facing, m_Facing), bFormationFlag, 50, 0);
 }
 
-void CArmy::AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int r1, int r2, int r3,
-                              int nFacingCode, int nOrderType, bool bFormationFlag)
+void CArmy::AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int r1, int, int, int nFacingCode,
+                              int nOrderType, bool bFormationFlag)
 {
+    // The threats are searched within the first radius only: every caller passes r1 <= r2 <= r3, and the
+    // two outer radii decide nothing (kept as the plans play it).
     if (pDivision == nullptr || m_nThinkCounter % 4 != 0 || m_pField == nullptr)
         return;
     const CPt2i T = WLIB_ClampPointToRect(m_pField->GetRect(), target, 50);
@@ -134,7 +136,7 @@ void CArmy::AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int
     const SThreat threat = FindNearestThreat(*this, T,
                                              [&](const CDivision& enemy, int dT)
                                              {
-                                                 if (dT >= r3)
+                                                 if (dT >= r1)
                                                      return false;
                                                  const COrientation relative =
                                                      WLIB_GetOrientation(T, enemy.GetPosition()) - m_Facing;
@@ -158,15 +160,8 @@ void CArmy::AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int
     const int dT = threat.nDistance;
     const int dD = WLIB_GetDistance(pDivision->GetPosition(), T);
     CPt2i P;
-    if (threat.pDivision != nullptr && dT < r1)
+    if (threat.pDivision != nullptr)
         P = dT < dD ? T : MoveTowards(T, threat.pDivision->GetPosition(), dD - dT);
-    else if (threat.pDivision != nullptr && dT < r2)
-    {
-        OrderDivisionToDivision(pDivision, threat.pDivision, nOrderType);
-        return;
-    }
-    else if (threat.pDivision != nullptr)
-        P = MoveTowards(T, threat.pDivision->GetPosition(), r1);
     else
         P = AlongFacing(T, m_Facing, static_cast<float>(nFacingCode) * 45.0f, r1);
     OrderDivision(pDivision, nOrderType, P, ROLE_TASK, -2, bFormationFlag, 50, 0);

@@ -1,5 +1,5 @@
-// The army's questions about the enemy divisions: the weakest of kind 2, the weakest, every one and
-// the nearest inside a rectangle, and the nearest of a band. Read-only; no random draws.
+// The army's questions about the enemy divisions: the weakest of kind 2, the weakest, the strongest,
+// every one and the nearest inside a rectangle, and the nearest of a band. Read-only; no random draws.
 #include "army/Army.h"
 #include "base/wlib_math.h"
 #include "battle/Battlefield.h"
@@ -53,6 +53,17 @@ CDivision* CArmy::FindWeakestEnemyKind2Division() const
 
 CDivision* CArmy::FindWeakestEnemyDivisionInRect(CRect area, bool bKind2Only, bool bGeneralRule) const
 {
+    return FindEnemyDivisionInRectByStrength(area, bKind2Only, bGeneralRule, false);
+}
+
+CDivision* CArmy::FindStrongestEnemyDivisionInRect(CRect area, bool bKind2Only, bool bGeneralRule) const
+{
+    return FindEnemyDivisionInRectByStrength(area, bKind2Only, bGeneralRule, true);
+}
+
+CDivision* CArmy::FindEnemyDivisionInRectByStrength(CRect area, bool bKind2Only, bool bGeneralRule,
+                                                    bool bStrongest) const
+{
     CDivList enemies;
     GetEnemyDivisions(&enemies, true, true, true);
     CDivision* pBest = nullptr;
@@ -61,8 +72,9 @@ CDivision* CArmy::FindWeakestEnemyDivisionInRect(CRect area, bool bKind2Only, bo
     {
         if (!IsRectCandidate(*this, pDivision, area, bKind2Only, bGeneralRule, nullptr))
             continue;
+        // Only a strictly stronger (weaker) candidate replaces: the first in list order wins a tie.
         const int n = pDivision->GetCombatStrength(true, true);
-        if (pBest == nullptr || n < nBest)
+        if (pBest == nullptr || (bStrongest ? n > nBest : n < nBest))
         {
             pBest = pDivision;
             nBest = n;

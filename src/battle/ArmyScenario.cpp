@@ -1,6 +1,7 @@
 #include "battle/ArmyScenario.h"
 
 #include "army/Army.h"
+#include "army/ArmyFormation.h"
 #include "base/wlib_math.h"
 #include "battle/FormationSet.h"
 #include "battle/Order.h"
@@ -18,6 +19,8 @@ constexpr int FIRST_PERSON_ID = 7000;
 constexpr int RANK_DEPTH = 700;
 // The front ranks of the two sides stand this far from the field's middle line.
 constexpr int FRONT_GAP = 900;
+// Armies in an army formation stand this far in from their edges.
+constexpr int FORMATION_EDGE_GAP = 1500;
 
 // Where army nArmy's divisions stand: its x range and whether it is on the north side.
 void ArmyBlock(const SArmyScenarioShape& shape, int nArmy, int W, int& x0, int& x1, bool& bNorth)
@@ -43,6 +46,14 @@ bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape&
         shape = {2, 12, 2};
     else if (strName == "four-armies")
         shape = {4, 12, 3};
+    else if (strName.compare(0, 6, "plans:") == 0 && strName.size() > 6 &&
+             strName.find_first_not_of("0123456789", 6) == std::string::npos && strName.size() <= 9)
+    {
+        const int32_t nType = std::stoi(strName.substr(6));
+        if (!CArmy::HasFormationPlan(nType))
+            return false;
+        shape = {2, 12, 1, 0, nType};
+    }
     else
         return false;
     return true;
@@ -66,13 +77,22 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         int x0 = 0, x1 = 0;
         bool bNorth = true;
         ArmyBlock(shape, nArmy, W, x0, x1, bNorth);
-        const COrientation facing(4, bNorth ? 2 : 0);
+        CArmyFormation* pFormation =
+            shape.nArmyFormationId >= 0 ? set.GetArmyFormations().FindByID(shape.nArmyFormationId) : nullptr;
+        const COrientation facing = pFormation != nullptr ? COrientation(4, nArmy == 0 ? 1 : 3)
+                                                          : COrientation(4, bNorth ? 2 : 0);
         pArmy->SetFacing(facing);
         pArmy->InitSectors();
         const int nPerRank = (shape.nDivisions + shape.nRanks - 1) / shape.nRanks;
         const int nFrontY = bNorth ? H / 2 - FRONT_GAP : H / 2 + FRONT_GAP;
         const int nBack = bNorth ? -RANK_DEPTH : RANK_DEPTH;
         pArmy->SetStartPosition(CPt2i((x0 + x1) / 2, nFrontY));
+        if (pFormation != nullptr)
+        {
+            pArmy->SetStartPosition(CPt2i(nArmy == 0 ? FORMATION_EDGE_GAP : W - FORMATION_EDGE_GAP, H / 2));
+            pArmy->SetArmyFormations(&set.GetArmyFormations());
+            pArmy->SetArmyFormation(pFormation);
+        }
         for (int d = 0; d < shape.nDivisions; ++d)
         {
             auto* pCommander = new CPerson(true);
@@ -92,6 +112,12 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
             info.facing = facing;
             info.position = CPt2i(x0 + nSpacing / 2 + nColumn * nSpacing, nFrontY + nRank * nBack);
             const int nNumber = shape.nFirstNumber + d;
+            if (pFormation != nullptr)
+            {
+                info.facing = pFormation->GetSlotOrientation(nNumber, facing);
+                info.position = pArmy->GetStartPosition() + pFormation->GetSlotPosition(nNumber, facing, 1.0f);
+                info.pFormation = set.GetDivFormations().FindById(pFormation->GetSlotDivFormationId(nNumber));
+            }
             auto* pDivision = new CDivision(nNumber, &field, &set, info, nullptr);
             // As the army's own set-up does: the division keeps its formation's id to fall back on.
             if (info.pFormation != nullptr)

@@ -14,10 +14,15 @@
 // folder's data\cmn. Civilisation 2. Last, each army plants its two flags behind its general (CreateFlag).
 // The armies stand in no army formation and get no orders: as computer players they decide for
 // themselves in their think steps.
+//
+//   plans:TYPE:  two armies of 12 divisions (0..11, the general's division among them) standing in the
+//                army formation of the type (1..15, 17, 18, 133, 134: the types with a plan; the set holds
+//                them, PLAN_AddArmyFormations), west against east: the computer armies play the plan.
 #pragma once
 
 #include "battle/Battlefield.h"
 
+#include <cstdint>
 #include <string>
 
 class CFormationSet;
@@ -29,6 +34,10 @@ struct SArmyScenarioShape
     int nDivisions = 1;   // per army, 1..12
     int nRanks = 1;       // ranks the divisions of an army stand in
     int nFirstNumber = 0; // the first division's number (1: no general's division, no army general)
+    // The army formation (id) both armies stand in, -1 none. With one the armies stand west (army 0,
+    // facing east) and east (army 1, facing west), 1,500 in from their edges at half height, each
+    // division on its slot of the formation (the set's army list, which the armies keep).
+    int32_t nArmyFormationId = -1;
 };
 
 // The shape of a whole-battle scenario by its runner name; false for another name.

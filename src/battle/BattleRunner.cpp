@@ -2,6 +2,7 @@
 
 #include "army/Army.h"
 #include "battle/ArmyScenario.h"
+#include "plans/PlanFormations.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleOutcome.h"
 #include "battle/BattleSetUp.h"
@@ -75,7 +76,8 @@ bool CBattleRunner::IsScenario(const std::string& strName)
     for (const char* pszName : SCENARIO_NAMES)
         if (strName == pszName)
             return true;
-    return false;
+    SArmyScenarioShape shape;
+    return BATTLE_GetArmyScenarioShape(strName, shape); // plans:TYPE
 }
 
 int CBattleRunner::SetUp(const std::string& strScenario, uint32_t nSeed, std::string& strError)
@@ -95,7 +97,7 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
             strError += ' ';
             strError += pszName;
         }
-        strError += std::string(", or ") + SCENARIO_FIELD_PREFIX + "NAME)";
+        strError += std::string(", ") + SCENARIO_FIELD_PREFIX + "NAME, or plans:TYPE for a type with a plan)";
         return BATTLE_RUNNER_BAD_COMMAND_LINE;
     }
     if (strScenario == SCENARIO_WALK)
@@ -115,7 +117,7 @@ int CBattleRunner::BuildScenario(const std::string& strScenario, std::string& st
         if (!BuildDivisionScenario(strError))
             return BATTLE_RUNNER_DATA_UNREADABLE;
     }
-    else if (strScenario == SCENARIO_DUEL || strScenario == SCENARIO_LINES || strScenario == SCENARIO_FOUR_ARMIES)
+    else if (SArmyScenarioShape shape; BATTLE_GetArmyScenarioShape(strScenario, shape))
     {
         if (!BuildArmyScenario(strScenario, strError))
             return BATTLE_RUNNER_DATA_UNREADABLE;
@@ -256,6 +258,12 @@ bool CBattleRunner::BuildArmies(const SArmyScenarioShape& shape, const std::stri
     else if (!BuildField(SCENARIO_FIELD_PREFIX + strField, strError))
         return false;
     BATTLE_MakeScenarioFormations(m_FormationSet);
+    if (shape.nArmyFormationId >= 0)
+    {
+        // The armies stand in a formation of a type with a plan: the set holds every such type.
+        m_FormationSet.GetArmyFormations().Clear(true);
+        PLAN_AddArmyFormations(m_FormationSet.GetArmyFormations());
+    }
     m_Session.SetUp([this, &shape](CBattleSession& session)
                     { BATTLE_SetUpArmyScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list, shape); });
     return CheckSubCommanders(strError);

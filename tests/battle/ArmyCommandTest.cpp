@@ -2,7 +2,7 @@
 // outside the field), the arriving strength of late divisions, aggressiveness and temperament, the
 // leadership factor and initial strength, the army position from its divisions, the engagement level
 // and the enemy front line of the row cells.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "army/ArmyFormation.h"
 #include "army/ArmyInfo.h"

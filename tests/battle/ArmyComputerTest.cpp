@@ -1,7 +1,7 @@
 // A computer army's guard divisions, the area attack of a stored player order and AI mode 3's terrain
 // step, watched through the orders the army gives (passed on, so that their draws are counted).
-#include "BattleWorldKit.h"
-#include "OrderRecordingArmy.h"
+#include "support/BattleWorldKit.h"
+#include "support/OrderRecordingArmy.h"
 
 #include "base/RectList.h"
 #include "base/wlib_math.h"

@@ -1,8 +1,8 @@
 // The army's own decisions: the enemy pickers, AI mode 1 and the reaction step, flag protection and
 // the computer player's measuring step, watched through the orders the army gives its divisions; and
 // a computer-versus-computer battle to its end.
-#include "BattleWorldKit.h"
-#include "OrderRecordingArmy.h"
+#include "support/BattleWorldKit.h"
+#include "support/OrderRecordingArmy.h"
 
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"

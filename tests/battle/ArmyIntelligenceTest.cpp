@@ -1,7 +1,7 @@
 // The army's knowledge of the field: the divisions' perimeter regions and their pressure queries, the
 // intelligence refresh that sorts the figures into the bands, the situation choice and the division
 // roles dealt for it.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "base/PathResolver.h"
 #include "battle/BattleRunner.h"

@@ -1,7 +1,7 @@
 // The army from its set-up record: divisions by general id, late divisions at the placement table,
 // refusal without formations; the sector grid, zones, fronts and force ratios; the morale base; the
 // morale drum and its battle-wide switch.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 #include "TerrainKit.h"
 
 #include "army/ArmyFormation.h"

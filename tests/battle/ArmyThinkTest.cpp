@@ -1,7 +1,7 @@
 // The army's commands to its divisions, its frame and think step, the player's stored orders, the loss
 // of a division, due orders on their way to the divisions, and whole battles in the runner with their
 // results reaching the persons.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "army/ArmyList.h"
 #include "base/PathResolver.h"

@@ -1,7 +1,7 @@
 // Battalions deciding and losing figures: region threats, the band choice, the fall-back at the edge,
 // one target per figure, the renumbering of slots, shocks and their draws, the quality the commanders
 // give, and the results' count.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "battle/FormationSet.h"
 #include "command/BattFormation.h"

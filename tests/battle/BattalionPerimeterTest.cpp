@@ -1,7 +1,7 @@
 // Battalion perimeters: the region scales by type and order, the sector of a heading, the 200 minimum
 // size, the concentration square, the fighting flag and the archers' combat ratio.
 
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "command/Battalion.h"
 #include "command/Division.h"

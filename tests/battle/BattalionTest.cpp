@@ -1,6 +1,6 @@
 // Battalions: figures laid out by the formation at every scale, the legs of an order, the standing
 // actions and their figure orders, the loose offsets and allowance, and the battalions' time slices.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "battle/FormationSet.h"
 #include "command/BattFormation.h"

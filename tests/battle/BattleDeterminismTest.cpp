@@ -7,6 +7,7 @@
 // When a change of the battle's rules moves a pinned battle, the failure prints the run's values in the
 // form of the table below, ready to be taken over once the change is meant.
 #include "battle/ArmyScenario.h"
+#include "army/Army.h"
 #include "battle/BattleRunner.h"
 
 #include "support/InSampleTree.h"
@@ -66,19 +67,46 @@ TEST_F(BattleDeterminismTest, TwoRunsInOneProcessHashAlikeOnEveryFrame)
     EXPECT_GT(first.back().nDraws, first.front().nDraws + 1000);
 }
 
+struct SBattleArgs
+{
+    const char* pszScenario;
+    const char* pszField;
+    uint32_t nSeed;
+};
+
+// Battles a and b stepped in turn, frame by frame, hash as each run apart; the runner of b afterwards.
+std::unique_ptr<CBattleRunner> StepInTurnAsApart(const SBattleArgs& a, const SBattleArgs& b, int nFrames)
+{
+    const std::vector<SFrameState> aApart = RunBattle(a.pszScenario, a.pszField, a.nSeed, nFrames);
+    const std::vector<SFrameState> bApart = RunBattle(b.pszScenario, b.pszField, b.nSeed, nFrames);
+    auto pA = MakeWholeBattle(a.pszScenario, a.pszField, a.nSeed);
+    auto pB = MakeWholeBattle(b.pszScenario, b.pszField, b.nSeed);
+    for (size_t i = 0; i < static_cast<size_t>(nFrames); ++i)
+    {
+        EXPECT_EQ(StepBattle(*pA), aApart[i]) << a.pszScenario << " " << a.pszField << ", frame " << i + 1;
+        EXPECT_EQ(StepBattle(*pB), bApart[i]) << b.pszScenario << " " << b.pszField << ", frame " << i + 1;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    return pB;
+}
+
 // Each session has its own set, battlefield and remembered routes: stepping one between the frames of
 // the other changes neither.
 TEST_F(BattleDeterminismTest, TwoBattlesSteppedInTurnHashAsEachRunApart)
 {
-    constexpr int TURN_FRAMES = 400;
-    const std::vector<SFrameState> openApart = RunBattle("duel", "", 2, TURN_FRAMES);
-    const std::vector<SFrameState> walledApart = RunBattle("duel", "vellgard_walls", 1, TURN_FRAMES);
-    auto pOpen = MakeWholeBattle("duel", "", 2);
-    auto pWalled = MakeWholeBattle("duel", "vellgard_walls", 1);
-    for (size_t i = 0; i < TURN_FRAMES; ++i)
+    StepInTurnAsApart({"duel", "", 2}, {"duel", "vellgard_walls", 1}, 400);
+}
+
+// A battle of armies playing a formation plan (plans:4, 1,920 figures) stepped in turn with the duel
+// hashes as each run apart; its armies are still in AI mode 2 (their plan) at the end.
+TEST_F(BattleDeterminismTest, APlanBattleSteppedInTurnHashesAsRunApart)
+{
+    const auto pPlan = StepInTurnAsApart({"duel", "", 2}, {"plans:4", "", 1}, 200);
+    for (const CArmy* pArmy : pPlan->GetSession().GetBattlefield().GetArmies())
     {
-        ASSERT_EQ(StepBattle(*pOpen), openApart[i]) << "open field, frame " << i + 1;
-        ASSERT_EQ(StepBattle(*pWalled), walledApart[i]) << "walled field, frame " << i + 1;
+        EXPECT_EQ(pArmy->GetAIMode(), 2);
+        EXPECT_TRUE(CArmy::HasFormationPlan(pArmy->GetFormationType()));
     }
 }
 

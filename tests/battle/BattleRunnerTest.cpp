@@ -89,9 +89,12 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
     std::string error;
     EXPECT_EQ(runner.SetUp("crowded", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
     EXPECT_NE(error.find("unknown scenario crowded (built in: empty walk melee battalions divisions duel lines four-armies, "
-                         "or field:NAME)"),
+                         "field:NAME, or plans:TYPE for a type with a plan)"),
               std::string::npos)
         << error;
+    // plans: takes only a type with a formation plan.
+    for (const char* pszName : {"plans:", "plans:16", "plans:0", "plans:4x", "plans:-1", "plans:1330"})
+        EXPECT_EQ(runner.SetUp(pszName, 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE) << pszName;
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
 }
 

@@ -1,6 +1,6 @@
 #include "battle/Battlefield.h"
 
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include <gtest/gtest.h>
 

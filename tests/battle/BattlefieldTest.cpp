@@ -1,4 +1,4 @@
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "base/Hash.h"
 #include "battle/WalkScenario.h"

@@ -1,7 +1,7 @@
 // Divisions: the soldiers split into battalions, the sub-commanders and their draws, the marching legs
 // of an order, the battalion codes, the position from the battalions and the heavy slot with the late
 // arrival.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "base/PathResolver.h"
 #include "battle/BattleRunner.h"

@@ -2,7 +2,7 @@
 // its "no shot" answers, the penetration chance with its friendly-fire factors, and the shot's release
 // in the battle frame.
 
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "battle/BallisticTable.h"
 #include "battle/BattleSession.h"

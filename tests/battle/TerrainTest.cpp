@@ -1,6 +1,6 @@
 #include "battle/Terrain.h"
 
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 #include "TerrainKit.h"
 #include "base/MyFile.h"
 #include "support/RecordTest.h"

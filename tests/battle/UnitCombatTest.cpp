@@ -2,7 +2,7 @@
 // impact), the attacker cap, blows and their draw counts, the leader's escape and the kill credit, the
 // order intake and path planning, a few action handlers, and the melee scenario.
 
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "battle/BattleRunner.h"
 #include "battle/MeleeScenario.h"

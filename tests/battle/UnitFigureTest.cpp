@@ -1,6 +1,6 @@
 // The soldier figures: their tables, the frame step's time slicing, death, walking, steering, turning
 // and speed, and the walk scenario.
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "battle/BattleRunner.h"
 #include "battle/WalkScenario.h"

@@ -2,7 +2,7 @@
 // threshold in exact integers, the rout chance and draws, the fatigue floor and the battle-time
 // fatigue, and what a deserter costs its side.
 
-#include "BattleWorldKit.h"
+#include "support/BattleWorldKit.h"
 
 #include "people/Person.h"
 

@@ -1,11 +1,13 @@
 // The sample formation sets: the default and the current set read back whole, and an army laid out by
-// them stands on the field with no two figures' places overlapping, at the scales 1.0 and 2.7.
+// each of their army formations stands on the field with no two figures' places overlapping, at the
+// scales 1.0 and 2.7.
 #include "base/MyFile.h"
 #include "battle/FormationSet.h"
 #include "support/SampleDataCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,36 +43,43 @@ TEST(FormationSampleData, SetsReadWholeAndPlaceFiguresApart)
     ASSERT_TRUE(set.GetBytes(written));
     EXPECT_EQ(written, bytes);
 
-    const CArmyFormation* pArmy = set.GetArmyFormations().GetFirst();
-    ASSERT_NE(pArmy, nullptr);
-    for (float fScale : {1.0f, 2.7f})
-    {
-        std::vector<CPt2i> places;
-        const CPt2i centre(4480, 4000);
-        for (int d = 0; d < ARMY_FORMATION_SLOTS; ++d)
+    // Formation 1 first (campaign battles stand in it), then the planned types' formations: each lays its
+    // figures out apart.
+    ASSERT_NE(set.GetArmyFormations().GetFirst(), nullptr);
+    EXPECT_EQ(set.GetArmyFormations().GetFirst()->GetId(), 1);
+    EXPECT_GT(set.GetArmyFormations().GetCount(), 1);
+    for (const CArmyFormation* pArmy : set.GetArmyFormations())
+        for (float fScale : {1.0f, 2.7f})
         {
-            const CDivFormation* pDiv = set.GetDivFormations().FindById(pArmy->GetSlotDivFormationId(d));
-            ASSERT_NE(pDiv, nullptr);
-            const CPt2i division = centre + pArmy->GetSlotPosition(d, COrientation(), 1.0f);
-            for (int b = 0; b < DIV_FORMATION_SLOTS; ++b)
+            std::vector<CPt2i> places;
+            const CPt2i centre(4480, 4000);
+            for (int d = 0; d < ARMY_FORMATION_SLOTS; ++d)
             {
-                const CBattFormation* pBatt = set.GetBattFormations().FindById(pDiv->GetSlotFormationId(b));
-                ASSERT_NE(pBatt, nullptr);
-                const CPt2i battalion = division + pDiv->GetSlotPosition(b, COrientation(), 1.0f);
-                for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
-                    places.push_back(battalion + pBatt->GetSlotPosition(i, COrientation(), fScale));
+                const CDivFormation* pDiv = set.GetDivFormations().FindById(pArmy->GetSlotDivFormationId(d));
+                ASSERT_NE(pDiv, nullptr);
+                const CPt2i division = centre + pArmy->GetSlotPosition(d, COrientation(), 1.0f);
+                for (int b = 0; b < DIV_FORMATION_SLOTS; ++b)
+                {
+                    const CBattFormation* pBatt = set.GetBattFormations().FindById(pDiv->GetSlotFormationId(b));
+                    ASSERT_NE(pBatt, nullptr);
+                    const CPt2i battalion = division + pDiv->GetSlotPosition(b, COrientation(), 1.0f);
+                    for (int i = 0; i < BATT_FORMATION_SLOTS; ++i)
+                        places.push_back(battalion + pBatt->GetSlotPosition(i, COrientation(), fScale));
+                }
+            }
+            // Sorted by x, each place meets only the following ones less than 6 to its right.
+            std::sort(places.begin(), places.end(),
+                      [](const CPt2i& a, const CPt2i& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+            for (size_t i = 0; i < places.size(); ++i)
+            {
+                EXPECT_TRUE(places[i].x > 0 && places[i].x < 8960 && places[i].y > 0 && places[i].y < 8960);
+                for (size_t j = i + 1; j < places.size() && places[j].x - places[i].x < 6; ++j)
+                {
+                    // Figures' footprints are 6 wide: places closer than that on both axes overlap.
+                    ASSERT_FALSE(std::abs(places[i].y - places[j].y) < 6)
+                        << "formation " << pArmy->GetId() << " scale " << fScale << ": places " << places[i].x << ","
+                        << places[i].y << " and " << places[j].x << "," << places[j].y;
+                }
             }
         }
-        for (size_t i = 0; i < places.size(); ++i)
-        {
-            EXPECT_TRUE(places[i].x > 0 && places[i].x < 8960 && places[i].y > 0 && places[i].y < 8960);
-            for (size_t j = i + 1; j < places.size(); ++j)
-            {
-                // Figures' footprints are 6 wide: places closer than that on both axes overlap.
-                const bool bOverlap =
-                    std::abs(places[i].x - places[j].x) < 6 && std::abs(places[i].y - places[j].y) < 6;
-                ASSERT_FALSE(bOverlap) << "scale " << fScale << ": places " << i << " and " << j;
-            }
-        }
-    }
 }

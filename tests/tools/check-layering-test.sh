@@ -31,6 +31,7 @@ bites=(
     'battle/UnitTypes.cpp|    return atan2 (y, x);|the battle model (and netplay/) calls no libm transcendental'
     'command/Division.cpp|    return std::expf(x);|the battle model (and netplay/) calls no libm transcendental'
     'plans/Plan.h|    return (cos(a) * 2);|the battle model (and netplay/) calls no libm transcendental'
+    'plans/ArmyPlanExecutor.cpp|    const double a = std::atan2(y, x);|the battle model (and netplay/) calls no libm transcendental'
     'battle/UnitTypes.cpp|#include "campaign/CampaignData.h"|the battle model (and netplay/) includes only'
     'battle/UnitTypes.h|#include "engine/Renderer.h"|the battle model (and netplay/) includes only'
     'army/Army.cpp|#include "engine/3d/3DScene.h"|the battle model (and netplay/) includes only'

@@ -50,7 +50,7 @@ const char* const USAGE =
     "                       [--check-every K] [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
-    "or field:FIELD for "
+    "plans:TYPE for two armies in the formation of a type with a plan, or field:FIELD for "
     "data\\bttl3d\\terrain\\FIELD.ted) with\n"
     "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
@@ -61,8 +61,9 @@ const char* const USAGE =
     "builds the battle of a battle description file (a CBattleInfo record) as the battle mode does.\n"
     "--result prints the after-battle values after the result lines (victory, per army killed, lost,\n"
     "survivors, merit).\n"
-    "Whole battles (duel, lines, four-armies, and campaign battles) run until one side has no active army\n"
-    "or until F frames (a cap, optional), then print the result and each army's soldiers; --field FIELD\n"
+    "Whole battles (duel, lines, four-armies, plans:TYPE, descriptions and campaign battles) run until one\n"
+    "side has no active army or until F frames (a cap, optional), then print the result and each army's\n"
+    "soldiers; --field FIELD\n"
     "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
     "--check-every K runs every invariant check after every K-th frame and after the last (default 10;\n"
@@ -155,10 +156,8 @@ int main(int argc, char** argv)
         return Usage("--armies needs --campaign");
     if (!strOrders.empty() && !strJournalIn.empty())
         return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
-    const bool bWholeBattle = nCampaign >= 0 || !strDescription.empty() || strScenario == CBattleRunner::SCENARIO_DUEL ||
-                              strScenario == CBattleRunner::SCENARIO_LINES ||
-                              strScenario == CBattleRunner::SCENARIO_FOUR_ARMIES;
     SArmyScenarioShape shape;
+    const bool bWholeBattle = nCampaign >= 0 || !strDescription.empty() || BATTLE_GetArmyScenarioShape(strScenario, shape);
     if (!strField.empty() && !BATTLE_GetArmyScenarioShape(strScenario, shape))
         return Usage("--field needs a whole battle scenario (duel, lines, four-armies)");
     if ((strScenario.empty() && nCampaign < 0 && strDescription.empty()) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))

@@ -2,6 +2,7 @@
 
 #include "base/MyFile.h"
 #include "battle/FormationSet.h"
+#include "plans/PlanFormations.h"
 #include "shell/filedefs.h"
 
 namespace
@@ -59,6 +60,9 @@ void MakeSampleFormationSet(CFormationSet& set)
         pArmy->SetSlotDivFormationId(i, 1);
     }
     set.GetArmyFormations().Add(pArmy);
+    // Then a formation of every other type with a plan: computer armies play them (formation 1 stays
+    // first, the one campaign battles stand in).
+    PLAN_AddArmyFormations(set.GetArmyFormations());
 }
 
 bool WriteFormationSampleData(std::string& error)
