@@ -132,6 +132,7 @@ TEST(WorldEventsAdvice, TheVisitorsAdviceFollowsHisLoyalty)
 // one; without a minister of 15 or more there is no advice and no draw.
 TEST_F(WorldEvents, TheMinistersMarriageAdviceDependsOnThePartner)
 {
+    StopTextFitCheck(); // the offers are built without their background picture: no layout to check
     CNation* nation = m_Nations[0];
     CPerson* partner = Subject(nation);
     ASSERT_NE(partner, nullptr);
@@ -285,7 +286,7 @@ TEST_F(WorldEvents, GoldenPictureOfAnEventWithOptions)
     dialog.options = {u"Hold a feast", u"Consult the priests", u"Ignore it"};
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeEventDialog(*m_pCampaign, dialog);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_event_with_options.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_event_with_options.png");
 }
 
 TEST_F(WorldEvents, GoldenPictureOfAMarriageOfferWithAdvice)
@@ -304,7 +305,7 @@ TEST_F(WorldEvents, GoldenPictureOfAMarriageOfferWithAdvice)
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeEventDialog(*m_pCampaign, dialog);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_MARRIAGE_OFFER);
     EXPECT_NE(static_cast<CDlgMarriageOffer&>(*p).GetAdvice(), -1);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_marriage_offer.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_marriage_offer.png");
 }
 
 TEST_F(WorldEvents, GoldenPictureOfADeathNotice)
@@ -320,5 +321,5 @@ TEST_F(WorldEvents, GoldenPictureOfADeathNotice)
     notice.pszRelationKey = "LOCALTEXT_WRLD_DEATH_DLG_SPOUSERULER";
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeDeathNotice(*m_pCampaign, notice);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_NOTICE);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_death_notice.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_death_notice.png");
 }
