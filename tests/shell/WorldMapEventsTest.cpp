@@ -58,24 +58,14 @@ public:
     bool bLeaving = false;
 };
 
-class WorldEvents : public DialogsTest
+class WorldEvents : public SampleCampaignDialogsTest
 {
 protected:
     void SetUp() override
     {
-        DialogsTest::SetUp();
-        m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0));
+        SampleCampaignDialogsTest::SetUp();
         ASSERT_NE(m_pCampaign, nullptr);
-        for (CNation* nation : m_pCampaign->GetNations())
-            if (nation && nation->GetRuler() && nation->GetCapital())
-                m_Nations.push_back(nation);
-        ASSERT_GE(m_Nations.size(), 2u);
         m_nYear = m_pCampaign->GetDate().GetYear();
-    }
-    void TearDown() override
-    {
-        m_pCampaign.reset();
-        DialogsTest::TearDown();
     }
 
     // A person of the nation other than its ruler and prime minister.
@@ -101,8 +91,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<CCampaignData> m_pCampaign;
-    std::vector<CNation*> m_Nations;
     int32_t m_nYear = 0;
 };
 } // namespace
