@@ -79,8 +79,20 @@ CDDDialog::CDDDialog(int typeId)
     Create("", CPt2i(0, 0), -1, typeId, false);
 }
 
+namespace
+{
+DDDialogInspector g_DialogInspector = nullptr;
+}
+
+void DD_SetDialogInspector(DDDialogInspector inspector)
+{
+    g_DialogInspector = inspector;
+}
+
 CDDDialog::~CDDDialog()
 {
+    if (g_DialogInspector)
+        g_DialogInspector(*this);
     DeleteContent();
 }
 
@@ -281,6 +293,8 @@ void CDDDialog::BuildRenderList()
 {
     DD_CollectRenderObjects(m_RenderList, m_Sprites, m_pCurrentToolTip, m_TextBlocks);
     DD_SortRenderList(m_RenderList);
+    if (g_DialogInspector)
+        g_DialogInspector(*this);
 }
 
 CDDSprite* CDDDialog::GetSpriteAtPoint(const CPt2i& point, bool ignoreTransparency)

@@ -115,6 +115,13 @@ void DD_PressButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i
 // when none is; every button of the list is released.
 int DD_ReleaseButtonsAt(std::initializer_list<CDDCmbSprite*> buttons, const CPt2i& point);
 
+class CDDDialog;
+// An inspection of dialogs for the tests (their text-fit check): when set, it is called with every
+// dialog right after its render list is built and when the dialog is destroyed (before its content is
+// deleted). Null, the default, calls nothing.
+using DDDialogInspector = void (*)(const CDDDialog& dialog);
+void DD_SetDialogInspector(DDDialogInspector inspector);
+
 class CDDDialog
 {
 public:

@@ -196,7 +196,7 @@ inline void RegisterTestFonts(const std::filesystem::path& folder)
 // blocks (left, centred, right aligned) and a frame rectangle.
 constexpr int GOLDEN_WIDTH = 320;
 constexpr int GOLDEN_HEIGHT = 240;
-constexpr const char* GOLDEN_NAME = "pipeline_static_scene.bmp";
+constexpr const char* GOLDEN_NAME = "pipeline_static_scene.png";
 
 // Builds the scene; its files go into `folder` (the test fonts must be registered).
 inline std::unique_ptr<CDDStaticScene> MakeGoldenScene(const std::filesystem::path& folder)

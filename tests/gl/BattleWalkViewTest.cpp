@@ -58,6 +58,6 @@ TEST_F(BattleWalkViewTest, TheWalkScenarioMovesItsBillboards)
     EXPECT_EQ(m_pRenderer->GetFrameStats().nBillboardsDrawn, 20);
     CMyImage frame;
     ASSERT_TRUE(sampleview::ReadFrame(frame));
-    rt::ExpectMatchesGolden(frame, "battle_walk_frame140.bmp", {12, 1024 * 768 / 100});
+    rt::ExpectMatchesGolden(frame, "battle_walk_frame140.png", {12, 1024 * 768 / 100});
 }
 } // namespace

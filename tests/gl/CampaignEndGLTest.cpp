@@ -76,14 +76,14 @@ TEST_F(CampaignEndGL, TheSplashAndTheReportInAWindow)
     ASSERT_EQ(GAME_Init(prev, MODE_CMPGNEND), S_OK);
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_EQ(GAME_DrawScene(), S_OK);
-    rt::ExpectMatchesGolden(ReadBack(*renderer), "cmpgnend_splash.bmp", SCREEN_TOLERANCE);
+    rt::ExpectMatchesGolden(ReadBack(*renderer), "cmpgnend_splash.png", SCREEN_TOLERANCE);
 
     auto* mode = dynamic_cast<CDDModeCmpgnEnd*>(g_pCurrentMode);
     ASSERT_NE(mode, nullptr);
     mode->ShowReport();
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_EQ(GAME_DrawScene(), S_OK);
-    rt::ExpectMatchesGolden(ReadBack(*renderer), "cmpgnend_report.bmp", SCREEN_TOLERANCE);
+    rt::ExpectMatchesGolden(ReadBack(*renderer), "cmpgnend_report.png", SCREEN_TOLERANCE);
 
     GAME_Release();
     GAME_ResetShellState();

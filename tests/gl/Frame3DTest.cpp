@@ -14,22 +14,18 @@
 #include "engine/gl/GLRenderer.h"
 #include "gl/SampleFolderRendererTest.h"
 #include "platform/platform.h"
+#include "support/Golden.h"
 #include "support/SampleDataCache.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace
 {
 
-constexpr const char* GOLDEN_NAME = "battle_frame_3d.bmp";
+constexpr const char* GOLDEN_NAME = "battle_frame_3d.png";
 constexpr int CHANNEL_TOLERANCE = 12;
 constexpr double PIXEL_FRACTION = 0.01;
 
@@ -134,40 +130,8 @@ TEST_F(Frame3DTest, SampleBattlefieldMatchesTheGoldenPicture)
 
     CMyImage frame;
     ASSERT_TRUE(sampleview::ReadFrame(frame));
-    const std::string goldenPath = std::string(VELLGARD_FIXTURES) + "/golden/" + GOLDEN_NAME;
-    const char* update = std::getenv("VELLGARD_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1")
-    {
-        ASSERT_EQ(frame.Save(goldenPath.c_str()), S_OK);
-        std::printf("golden picture written: %s\n", goldenPath.c_str());
-        return;
-    }
-    CMyImage golden;
-    ASSERT_EQ(golden.LoadBmp(goldenPath.c_str()), S_OK) << goldenPath << " is missing (VELLGARD_UPDATE_GOLDEN=1 writes it)";
-    ASSERT_EQ(golden.GetWidth(), frame.GetWidth());
-    ASSERT_EQ(golden.GetHeight(), frame.GetHeight());
-    int64_t differing = 0;
-    int worst = 0;
-    for (int y = 0; y < frame.GetHeight(); ++y)
-        for (int x = 0; x < frame.GetWidth(); ++x)
-        {
-            const uint32_t a = frame.GetPixelRGB(x, y);
-            const uint32_t b = golden.GetPixelRGB(x, y);
-            int d = 0;
-            for (int k = 0; k < 3; ++k)
-                d = std::max(d, std::abs(Channel(a, k) - Channel(b, k)));
-            worst = std::max(worst, d);
-            if (d > CHANNEL_TOLERANCE)
-                ++differing;
-        }
-    const int64_t allowed = static_cast<int64_t>(PIXEL_FRACTION * frame.GetWidth() * frame.GetHeight());
-    if (differing > allowed)
-    {
-        const std::string actual = (fs::path(testing::TempDir()) / "battle_frame_3d_actual.bmp").string();
-        frame.Save(actual.c_str());
-        ADD_FAILURE() << differing << " pixels differ by more than " << CHANNEL_TOLERANCE << " (allowed " << allowed
-                      << ", worst " << worst << "); the frame is saved as " << actual;
-    }
+    rt::ExpectMatchesGolden(frame, GOLDEN_NAME,
+                            {CHANNEL_TOLERANCE, static_cast<int>(PIXEL_FRACTION * frame.GetWidth() * frame.GetHeight())});
 }
 
 TEST_F(Frame3DTest, UnsortedBillboardsDrawTheSameFigures)

@@ -217,7 +217,7 @@ TEST_F(CampaignEnd, ADeadRulerSplashThenReportThenASuccessorBackOnTheWorldMap)
     ASSERT_NE(End()->GetReign(), nullptr);
     EXPECT_EQ(End()->GetReign()->m_end, End()->GetCampaign()->GetDate());
     EXPECT_EQ(End()->GetReign()->m_anCounters[HISTORY_POPULATION_END], nation->GetTotalPopulation());
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmpgnend_splash.bmp", SCREEN_TOLERANCE);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmpgnend_splash.png", SCREEN_TOLERANCE);
 
     // Without victory the first click shows the report; further clicks outside OK change nothing.
     Click(500, 300);
@@ -228,7 +228,7 @@ TEST_F(CampaignEnd, ADeadRulerSplashThenReportThenASuccessorBackOnTheWorldMap)
               End()->GetRulerDescription());
     EXPECT_FALSE(End()->GetRulerDescription().empty());
     ASSERT_EQ(Frame(), S_OK);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmpgnend_report.bmp", SCREEN_TOLERANCE);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmpgnend_report.png", SCREEN_TOLERANCE);
     Click(300, 300);
     Click(10, 760);
     EXPECT_EQ(g_pCurrentMode->GetCurrentDialog(), nullptr);

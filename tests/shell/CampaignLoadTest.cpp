@@ -140,7 +140,7 @@ TEST_F(CampaignLoad, GoldenPictureWithASavedSlotSelected)
     EnterFromMainMenu();
     ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + 1);
     ASSERT_EQ(Frame(), S_OK);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cload_slot_selected.bmp",
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cload_slot_selected.png",
                             rt::GoldenTolerance{16, 1024 * 768 / 500});
     StopShell();
 }

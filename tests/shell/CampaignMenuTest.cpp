@@ -144,7 +144,7 @@ TEST_F(CampaignMenu, GoldenPictureWithANationChosen)
     ASSERT_NE(button, nullptr);
     Click(Centre(button).x, Centre(button).y);
     ASSERT_EQ(Frame(), S_OK);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmenu_nation_chosen.bmp", SCREEN_TOLERANCE);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "cmenu_nation_chosen.png", SCREEN_TOLERANCE);
     StopShell();
 }
 

@@ -24,6 +24,7 @@
 #include "shell/ModeIds.h"
 #include "shell/filedefs.h"
 
+#include "support/DialogPicture.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
@@ -412,11 +413,9 @@ TEST_F(CustomBattle, AnUnwritablePersonFileRefusesTheStart)
     EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
 }
 
-// Font rasterisers of other versions move glyph edges a little.
-constexpr rt::GoldenTolerance SCREEN_TOLERANCE{16, 1024 * 768 / 500};
-
-// The screens of the chain over the menu (the file choice shows the button behind it). With
-// VELLGARD_SHOTS=folder every screen of the chain is also kept there.
+// The dialogs of the chain over the menu, each cut to its rectangle. Font rasterisers of other
+// versions move glyph edges a little: a channel may stray by 16 on one pixel in 500. With
+// VELLGARD_SHOTS=folder every whole screen of the chain is also kept there.
 TEST_F(CustomBattle, GoldenPictures)
 {
     const char* shots = std::getenv("VELLGARD_SHOTS");
@@ -424,24 +423,28 @@ TEST_F(CustomBattle, GoldenPictures)
         ASSERT_EQ(Frame(), S_OK);
         const CMyImage& screen = *g_pRenderer->GetScreenImage();
         if (shots)
-            screen.Save((std::string(shots) + "/" + name).c_str());
-        if (golden)
-            rt::ExpectMatchesGolden(screen, name, SCREEN_TOLERANCE);
+            screen.Save((std::string(shots) + "/" + name + ".bmp").c_str());
+        if (!golden)
+            return;
+        ASSERT_NE(Dialog(), nullptr) << name;
+        const CMyImage picture = rt::CropScreenImage(screen, Dialog()->GetDialogRect());
+        rt::ExpectMatchesGolden(picture, std::string(name) + ".png",
+                                {16, picture.GetWidth() * picture.GetHeight() / 500});
     };
     Enter();
-    check("custom_menu_button.bmp", false);
+    check("custom_menu_button", false);
     ClickAt(Scene()->GetSprite(Menu::CUSTOM_ID));
-    check("custom_battlefield_choice.bmp", true);
+    check("custom_battlefield_choice", true);
     ClickAt(DialogAs<CDDDlgFileSelection>()->GetSprite(CDDDlgFileSelection::CANCEL_BUTTON_ID));
     ASSERT_EQ(Dialog(), nullptr) << "Cancel ends the chain";
     EXPECT_STREQ(TheMenu()->GetCustomBattlefield(), "");
     ChooseBattlefield(BATTLEFIELD);
-    check("custom_army_count.bmp", true);
+    check("custom_army_count", true);
     EnterArmyCount("7");
-    check("custom_invalid_count.bmp", false);
+    check("custom_invalid_count", false);
     Click(600, 700);
     ASSERT_EQ(Frame(), S_OK);
     EnterArmyCount("4");
-    check("custom_civilisations.bmp", true);
+    check("custom_civilisations", true);
 }
 } // namespace

@@ -1,18 +1,24 @@
 // The common dialogs on the generated sample data: the shell started in the main menu (texts, fonts,
 // renderer), messages posted straight to a dialog, and small campaign pieces (nations, cities,
-// generals, world armies) for the world command-battle question.
+// generals, world armies) for the world command-battle question; or sample campaign 0 itself. Every
+// dialog a test of these fixtures builds is held to the text-fit check (support/TextFit.h).
 #pragma once
 
 #include "FrontEndFixture.h"
+#include "support/TextFit.h"
 
+#include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/WorldArmy.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/LocalTextManager.h"
 #include "people/Nation.h"
+#include "people/NationList.h"
 #include "people/Person.h"
 #include "shell/ModeIds.h"
+#include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +91,13 @@ protected:
         FrontEndTest::SetUp();
         GAME_BuildFontFileMaps(); // as the program does before the shell starts
         ASSERT_EQ(StartShell(MODE_MENU), S_OK); // texts, fonts and a renderer
+        m_pTextFit = std::make_unique<rt::ScopedTextFitCheck>();
+    }
+
+    void TearDown() override
+    {
+        m_pTextFit.reset();
+        FrontEndTest::TearDown();
     }
 
     static int Index(const char* key) { return g_pLocalTextManager->GetTextBlockIndex(key); }
@@ -113,4 +126,39 @@ protected:
         return CPt2i(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
     }
     static CDDCmbSprite* Toggle(const CDDDialog& dialog, int id) { return dynamic_cast<CDDCmbSprite*>(dialog.GetSprite(id)); }
+
+    // For a test that takes pictures or texts of a dialog away: what it builds then is no layout.
+    void StopTextFitCheck() { m_pTextFit.reset(); }
+
+private:
+    std::unique_ptr<rt::ScopedTextFitCheck> m_pTextFit;
+};
+
+// The dialogs over sample campaign 0, read from the sample data (no world map running): its nations that
+// have a ruler and a capital, with their strength and economy figures assessed.
+class SampleCampaignDialogsTest : public DialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0));
+        ASSERT_NE(m_pCampaign, nullptr);
+        for (CNation* nation : m_pCampaign->GetNations())
+            if (nation && nation->GetRuler() && nation->GetCapital())
+            {
+                nation->AssessMilitarySituation(m_pCampaign.get()); // the strength and economy figures
+                m_Nations.push_back(nation);
+            }
+        ASSERT_GE(m_Nations.size(), 3u);
+    }
+
+    void TearDown() override
+    {
+        m_pCampaign.reset();
+        DialogsTest::TearDown();
+    }
+
+    std::unique_ptr<CCampaignData> m_pCampaign;
+    std::vector<CNation*> m_Nations;
 };

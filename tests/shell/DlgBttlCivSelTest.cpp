@@ -170,6 +170,6 @@ TEST_F(DlgBttlCivSel, GoldenPictureWithFourArmies)
         for (int x = 0; x < w; ++x)
             picture.SetPixel(x, y, screen.GetPixelRGB(rect.left + x, rect.top + y));
     // Font rasterisers of other versions move glyph edges a little.
-    rt::ExpectMatchesGolden(picture, "civ_choice_four_armies.bmp", rt::GoldenTolerance{16, w * h / 500});
+    rt::ExpectMatchesGolden(picture, "civ_choice_four_armies.png", rt::GoldenTolerance{16, w * h / 500});
 }
 } // namespace

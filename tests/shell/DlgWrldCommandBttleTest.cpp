@@ -400,7 +400,7 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
     Dlg question(POS, m_pPlayer, List({own}), List({enemy, fleet}), Index("LOCALTEXT_WRLD_COMMAND_BTTLE"),
                  nullptr, -1);
     question.DisableCommand();
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(question), "world_command_battle_question.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(question), "world_command_battle_question.png");
 
     CUIntMap losses;
     losses.Set(1, 1212);
@@ -420,7 +420,7 @@ TEST_F(DlgWrldCommandBttle, GoldenPicturesOfTheQuestionAndTheReportOfItsBattle)
                       label->GetPos().x + GAME_GetTextWidth(label->m_nFont, label->GetText()))
                 << "summary block " << id + column;
         }
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(report), "world_battle_report.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(report), "world_battle_report.png");
 
     CDDDlgBattleReport large(false, true, false, POS, 12.5, 0.08, own, List({own}), List({enemy, fleet}), losses, 0,
                              0, -1, -1, 98765, 87654, 76543, 65432);

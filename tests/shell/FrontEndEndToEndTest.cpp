@@ -48,11 +48,11 @@ void CopyScreen(CMyImage& copy)
                 static_cast<size_t>(screen->GetPitch()) * static_cast<size_t>(screen->GetHeight()));
 }
 
-const char* const GOLDEN_MENU = "frontend_menu.bmp";
+const char* const GOLDEN_MENU = "frontend_menu.png";
 // Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
 // pixel in 500 may differ by more.
 constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
-const char* const GOLDEN_PLACEHOLDER = "placeholder_battle_setup.bmp";
+const char* const GOLDEN_PLACEHOLDER = "placeholder_battle_setup.png";
 
 class FrontEndEndToEnd : public FrontEndTest
 {

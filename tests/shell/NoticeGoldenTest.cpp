@@ -88,5 +88,5 @@ TEST_F(NoticeGolden, PersonCardOfASamplePerson)
     notice.BuildRenderList();
     ASSERT_EQ(g_pRenderer->Render(&notice), S_OK);
     const CMyImage card = rt::CropScreenImage(*g_pRenderer->GetScreenImage(), notice.GetDialogRect());
-    rt::ExpectMatchesGolden(card, "notice_person_card.bmp");
+    rt::ExpectMatchesGolden(card, "notice_person_card.png");
 }

@@ -29,6 +29,7 @@
 #include "shell/SoundX.h"
 #include "worldmap/DDModeWrld.h"
 
+#include "support/DialogPicture.h"
 #include "support/FileSizeLimit.h"
 #include "support/Golden.h"
 
@@ -652,7 +653,7 @@ TEST_F(SavePageTest, ThePagesDraw)
 } // namespace
 
 // The four pages as the player sees them (the save page with a saved slot selected), and the
-// save-failed notice over the save page.
+// save-failed notice shown over the save page, cut to the notice's rectangle.
 class OptionsGoldenTest : public SavePageTest
 {
 };
@@ -665,9 +666,9 @@ TEST_F(OptionsGoldenTest, PagesAndTheSaveFailedNotice)
     {
         Opt::EPage page;
         const char* golden;
-    } pages[] = {{Opt::PAGE_GAMEPLAY, "options_gameplay.bmp"},
-                 {Opt::PAGE_VIDEO, "options_video.bmp"},
-                 {Opt::PAGE_SOUND, "options_sound.bmp"}};
+    } pages[] = {{Opt::PAGE_GAMEPLAY, "options_gameplay.png"},
+                 {Opt::PAGE_VIDEO, "options_video.png"},
+                 {Opt::PAGE_SOUND, "options_sound.png"}};
     for (const auto& p : pages)
     {
         ClickTab(p.page);
@@ -683,7 +684,7 @@ TEST_F(OptionsGoldenTest, PagesAndTheSaveFailedNotice)
     Dialog()->GetTextBlock(Opt::SAVE_DATE_TEXT + 1)->SetTextAnsi("2026-12-14");
     Dialog()->GetTextBlock(Opt::SAVE_TIME_TEXT + 1)->SetTextAnsi("10:00:00");
     ASSERT_EQ(Frame(), S_OK);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_slot.bmp", tolerance);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_slot.png", tolerance);
 
     const std::string folder = CPathResolver::Get().Resolve("data\\cmn\\Profile1");
     fs::remove_all(folder);
@@ -698,7 +699,10 @@ TEST_F(OptionsGoldenTest, PagesAndTheSaveFailedNotice)
         Send(WM_CHAR, static_cast<unsigned char>(*c));
     Send(WM_CHAR, 13);
     ASSERT_EQ(Frame(), S_OK);
-    ASSERT_NE(dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild()), nullptr);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "options_save_failed.bmp", tolerance);
+    const CDDDialog* notice = dynamic_cast<CDDDlgNotice*>(Dialog()->GetChild());
+    ASSERT_NE(notice, nullptr);
+    const CMyImage picture = rt::CropScreenImage(*g_pRenderer->GetScreenImage(), notice->GetDialogRect());
+    rt::ExpectMatchesGolden(picture, "options_save_failed.png",
+                            {tolerance.channel, picture.GetWidth() * picture.GetHeight() / 500});
     fs::remove(folder);
 }

@@ -341,6 +341,6 @@ TEST_F(SingleBattleMenu, GoldenPicture)
     Enter();
     ClickSprite(Menu::PortraitId(0, 1));
     ASSERT_EQ(Frame(), S_OK);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "smenu_first_battle.bmp", SCREEN_TOLERANCE);
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "smenu_first_battle.png", SCREEN_TOLERANCE);
 }
 } // namespace

@@ -676,14 +676,14 @@ TEST_F(WorldMapDisplay, GoldenPicturesOfTheMapAndItsOverlay)
     world->DrawSupplyLines();
     world->ShowArmyPanel(army, false, true);
     ASSERT_EQ(Frame(), S_OK);
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_display.bmp",
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_display.png",
                             rt::GoldenTolerance{16, 1024 * 768 / 500});
 
     const struct
     {
         int button, view;
         const char* golden;
-    } views[] = {{51528, 1, "world_map_overlay_nations.bmp"}, {51535, 2, "world_map_overlay_relations.bmp"}};
+    } views[] = {{51528, 1, "world_map_overlay_nations.png"}, {51535, 2, "world_map_overlay_relations.png"}};
     FillOwnerGrid(campaign);
     for (const auto& v : views)
     {

@@ -58,24 +58,14 @@ public:
     bool bLeaving = false;
 };
 
-class WorldEvents : public DialogsTest
+class WorldEvents : public SampleCampaignDialogsTest
 {
 protected:
     void SetUp() override
     {
-        DialogsTest::SetUp();
-        m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0));
+        SampleCampaignDialogsTest::SetUp();
         ASSERT_NE(m_pCampaign, nullptr);
-        for (CNation* nation : m_pCampaign->GetNations())
-            if (nation && nation->GetRuler() && nation->GetCapital())
-                m_Nations.push_back(nation);
-        ASSERT_GE(m_Nations.size(), 2u);
         m_nYear = m_pCampaign->GetDate().GetYear();
-    }
-    void TearDown() override
-    {
-        m_pCampaign.reset();
-        DialogsTest::TearDown();
     }
 
     // A person of the nation other than its ruler and prime minister.
@@ -101,8 +91,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<CCampaignData> m_pCampaign;
-    std::vector<CNation*> m_Nations;
     int32_t m_nYear = 0;
 };
 } // namespace
@@ -132,6 +120,7 @@ TEST(WorldEventsAdvice, TheVisitorsAdviceFollowsHisLoyalty)
 // one; without a minister of 15 or more there is no advice and no draw.
 TEST_F(WorldEvents, TheMinistersMarriageAdviceDependsOnThePartner)
 {
+    StopTextFitCheck(); // the offers are built without their background picture: no layout to check
     CNation* nation = m_Nations[0];
     CPerson* partner = Subject(nation);
     ASSERT_NE(partner, nullptr);
@@ -285,7 +274,7 @@ TEST_F(WorldEvents, GoldenPictureOfAnEventWithOptions)
     dialog.options = {u"Hold a feast", u"Consult the priests", u"Ignore it"};
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeEventDialog(*m_pCampaign, dialog);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_WRLD_EVENT_WITH_OPTIONS);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_event_with_options.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_event_with_options.png");
 }
 
 TEST_F(WorldEvents, GoldenPictureOfAMarriageOfferWithAdvice)
@@ -304,7 +293,7 @@ TEST_F(WorldEvents, GoldenPictureOfAMarriageOfferWithAdvice)
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeEventDialog(*m_pCampaign, dialog);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_MARRIAGE_OFFER);
     EXPECT_NE(static_cast<CDlgMarriageOffer&>(*p).GetAdvice(), -1);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_marriage_offer.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_marriage_offer.png");
 }
 
 TEST_F(WorldEvents, GoldenPictureOfADeathNotice)
@@ -320,5 +309,5 @@ TEST_F(WorldEvents, GoldenPictureOfADeathNotice)
     notice.pszRelationKey = "LOCALTEXT_WRLD_DEATH_DLG_SPOUSERULER";
     std::unique_ptr<CDDDialog> p = CWrldEventFront::MakeDeathNotice(*m_pCampaign, notice);
     ASSERT_EQ(p->GetTypeId(), DDDLG_TYPE_NOTICE);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_death_notice.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*p), "world_death_notice.png");
 }

@@ -1,8 +1,10 @@
 // The world map on sample campaign 0, started from the main menu as a successor campaign, with the
-// player's nation the first that has a capital and a ruler.
+// player's nation the first that has a capital and a ruler. Every dialog its tests build or open is held
+// to the text-fit check (support/TextFit.h).
 #pragma once
 
 #include "FrontEndFixture.h"
+#include "support/TextFit.h"
 
 #include "campaign/CampaignData.h"
 #include "people/Nation.h"
@@ -14,6 +16,8 @@
 #include "worldmap/DDModeWrld.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 class WorldMapTest : public FrontEndTest
 {
@@ -34,6 +38,7 @@ protected:
             }
         GAME_BuildFontFileMaps();
         ASSERT_EQ(StartShell(MODE_MENU), S_OK);
+        m_pTextFit = std::make_unique<rt::ScopedTextFitCheck>();
         g_pCurrentMode->GetPrevModeData()->m_pModeData =
             CWrldStartInfo::NewCampaign(CWrldStartInfo::KIND_SUCCESSOR, 0, campaign);
         g_pCurrentMode->SignalModeChange(MODE_WORLD);
@@ -45,10 +50,14 @@ protected:
 
     void TearDown() override
     {
+        m_pTextFit.reset();
         StopShell();
         FrontEndTest::TearDown();
     }
 
     CCampaignData* m_pCampaign = nullptr;
     int32_t m_nPlayer = -1;
+
+private:
+    std::unique_ptr<rt::ScopedTextFitCheck> m_pTextFit;
 };

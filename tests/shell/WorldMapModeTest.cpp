@@ -176,7 +176,7 @@ TEST_F(WorldMapMode, NewCampaignFromTheMainMenuShowsTheMapAtTheCapital)
     ASSERT_EQ(FrameAfter(20), S_OK);
     EXPECT_EQ(world->GetCurrentDialog(), nullptr);
     EXPECT_EQ(g_nCurrentModeId, MODE_WORLD); // the click did not leave the map
-    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_new_campaign.bmp",
+    rt::ExpectMatchesGolden(*g_pRenderer->GetScreenImage(), "world_map_new_campaign.png",
                             rt::GoldenTolerance{16, 1024 * 768 / 500});
     StopShell();
 }

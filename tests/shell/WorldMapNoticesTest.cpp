@@ -56,34 +56,11 @@
 namespace
 {
 
-class WorldNotices : public DialogsTest
+class WorldNotices : public SampleCampaignDialogsTest
 {
 protected:
-    void SetUp() override
-    {
-        DialogsTest::SetUp();
-        m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0));
-        ASSERT_NE(m_pCampaign, nullptr);
-        for (CNation* nation : m_pCampaign->GetNations())
-            if (nation && nation->GetRuler() && nation->GetCapital())
-            {
-                nation->AssessMilitarySituation(m_pCampaign.get()); // the strength and economy figures
-                m_Nations.push_back(nation);
-            }
-        ASSERT_GE(m_Nations.size(), 3u);
-    }
-
-    void TearDown() override
-    {
-        m_pCampaign.reset();
-        DialogsTest::TearDown();
-    }
-
     // Relative to the notice's place at (213, 171).
     static CPt2i At(int x, int y) { return CPt2i(213 + x, 171 + y); }
-
-    std::unique_ptr<CCampaignData> m_pCampaign;
-    std::vector<CNation*> m_Nations;
 };
 
 struct SWmnBlockAt
@@ -343,7 +320,7 @@ TEST_F(WorldNotices, ARebelRulerOutsideTheRoyalFamilyHasNoFamilyIcon)
 TEST_F(WorldNotices, GoldenPictureOfTheStrongestNations)
 {
     CDlgStrongestNation ranking(std::vector<const CNation*>{m_Nations[0], m_Nations[1], m_Nations[2]}, 0);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(ranking, ranking.GetDialogRect()), "world_notice_strongest_nations.png");
 }
 
 // The dialogs of the four nation notices and of the two small ones, as drawn.
@@ -365,13 +342,13 @@ TEST_F(WorldNotices, GoldenPicturesOfTheNationNotices)
         const char* golden;
         std::function<std::unique_ptr<CDDDialog>()> make;
     } cases[] = {
-        {"world_notice_capital_moved.bmp",
+        {"world_notice_capital_moved.png",
          [&] { return std::make_unique<CDlgCapitalMoved>(a->GetCapital(), b->GetCapital(), a, b); }},
-        {"world_notice_colour_change.bmp", [&] { return std::make_unique<CDlgNationColorChange>(a); }},
-        {"world_notice_elimination.bmp", [&] { return std::make_unique<CDlgNationElimination>(false, a, b); }},
-        {"world_notice_new_nation.bmp", [&] { return std::make_unique<CDlgNewNation>(a, b); }},
-        {"world_notice_joint_attack_ended.bmp", [&] { return notices.Make(*m_pCampaign, joint); }},
-        {"world_notice_broken_treaties.bmp", [&] { return notices.Make(*m_pCampaign, broken); }},
+        {"world_notice_colour_change.png", [&] { return std::make_unique<CDlgNationColorChange>(a); }},
+        {"world_notice_elimination.png", [&] { return std::make_unique<CDlgNationElimination>(false, a, b); }},
+        {"world_notice_new_nation.png", [&] { return std::make_unique<CDlgNewNation>(a, b); }},
+        {"world_notice_joint_attack_ended.png", [&] { return notices.Make(*m_pCampaign, joint); }},
+        {"world_notice_broken_treaties.png", [&] { return notices.Make(*m_pCampaign, broken); }},
     };
     for (const auto& c : cases)
     {
@@ -877,6 +854,8 @@ TEST_F(WorldHelp, WithoutPicturesTheFirstClickClosesAndOnePageHasNoButtons)
 {
     for (int n = 1; n <= 7; ++n)
         RemoveFile(("images\\help\\palace_mode_pg" + std::to_string(n) + ".jpg").c_str());
+    // Without its pictures the first page's texts stay where the slide would start, off the screen.
+    StopTextFitCheck();
     CDlgHelp none(1);
     EXPECT_EQ(none.GetPageCount(), 0);
     EXPECT_EQ(none.GetTextBlock(CDlgHelp::COUNTER_ID)->GetText(), u"1 / 0");
@@ -894,7 +873,7 @@ TEST_F(WorldHelp, GoldenPictureOfTheFirstPage)
     CDlgHelp help(0);
     FinishSlide(help);
     rt::ExpectMatchesGolden(rt::DrawDialogPicture(help, CRect(CDlgHelp::PAGE_X - 80, 0, 1000, 612)),
-                            "world_help_first_page.bmp");
+                            "world_help_first_page.png");
 }
 
 // Each help has a picture for every page of its texts and no more: no page shows without its texts.

@@ -1,0 +1,134 @@
+// The picture harness and the text-fit check.
+//
+// The harness: each screen is one row of DP_SCREENS, a dialog built over sample campaign 0 on the headless
+// renderer, drawn alone, cut to its rectangle and compared exactly with its golden picture
+// (tests/fixtures/golden/<name>.png; VELLGARD_UPDATE_GOLDEN=1 writes it). The fixture holds every
+// dialog to the text-fit check as well. A new screen is a new row.
+//
+// The check itself: it finds a planted text that does not fit, and only such texts.
+#include "DialogsFixture.h"
+
+#include "engine/DDDialog.h"
+#include "engine/TextBlock.h"
+#include "people/Nation.h"
+#include "shell/DDDlgNotice.h"
+#include "worldmap/DlgDeclarationOfWar.h"
+
+#include "support/DialogPicture.h"
+#include "support/Golden.h"
+#include "support/TextFit.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// What a row builds a dialog from.
+struct SDpSampleCampaign
+{
+    CCampaignData& campaign;
+    const std::vector<CNation*>& nations; // those with a ruler and a capital, figures assessed
+};
+
+struct SDpScreen
+{
+    const char* golden;
+    std::function<std::unique_ptr<CDDDialog>(const SDpSampleCampaign&)> build;
+};
+
+const SDpScreen DP_SCREENS[] = {
+    {"dialog_declaration_of_war", [](const SDpSampleCampaign& c) { return std::make_unique<CDlgDeclarationOfWar>(c.nations[0]); }},
+};
+
+class DialogPictures : public SampleCampaignDialogsTest, public ::testing::WithParamInterface<SDpScreen>
+{
+};
+
+TEST_P(DialogPictures, MatchesItsGoldenPictureAndItsTextsFit)
+{
+    std::unique_ptr<CDDDialog> dialog = GetParam().build(SDpSampleCampaign{*m_pCampaign, m_Nations});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Init(), S_OK);
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(*dialog), std::string(GetParam().golden) + ".png");
+    rt::ExpectTextFits(*dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DialogPictures, ::testing::ValuesIn(DP_SCREENS),
+                         [](const auto& info) { return std::string(info.param.golden); });
+
+// ---- the text-fit check ------------------------------------------------------------------------------
+
+// The small notice's background (file id 3719) at the popups' place.
+constexpr int DP_NOTICE_FILE_ID = 3719;
+const CPt2i DP_NOTICE_AT(213, 171);
+constexpr int DP_PLANTED_ID = 900;
+
+struct SDpPlantedText
+{
+    const char* name;
+    const char16_t* text;
+    CPt2i at;  // relative to the notice
+    int width; // 0: no box width
+    int height;
+    bool hidden;
+    const char* fault; // a word of the fault's description; null: the text fits
+};
+
+const SDpPlantedText DP_PLANTED[] = {
+    {"ShortTextInItsBox", u"Rome", {50, 50}, 200, 40, false, nullptr},
+    {"WordWiderThanItsBox", u"Incomprehensibilities", {50, 50}, 30, 0, false, "wide"},
+    {"MoreLinesThanItsBoxHolds", u"one two three four five six seven eight nine ten eleven twelve", {50, 50}, 120, 12,
+     false, "high"},
+    {"PastTheDialogsLeftEdge", u"The Senate and the People of Rome", {-40, 50}, 0, 0, false, "outside"},
+    {"HiddenTextIsNotDrawn", u"Incomprehensibilities", {50, 50}, 30, 0, true, nullptr},
+};
+
+class TextFit : public DialogsTest, public ::testing::WithParamInterface<SDpPlantedText>
+{
+protected:
+    // A small notice with the planted text as block DP_PLANTED_ID in font 0.
+    static std::unique_ptr<CDDDlgNotice> Plant(const SDpPlantedText& p)
+    {
+        auto notice = std::make_unique<CDDDlgNotice>(DP_NOTICE_FILE_ID, DP_NOTICE_AT);
+        CTextBlock* block = notice->NewTextBlock(DP_PLANTED_ID, 0, p.text, p.at);
+        block->m_nWidth = p.width;
+        block->m_nHeight = p.height;
+        block->SetVisible(!p.hidden);
+        return notice;
+    }
+
+    // The planted dialog drawn once while the fixture's check watches.
+    static void DrawPlanted() { rt::DrawDialogPicture(*Plant(GetParam())); }
+};
+
+TEST_P(TextFit, FindsThePlantedFaultAndNoOther)
+{
+    const SDpPlantedText& p = GetParam();
+    std::unique_ptr<CDDDlgNotice> notice = Plant(p);
+    ASSERT_GT(notice->GetWidth(), 0) << "the notice's background is missing";
+    const std::vector<std::string> faults = rt::TextFitFaults(*notice);
+    if (!p.fault)
+    {
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        notice.reset(); // and the fixture's check, as the dialog goes, finds nothing either
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find(p.fault), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find("text block " + std::to_string(DP_PLANTED_ID)), std::string::npos) << faults[0];
+    notice->GetTextBlock(DP_PLANTED_ID)->SetVisible(false); // this one goes unreported
+    notice.reset();
+    // The fixture's check reports it when the dialog is drawn (and only once, though it is also destroyed).
+    EXPECT_NONFATAL_FAILURE(DrawPlanted(), "text does not fit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, TextFit, ::testing::ValuesIn(DP_PLANTED),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

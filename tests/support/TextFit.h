@@ -1,0 +1,243 @@
+// The text-fit check: every text a dialog shows fits where it is drawn, in the fonts the test loaded (the
+// sample fonts). Each text block is laid out as the renderer lays it out (word-wrapped at its width,
+// aligned in it, one line height a line) and must keep
+//   - inside its box: no line wider than the block's width, no more lines than its height holds (each
+//     checked when the block has that size; a word too long for the width counts as too wide; a line
+//     the wrap made may be one space wider, as the wrap does not count the space before the word it
+//     places; a box lower than one line holds one, its height being a label's size for centring);
+//   - inside its frame: the rectangle round the dialog's background and its visible pictures (the
+//     screen when it shows none), for the dialog's own blocks and the labels of its visible sprites; the
+//     screen for its tooltip.
+// Hidden blocks and the labels of hidden sprites are not drawn and not checked; a block whose font
+// cannot be loaded is not drawn either (the renderer logs it) and is skipped.
+//
+// TextFitFaults answers for one dialog; ExpectTextFits adds a failure per fault. The dialog fixtures run
+// the check on every dialog their tests build through ScopedTextFitCheck: the dialog base calls it
+// after each render list it builds and when a dialog is destroyed, so both what was drawn and the last
+// state count. Each fault is reported once per test.
+#pragma once
+
+#include "engine/DDDialog.h"
+#include "engine/DDSprite.h"
+#include "engine/FontManager.h"
+#include "engine/GameFont.h"
+#include "engine/TextBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rt
+{
+
+// The screen the dialogs are drawn on.
+constexpr int TEXT_FIT_SCREEN_WIDTH = 1024;
+constexpr int TEXT_FIT_SCREEN_HEIGHT = 768;
+
+// The layout of a text block as the renderer draws it: the wrapped lines, their widths, and the
+// rectangle their glyph cells cover (relative to the block's own x, y, before any sprite offset).
+struct TextLayout
+{
+    std::vector<std::u16string> lines;
+    std::vector<int> widths;
+    int lineHeight = 0;
+    CRect ink;         // empty when nothing is drawn
+    int drawnLines = 0; // up to the last line with characters
+};
+
+inline TextLayout LayOutText(const CTextBlock& block, const CGameFont& font)
+{
+    TextLayout layout;
+    const std::u16string& text = block.GetText();
+    layout.lineHeight = font.GetLineHeight();
+    if (text.empty())
+        return layout;
+    std::vector<char16_t> wrapped(text.size() * 2 + 1, u'\0');
+    font.WordWrap(text.c_str(), wrapped.data(), static_cast<int>(text.size() * 2), block.m_nWidth);
+    std::u16string line;
+    for (const char16_t* p = wrapped.data();; ++p)
+    {
+        if (*p != u'\n' && *p != u'\0')
+        {
+            if (*p != u'\r')
+                line.push_back(*p);
+            continue;
+        }
+        layout.lines.push_back(line);
+        layout.widths.push_back(font.GetTextExtent(line.c_str(), FONT_EXTENT_WIDEST).cx);
+        line.clear();
+        if (*p == u'\0')
+            break;
+    }
+    bool any = false;
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+    {
+        const int w = layout.widths[i];
+        if (w <= 0)
+            continue;
+        int left = block.m_nX;
+        if (block.m_nAlignment == TEXTBLOCK_ALIGN_CENTRE)
+            left = block.m_nX + (block.m_nWidth - w) / 2;
+        else if (block.m_nAlignment == TEXTBLOCK_ALIGN_RIGHT)
+            left = block.m_nX + block.m_nWidth - w;
+        const int top = block.m_nY + static_cast<int>(i) * layout.lineHeight;
+        const CRect lineInk(left, top, left + w, top + layout.lineHeight);
+        layout.ink = any ? CRect(std::min(layout.ink.left, lineInk.left), std::min(layout.ink.top, lineInk.top),
+                                 std::max(layout.ink.right, lineInk.right), std::max(layout.ink.bottom, lineInk.bottom))
+                         : lineInk;
+        any = true;
+        layout.drawnLines = static_cast<int>(i) + 1;
+    }
+    return layout;
+}
+
+// The text of a block for a fault's description (non-ASCII characters as '?', long texts cut).
+inline std::string TextFitQuote(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t ch : text)
+    {
+        if (out.size() >= 60)
+        {
+            out += "...";
+            break;
+        }
+        out.push_back(ch == u'\n' ? '|' : (ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?'));
+    }
+    return "\"" + out + "\"";
+}
+
+inline std::string TextFitRect(const CRect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+// The faults of one block drawn at an offset (a sprite's position for its label) within the frame.
+inline void AddTextFitFaults(const CTextBlock& block, int dx, int dy, const CRect& frame, const std::string& what,
+                             std::vector<std::string>& faults)
+{
+    if (block.GetText().empty())
+        return;
+    const CGameFont* font = g_FontManager.FindFont(block.m_nFont);
+    if (!font || !font->GetImage() || font->GetGlyphCount() == 0)
+        return;
+    const TextLayout layout = LayOutText(block, *font);
+    if (layout.drawnLines == 0)
+        return;
+    const std::string name = what + " " + std::to_string(block.m_nID) + " " + TextFitQuote(block.GetText()) +
+                             " in font " + std::to_string(block.m_nFont);
+    if (block.m_nWidth > 0)
+    {
+        // The word wrap places a word when the line so far and the word fit the width, not counting the
+        // space between them: a wrapped line may be that one space wider than its box.
+        const int slack = font->GetCharAdvance(u' ');
+        for (size_t i = 0; i < layout.lines.size(); ++i)
+        {
+            const bool wrapped = layout.lines[i].find(u' ') != std::u16string::npos;
+            if (layout.widths[i] > block.m_nWidth + (wrapped ? slack : 0))
+            {
+                faults.push_back(name + ": a line " + std::to_string(layout.widths[i]) + " pixels wide in a box " +
+                                 std::to_string(block.m_nWidth) + " wide");
+                break;
+            }
+        }
+    }
+    // A box lower than a line holds one: such a height is a label's size for centring, not a limit.
+    const int held = layout.lineHeight > 0 ? std::max(1, block.m_nHeight / layout.lineHeight) : 1;
+    if (block.m_nHeight > 0 && layout.drawnLines > held)
+        faults.push_back(name + ": " + std::to_string(layout.drawnLines) + " lines of " +
+                         std::to_string(layout.lineHeight) + " pixels in a box " + std::to_string(block.m_nHeight) +
+                         " high");
+    const CRect ink(layout.ink.left + dx, layout.ink.top + dy, layout.ink.right + dx, layout.ink.bottom + dy);
+    if (ink.left < frame.left || ink.top < frame.top || ink.right > frame.right || ink.bottom > frame.bottom)
+        faults.push_back(name + ": drawn at " + TextFitRect(ink) + ", outside its frame " + TextFitRect(frame));
+}
+
+// The frame a dialog's texts are drawn in: the smallest rectangle round the dialog's rectangle (its
+// background picture) and its visible pictures (a page sliding in takes its texts along); the screen
+// when it shows neither.
+inline CRect TextFitFrame(const CDDDialog& dialog)
+{
+    bool any = false;
+    CRect frame;
+    auto add = [&](const CRect& r) {
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
+        frame = any ? CRect(std::min(frame.left, r.left), std::min(frame.top, r.top), std::max(frame.right, r.right),
+                            std::max(frame.bottom, r.bottom))
+                    : r;
+        any = true;
+    };
+    add(dialog.GetDialogRect());
+    for (const auto& entry : dialog.GetSpriteMap())
+        if (!entry.second->IsHidden())
+            add(entry.second->GetRect());
+    return any ? frame : CRect(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT);
+}
+
+// Every text of the dialog (not of its child) that does not fit, one description each.
+inline std::vector<std::string> TextFitFaults(const CDDDialog& dialog)
+{
+    std::vector<std::string> faults;
+    const CRect frame = TextFitFrame(dialog);
+    for (const auto& entry : dialog.GetTextBlockMap())
+        if (!entry.second->IsHidden())
+            AddTextFitFaults(*entry.second, 0, 0, frame, "text block", faults);
+    for (const auto& entry : dialog.GetSpriteMap())
+    {
+        const CDDSprite* sprite = entry.second;
+        if (!sprite->IsHidden() && sprite->GetTextBlock())
+            AddTextFitFaults(*sprite->GetTextBlock(), sprite->GetX(), sprite->GetY(), frame,
+                             "label of sprite " + std::to_string(sprite->GetID()) + ":", faults);
+    }
+    if (const CDDSprite* tip = dialog.GetCurrentToolTip(); tip && !tip->IsHidden() && tip->GetTextBlock())
+        AddTextFitFaults(*tip->GetTextBlock(), tip->GetX(), tip->GetY(),
+                         CRect(0, 0, TEXT_FIT_SCREEN_WIDTH, TEXT_FIT_SCREEN_HEIGHT), "tooltip", faults);
+    return faults;
+}
+
+// A failure per text of the dialog and its children that does not fit.
+inline void ExpectTextFits(const CDDDialog& dialog)
+{
+    for (const CDDDialog* d = &dialog; d; d = d->GetChild())
+        for (const std::string& fault : TextFitFaults(*d))
+            ADD_FAILURE() << "dialog of type " << d->GetTypeId() << ": " << fault;
+}
+
+// Runs the check on every dialog the dialog base builds a render list for or destroys while the
+// object lives (one per test, in the fixture). A fault is reported once.
+class ScopedTextFitCheck
+{
+public:
+    ScopedTextFitCheck()
+    {
+        Reported().clear();
+        DD_SetDialogInspector(&Inspect);
+    }
+    ~ScopedTextFitCheck() { DD_SetDialogInspector(nullptr); }
+
+    ScopedTextFitCheck(const ScopedTextFitCheck&) = delete;
+    ScopedTextFitCheck& operator=(const ScopedTextFitCheck&) = delete;
+
+private:
+    static std::set<std::string>& Reported()
+    {
+        static std::set<std::string> reported;
+        return reported;
+    }
+    static void Inspect(const CDDDialog& dialog)
+    {
+        for (const std::string& fault : TextFitFaults(dialog))
+        {
+            const std::string line = "dialog of type " + std::to_string(dialog.GetTypeId()) + ": " + fault;
+            if (Reported().insert(line).second)
+                ADD_FAILURE() << "text does not fit: " << line;
+        }
+    }
+};
+
+} // namespace rt
