@@ -48,7 +48,7 @@ TEST_F(PortraitGolden, BigCard)
     person.StoreSoldierCount(40);
     person.SetCombatSkill(60);
     ASSERT_NE(AddPortrait(dialog, &person, EUiPortraitSize::Big, 0, CPt2i(40, 30)), nullptr);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(dialog), "ui_portrait_big_card.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(dialog), "ui_portrait_big_card.png");
 }
 
 TEST_F(PortraitGolden, MiniList)
@@ -66,6 +66,6 @@ TEST_F(PortraitGolden, MiniList)
     CDDDialog dialog(NOTICE_PANEL, CPt2i(213, 171), -1, DDDLG_TYPE_NOTICE, false);
     for (int i = 0; i < 4; ++i)
         ASSERT_NE(AddPortrait(dialog, court[i], EUiPortraitSize::Mini, i, CPt2i(30 + 60 * i, 40)), nullptr);
-    rt::ExpectMatchesGolden(rt::DrawDialogPicture(dialog), "ui_portrait_mini_list.bmp");
+    rt::ExpectMatchesGolden(rt::DrawDialogPicture(dialog), "ui_portrait_mini_list.png");
 }
 } // namespace
