@@ -206,8 +206,10 @@ void CDlgHelp::BuildParagraphs()
     m_ParagraphIds.assign(pages.size(), {});
     for (size_t p = 0; p < pages.size(); ++p)
     {
-        // Page 0 starts where its picture starts, off screen, and slides in with it.
-        const CPt2i origin = p == 0 ? CPt2i(PAGE_X - SLIDE_DISTANCE, PAGE_Y) : CPt2i(PAGE_X, PAGE_Y);
+        // Page 0 starts where its picture starts, off screen, and slides in with it. Without a first
+        // picture nothing slides (Update waits for one), so its texts stand in place from the start.
+        const CPt2i origin =
+            p == 0 && GetSprite(0) ? CPt2i(PAGE_X - SLIDE_DISTANCE, PAGE_Y) : CPt2i(PAGE_X, PAGE_Y);
         int y = origin.y + PARAGRAPH_OFFSET.y;
         for (size_t k = 0; k < pages[p].size() && k < 100; ++k)
         {

@@ -848,16 +848,20 @@ TEST_F(WorldHelp, AClickDuringTheFirstSecondIsIgnored)
     EXPECT_TRUE(help.IsCloseRequested());
 }
 
-// Without page pictures there is no slide to wait for: the first click closes the help. With one picture
-// there are no page buttons.
+// Without page pictures there is no slide to wait for: the texts stand in place and the first click
+// closes the help. With one picture there are no page buttons.
 TEST_F(WorldHelp, WithoutPicturesTheFirstClickClosesAndOnePageHasNoButtons)
 {
     for (int n = 1; n <= 7; ++n)
         RemoveFile(("images\\help\\palace_mode_pg" + std::to_string(n) + ".jpg").c_str());
-    // Without its pictures the first page's texts stay where the slide would start, off the screen.
-    StopTextFitCheck();
     CDlgHelp none(1);
     EXPECT_EQ(none.GetPageCount(), 0);
+    // Nothing slides without a first picture, so the first page's texts stand in place from the start
+    // (they once waited where the slide would have started, off the screen, for ever).
+    const CTextBlock* title = none.GetTextBlock(CDlgHelp::GetParagraphBase(1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->m_nX, CDlgHelp::PAGE_X);
+    EXPECT_FALSE(title->IsHidden());
     EXPECT_EQ(none.GetTextBlock(CDlgHelp::COUNTER_ID)->GetText(), u"1 / 0");
     Post(none, WM_LBUTTONDOWN, MK_LBUTTON, CPt2i(500, 300));
     EXPECT_TRUE(none.IsCloseRequested());
