@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace
@@ -53,6 +54,9 @@ void CheckParsed(const uint8_t* data, size_t size, uint32_t nMode, CGameNetMessa
         FUZZ_CHECK(message.pFormations != nullptr);
         std::string strCheck;
         FUZZ_CHECK(NETMSG_CheckFormationBaseIds(*message.pFormations, strCheck));
+        // A peer's names are cut to 127 characters, never refused for their length.
+        for (const CArmyFormation* p : message.pFormations->GetArmyFormations())
+            FUZZ_CHECK(std::strlen(p->GetName()) < static_cast<size_t>(FORMATION_NAME_SIZE));
         break;
     }
     case NETMSG_FRAME:

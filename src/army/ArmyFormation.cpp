@@ -112,9 +112,9 @@ bool CArmyFormation::Write(CMyFile& file) const
     return true;
 }
 
-bool CArmyFormation::Read(CMyFile& file)
+bool CArmyFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    if (!CFormation::Read(file))
+    if (!CFormation::Read(file, eNames))
         return false;
     int32_t nVersion = 0;
     if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
@@ -134,7 +134,7 @@ bool CArmyFormation::Read(CMyFile& file)
 
 // ---------------------------------------------------------------------------------------------------
 
-bool CArmyFormationList::Read(CMyFile& file)
+bool CArmyFormationList::Read(CMyFile& file, EFormationNames eNames)
 {
     WLIB_Log(25, "Entering CArmyFormationList::Read\n");
     int32_t nVersion = 0;
@@ -145,7 +145,7 @@ bool CArmyFormationList::Read(CMyFile& file)
         WLIB_Log(100, "Error in CArmyFormationList::Read - unknown version (%d)\n", nVersion);
         return false;
     }
-    return FORMATION_ReadListBody(m_List, file);
+    return FORMATION_ReadListBody(m_List, file, eNames);
 }
 
 bool CArmyFormationList::Write(CMyFile& file) const

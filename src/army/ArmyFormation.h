@@ -34,7 +34,7 @@ public:
 
     bool Write(CMyFile& file) const override;
     // The base record, then version 11 and the slots. False when any part does not read.
-    bool Read(CMyFile& file) override;
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE) override;
 
     // As CBattFormation::GetSlotPosition; a slot outside 0..11 gives (0, 0).
     CPt2i GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const;
@@ -69,7 +69,7 @@ public:
     ~CArmyFormationList() override = default;
 
     // Appends the formations of a version-2 record; false (and a log line) for another version.
-    bool Read(CMyFile& file);
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
     bool Write(CMyFile& file) const;
 
     void Add(CArmyFormation* pFormation) { m_List.push_back(pFormation); }

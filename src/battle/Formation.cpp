@@ -4,6 +4,7 @@
 #include "base/wlib_sys.h"
 
 #include <cstring>
+#include <string>
 
 CFormation::CFormation(int32_t nId) : m_nId(nId)
 {
@@ -35,7 +36,7 @@ bool CFormation::Write(CMyFile& file) const
     return true;
 }
 
-bool CFormation::Read(CMyFile& file)
+bool CFormation::Read(CMyFile& file, EFormationNames eNames)
 {
     WLIB_Log(25, "Entering CFormation::Read()\n");
     int32_t nVersion = 0;
@@ -46,12 +47,27 @@ bool CFormation::Read(CMyFile& file)
         WLIB_Log(75, "CFormation::Read - invalid format (%d).\n", nVersion);
         return false;
     }
-    char szName[FORMATION_NAME_SIZE] = {};
     int32_t nId = 0;
-    if (!file.Read(nId) || !file.ReadString(szName, FORMATION_NAME_SIZE))
+    if (!file.Read(nId))
         return false;
+    if (eNames == FORMATION_NAMES_CUT)
+    {
+        // Up to its terminator within the bytes left, then cut to 127 characters by SetName.
+        std::string strName;
+        const uint32_t nPosition = file.GetPosition();
+        const uint32_t nSize = file.GetSize();
+        if (nPosition > nSize || !file.ReadString(strName, nSize - nPosition))
+            return false;
+        SetName(strName.c_str());
+    }
+    else
+    {
+        char szName[FORMATION_NAME_SIZE] = {};
+        if (!file.ReadString(szName, FORMATION_NAME_SIZE))
+            return false;
+        SetName(szName);
+    }
     m_nId = nId;
-    SetName(szName);
     bool ok = file.Read(m_nPhase) && file.Read(m_fReadyFraction) && file.Read(m_nCategoryMask) &&
               file.Read(m_nReservedA) && file.Read(m_nReservedB) && file.Read(m_nBaseId);
     if (!ok)

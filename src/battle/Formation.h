@@ -21,6 +21,16 @@ class CMyFile;
 // Capacity of a formation name, its NUL included: at most 127 characters.
 constexpr int FORMATION_NAME_SIZE = 128;
 
+// How a formation record's name is read. A file's name must end within FORMATION_NAME_SIZE bytes (a
+// longer one refuses the record, as files always read). A peer's name may run to its terminator
+// anywhere in the message's bytes: it is read bounded by the bytes left and cut to its first 127
+// characters.
+enum EFormationNames
+{
+    FORMATION_NAMES_WHOLE,
+    FORMATION_NAMES_CUT,
+};
+
 class CFormation
 {
 public:
@@ -34,8 +44,9 @@ public:
 
     virtual bool Write(CMyFile& file) const;
     // Reads version 7 or 8. False for any other version (nothing further read), for a name that does
-    // not end within FORMATION_NAME_SIZE bytes, or for a short record.
-    virtual bool Read(CMyFile& file);
+    // not end within FORMATION_NAME_SIZE bytes (FORMATION_NAMES_CUT: a name without terminator), or
+    // for a short record.
+    virtual bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
 
     // Copies the masks, the reserved values, the id, the ready fraction and the phase; the name becomes
     // the source's name with "-V2" appended, cut so that the whole fits the name buffer. Base id and

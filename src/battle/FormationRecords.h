@@ -56,8 +56,9 @@ template <class TFormation> bool FORMATION_WriteList(const std::vector<TFormatio
     return true;
 }
 
-// Reads the count after the version, then appends each formation.
-template <class TFormation> bool FORMATION_ReadListBody(std::vector<TFormation*>& list, CMyFile& file)
+// Reads the count after the version, then appends each formation (names read as eNames says).
+template <class TFormation>
+bool FORMATION_ReadListBody(std::vector<TFormation*>& list, CMyFile& file, EFormationNames eNames)
 {
     int32_t nCount = 0;
     if (!file.Read(nCount) || !WLIB_CountFits(file, nCount, FORMATION_MIN_RECORD_BYTES))
@@ -65,7 +66,7 @@ template <class TFormation> bool FORMATION_ReadListBody(std::vector<TFormation*>
     for (int32_t i = 0; i < nCount; ++i)
     {
         auto pFormation = std::make_unique<TFormation>(0);
-        if (!pFormation->Read(file))
+        if (!pFormation->Read(file, eNames))
             return false;
         list.push_back(pFormation.release());
     }
@@ -73,10 +74,11 @@ template <class TFormation> bool FORMATION_ReadListBody(std::vector<TFormation*>
 }
 
 // Reads the version (false unless 2; nothing further read), then the body.
-template <class TFormation> bool FORMATION_ReadList(std::vector<TFormation*>& list, CMyFile& file)
+template <class TFormation>
+bool FORMATION_ReadList(std::vector<TFormation*>& list, CMyFile& file, EFormationNames eNames)
 {
     int32_t nVersion = 0;
     if (!file.Read(nVersion) || nVersion != FORMATION_LIST_VERSION)
         return false;
-    return FORMATION_ReadListBody(list, file);
+    return FORMATION_ReadListBody(list, file, eNames);
 }

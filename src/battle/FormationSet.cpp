@@ -30,7 +30,7 @@ bool CFormationSet::Write(CMyFile& file) const
     return true;
 }
 
-bool CFormationSet::Read(CMyFile& file)
+bool CFormationSet::Read(CMyFile& file, EFormationNames eNames)
 {
     Clear();
     int32_t nVersion = 0;
@@ -41,7 +41,7 @@ bool CFormationSet::Read(CMyFile& file)
         WLIB_Log(75, "CFormationSet::Read() - invalid version %d", nVersion);
         return false;
     }
-    const bool ok = m_BattList.Read(file) && m_DivList.Read(file) && m_ArmyList.Read(file);
+    const bool ok = m_BattList.Read(file, eNames) && m_DivList.Read(file, eNames) && m_ArmyList.Read(file, eNames);
     CheckReferences();
     return ok;
 }

@@ -35,8 +35,9 @@ public:
     bool Write(CMyFile& file) const;
     // Empties the three lists (deleting their formations), then reads a version-1 record. False for
     // another version (the lists stay empty) and for a list that does not read whole (what was read
-    // stays, checked). On success the references are checked (CheckReferences).
-    bool Read(CMyFile& file);
+    // stays, checked). On success the references are checked (CheckReferences). The names are read as
+    // eNames says: whole for files, cut for a peer's message.
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
     // Reads the set from a file; false when it cannot be opened or read.
     bool Load(const char* pszPath);
     // The multiplayer file name of an army's set ("data\cmn\cmn_data_Multiplay_OpponentWithArmyID%d

@@ -75,9 +75,9 @@ bool CBattFormation::Write(CMyFile& file) const
     return true;
 }
 
-bool CBattFormation::Read(CMyFile& file)
+bool CBattFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    if (!CFormation::Read(file))
+    if (!CFormation::Read(file, eNames))
         return false;
     int32_t nVersion = 0;
     if (!file.Read(nVersion) || nVersion != RECORD_VERSION)
@@ -101,7 +101,7 @@ bool CBattFormationList::Write(CMyFile& file) const
     return FORMATION_WriteList(m_List, file);
 }
 
-bool CBattFormationList::Read(CMyFile& file)
+bool CBattFormationList::Read(CMyFile& file, EFormationNames eNames)
 {
-    return FORMATION_ReadList<CBattFormation>(m_List, file);
+    return FORMATION_ReadList<CBattFormation>(m_List, file, eNames);
 }

@@ -31,7 +31,7 @@ public:
     bool Write(CMyFile& file) const override;
     // The base record, then version 5, the slots, width and depth. False when any part does not read
     // (another version included).
-    bool Read(CMyFile& file) override;
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE) override;
 
     // The slot's offset turned by the facing (CPt2i::Rotate, degrees x pi / 180, no flip) and scaled
     // (CPt2i * float: single precision, truncated). A slot outside 0..19 gives (0, 0).
@@ -64,7 +64,7 @@ public:
     bool Write(CMyFile& file) const;
     // Appends the formations of a version-2 record. False for another version, a count the file
     // cannot hold, or a formation that does not read whole (the formations read so far stay).
-    bool Read(CMyFile& file);
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
 
     void Add(CBattFormation* pFormation) { m_List.push_back(pFormation); }
     void Clear(bool bDelete);

@@ -74,9 +74,9 @@ bool CDivFormation::Write(CMyFile& file) const
     return true;
 }
 
-bool CDivFormation::Read(CMyFile& file)
+bool CDivFormation::Read(CMyFile& file, EFormationNames eNames)
 {
-    if (!CFormation::Read(file))
+    if (!CFormation::Read(file, eNames))
         return false;
     int32_t nVersion = 0;
     if (!file.Read(nVersion))
@@ -93,7 +93,7 @@ bool CDivFormation::Read(CMyFile& file)
     return true;
 }
 
-bool CDivFormationlist::Read(CMyFile& file)
+bool CDivFormationlist::Read(CMyFile& file, EFormationNames eNames)
 {
     WLIB_Log(25, "Entering CDivFormationlist::Read\n");
     int32_t nVersion = 0;
@@ -104,7 +104,7 @@ bool CDivFormationlist::Read(CMyFile& file)
         WLIB_Log(75, "Error in CDivFormationlist::Read - unknown version (%d)\n", nVersion);
         return false;
     }
-    return FORMATION_ReadListBody(m_List, file);
+    return FORMATION_ReadListBody(m_List, file, eNames);
 }
 
 bool CDivFormationlist::Write(CMyFile& file) const

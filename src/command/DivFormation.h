@@ -30,7 +30,7 @@ public:
     bool Write(CMyFile& file) const override;
     // The base record, then version 3 (another version is logged) and the slots. False when any part does not
     // read.
-    bool Read(CMyFile& file) override;
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE) override;
 
     // As CBattFormation::GetSlotPosition; a slot outside 0..3 gives (0, 0).
     CPt2i GetSlotPosition(int nSlot, const COrientation& facing, float fScale) const;
@@ -56,7 +56,7 @@ public:
     ~CDivFormationlist() override = default;
 
     // Appends the formations of a version-2 record; false (and a log line) for another version.
-    bool Read(CMyFile& file);
+    bool Read(CMyFile& file, EFormationNames eNames = FORMATION_NAMES_WHOLE);
     bool Write(CMyFile& file) const;
 
     void Add(CDivFormation* pFormation) { m_List.push_back(pFormation); }

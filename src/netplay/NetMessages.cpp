@@ -106,6 +106,14 @@ bool ReadGenerals(const uint8_t* pPayload, size_t nSize, CPersonList& generals, 
     return true;
 }
 
+// A formation set as a peer sends it: a name past 127 characters is cut, not refused (files read
+// their names whole).
+struct SPeerFormationSet
+{
+    CFormationSet& set;
+    bool Read(CMyFile& file) { return set.Read(file, FORMATION_NAMES_CUT); }
+};
+
 bool ReadChat(const uint8_t* pPayload, size_t nSize, uint32_t nUnits, std::u16string& strText)
 {
     // Cut to the mode's units with the last one the terminator; control characters dropped.
@@ -240,11 +248,14 @@ bool NETMSG_Parse(const uint8_t* pData, size_t nSize, uint32_t nMode, CNetMessag
         }
         break;
     case NETMSG_FORMATION_SET:
+    {
         parsed.pFormations = std::make_unique<CFormationSet>();
-        if (!NETMSG_ReadWhole(*parsed.pFormations, pPayload, nPayload, strCheck) ||
+        SPeerFormationSet peerSet{*parsed.pFormations};
+        if (!NETMSG_ReadWhole(peerSet, pPayload, nPayload, strCheck) ||
             !NETMSG_CheckFormationBaseIds(*parsed.pFormations, strCheck))
             return false;
         break;
+    }
     case NETMSG_READY:
     case NETMSG_BATTLE_OVER:
     case NETMSG_START_GAME:

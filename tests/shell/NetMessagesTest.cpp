@@ -59,6 +59,27 @@ rt::Bytes FormationSet(std::initializer_list<std::pair<int32_t, int32_t>> idAndB
     return rt::WriteWith([&](CMyFile& f) { return set.Write(f); });
 }
 
+// A formation set whose first army formation's name is 300 bytes before its terminator, as a peer
+// could send it (the writer cuts names to 127 characters), the second formation named "B" with base 1.
+rt::Bytes FormationSetWithLongName()
+{
+    const std::string longName(FORMATION_NAME_SIZE - 1, 'n');
+    CFormationSet set;
+    auto* pFirst = new CArmyFormation(1);
+    pFirst->SetName(longName.c_str());
+    set.GetArmyFormations().Add(pFirst);
+    auto* pSecond = new CArmyFormation(2);
+    pSecond->SetName("B");
+    pSecond->SetBaseId(1);
+    set.GetArmyFormations().Add(pSecond);
+    rt::Bytes bytes = rt::WriteWith([&](CMyFile& f) { return set.Write(f); });
+    const auto it = std::search(bytes.begin(), bytes.end(), longName.begin(), longName.end());
+    EXPECT_NE(it, bytes.end());
+    if (it != bytes.end())
+        bytes.insert(it, 300 - longName.size(), 'n');
+    return bytes;
+}
+
 // Logs at every level into a file of the test's folder while it lives.
 class LogToFile
 {
@@ -107,14 +128,12 @@ TEST(NetMessages, HostileMessagesAreDroppedWithOneLineEach)
 {
     CMultiBttlFrameData frame;
     const rt::Bytes frameBytes = rt::WriteToBytes(frame);
-    std::string longName(FORMATION_NAME_SIZE - 1, 'n');
-    rt::Bytes longFormation = FormationSet({{1, -1}}, longName);
-    {
-        // The name as a peer could send it: 300 bytes before its terminator.
-        const auto it = std::search(longFormation.begin(), longFormation.end(), longName.begin(), longName.end());
-        ASSERT_NE(it, longFormation.end());
-        longFormation.insert(it, 300 - longName.size(), 'n');
-    }
+    // A 300-byte formation name is cut (FormationNamesFromAPeerAreCut); the message is still dropped
+    // when the name has no terminator or the bytes after it do not read.
+    const rt::Bytes longFormation = FormationSetWithLongName();
+    const auto nameEnd = std::search_n(longFormation.begin(), longFormation.end(), 300, 'n') + 300;
+    const rt::Bytes unterminatedName(longFormation.begin(), nameEnd);
+    const rt::Bytes cutAfterName(longFormation.begin(), nameEnd + 4);
     CBattleInfo battle;
     battle.m_strBattlefieldName.Assign("../../secret");
     CIntList threePlaces, placeTwo;
@@ -164,8 +183,10 @@ TEST(NetMessages, HostileMessagesAreDroppedWithOneLineEach)
          Message(NETMSG_GENERALS, rt::ByteBuilder().I32s({1, 13}).Zeros(13 * 64).Get()), "13 generals (at most 12)"},
         {"battlefield name with ..", NETMODE_TACTICAL, Message(NETMSG_BATTLE_INFO, rt::WriteToBytes(battle)),
          "is not a plain file name"},
-        {"formation name of 300 bytes", NETMODE_TACTICAL, Message(NETMSG_FORMATION_SET, longFormation),
-         "does not read"},
+        {"formation name of 300 bytes without terminator", NETMODE_TACTICAL,
+         Message(NETMSG_FORMATION_SET, unterminatedName), "does not read"},
+        {"formation name of 300 bytes, the record cut after it", NETMODE_TACTICAL,
+         Message(NETMSG_FORMATION_SET, cutAfterName), "does not read"},
         {"formation base missing", NETMODE_TACTICAL, Message(NETMSG_FORMATION_SET, FormationSet({{1, 7}})),
          "names base 7, which the set lacks"},
         {"formation bases in a cycle", NETMODE_TACTICAL,
@@ -233,6 +254,26 @@ TEST(NetMessages, GoodMessagesOfEveryTypeParse)
     ASSERT_TRUE(parse(Message(NETMSG_FRAME, rt::WriteToBytes(frame)), NETMODE_BATTLE));
     EXPECT_EQ(message.pFrame->m_nFrame, 70);
     EXPECT_TRUE(message.pFrame->AgreesWithStateHash(99));
+}
+
+// A formation name of 300 bytes from a peer keeps its first 127 characters and the rest of the set
+// reads on; a formation file with the same bytes is refused as files always were.
+TEST(NetMessages, FormationNamesFromAPeerAreCut)
+{
+    const rt::Bytes bytes = FormationSetWithLongName();
+    const rt::Bytes sent = Message(NETMSG_FORMATION_SET, bytes);
+    CGameNetMessage message;
+    std::string check;
+    ASSERT_TRUE(GAME_ParseNetMessageChecked(sent.data(), sent.size(), NETMODE_TACTICAL, message, check)) << check;
+    const CArmyFormationList& list = message.pFormations->GetArmyFormations();
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(std::string(list.GetFirst()->GetName()), std::string(FORMATION_NAME_SIZE - 1, 'n'));
+    EXPECT_EQ(list.GetFirst()->GetId(), 1);
+    EXPECT_EQ(list.GetLast()->GetId(), 2);
+    EXPECT_EQ(list.GetLast()->GetBaseId(), 1);
+    EXPECT_STREQ(list.GetLast()->GetName(), "B");
+    CFormationSet file;
+    EXPECT_FALSE(rt::ReadFromBytes(file, bytes));
 }
 
 // A chat text is cut to the mode's units with the last one its terminator, and control characters are

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace testdata
@@ -50,13 +52,23 @@ inline std::string GeneratorVersion()
 }
 
 // Makes sure the shared tree is complete and current; returns the generator's exit code (0: ready).
-// Several processes may ask at once: one generates, the others wait on a lock file.
+// Several processes may ask at once: one generates, the others wait on a lock file. A process asks the
+// generator once per generator: its version hashes the generator's own executable and the sample
+// sources (most of a second under the sanitizers), and neither changes while a test program runs, so
+// a tree found ready stays ready for the rest of the process (tests that change files copy it first).
 inline int SharedSampleData(std::filesystem::path& tree)
 {
     tree = std::filesystem::path(VELLGARD_TEST_SAMPLEDATA_DIR);
     const std::string generator = SampleDataGenerator();
     if (generator != VELLGARD_SAMPLEDATA_EXE)
         tree += "-" + std::to_string(std::hash<std::string>{}(generator)); // another generator, another tree
+    static std::set<std::string> s_ready; // the generators whose tree this process found ready
+    static std::mutex s_readyLock;
+    {
+        const std::lock_guard<std::mutex> hold(s_readyLock);
+        if (s_ready.count(generator) != 0 && std::filesystem::exists(tree / "sampledata.version"))
+            return 0;
+    }
     std::filesystem::create_directories(tree.parent_path());
     const int lock = ::open((tree.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
     if (lock >= 0)
@@ -75,6 +87,11 @@ inline int SharedSampleData(std::filesystem::path& tree)
     {
         ::flock(lock, LOCK_UN);
         ::close(lock);
+    }
+    if (result == 0)
+    {
+        const std::lock_guard<std::mutex> hold(s_readyLock);
+        s_ready.insert(generator);
     }
     return result;
 }
