@@ -195,4 +195,39 @@ TEST_F(PersonPortrait, TheGhostIsHalfOpaque)
     EXPECT_FALSE(GAME_IsSpriteTranslucent(portrait));
     EXPECT_FLOAT_EQ(portrait->GetOpacity(), 1.0f);
 }
+
+// The arriving marker: made only when first shown, at the site's offset one above the portrait, shown
+// and hidden with it while the person is on the way, kept hidden when he is not; the red cross lies over
+// the portrait, one above it.
+TEST_F(PersonPortrait, TheArrivingMarkerAndTheRedCrossLieOverThePortrait)
+{
+    CDDDialog dialog(CPt2i(0, 0), DDDLG_TYPE_NOTICE, false);
+    CDDSprite* portrait = Portrait(dialog);
+    EXPECT_EQ(UI_ShowArrivingMarker(&dialog, portrait, 77, 153110, CPt2i(5, 45), false), nullptr);
+    EXPECT_EQ(dialog.GetSprite(77), nullptr);
+
+    CDDSprite* marker = UI_ShowArrivingMarker(&dialog, portrait, 77, 153110, CPt2i(5, 45), true);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetPos(), portrait->GetPos() + CPt2i(5, 45));
+    EXPECT_EQ(marker->GetZ(), portrait->GetZ() + 1);
+    EXPECT_NE(dialog.GetImageSet(153110), nullptr);
+    EXPECT_FALSE(marker->IsHidden());
+    portrait->Show(false);
+    EXPECT_TRUE(marker->IsHidden());
+    portrait->Show(true);
+    EXPECT_FALSE(marker->IsHidden());
+
+    EXPECT_EQ(UI_ShowArrivingMarker(&dialog, portrait, 77, 153110, CPt2i(5, 45), false), marker);
+    EXPECT_TRUE(marker->IsHidden());
+    portrait->Show(true); // no longer on the way: showing the portrait leaves the marker hidden
+    EXPECT_TRUE(marker->IsHidden());
+
+    CDDSprite* cross = UI_PlaceRedCross(&dialog, portrait, 78, 153107);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->GetPos(), portrait->GetPos());
+    EXPECT_EQ(cross->GetZ(), portrait->GetZ() + 1);
+    EXPECT_FALSE(cross->IsHidden());
+    EXPECT_EQ(UI_PlaceRedCross(&dialog, portrait, 78, 153107), cross);
+    EXPECT_EQ(UI_PlaceRedCross(&dialog, nullptr, 79, 153107), nullptr);
+}
 } // namespace
