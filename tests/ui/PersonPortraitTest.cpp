@@ -9,6 +9,7 @@
 #include "people/Person.h"
 #include "people/Reward.h"
 #include "shell/GameHelpers.h"
+#include "ui/Lists.h"
 #include "ui/PersonPortrait.h"
 
 #include <gtest/gtest.h>
@@ -229,5 +230,34 @@ TEST_F(PersonPortrait, TheArrivingMarkerAndTheRedCrossLieOverThePortrait)
     EXPECT_FALSE(cross->IsHidden());
     EXPECT_EQ(UI_PlaceRedCross(&dialog, portrait, 78, 153107), cross);
     EXPECT_EQ(UI_PlaceRedCross(&dialog, nullptr, 79, 153107), nullptr);
+}
+
+// The hover highlight shows the children kept hidden (the unit type of a big portrait) only while the
+// mouse is over a portrait whose id lies in the range, and hides them again when it leaves.
+TEST_F(PersonPortrait, TheHoverHighlightShowsKeptHiddenChildrenOfTheRangeOnly)
+{
+    CDDDialog dialog(CPt2i(0, 0), DDDLG_TYPE_NOTICE, false);
+    CDDImageSet* set = dialog.NewImageSet("images\\none.bmp", 1, 1, 1, false);
+    CDDSprite* inRange = dialog.NewSprite2(set, 157608, 100, 100, 20);
+    CDDSprite* outside = dialog.NewSprite2(set, 157607, 200, 100, 20);
+    CDDSprite* unitType = dialog.NewChildSprite2(inRange, set, 1, -8, 75, 1);
+    CDDSprite* outsideChild = dialog.NewChildSprite2(outside, set, 2, 0, 0, 1);
+    for (CDDSprite* child : {unitType, outsideChild})
+    {
+        child->m_bKeepHidden = true;
+        child->Show(false);
+    }
+    CUiHoverHighlight highlight(157608, 308128);
+    highlight.Update(dialog, CPt2i(101, 101));
+    EXPECT_EQ(highlight.GetHighlightedId(), 157608);
+    EXPECT_FALSE(unitType->IsHidden());
+    highlight.Update(dialog, CPt2i(201, 101));
+    EXPECT_EQ(highlight.GetHighlightedId(), 157607);
+    EXPECT_TRUE(unitType->IsHidden());
+    EXPECT_TRUE(outsideChild->IsHidden()); // outside the range: nothing shows
+    highlight.Update(dialog, CPt2i(101, 101));
+    highlight.Update(dialog, CPt2i(500, 500));
+    EXPECT_EQ(highlight.GetHighlightedId(), -1);
+    EXPECT_TRUE(unitType->IsHidden());
 }
 } // namespace
