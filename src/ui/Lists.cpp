@@ -1,5 +1,8 @@
 #include "ui/Lists.h"
 
+#include "engine/DDDialog.h"
+#include "engine/DDSprite.h"
+
 #include <algorithm>
 
 void CUiPageSwitcher::Activate(int page)
@@ -114,4 +117,27 @@ bool CUiHoverTimer::IsDue(int spriteId) const
 {
     const auto it = m_Stamps.find(spriteId);
     return it != m_Stamps.end() && GetTickCount() - it->second >= m_dwDelay;
+}
+
+namespace
+{
+void ShowKeptHiddenChildren(CDDDialog& dialog, int spriteId, bool show)
+{
+    if (CDDSprite* sprite = spriteId >= 0 ? dialog.GetSprite(spriteId) : nullptr)
+        for (CDDSprite* child : sprite->GetChildren())
+            if (child->m_bKeepHidden)
+                child->Show(show);
+}
+} // namespace
+
+void CUiHoverHighlight::Update(CDDDialog& dialog, const CPt2i& point)
+{
+    const CDDSprite* top = dialog.GetSpriteAtPoint(point, true);
+    const int id = top ? top->GetID() : -1;
+    if (id == m_nHighlightedSpriteId)
+        return;
+    ShowKeptHiddenChildren(dialog, m_nHighlightedSpriteId, false);
+    if (id >= m_nFirstId && id <= m_nLastId)
+        ShowKeptHiddenChildren(dialog, id, true);
+    m_nHighlightedSpriteId = id;
 }

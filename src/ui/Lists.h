@@ -2,6 +2,7 @@
 // selection, paged grids and hover timers - the arithmetic and state, with the sprites left to the site.
 #pragma once
 
+#include "base/Pt2i.h"
 #include "platform/win32.h"
 
 #include <functional>
@@ -9,6 +10,8 @@
 #include <vector>
 
 // One page active at a time: switching hides the active page, then shows the new one.
+class CDDDialog;
+
 class CUiPageSwitcher
 {
 public:
@@ -104,10 +107,25 @@ public:
     void Enter(int spriteId);
     void Leave(int spriteId);
     bool IsDue(int spriteId) const;
-    // Whether an id lies in the range whose children show on hover.
-    static bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 
 private:
     DWORD m_dwDelay;
     std::map<int, DWORD> m_Stamps;
+};
+
+// The hover highlight of a page whose portraits show some children only under the mouse (the unit type
+// of the palace army page's big portraits, kept hidden otherwise): each mouse move finds the top-most
+// visible sprite whose rectangle holds the point (transparent pixels count); on none, or on another
+// sprite, the children kept hidden of the highlighted sprite are hidden again; a new sprite whose id lies
+// in [first, last] shows its children kept hidden; the highlighted id becomes the sprite's (-1: none).
+class CUiHoverHighlight
+{
+public:
+    CUiHoverHighlight(int firstId, int lastId) : m_nFirstId(firstId), m_nLastId(lastId) {}
+    void Update(CDDDialog& dialog, const CPt2i& point);
+    int GetHighlightedId() const { return m_nHighlightedSpriteId; }
+
+private:
+    int m_nFirstId, m_nLastId;
+    int m_nHighlightedSpriteId = -1;
 };

@@ -141,3 +141,42 @@ void UI_ShowPortraitAsGhost(CDDSprite* portrait, bool ghost)
 {
     GAME_DimSprite(portrait, ghost ? UI_GHOST_OPACITY : 1.0f);
 }
+
+namespace
+{
+// A marker over the portrait: the sprite of that id if the dialog has it, else a new child one above the
+// portrait at the offset, its picture loaded once (colour keyed).
+CDDSprite* MarkerOver(CDDDialog* dialog, CDDSprite* portrait, const char* path, int id, int imageSetId,
+                      const CPt2i& offset)
+{
+    if (!dialog || !portrait)
+        return nullptr;
+    if (CDDSprite* existing = dialog->GetSprite(id))
+        return existing;
+    CDDImageSet* set = dialog->GetImageSet(imageSetId);
+    if (!set)
+        set = dialog->NewImageSet(path, imageSetId, 1, 1, true);
+    return set ? dialog->NewChildSprite2(portrait, set, id, offset.x, offset.y, 1) : nullptr;
+}
+} // namespace
+
+CDDSprite* UI_ShowArrivingMarker(CDDDialog* dialog, CDDSprite* portrait, int markerId, int imageSetId,
+                                 const CPt2i& offset, bool show)
+{
+    if (!show && (!dialog || !dialog->GetSprite(markerId)))
+        return nullptr; // made only when first shown
+    CDDSprite* marker = MarkerOver(dialog, portrait, UI_ARRIVING_MARKER, markerId, imageSetId, offset);
+    if (!marker)
+        return nullptr;
+    marker->m_bKeepHidden = !show;
+    marker->Show(show && !portrait->IsHidden());
+    return marker;
+}
+
+CDDSprite* UI_PlaceRedCross(CDDDialog* dialog, CDDSprite* portrait, int crossId, int imageSetId)
+{
+    CDDSprite* cross = MarkerOver(dialog, portrait, UI_RED_CROSS, crossId, imageSetId, CPt2i(0, 0));
+    if (cross)
+        cross->Show(!portrait->IsHidden());
+    return cross;
+}

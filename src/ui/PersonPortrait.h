@@ -68,3 +68,13 @@ void UI_DecoratePortrait(CDDDialog* dialog, CDDSprite* portrait, CPerson* person
 // 0.5; a person on the way (status above 0) likewise translucent.
 constexpr float UI_GHOST_OPACITY = 0.5f; // GAME_GREYED_OPACITY
 void UI_ShowPortraitAsGhost(CDDSprite* portrait, bool ghost);
+
+// The markers over a portrait, each a child sprite one above it (made on first use, under the site's
+// sprite and image set ids): the arriving marker of a person on the way (status above 0), at the site's
+// offset ((5, 45) on the palace's ruler, (0, 0) on the national page's), shown or kept hidden; and the
+// red cross over a guest who died on service.
+constexpr const char* UI_ARRIVING_MARKER = "images\\wrld\\dlgPalace_icon_arrivingPerson.bmp";
+constexpr const char* UI_RED_CROSS = "images\\bttl\\interface\\bttl_icon_IfcBigRedX.bmp";
+CDDSprite* UI_ShowArrivingMarker(CDDDialog* dialog, CDDSprite* portrait, int markerId, int imageSetId,
+                                 const CPt2i& offset, bool show);
+CDDSprite* UI_PlaceRedCross(CDDDialog* dialog, CDDSprite* portrait, int crossId, int imageSetId);

@@ -119,8 +119,6 @@ TEST(UiLists, HoverTimerDueAfterTheSitesDelay)
         hover.Leave(42);
         EXPECT_FALSE(hover.IsDue(42));
     }
-    EXPECT_TRUE(CUiHoverTimer::InRange(1529323, 1529323, 1579826));
-    EXPECT_FALSE(CUiHoverTimer::InRange(1579827, 1529323, 1579826));
     plat::SetClock(nullptr);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "people/Person.h"
 #include "people/Reward.h"
 #include "shell/GameHelpers.h"
+#include "ui/Lists.h"
 #include "ui/PersonPortrait.h"
 
 #include <gtest/gtest.h>
@@ -194,5 +195,69 @@ TEST_F(PersonPortrait, TheGhostIsHalfOpaque)
     UI_ShowPortraitAsGhost(portrait, false);
     EXPECT_FALSE(GAME_IsSpriteTranslucent(portrait));
     EXPECT_FLOAT_EQ(portrait->GetOpacity(), 1.0f);
+}
+
+// The arriving marker: made only when first shown, at the site's offset one above the portrait, shown
+// and hidden with it while the person is on the way, kept hidden when he is not; the red cross lies over
+// the portrait, one above it.
+TEST_F(PersonPortrait, TheArrivingMarkerAndTheRedCrossLieOverThePortrait)
+{
+    CDDDialog dialog(CPt2i(0, 0), DDDLG_TYPE_NOTICE, false);
+    CDDSprite* portrait = Portrait(dialog);
+    EXPECT_EQ(UI_ShowArrivingMarker(&dialog, portrait, 77, 153110, CPt2i(5, 45), false), nullptr);
+    EXPECT_EQ(dialog.GetSprite(77), nullptr);
+
+    CDDSprite* marker = UI_ShowArrivingMarker(&dialog, portrait, 77, 153110, CPt2i(5, 45), true);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetPos(), portrait->GetPos() + CPt2i(5, 45));
+    EXPECT_EQ(marker->GetZ(), portrait->GetZ() + 1);
+    EXPECT_NE(dialog.GetImageSet(153110), nullptr);
+    EXPECT_FALSE(marker->IsHidden());
+    portrait->Show(false);
+    EXPECT_TRUE(marker->IsHidden());
+    portrait->Show(true);
+    EXPECT_FALSE(marker->IsHidden());
+
+    EXPECT_EQ(UI_ShowArrivingMarker(&dialog, portrait, 77, 153110, CPt2i(5, 45), false), marker);
+    EXPECT_TRUE(marker->IsHidden());
+    portrait->Show(true); // no longer on the way: showing the portrait leaves the marker hidden
+    EXPECT_TRUE(marker->IsHidden());
+
+    CDDSprite* cross = UI_PlaceRedCross(&dialog, portrait, 78, 153107);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->GetPos(), portrait->GetPos());
+    EXPECT_EQ(cross->GetZ(), portrait->GetZ() + 1);
+    EXPECT_FALSE(cross->IsHidden());
+    EXPECT_EQ(UI_PlaceRedCross(&dialog, portrait, 78, 153107), cross);
+    EXPECT_EQ(UI_PlaceRedCross(&dialog, nullptr, 79, 153107), nullptr);
+}
+
+// The hover highlight shows the children kept hidden (the unit type of a big portrait) only while the
+// mouse is over a portrait whose id lies in the range, and hides them again when it leaves.
+TEST_F(PersonPortrait, TheHoverHighlightShowsKeptHiddenChildrenOfTheRangeOnly)
+{
+    CDDDialog dialog(CPt2i(0, 0), DDDLG_TYPE_NOTICE, false);
+    CDDImageSet* set = dialog.NewImageSet("images\\none.bmp", 1, 1, 1, false);
+    CDDSprite* inRange = dialog.NewSprite2(set, 157608, 100, 100, 20);
+    CDDSprite* outside = dialog.NewSprite2(set, 157607, 200, 100, 20);
+    CDDSprite* unitType = dialog.NewChildSprite2(inRange, set, 1, -8, 75, 1);
+    CDDSprite* outsideChild = dialog.NewChildSprite2(outside, set, 2, 0, 0, 1);
+    for (CDDSprite* child : {unitType, outsideChild})
+    {
+        child->m_bKeepHidden = true;
+        child->Show(false);
+    }
+    CUiHoverHighlight highlight(157608, 308128);
+    highlight.Update(dialog, CPt2i(101, 101));
+    EXPECT_EQ(highlight.GetHighlightedId(), 157608);
+    EXPECT_FALSE(unitType->IsHidden());
+    highlight.Update(dialog, CPt2i(201, 101));
+    EXPECT_EQ(highlight.GetHighlightedId(), 157607);
+    EXPECT_TRUE(unitType->IsHidden());
+    EXPECT_TRUE(outsideChild->IsHidden()); // outside the range: nothing shows
+    highlight.Update(dialog, CPt2i(101, 101));
+    highlight.Update(dialog, CPt2i(500, 500));
+    EXPECT_EQ(highlight.GetHighlightedId(), -1);
+    EXPECT_TRUE(unitType->IsHidden());
 }
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "ImageArt.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 CMyImage MakeTrack(int width, int height)
@@ -44,7 +47,7 @@ template <typename Paint> CMyImage Sheet(int cellWidth, int cellHeight, int rows
 }
 
 // The picture of a manifest entry: tracks, knobs, the gold question's panel, the mood frames (loyalty by
-// column, popularity by row) and the four family icons.
+// column, popularity by row), the four family icons and the two portrait markers.
 CMyImage MakeArt(const SDialogKitArt& art, int index)
 {
     const int w = art.nCellWidth, h = art.nCellHeight;
@@ -66,6 +69,20 @@ CMyImage MakeArt(const SDialogKitArt& art, int index)
             ArtFillDisc(image, 3, 3, 3, family[(index - 7) & 3]);
         });
     }
+    if (std::strstr(art.pszPath, "arrivingPerson")) // a keyed arrow pointing right: on the way
+        return Sheet(w, h, 1, 1, [&](CMyImage& image, const CRect&, int, int) {
+            ArtFillRect(image, CRect(2, h / 2 - 2, w - 7, h / 2 + 2), ArtRgb(240, 220, 90));
+            for (int i = 0; i < 7; ++i)
+                ArtFillRect(image, CRect(w - 8 + i, h / 2 - 6 + i, w - 7 + i, h / 2 + 6 - i), ArtRgb(240, 220, 90));
+        });
+    if (std::strstr(art.pszPath, "RedX")) // a keyed red cross, corner to corner
+        return Sheet(w, h, 1, 1, [&](CMyImage& image, const CRect&, int, int) {
+            for (int i = 0; i < w; ++i)
+            {
+                ArtFillRect(image, CRect(i, std::max(0, i - 3), i + 1, std::min(h, i + 4)), ArtRgb(210, 20, 20));
+                ArtFillRect(image, CRect(w - 1 - i, std::max(0, i - 3), w - i, std::min(h, i + 4)), ArtRgb(210, 20, 20));
+            }
+        });
     if (art.nColumns == 2)
         return MakeKnob(w, h);
     if (w >= 600)

@@ -1,6 +1,6 @@
 // The art of the screens' dialog kit: the slider tracks and knobs (horizontal and vertical), the
-// background of the palace's gold amount question, and the mini and tiny portraits' mood frames and
-// family icons. The list below gives every picture with its cell size and cells; the generator writes
+// background of the palace's gold amount question, the mini and tiny portraits' mood frames and
+// family icons, and the markers over a portrait (a person on the way, a guest fallen on service). The list below gives every picture with its cell size and cells; the generator writes
 // them in these sizes and a test loads each (header-only, so the tests read the same list).
 #pragma once
 
@@ -32,6 +32,8 @@ inline constexpr SDialogKitArt DIALOG_KIT_ART[] = {
     {"images\\cmn\\cmn_icon_miniSpouse.bmp", 7, 7, 1, 1},
     {"images\\cmn\\cmn_icon_miniChild.bmp", 7, 7, 1, 1},
     {"images\\cmn\\cmn_icon_miniOtherRoyalFamilyMember.bmp", 7, 7, 1, 1},
+    {"images\\wrld\\dlgPalace_icon_arrivingPerson.bmp", 18, 18, 1, 1},
+    {"images\\bttl\\interface\\bttl_icon_IfcBigRedX.bmp", 48, 48, 1, 1},
 };
 
 bool WriteDialogKitSampleData(std::string& error);
