@@ -219,33 +219,39 @@ void CDDModeBattle3D::StepDialogQueue(DWORD dwNow)
     m_bOpenedIsPopup = next.bPopup;
 }
 
-void CDDModeBattle3D::CheckEnd(DWORD dwNow)
+bool SBattleEndState::Step(EBattleEndCheck eCheck, DWORD dwNow)
 {
-    const EBattleEndCheck eCheck = BATTLE_CheckEnd(m_Session.GetBattlefield(), m_SetUp.nLocalArmy);
     if (eCheck == BATTLE_CHECK_OVER)
     {
-        m_bBattleOver = true;
-        m_eOutcome = eCheck;
-        return;
+        bOver = true;
+        eOutcome = eCheck;
+        return false;
     }
-    if (eCheck == BATTLE_CHECK_RUNNING || m_bEndPopupShown)
-        return;
-    if (m_nEndTimerStarts == 0)
+    if (eCheck == BATTLE_CHECK_RUNNING || bEndDialogShown)
+        return false;
+    if (nTimerStarts == 0)
     {
-        m_dwEndTimer = dwNow + END_TIMER_MS;
-        m_eOutcome = eCheck;
-        ++m_nEndTimerStarts;
+        dwEndTimer = dwNow + END_TIMER_MS;
+        eOutcome = eCheck;
+        ++nTimerStarts;
     }
-    if (static_cast<int32_t>(dwNow - m_dwEndTimer) >= 0)
-    {
+    if (static_cast<int32_t>(dwNow - dwEndTimer) < 0)
+        return false;
+    bEndDialogShown = true;
+    return true;
+}
+
+void CDDModeBattle3D::CheckEnd(DWORD dwNow)
+{
+    if (m_End.Step(BATTLE_CheckEnd(m_Session.GetBattlefield(), m_SetUp.nLocalArmy), dwNow))
         OpenEndDialog();
-        m_bEndPopupShown = true;
-    }
+    if (m_End.bOver)
+        m_bBattleOver = true;
 }
 
 void CDDModeBattle3D::OpenEndDialog()
 {
-    const bool bVictory = m_eOutcome == BATTLE_CHECK_VICTORY;
+    const bool bVictory = m_End.eOutcome == BATTLE_CHECK_VICTORY;
     auto* dialog = new CDDDlgNotice(bVictory ? END_VICTORY_BACKGROUND : END_DEFEAT_BACKGROUND, END_DIALOG_POSITION);
     dialog->SetTypeId(END_DIALOG_TYPE_ID);
     if (const CTextBlock* title = LocalBlock(bVictory ? END_VICTORY_TEXT_ID : END_DEFEAT_TEXT_ID))

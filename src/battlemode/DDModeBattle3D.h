@@ -29,13 +29,27 @@
 
 class CPopupMessageData;
 
+// The end of the battle as the mode follows it, one end check per pass (BATTLE_CheckEnd): over at once,
+// or victory/defeat starting the end timer once and, when it has run out, the end dialog once.
+struct SBattleEndState
+{
+    static constexpr DWORD END_TIMER_MS = 15000;
+    bool bOver = false;
+    bool bEndDialogShown = false;
+    EBattleEndCheck eOutcome = BATTLE_CHECK_RUNNING;
+    DWORD dwEndTimer = 0; // the tick the timer runs out (valid once started)
+    int nTimerStarts = 0;
+    // One pass's check at dwNow; true when the end dialog is to open now.
+    bool Step(EBattleEndCheck eCheck, DWORD dwNow);
+};
+
 class CDDModeBattle3D : public CDDMode
 {
 public:
     // How long a popup stays open unless closed earlier, and the wait from victory or defeat to the end
     // dialog.
     static constexpr DWORD POPUP_MS = 7000;
-    static constexpr DWORD END_TIMER_MS = 15000;
+    static constexpr DWORD END_TIMER_MS = SBattleEndState::END_TIMER_MS;
     // The dialog type ids the mode gives its popups and its end dialog.
     static constexpr int POPUP_TYPE_ID = 3;
     static constexpr int END_DIALOG_TYPE_ID = 39;
@@ -77,10 +91,7 @@ public:
     const SBattleSetUpResult& GetSetUpResult() const { return m_SetUp; }
     int32_t GetLocalArmy() const { return m_SetUp.nLocalArmy; }
     bool IsBattleOver() const { return m_bBattleOver; }
-    EBattleEndCheck GetOutcome() const { return m_eOutcome; }
-    // The tick the end timer runs out (0: not started) and how often it was started (at most once).
-    DWORD GetEndTimer() const { return m_dwEndTimer; }
-    int GetEndTimerStarts() const { return m_nEndTimerStarts; }
+    const SBattleEndState& GetEnd() const { return m_End; }
     size_t GetQueuedDialogCount() const { return m_PendingDialogs.size(); }
     size_t GetWaitingPopupCount() const { return m_Popups.size(); }
     float GetCurrentFps() const { return m_fCurrentFps; }
@@ -125,10 +136,7 @@ private:
     int32_t m_nLastFpsFrame = 0;
 
     bool m_bNoArmies = false;
+    // Over: the end checks found it, or the end dialog closed.
     bool m_bBattleOver = false;
-    bool m_bEndPopupShown = false;
-    EBattleEndCheck m_eOutcome = BATTLE_CHECK_RUNNING;
-    DWORD m_dwEndTimer = 0;
-    int m_nEndTimerStarts = 0;
-    bool m_bReleased = false;
+    SBattleEndState m_End;
 };

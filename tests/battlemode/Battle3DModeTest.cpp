@@ -191,3 +191,56 @@ TEST(Battle3DModePopups, TextIdsByType)
         EXPECT_EQ(CDDModeBattle3D::PopupTextId(c[0]), c[1]) << c[0];
 }
 } // namespace
+
+namespace
+{
+// The end as the mode follows it, pass by pass: victory or defeat start the 15 s timer once (a later
+// defeat neither restarts it nor changes the outcome), the end dialog opens once when it has run out; an
+// end that holds at once (no enemy, or no non-enemy left) is over without timer or dialog.
+struct SEndPass
+{
+    EBattleEndCheck eCheck;
+    DWORD dwNow;
+    bool bDialog;
+};
+struct SEndCase
+{
+    const char* name;
+    std::vector<SEndPass> passes;
+    EBattleEndCheck eOutcome;
+    int nStarts;
+    bool bOver;
+};
+
+TEST(Battle3DModeEnd, TheTimerStartsOnceAndTheDialogOpensOnce)
+{
+    const DWORD T = SBattleEndState::END_TIMER_MS;
+    const SEndCase cases[] = {
+        {"running", {{BATTLE_CHECK_RUNNING, 100, false}, {BATTLE_CHECK_RUNNING, 100 + T, false}},
+         BATTLE_CHECK_RUNNING, 0, false},
+        {"victory",
+         {{BATTLE_CHECK_VICTORY, 100, false},
+          {BATTLE_CHECK_VICTORY, 99 + T, false},
+          {BATTLE_CHECK_VICTORY, 100 + T, true},
+          {BATTLE_CHECK_VICTORY, 200 + T, false}},
+         BATTLE_CHECK_VICTORY, 1, false},
+        {"defeat after victory keeps the first timer",
+         {{BATTLE_CHECK_VICTORY, 100, false}, {BATTLE_CHECK_DEFEAT, 5000, false}, {BATTLE_CHECK_DEFEAT, 100 + T, true}},
+         BATTLE_CHECK_VICTORY, 1, false},
+        {"defeat over the tick counter's wrap",
+         {{BATTLE_CHECK_DEFEAT, 0xFFFFFF00u, false}, {BATTLE_CHECK_DEFEAT, 0xFFFFFF00u + T - 1, false},
+          {BATTLE_CHECK_DEFEAT, 0xFFFFFF00u + T, true}},
+         BATTLE_CHECK_DEFEAT, 1, false},
+        {"over at once", {{BATTLE_CHECK_OVER, 100, false}}, BATTLE_CHECK_OVER, 0, true},
+    };
+    for (const SEndCase& c : cases)
+    {
+        SBattleEndState end;
+        for (size_t i = 0; i < c.passes.size(); ++i)
+            EXPECT_EQ(end.Step(c.passes[i].eCheck, c.passes[i].dwNow), c.passes[i].bDialog) << c.name << " pass " << i;
+        EXPECT_EQ(end.eOutcome, c.eOutcome) << c.name;
+        EXPECT_EQ(end.nTimerStarts, c.nStarts) << c.name;
+        EXPECT_EQ(end.bOver, c.bOver) << c.name;
+    }
+}
+} // namespace
