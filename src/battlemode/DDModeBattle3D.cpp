@@ -2,6 +2,7 @@
 
 #include "army/Army.h"
 #include "army/PopupMessageData.h"
+#include "base/MyImage.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
 #include "battlemode/AfterBattleModeData.h"
@@ -339,6 +340,9 @@ HRESULT CDDModeBattle3D::Render()
 {
     if (!g_pRenderer)
         return E_FAIL;
+    // Nothing draws the battle itself yet (the null view): the screen is cleared under the dialogs.
+    if (CMyImage* screen = g_pRenderer->GetScreenImage())
+        screen->Clear();
     return CDDMode::Render();
 }
 

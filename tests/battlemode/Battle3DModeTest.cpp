@@ -129,6 +129,7 @@ TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
     CDDDialog* first = mode->GetCurrentDialog();
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first->GetTextBlock(10), nullptr);
+    Shot("battle3d-popup.png"); // with VELLGARD_SHOTS: one more pass, drawn and saved
     const size_t waiting = mode->GetWaitingPopupCount(); // ours and any the set-up queued for later
     ASSERT_GE(waiting, 2u);
     const int32_t frame = mode->GetSession().GetBattleFrame();
