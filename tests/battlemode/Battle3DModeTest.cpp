@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -146,6 +147,15 @@ TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(mode->GetCurrentDialog(), nullptr) << "the third is not due";
     EXPECT_EQ(mode->GetWaitingPopupCount(), waiting - 1);
+
+    // The speed: 1..10 frames per pass.
+    for (const auto& [nAsked, nRun] : {std::pair{10, 10}, std::pair{11, 10}, std::pair{0, 1}})
+    {
+        mode->SetFramesPerCall(nAsked);
+        const int32_t before = mode->GetSession().GetBattleFrame();
+        ASSERT_EQ(GAME_Action(), S_OK);
+        EXPECT_EQ(mode->GetSession().GetBattleFrame(), before + nRun) << nAsked;
+    }
 }
 
 TEST_F(Battle3DModeTest, TheRecordTakesTheCampaignOnce)
