@@ -1,11 +1,142 @@
-// The 3-D battle mode. Not built yet: a placeholder that shows a cleared screen.
+// The 3-D battle mode (mode 4) over one battle session. It takes the battle description of its payload
+// (CBattle3DData, shell/Battle3DData.h), builds the battle with BATTLE_SetUpFromInfo while the loading
+// screen's bar moves between the steps, runs the session's frames through the frame driver, shows the
+// armies' popups one at a time through its dialog queue, ends by the battle's end checks
+// (BATTLE_CheckEnd) and hands the after-battle record to mode 7 (CAfterBattleModeData). The view is the
+// session's null view until the 3-D scene exists: everything here runs without a display.
+//
+// Action, once per pass of the main loop, in this order: the dialog queue (a popup closes after
+// POPUP_MS; the next queued dialog opens when none is open); the order buttons (with the interface);
+// a battle that is over signals mode 7 (14 for a battle without armies); the end checks (a: no present
+// enemy of the local army, b: no present non-enemy, or without a local army no two hostile present
+// armies: over at once; c: victory or defeat starts the end timer once, END_TIMER_MS later the end
+// dialog opens through the queue, and its closing ends the battle); the next due popup; then the
+// frames per call (1..10) of ProcessFrame; the view update; the camera. It never waits:
+// GAME_PaceFrame paces the main loop.
 #pragma once
 
-#include "shell/DDModePlaceholder.h"
-#include "shell/ModeIds.h"
+#include "battle/BattleDriver.h"
+#include "battle/BattleInfo.h"
+#include "battle/BattleOutcome.h"
+#include "battle/BattleSession.h"
+#include "battle/BattleSetUp.h"
+#include "shell/DDMode.h"
 
-class CDDModeBattle3D : public CDDModePlaceholder
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class CPopupMessageData;
+
+// The end of the battle as the mode follows it, one end check per pass (BATTLE_CheckEnd): over at once,
+// or victory/defeat starting the end timer once and, when it has run out, the end dialog once.
+struct SBattleEndState
+{
+    static constexpr DWORD END_TIMER_MS = 15000;
+    bool bOver = false;
+    bool bEndDialogShown = false;
+    EBattleEndCheck eOutcome = BATTLE_CHECK_RUNNING;
+    DWORD dwEndTimer = 0; // the tick the timer runs out (valid once started)
+    int nTimerStarts = 0;
+    // One pass's check at dwNow; true when the end dialog is to open now.
+    bool Step(EBattleEndCheck eCheck, DWORD dwNow);
+};
+
+class CDDModeBattle3D : public CDDMode
 {
 public:
-    explicit CDDModeBattle3D(CPrevModeData* prevModeData) : CDDModePlaceholder(prevModeData, MODE_BATTLE3D) {}
+    // How long a popup stays open unless closed earlier, and the wait from victory or defeat to the end
+    // dialog.
+    static constexpr DWORD POPUP_MS = 7000;
+    static constexpr DWORD END_TIMER_MS = SBattleEndState::END_TIMER_MS;
+    // The dialog type ids the mode gives its popups and its end dialog.
+    static constexpr int POPUP_TYPE_ID = 3;
+    static constexpr int END_DIALOG_TYPE_ID = 39;
+    // The popup type that has no text (an empty popup and a log line).
+    static constexpr int POPUP_INVALID = 36;
+
+    explicit CDDModeBattle3D(CPrevModeData* prevModeData);
+    ~CDDModeBattle3D() override;
+
+    // Builds the battle (the loading screen's bar moving between the steps). E_FAIL when the set-up
+    // fails (a battlefield or the terrain object database that cannot be read). A description without
+    // any army ends the battle at once: the next Action signals mode 14.
+    HRESULT Init() override;
+    HRESULT SpecificAction() override;
+    HRESULT Render() override;
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    int HandleDialogClosing(CDDDialog* dialog) override;
+    // For mode 7 the after-battle record becomes the payload (the campaign moves into it), then the
+    // base behaviour.
+    void SignalModeChange(int modeId) override;
+    // Deletes the campaign when it did not move to mode 7; safe to call more than once.
+    void Release() override;
+    bool HoldsCampaign() override { return m_Info.m_pCampaign != nullptr; }
+
+    // One battle frame: the timer statistics, one frame of the session through the driver, the sound
+    // layer's update.
+    void ProcessFrame();
+    // Shows a dialog now when none is open, else queues it (it opens when the one before has closed).
+    void ShowDialog(CDDDialog* dialog, bool bPopup = false);
+    // The popup dialog for one message (a notice with the type's text). Logs an invalid type.
+    void DisplayPopup(const CPopupMessageData& message);
+    // The text id of a popup type, -1 for none (type 36 and unknown types).
+    static int PopupTextId(int nType);
+
+    void SetFramesPerCall(int32_t nFrames);
+    int32_t GetFramesPerCall() const { return m_nFramesPerCall; }
+    CBattleSession& GetSession() { return m_Session; }
+    const CBattleInfo& GetBattleInfo() const { return m_Info; }
+    const SBattleSetUpResult& GetSetUpResult() const { return m_SetUp; }
+    int32_t GetLocalArmy() const { return m_SetUp.nLocalArmy; }
+    bool IsBattleOver() const { return m_bBattleOver; }
+    const SBattleEndState& GetEnd() const { return m_End; }
+    size_t GetQueuedDialogCount() const { return m_PendingDialogs.size(); }
+    size_t GetWaitingPopupCount() const { return m_Popups.size(); }
+    float GetCurrentFps() const { return m_fCurrentFps; }
+
+private:
+    void StepDialogQueue(DWORD dwNow);
+    void CheckEnd(DWORD dwNow);
+    void ShowNextPopup();
+    void OpenEndDialog();
+    int32_t ReferenceArmy() const;
+
+    // The description, copied from the payload; its campaign is the mode's until it moves to mode 7.
+    CBattleInfo m_Info;
+    bool m_bHasSeed = false;
+    uint32_t m_nSeed = 0;
+    // Declared before the session: the divisions and battalions refer to the formation sets.
+    SBattleFormationSets m_Sets;
+    CBattleSession m_Session;
+    CLocalOrderSource m_Orders;
+    CBattleDriver m_Driver{m_Session, m_Orders};
+    SBattleSetUpResult m_SetUp;
+
+    struct SQueued
+    {
+        CDDDialog* pDialog = nullptr;
+        bool bPopup = false;
+    };
+    std::deque<SQueued> m_PendingDialogs;
+    // The dialog the queue opened last, when it was opened, and whether it is a popup.
+    CDDDialog* m_pOpened = nullptr;
+    DWORD m_dwOpened = 0;
+    bool m_bOpenedIsPopup = false;
+    std::vector<std::unique_ptr<CPopupMessageData>> m_Popups;
+
+    int32_t m_nFramesPerCall = 1;
+    float m_fCurrentFps = 0.0f;
+    float m_fAverageFps = 0.0f;
+    float m_fMinFps = 100.0f;
+    DWORD m_dwFpsStart = 0;
+    int32_t m_nFpsFrames = 0;
+    DWORD m_dwLastFpsTick = 0;
+    int32_t m_nLastFpsFrame = 0;
+
+    bool m_bNoArmies = false;
+    // Over: the end checks found it, or the end dialog closed.
+    bool m_bBattleOver = false;
+    SBattleEndState m_End;
 };

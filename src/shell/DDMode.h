@@ -143,8 +143,10 @@ public:
     virtual bool IsPendingSelectionOpen(int which) const { (void)which; return false; }
     virtual void CancelPendingSelection(int which) { (void)which; }
 
-    // Whether closing the window should ask first: the mode holds a campaign (the world map's).
-    bool HoldsCampaign();
+    // Whether closing the window should ask first: the mode holds a campaign. The base answers for the
+    // world map (its services' campaign); every other mode that holds one (the 3-D battle's, carried
+    // into the after-battle mode) answers itself.
+    virtual bool HoldsCampaign();
     // The question before the window closes on a held campaign (text LOCALTEXT_CONFIRM_QUIT_CAMPAIGN,
     // tagged QUIT_QUESTION_TAG, laid out as the options' questions); yes ends the game (mode 0), no
     // leaves everything as it was. With a dialog open (the options, a question of theirs, a notice) the

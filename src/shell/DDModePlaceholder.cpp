@@ -20,7 +20,6 @@ const char* CDDModePlaceholder::GetScreenTitle(int modeId)
 {
     switch (modeId)
     {
-    case MODE_BATTLE3D: return "The 3-D battle";
     case MODE_TCTC: return "The battle set-up";
     case MODE_WORLD: return "The world map";
     case MODE_AFBT: return "The battle results";

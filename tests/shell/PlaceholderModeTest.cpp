@@ -27,7 +27,6 @@ void PrintTo(const SPlaceholderCase& c, std::ostream* out)
 }
 
 const SPlaceholderCase PLACEHOLDERS[] = {
-    {"Battle3D", MODE_BATTLE3D, "The 3-D battle"},
     {"BattleSetUp", MODE_TCTC, "The battle set-up"},
     {"BattleResults", MODE_AFBT, "The battle results"},
     {"Multiplayer", MODE_MULTI_CONNECT, "Multiplayer"},

@@ -1,0 +1,353 @@
+#include "battlemode/DDModeBattle3D.h"
+
+#include "army/Army.h"
+#include "army/PopupMessageData.h"
+#include "base/MyImage.h"
+#include "base/wlib_sys.h"
+#include "battle/Battlefield.h"
+#include "battlemode/AfterBattleModeData.h"
+#include "campaign/CampaignData.h"
+#include "engine/DDStaticScene.h"
+#include "engine/LocalTextManager.h"
+#include "engine/Renderer.h"
+#include "engine/TextBlock.h"
+#include "shell/Battle3DData.h"
+#include "shell/DDDlgLoading.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/ModeIds.h"
+#include "shell/SoundX.h"
+#include "shell/gamedefs.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace
+{
+// The loading screen (one bar), the popups and the end dialog.
+const CPt2i LOADING_BAR_POSITION(150, 300);
+const CPt2i LOADING_VERSUS_POSITION(395, 250);
+constexpr int LOADING_TEXT_ID = 20215;
+constexpr const char* POPUP_BACKGROUND = "images\\bttl\\bttl_bkgnd_dlgPopup.bmp";
+const CPt2i POPUP_POSITION(750, 490);
+constexpr int POPUP_TEXT_BLOCK_ID = 10;
+const CPt2i POPUP_TEXT_POSITION(60, 10);
+const CPt2i END_DIALOG_POSITION(395, 50);
+constexpr int END_VICTORY_TEXT_ID = 20637;
+constexpr int END_DEFEAT_TEXT_ID = 20636;
+constexpr const char* END_VICTORY_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleVictory.bmp";
+constexpr const char* END_DEFEAT_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp";
+
+// The localised block of a text id, null when the manager has none.
+const CTextBlock* LocalBlock(int nTextId)
+{
+    if (!g_pLocalTextManager || nTextId < 0 || nTextId >= g_pLocalTextManager->GetCapacity())
+        return nullptr;
+    return g_pLocalTextManager->GetTextBlock(nTextId);
+}
+} // namespace
+
+CDDModeBattle3D::CDDModeBattle3D(CPrevModeData* prevModeData)
+{
+    auto* data = prevModeData ? dynamic_cast<CBattle3DData*>(prevModeData->m_pModeData) : nullptr;
+    if (data)
+    {
+        // The description's copy shares its persons; the campaign moves to the mode.
+        m_Info.SetEqualTo(data->m_Info);
+        data->m_Info.m_pCampaign = nullptr;
+        m_bHasSeed = data->m_bHasSeed;
+        m_nSeed = data->m_nSeed;
+    }
+    else
+        WLIB_Log(75, "Error: invalid prevmodedata passed in\n");
+    delete prevModeData;
+    SetModeId(MODE_BATTLE3D);
+}
+
+CDDModeBattle3D::~CDDModeBattle3D()
+{
+    Release();
+}
+
+void CDDModeBattle3D::Release()
+{
+    for (SQueued& queued : m_PendingDialogs)
+        delete queued.pDialog;
+    m_PendingDialogs.clear();
+    m_Popups.clear();
+    // The campaign did not move to mode 7: the battle was its last holder. The battle goes first: its
+    // divisions' persons tell the campaign when they are deleted.
+    if (m_Info.m_pCampaign)
+    {
+        m_Session.GetBattlefield().Clear();
+        delete m_Info.m_pCampaign;
+        m_Info.m_pCampaign = nullptr;
+    }
+}
+
+HRESULT CDDModeBattle3D::Init()
+{
+    WLIB_Log(25, "CDDModeBattle3D::Init\n");
+    if (!m_pScene)
+        m_pScene = new CDDStaticScene();
+
+    const CTextBlock* versus = LocalBlock(LOADING_TEXT_ID);
+    const char16_t* names[] = {u""};
+    const int32_t colours[] = {0};
+    auto* loading = new CDDDlgLoading(LOADING_BAR_POSITION, 1, versus ? versus->GetText().c_str() : u"",
+                                      LOADING_VERSUS_POSITION, names, colours);
+    NewDialog(loading);
+    if (g_pRenderer)
+        Render();
+
+    // A menu battle is seeded from the calendar time, a network battle from the host's seed, a battle
+    // whose maker gave a seed (the command line, a replay, a test) from that; a description carrying
+    // the campaign's random set starts from it instead (BATTLE_SetUpFromInfo).
+    uint32_t nSeed = static_cast<uint32_t>(std::time(nullptr));
+    if (m_bHasSeed)
+        nSeed = m_nSeed;
+    else if (m_Info.m_nBattleKind == 2)
+        nSeed = static_cast<uint32_t>(m_Info.m_nRandomSeed);
+
+    const bool bBuilt = BATTLE_SetUpFromInfo(m_Session, m_Info, m_Sets, nSeed, m_SetUp,
+                                             [&](EBattleSetUpStep eStep) {
+                                                 const int nPercent = BATTLE_SetUpStepPercent(eStep);
+                                                 if (nPercent < 0 || m_pCurrentDialog != loading)
+                                                     return;
+                                                 loading->SetProgress(0, nPercent);
+                                                 if (g_pRenderer)
+                                                     Render();
+                                             });
+    if (m_pCurrentDialog == loading)
+        CloseDialog();
+    if (!bBuilt)
+    {
+        WLIB_Log(75, "CDDModeBattle3D::Init - the battle could not be set up: %s\n", m_SetUp.strError.c_str());
+        return E_FAIL;
+    }
+    m_bNoArmies = m_Session.GetBattlefield().GetArmies().IsEmpty();
+    if (m_bNoArmies)
+        WLIB_Log(75, "CDDModeBattle3D::Init - the battle has no army: it ends at once\n");
+    m_Driver.SetFramesPerCall(m_nFramesPerCall);
+    return S_OK;
+}
+
+void CDDModeBattle3D::SetFramesPerCall(int32_t nFrames)
+{
+    m_nFramesPerCall = std::clamp(nFrames, 1, 10);
+    m_Driver.SetFramesPerCall(m_nFramesPerCall);
+}
+
+HRESULT CDDModeBattle3D::SpecificAction()
+{
+    const DWORD dwNow = GetTickCount();
+    StepDialogQueue(dwNow);
+    // The order buttons follow the selection once the battle interface exists.
+
+    if (m_bBattleOver || m_bNoArmies)
+    {
+        // A battle without armies (or a replay's end) goes back to the menu; any other to its results.
+        if (!IsChangeRequested())
+            SignalModeChange(m_bNoArmies || m_Info.m_bPlayback ? MODE_MENU : MODE_AFBT);
+        return 0;
+    }
+
+    CheckEnd(dwNow);
+    ShowNextPopup();
+    for (int32_t i = 0; i < m_nFramesPerCall; ++i)
+        ProcessFrame();
+    // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
+    // the scene.
+    m_Session.Draw();
+    return 0;
+}
+
+void CDDModeBattle3D::ProcessFrame()
+{
+    // The frame statistics, every fifth frame.
+    const DWORD dwNow = GetTickCount();
+    const int32_t nFrame = m_Session.GetBattleFrame();
+    if (m_nFpsFrames == 0)
+        m_dwFpsStart = m_dwLastFpsTick = dwNow;
+    if (nFrame % 5 == 0 && m_nFpsFrames > 0)
+    {
+        const DWORD dwRecent = dwNow - m_dwLastFpsTick;
+        const DWORD dwAll = dwNow - m_dwFpsStart;
+        if (dwRecent > 0)
+            m_fCurrentFps = 1000.0f * static_cast<float>(nFrame - m_nLastFpsFrame) / static_cast<float>(dwRecent);
+        if (dwAll > 0)
+            m_fAverageFps = 1000.0f * static_cast<float>(m_nFpsFrames) / static_cast<float>(dwAll);
+        if (nFrame > 0 && dwRecent > 0)
+            m_fMinFps = std::min(m_fMinFps, m_fCurrentFps);
+        m_dwLastFpsTick = dwNow;
+        m_nLastFpsFrame = nFrame;
+    }
+    ++m_nFpsFrames;
+
+    m_Driver.RunFrames(1);
+
+    if (g_pSoundX)
+        g_pSoundX->Update();
+}
+
+void CDDModeBattle3D::ShowDialog(CDDDialog* dialog, bool bPopup)
+{
+    if (!dialog)
+        return;
+    if (m_pCurrentDialog)
+    {
+        m_PendingDialogs.push_back({dialog, bPopup});
+        return;
+    }
+    NewDialog(dialog);
+    m_pOpened = dialog;
+    m_dwOpened = GetTickCount();
+    m_bOpenedIsPopup = bPopup;
+}
+
+void CDDModeBattle3D::StepDialogQueue(DWORD dwNow)
+{
+    if (m_pCurrentDialog && m_pCurrentDialog == m_pOpened && m_bOpenedIsPopup && dwNow - m_dwOpened > POPUP_MS)
+        CloseDialog();
+    if (m_pCurrentDialog != m_pOpened)
+        m_pOpened = nullptr; // closed (or replaced) since: its pointer may be reused
+    if (m_pCurrentDialog || m_PendingDialogs.empty())
+        return;
+    const SQueued next = m_PendingDialogs.front();
+    m_PendingDialogs.pop_front();
+    NewDialog(next.pDialog);
+    m_pOpened = next.pDialog;
+    m_dwOpened = dwNow;
+    m_bOpenedIsPopup = next.bPopup;
+}
+
+bool SBattleEndState::Step(EBattleEndCheck eCheck, DWORD dwNow)
+{
+    if (eCheck == BATTLE_CHECK_OVER)
+    {
+        bOver = true;
+        eOutcome = eCheck;
+        return false;
+    }
+    if (eCheck == BATTLE_CHECK_RUNNING || bEndDialogShown)
+        return false;
+    if (nTimerStarts == 0)
+    {
+        dwEndTimer = dwNow + END_TIMER_MS;
+        eOutcome = eCheck;
+        ++nTimerStarts;
+    }
+    if (static_cast<int32_t>(dwNow - dwEndTimer) < 0)
+        return false;
+    bEndDialogShown = true;
+    return true;
+}
+
+void CDDModeBattle3D::CheckEnd(DWORD dwNow)
+{
+    if (m_End.Step(BATTLE_CheckEnd(m_Session.GetBattlefield(), m_SetUp.nLocalArmy), dwNow))
+        OpenEndDialog();
+    if (m_End.bOver)
+        m_bBattleOver = true;
+}
+
+void CDDModeBattle3D::OpenEndDialog()
+{
+    const bool bVictory = m_End.eOutcome == BATTLE_CHECK_VICTORY;
+    auto* dialog = new CDDDlgNotice(bVictory ? END_VICTORY_BACKGROUND : END_DEFEAT_BACKGROUND, END_DIALOG_POSITION);
+    dialog->SetTypeId(END_DIALOG_TYPE_ID);
+    if (const CTextBlock* title = LocalBlock(bVictory ? END_VICTORY_TEXT_ID : END_DEFEAT_TEXT_ID))
+        dialog->NewLocalTextBlock(POPUP_TEXT_BLOCK_ID, title, POPUP_TEXT_POSITION);
+    ShowDialog(dialog);
+}
+
+int CDDModeBattle3D::HandleDialogClosing(CDDDialog* dialog)
+{
+    // The end dialog closed: the battle is over, its record goes to mode 7.
+    if (dialog && dialog->GetTypeId() == END_DIALOG_TYPE_ID)
+        m_bBattleOver = true;
+    return 0;
+}
+
+int CDDModeBattle3D::PopupTextId(int nType)
+{
+    if (nType >= 0 && nType <= 15)
+        return nType + 20880;
+    if (nType >= 16 && nType <= 35)
+        return nType + 20844;
+    switch (nType)
+    {
+    case 37: return 21461;
+    case 38: return 21462;
+    case 39: return 21464;
+    case 40: return 21463;
+    case 41: return 21465;
+    default: return -1;
+    }
+}
+
+void CDDModeBattle3D::ShowNextPopup()
+{
+    if (m_pCurrentDialog)
+        return;
+    for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+        while (std::unique_ptr<CPopupMessageData> pMessage = pArmy->GetPopupMessages().PopFront())
+            m_Popups.push_back(std::move(pMessage));
+    const int32_t nFrame = m_Session.GetBattleFrame();
+    auto due = std::find_if(m_Popups.begin(), m_Popups.end(),
+                            [nFrame](const std::unique_ptr<CPopupMessageData>& p) { return p->nThird <= nFrame; });
+    if (due == m_Popups.end())
+        return;
+    const std::unique_ptr<CPopupMessageData> pMessage = std::move(*due);
+    m_Popups.erase(due);
+    DisplayPopup(*pMessage);
+}
+
+void CDDModeBattle3D::DisplayPopup(const CPopupMessageData& message)
+{
+    // The general's portrait joins the popup with the battle's interface; the background and the text
+    // are the popup's.
+    auto* dialog = new CDDDlgNotice(POPUP_BACKGROUND, POPUP_POSITION);
+    dialog->SetTypeId(POPUP_TYPE_ID);
+    dialog->SetModal(false); // the battle runs on under a popup
+    const int nTextId = PopupTextId(message.nMessage);
+    if (nTextId < 0)
+        WLIB_Log(100, "CDDModeBattle3D::DisplayPopup - invalid popupid received: (messageid:%d)", message.nMessage);
+    else if (const CTextBlock* source = LocalBlock(nTextId))
+        dialog->NewLocalTextBlock(POPUP_TEXT_BLOCK_ID, source, POPUP_TEXT_POSITION);
+    ShowDialog(dialog, true);
+}
+
+int32_t CDDModeBattle3D::ReferenceArmy() const
+{
+    return m_SetUp.nLocalArmy >= 0 ? m_SetUp.nLocalArmy : BATTLE_FindReferenceArmy(m_Session.GetBattlefield());
+}
+
+void CDDModeBattle3D::SignalModeChange(int modeId)
+{
+    // The record is made once: a second request for mode 7 keeps the first record (and its campaign).
+    auto* already = m_pPrevModeData ? dynamic_cast<CAfterBattleModeData*>(m_pPrevModeData->m_pModeData) : nullptr;
+    if (modeId == MODE_AFBT && m_pPrevModeData && !already)
+    {
+        auto* payload = new CAfterBattleModeData();
+        BATTLE_FillAfterBattleData(m_Session, m_Info, ReferenceArmy(), payload->m_Record);
+        delete m_pPrevModeData->m_pModeData;
+        m_pPrevModeData->m_pModeData = payload;
+    }
+    CDDMode::SignalModeChange(modeId);
+}
+
+HRESULT CDDModeBattle3D::Render()
+{
+    if (!g_pRenderer)
+        return E_FAIL;
+    // Nothing draws the battle itself yet (the null view): the screen is cleared under the dialogs.
+    if (CMyImage* screen = g_pRenderer->GetScreenImage())
+        screen->Clear();
+    return CDDMode::Render();
+}
+
+LRESULT CDDModeBattle3D::HandleMessage(HWND, UINT, WPARAM, LPARAM)
+{
+    // The battle's keys and mouse come with its interface.
+    return 0;
+}

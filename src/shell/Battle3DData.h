@@ -1,0 +1,27 @@
+// The payload of the 3-D battle mode (mode 4): the battle description, as the deployment mode and the
+// command line (replays) make it. The mode copies the description (CBattleInfo::SetEqualTo) and takes
+// the campaign it carries; a payload deleted with its campaign still in it (no battle mode took it)
+// deletes the campaign, so the campaign always has exactly one holder.
+#pragma once
+
+#include "battle/BattleInfo.h"
+#include "shell/ModeData.h"
+
+#include <cstdint>
+
+class CBattle3DData : public CModeData
+{
+public:
+    CBattle3DData() = default;
+    CBattle3DData(const CBattle3DData&) = delete;
+    CBattle3DData& operator=(const CBattle3DData&) = delete;
+    ~CBattle3DData() override;
+
+    // The battle. Its m_pCampaign is owned by this record until the battle mode takes it.
+    CBattleInfo m_Info;
+    // A seed given by the maker (the command line, a replay, a test): stream 0 is seeded with it instead
+    // of the calendar time (a menu battle) or the host's seed (a network battle). A description that
+    // carries a random set starts from that set either way.
+    bool m_bHasSeed = false;
+    uint32_t m_nSeed = 0;
+};

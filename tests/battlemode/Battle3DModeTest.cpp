@@ -1,0 +1,257 @@
+// The 3-D battle mode headless (headless back end, the session's null view) on the sample description
+// of two computer armies: its frames are the runner's frame for frame; popups one at a time; the end
+// and the campaign's one move to the after-battle record; a battle without armies ends at once.
+#include "shell/FrontEndFixture.h"
+
+#include "army/Army.h"
+#include "army/PopupMessageData.h"
+#include "battle/BattleRunner.h"
+#include "battle/Battlefield.h"
+#include "battlemode/AfterBattleModeData.h"
+#include "battlemode/DDModeBattle3D.h"
+#include "campaign/CampaignData.h"
+#include "people/Person.h"
+#include "people/PersonList.h"
+#include "engine/DDDialog.h"
+#include "shell/Battle3DData.h"
+#include "shell/ModeIds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t SEED = 1;
+constexpr int FRAMES = 30;
+
+class Battle3DModeTest : public FrontEndTest
+{
+protected:
+    static void ReadDescription(CBattleInfo& info)
+    {
+        std::string strError;
+        ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/two_computer_armies.bdi",
+                                                 info, strError),
+                  BATTLE_RUNNER_DONE)
+            << strError;
+    }
+    void TearDown() override
+    {
+        StopShell();
+        m_Persons.ClearArmyPersons();
+        FrontEndTest::TearDown();
+    }
+
+    // The shell with mode 4 first, its payload the description (seeded with SEED); with bCampaign in a
+    // campaign, which owns the description's persons as a campaign owns those of its battles (else the
+    // test owns them, deleted after the shell).
+    CDDModeBattle3D* StartBattle(bool bCampaign)
+    {
+        auto* payload = new CBattle3DData();
+        ReadDescription(payload->m_Info);
+        if (bCampaign)
+        {
+            m_pCampaign = new CCampaignData(5);
+            for (CArmyInfo& army : payload->m_Info.m_ArmyInfos)
+                for (CPerson* person : army.m_Persons)
+                    m_pCampaign->GetPersons().AddTail(person);
+            payload->m_Info.m_pCampaign = m_pCampaign;
+        }
+        else
+            m_Persons.SetEqualTo(payload->m_Info);
+        payload->m_bHasSeed = true;
+        payload->m_nSeed = SEED;
+        auto* record = new CPrevModeData();
+        record->m_pModeData = payload;
+        g_pRenderer = new CHeadlessRenderer();
+        EXPECT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
+        EXPECT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
+        EXPECT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
+        EXPECT_EQ(g_nCurrentModeId, MODE_BATTLE3D);
+        return dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    }
+
+    CCampaignData* m_pCampaign = nullptr; // the battle's
+    CBattleInfo m_Persons; // the persons of a battle outside a campaign
+};
+
+TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
+{
+    // The runner's hashes of the same description and seed.
+    std::vector<uint64_t> expected;
+    {
+        CBattleInfo info;
+        ReadDescription(info);
+        struct SPersons
+        {
+            CBattleInfo& info;
+            ~SPersons() { info.ClearArmyPersons(); }
+        } persons{info};
+        CBattleRunner runner; // ends before the persons
+        std::string strError;
+        ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+        expected.push_back(runner.GetSession().Hash());
+        for (int i = 0; i < FRAMES; ++i)
+        {
+            SBattleFrameReport report;
+            ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+            expected.push_back(runner.GetSession().Hash());
+        }
+    }
+
+    CDDModeBattle3D* mode = StartBattle(false);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetLocalArmy(), -1);
+    EXPECT_FALSE(mode->HoldsCampaign());
+    EXPECT_EQ(mode->GetCurrentDialog(), nullptr) << "the loading screen closes after the set-up";
+    // The runner's set-up check (CArmy::CheckSetUpInvariants) tallies each army's sectors, which are
+    // battle state: the same check here, so that the two battles start alike.
+    for (CArmy* army : mode->GetSession().GetBattlefield().GetArmies())
+        EXPECT_EQ(army->CheckSetUpInvariants(), "");
+    EXPECT_EQ(mode->GetSession().Hash(), expected[0]) << "after the set-up";
+    for (int i = 1; i <= FRAMES; ++i)
+    {
+        ASSERT_EQ(GAME_Action(), S_OK);
+        ASSERT_EQ(mode->GetSession().GetBattleFrame(), i);
+        ASSERT_EQ(mode->GetSession().Hash(), expected[i]) << "frame " << i;
+    }
+
+    // Popups: two due now and one due later, shown one at a time, each for 7,000 ms; type 36 is an
+    // empty popup; the battle runs on under them.
+    CArmy* army = *mode->GetSession().GetBattlefield().GetArmies().begin();
+    army->GetPopupMessages().Add(new CPopupMessageData(3, -3, 0, -1));
+    army->GetPopupMessages().Add(new CPopupMessageData(CDDModeBattle3D::POPUP_INVALID, -3, 0, -1));
+    army->GetPopupMessages().Add(new CPopupMessageData(4, -3, 100000, -1));
+    ASSERT_EQ(GAME_Action(), S_OK);
+    CDDDialog* first = mode->GetCurrentDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->GetTextBlock(10), nullptr);
+    Shot("battle3d-popup.png"); // with VELLGARD_SHOTS: one more pass, drawn and saved
+    const size_t waiting = mode->GetWaitingPopupCount(); // ours and any the set-up queued for later
+    ASSERT_GE(waiting, 2u);
+    const int32_t frame = mode->GetSession().GetBattleFrame();
+    m_Clock.Advance(CDDModeBattle3D::POPUP_MS);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(mode->GetCurrentDialog(), first) << "open for 7,000 ms";
+    EXPECT_EQ(mode->GetSession().GetBattleFrame(), frame + 1) << "the battle runs on under a popup";
+    m_Clock.Advance(1);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    CDDDialog* second = mode->GetCurrentDialog();
+    ASSERT_NE(second, nullptr) << "the next due popup follows";
+    EXPECT_EQ(second->GetTextBlock(10), nullptr) << "type 36 has no text";
+    m_Clock.Advance(CDDModeBattle3D::POPUP_MS + 1);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(mode->GetCurrentDialog(), nullptr) << "the third is not due";
+    EXPECT_EQ(mode->GetWaitingPopupCount(), waiting - 1);
+
+    // The speed: 1..10 frames per pass.
+    for (const auto& [nAsked, nRun] : {std::pair{10, 10}, std::pair{11, 10}, std::pair{0, 1}})
+    {
+        mode->SetFramesPerCall(nAsked);
+        const int32_t before = mode->GetSession().GetBattleFrame();
+        ASSERT_EQ(GAME_Action(), S_OK);
+        EXPECT_EQ(mode->GetSession().GetBattleFrame(), before + nRun) << nAsked;
+    }
+}
+
+TEST_F(Battle3DModeTest, TheRecordTakesTheCampaignOnce)
+{
+    CDDModeBattle3D* mode = StartBattle(true);
+    ASSERT_NE(mode, nullptr);
+    CCampaignData* campaign = m_pCampaign;
+    EXPECT_TRUE(mode->HoldsCampaign());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    // The end: the record takes the campaign once; a second request does not make another.
+    g_pCurrentMode->SignalModeChange(MODE_AFBT);
+    g_pCurrentMode->SignalModeChange(MODE_AFBT);
+    auto* payload = dynamic_cast<CAfterBattleModeData*>(g_pCurrentMode->GetPrevModeData()->m_pModeData);
+    ASSERT_NE(payload, nullptr);
+    EXPECT_EQ(payload->m_Record.m_pCampaign, campaign);
+    EXPECT_FALSE(mode->HoldsCampaign());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_AFBT); // its placeholder deletes the record and the campaign
+}
+
+TEST_F(Battle3DModeTest, ReleaseDeletesACampaignThatDidNotMove)
+{
+    ASSERT_NE(StartBattle(true), nullptr);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    // StopShell releases the mode with the campaign still in it (AddressSanitizer sees a leak otherwise).
+}
+
+TEST_F(Battle3DModeTest, WithoutARecordItRunsTheDefaultDescriptionAndEndsAtOnce)
+{
+    ASSERT_EQ(StartShell(MODE_BATTLE3D), S_OK);
+    auto* mode = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->GetSession().GetBattlefield().GetArmies().IsEmpty());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+}
+
+TEST(Battle3DModePopups, TextIdsByType)
+{
+    const int cases[][2] = {{0, 20880}, {15, 20895}, {16, 20860}, {35, 20879}, {36, -1},
+                            {37, 21461}, {38, 21462}, {39, 21464}, {40, 21463}, {41, 21465}, {42, -1}, {-1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDDModeBattle3D::PopupTextId(c[0]), c[1]) << c[0];
+}
+} // namespace
+
+namespace
+{
+// The end as the mode follows it, pass by pass: victory or defeat start the 15 s timer once (a later
+// defeat neither restarts it nor changes the outcome), the end dialog opens once when it has run out; an
+// end that holds at once (no enemy, or no non-enemy left) is over without timer or dialog.
+struct SEndPass
+{
+    EBattleEndCheck eCheck;
+    DWORD dwNow;
+    bool bDialog;
+};
+struct SEndCase
+{
+    const char* name;
+    std::vector<SEndPass> passes;
+    EBattleEndCheck eOutcome;
+    int nStarts;
+    bool bOver;
+};
+
+TEST(Battle3DModeEnd, TheTimerStartsOnceAndTheDialogOpensOnce)
+{
+    const DWORD T = SBattleEndState::END_TIMER_MS;
+    const SEndCase cases[] = {
+        {"running", {{BATTLE_CHECK_RUNNING, 100, false}, {BATTLE_CHECK_RUNNING, 100 + T, false}},
+         BATTLE_CHECK_RUNNING, 0, false},
+        {"victory",
+         {{BATTLE_CHECK_VICTORY, 100, false},
+          {BATTLE_CHECK_VICTORY, 99 + T, false},
+          {BATTLE_CHECK_VICTORY, 100 + T, true},
+          {BATTLE_CHECK_VICTORY, 200 + T, false}},
+         BATTLE_CHECK_VICTORY, 1, false},
+        {"defeat after victory keeps the first timer",
+         {{BATTLE_CHECK_VICTORY, 100, false}, {BATTLE_CHECK_DEFEAT, 5000, false}, {BATTLE_CHECK_DEFEAT, 100 + T, true}},
+         BATTLE_CHECK_VICTORY, 1, false},
+        {"defeat over the tick counter's wrap",
+         {{BATTLE_CHECK_DEFEAT, 0xFFFFFF00u, false}, {BATTLE_CHECK_DEFEAT, 0xFFFFFF00u + T - 1, false},
+          {BATTLE_CHECK_DEFEAT, 0xFFFFFF00u + T, true}},
+         BATTLE_CHECK_DEFEAT, 1, false},
+        {"over at once", {{BATTLE_CHECK_OVER, 100, false}}, BATTLE_CHECK_OVER, 0, true},
+    };
+    for (const SEndCase& c : cases)
+    {
+        SBattleEndState end;
+        for (size_t i = 0; i < c.passes.size(); ++i)
+            EXPECT_EQ(end.Step(c.passes[i].eCheck, c.passes[i].dwNow), c.passes[i].bDialog) << c.name << " pass " << i;
+        EXPECT_EQ(end.eOutcome, c.eOutcome) << c.name;
+        EXPECT_EQ(end.nTimerStarts, c.nStarts) << c.name;
+        EXPECT_EQ(end.bOver, c.bOver) << c.name;
+    }
+}
+} // namespace
