@@ -300,13 +300,16 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
                 return;
             event.context = found->second.context;
             event.buffer = ++nextBuffer;
+            // Registered before the receiver sees it: a receiver that keeps the buffer may hand it to
+            // another thread, which may give it back before the callback has even returned.
+            kept[event.buffer] = bytes;
         }
         event.bytes = bytes->data();
         event.size = bytes->size();
-        if (Deliver(event) == kKeepBuffer)
+        if (Deliver(event) != kKeepBuffer)
         {
             std::lock_guard<std::mutex> guard(mutex);
-            kept[event.buffer] = std::move(bytes);
+            kept.erase(event.buffer);
         }
     }
 
