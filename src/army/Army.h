@@ -172,8 +172,9 @@ public:
     float GetFriendlyShare(int nRow, int nColumn) const { return m_afFriendlyShare[nRow][nColumn]; }
     // The set-up invariants: at most 12 divisions on the field plus late ones (numbers 12..24), every
     // division number once, a sector grid only for facings near 0, 90, 180 and 270 degrees, and sector
-    // tallies (refreshed here) whose sums are the totals. Empty when they hold, else the broken one.
-    std::string CheckSetUpInvariants();
+    // tallies (counted afresh into a copy, so the check leaves the battle as it was) whose sums are
+    // the totals. Empty when they hold, else the broken one.
+    std::string CheckSetUpInvariants() const;
     // The tallies' totals over all sectors (by the last TallySectors).
     int64_t GetTotalFriendlyAttack() const { return m_nTotalFriendlyAttack; }
     int64_t GetTotalEnemyAttack() const { return m_nTotalEnemyAttack; }
@@ -751,6 +752,20 @@ private:
     int32_t m_nStrongestRow = 0;
     int32_t m_nWeakestRow = 0;
     int32_t m_anFrontColumns[SECTOR_ROWS] = {0, 0, 0, 0, 0, 0};
+    // One count of every sector's tallies from the battlefield, with their totals.
+    struct SSectorTallies
+    {
+        int32_t anFriendlyAttack[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int32_t anFriendlyDefence[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int32_t anEnemyAttack[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int32_t anEnemyDefence[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        float afShare[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int64_t nTotalFriendlyAttack = 0;
+        int64_t nTotalFriendlyDefence = 0;
+        int64_t nTotalEnemyAttack = 0;
+        int64_t nTotalEnemyDefence = 0;
+    };
+    void ComputeSectorTallies(SSectorTallies& out) const;
     float m_fForceShare = 0.5f;
     int32_t m_nArrivingStrength = 0;
 
