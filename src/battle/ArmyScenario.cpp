@@ -59,6 +59,14 @@ bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape&
     return true;
 }
 
+std::vector<std::string> BATTLE_GetMixedPlanScenarios()
+{
+    std::vector<std::string> names;
+    for (const int32_t nType : CArmy::GetPlannedFormationTypes())
+        names.push_back("plans:" + std::to_string(nType));
+    return names;
+}
+
 void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonList& persons,
                               const SArmyScenarioShape& shape)
 {

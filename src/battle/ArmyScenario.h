@@ -18,12 +18,15 @@
 //   plans:TYPE:  two armies of 12 divisions (0..11, the general's division among them) standing in the
 //                army formation of the type (1..15, 17, 18, 133, 134: the types with a plan; the set holds
 //                them, PLAN_AddArmyFormations), west against east: the computer armies play the plan.
+//   plans:mixed: not one battle but the runner's name for one plans:TYPE battle per planned type in turn
+//                (BATTLE_GetMixedPlanScenarios).
 #pragma once
 
 #include "battle/Battlefield.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CFormationSet;
 class CPersonList;
@@ -42,6 +45,11 @@ struct SArmyScenarioShape
 
 // The shape of a whole-battle scenario by its runner name; false for another name.
 bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape& shape);
+
+// The runner's name for one whole battle per planned formation type in turn.
+inline constexpr const char* BATTLE_PLANS_MIXED = "plans:mixed";
+// The scenarios it runs, in turn: "plans:TYPE" of every type with a plan (CArmy::GetPlannedFormationTypes).
+std::vector<std::string> BATTLE_GetMixedPlanScenarios();
 
 // Builds the armies on the field (set up, with the battle's context) and registers them. The set and
 // the persons must outlive the battle.

@@ -345,6 +345,38 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     EXPECT_EQ(b.out, a.out);
 }
 
+// plans:mixed plays one whole battle per planned type in turn, each after its header line and each the
+// same lines as its own plans:TYPE run; it takes no orders or journals (one battle per type).
+TEST(BattleRunnerCommandLine, PlansMixedPlaysEveryPlannedTypeInTurn)
+{
+    const SCommandResult mixed = RunBattleInSampleData("--scenario plans:mixed --seed 1 --frames 4 --hash-every 4");
+    ASSERT_EQ(mixed.nExit, 0) << mixed.err;
+    const std::vector<std::string> lines = Lines(mixed.out);
+    const std::vector<std::string> names = BATTLE_GetMixedPlanScenarios();
+    ASSERT_EQ(names.size(), CArmy::GetPlannedFormationTypes().size());
+    // Per battle: the header, frames 0 and 4, the undecided result and each army's soldiers.
+    constexpr size_t PER_BATTLE = 6;
+    ASSERT_EQ(lines.size(), names.size() * PER_BATTLE) << mixed.out;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(lines[i * PER_BATTLE], "scenario " + names[i]);
+        EXPECT_EQ(lines[i * PER_BATTLE + 3], "result: undecided after frame 4") << names[i];
+    }
+    for (const size_t i : {size_t{0}, names.size() - 1})
+    {
+        const SCommandResult one = RunBattleInSampleData("--scenario " + names[i] + " --seed 1 --frames 4 --hash-every 4");
+        ASSERT_EQ(one.nExit, 0) << one.err;
+        const std::vector<std::string> own = Lines(one.out);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(i * PER_BATTLE + 1),
+                                           lines.begin() + static_cast<long>((i + 1) * PER_BATTLE)),
+                  own)
+            << names[i];
+    }
+    const SCommandResult journal = RunBattleInSampleData("--scenario plans:mixed --seed 1 --journal-out j.vbj");
+    EXPECT_EQ(journal.nExit, 3);
+    EXPECT_NE(journal.err.find("plans:mixed runs one battle per type"), std::string::npos) << journal.err;
+}
+
 // Each army's soldiers add up on the final report: before = after + killed + lost - floor, the fallen
 // generals named apart (the results give a fallen general's division its general back: he is no soldier
 // of his own; the old line counted him among the killed, so a battle whose general fell did not add
