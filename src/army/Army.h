@@ -442,6 +442,23 @@ public:
     void RunSpecialPlan91();
     void RunSpecialPlan102();
     void RunSpecialPlan103();
+    // While a special formation's wrapper runs (RunFormationPlan holds this scope), an order to a division
+    // of another army is refused, logged and counted (GetForeignOrderFaults, which the runner's plan check
+    // reports): the wrappers, steps and executors order their own divisions only.
+    class CSpecialPlanScope
+    {
+    public:
+        explicit CSpecialPlanScope(CArmy& army) : m_Army(army) { m_Army.m_bInSpecialPlan = true; }
+        ~CSpecialPlanScope() { m_Army.m_bInSpecialPlan = false; }
+        CSpecialPlanScope(const CSpecialPlanScope&) = delete;
+        CSpecialPlanScope& operator=(const CSpecialPlanScope&) = delete;
+
+    private:
+        CArmy& m_Army;
+    };
+    // False (and counted) for a division of another army inside that scope; the order operations ask.
+    bool AcceptsPlanOrder(const CDivision* pDivision);
+    int32_t GetForeignOrderFaults() const { return m_nForeignOrderFaults; }
     // The engagement level and the formation centre as a test or a set-up gives them.
     void SetEngagementLevel(double d) { m_dEngagementLevel = d; }
     void SetFormationCentre(const CPt2i& pt) { m_FormationCentre = pt; }
@@ -829,6 +846,10 @@ private:
     // The plan's phase state. A stand-in until the special formations' phase machine declares it with the
     // army's state (hash, copy); no landed battle stands in formation 103, so it stays 0 in every one.
     int32_t m_nPhaseState = 0;
+    // Whether a special wrapper runs, and the orders to other armies' divisions it refused: diagnostics of
+    // the plan check, not state (no step reads them; they are neither hashed nor copied).
+    bool m_bInSpecialPlan = false;
+    int32_t m_nForeignOrderFaults = 0;
     int32_t m_nRallyAllowance = 1;
     int32_t m_nFallBackAllowance = 3;
     int32_t m_nRetreatAllowance = 3;

@@ -1,5 +1,5 @@
-// A stand-in the lead deletes at merge: the six slot-group executors are defined for real in ArmyPlanSpecialSlots.cpp.
-// Until then they order nothing, so that this branch links on its own.
+// A stand-in the lead deletes at merge: the six slot-group executors are defined for real in
+// ArmyPlanSpecialSlots.cpp. Until then they order nothing, so that this branch links on its own.
 #include "army/Army.h"
 
 void CArmy::SpecialAdvanceSlots3610() {}

@@ -28,9 +28,9 @@ CDivision* FindMostEngaged(const CDivList& list)
 enum EStepList : int8_t
 {
     STEP_COMMITTED,
-    STEP_CENTRE,  // slot group 1, 4, 8
-    STEP_ROWS01,  // slot group 2, 5, 9
-    STEP_ROWS45,  // slot group 3, 6, 10
+    STEP_CENTRE, // slot group 1, 4, 8
+    STEP_ROWS01, // slot group 2, 5, 9
+    STEP_ROWS45, // slot group 3, 6, 10
     STEP_LISTS,
 };
 
@@ -75,11 +75,31 @@ constexpr int8_t ASSIGNED = -1; // the list is filled by the sharing of the gene
 constexpr SStepRow STEP_N985[] = {
     {1, ACTION_NONE, {}, {}, {}},
     {2, ACTION_MODE1, {}, {}, {}},
-    {4, ACTION_NONE, {PICK_CENTRE}, {{1, 4, 8}, {}, {2, 5, 9}, {3, 6, 10}}, {{5, STEP_ROWS01}, {6, STEP_ROWS45}}},
-    {64, ACTION_NONE, {PICK_ROWS01}, {{2, 5, 9}, {1, 4, 8}, {}, {3, 6, 10}}, {{8, STEP_CENTRE}, {6, STEP_ROWS45}}},
-    {128, ACTION_NONE, {PICK_ROWS45}, {{3, 6, 10}, {1, 4, 8}, {2, 5, 9}, {}}, {{8, STEP_CENTRE}, {5, STEP_ROWS01}}},
-    {256, ACTION_NONE, {PICK_ROWS01}, {{2, 5, 9, 8}, {1, 4}, {}, {3, 6, 10}}, {{4, STEP_CENTRE}, {6, STEP_ROWS45}}},
-    {512, ACTION_NONE, {PICK_ROWS45}, {{3, 6, 10, 8}, {1, 4}, {2, 5, 9}, {}}, {{4, STEP_CENTRE}, {5, STEP_ROWS01}}},
+    {4,
+     ACTION_NONE,
+     {PICK_CENTRE},
+     {{1, 4, 8}, {}, {2, 5, 9}, {3, 6, 10}},
+     {{5, STEP_ROWS01}, {6, STEP_ROWS45}}},
+    {64,
+     ACTION_NONE,
+     {PICK_ROWS01},
+     {{2, 5, 9}, {1, 4, 8}, {}, {3, 6, 10}},
+     {{8, STEP_CENTRE}, {6, STEP_ROWS45}}},
+    {128,
+     ACTION_NONE,
+     {PICK_ROWS45},
+     {{3, 6, 10}, {1, 4, 8}, {2, 5, 9}, {}},
+     {{8, STEP_CENTRE}, {5, STEP_ROWS01}}},
+    {256,
+     ACTION_NONE,
+     {PICK_ROWS01},
+     {{2, 5, 9, 8}, {1, 4}, {}, {3, 6, 10}},
+     {{4, STEP_CENTRE}, {6, STEP_ROWS45}}},
+    {512,
+     ACTION_NONE,
+     {PICK_ROWS45},
+     {{3, 6, 10, 8}, {1, 4}, {2, 5, 9}, {}},
+     {{4, STEP_CENTRE}, {5, STEP_ROWS01}}},
     {1024, ACTION_NONE, {PICK_OWN_HALF}, {{ASSIGNED}}, {}},
     {2048, ACTION_NONE, {PICK_OWN_HALF}, {{ASSIGNED}}, {}},
     {4096, ACTION_ENGAGE_NEAREST, {}, {}, {}},
@@ -88,9 +108,21 @@ constexpr SStepRow STEP_N985[] = {
 constexpr SStepRow STEP_N988[] = {
     {1, ACTION_NONE, {}, {}, {}},
     {2, ACTION_MODE1, {}, {}, {}},
-    {4, ACTION_NONE, {PICK_CENTRE}, {{1, 4, 8, 2, 3}, {}, {5, 9}, {6, 10}}, {{5, STEP_ROWS01}, {6, STEP_ROWS45}}},
-    {64, ACTION_NONE, {PICK_ROWS01}, {{2, 5, 9, 1, 3}, {4, 8}, {}, {6, 10}}, {{8, STEP_CENTRE}, {6, STEP_ROWS45}}},
-    {128, ACTION_NONE, {PICK_ROWS45}, {{3, 6, 10}, {1, 4, 8}, {2, 5, 9}, {}}, {{8, STEP_CENTRE}, {5, STEP_ROWS01}}},
+    {4,
+     ACTION_NONE,
+     {PICK_CENTRE},
+     {{1, 4, 8, 2, 3}, {}, {5, 9}, {6, 10}},
+     {{5, STEP_ROWS01}, {6, STEP_ROWS45}}},
+    {64,
+     ACTION_NONE,
+     {PICK_ROWS01},
+     {{2, 5, 9, 1, 3}, {4, 8}, {}, {6, 10}},
+     {{8, STEP_CENTRE}, {6, STEP_ROWS45}}},
+    {128,
+     ACTION_NONE,
+     {PICK_ROWS45},
+     {{3, 6, 10}, {1, 4, 8}, {2, 5, 9}, {}},
+     {{8, STEP_CENTRE}, {5, STEP_ROWS01}}},
     {256,
      ACTION_NONE,
      {PICK_ROWS01, PICK_ROWS45, PICK_CENTRE},
@@ -193,11 +225,8 @@ struct SAttackPlace
 };
 
 constexpr SAttackPlace ATTACK_PLACES_N988[] = {
-    {1, 0, 0, false, 0, 0},
-    {3, -100, 350, true, 512, 150},
-    {2, -100, 350, false, 256, 150},
-    {4, -100, 150, false, 0, 0},
-    {8, -100, -150, false, 0, 0},
+    {1, 0, 0, false, 0, 0},      {3, -100, 350, true, 512, 150}, {2, -100, 350, false, 256, 150},
+    {4, -100, 150, false, 0, 0}, {8, -100, -150, false, 0, 0},
 };
 
 // -985's flank rule: a committed division on the test's side of y and more than 150 right of the
@@ -297,7 +326,8 @@ void CArmy::SpecialPlanStepN997()
     {
         // 4. Close contact: every body division at its own attack point.
         for (CDivision* pDivision : group)
-            OrderDivision(pDivision, 1, GetAttackPoint(pDivision->GetPosition()), ROLE_TASK, -2, false, 50, 50);
+            OrderDivision(pDivision, 1, GetAttackPoint(pDivision->GetPosition()), ROLE_TASK, -2, false, 50,
+                          50);
     }
     else if (box.Contains(targetPoint))
     {
@@ -337,7 +367,8 @@ void CArmy::SpecialPlanStepN997()
                 else if (CDivision* pKind2 = FindStrongestEnemyDivisionInRect(GetZone(1), true, true))
                     FollowDivision(pLead, pKind2, 500, 512, GetZone(1), bounds, 0);
                 else
-                    MoveDivisionTo(pLead, 1, m_StartPosition + m_AdvanceOffset + GetFacingOffset(0, LEAD_FORWARD_N997),
+                    MoveDivisionTo(pLead, 1,
+                                   m_StartPosition + m_AdvanceOffset + GetFacingOffset(0, LEAD_FORWARD_N997),
                                    500, 0, 512, false);
                 CDivision* pPrevious = pLead;
                 for (CDivision* pDivision : group)
@@ -361,7 +392,8 @@ void CArmy::SpecialPlanStepN997()
         if (pEnemy != nullptr)
             FollowDivision(pDivision, pEnemy, 350, 512, GetZone(1), bounds, -3);
         else
-            AdvanceDivisionToSide(pDivision, 1, GetAttackPoint(pDivision->GetPosition()), 300, 150, 100, 0, 2, false);
+            AdvanceDivisionToSide(pDivision, 1, GetAttackPoint(pDivision->GetPosition()), 300, 150, 100, 0, 2,
+                                  false);
     }
 }
 
@@ -411,8 +443,9 @@ template <size_t N> bool FillStepLists(CArmy& army, const SStepRow (&table)[N], 
     {
         if (eTarget == PICK_NONE || s.pTarget != nullptr)
             break;
-        s.pTarget = eTarget == PICK_OWN_HALF ? army.FindStrongestEnemyDivisionInRect(army.GetZone(1), false, true)
-                                             : apCandidates[eTarget];
+        s.pTarget = eTarget == PICK_OWN_HALF
+                        ? army.FindStrongestEnemyDivisionInRect(army.GetZone(1), false, true)
+                        : apCandidates[eTarget];
     }
     const CDivList& divisions = army.GetDivisions();
     if (pRow->anLists[STEP_COMMITTED][0] == ASSIGNED)
@@ -512,7 +545,8 @@ void MoveGroups(CArmy& army, SStepLists& s, const EStepList (&aeLists)[3], const
                 army.AdvanceDivisionTo(pDivision, m.nMode,
                                        army.GetPlanSlotTarget(m.nSlot, bAlt ? m.nAltLateral : m.nLateral,
                                                               bAlt ? m.nAltForward : m.nForward),
-                                       m.anRadii[0], m.anRadii[1], m.anRadii[2], m.nFacing, m.nOrderType, false);
+                                       m.anRadii[0], m.anRadii[1], m.anRadii[2], m.nFacing, m.nOrderType,
+                                       false);
                 break;
             }
             if (++nPosition == 3)

@@ -219,54 +219,260 @@ void RunEngaged(CArmy& army, const SEngagedRow& row)
     RunAll(army, row.aeNoBand);
 }
 
-// A switch: the formation of the id becomes current (nothing when the army's list lacks it).
-void SwitchTo(CArmy& army, int32_t nFormation)
-{
-    army.ChangeFormationByID(nFormation, false);
-}
-
-// A switch by the force share: above 0.6 to -996, else to -985.
-void SwitchByShare(CArmy& army)
-{
-    SwitchTo(army, army.GetForceShare() > SHARE_LIMIT ? -996 : -985);
-}
-
-// The rear rule: apart, nothing; otherwise, with a gap below 200, the three withdrawals.
 constexpr ESpecialRun WITHDRAW_ALL[3] = {RUN_W148, RUN_W3610, RUN_W259};
-void RearRule(CArmy& army, bool bAskApart = true)
+constexpr ESpecialRun ADVANCE_ALL[3] = {RUN_A148, RUN_A3610, RUN_A259};
+constexpr ESpecialRun CENTRE_BACK[3] = {RUN_W148, RUN_A3610, RUN_A259}; // the wings on, the centre back
+constexpr ESpecialRun WINGS_BACK[3] = {RUN_W3610, RUN_W259};
+constexpr ESpecialRun NO_RUN[3] = {};
+
+// An action before contact: nothing; advance by D (then the runs); if ready advance by D (the runs
+// whether or not); if ready advance by D and the runs (nothing when not ready); switch to a formation;
+// switch by the force share (-996 above 0.6, else -985). A switch (ChangeFormationByID (id, false)) ends
+// the call; an id the army's list lacks changes nothing.
+enum EAction : int8_t
 {
-    if (bAskApart && army.AreFrontsApart())
+    DO_NOTHING,
+    DO_ADVANCE,
+    DO_READY_ADVANCE,
+    DO_ONLY_WHEN_READY,
+    DO_SWITCH,
+    DO_SWITCH_BY_SHARE,
+};
+
+struct SAction
+{
+    EAction eAction;
+    int16_t nValue; // the distance or the formation
+    const ESpecialRun (*paRuns)[3];
+};
+
+// A test before contact: always; R23 or R45 above the ratio (R23 also: and not R45 above the second
+// ratio); temperament 1.
+enum ETest : int8_t
+{
+    IF_ALWAYS,
+    IF_R23,
+    IF_R23_NOT_R45,
+    IF_R45,
+    IF_TEMPERAMENT_1,
+};
+
+struct SRule
+{
+    ETest eTest;
+    double dRatio, dNotRatio;
+    SAction then, otherwise;
+};
+
+// Without a band situation: nothing; the rear rule (apart: nothing, else the withdrawals below a gap
+// of 200); the same without asking apart; switch to -985; apart: switch to -985, else the gap rule; apart:
+// R23(2.0) switches to -985, else the gap rule.
+enum ENoBand : int8_t
+{
+    NB_NOTHING,
+    NB_REAR,
+    NB_GAP,
+    NB_SWITCH,
+    NB_APART_SWITCH,
+    NB_APART_R23_SWITCH,
+};
+
+// A formation's part before contact: with a band situation, apart asked once (not by -995) and its rule
+// taken (91 and -984 clear the wait counters first); without one its no-band kind.
+struct SBeforeContactRow
+{
+    int32_t nFormation;
+    bool bAskApart;
+    bool bClearWaitCounters;
+    SRule apart, notApart;
+    ENoBand eNoBand;
+};
+
+constexpr SAction NOTHING = {DO_NOTHING, 0, &NO_RUN};
+constexpr SAction Advance(int n, const ESpecialRun (&aRuns)[3] = NO_RUN)
+{
+    return {DO_ADVANCE, static_cast<int16_t>(n), &aRuns};
+}
+constexpr SAction ReadyAdvance(int n, const ESpecialRun (&aRuns)[3] = NO_RUN)
+{
+    return {DO_READY_ADVANCE, static_cast<int16_t>(n), &aRuns};
+}
+constexpr SAction Switch(int n)
+{
+    return {DO_SWITCH, static_cast<int16_t>(n), &NO_RUN};
+}
+constexpr SAction BY_SHARE = {DO_SWITCH_BY_SHARE, 0, &NO_RUN};
+constexpr SRule Always(SAction a)
+{
+    return {IF_ALWAYS, 0, 0, a, NOTHING};
+}
+constexpr SRule If(ETest e, double d, SAction then, SAction otherwise = NOTHING)
+{
+    return {e, d, 0, then, otherwise};
+}
+
+constexpr SBeforeContactRow BEFORE_CONTACT_TABLE[] = {
+    {-999, true, false, If(IF_R23, 1.5, Advance(200), BY_SHARE), Always(Advance(300, WINGS_BACK)),
+     NB_NOTHING},
+    {-998, true, false, If(IF_R23, 1.5, {DO_ONLY_WHEN_READY, 300, &ADVANCE_ALL}, Switch(-985)),
+     Always(NOTHING), NB_REAR},
+    {-997,
+     true,
+     false,
+     {IF_R23_NOT_R45, 2.5, 2.0, Switch(-988), NOTHING},
+     Always(ReadyAdvance(300, ADVANCE_ALL)),
+     NB_REAR},
+    {-996, true, false, If(IF_R23, 2.0, Switch(-994)), Always(ReadyAdvance(300, CENTRE_BACK)), NB_REAR},
+    {-995, false, false, Always(NOTHING), Always(ReadyAdvance(300, CENTRE_BACK)), NB_GAP},
+    {-994, true, false, If(IF_R23, 1.5, Advance(200), BY_SHARE), Always(ReadyAdvance(300, WINGS_BACK)),
+     NB_SWITCH},
+    {-993, true, false, If(IF_R45, 2.0, Switch(-997)), Always(ReadyAdvance(300, ADVANCE_ALL)), NB_REAR},
+    {-992, true, false, If(IF_R23, 2.0, Switch(-985)), Always(ReadyAdvance(300, CENTRE_BACK)), NB_GAP},
+    {-991, true, false, If(IF_R23, 2.5, Switch(-998)), Always(ReadyAdvance(700)), NB_APART_SWITCH},
+    {-989, true, false, If(IF_R23, 2.0, Switch(-988)),
+     If(IF_TEMPERAMENT_1, 0, Advance(300, CENTRE_BACK), Advance(200)), NB_GAP},
+    {-988, true, false, If(IF_R45, 2.0, Switch(-997), ReadyAdvance(300)), Always(ReadyAdvance(300)), NB_REAR},
+    {-987, true, false, If(IF_R23, 2.0, Switch(-994), Advance(300, CENTRE_BACK)), Always(NOTHING), NB_REAR},
+    {-986, true, false, If(IF_R45, 2.0, Switch(-997), Advance(300, ADVANCE_ALL)), Always(NOTHING), NB_REAR},
+    {-985, true, false, If(IF_R23, 2.0, Switch(-994)), Always(Advance(300, CENTRE_BACK)), NB_GAP},
+    {91, true, true, Always(Switch(-985)), Always(ReadyAdvance(300, CENTRE_BACK)), NB_APART_R23_SWITCH},
+    {102, true, false, If(IF_R23, 1.5, Switch(-988), BY_SHARE), Always(ReadyAdvance(300, CENTRE_BACK)),
+     NB_NOTHING},
+};
+
+void Do(CArmy& army, const SAction& action)
+{
+    switch (action.eAction)
+    {
+    case DO_NOTHING:
         return;
+    case DO_ADVANCE:
+        AdvanceFormation(army, action.nValue);
+        break;
+    case DO_READY_ADVANCE:
+        AdvanceWhenReady(army, action.nValue);
+        break;
+    case DO_ONLY_WHEN_READY:
+        if (!army.AreDivisionsReady(plans::READY_CALLS))
+            return;
+        AdvanceFormation(army, action.nValue);
+        break;
+    case DO_SWITCH:
+        army.ChangeFormationByID(action.nValue, false);
+        return;
+    case DO_SWITCH_BY_SHARE:
+        army.ChangeFormationByID(army.GetForceShare() > SHARE_LIMIT ? -996 : -985, false);
+        return;
+    }
+    RunAll(army, *action.paRuns);
+}
+
+void Apply(CArmy& army, const SRule& rule)
+{
+    bool bHolds = true;
+    switch (rule.eTest)
+    {
+    case IF_ALWAYS:
+        break;
+    case IF_R23:
+        bHolds = army.ForceRatioRows23(rule.dRatio);
+        break;
+    case IF_R23_NOT_R45:
+        bHolds = army.ForceRatioRows23(rule.dRatio) && !army.ForceRatioRows45(rule.dNotRatio);
+        break;
+    case IF_R45:
+        bHolds = army.ForceRatioRows45(rule.dRatio);
+        break;
+    case IF_TEMPERAMENT_1:
+        bHolds = army.GetTemperament() == 1;
+        break;
+    }
+    Do(army, bHolds ? rule.then : rule.otherwise);
+}
+
+// The withdrawals below a gap of 200.
+void GapRule(CArmy& army)
+{
     if (FrontGap(army) < GAP_REAR)
         RunAll(army, WITHDRAW_ALL);
 }
 
-constexpr ESpecialRun ADVANCE_ALL[3] = {RUN_A148, RUN_A3610, RUN_A259};
-constexpr ESpecialRun CENTRE_BACK_WINGS_ON[3] = {RUN_W148, RUN_A3610, RUN_A259};
-constexpr ESpecialRun WINGS_BACK[2] = {RUN_W3610, RUN_W259};
+void RunBeforeContact(CArmy& army, const SBeforeContactRow& row)
+{
+    if (IsBandSituation(army))
+    {
+        if (row.bClearWaitCounters)
+            army.ClearDivisionWaitCounters();
+        Apply(army, row.bAskApart && army.AreFrontsApart() ? row.apart : row.notApart);
+        return;
+    }
+    switch (row.eNoBand)
+    {
+    case NB_NOTHING:
+        break;
+    case NB_REAR:
+        if (!army.AreFrontsApart())
+            GapRule(army);
+        break;
+    case NB_GAP:
+        GapRule(army);
+        break;
+    case NB_SWITCH:
+        army.ChangeFormationByID(-985, false);
+        break;
+    case NB_APART_SWITCH:
+        if (army.AreFrontsApart())
+            army.ChangeFormationByID(-985, false);
+        else
+            GapRule(army);
+        break;
+    case NB_APART_R23_SWITCH:
+        if (!army.AreFrontsApart())
+            GapRule(army);
+        else if (army.ForceRatioRows23(2.0))
+            army.ChangeFormationByID(-985, false);
+        break;
+    }
+}
+
+// The formations with a plan step of their own: their bold branch's gap.
+struct SBoldRow
+{
+    int32_t nFormation;
+    void (CArmy::*pOwnStep)();
+    int nGap;
+};
+constexpr SBoldRow BOLD_TABLE[] = {
+    {-997, &CArmy::SpecialPlanStepN997, 100},
+    {-988, &CArmy::SpecialPlanStepN988, 300},
+    {-985, &CArmy::SpecialPlanStepN985, 100},
+};
 
 // The shape every wrapper but 103 shares: the bold branch where the formation has a plan step of its
-// own, then the engaged part. True when the army is neither bold there nor engaged: the caller then
-// takes its part before contact.
-bool RunBoldOrEngaged(CArmy& army, int32_t nFormation, void (CArmy::*pOwnStep)() = nullptr, int nBoldGap = 0)
+// own (temperament 3 or more: the engaged flag, not the level, decides), else the engaged part by the
+// level, else the part before contact.
+void RunSpecialWrapper(CArmy& army, int32_t nFormation)
 {
-    if (pOwnStep != nullptr && army.GetTemperament() >= BOLD_TEMPERAMENT)
-    {
-        if (army.IsEngaged())
-            (army.*pOwnStep)();
-        else if (IsBandSituation(army))
-            AdvanceWhenReady(army, 300);
-        else if (FrontGap(army) < nBoldGap)
-            (army.*pOwnStep)();
-        return false;
-    }
+    for (const SBoldRow& bold : BOLD_TABLE)
+        if (bold.nFormation == nFormation && army.GetTemperament() >= BOLD_TEMPERAMENT)
+        {
+            if (army.IsEngaged())
+                (army.*bold.pOwnStep)();
+            else if (IsBandSituation(army))
+                AdvanceWhenReady(army, 300);
+            else if (FrontGap(army) < bold.nGap)
+                (army.*bold.pOwnStep)();
+            return;
+        }
     if (Level(army) > ENGAGED_LEVEL)
     {
         if (const SEngagedRow* pRow = FindEngagedRow(nFormation))
             RunEngaged(army, *pRow);
-        return false;
+        return;
     }
-    return true;
+    for (const SBeforeContactRow& row : BEFORE_CONTACT_TABLE)
+        if (row.nFormation == nFormation)
+            RunBeforeContact(army, row);
 }
 } // namespace
 
@@ -281,320 +487,67 @@ void CArmy::ClearDivisionWaitCounters()
 
 void CArmy::RunSpecialPlanN999()
 {
-    if (!RunBoldOrEngaged(*this, -999))
-        return;
-    if (!IsBandSituation(*this))
-        return;
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(1.5))
-            AdvanceFormation(*this, 200);
-        else
-            SwitchByShare(*this);
-        return;
-    }
-    AdvanceFormation(*this, 300);
-    RunAll(*this, WINGS_BACK);
+    RunSpecialWrapper(*this, -999);
 }
-
 void CArmy::RunSpecialPlanN998()
 {
-    if (!RunBoldOrEngaged(*this, -998))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (!AreFrontsApart())
-        return;
-    if (!ForceRatioRows23(1.5))
-        SwitchTo(*this, -985);
-    else if (AreDivisionsReady(plans::READY_CALLS))
-    {
-        AdvanceFormation(*this, 300);
-        RunAll(*this, ADVANCE_ALL);
-    }
+    RunSpecialWrapper(*this, -998);
 }
-
 void CArmy::RunSpecialPlanN997()
 {
-    if (!RunBoldOrEngaged(*this, -997, &CArmy::SpecialPlanStepN997, 100))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(2.5) && !ForceRatioRows45(2.0))
-            SwitchTo(*this, -988);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, ADVANCE_ALL);
+    RunSpecialWrapper(*this, -997);
 }
-
 void CArmy::RunSpecialPlanN996()
 {
-    if (!RunBoldOrEngaged(*this, -996))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(2.0))
-            SwitchTo(*this, -994);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
+    RunSpecialWrapper(*this, -996);
 }
-
 void CArmy::RunSpecialPlanN995()
 {
-    // Apart is never asked here.
-    if (!RunBoldOrEngaged(*this, -995))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this, false);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
+    RunSpecialWrapper(*this, -995);
 }
-
 void CArmy::RunSpecialPlanN994()
 {
-    if (!RunBoldOrEngaged(*this, -994))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        SwitchTo(*this, -985);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(1.5))
-            AdvanceFormation(*this, 200);
-        else
-            SwitchByShare(*this);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, WINGS_BACK);
+    RunSpecialWrapper(*this, -994);
 }
-
 void CArmy::RunSpecialPlanN993()
 {
-    if (!RunBoldOrEngaged(*this, -993))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows45(2.0))
-            SwitchTo(*this, -997);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, ADVANCE_ALL);
+    RunSpecialWrapper(*this, -993);
 }
-
 void CArmy::RunSpecialPlanN992()
 {
-    if (!RunBoldOrEngaged(*this, -992))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this, false);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(2.0))
-            SwitchTo(*this, -985);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
+    RunSpecialWrapper(*this, -992);
 }
-
 void CArmy::RunSpecialPlanN991()
 {
-    if (!RunBoldOrEngaged(*this, -991))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        if (AreFrontsApart())
-            SwitchTo(*this, -985);
-        else
-            RearRule(*this, false);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(2.5))
-            SwitchTo(*this, -998);
-        return;
-    }
-    AdvanceWhenReady(*this, 700);
+    RunSpecialWrapper(*this, -991);
 }
-
 void CArmy::RunSpecialPlanN989()
 {
-    if (!RunBoldOrEngaged(*this, -989))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this, false);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(2.0))
-            SwitchTo(*this, -988);
-        return;
-    }
-    if (GetTemperament() == 1)
-    {
-        AdvanceFormation(*this, 300);
-        RunAll(*this, CENTRE_BACK_WINGS_ON);
-    }
-    else
-    {
-        AdvanceFormation(*this, 200);
-    }
+    RunSpecialWrapper(*this, -989);
 }
-
 void CArmy::RunSpecialPlanN988()
 {
-    if (!RunBoldOrEngaged(*this, -988, &CArmy::SpecialPlanStepN988, 300))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (AreFrontsApart() && ForceRatioRows45(2.0))
-    {
-        SwitchTo(*this, -997);
-        return;
-    }
-    // Apart without the ratio, or not apart: if ready, advance by 300 (no executor).
-    AdvanceWhenReady(*this, 300);
+    RunSpecialWrapper(*this, -988);
 }
-
 void CArmy::RunSpecialPlanN987()
 {
-    if (!RunBoldOrEngaged(*this, -987))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (!AreFrontsApart())
-        return;
-    if (ForceRatioRows23(2.0))
-    {
-        SwitchTo(*this, -994);
-        return;
-    }
-    AdvanceFormation(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
+    RunSpecialWrapper(*this, -987);
 }
-
 void CArmy::RunSpecialPlanN986()
 {
-    if (!RunBoldOrEngaged(*this, -986))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this);
-        return;
-    }
-    if (!AreFrontsApart())
-        return;
-    if (ForceRatioRows45(2.0))
-    {
-        SwitchTo(*this, -997);
-        return;
-    }
-    AdvanceFormation(*this, 300);
-    RunAll(*this, ADVANCE_ALL);
+    RunSpecialWrapper(*this, -986);
 }
-
 void CArmy::RunSpecialPlanN985()
 {
-    if (!RunBoldOrEngaged(*this, -985, &CArmy::SpecialPlanStepN985, 100))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        RearRule(*this, false);
-        return;
-    }
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(2.0))
-            SwitchTo(*this, -994);
-        return;
-    }
-    AdvanceFormation(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
+    RunSpecialWrapper(*this, -985);
 }
-
 void CArmy::RunSpecialPlan91()
 {
-    if (!RunBoldOrEngaged(*this, 91))
-        return;
-    if (!IsBandSituation(*this))
-    {
-        if (AreFrontsApart())
-        {
-            if (ForceRatioRows23(2.0))
-                SwitchTo(*this, -985);
-        }
-        else
-        {
-            RearRule(*this, false);
-        }
-        return;
-    }
-    ClearDivisionWaitCounters();
-    if (AreFrontsApart())
-    {
-        SwitchTo(*this, -985);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
-}
-
+    RunSpecialWrapper(*this, 91);
+} // also -984
 void CArmy::RunSpecialPlan102()
 {
-    if (!RunBoldOrEngaged(*this, 102))
-        return;
-    if (!IsBandSituation(*this))
-        return;
-    if (AreFrontsApart())
-    {
-        if (ForceRatioRows23(1.5))
-            SwitchTo(*this, -988);
-        else
-            SwitchByShare(*this);
-        return;
-    }
-    AdvanceWhenReady(*this, 300);
-    RunAll(*this, CENTRE_BACK_WINGS_ON);
+    RunSpecialWrapper(*this, 102);
 }
 
 void CArmy::RunSpecialPlan103()

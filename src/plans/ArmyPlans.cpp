@@ -42,6 +42,14 @@ constexpr SSpecialPlan SPECIAL_PLANS[] = {
     {91, &CArmy::RunSpecialPlan91},     {102, &CArmy::RunSpecialPlan102},   {103, &CArmy::RunSpecialPlan103},
 };
 
+bool IsSpecialType(int32_t nType)
+{
+    for (const SSpecialPlan& special : SPECIAL_PLANS)
+        if (special.nType == nType)
+            return true;
+    return false;
+}
+
 PlanStep FindPlan(int32_t nType)
 {
     if (nType == ARMY_FORMATION_OPENING_A || nType == ARMY_FORMATION_OPENING_B)
@@ -68,7 +76,19 @@ std::vector<int32_t> CArmy::GetPlannedFormationTypes()
             types.push_back(nType);
     types.push_back(ARMY_FORMATION_OPENING_A);
     types.push_back(ARMY_FORMATION_OPENING_B);
+    for (const SSpecialPlan& special : SPECIAL_PLANS)
+        types.push_back(special.nType);
     return types;
+}
+
+bool CArmy::AcceptsPlanOrder(const CDivision* pDivision)
+{
+    if (!m_bInSpecialPlan || pDivision->GetArmy() == this)
+        return true;
+    ++m_nForeignOrderFaults;
+    WLIB_Log(25, "CArmy::AcceptsPlanOrder - army %d: a special plan ordered division %d of army %d (refused)\n",
+             m_nArmyId, pDivision->GetNumber(), pDivision->GetArmy() != nullptr ? pDivision->GetArmy()->GetArmyId() : -1);
+    return false;
 }
 
 void CArmy::NoteCommittedDivisions(const CDivList& committed)
@@ -88,10 +108,19 @@ void CArmy::NoteCommittedDivisions(const CDivList& committed)
 void CArmy::RunFormationPlan()
 {
     // The type the think step refreshed for this step (GetType may draw, so it is asked once).
-    if (const PlanStep pPlan = FindPlan(m_nFormationType))
-        (this->*pPlan)();
-    else
+    const PlanStep pPlan = FindPlan(m_nFormationType);
+    if (pPlan == nullptr)
+    {
         SwitchToAIMode1();
+        return;
+    }
+    if (IsSpecialType(m_nFormationType))
+    {
+        const CSpecialPlanScope scope(*this);
+        (this->*pPlan)();
+        return;
+    }
+    (this->*pPlan)();
 }
 
 CPt2i CArmy::GetPlanSlotTarget(int nSlot, int nLateral, int nForward) const
@@ -145,5 +174,9 @@ std::string ARMY_CheckPlanInvariants(const CBattlefield& field)
     for (const CArmy* pArmy : field.GetArmies())
         if (pArmy->GetPlanCommitFaults() != 0)
             return "every committed division is live and its own";
+    // No special wrapper (nor a step or executor it runs) ordered a division of another army.
+    for (const CArmy* pArmy : field.GetArmies())
+        if (pArmy->GetForeignOrderFaults() != 0)
+            return "no special wrapper orders a division of another army";
     return "";
 }

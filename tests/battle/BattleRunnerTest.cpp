@@ -93,8 +93,16 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
               std::string::npos)
         << error;
     // plans: takes only a type with a formation plan.
-    for (const char* pszName : {"plans:", "plans:16", "plans:0", "plans:4x", "plans:-1", "plans:1330"})
+    for (const char* pszName : {"plans:", "plans:16", "plans:0", "plans:4x", "plans:-1", "plans:1330", "plans:-",
+                                "plans:-990", "plans:--999", "plans:-9999", "plans:9-9"})
         EXPECT_EQ(runner.SetUp(pszName, 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE) << pszName;
+    // Every special formation is a type with a plan.
+    for (const int32_t nType : {-999, -985, -984, 91, 102, 103})
+    {
+        SArmyScenarioShape shape;
+        EXPECT_TRUE(BATTLE_GetArmyScenarioShape("plans:" + std::to_string(nType), shape)) << nType;
+        EXPECT_EQ(shape.nArmyFormationId, nType);
+    }
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
 }
 
@@ -353,7 +361,14 @@ TEST(BattleRunnerCommandLine, PlansMixedPlaysEveryPlannedTypeInTurn)
     ASSERT_EQ(mixed.nExit, 0) << mixed.err;
     const std::vector<std::string> lines = Lines(mixed.out);
     const std::vector<std::string> names = BATTLE_GetMixedPlanScenarios();
-    ASSERT_EQ(names.size(), CArmy::GetPlannedFormationTypes().size());
+    // Every planned type whose formation the runner's set holds: at least the numbered and opening ones.
+    ASSERT_LE(names.size(), CArmy::GetPlannedFormationTypes().size());
+    ASSERT_GE(names.size(), 19u);
+    for (const std::string& name : names)
+    {
+        SArmyScenarioShape shape;
+        EXPECT_TRUE(BATTLE_GetArmyScenarioShape(name, shape)) << name;
+    }
     // Per battle: the header, frames 0 and 4, the undecided result and each army's soldiers.
     constexpr size_t PER_BATTLE = 6;
     ASSERT_EQ(lines.size(), names.size() * PER_BATTLE) << mixed.out;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -62,4 +63,34 @@ TEST(PlanInvariantsTest, TheExecutorCommitsOnlyLiveDivisionsOfItsOwn)
     EXPECT_FALSE(h.m_pArmy->PlanCallsOf(EPlanCall::ToDivision).empty());
     EXPECT_EQ(a.GetPlanCommitFaults(), 0);
     EXPECT_EQ(ARMY_CheckPlanInvariants(h.m_Field), "");
+}
+
+// While a special wrapper runs, an order to another army's division is refused and counted, and the
+// check names the rule; the army's own divisions, and any order outside a special wrapper, pass.
+TEST(PlanInvariantsTest, NoSpecialWrapperOrdersADivisionOfAnotherArmy)
+{
+    for (const bool bInSpecialPlan : {false, true})
+    {
+        CPlanHarness h;
+        COrderRecordingArmy& a = *h.m_pArmy;
+        a.m_bPassOn = true;
+        a.m_bPassOnPlanCalls = true;
+        h.Stand(-999);
+        CDivision* own = h.Place(h.m_pArmy, 4, CPt2i(2000, 2000));
+        CDivision* enemy = h.Place(h.m_pEnemy, 4, CPt2i(4000, 2000));
+        {
+            std::optional<CArmy::CSpecialPlanScope> scope;
+            if (bInSpecialPlan)
+                scope.emplace(a);
+            a.OrderDivision(own, 2, CPt2i(2500, 2000), CArmy::ROLE_TASK, 0, false, 50, 0);
+            a.OrderDivision(enemy, 2, CPt2i(2500, 2000), CArmy::ROLE_TASK, 0, false, 50, 0);
+            a.ReissueDivisionOrder(enemy, 1);
+        }
+        EXPECT_EQ(a.GetForeignOrderFaults(), bInSpecialPlan ? 2 : 0);
+        EXPECT_EQ(ARMY_CheckPlanInvariants(h.m_Field),
+                  bInSpecialPlan ? "no special wrapper orders a division of another army" : "");
+        // Outside the wrapper the scope is closed again.
+        a.OrderDivision(enemy, 2, CPt2i(2500, 2000), CArmy::ROLE_TASK, 0, false, 50, 0);
+        EXPECT_EQ(a.GetForeignOrderFaults(), bInSpecialPlan ? 2 : 0);
+    }
 }

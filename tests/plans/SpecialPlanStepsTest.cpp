@@ -79,7 +79,8 @@ TEST(SpecialPlanStepN997Test, AnEmptyBodySwitchesToAIMode1)
     h.Place(h.m_pArmy, 6, CPt2i(2000, 5000));
     h.Place(h.m_pEnemy, 1, SectorCentre(a, 5, 6));
     a.SpecialPlanStepN997();
-    EXPECT_EQ(a.PlanCallsBut(EPlanCall::OwnStep), (std::vector<SPlanCall>{PlanCall(EPlanCall::SwitchToMode1)}));
+    EXPECT_EQ(a.PlanCallsBut(EPlanCall::OwnStep),
+              (std::vector<SPlanCall>{PlanCall(EPlanCall::SwitchToMode1)}));
 }
 
 // A lone body division is the lead (no point lies inside a box of equal edges) and goes at the target
@@ -135,9 +136,9 @@ struct SFlankCase
 };
 
 const SFlankCase FLANK_CASES[] = {
-    {64, 2, 1499, 151, true, 1600},  {64, 2, 1500, 151, false, 0},  {64, 2, 1499, 150, false, 0},
-    {128, 3, 499, 151, true, 1600},  {128, 3, 500, 151, false, 0},  {256, 2, 1199, 151, true, 1400},
-    {256, 2, 1200, 151, false, 0},   {512, 3, 801, 151, true, 700}, {512, 3, 800, 151, false, 0},
+    {64, 2, 1499, 151, true, 1600}, {64, 2, 1500, 151, false, 0},  {64, 2, 1499, 150, false, 0},
+    {128, 3, 499, 151, true, 1600}, {128, 3, 500, 151, false, 0},  {256, 2, 1199, 151, true, 1400},
+    {256, 2, 1200, 151, false, 0},  {512, 3, 801, 151, true, 700}, {512, 3, 800, 151, false, 0},
     {512, 3, 801, 150, false, 0},
 };
 } // namespace
@@ -182,8 +183,8 @@ TEST(SpecialPlanStepN985Test, TheCentreStrikesOnlyOnceACommittedDivisionHas)
         CDivision* c4 = h.Place(h.m_pArmy, 4, CPt2i(1100, 4000));
         CDivision* c8 = h.Place(h.m_pArmy, 8, CPt2i(1200, 4000));
         a.SpecialPlanStepN985();
-        EXPECT_EQ(CallsOf(a, 1), (std::vector<SPlanCall>{PlanAdvanceTo(1, 3, a.GetPlanSlotTarget(1, -100, -100), 100,
-                                                                       120, 400, 0, 128)}));
+        EXPECT_EQ(CallsOf(a, 1), (std::vector<SPlanCall>{PlanAdvanceTo(
+                                     1, 3, a.GetPlanSlotTarget(1, -100, -100), 100, 120, 400, 0, 128)}));
         if (bFlank)
         {
             EXPECT_EQ(CallsOf(a, 4), (std::vector<SPlanCall>{PlanAdvanceTo(
@@ -197,7 +198,8 @@ TEST(SpecialPlanStepN985Test, TheCentreStrikesOnlyOnceACommittedDivisionHas)
             {
                 const int nKind = d->GetKind();
                 EXPECT_EQ(CallsOf(a, d->GetNumber()),
-                          (std::vector<SPlanCall>{PlanToDivision(d->GetNumber(), 1, nKind >= 0 && nKind <= 2 ? 1 : 2)}));
+                          (std::vector<SPlanCall>{
+                              PlanToDivision(d->GetNumber(), 1, nKind >= 0 && nKind <= 2 ? 1 : 2)}));
             }
         }
     }
@@ -220,7 +222,9 @@ TEST(SpecialPlanStepN985Test, AThinAttackIsReinforcedAndSlotsGoByAscendingX)
     h.Place(h.m_pArmy, 3, CPt2i(1500, 5000));
     h.Place(h.m_pArmy, 10, CPt2i(1400, 5600));
     // Division 5 already stands in slot 4's division formation: only 4 and 6 have their orders re-issued.
-    a.GetDivisions().FindByNumber(5, false, false)->SetFormationId(a.GetArmyFormation()->GetSlotDivFormationId(4));
+    a.GetDivisions()
+        .FindByNumber(5, false, false)
+        ->SetFormationId(a.GetArmyFormation()->GetSlotDivFormationId(4));
     a.SpecialPlanStepN985();
     // The committed list in ascending x: 4, 5, 6 on slots 1, 4, 8, all far: ordered to the target.
     for (const int n : {4, 5, 6})
@@ -228,10 +232,10 @@ TEST(SpecialPlanStepN985Test, AThinAttackIsReinforcedAndSlotsGoByAscendingX)
         EXPECT_EQ(CallsOf(a, n), (std::vector<SPlanCall>{PlanOrder(n, 128, P, -2, 50)})) << n;
         EXPECT_EQ(CallsOf(a, n, true).size(), n == 5 ? 1u : 2u) << n;
     }
-    EXPECT_EQ(CallsOf(a, 10), (std::vector<SPlanCall>{PlanAdvanceTo(10, 3, a.GetPlanSlotTarget(3, -150, -150), 100,
-                                                                    120, 400, 1, 128)}));
-    EXPECT_EQ(CallsOf(a, 3), (std::vector<SPlanCall>{PlanAdvanceTo(3, 2, a.GetPlanSlotTarget(6, -100, -100), 100, 120,
-                                                                   400, 2, 128)}));
+    EXPECT_EQ(CallsOf(a, 10), (std::vector<SPlanCall>{PlanAdvanceTo(10, 3, a.GetPlanSlotTarget(3, -150, -150),
+                                                                    100, 120, 400, 1, 128)}));
+    EXPECT_EQ(CallsOf(a, 3), (std::vector<SPlanCall>{PlanAdvanceTo(3, 2, a.GetPlanSlotTarget(6, -100, -100),
+                                                                   100, 120, 400, 2, 128)}));
 }
 
 // The general attack: the free list is filled as the executor fills its own, so the sharing has
@@ -278,10 +282,11 @@ TEST(SpecialPlanStepN988Test, AttackPlaceOneStrikesBelow450)
         const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
         CDivision* d = h.Place(h.m_pArmy, 1, P - CPt2i(nDistance, 0));
         a.SpecialPlanStepN988();
-        const SPlanCall expected = nDistance == 449 ? PlanToDivision(1, 1, StrikeType(*d, 449))
-                                                    : PlanOrder(1, 128, P, -2, 50);
+        const SPlanCall expected =
+            nDistance == 449 ? PlanToDivision(1, 1, StrikeType(*d, 449)) : PlanOrder(1, 128, P, -2, 50);
         EXPECT_EQ(CallsOf(a, 1), (std::vector<SPlanCall>{expected})) << nDistance;
-        EXPECT_EQ(a.PlanCallsBut(EPlanCall::OwnStep).size(), 2u); // and the re-issue with slot 1's division formation first
+        EXPECT_EQ(a.PlanCallsBut(EPlanCall::OwnStep).size(),
+                  2u); // and the re-issue with slot 1's division formation first
     }
 }
 
@@ -295,8 +300,8 @@ TEST(SpecialPlanStepN988Test, PlaceTwoIsMirroredForAnArmyFacing270)
         int nSituation;
         int nY;
     };
-    for (const SCase& c : {SCase{90.0f, 4, 350}, SCase{270.0f, 4, -350}, SCase{90.0f, 512, 150},
-                           SCase{270.0f, 512, -150}})
+    for (const SCase& c :
+         {SCase{90.0f, 4, 350}, SCase{270.0f, 4, -350}, SCase{90.0f, 512, 150}, SCase{270.0f, 512, -150}})
     {
         CPlanHarness h;
         COrderRecordingArmy& a = *h.m_pArmy;

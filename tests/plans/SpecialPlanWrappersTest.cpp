@@ -179,7 +179,13 @@ TEST(SpecialPlanWrappersTest, TheWingBlocksByTheirRatios)
     const SBlock blocks[] = {
         {-999, 128, READY, {"A3610", "A259"}, {"A259", "W3610"}, {"A3610", "W259"}, {}},
         {-989, 1, {}, {"W148", "A3610", "A259"}, {"W148", "A259", "W3610"}, {"W148", "A3610", "W259"}, {}},
-        {-995, 128, READY, {"W148", "A3610", "A259"}, {"W148", "A259", "W3610"}, {"W148", "A3610", "W259"}, {}},
+        {-995,
+         128,
+         READY,
+         {"W148", "A3610", "A259"},
+         {"W148", "A259", "W3610"},
+         {"W148", "A3610", "W259"},
+         {}},
         {-997, 128, READY, {"A3610", "A259"}, {"A259", "W3610"}, {"A3610", "W259"}, {}},
         {-991, 128, READY, {"A3610", "A259"}, {"A259", "W3610"}, {"A3610", "W259"}, {}},
         {-998, 128, {"ready", "adv 1500"}, {"A3610", "A259"}, {"A259", "W3610"}, {"A3610", "W259"}, {}},
@@ -193,8 +199,8 @@ TEST(SpecialPlanWrappersTest, TheWingBlocksByTheirRatios)
             Calls expected = b.prefix;
             expected.insert(expected.end(), apExpected[k]->begin(), apExpected[k]->end());
             expected.insert(expected.end(), b.suffix.begin(), b.suffix.end());
-            RunCases({{b.nId, b.nSituation, false, 300, E, k != 2 ? 2.0 : 0.0, 0, k != 1 ? 2.0 : 0.0, 2, 1, 0.5f,
-                       expected}});
+            RunCases({{b.nId, b.nSituation, false, 300, E, k != 2 ? 2.0 : 0.0, 0, k != 1 ? 2.0 : 0.0, 2, 1,
+                       0.5f, expected}});
         }
     }
 }
@@ -296,7 +302,8 @@ TEST(SpecialPlanWrappersTest, TheCentrePushAtItsEdges)
         double d23;
         bool bPush;
     } cases[] = {
-        {0.21, 0, 1.5, true}, {0.2, 0, 1.5, false}, {0.21, 1, 1.5, false}, {0.21, 2, 1.5, false}, {0.21, 0, 0, false},
+        {0.21, 0, 1.5, true},  {0.2, 0, 1.5, false}, {0.21, 1, 1.5, false},
+        {0.21, 2, 1.5, false}, {0.21, 0, 0, false},
     };
     for (const auto& c : cases)
     {
@@ -369,11 +376,10 @@ TEST(SpecialPlanWrappersTest, Formation103)
         Calls expected;
         int nPhase;
     } cases[] = {
-        {0.0, 128, 300, 0, {"adv 300"}, 0},     {0.0, 1, 300, 0, {"W148"}, 0},
-        {0.0, 1, 700, 0, {}, 0},                {0.0, 1, 200, 0, {"W148"}, 0},
-        {E, 1, 700, 0, {"W148"}, 0},            {0.0, 128, 200, 0, {"A3610"}, 1},
-        {0.0, 512, 200, 0, {"A3610"}, 1},       {E, 64, 300, 0, {"A259"}, 1},
-        {E, 4, 300, 0, {"A259"}, 1},            {E, 256, 300, 7.0, {"A148"}, 1},
+        {0.0, 128, 300, 0, {"adv 300"}, 0}, {0.0, 1, 300, 0, {"W148"}, 0}, {0.0, 1, 700, 0, {}, 0},
+        {0.0, 1, 200, 0, {"W148"}, 0},      {E, 1, 700, 0, {"W148"}, 0},   {0.0, 128, 200, 0, {"A3610"}, 1},
+        {0.0, 512, 200, 0, {"A3610"}, 1},   {E, 64, 300, 0, {"A259"}, 1},  {E, 4, 300, 0, {"A259"}, 1},
+        {E, 256, 300, 7.0, {"A148"}, 1},
     };
     for (const auto& c : cases)
     {
