@@ -322,3 +322,24 @@ TEST(SpecialPlanStepN988Test, PlaceTwoIsMirroredForAnArmyFacing270)
         EXPECT_EQ(CallsOf(a, 1), (std::vector<SPlanCall>{PlanOrder(1, 128, P, -2, 50)}));
     }
 }
+
+// The scatter orders draw two counted values each (x, then y) where the step orders: two divisions
+// closing on their places draw four; a strike draws nothing.
+TEST(SpecialPlanStepN988Test, EachScatterOrderDrawsTwice)
+{
+    for (const bool bStrike : {false, true})
+    {
+        CPlanHarness h;
+        COrderRecordingArmy& a = *h.m_pArmy;
+        a.m_bPassOn = true;
+        h.Stand(-988);
+        a.SetSituationCode(4);
+        const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
+        h.Place(h.m_pArmy, 1, bStrike ? P - CPt2i(300, 0) : a.GetPlanSlotTarget(1, 0, 0));
+        h.Place(h.m_pArmy, 3, a.GetPlanSlotTarget(3, 0, 0));
+        const uint32_t nBefore = h.m_Streams.nCount;
+        a.SpecialPlanStepN988();
+        EXPECT_EQ(a.PlanCallsOf(EPlanCall::Order).size(), bStrike ? 1u : 2u);
+        EXPECT_EQ(h.m_Streams.nCount - nBefore, bStrike ? 2u : 4u);
+    }
+}
