@@ -343,3 +343,23 @@ TEST(SpecialPlanStepN988Test, EachScatterOrderDrawsTwice)
         EXPECT_EQ(h.m_Streams.nCount - nBefore, bStrike ? 2u : 4u);
     }
 }
+
+// Situation 4: a committed division strikes below 500 and closes at exactly 500 (the general attacks
+// strike up to 500: above).
+TEST(SpecialPlanStepN985Test, TheCentreAttackStrikesBelow500)
+{
+    for (const int nDistance : {499, 500})
+    {
+        CPlanHarness h;
+        COrderRecordingArmy& a = *h.m_pArmy;
+        h.Stand(-985);
+        a.SetSituationCode(4);
+        const CPt2i P = h.Place(h.m_pEnemy, 1, SectorCentre(a, 2, 8))->GetPosition();
+        CDivision* d = h.Place(h.m_pArmy, 1, P - CPt2i(nDistance, 0));
+        h.Place(h.m_pArmy, 4, P - CPt2i(2000, 0));
+        a.SpecialPlanStepN985();
+        const SPlanCall expected =
+            nDistance == 499 ? PlanToDivision(1, 1, StrikeType(*d, 499)) : PlanOrder(1, 128, P, -2, 50);
+        EXPECT_EQ(CallsOf(a, 1), (std::vector<SPlanCall>{expected})) << nDistance;
+    }
+}
