@@ -41,7 +41,8 @@ class CUnitList;
 // battalion holds figures of this battlefield only, each once. Empty when they hold, else the broken one.
 std::string ARMY_CheckRoleAndBandInvariants(const CBattlefield& field);
 // The plans' check (ArmyPlans.cpp): from its first plan step on, a computer army in AI mode 2 plays a
-// formation type with a plan (a player order A or a fall-back aside). Empty when it holds.
+// formation type with a plan (a player order A or a fall-back aside), and every division a plan step
+// committed was live and the army's own (CArmy::NoteCommittedDivisions). Empty when they hold.
 std::string ARMY_CheckPlanInvariants(const CBattlefield& field);
 
 class CArmy
@@ -362,8 +363,9 @@ public:
     void RunAIMode0() {}
     // ---- formation plans (src/plans/) ------------------------------------------------------------------
     // One plan step of AI mode 2 (every fourth think step): the wrapper of the formation's type (1..15,
-    // 17, 18) or the plan of the opening formations (133, 134); an army of any other type is handed to
-    // AI mode 1 (ArmyPlans.cpp).
+    // 17, 18), the plan of the opening formations (133, 134) or the wrapper of a special formation (91,
+    // 102, 103, -999..-984 without -990); an army of any other type is handed to AI mode 1
+    // (ArmyPlans.cpp).
     void RunFormationPlan();
     // Whether a formation type has a plan here.
     static bool HasFormationPlan(int32_t nType);
@@ -377,6 +379,9 @@ public:
     // divisions, the free divisions shared into three groups, the attack orders and the groups' slot
     // orders (ArmyPlanExecutor.cpp). Virtual so that a test can watch the wrappers call it.
     virtual void ExecuteFormationPlan();
+    // Appends the plans' free divisions: the arrived ones (out of battle or not) less the committed ones
+    // and less 0, 7, 11 and 17..24 (ArmyPlanExecutor.cpp).
+    void CollectPlanFreeDivisions(CDivList& freeList, const CDivList& committed) const;
     // The per-type wrappers (ArmyPlanWrappers.cpp): front gap, force ratios, temperament and readiness
     // before contact; once engaged only the executor.
     void RunPlanForType1();
@@ -407,6 +412,69 @@ public:
     virtual void SpecialWithdrawSlots259();
     virtual void SpecialWithdrawSlots3610();
     virtual void SpecialWithdrawSlots148();
+    // ---- the special formations' own plan steps and wrappers ------------------------------------------
+    // The own plan steps (ArmyPlanSpecialSteps.cpp). -997: slot divisions 1 to 5 as one body (at their
+    // attack points at close contact, at the target or the enemy their most engaged one meets, else a
+    // lead and a column behind it), then 6, 9, 8 and 10 after their bands' enemies. -985 and -988: one
+    // slot group committed against the situation's target (reinforced when thin), the others to their
+    // slots pulled back. Virtual so that a test can watch the special wrappers call them.
+    virtual void SpecialPlanStepN997();
+    virtual void SpecialPlanStepN985();
+    virtual void SpecialPlanStepN988();
+    // The seventeen wrappers of the special formations (ArmyPlanSpecialWrappers.cpp): the bold branch of
+    // -997, -988 and -985 (their own plan steps), else the engaged part (the ready advance, the wing
+    // block and the centre push with a band situation; the withdrawals without) or the part before
+    // contact (advances, executors, switches to other special formations). RunSpecialPlan91 serves 91
+    // and -984. No wrapper of -990.
+    void RunSpecialPlanN999();
+    void RunSpecialPlanN998();
+    void RunSpecialPlanN997();
+    void RunSpecialPlanN996();
+    void RunSpecialPlanN995();
+    void RunSpecialPlanN994();
+    void RunSpecialPlanN993();
+    void RunSpecialPlanN992();
+    void RunSpecialPlanN991();
+    void RunSpecialPlanN989();
+    void RunSpecialPlanN988();
+    void RunSpecialPlanN987();
+    void RunSpecialPlanN986();
+    void RunSpecialPlanN985();
+    void RunSpecialPlan91();
+    void RunSpecialPlan102();
+    void RunSpecialPlan103();
+    // While a special formation's wrapper runs (RunFormationPlan holds this scope), an order to a division
+    // of another army is refused, logged and counted (GetForeignOrderFaults, which the runner's plan check
+    // reports): the wrappers, steps and executors order their own divisions only.
+    class CSpecialPlanScope
+    {
+    public:
+        explicit CSpecialPlanScope(CArmy& army) : m_Army(army) { m_Army.m_bInSpecialPlan = true; }
+        ~CSpecialPlanScope() { m_Army.m_bInSpecialPlan = false; }
+        CSpecialPlanScope(const CSpecialPlanScope&) = delete;
+        CSpecialPlanScope& operator=(const CSpecialPlanScope&) = delete;
+
+    private:
+        CArmy& m_Army;
+    };
+    // False (and counted) for a division of another army inside that scope; the order operations ask.
+    bool AcceptsPlanOrder(const CDivision* pDivision);
+    int32_t GetForeignOrderFaults() const { return m_nForeignOrderFaults; }
+    // The engagement level and the formation centre as a test or a set-up gives them.
+    void SetEngagementLevel(double d) { m_dEngagementLevel = d; }
+    void SetFormationCentre(const CPt2i& pt) { m_FormationCentre = pt; }
+    // Every division's wait counter to 0 (formations 91 and -984 before their band steps).
+    void ClearDivisionWaitCounters();
+    // ---- the plans' types and their commitments (ArmyPlans.cpp) -------------------------------------
+    // Every formation type with a plan here, in the order the runner's mixed plan battles play them.
+    static std::vector<int32_t> GetPlannedFormationTypes();
+    // A plan step's committed divisions: each must be live (in battle, with present figures) and this
+    // army's own. One that is not is logged and counted (GetPlanCommitFaults), which the runner's plan
+    // check reports.
+    void NoteCommittedDivisions(const CDivList& committed);
+    // How many committed divisions broke that rule so far: a diagnostic for the runner's plan check,
+    // not battle state (no step reads it; it is neither hashed nor copied).
+    int32_t GetPlanCommitFaults() const { return m_nPlanCommitFaults; }
     // The slot target of slot nSlot: its place round the formation centre (start position + advance
     // offset) pushed by the facing offset (lateral, forward); the formation centre without a formation.
     CPt2i GetPlanSlotTarget(int nSlot, int nLateral, int nForward) const;
@@ -802,6 +870,12 @@ private:
     uint8_t m_bSituationChosen = 0;
     uint32_t m_nFormationCategoryMask = 0x20000;
     int32_t m_nFormationType = -1;
+    // The plans' commitment check's fault count (NoteCommittedDivisions): a diagnostic, not state.
+    int32_t m_nPlanCommitFaults = 0;
+    // Whether a special wrapper runs, and the orders to other armies' divisions it refused: diagnostics of
+    // the plan check, not state (no step reads them; they are neither hashed nor copied).
+    bool m_bInSpecialPlan = false;
+    int32_t m_nForeignOrderFaults = 0;
     int32_t m_nRallyAllowance = 1;
     int32_t m_nFallBackAllowance = 3;
     int32_t m_nRetreatAllowance = 3;

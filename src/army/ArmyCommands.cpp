@@ -36,7 +36,7 @@ void CArmy::IssueOrder(CDivision* pDivision, COrder* pOrder, bool bClearQueue, b
 {
     if (pOrder == nullptr)
         return;
-    if (pDivision == nullptr)
+    if (pDivision == nullptr || !AcceptsPlanOrder(pDivision))
     {
         delete pOrder;
         return;
@@ -70,7 +70,7 @@ void CArmy::ReissueDivisionOrder(CDivision* pDivision, int nFormationId)
 void CArmy::OrderDivision(CDivision* pDivision, int nOrderType, CPt2i target, uint32_t nTaskFlags, int nFacingSteps,
                           bool bFormationByType, int nTaskCountdown, int nSpread)
 {
-    if (pDivision == nullptr)
+    if (pDivision == nullptr || !AcceptsPlanOrder(pDivision))
         return;
     COrientation facing;
     facing.SetDegrees(static_cast<float>(nFacingSteps) * 45.0f);

@@ -8,6 +8,7 @@
 #include "command/Division.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
+#include "plans/PlanFormations.h"
 
 namespace
 {
@@ -46,9 +47,12 @@ bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape&
         shape = {2, 12, 2};
     else if (strName == "four-armies")
         shape = {4, 12, 3};
-    else if (strName.compare(0, 6, "plans:") == 0 && strName.size() > 6 &&
-             strName.find_first_not_of("0123456789", 6) == std::string::npos && strName.size() <= 9)
+    else if (strName.compare(0, 6, "plans:") == 0 && strName.size() > 6 && strName.size() <= 10 &&
+             strName.find_first_not_of("0123456789", strName[6] == '-' ? 7 : 6) == std::string::npos &&
+             strName.size() > (strName[6] == '-' ? 7u : 6u))
     {
+        // A type with a plan: 1..15, 17, 18, 133, 134 or a special formation (91, 102, 103, -999..-984
+        // without -990).
         const int32_t nType = std::stoi(strName.substr(6));
         if (!CArmy::HasFormationPlan(nType))
             return false;
@@ -57,6 +61,19 @@ bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape&
     else
         return false;
     return true;
+}
+
+std::vector<std::string> BATTLE_GetMixedPlanScenarios()
+{
+    std::vector<std::string> names;
+    // The types whose army formation the runner's set holds (PLAN_AddArmyFormations).
+    CArmyFormationList set;
+    PLAN_AddArmyFormations(set);
+    for (const int32_t nType : CArmy::GetPlannedFormationTypes())
+        if (set.FindByID(nType) != nullptr)
+            names.push_back("plans:" + std::to_string(nType));
+    set.Clear(true);
+    return names;
 }
 
 void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonList& persons,
@@ -78,7 +95,9 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         bool bNorth = true;
         ArmyBlock(shape, nArmy, W, x0, x1, bNorth);
         CArmyFormation* pFormation =
-            shape.nArmyFormationId >= 0 ? set.GetArmyFormations().FindByID(shape.nArmyFormationId) : nullptr;
+            shape.nArmyFormationId != SArmyScenarioShape::NO_FORMATION
+                ? set.GetArmyFormations().FindByID(shape.nArmyFormationId)
+                : nullptr;
         const COrientation facing = pFormation != nullptr ? COrientation(4, nArmy == 0 ? 1 : 3)
                                                           : COrientation(4, bNorth ? 2 : 0);
         pArmy->SetFacing(facing);

@@ -16,14 +16,19 @@
 // themselves in their think steps.
 //
 //   plans:TYPE:  two armies of 12 divisions (0..11, the general's division among them) standing in the
-//                army formation of the type (1..15, 17, 18, 133, 134: the types with a plan; the set holds
-//                them, PLAN_AddArmyFormations), west against east: the computer armies play the plan.
+//                army formation of the type (1..15, 17, 18, 133, 134 and the special formations 91, 102,
+//                103, -999..-984 without -990: the types with a plan; the set holds those of
+//                PLAN_AddArmyFormations), west against east: the computer armies play the plan. A type
+//                whose formation the set lacks is data the runner cannot serve (exit 2).
+//   plans:mixed: not one battle but the runner's name for one plans:TYPE battle per planned type the
+//                set holds, in turn (BATTLE_GetMixedPlanScenarios).
 #pragma once
 
 #include "battle/Battlefield.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CFormationSet;
 class CPersonList;
@@ -36,12 +41,20 @@ struct SArmyScenarioShape
     int nFirstNumber = 0; // the first division's number (1: no general's division, no army general)
     // The army formation (id) both armies stand in, -1 none. With one the armies stand west (army 0,
     // facing east) and east (army 1, facing west), 1,500 in from their edges at half height, each
-    // division on its slot of the formation (the set's army list, which the armies keep).
-    int32_t nArmyFormationId = -1;
+    // division on its slot of the formation (the set's army list, which the armies keep). Special
+    // formations have negative ids: none is NO_FORMATION.
+    static constexpr int32_t NO_FORMATION = -1;
+    int32_t nArmyFormationId = NO_FORMATION;
 };
 
 // The shape of a whole-battle scenario by its runner name; false for another name.
 bool BATTLE_GetArmyScenarioShape(const std::string& strName, SArmyScenarioShape& shape);
+
+// The runner's name for one whole battle per planned formation type in turn.
+inline constexpr const char* BATTLE_PLANS_MIXED = "plans:mixed";
+// The scenarios it runs, in turn: "plans:TYPE" of every type with a plan (CArmy::GetPlannedFormationTypes)
+// whose army formation the runner's set holds (PLAN_AddArmyFormations).
+std::vector<std::string> BATTLE_GetMixedPlanScenarios();
 
 // Builds the armies on the field (set up, with the battle's context) and registers them. The set and
 // the persons must outlive the battle.

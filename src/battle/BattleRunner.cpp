@@ -258,11 +258,16 @@ bool CBattleRunner::BuildArmies(const SArmyScenarioShape& shape, const std::stri
     else if (!BuildField(SCENARIO_FIELD_PREFIX + strField, strError))
         return false;
     BATTLE_MakeScenarioFormations(m_FormationSet);
-    if (shape.nArmyFormationId >= 0)
+    if (shape.nArmyFormationId != SArmyScenarioShape::NO_FORMATION)
     {
-        // The armies stand in a formation of a type with a plan: the set holds every such type.
+        // The armies stand in a formation of a type with a plan, which the set must hold.
         m_FormationSet.GetArmyFormations().Clear(true);
         PLAN_AddArmyFormations(m_FormationSet.GetArmyFormations());
+        if (m_FormationSet.GetArmyFormations().FindByID(shape.nArmyFormationId) == nullptr)
+        {
+            strError = "the runner's formation set holds no army formation " + std::to_string(shape.nArmyFormationId);
+            return false;
+        }
     }
     m_Session.SetUp([this, &shape](CBattleSession& session)
                     { BATTLE_SetUpArmyScenario(session.GetBattlefield(), m_FormationSet, m_Persons.list, shape); });

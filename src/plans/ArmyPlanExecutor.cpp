@@ -137,6 +137,18 @@ constexpr int SLOT_RADII[3] = {800, 1200, 1600};
 constexpr int CLOSE_QUARTERS = 800;
 } // namespace
 
+void CArmy::CollectPlanFreeDivisions(CDivList& freeList, const CDivList& committed) const
+{
+    for (CDivision* pDivision : m_Divisions)
+        freeList.Add(pDivision);
+    freeList.RemoveNotYetArrived();
+    freeList.RemoveList(committed);
+    freeList.RemoveByNumber(0);
+    freeList.RemoveNumbers17To22();
+    freeList.RemoveNumbers7And11();
+    freeList.RemoveNumbers23And24();
+}
+
 void CArmy::ExecuteFormationPlan()
 {
     // 1. The band targets, centre first.
@@ -192,16 +204,9 @@ void CArmy::ExecuteFormationPlan()
     {
         WLIB_Log(25, "CArmy::ExecuteFormationPlan - army %d: unknown situation %d\n", m_nArmyId, m_nSituationCode);
     }
-    // 4. The free list: the arrived divisions not committed, without 0, 17..22, 7, 11, 23 and 24.
+    // 4. The free list.
     CDivList freeList;
-    for (CDivision* pDivision : m_Divisions)
-        freeList.Add(pDivision);
-    freeList.RemoveNotYetArrived();
-    freeList.RemoveList(attack);
-    freeList.RemoveByNumber(0);
-    freeList.RemoveNumbers17To22();
-    freeList.RemoveNumbers7And11();
-    freeList.RemoveNumbers23And24();
+    CollectPlanFreeDivisions(freeList, attack);
     // 5. One extra attacker when fewer than two are committed.
     if (attack.GetCount(false) < 2 && pPlanTarget != nullptr)
     {
@@ -211,6 +216,7 @@ void CArmy::ExecuteFormationPlan()
             freeList.Remove(pExtra);
         }
     }
+    NoteCommittedDivisions(attack);
     // 6. The sharing into the three groups; what is left joins the attack list.
     CDivList left;
     CDivList centre;

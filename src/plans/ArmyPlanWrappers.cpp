@@ -9,6 +9,7 @@
 #include "army/Army.h"
 #include "army/ArmyFormation.h"
 #include "battle/Battlefield.h"
+#include "plans/PlanSteps.h"
 
 #include <cstdlib>
 
@@ -16,8 +17,6 @@ namespace
 {
 // The advance of a ready formation, forward or back.
 constexpr int PLAN_ADVANCE = 300;
-// The readiness test's limit of calls before it answers yes anyway.
-constexpr int READY_CALLS = 100;
 // Gap limits: close (the executor's range for most types) and near.
 constexpr int GAP_CLOSE = 300;
 constexpr int GAP_NEAR = 800;
@@ -59,15 +58,9 @@ int32_t FirstRuleThatHolds(const CArmy& army, const SBandRules& rules)
     return NO_RULE;
 }
 
-bool IsBandSituation(const CArmy& army)
-{
-    return (army.GetSituationCode() & 0x3fe) != 0;
-}
-
-int FrontGap(const CArmy& army)
-{
-    return std::abs(army.GetOwnFrontLine() - army.GetEnemyFrontLine());
-}
+using plans::FrontGap;
+using plans::IsBandSituation;
+using plans::READY_CALLS;
 
 // A switch to a type the army's list does not hold changes nothing.
 void SwitchTo(CArmy& army, int32_t nType)
@@ -88,8 +81,7 @@ bool Act(CArmy& army, int32_t nAction)
 // The advance step: ready, the formation moves 300 forward.
 void AdvanceStep(CArmy& army)
 {
-    if (army.AreDivisionsReady(READY_CALLS))
-        army.Advance(true, true, PLAN_ADVANCE, CPt2i(0, 0));
+    plans::AdvanceWhenReady(army, PLAN_ADVANCE);
 }
 
 // The readiness-and-distance step: ready, forward when the enemy front is nearer than two thirds of the

@@ -10,6 +10,7 @@
 #include "battle/Unit.h"
 #include "command/Division.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -26,10 +27,36 @@ constexpr PlanStep PLAN_BY_TYPE[19] = {
     nullptr,                 &CArmy::RunPlanForType17, &CArmy::RunPlanForType18,
 };
 
+// The special formations' wrappers by their type (the root formation's id).
+struct SSpecialPlan
+{
+    int32_t nType;
+    PlanStep pPlan;
+};
+constexpr SSpecialPlan SPECIAL_PLANS[] = {
+    {-999, &CArmy::RunSpecialPlanN999}, {-998, &CArmy::RunSpecialPlanN998}, {-997, &CArmy::RunSpecialPlanN997},
+    {-996, &CArmy::RunSpecialPlanN996}, {-995, &CArmy::RunSpecialPlanN995}, {-994, &CArmy::RunSpecialPlanN994},
+    {-993, &CArmy::RunSpecialPlanN993}, {-992, &CArmy::RunSpecialPlanN992}, {-991, &CArmy::RunSpecialPlanN991},
+    {-989, &CArmy::RunSpecialPlanN989}, {-988, &CArmy::RunSpecialPlanN988}, {-987, &CArmy::RunSpecialPlanN987},
+    {-986, &CArmy::RunSpecialPlanN986}, {-985, &CArmy::RunSpecialPlanN985}, {-984, &CArmy::RunSpecialPlan91},
+    {91, &CArmy::RunSpecialPlan91},     {102, &CArmy::RunSpecialPlan102},   {103, &CArmy::RunSpecialPlan103},
+};
+
+bool IsSpecialType(int32_t nType)
+{
+    for (const SSpecialPlan& special : SPECIAL_PLANS)
+        if (special.nType == nType)
+            return true;
+    return false;
+}
+
 PlanStep FindPlan(int32_t nType)
 {
     if (nType == ARMY_FORMATION_OPENING_A || nType == ARMY_FORMATION_OPENING_B)
         return &CArmy::RunPlanForType133;
+    for (const SSpecialPlan& special : SPECIAL_PLANS)
+        if (special.nType == nType)
+            return special.pPlan;
     if (nType >= 0 && nType < static_cast<int32_t>(sizeof(PLAN_BY_TYPE) / sizeof(PLAN_BY_TYPE[0])))
         return PLAN_BY_TYPE[nType];
     return nullptr;
@@ -41,13 +68,59 @@ bool CArmy::HasFormationPlan(int32_t nType)
     return FindPlan(nType) != nullptr;
 }
 
+std::vector<int32_t> CArmy::GetPlannedFormationTypes()
+{
+    std::vector<int32_t> types;
+    for (int32_t nType = 0; nType < static_cast<int32_t>(sizeof(PLAN_BY_TYPE) / sizeof(PLAN_BY_TYPE[0])); ++nType)
+        if (PLAN_BY_TYPE[nType] != nullptr)
+            types.push_back(nType);
+    types.push_back(ARMY_FORMATION_OPENING_A);
+    types.push_back(ARMY_FORMATION_OPENING_B);
+    for (const SSpecialPlan& special : SPECIAL_PLANS)
+        types.push_back(special.nType);
+    return types;
+}
+
+bool CArmy::AcceptsPlanOrder(const CDivision* pDivision)
+{
+    if (!m_bInSpecialPlan || pDivision->GetArmy() == this)
+        return true;
+    ++m_nForeignOrderFaults;
+    WLIB_Log(25, "CArmy::AcceptsPlanOrder - army %d: a special plan ordered division %d of army %d (refused)\n",
+             m_nArmyId, pDivision->GetNumber(), pDivision->GetArmy() != nullptr ? pDivision->GetArmy()->GetArmyId() : -1);
+    return false;
+}
+
+void CArmy::NoteCommittedDivisions(const CDivList& committed)
+{
+    for (const CDivision* pDivision : committed)
+    {
+        const bool bOwn = pDivision->GetArmy() == this &&
+                          std::find(m_Divisions.begin(), m_Divisions.end(), pDivision) != m_Divisions.end();
+        if (bOwn && !pDivision->IsOutOfBattle() && pDivision->HasPresentUnits())
+            continue;
+        ++m_nPlanCommitFaults;
+        WLIB_Log(25, "CArmy::NoteCommittedDivisions - army %d committed division %d (%s)\n", m_nArmyId,
+                 pDivision->GetNumber(), bOwn ? "not live" : "of another army");
+    }
+}
+
 void CArmy::RunFormationPlan()
 {
     // The type the think step refreshed for this step (GetType may draw, so it is asked once).
-    if (const PlanStep pPlan = FindPlan(m_nFormationType))
-        (this->*pPlan)();
-    else
+    const PlanStep pPlan = FindPlan(m_nFormationType);
+    if (pPlan == nullptr)
+    {
         SwitchToAIMode1();
+        return;
+    }
+    if (IsSpecialType(m_nFormationType))
+    {
+        const CSpecialPlanScope scope(*this);
+        (this->*pPlan)();
+        return;
+    }
+    (this->*pPlan)();
 }
 
 CPt2i CArmy::GetPlanSlotTarget(int nSlot, int nLateral, int nForward) const
@@ -96,5 +169,14 @@ std::string ARMY_CheckPlanInvariants(const CBattlefield& field)
         if (!CArmy::HasFormationPlan(pArmy->GetFormationType()))
             return "an army in AI mode 2 plays a formation type with a plan";
     }
+    // Every division a plan step committed was live and the army's own when it was committed (the plan
+    // steps note each commitment; a division may fall later in the same frame).
+    for (const CArmy* pArmy : field.GetArmies())
+        if (pArmy->GetPlanCommitFaults() != 0)
+            return "every committed division is live and its own";
+    // No special wrapper (nor a step or executor it runs) ordered a division of another army.
+    for (const CArmy* pArmy : field.GetArmies())
+        if (pArmy->GetForeignOrderFaults() != 0)
+            return "no special wrapper orders a division of another army";
     return "";
 }

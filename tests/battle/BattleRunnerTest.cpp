@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,8 +94,16 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
               std::string::npos)
         << error;
     // plans: takes only a type with a formation plan.
-    for (const char* pszName : {"plans:", "plans:16", "plans:0", "plans:4x", "plans:-1", "plans:1330"})
+    for (const char* pszName : {"plans:", "plans:16", "plans:0", "plans:4x", "plans:-1", "plans:1330", "plans:-",
+                                "plans:-990", "plans:--999", "plans:-9999", "plans:9-9"})
         EXPECT_EQ(runner.SetUp(pszName, 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE) << pszName;
+    // Every special formation is a type with a plan.
+    for (const int32_t nType : {-999, -985, -984, 91, 102, 103})
+    {
+        SArmyScenarioShape shape;
+        EXPECT_TRUE(BATTLE_GetArmyScenarioShape("plans:" + std::to_string(nType), shape)) << nType;
+        EXPECT_EQ(shape.nArmyFormationId, nType);
+    }
     EXPECT_EQ(runner.SetUp("field:", 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE);
 }
 
@@ -343,6 +352,35 @@ TEST(BattleRunnerCommandLine, CampaignArmiesRun)
     const SCommandResult b = RunBattleInSampleData("--campaign 3 --seed 1 --frames 300 --hash-every 100");
     ASSERT_EQ(b.nExit, 0) << b.err;
     EXPECT_EQ(b.out, a.out);
+}
+
+// plans:mixed plays one whole battle per planned type the runner's set holds, in the planned types'
+// order, each after its header line and each the same lines as its own plans:TYPE run (the first two
+// battles are read: every battle costs a set-up); it takes no orders or journals (one battle per type).
+TEST(BattleRunnerCommandLine, PlansMixedPlaysEveryPlannedTypeInTurn)
+{
+    const std::vector<std::string> names = BATTLE_GetMixedPlanScenarios();
+    std::vector<std::string> expected;
+    for (const int32_t nType : CArmy::GetPlannedFormationTypes())
+        if (std::find(names.begin(), names.end(), "plans:" + std::to_string(nType)) != names.end())
+            expected.push_back("plans:" + std::to_string(nType));
+    EXPECT_EQ(names, expected); // in the planned types' order
+    ASSERT_GE(names.size(), 19u); // at least the numbered and opening types
+    // Per battle: the header, frames 0 and 4, the undecided result and each army's soldiers.
+    constexpr int PER_BATTLE = 6;
+    const SCommandResult mixed = RunBattleInSampleData("--scenario plans:mixed --seed 1 --frames 4 --hash-every 4 "
+                                                       "2>/dev/null | head -n " +
+                                                       std::to_string(2 * PER_BATTLE));
+    const std::vector<std::string> lines = Lines(mixed.out);
+    ASSERT_EQ(lines.size(), 2u * PER_BATTLE) << mixed.out;
+    EXPECT_EQ(lines[0], "scenario " + names[0]);
+    EXPECT_EQ(lines[PER_BATTLE], "scenario " + names[1]);
+    const SCommandResult one = RunBattleInSampleData("--scenario " + names[0] + " --seed 1 --frames 4 --hash-every 4");
+    ASSERT_EQ(one.nExit, 0) << one.err;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + PER_BATTLE), Lines(one.out));
+    const SCommandResult journal = RunBattleInSampleData("--scenario plans:mixed --seed 1 --journal-out j.vbj");
+    EXPECT_EQ(journal.nExit, 3);
+    EXPECT_NE(journal.err.find("plans:mixed runs one battle per type"), std::string::npos) << journal.err;
 }
 
 // Each army's soldiers add up on the final report: before = after + killed + lost - floor, the fallen

@@ -284,7 +284,7 @@ TEST(PlanWrappersTest, TheStepRunsTheTypesWrapperOrHandsTheArmyToModeOne)
     EXPECT_EQ(w.a().GetAIMode(), 1);
     for (int n : PLAN_TYPES)
         EXPECT_TRUE(CArmy::HasFormationPlan(n));
-    for (int n : {-1, 0, 16, 19, 20, 103, 135})
+    for (int n : {-1, 0, 16, 19, 20, 135, -990})
         EXPECT_FALSE(CArmy::HasFormationPlan(n));
     EXPECT_TRUE(CArmy::HasFormationPlan(133));
     EXPECT_TRUE(CArmy::HasFormationPlan(134));

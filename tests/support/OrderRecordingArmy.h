@@ -4,7 +4,8 @@
 // are counted), the other operations with m_bPassOnPlanCalls (on by default: their inner calls are
 // noted too); a plan test turns it off to see the plan's own calls alone. The readiness test answers
 // m_nReadyAnswer (0 no, 1 yes) when it is set, else it is asked for real; the plan executor runs only
-// with m_bRunExecutor.
+// with m_bRunExecutor. The special formations' slot-group executors are noted (and run with
+// m_bPassOnPlanCalls), their own plan steps noted (and run with m_bRunOwnSteps).
 #pragma once
 
 #include "army/Army.h"
@@ -43,6 +44,19 @@ enum class EPlanCall
     Execute,         // ExecuteFormationPlan
     MoveTo,          // MoveDivisionTo: division, mode = side, point, radii[0] = distance, facing, type, value = flag
     AdvanceSide,     // AdvanceDivisionToSide: division, mode = side, point, radii, facing, type, value = flag
+    Slots,           // a special formation's slot-group executor: value = its SLOTS_ code
+    OwnStep,         // a special formation's own plan step: value = the formation (-997, -985, -988)
+};
+
+// The slot-group executors as the recorder notes them.
+enum ESlotsCall
+{
+    SLOTS_A148 = 1,
+    SLOTS_A259,
+    SLOTS_A3610,
+    SLOTS_W148,
+    SLOTS_W259,
+    SLOTS_W3610,
 };
 
 struct SPlanCall
@@ -69,7 +83,7 @@ inline std::ostream& operator<<(std::ostream& os, const SPlanCall& c)
 {
     static const char* const NAMES[] = {"Order",           "Issue",         "ToDivision", "Follow", "AdvanceTo",
                                         "Advance",         "ChangeFormation", "SwitchToMode1", "Ready",  "Execute",
-                                        "MoveTo",          "AdvanceSide"};
+                                        "MoveTo",          "AdvanceSide",     "Slots",         "OwnStep"};
     return os << NAMES[static_cast<int>(c.eKind)] << "(division " << c.nDivision << " target " << c.nTarget
               << " type " << c.nType << " point " << c.point.x << "," << c.point.y << " mode " << c.nMode
               << " radii " << c.anRadii[0] << "/" << c.anRadii[1] << "/" << c.anRadii[2] << " facing "
@@ -244,6 +258,61 @@ public:
             CArmy::ExecuteFormationPlan();
     }
 
+    void SpecialAdvanceSlots148() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A148));
+        if (m_bPassOnPlanCalls)
+            CArmy::SpecialAdvanceSlots148();
+    }
+    void SpecialAdvanceSlots259() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A259));
+        if (m_bPassOnPlanCalls)
+            CArmy::SpecialAdvanceSlots259();
+    }
+    void SpecialAdvanceSlots3610() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A3610));
+        if (m_bPassOnPlanCalls)
+            CArmy::SpecialAdvanceSlots3610();
+    }
+    void SpecialWithdrawSlots148() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_W148));
+        if (m_bPassOnPlanCalls)
+            CArmy::SpecialWithdrawSlots148();
+    }
+    void SpecialWithdrawSlots259() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_W259));
+        if (m_bPassOnPlanCalls)
+            CArmy::SpecialWithdrawSlots259();
+    }
+    void SpecialWithdrawSlots3610() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_W3610));
+        if (m_bPassOnPlanCalls)
+            CArmy::SpecialWithdrawSlots3610();
+    }
+    void SpecialPlanStepN997() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::OwnStep, -997));
+        if (m_bRunOwnSteps)
+            CArmy::SpecialPlanStepN997();
+    }
+    void SpecialPlanStepN985() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::OwnStep, -985));
+        if (m_bRunOwnSteps)
+            CArmy::SpecialPlanStepN985();
+    }
+    void SpecialPlanStepN988() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::OwnStep, -988));
+        if (m_bRunOwnSteps)
+            CArmy::SpecialPlanStepN988();
+    }
+
     // The noted plan calls of one kind, in order.
     std::vector<SPlanCall> PlanCallsOf(EPlanCall eKind) const
     {
@@ -270,6 +339,9 @@ public:
 
     std::vector<SOrderCall> m_Calls;
     std::vector<SPlanCall> m_PlanCalls;
+    // The special formations' executors run with m_bPassOnPlanCalls, their own plan steps with
+    // m_bRunOwnSteps.
+    bool m_bRunOwnSteps = true;
     bool m_bPassOn = false;
     bool m_bPassOnPlanCalls = true;
     int m_nReadyAnswer = -1;

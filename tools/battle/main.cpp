@@ -9,6 +9,8 @@
 // every frame) and after the last, and printing one line every K frames (default 1: every frame) and
 // after the last: the frame, the figures alive per army, stream 0's draws and the battle's 64-bit state
 // hash (computed for the printed frames only).
+// --scenario plans:mixed runs one whole battle per planned formation type in turn (plans:TYPE), each after
+// a line "scenario plans:TYPE", and stops at the first that fails (its exit code).
 // --campaign ID builds the battle from campaign ID of the game folder's master list instead: two armies
 // from two of its world armies (the first pair at war, else the first two of different nations; or
 // --armies A,B by world army id) on an open field, run in place. --field FIELD sets a whole battle (duel,
@@ -50,7 +52,8 @@ const char* const USAGE =
     "                       [--check-every K] [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
-    "plans:TYPE for two armies in the formation of a type with a plan, or field:FIELD for "
+    "plans:TYPE for two armies in the formation of a type with a plan, plans:mixed for one such battle\n"
+    "per planned type in turn, each after a line \"scenario plans:TYPE\", or field:FIELD for "
     "data\\bttl3d\\terrain\\FIELD.ted) with\n"
     "stream 0 seeded with N, runs F battle frames headless\n"
     "and prints the set-up's line and one line every K frames (default 1) and after the last: frame,\n"
@@ -86,83 +89,22 @@ using cmdline::ParseInt;
 // than the battle; --check-every 1 asks for them after every frame.
 constexpr long long DEFAULT_CHECK_EVERY = 10;
 
-} // namespace
 
-int main(int argc, char** argv)
+// The command line's battle arguments.
+struct SBattleArgs
 {
-    // The runner reports on standard error and runs inside a game folder, whose result.txt is the
-    // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
-    if (!std::getenv("VELLGARD_LOG_LEVEL"))
-        WLIB_SetLogThreshold(UINT_MAX);
     std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription;
     bool bResult = false;
-    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
-    for (int i = 1; i < argc; ++i)
-    {
-        const char* a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool ok = true;
-        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
-        {
-            std::fputs(USAGE, stdout);
-            return BATTLE_RUNNER_DONE;
-        }
-        if (!std::strcmp(a, "--scenario"))
-            ok = v && (strScenario = v, true);
-        else if (!std::strcmp(a, "--field"))
-            ok = v && *v != '\0' && (strField = v, true);
-        else if (!std::strcmp(a, "--campaign"))
-            ok = ParseInt(v, 0, INT32_MAX, nCampaign);
-        else if (!std::strcmp(a, "--armies"))
-        {
-            const char* pComma = v ? std::strchr(v, ',') : nullptr;
-            ok = pComma && ParseInt(std::string(v, pComma).c_str(), 0, INT32_MAX, nArmyA) &&
-                 ParseInt(pComma + 1, 0, INT32_MAX, nArmyB);
-        }
-        else if (!std::strcmp(a, "--seed"))
-            ok = ParseInt(v, 0, UINT32_MAX, nSeed);
-        else if (!std::strcmp(a, "--frames"))
-            ok = ParseInt(v, 0, INT32_MAX - 1, nFrames);
-        else if (!std::strcmp(a, "--hash-every"))
-            ok = ParseInt(v, 1, INT32_MAX, nHashEvery);
-        else if (!std::strcmp(a, "--check-every"))
-            ok = ParseInt(v, 1, INT32_MAX, nCheckEvery);
-        else if (!std::strcmp(a, "--ai-mode"))
-            ok = ParseInt(v, 0, 3, nAIMode);
-        else if (!std::strcmp(a, "--orders"))
-            ok = v && *v != '\0' && (strOrders = v, true);
-        else if (!std::strcmp(a, "--journal-out"))
-            ok = v && *v != '\0' && (strJournalOut = v, true);
-        else if (!std::strcmp(a, "--journal-in"))
-            ok = v && *v != '\0' && (strJournalIn = v, true);
-        else if (!std::strcmp(a, "--description"))
-            ok = v && *v != '\0' && (strDescription = v, true);
-        else if (!std::strcmp(a, "--result"))
-        {
-            bResult = true;
-            continue;
-        }
-        else
-            return Usage((std::string("unknown argument ") + a).c_str());
-        if (!ok)
-            return Usage((std::string("bad or missing value for ") + a).c_str());
-        ++i;
-    }
-    if (nCampaign >= 0 && !strScenario.empty())
-        return Usage("--campaign and --scenario exclude each other");
-    if (!strDescription.empty() && (nCampaign >= 0 || !strScenario.empty() || !strField.empty()))
-        return Usage("--description excludes --scenario, --campaign and --field");
-    if (nArmyA >= 0 && nCampaign < 0)
-        return Usage("--armies needs --campaign");
-    if (!strOrders.empty() && !strJournalIn.empty())
-        return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
-    SArmyScenarioShape shape;
-    const bool bWholeBattle = nCampaign >= 0 || !strDescription.empty() || BATTLE_GetArmyScenarioShape(strScenario, shape);
-    if (!strField.empty() && !BATTLE_GetArmyScenarioShape(strScenario, shape))
-        return Usage("--field needs a whole battle scenario (duel, lines, four-armies)");
-    if ((strScenario.empty() && nCampaign < 0 && strDescription.empty()) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
-        return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
+    long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
+              nArmyB = -1, nAIMode = -1;
+};
 
+// One battle of the command line's arguments (a whole battle, a scenario, a campaign battle or a
+// description) from its set-up to its last line: the runner's exit code.
+int RunBattle(const SBattleArgs& a)
+{
+    SArmyScenarioShape shape;
+    BATTLE_GetArmyScenarioShape(a.strScenario, shape);
     // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
     // the battle.
     CCampaignRunner campaign;
@@ -175,25 +117,25 @@ int main(int argc, char** argv)
     CBattleRunner runner;
     std::string strError;
     int nSetUp = BATTLE_RUNNER_DONE;
-    if (!strDescription.empty())
+    if (!a.strDescription.empty())
     {
-        nSetUp = CBattleRunner::ReadDescription(strDescription, description.info, strError);
+        nSetUp = CBattleRunner::ReadDescription(a.strDescription, description.info, strError);
         if (nSetUp == BATTLE_RUNNER_DONE)
-            nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(nSeed), strError);
+            nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(a.nSeed), strError);
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
     }
-    else if (nCampaign < 0 && !strField.empty())
-        nSetUp = runner.SetUpWholeBattle(shape, strField, static_cast<uint32_t>(nSeed), strError);
-    else if (nCampaign < 0)
-        nSetUp = runner.SetUp(strScenario, static_cast<uint32_t>(nSeed), strError);
-    else if (!campaign.Load(CAMPAIGN_MASTER_LIST_FILE, static_cast<int32_t>(nCampaign), static_cast<uint32_t>(nSeed),
+    else if (a.nCampaign < 0 && !a.strField.empty())
+        nSetUp = runner.SetUpWholeBattle(shape, a.strField, static_cast<uint32_t>(a.nSeed), strError);
+    else if (a.nCampaign < 0)
+        nSetUp = runner.SetUp(a.strScenario, static_cast<uint32_t>(a.nSeed), strError);
+    else if (!campaign.Load(CAMPAIGN_MASTER_LIST_FILE, static_cast<int32_t>(a.nCampaign), static_cast<uint32_t>(a.nSeed),
                             strError))
         nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
     else
     {
-        nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(nArmyA),
-                                      static_cast<int32_t>(nArmyB), static_cast<uint32_t>(nSeed), strError);
+        nSetUp = CAMPAIGN_SetUpBattle(runner, *campaign.GetCampaign(), static_cast<int32_t>(a.nArmyA),
+                                      static_cast<int32_t>(a.nArmyB), static_cast<uint32_t>(a.nSeed), strError);
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
             nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
         runner.SetResultsDate(campaign.GetCampaign()->GetDate().GetYear());
@@ -220,22 +162,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-battle: warning: %s\n", strLeftOut.c_str());
         WLIB_Log(WLIB_LOG_WARNING, "vellgard-battle: %s\n", strLeftOut.c_str());
     }
-    if (nAIMode >= 0)
+    if (a.nAIMode >= 0)
         for (CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
             if (pArmy != nullptr)
-                pArmy->SetAIMode(static_cast<int32_t>(nAIMode));
+                pArmy->SetAIMode(static_cast<int32_t>(a.nAIMode));
     // The orders' source: the player's orders of a file, or a journal replayed in their place.
     int nOrders = BATTLE_RUNNER_DONE;
-    if (!strOrders.empty())
+    if (!a.strOrders.empty())
     {
         COrderInformationList orders;
-        nOrders = CBattleRunner::ReadPlayerOrders(strOrders, orders, strError);
+        nOrders = CBattleRunner::ReadPlayerOrders(a.strOrders, orders, strError);
         runner.SetPlayerOrders(orders);
     }
-    else if (!strJournalIn.empty())
+    else if (!a.strJournalIn.empty())
     {
         CBattleJournal journal;
-        nOrders = CBattleRunner::ReadJournal(strJournalIn, journal, strError);
+        nOrders = CBattleRunner::ReadJournal(a.strJournalIn, journal, strError);
         runner.ReplayJournal(journal);
     }
     if (nOrders != BATTLE_RUNNER_DONE)
@@ -243,20 +185,117 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
         return nOrders;
     }
-    runner.SetCheckEvery(static_cast<int32_t>(nCheckEvery));
-    int nResult = runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
-    if (bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
+    runner.SetCheckEvery(static_cast<int32_t>(a.nCheckEvery));
+    int nResult = runner.Run(static_cast<int32_t>(a.nFrames), static_cast<int32_t>(a.nHashEvery), stdout, strError);
+    if (a.bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
         std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
     std::fflush(stdout);
     if (nResult != BATTLE_RUNNER_DONE)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
     // The journal of the run, also of one an invariant ended (to replay what broke it).
     std::string strWriteError;
-    if (!strJournalOut.empty() && runner.WriteJournal(strJournalOut, strWriteError) != BATTLE_RUNNER_DONE)
+    if (!a.strJournalOut.empty() && runner.WriteJournal(a.strJournalOut, strWriteError) != BATTLE_RUNNER_DONE)
     {
         std::fprintf(stderr, "vellgard-battle: %s\n", strWriteError.c_str());
         if (nResult == BATTLE_RUNNER_DONE)
             nResult = BATTLE_RUNNER_DATA_UNREADABLE;
     }
     return nResult;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The runner reports on standard error and runs inside a game folder, whose result.txt is the
+    // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
+    if (!std::getenv("VELLGARD_LOG_LEVEL"))
+        WLIB_SetLogThreshold(UINT_MAX);
+    SBattleArgs args;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
+        {
+            std::fputs(USAGE, stdout);
+            return BATTLE_RUNNER_DONE;
+        }
+        if (!std::strcmp(a, "--scenario"))
+            ok = v && (args.strScenario = v, true);
+        else if (!std::strcmp(a, "--field"))
+            ok = v && *v != '\0' && (args.strField = v, true);
+        else if (!std::strcmp(a, "--campaign"))
+            ok = ParseInt(v, 0, INT32_MAX, args.nCampaign);
+        else if (!std::strcmp(a, "--armies"))
+        {
+            const char* pComma = v ? std::strchr(v, ',') : nullptr;
+            ok = pComma && ParseInt(std::string(v, pComma).c_str(), 0, INT32_MAX, args.nArmyA) &&
+                 ParseInt(pComma + 1, 0, INT32_MAX, args.nArmyB);
+        }
+        else if (!std::strcmp(a, "--seed"))
+            ok = ParseInt(v, 0, UINT32_MAX, args.nSeed);
+        else if (!std::strcmp(a, "--frames"))
+            ok = ParseInt(v, 0, INT32_MAX - 1, args.nFrames);
+        else if (!std::strcmp(a, "--hash-every"))
+            ok = ParseInt(v, 1, INT32_MAX, args.nHashEvery);
+        else if (!std::strcmp(a, "--check-every"))
+            ok = ParseInt(v, 1, INT32_MAX, args.nCheckEvery);
+        else if (!std::strcmp(a, "--ai-mode"))
+            ok = ParseInt(v, 0, 3, args.nAIMode);
+        else if (!std::strcmp(a, "--orders"))
+            ok = v && *v != '\0' && (args.strOrders = v, true);
+        else if (!std::strcmp(a, "--journal-out"))
+            ok = v && *v != '\0' && (args.strJournalOut = v, true);
+        else if (!std::strcmp(a, "--journal-in"))
+            ok = v && *v != '\0' && (args.strJournalIn = v, true);
+        else if (!std::strcmp(a, "--description"))
+            ok = v && *v != '\0' && (args.strDescription = v, true);
+        else if (!std::strcmp(a, "--result"))
+        {
+            args.bResult = true;
+            continue;
+        }
+        else
+            return Usage((std::string("unknown argument ") + a).c_str());
+        if (!ok)
+            return Usage((std::string("bad or missing value for ") + a).c_str());
+        ++i;
+    }
+    if (args.nCampaign >= 0 && !args.strScenario.empty())
+        return Usage("--campaign and --scenario exclude each other");
+    if (!args.strDescription.empty() && (args.nCampaign >= 0 || !args.strScenario.empty() || !args.strField.empty()))
+        return Usage("--description excludes --scenario, --campaign and --field");
+    if (args.nArmyA >= 0 && args.nCampaign < 0)
+        return Usage("--armies needs --campaign");
+    if (!args.strOrders.empty() && !args.strJournalIn.empty())
+        return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
+    SArmyScenarioShape shape;
+    const bool bMixed = args.strScenario == BATTLE_PLANS_MIXED;
+    const bool bWholeBattle = args.nCampaign >= 0 || !args.strDescription.empty() || bMixed ||
+                              BATTLE_GetArmyScenarioShape(args.strScenario, shape);
+    if (!args.strField.empty() && !bMixed && !BATTLE_GetArmyScenarioShape(args.strScenario, shape))
+        return Usage("--field needs a whole battle scenario (duel, lines, four-armies, plans:TYPE)");
+    if (bMixed && (!args.strOrders.empty() || !args.strJournalOut.empty() || !args.strJournalIn.empty()))
+        return Usage("plans:mixed runs one battle per type: it takes no --orders, --journal-out or --journal-in");
+    if ((args.strScenario.empty() && args.nCampaign < 0 && args.strDescription.empty()) || args.nSeed < 0 || (args.nFrames < 0 && !bWholeBattle))
+        return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
+
+    if (bMixed)
+    {
+        // One whole battle per planned type in turn, each under its header line; the first that fails
+        // ends the run with its exit code.
+        for (const std::string& strName : BATTLE_GetMixedPlanScenarios())
+        {
+            std::printf("scenario %s\n", strName.c_str());
+            std::fflush(stdout);
+            SBattleArgs one = args;
+            one.strScenario = strName;
+            const int nResult = RunBattle(one);
+            if (nResult != BATTLE_RUNNER_DONE)
+                return nResult;
+        }
+        return BATTLE_RUNNER_DONE;
+    }
+    return RunBattle(args);
 }
