@@ -87,6 +87,7 @@ TEST(PlanFormationsTest, TheExecutorsWalkThePhaseFormationsOf103)
     PLAN_AddArmyFormations(h.m_Formations);
     CArmy& a = *h.m_pArmy;
     h.m_pArmy->m_nReadyAnswer = 1;
+    h.m_pArmy->m_bRunSlotExecutors = true;
     const struct
     {
         void (CArmy::*pRun)();

@@ -116,7 +116,7 @@ TEST(SpecialPlanStepN997Test, TheLeadGoesFirstAndTheColumnFollows)
         EXPECT_EQ(CallsOf(a, 6), (std::vector<SPlanCall>{PlanFollow(6, 1, 512, 350, -3)}));
         const std::vector<SPlanCall> eight = CallsOf(a, 8);
         ASSERT_EQ(eight.size(), 1u);
-        EXPECT_EQ(eight[0].eKind, EPlanCall::Order);
+        EXPECT_EQ(eight[0].eKind, EPlanCall::AdvanceSide);
         EXPECT_EQ(eight[0].nType, 2);
     }
 }

@@ -168,8 +168,9 @@ protected:
     std::vector<SPlanCall> Run(Executor pRun)
     {
         h.m_pArmy->ClearCalls();
+        h.m_pArmy->m_bRunSlotExecutors = true;
         (h.m_pArmy->*pRun)();
-        return h.m_pArmy->m_PlanCalls;
+        return h.m_pArmy->PlanCallsBut(EPlanCall::Slots);
     }
 
     CPlanHarness h;
@@ -496,9 +497,11 @@ TEST_F(SpecialFollowTest, TheLatchIsInTheHashAndTheCopy)
     CArmy::VisitSimState(copy, static_cast<CArmy&>(*other.m_pArmy), static_cast<const CArmy&>(a));
     other.Stand(-992);
     other.m_pArmy->ClearCalls();
+    other.m_pArmy->m_bRunSlotExecutors = true;
     other.m_pArmy->SpecialWithdrawSlots259();
-    ASSERT_FALSE(other.m_pArmy->m_PlanCalls.empty());
-    EXPECT_EQ(other.m_pArmy->m_PlanCalls[0], Follow(5, 3, 2));
+    const std::vector<SPlanCall> calls = other.m_pArmy->PlanCallsBut(EPlanCall::Slots);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], Follow(5, 3, 2));
 }
 
 // ---- formation 103's phase machine ----------------------------------------------------------------------

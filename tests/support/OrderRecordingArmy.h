@@ -261,37 +261,37 @@ public:
     void SpecialAdvanceSlots148() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A148));
-        if (m_bPassOnPlanCalls)
+        if (m_bPassOnPlanCalls || m_bRunSlotExecutors)
             CArmy::SpecialAdvanceSlots148();
     }
     void SpecialAdvanceSlots259() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A259));
-        if (m_bPassOnPlanCalls)
+        if (m_bPassOnPlanCalls || m_bRunSlotExecutors)
             CArmy::SpecialAdvanceSlots259();
     }
     void SpecialAdvanceSlots3610() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A3610));
-        if (m_bPassOnPlanCalls)
+        if (m_bPassOnPlanCalls || m_bRunSlotExecutors)
             CArmy::SpecialAdvanceSlots3610();
     }
     void SpecialWithdrawSlots148() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_W148));
-        if (m_bPassOnPlanCalls)
+        if (m_bPassOnPlanCalls || m_bRunSlotExecutors)
             CArmy::SpecialWithdrawSlots148();
     }
     void SpecialWithdrawSlots259() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_W259));
-        if (m_bPassOnPlanCalls)
+        if (m_bPassOnPlanCalls || m_bRunSlotExecutors)
             CArmy::SpecialWithdrawSlots259();
     }
     void SpecialWithdrawSlots3610() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_W3610));
-        if (m_bPassOnPlanCalls)
+        if (m_bPassOnPlanCalls || m_bRunSlotExecutors)
             CArmy::SpecialWithdrawSlots3610();
     }
     void SpecialPlanStepN997() override
@@ -342,6 +342,9 @@ public:
     // The special formations' executors run with m_bPassOnPlanCalls, their own plan steps with
     // m_bRunOwnSteps.
     bool m_bRunOwnSteps = true;
+    // The slot-group executors run also with m_bPassOnPlanCalls off (a test of the executors themselves:
+    // their own order calls noted, not given).
+    bool m_bRunSlotExecutors = false;
     bool m_bPassOn = false;
     bool m_bPassOnPlanCalls = true;
     int m_nReadyAnswer = -1;
