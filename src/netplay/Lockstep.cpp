@@ -3,6 +3,7 @@
 #include "netplay/NetMessages.h"
 
 #include "army/Army.h"
+#include "base/wlib_math.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleSession.h"
 
@@ -48,6 +49,8 @@ CLockstep::CLockstep(CBattleSession& session, IPeerPort& port) : m_Session(sessi
     for (auto& flag : m_bReady)
         flag = false;
     for (auto& flag : m_bEndAcknowledged)
+        flag = false;
+    for (auto& flag : m_bReadyAcknowledged)
         flag = false;
 }
 
@@ -166,6 +169,8 @@ void CLockstep::OnReceive(uint32_t nSender, const uint8_t* pData, size_t nSize)
         }
         else if (message.nValue == NETMSG_BATTLE_OVER)
             m_bEndAcknowledged[nSlot] = true;
+        else if (message.nValue == NETMSG_READY)
+            m_bReadyAcknowledged[nSlot] = true;
         return;
     }
     std::lock_guard<std::mutex> lock(m_QueueLock);
@@ -192,6 +197,7 @@ void CLockstep::OnPlayerLeft(uint32_t nPlayer)
     if (IsValidSlot(player.nSlot))
     {
         m_bReady[player.nSlot] = true;
+        m_bReadyAcknowledged[player.nSlot] = true;
         m_bEndAcknowledged[player.nSlot] = true;
     }
     if (player.nArmyId >= 0)
@@ -734,6 +740,59 @@ void CLockstep::SendRequests(uint32_t nNow)
         ++m_Counters.nRequestsSent;
         WLIB_Log(50, "Sent our REQUEST for opponent's (slot %d) ready for frame %d message\n", player.nSlot, nCounter);
     }
+}
+
+// ---- the start and pacing ---------------------------------------------------------------------------
+
+void CLockstep::BeginStart(uint32_t nNow)
+{
+    m_nStartBegun = nNow;
+    StartState(nNow);
+}
+
+CLockstep::EStartState CLockstep::StartState(uint32_t nNow)
+{
+    std::vector<SLockstepPlayer> players;
+    {
+        std::lock_guard<std::mutex> lock(m_PlayersLock);
+        players = m_Players;
+    }
+    bool bAllDone = true;
+    const uint8_t ready[1] = {NETMSG_READY};
+    for (const SLockstepPlayer& player : players)
+    {
+        if (player.bLocal || !IsValidSlot(player.nSlot))
+            continue;
+        const int32_t nSlot = player.nSlot;
+        if (!m_bReadyAcknowledged[nSlot] &&
+            (m_ReadyStamp[nSlot] == NO_STAMP || IsOlderThan(m_ReadyStamp[nSlot], nNow, READY_RESEND_MS)))
+        {
+            m_Port.SendTo(player.nId, ready);
+            m_ReadyStamp[nSlot] = nNow;
+            WLIB_Log(50, "Lockstep: sent ready to player %u (slot %d)\n", player.nId, nSlot);
+        }
+        bAllDone = bAllDone && m_bReadyAcknowledged[nSlot] && m_bReady[nSlot];
+    }
+    if (bAllDone)
+        return STARTED;
+    if (IsOlderThan(m_nStartBegun, nNow, START_LIMIT_MS))
+    {
+        WLIB_Log(75, "Lockstep: the start handshake did not complete within %u ms\n", START_LIMIT_MS);
+        return START_FAILED;
+    }
+    return START_WAITING;
+}
+
+uint32_t CLockstep::PaceAfterFrame(uint32_t nFrameStart, uint32_t nNow, uint32_t nRenderTime, uint32_t nFrameInterval,
+                                   uint32_t nLastFrameTick)
+{
+    const uint32_t nEstimate = std::max(nNow - nFrameStart + nRenderTime, MIN_FRAME_TIME);
+    m_nLastFrameTime = std::max(nEstimate, nFrameInterval);
+    int nJitter = 0;
+    m_Session.SetUp([&nJitter](CBattleSession&) { nJitter = WLIB_RandomInt(-50, 50, 1, __FILE__, __LINE__); });
+    const uint32_t nTarget = std::max(m_nTargetTime, MIN_FRAME_TIME);
+    const int64_t nNext = static_cast<int64_t>(nLastFrameTick) + nTarget + nJitter;
+    return static_cast<uint32_t>(std::max<int64_t>(0, nNext));
 }
 
 // ---- the end -----------------------------------------------------------------------------------------

@@ -135,6 +135,31 @@ public:
     // This peer's measured frame time (ms), carried in its records.
     void SetLastFrameTime(uint32_t nMilliseconds) { m_nLastFrameTime = nMilliseconds; }
 
+    // ---- the start handshake -----------------------------------------------------------------------------
+    // Message 6 goes to every remote peer; StartState then resends it every READY_RESEND_MS to a peer that
+    // has not acknowledged it, and answers STARTED once every active peer acknowledged it and sent its own
+    // 6 (a peer that leaves counts as done), or START_FAILED after START_LIMIT_MS. Nothing blocks.
+    enum EStartState : int32_t
+    {
+        START_WAITING = 0,
+        STARTED = 1,
+        START_FAILED = 2,
+    };
+    static constexpr uint32_t READY_RESEND_MS = 10000;
+    static constexpr uint32_t START_LIMIT_MS = 60000;
+    void BeginStart(uint32_t nNow);
+    EStartState StartState(uint32_t nNow);
+
+    // ---- pacing -------------------------------------------------------------------------------------------
+    // A network battle runs a frame every MIN_FRAME_TIME ms or more. After a frame that started at
+    // nFrameStart and ended at nNow (plus nRenderTime drawing it): this peer's frame time := max(the
+    // estimate, at least MIN_FRAME_TIME, nFrameInterval), and the answer is the earliest tick for the next
+    // frame: nLastFrameTick + the target time from the host's last record (at least MIN_FRAME_TIME) + a draw
+    // in [-50, 50] from the battle's stream 1 (local: it never changes the simulation).
+    static constexpr uint32_t MIN_FRAME_TIME = 100;
+    uint32_t PaceAfterFrame(uint32_t nFrameStart, uint32_t nNow, uint32_t nRenderTime, uint32_t nFrameInterval,
+                            uint32_t nLastFrameTick);
+
     // ---- the end handshake ------------------------------------------------------------------------------
     // The local side ends the battle: message 7 goes to every remote peer and again every END_RESEND_MS
     // (from Check) until acknowledged.
@@ -235,6 +260,7 @@ private:
     // Flags the network thread sets.
     std::array<std::atomic<bool>, SLOT_COUNT> m_bReady{};
     std::array<std::atomic<bool>, SLOT_COUNT> m_bEndAcknowledged{};
+    std::array<std::atomic<bool>, SLOT_COUNT> m_bReadyAcknowledged{};
     std::atomic<bool> m_bBattleOver{false};
     std::atomic<int> m_nQueueDrops{0};
     std::atomic<int> m_nNetDropped{0};
@@ -248,6 +274,8 @@ private:
     std::array<uint32_t, SLOT_COUNT> m_RequestStamp{NO_STAMP, NO_STAMP};
     std::array<uint32_t, SLOT_COUNT> m_EndStamp{NO_STAMP, NO_STAMP};
     bool m_bEndAnnounced = false;
+    uint32_t m_nStartBegun = NO_STAMP;
+    std::array<uint32_t, SLOT_COUNT> m_ReadyStamp{NO_STAMP, NO_STAMP};
     int32_t m_nCheckedBoundary = -1;
     bool m_bStalled = false;
     uint32_t m_nTargetTime = 0;

@@ -612,4 +612,41 @@ TEST_F(LockstepTest, TheHostDropsHostileEntriesBeforeMerging)
     EXPECT_EQ(pHostile->Session().Hash(), pClean->Session().Hash());
 }
 
+// The start: message 6 to the peer, again every 10,000 ms until acknowledged; started once the peer both
+// acknowledged it and sent its own; failed after 60 s without.
+TEST_F(LockstepClientTest, TheStartHandshakeResendsAndIsBounded)
+{
+    CLockstep& lockstep = *m_Client.pLockstep;
+    lockstep.BeginStart(m_Clock.Ticks());
+    for (int i = 0; i < 250; ++i) // 25 s
+    {
+        m_Clock.Advance(100);
+        EXPECT_EQ(lockstep.StartState(m_Clock.Ticks()), CLockstep::START_WAITING);
+    }
+    EXPECT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_READY), 3) << "at 0, 10 and 20 s";
+    const uint8_t ack[2] = {NETMSG_ACK, NETMSG_READY};
+    lockstep.OnReceive(HOST_ID, ack, 2);
+    EXPECT_EQ(lockstep.StartState(m_Clock.Ticks()), CLockstep::START_WAITING) << "the host's own 6 is missing";
+    m_Clock.Advance(36000);
+    EXPECT_EQ(lockstep.StartState(m_Clock.Ticks()), CLockstep::START_FAILED);
+    const uint8_t ready[1] = {NETMSG_READY};
+    lockstep.OnReceive(HOST_ID, ready, 1);
+    EXPECT_EQ(lockstep.StartState(m_Clock.Ticks()), CLockstep::STARTED);
+    EXPECT_EQ(m_Net.CountSent(CLIENT_ID, NETMSG_ACK), 1) << "the host's 6 acknowledged";
+}
+
+// Pacing: a frame every 100 ms or more, the host's target time, and a jitter within [-50, 50] from the
+// local stream 1, which leaves the battle's state alone.
+TEST_F(LockstepClientTest, PacingKeepsAHundredMillisecondsAndItsJitter)
+{
+    const uint64_t nHash = m_Client.Session().Hash();
+    for (int i = 0; i < 50; ++i)
+    {
+        const uint32_t nNext = m_Client.pLockstep->PaceAfterFrame(10000, 10020, 5, 0, 10000);
+        EXPECT_GE(nNext, 10000u + 100 - 50);
+        EXPECT_LE(nNext, 10000u + 100 + 50);
+    }
+    EXPECT_EQ(m_Client.Session().Hash(), nHash);
+}
+
 } // namespace

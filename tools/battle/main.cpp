@@ -34,6 +34,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignRunner.h"
+#include "NetBattle.h"
 
 #include <climits>
 #include <cstdint>
@@ -58,6 +59,9 @@ const char* const USAGE =
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
+    "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
+    "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
+    "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure.\n"
     "builds the battle of a battle description file (a CBattleInfo record) as the battle mode does.\n"
     "--result prints the after-battle values after the result lines (victory, per army killed, lost,\n"
     "survivors, merit).\n"
@@ -86,6 +90,39 @@ using cmdline::ParseInt;
 // than the battle; --check-every 1 asks for them after every frame.
 constexpr long long DEFAULT_CHECK_EVERY = 10;
 
+// --net host [--port P] or --net join ADDRESS:PORT: one peer of a network battle (NetBattle.h).
+int RunNet(CBattleRunner& runner, const std::string& strNet, uint16_t nPort, const std::string& strHashLog,
+           int32_t nFrames, const COrderInformationList& orders)
+{
+    SNetBattleCommand command;
+    command.nFrames = nFrames;
+    command.nPort = nPort;
+    if (strNet != "host")
+    {
+        const size_t nColon = strNet.rfind(':');
+        long long nJoinPort = 0;
+        if (nColon == std::string::npos ||
+            !ParseInt(strNet.substr(nColon + 1).c_str(), 1, 65535, nJoinPort))
+            return Usage("--net takes host, or join with ADDRESS:PORT");
+        command.bHost = false;
+        command.strAddress = strNet.substr(0, nColon);
+        command.nPort = static_cast<uint16_t>(nJoinPort);
+    }
+    if (const char* pszPlant = std::getenv("VELLGARD_NET_PLANT_DESYNC"))
+        command.nPlantDrawAfterFrame = static_cast<int32_t>(std::strtol(pszPlant, nullptr, 10));
+    std::FILE* pLog = strHashLog.empty() ? nullptr : std::fopen(strHashLog.c_str(), "w");
+    if (!strHashLog.empty() && pLog == nullptr)
+        return Usage(("cannot write " + strHashLog).c_str());
+    command.pHashLog = pLog;
+    std::string strError;
+    const int nResult = BATTLE_RunNetworkBattle(runner, command, orders, strError);
+    if (pLog != nullptr)
+        std::fclose(pLog);
+    if (nResult != BATTLE_RUNNER_DONE)
+        std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+    return nResult;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,7 +131,8 @@ int main(int argc, char** argv)
     // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
-    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription;
+    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription, strNet, strHashLog;
+    long long nPort = 0;
     bool bResult = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
@@ -137,6 +175,16 @@ int main(int argc, char** argv)
             ok = v && *v != '\0' && (strJournalIn = v, true);
         else if (!std::strcmp(a, "--description"))
             ok = v && *v != '\0' && (strDescription = v, true);
+        else if (!std::strcmp(a, "--net")) // host, or join ADDRESS:PORT
+        {
+            ok = v && (!std::strcmp(v, "host") || (!std::strcmp(v, "join") && i + 2 < argc));
+            if (ok)
+                strNet = !std::strcmp(v, "host") ? "host" : argv[++i + 1];
+        }
+        else if (!std::strcmp(a, "--port"))
+            ok = ParseInt(v, 0, 65535, nPort);
+        else if (!std::strcmp(a, "--hash-log"))
+            ok = v && *v != '\0' && (strHashLog = v, true);
         else if (!std::strcmp(a, "--result"))
         {
             bResult = true;
@@ -244,6 +292,14 @@ int main(int argc, char** argv)
         return nOrders;
     }
     runner.SetCheckEvery(static_cast<int32_t>(nCheckEvery));
+    if (!strNet.empty())
+    {
+        COrderInformationList orders;
+        if (!strOrders.empty() && CBattleRunner::ReadPlayerOrders(strOrders, orders, strError) != BATTLE_RUNNER_DONE)
+            return Usage(strError.c_str());
+        return RunNet(runner, strNet, static_cast<uint16_t>(nPort), strHashLog,
+                      nFrames < 0 ? CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT : static_cast<int32_t>(nFrames), orders);
+    }
     int nResult = runner.Run(static_cast<int32_t>(nFrames), static_cast<int32_t>(nHashEvery), stdout, strError);
     if (bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
         std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
