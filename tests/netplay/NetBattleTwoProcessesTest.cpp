@@ -149,6 +149,19 @@ TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
+// The merged record for frame 100 lost at the joiner: it stalls there, asks the host again after 5000 ms
+// (of the scaled clock), gets it and goes on; the same hashes.
+TEST_F(NetBattleTwoProcesses, ALostMergedRecordIsRequestedAndTheHashesAgree)
+{
+    Play("", "VELLGARD_NET_DROP_FRAME=100 VELLGARD_LOG_LEVEL=50", BATTLE);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Join.err.find("frame record for frame 100 is dropped"), std::string::npos) << m_Join.err;
+    EXPECT_NE(ReadFile(m_Join.folder / "result.txt").find("Sent our REQUEST"), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 300 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
 // One extra draw in the joiner's battle after frame 50: both peers report the desync, in the same turn,
 // and exit with the invariant code.
 TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)

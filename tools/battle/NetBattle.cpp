@@ -107,6 +107,10 @@ int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& comm
         if (pArmy != nullptr && nArmy < 2)
             nArmies[nArmy++] = pArmy->GetArmyId();
 
+    // Tests only: the first frame record for this frame that arrives is lost on the way in.
+    int32_t nDropFrame = -1;
+    if (const char* pszDrop = std::getenv("VELLGARD_NET_DROP_FRAME"))
+        nDropFrame = static_cast<int32_t>(std::strtol(pszDrop, nullptr, 10));
     SNetState state;
     CLockstep* pLockstep = nullptr; // set before the session can deliver anything
     plat::net::Settings settings;
@@ -138,6 +142,18 @@ int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& comm
             break;
         }
         case EEventKind::Receive:
+            // A frame record's frame number follows the type byte and the record's version.
+            if (nDropFrame >= 0 && event.size >= 9 && event.bytes[0] == 8)
+            {
+                int32_t nFrame = 0;
+                std::memcpy(&nFrame, event.bytes + 5, sizeof nFrame);
+                if (nFrame == nDropFrame)
+                {
+                    std::fprintf(stderr, "vellgard-battle: the frame record for frame %d is dropped (test)\n", nFrame);
+                    nDropFrame = -1;
+                    break;
+                }
+            }
             pLockstep->OnReceive(event.player, event.bytes, event.size);
             break;
         case EEventKind::PlayerLeft:
