@@ -96,6 +96,18 @@ int32_t CLockstep::SlotOfLocked(uint32_t nId) const
     return pPlayer != nullptr ? pPlayer->nSlot : -1;
 }
 
+std::vector<SLockstepPlayer> CLockstep::CopyPlayers() const
+{
+    std::lock_guard<std::mutex> lock(m_PlayersLock);
+    return m_Players;
+}
+
+void CLockstep::Acknowledge(uint32_t nPlayer, uint8_t nType)
+{
+    const uint8_t ack[2] = {NETMSG_ACK, nType};
+    m_Port.SendTo(nPlayer, ack);
+}
+
 std::vector<int32_t> CLockstep::ActiveSlots() const
 {
     std::lock_guard<std::mutex> lock(m_PlayersLock);
@@ -163,8 +175,7 @@ void CLockstep::OnReceive(uint32_t nSender, const uint8_t* pData, size_t nSize)
         }
         if (nType == NETMSG_READY)
         {
-            const uint8_t ack[2] = {NETMSG_ACK, NETMSG_READY};
-            m_Port.SendTo(nSender, ack);
+            Acknowledge(nSender, NETMSG_READY);
             m_bReady[nSlot] = true;
         }
         else if (message.nValue == NETMSG_BATTLE_OVER)
@@ -302,11 +313,7 @@ bool CLockstep::Check(uint32_t nNow)
     // The end: resend message 7 to every peer that has not acknowledged it.
     if (m_bEndAnnounced)
     {
-        std::vector<SLockstepPlayer> players;
-        {
-            std::lock_guard<std::mutex> lock(m_PlayersLock);
-            players = m_Players;
-        }
+        const std::vector<SLockstepPlayer> players = CopyPlayers();
         for (const SLockstepPlayer& player : players)
             if (!player.bLocal && IsValidSlot(player.nSlot) && !m_bEndAcknowledged[player.nSlot] &&
                 (m_EndStamp[player.nSlot] == NO_STAMP || IsOlderThan(m_EndStamp[player.nSlot], nNow, END_RESEND_MS)))
@@ -463,8 +470,7 @@ void CLockstep::ProcessQueue()
         {
         case NETMSG_BATTLE_OVER:
         {
-            const uint8_t ack[2] = {NETMSG_ACK, NETMSG_BATTLE_OVER};
-            m_Port.SendTo(queued.nSender, ack);
+            Acknowledge(queued.nSender, NETMSG_BATTLE_OVER);
             m_bBattleOver = true;
             WLIB_Log(50, "Lockstep: the battle is over (player %u ended it)\n", queued.nSender);
             break;
@@ -476,17 +482,11 @@ void CLockstep::ProcessQueue()
             HandleRequest(nSlot, queued.nSender, message.nValue);
             break;
         case NETMSG_CHAT:
-        {
-            const uint8_t ack[2] = {NETMSG_ACK, NETMSG_CHAT};
-            m_Port.SendTo(queued.nSender, ack);
+            Acknowledge(queued.nSender, NETMSG_CHAT);
             break;
-        }
         case NETMSG_PING:
-        {
-            const uint8_t ack[2] = {NETMSG_ACK, NETMSG_PING};
-            m_Port.SendTo(queued.nSender, ack);
+            Acknowledge(queued.nSender, NETMSG_PING);
             break;
-        }
         default:
             break;
         }
@@ -719,11 +719,7 @@ void CLockstep::SendRecord(CMultiBttlFrameData& record, bool bReply, uint32_t nP
 void CLockstep::SendRequests(uint32_t nNow)
 {
     const int32_t nCounter = m_Session.GetBattleFrame();
-    std::vector<SLockstepPlayer> players;
-    {
-        std::lock_guard<std::mutex> lock(m_PlayersLock);
-        players = m_Players;
-    }
+    const std::vector<SLockstepPlayer> players = CopyPlayers();
     for (const SLockstepPlayer& player : players)
     {
         if (player.bLocal || !IsValidSlot(player.nSlot))
@@ -752,11 +748,7 @@ void CLockstep::BeginStart(uint32_t nNow)
 
 CLockstep::EStartState CLockstep::StartState(uint32_t nNow)
 {
-    std::vector<SLockstepPlayer> players;
-    {
-        std::lock_guard<std::mutex> lock(m_PlayersLock);
-        players = m_Players;
-    }
+    const std::vector<SLockstepPlayer> players = CopyPlayers();
     bool bAllDone = true;
     const uint8_t ready[1] = {NETMSG_READY};
     for (const SLockstepPlayer& player : players)
@@ -801,11 +793,7 @@ void CLockstep::AnnounceEnd(uint32_t nNow)
 {
     m_bEndAnnounced = true;
     m_bBattleOver = true;
-    std::vector<SLockstepPlayer> players;
-    {
-        std::lock_guard<std::mutex> lock(m_PlayersLock);
-        players = m_Players;
-    }
+    const std::vector<SLockstepPlayer> players = CopyPlayers();
     for (const SLockstepPlayer& player : players)
         if (!player.bLocal && IsValidSlot(player.nSlot))
             SendEnd(player.nId, player.nSlot, nNow);

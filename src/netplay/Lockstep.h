@@ -237,6 +237,8 @@ private:
     void StampRecord(CMultiBttlFrameData& record) const;
     void AddNotice(std::string strNotice);
     std::vector<int32_t> ActiveSlots() const;
+    std::vector<SLockstepPlayer> CopyPlayers() const;
+    void Acknowledge(uint32_t nPlayer, uint8_t nType);
 
     CBattleSession& m_Session;
     IPeerPort& m_Port;

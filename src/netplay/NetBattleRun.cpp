@@ -11,6 +11,9 @@
 
 namespace
 {
+// How long a peer that found a desync keeps answering its peer before it ends.
+constexpr uint32_t DESYNC_GRACE_MS = 3000;
+
 // Whether tick nNow has reached nDue (the counter wraps).
 bool HasReached(uint32_t nNow, uint32_t nDue)
 {
@@ -73,6 +76,14 @@ int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderIn
         WriteNewTurns(lockstep, options.pHashLog, nLastWritten);
         if (lockstep.GetDesyncFrame() >= 0)
         {
+            // The peer finds it from this peer's records: the checks go on answering and merging (no
+            // frame runs) for a while before the run ends, so that both report it.
+            const uint32_t nGraceStart = GetTickCount();
+            while (!HasReached(GetTickCount(), nGraceStart + DESYNC_GRACE_MS))
+            {
+                lockstep.Check(GetTickCount());
+                Sleep(2);
+            }
             strError = "desync at frame " + std::to_string(lockstep.GetDesyncFrame());
             return BATTLE_RUNNER_INVARIANT_BROKEN;
         }

@@ -9,8 +9,9 @@
 // host's merge gives them the frame of their turn). Each turn boundary's hash goes to the hash log as
 // "frame F hash H draws D". At the end the end message goes to the peer and the run waits (bounded) for
 // its acknowledgement, unless the peer ended first. Time is the platform clock (GetTickCount, Sleep).
-// Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_INVARIANT_BROKEN (an invariant or a desync: strError names
-// it and the frame), or BATTLE_RUNNER_DATA_UNREADABLE (the start handshake failed).
+// A peer that finds a desync goes on answering (checks without frames) for 3000 ms of the clock, so that
+// the other finds it too. Returns BATTLE_RUNNER_DONE, BATTLE_RUNNER_INVARIANT_BROKEN (an invariant or a
+// desync: strError names it and the frame), or BATTLE_RUNNER_DATA_UNREADABLE (the start handshake failed).
 #pragma once
 
 #include "battle/Order.h"
