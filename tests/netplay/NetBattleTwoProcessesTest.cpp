@@ -4,6 +4,7 @@
 // a dead peer.
 #include "battle/Order.h"
 #include "base/MyFile.h"
+#include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,16 @@ protected:
     {
         m_Host.folder = m_HostFolder.Path();
         m_Join.folder = m_JoinFolder.Path();
+        if (m_bSampleTree)
+        {
+            // Each peer in its own game folder: links to every entry of the shared sample tree (the
+            // runner only reads it; what it writes goes beside the links).
+            std::filesystem::path tree;
+            ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+            for (const std::filesystem::path& folder : {m_Host.folder, m_Join.folder})
+                for (const auto& entry : std::filesystem::directory_iterator(tree))
+                    std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+        }
         WriteOrders(m_Host.folder / "orders.bin", 0, {{20, 4}, {120, 7}});
         WriteOrders(m_Join.folder / "orders.bin", 1, {{35, 4}, {160, 7}});
         Start(m_Host.folder, strHostEnv, "--net host --port 0 " + strBattle);
@@ -121,6 +132,7 @@ protected:
         }
     }
 
+    bool m_bSampleTree = false;
     rt::TempFolder m_HostFolder;
     rt::TempFolder m_JoinFolder;
     SPeerRun m_Host, m_Join;
@@ -146,6 +158,19 @@ TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Host.hashes.find("frame 300 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
+// The sample tree's battle description (two computer armies on the default field), each peer in its own
+// game folder: the same hashes at every turn boundary to the frame cap.
+TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTree)
+{
+    m_bSampleTree = true;
+    const std::string strBattle = "--description data/bttl3d/descriptions/two_computer_armies.bdi --seed 1 --frames 150";
+    Play("", "", strBattle);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 150 hash "), std::string::npos) << m_Host.hashes;
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
