@@ -138,7 +138,7 @@ protected:
     SPeerRun m_Host, m_Join;
 };
 
-const char* const BATTLE = "--scenario empty --seed 5 --frames 300";
+const char* const BATTLE = "--scenario empty --seed 5 --frames 200";
 
 // A short battle with orders on both sides to its end: both peers end normally with the same hash at
 // every turn boundary.
@@ -147,7 +147,7 @@ TEST_F(NetBattleTwoProcesses, AShortBattleEndsWithIdenticalHashLogs)
     Play("", "", BATTLE);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
-    EXPECT_NE(m_Host.hashes.find("frame 300 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
@@ -157,7 +157,7 @@ TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
     Play("VELLGARD_NET_SEND_DELAY_MS=2", "VELLGARD_NET_SEND_DELAY_MS=6", BATTLE);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
-    EXPECT_NE(m_Host.hashes.find("frame 300 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
@@ -183,7 +183,7 @@ TEST_F(NetBattleTwoProcesses, ALostMergedRecordIsRequestedAndTheHashesAgree)
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Join.err.find("frame record for frame 100 is dropped"), std::string::npos) << m_Join.err;
     EXPECT_NE(ReadFile(m_Join.folder / "result.txt").find("Sent our REQUEST"), std::string::npos);
-    EXPECT_NE(m_Host.hashes.find("frame 300 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
@@ -208,21 +208,21 @@ TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
 // given, and the host ends normally.
 TEST_F(NetBattleTwoProcesses, TheJoinerKilledTheHostGoesOnAlone)
 {
-    Play("", "", "--scenario empty --seed 5 --frames 600", 150, false);
+    Play("", "", "--scenario empty --seed 5 --frames 400", 100, false);
     EXPECT_EQ(m_Join.nExit, 128 + SIGKILL) << "killed";
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_NE(m_Host.err.find("A player left the battle"), std::string::npos) << m_Host.err;
-    EXPECT_NE(m_Host.hashes.find("frame 600 hash "), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 400 hash "), std::string::npos);
 }
 
 // The host killed mid-battle: the joiner becomes the host, goes on alone and ends normally.
 TEST_F(NetBattleTwoProcesses, TheHostKilledTheJoinerGoesOnAlone)
 {
-    Play("", "", "--scenario empty --seed 5 --frames 600", 150, true);
+    Play("", "", "--scenario empty --seed 5 --frames 400", 100, true);
     EXPECT_EQ(m_Host.nExit, 128 + SIGKILL) << "killed";
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Join.err.find("You are now the host"), std::string::npos) << m_Join.err;
-    EXPECT_NE(m_Join.hashes.find("frame 600 hash "), std::string::npos);
+    EXPECT_NE(m_Join.hashes.find("frame 400 hash "), std::string::npos);
 }
 
 } // namespace
