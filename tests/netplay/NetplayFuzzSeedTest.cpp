@@ -9,6 +9,12 @@
 #include "../../fuzz/multi_bttl_frame_data_fuzz.cpp"
 #undef LLVMFuzzerTestOneInput
 
+#define LLVMFuzzerTestOneInput LockstepMessagesFuzzTarget
+#include "../../fuzz/lockstep_messages_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+#include "netplay/NetMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -38,7 +44,55 @@ std::vector<rt::FuzzSeed> FrameSeeds()
     merged.SetStateHash(0x0123456789ABCDEFull);
     return {{"empty.fd", rt::WriteToBytes(empty)}, {"merged_three_orders.fd", rt::WriteToBytes(merged)}};
 }
+// A lockstep input: the role byte, then each message as sender byte 0 (the other player), its 16-bit
+// length and its bytes.
+rt::Bytes LockstepInput(bool bHost, const std::vector<rt::Bytes>& messages)
+{
+    rt::Bytes input{static_cast<uint8_t>(bHost ? 1 : 0)};
+    for (const rt::Bytes& message : messages)
+    {
+        input.push_back(0);
+        input.push_back(static_cast<uint8_t>(message.size() & 0xFF));
+        input.push_back(static_cast<uint8_t>(message.size() >> 8));
+        input.insert(input.end(), message.begin(), message.end());
+    }
+    return input;
+}
+
+rt::Bytes FrameMessage(int32_t nFrame, int32_t nArmy)
+{
+    CMultiBttlFrameData record;
+    record.m_nFrame = nFrame;
+    auto* pEntry = new COrderInformation;
+    pEntry->m_nStartFrame = nFrame;
+    pEntry->m_nArmyId = nArmy;
+    pEntry->m_nDivision = 0;
+    pEntry->SetOrder(new COrder(7, CPt2i(-1, -1), -1, COrientation()));
+    pEntry->GetOrder()->SetArmyOrder(true);
+    record.m_Orders.InsertSorted(pEntry);
+    rt::Bytes bytes = rt::WriteToBytes(record);
+    bytes.insert(bytes.begin(), NETMSG_FRAME);
+    return bytes;
+}
+
+std::vector<rt::FuzzSeed> LockstepSeeds()
+{
+    const rt::Bytes request{NETMSG_FRAME_REQUEST, 5, 0, 0, 0};
+    return {{"client_merged_records.bin", LockstepInput(false, {FrameMessage(5, 0), FrameMessage(10, 1), request})},
+            {"host_client_record.bin", LockstepInput(true, {FrameMessage(5, 1), {NETMSG_READY}})}};
+}
 } // namespace
+
+TEST(NetplayFuzzSeeds, LockstepSeedsAreTheWritersOutputAndHold)
+{
+    const auto seeds = LockstepSeeds();
+    rt::ExpectSeedsAreTheWritersOutput("lockstep_messages", seeds);
+    std::mt19937 rng(102);
+    for (const rt::FuzzSeed& seed : seeds)
+        rt::ExpectTargetHoldsOnDamagedCopies(seed.bytes, rng, 40, {}, [](const rt::Bytes& b) {
+            return LockstepMessagesFuzzTarget(b.data(), b.size());
+        });
+}
 
 TEST(NetplayFuzzSeeds, FrameRecordSeedsAreTheWritersOutputAndHold)
 {

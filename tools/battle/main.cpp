@@ -36,6 +36,7 @@
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "campaign/CampaignRunner.h"
+#include "NetBattle.h"
 
 #include <climits>
 #include <cstdint>
@@ -61,6 +62,9 @@ const char* const USAGE =
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
+    "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
+    "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
+    "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure.\n"
     "builds the battle of a battle description file (a CBattleInfo record) as the battle mode does.\n"
     "--result prints the after-battle values after the result lines (victory, per army killed, lost,\n"
     "survivors, merit).\n"
@@ -90,10 +94,44 @@ using cmdline::ParseInt;
 constexpr long long DEFAULT_CHECK_EVERY = 10;
 
 
+// --net host [--port P] or --net join ADDRESS:PORT: one peer of a network battle (NetBattle.h).
+int RunNet(CBattleRunner& runner, const std::string& strNet, uint16_t nPort, const std::string& strHashLog,
+           int32_t nFrames, const COrderInformationList& orders)
+{
+    SNetBattleCommand command;
+    command.nFrames = nFrames;
+    command.nPort = nPort;
+    if (strNet != "host")
+    {
+        const size_t nColon = strNet.rfind(':');
+        long long nJoinPort = 0;
+        if (nColon == std::string::npos ||
+            !ParseInt(strNet.substr(nColon + 1).c_str(), 1, 65535, nJoinPort))
+            return Usage("--net takes host, or join with ADDRESS:PORT");
+        command.bHost = false;
+        command.strAddress = strNet.substr(0, nColon);
+        command.nPort = static_cast<uint16_t>(nJoinPort);
+    }
+    if (const char* pszPlant = std::getenv("VELLGARD_NET_PLANT_DESYNC"))
+        command.nPlantDrawAfterFrame = static_cast<int32_t>(std::strtol(pszPlant, nullptr, 10));
+    std::FILE* pLog = strHashLog.empty() ? nullptr : std::fopen(strHashLog.c_str(), "w");
+    if (!strHashLog.empty() && pLog == nullptr)
+        return Usage(("cannot write " + strHashLog).c_str());
+    command.pHashLog = pLog;
+    std::string strError;
+    const int nResult = BATTLE_RunNetworkBattle(runner, command, orders, strError);
+    if (pLog != nullptr)
+        std::fclose(pLog);
+    if (nResult != BATTLE_RUNNER_DONE)
+        std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+    return nResult;
+}
+
 // The command line's battle arguments.
 struct SBattleArgs
 {
-    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription;
+    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription, strNet, strHashLog;
+    long long nPort = 0;
     bool bResult = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
               nArmyB = -1, nAIMode = -1;
@@ -186,6 +224,14 @@ int RunBattle(const SBattleArgs& a)
         return nOrders;
     }
     runner.SetCheckEvery(static_cast<int32_t>(a.nCheckEvery));
+    if (!a.strNet.empty())
+    {
+        COrderInformationList orders;
+        if (!a.strOrders.empty() && CBattleRunner::ReadPlayerOrders(a.strOrders, orders, strError) != BATTLE_RUNNER_DONE)
+            return Usage(strError.c_str());
+        return RunNet(runner, a.strNet, static_cast<uint16_t>(a.nPort), a.strHashLog,
+                      a.nFrames < 0 ? CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT : static_cast<int32_t>(a.nFrames), orders);
+    }
     int nResult = runner.Run(static_cast<int32_t>(a.nFrames), static_cast<int32_t>(a.nHashEvery), stdout, strError);
     if (a.bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
         std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
@@ -251,6 +297,16 @@ int main(int argc, char** argv)
             ok = v && *v != '\0' && (args.strJournalIn = v, true);
         else if (!std::strcmp(a, "--description"))
             ok = v && *v != '\0' && (args.strDescription = v, true);
+        else if (!std::strcmp(a, "--net")) // host, or join ADDRESS:PORT
+        {
+            ok = v && (!std::strcmp(v, "host") || (!std::strcmp(v, "join") && i + 2 < argc));
+            if (ok)
+                args.strNet = !std::strcmp(v, "host") ? "host" : argv[++i + 1];
+        }
+        else if (!std::strcmp(a, "--port"))
+            ok = ParseInt(v, 0, 65535, args.nPort);
+        else if (!std::strcmp(a, "--hash-log"))
+            ok = v && *v != '\0' && (args.strHashLog = v, true);
         else if (!std::strcmp(a, "--result"))
         {
             args.bResult = true;
@@ -276,8 +332,9 @@ int main(int argc, char** argv)
                               BATTLE_GetArmyScenarioShape(args.strScenario, shape);
     if (!args.strField.empty() && !bMixed && !BATTLE_GetArmyScenarioShape(args.strScenario, shape))
         return Usage("--field needs a whole battle scenario (duel, lines, four-armies, plans:TYPE)");
-    if (bMixed && (!args.strOrders.empty() || !args.strJournalOut.empty() || !args.strJournalIn.empty()))
-        return Usage("plans:mixed runs one battle per type: it takes no --orders, --journal-out or --journal-in");
+    if (bMixed && (!args.strOrders.empty() || !args.strJournalOut.empty() || !args.strJournalIn.empty() ||
+                   !args.strNet.empty()))
+        return Usage("plans:mixed runs one battle per type: it takes no --orders, --journal-out, --journal-in or --net");
     if ((args.strScenario.empty() && args.nCampaign < 0 && args.strDescription.empty()) || args.nSeed < 0 || (args.nFrames < 0 && !bWholeBattle))
         return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
 

@@ -1,0 +1,131 @@
+#include "netplay/NetBattleRun.h"
+
+#include "netplay/Lockstep.h"
+
+#include "base/wlib_math.h"
+#include "base/wlib_sys.h"
+#include "battle/BattleRunner.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// How long a peer that found a desync keeps answering its peer before it ends.
+constexpr uint32_t DESYNC_GRACE_MS = 3000;
+
+// Whether tick nNow has reached nDue (the counter wraps).
+bool HasReached(uint32_t nNow, uint32_t nDue)
+{
+    return static_cast<int32_t>(nNow - nDue) >= 0;
+}
+
+void WriteNewTurns(const CLockstep& lockstep, std::FILE* pLog, int32_t& nLastWritten)
+{
+    if (pLog == nullptr)
+        return;
+    for (const SLockstepTurnHash& turn : lockstep.GetTurnHashes())
+        if (turn.nFrame > nLastWritten)
+        {
+            std::fprintf(pLog, "frame %d hash %08x draws %u\n", turn.nFrame, turn.nHash, turn.nDraws);
+            nLastWritten = turn.nFrame;
+        }
+    std::fflush(pLog);
+}
+} // namespace
+
+int NETPLAY_RunBattle(CBattleRunner& runner, CLockstep& lockstep, const COrderInformationList& orders,
+                      const SNetBattleRunOptions& options, std::string& strError)
+{
+    CBattleSession& session = runner.GetSession();
+    lockstep.BeginStart(GetTickCount());
+    for (;;)
+    {
+        const CLockstep::EStartState eStart = lockstep.StartState(GetTickCount());
+        if (eStart == CLockstep::STARTED)
+            break;
+        if (eStart == CLockstep::START_FAILED)
+        {
+            strError = "the start handshake with the other player did not complete";
+            return BATTLE_RUNNER_DATA_UNREADABLE;
+        }
+        Sleep(2);
+    }
+    WLIB_Log(50, "Network battle: started at tick %u\n", GetTickCount());
+
+    CBattleDriver& driver = runner.GetDriver();
+    driver.SetOrderSource(lockstep);
+    driver.SetFrameCap(options.nFrames);
+    driver.SetEndWhenASideIsGone(runner.IsWholeBattle());
+
+    std::vector<std::unique_ptr<COrderInformation>> pending;
+    for (const COrderInformation* pEntry : orders)
+    {
+        auto pCopy = std::make_unique<COrderInformation>();
+        pCopy->Copy(*pEntry);
+        pending.push_back(std::move(pCopy));
+    }
+    size_t nNextOrder = 0;
+    int32_t nLastWritten = -1;
+    uint32_t nNextFrameTick = GetTickCount();
+    bool bPlanted = false;
+    while (!driver.HasEnded())
+    {
+        const uint32_t nNow = GetTickCount();
+        const bool bReady = lockstep.Check(nNow);
+        WriteNewTurns(lockstep, options.pHashLog, nLastWritten);
+        if (lockstep.GetDesyncFrame() >= 0)
+        {
+            // The peer finds it from this peer's records: the checks go on answering and merging (no
+            // frame runs) for a while before the run ends, so that both report it.
+            const uint32_t nGraceStart = GetTickCount();
+            while (!HasReached(GetTickCount(), nGraceStart + DESYNC_GRACE_MS))
+            {
+                lockstep.Check(GetTickCount());
+                Sleep(2);
+            }
+            strError = "desync at frame " + std::to_string(lockstep.GetDesyncFrame());
+            return BATTLE_RUNNER_INVARIANT_BROKEN;
+        }
+        if (!bReady || (options.bPaced && !HasReached(nNow, nNextFrameTick)))
+        {
+            Sleep(1);
+            continue;
+        }
+        const int32_t nFrame = session.GetBattleFrame();
+        for (; nNextOrder < pending.size(); ++nNextOrder)
+        {
+            if (int64_t{pending[nNextOrder]->m_nStartFrame} - CLockstep::LEAD - BATTLE_PLAYER_ORDER_LEAD > nFrame)
+                break;
+            lockstep.GiveLocalOrder(pending[nNextOrder].release());
+        }
+        SBattleFrameReport report;
+        if (!runner.RunFrame(report, strError))
+            return BATTLE_RUNNER_INVARIANT_BROKEN;
+        if (!bPlanted && options.nPlantDrawAfterFrame >= 0 && session.GetBattleFrame() >= options.nPlantDrawAfterFrame)
+        {
+            bPlanted = true;
+            session.SetUp([](CBattleSession&) { (void)WLIB_RandomInt(0, 9, 0, __FILE__, __LINE__); });
+        }
+        nNextFrameTick = lockstep.PaceAfterFrame(nNow, GetTickCount(), 0, 0, nNow);
+    }
+    // One more check notes the last boundary's hash and answers what is queued.
+    lockstep.Check(GetTickCount());
+    WriteNewTurns(lockstep, options.pHashLog, nLastWritten);
+    if (lockstep.GetDesyncFrame() >= 0)
+    {
+        strError = "desync at frame " + std::to_string(lockstep.GetDesyncFrame());
+        return BATTLE_RUNNER_INVARIANT_BROKEN;
+    }
+    if (!lockstep.IsBattleOver())
+        lockstep.AnnounceEnd(GetTickCount());
+    const uint32_t nEndStart = GetTickCount();
+    while (!lockstep.CanLeave() && !HasReached(GetTickCount(), nEndStart + options.nEndWaitMs))
+    {
+        lockstep.Check(GetTickCount());
+        Sleep(2);
+    }
+    if (!lockstep.CanLeave())
+        WLIB_Log(75, "Network battle: the other player did not acknowledge the end\n");
+    return BATTLE_RUNNER_DONE;
+}

@@ -1,0 +1,228 @@
+// Network battles between two processes of the battle runner on 127.0.0.1, each in its own folder, with
+// the scaled clock (VELLGARD_NET_CLOCK_SCALE) so that the pacing and the 5000 ms timers pass quickly.
+// Every process runs under `timeout`, and every wait of the test has its deadline: a test never hangs on
+// a dead peer.
+#include "battle/Order.h"
+#include "base/MyFile.h"
+#include "support/SampleDataCache.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Writes a player order file (a COrderInformationList record) with army orders for one army.
+void WriteOrders(const std::filesystem::path& path, int32_t nArmy, std::initializer_list<std::pair<int32_t, int32_t>> orders)
+{
+    COrderInformationList list;
+    for (const auto& [nStart, nType] : orders)
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->m_nArmyId = nArmy;
+        pEntry->m_nDivision = 0;
+        pEntry->m_nStartFrame = nStart;
+        pEntry->SetOrder(new COrder(nType, CPt2i(nArmy == 0 ? 300 : -300, 40), -1, COrientation()));
+        pEntry->GetOrder()->SetArmyOrder(true);
+        list.InsertSorted(pEntry);
+    }
+    CMyFile file;
+    ASSERT_TRUE(file.OpenMemoryWrite());
+    ASSERT_TRUE(list.Write(file));
+    const std::vector<uint8_t> bytes = file.TakeBytes();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct SPeerRun
+{
+    std::filesystem::path folder;
+    int nExit = -1;
+    std::string out, err, hashes;
+};
+
+class NetBattleTwoProcesses : public ::testing::Test
+{
+protected:
+    // Starts a peer in the background: its pid and, at its end, its exit code go to files in its folder.
+    static void Start(const std::filesystem::path& folder, const std::string& strEnv, const std::string& strArgs)
+    {
+        const std::string command = "cd '" + folder.string() + "' && (VELLGARD_NET_CLOCK_SCALE=20 " + strEnv +
+                                    " '" VELLGARD_BATTLE_EXE "' " + strArgs +
+                                    " --orders orders.bin --hash-log hashes.txt > out.txt 2> err.txt < /dev/null & "
+                                    "echo $! > pid.txt; wait $!; echo $? > rc.txt) > /dev/null 2>&1 &";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    // Polls until the file holds the text, at most nMs.
+    static bool WaitFor(const std::filesystem::path& path, const std::string& strText, int nMs)
+    {
+        for (int i = 0; i < nMs / 20; ++i)
+        {
+            if (ReadFile(path).find(strText) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    static void Kill(const std::filesystem::path& folder)
+    {
+        const int nPid = std::atoi(ReadFile(folder / "pid.txt").c_str());
+        if (nPid > 0)
+            ::kill(nPid, SIGKILL);
+    }
+    // Host and joiner; with nKillAt >= 0, the peer bKillHost names is killed once the other's hash log
+    // reaches that frame. Each peer is killed after 25 s at the latest.
+    void Play(const std::string& strHostEnv, const std::string& strJoinEnv, const std::string& strBattle,
+              int nKillAt = -1, bool bKillHost = false)
+    {
+        m_Host.folder = m_HostFolder.Path();
+        m_Join.folder = m_JoinFolder.Path();
+        if (m_bSampleTree)
+        {
+            // Each peer in its own game folder: links to every entry of the shared sample tree (the
+            // runner only reads it; what it writes goes beside the links).
+            std::filesystem::path tree;
+            ASSERT_EQ(testdata::SharedSampleData(tree), 0);
+            for (const std::filesystem::path& folder : {m_Host.folder, m_Join.folder})
+                for (const auto& entry : std::filesystem::directory_iterator(tree))
+                    std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+        WriteOrders(m_Host.folder / "orders.bin", 0, {{20, 4}, {120, 7}});
+        WriteOrders(m_Join.folder / "orders.bin", 1, {{35, 4}, {160, 7}});
+        Start(m_Host.folder, strHostEnv, "--net host --port 0 " + strBattle);
+        ASSERT_TRUE(WaitFor(m_Host.folder / "out.txt", "\n", 10000))
+            << "the host printed no port: " << ReadFile(m_Host.folder / "err.txt");
+        const std::string out = ReadFile(m_Host.folder / "out.txt");
+        ASSERT_EQ(out.rfind("port ", 0), 0u) << out;
+        const std::string strPort = out.substr(5, out.find('\n') - 5);
+        Start(m_Join.folder, strJoinEnv, "--net join 127.0.0.1:" + strPort + " " + strBattle);
+        if (nKillAt >= 0)
+        {
+            const std::filesystem::path& watched = bKillHost ? m_Join.folder : m_Host.folder;
+            EXPECT_TRUE(WaitFor(watched / "hashes.txt", "frame " + std::to_string(nKillAt) + " ", 20000));
+            Kill(bKillHost ? m_Host.folder : m_Join.folder);
+        }
+        for (SPeerRun* p : {&m_Host, &m_Join})
+        {
+            if (!WaitFor(p->folder / "rc.txt", "\n", 25000))
+                Kill(p->folder);
+            ASSERT_TRUE(WaitFor(p->folder / "rc.txt", "\n", 2000));
+            p->nExit = std::atoi(ReadFile(p->folder / "rc.txt").c_str());
+            p->err = ReadFile(p->folder / "err.txt");
+            p->hashes = ReadFile(p->folder / "hashes.txt");
+        }
+    }
+
+    bool m_bSampleTree = false;
+    rt::TempFolder m_HostFolder;
+    rt::TempFolder m_JoinFolder;
+    SPeerRun m_Host, m_Join;
+};
+
+const char* const BATTLE = "--scenario empty --seed 5 --frames 200";
+
+// A short battle with orders on both sides to its end: both peers end normally with the same hash at
+// every turn boundary.
+TEST_F(NetBattleTwoProcesses, AShortBattleEndsWithIdenticalHashLogs)
+{
+    Play("", "", BATTLE);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
+// Every message of both peers delayed: the same hashes.
+TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
+{
+    Play("VELLGARD_NET_SEND_DELAY_MS=2", "VELLGARD_NET_SEND_DELAY_MS=6", BATTLE);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
+// The sample tree's battle description (two computer armies on the default field), each peer in its own
+// game folder: the same hashes at every turn boundary to the frame cap.
+TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTree)
+{
+    m_bSampleTree = true;
+    const std::string strBattle = "--description data/bttl3d/descriptions/two_computer_armies.bdi --seed 1 --frames 150";
+    Play("", "", strBattle);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 150 hash "), std::string::npos) << m_Host.hashes;
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
+// The merged record for frame 100 lost at the joiner: it stalls there, asks the host again after 5000 ms
+// (of the scaled clock), gets it and goes on; the same hashes.
+TEST_F(NetBattleTwoProcesses, ALostMergedRecordIsRequestedAndTheHashesAgree)
+{
+    Play("", "VELLGARD_NET_DROP_FRAME=100 VELLGARD_LOG_LEVEL=50", BATTLE);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Join.err.find("frame record for frame 100 is dropped"), std::string::npos) << m_Join.err;
+    EXPECT_NE(ReadFile(m_Join.folder / "result.txt").find("Sent our REQUEST"), std::string::npos);
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
+// One extra draw in the joiner's battle after frame 50: both peers report the desync, in the same turn,
+// and exit with the invariant code.
+TEST_F(NetBattleTwoProcesses, APlantedDesyncIsReportedByBoth)
+{
+    Play("", "VELLGARD_NET_PLANT_DESYNC=50", BATTLE);
+    EXPECT_EQ(m_Host.nExit, 1) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 1) << m_Join.err;
+    const size_t nHost = m_Host.err.find("desync at frame ");
+    const size_t nJoin = m_Join.err.find("desync at frame ");
+    ASSERT_NE(nHost, std::string::npos) << m_Host.err;
+    ASSERT_NE(nJoin, std::string::npos) << m_Join.err;
+    const int nHostFrame = std::atoi(m_Host.err.c_str() + nHost + 16);
+    const int nJoinFrame = std::atoi(m_Join.err.c_str() + nJoin + 16);
+    EXPECT_GE(nHostFrame, 50);
+    EXPECT_EQ(nHostFrame / 5, nJoinFrame / 5);
+}
+
+// The joiner killed mid-battle: the host goes on alone, the army passes to the computer, the notice is
+// given, and the host ends normally.
+TEST_F(NetBattleTwoProcesses, TheJoinerKilledTheHostGoesOnAlone)
+{
+    Play("", "", "--scenario empty --seed 5 --frames 400", 100, false);
+    EXPECT_EQ(m_Join.nExit, 128 + SIGKILL) << "killed";
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_NE(m_Host.err.find("A player left the battle"), std::string::npos) << m_Host.err;
+    EXPECT_NE(m_Host.hashes.find("frame 400 hash "), std::string::npos);
+}
+
+// The host killed mid-battle: the joiner becomes the host, goes on alone and ends normally.
+TEST_F(NetBattleTwoProcesses, TheHostKilledTheJoinerGoesOnAlone)
+{
+    Play("", "", "--scenario empty --seed 5 --frames 400", 100, true);
+    EXPECT_EQ(m_Host.nExit, 128 + SIGKILL) << "killed";
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Join.err.find("You are now the host"), std::string::npos) << m_Join.err;
+    EXPECT_NE(m_Join.hashes.find("frame 400 hash "), std::string::npos);
+}
+
+} // namespace
