@@ -506,7 +506,8 @@ void CBattleInterface::BuildDivisionButtons(int nArmySlot, int nFirstId)
         if (n > 11)
             button->Show(false);
         buttons[n] = button;
-        UpdateDivisionButton(button, n + 1, general, false, nArmySlot, false);
+        UpdateDivisionButton(button, n + (nFirstId == OWN_BUTTON_FIRST ? 1 : ALLY_BUTTON_NUMBER_BASE),
+                             general, false, nArmySlot, false);
     }
 }
 
@@ -697,8 +698,8 @@ void CBattleInterface::Update(DWORD dwNow)
                                  WarningFlag(*division, dwNow));
         }
         if (CDivision* division = FindDivision(m_nAllyArmy, n); division && m_apAllyButton[n])
-            UpdateDivisionButton(m_apAllyButton[n], n + 1, division->GetGeneral(), false, m_nAllyArmy,
-                                 WarningFlag(*division, dwNow));
+            UpdateDivisionButton(m_apAllyButton[n], n + ALLY_BUTTON_NUMBER_BASE, division->GetGeneral(),
+                                 false, m_nAllyArmy, WarningFlag(*division, dwNow));
     }
     if (HasAlly())
         if (CDDSprite* marker = m_Scene.GetSprite(ORDER_TARGET_MARKER);

@@ -47,6 +47,10 @@ constexpr int CARD_FIRST = 94;
 constexpr int DIV_ORDER_FIRST = 120, DIV_ORDER_COUNT = 8;
 constexpr int ZOOM_FIRST = 129, VIEW_FIRST = 134, PITCH_TRACK = 138, PITCH_KNOB = 139;
 constexpr int OWN_BUTTON_FIRST = 141, ALLY_BUTTON_FIRST = 166;
+// The button number b of division n whose icons take the ids b + offset: n + 1 on an own button, n + 26 on
+// an allied one (the icon id blocks lie 52 apart, room for both; with n + 1 for both the allied refresh
+// took over, and hid, the own buttons' icons).
+constexpr int ALLY_BUTTON_NUMBER_BASE = 26;
 constexpr int ARRIVAL_MARKER_FIRST = 20205;
 constexpr int ORDER_TARGET_MARKER = 20638;
 constexpr int DIVISIONS = 25;

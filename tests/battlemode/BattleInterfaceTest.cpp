@@ -253,6 +253,12 @@ TEST_F(BattleInterfaceTest, AlliedPageAndOrderTargetMarker)
     EXPECT_FALSE(b->Shown(28));
     EXPECT_FALSE(b->Shown(166));
     EXPECT_FALSE(b->Shown(13));
+    // The allied buttons' icons are their own (b = n + 26): the refresh of the hidden allied buttons
+    // leaves the own buttons' icons shown.
+    b->ui->Update(1000);
+    EXPECT_TRUE(b->Shown(1 + 20770));
+    ASSERT_NE(b->Sprite(ALLY_BUTTON_NUMBER_BASE + 20770), nullptr);
+    EXPECT_FALSE(b->Shown(ALLY_BUTTON_NUMBER_BASE + 20770));
 
     b->ui->ClickDivisionButton(OWN_BUTTON_FIRST + 1, false);
     EXPECT_EQ(b->ui->GetSelection(), std::vector<int>{1});
@@ -265,6 +271,9 @@ TEST_F(BattleInterfaceTest, AlliedPageAndOrderTargetMarker)
     EXPECT_TRUE(b->Shown(28));
     EXPECT_TRUE(b->Shown(OWN_FLAG_SMALL));
     EXPECT_FALSE(b->Shown(4));
+    b->ui->Update(1000);
+    EXPECT_TRUE(b->Shown(ALLY_BUTTON_NUMBER_BASE + 20770));
+    EXPECT_FALSE(b->Shown(1 + 20770));
 
     // Allied buttons: the clicked one alone shows the selected look; nothing is selected.
     b->ui->ClickAlliedButton(166);
