@@ -152,6 +152,17 @@ constexpr SButtonRow ALLY_ORDERS[] = {
      "LOCALTEXT_TOOLTIP_BTTL_ARMY_ORDER_RETREAT"},
 };
 
+// The flags of a page: big flag and background, small flag (the other page's tab) and background,
+// the army flag button and background (sprites, then image sets), the places and the tab's tooltip.
+// clang-format off
+const SFlagSprites OWN_FLAGS{27, 34, 24, 30, 0, 1,
+                             23, 27, 22, 26, 0, 1,
+                             {262, 672}, {282, 712}, "LOCALTEXT_TOOLTIP_BTTL_ARMY_FLAG"};
+const SFlagSprites ALLY_FLAGS{28, 35, 25, 31, 19, 20,
+                              24, 28, 25, 29, 17, 18,
+                              {265, 587}, {287, 627}, "LOCALTEXT_TOOLTIP_BTTL_ARMY_FLAG_ALLY"};
+// clang-format on
+
 const char* const ORDER_MINI[8] = {
     "images\\bttl\\interface\\bttl_btn_IfcDivOrdersMoveMini.bmp",
     "images\\bttl\\interface\\bttl_btn_IfcDivOrdersChargeMini.bmp",
@@ -367,29 +378,34 @@ void CBattleInterface::BuildOwnPanel()
             LEFT_TAB, 0, 512, 0x5FFF);
     if (m_nLocalArmy < 0 || m_nLocalArmy >= static_cast<int>(std::size(m_Info.m_ArmyInfos)))
         return;
-    const CArmyInfo& army = m_Info.m_ArmyInfos[m_nLocalArmy];
+    BuildFlags(m_Info.m_ArmyInfos[m_nLocalArmy], OWN_FLAGS);
+}
+
+void CBattleInterface::BuildFlags(const CArmyInfo& army, const SFlagSprites& ids)
+{
     const int flag = army.mm_nNationFlagID;
     const char* colour = GAME_GetColorName(army.m_nNationColor);
-    Overlay(
-        Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlag%.3d.bmp", flag).c_str(), 23, 1, 1, true),
-        OWN_FLAG_BIG, 262, 672, 0x6000);
-    Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp", colour).c_str(), 27, 1, 1,
-                true),
-            OWN_FLAG_BIG_BKGND, 262, 672, 0x5FFF);
-    ToolTip(Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlag%.3dMini.bmp", flag).c_str(), 22,
-                        1, 1, true),
-                    OWN_FLAG_SMALL, 282, 712, 0x6000),
-            "LOCALTEXT_TOOLTIP_BTTL_ARMY_FLAG");
+    Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlag%.3d.bmp", flag).c_str(), ids.bigSet, 1,
+                1, true),
+            ids.big, ids.bigAt.x, ids.bigAt.y, 0x6000);
+    Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp", colour).c_str(),
+                ids.bigBkgndSet, 1, 1, true),
+            ids.bigBkgnd, ids.bigAt.x, ids.bigAt.y, 0x5FFF);
+    ToolTip(Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlag%.3dMini.bmp", flag).c_str(),
+                        ids.smallSet, 1, 1, true),
+                    ids.small, ids.smallAt.x, ids.smallAt.y, 0x6000),
+            ids.tip);
     ToolTip(
         Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp", colour).c_str(),
-                    26, 1, 1, true),
-                OWN_FLAG_SMALL_BKGND, 282, 712, 0x5FFF),
-        "LOCALTEXT_TOOLTIP_BTTL_ARMY_FLAG");
-    Toggle(Set(Format("images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp", colour).c_str(), 1, 1, 2,
-               false),
-           OWN_FLAG_BUTTON_BKGND, 360, 635, 0x5FFF);
-    Toggle(Set(Format("images\\cmn\\nationflags\\cmn_btn_NationFlag%.3d.bmp", flag).c_str(), 0, 1, 2, true),
-           OWN_FLAG_BUTTON, 360, 635, 0x6000);
+                    ids.smallBkgndSet, 1, 1, true),
+                ids.smallBkgnd, ids.smallAt.x, ids.smallAt.y, 0x5FFF),
+        ids.tip);
+    Toggle(Set(Format("images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp", colour).c_str(),
+               ids.buttonBkgndSet, 1, 2, false),
+           ids.buttonBkgnd, 360, 635, 0x5FFF);
+    Toggle(Set(Format("images\\cmn\\nationflags\\cmn_btn_NationFlag%.3d.bmp", flag).c_str(), ids.buttonSet, 1,
+               2, true),
+           ids.button, 360, 635, 0x6000);
 }
 
 void CBattleInterface::BuildButtons()
@@ -455,29 +471,7 @@ bool CBattleInterface::BuildAlliedPanel()
         if (sprite)
             sprite->Show(false);
     }
-    const CArmyInfo& ally = m_Info.m_ArmyInfos[m_nAllyArmy];
-    const int flag = ally.mm_nNationFlagID;
-    const char* colour = GAME_GetColorName(ally.m_nNationColor);
-    Overlay(
-        Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlag%.3d.bmp", flag).c_str(), 24, 1, 1, true),
-        ALLY_FLAG_BIG, 265, 587, 0x6000);
-    Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%s.bmp", colour).c_str(), 28, 1, 1,
-                true),
-            ALLY_FLAG_BIG_BKGND, 265, 587, 0x5FFF);
-    ToolTip(Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlag%.3dMini.bmp", flag).c_str(), 25,
-                        1, 1, true),
-                    ALLY_FLAG_SMALL, 287, 627, 0x6000),
-            "LOCALTEXT_TOOLTIP_BTTL_ARMY_FLAG_ALLY");
-    ToolTip(
-        Overlay(Set(Format("images\\cmn\\nationflags\\cmn_anim_NationFlagBkgnd%sMini.bmp", colour).c_str(),
-                    29, 1, 1, true),
-                ALLY_FLAG_SMALL_BKGND, 287, 627, 0x5FFF),
-        "LOCALTEXT_TOOLTIP_BTTL_ARMY_FLAG_ALLY");
-    Toggle(Set(Format("images\\cmn\\nationflags\\cmn_btn_NationFlagBkgnd%s.bmp", colour).c_str(), 18, 1, 2,
-               false),
-           ALLY_FLAG_BUTTON_BKGND, 360, 635, 0x5FFF);
-    Toggle(Set(Format("images\\cmn\\nationflags\\cmn_btn_NationFlag%.3d.bmp", flag).c_str(), 17, 1, 2, true),
-           ALLY_FLAG_BUTTON, 360, 635, 0x6000);
+    BuildFlags(m_Info.m_ArmyInfos[m_nAllyArmy], ALLY_FLAGS);
     return true;
 }
 

@@ -25,6 +25,7 @@
 
 class C3DScrollScene;
 class CArmy;
+class CArmyInfo;
 class CBattleInfo;
 class CBattleSession;
 class CDDImageSet;
@@ -71,6 +72,15 @@ int RewardRow(int nCount);
 // 64 regroup, 256 retreat, 0x10000 formation); -1 for any other code.
 int OrderIconIndex(int32_t nOrderCode);
 } // namespace bttlui
+
+// The sprites and image sets of one page's flags (the own and the allied page).
+struct SFlagSprites
+{
+    int big, bigBkgnd, small, smallBkgnd, button, buttonBkgnd;
+    int bigSet, bigBkgndSet, smallSet, smallBkgndSet, buttonSet, buttonBkgndSet;
+    CPt2i bigAt, smallAt;
+    const char* tip;
+};
 
 class CBattleInterface
 {
@@ -167,6 +177,7 @@ private:
     int ImageId(const std::string& path);
     CArmy* Army(int nSlot) const;
     void BuildOwnPanel();
+    void BuildFlags(const CArmyInfo& army, const SFlagSprites& ids);
     void BuildButtons();
     void BuildSharedImageSets();
     bool BuildAlliedPanel();

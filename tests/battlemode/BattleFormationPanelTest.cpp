@@ -23,15 +23,24 @@ namespace
 constexpr int ARMY_PREV = 20433;
 constexpr int ARMY_NEXT = 20432;
 
-class FormationPanelTest : public testdata::InSampleTree
+// The army panel of a set of n army formations (ids 100 + k) whose slots name division formations the
+// set lacks.
+struct SArmyPanel
 {
-protected:
-    // A set of n army formations (ids 100 + k) whose slots name division formations the set lacks.
-    static void ArmyFormations(CFormationSet& set, int n)
+    explicit SArmyPanel(int n)
     {
         for (int k = 0; k < n; ++k)
             set.GetArmyFormations().Add(new CArmyFormation(100 + k));
+        panel.Build(scene, &set, true, CPt2i(827, 607));
     }
+    CFormationSet set;
+    C3DScrollScene scene;
+    CFormationOrderPanel panel{ARMY_FORMATION_PANEL_IDS};
+};
+
+class FormationPanelTest : public testdata::InSampleTree
+{
+protected:
     static bool Shown(const C3DScrollScene& scene, int id)
     {
         const CDDSprite* s = scene.GetSprite(id);
@@ -70,11 +79,9 @@ TEST_F(FormationPanelTest, EntryCountsWithTheSinglePrecisionFactor)
 TEST_F(FormationPanelTest, EntriesAndPages)
 {
     {
-        CFormationSet set;
-        ArmyFormations(set, 16);
-        C3DScrollScene scene;
-        CFormationOrderPanel panel(ARMY_FORMATION_PANEL_IDS);
-        panel.Build(scene, &set, true, CPt2i(827, 607));
+        SArmyPanel p(16);
+        const C3DScrollScene& scene = p.scene;
+        CFormationOrderPanel& panel = p.panel;
         EXPECT_EQ(panel.GetEntryCount(), 16);
         for (int k = 0; k < 16; ++k)
             EXPECT_EQ(panel.GetEntries()[k], 20231 + k);
@@ -88,11 +95,9 @@ TEST_F(FormationPanelTest, EntriesAndPages)
         EXPECT_EQ(panel.FormationOfSprite(ARMY_PREV), -1);
     }
     {
-        CFormationSet set;
-        ArmyFormations(set, 17);
-        C3DScrollScene scene;
-        CFormationOrderPanel panel(ARMY_FORMATION_PANEL_IDS);
-        panel.Build(scene, &set, true, CPt2i(827, 607));
+        SArmyPanel p(17);
+        const C3DScrollScene& scene = p.scene;
+        CFormationOrderPanel& panel = p.panel;
         ASSERT_EQ(panel.GetEntryCount(), 19);
         EXPECT_EQ(panel.GetEntries()[15], ARMY_PREV);
         EXPECT_EQ(panel.GetEntries()[16], 20231 + 15);
@@ -117,11 +122,9 @@ TEST_F(FormationPanelTest, EntriesAndPages)
         EXPECT_FALSE(Shown(scene, ARMY_NEXT));
     }
     {
-        CFormationSet set;
-        ArmyFormations(set, 31);
-        C3DScrollScene scene;
-        CFormationOrderPanel panel(ARMY_FORMATION_PANEL_IDS);
-        panel.Build(scene, &set, true, CPt2i(827, 607));
+        SArmyPanel p(31);
+        const C3DScrollScene& scene = p.scene;
+        CFormationOrderPanel& panel = p.panel;
         ASSERT_EQ(panel.GetEntryCount(), 34);
         EXPECT_EQ(panel.GetPageCount(), 3);
         EXPECT_EQ(panel.GetEntries()[32], 20231 + 30);
