@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -216,16 +217,91 @@ void CFormationOrderPanel::ShowEntry(int nSpriteId, bool bShow)
             next->Show(bShow);
 }
 
+int CFormationOrderPanel::PageLast() const
+{
+    return std::min(GetEntryCount(), PageFirst() + CELLS);
+}
+
 void CFormationOrderPanel::Show(bool bShow)
 {
     if (!m_pScene)
         return;
     if (CDDSprite* frame = m_pScene->GetSprite(m_Ids.frameSprite))
         frame->Show(bShow);
-    const int first = m_nPage * CELLS;
-    const int last = std::min(GetEntryCount(), first + CELLS);
-    for (int i = first; i < last; ++i)
+    for (int i = PageFirst(); i < PageLast(); ++i)
         ShowEntry(m_Entries[static_cast<size_t>(i)], bShow);
+}
+
+void CFormationOrderPanel::ButtonDown(const CPt2i& pt)
+{
+    if (!IsShown())
+        return;
+    const CDDSprite* frame = m_pScene->GetSprite(m_Ids.frameSprite);
+    const CRect r = frame->GetRect();
+    if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom)
+    {
+        Show(false);
+        return;
+    }
+    const auto press = [&](int id)
+    {
+        auto* sprite = static_cast<CDDCmbSprite*>(m_pScene->GetSprite(id));
+        if (sprite && sprite->HitTest(pt, true))
+            sprite->SetState(true);
+    };
+    for (int i = PageFirst(); i < PageLast(); ++i)
+    {
+        const int id = m_Entries[static_cast<size_t>(i)];
+        press(id);
+        if (id == m_Ids.prevSprite)
+            press(m_Ids.nextSprite);
+    }
+}
+
+int CFormationOrderPanel::ButtonUp(const CPt2i& pt)
+{
+    if (!IsShown())
+        return -1;
+    int chosen = -1;
+    int turn = 0;
+    bool bHide = false;
+    const auto pressed = [&](int id) -> CDDCmbSprite*
+    {
+        auto* sprite = static_cast<CDDCmbSprite*>(m_pScene->GetSprite(id));
+        return sprite && sprite->GetState() ? sprite : nullptr;
+    };
+    for (int i = PageFirst(); i < PageLast(); ++i)
+    {
+        const int id = m_Entries[static_cast<size_t>(i)];
+        if (id == m_Ids.prevSprite)
+        {
+            for (const auto& [pageId, step] :
+                 {std::pair{m_Ids.prevSprite, -1}, std::pair{m_Ids.nextSprite, 1}})
+                if (CDDCmbSprite* page = pressed(pageId))
+                {
+                    if (page->HitTest(pt, true))
+                        turn = step;
+                    else
+                        bHide = true;
+                }
+        }
+        else if (CDDCmbSprite* button = pressed(id))
+        {
+            bHide = true;
+            if (button->HitTest(pt, true))
+                chosen = FormationOfSprite(id);
+        }
+    }
+    for (int id : m_Entries)
+        if (auto* sprite = static_cast<CDDCmbSprite*>(m_pScene->GetSprite(id)))
+            sprite->SetState(false);
+    if (auto* next = static_cast<CDDCmbSprite*>(m_pScene->GetSprite(m_Ids.nextSprite)))
+        next->SetState(false);
+    if (bHide)
+        Show(false);
+    else if (turn != 0)
+        SetPage(m_nPage + turn);
+    return chosen;
 }
 
 bool CFormationOrderPanel::IsShown() const

@@ -57,8 +57,20 @@ public:
     // The formation id of a formation button's sprite, -1 for any other sprite.
     int FormationOfSprite(int nSpriteId) const;
 
+    // The mouse on a shown panel. Button down outside the frame (left <= x < right, top <= y < bottom)
+    // hides the panel; over an entry of the current page it gives the entry the pressed look (the
+    // previous-page entry also tests the next-page button). Button up: a pressed page button turns the
+    // page when the mouse is still over it and hides the panel otherwise; a pressed formation button hides
+    // the panel and, when the mouse is still over it, answers its formation id; every entry then shows
+    // the normal look. -1 when no formation was chosen.
+    void ButtonDown(const CPt2i& pt);
+    int ButtonUp(const CPt2i& pt);
+
 private:
     void ShowEntry(int nSpriteId, bool bShow);
+    // The current page's entries [first, last).
+    int PageFirst() const { return m_nPage * CELLS; }
+    int PageLast() const;
 
     SFormationPanelIds m_Ids;
     CDDScene* m_pScene = nullptr;

@@ -175,4 +175,33 @@ TEST_F(FormationPanelTest, Diagrams)
     panel.SetPage(0);
     EXPECT_TRUE(Shown(scene, 20434));
 }
+// Pressing and releasing: outside the frame hides; a release on the pressed button chooses its
+// formation and hides; on the previous-page button it turns the page; released elsewhere nothing is
+// chosen and the panel closes.
+TEST_F(FormationPanelTest, PressAndRelease)
+{
+    SArmyPanel p(17);
+    CFormationOrderPanel& panel = p.panel;
+    const auto inside = [&](int id) { return p.scene.GetSprite(id)->GetPos() + CPt2i(2, 2); };
+    panel.SetPage(0);
+    panel.ButtonDown(CPt2i(10, 10));
+    EXPECT_FALSE(panel.IsShown());
+
+    panel.SetPage(0);
+    panel.ButtonDown(inside(20231 + 2));
+    EXPECT_EQ(p.scene.GetSprite(20231 + 2)->GetCol(), 1);
+    EXPECT_EQ(panel.ButtonUp(inside(20231 + 2)), 102);
+    EXPECT_FALSE(panel.IsShown());
+    EXPECT_EQ(p.scene.GetSprite(20231 + 2)->GetCol(), 0);
+
+    panel.SetPage(0);
+    panel.ButtonDown(inside(ARMY_PREV));
+    EXPECT_EQ(panel.ButtonUp(inside(ARMY_PREV)), -1);
+    EXPECT_EQ(panel.GetPage(), 1);
+    EXPECT_TRUE(panel.IsShown());
+
+    panel.ButtonDown(inside(20231 + 16));
+    EXPECT_EQ(panel.ButtonUp(inside(ARMY_PREV)), -1);
+    EXPECT_FALSE(panel.IsShown());
+}
 } // namespace
