@@ -227,14 +227,14 @@ TEST_F(BattleInterfaceTest, IconCells)
               StrengthRow(division.GetUnitCount(true, true),
                           CCastle::GetDivisionSize(division.GetGeneral()->GetUnitType())));
 
-    auto network = Start({0, 1, 2}, false,
-                         [](SInterfaceBattle& s)
-                         {
-                             s.Own(2)->GetGeneral()->SetJob(16);
-                             s.d.Info().m_nBattleKind = 2;
-                         });
-    EXPECT_EQ(network->Sprite(b3 + 20822), nullptr);
-    EXPECT_EQ(network->Sprite(b3 + 21475), nullptr);
+    // The same battle as a network battle: no family icon.
+    b->d.Info().m_nBattleKind = 2;
+    C3DScrollScene scene;
+    CBattleInterface network(scene, b->session, b->d.Info(), b->result.nLocalArmy);
+    network.Build();
+    ASSERT_NE(scene.GetSprite(b3 + 20770), nullptr);
+    EXPECT_EQ(scene.GetSprite(b3 + 20822), nullptr);
+    EXPECT_EQ(scene.GetSprite(b3 + 21475), nullptr);
 }
 
 // With an ally: its sprites and buttons exist; the own page first; the allied page clears the
