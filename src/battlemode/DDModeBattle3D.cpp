@@ -8,6 +8,7 @@
 #include "battlemode/AfterBattleModeData.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDStaticScene.h"
+#include "engine/3d/3DScrollScene.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
@@ -128,6 +129,11 @@ HRESULT CDDModeBattle3D::Init()
     if (m_bNoArmies)
         WLIB_Log(75, "CDDModeBattle3D::Init - the battle has no army: it ends at once\n");
     m_Driver.SetFramesPerCall(m_nFramesPerCall);
+    if (auto* scene = dynamic_cast<C3DScrollScene*>(m_pScene))
+    {
+        m_pInterface = std::make_unique<CBattleInterface>(*scene, m_Session, m_Info, m_SetUp.nLocalArmy, &m_Sets.local);
+        m_pInterface->Build();
+    }
     return S_OK;
 }
 
@@ -158,6 +164,8 @@ HRESULT CDDModeBattle3D::SpecificAction()
     // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
     // the scene.
     m_Session.Draw();
+    if (m_pInterface)
+        m_pInterface->Update(dwNow);
     return 0;
 }
 

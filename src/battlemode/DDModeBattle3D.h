@@ -20,6 +20,7 @@
 #include "battle/BattleOutcome.h"
 #include "battle/BattleSession.h"
 #include "battle/BattleSetUp.h"
+#include "battlemode/BattleInterface.h"
 #include "shell/DDMode.h"
 
 #include <cstdint>
@@ -95,6 +96,8 @@ public:
     size_t GetQueuedDialogCount() const { return m_PendingDialogs.size(); }
     size_t GetWaitingPopupCount() const { return m_Popups.size(); }
     float GetCurrentFps() const { return m_fCurrentFps; }
+    // The battle interface (panels, division buttons, selection); null until a 3-D scene exists.
+    CBattleInterface* GetInterface() { return m_pInterface.get(); }
 
 private:
     void StepDialogQueue(DWORD dwNow);
@@ -113,6 +116,8 @@ private:
     CLocalOrderSource m_Orders;
     CBattleDriver m_Driver{m_Session, m_Orders};
     SBattleSetUpResult m_SetUp;
+    // Reads the session and the description; made once the scene is the 3-D scroll scene.
+    std::unique_ptr<CBattleInterface> m_pInterface;
 
     struct SQueued
     {

@@ -15,6 +15,7 @@
 #include "GraphData.h"
 #include "LookupData.h"
 #include "MeshData.h"
+#include "BattleInterfaceArt.h"
 #include "DialogKitArt.h"
 #include "NoticeArt.h"
 #include "CampaignEndArt.h"
@@ -169,6 +170,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the notice art: " + error);
     if (!WriteDialogKitSampleData(error))
         return Fail("cannot write the dialog kit's art: " + error);
+    if (!WriteBattleInterfaceArt(error))
+        return Fail("cannot write the battle interface's art: " + error);
     if (!WriteCampaignMenuSampleData(error))
         return Fail("cannot write the campaign menu art: " + error);
     if (!WriteCampaignEndSampleData(error))
