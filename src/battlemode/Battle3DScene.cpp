@@ -1,5 +1,6 @@
 #include "battlemode/Battle3DScene.h"
 
+#include "base/ColorConversionDB.h"
 #include "base/MyFile.h"
 #include "base/wlib_sys.h"
 #include "army/Army.h"
@@ -11,7 +12,14 @@
 #include "battlemode/BattleImageSets.h"
 #include "command/DivList.h"
 #include "command/Division.h"
+#include "battle/Unit.h"
+#include "battlemode/BattleImageTables.h"
+#include "engine/DDImageSet.h"
 #include "engine/gl/GLRenderer.h"
+#include "shell/GameHelpers.h"
+#include "shell/filedefs.h"
+
+#include <algorithm>
 #include "engine/3d/3DScrollScene.h"
 #include "engine/DDRenderObject.h"
 #include "engine/DDSprite.h"
@@ -36,6 +44,15 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
     scene.m_Camera.m_Eye = CVec3f(0.0f, 1000.0f, 1000.0f);
     scene.m_Camera.m_Target = CVec3f(0.0f, 0.0f, 0.0f);
     scene.m_Camera.m_Up = CVec3f(0.0f, 1.0f, -1.0f);
+    // Light from the south-west above; linear fog far out in the sky's haze (the weather's fog values
+    // take over once the weather's display half sets them).
+    scene.m_LightDirection = {-0.4f, 1.0f, 0.6f};
+    scene.m_nFogMode = C3DSCENE_FOG_LINEAR;
+    scene.m_fFogStart = 3500.0f;
+    scene.m_fFogEnd = 14000.0f;
+    scene.m_FogColor[0] = 0xB4;
+    scene.m_FogColor[1] = 0xC8;
+    scene.m_FogColor[2] = 0xE6;
 
     if (info.m_nHasMeshes == 0)
     {
@@ -98,4 +115,31 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
     scene.CenterViewAt(CPt2i(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top));
     view->Update();
     return view;
+}
+
+void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, const CBattleInfo& info)
+{
+    CColorConversionDB conversions;
+    const bool bConversions = conversions.Load(BATTLE_COLOUR_CONVERSIONS);
+    for (CUnit* unit : session.GetBattlefield().GetUnits())
+    {
+        const int32_t nArmy = std::clamp(unit->GetArmyId(), 0, 3);
+        const int32_t nColour = std::clamp(info.m_ArmyInfos[nArmy].m_nNationColor, 0, BATTLE_COLOUR_COUNT - 1);
+        const int32_t nSetId = BATTLE_MINIMAP_DOT_IMAGE_SET + nColour;
+        CDDImageSet* set = scene.GetImageSet(nSetId);
+        if (!set)
+        {
+            const char* pszPath = FILE_GetFileName(BATTLE_MINIMAP_DOT_FILE + nColour);
+            set = scene.NewImageSet(pszPath ? pszPath : "", nSetId, 1, 2, nullptr, true);
+            if (set && set->GetImage() && bConversions)
+                GAME_RecolourFromPurple(*set->GetImage(), conversions, nColour);
+        }
+        const int32_t nCode = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
+                                              unit->GetIndexInBattalion());
+        CDDSprite* dot = scene.NewOverlaySprite2(set, BATTLE_MINIMAP_DOT_SPRITE + nCode, -1, -1, -1);
+        if (!dot)
+            continue;
+        dot->m_dwFlags |= C3DSCROLL_MINIMAP_FLAG;
+        unit->SetMiniMapSprite(dot);
+    }
 }

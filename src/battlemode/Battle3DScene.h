@@ -49,3 +49,12 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
 // army's first division (else the field's centre). Null when the scene could not be built.
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
                                                const CBattleInfo& info, CGLRenderer* pRenderer);
+
+// The minimap dots of the session's figures: sprite 204 + unit code (screen-fixed, a minimap element) of
+// the image set 294 + the army's nation colour, made once per colour from the purple dot (file 9294 + c)
+// recoloured by "Purple to <colour name>"; each figure keeps its dot (CUnit::SetMiniMapSprite) and shows
+// and places it in its display step. Set-up of the display, not battle state.
+void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, const CBattleInfo& info);
+constexpr int32_t BATTLE_MINIMAP_DOT_SPRITE = 204;   // + unit code
+constexpr int32_t BATTLE_MINIMAP_DOT_IMAGE_SET = 294; // + nation colour
+constexpr int32_t BATTLE_MINIMAP_DOT_FILE = 9294;     // + nation colour

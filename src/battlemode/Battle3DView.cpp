@@ -50,7 +50,9 @@ CBattle3DView::~CBattle3DView() = default;
 
 CPt2i CBattle3DView::FieldToMiniMap(const CPt2i& ptField) const
 {
-    return m_Scene.FieldToMiniMap(ptField);
+    // Battle field points are the scene's less its field corner.
+    const CRect& field = m_Scene.GetFieldRectInt();
+    return m_Scene.FieldToMiniMap(CPt2i(ptField.x + field.left, ptField.y + field.top));
 }
 
 void CBattle3DView::PlaceMarker(CDDSprite* pSprite, int x, int y, bool bCentred)
@@ -58,8 +60,8 @@ void CBattle3DView::PlaceMarker(CDDSprite* pSprite, int x, int y, bool bCentred)
     // Marker points are mini-map points (FieldToMiniMap): relative to the mini-map's corner.
     if (!pSprite)
         return;
-    const CRect miniMap = m_Scene.GetMiniMapRect();
-    pSprite->SetPos(x + miniMap.left, y + miniMap.top, bCentred);
+    const CPt2i pt = m_Scene.MiniMapToScreen(CPt2i(x, y));
+    pSprite->SetPos(pt.x, pt.y, bCentred);
 }
 
 void CBattle3DView::ShowMarker(CDDSprite* pSprite, bool bShow)
@@ -152,7 +154,10 @@ void CBattle3DView::Update(uint32_t nTick)
     UpdateProjectiles();
     UpdatePrecipitation();
     UpdateMonster(nTick);
-    m_Session.Draw();
+    // Every figure's display step through this view (what CBattleSession::Draw does through the
+    // session's view).
+    for (const CUnit* unit : m_Session.GetBattlefield().GetUnits())
+        unit->UpdateDisplay(*this);
 }
 
 CMeshInst* CBattle3DView::BuildMonsterMesh()

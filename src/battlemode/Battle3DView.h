@@ -7,8 +7,8 @@
 // hides its billboard; a dead one takes the dead tint), division markers (the local army's, shown while
 // the division is selected and on the field), terrain objects and flags (their frame), projectiles
 // (billboards from an id pool: a projectile the pool has no id for is simulated without one; a finished
-// projectile's id goes back once), precipitation particles (shown while active). Then every figure's
-// UpdateDisplay (its mini-map dot) runs through the view's marker operations.
+// projectile's id goes back once), precipitation particles (shown while active), the monster's mesh.
+// Then every figure's UpdateDisplay (its mini-map dot) runs through this view's marker operations.
 //
 // Billboard ids are the battle's (battlemode/BattleImageTables.h): figures by their unit code, terrain
 // objects 40003 + id, flags 100558 + id, division markers 70005/70030 + number, particles 70556 + index.

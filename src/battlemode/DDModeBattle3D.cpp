@@ -149,6 +149,7 @@ bool CDDModeBattle3D::InitView()
         BATTLE_MakeView(*scene, m_Session, m_Info, dynamic_cast<CGLRenderer*>(g_pRenderer));
     if (!view)
         return false;
+    BATTLE_MakeMiniMapDots(*scene, m_Session, m_Info);
     // The battle scene replaces the loading screen's static scene.
     ReleaseScene();
     m_pScene = scene.release();

@@ -11,6 +11,7 @@
 #include "battlemode/BattleImageTables.h"
 #include "battlemode/BillboardIdPool.h"
 #include "engine/3d/3DScrollScene.h"
+#include "engine/DDSprite.h"
 #include "support/InSampleTree.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,19 @@ TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
     for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
         sheets.emplace(unit->GetArmy()->GetCivilization(), view->GetUnitBillboardType(*unit));
     EXPECT_EQ(types.size(), sheets.size());
+    // Every figure has its minimap dot, shown inside the minimap once the view has run.
+    BATTLE_MakeMiniMapDots(scene, m_Runner.GetSession(), m_Info);
+    view->Update();
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+    {
+        const CDDSprite* dot = unit->GetMiniMapSprite();
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->IsHidden(), !unit->IsPresent());
+        if (unit->IsPresent())
+        {
+            EXPECT_TRUE(BATTLE_MINIMAP_RECT.Contains(CPt2i(dot->GetX(), dot->GetY()))) << dot->GetX() << " " << dot->GetY();
+        }
+    }
     // The snow particles are instances of the snow type.
     const CBillboardInst* particle = scene.GetBillboardInst(BATTLE_ID_PRECIPITATION);
     ASSERT_NE(particle, nullptr);

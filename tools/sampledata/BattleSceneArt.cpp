@@ -2,6 +2,7 @@
 
 #include "ImageArt.h"
 #include "SampleBattlefields.h"
+#include "WorldMapArt.h"
 
 #include "base/MyImage.h"
 #include "base/Rect.h"
@@ -133,6 +134,18 @@ CMyImage OrientationArrow()
     return image;
 }
 
+// The figures' minimap dot: two cells of 4 x 4 (the second a lighter blink) in the purple the colour
+// conversions turn into each nation colour.
+CMyImage UnitDot()
+{
+    CMyImage image = ArtMakeImage(8, 4);
+    ArtFillRect(image, CRect(0, 0, 8, 4), KEY);
+    ArtFillRect(image, CRect(0, 0, 4, 4), WORLD_ART_PURPLE_BASE);
+    ArtFillRect(image, CRect(4, 0, 8, 4), WORLD_ART_PURPLE_BASE);
+    ArtFillRect(image, CRect(5, 1, 7, 3), 0xFFFFFF);
+    return image;
+}
+
 CMyImage CreatureTexture()
 {
     CMyImage image = ArtMakeImage(64, 64);
@@ -169,5 +182,6 @@ bool WriteBattleSceneArt(std::string& error)
            ArtSave(Marker(0x40C0F0), "images\\bttl\\interface\\bttl_icon_IfcRomeDivCenterHighlight.bmp", &error) &&
            ArtSave(Marker(0xF06040), "images\\bttl\\interface\\bttl_icon_IfcRomeDivObjHighlight.bmp", &error) &&
            ArtSave(OrientationArrow(), "images\\bttl\\interface\\bttl_anim_IfcOrientationArrow.bmp", &error) &&
+           ArtSave(UnitDot(), "images\\bttl\\interface\\bttl_anim_IfcUnitdotGeneric.bmp", &error) &&
            ArtSave(CreatureTexture(), "images\\bttl\\unit sets\\Dorselmonster.bmp", &error);
 }
