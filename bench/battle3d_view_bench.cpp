@@ -6,6 +6,7 @@
 // rows and columns, so the row and column choice is the game's. Fixed seed 1; the first 600 frames,
 // set up again outside the timing. Counters: p50 and p99 of the whole (frame + view) in microseconds,
 // and of the view alone.
+#include "BenchSampleCampaigns.h"
 #include "battle/BattleRunner.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
@@ -35,6 +36,11 @@ struct SViewedBattle
 
 std::unique_ptr<SViewedBattle> MakeViewedBattle(benchmark::State& state)
 {
+    if (!BENCH_EnterSampleTree())
+    {
+        state.SkipWithError("the sample data could not be written");
+        return nullptr;
+    }
     auto battle = std::make_unique<SViewedBattle>();
     std::string strError;
     if (battle->runner.SetUp(CBattleRunner::SCENARIO_FOUR_ARMIES, 1, strError) != BATTLE_RUNNER_DONE)
