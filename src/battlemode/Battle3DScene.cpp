@@ -136,7 +136,8 @@ void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, cons
         }
         const int32_t nCode = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
                                               unit->GetIndexInBattalion());
-        CDDSprite* dot = scene.NewOverlaySprite2(set, BATTLE_MINIMAP_DOT_SPRITE + nCode, -1, -1, -1);
+        // Above the minimap picture (its depth is its top + 0x5FFF).
+        CDDSprite* dot = scene.NewOverlaySprite2(set, BATTLE_MINIMAP_DOT_SPRITE + nCode, -1, -1, BATTLE_MINIMAP_DOT_DEPTH);
         if (!dot)
             continue;
         dot->m_dwFlags |= C3DSCROLL_MINIMAP_FLAG;

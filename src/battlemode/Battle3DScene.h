@@ -58,3 +58,4 @@ void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, cons
 constexpr int32_t BATTLE_MINIMAP_DOT_SPRITE = 204;   // + unit code
 constexpr int32_t BATTLE_MINIMAP_DOT_IMAGE_SET = 294; // + nation colour
 constexpr int32_t BATTLE_MINIMAP_DOT_FILE = 9294;     // + nation colour
+constexpr int32_t BATTLE_MINIMAP_DOT_DEPTH = 744 + 0x6000; // above the minimap and its frame
