@@ -53,6 +53,22 @@ inline const std::string& BENCH_SampleMasterList()
     return path;
 }
 
+// Makes the sample tree (written once per process) the game folder: the sub-commanders' names, the
+// battlefields. False when it could not be written or entered.
+inline bool BENCH_EnterSampleTree()
+{
+    static const bool ok = []
+    {
+        const std::string& master = BENCH_SampleMasterList();
+        if (master.empty())
+            return false;
+        std::error_code ec;
+        std::filesystem::current_path(std::filesystem::path(master).parent_path().parent_path().parent_path(), ec);
+        return !ec;
+    }();
+    return ok;
+}
+
 // The id of the sample campaign with the most persons (-1 for none).
 inline int32_t BENCH_LargestSampleCampaign()
 {

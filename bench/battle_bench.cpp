@@ -188,16 +188,7 @@ private:
 // The sample tree as the game folder (for the sub-commanders' names and the walled field).
 bool EnterSampleTree()
 {
-    static const bool ok = []
-    {
-        const std::string& master = BENCH_SampleMasterList();
-        if (master.empty())
-            return false;
-        std::error_code ec;
-        std::filesystem::current_path(std::filesystem::path(master).parent_path().parent_path().parent_path(), ec);
-        return !ec;
-    }();
-    return ok;
+    return BENCH_EnterSampleTree();
 }
 
 std::unique_ptr<CBattleRunner> MakeWholeBattle(int nFigures, bool bWalled, CPhaseClock& clock)

@@ -121,6 +121,8 @@ void CBattleSession::RunFrame()
     step("projectiles", &CBattleSession::RunProjectiles);
     if (m_bPaused)
         return;
+    if (m_Monster.Exists())
+        step("monster", &CBattleSession::RunMonster);
     step("armies", &CBattleSession::RunArmies);
     step("divisions", &CBattleSession::RunDivisions);
     step("battalions", &CBattleSession::RunBattalions);
@@ -150,6 +152,26 @@ void CBattleSession::RunArmies()
     for (CArmy* pArmy : m_Field.GetArmies())
         if (IsCommandingArmy(*pArmy))
             pArmy->Action();
+}
+
+void CBattleSession::RunMonster()
+{
+    m_Monster.Step(m_Field);
+}
+
+bool CBattleSession::SpawnMonster(const CPt2i& ptField)
+{
+    if (m_bMonsterForbidden)
+    {
+        WLIB_Log(100, "CBattleSession::SpawnMonster - refused: a recorded, replayed or network battle\n");
+        return false;
+    }
+    if (m_Monster.Exists())
+        return false;
+    m_Monster.Spawn(ptField);
+    WLIB_Log(25, "CBattleSession::SpawnMonster - at (%d, %d), frame %d\n", ptField.x, ptField.y,
+             m_Context.nBattleFrame);
+    return true;
 }
 
 void CBattleSession::RunDivisions()
@@ -305,17 +327,8 @@ void CBattleSession::RunFigures()
 
 void CBattleSession::Draw() const
 {
-    CBattleView& view = *m_pView;
     for (const CUnit* pUnit : m_Field.GetUnits())
-    {
-        CDDSprite* pDot = pUnit->GetMiniMapSprite();
-        const bool bShown = pUnit->IsPresent();
-        view.ShowMarker(pDot, bShown);
-        if (!bShown)
-            continue;
-        const CPt2i pt = view.FieldToMiniMap(pUnit->GetPosition());
-        view.PlaceMarker(pDot, pt.x, pt.y, true);
-    }
+        pUnit->UpdateDisplay(*m_pView);
 }
 
 void CBattleSession::AddToHash(CFnv1a64& hash) const
@@ -327,13 +340,19 @@ uint64_t CBattleSession::Hash() const
 {
     CSimHash visitor;
     VisitSimState(visitor, *this);
-    return visitor.Get();
+    if (!m_Monster.Exists())
+        return visitor.Get();
+    CFnv1a64 hash;
+    hash.Add(visitor.Get());
+    m_Monster.AddToHash(hash);
+    return hash.Get();
 }
 
 void CBattleSession::DumpState(std::string& out) const
 {
     CSimDump visitor(out);
     VisitSimState(visitor, *this);
+    m_Monster.Dump(out);
 }
 
 bool CBattleSession::CopyStateFrom(const CBattleSession& other)
@@ -348,6 +367,7 @@ bool CBattleSession::CopyStateFrom(const CBattleSession& other)
     const CSimRefs refs(m_Field, other.m_Field);
     CSimCopy visitor(refs);
     VisitSimState(visitor, *this, other);
+    m_Monster = other.m_Monster;
     m_Field.RebuildCellRects();
     return true;
 }

@@ -21,6 +21,7 @@
 #include "base/RandomStreams.h"
 #include "battle/BattleContext.h"
 #include "battle/BattleJournal.h"
+#include "battle/BattleMonster.h"
 #include "battle/BattleView.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
@@ -136,12 +137,23 @@ public:
     // Not battle state: no part of the hash or of CopyStateFrom.
     const CBattleJournal& GetJournal() const { return m_Journal; }
 
+    // ---- the hidden monster ----------------------------------------------------------------------------
+    // Spawns the monster at a field point (CBattleMonster); it acts from the next frame. False, with
+    // the log line "CBattleSession::SpawnMonster - refused: ...", while spawning is forbidden (a
+    // recorded battle, a replay, a network battle: the mode sets it, so no record ever holds the
+    // monster), and false when it exists already.
+    bool SpawnMonster(const CPt2i& ptField);
+    // Not battle state: set by the mode before the first frame.
+    void SetMonsterForbidden(bool bForbidden) { m_bMonsterForbidden = bForbidden; }
+    bool IsMonsterForbidden() const { return m_bMonsterForbidden; }
+    const CBattleMonster& GetMonster() const { return m_Monster; }
+
     // ---- the view -------------------------------------------------------------------------------------
     // The view the battle is drawn through (not owned; null: the null view).
     void SetView(CBattleView* pView) { m_pView = pView != nullptr ? pView : &m_NullView; }
     CBattleView& GetView() const { return *m_pView; }
-    // A drawn frame: mirrors what shows into the view (each present figure's mini-map dot at its
-    // place on the mini-map). Reads the battle and draws nothing from its streams.
+    // A drawn frame: every figure's display step (CUnit::UpdateDisplay: its mini-map dot through the
+    // view). Reads the battle and draws nothing from its streams.
     void Draw() const;
 
     // ---- state -----------------------------------------------------------------------------------------
@@ -189,6 +201,7 @@ private:
     // frames, then releases the shot: the figure's projectile in flight is cleared and it leaves the
     // shooting list.
     void ReleaseShots();
+    void RunMonster();           // the hidden monster's step (nothing until it is spawned)
     void RunArmies();            // the army pass
     void RunDivisions();         // the division pass over the battlefield's divisions
     void RunBattalions();        // the battalion pass over the battlefield's battalions
@@ -222,6 +235,9 @@ private:
     COrderInformationList m_PendingOrders;
     CBattleJournal m_Journal;
     COrderDelivery m_OrderDelivery{m_Field, m_Journal, m_Context};
+    // The hidden monster: state while it exists (hashed, dumped and copied after the declared fields).
+    CBattleMonster m_Monster;
+    bool m_bMonsterForbidden = false;
     CNullBattleView m_NullView;
     CBattleView* m_pView = &m_NullView;
     bool m_bPaused = false;

@@ -1,6 +1,7 @@
 #include "battle/Unit.h"
 
 #include "army/Army.h"
+#include "battle/BattleView.h"
 #include "base/DetMath.h"
 #include "base/wlib_math.h"
 #include "battle/BattleServices.h"
@@ -571,4 +572,15 @@ void CUnit::UpdateAltitude()
 bool CUnit::IsNearOrderTarget() const
 {
     return WLIB_IsInRange(m_CurrentOrder.GetTargetPt(), m_Position, 2500);
+}
+
+void CUnit::UpdateDisplay(CBattleView& view) const
+{
+    CDDSprite* pDot = GetMiniMapSprite();
+    const bool bShown = IsPresent() && !IsLost() && !IsGone();
+    view.ShowMarker(pDot, bShown);
+    if (!bShown)
+        return;
+    const CPt2i pt = view.FieldToMiniMap(GetPosition());
+    view.PlaceMarker(pDot, pt.x, pt.y, true);
 }

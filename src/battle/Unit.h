@@ -33,6 +33,7 @@ class CArmy;
 class CBattalion;
 class CBattlefield;
 class CDDSprite;
+class CBattleView;
 class CDivision;
 class CFlag;
 class CProjectile;
@@ -477,6 +478,10 @@ public:
 
     // The figure's dot on the mini-map (the mode's sprite; null until the battle mode makes one).
     CDDSprite* GetMiniMapSprite() const { return static_cast<CDDSprite*>(m_pMiniMapSprite); }
+    void SetMiniMapSprite(CDDSprite* pSprite) { m_pMiniMapSprite = pSprite; }
+    // The figure's display step of a drawn frame (CBattleSession::Draw): its mini-map dot shown while it
+    // is present and not lost, at its place, through the view. Changes nothing of the battle.
+    void UpdateDisplay(CBattleView& view) const;
 
     // The simulated state (battle/SimState.h): position and attackers (CAttackableObj), then every
     // field the figure's steps write: positions, displacement and velocity, facings, hit points,

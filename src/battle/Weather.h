@@ -204,6 +204,11 @@ public:
     // ---- what the objects and the view read ----------------------------------------------------------
     int32_t GetPrecipitationKind() const { return m_nPrecipitationKind; }
     int32_t GetPrecipitationPoolSize() const { return static_cast<int32_t>(m_Precipitation.size()); }
+    // The i-th particle of the precipitation pool, null outside 0 .. pool size - 1 (the view reads it).
+    const CPrecipitationObj* GetPrecipitation(int32_t i) const
+    {
+        return i >= 0 && i < GetPrecipitationPoolSize() ? m_Precipitation[static_cast<size_t>(i)].get() : nullptr;
+    }
     int32_t GetFogPoolSize() const { return static_cast<int32_t>(m_Fog.size()); }
     CPrecipitationObj* GetParticle(int i) const;
     CFogObj* GetFogBank(int i) const;

@@ -6,12 +6,16 @@
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
 #include "battlemode/AfterBattleModeData.h"
+#include "battlemode/Battle3DScene.h"
+#include "battlemode/Battle3DView.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDStaticScene.h"
 #include "engine/3d/3DScrollScene.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
+#include "engine/3d/3DScrollScene.h"
+#include "engine/gl/GLRenderer.h"
 #include "shell/Battle3DData.h"
 #include "shell/DDDlgLoading.h"
 #include "shell/DDDlgNotice.h"
@@ -71,6 +75,9 @@ CDDModeBattle3D::~CDDModeBattle3D()
 
 void CDDModeBattle3D::Release()
 {
+    // The view goes before its scene.
+    m_Session.SetView(nullptr);
+    m_pView.reset();
     for (SQueued& queued : m_PendingDialogs)
         delete queued.pDialog;
     m_PendingDialogs.clear();
@@ -129,12 +136,33 @@ HRESULT CDDModeBattle3D::Init()
     if (m_bNoArmies)
         WLIB_Log(75, "CDDModeBattle3D::Init - the battle has no army: it ends at once\n");
     m_Driver.SetFramesPerCall(m_nFramesPerCall);
+    // The monster is refused where a record, a replay or the other peer would have to know of it.
+    m_Session.SetMonsterForbidden(m_Info.m_bRecord || m_Info.m_bPlayback || m_Info.m_nBattleKind == 2);
+    if (g_pRenderer && g_pRenderer->Supports3D() && !InitView())
+        return E_FAIL;
+    // The panels over the 3-D scene the view built.
     if (auto* scene = dynamic_cast<C3DScrollScene*>(m_pScene))
     {
         m_pInterface = std::make_unique<CBattleInterface>(*scene, m_Session, m_Info, m_SetUp.nLocalArmy, &m_Sets.local);
         m_pInterface->Build();
     }
     return S_OK;
+}
+
+bool CDDModeBattle3D::InitView()
+{
+    auto scene = std::make_unique<C3DScrollScene>(g_pRenderer);
+    std::unique_ptr<CBattle3DView> view =
+        BATTLE_MakeView(*scene, m_Session, m_Info, dynamic_cast<CGLRenderer*>(g_pRenderer));
+    if (!view)
+        return false;
+    BATTLE_MakeMiniMapDots(*scene, m_Session, m_Info);
+    // The battle scene replaces the loading screen's static scene.
+    ReleaseScene();
+    m_pScene = scene.release();
+    m_pView = std::move(view);
+    m_Session.SetView(m_pView.get());
+    return true;
 }
 
 void CDDModeBattle3D::SetFramesPerCall(int32_t nFrames)
@@ -163,7 +191,10 @@ HRESULT CDDModeBattle3D::SpecificAction()
         ProcessFrame();
     // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
     // the scene.
-    m_Session.Draw();
+    if (m_pView)
+        m_pView->Update(dwNow);
+    else
+        m_Session.Draw();
     if (m_pInterface)
         m_pInterface->Update(dwNow);
     return 0;
@@ -348,9 +379,11 @@ HRESULT CDDModeBattle3D::Render()
 {
     if (!g_pRenderer)
         return E_FAIL;
-    // Nothing draws the battle itself yet (the null view): the screen is cleared under the dialogs.
-    if (CMyImage* screen = g_pRenderer->GetScreenImage())
-        screen->Clear();
+    // Without the battle scene (the null view) the screen is cleared under the dialogs; the 3-D frame
+    // clears its own.
+    if (!m_pView)
+        if (CMyImage* screen = g_pRenderer->GetScreenImage())
+            screen->Clear();
     return CDDMode::Render();
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class CBattle3DView;
 class CPopupMessageData;
 
 // The end of the battle as the mode follows it, one end check per pass (BATTLE_CheckEnd): over at once,
@@ -88,6 +89,7 @@ public:
     void SetFramesPerCall(int32_t nFrames);
     int32_t GetFramesPerCall() const { return m_nFramesPerCall; }
     CBattleSession& GetSession() { return m_Session; }
+    CBattle3DView* GetView() const { return m_pView.get(); }
     const CBattleInfo& GetBattleInfo() const { return m_Info; }
     const SBattleSetUpResult& GetSetUpResult() const { return m_SetUp; }
     int32_t GetLocalArmy() const { return m_SetUp.nLocalArmy; }
@@ -104,6 +106,9 @@ private:
     void CheckEnd(DWORD dwNow);
     void ShowNextPopup();
     void OpenEndDialog();
+    // The battle scene (BATTLE_InitScene), its billboard types and the view (with a renderer that
+    // draws in 3-D); false when the scene could not be built.
+    bool InitView();
     int32_t ReferenceArmy() const;
 
     // The description, copied from the payload; its campaign is the mode's until it moves to mode 7.
@@ -115,6 +120,8 @@ private:
     CBattleSession m_Session;
     CLocalOrderSource m_Orders;
     CBattleDriver m_Driver{m_Session, m_Orders};
+    // The view of the battle scene (null without a 3-D renderer: the session's null view stays).
+    std::unique_ptr<CBattle3DView> m_pView;
     SBattleSetUpResult m_SetUp;
     // Reads the session and the description; made once the scene is the 3-D scroll scene.
     std::unique_ptr<CBattleInterface> m_pInterface;

@@ -1,6 +1,9 @@
 #include "shell/GameHelpers.h"
 
+#include "base/ColorConversionDB.h"
 #include "base/MyFile.h"
+#include "base/MyImage.h"
+#include "base/UIntMap.h"
 #include "base/PathResolver.h"
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
@@ -794,4 +797,18 @@ CShellCampaignServices g_ShellCampaignServices;
 CCampaignShellServices& GAME_GetCampaignShellServices()
 {
     return g_ShellCampaignServices;
+}
+
+bool GAME_RecolourFromPurple(CMyImage& image, const CColorConversionDB& conversions, int colourIndex)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Purple to %s", GAME_GetColorName(colourIndex));
+    const CColorConversion* conversion = conversions.GetConversion(conversions.FindByName(name));
+    if (!conversion)
+        return false;
+    CUIntMap map;
+    for (int32_t i = 0; i < conversion->GetPairCount(); ++i)
+        map.Set(conversion->GetSourceColor(i), static_cast<int32_t>(conversion->GetTargetColor(i)));
+    image.ReplaceColors(map);
+    return true;
 }

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+class CColorConversionDB;
+class CMyImage;
 class CCampaignShellServices;
 class CCastleList;
 class CDDDialog;
@@ -114,6 +116,9 @@ void GAME_ReplaceNationTags(std::u16string_view source, std::u16string& destinat
 
 // --- colours, icons and text ids
 const char* GAME_GetColorName(int colourIndex);
+// Recolours a purple ("Generic") picture to a nation colour by the conversion "Purple to <colour name>"
+// of the database (names compared without case). False, the picture unchanged, without that conversion.
+bool GAME_RecolourFromPurple(CMyImage& image, const CColorConversionDB& conversions, int colourIndex);
 int GAME_GetJobIconIndex(int32_t job);
 int GAME_GetDivTypeIconIndex(int32_t divisionType, int grade);
 int GAME_GetJobTextId(const CPerson* person, const CCastleList* cities);

@@ -337,18 +337,8 @@ void CDDModeWrld::NewImageSet(int nId, const char* path, int nRows, int nColumns
 void CDDModeWrld::RecolourImageSet(int nImageSetId, int nColourIndex)
 {
     CDDImageSet* set = m_pScene ? m_pScene->GetImageSet(nImageSetId) : nullptr;
-    if (!set || !set->GetImage())
-        return;
-    char name[64];
-    std::snprintf(name, sizeof name, "Purple To %s", GAME_GetColorName(nColourIndex));
-    const CColorConversion* conversion =
-        m_ColorConversionDB.GetConversion(m_ColorConversionDB.FindByName(name));
-    if (!conversion)
-        return;
-    CUIntMap map;
-    for (int32_t i = 0; i < conversion->GetPairCount(); ++i)
-        map.Set(conversion->GetSourceColor(i), static_cast<int32_t>(conversion->GetTargetColor(i)));
-    set->GetImage()->ReplaceColors(map);
+    if (set && set->GetImage())
+        GAME_RecolourFromPurple(*set->GetImage(), m_ColorConversionDB, nColourIndex);
 }
 
 void CDDModeWrld::InitImageSets()

@@ -5,6 +5,7 @@
 // this generator's version, and the player's files (options, profiles, saved games, screenshots, the
 // log) are never overwritten. --force writes everything again, the player's files with their defaults.
 #include "BattleDialogData.h"
+#include "BattleSceneArt.h"
 #include "BattlefieldData.h"
 #include "CampaignSampleData.h"
 #include "DialogData.h"
@@ -201,6 +202,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the formation sets: " + error);
     if (!WriteBattleDescriptionSampleData(error))
         return Fail("cannot write the battle descriptions: " + error);
+    if (!WriteBattleSceneArt(error))
+        return Fail("cannot write the battle scene art: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))

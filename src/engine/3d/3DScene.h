@@ -63,6 +63,7 @@ public:
     // --- billboards
     CBillboard* NewBillboard(int32_t nId, int32_t nFirstTextureId, int32_t nTextureMode);
     CBillboard* FindBillboard(int32_t nId) const { return m_BillboardTypes.Find(nId); }
+    size_t GetBillboardTypeCount() const { return m_BillboardTypes.GetCount(); }
     // A new instance of the type, entered in the ortho or the world map. An unknown type is logged and
     // gives an instance without a type, which is never collected. An instance already entered under
     // the id is deleted and replaced.

@@ -633,7 +633,29 @@ void C3DScrollScene::NewBackground(const char* pszPath, const TextureList& textu
             mesh->SetMaterialTexture(0, 0);
         loaded.Append(std::move(mesh));
     }
+    NewBackgroundMeshes(loaded, textures, nMeshIdOffset, nInstIdOffset, nTextureBase, nFieldWidth, nFieldHeight);
+}
 
+void C3DScrollScene::NewBackgroundTextures(const CMeshList& meshes, const TextureList& textures, int32_t nMeshIdOffset,
+                                           int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth,
+                                           int32_t nFieldHeight)
+{
+    WLIB_Log(100, "entering C3DScrollScene::NewBackgroundTextures\n");
+    // The description keeps its meshes: the scene takes a copy (written and read back in memory).
+    CMeshList copy;
+    CMyFile out;
+    CMyFile in;
+    const std::vector<uint8_t>* bytes = nullptr;
+    if (!out.OpenMemoryWrite() || !meshes.Write(out) || (bytes = out.GetMemoryBytes()) == nullptr ||
+        !in.OpenMemoryRead(bytes->data(), static_cast<uint32_t>(bytes->size())) || copy.Read(in) < 0)
+        WLIB_Log(75, "C3DScrollScene::NewBackgroundTextures: the terrain meshes could not be copied\n");
+    NewBackgroundMeshes(copy, textures, nMeshIdOffset, nInstIdOffset, nTextureBase, nFieldWidth, nFieldHeight);
+}
+
+void C3DScrollScene::NewBackgroundMeshes(CMeshList& loaded, const TextureList& textures, int32_t nMeshIdOffset,
+                                         int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth,
+                                         int32_t nFieldHeight)
+{
     const int32_t half = nFieldWidth / 2;
     m_FieldRect = CRect(-half, -half, nFieldWidth - half, nFieldHeight - half);
     WLIB_Log(100, "creating textures\n");

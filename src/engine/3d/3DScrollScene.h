@@ -25,6 +25,7 @@
 
 class CAltitudeMap;
 class CDDPolygon;
+class CMeshList;
 class CRenderer;
 
 // The overlay flag of 2-D objects drawn over the 3-D frame, and the minimap flag of the minimap sprite.
@@ -126,11 +127,19 @@ public:
     // makes a static, opaque, collect-flagged instance per mesh.
     void NewBackground(const char* pszPath, const TextureList& textures, int32_t nMeshIdOffset,
                        int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth, int32_t nFieldHeight);
+    // The same from meshes a description holds (copied; the description keeps its own), each texture
+    // index of the list loaded as nTextureBase + index.
+    void NewBackgroundTextures(const CMeshList& meshes, const TextureList& textures, int32_t nMeshIdOffset,
+                               int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth, int32_t nFieldHeight);
     void NewBackgroundOneTexture(const char* pszPath, const char* pszTexture, int32_t nMeshIdOffset,
                                  int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth,
                                  int32_t nFieldHeight);
+    // NewBackground's second half over loaded meshes (taken from the list into the scene).
+    void NewBackgroundMeshes(CMeshList& loaded, const TextureList& textures, int32_t nMeshIdOffset,
+                             int32_t nInstIdOffset, int32_t nTextureBase, int32_t nFieldWidth, int32_t nFieldHeight);
     // Called for every texture NewBackground loads (path, texture id); the owner of the renderer sets it.
     void SetTextureLoader(TextureLoader loader) { m_TextureLoader = std::move(loader); }
+    const TextureLoader& GetTextureLoader() const { return m_TextureLoader; }
 
     // --- state read by the battle mode and the tests
     int32_t GetZoom() const { return m_nZoom; }

@@ -1,0 +1,112 @@
+// The 3-D battle mode's frame with its view: one simulated frame of the runner's "four-armies" battle
+// (3,840 figures, two allied armies a side, computer players) followed by the view's CPU part
+// (CBattle3DView::Update: every figure's billboard, the division markers, terrain objects, projectile
+// billboards from their pool, precipitation, the mini-map dots), as the mode runs one frame per call.
+// The scene is the battle scene without a renderer (no GPU): the figure types carry their sheets'
+// rows and columns, so the row and column choice is the game's. Fixed seed 1; the first 600 frames,
+// set up again outside the timing. Counters: p50 and p99 of the whole (frame + view) in microseconds,
+// and of the view alone.
+#include "BenchSampleCampaigns.h"
+#include "battle/BattleRunner.h"
+#include "battle/Battlefield.h"
+#include "battle/Unit.h"
+#include "battlemode/Battle3DView.h"
+#include "battlemode/BattleImageTables.h"
+#include "engine/3d/3DScrollScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kFrames = 600;
+
+struct SViewedBattle
+{
+    CBattleRunner runner;
+    C3DScrollScene scene;
+    std::unique_ptr<CBattle3DView> view;
+};
+
+std::unique_ptr<SViewedBattle> MakeViewedBattle(benchmark::State& state)
+{
+    if (!BENCH_EnterSampleTree())
+    {
+        state.SkipWithError("the sample data could not be written");
+        return nullptr;
+    }
+    auto battle = std::make_unique<SViewedBattle>();
+    std::string strError;
+    if (battle->runner.SetUp(CBattleRunner::SCENARIO_FOUR_ARMIES, 1, strError) != BATTLE_RUNNER_DONE)
+    {
+        state.SkipWithError(strError.c_str());
+        return nullptr;
+    }
+    battle->view = std::make_unique<CBattle3DView>(battle->scene, battle->runner.GetSession(),
+                                                   std::array<int32_t, 4>{0, 1, 2, 3});
+    for (const CUnit* unit : battle->runner.GetSession().GetBattlefield().GetUnits())
+    {
+        const int32_t nType = battle->view->GetUnitBillboardType(*unit);
+        if (nType < 0 || battle->scene.FindBillboard(nType))
+            continue;
+        const SBattleBillboardDesc desc = BATTLE_GetBillboardDesc(nType + BATTLE_UNIT_SHEET_FIRST);
+        CBillboard* type = battle->scene.NewBillboard(nType, desc.nFirstTextureId, 1);
+        type->m_nRows = desc.nRows;
+        type->m_nColumns = desc.nColumns;
+    }
+    battle->scene.NewBillboard(BATTLE_BB_PROJECTILE, BATTLE_BB_PROJECTILE * BATTLE_TEXTURE_IDS_PER_TYPE, 1);
+    battle->view->BuildBillboards();
+    battle->runner.GetSession().SetView(battle->view.get());
+    return battle;
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+void BM_Battle3DModeFrameWithView(benchmark::State& state)
+{
+    auto battle = MakeViewedBattle(state);
+    if (!battle)
+        return;
+    std::vector<double> whole;
+    std::vector<double> viewOnly;
+    int nFrame = 0;
+    for (auto _ : state)
+    {
+        if (nFrame >= kFrames)
+        {
+            state.PauseTiming();
+            battle = MakeViewedBattle(state);
+            nFrame = 0;
+            state.ResumeTiming();
+            if (!battle)
+                return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        battle->runner.GetSession().RunFrame();
+        const auto simulated = std::chrono::steady_clock::now();
+        battle->view->Update(static_cast<uint32_t>(nFrame * 100));
+        const auto end = std::chrono::steady_clock::now();
+        whole.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        viewOnly.push_back(std::chrono::duration<double, std::micro>(end - simulated).count());
+        ++nFrame;
+    }
+    if (whole.empty())
+        return;
+    state.counters["figures"] = static_cast<double>(battle->runner.GetSession().GetBattlefield().GetUnits().GetSize());
+    state.counters["p50_us"] = Percentile(whole, 0.50);
+    state.counters["p99_us"] = Percentile(whole, 0.99);
+    state.counters["view_p50_us"] = Percentile(viewOnly, 0.50);
+    state.counters["view_p99_us"] = Percentile(viewOnly, 0.99);
+}
+BENCHMARK(BM_Battle3DModeFrameWithView)->Unit(benchmark::kMillisecond)->Iterations(1200);
+} // namespace

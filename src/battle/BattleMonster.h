@@ -1,0 +1,57 @@
+// CBattleMonster: the battle's hidden monster. It exists only once spawned (a hidden key of the
+// battle mode, refused in recorded, replayed and network battles: see CBattleSession::SpawnMonster);
+// the mesh and its animation are the view's, its place, heading and whether it found figures last
+// frame are battle state (in the session's hash and copy while it exists, so a battle without it
+// hashes as before).
+//
+// Its step (once per frame, after the projectiles and before the armies' pass): the search square is
+// +-100 about its ground point (its rounded position), widened to +-300 when the last step found
+// figures. Figures found: each is struck down (hit points -10) when a draw of 1..100 from stream 0 is
+// at most 5. None found: it walks 8 units toward the nearest division within 10,000 whose position is
+// more than 8 away in x or y, facing its way.
+#pragma once
+
+#include "base/Orientation.h"
+#include "base/Pt2i.h"
+
+#include <cstdint>
+#include <string>
+
+class CBattlefield;
+class CFnv1a64;
+
+class CBattleMonster
+{
+public:
+    static constexpr int32_t SEARCH_HALF = 100;
+    static constexpr int32_t SEARCH_WIDENED_HALF = 300;
+    static constexpr int32_t STRIKE_CHANCE = 5; // in 100, per figure and frame
+    static constexpr int32_t STRUCK_HIT_POINTS = -10;
+    static constexpr int32_t WALK_STEP = 8;
+    static constexpr int32_t WALK_RADIUS = 10000;
+
+    bool Exists() const { return m_bExists; }
+    // Puts the monster at a field point (it exists from then on).
+    void Spawn(const CPt2i& ptField);
+    // One frame's step (random draws from the current stream: stream 0 inside the frame).
+    void Step(CBattlefield& field);
+
+    CPt2i GetGroundPoint() const;
+    double GetX() const { return m_dX; }
+    double GetY() const { return m_dY; }
+    const COrientation& GetHeading() const { return m_Heading; }
+    bool FoundFiguresLastStep() const { return m_bFound; }
+    int32_t GetStruckCount() const { return m_nStruck; }
+
+    // The state in the hash, the dump and the copy (only while it exists).
+    void AddToHash(CFnv1a64& hash) const;
+    void Dump(std::string& out) const;
+
+private:
+    bool m_bExists = false;
+    double m_dX = 0.0;
+    double m_dY = 0.0;
+    COrientation m_Heading;
+    bool m_bFound = false;
+    int32_t m_nStruck = 0;
+};

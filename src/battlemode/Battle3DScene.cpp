@@ -1,0 +1,146 @@
+#include "battlemode/Battle3DScene.h"
+
+#include "base/ColorConversionDB.h"
+#include "base/MyFile.h"
+#include "base/wlib_sys.h"
+#include "army/Army.h"
+#include "battle/BattleInfo.h"
+#include "battle/BattleSession.h"
+#include "battle/Battlefield.h"
+#include "battle/BattlefieldInfo.h"
+#include "battlemode/Battle3DView.h"
+#include "battlemode/BattleImageSets.h"
+#include "command/DivList.h"
+#include "command/Division.h"
+#include "battle/Unit.h"
+#include "battlemode/BattleImageTables.h"
+#include "engine/DDImageSet.h"
+#include "engine/gl/GLRenderer.h"
+#include "shell/GameHelpers.h"
+#include "shell/filedefs.h"
+
+#include <algorithm>
+#include "engine/3d/3DScrollScene.h"
+#include "engine/DDRenderObject.h"
+#include "engine/DDSprite.h"
+
+std::string BATTLE_MiniMapFileName(const std::string& strBattlefieldName)
+{
+    const std::string strOwn = "Images\\bttl\\mapdata\\" + strBattlefieldName + "Minimap.bmp";
+    CMyFile file;
+    if (!strBattlefieldName.empty() && file.Open(strOwn.c_str(), "rb"))
+    {
+        file.Close();
+        return strOwn;
+    }
+    return BATTLE_DEFAULT_MINIMAP;
+}
+
+bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const std::string& strBattlefieldName,
+                      int32_t nWidth, int32_t nHeight)
+{
+    WLIB_Log(25, "CDDModeBattle3D::InitScene()\n");
+    scene.SetAltitudeMap(&info.m_AltitudeMap);
+    scene.m_Camera.m_Eye = CVec3f(0.0f, 1000.0f, 1000.0f);
+    scene.m_Camera.m_Target = CVec3f(0.0f, 0.0f, 0.0f);
+    scene.m_Camera.m_Up = CVec3f(0.0f, 1.0f, -1.0f);
+    // Light from the south-west above; linear fog far out in the sky's haze (the weather's fog values
+    // take over once the weather's display half sets them).
+    scene.m_LightDirection = {-0.4f, 1.0f, 0.6f};
+    scene.m_nFogMode = C3DSCENE_FOG_LINEAR;
+    scene.m_fFogStart = 3500.0f;
+    scene.m_fFogEnd = 14000.0f;
+    scene.m_FogColor[0] = 0xB4;
+    scene.m_FogColor[1] = 0xC8;
+    scene.m_FogColor[2] = 0xE6;
+
+    if (info.m_nHasMeshes == 0)
+    {
+        const std::string strModel = std::string("data\\bttl3d\\terrain\\") + info.GetTerrainMeshName();
+        const std::string strTexture = std::string("images\\bttl\\terrain\\") + info.GetTerrainTextureName();
+        scene.NewBackgroundOneTexture(strModel.c_str(), strTexture.c_str(), BATTLE_TERRAIN_MESH_ID,
+                                      BATTLE_TERRAIN_MESH_ID, BATTLE_TERRAIN_TEXTURE_BASE, nWidth, nHeight);
+    }
+    else
+    {
+        C3DScrollScene::TextureList textures;
+        for (const auto& [nIndex, strName] : info.m_TextureNames)
+            textures.emplace_back(nIndex, "images\\bttl\\terrain\\" + strName);
+        scene.NewBackgroundTextures(info.m_Meshes, textures, BATTLE_TERRAIN_MESH_ID, BATTLE_TERRAIN_MESH_ID,
+                                    BATTLE_TERRAIN_TEXTURE_BASE, nWidth, nHeight);
+    }
+
+    const CRect& extent = scene.GetTerrainExtent();
+    scene.BuildSkyBox(info.m_SkyBox, BATTLE_SKY_MESH_ID, BATTLE_SKY_MESH_ID, BATTLE_SKY_TEXTURE_BASE,
+                      "images\\bttl\\terrain",
+                      CFloatRect(static_cast<float>(extent.left), static_cast<float>(extent.top),
+                                 static_cast<float>(extent.right), static_cast<float>(extent.bottom)),
+                      scene.GetTextureLoader());
+
+    const std::string strMiniMap = BATTLE_MiniMapFileName(strBattlefieldName);
+    if (!scene.NewMiniMap(strMiniMap.c_str(), BATTLE_MINIMAP_FRAME, BATTLE_MINIMAP_SPRITE, BATTLE_MINIMAP_IMAGE_SET,
+                          BATTLE_MINIMAP_FRAME_SPRITE, BATTLE_MINIMAP_FRAME_IMAGE_SET, BATTLE_MINIMAP_FRAME_POSITION,
+                          BATTLE_MINIMAP_RECT))
+    {
+        WLIB_Log(100, "CDDModeBattle3D::InitScene() - Error creating mini map\n");
+        return false;
+    }
+    scene.SetZoom(BATTLE_START_ZOOM, false);
+    return true;
+}
+
+std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
+                                               const CBattleInfo& info, CGLRenderer* pRenderer)
+{
+    if (pRenderer)
+        scene.SetTextureLoader([pRenderer](const char* pszPath, int32_t nId)
+                               { pRenderer->LoadTexture(pszPath, nId, 0, ""); });
+    const CBattlefield& field = session.GetBattlefield();
+    if (!BATTLE_InitScene(scene, field.GetInfo(), info.m_strBattlefieldName.GetString(), field.GetWidth(),
+                          field.GetHeight()))
+        return nullptr;
+    std::array<int32_t, 4> anColours{};
+    for (size_t i = 0; i < anColours.size(); ++i)
+        anColours[i] = info.m_ArmyInfos[i].m_nNationColor;
+    auto view = std::make_unique<CBattle3DView>(scene, session, anColours);
+    BillboardTextureLoader loader;
+    if (pRenderer)
+        loader = [pRenderer](CBillboard* type, CMyImage& sheet) { pRenderer->CreateBillboardTextures(type, &sheet); };
+    BATTLE_LoadImageSets(scene, session, *view, loader);
+    view->BuildBillboards();
+    CPt2i ptStart(field.GetWidth() / 2, field.GetHeight() / 2);
+    if (const CArmy* local = field.GetLocalArmy(); local && !local->GetDivisions().IsEmpty())
+        ptStart = local->GetDivisions().GetAtIndex(0)->GetPosition();
+    const CRect& fieldRect = scene.GetFieldRectInt();
+    scene.CenterViewAt(CPt2i(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top));
+    view->Update();
+    return view;
+}
+
+void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, const CBattleInfo& info)
+{
+    CColorConversionDB conversions;
+    const bool bConversions = conversions.Load(BATTLE_COLOUR_CONVERSIONS);
+    for (CUnit* unit : session.GetBattlefield().GetUnits())
+    {
+        const int32_t nArmy = std::clamp(unit->GetArmyId(), 0, 3);
+        const int32_t nColour = std::clamp(info.m_ArmyInfos[nArmy].m_nNationColor, 0, BATTLE_COLOUR_COUNT - 1);
+        const int32_t nSetId = BATTLE_MINIMAP_DOT_IMAGE_SET + nColour;
+        CDDImageSet* set = scene.GetImageSet(nSetId);
+        if (!set)
+        {
+            const char* pszPath = FILE_GetFileName(BATTLE_MINIMAP_DOT_FILE + nColour);
+            set = scene.NewImageSet(pszPath ? pszPath : "", nSetId, 1, 2, nullptr, true);
+            if (set && set->GetImage() && bConversions)
+                GAME_RecolourFromPurple(*set->GetImage(), conversions, nColour);
+        }
+        const int32_t nCode = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
+                                              unit->GetIndexInBattalion());
+        // Above the minimap picture (its depth is its top + 0x5FFF).
+        CDDSprite* dot = scene.NewOverlaySprite2(set, BATTLE_MINIMAP_DOT_SPRITE + nCode, -1, -1, BATTLE_MINIMAP_DOT_DEPTH);
+        if (!dot)
+            continue;
+        dot->m_dwFlags |= C3DSCROLL_MINIMAP_FLAG;
+        unit->SetMiniMapSprite(dot);
+    }
+}

@@ -1,0 +1,61 @@
+// The 3-D battle scene's construction (the mode's InitScene step without the interface panels): the
+// altitude map, the camera (eye (0, 1000, 1000), target the origin, up (0, 1, -1)), the terrain from one
+// texture (texture-map flag clear: "data\bttl3d\terrain\<model>" with "images\bttl\terrain\<texture>") or
+// from the description's meshes and texture map (each texture index i loaded as 27438000 + i), the sky
+// box (its faces from "images\bttl\terrain"), the minimap with its frame (the field's
+// "Images\bttl\mapdata\<name>Minimap.bmp", else the default minimap) and zoom 70. Textures go through
+// the scene's texture loader (the owner of the renderer sets it), so this runs without a display.
+#pragma once
+
+#include "base/Rect.h"
+
+#include <cstdint>
+#include <string>
+
+#include <memory>
+
+class C3DScrollScene;
+class CBattle3DView;
+class CBattleInfo;
+class CBattleSession;
+class CBattlefieldInfo;
+class CGLRenderer;
+
+constexpr int32_t BATTLE_TERRAIN_MESH_ID = 15102;
+constexpr int32_t BATTLE_TERRAIN_TEXTURE_BASE = 27438000;
+constexpr int32_t BATTLE_SKY_MESH_ID = 35104;
+constexpr int32_t BATTLE_SKY_TEXTURE_BASE = 28941000;
+constexpr int32_t BATTLE_MINIMAP_IMAGE_SET = 243;
+constexpr int32_t BATTLE_MINIMAP_SPRITE = 192;
+constexpr int32_t BATTLE_MINIMAP_FRAME_IMAGE_SET = 244;
+constexpr int32_t BATTLE_MINIMAP_FRAME_SPRITE = 193;
+constexpr int32_t BATTLE_START_ZOOM = 70;
+inline const CRect BATTLE_MINIMAP_RECT(32, 624, 152, 744);
+inline const CPt2i BATTLE_MINIMAP_FRAME_POSITION(12, 604);
+constexpr const char* BATTLE_MINIMAP_FRAME = "images\\bttl\\interface\\bttl_icon_IfcMiniMapFrame.bmp";
+constexpr const char* BATTLE_DEFAULT_MINIMAP = "Images\\bttl\\mapdata\\bttl_data_TerrainDataDefaultMinimap.bmp";
+
+// "Images\bttl\mapdata\<name>Minimap.bmp" when that file opens for reading, else the default minimap.
+std::string BATTLE_MiniMapFileName(const std::string& strBattlefieldName);
+
+// Builds the scene (see above) for a field of nWidth x nHeight. False (logged "... Error creating mini
+// map") when the minimap could not be made; the caller then drops the scene.
+bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const std::string& strBattlefieldName,
+                      int32_t nWidth, int32_t nHeight);
+
+// The battle's view over a new battle scene: BATTLE_InitScene for the session's battlefield (textures
+// through the renderer when one is given), the billboard types (BATTLE_LoadImageSets, the armies'
+// nation colours of the description), the view's instances and the start view, centred on the local
+// army's first division (else the field's centre). Null when the scene could not be built.
+std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
+                                               const CBattleInfo& info, CGLRenderer* pRenderer);
+
+// The minimap dots of the session's figures: sprite 204 + unit code (screen-fixed, a minimap element) of
+// the image set 294 + the army's nation colour, made once per colour from the purple dot (file 9294 + c)
+// recoloured by "Purple to <colour name>"; each figure keeps its dot (CUnit::SetMiniMapSprite) and shows
+// and places it in its display step. Set-up of the display, not battle state.
+void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, const CBattleInfo& info);
+constexpr int32_t BATTLE_MINIMAP_DOT_SPRITE = 204;   // + unit code
+constexpr int32_t BATTLE_MINIMAP_DOT_IMAGE_SET = 294; // + nation colour
+constexpr int32_t BATTLE_MINIMAP_DOT_FILE = 9294;     // + nation colour
+constexpr int32_t BATTLE_MINIMAP_DOT_DEPTH = 744 + 0x6000; // above the minimap and its frame

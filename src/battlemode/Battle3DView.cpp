@@ -1,0 +1,395 @@
+#include "battlemode/Battle3DView.h"
+
+#include "army/Army.h"
+#include "base/wlib_sys.h"
+#include "battle/BattleSession.h"
+#include "battle/Battlefield.h"
+#include "battle/Projectile.h"
+#include "battle/Terrain.h"
+#include "battle/Unit.h"
+#include "battle/Weather.h"
+#include "battlemode/BattleImageTables.h"
+#include "command/DivList.h"
+#include "command/Division.h"
+#include "engine/DDSprite.h"
+#include "engine/3d/3DScrollScene.h"
+#include "engine/3d/FrameData.h"
+#include "engine/3d/Mesh.h"
+#include "engine/3d/MeshInst.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+// Billboards stand this far above the ground (or the figure's altitude).
+constexpr float ABOVE_GROUND = 4.0f;
+// The division target marker stands this much lower than the position marker.
+constexpr float TARGET_MARKER_DROP = 0.1f;
+
+void SetTint(CBillboardInst& inst, float f)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        inst.m_Material.m_Ambient[k] = f;
+        inst.m_Material.m_Diffuse[k] = f;
+    }
+}
+
+} // namespace
+
+CBattle3DView::CBattle3DView(C3DScrollScene& scene, const CBattleSession& session,
+                             const std::array<int32_t, 4>& anColours)
+    : m_Scene(scene), m_Session(session), m_anColours(anColours),
+      m_ProjectilePool(BATTLE_ID_PROJECTILE_FIRST, BATTLE_PROJECTILE_POOL_SIZE)
+{
+}
+
+CBattle3DView::~CBattle3DView() = default;
+
+CPt2i CBattle3DView::FieldToMiniMap(const CPt2i& ptField) const
+{
+    // Battle field points are the scene's less its field corner.
+    const CRect& field = m_Scene.GetFieldRectInt();
+    return m_Scene.FieldToMiniMap(CPt2i(ptField.x + field.left, ptField.y + field.top));
+}
+
+void CBattle3DView::PlaceMarker(CDDSprite* pSprite, int x, int y, bool bCentred)
+{
+    // Marker points are mini-map points (FieldToMiniMap): relative to the mini-map's corner.
+    if (!pSprite)
+        return;
+    const CPt2i pt = m_Scene.MiniMapToScreen(CPt2i(x, y));
+    pSprite->SetPos(pt.x, pt.y, bCentred);
+}
+
+void CBattle3DView::ShowMarker(CDDSprite* pSprite, bool bShow)
+{
+    if (pSprite)
+        pSprite->Show(bShow);
+}
+
+void CBattle3DView::SetMarkerDepth(CDDSprite* pSprite, int nZ)
+{
+    if (pSprite)
+        pSprite->SetZ(nZ);
+}
+
+void CBattle3DView::SetMarkerFrame(CDDSprite* pSprite, int nFrame)
+{
+    if (pSprite)
+        pSprite->SetCol(nFrame);
+}
+
+int32_t CBattle3DView::GetUnitBillboardType(const CUnit& unit) const
+{
+    const int32_t nArmy = unit.GetArmyId();
+    const int32_t nColour = nArmy >= 0 && nArmy < 4 ? m_anColours[static_cast<size_t>(nArmy)] : -1;
+    const int32_t nCivilisation = unit.GetArmy() ? unit.GetArmy()->GetCivilization() : 0;
+    const int32_t nFileId = BATTLE_UnitSheetFileId(nCivilisation, unit.GetKind(), nColour);
+    return nFileId < 0 ? -1 : nFileId - BATTLE_UNIT_SHEET_FIRST;
+}
+
+void CBattle3DView::SetDivisionSelected(int32_t nDivision, bool bSelected)
+{
+    if (nDivision < 0)
+        return;
+    if (static_cast<size_t>(nDivision) >= m_SelectedDivisions.size())
+        m_SelectedDivisions.resize(static_cast<size_t>(nDivision) + 1, 0);
+    m_SelectedDivisions[static_cast<size_t>(nDivision)] = bSelected ? 1 : 0;
+}
+
+float CBattle3DView::FieldX(double x) const
+{
+    return static_cast<float>(x + m_Scene.GetFieldRectInt().left);
+}
+
+float CBattle3DView::FieldZ(double y) const
+{
+    return static_cast<float>(y + m_Scene.GetFieldRectInt().top);
+}
+
+void CBattle3DView::BuildBillboards()
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    for (const CUnit* unit : field.GetUnits())
+    {
+        const int32_t nId = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
+                                            unit->GetIndexInBattalion());
+        m_Scene.NewBillboardInst(nId, GetUnitBillboardType(*unit), false);
+    }
+    if (const CArmy* local = field.GetLocalArmy())
+        for (const CDivision* division : local->GetDivisions())
+        {
+            if (CBillboardInst* inst =
+                    m_Scene.NewBillboardInst(BATTLE_ID_DIVISION_CENTRE + division->GetNumber(), BATTLE_BB_DIVISION_CENTRE, false))
+                inst->m_bVisible = false;
+            if (CBillboardInst* inst =
+                    m_Scene.NewBillboardInst(BATTLE_ID_DIVISION_TARGET + division->GetNumber(), BATTLE_BB_DIVISION_TARGET, false))
+                inst->m_bVisible = false;
+        }
+    for (const CTerrain* object : field.GetTerrainObjects())
+    {
+        const int32_t nId = (object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) + object->GetObjectId();
+        if (CBillboardInst* inst = m_Scene.NewBillboardInst(nId, BATTLE_BB_TERRAIN_ICON_FIRST + object->GetType(), false))
+        {
+            const CPt2i& pt = object->GetPosition();
+            inst->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + ABOVE_GROUND, FieldZ(pt.y)};
+        }
+    }
+    const CWeatherParams& weather = m_Session.GetWeather();
+    m_nParticles = weather.GetPrecipitationPoolSize();
+    const int32_t nParticleType = weather.GetPrecipitationKind() == 1 ? BATTLE_BB_SNOW : BATTLE_BB_RAIN;
+    for (int32_t i = 0; i < m_nParticles; ++i)
+        if (CBillboardInst* inst = m_Scene.NewBillboardInst(BATTLE_ID_PRECIPITATION + i, nParticleType, false))
+            inst->m_bVisible = false;
+}
+
+void CBattle3DView::Update(uint32_t nTick)
+{
+    UpdateUnits();
+    UpdateDivisionMarkers();
+    UpdateTerrainObjects();
+    UpdateProjectiles();
+    UpdatePrecipitation();
+    UpdateMonster(nTick);
+    // Every figure's display step through this view (what CBattleSession::Draw does through the
+    // session's view).
+    for (const CUnit* unit : m_Session.GetBattlefield().GetUnits())
+        unit->UpdateDisplay(*this);
+}
+
+CMeshInst* CBattle3DView::BuildMonsterMesh()
+{
+    CMesh* mesh = m_Scene.FindMesh(MONSTER_ID);
+    if (!mesh)
+    {
+        mesh = m_Scene.NewMesh(MONSTER_ID);
+        if (!mesh)
+            return nullptr;
+        mesh->SetFrameCount(MONSTER_FRAMES);
+        for (int32_t i = 0; i < MONSTER_FRAMES; ++i)
+        {
+            char path[80];
+            std::snprintf(path, sizeof path, "data\\bttl3d\\objs\\Dorselmonster_fm%d.obj", i + 1);
+            if (!mesh->LoadFrame(path, i))
+                WLIB_Log(100, "CBattle3DView - cannot read the monster's frame %s\n", path);
+            if (CFrameData* frame = mesh->GetFrame(i))
+            {
+                for (CVec3f& v : frame->m_Vertices)
+                    v = CVec3f(v.x * MONSTER_SCALE, v.y * MONSTER_SCALE, v.z * MONSTER_SCALE);
+                frame->m_bBoundsValid = false;
+            }
+        }
+        if (const auto& loader = m_Scene.GetTextureLoader())
+            loader("images\\bttl\\unit sets\\Dorselmonster.bmp", MONSTER_TEXTURE);
+        if (!mesh->m_Materials.empty())
+        {
+            mesh->SetMaterialTexture(MONSTER_TEXTURE, 0);
+            CMaterial& material = mesh->m_Materials[0];
+            for (int k = 0; k < 3; ++k)
+            {
+                material.m_Diffuse[k] = 0.5f;
+                material.m_Ambient[k] = 0.25f;
+            }
+        }
+    }
+    return m_Scene.NewMeshInst(MONSTER_ID, MONSTER_ID, false, false);
+}
+
+void CBattle3DView::UpdateMonster(uint32_t nTick)
+{
+    const CBattleMonster& monster = m_Session.GetMonster();
+    if (!monster.Exists())
+        return;
+    CMeshInst* inst = m_Scene.FindMeshInst(MONSTER_ID);
+    if (!inst)
+        inst = BuildMonsterMesh();
+    if (!inst)
+        return;
+    const CPt2i pt = monster.GetGroundPoint();
+    inst->m_Position = {FieldX(monster.GetX()),
+                        static_cast<float>(m_Session.GetBattlefield().GetAltitude(pt, false)) + MONSTER_LIFT,
+                        FieldZ(monster.GetY())};
+    double dAngle = 0.0;
+    if (monster.FoundFiguresLastStep())
+    {
+        // Striking: the four frames in turn, spinning.
+        inst->m_nFrameA = static_cast<int32_t>((nTick % 4000) / 1000);
+        inst->m_nFrameB = (inst->m_nFrameA + 1) % MONSTER_FRAMES;
+        inst->m_fBlend = 1.0f - static_cast<float>(nTick % 1000) * 0.001f;
+        dAngle = static_cast<double>(nTick) * 0.001;
+    }
+    else
+    {
+        inst->m_nFrameA = 0;
+        inst->m_nFrameB = 1;
+        inst->m_fBlend = 1.0f;
+        dAngle = -static_cast<double>(monster.GetHeading().GetDegrees()) * 3.14159265358979 / 180.0;
+    }
+    inst->m_Rotation.w = static_cast<float>(std::cos(dAngle / 2.0));
+    inst->m_Rotation.x = 0.0f;
+    inst->m_Rotation.y = static_cast<float>(std::sin(dAngle / 2.0));
+    inst->m_Rotation.z = 0.0f;
+}
+
+void CBattle3DView::UpdateUnits()
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    const float fYaw = m_Scene.GetYaw().GetDegrees();
+    for (const CUnit* unit : field.GetUnits())
+    {
+        const int32_t nId = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
+                                            unit->GetIndexInBattalion());
+        CBillboardInst* inst = m_Scene.GetBillboardInst(nId);
+        if (!inst)
+        {
+            WLIB_Log(100, "Couldn't find billboard inst pointer with id:%d\n", nId);
+            continue;
+        }
+        const CVector2d& pos = unit->GetExactPosition();
+        const bool bOutside = pos.x < -OUTSIDE_MARGIN || pos.x >= field.GetWidth() + OUTSIDE_MARGIN ||
+                              pos.y < -OUTSIDE_MARGIN || pos.y >= field.GetHeight() + OUTSIDE_MARGIN;
+        if (bOutside || unit->IsLost() || unit->IsGone())
+        {
+            inst->m_bVisible = false;
+            continue;
+        }
+        inst->m_bVisible = true;
+        inst->m_Position = {FieldX(pos.x), static_cast<float>(unit->GetAltitude()) + ABOVE_GROUND, FieldZ(pos.y)};
+        if (const CBillboard* type = inst->m_pType)
+        {
+            const SBattleSheetRow row = BATTLE_SheetRow(unit->GetFacing().GetDegrees(), fYaw, type->m_nRows);
+            inst->m_nRow = row.nRow;
+            inst->m_bMirrored = row.bMirrored;
+            inst->m_nColumn = std::clamp(unit->GetAnimFrame(), 0, std::max(type->m_nColumns - 1, 0));
+        }
+        const bool bDead = unit->GetHitPoints() <= 0;
+        if (bDead != inst->m_Material.m_bTint)
+        {
+            // The tint flag marks a figure drawn dead; a figure is never raised again.
+            inst->m_Material.m_bTint = bDead;
+            if (bDead)
+                SetTint(*inst, DEAD_TINT);
+        }
+    }
+}
+
+void CBattle3DView::UpdateDivisionMarkers()
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    const CArmy* local = field.GetLocalArmy();
+    if (!local)
+        return;
+    const CRect bounds = field.GetRect();
+    for (const CDivision* division : local->GetDivisions())
+    {
+        const int32_t n = division->GetNumber();
+        CBillboardInst* centre = m_Scene.GetBillboardInst(BATTLE_ID_DIVISION_CENTRE + n);
+        CBillboardInst* target = m_Scene.GetBillboardInst(BATTLE_ID_DIVISION_TARGET + n);
+        const bool bSelected = n >= 0 && static_cast<size_t>(n) < m_SelectedDivisions.size() &&
+                               m_SelectedDivisions[static_cast<size_t>(n)] != 0;
+        const CPt2i& pt = division->GetPosition();
+        const bool bShown = bSelected && division->IsOnField() && bounds.Contains(pt);
+        if (centre)
+        {
+            centre->m_bVisible = bShown;
+            if (bShown)
+                centre->m_Position = {FieldX(pt.x), static_cast<float>(field.GetAltitude(pt, false)) + ABOVE_GROUND,
+                                      FieldZ(pt.y)};
+        }
+        if (target)
+        {
+            const CPt2i aim = division->GetCurrentOrder().GetTargetPt();
+            const bool bAim = bShown && aim != PT2I_NONE;
+            target->m_bVisible = bAim;
+            if (bAim)
+                target->m_Position = {FieldX(aim.x),
+                                      static_cast<float>(field.GetAltitude(aim, false)) + ABOVE_GROUND - TARGET_MARKER_DROP,
+                                      FieldZ(aim.y)};
+        }
+    }
+}
+
+void CBattle3DView::UpdateTerrainObjects()
+{
+    for (const CTerrain* object : m_Session.GetBattlefield().GetTerrainObjects())
+    {
+        const int32_t nId = (object->IsSpecialType() ? BATTLE_ID_FLAG : BATTLE_ID_TERRAIN_OBJECT) + object->GetObjectId();
+        if (CBillboardInst* inst = m_Scene.GetBillboardInst(nId))
+            inst->m_nColumn =
+                inst->m_pType ? std::clamp(object->GetFrame(), 0, std::max(inst->m_pType->m_nColumns - 1, 0)) : 0;
+    }
+}
+
+void CBattle3DView::UpdateProjectiles()
+{
+    const CBattlefield& field = m_Session.GetBattlefield();
+    const float fYaw = m_Scene.GetYaw().GetDegrees();
+    std::map<int32_t, int32_t> live;
+    for (const CProjectile* projectile : field.GetProjectiles())
+    {
+        const int32_t nSerial = projectile->GetSerial();
+        int32_t nId = -1;
+        const auto found = m_Projectiles.find(nSerial);
+        if (found != m_Projectiles.end())
+        {
+            nId = found->second;
+            m_Projectiles.erase(found);
+        }
+        else
+        {
+            nId = m_ProjectilePool.Take();
+            if (nId < 0)
+            {
+                // No id left: the projectile flies on without a billboard.
+                ++m_nWithoutBillboard;
+                live.emplace(nSerial, -1);
+                continue;
+            }
+            m_Scene.NewBillboardInst(nId, BATTLE_BB_PROJECTILE, false);
+        }
+        live.emplace(nSerial, nId);
+        CBillboardInst* inst = nId >= 0 ? m_Scene.GetBillboardInst(nId) : nullptr;
+        if (!inst)
+            continue;
+        const CPt2i& pt = projectile->GetPosition();
+        inst->m_Position = {FieldX(pt.x), static_cast<float>(projectile->GetHeight()) + ABOVE_GROUND, FieldZ(pt.y)};
+        inst->m_nRow = (BATTLE_DirectionIndex(COrientation::NormalizeDegrees(COrientation::VectorToDegrees(projectile->GetStep())), 8) - BATTLE_DirectionIndex(fYaw, 8) + 8) % 8;
+        const int nPitch = projectile->GetPitchClass();
+        inst->m_nColumn = nPitch == 0 ? 1 : nPitch == 1 ? 2 : 0;
+        inst->m_bVisible = true;
+    }
+    // What is left has finished: its billboard goes and its id returns, once.
+    for (const auto& [nSerial, nId] : m_Projectiles)
+    {
+        if (nId < 0)
+            continue;
+        WLIB_Log(25, "Calling RemoveBillboardInst() for projectile:%d\n", nId);
+        m_Scene.RemoveBillboardInst(nId, false, true);
+        if (!m_ProjectilePool.Give(nId))
+            WLIB_Log(100, "CBattle3DView - projectile billboard id %d was not taken\n", nId);
+    }
+    m_Projectiles = std::move(live);
+}
+
+void CBattle3DView::UpdatePrecipitation()
+{
+    const CWeatherParams& weather = m_Session.GetWeather();
+    const CPt2i& camera = m_Scene.GetCameraPosition();
+    for (int32_t i = 0; i < m_nParticles; ++i)
+    {
+        CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_ID_PRECIPITATION + i);
+        const CPrecipitationObj* particle = weather.GetPrecipitation(i);
+        if (!inst)
+            continue;
+        inst->m_bVisible = particle != nullptr && particle->IsActive();
+        if (!inst->m_bVisible)
+            continue;
+        // A particle's place is relative to the viewer.
+        const CPt2i& pt = particle->GetPosition();
+        inst->m_Position = {static_cast<float>(camera.x + pt.x), static_cast<float>(particle->GetHeight()),
+                            static_cast<float>(camera.y + pt.y)};
+    }
+}

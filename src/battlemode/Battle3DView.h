@@ -1,0 +1,97 @@
+// CBattle3DView: the 3-D battle's view of one battle session, over the battle scene (C3DScrollScene).
+//
+// It reads the session after the frames and changes nothing in it: Update, once per drawn call, moves
+// every billboard to the state of its battle object, in this order: figures (position on the ground
+// + 4, animation frame as the sheet column, the sheet row of the facing as the camera yaw sees it,
+// mirrored on half-circle sheets; a figure more than 10 outside the field, or lost (deserted, gone)
+// hides its billboard; a dead one takes the dead tint), division markers (the local army's, shown while
+// the division is selected and on the field), terrain objects and flags (their frame), projectiles
+// (billboards from an id pool: a projectile the pool has no id for is simulated without one; a finished
+// projectile's id goes back once), precipitation particles (shown while active), the monster's mesh.
+// Then every figure's UpdateDisplay (its mini-map dot) runs through this view's marker operations.
+//
+// Billboard ids are the battle's (battlemode/BattleImageTables.h): figures by their unit code, terrain
+// objects 40003 + id, flags 100558 + id, division markers 70005/70030 + number, particles 70556 + index.
+// BuildBillboards makes the instances once the types exist (a type the scene lacks is logged by the
+// scene and the instance is kept without it). Nothing here runs on the network thread.
+#pragma once
+
+#include "battle/BattleView.h"
+#include "battlemode/BillboardIdPool.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class C3DScrollScene;
+class CBattleSession;
+class CBillboardInst;
+class CMeshInst;
+class CUnit;
+
+class CBattle3DView final : public CBattleView
+{
+public:
+    // The scene and the session outlive the view. anColours: each army slot's nation colour (0-18),
+    // -1 for an empty slot.
+    CBattle3DView(C3DScrollScene& scene, const CBattleSession& session, const std::array<int32_t, 4>& anColours);
+    ~CBattle3DView() override;
+
+    // --- CBattleView
+    bool Supports3D() const override { return true; }
+    CPt2i FieldToMiniMap(const CPt2i& ptField) const override;
+    void PlaceMarker(CDDSprite* pSprite, int x, int y, bool bCentred) override;
+    void ShowMarker(CDDSprite* pSprite, bool bShow) override;
+    void SetMarkerDepth(CDDSprite* pSprite, int nZ) override;
+    void SetMarkerFrame(CDDSprite* pSprite, int nFrame) override;
+
+    // The billboard type a figure shows: its sheet's first file id less 7041 (-1 without a sheet).
+    int32_t GetUnitBillboardType(const CUnit& unit) const;
+    // The instances of the figures, the local army's division markers, the terrain objects and flags
+    // and the precipitation particles (those of an earlier call are replaced).
+    void BuildBillboards();
+    // Moves every billboard to its object's state (see above), and the monster's mesh once it exists
+    // (its animation by the tick in ms). Reads the session only.
+    void Update(uint32_t nTick = 0);
+
+    // The local army's divisions whose markers show (the selection's).
+    void SetDivisionSelected(int32_t nDivision, bool bSelected);
+
+    // The projectile billboards now: projectile serial -> billboard id.
+    const std::map<int32_t, int32_t>& GetProjectileBillboards() const { return m_Projectiles; }
+    const CBillboardIdPool& GetProjectilePool() const { return m_ProjectilePool; }
+    // How many projectiles were simulated without a billboard (the pool was empty).
+    int32_t GetProjectilesWithoutBillboard() const { return m_nWithoutBillboard; }
+
+    // The dead figures' tint (ambient and diffuse).
+    static constexpr float DEAD_TINT = 0.45f;
+    // A figure this far outside the field hides.
+    static constexpr int32_t OUTSIDE_MARGIN = 10;
+    // The monster's mesh and instance id, texture id, frames, scale and height above the ground.
+    static constexpr int32_t MONSTER_ID = 35103;
+    static constexpr int32_t MONSTER_TEXTURE = 19293;
+    static constexpr int32_t MONSTER_FRAMES = 4;
+    static constexpr float MONSTER_SCALE = 8.0f;
+    static constexpr float MONSTER_LIFT = 200.0f;
+
+private:
+    void UpdateUnits();
+    void UpdateDivisionMarkers();
+    void UpdateTerrainObjects();
+    void UpdateProjectiles();
+    void UpdatePrecipitation();
+    void UpdateMonster(uint32_t nTick);
+    CMeshInst* BuildMonsterMesh();
+    float FieldX(double x) const;
+    float FieldZ(double y) const;
+
+    C3DScrollScene& m_Scene;
+    const CBattleSession& m_Session;
+    std::array<int32_t, 4> m_anColours;
+    CBillboardIdPool m_ProjectilePool;
+    std::map<int32_t, int32_t> m_Projectiles;
+    int32_t m_nWithoutBillboard = 0;
+    std::vector<uint8_t> m_SelectedDivisions;
+    int32_t m_nParticles = 0;
+};

@@ -1,0 +1,74 @@
+#include "battlemode/BattleImageSets.h"
+
+#include "base/ColorConversionDB.h"
+#include "base/MyImage.h"
+#include "base/wlib_sys.h"
+#include "battle/BattleSession.h"
+#include "battle/Battlefield.h"
+#include "battle/Unit.h"
+#include "battle/Weather.h"
+#include "battlemode/Battle3DView.h"
+#include "battlemode/BattleImageTables.h"
+#include "engine/3d/3DScene.h"
+#include "shell/GameHelpers.h"
+
+
+int32_t BATTLE_LoadBillboard(C3DScene& scene, int32_t nFileId, const CColorConversionDB* pConversions,
+                             const BillboardTextureLoader& loader)
+{
+    const SBattleBillboardDesc desc = BATTLE_GetBillboardDesc(nFileId);
+    if (desc.nTypeId < 0)
+    {
+        WLIB_Log(100, "BATTLE_LoadBillboard - file id %d makes no billboard\n", nFileId);
+        return -1;
+    }
+    if (scene.FindBillboard(desc.nTypeId))
+        return desc.nTypeId;
+    CBillboard* type = scene.NewBillboard(desc.nTypeId, desc.nFirstTextureId, 1);
+    if (!type)
+        return -1;
+    if (desc.strShrinkData.empty())
+        type->Load(desc.nColumns, desc.nRows, desc.strImage.c_str());
+    else
+        type->LoadWithShrinkData(desc.strShrinkData.c_str(), desc.strImage.c_str());
+    type->m_nRows = desc.nRows;
+    type->m_nColumns = desc.nColumns;
+    type->m_Anchor = desc.anchor;
+    if (!loader)
+        return desc.nTypeId;
+    CMyImage sheet;
+    if (FAILED(sheet.LoadBmp(desc.strImage.c_str())))
+    {
+        WLIB_Log(100, "BATTLE_LoadBillboard - cannot read %s for file id %d\n", desc.strImage.c_str(), nFileId);
+        return desc.nTypeId;
+    }
+    if (desc.nColour >= 0 && pConversions)
+        GAME_RecolourFromPurple(sheet, *pConversions, desc.nColour);
+    // Packed 24-bit sheets are keyed by their first pixel.
+    if (sheet.GetFormat() != MYIMAGE_FORMAT_BGRA)
+        sheet.SetColorKey(sheet.GetPixel(0, 0));
+    loader(type, sheet);
+    return desc.nTypeId;
+}
+
+int32_t BATTLE_LoadImageSets(C3DScene& scene, const CBattleSession& session, const CBattle3DView& view,
+                             const BillboardTextureLoader& loader)
+{
+    CColorConversionDB conversions;
+    const bool bConversions = conversions.Load(BATTLE_COLOUR_CONVERSIONS);
+    const CColorConversionDB* pConversions = bConversions ? &conversions : nullptr;
+    const size_t nBefore = scene.GetBillboardTypeCount();
+    const bool bSnow = session.GetWeather().GetPrecipitationKind() == 1;
+    BATTLE_LoadBillboard(scene, bSnow ? 9244 : 9245, pConversions, loader);
+    for (int32_t nFileId = 9253; nFileId <= 9264; ++nFileId)
+        BATTLE_LoadBillboard(scene, nFileId, pConversions, loader);
+    for (int32_t nFileId : {9335, 9336, 9337, 9347, 9285})
+        BATTLE_LoadBillboard(scene, nFileId, pConversions, loader);
+    for (const CUnit* unit : session.GetBattlefield().GetUnits())
+    {
+        const int32_t nType = view.GetUnitBillboardType(*unit);
+        if (nType >= 0)
+            BATTLE_LoadBillboard(scene, nType + BATTLE_UNIT_SHEET_FIRST, pConversions, loader);
+    }
+    return static_cast<int32_t>(scene.GetBillboardTypeCount() - nBefore);
+}

@@ -1,0 +1,327 @@
+// The 3-D battle's view without a display: the image tables (sheet file ids, billboard types, rows
+// and mirroring), the projectile billboard pool, a battle run with the view attached giving the null
+// view's hashes frame for frame, and lost figures hiding their billboards.
+#include "battle/BattleRunner.h"
+#include "battle/Battlefield.h"
+#include "battle/Projectile.h"
+#include "battle/Unit.h"
+#include "army/Army.h"
+#include "battlemode/Battle3DScene.h"
+#include "battlemode/Battle3DView.h"
+#include "battlemode/BattleImageTables.h"
+#include "battlemode/BillboardIdPool.h"
+#include "engine/3d/3DScrollScene.h"
+#include "engine/DDSprite.h"
+#include "support/InSampleTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr std::array<int32_t, 4> COLOURS = {0, 5, -1, -1};
+// Two armies of six battalions, archers among them, half attacking across the field.
+const std::string SCENARIO = CBattleRunner::SCENARIO_BATTALIONS;
+
+TEST(BattleImageTables, UnitSheetsAndTheirTypes)
+{
+    const SBattleBillboardDesc first = BATTLE_GetBillboardDesc(7042);
+    EXPECT_EQ(first.nTypeId, 1);
+    EXPECT_EQ(first.nFirstTextureId, 1500);
+    EXPECT_EQ(first.nColour, 0);
+    EXPECT_EQ(first.nRows, 5);
+    EXPECT_EQ(first.nColumns, 85);
+    EXPECT_EQ(first.strShrinkData, "data\\bttl\\unit sets\\bttl_data_RomanHeavyInfantry.isd");
+    EXPECT_NE(first.strImage.find("RomeHeavyInfantryGeneric"), std::string::npos) << first.strImage;
+    EXPECT_EQ(first.anchor, CPt2i(-80, -43));
+
+    const SBattleBillboardDesc last = BATTLE_GetBillboardDesc(7060);
+    EXPECT_EQ(last.nTypeId, 19);
+    EXPECT_EQ(last.nColour, 18);
+    EXPECT_EQ(last.strImage, first.strImage); // one purple picture for the block
+
+    struct SCase
+    {
+        int32_t nCivilisation, nKind, nColour, nFileId;
+    };
+    const SCase cases[] = {
+        {1, 5, 0, 7042}, {1, 5, 18, 7060}, {7, 1, 3, 8989}, // a Mongolian general rides the cavalry sheet
+        {2, 8, 2, 7634}, {8, 0, 0, 9101},  {1, 8, 0, -1},   // Rome has no elephant sheet
+        {9, 5, 0, -1},   {1, 5, 19, -1},   {0, 5, 0, -1},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(BATTLE_UnitSheetFileId(c.nCivilisation, c.nKind, c.nColour), c.nFileId)
+            << c.nCivilisation << " " << c.nKind << " " << c.nColour;
+    EXPECT_EQ(BATTLE_GetBillboardDesc(9244).nTypeId, BATTLE_BB_SNOW);
+    EXPECT_EQ(BATTLE_GetBillboardDesc(9285).nRows, 8);
+    EXPECT_EQ(BATTLE_GetBillboardDesc(5).nTypeId, -1);
+}
+
+TEST(BattleImageTables, FacingAgainstTheCameraPicksTheRow)
+{
+    struct SCase
+    {
+        float fFacing, fYaw;
+        int32_t nRows, nRow;
+        bool bMirrored;
+    };
+    const SCase cases[] = {
+        {90.0f, 90.0f, 9, 0, false},    // facing the camera's way: direction 0
+        {270.0f, 90.0f, 9, 8, false},   // the opposite way: 8 of 16
+        {270.0f, 90.0f, 5, 4, false},   // 4 of 8
+        {45.0f, 0.0f, 5, 1, false},
+        {315.0f, 0.0f, 5, 1, true},     // 7 of 8 on a half-circle sheet: row 1 mirrored
+        {202.5f, 0.0f, 9, 7, true},     // 9 of 16: row 7 mirrored
+        {202.5f, 0.0f, 16, 9, false},   // a whole-circle sheet is never mirrored
+        {10.0f, 350.0f, 9, 1, false},   // indexes wrap: 0 - 15 + 16
+        {-22.5f, 0.0f, 16, 15, false},  // a negative facing wraps into range
+    };
+    for (const SCase& c : cases)
+    {
+        const SBattleSheetRow row = BATTLE_SheetRow(c.fFacing, c.fYaw, c.nRows);
+        EXPECT_EQ(row.nRow, c.nRow) << c.fFacing << " " << c.fYaw << " " << c.nRows;
+        EXPECT_EQ(row.bMirrored, c.bMirrored) << c.fFacing << " " << c.fYaw << " " << c.nRows;
+    }
+}
+
+TEST(BillboardIdPool, GivesBackOnlyTakenIdsAndRunsDry)
+{
+    CBillboardIdPool pool(100, 3);
+    EXPECT_EQ(pool.Take(), 100);
+    EXPECT_EQ(pool.Take(), 101);
+    EXPECT_EQ(pool.Take(), 102);
+    EXPECT_EQ(pool.Take(), -1);
+    EXPECT_TRUE(pool.Give(101));
+    EXPECT_FALSE(pool.Give(101)); // twice
+    EXPECT_FALSE(pool.Give(99));  // outside
+    EXPECT_FALSE(pool.Give(-1));
+    EXPECT_EQ(pool.GetFreeCount(), 1);
+    EXPECT_EQ(pool.Take(), 101);
+}
+
+// The runner's duel (its commanders from the sample tree's name lists) with the view attached.
+class Battle3DViewTest : public testdata::InSampleTree
+{
+protected:
+    void SetUp() override
+    {
+        testdata::InSampleTree::SetUp();
+        std::string strError;
+        ASSERT_EQ(m_Runner.SetUp(SCENARIO, 7, strError), BATTLE_RUNNER_DONE) << strError;
+        // Figure types with cells, as the image sets make them.
+        for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+        {
+            const int32_t nType = m_View.GetUnitBillboardType(*unit);
+            if (nType >= 0 && !m_Scene.FindBillboard(nType))
+            {
+                const SBattleBillboardDesc desc = BATTLE_GetBillboardDesc(nType + BATTLE_UNIT_SHEET_FIRST);
+                CBillboard* type = m_Scene.NewBillboard(nType, desc.nFirstTextureId, 1);
+                type->m_nRows = desc.nRows;
+                type->m_nColumns = desc.nColumns;
+            }
+        }
+        CBillboard* arrow = m_Scene.NewBillboard(BATTLE_BB_PROJECTILE, BATTLE_BB_PROJECTILE * 1500, 1);
+        arrow->m_nRows = 8;
+        arrow->m_nColumns = 3;
+        m_View.BuildBillboards();
+    }
+
+    CBattleRunner m_Runner;
+    C3DScrollScene m_Scene;
+    CBattle3DView m_View{m_Scene, m_Runner.GetSession(), COLOURS};
+};
+
+TEST_F(Battle3DViewTest, TheViewChangesNothing)
+{
+    CBattleRunner bare;
+    std::string strError;
+    ASSERT_EQ(bare.SetUp(SCENARIO, 7, strError), BATTLE_RUNNER_DONE) << strError;
+    m_Runner.GetSession().SetView(&m_View);
+    EXPECT_EQ(m_Runner.MakeReport().nHash, bare.MakeReport().nHash);
+    for (int i = 0; i < 160; ++i)
+    {
+        SBattleFrameReport viewed;
+        SBattleFrameReport headless;
+        ASSERT_TRUE(m_Runner.RunFrame(viewed, strError)) << strError;
+        m_View.Update();
+        m_Scene.SetYaw(COrientation::FromDegrees(static_cast<float>(i * 7)));
+        ASSERT_TRUE(bare.RunFrame(headless, strError)) << strError;
+        bare.GetSession().Draw();
+        ASSERT_EQ(m_Runner.MakeReport().nHash, bare.MakeReport().nHash) << "frame " << i + 1;
+    }
+    // The figures stand where the battle has them.
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+    {
+        const CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_UnitCode(
+            unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(), unit->GetIndexInBattalion()));
+        ASSERT_NE(inst, nullptr);
+        EXPECT_EQ(inst->m_bVisible, !unit->IsLost() && !unit->IsGone());
+        if (inst->m_bVisible)
+        {
+            EXPECT_FLOAT_EQ(inst->m_Position.x, static_cast<float>(unit->GetExactPosition().x));
+        }
+    }
+}
+
+TEST_F(Battle3DViewTest, ADeserterHidesItsBillboard)
+{
+    CUnit* unit = m_Runner.GetSession().GetBattlefield().GetUnits().GetAt(3);
+    const int32_t nId = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
+                                        unit->GetIndexInBattalion());
+    m_View.Update();
+    ASSERT_NE(m_Scene.GetBillboardInst(nId), nullptr);
+    EXPECT_TRUE(m_Scene.GetBillboardInst(nId)->m_bVisible);
+    unit->Desert();
+    m_View.Update();
+    EXPECT_FALSE(m_Scene.GetBillboardInst(nId)->m_bVisible);
+}
+
+TEST_F(Battle3DViewTest, ArmiesOfOneColourShareTheirTypes)
+{
+    CBattle3DView sameColour(m_Scene, m_Runner.GetSession(), {4, 4, -1, -1});
+    std::set<int32_t> types;
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+        if (unit->GetKind() == UNITKIND_HEAVY_INFANTRY)
+            types.insert(sameColour.GetUnitBillboardType(*unit));
+    // Both armies are of one civilisation in the scenario: one type for their heavy infantry.
+    EXPECT_EQ(types.size(), 1u);
+}
+
+TEST_F(Battle3DViewTest, AFullProjectilePoolMakesNoSharedIds)
+{
+    CProjectileList& projectiles = m_Runner.GetSession().GetBattlefield().GetProjectiles();
+    const int32_t nLive = BATTLE_PROJECTILE_POOL_SIZE + 1;
+    for (int32_t i = 0; i < nLive; ++i)
+        projectiles.Add(new CProjectile());
+    m_View.Update();
+    std::set<int32_t> ids;
+    for (const auto& [nSerial, nId] : m_View.GetProjectileBillboards())
+        if (nId >= 0)
+        {
+            EXPECT_TRUE(ids.insert(nId).second) << nId;
+        }
+    EXPECT_EQ(static_cast<int32_t>(ids.size()), BATTLE_PROJECTILE_POOL_SIZE);
+    EXPECT_EQ(m_View.GetProjectilesWithoutBillboard(), 1);
+    EXPECT_EQ(m_View.GetProjectilePool().GetFreeCount(), 0);
+
+    projectiles.DeleteAll();
+    m_View.Update();
+    EXPECT_TRUE(m_View.GetProjectileBillboards().empty());
+    EXPECT_EQ(m_View.GetProjectilePool().GetFreeCount(), BATTLE_PROJECTILE_POOL_SIZE);
+    for (int32_t nId : ids)
+        EXPECT_EQ(m_Scene.GetBillboardInst(nId), nullptr);
+    // Every id went back once: a second pass returns none again.
+    m_View.Update();
+    EXPECT_EQ(m_View.GetProjectilePool().GetFreeCount(), BATTLE_PROJECTILE_POOL_SIZE);
+}
+} // namespace
+
+namespace
+{
+// The scene and the view of the sample description's battle, built as the mode builds them (no
+// renderer: textures are only asked for).
+class Battle3DSceneTest : public testdata::InSampleTree
+{
+protected:
+    void SetUp() override
+    {
+        testdata::InSampleTree::SetUp();
+        std::string strError;
+        ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/two_computer_armies.bdi",
+                                                 m_Info, strError),
+                  BATTLE_RUNNER_DONE)
+            << strError;
+    }
+    void TearDown() override
+    {
+        m_Info.ClearArmyPersons();
+        testdata::InSampleTree::TearDown();
+    }
+    void SetUpBattle()
+    {
+        std::string strError;
+        ASSERT_EQ(m_Runner.SetUpFromDescription(m_Info, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    }
+
+    CBattleInfo m_Info;
+    CBattleRunner m_Runner;
+};
+
+TEST_F(Battle3DSceneTest, TheSceneOfTheSampleBattle)
+{
+    SetUpBattle();
+    C3DScrollScene scene;
+    std::vector<std::pair<std::string, int32_t>> textures;
+    scene.SetTextureLoader([&](const char* pszPath, int32_t nId) { textures.emplace_back(pszPath, nId); });
+    const CBattlefield& field = m_Runner.GetSession().GetBattlefield();
+    ASSERT_TRUE(BATTLE_InitScene(scene, field.GetInfo(), m_Info.m_strBattlefieldName.GetString(), field.GetWidth(),
+                                 field.GetHeight()));
+    // The sample field's meshes carry a texture map: each texture as 27438000 + its index.
+    ASSERT_NE(field.GetInfo().m_nHasMeshes, 0);
+    ASSERT_FALSE(textures.empty());
+    EXPECT_EQ(textures[0], std::make_pair(std::string("images\\bttl\\terrain\\sample_grass.bmp"), BATTLE_TERRAIN_TEXTURE_BASE));
+    EXPECT_NE(scene.FindMeshInst(BATTLE_TERRAIN_MESH_ID), nullptr);
+    EXPECT_NE(scene.FindMeshInst(BATTLE_SKY_MESH_ID), nullptr);
+    EXPECT_EQ(scene.GetZoom(), BATTLE_START_ZOOM);
+    // Up (0, 1, -1) at the start pitch of 45 degrees, as the camera keeps it (unit length).
+    EXPECT_EQ(scene.m_Camera.m_Up.x, 0.0f);
+    EXPECT_GT(scene.m_Camera.m_Up.y, 0.0f);
+    EXPECT_FLOAT_EQ(scene.m_Camera.m_Up.z, -scene.m_Camera.m_Up.y);
+    EXPECT_EQ(scene.GetMiniMapRect(), BATTLE_MINIMAP_RECT);
+
+    EXPECT_EQ(BATTLE_MiniMapFileName("vellgard_river"), "Images\\bttl\\mapdata\\vellgard_riverMinimap.bmp");
+    EXPECT_EQ(BATTLE_MiniMapFileName("no_such_field"), BATTLE_DEFAULT_MINIMAP);
+    EXPECT_EQ(BATTLE_MiniMapFileName(""), BATTLE_DEFAULT_MINIMAP);
+}
+
+TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)
+{
+    m_Info.m_nWeatherKind = 1; // snow
+    m_Info.m_ArmyInfos[1].m_nNationColor = m_Info.m_ArmyInfos[0].m_nNationColor;
+    SetUpBattle();
+    C3DScrollScene scene;
+    const std::unique_ptr<CBattle3DView> view = BATTLE_MakeView(scene, m_Runner.GetSession(), m_Info, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(scene.FindBillboard(BATTLE_BB_SNOW), nullptr);
+    EXPECT_EQ(scene.FindBillboard(BATTLE_BB_RAIN), nullptr);
+    EXPECT_NE(scene.FindBillboard(BATTLE_BB_PROJECTILE), nullptr);
+    // Every figure's billboard has its sheet's type with cells.
+    std::set<int32_t> types;
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+    {
+        const CBillboardInst* inst = scene.GetBillboardInst(BATTLE_UnitCode(
+            unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(), unit->GetIndexInBattalion()));
+        ASSERT_NE(inst, nullptr);
+        ASSERT_NE(inst->m_pType, nullptr);
+        EXPECT_GT(inst->m_pType->GetCellCount(), 0);
+        types.insert(inst->m_pType->m_nId);
+    }
+    // One type per (civilisation, sheet) with both armies in one colour.
+    std::set<std::pair<int, int32_t>> sheets;
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+        sheets.emplace(unit->GetArmy()->GetCivilization(), view->GetUnitBillboardType(*unit));
+    EXPECT_EQ(types.size(), sheets.size());
+    // Every figure has its minimap dot, shown inside the minimap once the view has run.
+    BATTLE_MakeMiniMapDots(scene, m_Runner.GetSession(), m_Info);
+    view->Update();
+    for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+    {
+        const CDDSprite* dot = unit->GetMiniMapSprite();
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->IsHidden(), !unit->IsPresent());
+        if (unit->IsPresent())
+        {
+            EXPECT_TRUE(BATTLE_MINIMAP_RECT.Contains(CPt2i(dot->GetX(), dot->GetY()))) << dot->GetX() << " " << dot->GetY();
+        }
+    }
+    // The snow particles are instances of the snow type.
+    const CBillboardInst* particle = scene.GetBillboardInst(BATTLE_ID_PRECIPITATION);
+    ASSERT_NE(particle, nullptr);
+    EXPECT_EQ(particle->m_pType->m_nId, BATTLE_BB_SNOW);
+}
+} // namespace
