@@ -19,15 +19,21 @@
 // --journal-in FILE replays a journal: with the same scenario or campaign arguments and seed, the orders
 // come from the journal alone and every frame's line is the one of the run that wrote it.
 //
+// --replay FILE plays a replay (a .rpd record) headless: its description, seed and orders; --seed is
+// not needed. --record FILE records a --description battle (its description, seed and --orders) as a
+// replay when the run is over.
+//
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
-// scenario's data, the order file or the journal could not be read, or the journal not written; 3 a bad
+// scenario's data, the order file, the journal or the replay could not be read, or the journal or the
+// replay not written; 3 a bad
 // command line.
 #include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleRunner.h"
+#include "battle/ReplayBttlData.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "army/Army.h"
 #include "campaign/CampaignData.h"
@@ -59,6 +65,8 @@ const char* const USAGE =
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
     "builds the battle of a battle description file (a CBattleInfo record) as the battle mode does.\n"
+    "       vellgard-battle --replay FILE [--frames F] [--hash-every K] [--result]\n"
+    "plays a replay (.rpd) headless; --record FILE writes a --description battle as a replay.\n"
     "--result prints the after-battle values after the result lines (victory, per army killed, lost,\n"
     "survivors, merit).\n"
     "Whole battles (duel, lines, four-armies, plans:TYPE, descriptions and campaign battles) run until one\n"
@@ -71,8 +79,8 @@ const char* const USAGE =
     "--orders FILE gives the orders of FILE (a pending order list record) as a player gives them.\n"
     "--journal-out FILE writes the run's order journal; --journal-in FILE replays one (same battle\n"
     "arguments and seed; the orders come from the journal alone).\n"
-    "Exit codes: 0 done, 1 an invariant broke, 2 data (battle, order file, journal) could not be read\n"
-    "or the journal not written, 3 a bad command line.\n";
+    "Exit codes: 0 done, 1 an invariant broke, 2 data (battle, order file, journal, replay) could not be\n"
+    "read or the journal or replay not written, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
 {
@@ -94,7 +102,7 @@ int main(int argc, char** argv)
     // game's: it writes a log only when VELLGARD_LOG_LEVEL asks for one.
     if (!std::getenv("VELLGARD_LOG_LEVEL"))
         WLIB_SetLogThreshold(UINT_MAX);
-    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription;
+    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription, strReplay, strRecord;
     bool bResult = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1, nArmyB = -1, nAIMode = -1;
     for (int i = 1; i < argc; ++i)
@@ -137,6 +145,10 @@ int main(int argc, char** argv)
             ok = v && *v != '\0' && (strJournalIn = v, true);
         else if (!std::strcmp(a, "--description"))
             ok = v && *v != '\0' && (strDescription = v, true);
+        else if (!std::strcmp(a, "--replay"))
+            ok = v && *v != '\0' && (strReplay = v, true);
+        else if (!std::strcmp(a, "--record"))
+            ok = v && *v != '\0' && (strRecord = v, true);
         else if (!std::strcmp(a, "--result"))
         {
             bResult = true;
@@ -156,11 +168,19 @@ int main(int argc, char** argv)
         return Usage("--armies needs --campaign");
     if (!strOrders.empty() && !strJournalIn.empty())
         return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
+    if (!strReplay.empty() && (nCampaign >= 0 || !strScenario.empty() || !strDescription.empty() || !strField.empty() ||
+                               !strOrders.empty() || !strJournalIn.empty() || !strRecord.empty()))
+        return Usage("--replay takes the battle and its orders from the replay alone");
+    if (!strRecord.empty() && strDescription.empty())
+        return Usage("--record needs --description");
+    if (!strReplay.empty() && nSeed < 0)
+        nSeed = 0; // the replay's own seed is used
     SArmyScenarioShape shape;
-    const bool bWholeBattle = nCampaign >= 0 || !strDescription.empty() || BATTLE_GetArmyScenarioShape(strScenario, shape);
+    const bool bWholeBattle = nCampaign >= 0 || !strDescription.empty() || !strReplay.empty() ||
+                              BATTLE_GetArmyScenarioShape(strScenario, shape);
     if (!strField.empty() && !BATTLE_GetArmyScenarioShape(strScenario, shape))
         return Usage("--field needs a whole battle scenario (duel, lines, four-armies)");
-    if ((strScenario.empty() && nCampaign < 0 && strDescription.empty()) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
+    if ((strScenario.empty() && nCampaign < 0 && strDescription.empty() && strReplay.empty()) || nSeed < 0 || (nFrames < 0 && !bWholeBattle))
         return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
 
     // The campaign whose persons lead the armies of a campaign battle: made first, so that it outlives
@@ -172,11 +192,21 @@ int main(int argc, char** argv)
         CBattleInfo info;
         ~SDescription() { info.ClearArmyPersons(); }
     } description;
+    // A replay played, or the replay recorded: it outlives the battle too.
+    CReplayBttlData replay;
     CBattleRunner runner;
     std::string strError;
     int nSetUp = BATTLE_RUNNER_DONE;
-    if (!strDescription.empty())
+    if (!strReplay.empty())
     {
+        nSetUp = replay.Load(strReplay.c_str(), &strError) ? runner.SetUpReplay(replay, strError)
+                                                           : BATTLE_RUNNER_DATA_UNREADABLE;
+        if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
+            nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    else if (!strDescription.empty())
+    {
+        runner.SetRecord(strRecord.empty() ? nullptr : &replay);
         nSetUp = CBattleRunner::ReadDescription(strDescription, description.info, strError);
         if (nSetUp == BATTLE_RUNNER_DONE)
             nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(nSeed), strError);
@@ -251,12 +281,17 @@ int main(int argc, char** argv)
     if (nResult != BATTLE_RUNNER_DONE)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
     // The journal of the run, also of one an invariant ended (to replay what broke it).
-    std::string strWriteError;
-    if (!strJournalOut.empty() && runner.WriteJournal(strJournalOut, strWriteError) != BATTLE_RUNNER_DONE)
+    for (const auto& [strOut, bJournal] : {std::pair{strJournalOut, true}, std::pair{strRecord, false}})
     {
-        std::fprintf(stderr, "vellgard-battle: %s\n", strWriteError.c_str());
-        if (nResult == BATTLE_RUNNER_DONE)
-            nResult = BATTLE_RUNNER_DATA_UNREADABLE;
+        std::string strWriteError;
+        if (!strOut.empty() &&
+            (bJournal ? runner.WriteJournal(strOut, strWriteError) : runner.WriteReplay(strOut, strWriteError)) !=
+                BATTLE_RUNNER_DONE)
+        {
+            std::fprintf(stderr, "vellgard-battle: %s\n", strWriteError.c_str());
+            if (nResult == BATTLE_RUNNER_DONE)
+                nResult = BATTLE_RUNNER_DATA_UNREADABLE;
+        }
     }
     return nResult;
 }
