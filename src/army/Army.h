@@ -172,8 +172,9 @@ public:
     float GetFriendlyShare(int nRow, int nColumn) const { return m_afFriendlyShare[nRow][nColumn]; }
     // The set-up invariants: at most 12 divisions on the field plus late ones (numbers 12..24), every
     // division number once, a sector grid only for facings near 0, 90, 180 and 270 degrees, and sector
-    // tallies (refreshed here) whose sums are the totals. Empty when they hold, else the broken one.
-    std::string CheckSetUpInvariants();
+    // tallies (counted afresh into a copy, so the check leaves the battle as it was) whose sums are
+    // the totals. Empty when they hold, else the broken one.
+    std::string CheckSetUpInvariants() const;
     // The tallies' totals over all sectors (by the last TallySectors).
     int64_t GetTotalFriendlyAttack() const { return m_nTotalFriendlyAttack; }
     int64_t GetTotalEnemyAttack() const { return m_nTotalEnemyAttack; }
@@ -398,9 +399,29 @@ public:
     // The plan of the opening formations 133 and 134 (ArmyPlanOpening.cpp): nothing before contact;
     // then reserves 10 and 5 watch their divisions, and division 5 closes with its bold move.
     void RunPlanForType133();
+    // The slot-group executors of the special formations (ArmyPlanSpecialSlots.cpp). Virtual so that a
+    // test can watch the special wrappers call them in their order.
+    virtual void SpecialAdvanceSlots3610();
+    virtual void SpecialAdvanceSlots259();
+    virtual void SpecialAdvanceSlots148();
+    virtual void SpecialWithdrawSlots259();
+    virtual void SpecialWithdrawSlots3610();
+    virtual void SpecialWithdrawSlots148();
     // The slot target of slot nSlot: its place round the formation centre (start position + advance
     // offset) pushed by the facing offset (lateral, forward); the formation centre without a formation.
     CPt2i GetPlanSlotTarget(int nSlot, int nLateral, int nForward) const;
+    // ---- the special formations' state (ArmyPlanSpecialSlots.cpp) -------------------------------------
+    // The phase state of formation 103's phase machine (0 after the set-up; the 103 wrapper starts it at
+    // 1, the advance executors walk it up to 4).
+    int32_t GetPhaseState() const { return m_nPhaseState; }
+    void SetPhaseState(int32_t n) { m_nPhaseState = n; }
+    // The enemy division a wing's follow block follows (wing 0: rows 0-1, 1: rows 4-5), kept as its
+    // army id and division number and looked up at each use; null when none is latched. A latched
+    // division that has left the battle (none of that number, out of battle, or off the field) is dropped
+    // here, so that the follow block searches again as if it had never found one.
+    CDivision* GetLiveFollowedEnemy(int nWing);
+    // Latches the division (null: none) for the wing.
+    void SetFollowedEnemy(int nWing, const CDivision* pEnemy);
     // The army's position while its flags stand, else its general's leader figure's, else (-1000,
     // -1000); and the distances along the facing axis from it to the enemy's and the own front line.
     CPt2i GetReferencePosition() const;
@@ -419,7 +440,9 @@ public:
     int GetArmyMorale() const { return m_nArmyMorale; }
     void SetArmyMorale(int n) { m_nArmyMorale = n; }
     int GetAdvanceDistance() const { return m_nAdvanceDistance; }
+    // The plan given up (formation 103's band walk stuck unready): a formation Advance then orders nothing.
     void SetAdvanceBlocked(bool b) { m_bAdvanceBlocked = b; }
+    bool IsAdvanceBlocked() const { return m_bAdvanceBlocked; }
     void SetArmyFormations(const CArmyFormationList* pList) { m_pArmyFormations = pList; }
     const CArmyFormationList* GetArmyFormations() const { return m_pArmyFormations; }
     void SetArmyFormation(CArmyFormation* pFormation) { m_pArmyFormation = pFormation; }
@@ -427,10 +450,11 @@ public:
     // after the army is made: relations, morale base and army morale, flags up, the awards and the
     // first deserter, the formation, temperament and aggressiveness, the situation and its allowances,
     // the morale drum, position, engagement and fall-back values, the sector grid with its tallies and
-    // zones, the think queue and counter, the advance and fall-back state, the counters and the stored
-    // player orders. Id, owners, divisions (the session visits them), the human player's slot,
-    // civilisation, nation, start place and facing, the flags and the formation list are its make-up;
-    // the popups are the local army's display.
+    // zones, the think queue and counter, the advance and fall-back state, the counters, the stored
+    // player orders, and the special formations' phase state and followed enemies. Id, owners,
+    // divisions (the session visits them), the human player's slot, civilisation, nation, start place
+    // and facing, the flags and the formation list are its make-up; the popups are the local army's
+    // display.
     template <class V, class... Self> static void VisitSimState(V& v, Self&... self)
     {
         v("relations", self.m_anRelation...);
@@ -489,6 +513,8 @@ public:
         v("result count", self.m_nResultCount...);
         v("player order A", self.m_PlayerOrderA...);
         v("player order B", self.m_PlayerOrderB...);
+        v("phase state", self.m_nPhaseState...);
+        v("followed enemies", self.m_anFollowedEnemy...);
     }
 
     // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
@@ -551,8 +577,9 @@ public:
     // A move to T, kept radius from a threat (within radius, or on the side: 1 x < T.x, 0 y > T.y,
     // else y < T.y) and facing it; without a threat within 1500, radius along the army's facing + q
     // quarter turns.
-    void MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nRadius, int nQuarterTurns,
-                        int nOrderType, bool bFormationFlag);
+    // Virtual, as AdvanceDivisionTo and AdvanceDivisionToSide, so that a test can watch a plan's moves.
+    virtual void MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nRadius, int nQuarterTurns,
+                                int nOrderType, bool bFormationFlag);
     // An advance to T that looks at threats within r1 in the sector the mode names (0 right, 1 behind,
     // 2 left, 3 ahead, 4 any, relative to facing code k): with one it stops short of it (at T when the
     // threat is nearer T than the division, else that much farther back); none: r1 along facing code k.
@@ -560,8 +587,8 @@ public:
     virtual void AdvanceDivisionTo(CDivision* pDivision, int nMode, CPt2i target, int r1, int r2, int r3, int nFacingCode,
                            int nOrderType, bool bFormationFlag);
     // The same with radii in descending order and a side test on coordinates.
-    void AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target, int r1, int r2, int r3,
-                               int nFacingCode, int nOrderType, bool bFormationFlag);
+    virtual void AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target, int r1, int r2, int r3,
+                                       int nFacingCode, int nOrderType, bool bFormationFlag);
     // Deals the free divisions over the three band targets by the situation's slot table (nearest free
     // division per slot); the rest go to pRest; the four lists sorted along the army's facing.
     void AssignDivisionsToTargets(CDivList* pFree, CDivList* pOut01, CDivList* pOutCentre, CDivList* pOut45,
@@ -751,6 +778,20 @@ private:
     int32_t m_nStrongestRow = 0;
     int32_t m_nWeakestRow = 0;
     int32_t m_anFrontColumns[SECTOR_ROWS] = {0, 0, 0, 0, 0, 0};
+    // One count of every sector's tallies from the battlefield, with their totals.
+    struct SSectorTallies
+    {
+        int32_t anFriendlyAttack[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int32_t anFriendlyDefence[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int32_t anEnemyAttack[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int32_t anEnemyDefence[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        float afShare[SECTOR_ROWS][SECTOR_COLUMNS] = {};
+        int64_t nTotalFriendlyAttack = 0;
+        int64_t nTotalFriendlyDefence = 0;
+        int64_t nTotalEnemyAttack = 0;
+        int64_t nTotalEnemyDefence = 0;
+    };
+    void ComputeSectorTallies(SSectorTallies& out) const;
     float m_fForceShare = 0.5f;
     int32_t m_nArrivingStrength = 0;
 
@@ -787,4 +828,8 @@ private:
     int32_t m_nSoundId = 0;
     COrder m_PlayerOrderA; // type -1 while none is stored
     COrder m_PlayerOrderB;
+    // The special formations' state: formation 103's phase state and, per wing (rows 0-1, rows 4-5), the
+    // followed enemy division as (army id, division number), (-1, -1) while none is latched.
+    int32_t m_nPhaseState = 0;
+    int32_t m_anFollowedEnemy[2][2] = {{-1, -1}, {-1, -1}};
 };

@@ -144,24 +144,43 @@ void CArmy::SetSectorTallies(int nRow, int nColumn, int nFriendlyAttack, int nFr
     m_anEnemyDefence[nRow][nColumn] = nEnemyDefence;
 }
 
-void CArmy::TallySectors()
+void CArmy::ComputeSectorTallies(SSectorTallies& out) const
 {
-    m_nTotalFriendlyAttack = m_nTotalFriendlyDefence = m_nTotalEnemyAttack = m_nTotalEnemyDefence = 0;
+    out = SSectorTallies{};
     for (int r = 0; r < SECTOR_ROWS; ++r)
         for (int c = 0; c < SECTOR_COLUMNS; ++c)
         {
             int fa = 0, fd = 0, ea = 0, ed = 0;
-            const float fShare =
+            out.afShare[r][c] =
                 m_pField != nullptr
                     ? m_pField->GetForceShareInRect(m_nArmyId, GetSector(r, c), &fa, &fd, &ea, &ed)
                     : 0.5f;
-            SetSectorTallies(r, c, fa, fd, ea, ed);
-            m_afFriendlyShare[r][c] = fShare;
-            m_nTotalEnemyAttack += ea;
-            m_nTotalEnemyDefence += ed;
-            m_nTotalFriendlyAttack += fa;
-            m_nTotalFriendlyDefence += fd;
+            out.anFriendlyAttack[r][c] = fa;
+            out.anFriendlyDefence[r][c] = fd;
+            out.anEnemyAttack[r][c] = ea;
+            out.anEnemyDefence[r][c] = ed;
+            out.nTotalFriendlyAttack += fa;
+            out.nTotalFriendlyDefence += fd;
+            out.nTotalEnemyAttack += ea;
+            out.nTotalEnemyDefence += ed;
         }
+}
+
+void CArmy::TallySectors()
+{
+    SSectorTallies tallies;
+    ComputeSectorTallies(tallies);
+    for (int r = 0; r < SECTOR_ROWS; ++r)
+        for (int c = 0; c < SECTOR_COLUMNS; ++c)
+        {
+            SetSectorTallies(r, c, tallies.anFriendlyAttack[r][c], tallies.anFriendlyDefence[r][c],
+                             tallies.anEnemyAttack[r][c], tallies.anEnemyDefence[r][c]);
+            m_afFriendlyShare[r][c] = tallies.afShare[r][c];
+        }
+    m_nTotalFriendlyAttack = tallies.nTotalFriendlyAttack;
+    m_nTotalFriendlyDefence = tallies.nTotalFriendlyDefence;
+    m_nTotalEnemyAttack = tallies.nTotalEnemyAttack;
+    m_nTotalEnemyDefence = tallies.nTotalEnemyDefence;
     int64_t nStrongest = -10000, nWeakest = 10000;
     m_nStrongestRow = 0;
     m_nWeakestRow = 0;
@@ -409,7 +428,7 @@ void CArmy::UpdateFrontColumns()
     m_aZones[9] = zone;
 }
 
-std::string CArmy::CheckSetUpInvariants()
+std::string CArmy::CheckSetUpInvariants() const
 {
     int nOnField = 0;
     bool abSeen[25] = {};
@@ -434,17 +453,19 @@ std::string CArmy::CheckSetUpInvariants()
         return "army " + std::to_string(m_nArmyId) + ": a sector grid only for octants 0, 2, 4 and 6";
     if (!bAnySector || m_pField == nullptr)
         return {};
-    TallySectors();
+    // Tallied into a copy: a check must not change the battle it checks.
+    SSectorTallies tallies;
+    ComputeSectorTallies(tallies);
     int64_t nSectors[2] = {0, 0};
     for (int r = 0; r < CArmy::SECTOR_ROWS; ++r)
         for (int c = 0; c < CArmy::SECTOR_COLUMNS; ++c)
         {
-            nSectors[0] += GetFriendlyAttack(r, c);
-            nSectors[1] += GetEnemyAttack(r, c);
+            nSectors[0] += tallies.anFriendlyAttack[r][c];
+            nSectors[1] += tallies.anEnemyAttack[r][c];
         }
     // A figure whose footprint straddles a seam counts in both sectors, so the sums may exceed the
     // whole field's; they must be the army's totals.
-    if (nSectors[0] != m_nTotalFriendlyAttack || nSectors[1] != m_nTotalEnemyAttack)
+    if (nSectors[0] != tallies.nTotalFriendlyAttack || nSectors[1] != tallies.nTotalEnemyAttack)
         return "army " + std::to_string(m_nArmyId) + ": the sector tallies add up to the totals";
     return {};
 }

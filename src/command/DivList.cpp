@@ -252,6 +252,12 @@ CDivision* CDivList::FindHighestSuperiority() const
     return pBest;
 }
 
+void CDivList::ClearWaitCounters()
+{
+    for (CDivision* p : m_List)
+        p->SetCooldown(0);
+}
+
 int CDivList::GetCombatStrength(bool bPresentOnly, bool bNotLost) const
 {
     int n = 0;

@@ -81,6 +81,12 @@ public:
     CDivision* FindStrongest() const;
     // Not out of battle, the greatest superiority class above 0.
     CDivision* FindHighestSuperiority() const;
+    // The most engaged division: the division's engagement value is its superiority class (the army's
+    // engagement level is its mean), so this is FindHighestSuperiority: the first, not out of battle, of
+    // the greatest value above 0; null when none is above 0.
+    CDivision* FindMostEngaged() const { return FindHighestSuperiority(); }
+    // Every division's wait counter (its cooldown after a new battalion formation) to 0.
+    void ClearWaitCounters();
     int GetCombatStrength(bool bPresentOnly, bool bNotLost) const;
     // Divisions numbered above 11 on the field whose position lies outside the field rectangle.
     int GetStrengthOutsideField(const CRect& field) const;

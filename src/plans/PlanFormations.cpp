@@ -2,6 +2,7 @@
 
 #include "army/ArmyFormation.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -12,16 +13,18 @@ constexpr int SLOT_COLUMN[ARMY_FORMATION_SLOTS] = {0, 0, -1, 1, 0, -1, 1, -1, 0,
 constexpr int SLOT_RANK[ARMY_FORMATION_SLOTS] = {3, 0, 0, 0, 1, 1, 1, 3, 2, 2, 2, 3};
 constexpr int REAR_GAP = 400;
 
-CArmyFormation* MakePlanFormation(int32_t nType)
+CArmyFormation* MakePlanFormation(int32_t nId, const std::string& strName)
 {
-    auto* p = new CArmyFormation(nType);
-    p->SetName(("Plan " + std::to_string(nType)).c_str());
+    auto* p = new CArmyFormation(nId);
+    p->SetName(strName.c_str());
     // Every situation's category, as the plans choose by the situation themselves.
     p->SetCategoryMask(0x600FF000u);
-    const int nColumnSpacing = 2100 + 50 * (nType % 5);
-    const int nRankSpacing = 450 + 50 * (nType % 4);
+    // The layout varies with the id (the special types' ids are negative: their magnitude).
+    const int nKey = std::abs(nId);
+    const int nColumnSpacing = 2100 + 50 * (nKey % 5);
+    const int nRankSpacing = 450 + 50 * (nKey % 4);
     // The wings' stagger: forward, level or back by the type.
-    const int nWingShift = ((nType % 3) - 1) * 200;
+    const int nWingShift = ((nKey % 3) - 1) * 200;
     for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
     {
         const int nColumn = SLOT_COLUMN[i];
@@ -41,5 +44,19 @@ void PLAN_AddArmyFormations(CArmyFormationList& list)
 {
     for (int32_t nType : PLAN_FORMATION_TYPES)
         if (list.FindByID(nType) == nullptr)
-            list.Add(MakePlanFormation(nType));
+            list.Add(MakePlanFormation(nType, "Plan " + std::to_string(nType)));
+    for (int32_t nType : PLAN_SPECIAL_FORMATION_TYPES)
+        if (list.FindByID(nType) == nullptr)
+            list.Add(MakePlanFormation(nType, "Special " + std::to_string(nType)));
+    for (const SPlanPhaseFormation& phase : PLAN_PHASE_FORMATIONS)
+        if (list.FindByID(phase.nId) == nullptr)
+        {
+            CArmyFormation* p =
+                MakePlanFormation(phase.nId, "Special 103 phase " + std::to_string(phase.nPhase) + " (" +
+                                                 std::to_string(phase.nId) + ")");
+            p->SetBaseId(103);
+            p->SetCategoryMask(phase.nCategory);
+            p->SetPhase(phase.nPhase);
+            list.Add(p);
+        }
 }

@@ -4,7 +4,8 @@
 // behind the centre and the support divisions (7, 11) behind the wings; the types differ in their
 // spacing and in how far the wings stand forward or back. Columns 2,100 to 2,300 apart (a division in
 // line is about 2,000 across with cavalry) and ranks at least 450 apart (a cavalry block about 330
-// deep), the rear row at least 650 behind the last rank: no two slots' divisions overlap.
+// deep), the rear row at least 650 behind the last rank: no two slots' divisions overlap. The special
+// formations (their own plans) and formation 103's phase formations follow, laid out alike.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,24 @@ class CArmyFormationList;
 // The planned types in ascending order: 1 to 15, 17, 18, 133 and 134.
 inline constexpr int32_t PLAN_FORMATION_TYPES[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 133, 134};
 
-// Appends a root formation (id = type, division formation 1 in every slot) for every planned type the
-// list does not hold yet, in ascending type order.
+// The special formation types: 91, 102, 103 and -999 to -984 without -990.
+inline constexpr int32_t PLAN_SPECIAL_FORMATION_TYPES[] = {91,   102,  103,  -999, -998, -997, -996, -995, -994,
+                                                           -993, -992, -991, -989, -988, -987, -986, -985, -984};
+
+// Formation 103's phase formations (base 103): the phase each stands for and the category of the
+// advance executor that walks it (0x20000 the slots-3-6-10 executor, 0x10000 the slots-2-5-9 one,
+// 0x1000 the centre's, which walks phases 2, 3 and 4).
+struct SPlanPhaseFormation
+{
+    int32_t nId;
+    uint32_t nCategory;
+    uint8_t nPhase;
+};
+inline constexpr SPlanPhaseFormation PLAN_PHASE_FORMATIONS[] = {
+    {1031, 0x20000, 2}, {1032, 0x10000, 2}, {1033, 0x1000, 2}, {1034, 0x1000, 3}, {1035, 0x1000, 4},
+};
+
+// Appends a root formation (id = type, division formation 1 in every slot) for every planned type and
+// then every special type the list does not hold yet, in the orders above, then formation 103's phase
+// formations it lacks.
 void PLAN_AddArmyFormations(CArmyFormationList& list);

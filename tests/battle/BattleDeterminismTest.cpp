@@ -124,13 +124,13 @@ const SRecordedBattle RECORDED[] = {
     {"duel",
      "",
      1,
-     {{0x6193f3cefa56625dull, 2066}, {0x75441f7f5c6291f5ull, 2176}, {0xc1a73bee9d34b5d1ull, 2499},
-      {0xa43205bf34c00034ull, 2678}, {0x25b879666e848868ull, 4454}, {0xff1c13a453a66041ull, 13536}}},
+     {{0xeee304ccf2704bbeull, 2066}, {0x6143066885ab1fb1ull, 2176}, {0xdf4614f10339c617ull, 2499},
+      {0xcb80dd34b7236a20ull, 2678}, {0x88dd85e0add8bc9eull, 4454}, {0x9e430bbe091f82a4ull, 13536}}},
     {"duel",
      "vellgard_walls",
      1,
-     {{0x1f2496b198bc04c5ull, 2066}, {0x2b64973527e784afull, 2176}, {0xa3de9f9cba1a03eaull, 2499},
-      {0xca0acda0d55674e8ull, 2683}, {0x8735b97f1d3a8348ull, 4569}, {0x7ffbd2c5ad165f11ull, 13421}}},
+     {{0x005022a3bb9f11deull, 2066}, {0x3ff97265ee552aafull, 2176}, {0x91ee7d053dff81e4ull, 2499},
+      {0x8ed97a68b9cf77a3ull, 2683}, {0x31baa749cb3a3015ull, 4569}, {0x631f58b418b0ee54ull, 13421}}},
 };
 
 std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)

@@ -7,6 +7,7 @@
 #include "base/wlib_math.h"
 #include "battle/BattleJournal.h"
 #include "battle/BattleOutcome.h"
+#include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
 #include "battle/BattleSetUp.h"
 #include "battle/Battlefield.h"
@@ -476,4 +477,27 @@ TEST_F(BattleSetUpTest, TheRecordFromTheReferenceArmy)
     EXPECT_EQ(record.m_RandomSet.nCount, session.GetDraws());
     EXPECT_EQ(record.m_RandomSet.s0.GetState(), session.GetRandomStreams().s0.GetState());
     record.m_pCampaign = nullptr; // not a campaign: nothing to delete
+}
+
+// The runner checks every army's set-up invariants before its first frame; the check counts the
+// sector tallies afresh but keeps them to itself, so the battle it checks is the battle the game set
+// up: the same state hash with the check and without it, in the session and through the runner.
+TEST_F(BattleSetUpTest, TheSetUpCheckLeavesTheBattleAsItWas)
+{
+    const std::initializer_list<testdata::SArmyShape> armies = {{.nArmy = 0, .divisions = {0, 1, 2}, .bHuman = true},
+                                                                {.nArmy = 1, .divisions = {0, 1, 2}}};
+    std::unique_ptr<SBuilt> b = Build(armies, 3);
+    const uint64_t nGame = b->session.Hash();
+    for (CArmy* pArmy : b->session.GetBattlefield().GetArmies())
+        EXPECT_EQ(pArmy->CheckSetUpInvariants(), "");
+    EXPECT_EQ(b->session.Hash(), nGame) << "the check changed the battle";
+
+    testdata::CBattleDescription d;
+    for (const testdata::SArmyShape& army : armies)
+        ASSERT_TRUE(d.AddArmy(army));
+    d.Finish();
+    CBattleRunner runner;
+    std::string strError;
+    ASSERT_EQ(runner.SetUpFromDescription(d.Info(), 3, strError), BATTLE_RUNNER_DONE) << strError;
+    EXPECT_EQ(runner.GetSession().Hash(), nGame) << "the runner's battle starts as the game's";
 }

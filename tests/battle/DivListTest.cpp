@@ -122,3 +122,42 @@ TEST_F(DivListTest, PriorityAndKeyInsertsGoBeforeEquals)
     EXPECT_EQ(Order(list), (std::vector<const CDivision*>{p1, p3, p2}));
     EXPECT_EQ(p1->GetDistanceKey(), 2147483647);
 }
+
+// The most engaged division: the first of the greatest engagement value (the superiority class) above
+// 0, out-of-battle ones skipped; none when no value is above 0.
+TEST_F(DivListTest, MostEngagedIsTheFirstOfTheGreatestPositiveValue)
+{
+    CDivList list;
+    CDivision* p1 = Div(0, 0);
+    CDivision* p2 = Div(1, 0);
+    CDivision* p3 = Div(2, 0);
+    list.Add(p1);
+    list.Add(p2);
+    list.Add(p3);
+    EXPECT_EQ(list.FindMostEngaged(), nullptr);
+    p1->SetSuperiorityClass(-1);
+    p2->SetSuperiorityClass(2);
+    p3->SetSuperiorityClass(2);
+    EXPECT_EQ(list.FindMostEngaged(), p2);
+    p2->SetOutOfBattle(true);
+    EXPECT_EQ(list.FindMostEngaged(), p3);
+    p3->SetSuperiorityClass(0);
+    EXPECT_EQ(list.FindMostEngaged(), nullptr);
+}
+
+// Clearing the wait counters sets every division's to 0, those out of battle too; the army's
+// readiness then no longer waits on them.
+TEST_F(DivListTest, ClearWaitCountersClearsEveryDivision)
+{
+    CDivList list;
+    CDivision* p1 = Div(0, 0);
+    CDivision* p2 = Div(1, 0);
+    p1->SetCooldown(150);
+    p2->SetCooldown(3);
+    p2->SetOutOfBattle(true);
+    list.Add(p1);
+    list.Add(p2);
+    list.ClearWaitCounters();
+    EXPECT_EQ(p1->GetCooldown(), 0);
+    EXPECT_EQ(p2->GetCooldown(), 0);
+}

@@ -108,10 +108,6 @@ TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
     EXPECT_EQ(mode->GetLocalArmy(), -1);
     EXPECT_FALSE(mode->HoldsCampaign());
     EXPECT_EQ(mode->GetCurrentDialog(), nullptr) << "the loading screen closes after the set-up";
-    // The runner's set-up check (CArmy::CheckSetUpInvariants) tallies each army's sectors, which are
-    // battle state: the same check here, so that the two battles start alike.
-    for (CArmy* army : mode->GetSession().GetBattlefield().GetArmies())
-        EXPECT_EQ(army->CheckSetUpInvariants(), "");
     EXPECT_EQ(mode->GetSession().Hash(), expected[0]) << "after the set-up";
     for (int i = 1; i <= FRAMES; ++i)
     {

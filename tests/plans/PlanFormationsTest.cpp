@@ -4,9 +4,12 @@
 #include "army/Army.h"
 #include "plans/PlanFormations.h"
 
+#include "support/PlanHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -18,7 +21,8 @@ TEST(PlanFormationsTest, FormationOneStaysFirstAndEveryPlannedTypeFollows)
     PLAN_AddArmyFormations(list);
     ASSERT_NE(list.GetFirst(), nullptr);
     EXPECT_EQ(list.GetFirst()->GetId(), 1);
-    EXPECT_EQ(list.GetCount(), static_cast<int>(sizeof(PLAN_FORMATION_TYPES) / sizeof(PLAN_FORMATION_TYPES[0])));
+    EXPECT_EQ(list.GetCount(), static_cast<int>(std::size(PLAN_FORMATION_TYPES) + std::size(PLAN_SPECIAL_FORMATION_TYPES) +
+                                                std::size(PLAN_PHASE_FORMATIONS)));
     for (int32_t nType : PLAN_FORMATION_TYPES)
     {
         const CArmyFormation* p = list.FindByID(nType);
@@ -37,7 +41,6 @@ TEST(PlanFormationsTest, NoTwoSlotsOverlap)
 {
     CArmyFormationList list;
     PLAN_AddArmyFormations(list);
-    ASSERT_EQ(list.GetCount(), static_cast<int>(sizeof(PLAN_FORMATION_TYPES) / sizeof(PLAN_FORMATION_TYPES[0])));
     for (const CArmyFormation* p : list)
         for (int i = 0; i < ARMY_FORMATION_SLOTS; ++i)
             for (int j = i + 1; j < ARMY_FORMATION_SLOTS; ++j)
@@ -48,5 +51,64 @@ TEST(PlanFormationsTest, NoTwoSlotsOverlap)
                     << p->GetId() << ": slots " << i << " and " << j;
             }
     list.Clear(true);
+}
+
+// Every special type stands as a root formation of its own; formation 103's phase formations derive
+// from it, each in its executor's category with its phase.
+TEST(PlanFormationsTest, EverySpecialTypeAndThePhaseFormationsOf103)
+{
+    CArmyFormationList list;
+    list.Add(new CArmyFormation(1));
+    PLAN_AddArmyFormations(list);
+    EXPECT_EQ(list.GetFirst()->GetId(), 1);
+    for (int32_t nType : PLAN_SPECIAL_FORMATION_TYPES)
+    {
+        const CArmyFormation* p = list.FindByID(nType);
+        ASSERT_NE(p, nullptr) << nType;
+        EXPECT_EQ(list.GetType(p), nType);
+    }
+    EXPECT_EQ(list.FindByID(-990), nullptr);
+    for (const SPlanPhaseFormation& phase : PLAN_PHASE_FORMATIONS)
+    {
+        const CArmyFormation* p = list.FindByID(phase.nId);
+        ASSERT_NE(p, nullptr) << phase.nId;
+        EXPECT_EQ(list.GetType(p), 103);
+        EXPECT_EQ(p->GetPhase(), phase.nPhase);
+        EXPECT_EQ(p->GetCategoryMask(), phase.nCategory);
+    }
+    list.Clear(true);
+}
+
+// On the sample formations the band executors enter their phase-2 formations from the root, and the
+// centre executor walks phases 2, 3 and 4 and ends in phase state 3.
+TEST(PlanFormationsTest, TheExecutorsWalkThePhaseFormationsOf103)
+{
+    CPlanHarness h;
+    PLAN_AddArmyFormations(h.m_Formations);
+    CArmy& a = *h.m_pArmy;
+    h.m_pArmy->m_nReadyAnswer = 1;
+    const struct
+    {
+        void (CArmy::*pRun)();
+        int32_t nEntered;
+    } bands[] = {{&CArmy::SpecialAdvanceSlots3610, 1031}, {&CArmy::SpecialAdvanceSlots259, 1032}};
+    for (const auto& band : bands)
+    {
+        h.Stand(103);
+        a.SetPhaseState(1);
+        (a.*band.pRun)();
+        EXPECT_EQ(a.GetArmyFormation()->GetId(), band.nEntered);
+        EXPECT_EQ(a.GetPhaseState(), 2);
+    }
+    h.Stand(103);
+    a.SetPhaseState(1);
+    std::vector<int32_t> walked;
+    for (int nStep = 0; nStep < 6 && a.GetPhaseState() != 3; ++nStep)
+    {
+        a.SpecialAdvanceSlots148();
+        walked.push_back(a.GetArmyFormation()->GetId());
+    }
+    EXPECT_EQ(walked, (std::vector<int32_t>{1033, 1034, 1035, 1035}));
+    EXPECT_EQ(a.GetPhaseState(), 3);
 }
 } // namespace

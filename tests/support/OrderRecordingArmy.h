@@ -1,6 +1,6 @@
 // An army for tests that notes the orders it gives: every OrderDivision in m_Calls, and every call of
-// the order operations the formation plans use (OrderDivision among them) in m_PlanCalls, in call
-// order, with its arguments. OrderDivision is then given as usual with m_bPassOn (so that its draws
+// the order operations the formation plans use (OrderDivision, the moves and advances among them) in
+// m_PlanCalls, in call order, with its arguments. OrderDivision is then given as usual with m_bPassOn (so that its draws
 // are counted), the other operations with m_bPassOnPlanCalls (on by default: their inner calls are
 // noted too); a plan test turns it off to see the plan's own calls alone. The readiness test answers
 // m_nReadyAnswer (0 no, 1 yes) when it is set, else it is asked for real; the plan executor runs only
@@ -41,6 +41,8 @@ enum class EPlanCall
     SwitchToMode1,   // SwitchToAIMode1
     Ready,           // AreDivisionsReady: value = the limit of calls
     Execute,         // ExecuteFormationPlan
+    MoveTo,          // MoveDivisionTo: division, mode = side, point, radii[0] = distance, facing, type, value = flag
+    AdvanceSide,     // AdvanceDivisionToSide: division, mode = side, point, radii, facing, type, value = flag
 };
 
 struct SPlanCall
@@ -66,7 +68,8 @@ struct SPlanCall
 inline std::ostream& operator<<(std::ostream& os, const SPlanCall& c)
 {
     static const char* const NAMES[] = {"Order",           "Issue",         "ToDivision", "Follow", "AdvanceTo",
-                                        "Advance",         "ChangeFormation", "SwitchToMode1", "Ready",  "Execute"};
+                                        "Advance",         "ChangeFormation", "SwitchToMode1", "Ready",  "Execute",
+                                        "MoveTo",          "AdvanceSide"};
     return os << NAMES[static_cast<int>(c.eKind)] << "(division " << c.nDivision << " target " << c.nTarget
               << " type " << c.nType << " point " << c.point.x << "," << c.point.y << " mode " << c.nMode
               << " radii " << c.anRadii[0] << "/" << c.anRadii[1] << "/" << c.anRadii[2] << " facing "
@@ -87,6 +90,15 @@ inline SPlanCall PlanAdvanceTo(int nDivision, int nMode, CPt2i point, int r1, in
     c.anRadii[2] = r3;
     c.nFacing = nFacing;
     c.nType = nType;
+    return c;
+}
+
+// A move (MoveDivisionTo) or a side advance as the recorder notes them (value = the formation flag).
+inline SPlanCall PlanMoveTo(int nDivision, int nSide, CPt2i point, int nDistance, int nFacing, int nType, bool bFlag)
+{
+    SPlanCall c = PlanAdvanceTo(nDivision, nSide, point, nDistance, 0, 0, nFacing, nType);
+    c.eKind = EPlanCall::MoveTo;
+    c.nValue = bFlag ? 1 : 0;
     return c;
 }
 
@@ -173,8 +185,28 @@ public:
     {
         m_PlanCalls.push_back(PlanAdvanceTo(pDivision != nullptr ? pDivision->GetNumber() : -1, nMode, target, r1, r2,
                                             r3, nFacingCode, nOrderType));
+        m_PlanCalls.back().nValue = bFormationFlag ? 1 : 0;
         if (m_bPassOnPlanCalls)
             CArmy::AdvanceDivisionTo(pDivision, nMode, target, r1, r2, r3, nFacingCode, nOrderType, bFormationFlag);
+    }
+    void AdvanceDivisionToSide(CDivision* pDivision, int nSide, CPt2i target, int r1, int r2, int r3, int nFacingCode,
+                               int nOrderType, bool bFormationFlag) override
+    {
+        SPlanCall c = PlanAdvanceTo(pDivision != nullptr ? pDivision->GetNumber() : -1, nSide, target, r1, r2, r3,
+                                    nFacingCode, nOrderType);
+        c.eKind = EPlanCall::AdvanceSide;
+        c.nValue = bFormationFlag ? 1 : 0;
+        m_PlanCalls.push_back(c);
+        if (m_bPassOnPlanCalls)
+            CArmy::AdvanceDivisionToSide(pDivision, nSide, target, r1, r2, r3, nFacingCode, nOrderType, bFormationFlag);
+    }
+    void MoveDivisionTo(CDivision* pDivision, int nSide, CPt2i target, int nRadius, int nQuarterTurns, int nOrderType,
+                        bool bFormationFlag) override
+    {
+        m_PlanCalls.push_back(PlanMoveTo(pDivision != nullptr ? pDivision->GetNumber() : -1, nSide, target, nRadius,
+                                         nQuarterTurns, nOrderType, bFormationFlag));
+        if (m_bPassOnPlanCalls)
+            CArmy::MoveDivisionTo(pDivision, nSide, target, nRadius, nQuarterTurns, nOrderType, bFormationFlag);
     }
     void Advance(bool bToSlots, bool bSkipSpecial, int nDistance, CPt2i offset) override
     {
