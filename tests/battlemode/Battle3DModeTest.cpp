@@ -14,6 +14,7 @@
 #include "people/PersonList.h"
 #include "engine/DDDialog.h"
 #include "shell/Battle3DData.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +363,7 @@ TEST_F(Battle3DReplayTest, AMissingReplayShowsANoticeThenTheMenu)
     EXPECT_TRUE(mode->IsReplayUnreadable());
     EXPECT_TRUE(mode->GetSession().GetBattlefield().GetArmies().IsEmpty());
     ASSERT_NE(mode->GetCurrentDialog(), nullptr) << "the notice";
+    EXPECT_NE(mode->GetCurrentDialog()->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID), nullptr) << "naming the file";
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_BATTLE3D) << "the notice stays until it closes";
     m_Clock.Advance(CDDModeBattle3D::POPUP_MS + 1);
