@@ -14,11 +14,32 @@ void CLocalOrderSource::Give(COrderInformation* pEntry)
         m_Held.emplace_back(pEntry);
 }
 
-void CLocalOrderSource::Feed(int32_t, CBattleSession& session)
+void CLocalOrderSource::SetScript(const COrderInformationList& orders)
+{
+    m_Script.clear();
+    m_nNextScript = 0;
+    // The list is sorted by start frame, so the frames they are given at rise too.
+    for (const COrderInformation* pEntry : orders)
+    {
+        auto pCopy = std::make_unique<COrderInformation>();
+        pCopy->Copy(*pEntry);
+        m_Script.push_back(std::move(pCopy));
+    }
+}
+
+void CLocalOrderSource::Feed(int32_t nFrame, CBattleSession& session)
 {
     for (std::unique_ptr<COrderInformation>& pEntry : m_Held)
         session.QueueOrder(pEntry.release());
     m_Held.clear();
+    // The counter stands at nFrame - 1: the script's entries given by now.
+    for (; m_nNextScript < m_Script.size(); ++m_nNextScript)
+    {
+        std::unique_ptr<COrderInformation>& pEntry = m_Script[m_nNextScript];
+        if (int64_t{pEntry->m_nStartFrame} - BATTLE_PLAYER_ORDER_LEAD > int64_t{nFrame} - 1)
+            break;
+        session.QueueOrder(pEntry.release());
+    }
 }
 
 CReplayOrderSource::CReplayOrderSource(const CBattleJournal& journal)

@@ -22,8 +22,9 @@
 // Run stops early when the source stalls or the battle ends between two of the planned frames.
 //
 // Order sources:
-//   CLocalOrderSource   orders given now (the player's commands, a test, a script) go in before the
-//                       next frame, in the order given; always ready.
+//   CLocalOrderSource   orders given now (the player's commands, a test) go in before the next frame, in
+//                       the order given, then a script's (a replay's) as a player gives them; always
+//                       ready.
 //   CReplayOrderSource  a journal (battle/BattleJournal.h): each entry goes in before the frame after the
 //                       one it was queued at, so it runs in exactly the frame it ran in before and the
 //                       pending orders are the same on every frame; always ready.
@@ -60,11 +61,21 @@ public:
     // An order given now: held until the next frame is fed (the source takes the entry; null is ignored).
     void Give(COrderInformation* pEntry);
     int GetHeldCount() const { return static_cast<int>(m_Held.size()); }
+    // Orders given as a player gives them (a script, a replay's orders): copies of the list's entries,
+    // each given when the battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at
+    // once when that is already past), so it is queued before the next frame and waits for its start
+    // frame; in place of any script set before.
+    void SetScript(const COrderInformationList& orders);
+    // Script entries not given yet.
+    int GetScriptLeftCount() const { return static_cast<int>(m_Script.size() - m_nNextScript); }
     bool IsReady(int32_t) const override { return true; }
+    // The orders given, in the order given, then the script's entries due.
     void Feed(int32_t nFrame, CBattleSession& session) override;
 
 private:
     std::vector<std::unique_ptr<COrderInformation>> m_Held;
+    std::vector<std::unique_ptr<COrderInformation>> m_Script; // by start frame
+    size_t m_nNextScript = 0;
 };
 
 class CReplayOrderSource final : public IBattleOrderSource

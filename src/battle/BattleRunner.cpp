@@ -1,4 +1,5 @@
 #include "battle/BattleRunner.h"
+#include "battle/ReplayBttlData.h"
 
 #include "army/Army.h"
 #include "battle/ArmyScenario.h"
@@ -45,11 +46,18 @@ std::string SBattleFrameReport::ToString() const
 int CBattleRunner::SetUpFromDescription(CBattleInfo& info, uint32_t nSeed, std::string& strError)
 {
     SBattleSetUpResult result;
+    if (m_pRecord != nullptr && !m_pRecord->BeginRecording(info, nSeed))
+    {
+        strError = "the battle description cannot be recorded";
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
     if (!BATTLE_SetUpFromInfo(m_Session, info, m_Sets, nSeed, result))
     {
         strError = result.strError;
         return BATTLE_RUNNER_DATA_UNREADABLE;
     }
+    if (m_pRecord != nullptr)
+        BATTLE_RecordSetUp(*m_pRecord, info, result);
     m_SetUp = result;
     m_Description.SetEqualTo(info);
     for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
@@ -527,7 +535,6 @@ bool CBattleRunner::StepFrame(std::string& strError)
 {
     if (m_Driver.HasEnded())
         return true;
-    GivePlayerOrders();
     if (m_bMelee)
         m_Session.SetUp([](CBattleSession& session)
                         { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
@@ -701,34 +708,44 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
 
 void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders)
 {
-    m_PlayerOrders.clear();
-    m_nNextPlayerOrder = 0;
-    // The list is sorted by start frame, so the frames they are given at rise too.
-    for (const COrderInformation* pEntry : orders)
-    {
-        auto pCopy = std::make_unique<COrderInformation>();
-        pCopy->Copy(*pEntry);
-        m_PlayerOrders.push_back(std::move(pCopy));
-    }
-}
-
-void CBattleRunner::GivePlayerOrders()
-{
-    for (; m_nNextPlayerOrder < m_PlayerOrders.size(); ++m_nNextPlayerOrder)
-    {
-        std::unique_ptr<COrderInformation>& pEntry = m_PlayerOrders[m_nNextPlayerOrder];
-        if (int64_t{pEntry->m_nStartFrame} - BATTLE_PLAYER_ORDER_LEAD > m_Session.GetBattleFrame())
-            break;
-        m_LocalOrders.Give(pEntry.release());
-    }
+    m_LocalOrders.SetScript(orders);
 }
 
 void CBattleRunner::ReplayJournal(const CBattleJournal& journal)
 {
     m_pReplay = std::make_unique<CReplayOrderSource>(journal);
     m_Driver.SetOrderSource(*m_pReplay);
-    m_PlayerOrders.clear();
-    m_nNextPlayerOrder = 0;
+    m_LocalOrders.SetScript(COrderInformationList());
+}
+
+int CBattleRunner::WriteReplay(const std::string& strPath, std::string& strError)
+{
+    if (m_pRecord == nullptr)
+    {
+        strError = "no replay was recorded";
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    m_pRecord->TakeOrders(m_Session.GetJournal(), &m_Session.GetPendingOrders());
+    if (!m_pRecord->Save(strPath.c_str()))
+    {
+        strError = "the replay " + strPath + " could not be written";
+        return BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    return BATTLE_RUNNER_DONE;
+}
+
+int CBattleRunner::SetUpReplay(CReplayBttlData& replay, std::string& strError)
+{
+    m_PlaybackInfo.SetEqualTo(replay.GetDescription());
+    m_PlaybackInfo.m_bPlayback = true;
+    m_PlaybackInfo.m_bRecord = false;
+    m_PlaybackInfo.m_nBattleKind = 0;
+    m_Sets.pPlayback = &replay;
+    const int nSetUp = SetUpFromDescription(m_PlaybackInfo, static_cast<uint32_t>(replay.m_nSeed), strError);
+    m_Sets.pPlayback = nullptr;
+    if (nSetUp == BATTLE_RUNNER_DONE)
+        SetPlayerOrders(replay.m_Orders);
+    return nSetUp;
 }
 
 int CBattleRunner::WriteJournal(const std::string& strPath, std::string& strError) const

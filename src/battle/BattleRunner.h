@@ -37,6 +37,7 @@
 
 class CArmyResults;
 class CBattleInfo;
+class CReplayBttlData;
 
 
 // The runner's exit codes (those of the campaign runner).
@@ -175,6 +176,21 @@ public:
     // persons then belong to the caller (CBattleInfo::ClearArmyPersons), and must outlive the battle.
     static int ReadDescription(const std::string& strPath, CBattleInfo& info, std::string& strError);
 
+    // ---- replays (battle/ReplayBttlData.h) ----------------------------------------------------------------
+    // Records the battle that SetUpFromDescription builds next into the record (not owned, null: none):
+    // the description as it goes in and the seed first, the local army and its formation set after the
+    // set-up.
+    void SetRecord(CReplayBttlData* pRecord) { m_pRecord = pRecord; }
+    // Writes the record with the run's orders (the journal's entries with the frames they ran in as their
+    // start frames, then those still waiting) to strPath (safe save). BATTLE_RUNNER_DONE, or
+    // BATTLE_RUNNER_DATA_UNREADABLE with the reason (also without a record).
+    int WriteReplay(const std::string& strPath, std::string& strError);
+    // Plays a replay headless: its description built as SetUpFromDescription builds one, as a local
+    // battle (kind 0), stream 0 seeded with the replay's seed, the replay's local army and the formation
+    // sets it holds, then its orders given as a player gives them. The replay must outlive the run (its
+    // description's persons fight). The results of SetUpFromDescription.
+    int SetUpReplay(CReplayBttlData& replay, std::string& strError);
+
     // ---- whole battles -----------------------------------------------------------------------------------
     // A whole battle of armies of the shape (battle/ArmyScenario.h) on the open field, or (strField not
     // empty) on the battlefield of that description; seeds stream 0 with nSeed. For benchmarks and
@@ -274,6 +290,7 @@ private:
     CFormationSet m_FormationSet;
     // The formation sets of a battle built from its description (declared before the session too).
     SBattleFormationSets m_Sets;
+    CBattleInfo m_PlaybackInfo; // a replay's description (its persons the replay's), before the session too
     SBattleSetUpResult m_SetUp;
     // The division scenario's commanders (deleted after the battle, which refers to them).
     struct SOwnedPersons
@@ -286,10 +303,6 @@ private:
     CLocalOrderSource m_LocalOrders;
     std::unique_ptr<CReplayOrderSource> m_pReplay;
     CBattleDriver m_Driver{m_Session, m_LocalOrders};
-    // The player's orders not given yet, by the frame they are given at.
-    std::vector<std::unique_ptr<COrderInformation>> m_PlayerOrders;
-    size_t m_nNextPlayerOrder = 0;
-    void GivePlayerOrders();
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;
@@ -308,6 +321,7 @@ private:
     int32_t m_nReferenceArmy = -1;
     CAfterBattleData m_AfterBattle;
     CBattleInfo m_Description; // the description of a battle built without one (the record's values)
+    CReplayBttlData* m_pRecord = nullptr;
     std::vector<SArmyOutcome> m_Outcomes;
     std::vector<int32_t> m_FiguresAtCreation; // per army id 0..3
     std::string m_astrLabels[4];

@@ -12,6 +12,7 @@
 #include "battle/BattleSession.h"
 #include "battle/Battlefield.h"
 #include "battle/Order.h"
+#include "battle/ReplayBttlData.h"
 #include "battle/Unit.h"
 #include "battle/Weather.h"
 #include "command/Division.h"
@@ -195,7 +196,8 @@ bool InitArmyData(CBattleSession& session, CBattleInfo& info, SBattleFormationSe
         CArmyInfo& record = info.m_ArmyInfos[nSlot];
         if (record.m_nNationID == -1)
             continue;
-        CFormationSet& set = nSlot == nLocalArmy ? sets.local : sets.computer;
+        CFormationSet* pRecorded = sets.pPlayback != nullptr ? sets.pPlayback->GetPlaybackSet(nSlot) : nullptr;
+        CFormationSet& set = pRecorded != nullptr ? *pRecorded : nSlot == nLocalArmy ? sets.local : sets.computer;
         session.SetUp(
             [&](CBattleSession& s)
             {
@@ -502,6 +504,17 @@ void BATTLE_CreateArmyFlags(CBattleSession& session, const CBattleInfo& info)
         });
 }
 
+void BATTLE_RecordSetUp(CReplayBttlData& record, const CBattleInfo& info, const SBattleSetUpResult& result)
+{
+    record.SetLocalArmy(result.nLocalArmy);
+    if (result.nLocalArmy < 0 || result.nLocalArmy >= CBattleInfo::ARMY_COUNT)
+        return;
+    const bool bDefaults = info.m_ArmyInfos[result.nLocalArmy].m_bShouldUseDefaultArmyFormList;
+    CFormationSet again;
+    ReadFormationSet(again, bDefaults ? BATTLE_FILEID_DEFAULT_FORMATIONS : BATTLE_FILEID_CURRENT_FORMATIONS);
+    record.CopyFormationSet(result.nLocalArmy, again);
+}
+
 // ---- the whole set-up ------------------------------------------------------------------------------------
 
 bool BATTLE_SetUpFromInfo(CBattleSession& session, CBattleInfo& info, SBattleFormationSets& sets, uint32_t nSeed,
@@ -519,7 +532,8 @@ bool BATTLE_SetUpFromInfo(CBattleSession& session, CBattleInfo& info, SBattleFor
     else
         session.Seed(nSeed);
     session.SetDrumSwitch(info.m_bDrumSwitch);
-    result.nLocalArmy = BATTLE_FindLocalArmy(info, session.GetLocalPlayerSlot());
+    result.nLocalArmy = sets.pPlayback != nullptr ? sets.pPlayback->m_nLocalArmy
+                                                  : BATTLE_FindLocalArmy(info, session.GetLocalPlayerSlot());
     done(BATTLE_SETUP_SEEDING);
     // The battlefield.
     if (info.m_strBattlefieldName.IsEmpty())

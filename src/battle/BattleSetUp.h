@@ -33,6 +33,7 @@
 class CArmy;
 class CBattleInfo;
 class CBattleSession;
+class CReplayBttlData;
 
 enum EBattleSetUpStep : int
 {
@@ -59,6 +60,10 @@ struct SBattleFormationSets
 {
     CFormationSet local;    // the local human army's: 3722, or 3721 when its record asks for the defaults
     CFormationSet computer; // every other army's: 3721
+    // A replay's playback (not owned; null: none): the local army is the replay's, and every army whose
+    // formation set in the replay is not empty takes it (the local and the remote human armies); the
+    // others take the sets above.
+    CReplayBttlData* pPlayback = nullptr;
 };
 
 // What the set-up found out, for the caller.
@@ -80,6 +85,12 @@ extern const char* const BATTLE_MUSIC_TRACKS[5];
 bool BATTLE_SetUpFromInfo(CBattleSession& session, CBattleInfo& info, SBattleFormationSets& sets, uint32_t nSeed,
                           SBattleSetUpResult& result,
                           const std::function<void(EBattleSetUpStep)>& afterStep = nullptr);
+
+// A recording after the set-up: the local army into the record, and the local army's formation set
+// read a second time from its file (the defaults, file id 3721, when its record asks for them, else the
+// current set, 3722) into the record's set of its army id. Remote human armies' sets come from the
+// network battle's own files (not yet).
+void BATTLE_RecordSetUp(CReplayBttlData& record, const CBattleInfo& info, const SBattleSetUpResult& result);
 
 // The local army of a description: the last of the four set-up records with a nation whose player is
 // human and this machine's (the session's local player slot); -1 when none.

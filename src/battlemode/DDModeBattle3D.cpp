@@ -3,6 +3,7 @@
 #include "army/Army.h"
 #include "army/PopupMessageData.h"
 #include "base/MyImage.h"
+#include "base/wlib_string.h"
 #include "base/wlib_sys.h"
 #include "battle/Battlefield.h"
 #include "battlemode/AfterBattleModeData.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 
 namespace
 {
@@ -70,6 +72,7 @@ CDDModeBattle3D::CDDModeBattle3D(CPrevModeData* prevModeData)
 
 CDDModeBattle3D::~CDDModeBattle3D()
 {
+    WriteRecording();
     Release();
 }
 
@@ -115,6 +118,13 @@ HRESULT CDDModeBattle3D::Init()
         nSeed = m_nSeed;
     else if (m_Info.m_nBattleKind == 2)
         nSeed = static_cast<uint32_t>(m_Info.m_nRandomSeed);
+    if (!BeginReplay(nSeed))
+    {
+        if (m_pCurrentDialog == loading)
+            CloseDialog();
+        ShowReplayNotice();
+        return S_OK;
+    }
 
     const bool bBuilt = BATTLE_SetUpFromInfo(m_Session, m_Info, m_Sets, nSeed, m_SetUp,
                                              [&](EBattleSetUpStep eStep) {
@@ -132,6 +142,7 @@ HRESULT CDDModeBattle3D::Init()
         WLIB_Log(75, "CDDModeBattle3D::Init - the battle could not be set up: %s\n", m_SetUp.strError.c_str());
         return E_FAIL;
     }
+    AfterReplaySetUp();
     m_bNoArmies = m_Session.GetBattlefield().GetArmies().IsEmpty();
     if (m_bNoArmies)
         WLIB_Log(75, "CDDModeBattle3D::Init - the battle has no army: it ends at once\n");
@@ -177,6 +188,13 @@ HRESULT CDDModeBattle3D::SpecificAction()
     StepDialogQueue(dwNow);
     // The order buttons follow the selection once the battle interface exists.
 
+    if (m_bReplayUnreadable)
+    {
+        // The notice naming the replay has closed (a click or a key): the menu.
+        if (!m_pCurrentDialog && m_PendingDialogs.empty() && !IsChangeRequested())
+            SignalModeChange(MODE_MENU);
+        return 0;
+    }
     if (m_bBattleOver || m_bNoArmies)
     {
         // A battle without armies (or a replay's end) goes back to the menu; any other to its results.
@@ -391,4 +409,82 @@ LRESULT CDDModeBattle3D::HandleMessage(HWND, UINT, WPARAM, LPARAM)
 {
     // The battle's keys and mouse come with its interface.
     return 0;
+}
+
+// ---- replays ------------------------------------------------------------------------------------------
+
+bool CDDModeBattle3D::BeginReplay(uint32_t& nSeed)
+{
+    std::string strPath;
+    if (m_Info.m_bPlayback)
+    {
+        std::string strError = "the replay name is refused";
+        if (CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath) && m_Replay.Load(strPath.c_str(), &strError))
+        {
+            // The replay's description as a local battle; the replay name and the playback flag stay.
+            const std::string strName = m_Info.GetReplayName();
+            CCampaignData* pCampaign = m_Info.m_pCampaign;
+            m_Info.SetEqualTo(m_Replay.GetDescription());
+            m_Info.SetReplayName(strName.c_str());
+            m_Info.m_pCampaign = pCampaign;
+            m_Info.m_bPlayback = true;
+            m_Info.m_bRecord = false;
+            m_Info.m_nBattleKind = 0;
+            nSeed = static_cast<uint32_t>(m_Replay.m_nSeed);
+            m_Sets.pPlayback = &m_Replay;
+            return true;
+        }
+        m_bReplayUnreadable = true;
+        m_strReplayProblem = "The replay " + (strPath.empty() ? std::string(m_Info.GetReplayName()) : strPath) +
+                             " cannot be played.";
+        return false;
+    }
+    if (IsRecording() && (!CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath) ||
+                          !m_Replay.BeginRecording(m_Info, nSeed)))
+    {
+        WLIB_Log(75, "CDDModeBattle3D::Init - the battle is not recorded\n");
+        m_Info.m_bRecord = false;
+    }
+    return true;
+}
+
+void CDDModeBattle3D::ShowReplayNotice()
+{
+    std::u16string text(m_strReplayProblem.size() + 1, u'\0');
+    text.resize(static_cast<size_t>(
+        WLIB_AnsiToWide(text.data(), m_strReplayProblem.c_str(), static_cast<int>(text.size()))));
+    auto* notice = new CDDDlgNotice(CPt2i(213, 171), text.c_str(), "images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp",
+                                    CPt2i(50, 50), false);
+    notice->m_bCloseOnKey = true;
+    ShowDialog(notice);
+}
+
+void CDDModeBattle3D::AfterReplaySetUp()
+{
+    if (m_Info.m_bPlayback)
+        m_Orders.SetScript(m_Replay.m_Orders);
+    else if (IsRecording())
+        BATTLE_RecordSetUp(m_Replay, m_Info, m_SetUp);
+}
+
+bool CDDModeBattle3D::GivePlayerOrder(COrderInformation* pEntry)
+{
+    if (IsPlayback())
+    {
+        WLIB_Log(25, "CDDModeBattle3D - a replay takes its orders from the replay: the order is dropped\n");
+        delete pEntry;
+        return false;
+    }
+    m_Orders.Give(pEntry);
+    return pEntry != nullptr;
+}
+
+void CDDModeBattle3D::WriteRecording()
+{
+    std::string strPath;
+    if (!IsRecording() || m_bReplayWritten || !CReplayBttlData::MakePath(m_Info.GetReplayName(), strPath))
+        return;
+    m_bReplayWritten = true;
+    m_Replay.TakeOrders(m_Session.GetJournal(), &m_Session.GetPendingOrders());
+    m_Replay.Save(strPath.c_str()); // a failure is logged with the file name; an older replay stays
 }

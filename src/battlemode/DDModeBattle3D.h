@@ -21,11 +21,13 @@
 #include "battle/BattleSession.h"
 #include "battle/BattleSetUp.h"
 #include "battlemode/BattleInterface.h"
+#include "battle/ReplayBttlData.h"
 #include "shell/DDMode.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CBattle3DView;
@@ -100,6 +102,17 @@ public:
     float GetCurrentFps() const { return m_fCurrentFps; }
     // The battle interface (panels, division buttons, selection); null until a 3-D scene exists.
     CBattleInterface* GetInterface() { return m_pInterface.get(); }
+    // Replays (docs/battle-replays.md). A playback takes its orders from the replay alone: a player's
+    // input in it moves the camera only, so whoever routes commands asks IsPlayback first.
+    bool IsPlayback() const { return m_Info.m_bPlayback; }
+    bool IsRecording() const { return m_Info.m_bRecord && !m_Info.m_bPlayback; }
+    // A playback whose replay is missing or unreadable: nothing was built, a notice names the file; once
+    // the player closes it, mode 14.
+    bool IsReplayUnreadable() const { return m_bReplayUnreadable; }
+    const CReplayBttlData& GetReplay() const { return m_Replay; }
+    // The one way a player's (or a script's) order enters the battle: given to the order source, queued
+    // before the next frame. Refused (deleted, logged) in a playback. False when refused.
+    bool GivePlayerOrder(COrderInformation* pEntry);
 
 private:
     void StepDialogQueue(DWORD dwNow);
@@ -110,12 +123,26 @@ private:
     // draws in 3-D); false when the scene could not be built.
     bool InitView();
     int32_t ReferenceArmy() const;
+    // Replays: before the set-up, a playback reads its replay (the description, kind 0, its seed into
+    // nSeed) and a recording keeps the description and seed; false when the replay cannot be read (the
+    // notice then shows). After the set-up, a playback's orders go into the order source and a recording
+    // notes the local army and its formation set. At the end the recording is written.
+    bool BeginReplay(uint32_t& nSeed);
+    void AfterReplaySetUp();
+    void WriteRecording();
+    // The notice of an unreadable replay, naming its file (modal: it closes on a click or a key).
+    void ShowReplayNotice();
 
     // The description, copied from the payload; its campaign is the mode's until it moves to mode 7.
     CBattleInfo m_Info;
     bool m_bHasSeed = false;
     uint32_t m_nSeed = 0;
-    // Declared before the session: the divisions and battalions refer to the formation sets.
+    // Declared before the session: the divisions and battalions refer to the formation sets (a
+    // playback's to the replay's, its persons to the replay's description).
+    CReplayBttlData m_Replay;
+    bool m_bReplayUnreadable = false;
+    bool m_bReplayWritten = false;
+    std::string m_strReplayProblem;
     SBattleFormationSets m_Sets;
     CBattleSession m_Session;
     CLocalOrderSource m_Orders;

@@ -15,6 +15,8 @@
 #include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/gl/GLRenderer.h"
+#include "battle/ReplayBttlData.h"
+#include "shell/Battle3DData.h"
 #include "shell/DPlayManager.h"
 #include "shell/MultiHostInfo.h"
 #include "shell/MultiJoinInfo.h"
@@ -258,7 +260,8 @@ std::string ReadPortText(const std::string& line, size_t from)
 const char* const USAGE_TEXT =
     "Valid Parameters:\n\t-host [port number to host on]\n\t-playersName \"name\" (quotes required)\n\t-join "
     "[ip address of hosted game(s)][:port number of hosted game(s) (note the colon at the start of the port "
-    "number)]\n";
+    "number)]\n\t-replay name (plays data\\bttl3d\\replays\\name.rpd; no separators, \"..\" or control "
+    "characters, at most 259 characters)\n";
 
 // The text-key file is the first game file the program reads: when it is missing, the program is most
 // likely not running in a game folder at all, and the player needs to know where it looked.
@@ -312,7 +315,7 @@ std::string GAME_JoinCommandLine(int argc, const char* const* argv)
             line += '"' + arg + '"';
         else
             line += arg;
-        quoteNext = arg == "-playersName";
+        quoteNext = arg == "-playersName" || arg == "-replay";
     }
     return line;
 }
@@ -352,6 +355,33 @@ bool GAME_ParseCommandLine(const char* commandLine, CPrevModeData** firstModeDat
         *firstModeId = modeId;
         return true;
     };
+
+    // -replay NAME (or "NAME"): mode 4 plays "data\bttl3d\replays\" + NAME + ".rpd"; a name that could
+    // leave the replay folder is refused before any file is opened.
+    size_t replayPos = line.find("-replay");
+    if (replayPos != std::string::npos)
+    {
+        std::string name;
+        size_t at = replayPos + std::strlen("-replay");
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        if (at < line.size() && line[at] == '"')
+        {
+            const size_t end = line.find('"', at + 1);
+            name = line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        }
+        else
+            name = line.substr(at, line.find(' ', at) == std::string::npos ? std::string::npos : line.find(' ', at) - at);
+        if (!CReplayBttlData::IsValidName(name.c_str()))
+        {
+            WLIB_Log(200, "The cmd line '%s' is invalid: the replay name is refused.\n%s", line.c_str(), USAGE_TEXT);
+            return false;
+        }
+        auto* info = new CBattle3DData();
+        info->m_Info.m_bPlayback = true;
+        info->m_Info.SetReplayName(name.c_str());
+        return start(info, MODE_BATTLE3D);
+    }
 
     size_t hostPos = line.find("-host");
     if (hostPos != std::string::npos)

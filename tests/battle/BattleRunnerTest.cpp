@@ -333,6 +333,38 @@ SCommandResult RunBattleInSampleData(const std::string& args)
 
 } // namespace
 
+// A description battle recorded with --record plays back with --replay to the same lines (frame hashes,
+// result and after-battle values); a replay that does not read exits with 2 before any frame, and
+// --replay takes no other battle argument.
+TEST(BattleRunnerCommandLine, ARecordedBattleReplaysLineForLine)
+{
+    const std::string fixtures = VELLGARD_FIXTURES "/battle/";
+    rt::TempFolder folder;
+    const std::string strReplay = (folder.Path() / "run.rpd").string();
+    const SCommandResult live = RunBattleInSampleData("--description '" + fixtures + "human_with_orders.bdi' --orders '" +
+                                                      fixtures + "human_with_orders.ord' --seed 3 --frames 40 "
+                                                      "--hash-every 10 --result --record '" + strReplay + "'");
+    ASSERT_EQ(live.nExit, 0) << live.err;
+    const SCommandResult played =
+        RunBattleInSampleData("--replay '" + strReplay + "' --frames 40 --hash-every 10 --result");
+    ASSERT_EQ(played.nExit, 0) << played.err;
+    EXPECT_EQ(played.out, live.out);
+    EXPECT_NE(played.out.find("victory "), std::string::npos) << played.out;
+
+    std::ofstream(folder.Path() / "v2.rpd", std::ios::binary) << std::string("\x02\0\0\0", 4);
+    const SCommandResult bad = RunBattleInSampleData("--replay '" + (folder.Path() / "v2.rpd").string() + "'");
+    EXPECT_EQ(bad.nExit, 2) << bad.out;
+    EXPECT_NE(bad.err.find("unknown version 2"), std::string::npos) << bad.err;
+    EXPECT_TRUE(bad.out.empty());
+    const SCommandResult missing = RunBattleInSampleData("--replay '" + (folder.Path() / "none.rpd").string() + "'");
+    EXPECT_EQ(missing.nExit, 2);
+    EXPECT_NE(missing.err.find("none.rpd"), std::string::npos) << missing.err;
+    const SCommandResult both = RunBattleInSampleData("--replay '" + strReplay + "' --scenario duel --seed 1");
+    EXPECT_EQ(both.nExit, 3);
+    const SCommandResult record = RunBattleInSampleData("--scenario duel --seed 1 --record x.rpd");
+    EXPECT_EQ(record.nExit, 3);
+}
+
 // Armies from a sample campaign: built and run in place (loading the sample campaign takes about a
 // second under the sanitizers, so the run twice alike is tested in process on a small campaign); an
 // unknown world army is data that does not serve.

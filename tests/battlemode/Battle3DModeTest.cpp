@@ -14,6 +14,7 @@
 #include "people/PersonList.h"
 #include "engine/DDDialog.h"
 #include "shell/Battle3DData.h"
+#include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
 
 #include <gtest/gtest.h>
@@ -251,3 +252,126 @@ TEST(Battle3DModeEnd, TheTimerStartsOnceAndTheDialogOpensOnce)
     }
 }
 } // namespace
+
+// ---- replays ----------------------------------------------------------------------------------------------
+
+namespace
+{
+class Battle3DReplayTest : public Battle3DModeTest
+{
+protected:
+    // Mode 4 first, its payload only the replay flags and name (as the command line makes it), or the
+    // description with the record flag.
+    CDDModeBattle3D* StartReplayMode(bool bPlayback, const char* pszName)
+    {
+        auto* payload = new CBattle3DData();
+        if (bPlayback)
+            payload->m_Info.m_bPlayback = true;
+        else
+        {
+            ReadDescription(payload->m_Info);
+            m_Persons.SetEqualTo(payload->m_Info);
+            payload->m_Info.m_bRecord = true;
+            payload->m_bHasSeed = true;
+            payload->m_nSeed = SEED;
+        }
+        payload->m_Info.SetReplayName(pszName);
+        auto* record = new CPrevModeData();
+        record->m_pModeData = payload;
+        g_pRenderer = new CHeadlessRenderer();
+        EXPECT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
+        EXPECT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
+        EXPECT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
+        return dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    }
+};
+
+COrderInformation* MarchOrder(int32_t nStart)
+{
+    auto* pEntry = new COrderInformation();
+    pEntry->m_nArmyId = 0;
+    pEntry->m_nDivision = 1;
+    pEntry->m_nStartFrame = nStart;
+    pEntry->SetOrder(new COrder(16, CPt2i(3700, 3900), -1, COrientation::FromDegrees(90.0f)));
+    return pEntry;
+}
+} // namespace
+
+// A battle recorded in headless mode 4 through scripted input is written when the mode ends and plays
+// back in the runner to the same hash on every frame; played in mode 4 it gives the same hashes too and
+// refuses input.
+TEST_F(Battle3DReplayTest, ABattleRecordedInTheModePlaysBackInTheRunnerAndInTheMode)
+{
+    CDDModeBattle3D* mode = StartReplayMode(false, "mode4");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->IsRecording());
+    for (CArmy* army : mode->GetSession().GetBattlefield().GetArmies())
+        EXPECT_EQ(army->CheckSetUpInvariants(), ""); // as the runner checks
+    std::vector<uint64_t> live{mode->GetSession().Hash()};
+    for (int i = 1; i <= FRAMES; ++i)
+    {
+        if (i == 5)
+        {
+            // Given at battle frame i - 1, as a player's command: it starts two frames later.
+            EXPECT_TRUE(mode->GivePlayerOrder(MarchOrder(i - 1 + BATTLE_PLAYER_ORDER_LEAD)));
+        }
+        ASSERT_EQ(GAME_Action(), S_OK);
+        live.push_back(mode->GetSession().Hash());
+    }
+    EXPECT_EQ(mode->GetSession().GetJournal().GetCount(), 1);
+    StopShell(); // the mode ends: the replay is written
+
+    const std::string strPath = (m_Dir / "data" / "bttl3d" / "replays" / "mode4.rpd").string();
+    {
+        CReplayBttlData replay;
+        std::string strError;
+        ASSERT_TRUE(replay.Load(strPath.c_str(), &strError)) << strError;
+        ASSERT_EQ(replay.m_Orders.GetCount(), 1);
+        EXPECT_EQ(replay.m_Orders.GetFirst()->m_nStartFrame, 4 + BATTLE_PLAYER_ORDER_LEAD);
+        CBattleRunner runner;
+        ASSERT_EQ(runner.SetUpReplay(replay, strError), BATTLE_RUNNER_DONE) << strError;
+        EXPECT_EQ(runner.GetSession().Hash(), live[0]);
+        for (int i = 1; i <= FRAMES; ++i)
+        {
+            SBattleFrameReport report;
+            ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+            ASSERT_EQ(runner.GetSession().Hash(), live[static_cast<size_t>(i)]) << "frame " << i;
+        }
+    }
+
+    mode = StartReplayMode(true, "mode4");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(mode->IsPlayback());
+    EXPECT_FALSE(mode->IsReplayUnreadable());
+    EXPECT_EQ(mode->GetBattleInfo().m_nBattleKind, 0);
+    for (CArmy* army : mode->GetSession().GetBattlefield().GetArmies())
+        EXPECT_EQ(army->CheckSetUpInvariants(), "");
+    EXPECT_FALSE(mode->GivePlayerOrder(MarchOrder(3))) << "input in a replay is the camera only";
+    for (int i = 1; i <= FRAMES; ++i)
+    {
+        ASSERT_EQ(GAME_Action(), S_OK);
+        ASSERT_EQ(mode->GetSession().Hash(), live[static_cast<size_t>(i)]) << "frame " << i;
+    }
+    EXPECT_EQ(mode->GetSession().GetJournal().GetCount(), 1);
+}
+
+// A missing replay builds nothing: a notice names the file, and when the player closes it the menu follows.
+TEST_F(Battle3DReplayTest, AMissingReplayShowsANoticeThenTheMenu)
+{
+    CDDModeBattle3D* mode = StartReplayMode(true, "nowhere");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->IsReplayUnreadable());
+    EXPECT_TRUE(mode->GetSession().GetBattlefield().GetArmies().IsEmpty());
+    ASSERT_NE(mode->GetCurrentDialog(), nullptr) << "the notice";
+    EXPECT_NE(mode->GetCurrentDialog()->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID), nullptr) << "naming the file";
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_BATTLE3D) << "the notice stays until it closes";
+    m_Clock.Advance(CDDModeBattle3D::POPUP_MS + 1);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_BATTLE3D) << "the notice waits for the player";
+    Shot("battle3d-replay-missing.png");
+    Click(400, 300);
+    for (int i = 0; i < 4 && g_nCurrentModeId == MODE_BATTLE3D; ++i)
+        ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+}

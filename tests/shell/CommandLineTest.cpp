@@ -1,3 +1,4 @@
+#include "shell/Battle3DData.h"
 #include "shell/MultiHostInfo.h"
 #include "shell/MultiJoinInfo.h"
 #include "shell/DDMode.h"
@@ -31,7 +32,7 @@ struct CommandLineCase
     bool valid;
     int modeId;
     const char* name;
-    const char* address; // join only
+    const char* address; // join only; a replay's name
     const char* port;
 };
 
@@ -69,6 +70,14 @@ TEST_P(CommandLineGrammar, ParsesAsTheGameExpects)
         EXPECT_EQ(Narrow(info->m_szAddress), c.address);
         EXPECT_EQ(Narrow(info->m_szPort), c.port);
     }
+    else if (c.modeId == MODE_BATTLE3D)
+    {
+        auto* info = dynamic_cast<CBattle3DData*>(record->m_pModeData);
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->m_Info.m_bPlayback);
+        EXPECT_FALSE(info->m_Info.m_bRecord);
+        EXPECT_STREQ(info->m_Info.GetReplayName(), c.address);
+    }
     else
     {
         EXPECT_EQ(record->m_pModeData, nullptr);
@@ -91,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"-join 1.2.x.4:55", true, MODE_MULTI_CONNECT, "", "1.2.", "55"},
         CommandLineCase{"-join 192.168.100.200.300.400.5", true, MODE_MULTI_CONNECT, "", "192.168.100.200.300.", ""},
         CommandLineCase{"-join", true, MODE_MULTI_CONNECT, "", "", ""},
-        CommandLineCase{"-playersName \"Zed -join 5.6.7.8", true, MODE_MULTI_CONNECT, "Zed -join ", "5.6.7.8", ""}));
+        CommandLineCase{"-playersName \"Zed -join 5.6.7.8", true, MODE_MULTI_CONNECT, "Zed -join ", "5.6.7.8", ""},
+        // -replay NAME: mode 4 plays data\bttl3d\replays\NAME.rpd; names that could leave the folder are refused.
+        CommandLineCase{"-replay skirmish", true, MODE_BATTLE3D, "", "skirmish", ""},
+        CommandLineCase{"-replay \"last stand\"", true, MODE_BATTLE3D, "", "last stand", ""},
+        CommandLineCase{"-replay ../x", false, 0, "", "", ""},
+        CommandLineCase{"-replay sub\\x", false, 0, "", "", ""},
+        CommandLineCase{"-replay a/b", false, 0, "", "", ""},
+        CommandLineCase{"-replay", false, 0, "", "", ""},
+        CommandLineCase{"-replay \"tab\there\"", false, 0, "", "", ""}));
 
 TEST_F(ShellTest, InvalidCommandLineWritesTheUsageText)
 {
@@ -115,5 +132,7 @@ TEST(JoinCommandLine, GivesThePlayerNameItsQuotesBack)
     EXPECT_EQ(GAME_JoinCommandLine(1, argv2), "");
     const char* argv3[] = {"vellgard", "-join", "1.2.3.4:20000", "-playersName", "\"x\""};
     EXPECT_EQ(GAME_JoinCommandLine(5, argv3), "-join 1.2.3.4:20000 -playersName \"x\"");
+    const char* argv4[] = {"vellgard", "-replay", "last stand"};
+    EXPECT_EQ(GAME_JoinCommandLine(3, argv4), "-replay \"last stand\"");
 }
 } // namespace

@@ -23,13 +23,18 @@
 //
 // The runner writes no result.txt unless VELLGARD_LOG_LEVEL is set (then at that threshold).
 //
+// --replay FILE plays a replay (a .rpd record) headless: its description, seed and orders; --seed is
+// not needed. --record FILE records a --description battle (its description, seed and --orders) as a
+// replay when the run is over.
+//
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
-// scenario's data, the order file or the journal could not be read, or the journal not written; 3 a bad
-// command line.
+// scenario's data, the order file, the journal or the replay could not be read, or the journal or the
+// replay not written; 3 a bad command line.
 #include "../common/CommandLine.h"
 #include "base/wlib_sys.h"
 #include "battle/BattleInfo.h"
 #include "battle/BattleRunner.h"
+#include "battle/ReplayBttlData.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "army/Army.h"
 #include "campaign/CampaignData.h"
@@ -62,6 +67,8 @@ const char* const USAGE =
     "       vellgard-battle --campaign ID [--armies A,B] --seed N --frames F [--hash-every K]\n"
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
+    "       vellgard-battle --replay FILE [--frames F] [--hash-every K] [--result]\n"
+    "plays a replay (.rpd) headless; --record FILE writes a --description battle as a replay.\n"
     "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
     "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
     "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure.\n"
@@ -78,8 +85,8 @@ const char* const USAGE =
     "--orders FILE gives the orders of FILE (a pending order list record) as a player gives them.\n"
     "--journal-out FILE writes the run's order journal; --journal-in FILE replays one (same battle\n"
     "arguments and seed; the orders come from the journal alone).\n"
-    "Exit codes: 0 done, 1 an invariant broke, 2 data (battle, order file, journal) could not be read\n"
-    "or the journal not written, 3 a bad command line.\n";
+    "Exit codes: 0 done, 1 an invariant broke, 2 data (battle, order file, journal, replay) could not be\n"
+    "read or the journal or replay not written, 3 a bad command line.\n";
 
 int Usage(const char* pszWhy)
 {
@@ -130,7 +137,8 @@ int RunNet(CBattleRunner& runner, const std::string& strNet, uint16_t nPort, con
 // The command line's battle arguments.
 struct SBattleArgs
 {
-    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription, strNet, strHashLog;
+    std::string strScenario, strField, strOrders, strJournalOut, strJournalIn, strDescription, strNet, strHashLog, strReplay,
+        strRecord;
     long long nPort = 0;
     bool bResult = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
@@ -152,11 +160,21 @@ int RunBattle(const SBattleArgs& a)
         CBattleInfo info;
         ~SDescription() { info.ClearArmyPersons(); }
     } description;
+    // A replay played, or the replay recorded: it outlives the battle too.
+    CReplayBttlData replay;
     CBattleRunner runner;
     std::string strError;
     int nSetUp = BATTLE_RUNNER_DONE;
-    if (!a.strDescription.empty())
+    if (!a.strReplay.empty())
     {
+        nSetUp = replay.Load(a.strReplay.c_str(), &strError) ? runner.SetUpReplay(replay, strError)
+                                                             : BATTLE_RUNNER_DATA_UNREADABLE;
+        if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
+            nSetUp = BATTLE_RUNNER_DATA_UNREADABLE;
+    }
+    else if (!a.strDescription.empty())
+    {
+        runner.SetRecord(a.strRecord.empty() ? nullptr : &replay);
         nSetUp = CBattleRunner::ReadDescription(a.strDescription, description.info, strError);
         if (nSetUp == BATTLE_RUNNER_DONE)
             nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(a.nSeed), strError);
@@ -239,12 +257,17 @@ int RunBattle(const SBattleArgs& a)
     if (nResult != BATTLE_RUNNER_DONE)
         std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
     // The journal of the run, also of one an invariant ended (to replay what broke it).
-    std::string strWriteError;
-    if (!a.strJournalOut.empty() && runner.WriteJournal(a.strJournalOut, strWriteError) != BATTLE_RUNNER_DONE)
+    for (const auto& [strOut, bJournal] : {std::pair{a.strJournalOut, true}, std::pair{a.strRecord, false}})
     {
-        std::fprintf(stderr, "vellgard-battle: %s\n", strWriteError.c_str());
-        if (nResult == BATTLE_RUNNER_DONE)
-            nResult = BATTLE_RUNNER_DATA_UNREADABLE;
+        std::string strWriteError;
+        if (!strOut.empty() &&
+            (bJournal ? runner.WriteJournal(strOut, strWriteError) : runner.WriteReplay(strOut, strWriteError)) !=
+                BATTLE_RUNNER_DONE)
+        {
+            std::fprintf(stderr, "vellgard-battle: %s\n", strWriteError.c_str());
+            if (nResult == BATTLE_RUNNER_DONE)
+                nResult = BATTLE_RUNNER_DATA_UNREADABLE;
+        }
     }
     return nResult;
 }
@@ -297,6 +320,10 @@ int main(int argc, char** argv)
             ok = v && *v != '\0' && (args.strJournalIn = v, true);
         else if (!std::strcmp(a, "--description"))
             ok = v && *v != '\0' && (args.strDescription = v, true);
+        else if (!std::strcmp(a, "--replay"))
+            ok = v && *v != '\0' && (args.strReplay = v, true);
+        else if (!std::strcmp(a, "--record"))
+            ok = v && *v != '\0' && (args.strRecord = v, true);
         else if (!std::strcmp(a, "--net")) // host, or join ADDRESS:PORT
         {
             ok = v && (!std::strcmp(v, "host") || (!std::strcmp(v, "join") && i + 2 < argc));
@@ -326,16 +353,24 @@ int main(int argc, char** argv)
         return Usage("--armies needs --campaign");
     if (!args.strOrders.empty() && !args.strJournalIn.empty())
         return Usage("--orders and --journal-in exclude each other (a replay takes its orders from the journal)");
+    if (!args.strReplay.empty() &&
+        (args.nCampaign >= 0 || !args.strScenario.empty() || !args.strDescription.empty() || !args.strField.empty() ||
+         !args.strOrders.empty() || !args.strJournalIn.empty() || !args.strRecord.empty()))
+        return Usage("--replay takes the battle and its orders from the replay alone");
+    if (!args.strRecord.empty() && args.strDescription.empty())
+        return Usage("--record needs --description");
+    if (!args.strReplay.empty() && args.nSeed < 0)
+        args.nSeed = 0; // the replay's own seed is used
     SArmyScenarioShape shape;
     const bool bMixed = args.strScenario == BATTLE_PLANS_MIXED;
-    const bool bWholeBattle = args.nCampaign >= 0 || !args.strDescription.empty() || bMixed ||
+    const bool bWholeBattle = args.nCampaign >= 0 || !args.strDescription.empty() || !args.strReplay.empty() || bMixed ||
                               BATTLE_GetArmyScenarioShape(args.strScenario, shape);
     if (!args.strField.empty() && !bMixed && !BATTLE_GetArmyScenarioShape(args.strScenario, shape))
         return Usage("--field needs a whole battle scenario (duel, lines, four-armies, plans:TYPE)");
     if (bMixed && (!args.strOrders.empty() || !args.strJournalOut.empty() || !args.strJournalIn.empty() ||
                    !args.strNet.empty()))
         return Usage("plans:mixed runs one battle per type: it takes no --orders, --journal-out, --journal-in or --net");
-    if ((args.strScenario.empty() && args.nCampaign < 0 && args.strDescription.empty()) || args.nSeed < 0 || (args.nFrames < 0 && !bWholeBattle))
+    if ((args.strScenario.empty() && args.nCampaign < 0 && args.strDescription.empty() && args.strReplay.empty()) || args.nSeed < 0 || (args.nFrames < 0 && !bWholeBattle))
         return Usage("--scenario, --seed and --frames are required (--frames is a cap for whole battles)");
 
     if (bMixed)
