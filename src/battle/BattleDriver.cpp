@@ -21,6 +21,34 @@ void CLocalOrderSource::Feed(int32_t, CBattleSession& session)
     m_Held.clear();
 }
 
+void CScriptedOrders::Set(const COrderInformationList& orders)
+{
+    Clear();
+    for (const COrderInformation* pEntry : orders)
+    {
+        auto pCopy = std::make_unique<COrderInformation>();
+        pCopy->Copy(*pEntry);
+        m_Entries.push_back(std::move(pCopy));
+    }
+}
+
+void CScriptedOrders::Clear()
+{
+    m_Entries.clear();
+    m_nNext = 0;
+}
+
+void CScriptedOrders::GiveDue(int32_t nFrame, CLocalOrderSource& source)
+{
+    for (; m_nNext < m_Entries.size(); ++m_nNext)
+    {
+        std::unique_ptr<COrderInformation>& pEntry = m_Entries[m_nNext];
+        if (int64_t{pEntry->m_nStartFrame} - BATTLE_PLAYER_ORDER_LEAD > nFrame)
+            break;
+        source.Give(pEntry.release());
+    }
+}
+
 CReplayOrderSource::CReplayOrderSource(const CBattleJournal& journal)
 {
     m_Journal.CopyFrom(journal);

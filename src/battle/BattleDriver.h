@@ -67,6 +67,27 @@ private:
     std::vector<std::unique_ptr<COrderInformation>> m_Held;
 };
 
+// A script of orders (an order file, a test, a description's scripted orders): each entry is given
+// to a local source as the player gives a command, when the battle frame counter reaches its start
+// frame less BATTLE_PLAYER_ORDER_LEAD (at once when that is already past), so it is queued before the
+// next frame and waits there for its start frame. The runner and the battle mode give the same script
+// alike, frame for frame.
+class CScriptedOrders
+{
+public:
+    // Copies of the list's entries; the list is sorted by start frame, so the frames they are given at
+    // rise too.
+    void Set(const COrderInformationList& orders);
+    void Clear();
+    // Gives the entries whose time has come at battle frame nFrame (the counter before the next frame).
+    void GiveDue(int32_t nFrame, CLocalOrderSource& source);
+    int GetLeftCount() const { return static_cast<int>(m_Entries.size() - m_nNext); }
+
+private:
+    std::vector<std::unique_ptr<COrderInformation>> m_Entries;
+    size_t m_nNext = 0;
+};
+
 class CReplayOrderSource final : public IBattleOrderSource
 {
 public:

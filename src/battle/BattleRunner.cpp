@@ -522,7 +522,7 @@ bool CBattleRunner::StepFrame(std::string& strError)
 {
     if (m_Driver.HasEnded())
         return true;
-    GivePlayerOrders();
+    m_PlayerOrders.GiveDue(m_Session.GetBattleFrame(), m_LocalOrders);
     if (m_bMelee)
         m_Session.SetUp([](CBattleSession& session)
                         { BATTLE_StepMeleeBattalions(session.GetBattlefield()); });
@@ -696,34 +696,14 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
 
 void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders)
 {
-    m_PlayerOrders.clear();
-    m_nNextPlayerOrder = 0;
-    // The list is sorted by start frame, so the frames they are given at rise too.
-    for (const COrderInformation* pEntry : orders)
-    {
-        auto pCopy = std::make_unique<COrderInformation>();
-        pCopy->Copy(*pEntry);
-        m_PlayerOrders.push_back(std::move(pCopy));
-    }
-}
-
-void CBattleRunner::GivePlayerOrders()
-{
-    for (; m_nNextPlayerOrder < m_PlayerOrders.size(); ++m_nNextPlayerOrder)
-    {
-        std::unique_ptr<COrderInformation>& pEntry = m_PlayerOrders[m_nNextPlayerOrder];
-        if (int64_t{pEntry->m_nStartFrame} - BATTLE_PLAYER_ORDER_LEAD > m_Session.GetBattleFrame())
-            break;
-        m_LocalOrders.Give(pEntry.release());
-    }
+    m_PlayerOrders.Set(orders);
 }
 
 void CBattleRunner::ReplayJournal(const CBattleJournal& journal)
 {
     m_pReplay = std::make_unique<CReplayOrderSource>(journal);
     m_Driver.SetOrderSource(*m_pReplay);
-    m_PlayerOrders.clear();
-    m_nNextPlayerOrder = 0;
+    m_PlayerOrders.Clear();
 }
 
 int CBattleRunner::WriteJournal(const std::string& strPath, std::string& strError) const

@@ -155,9 +155,10 @@ public:
     // The frame driver and the local order source it feeds from (until ReplayJournal).
     CBattleDriver& GetDriver() { return m_Driver; }
     CLocalOrderSource& GetLocalOrders() { return m_LocalOrders; }
-    // Orders given as a player gives them: each entry (a copy) is given to the local source when the
-    // battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at once when that is
-    // already past), so it is queued before the next frame and waits for its start frame.
+    // Orders given as a player gives them (CScriptedOrders): each entry (a copy) is given to the local
+    // source when the battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at
+    // once when that is already past), so it is queued before the next frame and waits for its start
+    // frame.
     void SetPlayerOrders(const COrderInformationList& orders);
     // The run's orders come from a replay of the journal (a copy) instead: the local source and the
     // player's orders are no longer fed.
@@ -287,9 +288,7 @@ private:
     std::unique_ptr<CReplayOrderSource> m_pReplay;
     CBattleDriver m_Driver{m_Session, m_LocalOrders};
     // The player's orders not given yet, by the frame they are given at.
-    std::vector<std::unique_ptr<COrderInformation>> m_PlayerOrders;
-    size_t m_nNextPlayerOrder = 0;
-    void GivePlayerOrders();
+    CScriptedOrders m_PlayerOrders;
     int32_t m_nFramesRun = 0;
     uint32_t m_nLastDraws = 0;
     int32_t m_nPlantFrame = -1;

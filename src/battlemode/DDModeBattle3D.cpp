@@ -4,13 +4,16 @@
 #include "army/PopupMessageData.h"
 #include "base/MyImage.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleJournal.h"
 #include "battle/Battlefield.h"
+#include "battle/Order.h"
 #include "battlemode/AfterBattleModeData.h"
 #include "campaign/CampaignData.h"
 #include "engine/DDStaticScene.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
+#include "people/Person.h"
 #include "shell/Battle3DData.h"
 #include "shell/DDDlgLoading.h"
 #include "shell/DDDlgNotice.h"
@@ -56,6 +59,7 @@ CDDModeBattle3D::CDDModeBattle3D(CPrevModeData* prevModeData)
         data->m_Info.m_pCampaign = nullptr;
         m_bHasSeed = data->m_bHasSeed;
         m_nSeed = data->m_nSeed;
+        m_Script.Set(data->m_ScriptedOrders);
     }
     else
         WLIB_Log(75, "Error: invalid prevmodedata passed in\n");
@@ -183,7 +187,9 @@ void CDDModeBattle3D::ProcessFrame()
     }
     ++m_nFpsFrames;
 
+    m_Script.GiveDue(m_Session.GetBattleFrame(), m_Orders);
     m_Driver.RunFrames(1);
+    QueuePlayerOrderFeedback();
 
     if (g_pSoundX)
         g_pSoundX->Update();
@@ -282,6 +288,24 @@ int CDDModeBattle3D::PopupTextId(int nType)
     case 40: return 21463;
     case 41: return 21465;
     default: return -1;
+    }
+}
+
+void CDDModeBattle3D::QueuePlayerOrderFeedback()
+{
+    const CBattleJournal& journal = m_Session.GetJournal();
+    for (; m_nJournalSeen < journal.GetCount(); ++m_nJournalSeen)
+    {
+        const COrderInformation& entry = *journal.GetAt(m_nJournalSeen).pEntry;
+        const COrder* pOrder = entry.GetOrder();
+        if (pOrder == nullptr || !pOrder->IsArmyOrder() || entry.m_nArmyId != m_SetUp.nLocalArmy)
+            continue;
+        const int32_t nPopup = CBattleSession::PlayerOrderPopup(pOrder->GetType());
+        const CArmy* pArmy = m_Session.GetBattlefield().GetArmies().FindByID(entry.m_nArmyId);
+        if (nPopup < 0 || pArmy == nullptr) // an order for a missing army was skipped
+            continue;
+        const int32_t nGeneral = pArmy->GetGeneral() != nullptr ? pArmy->GetGeneral()->GetId() : -1;
+        m_Popups.push_back(std::make_unique<CPopupMessageData>(nPopup, -1, 0, nGeneral));
     }
 }
 

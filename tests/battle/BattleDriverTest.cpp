@@ -204,3 +204,41 @@ TEST(BattleDriver, TheLocalSourceQueuesWhatIsGivenBeforeTheNextFrame)
     EXPECT_EQ(session.GetJournal().GetCount(), 2);
     EXPECT_EQ(session.GetJournal().GetAt(0).nRunFrame, 5);
 }
+
+// A script gives each entry (a copy) when the battle frame counter reaches its start frame less the
+// lead, at once when that has passed: queued before the next frame, each runs in its start frame (or in
+// frame 1 when it started before); the script's own list stays untouched.
+TEST(BattleDriver, AScriptGivesEachOrderAsThePlayerWould)
+{
+    CBattleRunner battle;
+    std::string strError;
+    ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    COrderInformationList list;
+    for (int32_t nStart : {0, 2, 3, 6})
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->m_nArmyId = 0;
+        pEntry->m_nStartFrame = nStart;
+        pEntry->SetOrder(new COrder(7, CPt2i(-1, -1), -1, COrientation()));
+        pEntry->GetOrder()->SetArmyOrder(true);
+        list.InsertSorted(pEntry);
+    }
+    CScriptedOrders script;
+    script.Set(list);
+    EXPECT_EQ(list.GetCount(), 4);
+    CLocalOrderSource& local = battle.GetLocalOrders();
+    // Given at frame counter 0 (starts 0, 2), 1 (start 3), 4 (start 6).
+    const int given[] = {2, 1, 0, 0, 1, 0, 0};
+    for (int32_t nFrame = 0; nFrame < 7; ++nFrame)
+    {
+        script.GiveDue(nFrame, local);
+        EXPECT_EQ(local.GetHeldCount(), given[nFrame]) << nFrame;
+        battle.GetDriver().RunFrames(1);
+    }
+    EXPECT_EQ(script.GetLeftCount(), 0);
+    const CBattleJournal& journal = battle.GetSession().GetJournal();
+    ASSERT_EQ(journal.GetCount(), 4);
+    const int32_t ran[] = {1, 2, 3, 6};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(journal.GetAt(i).nRunFrame, ran[i]) << i;
+}
