@@ -15,6 +15,7 @@
 #include "engine/TextBlock.h"
 #include "people/Person.h"
 #include "shell/Battle3DData.h"
+#include "shell/BattleSetup.h"
 #include "shell/DDDlgLoading.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
@@ -62,9 +63,23 @@ CDDModeBattle3D::CDDModeBattle3D(CPrevModeData* prevModeData)
         m_Script.Set(data->m_ScriptedOrders);
     }
     else
+    {
         WLIB_Log(75, "Error: invalid prevmodedata passed in\n");
+        TakeCampaignOfOtherPayload(prevModeData);
+    }
     delete prevModeData;
     SetModeId(MODE_BATTLE3D);
+}
+
+void CDDModeBattle3D::TakeCampaignOfOtherPayload(CPrevModeData* prevModeData)
+{
+    // A deployment's set-up holds its campaign without owning it: taken here, the mode's Release
+    // deletes it (the default description ends at once), so it does not leak with the payload.
+    auto* setup = prevModeData ? dynamic_cast<CBattleSetup*>(prevModeData->m_pModeData) : nullptr;
+    if (!setup || !setup->m_pCampaign)
+        return;
+    m_Info.m_pCampaign = setup->m_pCampaign;
+    setup->m_pCampaign = nullptr;
 }
 
 CDDModeBattle3D::~CDDModeBattle3D()

@@ -102,6 +102,9 @@ private:
     // (37..41: value -1, due at once, the person id of the army's general) in the mode's popup list.
     // The order-target marker and the army's sound come with the view.
     void QueuePlayerOrderFeedback();
+    // The campaign of a payload that is no battle description (a deployment's CBattleSetup) becomes
+    // the mode's, so that it has a holder.
+    void TakeCampaignOfOtherPayload(CPrevModeData* prevModeData);
     void StepDialogQueue(DWORD dwNow);
     void CheckEnd(DWORD dwNow);
     void ShowNextPopup();

@@ -18,6 +18,7 @@
 #include "engine/LocalTextManager.h"
 #include "engine/TextBlock.h"
 #include "shell/Battle3DData.h"
+#include "shell/BattleSetup.h"
 #include "shell/ModeIds.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,27 @@ TEST_F(Battle3DModeTest, WithoutARecordItRunsTheDefaultDescriptionAndEndsAtOnce)
     auto* mode = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->GetSession().GetBattlefield().GetArmies().IsEmpty());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+}
+
+// A deployment's set-up is no battle description: mode 4 runs the default one (it ends at once) and takes
+// the campaign the set-up holds without owning, deleting it as it goes (AddressSanitizer sees a leak
+// otherwise).
+TEST_F(Battle3DModeTest, TheCampaignOfADeploymentsSetUpIsTakenAndDeleted)
+{
+    auto* setup = new CBattleSetup();
+    setup->m_pCampaign = new CCampaignData(5);
+    auto* record = new CPrevModeData();
+    record->m_pModeData = setup;
+    g_pRenderer = new CHeadlessRenderer();
+    ASSERT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
+    ASSERT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
+    ASSERT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
+    auto* mode = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->HoldsCampaign());
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
