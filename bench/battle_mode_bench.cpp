@@ -17,6 +17,8 @@
 #include "shell/ModeIds.h"
 #include "shell/gamedefs.h"
 
+#include "BenchSampleFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -39,27 +41,6 @@ constexpr int kDivisions = 12;
 constexpr int kPersonsPerDivision = 4; // the general and the commanders of his other three battalions
 constexpr int kSoldiers = 80;          // four battalions of 20
 constexpr int kFrames = 600;
-
-struct SSampleFolder
-{
-    SSampleFolder()
-    {
-        path = fs::temp_directory_path() / ("vellgard-battlemode-bench-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        const char* exe = std::getenv("VELLGARD_SAMPLEDATA_EXE");
-        const std::string generator = exe && *exe ? exe : VELLGARD_SAMPLEDATA_EXE;
-        const std::string command = "'" + generator + "' '" + path.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        generated = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    ~SSampleFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-    bool generated = false;
-};
 
 // The four armies' description: persons made from the sample tree's name lists, each army's generals
 // leading divisions 0..11. The persons belong to the description's army records (deleted by the caller
@@ -101,7 +82,7 @@ bool FillDescription(CBattleInfo& info)
 
 void BM_BattleModeFrame(benchmark::State& state)
 {
-    static const SSampleFolder folder;
+    static const SBenchSampleFolder folder("vellgard-battlemode-bench");
     const fs::path old = fs::current_path();
     if (!folder.generated || (fs::current_path(folder.path), !plat::Init(plat::Backend::Headless)))
     {

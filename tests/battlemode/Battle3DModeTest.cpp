@@ -122,6 +122,11 @@ protected:
             m_Persons.SetEqualTo(payload->m_Info);
         payload->m_bHasSeed = true;
         payload->m_nSeed = SEED;
+        return StartWith(payload);
+    }
+    // The shell with mode 4 first, the payload given.
+    static CDDModeBattle3D* StartWith(CModeData* payload)
+    {
         auto* record = new CPrevModeData();
         record->m_pModeData = payload;
         g_pRenderer = new CHeadlessRenderer();
@@ -361,13 +366,7 @@ TEST_F(Battle3DModeTest, TheCampaignOfADeploymentsSetUpIsTakenAndDeleted)
 {
     auto* setup = new CBattleSetup();
     setup->m_pCampaign = new CCampaignData(5);
-    auto* record = new CPrevModeData();
-    record->m_pModeData = setup;
-    g_pRenderer = new CHeadlessRenderer();
-    ASSERT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
-    ASSERT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
-    ASSERT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
-    auto* mode = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    CDDModeBattle3D* mode = StartWith(setup);
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->HoldsCampaign());
     ASSERT_EQ(GAME_Action(), S_OK);
