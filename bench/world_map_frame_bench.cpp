@@ -23,6 +23,8 @@
 #include "shell/gamedefs.h"
 #include "worldmap/DDModeWrld.h"
 
+#include "BenchSampleFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -39,27 +41,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-struct SSampleFolder
-{
-    SSampleFolder()
-    {
-        path = fs::temp_directory_path() / ("vellgard-worldmap-bench-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        const char* exe = std::getenv("VELLGARD_SAMPLEDATA_EXE");
-        const std::string generator = exe && *exe ? exe : VELLGARD_SAMPLEDATA_EXE;
-        const std::string command = "'" + generator + "' '" + path.string() + "' > /dev/null";
-        const int status = std::system(command.c_str());
-        generated = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    ~SSampleFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-    bool generated = false;
-};
 
 // The sample campaign with the most castles and armies, its player the first nation with a capital.
 CCampaignData* LargestSampleCampaign()
@@ -96,7 +77,7 @@ CCampaignData* LargestSampleCampaign()
 
 void BM_WorldMapFrameWhileScrolling(benchmark::State& state)
 {
-    static const SSampleFolder folder;
+    static const SBenchSampleFolder folder("vellgard-worldmap-bench");
     const fs::path old = fs::current_path();
     if (!folder.generated || (fs::current_path(folder.path), !plat::Init(plat::Backend::Headless)))
     {
@@ -163,7 +144,7 @@ void BM_WorldMapEndsOfTurnAfterStart(benchmark::State& state)
 {
     constexpr int kEndTurnButton = 51524;
     constexpr int kTurns = 4;
-    static const SSampleFolder folder;
+    static const SBenchSampleFolder folder("vellgard-worldmap-bench");
     const fs::path old = fs::current_path();
     if (!folder.generated || (fs::current_path(folder.path), !plat::Init(plat::Backend::Headless)))
     {

@@ -156,9 +156,10 @@ public:
     // The frame driver and the local order source it feeds from (until ReplayJournal).
     CBattleDriver& GetDriver() { return m_Driver; }
     CLocalOrderSource& GetLocalOrders() { return m_LocalOrders; }
-    // Orders given as a player gives them: each entry (a copy) is given to the local source when the
-    // battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at once when that is
-    // already past), so it is queued before the next frame and waits for its start frame.
+    // Orders given as a player gives them (the local source's script): each entry (a copy) is given to the local
+    // source when the battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at
+    // once when that is already past), so it is queued before the next frame and waits for its start
+    // frame.
     void SetPlayerOrders(const COrderInformationList& orders);
     // The run's orders come from a replay of the journal (a copy) instead: the local source and the
     // player's orders are no longer fed.

@@ -246,6 +246,11 @@ void CBattleSession::ExecuteArmyOrder(CArmy& army, const COrder& order)
         WLIB_Log(75, "CDDModeBattle3d::ExecuteArmyOrder::Received Unknown order type, issuing order aborted\n");
 }
 
+int32_t CBattleSession::PlayerOrderPopup(int32_t nOrderType)
+{
+    return nOrderType >= 13 && nOrderType <= 17 ? nOrderType - 13 + 37 : -1;
+}
+
 void CBattleSession::COrderDelivery::ExecuteArmyOrder(int32_t nArmyId, const COrder& order)
 {
     CArmy* pArmy = m_Field.GetArmies().FindByID(nArmyId);

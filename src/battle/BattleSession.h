@@ -93,6 +93,11 @@ public:
     // formation id of -1: the army's current formation), 12..18 StorePlayerOrder; 11 and any other code
     // is logged (level 75) and dropped.
     static void ExecuteArmyOrder(CArmy& army, const COrder& order);
+    // The popup that acknowledges a player order to the army it was given to (the player-order
+    // feedback, shown when that army is the local one): order types 13..17 (the ally's primary attack,
+    // secondary attack, primary defence, secondary defence and retreat) give popups 37..41; -1 for any
+    // other type.
+    static int32_t PlayerOrderPopup(int32_t nOrderType);
 
     // ---- the frame ------------------------------------------------------------------------------------
     // One simulated battle frame, inside the session's random scope: the frame counter step; the

@@ -5,7 +5,9 @@
 #include "base/MyImage.h"
 #include "base/wlib_string.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleJournal.h"
 #include "battle/Battlefield.h"
+#include "battle/Order.h"
 #include "battlemode/AfterBattleModeData.h"
 #include "battlemode/Battle3DScene.h"
 #include "battlemode/Battle3DView.h"
@@ -15,9 +17,10 @@
 #include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
 #include "engine/TextBlock.h"
-#include "engine/3d/3DScrollScene.h"
 #include "engine/gl/GLRenderer.h"
+#include "people/Person.h"
 #include "shell/Battle3DData.h"
+#include "shell/BattleSetup.h"
 #include "shell/DDDlgLoading.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
@@ -63,11 +66,26 @@ CDDModeBattle3D::CDDModeBattle3D(CPrevModeData* prevModeData)
         data->m_Info.m_pCampaign = nullptr;
         m_bHasSeed = data->m_bHasSeed;
         m_nSeed = data->m_nSeed;
+        m_Orders.SetScript(data->m_ScriptedOrders);
     }
     else
+    {
         WLIB_Log(75, "Error: invalid prevmodedata passed in\n");
+        TakeCampaignOfOtherPayload(prevModeData);
+    }
     delete prevModeData;
     SetModeId(MODE_BATTLE3D);
+}
+
+void CDDModeBattle3D::TakeCampaignOfOtherPayload(CPrevModeData* prevModeData)
+{
+    // A deployment's set-up holds its campaign without owning it: taken here, the mode's Release
+    // deletes it (the default description ends at once), so it does not leak with the payload.
+    auto* setup = prevModeData ? dynamic_cast<CBattleSetup*>(prevModeData->m_pModeData) : nullptr;
+    if (!setup || !setup->m_pCampaign)
+        return;
+    m_Info.m_pCampaign = setup->m_pCampaign;
+    setup->m_pCampaign = nullptr;
 }
 
 CDDModeBattle3D::~CDDModeBattle3D()
@@ -241,6 +259,7 @@ void CDDModeBattle3D::ProcessFrame()
     ++m_nFpsFrames;
 
     m_Driver.RunFrames(1);
+    QueuePlayerOrderFeedback();
 
     if (g_pSoundX)
         g_pSoundX->Update();
@@ -339,6 +358,24 @@ int CDDModeBattle3D::PopupTextId(int nType)
     case 40: return 21463;
     case 41: return 21465;
     default: return -1;
+    }
+}
+
+void CDDModeBattle3D::QueuePlayerOrderFeedback()
+{
+    const CBattleJournal& journal = m_Session.GetJournal();
+    for (; m_nJournalSeen < journal.GetCount(); ++m_nJournalSeen)
+    {
+        const COrderInformation& entry = *journal.GetAt(m_nJournalSeen).pEntry;
+        const COrder* pOrder = entry.GetOrder();
+        if (pOrder == nullptr || !pOrder->IsArmyOrder() || entry.m_nArmyId != m_SetUp.nLocalArmy)
+            continue;
+        const int32_t nPopup = CBattleSession::PlayerOrderPopup(pOrder->GetType());
+        const CArmy* pArmy = m_Session.GetBattlefield().GetArmies().FindByID(entry.m_nArmyId);
+        if (nPopup < 0 || pArmy == nullptr) // an order for a missing army was skipped
+            continue;
+        const int32_t nGeneral = pArmy->GetGeneral() != nullptr ? pArmy->GetGeneral()->GetId() : -1;
+        m_Popups.push_back(std::make_unique<CPopupMessageData>(nPopup, -1, 0, nGeneral));
     }
 }
 

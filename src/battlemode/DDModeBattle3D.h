@@ -78,8 +78,8 @@ public:
     void Release() override;
     bool HoldsCampaign() override { return m_Info.m_pCampaign != nullptr; }
 
-    // One battle frame: the timer statistics, one frame of the session through the driver, the sound
-    // layer's update.
+    // One battle frame: the timer statistics, the scripted orders now due, one frame of the session
+    // through the driver, the sound layer's update.
     void ProcessFrame();
     // Shows a dialog now when none is open, else queues it (it opens when the one before has closed).
     void ShowDialog(CDDDialog* dialog, bool bPopup = false);
@@ -115,6 +115,14 @@ public:
     bool GivePlayerOrder(COrderInformation* pEntry);
 
 private:
+    // The player-order feedback of the orders the last frame dispatched (the session's journal from
+    // m_nJournalSeen on): an army order of types 13..17 that reached the local army queues its popup
+    // (37..41: value -1, due at once, the person id of the army's general) in the mode's popup list.
+    // The order-target marker and the army's sound come with the view.
+    void QueuePlayerOrderFeedback();
+    // The campaign of a payload that is no battle description (a deployment's CBattleSetup) becomes
+    // the mode's, so that it has a holder.
+    void TakeCampaignOfOtherPayload(CPrevModeData* prevModeData);
     void StepDialogQueue(DWORD dwNow);
     void CheckEnd(DWORD dwNow);
     void ShowNextPopup();
@@ -164,6 +172,7 @@ private:
     DWORD m_dwOpened = 0;
     bool m_bOpenedIsPopup = false;
     std::vector<std::unique_ptr<CPopupMessageData>> m_Popups;
+    int m_nJournalSeen = 0;
 
     int32_t m_nFramesPerCall = 1;
     float m_fCurrentFps = 0.0f;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle/BattleInfo.h"
+#include "battle/Order.h"
 #include "shell/ModeData.h"
 
 #include <cstdint>
@@ -24,4 +25,8 @@ public:
     // carries a random set starts from that set either way.
     bool m_bHasSeed = false;
     uint32_t m_nSeed = 0;
+    // Orders given by a script instead of a player (an order file, a test): each entry goes in as the
+    // player's command would, BATTLE_PLAYER_ORDER_LEAD frames before its start frame (the local source's script),
+    // exactly as the runner gives its --orders. The mode copies them.
+    COrderInformationList m_ScriptedOrders;
 };

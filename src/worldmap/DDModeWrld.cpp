@@ -593,7 +593,8 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
         }
         else if (nModeId == MODE_BATTLE3D || nModeId == MODE_TCTC)
         {
-            // The battle's set-up carries the campaign.
+            // The battle launcher took the campaign with the battle's description
+            // (SBattleDescription::pCampaign) and its battle mode owns it from here on: the map lets go.
             GetCampaign()->SetListener(nullptr, false);
             ReleaseCampaign();
         }

@@ -204,3 +204,39 @@ TEST(BattleDriver, TheLocalSourceQueuesWhatIsGivenBeforeTheNextFrame)
     EXPECT_EQ(session.GetJournal().GetCount(), 2);
     EXPECT_EQ(session.GetJournal().GetAt(0).nRunFrame, 5);
 }
+
+// A script gives each entry (a copy) when the battle frame counter reaches its start frame less the
+// lead, at once when that has passed: queued before the next frame, each runs in its start frame (or in
+// frame 1 when it started before); the script's own list stays untouched.
+TEST(BattleDriver, AScriptGivesEachOrderAsThePlayerWould)
+{
+    CBattleRunner battle;
+    std::string strError;
+    ASSERT_EQ(battle.SetUp(CBattleRunner::SCENARIO_EMPTY, 1, strError), BATTLE_RUNNER_DONE) << strError;
+    COrderInformationList list;
+    for (int32_t nStart : {0, 2, 3, 6})
+    {
+        auto* pEntry = new COrderInformation;
+        pEntry->m_nArmyId = 0;
+        pEntry->m_nStartFrame = nStart;
+        pEntry->SetOrder(new COrder(7, CPt2i(-1, -1), -1, COrientation()));
+        pEntry->GetOrder()->SetArmyOrder(true);
+        list.InsertSorted(pEntry);
+    }
+    CLocalOrderSource& local = battle.GetLocalOrders();
+    local.SetScript(list);
+    EXPECT_EQ(list.GetCount(), 4);
+    // Given before frame 1 (starts 0, 2), frame 2 (start 3) and frame 5 (start 6): the script's entries
+    // left after each frame.
+    const int left[] = {2, 1, 1, 1, 0, 0, 0};
+    for (int32_t nFrame = 0; nFrame < 7; ++nFrame)
+    {
+        battle.GetDriver().RunFrames(1);
+        EXPECT_EQ(local.GetScriptLeftCount(), left[nFrame]) << nFrame;
+    }
+    const CBattleJournal& journal = battle.GetSession().GetJournal();
+    ASSERT_EQ(journal.GetCount(), 4);
+    const int32_t ran[] = {1, 2, 3, 6};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(journal.GetAt(i).nRunFrame, ran[i]) << i;
+}

@@ -5,7 +5,9 @@
 
 #include "army/Army.h"
 #include "army/PopupMessageData.h"
+#include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
+#include "battle/Order.h"
 #include "battle/Battlefield.h"
 #include "battlemode/AfterBattleModeData.h"
 #include "battlemode/DDModeBattle3D.h"
@@ -13,12 +15,16 @@
 #include "people/Person.h"
 #include "people/PersonList.h"
 #include "engine/DDDialog.h"
+#include "engine/LocalTextManager.h"
+#include "engine/TextBlock.h"
 #include "shell/Battle3DData.h"
+#include "shell/BattleSetup.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,13 +38,59 @@ constexpr int FRAMES = 30;
 class Battle3DModeTest : public FrontEndTest
 {
 protected:
-    static void ReadDescription(CBattleInfo& info)
+    static constexpr const char* COMPUTER = "two_computer_armies";
+    static constexpr const char* HUMAN = "human_with_orders";
+
+    static void ReadDescription(CBattleInfo& info, const char* pszName = COMPUTER)
     {
         std::string strError;
-        ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/two_computer_armies.bdi",
+        ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/" + pszName + ".bdi",
                                                  info, strError),
                   BATTLE_RUNNER_DONE)
             << strError;
+    }
+    // The description's scripted orders (its ".ord" beside it).
+    static void ReadOrders(COrderInformationList& orders, const char* pszName)
+    {
+        std::string strError;
+        ASSERT_EQ(CBattleRunner::ReadPlayerOrders(std::string(VELLGARD_FIXTURES) + "/battle/" + pszName + ".ord",
+                                                  orders, strError),
+                  BATTLE_RUNNER_DONE)
+            << strError;
+    }
+    // The runner's state hashes of the description with seed SEED (and its scripted orders when bOrders):
+    // after the set-up and after each of nFrames frames.
+    static std::vector<uint64_t> RunnerHashes(const char* pszName, bool bOrders, int nFrames)
+    {
+        std::vector<uint64_t> hashes;
+        CBattleInfo info;
+        ReadDescription(info, pszName);
+        struct SPersons
+        {
+            CBattleInfo& info;
+            ~SPersons() { info.ClearArmyPersons(); }
+        } persons{info};
+        CBattleRunner runner; // ends before the persons
+        if (bOrders)
+        {
+            COrderInformationList orders;
+            ReadOrders(orders, pszName);
+            runner.SetPlayerOrders(orders);
+        }
+        std::string strError;
+        EXPECT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+        hashes.push_back(runner.GetSession().Hash());
+        for (int i = 0; i < nFrames; ++i)
+        {
+            SBattleFrameReport report;
+            if (!runner.RunFrame(report, strError))
+            {
+                ADD_FAILURE() << strError;
+                break;
+            }
+            hashes.push_back(runner.GetSession().Hash());
+        }
+        return hashes;
     }
     void TearDown() override
     {
@@ -50,10 +102,15 @@ protected:
     // The shell with mode 4 first, its payload the description (seeded with SEED); with bCampaign in a
     // campaign, which owns the description's persons as a campaign owns those of its battles (else the
     // test owns them, deleted after the shell).
-    CDDModeBattle3D* StartBattle(bool bCampaign)
+    CDDModeBattle3D* StartBattle(bool bCampaign, const char* pszName = COMPUTER, bool bOrders = false,
+                                 const std::function<void(CBattle3DData&)>& edit = nullptr)
     {
         auto* payload = new CBattle3DData();
-        ReadDescription(payload->m_Info);
+        ReadDescription(payload->m_Info, pszName);
+        if (bOrders)
+            ReadOrders(payload->m_ScriptedOrders, pszName);
+        if (edit)
+            edit(*payload);
         if (bCampaign)
         {
             m_pCampaign = new CCampaignData(5);
@@ -66,6 +123,11 @@ protected:
             m_Persons.SetEqualTo(payload->m_Info);
         payload->m_bHasSeed = true;
         payload->m_nSeed = SEED;
+        return StartWith(payload);
+    }
+    // The shell with mode 4 first, the payload given.
+    static CDDModeBattle3D* StartWith(CModeData* payload)
+    {
         auto* record = new CPrevModeData();
         record->m_pModeData = payload;
         g_pRenderer = new CHeadlessRenderer();
@@ -83,26 +145,8 @@ protected:
 TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
 {
     // The runner's hashes of the same description and seed.
-    std::vector<uint64_t> expected;
-    {
-        CBattleInfo info;
-        ReadDescription(info);
-        struct SPersons
-        {
-            CBattleInfo& info;
-            ~SPersons() { info.ClearArmyPersons(); }
-        } persons{info};
-        CBattleRunner runner; // ends before the persons
-        std::string strError;
-        ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
-        expected.push_back(runner.GetSession().Hash());
-        for (int i = 0; i < FRAMES; ++i)
-        {
-            SBattleFrameReport report;
-            ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
-            expected.push_back(runner.GetSession().Hash());
-        }
-    }
+    const std::vector<uint64_t> expected = RunnerHashes(COMPUTER, false, FRAMES);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(FRAMES + 1));
 
     CDDModeBattle3D* mode = StartBattle(false);
     ASSERT_NE(mode, nullptr);
@@ -155,6 +199,131 @@ TEST_F(Battle3DModeTest, RunsTheRunnersFramesAndShowsPopupsOneAtATime)
     }
 }
 
+// The human army's description with its scripted orders (divisions 1 and 2 sent east at frames 30 and
+// 31, the whole army advancing at frame 400): the mode gives them as the runner does and runs its frames,
+// frame for frame, past the last order.
+TEST_F(Battle3DModeTest, TheHumanDescriptionWithScriptedOrdersRunsTheRunnersFrames)
+{
+    constexpr int ORDER_FRAMES = 410;
+    const std::vector<uint64_t> expected = RunnerHashes(HUMAN, true, ORDER_FRAMES);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(ORDER_FRAMES + 1));
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN, true);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetLocalArmy(), 0);
+    EXPECT_EQ(mode->GetSession().Hash(), expected[0]) << "after the set-up";
+    for (int i = 1; i <= ORDER_FRAMES; ++i)
+    {
+        ASSERT_EQ(GAME_Action(), S_OK);
+        ASSERT_EQ(mode->GetSession().GetBattleFrame(), i);
+        ASSERT_EQ(mode->GetSession().Hash(), expected[i]) << "frame " << i;
+    }
+    // Every scripted order ran, each in its start frame.
+    const CBattleJournal& journal = mode->GetSession().GetJournal();
+    ASSERT_EQ(journal.GetCount(), 3);
+    for (const CBattleJournal::SEntry& e : journal)
+        EXPECT_EQ(e.nRunFrame, e.pEntry->m_nStartFrame);
+    EXPECT_EQ(journal.GetAt(2).nRunFrame, 400);
+}
+
+// The player-order feedback: the army orders of types 13..17 (an ally's requests) that reach the local
+// army are acknowledged by popups 37..41, in the order they ran, one at a time for 7,000 ms each; the
+// same orders to another army show nothing. The popups are the mode's: the battle is the runner's.
+TEST_F(Battle3DModeTest, PlayerOrdersToTheLocalArmyAreAcknowledgedByPopups)
+{
+    struct SGiven
+    {
+        int32_t nArmy;
+        int32_t nType;
+        int32_t nStartFrame;
+    };
+    const SGiven given[] = {{0, 13, 3}, {0, 17, 3}, {1, 15, 3}, {0, 16, 4}, {0, 12, 4}, {0, 18, 4}, {0, 7, 4}};
+    const int32_t shown[] = {37, 41, 40};
+    const auto script = [&](COrderInformationList& orders)
+    {
+        for (const SGiven& g : given)
+        {
+            auto* pEntry = new COrderInformation();
+            pEntry->m_nArmyId = g.nArmy;
+            pEntry->m_nDivision = -1;
+            pEntry->m_nStartFrame = g.nStartFrame;
+            auto* pOrder = new COrder(g.nType, CPt2i(4480, 4480), -1, COrientation::FromDegrees(90.0f));
+            pOrder->SetArmyOrder(true);
+            pEntry->SetOrder(pOrder);
+            orders.InsertSorted(pEntry);
+        }
+    };
+    CDDModeBattle3D* mode = StartBattle(false, HUMAN, false, [&](CBattle3DData& d) { script(d.m_ScriptedOrders); });
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->GetLocalArmy(), 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(GAME_Action(), S_OK);
+    ASSERT_EQ(mode->GetSession().GetBattleFrame(), 4);
+    ASSERT_NE(g_pLocalTextManager, nullptr);
+    for (const int32_t nPopup : shown)
+    {
+        ASSERT_EQ(GAME_Action(), S_OK);
+        const CDDDialog* dialog = mode->GetCurrentDialog();
+        ASSERT_NE(dialog, nullptr) << nPopup;
+        const CTextBlock* text = dialog->GetTextBlock(10);
+        ASSERT_NE(text, nullptr) << nPopup;
+        EXPECT_EQ(text->GetText(), g_pLocalTextManager->GetTextBlock(CDDModeBattle3D::PopupTextId(nPopup))->GetText())
+            << nPopup;
+        if (nPopup == shown[0])
+            Shot("battle3d-order-popup.png"); // with VELLGARD_SHOTS: one more pass, drawn and saved
+        m_Clock.Advance(CDDModeBattle3D::POPUP_MS + 1);
+    }
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(mode->GetCurrentDialog(), nullptr);
+    EXPECT_EQ(mode->GetWaitingPopupCount(), 0u);
+
+    // The battle itself is the runner's with the same script: the feedback is no part of it.
+    CBattleInfo info;
+    ReadDescription(info, HUMAN);
+    struct SPersons
+    {
+        CBattleInfo& info;
+        ~SPersons() { info.ClearArmyPersons(); }
+    } persons{info};
+    CBattleRunner runner;
+    COrderInformationList orders;
+    script(orders);
+    runner.SetPlayerOrders(orders);
+    std::string strError;
+    ASSERT_EQ(runner.SetUpFromDescription(info, SEED, strError), BATTLE_RUNNER_DONE) << strError;
+    while (runner.GetSession().GetBattleFrame() < mode->GetSession().GetBattleFrame())
+    {
+        SBattleFrameReport report;
+        ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+    }
+    EXPECT_EQ(runner.GetSession().Hash(), mode->GetSession().Hash());
+}
+
+TEST(Battle3DModePopups, PlayerOrderPopupsByOrderType)
+{
+    const int32_t cases[][2] = {{12, -1}, {13, 37}, {14, 38}, {15, 39}, {16, 40}, {17, 41}, {18, -1}, {7, -1}, {-1, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CBattleSession::PlayerOrderPopup(c[0]), c[1]) << c[0];
+}
+
+// Every popup type with a text has its own in the sample data (no generated placeholder).
+TEST_F(Battle3DModeTest, EveryPopupTypeHasASampleText)
+{
+    ASSERT_EQ(StartShell(MODE_BATTLE3D), S_OK);
+    ASSERT_NE(g_pLocalTextManager, nullptr);
+    for (int nType = 0; nType <= 41; ++nType)
+    {
+        const int nId = CDDModeBattle3D::PopupTextId(nType);
+        if (nId < 0)
+            continue;
+        const CTextBlock* block = g_pLocalTextManager->GetTextBlock(nId);
+        ASSERT_NE(block, nullptr) << nType;
+        const std::string strPlaceholder = "Text " + std::to_string(nId);
+        const std::u16string placeholder(strPlaceholder.begin(), strPlaceholder.end());
+        EXPECT_FALSE(block->GetText().empty()) << nType;
+        EXPECT_NE(block->GetText(), placeholder) << nType;
+    }
+}
+
 TEST_F(Battle3DModeTest, TheRecordTakesTheCampaignOnce)
 {
     CDDModeBattle3D* mode = StartBattle(true);
@@ -186,6 +355,21 @@ TEST_F(Battle3DModeTest, WithoutARecordItRunsTheDefaultDescriptionAndEndsAtOnce)
     auto* mode = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(mode->GetSession().GetBattlefield().GetArmies().IsEmpty());
+    ASSERT_EQ(GAME_Action(), S_OK);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
+}
+
+// A deployment's set-up is no battle description: mode 4 runs the default one (it ends at once) and takes
+// the campaign the set-up holds without owning, deleting it as it goes (AddressSanitizer sees a leak
+// otherwise).
+TEST_F(Battle3DModeTest, TheCampaignOfADeploymentsSetUpIsTakenAndDeleted)
+{
+    auto* setup = new CBattleSetup();
+    setup->m_pCampaign = new CCampaignData(5);
+    CDDModeBattle3D* mode = StartWith(setup);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->HoldsCampaign());
     ASSERT_EQ(GAME_Action(), S_OK);
     ASSERT_EQ(GAME_Action(), S_OK);
     EXPECT_EQ(g_nCurrentModeId, MODE_MENU);
