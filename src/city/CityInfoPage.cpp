@@ -179,7 +179,7 @@ CCityInfoPage::CCityInfoPage(CCastle& city) : m_City(city)
         e.push_back(Line(87 + 2 * static_cast<int>(i), 88 + 2 * static_cast<int>(i), c1, Y(4 + i), BUILDING_KEYS[i],
                          [&c, slot] { return Percent(CITY_Percent(c.GetBuildingEfficiency(slot))); }));
     }
-    e.push_back(Heading(71, C, Y(9.5), "LOCALTEXT_BRARYMANAGEMENT_PHIL_INFLUENCE"));
+    e.push_back(Heading(71, C, Y(10), "LOCALTEXT_BRARYMANAGEMENT_PHIL_INFLUENCE"));
     const struct
     {
         const char* key;
@@ -192,7 +192,7 @@ CCityInfoPage::CCityInfoPage(CCastle& city) : m_City(city)
     for (int i = 0; i < 7; ++i)
     {
         const int aspect = bonuses[i].aspect;
-        e.push_back(Line(99 + 2 * i, 100 + 2 * i, c1, Y(10.5 + i), bonuses[i].key,
+        e.push_back(Line(99 + 2 * i, 100 + 2 * i, c1, Y(11 + i), bonuses[i].key,
                          [&c, aspect] { return Percent(CITY_PhilosophyBonus(c, aspect)); }));
     }
     for (SUiPageRow& row : e)

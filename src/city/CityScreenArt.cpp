@@ -94,10 +94,12 @@ void CITY_BuildScreenArt(CDDDialog& screen, const SCityScreenArt& art)
         {RIGHT_COLUMN, 6, art.RightColumnPath(), false, art.column, z + 15},
         {PERSONNEL_PAGE, 8, Wrld("dlgCityMain_btn_PersonnelBkgnd1.bmp"), false, {0, 561}, z + 5},
     };
+    // The pages' backgrounds start hidden (each page shows its own); the frame (the columns and the strip
+    // behind the page buttons) stays on every page.
     for (const SPiece& p : pieces)
         if (CDDSprite* sprite = screen.NewImageSetAndSprite(p.path.c_str(), p.imageSet, p.sprite, 1, 1, p.at.x,
                                                             p.at.y, p.z, p.colorKey))
-            sprite->Show(false);
+            sprite->Show(p.sprite == LEFT_COLUMN || p.sprite == RIGHT_COLUMN || p.sprite == STRIP);
 
     // The portraits' and lists' sheets, and the cycling arrows (rows x columns).
     struct SSheet

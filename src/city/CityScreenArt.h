@@ -65,8 +65,8 @@ constexpr int NEXT_ARROW_SET = 1275;
 constexpr int CITY_NAME = 5;
 } // namespace CityScreenIds
 
-// Builds the background pieces, all hidden (each page shows what it needs), and loads the image sets the
-// portraits and lists use.
+// Builds the background pieces (the pages' backgrounds hidden: each page shows its own; the columns and
+// the strip shown on every page) and loads the image sets the portraits and lists use.
 void CITY_BuildScreenArt(CDDDialog& screen, const SCityScreenArt& art);
 // Builds the buttons: the page buttons, exit, palace and the arrows shown; new army, new fleet (only in
 // a city with a port) and the army commands hidden. The army commands stand 5 above `armyPanelZ`.

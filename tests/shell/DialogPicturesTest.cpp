@@ -92,6 +92,7 @@ const SDpScreen DP_SCREENS[] = {
      {
          SCityScreenRequest request;
          request.castleId = c.nations[0]->GetCapital()->GetId();
+         request.backgroundFileId = CDDModeWrld::GetCityBackgroundFileId(c.nations[0]->GetCapital()->GetCivilization());
          request.firstPage = CCityMainScreen::PAGE_INFO;
          return CITY_MakeMainScreen(CDpWorld::Over(c), request);
      }},
