@@ -5,6 +5,7 @@
 #include "campaign/ArmyReachIndex.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleReadings.h"
 #include "campaign/CastleList.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -18,13 +19,6 @@ namespace
 {
 constexpr int32_t kWorldMinPopulation = 100;
 constexpr int32_t kWorldMaxPopulation = 9999999;
-
-// Soldiers per head of a city (not capped); 0 for an empty city.
-double WorldSoldiersPerHead(const CCastle& city)
-{
-    const int32_t n = city.GetPopulation();
-    return n > 0 ? static_cast<double>(city.GetMilitaryUnitTotal()) / n : 0.0;
-}
 } // namespace
 
 int64_t CAMPAIGN_MigratePopulation(CCampaignData& campaign, int* pnPairs)
@@ -46,7 +40,7 @@ int64_t CAMPAIGN_MigratePopulation(CCampaignData& campaign, int* pnPairs)
     {
         perHead.reserve(static_cast<size_t>(cities.GetCount()));
         for (CCastle* b : cities)
-            perHead.push_back(b ? WorldSoldiersPerHead(*b) : 0.0);
+            perHead.push_back(b ? CASTLE_GetMilitaryRatio(*b) : 0.0);
     }
     for (CNation* pNation : campaign.GetNations())
     {
@@ -57,7 +51,7 @@ int64_t CAMPAIGN_MigratePopulation(CCampaignData& campaign, int* pnPairs)
             CCastle* a = e.pObject;
             if (!a)
                 continue;
-            const double rA = WorldSoldiersPerHead(*a);
+            const double rA = CASTLE_GetMilitaryRatio(*a);
             size_t j = 0;
             for (CCastle* b : cities)
             {
@@ -66,11 +60,11 @@ int64_t CAMPAIGN_MigratePopulation(CCampaignData& campaign, int* pnPairs)
                     continue;
                 double rB;
                 if (perHead.empty())
-                    rB = WorldSoldiersPerHead(*b);
+                    rB = CASTLE_GetMilitaryRatio(*b);
                 else
                 {
                     rB = perHead[nB];
-                    caches.Check(rB, [b] { return WorldSoldiersPerHead(*b); },
+                    caches.Check(rB, [b] { return CASTLE_GetMilitaryRatio(*b); },
                                  [b] { return "soldiers per head of city " + std::to_string(b->GetId()); });
                 }
                 if (!(rA > rB) || a->GetHappiness() < b->GetHappiness())

@@ -26,6 +26,8 @@
 #include "shell/ScreenRegistry.h"
 
 #include "campaign/BattleDescription.h"
+#include "city/CityMainScreen.h"
+#include "city/CityPopup.h"
 
 #include <cstdio>
 #include <memory>
@@ -51,8 +53,10 @@ void GAME_RegisterMakers()
     CScreenRegistry& registry = GAME_GetScreenRegistry();
     registry.Clear();
     registry.SetBattleLauncher(std::make_shared<CAutoResolveLauncher>(), false);
-    // The city screen, the city popup, the palace, the treaties, the person card and recruitment are
-    // registered here as their screens land (city/, palace/).
+    registry.SetCityScreenMaker(&CITY_MakeMainScreen);
+    registry.SetCityPopupMaker(&CITY_MakePopup);
+    // The palace, the treaties, the person card and recruitment are registered here as
+    // their screens land (city/, palace/).
 }
 
 CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)

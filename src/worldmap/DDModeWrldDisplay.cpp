@@ -11,6 +11,7 @@
 #include "people/UnitTypes.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
+#include "campaign/CastleReadings.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -129,15 +130,7 @@ void ShowSprite(CDDSprite* sprite, bool show)
 
 int CDDModeWrld::GetCitySizeClass(int32_t nPopulation)
 {
-    if (nPopulation < 25000)
-        return 0;
-    if (nPopulation < 50000)
-        return 1;
-    if (nPopulation < 80000)
-        return 2;
-    if (nPopulation < 150000)
-        return 3;
-    return 4;
+    return CASTLE_GetSizeClass(nPopulation);
 }
 
 int CDDModeWrld::GetBannerRow(double dStrengthRatio)

@@ -153,15 +153,20 @@ void CWrldDialogResults::Build()
               }
           });
 
-    // 5: the city screen: the next city's screen, or the palace.
+    // 5: the city screen: the armies raised on it take their places; then the next city's screen, or the
+    // palace, or the cities' pictures follow their populations.
     r.Add(DDDLG_TYPE_CITY_MAIN,
           [this](CDDDialog& d)
           {
               auto& city = static_cast<CDDDlgCityMain&>(d);
+              for (CWorldArmy* pArmy : city.m_NewArmies)
+                  m_map.ShowNewArmy(pArmy);
               if (city.m_nNextCityId != -1)
                   m_map.OpenCityScreen(city.m_nNextCityId, city.m_nNextCityPage);
               else if (city.m_bGoToPalace)
                   m_map.OpenPalace();
+              else
+                  m_map.RefreshCitySizes();
           });
 
     // 8: the command-battle question: the stored engagement runs, commanded or not.

@@ -24,6 +24,7 @@
 class CCampaignData;
 class CCampaignEvents;
 class CDDDialog;
+class CWorldArmy;
 class CNation;
 class ICampaignTurnFront;
 
@@ -43,6 +44,11 @@ public:
     virtual void OpenCityScreen(int32_t nCastleId, int32_t nPage) { (void)nCastleId, (void)nPage; }
     virtual void OpenPalace() {}
     virtual void OpenTreaties(int32_t nCastleId) { (void)nCastleId; }
+    // An army raised on a city screen takes its place on the map: its reach flooded, its sprites made
+    // and placed.
+    virtual void ShowNewArmy(CWorldArmy* pArmy) { (void)pArmy; }
+    // The cities' pictures follow their populations again.
+    virtual void RefreshCitySizes() {}
     // The next world event is shown (when no popup waits).
     virtual void TriggerNextEvent() {}
     // The mode leaves for another (16: the campaign's end); the campaign is handed over.

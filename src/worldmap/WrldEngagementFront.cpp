@@ -194,6 +194,18 @@ void CWrldEngagementFront::OpenCityScreen(int32_t nCastleId, int32_t nPage)
         ScreenComesLater("city");
 }
 
+void CWrldEngagementFront::ShowNewArmy(CWorldArmy* pArmy)
+{
+    if (!pArmy || m_mode.IsLeaving())
+        return;
+    m_mode.FloodArmyReach(pArmy);
+    if (!m_mode.GetArmyFigureSprite(pArmy))
+        m_mode.CreateArmySprites(pArmy);
+    m_mode.UpdateArmySprites(pArmy);
+}
+
+void CWrldEngagementFront::RefreshCitySizes() { m_mode.UpdateCitySizeSprites(); }
+
 void CWrldEngagementFront::OpenPalace()
 {
     if (m_mode.IsLeaving())

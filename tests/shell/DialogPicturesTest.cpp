@@ -8,9 +8,16 @@
 // The check itself: it finds a planted text that does not fit, and only such texts.
 #include "DialogsFixture.h"
 
+#include "city/CityMainScreen.h"
+#include "city/CityPopup.h"
 #include "engine/DDDialog.h"
 #include "engine/TextBlock.h"
+#include "people/IntSet.h"
 #include "people/Nation.h"
+#include "shell/OptionsInfo.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/WorldModeServices.h"
+#include "shell/gamedefs.h"
 #include "shell/DDDlgNotice.h"
 #include "worldmap/DlgDeclarationOfWar.h"
 
@@ -42,8 +49,55 @@ struct SDpScreen
     std::function<std::unique_ptr<CDDDialog>(const SDpSampleCampaign&)> build;
 };
 
+// The world map's services over the sample campaign, for the screens the map opens. The player's nation is
+// the first nation with a ruler and a capital.
+class CDpWorld : public CWorldModeServices
+{
+public:
+    CCampaignData* GetCampaign() const override { return m_pCampaign; }
+    int32_t GetPlayerNationId() const override { return m_pCampaign ? m_pCampaign->GetPlayerNationId() : -1; }
+    CDate GetCurrentDate() const override { return CDate(); }
+    bool SaveCampaignToFile(int) override { return false; }
+
+    static CDpWorld& Over(const SDpSampleCampaign& c)
+    {
+        static CDpWorld world;
+        world.m_pCampaign = &c.campaign;
+        c.campaign.SetPlayerNationId(c.nations[0]->GetId());
+        if (g_pOptions)
+            g_pOptions->m_bCityVisited = true; // the help of a first visit is not the screen's picture
+        return world;
+    }
+
+private:
+    CCampaignData* m_pCampaign = nullptr;
+};
+
+std::unique_ptr<CDDDialog> DpCityPopup(const SDpSampleCampaign& c, CNation* owner)
+{
+    CDpWorld& world = CDpWorld::Over(c);
+    SCityPopupRequest request;
+    request.position = CPt2i(213, 171);
+    request.castleId = owner->GetCapital()->GetId();
+    request.foreignCity = owner != c.nations[0];
+    if (request.foreignCity)
+        c.nations[0]->GetPoliticalTreaties().Remove(owner->GetId());
+    return CITY_MakePopup(world, request);
+}
+
 const SDpScreen DP_SCREENS[] = {
     {"dialog_declaration_of_war", [](const SDpSampleCampaign& c) { return std::make_unique<CDlgDeclarationOfWar>(c.nations[0]); }},
+    {"city_screen_information_page",
+     [](const SDpSampleCampaign& c) -> std::unique_ptr<CDDDialog>
+     {
+         SCityScreenRequest request;
+         request.castleId = c.nations[0]->GetCapital()->GetId();
+         request.backgroundFileId = CDDModeWrld::GetCityBackgroundFileId(c.nations[0]->GetCapital()->GetCivilization());
+         request.firstPage = CCityMainScreen::PAGE_INFO;
+         return CITY_MakeMainScreen(CDpWorld::Over(c), request);
+     }},
+    {"city_popup_own_city", [](const SDpSampleCampaign& c) { return DpCityPopup(c, c.nations[0]); }},
+    {"city_popup_foreign_without_treaty", [](const SDpSampleCampaign& c) { return DpCityPopup(c, c.nations[1]); }},
 };
 
 class DialogPictures : public SampleCampaignDialogsTest, public ::testing::WithParamInterface<SDpScreen>

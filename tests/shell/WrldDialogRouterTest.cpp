@@ -11,6 +11,7 @@
 #include "campaign/CastleList.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
+#include "campaign/WorldArmy.h"
 #include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
@@ -53,11 +54,15 @@ public:
         later.push_back("city " + std::to_string(nCastle) + " " + std::to_string(nPage));
     }
     void OpenPalace() override { later.push_back("palace"); }
+    void ShowNewArmy(CWorldArmy* pArmy) override { shownArmies.push_back(pArmy); }
+    void RefreshCitySizes() override { ++nSizeRefreshes; }
     void OpenTreaties(int32_t nCastle) override { later.push_back("treaties " + std::to_string(nCastle)); }
     void LeaveWorldMode(int n) override { left.push_back(n); }
     void QueueDeclarationOfWar(int32_t n) override { wars.push_back(n); }
     ICampaignTurnFront* GetTurnFront() override { return &front; }
     int nRedraws = 0;
+    int nSizeRefreshes = 0;
+    std::vector<CWorldArmy*> shownArmies;
     std::vector<std::unique_ptr<CDDDialog>> opened;
     std::vector<std::string> later;
     std::vector<int> left;
@@ -235,11 +240,17 @@ TEST_F(WrldDialogRouterTest, TheScreensAClosingScreenAsksForAreOpenedAndNothingE
     EXPECT_EQ(map.later.size(), 1u);
 
     CDDDlgCityMain city(3, 0);
+    CWorldArmy raised;
+    city.m_NewArmies.AddTail(&raised);
     EXPECT_TRUE(results.HandleDialogClosing(city));
     EXPECT_EQ(map.later.size(), 1u);
+    EXPECT_EQ(map.nSizeRefreshes, 1); // neither a next city nor the palace: the cities' pictures follow
+    EXPECT_EQ(map.shownArmies, std::vector<CWorldArmy*>{&raised});
+    city.m_NewArmies.Clear(false);
     city.m_bGoToPalace = true;
     EXPECT_TRUE(results.HandleDialogClosing(city));
     EXPECT_EQ(map.later.back(), "palace");
+    EXPECT_EQ(map.nSizeRefreshes, 1);
     city.m_nNextCityId = 4; // the next city wins over the palace
     city.m_nNextCityPage = 2;
     EXPECT_TRUE(results.HandleDialogClosing(city));

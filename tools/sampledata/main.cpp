@@ -33,6 +33,7 @@
 #include "VideoData.h"
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
+#include "CityScreenArt.h"
 #include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
 #include "TextCatalogue.h"
@@ -185,6 +186,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the world map art: " + error);
     if (!WriteWorldNoticeArt(error))
         return Fail("cannot write the world map's notice and help art: " + error);
+    if (!WriteCityScreenArt(error))
+        return Fail("cannot write the city screen's art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);

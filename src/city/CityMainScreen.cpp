@@ -1,0 +1,293 @@
+#include "city/CityMainScreen.h"
+
+#include "base/wlib_sys.h"
+#include "campaign/CampaignData.h"
+#include "campaign/Castle.h"
+#include "campaign/CastleList.h"
+#include "campaign/WorldArmy.h"
+#include "city/CityCycling.h"
+#include "city/CityFigures.h"
+#include "city/CityLookups.h"
+#include "city/CityScreenArt.h"
+#include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
+#include "people/PersonList.h"
+#include "shell/DDDlgConfirm.h"
+#include "shell/GameHelpers.h"
+#include "engine/LocalTextManager.h"
+#include "shell/gamedefs.h"
+#include "shell/OptionsInfo.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/WorldModeServices.h"
+#include "shell/filedefs.h"
+#include "ui/DlgHelp.h"
+#include "ui/FirstVisit.h"
+#include "ui/Texts.h"
+
+#include <algorithm>
+
+namespace
+{
+using namespace CityScreenIds;
+
+constexpr int HELP_KIND_CITY = 2;
+constexpr int TAG_GOVERNOR_TO_GENERAL = 21895;
+constexpr int TAG_REBEL_NATION_FOUNDED = 20941;
+constexpr CPt2i CITY_NAME_AT(427, 6);
+constexpr int CITY_NAME_HEIGHT = 30, CITY_NAME_WIDTH = 160;
+constexpr int CITY_NAME_FONT = 11; // the title font of the world map's dialogs
+
+// The background sprite of a page button's page: 4 buildings, 10 personnel, 5 information.
+int PageSprite(int pageButton)
+{
+    switch (pageButton)
+    {
+    case CCityMainScreen::PAGE_PERSONNEL: return PERSONNEL_PAGE;
+    case CCityMainScreen::PAGE_INFO: return INFO_PAGE;
+    default: return CITY_PANEL;
+    }
+}
+
+bool IsPressed(const CDDSprite* sprite) { return sprite && sprite->GetCol() == 1; }
+} // namespace
+
+CCityMainScreen::CCityMainScreen(CWorldModeServices& world, CCastle& city, const SCityScreenRequest& request)
+    : CDDDlgCityMain(request.castleId, request.firstPage), m_World(world), m_City(city),
+      m_nBackgroundFileId(request.backgroundFileId), m_InfoPanel(city), m_InfoPage(city), m_ClosingRows(&CITY_TextIndex)
+{
+    AddClosingRows();
+}
+
+CCityMainScreen::~CCityMainScreen() = default;
+
+HRESULT CCityMainScreen::Init()
+{
+    if (m_bBuilt)
+        return S_OK;
+    m_bBuilt = true;
+    WLIB_Log(25, "Entering CDDDlgCityMain::Init\n");
+    // The screen builds its portraits fresh: the persons changed so far are forgotten (not deleted).
+    if (CCampaignData* campaign = m_World.GetCampaign())
+        campaign->GetChangedPersons().Clear(false);
+
+    NewBackground(FILE_GetFileName(m_nBackgroundFileId));
+    BuildArmyLists();
+    CITY_BuildScreenArt(*this, CITY_GetScreenArt(m_City.GetCivilization(), "CDDDlgCityMain::IniImageAndSprites"));
+    m_PersonnelPage.Init(*this);
+    m_BuildingsPage.Init(*this);
+    CITY_BuildScreenButtons(*this, CITY_GetScreenArt(m_City.GetCivilization(), "DDDlgCityMain::InitDefaultCmb"),
+                            m_City.HasHarbour(), m_PersonnelPage.GetArmyPanelZ(*this));
+    m_nActivePageButton = -1;
+
+    // The city's name, centred in its box.
+    if (CTextBlock* name = NewTextBlock(CITY_NAME, CITY_NAME_FONT, UI_CityName(&m_City).c_str(), CITY_NAME_AT))
+    {
+        name->m_nAlignment = TEXTBLOCK_ALIGN_CENTRE;
+        name->m_nHeight = CITY_NAME_HEIGHT;
+        name->m_nWidth = CITY_NAME_WIDTH;
+        name->m_nZ = CCityTextGroup::Z;
+    }
+    m_InfoPanel.Init(*this);
+    m_InfoPage.Init(*this);
+
+    ShowPage(PAGE_BUILDINGS);
+    if (m_nPage == PAGE_PERSONNEL || m_nPage == PAGE_INFO)
+        ShowPage(m_nPage);
+
+    if (UI_FirstVisit(&COptionsInfo::m_bCityVisited))
+        SetChild(new CDlgHelp(HELP_KIND_CITY));
+    return S_OK;
+}
+
+void CCityMainScreen::BuildArmyLists()
+{
+    m_AllArmies = CITY_ArmiesOfKind(m_City, -1);
+    m_LandArmies = CITY_ArmiesOfKind(m_City, CWorldArmy::KIND_LAND);
+    m_Fleets = CITY_ArmiesOfKind(m_City, CWorldArmy::KIND_FLEET);
+}
+
+const std::vector<CWorldArmy*>& CCityMainScreen::GetArmyList(int nKind) const
+{
+    if (nKind == CWorldArmy::KIND_LAND)
+        return m_LandArmies;
+    if (nKind == CWorldArmy::KIND_FLEET)
+        return m_Fleets;
+    return m_AllArmies;
+}
+
+void CCityMainScreen::RemoveArmy(CWorldArmy* pArmy)
+{
+    for (auto* list : {&m_AllArmies, &m_LandArmies, &m_Fleets})
+        std::erase(*list, pArmy);
+    m_NewArmies.Remove(pArmy);
+    m_InfoPanel.Refresh(*this);
+}
+
+// ---- pages
+
+void CCityMainScreen::HideActivePage()
+{
+    if (m_nActivePageButton < 0)
+        return;
+    if (CDDSprite* page = GetSprite(PageSprite(m_nActivePageButton)))
+        page->Show(false);
+    if (CDDSprite* button = GetSprite(m_nActivePageButton))
+        button->SetCol(0);
+    switch (m_nActivePageButton)
+    {
+    case PAGE_BUILDINGS: m_BuildingsPage.Show(*this, false); break;
+    case PAGE_PERSONNEL: m_PersonnelPage.Show(*this, false); break;
+    case PAGE_INFO: m_InfoPage.Hide(*this); break;
+    default: break;
+    }
+    m_nActivePageButton = -1;
+}
+
+void CCityMainScreen::ShowPage(int pageButton)
+{
+    if (pageButton != PAGE_PERSONNEL && pageButton != PAGE_INFO)
+        pageButton = PAGE_BUILDINGS;
+    HideActivePage();
+    // The personnel page's background stays hidden; the others show theirs.
+    if (pageButton != PAGE_PERSONNEL)
+        if (CDDSprite* page = GetSprite(PageSprite(pageButton)))
+            page->Show(true);
+    if (CDDSprite* button = GetSprite(pageButton))
+        button->SetCol(1);
+    m_nActivePageButton = pageButton;
+    switch (pageButton)
+    {
+    case PAGE_PERSONNEL: m_PersonnelPage.Show(*this, true); break;
+    case PAGE_INFO: m_InfoPage.Show(*this); break;
+    default: m_BuildingsPage.Show(*this, true); break;
+    }
+}
+
+void CCityMainScreen::Close()
+{
+    HideActivePage();
+    RequestClose();
+}
+
+// ---- messages
+
+LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn)
+{
+    WLIB_Log(25, "Entering CDDDlgCityMain::HandleMessage\n");
+    if (passOn)
+        *passOn = false;
+    switch (message)
+    {
+    case WM_KEYDOWN:
+        if (wParam == VK_F1)
+            SetChild(new CDlgHelp(HELP_KIND_CITY));
+        break;
+    case WM_LBUTTONDOWN: OnLButtonDown(CITY_PointOf(lParam)); break;
+    case WM_LBUTTONUP: OnLButtonUp(CITY_PointOf(lParam)); break;
+    default: break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CCityMainScreen::OnLButtonDown(const CPt2i& point)
+{
+    CDDSprite* sprite = GetSpriteAtPoint(point, true);
+    if (!sprite || sprite->GetID() == m_nActivePageButton)
+        return;
+    switch (sprite->GetID())
+    {
+    case PAGE_BUILDINGS:
+    case PAGE_PERSONNEL:
+    case PAGE_INFO: ShowPage(sprite->GetID()); break;
+    case EXIT_BUTTON:
+    case PALACE_BUTTON:
+    case NEXT_CITY:
+    case PREVIOUS_CITY: sprite->SetCol(1); break;
+    default: break; // the active page's own presses come with its contents
+    }
+}
+
+void CCityMainScreen::OnLButtonUp(const CPt2i& point)
+{
+    CDDSprite* exit = GetSprite(EXIT_BUTTON);
+    CDDSprite* palace = GetSprite(PALACE_BUTTON);
+    CDDSprite* next = GetSprite(NEXT_CITY);
+    CDDSprite* previous = GetSprite(PREVIOUS_CITY);
+    if (IsPressed(exit) && exit->HitTest(point, false))
+        Close();
+    else if (IsPressed(palace) && palace->HitTest(point, false))
+    {
+        m_bGoToPalace = true;
+        Close();
+    }
+    else if (IsPressed(next) && next->HitTest(point, true))
+        CycleCity(true);
+    else if (IsPressed(previous) && previous->HitTest(point, true))
+        CycleCity(false);
+    for (CDDSprite* button : {exit, palace, next, previous})
+        if (button)
+            button->SetCol(0);
+}
+
+void CCityMainScreen::CycleCity(bool forward)
+{
+    const int32_t id = CITY_FindCycledCity(m_City, forward);
+    if (id < 0)
+        return;
+    m_nNextCityId = id;
+    m_nNextCityPage = m_nActivePageButton;
+    Close();
+}
+
+// ---- frames and children
+
+HRESULT CCityMainScreen::Update()
+{
+    // The portraits that follow changed persons come with the personnel page; until then the list is
+    // only emptied, as the screen would after refreshing them.
+    if (CCampaignData* campaign = m_World.GetCampaign())
+        campaign->GetChangedPersons().Clear(false);
+    return S_OK;
+}
+
+void CCityMainScreen::AddClosingRows()
+{
+    CUiDialogRouter& r = m_ClosingRows;
+    // 2: a question confirmed by its tag (the governor made a general, a pending build) - their pages
+    // come with the personnel and buildings issues; a refused build question shows the buildings page.
+    r.AddTag(DDDLG_TYPE_CONFIRM, TAG_GOVERNOR_TO_GENERAL, [](CDDDialog&) {});
+    r.Add(DDDLG_TYPE_CONFIRM,
+          [this](CDDDialog& d)
+          {
+              if (!static_cast<CDDDlgConfirm&>(d).m_bConfirmed && m_nActivePageButton == PAGE_BUILDINGS)
+                  ShowPage(PAGE_BUILDINGS);
+          });
+    // 3: a person refused a post and founded a rebel nation: the map must be built again around it.
+    r.AddTag(DDDLG_TYPE_NOTICE, TAG_REBEL_NATION_FOUNDED, [this](CDDDialog&) { Close(); });
+    // 26, 27: the city hall and the arena change what the panel shows.
+    r.Add(DDDLG_TYPE_CITY_HALL_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
+    r.Add(DDDLG_TYPE_ARENA_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
+    // 37: the person card's results belong to the personnel page (with its contents).
+    r.Add(DDDLG_TYPE_PERSONNEL_INFO, [](CDDDialog&) {});
+    // 44: the rebellion message; the nation it founds is the world map's to make, so the screen closes.
+    r.Add(DDDLG_TYPE_PICTURE_NOTICE, [this](CDDDialog&) { Close(); });
+    // 54: the question with a check box stores its box (the move of a general comes with the personnel page).
+    r.Add(DDDLG_TYPE_CONFIRM_WITH_CHECK_BOX, [](CDDDialog&) {});
+}
+
+int CCityMainScreen::HandleDialogClosing(CDDDialog* child)
+{
+    if (child)
+        m_ClosingRows.Route(*child);
+    return 0;
+}
+
+std::unique_ptr<CDDDlgCityMain> CITY_MakeMainScreen(CWorldModeServices& world, const SCityScreenRequest& request)
+{
+    CCastle* city = CITY_FindRequestedCity(world, request.castleId, "CITY_MakeMainScreen");
+    if (!city)
+        return nullptr;
+    auto screen = std::make_unique<CCityMainScreen>(world, *city, request);
+    screen->Init();
+    return screen;
+}

@@ -1,0 +1,75 @@
+// The city screen over sample campaign 0: the world map's services over the campaign read from the
+// sample data, and the screen of one of its cities built as the registry's maker builds it.
+#pragma once
+
+#include "shell/DialogsFixture.h"
+
+#include "base/MyFile.h"
+#include "campaign/CastleList.h"
+#include "city/CityMainScreen.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/WorldModeServices.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCampaignWorld : public CWorldModeServices
+{
+public:
+    explicit CCampaignWorld(CCampaignData* campaign) : m_pCampaign(campaign) {}
+    CCampaignData* GetCampaign() const override { return m_pCampaign; }
+    int32_t GetPlayerNationId() const override { return m_pCampaign ? m_pCampaign->GetPlayerNationId() : -1; }
+    CDate GetCurrentDate() const override { return CDate(); }
+    bool SaveCampaignToFile(int) override { return false; }
+
+private:
+    CCampaignData* m_pCampaign;
+};
+
+class CityScreenTest : public SampleCampaignDialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleCampaignDialogsTest::SetUp();
+        m_pWorld = std::make_unique<CCampaignWorld>(m_pCampaign.get());
+    }
+    void TearDown() override
+    {
+        m_pWorld.reset();
+        SampleCampaignDialogsTest::TearDown();
+    }
+
+    // The screen of the city as the map asks for it.
+    std::unique_ptr<CCityMainScreen> Screen(const CCastle& city, int32_t firstPage = -1)
+    {
+        SCityScreenRequest request;
+        request.castleId = city.GetId();
+        request.firstPage = firstPage;
+        std::unique_ptr<CDDDlgCityMain> made = CITY_MakeMainScreen(*m_pWorld, request);
+        return std::unique_ptr<CCityMainScreen>(static_cast<CCityMainScreen*>(made.release()));
+    }
+
+    // The campaign's bytes as a save would write them.
+    std::vector<uint8_t> CampaignBytes()
+    {
+        CMyFile file;
+        EXPECT_TRUE(file.OpenMemoryWrite());
+        EXPECT_TRUE(m_pCampaign->Write(file));
+        return file.TakeBytes();
+    }
+
+    std::u16string TextOf(const CDDDialog& dialog, int id)
+    {
+        const CTextBlock* block = dialog.GetTextBlock(id);
+        return block ? block->GetText() : u"<none>";
+    }
+    bool Shown(const CDDDialog& dialog, int id)
+    {
+        const CTextBlock* block = dialog.GetTextBlock(id);
+        return block && !block->IsHidden();
+    }
+
+    std::unique_ptr<CCampaignWorld> m_pWorld;
+};
