@@ -55,6 +55,14 @@ bool CArmy::SetUpDivisions(CArmyInfo& info, const CArmyFormationList& formations
     m_StartPosition = info.m_Position;
     m_bHuman = info.m_Player.IsHuman();
     m_nPlayerSlot = info.m_Player.m_nSlotIndex;
+    // The relations are the set-up record's player's: an army the description makes an ally fights
+    // beside this one. A record that names no relation for an army (0) leaves it an enemy, as before.
+    for (int j = 0; j < 4; ++j)
+    {
+        const int32_t nRelation = info.m_Player.GetRelation(j);
+        if (j != m_nArmyId && (nRelation == PLAYER_RELATION_ALLY || nRelation == PLAYER_RELATION_ENEMY))
+            m_anRelation[j] = nRelation == PLAYER_RELATION_ALLY ? RELATION_ALLIED : RELATION_ENEMY;
+    }
     CArmyFormation* pFormation = formations.FindByID(info.m_nArmyFormationID);
     if (pFormation == nullptr)
     {

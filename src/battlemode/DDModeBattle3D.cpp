@@ -228,7 +228,13 @@ HRESULT CDDModeBattle3D::SpecificAction()
     // What shows follows the frames (the null view until the 3-D scene exists); the camera moves with
     // the scene.
     if (m_pView)
+    {
+        // The local army's division markers show the interface's selection.
+        if (m_pInterface)
+            for (int32_t n = 0; n <= 24; ++n)
+                m_pView->SetDivisionSelected(n, m_pInterface->IsSelected(n));
         m_pView->Update(dwNow);
+    }
     else
         m_Session.Draw();
     if (m_pInterface)

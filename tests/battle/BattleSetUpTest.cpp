@@ -501,3 +501,25 @@ TEST_F(BattleSetUpTest, TheSetUpCheckLeavesTheBattleAsItWas)
     ASSERT_EQ(runner.SetUpFromDescription(d.Info(), 3, strError), BATTLE_RUNNER_DONE) << strError;
     EXPECT_EQ(runner.GetSession().Hash(), nGame) << "the runner's battle starts as the game's";
 }
+
+// Each army takes its relations from its record's player: armies of one side are allies (they are not
+// each other's enemies), the others enemies; a record that names no relation leaves the other army an
+// enemy.
+TEST_F(BattleSetUpTest, TheArmiesTakeTheRelationsOfTheirRecords)
+{
+    std::unique_ptr<SBuilt> b = Build({{.nArmy = 0, .divisions = {0, 1}, .bHuman = true, .nSide = 0},
+                                       {.nArmy = 1, .divisions = {0, 1}, .nSide = 1},
+                                       {.nArmy = 2, .divisions = {0, 1}, .nSide = 0}},
+                                      5, [](CBattleInfo& info) { info.m_ArmyInfos[1].m_Player.SetRelation(2, PLAYER_RELATION_NONE); });
+    CArmyList& armies = b->session.GetBattlefield().GetArmies();
+    const CArmy* p0 = armies.FindByID(0);
+    const CArmy* p1 = armies.FindByID(1);
+    const CArmy* p2 = armies.FindByID(2);
+    ASSERT_TRUE(p0 && p1 && p2);
+    EXPECT_TRUE(p0->IsAlliedWith(2));
+    EXPECT_TRUE(p2->IsAlliedWith(0));
+    EXPECT_EQ(p0->GetRelation(1), CArmy::RELATION_ENEMY);
+    EXPECT_EQ(p1->GetRelation(0), CArmy::RELATION_ENEMY);
+    EXPECT_EQ(p1->GetRelation(2), CArmy::RELATION_ENEMY) << "no relation named: an enemy";
+    EXPECT_TRUE(p1->IsAlliedWith(1));
+}
