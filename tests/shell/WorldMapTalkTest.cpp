@@ -303,23 +303,21 @@ TEST_F(WorldTalk, TheOpenersReachTheFactoryWithTheirRequests)
         EXPECT_EQ(CDDModeWrld::GetCityBackgroundFileId(b.civilisation), b.fileId) << b.civilisation;
 }
 
-// Until the city dialogs exist the player sees a notice naming the city; it closes on a click and the
-// map goes on.
-TEST_F(WorldTalk, WithoutTheCityDialogsANoticeStandsInAndTheMapStaysUsable)
+// A click on a foreign city opens its popup (the city screen's maker is the shell's); N closes it and
+// the map goes on.
+TEST_F(WorldTalk, AClickOnAForeignCityOpensItsPopupAndTheMapGoesOn)
 {
     CCastle* foreign = FindCastle(false);
     ASSERT_NE(foreign, nullptr);
     const CPt2i point =
         ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(foreign->GetId())));
     Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
-    auto* notice = dynamic_cast<CDDDlgNotice*>(World()->GetCurrentDialog());
-    ASSERT_NE(notice, nullptr);
-    const std::u16string text = notice->GetTextBlock(CDDDlgNotice::MESSAGE_BLOCK_ID)->GetText();
-    EXPECT_NE(text.find(UI_CityName(foreign)), std::u16string::npos);
-    EXPECT_EQ(text.find(u"%s"), std::u16string::npos);
+    auto* popup = dynamic_cast<CDDDlgCityPopup*>(World()->GetCurrentDialog());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->m_nCastleId, foreign->GetId());
     ASSERT_EQ(FrameAfter(20), S_OK);
     Send(WM_LBUTTONUP, 0, point.x, point.y);
-    Send(WM_LBUTTONDOWN, MK_LBUTTON, 500, 300);
+    Send(WM_CHAR, 'N');
     ASSERT_EQ(FrameAfter(20), S_OK);
     EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
     const int updates = World()->GetTimedUpdateCount();
