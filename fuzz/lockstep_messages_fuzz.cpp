@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     session.InitOpenField();
     CSilentPort port(bHost ? FUZZ_HOST_ID : FUZZ_CLIENT_ID);
     CLockstep lockstep(session, port);
-    lockstep.AddPlayer({FUZZ_HOST_ID, 0, 0, -1, true, bHost});
-    lockstep.AddPlayer({FUZZ_CLIENT_ID, 1, 1, 2, false, !bHost});
+    lockstep.AddPlayer({FUZZ_HOST_ID, 0, 0, -1, true, bHost, u""});
+    lockstep.AddPlayer({FUZZ_CLIENT_ID, 1, 1, 2, false, !bHost, u""});
     const uint32_t nOther = bHost ? FUZZ_CLIENT_ID : FUZZ_HOST_ID;
 
     const uint64_t nHashBefore = session.Hash();

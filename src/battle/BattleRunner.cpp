@@ -706,9 +706,9 @@ int CBattleRunner::Run(int32_t nFrames, int32_t nHashEvery, std::FILE* pOut, std
 // ---------------------------------------------------------------------------------------------------
 // Orders, the journal and replays
 
-void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders)
+void CBattleRunner::SetPlayerOrders(const COrderInformationList& orders, int32_t nLead)
 {
-    m_LocalOrders.SetScript(orders);
+    m_LocalOrders.SetScript(orders, nLead);
 }
 
 void CBattleRunner::ReplayJournal(const CBattleJournal& journal)
@@ -744,7 +744,7 @@ int CBattleRunner::SetUpReplay(CReplayBttlData& replay, std::string& strError)
     const int nSetUp = SetUpFromDescription(m_PlaybackInfo, static_cast<uint32_t>(replay.m_nSeed), strError);
     m_Sets.pPlayback = nullptr;
     if (nSetUp == BATTLE_RUNNER_DONE)
-        SetPlayerOrders(replay.m_Orders);
+        SetPlayerOrders(replay.m_Orders, replay.GetPlaybackLead());
     return nSetUp;
 }
 

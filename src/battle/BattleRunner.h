@@ -160,7 +160,7 @@ public:
     // source when the battle frame counter reaches its start frame less BATTLE_PLAYER_ORDER_LEAD (at
     // once when that is already past), so it is queued before the next frame and waits for its start
     // frame.
-    void SetPlayerOrders(const COrderInformationList& orders);
+    void SetPlayerOrders(const COrderInformationList& orders, int32_t nLead = BATTLE_PLAYER_ORDER_LEAD);
     // The run's orders come from a replay of the journal (a copy) instead: the local source and the
     // player's orders are no longer fed.
     void ReplayJournal(const CBattleJournal& journal);

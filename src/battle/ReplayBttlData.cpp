@@ -4,6 +4,7 @@
 #include "base/MyFile.h"
 #include "base/SafeSave.h"
 #include "base/wlib_sys.h"
+#include "battle/BattleDriver.h"
 #include "battle/BattleJournal.h"
 
 #include <cstring>
@@ -200,6 +201,11 @@ bool CReplayBttlData::BeginRecording(const CBattleInfo& info, uint32_t nSeed)
     const uint32_t nStart = info.m_bHasRandomSet ? info.m_RandomSet.s0.GetState() : nSeed;
     m_nSeed = static_cast<int32_t>(nStart);
     return TakeDescription(info);
+}
+
+int32_t CReplayBttlData::GetPlaybackLead() const
+{
+    return m_Description.m_nBattleKind == NETWORK_BATTLE_KIND ? BATTLE_NETWORK_ORDER_LEAD : BATTLE_PLAYER_ORDER_LEAD;
 }
 
 bool CReplayBttlData::CopyFormationSet(int nArmyId, const CFormationSet& set)

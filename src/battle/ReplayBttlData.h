@@ -48,6 +48,8 @@ public:
     // The folder of the replays, and their extension.
     static constexpr const char* FOLDER = "data\\bttl3d\\replays\\";
     static constexpr const char* EXTENSION = ".rpd";
+    // The description's battle kind of a network battle (CBattleInfo::m_nBattleKind).
+    static constexpr int32_t NETWORK_BATTLE_KIND = 2;
 
     CReplayBttlData() = default;
     ~CReplayBttlData();
@@ -100,6 +102,10 @@ public:
     // The formation set of the army id to give the army in playback: the recorded one when it is not
     // empty, else null (the army takes the set it would take anyway).
     CFormationSet* GetPlaybackSet(int nArmyId);
+    // How many frames before its start frame the playback gives an entry: a network battle's (the stored
+    // description's kind 2) were queued by the lockstep just before the frame they ran in
+    // (BATTLE_NETWORK_ORDER_LEAD), every other battle's as a player gives them (BATTLE_PLAYER_ORDER_LEAD).
+    int32_t GetPlaybackLead() const;
 
     int32_t m_nVersion = 0;
     int32_t m_nSeed = 0;

@@ -505,7 +505,7 @@ void CDDModeBattle3D::ShowReplayNotice()
 void CDDModeBattle3D::AfterReplaySetUp()
 {
     if (m_Info.m_bPlayback)
-        m_Orders.SetScript(m_Replay.m_Orders);
+        m_Orders.SetScript(m_Replay.m_Orders, m_Replay.GetPlaybackLead());
     else if (IsRecording())
         BATTLE_RecordSetUp(m_Replay, m_Info, m_SetUp);
 }

@@ -124,17 +124,43 @@ bool CLockstep::HasRemotePeers() const
     return !ActiveSlots().empty();
 }
 
-void CLockstep::AddNotice(std::string strNotice)
+void CLockstep::AddNotice(SLockstepNotice notice)
 {
-    m_Notices.push_back(std::move(strNotice));
+    m_Notices.push_back(std::move(notice));
+}
+
+std::vector<SLockstepNotice> CLockstep::TakeNoticeRecords()
+{
+    std::lock_guard<std::mutex> lock(m_PlayersLock);
+    std::vector<SLockstepNotice> notices;
+    notices.swap(m_Notices);
+    return notices;
 }
 
 std::vector<std::string> CLockstep::TakeNotices()
 {
-    std::lock_guard<std::mutex> lock(m_PlayersLock);
-    std::vector<std::string> notices;
-    notices.swap(m_Notices);
-    return notices;
+    std::vector<std::string> texts;
+    for (SLockstepNotice& notice : TakeNoticeRecords())
+        texts.push_back(std::move(notice.strText));
+    return texts;
+}
+
+std::u16string CLockstep::FormatNotice(const SLockstepNotice& notice,
+                                       const std::function<std::u16string(int32_t)>& lookUp)
+{
+    switch (notice.eKind)
+    {
+    case SLockstepNotice::PLAYER_LEFT:
+        return notice.name + u"\n" + lookUp(TEXT_PLAYER_LEFT) + u"\n" + lookUp(TEXT_ARMY_TO_COMPUTER) + u"\n";
+    case SLockstepNotice::HOST_IS_LOCAL:
+        return lookUp(TEXT_HOST_IS_LOCAL);
+    case SLockstepNotice::HOST_CHANGED:
+        return lookUp(TEXT_NEW_HOST) + u"\n" + notice.name;
+    case SLockstepNotice::DESYNC:
+        break;
+    }
+    // The English text is ASCII.
+    return std::u16string(notice.strText.begin(), notice.strText.end());
 }
 
 CLockstep::SCounters CLockstep::GetCounters() const
@@ -214,7 +240,11 @@ void CLockstep::OnPlayerLeft(uint32_t nPlayer)
     if (player.nArmyId >= 0)
         m_ArmiesToComputer.push_back(player.nArmyId);
     WLIB_Log(50, "Lockstep: player %u (slot %d, army %d) left\n", player.nId, player.nSlot, player.nArmyId);
-    AddNotice("A player left the battle: his army passes to the computer.");
+    SLockstepNotice notice;
+    notice.eKind = SLockstepNotice::PLAYER_LEFT;
+    notice.name = player.name;
+    notice.strText = "A player left the battle: his army passes to the computer.";
+    AddNotice(std::move(notice));
 }
 
 void CLockstep::OnHostMigrated(uint32_t nNewHost)
@@ -224,14 +254,22 @@ void CLockstep::OnHostMigrated(uint32_t nNewHost)
     m_bHasHost = true;
     for (SLockstepPlayer& player : m_Players)
         player.bHost = player.nId == nNewHost;
+    SLockstepNotice notice;
     if (m_Local.nId == nNewHost)
     {
         m_Local.bHost = true;
         m_bIsHost = true;
-        AddNotice("You are now the host of the game.");
+        notice.eKind = SLockstepNotice::HOST_IS_LOCAL;
+        notice.strText = "You are now the host of the game.";
     }
     else
-        AddNotice("The host of the game changed.");
+    {
+        notice.eKind = SLockstepNotice::HOST_CHANGED;
+        if (const SLockstepPlayer* pHost = FindPlayerLocked(nNewHost))
+            notice.name = pHost->name;
+        notice.strText = "The host of the game changed.";
+    }
+    AddNotice(std::move(notice));
     m_bHostMigrated = true;
     WLIB_Log(50, "Lockstep: host migrated to player %u\n", nNewHost);
 }
@@ -871,5 +909,9 @@ void CLockstep::ReportDesync(int32_t nFrame, const char* pszWhat)
     m_nDesyncFrame = nFrame;
     WLIB_Log(100, "Lockstep: desync at frame %d (%s)\n", nFrame, pszWhat);
     std::lock_guard<std::mutex> lock(m_PlayersLock);
-    AddNotice("The battle went out of step with the other player at frame " + std::to_string(nFrame) + ".");
+    SLockstepNotice notice;
+    notice.eKind = SLockstepNotice::DESYNC;
+    notice.nFrame = nFrame;
+    notice.strText = "The battle went out of step with the other player at frame " + std::to_string(nFrame) + ".";
+    AddNotice(std::move(notice));
 }

@@ -45,6 +45,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,6 +64,24 @@ struct SLockstepPlayer
     int32_t nAllyArmyId = -1;
     bool bHost = false;
     bool bLocal = false;
+    std::u16string name; // the session's player name (the notices name him)
+};
+
+// A notice for the player, kept as the texts it is made of: the battle mode looks the game's texts up
+// (CLockstep::FormatNotice), the runner prints the English strText.
+struct SLockstepNotice
+{
+    enum EKind : int32_t
+    {
+        PLAYER_LEFT = 0,   // the player's name, text 20209, text 20902 (his army passes to the computer)
+        HOST_IS_LOCAL = 1, // text 20771
+        HOST_CHANGED = 2,  // text 20770, the new host's name
+        DESYNC = 3,        // no text of the game's: strText, with the frame
+    };
+    EKind eKind = PLAYER_LEFT;
+    std::u16string name;
+    int32_t nFrame = -1;
+    std::string strText;
 };
 
 // One turn boundary's state as logged.
@@ -175,8 +194,20 @@ public:
     const std::deque<SLockstepTurnHash>& GetTurnHashes() const { return m_TurnHashes; }
     // The frame of the first desync found, -1 while none.
     int32_t GetDesyncFrame() const { return m_nDesyncFrame; }
-    // Texts for the player (a peer left, the host changed, a desync), taken off.
+    // Texts for the player (a peer left, the host changed, a desync), taken off: the English texts
+    // (TakeNotices) or the notices by their texts (TakeNoticeRecords).
     std::vector<std::string> TakeNotices();
+    std::vector<SLockstepNotice> TakeNoticeRecords();
+    // The game's text ids of the notices.
+    static constexpr int32_t TEXT_PLAYER_LEFT = 20209;
+    static constexpr int32_t TEXT_ARMY_TO_COMPUTER = 20902;
+    static constexpr int32_t TEXT_NEW_HOST = 20770;
+    static constexpr int32_t TEXT_HOST_IS_LOCAL = 20771;
+    // The notice's text for the player from the game's texts (lookUp: a text id's text, empty when the
+    // game has none): a player who left "name\n20209\n20902\n"; the host here "20771"; another host
+    // "20770\nname"; a desync its English text.
+    static std::u16string FormatNotice(const SLockstepNotice& notice,
+                                       const std::function<std::u16string(int32_t)>& lookUp);
 
     // ---- counters (diagnostics and tests) -----------------------------------------------------------
     struct SCounters
@@ -235,7 +266,7 @@ private:
     void DropEntries(COrderInformationList& list, int32_t nSenderArmy, int32_t nSlot);
     CMultiBttlFrameData* RecordToApply() const;
     void StampRecord(CMultiBttlFrameData& record) const;
-    void AddNotice(std::string strNotice);
+    void AddNotice(SLockstepNotice notice);
     std::vector<int32_t> ActiveSlots() const;
     std::vector<SLockstepPlayer> CopyPlayers() const;
     void Acknowledge(uint32_t nPlayer, uint8_t nType);
@@ -248,7 +279,7 @@ private:
     std::vector<SLockstepPlayer> m_Players;     // the session's players still taking part
     std::vector<SLockstepPlayer> m_AllPlayers;  // every player of the battle's start (entry checks)
     std::vector<int32_t> m_ArmiesToComputer;    // armies of players who left, not yet handed over
-    std::vector<std::string> m_Notices;
+    std::vector<SLockstepNotice> m_Notices;
     uint32_t m_nHostId = 0;
     bool m_bHasHost = false;
     SLockstepPlayer m_Local;

@@ -1,11 +1,14 @@
 // The replay record (.rpd): its bytes, its bounded reader (truncated and damaged at every record
 // boundary), names, the orders a recording keeps, its fuzz seeds; and a battle recorded by the runner and
-// played back from the file to the same state on every frame.
+// played back from the file to the same state on every frame, also when a general falls.
 #include "battle/BattleJournal.h"
 #include "battle/BattleRunner.h"
 #include "battle/BattleSession.h"
+#include "battle/Battlefield.h"
+#include "battle/Unit.h"
 #include "battle/ReplayBttlData.h"
 #include "army/ArmyFormation.h"
+#include "support/BattleDescriptions.h"
 #include "support/CapturedLog.h"
 #include "support/FuzzSeeds.h"
 #include "support/InSampleTree.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -434,4 +438,109 @@ TEST_F(ReplayRecordAndPlay, ACampaignBattlePlaysBackToTheSameStateButTheDrawCoun
     EXPECT_EQ(played.nStreamState, live.nStreamState);
     EXPECT_EQ(played.nDraws + 41, live.nDraws);
     EXPECT_EQ(played.strAfterBattle, live.strAfterBattle);
+}
+
+namespace
+{
+// The number of fallen battalion leaders on the field now (a division's general leads its first
+// battalion), and the frame of the first fall in a run.
+int FallenLeaders(const CBattleSession& session)
+{
+    int n = 0;
+    for (const CUnit* pUnit : session.GetBattlefield().GetUnits())
+        if (pUnit->IsLeader() && !pUnit->IsPresent())
+            ++n;
+    return n;
+}
+} // namespace
+
+// A battle in which a general falls, recorded and played back: two small armies drawn up close (the local
+// army's general charging with his division at frame 10, the computer's two divisions), weather setting 5. The playback hashes as the
+// live battle on every frame, its generals fall in the same frames, and the after-battle records count
+// the fallen generals alike.
+TEST_F(ReplayRecordAndPlay, ABattleInWhichAGeneralFallsReplaysIdentically)
+{
+    constexpr int32_t MAX_FRAMES = 1500;
+    constexpr int32_t AFTER_FALL = 20;
+    rt::TempFolder folder;
+    const std::string strPath = (folder.Path() / "fall.rpd").string();
+
+    struct SFallRun
+    {
+        std::vector<uint64_t> hashes;
+        std::vector<int> fallen;
+        std::vector<CBattleRunner::SArmyOutcome> outcomes;
+    };
+    const auto runToFall = [&](CBattleRunner& runner, SFallRun& run, int32_t nFrames)
+    {
+        run.hashes.push_back(runner.GetSession().Hash());
+        run.fallen.push_back(FallenLeaders(runner.GetSession()));
+        int32_t nStop = nFrames;
+        for (int32_t i = 1; i <= nStop; ++i)
+        {
+            SBattleFrameReport report;
+            std::string strError;
+            ASSERT_TRUE(runner.RunFrame(report, strError)) << strError;
+            run.hashes.push_back(runner.GetSession().Hash());
+            run.fallen.push_back(FallenLeaders(runner.GetSession()));
+            if (nFrames == MAX_FRAMES && run.fallen.back() > 0 && nStop == MAX_FRAMES)
+                nStop = i + AFTER_FALL; // live: a little past the first fall
+        }
+        runner.FinishBattle();
+        run.outcomes = runner.GetOutcomes();
+    };
+
+    SFallRun live;
+    {
+        testdata::CBattleDescription description;
+        ASSERT_TRUE(description.AddArmy({0, {0}, 2, 0, true, 12, 0}));
+        ASSERT_TRUE(description.AddArmy({1, {0, 1}, 3, 3, false, 40, 1}));
+        CBattleInfo& info = description.Finish();
+        info.m_strBattlefieldName.Assign("bttl_data_TerrainDataDefault");
+        info.m_nWeatherKind = 5;
+        info.m_nBattleKind = 0;
+        info.m_ArmyInfos[0].m_Position = CPt2i(4300, 4480);
+        info.m_ArmyInfos[1].m_Position = CPt2i(4660, 4480);
+        CReplayBttlData record;
+        CBattleRunner runner;
+        runner.SetRecord(&record);
+        std::string strError;
+        ASSERT_EQ(runner.SetUpFromDescription(info, 11u, strError), BATTLE_RUNNER_DONE) << strError;
+        // The general's division charges the enemy at frame 10.
+        COrderInformationList orders;
+        orders.InsertSorted(NewEntry(10, 0, 0, 1, false));
+        orders.GetFirst()->GetOrder()->SetTarget(CPt2i(4660, 4480));
+        runner.SetPlayerOrders(orders);
+        runToFall(runner, live, MAX_FRAMES);
+        ASSERT_EQ(runner.WriteReplay(strPath, strError), BATTLE_RUNNER_DONE) << strError;
+    }
+    const auto firstFall = [](const SFallRun& run)
+    { return std::find_if(run.fallen.begin(), run.fallen.end(), [](int n) { return n > 0; }) - run.fallen.begin(); };
+    const auto nLiveFall = firstFall(live);
+    ASSERT_LT(static_cast<size_t>(nLiveFall), live.fallen.size()) << "no general fell in " << MAX_FRAMES << " frames";
+    int nLiveGenerals = 0;
+    for (const CBattleRunner::SArmyOutcome& o : live.outcomes)
+        nLiveGenerals += o.nGeneralsFallen;
+    EXPECT_GT(nLiveGenerals, 0) << "the after-battle records name the fallen general";
+
+    SFallRun played;
+    {
+        CReplayBttlData replay;
+        std::string strError;
+        ASSERT_TRUE(replay.Load(strPath.c_str(), &strError)) << strError;
+        EXPECT_EQ(replay.GetDescription().m_nWeatherKind, 5);
+        CBattleRunner runner;
+        ASSERT_EQ(runner.SetUpReplay(replay, strError), BATTLE_RUNNER_DONE) << strError;
+        runToFall(runner, played, static_cast<int32_t>(live.hashes.size()) - 1);
+    }
+    ASSERT_EQ(played.hashes.size(), live.hashes.size());
+    for (size_t i = 0; i < live.hashes.size(); ++i)
+    {
+        ASSERT_EQ(played.hashes[i], live.hashes[i]) << "frame " << i;
+        ASSERT_EQ(played.fallen[i], live.fallen[i]) << "frame " << i;
+    }
+    EXPECT_EQ(firstFall(played), nLiveFall);
+    ASSERT_EQ(played.outcomes.size(), live.outcomes.size());
+    for (size_t i = 0; i < live.outcomes.size(); ++i)
+        EXPECT_EQ(played.outcomes[i].nGeneralsFallen, live.outcomes[i].nGeneralsFallen) << "army " << i;
 }

@@ -141,8 +141,8 @@ struct SPeer
         EXPECT_EQ(runner.SetUp(CBattleRunner::SCENARIO_EMPTY, 7, strError), BATTLE_RUNNER_DONE) << strError;
         pLockstep = std::make_unique<CLockstep>(runner.GetSession(), port);
         pDriver = std::make_unique<CBattleDriver>(runner.GetSession(), *pLockstep);
-        pLockstep->AddPlayer({HOST_ID, 0, 0, -1, true, bHost});
-        pLockstep->AddPlayer({CLIENT_ID, 1, 1, -1, false, !bHost});
+        pLockstep->AddPlayer({HOST_ID, 0, 0, -1, true, bHost, u"Host"});
+        pLockstep->AddPlayer({CLIENT_ID, 1, 1, -1, false, !bHost, u"Client"});
         net.peers[nId] = pLockstep.get();
     }
     CBattleSession& Session() { return runner.GetSession(); }
@@ -551,7 +551,10 @@ TEST_F(LockstepClientTest, APlayerLeavingEndsTheWaitAndHandsHisArmyToTheComputer
     RunTo(10);
     EXPECT_EQ(m_Client.Frame(), 10);
     EXPECT_FALSE(pArmy->IsHuman());
-    EXPECT_EQ(m_Client.pLockstep->TakeNotices().size(), 1u);
+    const std::vector<SLockstepNotice> notices = m_Client.pLockstep->TakeNoticeRecords();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].eKind, SLockstepNotice::PLAYER_LEFT);
+    EXPECT_EQ(notices[0].name, u"Host") << "named by the player who left";
     m_Client.pLockstep->GiveLocalOrder(ArmyOrder(1, 7));
     RunTo(12);
     EXPECT_EQ(m_Client.Session().GetJournal().GetCount(), 1);
@@ -647,6 +650,49 @@ TEST_F(LockstepClientTest, PacingKeepsAHundredMillisecondsAndItsJitter)
         EXPECT_LE(nNext, 10000u + 100 + 50);
     }
     EXPECT_EQ(m_Client.Session().Hash(), nHash);
+}
+
+// The notices by the game's texts: the host migrating here or elsewhere (named), and each notice's text
+// as the battle mode shows it, from its text ids.
+TEST_F(LockstepClientTest, NoticesAreMadeOfTheGamesTexts)
+{
+    m_Client.pLockstep->OnHostMigrated(CLIENT_ID);
+    std::vector<SLockstepNotice> notices = m_Client.pLockstep->TakeNoticeRecords();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].eKind, SLockstepNotice::HOST_IS_LOCAL);
+
+    SPeer other(m_Net, true);
+    other.pLockstep->OnHostMigrated(CLIENT_ID);
+    notices = other.pLockstep->TakeNoticeRecords();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].eKind, SLockstepNotice::HOST_CHANGED);
+    EXPECT_EQ(notices[0].name, u"Client") << "the new host's name";
+    EXPECT_FALSE(notices[0].strText.empty()) << "the runner's English text";
+
+    const auto lookUp = [](int32_t nId)
+    {
+        const std::string s = "T" + std::to_string(nId);
+        return std::u16string(s.begin(), s.end());
+    };
+    struct SCase
+    {
+        SLockstepNotice::EKind eKind;
+        std::u16string expected;
+    };
+    const SCase cases[] = {
+        {SLockstepNotice::PLAYER_LEFT, u"Ann\nT20209\nT20902\n"},
+        {SLockstepNotice::HOST_IS_LOCAL, u"T20771"},
+        {SLockstepNotice::HOST_CHANGED, u"T20770\nAnn"},
+        {SLockstepNotice::DESYNC, u"out of step at 40"},
+    };
+    for (const SCase& c : cases)
+    {
+        SLockstepNotice notice;
+        notice.eKind = c.eKind;
+        notice.name = u"Ann";
+        notice.strText = "out of step at 40";
+        EXPECT_EQ(CLockstep::FormatNotice(notice, lookUp), c.expected) << c.eKind;
+    }
 }
 
 } // namespace

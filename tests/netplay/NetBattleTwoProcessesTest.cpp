@@ -2,7 +2,9 @@
 // the scaled clock (VELLGARD_NET_CLOCK_SCALE) so that the pacing and the 5000 ms timers pass quickly.
 // Every process runs under `timeout`, and every wait of the test has its deadline: a test never hangs on
 // a dead peer.
+#include "battle/BattleDriver.h"
 #include "battle/Order.h"
+#include "battle/ReplayBttlData.h"
 #include "base/MyFile.h"
 #include "support/SampleDataCache.h"
 #include "support/TempFolder.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -161,17 +164,86 @@ TEST_F(NetBattleTwoProcesses, DelayedSendsKeepTheHashes)
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
 }
 
+// Every message delayed by a wait drawn anew for each (2..15 ms at the host, 0..25 at the joiner; a
+// connection's messages still arrive in order): the same hashes.
+TEST_F(NetBattleTwoProcesses, VaryingDelaysKeepTheHashes)
+{
+    Play("VELLGARD_NET_SEND_DELAY_MS=2-15", "VELLGARD_NET_SEND_DELAY_MS=0-25", BATTLE);
+    EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
+    EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
+    EXPECT_NE(m_Host.hashes.find("frame 200 hash "), std::string::npos);
+    EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+}
+
+// The boundaries of a hash log ("frame F hash H draws D", H the low 32 bits) as the runner's lines write
+// them ("frame F alive ... draws D hash H", H all 64 bits): frame -> "H D".
+std::map<int, std::string> LogByFrame(const std::string& strLog, bool bRunnerLines)
+{
+    std::map<int, std::string> frames;
+    std::istringstream in(strLog);
+    std::string strLine;
+    while (std::getline(in, strLine))
+    {
+        if (strLine.rfind("frame ", 0) != 0)
+            continue;
+        const size_t nHash = strLine.find(" hash ");
+        const size_t nDraws = strLine.find(" draws ");
+        if (nHash == std::string::npos || nDraws == std::string::npos)
+            continue;
+        const int nFrame = std::atoi(strLine.c_str() + 6);
+        std::string strHash, strDraws;
+        if (bRunnerLines)
+        {
+            strHash = strLine.substr(nHash + 6);
+            strHash = strHash.size() > 8 ? strHash.substr(strHash.size() - 8) : strHash;
+            strDraws = strLine.substr(nDraws + 7, nHash - nDraws - 7);
+        }
+        else
+        {
+            strHash = strLine.substr(nHash + 6, nDraws - nHash - 6);
+            strDraws = strLine.substr(nDraws + 7);
+        }
+        frames[nFrame] = strHash + " " + strDraws;
+    }
+    return frames;
+}
+
 // The sample tree's battle description (two computer armies on the default field), each peer in its own
-// game folder: the same hashes at every turn boundary to the frame cap.
-TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTree)
+// game folder and recording its replay: the same hashes at every turn boundary to the frame cap; each
+// peer's replay, played by the runner, gives that peer's hash and draw count at every boundary.
+TEST_F(NetBattleTwoProcesses, ADescriptionBattleInTheSampleTreeAndBothReplays)
 {
     m_bSampleTree = true;
-    const std::string strBattle = "--description data/bttl3d/descriptions/two_computer_armies.bdi --seed 1 --frames 150";
+    const std::string strBattle =
+        "--description data/bttl3d/descriptions/two_computer_armies.bdi --seed 1 --frames 150 --record live.rpd";
     Play("", "", strBattle);
     EXPECT_EQ(m_Host.nExit, 0) << m_Host.err;
     EXPECT_EQ(m_Join.nExit, 0) << m_Join.err;
     EXPECT_NE(m_Host.hashes.find("frame 150 hash "), std::string::npos) << m_Host.hashes;
     EXPECT_EQ(m_Host.hashes, m_Join.hashes);
+
+    for (const SPeerRun* p : {&m_Host, &m_Join})
+    {
+        const std::string command = "cd '" + p->folder.string() + "' && timeout 60 '" VELLGARD_BATTLE_EXE
+                                    "' --replay live.rpd --frames 150 --hash-every 5 > played.txt 2> played-err.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(p->folder / "played-err.txt");
+        const std::map<int, std::string> live = LogByFrame(p->hashes, false);
+        const std::map<int, std::string> played = LogByFrame(ReadFile(p->folder / "played.txt"), true);
+        ASSERT_GE(live.size(), 30u) << p->hashes;
+        for (const auto& [nFrame, strState] : live)
+        {
+            const auto it = played.find(nFrame);
+            ASSERT_NE(it, played.end()) << "frame " << nFrame;
+            EXPECT_EQ(it->second, strState) << p->folder << " frame " << nFrame;
+        }
+    }
+    // The orders of both players that ran in the battle are in the replays (the joiner's second order, for
+    // frame 160, lies past the frame cap), as a network battle's.
+    CReplayBttlData replay;
+    std::string strError;
+    ASSERT_TRUE(replay.Load((m_Join.folder / "live.rpd").string().c_str(), &strError)) << strError;
+    EXPECT_EQ(replay.m_Orders.GetCount(), 3);
+    EXPECT_EQ(replay.GetPlaybackLead(), BATTLE_NETWORK_ORDER_LEAD);
 }
 
 // The merged record for frame 100 lost at the joiner: it stalls there, asks the host again after 5000 ms

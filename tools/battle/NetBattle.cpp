@@ -135,6 +135,7 @@ int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& comm
             player.bLocal = event.isLocal;
             player.nSlot = event.isHost ? 0 : 1;
             player.nArmyId = nArmies[player.nSlot];
+            player.name = event.name;
             pLockstep->AddPlayer(player);
             std::lock_guard<std::mutex> lock(state.lock);
             ++state.nPlayers;
@@ -186,11 +187,16 @@ int BATTLE_RunNetworkBattle(CBattleRunner& runner, const SNetBattleCommand& comm
         ~SCloseFirst() { session.Close(); }
     } closeFirst{session};
 
-    // Tests only: every frame this peer writes waits this long first.
+    // Tests only: every frame this peer writes waits this long first ("M"), or a wait drawn anew for
+    // each frame in [M, N] ("M-N").
     if (const char* pszDelay = std::getenv("VELLGARD_NET_SEND_DELAY_MS"))
     {
         plat::net::FaultHook hook;
-        hook.sendDelay = std::chrono::milliseconds(std::strtol(pszDelay, nullptr, 10));
+        char* pszEnd = nullptr;
+        hook.sendDelay = std::chrono::milliseconds(std::strtol(pszDelay, &pszEnd, 10));
+        if (pszEnd != nullptr && *pszEnd == '-')
+            hook.sendDelayMax = std::chrono::milliseconds(std::strtol(pszEnd + 1, nullptr, 10));
+        hook.delaySeed = command.bHost ? 1u : 2u;
         session.SetFaultHook(hook);
     }
     const auto wait = std::chrono::milliseconds(command.nConnectWaitMs);

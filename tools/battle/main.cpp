@@ -25,7 +25,8 @@
 //
 // --replay FILE plays a replay (a .rpd record) headless: its description, seed and orders; --seed is
 // not needed. --record FILE records a --description battle (its description, seed and --orders) as a
-// replay when the run is over.
+// replay when the run is over; with --net, this peer's network battle (its description stored as a
+// network battle's, whose playback gives the merged orders the lockstep's lead).
 //
 // Exit codes: 0 done (and --help); 1 an invariant broke (the message names it and the frame); 2 a
 // scenario's data, the order file, the journal or the replay could not be read, or the journal or the
@@ -68,7 +69,7 @@ const char* const USAGE =
     "builds the two armies from world armies of campaign ID (A and B, or the first pair at war).\n"
     "       vellgard-battle --description FILE --seed N [--frames F] [--orders FILE] [--result]\n"
     "       vellgard-battle --replay FILE [--frames F] [--hash-every K] [--result]\n"
-    "plays a replay (.rpd) headless; --record FILE writes a --description battle as a replay.\n"
+    "plays a replay (.rpd) headless; --record FILE writes a --description battle (also a --net one) as a replay.\n"
     "       vellgard-battle --net host [--port P] | --net join ADDRESS:PORT, with a battle and [--hash-log FILE]\n"
     "plays the battle as one of two peers of a network battle (the host prints \"port P\"; the hash log gets\n"
     "every turn's \"frame F hash H draws D\"); exit 1 on a desync, 2 on a connection failure.\n"
@@ -176,6 +177,9 @@ int RunBattle(const SBattleArgs& a)
     {
         runner.SetRecord(a.strRecord.empty() ? nullptr : &replay);
         nSetUp = CBattleRunner::ReadDescription(a.strDescription, description.info, strError);
+        // A network battle is one (its replay is played as one); the kind changes nothing in the battle.
+        if (!a.strNet.empty())
+            description.info.m_nBattleKind = CReplayBttlData::NETWORK_BATTLE_KIND;
         if (nSetUp == BATTLE_RUNNER_DONE)
             nSetUp = runner.SetUpFromDescription(description.info, static_cast<uint32_t>(a.nSeed), strError);
         if (nSetUp == BATTLE_RUNNER_DONE && !runner.CheckSubCommanders(strError))
@@ -242,20 +246,26 @@ int RunBattle(const SBattleArgs& a)
         return nOrders;
     }
     runner.SetCheckEvery(static_cast<int32_t>(a.nCheckEvery));
+    int nResult = BATTLE_RUNNER_DONE;
     if (!a.strNet.empty())
     {
         COrderInformationList orders;
         if (!a.strOrders.empty() && CBattleRunner::ReadPlayerOrders(a.strOrders, orders, strError) != BATTLE_RUNNER_DONE)
             return Usage(strError.c_str());
-        return RunNet(runner, a.strNet, static_cast<uint16_t>(a.nPort), a.strHashLog,
-                      a.nFrames < 0 ? CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT : static_cast<int32_t>(a.nFrames), orders);
+        nResult = RunNet(runner, a.strNet, static_cast<uint16_t>(a.nPort), a.strHashLog,
+                         a.nFrames < 0 ? CBattleRunner::WHOLE_BATTLE_FRAME_LIMIT : static_cast<int32_t>(a.nFrames), orders);
+        if (nResult == BATTLE_RUNNER_BAD_COMMAND_LINE)
+            return nResult;
     }
-    int nResult = runner.Run(static_cast<int32_t>(a.nFrames), static_cast<int32_t>(a.nHashEvery), stdout, strError);
-    if (a.bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
-        std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
-    std::fflush(stdout);
-    if (nResult != BATTLE_RUNNER_DONE)
-        std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+    else
+    {
+        nResult = runner.Run(static_cast<int32_t>(a.nFrames), static_cast<int32_t>(a.nHashEvery), stdout, strError);
+        if (a.bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
+            std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
+        std::fflush(stdout);
+        if (nResult != BATTLE_RUNNER_DONE)
+            std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
+    }
     // The journal of the run, also of one an invariant ended (to replay what broke it).
     for (const auto& [strOut, bJournal] : {std::pair{a.strJournalOut, true}, std::pair{a.strRecord, false}})
     {

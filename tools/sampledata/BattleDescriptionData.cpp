@@ -5,6 +5,7 @@
 #include "battle/BattleServices.h"
 #include "battle/Order.h"
 #include "battle/Player.h"
+#include "battle/ReplayBttlData.h"
 #include "people/Person.h"
 #include "people/PersonList.h"
 
@@ -35,6 +36,46 @@ void FillArmy(CArmyInfo& info, int nArmy, bool bHuman, int nCivilization, int nC
         info.m_Persons.AddTail(p);
         info.SetGeneralID(static_cast<int>(i), p->GetId());
     }
+}
+
+// The short replay: two computer armies of two small divisions each (the general's and one more, which
+// the computer sends at the enemy), drawn up close and facing each other on the default field, so that the fight starts at once and one side is gone soon. A replay holds
+// only inputs: its description, seed and orders (every division charging the other army at frame
+// SAMPLE_REPLAY_CHARGE_FRAME), composed with the record's writer; no battle is run.
+bool WriteShortReplay(std::vector<CPerson*>& persons, std::string& error)
+{
+    CBattleInfo info;
+    info.m_strBattlefieldName = "bttl_data_TerrainDataDefault";
+    info.m_nWeatherKind = SAMPLE_REPLAY_WEATHER;
+    info.m_nBattleKind = 0;
+    FillArmy(info.m_ArmyInfos[0], 0, false, 2, 0, persons, 0, 2);
+    FillArmy(info.m_ArmyInfos[1], 1, false, 3, 3, persons, 2, 2);
+    for (int a = 0; a < 2; ++a)
+    {
+        info.m_ArmyInfos[a].m_Position = CPt2i(a == 0 ? 4480 - SAMPLE_REPLAY_HALF_GAP : 4480 + SAMPLE_REPLAY_HALF_GAP, 4480);
+        for (CPerson* p : info.m_ArmyInfos[a].m_Persons)
+            p->SetSoldierCount(SAMPLE_REPLAY_SOLDIERS);
+    }
+    CReplayBttlData replay;
+    bool ok = replay.BeginRecording(info, SAMPLE_REPLAY_SEED);
+    // Both armies' divisions charge (division order 1) the other army's place at once.
+    for (int a = 0; a < 2; ++a)
+        for (int nDivision = 0; nDivision < 2; ++nDivision)
+        {
+            auto* pEntry = new COrderInformation();
+            pEntry->m_nArmyId = a;
+            pEntry->m_nDivision = nDivision;
+            pEntry->m_nStartFrame = SAMPLE_REPLAY_CHARGE_FRAME;
+            pEntry->SetOrder(new COrder(1, info.m_ArmyInfos[1 - a].m_Position, -1,
+                                        COrientation::FromDegrees(a == 0 ? 90.0f : 270.0f)));
+            replay.m_Orders.InsertSorted(pEntry);
+        }
+    ok = ok && replay.Save(SAMPLE_REPLAY_SHORT);
+    for (CArmyInfo& army : info.m_ArmyInfos)
+        army.m_Persons.Clear(false); // the persons are the list's
+    if (!ok)
+        error = std::string("cannot write ") + SAMPLE_REPLAY_SHORT;
+    return ok;
 }
 
 bool WriteDescription(const char* pszPath, bool bHuman, std::vector<CPerson*>& persons, std::string& error)
@@ -97,7 +138,8 @@ bool WriteBattleDescriptionSampleData(std::string& error)
         if (p != nullptr)
             persons.push_back(p);
     const bool ok = persons.size() >= 6 && WriteDescription(SAMPLE_DESCRIPTION_TWO_COMPUTERS, false, persons, error) &&
-                    WriteDescription(SAMPLE_DESCRIPTION_HUMAN, true, persons, error) && WriteOrders(error);
+                    WriteDescription(SAMPLE_DESCRIPTION_HUMAN, true, persons, error) && WriteOrders(error) &&
+                    WriteShortReplay(persons, error);
     if (persons.size() < 6)
         error = "the default person list holds fewer than 6 persons";
     list.Clear(true);

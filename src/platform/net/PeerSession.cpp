@@ -118,6 +118,7 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
     std::map<uint64_t, std::shared_ptr<std::vector<uint8_t>>> kept;
     uint64_t nextBuffer = 0;
     FaultHook fault;
+    std::minstd_rand delayDraws; // the varying send delay's (under mutex)
 
     void Log(int level, const std::string& line)
     {
@@ -167,6 +168,9 @@ struct CPeerSession::Impl : std::enable_shared_from_this<CPeerSession::Impl>
         {
             std::lock_guard<std::mutex> guard(mutex);
             delay = fault.sendDelay;
+            if (fault.sendDelayMax > fault.sendDelay)
+                delay += std::chrono::milliseconds(
+                    delayDraws() % static_cast<uint32_t>((fault.sendDelayMax - fault.sendDelay).count() + 1));
         }
         if (delay.count() > 0)
         {
@@ -1059,6 +1063,7 @@ void CPeerSession::SetFaultHook(const FaultHook& hook)
 {
     std::lock_guard<std::mutex> guard(m_pImpl->mutex);
     m_pImpl->fault = hook;
+    m_pImpl->delayDraws.seed(hook.delaySeed);
 }
 
 void CPeerSession::CloseAbruptly(PlayerId player)
