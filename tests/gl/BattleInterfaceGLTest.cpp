@@ -9,6 +9,7 @@
 #include "base/MyImage.h"
 #include "battle/BattleSession.h"
 #include "battle/BattleSetUp.h"
+#include "engine/FontManager.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/SampleFolderRendererTest.h"
 #include "people/PersonNameLists.h"
@@ -27,13 +28,19 @@ namespace
 class BattleInterfaceGLTest : public gltest::SampleFolderRendererTest
 {
 protected:
+    // The game maps its fonts to their files at its start (GAME_BuildFontFileMaps); without the map the
+    // division card's name, a text block of font 20, is not drawn.
     void SetUp() override
     {
         gltest::SampleFolderRendererTest::SetUp();
         CPersonNameLists::Reset();
+        GAME_BuildFontFileMaps();
     }
     void TearDown() override
     {
+        g_FontManager.m_Fonts.DeleteAll(true);
+        g_FontManager.m_ImagePaths.Clear();
+        g_FontManager.m_LookupPaths.Clear();
         CPersonNameLists::Reset();
         gltest::SampleFolderRendererTest::TearDown();
     }
