@@ -147,7 +147,13 @@ void CBattle3DView::BuildBillboards()
     const int32_t nParticleType = weather.GetPrecipitationKind() == 1 ? BATTLE_BB_SNOW : BATTLE_BB_RAIN;
     for (int32_t i = 0; i < m_nParticles; ++i)
         if (CBillboardInst* inst = m_Scene.NewBillboardInst(BATTLE_ID_PRECIPITATION + i, nParticleType, false))
+        {
             inst->m_bVisible = false;
+            // Flakes and drops give their own light: the field's light from the south-west left them
+            // as dark specks.
+            for (int k = 0; k < 3; ++k)
+                inst->m_Material.m_Emission[k] = 1.0f;
+        }
 }
 
 void CBattle3DView::Update(uint32_t nTick)
@@ -421,7 +427,10 @@ void CBattle3DView::UpdateProjectiles()
 void CBattle3DView::UpdatePrecipitation()
 {
     const CWeatherParams& weather = m_Session.GetWeather();
-    const CPt2i& camera = m_Scene.GetCameraPosition();
+    // Particles fall about the ground point the camera looks at: about the camera's own ground point
+    // they were below its view (it looks down ahead of itself) and never seen.
+    const float fCentreX = m_Scene.m_Camera.m_Target.x;
+    const float fCentreZ = m_Scene.m_Camera.m_Target.z;
     for (int32_t i = 0; i < m_nParticles; ++i)
     {
         CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_ID_PRECIPITATION + i);
@@ -431,9 +440,9 @@ void CBattle3DView::UpdatePrecipitation()
         inst->m_bVisible = particle != nullptr && particle->IsActive();
         if (!inst->m_bVisible)
             continue;
-        // A particle's place is relative to the viewer.
+        // A particle's place is relative to the point in view.
         const CPt2i& pt = particle->GetPosition();
-        inst->m_Position = {static_cast<float>(camera.x + pt.x), static_cast<float>(particle->GetHeight()),
-                            static_cast<float>(camera.y + pt.y)};
+        inst->m_Position = {fCentreX + static_cast<float>(pt.x), static_cast<float>(particle->GetHeight()),
+                            fCentreZ + static_cast<float>(pt.y)};
     }
 }
