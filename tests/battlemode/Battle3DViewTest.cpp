@@ -225,8 +225,9 @@ TEST_F(Battle3DViewTest, AFullProjectilePoolMakesNoSharedIds)
     EXPECT_EQ(m_View.GetProjectilePool().GetFreeCount(), BATTLE_PROJECTILE_POOL_SIZE);
 }
 
-// The health ring's frame: full health the whole ring (0), nothing left the last frame.
-TEST(Battle3DViewRings, TheFrameFollowsTheHealth)
+// The health ring's frame (its sheet's column): full health the whole ring (0), nothing left the last
+// frame. (In this suite of tables: a suite of its own would cost a process of its own.)
+TEST(BattleImageTables, TheHealthRingsFrameFollowsTheHealth)
 {
     struct SCase
     {
