@@ -520,7 +520,8 @@ public:
 
     CDiskBackend(bool bWriting, int fd, std::string strHostPath, std::string strTempPath)
         : CMyFileBackend(bWriting), m_fd(fd), m_strHostPath(std::move(strHostPath)),
-          m_strTempPath(std::move(strTempPath)), m_buffer(kBufferSize)
+          m_strTempPath(std::move(strTempPath)),
+          m_buffer(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize))
     {
     }
 
@@ -541,7 +542,7 @@ public:
             {
                 const uint64_t nOff = m_nPos - m_nBufStart;
                 const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(m_nBufLen - nOff, nBytes - nDone));
-                std::memcpy(p + nDone, m_buffer.data() + nOff, n);
+                std::memcpy(p + nDone, m_buffer.get() + nOff, n);
                 nDone += n;
                 m_nPos += n;
                 continue;
@@ -555,7 +556,7 @@ public:
                 break; // short only at the end of the file or on an error
             }
             m_nBufStart = m_nPos;
-            m_nBufLen = PRead(m_buffer.data(), kBufferSize, m_nPos);
+            m_nBufLen = PRead(m_buffer.get(), kBufferSize, m_nPos);
             if (m_nBufLen == 0)
                 break;
         }
@@ -589,7 +590,7 @@ public:
                 return nBytes;
             }
         }
-        std::memcpy(m_buffer.data() + m_nBufLen, p, nBytes);
+        std::memcpy(m_buffer.get() + m_nBufLen, p, nBytes);
         m_nBufLen += nBytes;
         m_nPos += nBytes;
         return m_bWriteFailed ? 0 : nBytes;
@@ -704,8 +705,8 @@ public:
             // the rest of what the buffer holds
             if (m_nPos >= m_nBufStart && m_nPos < m_nBufStart + m_nBufLen)
             {
-                pStart = m_buffer.data() + (m_nPos - m_nBufStart);
-                pEnd = m_buffer.data() + m_nBufLen;
+                pStart = m_buffer.get() + (m_nPos - m_nBufStart);
+                pEnd = m_buffer.get() + m_nBufLen;
             }
             return;
         }
@@ -717,7 +718,7 @@ public:
         if (m_nPos != m_nBufStart + m_nBufLen || m_nBufLen >= kBufferSize)
             return;
         const uint64_t nRoom = std::min<uint64_t>(kBufferSize - m_nBufLen, kMaxPosition + 1 - m_nPos);
-        pStart = m_buffer.data() + m_nBufLen;
+        pStart = m_buffer.get() + m_nBufLen;
         pEnd = pStart + nRoom;
     }
 
@@ -789,12 +790,14 @@ private:
         if (!m_bWriting)
             return;
         if (m_nBufLen > 0 && !m_bWriteFailed)
-            PWriteAll(m_buffer.data(), m_nBufLen, m_nBufStart);
+            PWriteAll(m_buffer.get(), m_nBufLen, m_nBufStart);
         m_nBufStart += m_nBufLen;
         m_nBufLen = 0;
     }
 
-    std::vector<uint8_t> m_buffer;
+    // Left uninitialised: only the bytes read or written into it are ever used (zeroing 64 KB per
+    // opened file was most of the cost of opening a small one).
+    std::unique_ptr<uint8_t[]> m_buffer;
     uint64_t m_nBufStart = 0; // file offset of the buffer's first byte
     uint32_t m_nBufLen = 0;   // bytes held (read ahead, or written and not yet flushed)
     uint64_t m_nSize = 0;     // size of a file open for reading, once asked

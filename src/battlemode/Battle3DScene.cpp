@@ -90,7 +90,7 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
 }
 
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
-                                               const CBattleInfo& info, CGLRenderer* pRenderer)
+                                               const CBattleInfo& info, CGLRenderer* pRenderer, int32_t nLocalArmy)
 {
     if (pRenderer)
         scene.SetTextureLoader([pRenderer](const char* pszPath, int32_t nId)
@@ -108,13 +108,30 @@ std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBat
         loader = [pRenderer](CBillboard* type, CMyImage& sheet) { pRenderer->CreateBillboardTextures(type, &sheet); };
     BATTLE_LoadImageSets(scene, session, *view, loader);
     view->BuildBillboards();
-    CPt2i ptStart(field.GetWidth() / 2, field.GetHeight() / 2);
-    if (const CArmy* local = field.GetLocalArmy(); local && !local->GetDivisions().IsEmpty())
-        ptStart = local->GetDivisions().GetAtIndex(0)->GetPosition();
-    const CRect& fieldRect = scene.GetFieldRectInt();
-    scene.CenterViewAt(CPt2i(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top));
+    BATTLE_SetStartView(scene, field, nLocalArmy);
     view->Update();
     return view;
+}
+
+void BATTLE_SetStartView(C3DScrollScene& scene, const CBattlefield& field, int32_t nLocalArmy)
+{
+    CPt2i ptStart(field.GetWidth() / 2, field.GetHeight() / 2);
+    const CArmy* local = nullptr;
+    for (const CArmy* army : field.GetArmies())
+        if (army && army->GetArmyId() == nLocalArmy)
+            local = army;
+    if (local)
+    {
+        // Division 0 by number; an army without one (it never took part) starts at its first division.
+        const CDivision* first = local->FindDivision(0);
+        if (!first && !local->GetDivisions().IsEmpty())
+            first = local->GetDivisions().GetAtIndex(0);
+        if (first)
+            ptStart = first->GetPosition();
+        scene.SetYaw(local->GetFacing());
+    }
+    const CRect& fieldRect = scene.GetFieldRectInt();
+    scene.CenterViewAt(CPt2i(ptStart.x + fieldRect.left, ptStart.y + fieldRect.top));
 }
 
 void BATTLE_MakeMiniMapDots(C3DScrollScene& scene, CBattleSession& session, const CBattleInfo& info)

@@ -18,6 +18,7 @@ class C3DScrollScene;
 class CBattle3DView;
 class CBattleInfo;
 class CBattleSession;
+class CBattlefield;
 class CBattlefieldInfo;
 class CGLRenderer;
 
@@ -45,10 +46,17 @@ bool BATTLE_InitScene(C3DScrollScene& scene, const CBattlefieldInfo& info, const
 
 // The battle's view over a new battle scene: BATTLE_InitScene for the session's battlefield (textures
 // through the renderer when one is given), the billboard types (BATTLE_LoadImageSets, the armies'
-// nation colours of the description), the view's instances and the start view, centred on the local
-// army's first division (else the field's centre). Null when the scene could not be built.
+// nation colours of the description), the view's instances and the start view (BATTLE_SetStartView of
+// the local army nLocalArmy, -1 for none). Null when the scene could not be built.
 std::unique_ptr<CBattle3DView> BATTLE_MakeView(C3DScrollScene& scene, const CBattleSession& session,
-                                               const CBattleInfo& info, CGLRenderer* pRenderer);
+                                               const CBattleInfo& info, CGLRenderer* pRenderer,
+                                               int32_t nLocalArmy = -1);
+
+// The start view: with a local army (its army id nLocalArmy) the camera takes the army's facing as its
+// yaw, so that it looks the way the army faces, and is centred on the army's division 0 (an army
+// without a division 0 on its first division). Without one (a battle of computer armies, -1) the yaw
+// stays and the view is centred on the field's centre.
+void BATTLE_SetStartView(C3DScrollScene& scene, const CBattlefield& field, int32_t nLocalArmy);
 
 // The minimap dots of the session's figures: sprite 204 + unit code (screen-fixed, a minimap element) of
 // the image set 294 + the army's nation colour, made once per colour from the purple dot (file 9294 + c)

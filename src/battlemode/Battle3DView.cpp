@@ -118,6 +118,10 @@ void CBattle3DView::BuildBillboards()
         const int32_t nId = BATTLE_UnitCode(unit->GetArmyId(), unit->GetDivisionNumber(), unit->GetBattalionIndex(),
                                             unit->GetIndexInBattalion());
         m_Scene.NewBillboardInst(nId, GetUnitBillboardType(*unit), false);
+        // A figure of the local army has its health ring, hidden until its division is selected.
+        if (field.GetLocalArmy() && unit->GetArmy() == field.GetLocalArmy())
+            if (CBillboardInst* ring = m_Scene.NewBillboardInst(BATTLE_ID_HIGHLIGHT + nId, BATTLE_BB_HIGHLIGHT, false))
+                ring->m_bVisible = false;
     }
     if (const CArmy* local = field.GetLocalArmy())
         for (const CDivision* division : local->GetDivisions())
@@ -143,7 +147,13 @@ void CBattle3DView::BuildBillboards()
     const int32_t nParticleType = weather.GetPrecipitationKind() == 1 ? BATTLE_BB_SNOW : BATTLE_BB_RAIN;
     for (int32_t i = 0; i < m_nParticles; ++i)
         if (CBillboardInst* inst = m_Scene.NewBillboardInst(BATTLE_ID_PRECIPITATION + i, nParticleType, false))
+        {
             inst->m_bVisible = false;
+            // Flakes and drops give their own light: the field's light from the south-west left them
+            // as dark specks.
+            for (int k = 0; k < 3; ++k)
+                inst->m_Material.m_Emission[k] = 1.0f;
+        }
 }
 
 void CBattle3DView::Update(uint32_t nTick)
@@ -156,8 +166,14 @@ void CBattle3DView::Update(uint32_t nTick)
     UpdateMonster(nTick);
     // Every figure's display step through this view (what CBattleSession::Draw does through the
     // session's view).
+    const CArmy* local = m_Session.GetBattlefield().GetLocalArmy();
     for (const CUnit* unit : m_Session.GetBattlefield().GetUnits())
+    {
         unit->UpdateDisplay(*this);
+        // The selection on the minimap: the dots of the selected divisions take their lit cell.
+        if (local && unit->GetArmy() == local)
+            SetMarkerFrame(unit->GetMiniMapSprite(), IsDivisionSelected(unit->GetDivisionNumber()) ? 1 : 0);
+    }
 }
 
 CMeshInst* CBattle3DView::BuildMonsterMesh()
@@ -251,9 +267,14 @@ void CBattle3DView::UpdateUnits()
         const CVector2d& pos = unit->GetExactPosition();
         const bool bOutside = pos.x < -OUTSIDE_MARGIN || pos.x >= field.GetWidth() + OUTSIDE_MARGIN ||
                               pos.y < -OUTSIDE_MARGIN || pos.y >= field.GetHeight() + OUTSIDE_MARGIN;
+        CBillboardInst* ring = unit->GetArmy() == field.GetLocalArmy() && field.GetLocalArmy()
+                                   ? m_Scene.GetBillboardInst(BATTLE_ID_HIGHLIGHT + nId)
+                                   : nullptr;
         if (bOutside || unit->IsLost() || unit->IsGone())
         {
             inst->m_bVisible = false;
+            if (ring)
+                ring->m_bVisible = false;
             continue;
         }
         inst->m_bVisible = true;
@@ -273,7 +294,37 @@ void CBattle3DView::UpdateUnits()
             if (bDead)
                 SetTint(*inst, DEAD_TINT);
         }
+        if (ring)
+            UpdateHealthRing(*ring, *inst, *unit, !bDead && IsDivisionSelected(unit->GetDivisionNumber()));
     }
+}
+
+bool CBattle3DView::IsDivisionSelected(int32_t nDivision) const
+{
+    return nDivision >= 0 && static_cast<size_t>(nDivision) < m_SelectedDivisions.size() &&
+           m_SelectedDivisions[static_cast<size_t>(nDivision)] != 0;
+}
+
+int32_t CBattle3DView::HealthRingFrame(int32_t nHealth, int32_t nMaxHealth, int32_t nFrames)
+{
+    if (nFrames < 1)
+        return 0;
+    const int64_t nLast = nFrames - 1;
+    const int64_t nLeft = std::max(nHealth, 0);
+    const int64_t nFull = std::max(nMaxHealth, 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(nLast - nLeft * nLast / nFull, 0, nLast));
+}
+
+void CBattle3DView::UpdateHealthRing(CBillboardInst& ring, const CBillboardInst& figure, const CUnit& unit,
+                                     bool bShown) const
+{
+    ring.m_bVisible = bShown;
+    if (!bShown)
+        return;
+    ring.m_Position = figure.m_Position;
+    ring.m_nRow = 0;
+    ring.m_nColumn = HealthRingFrame(unit.GetHitPoints(), unit.GetMaxHitPoints(),
+                                     ring.m_pType ? ring.m_pType->m_nColumns : 1);
 }
 
 void CBattle3DView::UpdateDivisionMarkers()
@@ -288,8 +339,7 @@ void CBattle3DView::UpdateDivisionMarkers()
         const int32_t n = division->GetNumber();
         CBillboardInst* centre = m_Scene.GetBillboardInst(BATTLE_ID_DIVISION_CENTRE + n);
         CBillboardInst* target = m_Scene.GetBillboardInst(BATTLE_ID_DIVISION_TARGET + n);
-        const bool bSelected = n >= 0 && static_cast<size_t>(n) < m_SelectedDivisions.size() &&
-                               m_SelectedDivisions[static_cast<size_t>(n)] != 0;
+        const bool bSelected = IsDivisionSelected(n);
         const CPt2i& pt = division->GetPosition();
         const bool bShown = bSelected && division->IsOnField() && bounds.Contains(pt);
         if (centre)
@@ -377,7 +427,10 @@ void CBattle3DView::UpdateProjectiles()
 void CBattle3DView::UpdatePrecipitation()
 {
     const CWeatherParams& weather = m_Session.GetWeather();
-    const CPt2i& camera = m_Scene.GetCameraPosition();
+    // Particles fall about the ground point the camera looks at: about the camera's own ground point
+    // they were below its view (it looks down ahead of itself) and never seen.
+    const float fCentreX = m_Scene.m_Camera.m_Target.x;
+    const float fCentreZ = m_Scene.m_Camera.m_Target.z;
     for (int32_t i = 0; i < m_nParticles; ++i)
     {
         CBillboardInst* inst = m_Scene.GetBillboardInst(BATTLE_ID_PRECIPITATION + i);
@@ -387,9 +440,9 @@ void CBattle3DView::UpdatePrecipitation()
         inst->m_bVisible = particle != nullptr && particle->IsActive();
         if (!inst->m_bVisible)
             continue;
-        // A particle's place is relative to the viewer.
+        // A particle's place is relative to the point in view.
         const CPt2i& pt = particle->GetPosition();
-        inst->m_Position = {static_cast<float>(camera.x + pt.x), static_cast<float>(particle->GetHeight()),
-                            static_cast<float>(camera.y + pt.y)};
+        inst->m_Position = {fCentreX + static_cast<float>(pt.x), static_cast<float>(particle->GetHeight()),
+                            fCentreZ + static_cast<float>(pt.y)};
     }
 }

@@ -4,14 +4,17 @@
 // every billboard to the state of its battle object, in this order: figures (position on the ground
 // + 4, animation frame as the sheet column, the sheet row of the facing as the camera yaw sees it,
 // mirrored on half-circle sheets; a figure more than 10 outside the field, or lost (deserted, gone)
-// hides its billboard; a dead one takes the dead tint), division markers (the local army's, shown while
-// the division is selected and on the field), terrain objects and flags (their frame), projectiles
+// hides its billboard; a dead one takes the dead tint; a living figure of the local army shows its
+// health ring while its division is selected, its frame by the health), division markers (the local
+// army's, shown while the division is selected and on the field), terrain objects and flags (their frame), projectiles
 // (billboards from an id pool: a projectile the pool has no id for is simulated without one; a finished
 // projectile's id goes back once), precipitation particles (shown while active), the monster's mesh.
-// Then every figure's UpdateDisplay (its mini-map dot) runs through this view's marker operations.
+// Then every figure's UpdateDisplay (its mini-map dot) runs through this view's marker operations; the
+// dots of the local army's selected divisions take their lit cell (column 1).
 //
 // Billboard ids are the battle's (battlemode/BattleImageTables.h): figures by their unit code, terrain
-// objects 40003 + id, flags 100558 + id, division markers 70005/70030 + number, particles 70556 + index.
+// objects 40003 + id, the local army's health rings 50004 + unit code, flags 100558 + id, division
+// markers 70005/70030 + number, particles 70556 + index.
 // BuildBillboards makes the instances once the types exist (a type the scene lacks is logged by the
 // scene and the instance is kept without it). Nothing here runs on the network thread.
 #pragma once
@@ -55,8 +58,12 @@ public:
     // (its animation by the tick in ms). Reads the session only.
     void Update(uint32_t nTick = 0);
 
-    // The local army's divisions whose markers show (the selection's).
+    // The local army's divisions whose markers and health rings show (the selection's).
     void SetDivisionSelected(int32_t nDivision, bool bSelected);
+    bool IsDivisionSelected(int32_t nDivision) const;
+    // The health ring's frame: (frames - 1) - health x (frames - 1) / full health, a health below 1 as 0
+    // (frame 0 the whole ring, the last frame the empty one); 0 for a type without frames.
+    static int32_t HealthRingFrame(int32_t nHealth, int32_t nMaxHealth, int32_t nFrames);
 
     // The projectile billboards now: projectile serial -> billboard id.
     const std::map<int32_t, int32_t>& GetProjectileBillboards() const { return m_Projectiles; }
@@ -77,6 +84,7 @@ public:
 
 private:
     void UpdateUnits();
+    void UpdateHealthRing(CBillboardInst& ring, const CBillboardInst& figure, const CUnit& unit, bool bShown) const;
     void UpdateDivisionMarkers();
     void UpdateTerrainObjects();
     void UpdateProjectiles();

@@ -2,20 +2,25 @@
 // and mirroring), the projectile billboard pool, a battle run with the view attached giving the null
 // view's hashes frame for frame, and lost figures hiding their billboards.
 #include "battle/BattleRunner.h"
+#include "battle/BattleSession.h"
+#include "battle/BattleSetUp.h"
 #include "battle/Battlefield.h"
 #include "battle/Projectile.h"
 #include "battle/Unit.h"
 #include "army/Army.h"
+#include "command/Division.h"
 #include "battlemode/Battle3DScene.h"
 #include "battlemode/Battle3DView.h"
 #include "battlemode/BattleImageTables.h"
 #include "battlemode/BillboardIdPool.h"
 #include "engine/3d/3DScrollScene.h"
 #include "engine/DDSprite.h"
+#include "support/BattleDescriptions.h"
 #include "support/InSampleTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -219,6 +224,118 @@ TEST_F(Battle3DViewTest, AFullProjectilePoolMakesNoSharedIds)
     m_View.Update();
     EXPECT_EQ(m_View.GetProjectilePool().GetFreeCount(), BATTLE_PROJECTILE_POOL_SIZE);
 }
+
+// The health ring's frame (its sheet's column): full health the whole ring (0), nothing left the last
+// frame. (In this suite of tables: a suite of its own would cost a process of its own.)
+TEST(BattleImageTables, TheHealthRingsFrameFollowsTheHealth)
+{
+    struct SCase
+    {
+        int32_t nHealth, nMax, nFrames, nFrame;
+    };
+    const SCase cases[] = {{200, 200, 10, 0}, {100, 200, 10, 5}, {1, 200, 10, 9},  {0, 200, 10, 9},
+                           {-10, 200, 10, 9}, {300, 200, 10, 0}, {50, 0, 10, 0},   {100, 200, 0, 0},
+                           {100, 200, 1, 0},  {199, 200, 10, 1}, {23, 200, 10, 8}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(CBattle3DView::HealthRingFrame(c.nHealth, c.nMax, c.nFrames), c.nFrame)
+            << c.nHealth << "/" << c.nMax << " of " << c.nFrames;
+}
+
+// A battle of a local human army (divisions 0 and 1) against a computer army: the local figures' health
+// rings and the selection's minimap dots.
+class Battle3DViewRingsTest : public testdata::InSampleTree
+{
+protected:
+    void SetUp() override
+    {
+        testdata::InSampleTree::SetUp();
+        testdata::SArmyShape local;
+        local.nArmy = 0;
+        local.divisions = {0, 1};
+        local.bHuman = true;
+        ASSERT_TRUE(m_Description.AddArmy(local));
+        testdata::SArmyShape enemy;
+        enemy.nArmy = 1;
+        enemy.divisions = {0};
+        enemy.nColor = 3;
+        ASSERT_TRUE(m_Description.AddArmy(enemy));
+        m_Description.Finish();
+        ASSERT_TRUE(BATTLE_SetUpFromInfo(m_Session, m_Description.Info(), m_Sets, 5, m_Result)) << m_Result.strError;
+        ASSERT_NE(m_Session.GetBattlefield().GetLocalArmy(), nullptr);
+        CBillboard* ring = m_Scene.NewBillboard(BATTLE_BB_HIGHLIGHT, BATTLE_BB_HIGHLIGHT * 1500, 1);
+        ring->m_nRows = 1;
+        ring->m_nColumns = 10;
+        m_View.BuildBillboards();
+        BATTLE_MakeMiniMapDots(m_Scene, m_Session, m_Description.Info());
+    }
+    static int32_t Code(const CUnit& unit)
+    {
+        return BATTLE_UnitCode(unit.GetArmyId(), unit.GetDivisionNumber(), unit.GetBattalionIndex(),
+                               unit.GetIndexInBattalion());
+    }
+    const CBillboardInst* Ring(const CUnit& unit) const
+    {
+        return m_Scene.GetBillboardInst(BATTLE_ID_HIGHLIGHT + Code(unit));
+    }
+
+    testdata::CBattleDescription m_Description;
+    SBattleFormationSets m_Sets;
+    CBattleSession m_Session;
+    SBattleSetUpResult m_Result;
+    C3DScrollScene m_Scene;
+    CBattle3DView m_View{m_Scene, m_Session, {0, 3, -1, -1}};
+};
+
+// Rings only for the local army's figures, shown while their division is selected, at the figure, with
+// the frame of its health; a dead figure's ring hidden; the selected division's minimap dots lit.
+TEST_F(Battle3DViewRingsTest, TheSelectedDivisionsFiguresShowTheirHealth)
+{
+    m_View.Update();
+    std::vector<CUnit*> second;
+    for (CUnit* unit : m_Session.GetBattlefield().GetUnits())
+    {
+        if (unit->GetArmyId() != 0)
+        {
+            EXPECT_EQ(Ring(*unit), nullptr);
+            continue;
+        }
+        ASSERT_NE(Ring(*unit), nullptr);
+        EXPECT_FALSE(Ring(*unit)->m_bVisible);
+        if (unit->GetDivisionNumber() == 1)
+            second.push_back(unit);
+    }
+    ASSERT_GE(second.size(), 3u);
+    second[0]->SetHitPoints(second[0]->GetMaxHitPoints() / 2);
+    second[1]->SetHitPoints(0);
+    const uint64_t nHash = m_Session.Hash();
+
+    m_View.SetDivisionSelected(1, true);
+    m_View.Update();
+    for (const CUnit* unit : m_Session.GetBattlefield().GetUnits())
+    {
+        if (unit->GetArmyId() != 0)
+            continue;
+        const CBillboardInst* ring = Ring(*unit);
+        const CBillboardInst* figure = m_Scene.GetBillboardInst(Code(*unit));
+        const bool bShown = unit->GetDivisionNumber() == 1 && unit->GetHitPoints() > 0 && figure->m_bVisible;
+        EXPECT_EQ(ring->m_bVisible, bShown) << Code(*unit);
+        if (bShown)
+        {
+            EXPECT_EQ(ring->m_Position, figure->m_Position);
+            EXPECT_EQ(ring->m_nColumn, unit == second[0] ? 5 : 0) << Code(*unit);
+        }
+        ASSERT_NE(unit->GetMiniMapSprite(), nullptr);
+        EXPECT_EQ(unit->GetMiniMapSprite()->GetCol(), unit->GetDivisionNumber() == 1 ? 1 : 0);
+    }
+    EXPECT_TRUE(Ring(*second[2])->m_bVisible);
+    EXPECT_FALSE(Ring(*second[1])->m_bVisible);
+
+    m_View.SetDivisionSelected(1, false);
+    m_View.Update();
+    EXPECT_FALSE(Ring(*second[2])->m_bVisible);
+    EXPECT_EQ(second[2]->GetMiniMapSprite()->GetCol(), 0);
+    EXPECT_EQ(m_Session.Hash(), nHash);
+}
 } // namespace
 
 namespace
@@ -277,6 +394,47 @@ TEST_F(Battle3DSceneTest, TheSceneOfTheSampleBattle)
     EXPECT_EQ(BATTLE_MiniMapFileName("vellgard_river"), "Images\\bttl\\mapdata\\vellgard_riverMinimap.bmp");
     EXPECT_EQ(BATTLE_MiniMapFileName("no_such_field"), BATTLE_DEFAULT_MINIMAP);
     EXPECT_EQ(BATTLE_MiniMapFileName(""), BATTLE_DEFAULT_MINIMAP);
+}
+
+// The start view: with a local army the camera looks the army's way and the screen's centre shows its
+// division 0; without one (-1, or an id no army has) the yaw stays and the field's centre is shown.
+TEST_F(Battle3DSceneTest, TheStartViewLooksFromTheLocalArmysDivisionZero)
+{
+    SetUpBattle();
+    CBattlefield& field = m_Runner.GetSession().GetBattlefield();
+    CArmy* army = nullptr;
+    for (CArmy* candidate : field.GetArmies())
+        if (candidate->GetArmyId() == 1)
+            army = candidate;
+    ASSERT_NE(army, nullptr);
+    army->SetFacing(COrientation::FromDegrees(135.0f));
+    const CDivision* zero = army->FindDivision(0);
+    ASSERT_NE(zero, nullptr);
+    const CPt2i fieldCentre(field.GetWidth() / 2, field.GetHeight() / 2);
+    const auto apart = [](const CPt2i& a, const CPt2i& b)
+    { return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)); };
+    ASSERT_GT(apart(zero->GetPosition(), fieldCentre), 300.0);
+    struct SCase
+    {
+        int32_t nLocalArmy;
+        float fYaw;
+        CPt2i shown;
+    };
+    const SCase cases[] = {{1, 135.0f, zero->GetPosition()}, {-1, 0.0f, fieldCentre}, {3, 0.0f, fieldCentre}};
+    for (const SCase& c : cases)
+    {
+        C3DScrollScene scene;
+        ASSERT_TRUE(BATTLE_InitScene(scene, field.GetInfo(), m_Info.m_strBattlefieldName.GetString(),
+                                     field.GetWidth(), field.GetHeight()));
+        BATTLE_SetStartView(scene, field, c.nLocalArmy);
+        EXPECT_FLOAT_EQ(scene.GetYaw().GetDegrees(), c.fYaw) << c.nLocalArmy;
+        const CRect& rect = scene.GetFieldRectInt();
+        // The middle of the 1,024 x 768 view.
+        const CPt2i centre = scene.ScreenToField(CPt2i(512, 384), true) - CPt2i(rect.left, rect.top);
+        EXPECT_LT(apart(centre, c.shown), 60.0)
+            << c.nLocalArmy << ": " << centre.x << ", " << centre.y << " for " << c.shown.x << ", "
+            << c.shown.y;
+    }
 }
 
 TEST_F(Battle3DSceneTest, TheViewsTypesAndInstances)

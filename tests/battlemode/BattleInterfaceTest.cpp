@@ -35,15 +35,14 @@ namespace
 using namespace bttlui;
 
 // A battle of the local human army 0 (the divisions given) against army 1, with army 2 its ally when
-// asked, and the interface built over a headless scene.
-struct SInterfaceBattle
+// asked. The suite sets up each battle once (the set-up is half of a test's time): the tests that share
+// one change nothing in it for good (what a test changes, it puts back).
+struct SSharedBattle
 {
     testdata::CBattleDescription d;
     SBattleFormationSets sets;
     CBattleSession session;
     SBattleSetUpResult result;
-    C3DScrollScene scene;
-    std::unique_ptr<CBattleInterface> ui;
 
     CDivision* Own(int n) const
     {
@@ -52,53 +51,129 @@ struct SInterfaceBattle
                 return army->FindDivision(n);
         return nullptr;
     }
+};
+
+// One test's interface, built over a new headless scene on a shared battle.
+struct SInterfaceBattle
+{
+    explicit SInterfaceBattle(SSharedBattle& shared)
+        : d(shared.d), session(shared.session), result(shared.result), m_Shared(shared)
+    {
+    }
+
+    testdata::CBattleDescription& d;
+    CBattleSession& session;
+    SBattleSetUpResult& result;
+    C3DScrollScene scene;
+    std::unique_ptr<CBattleInterface> ui;
+
+    CDivision* Own(int n) const { return m_Shared.Own(n); }
     CDDSprite* Sprite(int id) const { return scene.GetSprite(id); }
     bool Shown(int id) const { return Sprite(id) && !Sprite(id)->IsHidden(); }
-    void SetMorale(int n, double dMorale) const
-    {
-        for (CBattalion* battalion : Own(n)->GetBattalions())
-            for (CUnit* unit : battalion->GetUnits())
-                unit->SetMorale(dMorale);
-    }
+
+private:
+    SSharedBattle& m_Shared;
 };
+
+// Puts back the morale of every figure of the battle when it goes out of scope.
+class CMoraleKept
+{
+public:
+    explicit CMoraleKept(const CBattleSession& session)
+    {
+        for (CUnit* unit : session.GetBattlefield().GetUnits())
+            m_Kept.emplace_back(unit, unit->GetMorale());
+    }
+    ~CMoraleKept()
+    {
+        for (const auto& [unit, dMorale] : m_Kept)
+            unit->SetMorale(dMorale);
+    }
+    CMoraleKept(const CMoraleKept&) = delete;
+    CMoraleKept& operator=(const CMoraleKept&) = delete;
+
+private:
+    std::vector<std::pair<CUnit*, double>> m_Kept;
+};
+
+void SetMorale(const CDivision& division, double dMorale)
+{
+    for (CBattalion* battalion : division.GetBattalions())
+        for (CUnit* unit : battalion->GetUnits())
+            unit->SetMorale(dMorale);
+}
 
 class BattleInterfaceTest : public testdata::InSampleTree
 {
 protected:
-    // edit runs between the set-up and the interface's building.
-    std::unique_ptr<SInterfaceBattle> Start(std::vector<int> own, bool bAlly,
-                                            const std::function<void(SInterfaceBattle&)>& edit = nullptr)
+    static void TearDownTestSuite()
     {
-        auto b = std::make_unique<SInterfaceBattle>();
-        testdata::SArmyShape local;
-        local.nArmy = 0;
-        local.divisions = std::move(own);
-        local.bHuman = true;
-        EXPECT_TRUE(b->d.AddArmy(local));
-        testdata::SArmyShape enemy;
-        enemy.nArmy = 1;
-        enemy.divisions = {0, 1};
-        enemy.nColor = 3;
-        EXPECT_TRUE(b->d.AddArmy(enemy));
-        if (bAlly)
+        s_pPlain.reset();
+        s_pAllied.reset();
+    }
+
+    // Eight own divisions without an ally: division 3 never takes part, division 0's general has
+    // reward 9, division 1's none, division 2's is the ruler (job 16).
+    std::unique_ptr<SInterfaceBattle> Plain()
+    {
+        return Start(s_pPlain, {0, 1, 2, 3, 4, 5, 6, 7}, false,
+                     [](SSharedBattle& s)
+                     {
+                         s.Own(3)->SetArrivalFrame(-2);
+                         s.Own(0)->GetGeneral()->GetReward().m_nMilitaryRank = 9;
+                         s.Own(1)->GetGeneral()->GetReward().m_nMilitaryRank = 0;
+                         s.Own(2)->GetGeneral()->SetJob(16);
+                     });
+    }
+    // Divisions 0, 1, 2 and the late division 12 (arriving at frame 300), with an ally of three.
+    std::unique_ptr<SInterfaceBattle> Allied()
+    {
+        return Start(s_pAllied, {0, 1, 2, 12}, true, [](SSharedBattle& s) { s.Own(12)->SetArrivalFrame(300); });
+    }
+
+private:
+    // The battle is set up on first use (edit runs between the set-up and the first interface); each
+    // call builds a new interface over it.
+    std::unique_ptr<SInterfaceBattle> Start(std::unique_ptr<SSharedBattle>& shared, std::vector<int> own,
+                                            bool bAlly, const std::function<void(SSharedBattle&)>& edit)
+    {
+        if (!shared)
         {
-            testdata::SArmyShape ally;
-            ally.nArmy = 2;
-            ally.divisions = {0, 1, 2};
-            ally.nColor = 5;
-            ally.nSide = 0;
-            EXPECT_TRUE(b->d.AddArmy(ally));
+            auto made = std::make_unique<SSharedBattle>();
+            testdata::SArmyShape local;
+            local.nArmy = 0;
+            local.divisions = std::move(own);
+            local.bHuman = true;
+            EXPECT_TRUE(made->d.AddArmy(local));
+            testdata::SArmyShape enemy;
+            enemy.nArmy = 1;
+            enemy.divisions = {0, 1};
+            enemy.nColor = 3;
+            EXPECT_TRUE(made->d.AddArmy(enemy));
+            if (bAlly)
+            {
+                testdata::SArmyShape ally;
+                ally.nArmy = 2;
+                ally.divisions = {0, 1, 2};
+                ally.nColor = 5;
+                ally.nSide = 0;
+                EXPECT_TRUE(made->d.AddArmy(ally));
+            }
+            made->d.Finish();
+            EXPECT_TRUE(BATTLE_SetUpFromInfo(made->session, made->d.Info(), made->sets, 5, made->result))
+                << made->result.strError;
+            EXPECT_EQ(made->result.nLocalArmy, 0);
+            edit(*made);
+            shared = std::move(made);
         }
-        b->d.Finish();
-        EXPECT_TRUE(BATTLE_SetUpFromInfo(b->session, b->d.Info(), b->sets, 5, b->result))
-            << b->result.strError;
-        EXPECT_EQ(b->result.nLocalArmy, 0);
-        if (edit)
-            edit(*b);
+        auto b = std::make_unique<SInterfaceBattle>(*shared);
         b->ui = std::make_unique<CBattleInterface>(b->scene, b->session, b->d.Info(), b->result.nLocalArmy);
         b->ui->Build();
         return b;
     }
+
+    static inline std::unique_ptr<SSharedBattle> s_pPlain;
+    static inline std::unique_ptr<SSharedBattle> s_pAllied;
 };
 
 TEST_F(BattleInterfaceTest, ButtonGridMoraleBandsStrengthAndRewardRows)
@@ -137,8 +212,7 @@ TEST_F(BattleInterfaceTest, ButtonGridMoraleBandsStrengthAndRewardRows)
 // their places and depths, and no allied sprite without an ally.
 TEST_F(BattleInterfaceTest, SevenOwnDivisionsAndNoAlliedSprites)
 {
-    auto b =
-        Start({0, 1, 2, 3, 4, 5, 6, 7}, false, [](SInterfaceBattle& s) { s.Own(3)->SetArrivalFrame(-2); });
+    auto b = Plain();
     const std::pair<int, CPt2i> buttons[] = {{0, {464, 644}}, {1, {508, 644}}, {2, {552, 644}},
                                              {4, {596, 644}}, {5, {640, 644}}, {6, {684, 644}},
                                              {7, {464, 693}}};
@@ -200,13 +274,8 @@ TEST_F(BattleInterfaceTest, SevenOwnDivisionsAndNoAlliedSprites)
 // orange hidden again); the ruler's family icon only outside a network battle.
 TEST_F(BattleInterfaceTest, IconCells)
 {
-    auto b = Start({0, 1, 2}, false,
-                   [](SInterfaceBattle& s)
-                   {
-                       s.Own(0)->GetGeneral()->GetReward().m_nMilitaryRank = 9;
-                       s.Own(1)->GetGeneral()->GetReward().m_nMilitaryRank = 0;
-                       s.Own(2)->GetGeneral()->SetJob(16);
-                   });
+    auto b = Plain();
+    const CMoraleKept kept(b->session);
     const int b1 = 1, b2 = 2, b3 = 3;
     ASSERT_NE(b->Sprite(b1 + 20718), nullptr);
     EXPECT_EQ(b->Sprite(b1 + 20718)->GetRow(), 4);
@@ -215,10 +284,10 @@ TEST_F(BattleInterfaceTest, IconCells)
     EXPECT_TRUE(b->Shown(b3 + 20822)); // the ruler's icon on his button
     EXPECT_NE(b->Sprite(b3 + 21475), nullptr);
 
-    b->SetMorale(1, 600.0);
+    SetMorale(*b->Own(1), 600.0);
     b->ui->Update(1000);
     EXPECT_TRUE(b->Shown(b2 + 21342));
-    b->SetMorale(1, 1600.0);
+    SetMorale(*b->Own(1), 1600.0);
     b->ui->Update(1000);
     EXPECT_TRUE(b->Shown(b2 + 21186));
     EXPECT_FALSE(b->Shown(b2 + 21342));
@@ -228,10 +297,12 @@ TEST_F(BattleInterfaceTest, IconCells)
                           CCastle::GetDivisionSize(division.GetGeneral()->GetUnitType())));
 
     // The same battle as a network battle: no family icon.
+    const int32_t nKind = b->d.Info().m_nBattleKind;
     b->d.Info().m_nBattleKind = 2;
     C3DScrollScene scene;
     CBattleInterface network(scene, b->session, b->d.Info(), b->result.nLocalArmy);
     network.Build();
+    b->d.Info().m_nBattleKind = nKind;
     ASSERT_NE(scene.GetSprite(b3 + 20770), nullptr);
     EXPECT_EQ(scene.GetSprite(b3 + 20822), nullptr);
     EXPECT_EQ(scene.GetSprite(b3 + 21475), nullptr);
@@ -241,7 +312,7 @@ TEST_F(BattleInterfaceTest, IconCells)
 // selection; a selection change returns to the own page; the order target marker hides after 8 s.
 TEST_F(BattleInterfaceTest, AlliedPageAndOrderTargetMarker)
 {
-    auto b = Start({0, 1, 2}, true);
+    auto b = Allied();
     ASSERT_TRUE(b->ui->HasAlly());
     EXPECT_EQ(b->ui->GetAllyArmy(), 2);
     for (int id : {13, 14, 15, 16, 17, 19, 20, 25, 28, 31, 35, 166, 167, 168})
@@ -300,25 +371,25 @@ TEST_F(BattleInterfaceTest, AlliedPageAndOrderTargetMarker)
 // clicked and of the lowest-numbered selected division; an enemy soldier starts a band instead.
 TEST_F(BattleInterfaceTest, ClicksSelectAndCardsFollow)
 {
-    auto b = Start({0, 1, 2, 3}, false);
-    EXPECT_NE(b->ui->ClickDivisionButton(OWN_BUTTON_FIRST + 3, false), nullptr);
-    EXPECT_EQ(b->ui->GetSelection(), std::vector<int>{3});
-    EXPECT_TRUE(b->Shown(CARD_FIRST + 3));
+    auto b = Plain();
+    EXPECT_NE(b->ui->ClickDivisionButton(OWN_BUTTON_FIRST + 4, false), nullptr);
+    EXPECT_EQ(b->ui->GetSelection(), std::vector<int>{4});
+    EXPECT_TRUE(b->Shown(CARD_FIRST + 4));
     EXPECT_FALSE(b->Shown(OWN_FLAG_BUTTON));
     b->ui->Update(0);
     EXPECT_TRUE(b->Shown(120));
     EXPECT_FALSE(b->Shown(4));
 
     EXPECT_EQ(b->ui->ClickDivisionButton(OWN_BUTTON_FIRST + 1, true), nullptr);
-    EXPECT_EQ(b->ui->GetSelection(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(b->ui->GetSelection(), (std::vector<int>{4, 1}));
     EXPECT_TRUE(b->Shown(CARD_FIRST + 1));
-    EXPECT_FALSE(b->Shown(CARD_FIRST + 3));
+    EXPECT_FALSE(b->Shown(CARD_FIRST + 4));
     b->ui->ClickDivisionButton(OWN_BUTTON_FIRST + 1, true);
-    EXPECT_EQ(b->ui->GetSelection(), std::vector<int>{3});
+    EXPECT_EQ(b->ui->GetSelection(), std::vector<int>{4});
     EXPECT_TRUE(b->Shown(CARD_FIRST + 1));
-    EXPECT_TRUE(b->Shown(CARD_FIRST + 3));
+    EXPECT_TRUE(b->Shown(CARD_FIRST + 4));
     EXPECT_EQ(b->Sprite(OWN_BUTTON_FIRST + 1)->GetCol(), 0);
-    EXPECT_EQ(b->Sprite(OWN_BUTTON_FIRST + 3)->GetCol(), 1);
+    EXPECT_EQ(b->Sprite(OWN_BUTTON_FIRST + 4)->GetCol(), 1);
 
     // A figure of division 2 of the local army; then the enemy's.
     EXPECT_TRUE(b->ui->ClickSoldier(0 * 2000 + 2 * 80 + 0 * 20 + 1, false));
@@ -336,7 +407,7 @@ TEST_F(BattleInterfaceTest, ClicksSelectAndCardsFollow)
 // The rubber band: 0 x 0 clears, a band one pixel wide selects what lies inside, Ctrl adds.
 TEST_F(BattleInterfaceTest, RubberBand)
 {
-    auto b = Start({0, 1, 2}, false);
+    auto b = Plain();
     // Inside: the figures of division 2 (field points; the headless scene's field starts at 0, 0).
     std::set<std::pair<float, float>> inside;
     for (CBattalion* battalion : b->Own(2)->GetBattalions())
@@ -375,7 +446,7 @@ TEST_F(BattleInterfaceTest, RubberBand)
 TEST_F(BattleInterfaceTest, TheSampleTreeHoldsEveryPicture)
 {
     rt::CapturedLog log;
-    auto b = Start({0, 1, 12}, true, [](SInterfaceBattle& s) { s.Own(12)->SetArrivalFrame(300); });
+    auto b = Allied();
     const std::string text = log.Text();
     const size_t failed = text.find("loading image");
     EXPECT_EQ(failed, std::string::npos) << text.substr(failed == std::string::npos ? 0 : failed, 300);

@@ -1,18 +1,23 @@
-// The 3-D battle's view under a real context (xvfb-run with llvmpipe): the sample description of two
-// computer armies built as the battle mode builds it (its scene, billboard types and view), drawn at
-// frame 0 and after 200 frames, and the same battle in snow; each picture cut to the field around the
+// The 3-D battle's view under a real context (xvfb-run with llvmpipe): sample descriptions built as the
+// battle mode builds them (scene, billboard types and view): a human army with its scripted orders
+// against a computer army drawn at frame 0 and after 200 frames (the armies marched meanwhile), and a
+// battle of two computer armies in snow (its flakes show); each picture cut to the field around the
 // armies and to the minimap (the interface panels are drawn by the battle interface, not here).
 //
 // Golden tolerance as the battle frame's: a pixel matches when each channel is within 12; at most 1%
 // of the pixels may differ. VELLGARD_UPDATE_GOLDEN=1 writes the golden pictures instead.
 #include "base/MyImage.h"
+#include "base/Vector2d.h"
 #include "battle/BattleRunner.h"
+#include "battle/Order.h"
+#include "battle/Weather.h"
 #include "battle/Battlefield.h"
 #include "battle/Unit.h"
 #include "battlemode/Battle3DScene.h"
 #include "battlemode/Battle3DView.h"
 #include "battlemode/BattleImageTables.h"
 #include "engine/3d/3DScrollScene.h"
+#include "engine/3d/Billboard.h"
 #include "engine/gl/GLRenderer.h"
 #include "gl/SampleFolderRendererTest.h"
 #include "shell/gamedefs.h"
@@ -22,25 +27,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace
 {
 const CRect FIELD_CUT(112, 34, 912, 584);
 const CRect MINIMAP_CUT(12, 604, 172, 764);
 constexpr int32_t VIEW_ZOOM = 20;
+constexpr int32_t SNOW_ZOOM = 90;
+// The ordered army's centre moves at least this far (field units) in the first 200 frames.
+constexpr double MARCHED = 100.0;
 
 class Battle3DViewPicturesTest : public gltest::SampleFolderRendererTest
 {
 protected:
-    // The description's battle (weather kind as given, -1: the description's), its scene and view.
-    void Build(int32_t nWeatherKind)
+    // The description's battle (weather kind as given, -1: the description's), its scene and view;
+    // with bOrders the description's scripted player orders (its ".ord" file) are given as the battle
+    // goes.
+    void Build(const std::string& strName, int32_t nWeatherKind, bool bOrders = false, int32_t nZoom = VIEW_ZOOM)
     {
         std::string strError;
-        ASSERT_EQ(CBattleRunner::ReadDescription(std::string(VELLGARD_FIXTURES) + "/battle/two_computer_armies.bdi",
-                                                 m_Info, strError),
-                  BATTLE_RUNNER_DONE)
+        const std::string strPath = std::string(VELLGARD_FIXTURES) + "/battle/" + strName;
+        ASSERT_EQ(CBattleRunner::ReadDescription(strPath + ".bdi", m_Info, strError), BATTLE_RUNNER_DONE)
             << strError;
+        if (bOrders)
+        {
+            COrderInformationList orders;
+            ASSERT_EQ(CBattleRunner::ReadPlayerOrders(strPath + ".ord", orders, strError), BATTLE_RUNNER_DONE)
+                << strError;
+            m_Runner.SetPlayerOrders(orders);
+        }
         if (nWeatherKind >= 0)
             m_Info.m_nWeatherKind = nWeatherKind;
         ASSERT_EQ(m_Runner.SetUpFromDescription(m_Info, 1, strError), BATTLE_RUNNER_DONE) << strError;
@@ -58,11 +77,40 @@ protected:
         }
         ASSERT_GT(units.GetSize(), 0);
         const CRect& field = m_Scene.GetFieldRectInt();
-        m_Scene.SetZoom(VIEW_ZOOM, false);
+        m_Scene.SetZoom(nZoom, false);
         m_Scene.CenterViewAt(CPt2i(static_cast<int32_t>(x / units.GetSize()) + field.left,
                                    static_cast<int32_t>(y / units.GetSize()) + field.top));
         m_pView->Update();
         m_Runner.GetSession().SetView(m_pView.get());
+    }
+    // Each army's mean figure position (field points), by army id.
+    std::map<int32_t, CVector2d> ArmyCentres() const
+    {
+        std::map<int32_t, std::pair<CVector2d, int>> sums;
+        for (const CUnit* unit : m_Runner.GetSession().GetBattlefield().GetUnits())
+        {
+            auto& [sum, n] = sums[unit->GetArmyId()];
+            sum.x += unit->GetExactPosition().x;
+            sum.y += unit->GetExactPosition().y;
+            ++n;
+        }
+        std::map<int32_t, CVector2d> centres;
+        for (const auto& [nArmy, sum] : sums)
+            centres[nArmy] = CVector2d(sum.first.x / sum.second, sum.first.y / sum.second);
+        return centres;
+    }
+    // How many pixels of the cut are near white (snow flakes; the sample field has none of its own).
+    static int WhitePixels(const CMyImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const uint32_t rgb = image.GetPixelRGB(x, y);
+                if ((rgb & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && ((rgb >> 16) & 0xFF) > 200)
+                    ++n;
+            }
+        return n;
     }
     void TearDown() override
     {
@@ -81,16 +129,19 @@ protected:
         }
         m_pView->Update();
     }
-    void ExpectPictures(const std::string& strName)
+    // The field cut (also returned) and the minimap cut compared with their goldens.
+    CMyImage ExpectPictures(const std::string& strName)
     {
         m_Scene.PrepareForRendering();
-        ASSERT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&m_Scene)), S_OK);
+        EXPECT_EQ(m_pRenderer->Render(static_cast<CDDScene*>(&m_Scene)), S_OK);
         EXPECT_GT(m_pRenderer->GetFrameStats().nBillboardsDrawn, 100);
         CMyImage frame;
-        ASSERT_TRUE(sampleview::ReadFrame(frame));
-        rt::ExpectMatchesGolden(rt::CropScreenImage(frame, FIELD_CUT), strName + ".png", {12, 800 * 550 / 100});
+        EXPECT_TRUE(sampleview::ReadFrame(frame));
+        CMyImage field = rt::CropScreenImage(frame, FIELD_CUT);
+        rt::ExpectMatchesGolden(field, strName + ".png", {12, 800 * 550 / 100});
         rt::ExpectMatchesGolden(rt::CropScreenImage(frame, MINIMAP_CUT), strName + "_minimap.png",
                                 {12, 160 * 160 / 100});
+        return field;
     }
 
     CBattleInfo m_Info;
@@ -99,20 +150,42 @@ protected:
     std::unique_ptr<CBattle3DView> m_pView;
 };
 
+// The sample battle of a human army with its scripted orders against a computer army: the armies
+// has marched by frame 200 (its centre moved), and the pictures show it.
 TEST_F(Battle3DViewPicturesTest, TheSampleBattleAtFrameZeroAndAfter200Frames)
 {
-    Build(-1);
-    ExpectPictures("battle3d_view_frame0");
+    Build("human_with_orders", -1, true);
+    const std::map<int32_t, CVector2d> start = ArmyCentres();
+    ASSERT_EQ(start.size(), 2u);
+    // A battle without weather: hardly a near-white pixel (the snow battle's flakes are counted).
+    EXPECT_LT(WhitePixels(ExpectPictures("battle3d_view_frame0")), 50);
     Run(200);
+    // The human army marched on its orders (the computer army may stand).
+    int nMarched = 0;
+    for (const auto& [nArmy, centre] : ArmyCentres())
+    {
+        const CVector2d& before = start.at(nArmy);
+        nMarched += std::hypot(centre.x - before.x, centre.y - before.y) > MARCHED ? 1 : 0;
+    }
+    EXPECT_GE(nMarched, 1);
     ExpectPictures("battle3d_view_frame200");
 }
 
+// Snow and no rain; the flakes show: the snow picture has many near-white pixels, the battle without
+// weather hardly any.
 TEST_F(Battle3DViewPicturesTest, ASnowBattleShowsSnowAndNoRain)
 {
-    Build(1);
+    // Close in: from farther out a flake is smaller than a pixel.
+    Build("two_computer_armies", 1, false, SNOW_ZOOM);
     EXPECT_NE(m_Scene.FindBillboard(BATTLE_BB_SNOW), nullptr);
     EXPECT_EQ(m_Scene.FindBillboard(BATTLE_BB_RAIN), nullptr);
     Run(20);
-    ExpectPictures("battle3d_view_snow");
+    int nFalling = 0;
+    for (int32_t i = 0; i < m_Runner.GetSession().GetWeather().GetPrecipitationPoolSize(); ++i)
+        if (const CBillboardInst* flake = m_Scene.GetBillboardInst(BATTLE_ID_PRECIPITATION + i))
+            nFalling += flake->m_bVisible ? 1 : 0;
+    EXPECT_GT(nFalling, 50);
+    const int nSnow = WhitePixels(ExpectPictures("battle3d_view_snow"));
+    EXPECT_GT(nSnow, 200);
 }
 } // namespace
