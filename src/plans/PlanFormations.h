@@ -12,8 +12,9 @@
 
 class CArmyFormationList;
 
-// The planned types in ascending order: 1 to 15, 17, 18, 133 and 134.
-inline constexpr int32_t PLAN_FORMATION_TYPES[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 133, 134};
+// The planned types in ascending order: 1 to 26, 133 and 134.
+inline constexpr int32_t PLAN_FORMATION_TYPES[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13, 14,
+                                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 133, 134};
 
 // The special formation types: 91, 102, 103 and -999 to -984 without -990.
 inline constexpr int32_t PLAN_SPECIAL_FORMATION_TYPES[] = {91,   102,  103,  -999, -998, -997, -996, -995, -994,
