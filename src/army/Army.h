@@ -17,6 +17,7 @@
 #include "people/Reward.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -362,11 +363,29 @@ public:
     void AIMain();
     void RunAIMode0() {}
     // ---- formation plans (src/plans/) ------------------------------------------------------------------
-    // One plan step of AI mode 2 (every fourth think step): the wrapper of the formation's type (1..15,
-    // 17, 18), the plan of the opening formations (133, 134) or the wrapper of a special formation (91,
-    // 102, 103, -999..-984 without -990); an army of any other type is handed to AI mode 1
-    // (ArmyPlans.cpp).
+    // One plan step of AI mode 2 (every fourth think step; ArmyPlans.cpp), the dispatcher: the plan is
+    // given up (situation 2, or fewer than 6 divisions in battle, 3 for the opening formation 133: AI
+    // mode 1 at once, the advance blocked for good); a derived formation whose phase state is 0 waits
+    // for its divisions, then steps to its next phase formation and advances 200, ends in AI mode 1
+    // before its last phase or, in phase 4, plays its type's plan; otherwise the wrapper of the
+    // formation's type (1..26, the opening formations 133 and 134, the special formations) runs. After a
+    // wrapper (or in place of one for a type without a plan) the support divisions are placed.
     void RunFormationPlan();
+    // The wrapper of the type by the dispatcher's main column, or with bLastPhase its phase column (no
+    // wrapper for 91, 133 and 134 there): a special formation's inside its scope. False for a type
+    // without a plan (nothing runs).
+    bool RunPlanOfType(int32_t nType, bool bLastPhase = false);
+    // The wrapper runs of each formation type since the army was made (the runner's --plan-stats): a
+    // diagnostic, not battle state (neither hashed nor copied).
+    const std::map<int32_t, int64_t>& GetPlanRuns() const { return m_PlanRuns; }
+    // The support divisions of slots 7 and 11 once the engagement level reaches 0.05: both placed beside
+    // the formation by the situation, or the only one by the attack eagerness (the temperament), from
+    // holding a slot to hunting the weakest enemy division (ArmyPlanSupport.cpp).
+    void PlaceSupportDivisions();
+    // The kept support target as (army id, division number), (-1, -1) while none is kept.
+    int32_t GetSupportTargetArmy() const { return m_anSupportTarget[0]; }
+    int32_t GetSupportTargetNumber() const { return m_anSupportTarget[1]; }
+    void SetSupportTarget(const CDivision* pTarget);
     // Whether a formation type has a plan here.
     static bool HasFormationPlan(int32_t nType);
     // The band targets: the strongest enemy division of rows 0-1, 2-3 or 4-5 (with bFarColumns from
@@ -379,6 +398,12 @@ public:
     // divisions, the free divisions shared into three groups, the attack orders and the groups' slot
     // orders (ArmyPlanExecutor.cpp). Virtual so that a test can watch the wrappers call it.
     virtual void ExecuteFormationPlan();
+    // The executor of type 19: its slot orders in the band situations 4, 64, 128, 256 and 512 are one
+    // common placement without forward offsets. Of type 24: each committed division sent at the target
+    // from afar attacks it (order type 1) within 800, or 1200 for a division of kind 2 of an army of
+    // attack eagerness above 2. Virtual so that a test can watch the wrappers call them.
+    virtual void ExecuteFormationPlanType19();
+    virtual void ExecuteFormationPlanType24();
     // Appends the plans' free divisions: the arrived ones (out of battle or not) less the committed ones
     // and less 0, 7, 11 and 17..24 (ArmyPlanExecutor.cpp).
     void CollectPlanFreeDivisions(CDivList& freeList, const CDivList& committed) const;
@@ -401,6 +426,19 @@ public:
     void RunPlanForType15();
     void RunPlanForType17();
     void RunPlanForType18();
+    // The wrappers of types 16 and 19 to 26 (ArmyPlanWrappers16To26.cpp): engaged, the executor; a band
+    // situation, the ready advance 300; close fronts (below 300), the executor (type 16 only once
+    // engaged); 20 to 22 first switch among themselves by the flank ratios while the fronts are apart,
+    // and 23 advances 300 while the gap is below a quarter of the field's width.
+    void RunPlanForType16();
+    void RunPlanForType19();
+    void RunPlanForType20();
+    void RunPlanForType21();
+    void RunPlanForType22();
+    void RunPlanForType23();
+    void RunPlanForType24();
+    void RunPlanForType25();
+    void RunPlanForType26();
     // The plan of the opening formations 133 and 134 (ArmyPlanOpening.cpp): nothing before contact;
     // then reserves 10 and 5 watch their divisions, and division 5 closes with its bold move.
     void RunPlanForType133();
@@ -488,6 +526,9 @@ public:
     // division that has left the battle (none of that number, out of battle, or off the field) is dropped
     // here, so that the follow block searches again as if it had never found one.
     CDivision* GetLiveFollowedEnemy(int nWing);
+    // The division of the number in the army of the id on this army's field (a kept reference looked
+    // up at its use); null when there is none.
+    CDivision* FindDivisionOf(int32_t nArmyId, int32_t nNumber) const;
     // Latches the division (null: none) for the wing.
     void SetFollowedEnemy(int nWing, const CDivision* pEnemy);
     // The army's position while its flags stand, else its general's leader figure's, else (-1000,
@@ -519,7 +560,7 @@ public:
     // first deserter, the formation, temperament and aggressiveness, the situation and its allowances,
     // the morale drum, position, engagement and fall-back values, the sector grid with its tallies and
     // zones, the think queue and counter, the advance and fall-back state, the counters, the stored
-    // player orders, and the special formations' phase state and followed enemies. Id, owners,
+    // player orders, and the special formations' phase state and followed enemies, and the support target. Id, owners,
     // divisions (the session visits them), the human player's slot, civilisation, nation, start place
     // and facing, the flags and the formation list are its make-up; the popups are the local army's
     // display.
@@ -583,6 +624,7 @@ public:
         v("player order B", self.m_PlayerOrderB...);
         v("phase state", self.m_nPhaseState...);
         v("followed enemies", self.m_anFollowedEnemy...);
+        v("support target", self.m_anSupportTarget...);
     }
 
     // The flag of an enemy army nearest to the point (squared distance, the first wins a tie), flags
@@ -906,4 +948,10 @@ private:
     // followed enemy division as (army id, division number), (-1, -1) while none is latched.
     int32_t m_nPhaseState = 0;
     int32_t m_anFollowedEnemy[2][2] = {{-1, -1}, {-1, -1}};
+    // The plan executor of the types that share it (0), of type 19 or of type 24 (ArmyPlanExecutor.cpp).
+    void ExecuteFormationPlanOf(int32_t nVariant);
+    // The support division's kept target as (army id, division number), (-1, -1) while none is kept.
+    int32_t m_anSupportTarget[2] = {-1, -1};
+    // The wrapper runs by formation type: a diagnostic (GetPlanRuns).
+    std::map<int32_t, int64_t> m_PlanRuns;
 };

@@ -10,6 +10,8 @@
 #include "people/PersonList.h"
 #include "plans/PlanFormations.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int UNIT_TYPES[5] = {1, 0, 4, 2, 5};
@@ -20,8 +22,24 @@ constexpr int FIRST_PERSON_ID = 7000;
 constexpr int RANK_DEPTH = 700;
 // The front ranks of the two sides stand this far from the field's middle line.
 constexpr int FRONT_GAP = 900;
-// Armies in an army formation stand this far in from their edges.
+// Armies in an army formation stand this far in from their edges, farther when a slot of the formation
+// would then lie less than FORMATION_EDGE_MARGIN inside the field (a deep rear row).
 constexpr int FORMATION_EDGE_GAP = 1500;
+constexpr int FORMATION_EDGE_MARGIN = 300;
+
+// The start x of an army in the formation, facing east (army 0, from the west edge) or west: the edge
+// gap, or more so that every slot keeps the margin.
+int FormationStartX(const CArmyFormation& formation, const COrientation& facing, bool bWest, int W)
+{
+    int nDepth = 0;
+    for (int n = 0; n < ARMY_FORMATION_SLOTS; ++n)
+    {
+        const int dx = formation.GetSlotPosition(n, facing, 1.0f).x;
+        nDepth = std::max(nDepth, bWest ? -dx : dx);
+    }
+    const int nGap = std::max(FORMATION_EDGE_GAP, nDepth + FORMATION_EDGE_MARGIN);
+    return bWest ? nGap : W - nGap;
+}
 
 // Where army nArmy's divisions stand: its x range and whether it is on the north side.
 void ArmyBlock(const SArmyScenarioShape& shape, int nArmy, int W, int& x0, int& x1, bool& bNorth)
@@ -108,7 +126,7 @@ void BATTLE_SetUpArmyScenario(CBattlefield& field, CFormationSet& set, CPersonLi
         pArmy->SetStartPosition(CPt2i((x0 + x1) / 2, nFrontY));
         if (pFormation != nullptr)
         {
-            pArmy->SetStartPosition(CPt2i(nArmy == 0 ? FORMATION_EDGE_GAP : W - FORMATION_EDGE_GAP, H / 2));
+            pArmy->SetStartPosition(CPt2i(FormationStartX(*pFormation, facing, nArmy == 0, W), H / 2));
             pArmy->SetArmyFormations(&set.GetArmyFormations());
             pArmy->SetArmyFormation(pFormation);
         }

@@ -1,7 +1,9 @@
 // The plan executor: one step of a computer army's formation plan, driven by its situation code. It
 // picks the plan target and commits the slot divisions the situation names against it, shares the
 // other free divisions into three groups (rows 0-1, the centre, rows 4-5), gives the attack orders and
-// sends the group divisions to their slots. Both tables (committed slots, slot orders) are constant
+// sends the group divisions to their slots. Types 19 and 24 differ in one step each: 19 places the
+// groups of the band situations by one common table, 24 chooses each far attack order's type by the
+// distance to the target. Both tables (committed slots, slot orders) are constant
 // data read by one walk each. Nothing is kept between steps; no draws of its own (the attack orders at
 // close quarters scatter: two counted draws each, in OrderDivision).
 #include "army/Army.h"
@@ -112,6 +114,24 @@ constexpr SSlotRow SLOT_TABLE[] = {
       {LIST_CENTRE, {{4, 0, 128}, {1, 0, 512}, {4, 0, 512}, {4, 0, 512}}}}},
 };
 
+// Type 19's slot orders in the band situations 4, 64, 128, 256 and 512: one placement for all five,
+// the centre group first, then rows 4-5 and rows 0-1, without forward offsets.
+constexpr SSlotRow TYPE19_BAND_SLOTS = {
+    0,
+    3,
+    {{LIST_CENTRE, {{4, 0, 128}, {1, 0, 512}, {8, 0, 512}, {8, 0, 512}}},
+     {LIST_RIGHT, {{6, 0, 128}, {10, 0, 512}, {3, 0, 512}, {3, 0, 512}}},
+     {LIST_LEFT, {{2, 0, 128}, {9, 0, 512}, {5, 0, 512}, {5, 0, 512}}}}};
+
+bool IsType19BandSituation(int32_t nSituation)
+{
+    return nSituation == 4 || nSituation == 64 || nSituation == 128 || nSituation == 256 || nSituation == 512;
+}
+
+// Type 24's attack radius from afar: 1200 for a division of kind 2 of an eager army (above 2), else 800.
+constexpr int TYPE24_RADIUS = 800;
+constexpr int TYPE24_RADIUS_EAGER_KIND2 = 1200;
+
 const SCommitRow* FindCommitRow(int32_t nSituation)
 {
     for (const SCommitRow& row : COMMIT_TABLE)
@@ -149,7 +169,11 @@ void CArmy::CollectPlanFreeDivisions(CDivList& freeList, const CDivList& committ
     freeList.RemoveNumbers23And24();
 }
 
-void CArmy::ExecuteFormationPlan()
+void CArmy::ExecuteFormationPlan() { ExecuteFormationPlanOf(0); }
+void CArmy::ExecuteFormationPlanType19() { ExecuteFormationPlanOf(19); }
+void CArmy::ExecuteFormationPlanType24() { ExecuteFormationPlanOf(24); }
+
+void CArmy::ExecuteFormationPlanOf(int32_t nVariant)
 {
     // 1. The band targets, centre first.
     CDivision* pTarget23 = PickEnemyDivisionRows23(false, true);
@@ -252,10 +276,22 @@ void CArmy::ExecuteFormationPlan()
             WLIB_Log(25, "CArmy::ExecuteFormationPlan - army %d finds no enemy for its attack list\n", m_nArmyId);
         else
             while (CDivision* pDivision = attack.GetHead(true))
-                OrderDivisionToDivision(pDivision, pEnemy, 2);
+            {
+                int nOrderType = 2;
+                if (nVariant == 24)
+                {
+                    // Type 24 attacks a target already within reach.
+                    const int nRadius = m_nTemperament > 2 && pDivision->GetKind() == 2 ? TYPE24_RADIUS_EAGER_KIND2
+                                                                                        : TYPE24_RADIUS;
+                    if (WLIB_GetDistance(pEnemy->GetPosition(), pDivision->GetPosition()) < nRadius)
+                        nOrderType = 1;
+                }
+                OrderDivisionToDivision(pDivision, pEnemy, nOrderType);
+            }
     }
     // 9. The slot orders.
-    const SSlotRow* pSlots = FindSlotRow(m_nSituationCode);
+    const SSlotRow* pSlots = nVariant == 19 && IsType19BandSituation(m_nSituationCode) ? &TYPE19_BAND_SLOTS
+                                                                                       : FindSlotRow(m_nSituationCode);
     WLIB_ASSERT(pSlots != nullptr || m_nSituationCode == 1 || m_nSituationCode == 2 || m_nSituationCode == 4096);
     if (pSlots == nullptr)
         return;

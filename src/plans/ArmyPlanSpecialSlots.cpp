@@ -270,6 +270,14 @@ void CArmy::SpecialWithdrawSlots148()
     RunExecutor(*this, SLOTS_WITHDRAW_148);
 }
 
+CDivision* CArmy::FindDivisionOf(int32_t nArmyId, int32_t nNumber) const
+{
+    if (nArmyId < 0 || m_pField == nullptr)
+        return nullptr;
+    const CArmy* pArmy = m_pField->GetArmies().FindByID(nArmyId);
+    return pArmy != nullptr ? pArmy->GetDivisions().FindByNumber(nNumber, false, false) : nullptr;
+}
+
 CDivision* CArmy::GetLiveFollowedEnemy(int nWing)
 {
     if (nWing < 0 || nWing > 1)
@@ -277,8 +285,7 @@ CDivision* CArmy::GetLiveFollowedEnemy(int nWing)
     int32_t(&latch)[2] = m_anFollowedEnemy[nWing];
     if (latch[0] < 0)
         return nullptr;
-    const CArmy* pArmy = m_pField != nullptr ? m_pField->GetArmies().FindByID(latch[0]) : nullptr;
-    CDivision* pDivision = pArmy != nullptr ? pArmy->GetDivisions().FindByNumber(latch[1], false, false) : nullptr;
+    CDivision* pDivision = FindDivisionOf(latch[0], latch[1]);
     if (pDivision == nullptr || pDivision->IsOutOfBattle() || !pDivision->IsStillInBattlefield())
     {
         latch[0] = -1;

@@ -51,10 +51,10 @@ void PLAN_AddArmyFormations(CArmyFormationList& list)
     for (const SPlanPhaseFormation& phase : PLAN_PHASE_FORMATIONS)
         if (list.FindByID(phase.nId) == nullptr)
         {
-            CArmyFormation* p =
-                MakePlanFormation(phase.nId, "Special 103 phase " + std::to_string(phase.nPhase) + " (" +
-                                                 std::to_string(phase.nId) + ")");
-            p->SetBaseId(103);
+            CArmyFormation* p = MakePlanFormation(phase.nId, (phase.nBase == 103 ? "Special 103" : "Plan " + std::to_string(phase.nBase)) +
+                                                                 " phase " + std::to_string(phase.nPhase) + " (" +
+                                                                 std::to_string(phase.nId) + ")");
+            p->SetBaseId(phase.nBase);
             p->SetCategoryMask(phase.nCategory);
             p->SetPhase(phase.nPhase);
             list.Add(p);

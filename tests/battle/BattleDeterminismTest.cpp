@@ -124,13 +124,13 @@ const SRecordedBattle RECORDED[] = {
     {"duel",
      "",
      1,
-     {{0xeee304ccf2704bbeull, 2066}, {0x6143066885ab1fb1ull, 2176}, {0xdf4614f10339c617ull, 2499},
-      {0xcb80dd34b7236a20ull, 2678}, {0x88dd85e0add8bc9eull, 4454}, {0x9e430bbe091f82a4ull, 13536}}},
+     {{0x36d28e9af3b0de23ull, 2066}, {0x8239b71a6f889b6bull, 2176}, {0xc7f2ebb6b46f2f50ull, 2499},
+      {0xe22ad92592904bf7ull, 2678}, {0x8c332cfe44d1441cull, 4454}, {0xd90c55c78e24053eull, 13536}}},
     {"duel",
      "vellgard_walls",
      1,
-     {{0x005022a3bb9f11deull, 2066}, {0x3ff97265ee552aafull, 2176}, {0x91ee7d053dff81e4ull, 2499},
-      {0x8ed97a68b9cf77a3ull, 2683}, {0x31baa749cb3a3015ull, 4569}, {0x631f58b418b0ee54ull, 13421}}},
+     {{0x485c2f26eb2767f6ull, 2066}, {0x4a7e4a23a1a7d1e3ull, 2176}, {0xbb3fe7a26cce43d2ull, 2499},
+      {0x669ea8ee802d5683ull, 2683}, {0xdc433b70dabba8caull, 4569}, {0xa51b0a29064f353full, 13421}}},
 };
 
 std::string DescribeRun(const SRecordedBattle& battle, const std::vector<SFrameState>& states)

@@ -94,7 +94,7 @@ TEST(BattleRunner, UnknownScenarioIsACommandLineError)
               std::string::npos)
         << error;
     // plans: takes only a type with a formation plan.
-    for (const char* pszName : {"plans:", "plans:16", "plans:0", "plans:4x", "plans:-1", "plans:1330", "plans:-",
+    for (const char* pszName : {"plans:", "plans:27", "plans:0", "plans:4x", "plans:-1", "plans:1330", "plans:-",
                                 "plans:-990", "plans:--999", "plans:-9999", "plans:9-9"})
         EXPECT_EQ(runner.SetUp(pszName, 1, error), BATTLE_RUNNER_BAD_COMMAND_LINE) << pszName;
     // Every special formation is a type with a plan.

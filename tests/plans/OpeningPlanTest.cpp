@@ -57,10 +57,10 @@ TEST(OpeningPlanTest, NothingBeforeContact)
         o.h.Place(o.h.m_pArmy, 10, CPt2i(2500, 3000), 4);
         o.h.Place(o.h.m_pArmy, 5, CPt2i(2500, 4000), 4);
         o.Press(d3);
-        o.a().RunFormationPlan();
+        o.a().RunPlanOfType(o.a().GetFormationType());
         EXPECT_TRUE(o.a().m_PlanCalls.empty()) << nType;
         o.a().SetEngaged(true);
-        o.a().RunFormationPlan();
+        o.a().RunPlanOfType(o.a().GetFormationType());
         EXPECT_FALSE(o.a().m_PlanCalls.empty()) << nType;
     }
 }

@@ -72,7 +72,7 @@ TEST(PlanFormationsTest, EverySpecialTypeAndThePhaseFormationsOf103)
     {
         const CArmyFormation* p = list.FindByID(phase.nId);
         ASSERT_NE(p, nullptr) << phase.nId;
-        EXPECT_EQ(list.GetType(p), 103);
+        EXPECT_EQ(list.GetType(p), phase.nBase);
         EXPECT_EQ(p->GetPhase(), phase.nPhase);
         EXPECT_EQ(p->GetCategoryMask(), phase.nCategory);
     }
@@ -113,3 +113,34 @@ TEST(PlanFormationsTest, TheExecutorsWalkThePhaseFormationsOf103)
     EXPECT_EQ(a.GetPhaseState(), 3);
 }
 } // namespace
+
+// On the sample formations the dispatcher walks the phase formations of 16, 19, 20 and 23 in situation
+// 128's category: phase 0, 2, 3, 4, then plays the type's plan in phase 4.
+TEST(PlanFormationsTest, TheDispatcherWalksTheSamplePhaseFormations)
+{
+    for (const int32_t nType : {16, 19, 20, 23})
+    {
+        CPlanHarness h;
+        PLAN_AddArmyFormations(h.m_Formations);
+        COrderRecordingArmy& a = *h.m_pArmy;
+        for (int n = 0; n <= 11; ++n)
+            h.Place(h.m_pArmy, n, CPt2i(600 + 100 * n, 1000 + 300 * n), 4);
+        a.m_nReadyAnswer = 1;
+        a.m_bRunExecutor = false;
+        a.SetEngaged(true);
+        a.SetEngagementLevel(0.0);
+        a.SetSituationCode(128);
+        ASSERT_EQ(a.GetFormationCategoryMask(), 0x20000u);
+        h.Stand(nType * 100);
+        for (const int nPhase : {2, 3, 4})
+        {
+            a.RunFormationPlan();
+            EXPECT_EQ(a.GetArmyFormation()->GetId(), nType * 100 + nPhase) << nType;
+        }
+        a.ClearCalls();
+        a.RunFormationPlan();
+        EXPECT_EQ(a.GetArmyFormation()->GetId(), nType * 100 + 4) << nType;
+        EXPECT_EQ(a.PlanCallsOf(EPlanCall::Execute).size(), 1u) << nType;
+        EXPECT_EQ(a.GetAIMode(), 2) << nType;
+    }
+}

@@ -41,7 +41,7 @@ struct SWrapperArmy
             switch (c.eKind)
             {
             case EPlanCall::Execute:
-                out.push_back("exec");
+                out.push_back(c.nValue == 0 ? "exec" : "exec" + std::to_string(c.nValue));
                 break;
             case EPlanCall::Ready:
                 out.push_back("ready");
@@ -62,7 +62,7 @@ struct SWrapperArmy
     std::vector<std::string> Run(int nType)
     {
         a().SetFormationType(nType);
-        a().RunFormationPlan();
+        a().RunPlanOfType(nType);
         return Calls();
     }
     CPlanHarness h;
@@ -271,20 +271,131 @@ TEST(PlanWrappersTest, Types9To11NeverRunTheExecutorBeforeContact)
                 }
 }
 
-// The plan step runs the wrapper of the formation's type; a type without a plan goes to AI mode 1.
-TEST(PlanWrappersTest, TheStepRunsTheTypesWrapperOrHandsTheArmyToModeOne)
+// ---- the wrappers of types 16 and 19 to 26 -------------------------------------------------------------
+
+// Fronts not apart (a 1200-wide field; type 23 also on wider ones, whose quarter is 600 or 900): engaged,
+// the executor of the type; a band situation, the ready advance even with the fronts close; else the
+// executor below a gap of 300 only (type 16 never before contact), and type 23 advancing without the
+// readiness test below a quarter of the field's width.
+TEST(PlanWrappersTest, Types16And19To26AtTheGapsThatDecide)
+{
+    const struct
+    {
+        int nType;
+        int nGap;
+        int nWidth;
+        bool bBand;
+        bool bEngaged;
+        Calls expected;
+    } cases[] = {
+        {16, 200, 1200, false, false, {}},
+        {16, 200, 1200, false, true, {"exec"}},
+        {16, 200, 1200, true, false, {"ready", "adv+300"}},
+        {19, 200, 1200, false, false, {"exec19"}},
+        {19, 300, 1200, false, false, {}},
+        {19, 200, 1200, false, true, {"exec19"}},
+        {19, 200, 1200, true, false, {"ready", "adv+300"}},
+        {20, 200, 1200, false, false, {"exec"}},
+        {21, 300, 1200, false, false, {}},
+        {22, 200, 1200, true, false, {"ready", "adv+300"}},
+        {23, 200, 1200, false, false, {"exec"}},
+        {23, 300, 1200, false, false, {}},
+        {23, 300, 3600, false, false, {"adv+300"}},
+        {23, 200, 2400, true, false, {"ready", "adv+300"}},
+        {24, 200, 1200, false, false, {"exec24"}},
+        {24, 300, 1200, false, true, {"exec24"}},
+        {24, 300, 1200, false, false, {}},
+        {25, 200, 1200, false, false, {"exec"}},
+        {25, 300, 1200, false, false, {}},
+        {26, 200, 1200, false, false, {"exec"}},
+        {26, 200, 1200, false, true, {"exec"}},
+    };
+    for (const auto& c : cases)
+    {
+        SWrapperArmy w(c.nType, c.nGap, c.nWidth);
+        ASSERT_TRUE(w.ok) << c.nType << " " << c.nGap << " " << c.nWidth;
+        ASSERT_FALSE(w.a().AreFrontsApart());
+        w.a().SetSituationCode(c.bBand ? 128 : 1);
+        w.a().SetEngaged(c.bEngaged);
+        EXPECT_EQ(w.Run(c.nType), c.expected) << "type " << c.nType << " gap " << c.nGap << " width " << c.nWidth;
+    }
+}
+
+// Fronts apart: types 20 to 22 switch among themselves by the flank ratios (strict tests: a ratio
+// just above 1.4 fails at 1.5), then go on with the usual course (a band situation's ready advance).
+TEST(PlanWrappersTest, Types20To22SwitchByTheFlankRatiosWhileApart)
+{
+    const struct
+    {
+        int nType;
+        double dRatio45; // the rows 4-5 ratio just above this (0: about 0)
+        double dRatio01;
+        bool bBand;
+        Calls expected;
+    } cases[] = {
+        {20, 1.5, 0, false, {"to 22"}},
+        {20, 1.4, 1.5, false, {"to 21"}},
+        {20, 1.4, 1.4, false, {}},
+        {21, 1.5, 0, false, {"to 22"}},
+        {21, 0, 0, false, {"to 20"}},
+        {21, 0, 1.0, false, {}},
+        {22, 1.0, 0, false, {}},
+        {22, 0.9, 1.5, false, {"to 21"}},
+        {22, 0.9, 0, false, {"to 20"}},
+        {22, 0.9, 0, true, {"to 20", "ready", "adv+300"}},
+    };
+    for (const auto& c : cases)
+    {
+        SWrapperArmy w(c.nType, 1400, 2400);
+        ASSERT_TRUE(w.ok);
+        ASSERT_TRUE(w.a().AreFrontsApart());
+        w.a().SetSituationCode(c.bBand ? 128 : 1);
+        if (c.dRatio45 > 0.0)
+            w.h.SetBandRatio(2, c.dRatio45);
+        if (c.dRatio01 > 0.0)
+            w.h.SetBandRatio(0, c.dRatio01);
+        EXPECT_EQ(w.Run(c.nType), c.expected) << "type " << c.nType << " " << c.dRatio45 << " " << c.dRatio01;
+    }
+}
+
+// A switch to a type the list does not hold leaves the formation and the wrapper goes on (here to the
+// band situation's ready advance); with the fronts close no switch is weighed.
+TEST(PlanWrappersTest, ASwitchToATypeTheListLacksChangesNothing)
+{
+    CPlanHarness h(2400, 2400);
+    h.AddFormation(22);
+    h.Stand(22);
+    COrderRecordingArmy& a = *h.m_pArmy;
+    a.m_bRunExecutor = false;
+    a.m_nReadyAnswer = 1;
+    ASSERT_TRUE(h.SetGap(1400));
+    a.SetPosition(CPt2i(a.GetEnemyFrontLine() - 950, 1200));
+    ASSERT_TRUE(a.AreFrontsApart());
+    a.SetSituationCode(128);
+    a.RunPlanOfType(22);
+    ASSERT_EQ(a.m_PlanCalls.size(), 3u);
+    EXPECT_EQ(a.m_PlanCalls[0], PlanCall(EPlanCall::ChangeFormation, -1));
+    EXPECT_EQ(a.m_PlanCalls[1], PlanCall(EPlanCall::Ready, 100));
+    EXPECT_EQ(a.m_PlanCalls[2].eKind, EPlanCall::Advance);
+    EXPECT_EQ(a.GetArmyFormation()->GetId(), 22);
+}
+
+// The type's wrapper runs by the type; a type without a plan runs nothing (the dispatcher then only
+// places the support divisions).
+TEST(PlanWrappersTest, TheTypesWrapperRunsByItsType)
 {
     SWrapperArmy w(13, 200);
     EXPECT_EQ(w.Run(13), Calls{"exec"});
     EXPECT_EQ(w.a().GetAIMode(), 2);
     w.a().ClearCalls();
-    w.h.Stand(16);
-    w.a().RunFormationPlan();
-    EXPECT_EQ(w.a().m_PlanCalls, std::vector<SPlanCall>{PlanCall(EPlanCall::SwitchToMode1)});
-    EXPECT_EQ(w.a().GetAIMode(), 1);
+    EXPECT_FALSE(w.a().RunPlanOfType(27));
+    EXPECT_TRUE(w.a().m_PlanCalls.empty());
+    EXPECT_EQ(w.a().GetAIMode(), 2);
     for (int n : PLAN_TYPES)
         EXPECT_TRUE(CArmy::HasFormationPlan(n));
-    for (int n : {-1, 0, 16, 19, 20, 135, -990})
+    for (int n = 16; n <= 26; ++n)
+        EXPECT_TRUE(CArmy::HasFormationPlan(n)) << n;
+    for (int n : {-1, 0, 27, 113, 130, 135, -990})
         EXPECT_FALSE(CArmy::HasFormationPlan(n));
     EXPECT_TRUE(CArmy::HasFormationPlan(133));
     EXPECT_TRUE(CArmy::HasFormationPlan(134));

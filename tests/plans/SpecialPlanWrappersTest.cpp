@@ -39,7 +39,7 @@ struct SSpecialArmy
     COrderRecordingArmy& a() { return *h.m_pArmy; }
     Calls Run()
     {
-        a().RunFormationPlan();
+        a().RunPlanOfType(a().GetFormationType());
         static const char* const SLOTS[] = {"", "A148", "A259", "A3610", "W148", "W259", "W3610"};
         Calls out;
         for (const SPlanCall& c : a().m_PlanCalls)

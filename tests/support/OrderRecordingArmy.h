@@ -41,7 +41,7 @@ enum class EPlanCall
     ChangeFormation, // ChangeFormation: value = the formation id (-1 for none)
     SwitchToMode1,   // SwitchToAIMode1
     Ready,           // AreDivisionsReady: value = the limit of calls
-    Execute,         // ExecuteFormationPlan
+    Execute,         // ExecuteFormationPlan (value 0), of type 19 or 24 (value 19, 24)
     MoveTo,          // MoveDivisionTo: division, mode = side, point, radii[0] = distance, facing, type, value = flag
     AdvanceSide,     // AdvanceDivisionToSide: division, mode = side, point, radii, facing, type, value = flag
     Slots,           // a special formation's slot-group executor: value = its SLOTS_ code
@@ -258,6 +258,19 @@ public:
             CArmy::ExecuteFormationPlan();
     }
 
+    // The executors of types 19 and 24: noted as Execute with value 19 or 24.
+    void ExecuteFormationPlanType19() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Execute, 19));
+        if (m_bRunExecutor)
+            CArmy::ExecuteFormationPlanType19();
+    }
+    void ExecuteFormationPlanType24() override
+    {
+        m_PlanCalls.push_back(PlanCall(EPlanCall::Execute, 24));
+        if (m_bRunExecutor)
+            CArmy::ExecuteFormationPlanType24();
+    }
     void SpecialAdvanceSlots148() override
     {
         m_PlanCalls.push_back(PlanCall(EPlanCall::Slots, SLOTS_A148));

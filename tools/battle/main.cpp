@@ -16,6 +16,7 @@
 // --armies A,B by world army id) on an open field, run in place. --field FIELD sets a whole battle (duel,
 // lines, four-armies) on the battlefield data\bttl3d\terrain\FIELD.ted instead of the open field.
 // --ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.
+// --plan-stats prints per army, after the run, the formation plan runs by formation type.
 // --orders FILE gives the orders of FILE (a pending order list record) as a player gives them, each two
 // frames before its start frame. --journal-out FILE writes the run's order journal when the run is over;
 // --journal-in FILE replays a journal: with the same scenario or campaign arguments and seed, the orders
@@ -56,7 +57,7 @@ namespace
 
 const char* const USAGE =
     "usage: vellgard-battle --scenario NAME [--field FIELD] --seed N --frames F [--hash-every K]\n"
-    "                       [--check-every K] [--ai-mode M] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
+    "                       [--check-every K] [--ai-mode M] [--plan-stats] [--orders FILE] [--journal-out FILE] [--journal-in FILE]\n"
     "       vellgard-battle --help\n"
     "Builds the built-in scenario NAME (empty, walk, melee, battalions, divisions, duel, lines, four-armies,\n"
     "plans:TYPE for two armies in the formation of a type with a plan, plans:mixed for one such battle\n"
@@ -81,6 +82,8 @@ const char* const USAGE =
     "soldiers; --field FIELD\n"
     "sets them on data\\bttl3d\\terrain\\FIELD.ted instead of the open field.\n"
     "--ai-mode M puts every army into AI mode M (0..3; 3: the terrain mode) once the battle is built.\n"
+    "--plan-stats prints, after the run, per army the formation plan runs by formation type\n"
+    "(\"plan runs army A: TYPE:COUNT ...\").\n"
     "--check-every K runs every invariant check after every K-th frame and after the last (default 10;\n"
     "1: after every frame); the frame and draw counters are checked after every frame.\n"
     "--orders FILE gives the orders of FILE (a pending order list record) as a player gives them.\n"
@@ -142,6 +145,7 @@ struct SBattleArgs
         strRecord;
     long long nPort = 0;
     bool bResult = false;
+    bool bPlanStats = false;
     long long nSeed = -1, nFrames = -1, nHashEvery = 1, nCheckEvery = DEFAULT_CHECK_EVERY, nCampaign = -1, nArmyA = -1,
               nArmyB = -1, nAIMode = -1;
 };
@@ -262,6 +266,14 @@ int RunBattle(const SBattleArgs& a)
         nResult = runner.Run(static_cast<int32_t>(a.nFrames), static_cast<int32_t>(a.nHashEvery), stdout, strError);
         if (a.bResult && nResult == BATTLE_RUNNER_DONE && runner.IsWholeBattle())
             std::fputs(runner.DescribeAfterBattleData().c_str(), stdout);
+        if (a.bPlanStats)
+            for (const CArmy* pArmy : runner.GetSession().GetBattlefield().GetArmies())
+            {
+                std::printf("plan runs army %d:", pArmy->GetArmyId());
+                for (const auto& [nType, nRuns] : pArmy->GetPlanRuns())
+                    std::printf(" %d:%lld", nType, static_cast<long long>(nRuns));
+                std::printf("\n");
+            }
         std::fflush(stdout);
         if (nResult != BATTLE_RUNNER_DONE)
             std::fprintf(stderr, "vellgard-battle: %s\n", strError.c_str());
@@ -344,6 +356,11 @@ int main(int argc, char** argv)
             ok = ParseInt(v, 0, 65535, args.nPort);
         else if (!std::strcmp(a, "--hash-log"))
             ok = v && *v != '\0' && (args.strHashLog = v, true);
+        else if (!std::strcmp(a, "--plan-stats"))
+        {
+            args.bPlanStats = true;
+            continue;
+        }
         else if (!std::strcmp(a, "--result"))
         {
             args.bResult = true;
