@@ -8,7 +8,10 @@
 // the step fires. The armies are made engaged from the start (the flag an army's engagement level
 // raises once and never lowers), so that the step is due at frame 3601; in the scenario's own course
 // (seed 1) the armies first engage after frame 27,000.
+// Playing 3,600 frames of the whole battle takes seconds in a release build but most of a minute under
+// the sanitizers, so the test is one of the long ones: `./test --long` runs it in the release build.
 #include "support/InSampleTree.h"
+#include "support/TestSize.h"
 
 #include "army/Army.h"
 #include "base/wlib_math.h"
@@ -34,6 +37,8 @@ CDivision* GeneralDivision(CArmy& army)
 
 TEST_F(MobileGeneralTest, ABoldType103GeneralIsSentAtTheEnemyGeneralAfterFrame3600)
 {
+    if (!testsize::Long())
+        GTEST_SKIP() << "a long test: ./test --long plays it in the release build";
     CBattleRunner runner;
     std::string strError;
     ASSERT_EQ(runner.SetUp("plans:103", 1, strError), BATTLE_RUNNER_DONE) << strError;
