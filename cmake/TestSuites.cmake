@@ -33,6 +33,7 @@ function(vellgard_add_test_suites target folder labels environment)
       -D "RESULTS_DIR=${PROJECT_BINARY_DIR}/test-results"
       -D "CASES_DIR=${PROJECT_BINARY_DIR}/test-cases"
       -D "SHARD_CASES=${VELLGARD_SUITE_SHARD_CASES}"
+      -D "COSTS_FILE=${PROJECT_SOURCE_DIR}/cmake/TestCosts.txt"
       -D "CTEST_FILE=${ctest_file}"
       -P "${_VELLGARD_TEST_SUITES_SCRIPT}"
     VERBATIM)

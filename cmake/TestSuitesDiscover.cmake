@@ -46,6 +46,20 @@ foreach(line IN LISTS lines)
   math(EXPR cases_${key} "${cases_${key}} + 1")
 endforeach()
 
+# The measured times of the long entries (COSTS_FILE, "<entry> <seconds>" per line, written by
+# scripts/timings.sh test-costs): their COST, so that CTest starts them first in a new build folder, where it has
+# no times of its own yet, and the cores stay busy to the end. Entries not listed keep their order.
+if(COSTS_FILE AND EXISTS "${COSTS_FILE}")
+  file(STRINGS "${COSTS_FILE}" cost_lines REGEX "^[^# ]+ [0-9.]+$")
+  foreach(line IN LISTS cost_lines)
+    string(REGEX REPLACE "^([^ ]+) ([0-9.]+)$" "\\1;\\2" pair "${line}")
+    list(GET pair 0 entry)
+    list(GET pair 1 seconds)
+    string(MAKE_C_IDENTIFIER "${entry}" key)
+    set(cost_${key} ${seconds})
+  endforeach()
+endif()
+
 set(script "# Generated from ${EXECUTABLE} --gtest_list_tests\n")
 set(counts "")
 foreach(suite IN LISTS suites)
@@ -70,6 +84,10 @@ foreach(suite IN LISTS suites)
       " [==[--gtest_output=xml:${RESULTS_DIR}/${report}.xml]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
       " LABELS [==[${LABELS}]==] ENVIRONMENT [==[${env}]==])\n")
+    string(MAKE_C_IDENTIFIER "${name}" key)
+    if(DEFINED cost_${key})
+      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost_${key}})\n")
+    endif()
     string(APPEND counts "${name} ${cases}\n")
   endforeach()
 endforeach()

@@ -143,7 +143,7 @@ const SDpPlantedText DP_PLANTED[] = {
     {"HiddenTextIsNotDrawn", u"Incomprehensibilities", {50, 50}, 30, 0, true, nullptr},
 };
 
-class TextFit : public DialogsTest, public ::testing::WithParamInterface<SDpPlantedText>
+class TextFit : public SharedShellDialogsTest, public ::testing::WithParamInterface<SDpPlantedText>
 {
 protected:
     // A small notice with the planted text as block DP_PLANTED_ID in font 0.

@@ -20,7 +20,7 @@ using Dlg = DDDlgBttlCivSel;
 constexpr CPt2i POS{252, 209};
 constexpr int32_t UNTOUCHED = -7;
 
-class DlgBttlCivSel : public DialogsTest
+class DlgBttlCivSel : public SharedShellDialogsTest
 {
 protected:
     static std::u16string CivilizationName(int civilization)

@@ -23,7 +23,7 @@ using Dlg = CDDDlgMessageWithOptions;
 constexpr CPt2i POS{305, 88};
 const char* const BACKGROUND = CDDDlgWrldEventWithOptions::BACKGROUND;
 
-class DlgMessageWithOptions : public DialogsTest
+class DlgMessageWithOptions : public SharedShellDialogsTest
 {
 protected:
     static CWideStringList Options(int count)

@@ -23,12 +23,12 @@ namespace
 using Dlg = CDDDlgWrldCommandBttle;
 constexpr CPt2i POS{213, 171};
 
-class DlgWrldCommandBttle : public DialogsTest
+class DlgWrldCommandBttle : public SharedShellDialogsTest
 {
 protected:
     void SetUp() override
     {
-        DialogsTest::SetUp();
+        SharedShellDialogsTest::SetUp();
         m_pPlayer = m_Pieces.Nation(1, 4, 7);
         m_pAlly = m_Pieces.Nation(2, 11, 8);
         m_pEnemy = m_Pieces.Nation(3, 0, 9);

@@ -15,7 +15,7 @@
 
 namespace
 {
-using KitDialogs = DialogsTest;
+using KitDialogs = SharedShellDialogsTest;
 
 CPt2i Above(const CDDSprite* sprite)
 {
@@ -90,7 +90,7 @@ TEST_F(KitDialogs, CheckBoxQuestionAnswers)
 
 // ----- the amount selection -----------------------------------------------------------------------
 
-class AmountSel : public DialogsTest
+class AmountSel : public SharedShellDialogsTest
 {
 protected:
     static void Drag(CDDDlgAmountSel& dialog, int x)

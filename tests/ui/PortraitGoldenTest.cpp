@@ -16,7 +16,7 @@
 
 namespace
 {
-using PortraitGolden = DialogsTest;
+using PortraitGolden = SharedShellDialogsTest;
 // The sample notice panel (400 x 160).
 constexpr const char* NOTICE_PANEL = "images\\cmn\\cmn_dlg_NoticePanel.bmp";
 
