@@ -53,7 +53,9 @@ bool IsPressed(const CDDSprite* sprite) { return sprite && sprite->GetCol() == 1
 
 CCityMainScreen::CCityMainScreen(CWorldModeServices& world, CCastle& city, const SCityScreenRequest& request)
     : CDDDlgCityMain(request.castleId, request.firstPage), m_World(world), m_City(city),
-      m_nBackgroundFileId(request.backgroundFileId), m_InfoPanel(city), m_InfoPage(city), m_ClosingRows(&CITY_TextIndex)
+      m_nBackgroundFileId(request.backgroundFileId), m_InfoPanel(city), m_InfoPage(city),
+      m_PersonnelPage({*this, city, world, m_AllArmies, m_LandArmies, m_Fleets, [this] { RefreshInfoPanel(); }}),
+      m_ClosingRows(&CITY_TextIndex)
 {
     AddClosingRows();
 }
@@ -73,10 +75,10 @@ HRESULT CCityMainScreen::Init()
     NewBackground(FILE_GetFileName(m_nBackgroundFileId));
     BuildArmyLists();
     CITY_BuildScreenArt(*this, CITY_GetScreenArt(m_City.GetCivilization(), "CDDDlgCityMain::IniImageAndSprites"));
-    m_PersonnelPage.Init(*this);
+    m_PersonnelPage.Init();
     m_BuildingsPage.Init(*this);
     CITY_BuildScreenButtons(*this, CITY_GetScreenArt(m_City.GetCivilization(), "DDDlgCityMain::InitDefaultCmb"),
-                            m_City.HasHarbour(), m_PersonnelPage.GetArmyPanelZ(*this));
+                            m_City.HasHarbour(), m_PersonnelPage.GetArmyPanelZ());
     m_nActivePageButton = -1;
 
     // The city's name, centred in its box.
@@ -117,10 +119,13 @@ const std::vector<CWorldArmy*>& CCityMainScreen::GetArmyList(int nKind) const
 
 void CCityMainScreen::RemoveArmy(CWorldArmy* pArmy)
 {
-    for (auto* list : {&m_AllArmies, &m_LandArmies, &m_Fleets})
-        std::erase(*list, pArmy);
-    m_NewArmies.Remove(pArmy);
-    m_InfoPanel.Refresh(*this);
+    m_PersonnelPage.RemoveArmy(pArmy);
+}
+
+void CCityMainScreen::RefreshAfterPersonDied()
+{
+    if (m_nActivePageButton == PAGE_PERSONNEL)
+        m_PersonnelPage.Refresh();
 }
 
 // ---- pages
@@ -136,7 +141,7 @@ void CCityMainScreen::HideActivePage()
     switch (m_nActivePageButton)
     {
     case PAGE_BUILDINGS: m_BuildingsPage.Show(*this, false); break;
-    case PAGE_PERSONNEL: m_PersonnelPage.Show(*this, false); break;
+    case PAGE_PERSONNEL: m_PersonnelPage.Hide(); break;
     case PAGE_INFO: m_InfoPage.Hide(*this); break;
     default: break;
     }
@@ -157,7 +162,7 @@ void CCityMainScreen::ShowPage(int pageButton)
     m_nActivePageButton = pageButton;
     switch (pageButton)
     {
-    case PAGE_PERSONNEL: m_PersonnelPage.Show(*this, true); break;
+    case PAGE_PERSONNEL: m_PersonnelPage.Show(); break;
     case PAGE_INFO: m_InfoPage.Show(*this); break;
     default: m_BuildingsPage.Show(*this, true); break;
     }
@@ -184,6 +189,10 @@ LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
         break;
     case WM_LBUTTONDOWN: OnLButtonDown(CITY_PointOf(lParam)); break;
     case WM_LBUTTONUP: OnLButtonUp(CITY_PointOf(lParam)); break;
+    case WM_RBUTTONDOWN:
+        if (m_nActivePageButton == PAGE_PERSONNEL)
+            m_PersonnelPage.OnRButtonDown(CITY_PointOf(lParam));
+        break;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -192,6 +201,8 @@ LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
 void CCityMainScreen::OnLButtonDown(const CPt2i& point)
 {
     CDDSprite* sprite = GetSpriteAtPoint(point, true);
+    if (m_nActivePageButton == PAGE_PERSONNEL && (!sprite || sprite->GetID() != PAGE_PERSONNEL))
+        m_PersonnelPage.OnLButtonDown(point);
     if (!sprite || sprite->GetID() == m_nActivePageButton)
         return;
     switch (sprite->GetID())
@@ -227,6 +238,8 @@ void CCityMainScreen::OnLButtonUp(const CPt2i& point)
     for (CDDSprite* button : {exit, palace, next, previous})
         if (button)
             button->SetCol(0);
+    if (m_nActivePageButton == PAGE_PERSONNEL && !IsCloseRequested())
+        m_PersonnelPage.OnLButtonUp(point);
 }
 
 void CCityMainScreen::CycleCity(bool forward)
@@ -243,10 +256,13 @@ void CCityMainScreen::CycleCity(bool forward)
 
 HRESULT CCityMainScreen::Update()
 {
-    // The portraits that follow changed persons come with the personnel page; until then the list is
-    // only emptied, as the screen would after refreshing them.
+    // Persons changed since the last frame: the personnel page shows its portraits again.
     if (CCampaignData* campaign = m_World.GetCampaign())
+    {
+        if (campaign->GetChangedPersons().GetCount() > 0 && m_nActivePageButton == PAGE_PERSONNEL)
+            m_PersonnelPage.Refresh();
         campaign->GetChangedPersons().Clear(false);
+    }
     return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include "city/CityInfoPage.h"
 #include "city/CityInfoPanel.h"
 #include "city/CityPages.h"
+#include "city/CityPersonnelPage.h"
 #include "shell/DDDlgCityMain.h"
 #include "ui/DialogRouter.h"
 
@@ -37,6 +38,7 @@ public:
     HRESULT Update() override;
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* passOn) override;
     void RemoveArmy(CWorldArmy* pArmy) override;
+    void RefreshAfterPersonDied() override;
 
     // Hides the active page and asks to close.
     void Close();
@@ -47,6 +49,7 @@ public:
     // The city's world armies: all (-1), land armies (0), fleets (1).
     const std::vector<CWorldArmy*>& GetArmyList(int nKind) const;
     void RefreshInfoPanel() { m_InfoPanel.Refresh(*this); }
+    CCityPersonnelPage& GetPersonnelPage() { return m_PersonnelPage; }
 
 private:
     void BuildArmyLists();

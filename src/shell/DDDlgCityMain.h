@@ -23,6 +23,8 @@ public:
     // A world army left the campaign while the screen is open (disbanded, destroyed, taken over): the
     // screen takes it out of its lists before the map forgets it. The skeleton has no lists.
     virtual void RemoveArmy(CWorldArmy* pArmy) { (void)pArmy; }
+    // A person of the campaign died while the screen is open: it shows its persons again.
+    virtual void RefreshAfterPersonDied() {}
 
     int32_t m_nCastleId = -1;
     int32_t m_nPage = -1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/Date.h"
+#include "base/Pt2i.h"
 
 #include <cstdint>
 
@@ -25,4 +26,7 @@ public:
     // its other campaigns). False without a campaign or when the file was not written; the previous
     // file is then untouched.
     virtual bool SaveCampaignToFile(int nFileId) = 0;
+    // The size of the world map's background picture in map units ((0, 0) when none is loaded): the
+    // city screen draws its mini-map marks to this scale.
+    virtual CPt2i GetMapPictureSize() const { return CPt2i(0, 0); }
 };

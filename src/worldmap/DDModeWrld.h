@@ -117,6 +117,7 @@ public:
     // other file holds this campaign alone. False (logged) without a campaign or when anything failed;
     // the previous file is then untouched.
     bool SaveCampaignToFile(int nFileId) override;
+    CPt2i GetMapPictureSize() const override { return CPt2i(m_nBkgndWidth, m_nBkgndHeight); }
     CWorldModeServices* GetWorldModeServices() override { return this; }
     // The campaign's set: the shell makes it current around every call into the map.
     CRandomStreams* GetSimulationStreams() override { return &GetRandomStreams(); }

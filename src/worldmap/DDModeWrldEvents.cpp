@@ -7,6 +7,7 @@
 #include "campaign/CampaignEvents.h"
 #include "people/Nation.h"
 #include "people/Person.h"
+#include "shell/DDDlgCityMain.h"
 #include "shell/DDDlgConfirmTreaty.h"
 #include "shell/DDDlgPalace.h"
 #include "worldmap/WrldEngagementFront.h"
@@ -40,9 +41,11 @@ CCampaignEvents* CDDModeWrld::GetCampaignEvents()
 
 void CDDModeWrld::OnPersonDied(CPerson* pPerson, int32_t nCause)
 {
-    // An open palace shows its page again without the dead (a city screen needs nothing).
+    // An open palace or city screen shows its page again without the dead.
     if (auto* pPalace = dynamic_cast<CDDDlgPalace*>(GetCurrentDialog()))
         pPalace->RefreshAfterPersonDied();
+    else if (auto* pCity = dynamic_cast<CDDDlgCityMain*>(GetCurrentDialog()))
+        pCity->RefreshAfterPersonDied();
     if (CCampaignEvents* pEvents = GetCampaignEvents())
         pEvents->OnPersonDied(pPerson, nCause);
 }

@@ -33,6 +33,7 @@
 #include "VideoData.h"
 #include "WorldEventData.h"
 #include "WorldMapArt.h"
+#include "CityPersonnelArt.h"
 #include "CityScreenArt.h"
 #include "WorldNoticeArt.h"
 #include "WorldMapSampleData.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the world map's notice and help art: " + error);
     if (!WriteCityScreenArt(error))
         return Fail("cannot write the city screen's art: " + error);
+    if (!WriteCityPersonnelArt(error))
+        return Fail("cannot write the city personnel page's art: " + error);
     // After the campaigns and the pictures: the set-up reads both.
     if (!WriteMapCacheSampleData(error))
         return Fail("cannot write the world map's caches: " + error);
