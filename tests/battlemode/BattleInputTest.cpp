@@ -20,10 +20,12 @@
 #include "shell/Battle3DData.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
+#include "support/BattleDescriptions.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,30 @@ protected:
     {
         StopShell();
         m_Persons.ClearArmyPersons();
+        m_pAllied.reset();
         FrontEndTest::TearDown();
+    }
+
+    // Mode 4 on a battle of the local human army 0 (divisions 0..2) against army 1, with army 2 its ally.
+    CDDModeBattle3D* StartWithAlly()
+    {
+        m_pAllied = std::make_unique<testdata::CBattleDescription>();
+        testdata::SArmyShape local;
+        local.nArmy = 0;
+        local.divisions = {0, 1, 2};
+        local.bHuman = true;
+        testdata::SArmyShape enemy;
+        enemy.nArmy = 1;
+        enemy.divisions = {0, 1};
+        enemy.nColor = 3;
+        testdata::SArmyShape ally;
+        ally.nArmy = 2;
+        ally.divisions = {0, 1};
+        ally.nColor = 5;
+        ally.nSide = 0;
+        EXPECT_TRUE(m_pAllied->AddArmy(local) && m_pAllied->AddArmy(enemy) && m_pAllied->AddArmy(ally));
+        m_pAllied->Finish();
+        return Start([this](CBattle3DData& d) { d.m_Info.SetEqualTo(m_pAllied->Info()); }, false);
     }
 
     static void ReadDescription(CBattleInfo& info)
@@ -140,12 +165,23 @@ protected:
 
     C3DScrollScene* m_pScene = nullptr;
     CBattleInfo m_Persons;
+    std::unique_ptr<testdata::CBattleDescription> m_pAllied; // owns its persons; ends after the shell
 };
 
-TEST_F(BattleInputTest, TheWheelZoomsTwoPointsANotch)
+
+// The camera: the wheel 2 points a notch; camera buttons act on release wherever the mouse is then, the
+// leave-battle button only when released over itself; a right click centres only off the interface.
+TEST_F(BattleInputTest, TheCamera)
 {
     CDDModeBattle3D* mode = Start();
     ASSERT_NE(mode, nullptr);
+    const CPt2i before = m_pScene->GetCameraPosition();
+    plat::ScriptMouseButton(false, true, Centre(bttlui::ZOOM_FIRST).x, Centre(bttlui::ZOOM_FIRST).y);
+    Pump();
+    EXPECT_EQ(m_pScene->GetCameraPosition(), before) << "a sprite under the mouse";
+    plat::ScriptMouseButton(false, true, 900, 150);
+    Pump();
+    EXPECT_NE(m_pScene->GetCameraPosition(), before) << "the open field";
     const std::pair<int, int> cases[] = {{1, 2}, {-1, -2}, {3, 6}};
     for (const auto& [nNotches, nPoints] : cases)
     {
@@ -154,6 +190,29 @@ TEST_F(BattleInputTest, TheWheelZoomsTwoPointsANotch)
         Pump();
         EXPECT_EQ(m_pScene->GetZoom(), 50 + nPoints) << nNotches * 120;
     }
+    // Zoom in a step (130): pressed, then released far from it.
+    m_pScene->SetZoom(50, false);
+    Down(Centre(bttlui::ZOOM_FIRST + 1));
+    EXPECT_EQ(m_pScene->GetZoom(), 50) << "nothing on press";
+    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), bttlui::ZOOM_FIRST + 1);
+    Up(Field());
+    EXPECT_EQ(m_pScene->GetZoom(), 55);
+    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), -1);
+    // View east (137): yaw 90 on release.
+    Down(Centre(bttlui::VIEW_FIRST + 3));
+    Up(Field());
+    EXPECT_FLOAT_EQ(m_pScene->GetYaw().GetDegrees(), 90.0f);
+
+    // The leave-battle button, once shown: released elsewhere nothing, over itself the battle ends.
+    CDDSprite* leave = m_pScene->GetSprite(bttlui::LEAVE_BUTTON);
+    ASSERT_NE(leave, nullptr);
+    leave->Show(true);
+    Down(Centre(bttlui::LEAVE_BUTTON));
+    Up(Field());
+    EXPECT_FALSE(mode->IsBattleOver());
+    Down(Centre(bttlui::LEAVE_BUTTON));
+    Up(Centre(bttlui::LEAVE_BUTTON));
+    EXPECT_TRUE(mode->IsBattleOver());
 }
 
 TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
@@ -201,54 +260,20 @@ TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
     }
 }
 
-TEST_F(BattleInputTest, CameraButtonsActOnReleaseTheLeaveButtonOnlyOverItself)
+
+
+
+// A move awaiting its target: Escape cancels it before it opens the options; a minimap click gives it at
+// once, facing from the one selected division toward the target; the entry starts two frames after the
+// frame it was given in.
+TEST_F(BattleInputTest, EscapeCancelsAndAMiniMapClickCompletesAWaitingMove)
 {
     CDDModeBattle3D* mode = Start();
     ASSERT_NE(mode, nullptr);
-    // Zoom in a step (130): pressed, then released far from it.
-    m_pScene->SetZoom(50, false);
-    Down(Centre(bttlui::ZOOM_FIRST + 1));
-    EXPECT_EQ(m_pScene->GetZoom(), 50) << "nothing on press";
-    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), bttlui::ZOOM_FIRST + 1);
-    Up(Field());
-    EXPECT_EQ(m_pScene->GetZoom(), 55);
-    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), -1);
-    // View east (137): yaw 90 on release.
-    Down(Centre(bttlui::VIEW_FIRST + 3));
-    Up(Field());
-    EXPECT_FLOAT_EQ(m_pScene->GetYaw().GetDegrees(), 90.0f);
-
-    // The leave-battle button, once shown: released elsewhere nothing, over itself the battle ends.
-    CDDSprite* leave = m_pScene->GetSprite(bttlui::LEAVE_BUTTON);
-    ASSERT_NE(leave, nullptr);
-    leave->Show(true);
-    Down(Centre(bttlui::LEAVE_BUTTON));
-    Up(Field());
-    EXPECT_FALSE(mode->IsBattleOver());
-    Down(Centre(bttlui::LEAVE_BUTTON));
-    Up(Centre(bttlui::LEAVE_BUTTON));
-    EXPECT_TRUE(mode->IsBattleOver());
-}
-
-TEST_F(BattleInputTest, RightClickCentresOnlyOffTheInterface)
-{
-    CDDModeBattle3D* mode = Start();
-    ASSERT_NE(mode, nullptr);
-    const CPt2i before = m_pScene->GetCameraPosition();
-    plat::ScriptMouseButton(false, true, Centre(bttlui::ZOOM_FIRST).x, Centre(bttlui::ZOOM_FIRST).y);
-    Pump();
-    EXPECT_EQ(m_pScene->GetCameraPosition(), before) << "a sprite under the mouse";
-    plat::ScriptMouseButton(false, true, 900, 150);
-    Pump();
-    EXPECT_NE(m_pScene->GetCameraPosition(), before) << "the open field";
-}
-
-TEST_F(BattleInputTest, EscapeCancelsAWaitingTargetBeforeTheOptions)
-{
-    CDDModeBattle3D* mode = Start();
-    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(GAME_Action(), S_OK);
     mode->GetInterface()->SelectDivision(1, true, true);
-    ASSERT_EQ(GAME_Action(), S_OK); // the division orders show with the selection
+    ASSERT_EQ(GAME_Action(), S_OK);
+    // Escape first cancels a move awaiting its target, only the next opens the options.
     Down(Centre(bttlui::DIV_ORDER_FIRST)); // move
     Up(Centre(bttlui::DIV_ORDER_FIRST));
     ASSERT_TRUE(mode->GetInput()->GetDivisionOrder().bAwaitingTarget);
@@ -259,17 +284,7 @@ TEST_F(BattleInputTest, EscapeCancelsAWaitingTargetBeforeTheOptions)
     plat::ScriptKeyPress(VK_ESCAPE);
     Pump();
     EXPECT_NE(mode->GetCurrentDialog(), nullptr) << "the options";
-}
-
-// A move awaiting its target: a minimap click gives it at once, facing from the one selected division
-// toward the target; the entry starts two frames after the frame it was given in.
-TEST_F(BattleInputTest, AMiniMapClickCompletesAWaitingMove)
-{
-    CDDModeBattle3D* mode = Start();
-    ASSERT_NE(mode, nullptr);
-    ASSERT_EQ(GAME_Action(), S_OK);
-    mode->GetInterface()->SelectDivision(1, true, true);
-    ASSERT_EQ(GAME_Action(), S_OK);
+    mode->CloseDialog();
     const int32_t nFrame = mode->GetSession().GetBattleFrame();
     const CPt2i position = mode->GetInterface()->FindDivision(0, 1)->GetPosition();
     Down(Centre(bttlui::DIV_ORDER_FIRST));
@@ -431,5 +446,66 @@ TEST_F(BattleInputTest, AScriptedPlayerBattleIsTheRunnersWithTheSameEntries)
         ASSERT_EQ(runner.GetSession().Hash(), live[static_cast<size_t>(i)]) << "frame " << i;
     }
     EXPECT_EQ(runner.GetSession().GetJournal().GetCount(), mode->GetSession().GetJournal().GetCount());
+}
+
+// An allied-army order from the allied page (its target clicked, its facing dragged) and a division
+// formation chosen in the division formation panel, each as its entry.
+TEST_F(BattleInputTest, AlliedOrderAndFormationFromThePanel)
+{
+    CDDModeBattle3D* mode = StartWithAlly();
+    ASSERT_NE(mode, nullptr);
+    CBattleInterface& ui = *mode->GetInterface();
+    ASSERT_TRUE(ui.HasAlly());
+    ASSERT_EQ(ui.GetAllyArmy(), 2);
+    ASSERT_EQ(GAME_Action(), S_OK);
+
+    // The allied page, its primary attack (button 13 -> order 13) at a dragged facing.
+    Down(Centre(bttlui::ALLY_FLAG_SMALL));
+    Up(Centre(bttlui::ALLY_FLAG_SMALL));
+    ASSERT_EQ(ui.GetPage(), 1);
+    Down(Centre(bttlui::ALLY_ORDER_FIRST));
+    Up(Centre(bttlui::ALLY_ORDER_FIRST));
+    ASSERT_TRUE(mode->GetInput()->GetAllyOrder().bAwaitingTarget);
+    EXPECT_TRUE(mode->GetInput()->IsAllyOrderGiven());
+    const int32_t nFrame = mode->GetSession().GetBattleFrame();
+    Down(Field());
+    MoveTo(Field(100));
+    Up(Field(100));
+    EXPECT_FALSE(mode->GetInput()->GetAllyOrder().bDraggingFacing);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    auto entries = Entries(*mode);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->m_nArmyId, 2);
+    EXPECT_EQ(entries[0]->m_nDivision, -1);
+    EXPECT_EQ(entries[0]->m_nStartFrame, nFrame + 2);
+    EXPECT_EQ(entries[0]->GetOrder()->GetType(), 13);
+    EXPECT_TRUE(entries[0]->GetOrder()->IsArmyOrder());
+
+    // The own page, division 0, the Formation button: the panel; its first entry; the target.
+    Down(Centre(bttlui::OWN_FLAG_SMALL));
+    Up(Centre(bttlui::OWN_FLAG_SMALL));
+    ui.SelectDivision(0, true, true);
+    ASSERT_EQ(GAME_Action(), S_OK);
+    CFormationOrderPanel& panel = ui.GetDivisionFormationPanel();
+    ASSERT_GT(panel.GetEntryCount(), 0) << "the local player's formation set";
+    Down(Centre(bttlui::DIV_ORDER_FIRST + 7));
+    Up(Centre(bttlui::DIV_ORDER_FIRST + 7));
+    ASSERT_TRUE(panel.IsShown());
+    const int nEntry = panel.GetEntries().front();
+    const int32_t nFormation = panel.FormationOfSprite(nEntry);
+    Down(Centre(nEntry));
+    Up(Centre(nEntry));
+    ASSERT_TRUE(mode->GetInput()->GetDivisionOrder().bAwaitingTarget);
+    EXPECT_EQ(mode->GetInput()->GetDivisionOrder().nFormationId, nFormation);
+    Down(Field(-50));
+    Up(Field(-50));
+    ASSERT_EQ(GAME_Action(), S_OK);
+    entries = Entries(*mode);
+    ASSERT_EQ(entries.size(), 2u);
+    const COrderInformation* formation = entries[0]->m_nArmyId == 0 ? entries[0] : entries[1];
+    EXPECT_EQ(formation->m_nDivision, 0);
+    EXPECT_EQ(formation->GetOrder()->GetType(), 512);
+    EXPECT_EQ(formation->GetOrder()->GetFormationId(), nFormation);
+    EXPECT_FALSE(formation->GetOrder()->IsArmyOrder());
 }
 } // namespace
