@@ -90,12 +90,7 @@ protected:
         payload->m_nSeed = SEED;
         if (edit)
             edit(*payload);
-        auto* record = new CPrevModeData();
-        record->m_pModeData = payload;
-        g_pRenderer = new CHeadlessRenderer();
-        EXPECT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
-        EXPECT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
-        EXPECT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
+        EXPECT_EQ(StartShellWith(payload, MODE_BATTLE3D), S_OK);
         auto* mode = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
         if (mode)
         {
@@ -107,18 +102,6 @@ protected:
         return mode;
     }
 
-    // The scripted events as the message loop dispatches them.
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
     static void Char(char ch)
     {
         plat::ScriptChar(ch);
