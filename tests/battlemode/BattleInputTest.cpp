@@ -238,6 +238,18 @@ TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
             EXPECT_EQ(input.GetSpeedDelay(), bNetwork ? s.nFrom : s.nTo) << s.nFrom << s.key << " network " << bNetwork;
             EXPECT_EQ(g_pOptions->m_nGameSpeedDelay, input.GetSpeedDelay()) << "the options keep it";
         }
+        // The pause notice, not in a network battle; it closes on a key.
+        plat::ScriptKeyPress(VK_PAUSE);
+        Pump();
+        ASSERT_EQ(GAME_Action(), S_OK);
+        EXPECT_EQ(mode->GetCurrentDialog() != nullptr, !bNetwork) << "network " << bNetwork;
+        if (!bNetwork)
+        {
+            plat::ScriptKeyPress(VK_SPACE);
+            Pump();
+            ASSERT_EQ(GAME_Action(), S_OK);
+            EXPECT_EQ(mode->GetCurrentDialog(), nullptr);
+        }
         StopShell();
         m_Persons.ClearArmyPersons();
     }
