@@ -152,51 +152,6 @@ protected:
 };
 
 
-// The camera: the wheel 2 points a notch; camera buttons act on release wherever the mouse is then, the
-// leave-battle button only when released over itself; a right click centres only off the interface.
-TEST_F(BattleInputTest, TheCamera)
-{
-    CDDModeBattle3D* mode = Start();
-    ASSERT_NE(mode, nullptr);
-    const CPt2i before = m_pScene->GetCameraPosition();
-    plat::ScriptMouseButton(false, true, Centre(bttlui::ZOOM_FIRST).x, Centre(bttlui::ZOOM_FIRST).y);
-    Pump();
-    EXPECT_EQ(m_pScene->GetCameraPosition(), before) << "a sprite under the mouse";
-    plat::ScriptMouseButton(false, true, 900, 150);
-    Pump();
-    EXPECT_NE(m_pScene->GetCameraPosition(), before) << "the open field";
-    const std::pair<int, int> cases[] = {{1, 2}, {-1, -2}, {3, 6}};
-    for (const auto& [nNotches, nPoints] : cases)
-    {
-        m_pScene->SetZoom(50, false);
-        plat::ScriptMouseWheel(nNotches, 500, 300);
-        Pump();
-        EXPECT_EQ(m_pScene->GetZoom(), 50 + nPoints) << nNotches * 120;
-    }
-    // Zoom in a step (130): pressed, then released far from it.
-    m_pScene->SetZoom(50, false);
-    Down(Centre(bttlui::ZOOM_FIRST + 1));
-    EXPECT_EQ(m_pScene->GetZoom(), 50) << "nothing on press";
-    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), bttlui::ZOOM_FIRST + 1);
-    Up(Field());
-    EXPECT_EQ(m_pScene->GetZoom(), 55);
-    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), -1);
-    // View east (137): yaw 90 on release.
-    Down(Centre(bttlui::VIEW_FIRST + 3));
-    Up(Field());
-    EXPECT_FLOAT_EQ(m_pScene->GetYaw().GetDegrees(), 90.0f);
-
-    // The leave-battle button, once shown: released elsewhere nothing, over itself the battle ends.
-    CDDSprite* leave = m_pScene->GetSprite(bttlui::LEAVE_BUTTON);
-    ASSERT_NE(leave, nullptr);
-    leave->Show(true);
-    Down(Centre(bttlui::LEAVE_BUTTON));
-    Up(Field());
-    EXPECT_FALSE(mode->IsBattleOver());
-    Down(Centre(bttlui::LEAVE_BUTTON));
-    Up(Centre(bttlui::LEAVE_BUTTON));
-    EXPECT_TRUE(mode->IsBattleOver());
-}
 
 TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
 {
@@ -260,8 +215,10 @@ TEST_F(BattleInputTest, FramesPerCallAndSpeedKeys)
 
 // A move awaiting its target: Escape cancels it before it opens the options; a minimap click gives it at
 // once, facing from the one selected division toward the target; the entry starts two frames after the
-// frame it was given in.
-TEST_F(BattleInputTest, EscapeCancelsAndAMiniMapClickCompletesAWaitingMove)
+// frame it was given in. The camera: a right click centres only off the interface; the wheel zooms 2
+// points a notch; camera buttons act on release wherever the mouse is then, the leave-battle button only
+// when released over itself.
+TEST_F(BattleInputTest, WaitingTargetsAndTheCamera)
 {
     CDDModeBattle3D* mode = Start();
     ASSERT_NE(mode, nullptr);
@@ -299,6 +256,46 @@ TEST_F(BattleInputTest, EscapeCancelsAndAMiniMapClickCompletesAWaitingMove)
     const CPt2i target = e.GetOrder()->GetTargetPt();
     EXPECT_FLOAT_EQ(e.GetOrder()->GetFacing().GetDegrees(), bttlorder::InputFacing(position, target).GetDegrees());
     EXPECT_FALSE(e.GetOrder()->IsArmyOrder());
+
+    mode->GetInterface()->ClearSelection();
+    const CPt2i before = m_pScene->GetCameraPosition();
+    plat::ScriptMouseButton(false, true, Centre(bttlui::ZOOM_FIRST).x, Centre(bttlui::ZOOM_FIRST).y);
+    Pump();
+    EXPECT_EQ(m_pScene->GetCameraPosition(), before) << "a sprite under the mouse";
+    plat::ScriptMouseButton(false, true, 900, 150);
+    Pump();
+    EXPECT_NE(m_pScene->GetCameraPosition(), before) << "the open field";
+    const std::pair<int, int> cases[] = {{1, 2}, {-1, -2}, {3, 6}};
+    for (const auto& [nNotches, nPoints] : cases)
+    {
+        m_pScene->SetZoom(50, false);
+        plat::ScriptMouseWheel(nNotches, 500, 300);
+        Pump();
+        EXPECT_EQ(m_pScene->GetZoom(), 50 + nPoints) << nNotches * 120;
+    }
+    // Zoom in a step (130): pressed, then released far from it.
+    m_pScene->SetZoom(50, false);
+    Down(Centre(bttlui::ZOOM_FIRST + 1));
+    EXPECT_EQ(m_pScene->GetZoom(), 50) << "nothing on press";
+    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), bttlui::ZOOM_FIRST + 1);
+    Up(Field());
+    EXPECT_EQ(m_pScene->GetZoom(), 55);
+    EXPECT_EQ(mode->GetInput()->GetPressedCameraButton(), -1);
+    // View east (137): yaw 90 on release.
+    Down(Centre(bttlui::VIEW_FIRST + 3));
+    Up(Field());
+    EXPECT_FLOAT_EQ(m_pScene->GetYaw().GetDegrees(), 90.0f);
+
+    // The leave-battle button, once shown: released elsewhere nothing, over itself the battle ends.
+    CDDSprite* leave = m_pScene->GetSprite(bttlui::LEAVE_BUTTON);
+    ASSERT_NE(leave, nullptr);
+    leave->Show(true);
+    Down(Centre(bttlui::LEAVE_BUTTON));
+    Up(Field());
+    EXPECT_FALSE(mode->IsBattleOver());
+    Down(Centre(bttlui::LEAVE_BUTTON));
+    Up(Centre(bttlui::LEAVE_BUTTON));
+    EXPECT_TRUE(mode->IsBattleOver());
 }
 
 // In a replay the field selects nothing and starts no rubber band; the camera buttons still act.
