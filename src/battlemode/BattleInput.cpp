@@ -692,38 +692,17 @@ void CBattleInput::OnLButtonUp(const CPt2i& mouse)
         CancelDivisionOrder();
         ui->GetDivisionFormationPanel().Show(true);
     }
-    else if (m_Div.bDraggingFacing)
-    {
-        const CPt2i p = FieldAt(mouse);
-        m_Div.bDraggingFacing = false;
-        SetCursor(false);
-        SetFacingMarker(p, true);
-        m_Div.facing = bttlorder::InputFacing(m_Div.target, p);
+    else if (EndFacingDrag(m_Div.bDraggingFacing, m_Div.target, m_Div.facing, mouse))
         IssueDivisionOrder(!CtrlHeld());
-    }
-    else if (m_Ally.bDraggingFacing)
-    {
-        const CPt2i p = FieldAt(mouse);
-        m_Ally.bDraggingFacing = false;
-        SetCursor(false);
-        SetFacingMarker(p, true);
-        m_Ally.facing = bttlorder::InputFacing(m_Ally.target, p);
+    else if (EndFacingDrag(m_Ally.bDraggingFacing, m_Ally.target, m_Ally.facing, mouse))
         IssueAllyOrder();
-    }
     else if (m_Form.bPanelRequested)
     {
         CancelFormationOrder();
         ui->GetArmyFormationPanel().Show(true);
     }
-    else if (m_Form.bDraggingFacing)
-    {
-        const CPt2i p = FieldAt(mouse);
-        m_Form.bDraggingFacing = false;
-        SetCursor(false);
-        SetFacingMarker(p, true);
-        m_Form.facing = bttlorder::InputFacing(m_Form.target, p);
+    else if (EndFacingDrag(m_Form.bDraggingFacing, m_Form.target, m_Form.facing, mouse))
         IssueFormationOrder();
-    }
     else if (m_nPressedCamera >= 0)
         ReleaseCameraButton();
     if (InReplay())
@@ -773,6 +752,18 @@ void CBattleInput::OnLButtonUp(const CPt2i& mouse)
         if (nFormation >= 0)
             ChooseArmyFormation(nFormation);
     }
+}
+
+bool CBattleInput::EndFacingDrag(bool& bDragging, const CPt2i& target, COrientation& facing, const CPt2i& mouse)
+{
+    if (!bDragging)
+        return false;
+    const CPt2i p = FieldAt(mouse);
+    bDragging = false;
+    SetCursor(false);
+    SetFacingMarker(p, true);
+    facing = bttlorder::InputFacing(target, p);
+    return true;
 }
 
 void CBattleInput::ReleaseCameraButton()

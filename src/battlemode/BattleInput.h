@@ -132,6 +132,9 @@ private:
     void ShowPauseNotice();
     void SpawnMonster();
     void ReleaseCameraButton();
+    // The end of a command's facing drag at the release point: the facing from the target to it, the
+    // arrow cursor, the marker cleared. False (nothing done) when the command was not dragging.
+    bool EndFacingDrag(bool& bDragging, const CPt2i& target, COrientation& facing, const CPt2i& mouse);
     bool OnMiniMapDown(const CPt2i& mouse);
     bool OnFieldDownWithCommand(const CPt2i& mouse);
     void OnInterfaceDown(const CPt2i& mouse);
