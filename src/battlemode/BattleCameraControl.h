@@ -35,6 +35,8 @@ public:
     // The keyboard and screen-edge step, called once per frame with the tick count; it acts at most once
     // per scroll interval. The key state comes from GetAsyncKeyState.
     void ScrollStep(DWORD now);
+    // Whether a middle drag is under way.
+    bool IsDragging() const { return m_bDragging; }
 
 private:
     static bool Down(int vk);

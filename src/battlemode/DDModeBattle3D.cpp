@@ -16,12 +16,14 @@
 #include "engine/3d/3DScrollScene.h"
 #include "engine/LocalTextManager.h"
 #include "engine/Renderer.h"
+#include "engine/DDSprite.h"
 #include "engine/TextBlock.h"
 #include "engine/gl/GLRenderer.h"
 #include "people/Person.h"
 #include "shell/Battle3DData.h"
 #include "shell/BattleSetup.h"
 #include "shell/DDDlgLoading.h"
+#include "shell/DDDlgMessageWithOptions.h"
 #include "shell/DDDlgNotice.h"
 #include "shell/ModeIds.h"
 #include "shell/SoundX.h"
@@ -44,6 +46,9 @@ const CPt2i POPUP_TEXT_POSITION(60, 10);
 const CPt2i END_DIALOG_POSITION(395, 50);
 constexpr int END_VICTORY_TEXT_ID = 20637;
 constexpr int END_DEFEAT_TEXT_ID = 20636;
+constexpr int END_STAY_TEXT_ID = 20639;
+constexpr int END_LEAVE_TEXT_ID = 20638;
+constexpr int END_LEAVE_OPTION = 2;
 constexpr const char* END_VICTORY_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleVictory.bmp";
 constexpr const char* END_DEFEAT_BACKGROUND = "Images\\bttl\\bttl_bkgnd_dlgEndBattleDefeat.bmp";
 
@@ -175,6 +180,11 @@ HRESULT CDDModeBattle3D::Init()
         m_pInterface = std::make_unique<CBattleInterface>(*scene, m_Session, m_Info, m_SetUp.nLocalArmy, &m_Sets.local);
         m_pInterface->Build();
     }
+    // A replay takes no options: Escape leaves it for the menu.
+    if (m_Info.m_bPlayback)
+        SetOptionsAllowed(false);
+    m_pInput = std::make_unique<CBattleInput>(*this);
+    m_pInput->Attach();
     return S_OK;
 }
 
@@ -240,6 +250,8 @@ HRESULT CDDModeBattle3D::SpecificAction()
         m_Session.Draw();
     if (m_pInterface)
         m_pInterface->Update(dwNow);
+    if (m_pInput)
+        m_pInput->ScrollStep(dwNow);
     return 0;
 }
 
@@ -335,19 +347,37 @@ void CDDModeBattle3D::CheckEnd(DWORD dwNow)
 
 void CDDModeBattle3D::OpenEndDialog()
 {
+    // The title and two choices (stay on the field, leave the battle); the owner tag tells its closing.
     const bool bVictory = m_End.eOutcome == BATTLE_CHECK_VICTORY;
-    auto* dialog = new CDDDlgNotice(bVictory ? END_VICTORY_BACKGROUND : END_DEFEAT_BACKGROUND, END_DIALOG_POSITION);
-    dialog->SetTypeId(END_DIALOG_TYPE_ID);
-    if (const CTextBlock* title = LocalBlock(bVictory ? END_VICTORY_TEXT_ID : END_DEFEAT_TEXT_ID))
-        dialog->NewLocalTextBlock(POPUP_TEXT_BLOCK_ID, title, POPUP_TEXT_POSITION);
+    const CTextBlock* title = LocalBlock(bVictory ? END_VICTORY_TEXT_ID : END_DEFEAT_TEXT_ID);
+    CWideStringList options;
+    for (const int nTextId : {END_STAY_TEXT_ID, END_LEAVE_TEXT_ID})
+    {
+        const CTextBlock* line = LocalBlock(nTextId);
+        options.AddString(line ? line->GetText().c_str() : u"");
+    }
+    auto* dialog = new CDDDlgMessageWithOptions(END_DIALOG_POSITION, title ? title->GetText().c_str() : u"", options,
+                                                bVictory ? END_VICTORY_BACKGROUND : END_DEFEAT_BACKGROUND,
+                                                CDDDlgMessageWithOptions::DEFAULT_POS, 30, 0, 10,
+                                                CDDDlgMessageWithOptions::DEFAULT_POS,
+                                                CDDDlgMessageWithOptions::DEFAULT_POS, false);
+    dialog->m_nOwnerTag = END_DIALOG_TYPE_ID;
     ShowDialog(dialog);
 }
 
 int CDDModeBattle3D::HandleDialogClosing(CDDDialog* dialog)
 {
-    // The end dialog closed: the battle is over, its record goes to mode 7.
-    if (dialog && dialog->GetTypeId() == END_DIALOG_TYPE_ID)
-        m_bBattleOver = true;
+    // The end dialog: its second choice leaves the battle (its record goes to mode 7); the first keeps
+    // the battle on the field with the leave-battle button shown, so that it can be left later.
+    auto* options = dynamic_cast<CDDDlgMessageWithOptions*>(dialog);
+    if (options && options->m_nOwnerTag == END_DIALOG_TYPE_ID)
+    {
+        if (options->m_nChosenOption == END_LEAVE_OPTION)
+            LeaveBattle();
+        else if (auto* scene = dynamic_cast<C3DScrollScene*>(m_pScene))
+            if (CDDSprite* leave = scene->GetSprite(bttlui::LEAVE_BUTTON))
+                leave->Show(true);
+    }
     return 0;
 }
 
@@ -449,10 +479,46 @@ HRESULT CDDModeBattle3D::Render()
     return CDDMode::Render();
 }
 
-LRESULT CDDModeBattle3D::HandleMessage(HWND, UINT, WPARAM, LPARAM)
+LRESULT CDDModeBattle3D::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The battle's keys and mouse come with its interface.
-    return 0;
+    WLIB_Log(25, "CDDModeBattle3D::HandleMessage\n");
+    if (m_pInput && !m_bReplayUnreadable)
+        m_pInput->HandleMessage(message, wParam, lParam);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool CDDModeBattle3D::IsPendingSelectionOpen(int which) const
+{
+    return m_pInput && m_pInput->IsPendingSelectionOpen(which);
+}
+
+void CDDModeBattle3D::CancelPendingSelection(int which)
+{
+    if (m_pInput)
+        m_pInput->CancelPendingSelection(which);
+}
+
+SPlayerOrderRoute CDDModeBattle3D::GetOrderRoute()
+{
+    SPlayerOrderRoute route;
+    route.pSession = &m_Session;
+    route.pLocal = &m_Orders;
+    route.pLockstep = m_pOrderLockstep;
+    route.bPlayback = IsPlayback();
+    return route;
+}
+
+void CDDModeBattle3D::FinishEndedArmies()
+{
+    for (CArmy* pArmy : m_Session.GetBattlefield().GetArmies())
+        if (pArmy->GetDivisions().IsEmpty())
+            pArmy->SetActive(false);
+}
+
+void CDDModeBattle3D::LeaveBattle()
+{
+    FinishEndedArmies();
+    m_bBattleOver = true;
 }
 
 // ---- replays ------------------------------------------------------------------------------------------

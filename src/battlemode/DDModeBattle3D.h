@@ -10,9 +10,11 @@
 // a battle that is over signals mode 7 (14 for a battle without armies); the end checks (a: no present
 // enemy of the local army, b: no present non-enemy, or without a local army no two hostile present
 // armies: over at once; c: victory or defeat starts the end timer once, END_TIMER_MS later the end
-// dialog opens through the queue, and its closing ends the battle); the next due popup; then the
-// frames per call (1..10) of ProcessFrame; the view update; the camera. It never waits:
-// GAME_PaceFrame paces the main loop.
+// dialog opens through the queue: its leave choice ends the battle, the other shows the leave button);
+// the next due popup; then the frames per call (1..10) of ProcessFrame; the view update; the camera's
+// keyboard and edge step. It never waits: GAME_PaceFrame paces the main loop. Window messages go to the
+// player's input (CBattleInput, battlemode/BattleInput.h), whose commands become order entries through
+// the one routing function (battlemode/PlayerOrderRoute.h).
 #pragma once
 
 #include "battle/BattleDriver.h"
@@ -20,7 +22,9 @@
 #include "battle/BattleOutcome.h"
 #include "battle/BattleSession.h"
 #include "battle/BattleSetUp.h"
+#include "battlemode/BattleInput.h"
 #include "battlemode/BattleInterface.h"
+#include "battlemode/PlayerOrderRoute.h"
 #include "battle/ReplayBttlData.h"
 #include "shell/DDMode.h"
 
@@ -31,6 +35,7 @@
 #include <vector>
 
 class CBattle3DView;
+class CLockstep;
 class CPopupMessageData;
 
 // The end of the battle as the mode follows it, one end check per pass (BATTLE_CheckEnd): over at once,
@@ -54,7 +59,8 @@ public:
     // dialog.
     static constexpr DWORD POPUP_MS = 7000;
     static constexpr DWORD END_TIMER_MS = SBattleEndState::END_TIMER_MS;
-    // The dialog type ids the mode gives its popups and its end dialog.
+    // The dialog type id the mode gives its popups, and the owner tag of its end dialog (a message with
+    // two options: 1 stays on the field with the leave-battle button shown, 2 leaves the battle).
     static constexpr int POPUP_TYPE_ID = 3;
     static constexpr int END_DIALOG_TYPE_ID = 39;
     // The popup type that has no text (an empty popup and a log line).
@@ -114,6 +120,23 @@ public:
     // before the next frame. Refused (deleted, logged) in a playback. False when refused.
     bool GivePlayerOrder(COrderInformation* pEntry);
 
+    // ---- the player's input (battlemode/BattleInput.h) --------------------------------------------------
+    // The keyboard and mouse handler; null until Init has built the battle.
+    CBattleInput* GetInput() { return m_pInput.get(); }
+    // Where the player's commands go (battlemode/PlayerOrderRoute.h): the local order source, or the
+    // network battle's lockstep once one is set.
+    SPlayerOrderRoute GetOrderRoute();
+    // The lockstep of a network battle, which then takes the player's commands (not owned; null: none).
+    void SetOrderLockstep(CLockstep* pLockstep) { m_pOrderLockstep = pLockstep; }
+    // Escape's pending commands (formation 0, division 1, allied army 2): only one awaiting its target.
+    bool IsPendingSelectionOpen(int which) const override;
+    void CancelPendingSelection(int which) override;
+    // Every army left without a division is no longer active.
+    void FinishEndedArmies();
+    // The player leaves the battle (the leave-battle button, the end dialog's leave choice): the ended
+    // armies finish and the battle is over.
+    void LeaveBattle();
+
 private:
     // The player-order feedback of the orders the last frame dispatched (the session's journal from
     // m_nJournalSeen on): an army order of types 13..17 that reached the local army queues its popup
@@ -160,6 +183,8 @@ private:
     SBattleSetUpResult m_SetUp;
     // Reads the session and the description; made once the scene is the 3-D scroll scene.
     std::unique_ptr<CBattleInterface> m_pInterface;
+    std::unique_ptr<CBattleInput> m_pInput;
+    CLockstep* m_pOrderLockstep = nullptr;
 
     struct SQueued
     {
@@ -184,7 +209,7 @@ private:
     int32_t m_nLastFpsFrame = 0;
 
     bool m_bNoArmies = false;
-    // Over: the end checks found it, or the end dialog closed.
+    // Over: the end checks found it, or the player left (the end dialog's choice, the leave button).
     bool m_bBattleOver = false;
     SBattleEndState m_End;
 };

@@ -167,12 +167,7 @@ protected:
     // The shell with mode 4 first, the payload given.
     static CDDModeBattle3D* StartWith(CModeData* payload)
     {
-        auto* record = new CPrevModeData();
-        record->m_pModeData = payload;
-        g_pRenderer = new CHeadlessRenderer();
-        EXPECT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
-        EXPECT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
-        EXPECT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
+        EXPECT_EQ(StartShellWith(payload, MODE_BATTLE3D), S_OK);
         EXPECT_EQ(g_nCurrentModeId, MODE_BATTLE3D);
         return dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
     }
@@ -501,12 +496,7 @@ protected:
             payload->m_nSeed = SEED;
         }
         payload->m_Info.SetReplayName(pszName);
-        auto* record = new CPrevModeData();
-        record->m_pModeData = payload;
-        g_pRenderer = new CHeadlessRenderer();
-        EXPECT_EQ(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc), S_OK);
-        EXPECT_EQ(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true), S_OK);
-        EXPECT_EQ(GAME_Init(record, MODE_BATTLE3D), S_OK);
+        EXPECT_EQ(StartShellWith(payload, MODE_BATTLE3D), S_OK);
         return dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
     }
 };

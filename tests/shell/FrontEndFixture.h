@@ -78,13 +78,47 @@ public:
     // With `withSound` the sound layer exists before the mode starts, as it does after the opening clip.
     static HRESULT StartShell(int modeId, bool withSound = false)
     {
-        g_pRenderer = new CHeadlessRenderer();
-        if (FAILED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) ||
-            FAILED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)))
+        if (FAILED(OpenDisplay()))
             return E_FAIL;
         if (withSound && FAILED(GAME_InitSound(g_pRenderer->GetWindow())))
             return E_FAIL;
         return GAME_Init(new CPrevModeData(), modeId);
+    }
+
+    // The same with `payload` as the first mode's data (the shell takes it).
+    static HRESULT StartShellWith(CModeData* payload, int modeId)
+    {
+        auto* record = new CPrevModeData();
+        record->m_pModeData = payload;
+        if (FAILED(OpenDisplay()))
+        {
+            delete record;
+            return E_FAIL;
+        }
+        return GAME_Init(record, modeId);
+    }
+
+    // The headless renderer's window and display.
+    static HRESULT OpenDisplay()
+    {
+        g_pRenderer = new CHeadlessRenderer();
+        if (FAILED(g_pRenderer->CreateAppWindow(nullptr, SW_SHOW, GAME_WndProc)) ||
+            FAILED(g_pRenderer->InitDisplay({24, 32, 16}, 1024, 768, true)))
+            return E_FAIL;
+        return S_OK;
+    }
+
+    // The messages waiting in the window's queue (scripted events), dispatched as the main loop does.
+    static void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+                break;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
     }
 
     // Ends the shell started by StartShell, so that another start can follow in the same test.

@@ -85,19 +85,6 @@ protected:
         Send(WM_MOUSEMOVE, 0, c.x, c.y);
     }
 
-    // The messages waiting in the window's queue, dispatched as the main loop does.
-    static void Pump()
-    {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
     static std::string OptionsPath() { return CPathResolver::Get().Resolve(COptionsInfo::FILE_NAME); }
     static std::u16string LocalText(const char* key)
     {
