@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints the campaign runner's reference lines: every sample campaign of the master list (ids 0..14)
+# Prints the campaign runner's reference lines: every sample campaign of the master list (ids 0..15)
 # in three configurations (the whole turn with every world-map step, the rules only, and the campaign's
 # own player nation with the write/read round trip and seeded answers), then the generated 30/120/240-city
 # campaigns (the whole turn and the rules only). A change that must not move the campaign compares this
@@ -22,7 +22,7 @@ run() {
   "$runner" "$@" 2>&1
   echo "== exit $?"
 }
-for id in $(seq 0 14); do
+for id in $(seq 0 15); do
   run --campaign "$id" --seed 1 --turns "$turns" --steps 3
   run --campaign "$id" --seed 1 --turns "$turns" --steps 3 --no-world-steps
   run --campaign "$id" --seed 2026 --turns "$turns" --steps 3 --roundtrip --answer seeded

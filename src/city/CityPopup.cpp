@@ -22,7 +22,6 @@
 #include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 #include "ui/LabelValue.h"
-#include "ui/NoticeSites.h"
 #include "ui/Texts.h"
 
 namespace
@@ -33,6 +32,8 @@ constexpr const char* CONTROL_OPTIONS[6] = {
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_DIRECT",        "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_BALANCED",
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_MILITARY", "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_ECO",
     "LOCALTEXT_GPALACE_CITYINFO_CONTROL_AUTO_CUL",      "LOCALTEXT_GPALACE_CITYINFO_CONTROL_SELF"};
+constexpr int CONTROL_OPTION_COUNT_MAX = 6; // one column
+constexpr int CONTROL_LIST_ROW_SPACING = 10;
 constexpr const char* CITY_PICTURES[9] = {
     nullptr,
     "images\\wrld\\dlgCityPopUp_city_Rome.bmp",
@@ -177,8 +178,14 @@ void CCityPopup::OpenControlList()
     CWideStringList options;
     for (int i = 0; i < ControlOptionCount(); ++i)
         options.AddString(Local(CONTROL_OPTIONS[i]).c_str());
-    CDDDlgMessageWithOptions* list =
-        UI_NewOptionList(Local(CONTROL_QUESTION), options, "images\\wrld\\dlgEventWithOptions_bkgnd.bmp");
+    // The map's option dialog at (305, 88) on the event background, in that background's own layout (its
+    // default option rows and buttons, inside the picture).
+    const std::u16string question = Local(CONTROL_QUESTION);
+    constexpr CPt2i DEFAULT(-1, -1);
+    auto* list = new CDDDlgMessageWithOptions(CPt2i(305, 88), question.c_str(), options,
+                                              "images\\wrld\\dlgEventWithOptions_bkgnd.bmp", DEFAULT,
+                                              CONTROL_LIST_ROW_SPACING, -1, CONTROL_OPTION_COUNT_MAX, DEFAULT,
+                                              DEFAULT, true);
     list->SetTag(CITY_TextIndex(CONTROL_QUESTION));
     SetChild(list);
 }

@@ -44,8 +44,8 @@ public:
     virtual void OpenCityScreen(int32_t nCastleId, int32_t nPage) { (void)nCastleId, (void)nPage; }
     virtual void OpenPalace() {}
     virtual void OpenTreaties(int32_t nCastleId) { (void)nCastleId; }
-    // An army raised on a city screen takes its place on the map: its reach flooded, its sprites made
-    // and placed.
+    // An army raised on a city screen takes its place on the map: its reach flooded, its supply path
+    // from its city refreshed, its sprites made and placed.
     virtual void ShowNewArmy(CWorldArmy* pArmy) { (void)pArmy; }
     // The cities' pictures follow their populations again.
     virtual void RefreshCitySizes() {}

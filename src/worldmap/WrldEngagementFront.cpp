@@ -8,6 +8,7 @@
 #include "campaign/CastleHandover.h"
 #include "campaign/CastleList.h"
 #include "campaign/WorldArmy.h"
+#include "campaign/WorldArmyRoutes.h"
 #include "engine/LocalTextManager.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
@@ -199,6 +200,8 @@ void CWrldEngagementFront::ShowNewArmy(CWorldArmy* pArmy)
     if (!pArmy || m_mode.IsLeaving())
         return;
     m_mode.FloodArmyReach(pArmy);
+    if (CWorldArmyRoutes* pRoutes = m_mode.GetRoutes())
+        pRoutes->RefreshSupplyPath(*pArmy);
     if (!m_mode.GetArmyFigureSprite(pArmy))
         m_mode.CreateArmySprites(pArmy);
     m_mode.UpdateArmySprites(pArmy);

@@ -90,7 +90,23 @@ TEST_F(CityPopupTest, TheControlListOffersFiveOrSixOptions)
     other->SetOwnerNation(m_pPlayer);
     m_pPlayer->GetOwnCities().Add(other, other->GetId());
     other->m_nControlFlags = 0;
-    EXPECT_EQ(Popup(*other, false)->ControlOptionCount(), 6);
+    auto direct = Popup(*other, false);
+    EXPECT_EQ(direct->ControlOptionCount(), 6);
+    // The list's six rows and its buttons lie on its background.
+    Click(*direct, Middle(direct->GetSprite(CCityPopup::CONTROL_BUTTON)));
+    auto* six = dynamic_cast<CDDDlgMessageWithOptions*>(direct->GetChild());
+    ASSERT_NE(six, nullptr);
+    EXPECT_EQ(six->GetOptionCount(), 6);
+    const CRect box = six->GetDialogRect();
+    for (int id = CDDDlgMessageWithOptions::OK_BUTTON_ID; id <= six->GetOptionCount() + 1; ++id)
+    {
+        const CDDSprite* sprite = six->GetSprite(id);
+        ASSERT_NE(sprite, nullptr) << id;
+        EXPECT_GE(sprite->GetX(), box.left) << id;
+        EXPECT_GE(sprite->GetY(), box.top) << id;
+        EXPECT_LE(sprite->GetX() + sprite->GetWidth(), box.right) << id;
+        EXPECT_LE(sprite->GetY() + sprite->GetHeight(), box.bottom) << id;
+    }
     other->m_nControlFlags = CCastle::CONTROL_SELF;
     auto self = Popup(*other, false);
     EXPECT_EQ(self->ControlOptionCount(), 5);

@@ -12,6 +12,9 @@
 #include "engine/LocalTextManager.h"
 #include "engine/Scene.h"
 #include "engine/TextBlock.h"
+#include "sampledata/CampaignSampleData.h"
+#include "shell/DDDlgCityMain.h"
+#include "shell/DDDlgCityPopup.h"
 #include "shell/DDDlgConfirm.h"
 #include "shell/DDModeCLoad.h"
 #include "shell/DDModeMenu.h"
@@ -20,13 +23,16 @@
 #include "shell/ModeIds.h"
 #include "shell/SavedGameSlotInfo.h"
 #include "shell/WorldModeServices.h"
+#include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
+#include "worldmap/DDModeWrld.h"
 
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -131,6 +137,44 @@ TEST_F(CampaignLoad, ASavedSlotLoadsIntoTheWorldMap)
     ASSERT_NE(world, nullptr);
     ASSERT_NE(world->GetCampaign(), nullptr);
     EXPECT_EQ(world->GetCampaign()->GetCampaignId(), 2);
+    StopShell();
+}
+
+// The generator's court campaign waits in the default profile's last slot: it loads into the world map,
+// where its self-controlled city opens the popup and its capital the city screen.
+TEST_F(CampaignLoad, TheCourtSampleLoadsFromTheLastSlot)
+{
+    RestoreCourtSavedGame();
+    EnterFromMainMenu();
+    ASSERT_FALSE(Mode()->IsSlotEmpty(COURT_SAVED_GAME_SLOT));
+    ClickSprite(CDDModeCLoad::SLOT_BUTTON_FIRST_ID + COURT_SAVED_GAME_SLOT);
+    ClickSprite(CDDModeCLoad::LOAD_BUTTON_ID);
+    ASSERT_TRUE(g_pCurrentMode->IsChangeRequested());
+    ASSERT_EQ(Frame(), S_OK);
+    ASSERT_EQ(g_nCurrentModeId, MODE_WORLD);
+    auto* world = dynamic_cast<CDDModeWrld*>(g_pCurrentMode);
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world->GetCampaign(), nullptr);
+    EXPECT_EQ(world->GetCampaign()->GetCampaignId(), SAMPLE_COURT_CAMPAIGN);
+    g_pOptions->m_bCityVisited = true;
+    // Dunmere under self control, Hesperon (a political treaty) and Nisapur (none) open popups.
+    for (int32_t id : {4, 8, 14})
+    {
+        world->OnCastleClicked(id, 0);
+        auto* popup = dynamic_cast<CDDDlgCityPopup*>(world->GetCurrentDialog());
+        ASSERT_NE(popup, nullptr) << id;
+        EXPECT_EQ(popup->m_nCastleId, id);
+        Shot(("court_popup_city" + std::to_string(id) + ".bmp").c_str());
+        world->NewDialog(nullptr);
+    }
+    // Aventia (the capital, Roman), Ferrox (civilisation 0) and Marakand (Mongolian) open their screens.
+    for (int32_t id : {1, 6, 13})
+    {
+        world->DisplayCityMainPage(id, -1);
+        EXPECT_NE(dynamic_cast<CDDDlgCityMain*>(world->GetCurrentDialog()), nullptr) << id;
+        Shot(("court_screen_city" + std::to_string(id) + ".bmp").c_str());
+        world->NewDialog(nullptr);
+    }
     StopShell();
 }
 

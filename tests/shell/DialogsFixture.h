@@ -195,6 +195,19 @@ protected:
     void SetUp() override
     {
         DialogsTest::SetUp();
+        ReadSampleCampaign();
+    }
+
+    void TearDown() override
+    {
+        m_pCampaign.reset();
+        DialogsTest::TearDown();
+    }
+
+    // Sample campaign 0 read afresh from the sample data, with its nations' figures assessed.
+    void ReadSampleCampaign()
+    {
+        m_Nations.clear();
         m_pCampaign.reset(CDDModeWrld::ReadCampaignFromFile(FILEID_CAMPAIGN_MASTER_LIST, 0));
         ASSERT_NE(m_pCampaign, nullptr);
         for (CNation* nation : m_pCampaign->GetNations())
@@ -204,12 +217,6 @@ protected:
                 m_Nations.push_back(nation);
             }
         ASSERT_GE(m_Nations.size(), 3u);
-    }
-
-    void TearDown() override
-    {
-        m_pCampaign.reset();
-        DialogsTest::TearDown();
     }
 
     std::unique_ptr<CCampaignData> m_pCampaign;

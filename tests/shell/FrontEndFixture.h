@@ -10,7 +10,10 @@
 #include "base/PathResolver.h"
 #include "engine/HeadlessRenderer.h"
 #include "engine/Renderer.h"
+#include "sampledata/OptionsData.h"
 #include "shell/DDMode.h"
+#include "shell/SavedGameSlotInfo.h"
+#include "shell/filedefs.h"
 #include "shell/gamedefs.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class FrontEndTest : public ShellTest
 {
@@ -31,6 +35,23 @@ protected:
         ShellTest::SetUp();
         ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
         CopyTree(s_Cache, m_Dir);
+        RemoveCourtSavedGame();
+        CPathResolver::Get().ClearCache();
+    }
+
+    // The generator's saved game of the court (the default profile's last slot) is taken out of each
+    // test's copy: the save and load pages' tests start from a profile without saved games. A test
+    // that loads the court puts it back with RestoreCourtSavedGame.
+    void RemoveCourtSavedGame()
+    {
+        for (const char* path : CourtSavedGamePaths())
+            std::filesystem::remove(m_Dir / GamePathToRelative(path));
+    }
+    void RestoreCourtSavedGame()
+    {
+        for (const char* path : CourtSavedGamePaths())
+            std::filesystem::copy_file(s_Cache / GamePathToRelative(path), m_Dir / GamePathToRelative(path),
+                                       std::filesystem::copy_options::overwrite_existing);
         CPathResolver::Get().ClearCache();
     }
 
@@ -170,6 +191,21 @@ public:
     }
 
 protected:
+    static std::vector<const char*> CourtSavedGamePaths()
+    {
+        return {FILE_GetFileName(CSavedGameSlotInfo::GetSavedCampaignFileId(COURT_SAVED_GAME_PROFILE, COURT_SAVED_GAME_SLOT)),
+                FILE_GetFileName(CSavedGameSlotInfo::GetSlotInfoFileId(COURT_SAVED_GAME_PROFILE, COURT_SAVED_GAME_SLOT))};
+    }
+    // "data\cmn\x.ste" as a relative path of this system.
+    static std::filesystem::path GamePathToRelative(const char* gamePath)
+    {
+        std::string path = gamePath ? gamePath : "";
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        return std::filesystem::path(path);
+    }
+
     static inline std::filesystem::path s_Cache;
     static inline int s_nGenerated = -1;
 };

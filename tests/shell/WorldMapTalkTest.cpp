@@ -5,6 +5,7 @@
 
 #include "base/TextConv.h"
 #include "base/wlib_math.h"
+#include "city/CityScreenArt.h"
 #include "campaign/CampaignData.h"
 #include "campaign/Castle.h"
 #include "campaign/CastleList.h"
@@ -25,6 +26,7 @@
 #include "shell/DDDlgNotice.h"
 #include "shell/GameHelpers.h"
 #include "shell/ModeIds.h"
+#include "shell/OptionsInfo.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
 #include "shell/filedefs.h"
@@ -320,6 +322,58 @@ TEST_F(WorldTalk, AClickOnAForeignCityOpensItsPopupAndTheMapGoesOn)
     Send(WM_CHAR, 'N');
     ASSERT_EQ(FrameAfter(20), S_OK);
     EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+    const int updates = World()->GetTimedUpdateCount();
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_GT(World()->GetTimedUpdateCount(), updates);
+    EXPECT_EQ(g_nCurrentModeId, MODE_WORLD);
+}
+
+// A click on a city the player governs directly opens its screen (the shell's maker); an army raised on
+// the screen takes its reach and its supply path from the city when the screen closes, and the exit
+// returns to a map that goes on.
+TEST_F(WorldTalk, AClickOnADirectlyGovernedCityOpensItsScreenAndItsExitReturnsToTheMap)
+{
+    ASSERT_NE(g_pOptions, nullptr);
+    g_pOptions->m_bCityVisited = true; // no first-visit help over the screen
+    CCastle* own = nullptr;
+    for (CCastle* castle : m_pCampaign->GetCastles())
+        if (castle->GetOwnerNationId() == m_nPlayer && !castle->HasHarbour())
+            own = castle;
+    ASSERT_NE(own, nullptr);
+    Silence(*own);
+    own->m_nControlFlags = 0;
+    own->m_bInRevolt = 0;
+    const CPt2i point =
+        ScreenPointOf(World()->GetScene()->GetSprite(CWrldIdPlan::CASTLE_SPRITE.Encode(own->GetId())));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, point.x, point.y);
+    Send(WM_LBUTTONUP, 0, point.x, point.y);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    auto* screen = dynamic_cast<CDDDlgCityMain*>(World()->GetCurrentDialog());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->m_nCastleId, own->GetId());
+
+    // An army raised on the screen, standing two cells east of its city.
+    CWorldArmy* raised = m_pCampaign->NewWorldArmy();
+    ASSERT_NE(raised, nullptr);
+    raised->SetHomeCity(own);
+    raised->m_pPathMap = &m_pCampaign->GetLandPathMap();
+    raised->SetPosition(CPt2i(own->GetPosition().x + 30, own->GetPosition().y));
+    own->GetOwnerNation()->GetWorldArmies().Add(raised, raised->m_nId);
+    ASSERT_EQ(raised->m_PlannedRoute.GetCount(), 0);
+    screen->m_NewArmies.AddTail(raised);
+
+    const CDDSprite* exit = screen->GetSprite(CityScreenIds::EXIT_BUTTON);
+    ASSERT_NE(exit, nullptr);
+    const CPt2i middle(exit->GetX() + exit->GetWidth() / 2, exit->GetY() + exit->GetHeight() / 2);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, middle.x, middle.y);
+    Send(WM_LBUTTONUP, 0, middle.x, middle.y);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    ASSERT_EQ(FrameAfter(20), S_OK);
+    EXPECT_EQ(World()->GetCurrentDialog(), nullptr);
+    ASSERT_GE(raised->m_PlannedRoute.GetCount(), 2) << "the supply path runs from the city to the army";
+    EXPECT_EQ(raised->m_PlannedRoute.GetBack(), raised->GetPosition());
+    EXPECT_NE(World()->GetArmyFigureSprite(raised), nullptr);
     const int updates = World()->GetTimedUpdateCount();
     ASSERT_EQ(FrameAfter(20), S_OK);
     ASSERT_EQ(FrameAfter(20), S_OK);

@@ -8,7 +8,12 @@
 #include "engine/3d/Mesh.h"
 #include "engine/3d/MeshList.h"
 #include "base/PathResolver.h"
+#include "campaign/CampaignData.h"
+#include "campaign/CampaignDataList.h"
+#include "sampledata/CampaignSampleData.h"
+#include "sampledata/OptionsData.h"
 #include "shell/GameProfileList.h"
+#include "shell/SavedGameSlotInfo.h"
 #include "shell/OptionsInfo.h"
 #include "shell/filedefs.h"
 
@@ -205,7 +210,12 @@ TEST_F(SampleDataPlayedFolder, ANewGeneratorKeepsThePlayersFiles)
 {
     WriteText(m_Dir / "sampledata.version", "an older generator\n");
     fs::remove(m_Dir / "images/menu/menu_bkgnd.bmp");
+    // The player saved over the court's slot.
+    WriteText(m_Dir / "data/cmn/profile1/wrld_data_slot5_saved_game.ste", "his game");
+    WriteText(m_Dir / "data/cmn/profile1/save_game_slot5_info.slt", "his slot");
     ASSERT_EQ(Generate(m_Dir), 0);
+    EXPECT_EQ(ReadText(m_Dir / "data/cmn/profile1/wrld_data_slot5_saved_game.ste"), "his game");
+    EXPECT_EQ(ReadText(m_Dir / "data/cmn/profile1/save_game_slot5_info.slt"), "his slot");
     EXPECT_TRUE(fs::exists(m_Dir / "images/menu/menu_bkgnd.bmp"));
     EXPECT_NE(ReadText(m_Dir / "sampledata.version"), "an older generator\n");
     EXPECT_EQ(MusicVolume(), 1234);
@@ -222,6 +232,22 @@ TEST_F(SampleDataPlayedFolder, TheSameGeneratorWritesNothing)
     EXPECT_EQ(MusicVolume(), 1234);
     EXPECT_EQ(ProfileCount(), 2);
     ExpectPlayersOtherFilesKept();
+}
+
+// The generated tree holds the court's saved game in the default profile's last slot (a game the
+// player saved there stays: ANewGeneratorKeepsThePlayersFiles).
+TEST_F(SampleDataPlayedFolder, TheCourtWaitsInTheLastSlot)
+{
+    CSavedGameSlotInfo info;
+    ASSERT_TRUE(info.LoadById(CSavedGameSlotInfo::GetSlotInfoFileId(COURT_SAVED_GAME_PROFILE, COURT_SAVED_GAME_SLOT)));
+    EXPECT_STREQ(info.m_SlotName.GetString(), "The Court (sample)");
+    CCampaignDataList list;
+    CMyFile in;
+    ASSERT_TRUE(FILE_OpenById(in, CSavedGameSlotInfo::GetSavedCampaignFileId(COURT_SAVED_GAME_PROFILE, COURT_SAVED_GAME_SLOT), "rb"));
+    ASSERT_TRUE(list.Read(in));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_NE(list.GetCampaign(SAMPLE_COURT_CAMPAIGN), nullptr);
+    list.Clear(true);
 }
 
 // --force writes every generated file again, the options and profile list with their defaults; the

@@ -122,6 +122,7 @@ const SCampaign CAMPAIGNS[SAMPLE_CAMPAIGN_COUNT] = {
     {"The Three Roads", 3, 0, -240, 0},
     {"The Client Kingdom", 2, 0, -170, 0},
     {"The Border War", 2, 1, -160, 0},
+    {"The Court", 3, 0, -150, 0},
 };
 // The client kingdom's small nation (its second) holds this city alone; the player's nation the rest.
 constexpr int32_t CLIENT_KINGDOM_CITY = 6;
@@ -140,6 +141,15 @@ constexpr int32_t BORDER_WAR_WEAK_CITY = 7;
 // cells further east; the second eastern army 6 cells east of Ferrox.
 constexpr CPt2i BORDER_WAR_FIELD_CELLS[2] = {CPt2i(280, 125), CPt2i(292, 125)};
 constexpr CPt2i BORDER_WAR_SIEGE_CELL(246, 40);
+// The court's nations: the player's Aventines, the Hesperians (a political treaty with the player) and
+// the Nisapuri (none); its cities' owners by city index, and the cities the city screens tell apart.
+constexpr int COURT_KINDS[3] = {0, 3, 4};
+constexpr size_t COURT_OWNERS[SAMPLE_CITY_COUNT] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 2, 2, 2};
+constexpr int32_t COURT_INLAND_CITY = 2;         // Brundis: direct control, no harbour
+constexpr int32_t COURT_SELF_CONTROL_CITY = 4;   // Dunmere: run by its governor
+constexpr int32_t COURT_UNREST_CITY = 5;         // Elbaris: in unrest
+constexpr int32_t COURT_NO_CIVILISATION_CITY = 6; // Ferrox: civilisation 0
+constexpr int32_t COURT_PORT_CITY = 7;           // Gadira: direct control, a harbour on the inland sea
 // The Western Sea opens at war: Rome (its first nation) against Carthage (its second), without the trade
 // treaty the other large campaigns give their first two nations. Their field armies stand on the road
 // between Brundis and Carthalo, one march apart, so that whichever of the two the player leads, his army
@@ -393,13 +403,33 @@ bool DressBorderWar(SBuilder& b, const std::vector<CNation*>& nations, std::stri
     return true;
 }
 
+// The court's cities as the city screens tell them apart; false when the sample world no longer gives
+// the port its harbour or the inland city none.
+bool DressCourt(CCampaignData& c, std::string& error)
+{
+    const std::vector<CPt2i> harbours = SampleHarbourCells();
+    CCastle* pPort = c.GetCastles().FindById(COURT_PORT_CITY);
+    CCastle* pInland = c.GetCastles().FindById(COURT_INLAND_CITY);
+    if (!pPort || !FindHarbourOf(*pPort, harbours) || !pInland || FindHarbourOf(*pInland, harbours))
+    {
+        error = "the court's port has no harbour or its inland city has one";
+        return false;
+    }
+    c.GetCastles().FindById(COURT_SELF_CONTROL_CITY)->m_nControlFlags = CCastle::CONTROL_SELF;
+    CCastle* pUnrest = c.GetCastles().FindById(COURT_UNREST_CITY);
+    pUnrest->m_bInRevolt = 1;
+    pUnrest->m_nHappiness = 0;
+    c.GetCastles().FindById(COURT_NO_CIVILISATION_CITY)->SetStoredCivilization(0);
+    return true;
+}
+
 // ---- the nations of a campaign, by index -----------------------------------------------------------------
 
 // A battle campaign has a nation for every world army its single-battle preset names.
 bool IsBattleCampaign(int nId)
 {
     return nId >= MENU_CAMPAIGN_COUNT && nId != SAMPLE_THREE_ROADS_CAMPAIGN && nId != SAMPLE_CLIENT_KINGDOM_CAMPAIGN &&
-           nId != SAMPLE_BORDER_WAR_CAMPAIGN;
+           nId != SAMPLE_BORDER_WAR_CAMPAIGN && nId != SAMPLE_COURT_CAMPAIGN;
 }
 
 int CampaignNationCount(int nId)
@@ -415,6 +445,8 @@ int CampaignNationKind(int nId, int n)
         return n == 0 ? CAMPAIGNS[nId].nFirstKind : CLIENT_KINGDOM_KIND;
     if (nId == SAMPLE_BORDER_WAR_CAMPAIGN)
         return BORDER_WAR_KINDS[n];
+    if (nId == SAMPLE_COURT_CAMPAIGN)
+        return COURT_KINDS[n];
     if (nId < MENU_CAMPAIGN_COUNT)
         return MENU_NATIONS[nId][n].nKind;
     return SampleBattleNationKind(nId, n, (CAMPAIGNS[nId].nFirstKind + n) % 8);
@@ -494,6 +526,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     const bool bClient = nId == SAMPLE_CLIENT_KINGDOM_CAMPAIGN;
     const bool bBorder = nId == SAMPLE_BORDER_WAR_CAMPAIGN;
     const bool bWesternSea = nId == SAMPLE_WESTERN_SEA_CAMPAIGN;
+    const bool bCourt = nId == SAMPLE_COURT_CAMPAIGN;
     const bool bBattle = IsBattleCampaign(nId);
     const int nNations = CampaignNationCount(nId);
     // The client kingdom keeps the seed it was laid out with when it held id 12.
@@ -593,6 +626,7 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         CNation* pNation = nations[bMenu     ? menuOwnerOf(*pCity)
                                    : bClient ? (pCity->GetId() == CLIENT_KINGDOM_CITY ? 1u : 0u)
                                    : bBorder ? (pCity->GetId() <= BORDER_WAR_LAST_WESTERN_CITY ? 0u : 1u)
+                                   : bCourt  ? COURT_OWNERS[static_cast<size_t>(i)]
                                              : static_cast<size_t>((i + nId) % nNations)];
         pCity->SetOwnerNation(pNation);
         pNation->GetOwnCities().Add(pCity, pCity->GetId());
@@ -627,6 +661,12 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
             pA->m_MilitaryTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
             pA->m_PoliticalTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
             pA->m_TradeTreatyDates[pB->GetId()] = CDate(def.nYear - 2, 4);
+        }
+    else if (bCourt)
+        for (auto [pA, pB] : {std::pair{nations[0], nations[1]}, std::pair{nations[1], nations[0]}})
+        {
+            pA->GetPoliticalTreaties().Insert(pB->GetId());
+            pA->m_PoliticalTreatyDates[pB->GetId()] = CDate(def.nYear - 1, 6);
         }
     else
     {
@@ -703,6 +743,8 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
         return false;
     if (bBorder && !DressBorderWar(b, nations, error))
         return false;
+    if (bCourt && !DressCourt(c, error))
+        return false;
     if (bWesternSea)
         for (int n = 0; n < 2; ++n)
             for (CWorldArmy* pArmy : nations[static_cast<size_t>(WESTERN_SEA_WAR[n])]->GetCapital()->m_BasedArmies)
@@ -739,32 +781,37 @@ bool BuildSampleCampaign(int nId, CCampaignData& c, std::string& error)
     return true;
 }
 
+bool BuildSampleCampaignAsRead(int nId, CCampaignDataList& list, std::string& error)
+{
+    CCampaignData built(nId);
+    if (!BuildSampleCampaign(nId, built, error))
+        return false;
+    CMyFile first;
+    first.OpenMemoryWrite();
+    if (!built.Write(first))
+    {
+        error = "cannot write sample campaign " + std::to_string(nId);
+        return false;
+    }
+    // Stored as it reads back: a read restores links and rebuilds derived lists.
+    auto* pCampaign = new CCampaignData(-1);
+    list.AddTail(pCampaign);
+    CMyFile in;
+    in.OpenMemoryRead(first.TakeBytes());
+    if (!pCampaign->Read(in))
+    {
+        error = "sample campaign " + std::to_string(nId) + " does not read back";
+        return false;
+    }
+    return true;
+}
+
 bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error)
 {
     list.Clear(true);
     for (int id = 0; id < SAMPLE_CAMPAIGN_COUNT; ++id)
-    {
-        CCampaignData built(id);
-        if (!BuildSampleCampaign(id, built, error))
+        if (!BuildSampleCampaignAsRead(id, list, error))
             return false;
-        CMyFile first;
-        first.OpenMemoryWrite();
-        if (!built.Write(first))
-        {
-            error = "cannot write sample campaign " + std::to_string(id);
-            return false;
-        }
-        // Stored as it reads back: a read restores links and rebuilds derived lists.
-        auto* pCampaign = new CCampaignData(-1);
-        list.AddTail(pCampaign);
-        CMyFile in;
-        in.OpenMemoryRead(first.TakeBytes());
-        if (!pCampaign->Read(in))
-        {
-            error = "sample campaign " + std::to_string(id) + " does not read back";
-            return false;
-        }
-    }
     return true;
 }
 

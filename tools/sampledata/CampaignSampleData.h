@@ -1,6 +1,6 @@
 // The sample campaigns: the campaign start master list "data\wrld\wrld_data_CampaignStartMasterList.ste"
 // with the three campaigns of the campaign menu (ids 0-2), the nine single-battle campaigns (ids
-// 3-11) and three more (12-14: the three roads, the client kingdom, the border war), built through the campaign model's own operations. Their cities' move-cost files are the map
+// 3-11) and four more (12-15: the three roads, the client kingdom, the border war, the court), built through the campaign model's own operations. Their cities' move-cost files are the map
 // data set-up's (GraphData: WriteMapCacheSampleData).
 //
 // Every campaign plays on the same world (SampleWorldMap): one land grid (576 x 167 cells of 15 units: a
@@ -27,7 +27,7 @@ class CPathMapInformation;
 class CWrldInfluenceMap;
 class CCampaignData;
 
-constexpr int SAMPLE_CAMPAIGN_COUNT = 15;
+constexpr int SAMPLE_CAMPAIGN_COUNT = 16;
 // The Western Sea (a campaign of the New campaign menu): Rome and Carthage start at war, their field
 // armies one march apart, so that a new player meets a battle in his first turn.
 constexpr int SAMPLE_WESTERN_SEA_CAMPAIGN = 1;
@@ -40,6 +40,11 @@ constexpr int SAMPLE_CLIENT_KINGDOM_CAMPAIGN = 13;
 // The border war: two nations at war with neighbouring cities, their land armies and fleets near each
 // other across the inland sea, one of the player's cities held by no army and without reserves.
 constexpr int SAMPLE_BORDER_WAR_CAMPAIGN = 14;
+// The court: the player's Aventine Republic with a city of every kind the city screens treat apart (the
+// capital, a port and an inland city under direct control, one under self control, one in unrest, one of
+// no known civilisation, Roman and Mongolian cities) between a neighbour with a political treaty and one
+// without. The generator also stores it as a saved game of the default profile (CourtSavedGame).
+constexpr int SAMPLE_COURT_CAMPAIGN = 15;
 constexpr int SAMPLE_CITY_COUNT = 16;
 
 // Every name the sample campaigns store that the game looks up for display (the look-up file's keys):
@@ -54,6 +59,9 @@ SSampleCampaignNames SampleCampaignNames();
 
 // Builds sample campaign `nId` (0..14) into an empty campaign, as built (before the round trip).
 bool BuildSampleCampaign(int nId, CCampaignData& campaign, std::string& error);
+
+// Builds sample campaign `nId` and appends it to the list as it reads back from its own bytes.
+bool BuildSampleCampaignAsRead(int nId, CCampaignDataList& list, std::string& error);
 
 // Builds every sample campaign as it reads back from its own bytes.
 bool BuildSampleCampaigns(CCampaignDataList& list, std::string& error);

@@ -1,7 +1,8 @@
 // What the generator must not overwrite in a game folder that is already played in: the options, the
 // profile list, the profiles' saved games and formations ("data\cmn\profile%d\..."), screenshots and
-// the log. Only the options and the profile list are among the generated files; they are written when
-// missing, or when the generator is run with --force.
+// the log. Only the options, the profile list and the court's saved game (the default profile's last
+// slot, OptionsData.h) are among the generated files; they are written when missing, or when the
+// generator is run with --force.
 #pragma once
 
 #include <string>

@@ -181,6 +181,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the campaign-end art: " + error);
     if (!WriteCampaignSampleData(error))
         return Fail("cannot write the sample campaigns: " + error);
+    if (!WriteCourtSavedGame(error))
+        return Fail("cannot write the court's saved game: " + error);
     if (!WriteWorldMapSampleData(error))
         return Fail("cannot write the world map pictures and battle maps: " + error);
     if (!WriteWorldMapArt(error))
