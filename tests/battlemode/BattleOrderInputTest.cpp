@@ -270,8 +270,8 @@ TEST(PlayerOrderRoute, StartFramesAndRoads)
     // A network battle with a remote peer: N + 7 into the lockstep's pending record.
     CQuietPort port;
     CLockstep lockstep(session, port);
-    ASSERT_TRUE(lockstep.AddPlayer({1, 0, 1, -1, true, true}));
-    ASSERT_TRUE(lockstep.AddPlayer({2, 1, 0, -1, false, false}));
+    ASSERT_TRUE(lockstep.AddPlayer({1, 0, 1, -1, true, true, u"Host"}));
+    ASSERT_TRUE(lockstep.AddPlayer({2, 1, 0, -1, false, false, u"Guest"}));
     route.pLockstep = &lockstep;
     ASSERT_TRUE(lockstep.HasRemotePeers());
     ASSERT_EQ(BATTLE_RoutePlayerOrder(route, 1, order, true, &pMade), PLAYER_ORDER_LOCKSTEP);

@@ -30,41 +30,12 @@ private:
 
 // The shell starts once per suite (its texts, fonts and renderer take most of a test's time); each test
 // reads sample campaign 0 afresh and holds its dialogs to the text-fit check.
-class CityScreenTest : public SampleCampaignDialogsTest
+class CityScreenTest : public SharedShellTest<SampleCampaignDialogsTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        FrontEndTest::SetUpTestSuite();
-        s_bShellStarted = false;
-        if (s_nGenerated != 0)
-            return;
-        s_pFolder = std::make_unique<rt::TempFolder>();
-        s_pFolder->Enter();
-        if (!plat::Init(plat::Backend::Headless))
-            return;
-        plat::SetClock(&s_Clock);
-        CopyTree(s_Cache, s_pFolder->Path());
-        CPathResolver::Get().ClearCache();
-        GAME_BuildFontFileMaps(); // as the program does before the shell starts
-        s_bShellStarted = StartShell(MODE_MENU) == S_OK;
-    }
-
-    static void TearDownTestSuite()
-    {
-        GAME_ResetShellState();
-        WLIB_CloseLog();
-        plat::SetClock(nullptr);
-        plat::Shutdown();
-        s_pFolder.reset();
-    }
-
     void SetUp() override
     {
-        ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
-        ASSERT_TRUE(s_bShellStarted) << "the shell did not start";
-        m_Dir = s_pFolder->Path();
-        m_pTextFit = std::make_unique<rt::ScopedTextFitCheck>();
+        SharedShellTest::SetUp();
         ReadSampleCampaign();
         m_pWorld = std::make_unique<CCampaignWorld>(m_pCampaign.get());
     }
@@ -72,10 +43,9 @@ protected:
     {
         m_pWorld.reset();
         m_pCampaign.reset();
-        m_pTextFit.reset();
+        SharedShellTest::TearDown();
     }
 
-    void StopTextFitCheck() { m_pTextFit.reset(); }
 
     // The screen of the city as the map asks for it.
     std::unique_ptr<CCityMainScreen> Screen(const CCastle& city, int32_t firstPage = -1)
@@ -108,10 +78,6 @@ protected:
     }
 
     std::unique_ptr<CCampaignWorld> m_pWorld;
-
-private:
-    std::unique_ptr<rt::ScopedTextFitCheck> m_pTextFit;
-    static inline std::unique_ptr<rt::TempFolder> s_pFolder;
-    static inline plat::FakeClock s_Clock{1000};
+};
     static inline bool s_bShellStarted = false;
 };

@@ -136,57 +136,6 @@ private:
     std::unique_ptr<rt::ScopedTextFitCheck> m_pTextFit;
 };
 
-// The same dialogs with one game folder and one shell for the whole suite: for suites whose tests build
-// dialogs and post messages to them, and change no file, no option and no mode. Copying the sample tree
-// and starting the shell take about a second under the sanitizers, more than such a test itself; each
-// test still has its own text-fit check.
-class SharedShellDialogsTest : public DialogsTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        FrontEndTest::SetUpTestSuite();
-        if (s_nGenerated != 0)
-            return;
-        s_pSuiteFolder = std::make_unique<rt::TempFolder>();
-        s_pSuiteFolder->Enter();
-        if (!plat::Init(plat::Backend::Headless))
-            return;
-        plat::SetClock(&s_SuiteClock);
-        CopyTree(s_Cache, s_pSuiteFolder->Path());
-        CPathResolver::Get().ClearCache();
-        GAME_BuildFontFileMaps(); // as the program does before the shell starts
-        s_bShellStarted = StartShell(MODE_MENU) == S_OK;
-    }
-
-    static void TearDownTestSuite()
-    {
-        s_bShellStarted = false;
-        if (!s_pSuiteFolder)
-            return;
-        GAME_ResetShellState();
-        WLIB_CloseLog();
-        plat::SetClock(nullptr);
-        plat::Shutdown();
-        s_pSuiteFolder.reset();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(s_nGenerated, 0) << "the sample data generator failed";
-        ASSERT_TRUE(s_bShellStarted) << "the suite's shell did not start";
-        m_Dir = s_pSuiteFolder->Path();
-        StartTextFitCheck();
-    }
-
-    void TearDown() override { StopTextFitCheck(); }
-
-private:
-    static inline std::unique_ptr<rt::TempFolder> s_pSuiteFolder;
-    static inline plat::FakeClock s_SuiteClock{1000}; // the time a test's own clock starts at
-    static inline bool s_bShellStarted = false;
-};
-
 // The dialogs over sample campaign 0, read from the sample data (no world map running): its nations that
 // have a ruler and a capital, with their strength and economy figures assessed.
 class SampleCampaignDialogsTest : public DialogsTest
@@ -222,3 +171,58 @@ protected:
     std::unique_ptr<CCampaignData> m_pCampaign;
     std::vector<CNation*> m_Nations;
 };
+
+// The same dialogs with one game folder and one shell for the whole suite: for suites whose tests build
+// dialogs and post messages to them, and change no file, no option and no mode. Copying the sample tree
+// and starting the shell take about a second under the sanitizers, more than such a test itself; each
+// test still has its own text-fit check. Base is DialogsTest or a fixture over it; its own per-test
+// SetUp (which starts a shell of its own) is not run.
+template <class Base>
+class SharedShellTest : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FrontEndTest::SetUpTestSuite();
+        if (Base::s_nGenerated != 0)
+            return;
+        s_pSuiteFolder = std::make_unique<rt::TempFolder>();
+        s_pSuiteFolder->Enter();
+        if (!plat::Init(plat::Backend::Headless))
+            return;
+        plat::SetClock(&s_SuiteClock);
+        Base::CopyTree(Base::s_Cache, s_pSuiteFolder->Path());
+        CPathResolver::Get().ClearCache();
+        GAME_BuildFontFileMaps(); // as the program does before the shell starts
+        s_bShellStarted = Base::StartShell(MODE_MENU) == S_OK;
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_bShellStarted = false;
+        if (!s_pSuiteFolder)
+            return;
+        GAME_ResetShellState();
+        WLIB_CloseLog();
+        plat::SetClock(nullptr);
+        plat::Shutdown();
+        s_pSuiteFolder.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(Base::s_nGenerated, 0) << "the sample data generator failed";
+        ASSERT_TRUE(s_bShellStarted) << "the suite's shell did not start";
+        this->m_Dir = s_pSuiteFolder->Path();
+        this->StartTextFitCheck();
+    }
+
+    void TearDown() override { this->StopTextFitCheck(); }
+
+private:
+    static inline std::unique_ptr<rt::TempFolder> s_pSuiteFolder;
+    static inline plat::FakeClock s_SuiteClock{1000}; // the time a test's own clock starts at
+    static inline bool s_bShellStarted = false;
+};
+
+using SharedShellDialogsTest = SharedShellTest<DialogsTest>;
