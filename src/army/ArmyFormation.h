@@ -48,6 +48,16 @@ public:
     // The first slot whose tag is the value, else -1.
     int FindSlotByTag(uint8_t nTag) const;
     void SetSlotTag(int nSlot, uint8_t nTag);
+    // The slot's k-th preferred unit type (k 0..3, the slot's values); -1 outside 0..11 or 0..3.
+    int32_t GetSlotPreferredUnitType(int nSlot, int k) const
+    {
+        return nSlot >= 0 && nSlot < ARMY_FORMATION_SLOTS && k >= 0 && k < 4 ? m_anSlotValues[nSlot][k] : -1;
+    }
+    void SetSlotPreferredUnitType(int nSlot, int k, int32_t nType)
+    {
+        if (nSlot >= 0 && nSlot < ARMY_FORMATION_SLOTS && k >= 0 && k < 4)
+            m_anSlotValues[nSlot][k] = nType;
+    }
     int32_t GetExtraValue() const { return m_nExtraValue; }
 
 private:

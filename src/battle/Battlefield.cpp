@@ -7,6 +7,7 @@
 #include "base/FileProblems.h"
 #include "base/Hash.h"
 #include "base/MyFile.h"
+#include "battle/BattleDeployment.h"
 #include "base/PathResolver.h"
 #include "base/Profiler.h"
 #include "base/wlib_math.h"
@@ -96,11 +97,8 @@ void CBattlefield::Clear()
 bool CBattlefield::Init(const char* pszName)
 {
     const std::string strName = pszName != nullptr ? pszName : "";
-    // The name comes from a battle description (a saved game, a network message): it stays inside the
-    // battlefields' folder.
     std::string strPath;
-    if (!WLIB_JoinDataFileName("data\\bttl3d\\terrain", (strName + ".ted").c_str(), "the battlefield",
-                               strPath))
+    if (!BATTLE_GetBattlefieldPath(pszName, strPath))
     {
         Clear();
         return false;

@@ -1,35 +1,617 @@
 #include "battlemode/DDModeTctc.h"
 
+#include "army/ArmyFormation.h"
+#include "base/MyFile.h"
+#include "base/SafeSave.h"
 #include "base/wlib_sys.h"
+#include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
-#include "shell/BattleSetup.h"
+#include "engine/DDSprite.h"
+#include "engine/DDStaticScene.h"
+#include "people/Person.h"
+#include "shell/Battle3DData.h"
+#include "shell/DDDlgNotice.h"
+#include "shell/GameProfileList.h"
+#include "shell/filedefs.h"
+#include "shell/gamedefs.h"
+#include "ui/Texts.h"
 
-#include <utility>
+#include <cstdio>
 
-CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData) : CDDModeTctc(prevModeData, TakeBattleSetup(prevModeData))
+namespace
 {
+// The card's place on the screen: the lord's at the top, the others in two columns.
+CPt2i TctcCardPosition(int nCard)
+{
+    if (nCard == 0)
+        return CPt2i(CDDModeTctc::LORD_CARD_X, CDDModeTctc::LORD_CARD_Y);
+    return CPt2i(nCard % 2 == 1 ? 5 : 75, 125 + 100 * ((nCard - 1) / 2));
 }
 
-CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData, SReceived received)
-    : CDDModePlaceholder(prevModeData, MODE_TCTC), m_nReceivedCampaignId(received.campaignId),
-      m_strReceivedTerrain(std::move(received.terrain))
-{
-}
+// The point of a detachment marker (general index 12..24) for an army facing east; other facings turn
+// it about the minimap's centre.
+const CPt2i kDetachmentPoints[13] = {{224, 45},  {202, 223}, {202, 350}, {202, 491}, {224, 711},
+                                     {805, 45},  {765, 45},  {725, 45},  {805, 711}, {765, 711},
+                                     {725, 711}, {406, 45},  {406, 711}};
+} // namespace
 
-CDDModeTctc::SReceived CDDModeTctc::TakeBattleSetup(CPrevModeData* prevModeData)
+CDDModeTctc::CDDModeTctc(CPrevModeData* prevModeData)
 {
-    SReceived received;
-    auto* setup = prevModeData ? dynamic_cast<CBattleSetup*>(prevModeData->m_pModeData) : nullptr;
-    if (!setup)
-        return received;
-    received.terrain = setup->m_strTerrainName.GetString();
-    if (setup->m_pCampaign)
+    WLIB_Log(100, "Entering CDDModeTctc::CDDModeTctc()\n");
+    auto* pSetup = prevModeData ? dynamic_cast<CBattleSetup*>(prevModeData->m_pModeData) : nullptr;
+    if (pSetup != nullptr)
     {
-        received.campaignId = setup->m_pCampaign->GetCampaignId();
-        delete setup->m_pCampaign;
-        setup->m_pCampaign = nullptr;
+        m_Setup.SetEqualTo(*pSetup);
+        pSetup->m_pCampaign = nullptr; // the mode holds it now
     }
-    WLIB_Log(100, "CDDModeTctc - a battle set-up of %d armies on %s received\n", setup->m_nArmyCount,
-             received.terrain.c_str());
-    return received; // the placeholder deletes the record with its payload
+    else
+    {
+        WLIB_Log(75, "CDDModeTctc - the payload is no battle set-up\n");
+        m_bBroken = true;
+    }
+    delete prevModeData;
+    SetModeId(MODE_TCTC);
+    WLIB_Log(100, "Exiting CDDModeTctc::CDDModeTctc()\n");
+}
+
+CDDModeTctc::~CDDModeTctc()
+{
+    Release();
+}
+
+int CDDModeTctc::GetCardCount() const
+{
+    int n = 0;
+    for (const SCard& card : m_aCards)
+        n += card.pPerson != nullptr;
+    return n;
+}
+
+bool CDDModeTctc::InitArmyData(std::string& strWhy)
+{
+    if (m_bPersonsOwned)
+        m_Persons.Clear(true);
+    else
+        m_Persons.Clear(false);
+    m_bPersonsOwned = false;
+    if (!m_Setup.Check(PLAYER_DEFAULT_LOCAL_SLOT, strWhy))
+        return false;
+    if (m_Setup.m_pCampaign == nullptr)
+    {
+        CMyFile file;
+        if (m_Setup.m_nPersonFileId < 0 || !FILE_OpenById(file, m_Setup.m_nPersonFileId, "rb"))
+        {
+            strWhy = "the person file " + std::to_string(m_Setup.m_nPersonFileId) + " cannot be opened";
+            return false;
+        }
+        m_bPersonsOwned = true;
+        const bool bRead = m_Persons.Read(file);
+        file.Close();
+        if (!bRead)
+        {
+            strWhy = std::string("the person file ") + FILE_GetFileName(m_Setup.m_nPersonFileId) + " does not read";
+            return false;
+        }
+    }
+    else if (!CAMPAIGN_CollectSetupPersons(*m_Setup.m_pCampaign, m_Setup, m_Persons, strWhy))
+        return false;
+    for (int s = 0; s < CBattleSetupData::SIDE_COUNT; ++s)
+        if (m_Setup.IsSideInBattle(s) && m_Persons.FindById(m_Setup.m_anLordId[s]) == nullptr)
+        {
+            strWhy = "the lord " + std::to_string(m_Setup.m_anLordId[s]) + " of side " + std::to_string(s) +
+                     " is no person of the battle";
+            return false;
+        }
+
+    m_nLocalSide = m_Setup.GetLocalSide(PLAYER_DEFAULT_LOCAL_SLOT);
+    m_aCards = {};
+    m_aSlots = {};
+    if (m_nLocalSide >= 0)
+    {
+        m_aCards[0].pPerson = m_Persons.FindById(m_Setup.m_anLordId[m_nLocalSide]);
+        CPersonList subordinates;
+        m_Persons.GetTopSubordinatesOf(m_Setup.m_anLordId[m_nLocalSide], CARD_COUNT - 1, subordinates);
+        for (int i = 1; i <= subordinates.GetCount() && i < CARD_COUNT; ++i)
+            m_aCards[static_cast<size_t>(i)].pPerson = subordinates.GetAt(i);
+    }
+
+    m_Formations.Clear();
+    if (!m_Formations.Load(FILE_GetFileName(FILEID_DEFAULT_FORMATION_LISTS)) ||
+        m_Formations.GetArmyFormations().GetCount() == 0)
+    {
+        strWhy = std::string("the default formation list ") + FILE_GetFileName(FILEID_DEFAULT_FORMATION_LISTS) +
+                 " holds no army formation";
+        return false;
+    }
+    m_nHighestDefaultId = m_Formations.GetArmyFormations().GetMaxID();
+    m_nFormationId = m_Formations.GetArmyFormations().GetFirst()->GetId();
+    m_bCustomFileMissing = !ReadCustomFormations();
+    return true;
+}
+
+bool CDDModeTctc::ReadCustomFormations()
+{
+    m_CustomFormations.Clear(false);
+    CGameProfileList profiles;
+    m_nProfile = profiles.ReadCurrentProfile();
+    const int32_t nCiv = m_nLocalSide >= 0 ? m_Setup.m_anCivilization[m_nLocalSide] : -1;
+    if (m_nProfile < 0 || nCiv < CBattleSetupData::MIN_CIVILIZATION || nCiv > CBattleSetupData::MAX_CIVILIZATION)
+        return false;
+    char path[300];
+    std::snprintf(path, sizeof path, CUSTOM_FORMATIONS_FORMAT, m_nProfile, nCiv);
+    CMyFile file;
+    if (!file.Open(path, "rb"))
+        return false;
+    CArmyFormationList read;
+    const bool bRead = read.Read(file);
+    file.Close();
+    if (!bRead)
+    {
+        read.Clear(true);
+        WLIB_Log(75, "CDDModeTctc - the custom formations %s do not read; the default ones are offered\n", path);
+        return false;
+    }
+    for (CArmyFormation* p : read)
+    {
+        m_CustomFormations.Add(p);
+        if (!m_Formations.GetArmyFormations().InsertAfterID(p->GetBaseId() >= 0 ? p->GetBaseId() : p->GetId(), p))
+            m_Formations.GetArmyFormations().Add(p);
+    }
+    read.Clear(false);
+    return true;
+}
+
+HRESULT CDDModeTctc::Init()
+{
+    WLIB_Log(100, "Entering CDDModeTctc::Init()\n");
+    std::string strWhy;
+    if (m_bBroken || !InitArmyData(strWhy))
+    {
+        // A set-up that cannot be deployed never reaches the screen or the battle.
+        m_bBroken = true;
+        WLIB_Log(75, "CDDModeTctc::Init - the battle cannot be deployed: %s\n", strWhy.c_str());
+        GAME_QueuePlayerNotice("LOCALTEXT_TCTC_SETUP_BROKEN",
+                               "This battle cannot be deployed: its generals or formations are missing.");
+        DeleteHeldCampaign();
+        m_pScene = new CDDStaticScene(); // drawn black until the menu takes over
+        CDDMode::SignalModeChange(MODE_SMENU);
+        return E_FAIL;
+    }
+    BuildScene();
+    WLIB_Log(100, "Exiting CDDModeTctc::Init()\n");
+    return S_OK;
+}
+
+CDDSprite* CDDModeTctc::SceneSprite(int nId) const
+{
+    return m_pScene ? m_pScene->GetSprite(nId) : nullptr;
+}
+
+void CDDModeTctc::BuildScene()
+{
+    auto* scene = new CDDStaticScene();
+    m_pScene = scene;
+    scene->NewBackground(BACKGROUND);
+    char path[300];
+    std::snprintf(path, sizeof path, MINIMAP_FORMAT, m_Setup.m_strTerrainName.GetString());
+    CMyFile probe;
+    const bool bMinimap = probe.Open(path, "rb");
+    probe.Close();
+    scene->NewImageSetAndSprite(bMinimap ? path : MINIMAP_DEFAULT, 1, MINIMAP_SPRITE, 1, 1, MINIMAP_X, MINIMAP_Y, 1,
+                                false);
+    struct SButton
+    {
+        int nId;
+        const char* pszImage;
+        int x, y;
+    };
+    static constexpr SButton kButtons[] = {
+        {OK_SPRITE, "images\\tctc\\tctc_btn_OK.bmp", OK_X, OK_Y},
+        {CANCEL_SPRITE, "images\\tctc\\tctc_btn_Cancel.bmp", CANCEL_X, CANCEL_Y},
+        {RECORD_SPRITE, "images\\tctc\\tctc_btn_Record.bmp", RECORD_X, RECORD_Y},
+        {DELETE_SPRITE, "images\\tctc\\tctc_btn_DeleteFormation.bmp", DELETE_X, DELETE_Y},
+        {NEXT_SPRITE, "images\\tctc\\tctc_btn_NextFormation.bmp", NEXT_X, NEXT_Y},
+        {PREVIOUS_SPRITE, "images\\tctc\\tctc_btn_PrevFormation.bmp", PREVIOUS_X, PREVIOUS_Y},
+        {AUTODEPLOY_SPRITE, "images\\tctc\\tctc_btn_Autodeploy.bmp", AUTODEPLOY_X, AUTODEPLOY_Y},
+    };
+    int nSet = 10;
+    for (const SButton& b : kButtons)
+        scene->NewImageSetAndSprite(b.pszImage, nSet++, b.nId, 1, 2, b.x, b.y, 2000, true);
+    if (CDDSprite* pCancel = SceneSprite(CANCEL_SPRITE))
+        pCancel->Show(m_Setup.m_nBattleOrigin != CBattleSetupData::ORIGIN_CAMPAIGN);
+
+    CDDImageSet* pSlot = scene->NewImageSet(SLOT_IMAGE, 30, 1, 1, nullptr, true);
+    CDDImageSet* pMarshal = scene->NewImageSet(MARSHAL_SLOT_IMAGE, 31, 1, 1, nullptr, true);
+    CDDImageSet* pReserve = scene->NewImageSet(RESERVE_SLOT_IMAGE, 32, 1, 1, nullptr, true);
+    CDDImageSet* pDetachment = scene->NewImageSet(DETACHMENT_IMAGE, 33, 1, 1, nullptr, true);
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        CDDImageSet* pSet = i == MARSHAL_SLOT        ? pMarshal
+                            : (i == 7 || i == 11)    ? pReserve
+                            : i < FORMATION_SLOT_COUNT ? pSlot
+                                                     : pDetachment;
+        m_aSlots[static_cast<size_t>(i)].pMarker = scene->NewSprite2(pSet, SLOT_SPRITE_FIRST + i, 0, 0, 1000);
+    }
+    for (int c = 0; c < CARD_COUNT; ++c)
+    {
+        SCard& card = m_aCards[static_cast<size_t>(c)];
+        if (card.pPerson == nullptr)
+            continue;
+        const char* pszPortrait = card.pPerson->GetPortraitFile(true);
+        const CPt2i at = TctcCardPosition(c);
+        if (CDDImageSet* pSet = scene->NewImageSet(pszPortrait, 100 + c, 1, 1, nullptr, false))
+            card.pPortrait = scene->NewPortraitSprite(pSet, PORTRAIT_SPRITE_FIRST + c,
+                                                      card.pPerson->GetShortName().c_str(), 20, at.x, at.y, 100);
+        std::string strMini = pszPortrait != nullptr ? pszPortrait : "";
+        if (strMini.size() > 4)
+            strMini = strMini.substr(0, strMini.size() - 4) + "Mini.bmp";
+        if (CDDImageSet* pSet = scene->NewImageSet(strMini.c_str(), 200 + c, 1, 1, nullptr, false))
+            card.pIcon = scene->NewSprite2(pSet, ICON_SPRITE_FIRST + c, at.x, at.y, 3000);
+        if (card.pIcon)
+            card.pIcon->Show(false);
+    }
+    const std::u16string autodeploy = UI_GetLocalText(AUTODEPLOY_KEY);
+    if (CDDSprite* pButton = SceneSprite(AUTODEPLOY_SPRITE))
+        scene->NewTextBlock(5, 0, autodeploy.c_str(), CPt2i(pButton->m_nX + 8, pButton->m_nY + 6));
+    LayOutFormation();
+}
+
+void CDDModeTctc::LayOutFormation()
+{
+    // The description text of the formation.
+    const bool bDefault = m_nFormationId > 0 && m_nFormationId <= m_nHighestDefaultId;
+    std::u16string text = UI_GetLocalText(bDefault ? DESCRIPTION_ID_KEY : DESCRIPTION_NONE_KEY);
+    if (bDefault)
+        for (char ch : std::to_string(m_nFormationId))
+            text.push_back(static_cast<char16_t>(ch));
+    m_strDescription.clear();
+    for (char16_t ch : text)
+        m_strDescription.push_back(ch < 128 ? static_cast<char>(ch) : '?');
+    if (!m_pScene || m_nLocalSide < 0)
+        return;
+    auto* scene = static_cast<CDDStaticScene*>(m_pScene);
+    scene->NewTextBlock(DESCRIPTION_TEXT, 0, text.c_str(), CPt2i(DESCRIPTION_X, DESCRIPTION_Y));
+
+    const CArmyFormation* pFormation = m_Formations.GetArmyFormations().FindByID(m_nFormationId);
+    CDDSprite* pMinimap = SceneSprite(MINIMAP_SPRITE);
+    if (!pMinimap || !pFormation)
+        return;
+    const COrientation& facing = m_Setup.m_aFacing[m_nLocalSide];
+    const CPt2i army = BATTLE_GetDeploymentPoint(m_Setup.m_anPositionCode[m_nLocalSide], facing);
+    const double dScale = static_cast<double>(pMinimap->GetWidth()) / DEPLOYMENT_FIELD_SIZE;
+    const auto ToScreen = [&](const CPt2i& p) {
+        return CPt2i(static_cast<int>(p.x * dScale + pMinimap->m_nX), static_cast<int>(p.y * dScale + pMinimap->m_nY));
+    };
+    for (int i = 0; i < FORMATION_SLOT_COUNT; ++i)
+    {
+        SSlot& slot = m_aSlots[static_cast<size_t>(i)];
+        const CPt2i field = army + pFormation->GetSlotPosition(i, facing, 1.0f);
+        slot.screenCentre = ToScreen(field);
+    }
+    // The detachment markers, turned about the minimap's centre for facings other than east.
+    const CPt2i centre(MINIMAP_X + pMinimap->GetWidth() / 2, MINIMAP_Y + pMinimap->GetHeight() / 2);
+    const int nQuarter = static_cast<int>(facing.GetDegrees() / 90.0f + 0.5f) % 4; // 1 is east
+    for (int i = FORMATION_SLOT_COUNT; i < SLOT_COUNT; ++i)
+    {
+        CPt2i p = kDetachmentPoints[i - FORMATION_SLOT_COUNT];
+        // A quarter turn per step away from east, clockwise on the screen.
+        for (int k = 0; k < (nQuarter + 3) % 4; ++k)
+            p = CPt2i(centre.x - (p.y - centre.y), centre.y + (p.x - centre.x));
+        m_aSlots[static_cast<size_t>(i)].screenCentre = p;
+    }
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        SSlot& slot = m_aSlots[static_cast<size_t>(i)];
+        if (slot.pMarker)
+        {
+            slot.pMarker->SetPos(slot.screenCentre.x, slot.screenCentre.y, true);
+            slot.pMarker->SetZ(slot.screenCentre.y + 1000);
+        }
+        if (slot.pIcon)
+        {
+            slot.pIcon->SetPos(slot.screenCentre.x, slot.screenCentre.y, true);
+            slot.pIcon->SetZ(slot.screenCentre.y + 1001);
+        }
+    }
+}
+
+int CDDModeTctc::SlotAtPoint(const CPt2i& point) const
+{
+    int nBest = -1;
+    int nBestZ = -1;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        const SSlot& slot = m_aSlots[static_cast<size_t>(i)];
+        if (slot.pMarker && slot.pMarker->HitTest(point, true) && slot.pMarker->GetZ() > nBestZ)
+        {
+            nBest = i;
+            nBestZ = slot.pMarker->GetZ();
+        }
+    }
+    return nBest;
+}
+
+bool CDDModeTctc::PlaceGeneral(int nCard, int nSlot)
+{
+    if (nCard < 0 || nCard >= CARD_COUNT || nSlot < 0 || nSlot >= SLOT_COUNT)
+        return false;
+    SCard& card = m_aCards[static_cast<size_t>(nCard)];
+    SSlot& slot = m_aSlots[static_cast<size_t>(nSlot)];
+    if (card.pPerson == nullptr || slot.nCard != -1)
+    {
+        if (card.nState == CARD_DRAGGED)
+            card.nState = CARD_NOT_PLACED;
+        if (card.pPortrait && card.nState == CARD_NOT_PLACED)
+            card.pPortrait->Show(true);
+        if (card.pIcon && card.nState == CARD_NOT_PLACED)
+            card.pIcon->Show(false);
+        return false;
+    }
+    if (card.nState >= 2)
+        EmptySlot(card.nState - 2);
+    card.nState = nSlot + 2;
+    slot.nCard = nCard;
+    slot.pIcon = card.pIcon;
+    if (card.pIcon)
+    {
+        card.pIcon->SetOpacity(1.0f);
+        card.pIcon->SetPos(slot.screenCentre.x, slot.screenCentre.y, true);
+        card.pIcon->SetZ(slot.screenCentre.y + 1001);
+        card.pIcon->Show(true);
+    }
+    if (card.pPortrait)
+        card.pPortrait->Show(false);
+    return true;
+}
+
+void CDDModeTctc::EmptySlot(int nSlot)
+{
+    if (nSlot < 0 || nSlot >= SLOT_COUNT)
+        return;
+    SSlot& slot = m_aSlots[static_cast<size_t>(nSlot)];
+    if (slot.nCard < 0)
+        return;
+    SCard& card = m_aCards[static_cast<size_t>(slot.nCard)];
+    card.nState = CARD_NOT_PLACED;
+    if (card.pIcon)
+        card.pIcon->Show(false);
+    if (card.pPortrait)
+        card.pPortrait->Show(true);
+    slot.nCard = -1;
+    slot.pIcon = nullptr;
+}
+
+void CDDModeTctc::Autodeploy()
+{
+    int nSlot = 0;
+    for (int c = 0; c < CARD_COUNT; ++c)
+    {
+        const SCard& card = m_aCards[static_cast<size_t>(c)];
+        if (card.pPerson == nullptr || card.nState >= 2)
+            continue;
+        while (nSlot < SLOT_COUNT && m_aSlots[static_cast<size_t>(nSlot)].nCard != -1)
+            ++nSlot;
+        if (nSlot == SLOT_COUNT)
+            return;
+        PlaceGeneral(c, nSlot);
+    }
+}
+
+SLocalDeployment CDDModeTctc::GetLocalDeployment() const
+{
+    SLocalDeployment local;
+    local.nSide = m_nLocalSide;
+    local.nFormationId = m_nFormationId;
+    local.bComputerDeploysAll = m_bComputerDeploysAll;
+    local.bCurrentFormationFile = !m_bCustomFileMissing;
+    local.strReplayName = m_strReplayName;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+    {
+        const int nCard = m_aSlots[static_cast<size_t>(i)].nCard;
+        if (nCard >= 0 && m_aCards[static_cast<size_t>(nCard)].pPerson)
+            local.anGeneralIds[i] = m_aCards[static_cast<size_t>(nCard)].pPerson->GetId();
+    }
+    return local;
+}
+
+void CDDModeTctc::ShowNotice(const char* pszKey, const char* pszFallback)
+{
+    std::u16string text = UI_GetLocalText(pszKey);
+    if (text.empty())
+        for (const char* p = pszFallback; *p; ++p)
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    auto* notice = new CDDDlgNotice(FILEID_QUESTION_BACKGROUND_SMALL, CPt2i(NOTICE_X, NOTICE_Y));
+    notice->NewTextBlock(0, 0, text.c_str(), CPt2i(50, 50));
+    NewDialog(notice);
+}
+
+void CDDModeTctc::Start()
+{
+    if (m_bStarted || m_bBroken)
+        return;
+    const bool bMarshal = m_aSlots[MARSHAL_SLOT].nCard != -1;
+    if (!bMarshal && !m_bComputerDeploysAll && m_nLocalSide >= 0)
+    {
+        ShowNotice(MUST_SELECT_MARSHAL_KEY, "A general must command the marshal's division.");
+        return;
+    }
+    SignalModeChange(MODE_BATTLE3D);
+}
+
+bool CDDModeTctc::WriteCurrentFormations()
+{
+    CMyFile file;
+    if (!file.Open(CURRENT_FORMATIONS_FILE, "swb"))
+    {
+        WLIB_Log(75, "CDDModeTctc - cannot open %s for writing\n", CURRENT_FORMATIONS_FILE);
+        return false;
+    }
+    const bool bWritten = m_Formations.Write(file);
+    return SAFESAVE_Finish(file, bWritten, "CDDModeTctc", CURRENT_FORMATIONS_FILE);
+}
+
+void CDDModeTctc::SignalModeChange(int modeId)
+{
+    if ((modeId == MODE_BATTLE3D || modeId == 3) && !m_bStarted)
+    {
+        if (!m_bCustomFileMissing && !WriteCurrentFormations())
+        {
+            ShowNotice("LOCALTEXT_TCTC_FORMATIONS_NOT_WRITTEN", "The formations could not be written; the battle cannot start.");
+            return;
+        }
+        auto* pData = new CBattle3DData();
+        std::string strWhy;
+        if (!BATTLE_BuildDescription(m_Setup, m_Persons, m_Formations, GetLocalDeployment(), pData->m_Info,
+                                     m_BattlePersons, strWhy))
+        {
+            WLIB_Log(75, "CDDModeTctc - the battle description cannot be built: %s\n", strWhy.c_str());
+            delete pData;
+            ShowNotice("LOCALTEXT_TCTC_SETUP_BROKEN", "This battle cannot be deployed: its generals or formations are missing.");
+            return;
+        }
+        m_bStarted = true;
+        // The persons of a single battle outlive this mode: the battle and the after-battle record
+        // point at them.
+        if (m_bPersonsOwned)
+        {
+            m_BattlePersons.Clear(false);
+            GAME_HoldSingleBattlePersons(m_Persons);
+            m_bPersonsOwned = false;
+        }
+        if (m_pPrevModeData)
+        {
+            delete m_pPrevModeData->m_pModeData;
+            m_pPrevModeData->m_pModeData = pData;
+        }
+        else
+            delete pData;
+        WLIB_Log(75, "CDDModeTctc - the battle starts: %d armies on %s\n", m_Setup.m_nArmyCount,
+                 m_Setup.m_strTerrainName.GetString());
+    }
+    CDDMode::SignalModeChange(modeId);
+}
+
+void CDDModeTctc::DeleteHeldCampaign()
+{
+    if (m_Setup.m_pCampaign == nullptr)
+        return;
+    m_Persons.Clear(false); // the campaign's persons
+    delete m_Setup.m_pCampaign;
+    m_Setup.m_pCampaign = nullptr;
+    m_Setup.m_bHasRandomSet = false;
+}
+
+void CDDModeTctc::Cancel()
+{
+    if (m_bStarted || m_Setup.m_nBattleOrigin == CBattleSetupData::ORIGIN_CAMPAIGN)
+        return;
+    DeleteHeldCampaign();
+    CDDMode::SignalModeChange(MODE_SMENU);
+}
+
+HRESULT CDDModeTctc::SpecificAction()
+{
+    return S_OK;
+}
+
+LRESULT CDDModeTctc::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsChangeRequested() || m_pCurrentDialog)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    const CPt2i point(static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam)));
+    switch (message)
+    {
+    case WM_CHAR:
+        if ((wParam == 'd' || wParam == 'D') && m_Setup.m_nBattleOrigin != CBattleSetupData::ORIGIN_NETWORK)
+            ToggleComputerDeploysAll();
+        break;
+    case WM_LBUTTONDOWN:
+    {
+        m_nPressedButton = -1;
+        for (int nId : {OK_SPRITE, CANCEL_SPRITE, AUTODEPLOY_SPRITE, RECORD_SPRITE, NEXT_SPRITE, PREVIOUS_SPRITE,
+                        DELETE_SPRITE})
+            if (CDDSprite* p = SceneSprite(nId); p && p->HitTest(point, true))
+            {
+                m_nPressedButton = nId;
+                p->SetCol(1);
+                return DefWindowProcA(hwnd, message, wParam, lParam);
+            }
+        for (int c = 0; c < CARD_COUNT; ++c)
+        {
+            SCard& card = m_aCards[static_cast<size_t>(c)];
+            const bool bOnPortrait = card.nState == CARD_NOT_PLACED && card.pPortrait && card.pPortrait->HitTest(point, true);
+            const bool bOnIcon = card.nState >= 2 && card.pIcon && card.pIcon->HitTest(point, true);
+            if (!bOnPortrait && !bOnIcon)
+                continue;
+            if (bOnIcon)
+                EmptySlot(card.nState - 2);
+            card.nState = CARD_DRAGGED;
+            m_nDraggedCard = c;
+            if (card.pPortrait)
+                card.pPortrait->Show(false);
+            if (card.pIcon)
+            {
+                card.pIcon->Show(true);
+                card.pIcon->SetOpacity(0.4f);
+                card.pIcon->SetZ(5000);
+                card.pIcon->SetPos(point.x, point.y + 12, true);
+            }
+            break;
+        }
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (m_nDraggedCard >= 0)
+            if (CDDSprite* pIcon = m_aCards[static_cast<size_t>(m_nDraggedCard)].pIcon)
+                pIcon->SetPos(point.x, point.y, true);
+        break;
+    case WM_LBUTTONUP:
+    {
+        if (m_nDraggedCard >= 0)
+        {
+            const int nCard = m_nDraggedCard;
+            m_nDraggedCard = -1;
+            const int nSlot = SlotAtPoint(point);
+            if (nSlot < 0 || !PlaceGeneral(nCard, nSlot))
+            {
+                SCard& card = m_aCards[static_cast<size_t>(nCard)];
+                card.nState = CARD_NOT_PLACED;
+                if (card.pIcon)
+                    card.pIcon->Show(false);
+                if (card.pPortrait)
+                    card.pPortrait->Show(true);
+            }
+        }
+        const int nPressed = m_nPressedButton;
+        m_nPressedButton = -1;
+        for (int nId : {OK_SPRITE, CANCEL_SPRITE, AUTODEPLOY_SPRITE, RECORD_SPRITE, NEXT_SPRITE, PREVIOUS_SPRITE,
+                        DELETE_SPRITE})
+            if (CDDSprite* p = SceneSprite(nId))
+                p->SetCol(0);
+        CDDSprite* pPressed = nPressed >= 0 ? SceneSprite(nPressed) : nullptr;
+        if (!pPressed || !pPressed->HitTest(point, true))
+            break;
+        if (nPressed == OK_SPRITE)
+            Start();
+        else if (nPressed == CANCEL_SPRITE)
+            Cancel();
+        else if (nPressed == AUTODEPLOY_SPRITE)
+            Autodeploy();
+        break;
+    }
+    default: break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void CDDModeTctc::Release()
+{
+    // The battle persons left with the description; the campaign's persons are the campaign's.
+    m_BattlePersons.Clear(false);
+    DeleteHeldCampaign();
+    m_Persons.Clear(m_bPersonsOwned);
+    m_bPersonsOwned = false;
+    m_CustomFormations.Clear(false); // the formation set owns them
+    m_Formations.Clear();
+    ReleaseScene();
 }

@@ -1,33 +1,165 @@
-// The tactical deployment mode. Not built yet: a placeholder that shows a cleared screen. It takes the
-// battle set-up record handed to it and frees it together with the campaign the record refers to (the
-// deployment mode is the campaign's last holder when it is left without a battle).
+// The tactical deployment mode (mode 5): between the mode that starts a battle (the single-battle menu,
+// the world map's launcher) and the 3-D battle (mode 4). It copies the battle set-up record of its
+// payload (CBattleSetup::SetEqualTo), gathers the persons of the battle (the campaign's world armies, or
+// the set-up's person file), the local side (the last human side on this machine's slot), the cards of
+// the local lord and his subordinates (at most eleven), and the formation set (the default file plus
+// the profile's custom formations of the local civilisation). The screen: a minimap of the battlefield
+// with the formation's slots drawn on it, the cards, and the buttons (OK, Cancel hidden in campaign
+// battles, record, delete custom formation, next/previous formation, autodeploy).
+//
+// The player places generals (a card dropped on an empty slot; an occupied slot or no slot returns him
+// to his card), autodeploys, and starts: without a general in the marshal's slot a notice; otherwise the
+// battle description is built by the model (BATTLE_BuildDescription: the local army from the slots, the
+// computer armies deployed, the persons collected, the campaign and its random set moved) and becomes
+// mode 4's payload. 'd' (single and campaign battles) lets the computer deploy the local army too.
+// Cancel (hidden in a campaign battle) deletes the single battle's campaign and goes back to the
+// single-battle menu; Escape opens the options, as in every mode. A set-up that cannot be deployed (no persons, no lord, no formation) is logged,
+// noticed and left for the menu.
+//
+// The campaign moves exactly once: into the description at the start, deleted by Cancel or by Release
+// when no battle started. While the mode holds a campaign the close-window hook asks first.
 #pragma once
 
-#include "shell/DDModePlaceholder.h"
+#include "army/ArmyInfo.h"
+#include "battle/BattleDeployment.h"
+#include "battle/FormationSet.h"
+#include "people/PersonList.h"
+#include "shell/BattleSetup.h"
+#include "shell/DDMode.h"
 #include "shell/ModeIds.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
-class CDDModeTctc : public CDDModePlaceholder
+class CDDSprite;
+
+class CDDModeTctc : public CDDMode
 {
 public:
-    explicit CDDModeTctc(CPrevModeData* prevModeData);
+    static constexpr int SLOT_COUNT = CArmyInfo::GENERAL_COUNT; // 0 marshal, 1..11 divisions, 12..24 detachments
+    static constexpr int FORMATION_SLOT_COUNT = 12;
+    static constexpr int CARD_COUNT = 12;
+    static constexpr int MARSHAL_SLOT = 0;
+    // Cards' placement states besides "slot + 2".
+    static constexpr int CARD_NOT_PLACED = 0;
+    static constexpr int CARD_DRAGGED = 1;
+    // Screen.
+    static constexpr const char* BACKGROUND = "images\\tctc\\tctc_bkgnd.jpg";
+    static constexpr const char* MINIMAP_FORMAT = "images\\tctc\\tctc_%s.bmp";
+    static constexpr const char* MINIMAP_DEFAULT = "images\\tctc\\tctc_bttl_data_TerrainDataDefault.bmp";
+    static constexpr const char* SLOT_IMAGE = "images\\tctc\\tctc_icon_DivSlot.bmp";
+    static constexpr const char* MARSHAL_SLOT_IMAGE = "images\\tctc\\tctc_icon_HQDivSlot.bmp";
+    static constexpr const char* RESERVE_SLOT_IMAGE = "images\\tctc\\tctc_icon_ReserveDivSlot.bmp";
+    static constexpr const char* DETACHMENT_IMAGE = "images\\tctc\\tctc_icon_ArrowRight.bmp";
+    static constexpr int MINIMAP_SPRITE = 24, MINIMAP_X = 200, MINIMAP_Y = 68;
+    static constexpr int OK_SPRITE = 7, OK_X = 924, OK_Y = 583;
+    static constexpr int CANCEL_SPRITE = 8, CANCEL_X = 924, CANCEL_Y = 623;
+    static constexpr int RECORD_SPRITE = 0, RECORD_X = 924, RECORD_Y = 540;
+    static constexpr int DELETE_SPRITE = 1, DELETE_X = 924, DELETE_Y = 240;
+    static constexpr int NEXT_SPRITE = 5, NEXT_X = 930, NEXT_Y = 201;
+    static constexpr int PREVIOUS_SPRITE = 6, PREVIOUS_X = 930, PREVIOUS_Y = 182;
+    static constexpr int AUTODEPLOY_SPRITE = 9, AUTODEPLOY_X = 13, AUTODEPLOY_Y = 734;
+    static constexpr int DESCRIPTION_TEXT = 4, DESCRIPTION_X = 890, DESCRIPTION_Y = 5;
+    static constexpr int SLOT_SPRITE_FIRST = 91;       // 91..102 formation slots, 103..115 detachments
+    static constexpr int PORTRAIT_SPRITE_FIRST = 4126; // ..4137
+    static constexpr int ICON_SPRITE_FIRST = 77;       // ..88
+    static constexpr int LORD_CARD_X = 41, LORD_CARD_Y = 25;
+    static constexpr int NOTICE_X = 213, NOTICE_Y = 171;
+    static constexpr const char* NOTICE_BACKGROUND = "images\\wrld\\dlgDivInfo_bkgnd_DlgNotEnoughGold.bmp";
+    static constexpr const char* MUST_SELECT_MARSHAL_KEY = "LOCALTEXT_TCTC_MUST_SELECT_MARSHALL";
+    static constexpr const char* AUTODEPLOY_KEY = "LOCALTEXT_TCTC_AUTODEPLOY";
+    static constexpr const char* DESCRIPTION_ID_KEY = "LOCALTEXT_TCTC_ARMY_FORMATION_DESC_FORMATION_ID";
+    static constexpr const char* DESCRIPTION_NONE_KEY = "LOCALTEXT_TCTC_ARMY_FORMATION_DESC_NONE";
+    static constexpr const char* CURRENT_FORMATIONS_FILE = "data\\cmn\\cmn_data_CurrentFormationLists.fed";
+    static constexpr const char* CUSTOM_FORMATIONS_FORMAT = "data\\cmn\\profile%d\\customized_army_formation_clan%d.frm";
 
-    // What the record handed over named: its campaign's id (-1 without record or campaign) and terrain.
-    int GetReceivedCampaignId() const { return m_nReceivedCampaignId; }
-    const std::string& GetReceivedTerrain() const { return m_strReceivedTerrain; }
+    struct SSlot
+    {
+        CDDSprite* pMarker = nullptr;
+        CDDSprite* pIcon = nullptr; // the placed general's icon
+        int nCard = -1;
+        CPt2i screenCentre;
+    };
+    struct SCard
+    {
+        CPerson* pPerson = nullptr;
+        CDDSprite* pPortrait = nullptr;
+        CDDSprite* pIcon = nullptr;
+        int nState = CARD_NOT_PLACED;
+    };
+
+    explicit CDDModeTctc(CPrevModeData* prevModeData);
+    ~CDDModeTctc() override;
+
+    HRESULT Init() override;
+    HRESULT SpecificAction() override;
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // For modes 3 and 4 the battle description is built first and becomes the payload.
+    void SignalModeChange(int modeId) override;
+    void Release() override;
+    bool HoldsCampaign() override { return m_Setup.m_pCampaign != nullptr; }
+
+    // --- the deployment (what the screen's input does)
+    // The persons, local side, cards and formation set; false with the reason for a set-up that cannot
+    // be deployed.
+    bool InitArmyData(std::string& strWhy);
+    // Card into an empty slot; false (the card goes back) for an occupied slot or an index out of range.
+    bool PlaceGeneral(int nCard, int nSlot);
+    // The general of a slot back to his card.
+    void EmptySlot(int nSlot);
+    // Every card not placed into the next free slot, in card order.
+    void Autodeploy();
+    void ToggleComputerDeploysAll() { m_bComputerDeploysAll = !m_bComputerDeploysAll; }
+    // The OK button: a notice without a marshal, else the battle starts (mode 4).
+    void Start();
+    // Cancel: the single battle's campaign deleted, back to the single-battle menu.
+    void Cancel();
+    // The replay's name (empty: the battle is not recorded).
+    void SetReplayName(const std::string& strName) { m_strReplayName = strName.substr(0, 259); }
+    // What the screen hands the description builder for the local army.
+    SLocalDeployment GetLocalDeployment() const;
+
+    const CBattleSetup& GetSetup() const { return m_Setup; }
+    int GetLocalSide() const { return m_nLocalSide; }
+    const SCard& GetCard(int n) const { return m_aCards[static_cast<size_t>(n)]; }
+    const SSlot& GetSlot(int n) const { return m_aSlots[static_cast<size_t>(n)]; }
+    int GetCardCount() const;
+    bool GetComputerDeploysAll() const { return m_bComputerDeploysAll; }
+    int32_t GetFormationId() const { return m_nFormationId; }
+    const CFormationSet& GetFormations() const { return m_Formations; }
+    bool IsBroken() const { return m_bBroken; }
+    const std::string& GetDescriptionText() const { return m_strDescription; }
 
 private:
-    // What a set-up record payload named, taken before the placeholder deletes the record.
-    struct SReceived
-    {
-        int campaignId = -1;
-        std::string terrain;
-    };
-    // Frees the campaign of a set-up record payload and notes what the record named.
-    static SReceived TakeBattleSetup(CPrevModeData* prevModeData);
-    CDDModeTctc(CPrevModeData* prevModeData, SReceived received);
+    void BuildScene();
+    void LayOutFormation();
+    void ShowCardsAndSlots();
+    int SlotAtPoint(const CPt2i& point) const;
+    CDDSprite* SceneSprite(int nId) const;
+    void ShowNotice(const char* pszKey, const char* pszFallback);
+    bool ReadCustomFormations(); // true when the file was read
+    bool WriteCurrentFormations();
+    void DeleteHeldCampaign();
 
-    int m_nReceivedCampaignId = -1;
-    std::string m_strReceivedTerrain;
+    CBattleSetup m_Setup;
+    int m_nLocalSide = -1;
+    CPersonList m_Persons;       // everyone of the battle (owned when read from the person file)
+    bool m_bPersonsOwned = false;
+    CPersonList m_BattlePersons; // the persons handed over with the description
+    CFormationSet m_Formations;
+    CArmyFormationList m_CustomFormations; // also in m_Formations, which owns them
+    int32_t m_nFormationId = -1;
+    int32_t m_nHighestDefaultId = 0;
+    bool m_bCustomFileMissing = true;
+    bool m_bComputerDeploysAll = false;
+    bool m_bBroken = false;
+    bool m_bStarted = false;
+    int m_nProfile = -1;
+    std::array<SSlot, SLOT_COUNT> m_aSlots{};
+    std::array<SCard, CARD_COUNT> m_aCards{};
+    int m_nDraggedCard = -1;
+    int m_nPressedButton = -1;
+    std::string m_strReplayName;
+    std::string m_strDescription;
 };

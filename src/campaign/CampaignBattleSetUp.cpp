@@ -1,7 +1,10 @@
 #include "campaign/CampaignBattleSetUp.h"
 
 #include "battle/BattleInfo.h"
+#include "battle/BattleDeployment.h"
 #include "battle/BattleRunner.h"
+#include "battle/BattleSetupData.h"
+#include "campaign/BattleDescription.h"
 #include "battle/Battlefield.h"
 #include "campaign/Castle.h"
 #include "campaign/CampaignData.h"
@@ -135,4 +138,85 @@ int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t
         return BATTLE_RUNNER_DATA_UNREADABLE;
     CAMPAIGN_MakeBattleInfo(campaign, infos, info);
     return runner.SetUpFromDescription(info, nSeed, strError);
+}
+
+bool CAMPAIGN_MakeBattleSetupData(const SBattleDescription& description, CBattleSetupData& setup,
+                                  std::string& strWhy)
+{
+    setup.Reset();
+    setup.m_nArmyCount = description.nArmyCount;
+    setup.m_nBattleOrigin = CBattleSetupData::ORIGIN_CAMPAIGN;
+    setup.m_nPersonFileId = -1;
+    setup.m_nWeather = 5;
+    setup.m_strTerrainName.Assign(description.strBattlefield.c_str());
+    setup.m_nCastleBattle = description.nCastleFlag;
+    setup.m_nEngagementPersonId = description.nPersonId;
+    setup.m_nCastleId = description.nCastleId;
+    for (const auto& [nArmy, nStrength] : description.strengthBefore)
+        setup.m_StartStrengths.Set(static_cast<uint32_t>(nArmy), nStrength);
+    for (const auto& [nArmy, nUnits] : description.unitsBefore)
+        setup.m_StartUnitCounts.Set(static_cast<uint32_t>(nArmy), nUnits);
+    setup.m_pCampaign = description.pCampaign;
+    if (description.nPlayerSide < 0 || description.nPlayerSide >= SBattleDescription::SIDE_COUNT)
+    {
+        strWhy = "the player's side " + std::to_string(description.nPlayerSide) + " is outside 0..3";
+        return false;
+    }
+    for (int s = 0; s < SBattleDescription::SIDE_COUNT; ++s)
+    {
+        const SBattleSide& side = description.sides[static_cast<size_t>(s)];
+        if (side.IsEmpty())
+            continue;
+        setup.m_anLordId[s] = side.nLeaderId;
+        setup.m_anPositionCode[s] = side.nDeployment;
+        setup.m_aFacing[s].SetDegrees(static_cast<float>(side.nFacing));
+        setup.m_anNationId[s] = side.nNationId;
+        setup.m_anCivilization[s] = side.nCivilization;
+        setup.m_anMorale[s] = side.nMorale;
+        setup.m_anNationColor[s] = side.nColour;
+        setup.m_anNationFlagId[s] = side.nFlag;
+        CPlayer& player = *setup.m_Players.GetPlayer(s);
+        player.m_nPlayerId = side.nPlayerId;
+        player.m_nKind = side.nKind;
+        player.m_nSlotIndex = PLAYER_DEFAULT_LOCAL_SLOT;
+        for (int t = 0; t < SBattleDescription::SIDE_COUNT; ++t)
+            player.SetRelation(t, side.anRelations[static_cast<size_t>(t)]);
+    }
+    if (setup.m_pCampaign == nullptr)
+    {
+        strWhy = "the description carries no campaign";
+        return false;
+    }
+    if (!setup.Check(PLAYER_DEFAULT_LOCAL_SLOT, strWhy))
+        return false;
+    if (!BATTLE_BattlefieldExists(description.strBattlefield.c_str()))
+    {
+        strWhy = "the battlefield " + description.strBattlefield + " is missing";
+        return false;
+    }
+    CPersonList persons;
+    return CAMPAIGN_CollectSetupPersons(*setup.m_pCampaign, setup, persons, strWhy);
+}
+
+bool CAMPAIGN_CollectSetupPersons(CCampaignData& campaign, const CBattleSetupData& setup, CPersonList& out,
+                                  std::string& strWhy)
+{
+    for (int s = 0; s < CBattleSetupData::SIDE_COUNT; ++s)
+    {
+        if (setup.m_anLordId[s] == -1)
+            continue;
+        const CWorldArmy* pArmy = campaign.GetWorldArmies().FindByLeader(setup.m_anLordId[s]);
+        if (pArmy == nullptr || pArmy->GetLeader() == nullptr)
+        {
+            strWhy = "the lord " + std::to_string(setup.m_anLordId[s]) + " of side " + std::to_string(s) +
+                     " leads no world army of the campaign";
+            return false;
+        }
+        for (CPerson* p : pArmy->m_Generals)
+            if (p != nullptr && !out.Contains(p))
+                out.AddTail(p);
+        if (!out.Contains(pArmy->GetLeader()))
+            out.AddTail(pArmy->GetLeader());
+    }
+    return true;
 }

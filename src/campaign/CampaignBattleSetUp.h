@@ -22,7 +22,10 @@
 
 class CBattleInfo;
 class CBattleRunner;
+class CBattleSetupData;
 class CCampaignData;
+class CPersonList;
+struct SBattleDescription;
 
 // Where the two armies stand: 1500 in from the west and east edges, at half height.
 constexpr int32_t CAMPAIGN_BATTLE_EDGE_DISTANCE = 1500;
@@ -42,3 +45,19 @@ void CAMPAIGN_MakeBattleInfo(CCampaignData& campaign, const CArmyInfo infos[2], 
 // outlive the battle (the armies keep nothing of the description).
 int CAMPAIGN_SetUpBattle(CBattleRunner& runner, CCampaignData& campaign, int32_t nArmyA, int32_t nArmyB,
                          uint32_t nSeed, std::string& strError);
+
+// The world map's battle description as the deployment's set-up data: a campaign battle (origin 1) of
+// the description's army count on its battlefield, weather 5 (the battle chooses by the climate), no
+// person file (the campaign supplies the persons), the castle values, both maps, the campaign; per side
+// with an army its leader as lord, deployment code, facing, nation, civilisation, colour, flag, morale
+// and its player (side index, kind, relations, this machine's slot). Then the set-up is checked: every
+// lord a person of an army of the campaign, every index in range (CBattleSetupData::Check), the
+// battlefield's file present. False with
+// what is missing or wrong in strWhy.
+bool CAMPAIGN_MakeBattleSetupData(const SBattleDescription& description, CBattleSetupData& setup,
+                                  std::string& strWhy);
+
+// The persons of a campaign battle: for each side with a lord, the generals of the world army he leads
+// (the list only points at them). False with the reason when a lord leads no world army of the campaign.
+bool CAMPAIGN_CollectSetupPersons(CCampaignData& campaign, const CBattleSetupData& setup, CPersonList& out,
+                                  std::string& strWhy);

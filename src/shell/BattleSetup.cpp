@@ -1,29 +1,52 @@
 #include "shell/BattleSetup.h"
 
+#include "people/PersonList.h"
+
 void CBattleSetup::Reset()
 {
-    m_nArmyCount = 0;
-    m_nBattleOrigin = ORIGIN_SINGLE_BATTLE;
-    m_nPersonFileId = -1;
-    m_nWeather = -1;
-    for (int s = 0; s < SIDE_COUNT; ++s)
-    {
-        m_anLordId[s] = -1;
-        m_anPositionCode[s] = -1;
-        m_aFacing[s].SetDegrees(0.0f);
-        m_anNationId[s] = -1;
-        m_anCivilization[s] = -1;
-        m_anMorale[s] = DEFAULT_MORALE;
-        m_anNationColor[s] = 0;
-        m_anNationFlagId[s] = 0;
-    }
-    m_Players.Reset();
-    m_strTerrainName.Assign("");
-    m_nCastleBattle = 0;
-    m_nEngagementPersonId = -1;
-    m_nCastleId = -1;
-    m_nEngagementValue4 = 0;
-    m_StartStrengths.Clear();
-    m_StartUnitCounts.Clear();
-    m_pCampaign = nullptr;
+    CBattleSetupData::Reset();
+    m_Session.Reset();
+}
+
+void CBattleSetup::SetEqualTo(const CBattleSetup& other)
+{
+    if (&other == this)
+        return;
+    CopyDataFrom(other);
+    // Both sessions' locks (re-entrant) for the whole copy: a change made on another thread under the
+    // source's lock is seen whole or not at all, and a reader of this session never sees it half copied.
+    // Locking does not change the source's value.
+    auto& source = const_cast<CMultiSession&>(other.m_Session);
+    source.Lock();
+    m_Session.Lock();
+    m_Session.CopyFrom(other.m_Session);
+    m_Session.Unlock();
+    source.Unlock();
+}
+
+namespace
+{
+CPersonList& HeldSingleBattlePersons()
+{
+    static CPersonList held;
+    return held;
+}
+} // namespace
+
+void GAME_HoldSingleBattlePersons(CPersonList& persons)
+{
+    GAME_FreeSingleBattlePersons();
+    for (CPerson* p : persons)
+        HeldSingleBattlePersons().AddTail(p);
+    persons.Clear(false);
+}
+
+void GAME_FreeSingleBattlePersons()
+{
+    HeldSingleBattlePersons().Clear(true);
+}
+
+int GAME_GetHeldSingleBattlePersonCount()
+{
+    return HeldSingleBattlePersons().GetCount();
 }

@@ -26,6 +26,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "campaign/BattleDescription.h"
+#include "shell/BattleLauncher.h"
 #include "city/CityMainScreen.h"
 #include "city/CityPopup.h"
 
@@ -33,30 +34,26 @@
 #include <memory>
 #include <new>
 
-namespace
-{
-// The battle launcher until the battle modes land: it takes no battle, so an engagement the player
-// would command is resolved automatically (registered as not commanding: the question greys the option).
-class CAutoResolveLauncher : public IBattleLauncher
-{
-public:
-    bool Launch(const SBattleDescription&) override
-    {
-        WLIB_Log(75, "No battle mode fights commanded battles yet; the engagement is resolved automatically\n");
-        return false;
-    }
-};
-} // namespace
 
 void GAME_RegisterMakers()
 {
     CScreenRegistry& registry = GAME_GetScreenRegistry();
     registry.Clear();
-    registry.SetBattleLauncher(std::make_shared<CAutoResolveLauncher>(), false);
+    GAME_RegisterBattleLauncher();
     registry.SetCityScreenMaker(&CITY_MakeMainScreen);
     registry.SetCityPopupMaker(&CITY_MakePopup);
     // The palace, the treaties, the person card and recruitment are registered here as
     // their screens land (city/, palace/).
+}
+
+void GAME_RegisterBattleLauncher()
+{
+    GAME_GetScreenRegistry().SetBattleLauncher(std::make_shared<CSetupBattleLauncher>(), true);
+}
+
+void GAME_ResetBattleLauncher()
+{
+    GAME_GetScreenRegistry().SetBattleLauncher(nullptr, false);
 }
 
 CDDMode* GAME_CreateMode(int modeId, CPrevModeData* prevModeData)

@@ -19,7 +19,12 @@ HRESULT GAME_InitMode(int newModeId, CPrevModeData* prevModeData);
 HRESULT GAME_ChangeModes(int newModeId);
 
 // Fills the shell's screen registry (shell/ScreenRegistry.h) with what the game has: the makers of the
-// screens the modes open without including them, and the battle launcher (until the battle modes land, a
-// stand-in that takes no battle, so the command option stays greyed and every engagement is resolved
-// automatically). Every earlier registration is taken back first. GAME_Init calls it.
+// screens the modes open without including them, and the world map's battle launcher (commanded battles go
+// to the deployment mode). Every earlier registration is taken back first. GAME_Init calls it.
 void GAME_RegisterMakers();
+
+// The world map's battle launcher (CSetupBattleLauncher, shell/BattleLauncher.h) into the screen
+// registry: commanded battles go to the deployment mode.
+void GAME_RegisterBattleLauncher();
+// Takes the battle launcher away: afterwards no launcher is registered. GAME_ResetShellState calls it.
+void GAME_ResetBattleLauncher();

@@ -27,6 +27,7 @@
 #include "shell/FramePacing.h"
 #include "shell/GameHelpers.h"
 #include "shell/InputParams.h"
+#include "shell/BattleSetup.h"
 #include "shell/ModeFactory.h"
 #include "shell/ModeIds.h"
 #include "shell/OptionsInfo.h"
@@ -172,6 +173,8 @@ bool GAME_SaveOptions()
 void GAME_ResetShellState()
 {
     g_PlayerNotices.clear();
+    GAME_ResetBattleLauncher();
+    GAME_FreeSingleBattlePersons();
     GAME_GetScreenRegistry().Clear();
     GAME_SetLoopHook(nullptr);
     GAME_Release();

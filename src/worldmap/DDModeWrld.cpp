@@ -30,6 +30,8 @@
 #include "people/NationMilitaryPlan.h"
 #include "people/PersonList.h"
 #include "campaign/DerivedCastle.h"
+#include "shell/BattleLauncher.h"
+#include "shell/BattleSetup.h"
 #include "shell/DDDlgBattleReport.h"
 #include "shell/GameHelpers.h"
 #include "shell/OptionsInfo.h"
@@ -595,7 +597,14 @@ void CDDModeWrld::LeaveWorldMode(int nModeId, bool bFlag)
         {
             // The battle launcher took the campaign with the battle's description
             // (SBattleDescription::pCampaign) and its battle mode owns it from here on: the map lets go.
+            // The launcher's set-up becomes the payload of the deployment, with the map's random set.
             GetCampaign()->SetListener(nullptr, false);
+            if (CBattleSetup* pSetup = GAME_TakeLaunchedBattleSetup())
+            {
+                pSetup->SetRandomSet(GetRandomStreams());
+                delete m_pPrevModeData->m_pModeData;
+                m_pPrevModeData->m_pModeData = pSetup;
+            }
             ReleaseCampaign();
         }
     }

@@ -3,6 +3,8 @@
 #include "army/Army.h"
 #include "army/ArmyInfo.h"
 #include "battle/BattleRunner.h"
+#include "battle/BattleSetupData.h"
+#include "campaign/BattleDescription.h"
 #include "campaign/CampaignBattleSetUp.h"
 #include "campaign/CampaignData.h"
 #include "campaign/CampaignRunner.h"
@@ -157,5 +159,127 @@ TEST_F(CampaignBattleSetUp, TheSetUpLeavesEveryGeneralsTablesAsTheyWere)
     {
         EXPECT_TRUE(entry.first->GetTableA().SameValues(entry.second.first)) << entry.first->GetId();
         EXPECT_TRUE(entry.first->GetTableB().SameValues(entry.second.second)) << entry.first->GetId();
+    }
+}
+
+namespace
+{
+// A generated campaign of four cities and four nations (at least four armies with leaders), made once
+// for the tests that only read it.
+CCampaignData& FourNationCampaign()
+{
+    static const std::unique_ptr<CCampaignRunner> s_pRunner = [] {
+        auto pRunner = std::make_unique<CCampaignRunner>();
+        std::string strError;
+        EXPECT_TRUE(pRunner->Generate(4, 4, 5, strError)) << strError;
+        return pRunner;
+    }();
+    return *s_pRunner->GetCampaign();
+}
+
+// A four-side description of the campaign's first four armies with generals, the player on side n.
+SBattleDescription FourSides(CCampaignData& campaign, int nPlayerSide)
+{
+    SBattleDescription d;
+    d.pCampaign = &campaign;
+    d.nPlayerSide = nPlayerSide;
+    d.strBattlefield = "bttl_data_TerrainData_Orvik_Plain3_Grass2v1";
+    d.nCastleFlag = 1;
+    d.nCastleId = 12;
+    d.nPersonId = 34;
+    int s = 0;
+    for (const CWorldArmy* p : campaign.GetWorldArmies())
+    {
+        if (s == 4 || p == nullptr || p->GetLeader() == nullptr)
+            continue;
+        SBattleSide& side = d.sides[static_cast<size_t>(s)];
+        side.nArmyId = p->m_nId;
+        side.nLeaderId = p->m_nLeaderId;
+        side.nNationId = p->GetNationId();
+        side.nCivilization = 1 + s;
+        side.nColour = 2 + s;
+        side.nFlag = 5 + s;
+        side.nMorale = 60 + s;
+        side.nPlayerId = s;
+        side.nKind = s == nPlayerSide ? SBattleSide::KIND_HUMAN : SBattleSide::KIND_COMPUTER;
+        side.nFacing = s % 2 == 0 ? 90 : 270;
+        side.nDeployment = s % 2 == 0 ? (s == 0 ? 7 : 5) : (s == 1 ? 3 : 1);
+        for (int t = 0; t < 4; ++t)
+            side.anRelations[static_cast<size_t>(t)] = t % 2 == s % 2 ? 1 : 3;
+        d.strengthBefore[p->m_nId] = 1000 + s;
+        d.unitsBefore[p->m_nId] = 10 + s;
+        ++s;
+    }
+    d.nArmyCount = s;
+    return d;
+}
+} // namespace
+
+TEST_F(CampaignBattleSetUp, TheMapsDescriptionBecomesTheSetUpSideBySide)
+{
+    CCampaignData& campaign = FourNationCampaign();
+    for (int nPlayer : {0, 2, 1, 3})
+    {
+        const SBattleDescription d = FourSides(campaign, nPlayer);
+        ASSERT_EQ(d.nArmyCount, 4);
+        CBattleSetupData setup;
+        std::string strWhy;
+        ASSERT_TRUE(CAMPAIGN_MakeBattleSetupData(d, setup, strWhy)) << strWhy;
+        EXPECT_EQ(setup.GetLocalSide(PLAYER_DEFAULT_LOCAL_SLOT), nPlayer);
+        EXPECT_EQ(setup.m_nBattleOrigin, CBattleSetupData::ORIGIN_CAMPAIGN);
+        EXPECT_EQ(setup.m_nPersonFileId, -1);
+        EXPECT_EQ(setup.m_nWeather, 5);
+        EXPECT_EQ(setup.m_nArmyCount, 4);
+        EXPECT_EQ(setup.m_pCampaign, &campaign);
+        EXPECT_EQ(setup.m_nCastleBattle, 1);
+        EXPECT_EQ(setup.m_nCastleId, 12);
+        EXPECT_EQ(setup.m_nEngagementPersonId, 34);
+        EXPECT_STREQ(setup.m_strTerrainName.GetString(), "bttl_data_TerrainData_Orvik_Plain3_Grass2v1");
+        for (int s = 0; s < 4; ++s)
+        {
+            const SBattleSide& side = d.sides[static_cast<size_t>(s)];
+            EXPECT_EQ(setup.m_anLordId[s], side.nLeaderId);
+            EXPECT_EQ(setup.m_anPositionCode[s], side.nDeployment);
+            EXPECT_EQ(setup.m_aFacing[s].GetDegrees(), static_cast<float>(side.nFacing));
+            EXPECT_EQ(setup.m_anCivilization[s], 1 + s);
+            EXPECT_EQ(setup.m_anNationColor[s], 2 + s);
+            EXPECT_EQ(setup.m_anNationFlagId[s], 5 + s);
+            EXPECT_EQ(setup.m_anMorale[s], 60 + s);
+            const CPlayer& player = *setup.m_Players.GetPlayer(s);
+            EXPECT_EQ(player.m_nKind, s == nPlayer ? 0 : 1);
+            EXPECT_EQ(player.m_nPlayerId, s);
+            EXPECT_EQ(player.GetRelation((s + 1) % 4), 3);
+            EXPECT_EQ(player.GetRelation((s + 2) % 4), 1);
+            int32_t nStrength = 0;
+            EXPECT_TRUE(setup.m_StartStrengths.Find(static_cast<uint32_t>(side.nArmyId), nStrength));
+            EXPECT_EQ(nStrength, 1000 + s);
+        }
+    }
+}
+
+TEST_F(CampaignBattleSetUp, ABrokenDescriptionIsRefusedNamingWhatIsWrong)
+{
+    CCampaignData& campaign = FourNationCampaign();
+    struct SCase
+    {
+        void (*change)(SBattleDescription&);
+        const char* pszWhy;
+    };
+    const SCase cases[] = {
+        {[](SBattleDescription& d) { d.sides[1].nLeaderId = 999999; }, "leads no world army"},
+        {[](SBattleDescription& d) { d.sides[2].nCivilization = 12; }, "civilisation 12"},
+        {[](SBattleDescription& d) { d.sides[0].nColour = 40; }, "colour 40"},
+        {[](SBattleDescription& d) { d.nPlayerSide = 4; }, "player's side 4"},
+        {[](SBattleDescription& d) { d.pCampaign = nullptr; }, "no campaign"},
+        {[](SBattleDescription& d) { d.nArmyCount = 3; }, "4 sides take part"},
+    };
+    for (const SCase& c : cases)
+    {
+        SBattleDescription d = FourSides(campaign, 0);
+        c.change(d);
+        CBattleSetupData setup;
+        std::string strWhy;
+        EXPECT_FALSE(CAMPAIGN_MakeBattleSetupData(d, setup, strWhy)) << c.pszWhy;
+        EXPECT_NE(strWhy.find(c.pszWhy), std::string::npos) << strWhy;
     }
 }

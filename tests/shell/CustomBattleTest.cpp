@@ -3,6 +3,8 @@
 // army count with its notice, the civilisations, and the set-up record with the person-list file read
 // back; the army generator's budget and its draws; the refused starts.
 #include "FrontEndFixture.h"
+#include "battlemode/DDModeBattle3D.h"
+#include "battlemode/DDModeTctc.h"
 
 #include "base/MyFile.h"
 #include "base/wlib_math.h"
@@ -317,10 +319,27 @@ TEST_F(CustomBattle, TheFlowBuildsTheRecordAndWritesThePersons)
             EXPECT_LE(perArmy[k], 12) << k;
             EXPECT_LE(spent[k], 5000) << k;
         }
+        const int nPersons = persons.GetCount();
         persons.Clear(true);
 
         ASSERT_EQ(Frame(), S_OK);
         EXPECT_EQ(g_nCurrentModeId, MODE_TCTC);
+        // Deployed by the buttons' operations and started: the battle of n armies with its persons.
+        auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
+        ASSERT_NE(deployment, nullptr);
+        EXPECT_EQ(deployment->GetLocalSide(), 0);
+        deployment->Autodeploy();
+        deployment->Start();
+        ASSERT_EQ(Frame(), S_OK);
+        auto* battle = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+        ASSERT_NE(battle, nullptr) << "the custom battle of " << n << " armies reaches the battle";
+        for (int k = 0; k < 4; ++k)
+        {
+            const CArmyInfo& army = battle->GetBattleInfo().m_ArmyInfos[k];
+            EXPECT_EQ(army.GetGeneralID(0), k < n ? 50000 * k : -1) << k;
+            EXPECT_EQ(army.m_Persons.GetCount() > 0, k < n) << k;
+        }
+        EXPECT_EQ(GAME_GetHeldSingleBattlePersonCount(), nPersons) << "the file's persons outlive the deployment";
         StopShell();
     }
 }

@@ -27,7 +27,6 @@ void PrintTo(const SPlaceholderCase& c, std::ostream* out)
 }
 
 const SPlaceholderCase PLACEHOLDERS[] = {
-    {"BattleSetUp", MODE_TCTC, "The battle set-up"},
     {"BattleResults", MODE_AFBT, "The battle results"},
     {"Multiplayer", MODE_MULTI_CONNECT, "Multiplayer"},
     {"MultiplayerNewGame", MODE_MULTI_CREATE, "The new multiplayer game"},

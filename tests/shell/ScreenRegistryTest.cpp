@@ -94,9 +94,9 @@ TEST_F(ScreenRegistryTest, MakersGetTheServicesAndTheRequestUntilCleared)
     EXPECT_EQ(registry.MakeTreaties(world, treaties), nullptr);
 }
 
-// The composition root registers a stand-in launcher that fights no battle; a battle mode's launcher
-// commands; resetting the shell empties the registry.
-TEST_F(ScreenRegistryTest, TheStandInLauncherTakesNoBattleAndAResetTakesEverythingBack)
+// The composition root registers the deployment's launcher, which commands but refuses a description it
+// cannot deploy; another launcher can take its place; resetting the shell empties the registry.
+TEST_F(ScreenRegistryTest, TheDeploymentsLauncherRefusesABrokenBattleAndAResetTakesEverythingBack)
 {
     CScreenRegistry& registry = GAME_GetScreenRegistry();
     registry.SetPalaceMaker([](CWorldModeServices&, const SPalaceRequest&)
@@ -105,8 +105,8 @@ TEST_F(ScreenRegistryTest, TheStandInLauncherTakesNoBattleAndAResetTakesEverythi
     EXPECT_EQ(registry.MakePalace(world, SPalaceRequest()), nullptr)
         << "earlier registrations are taken back";
     ASSERT_NE(registry.GetBattleLauncher(), nullptr);
-    EXPECT_FALSE(registry.CanCommandBattles());
-    EXPECT_FALSE(registry.GetBattleLauncher()->Launch(SBattleDescription()));
+    EXPECT_TRUE(registry.CanCommandBattles());
+    EXPECT_FALSE(registry.GetBattleLauncher()->Launch(SBattleDescription())) << "no armies, no campaign";
 
     auto launcher = std::make_shared<CTakingLauncher>();
     registry.SetBattleLauncher(launcher);

@@ -193,7 +193,8 @@ TEST_F(SingleBattleMenu, AnyKeyButQStartsTheFirstBattleWithTheFirstPortraitsArmy
     ASSERT_EQ(g_nCurrentModeId, MODE_TCTC);
     auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
     ASSERT_NE(deployment, nullptr);
-    EXPECT_EQ(deployment->GetReceivedCampaignId(), 3);
+    ASSERT_NE(deployment->GetSetup().m_pCampaign, nullptr);
+    EXPECT_EQ(deployment->GetSetup().m_pCampaign->GetCampaignId(), 3);
 }
 
 TEST_F(SingleBattleMenu, QQuitsTheProgram)
@@ -261,8 +262,9 @@ TEST_F(SingleBattleMenu, StartingBattleFourHandsCampaignSevenToTheDeploymentMode
     ASSERT_EQ(Frame(), S_OK);
     auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
     ASSERT_NE(deployment, nullptr);
-    EXPECT_EQ(deployment->GetReceivedCampaignId(), 7) << "the campaign lived on in the record";
-    EXPECT_EQ(deployment->GetReceivedTerrain(), "bttl_data_TerrainData_Orvik_Valley7_Grass1v1");
+    ASSERT_NE(deployment->GetSetup().m_pCampaign, nullptr) << "the campaign lived on in the record";
+    EXPECT_EQ(deployment->GetSetup().m_pCampaign->GetCampaignId(), 7);
+    EXPECT_STREQ(deployment->GetSetup().m_strTerrainName.GetString(), "bttl_data_TerrainData_Orvik_Valley7_Grass1v1");
 }
 
 TEST_F(SingleBattleMenu, BackReturnsToTheMainMenuDeletingTheBattleCampaigns)

@@ -4,11 +4,15 @@
 // battle mode commanding hands the description and the campaign over exactly once; the report after a
 // battle books the result.
 #include "FrontEndFixture.h"
+#include "battlemode/DDModeBattle3D.h"
+#include "battlemode/DDModeTctc.h"
 
+#include "base/PathResolver.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
 #include "engine/DDSprite.h"
+#include "engine/Scene.h"
 #include "people/Nation.h"
 #include "people/NationList.h"
 #include "people/Person.h"
@@ -16,6 +20,8 @@
 #include "shell/DDDlgBattleReport.h"
 #include "shell/DDDlgWrldCommandBttle.h"
 #include "shell/GameHelpers.h"
+#include "shell/BattleLauncher.h"
+#include "shell/ModeFactory.h"
 #include "shell/ModeIds.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/WrldStartInfo.h"
@@ -131,6 +137,18 @@ protected:
         }
     }
 
+    // The command question of the engagement on the spot, answered "command".
+    void Command()
+    {
+        ASSERT_TRUE(World()->GetEngagementFront().GetEngagement()->CheckArrival(*own));
+        Serve();
+        auto* question = dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog());
+        ASSERT_NE(question, nullptr);
+        EXPECT_FALSE(question->IsCommandDisabled());
+        question->m_bConfirmed = true;
+        Close();
+    }
+
     HRESULT FrameAfter(DWORD ms)
     {
         m_Clock.Advance(ms);
@@ -148,8 +166,11 @@ protected:
 TEST_F(WorldMapEngagement, WithoutABattleModeDecliningResolvesAndTheReportBooksOnce)
 {
     Enter();
-    // The shell's start registered the stand-in launcher, which fights no battle.
+    // The shell's start registered the deployment's launcher; taken away, no battle can be commanded.
     ASSERT_NE(GAME_GetScreenRegistry().GetBattleLauncher(), nullptr);
+    EXPECT_TRUE(GAME_GetScreenRegistry().CanCommandBattles());
+    GAME_ResetBattleLauncher();
+    EXPECT_EQ(GAME_GetScreenRegistry().GetBattleLauncher(), nullptr);
     EXPECT_FALSE(GAME_GetScreenRegistry().CanCommandBattles());
     CEngagement* engagement = World()->GetEngagementFront().GetEngagement();
     ASSERT_NE(engagement, nullptr);
@@ -196,13 +217,8 @@ TEST_F(WorldMapEngagement, CommandingHandsTheBattleAndTheCampaignOverOnce)
     Enter(pLauncher);
     CCampaignData* campaign = World()->GetCampaign();
     CEngagement* engagement = World()->GetEngagementFront().GetEngagement();
-    ASSERT_TRUE(engagement->CheckArrival(*own));
-    Serve();
-    auto* question = dynamic_cast<CDDDlgWrldCommandBttle*>(World()->GetCurrentDialog());
-    ASSERT_NE(question, nullptr);
-    EXPECT_FALSE(question->IsCommandDisabled());
-    question->m_bConfirmed = true;
-    Close();
+    ASSERT_NE(engagement, nullptr);
+    Command();
     ASSERT_EQ(launcher.descriptions.size(), 1u);
     const SBattleDescription& d = launcher.descriptions[0];
     EXPECT_EQ(d.pCampaign, campaign);
@@ -256,4 +272,85 @@ TEST_F(WorldMapEngagement, TheReportAfterABattleBooksTheResult)
     CWorldArmy* b = World()->GetCampaign()->GetWorldArmies().FindById(nEnemyId);
     EXPECT_FALSE(b && b->GetPosition() == a->GetPosition()) << "the beaten army retreated or dissolved";
     StopShell();
+}
+
+// With the launcher the shell registers: "command" leads to the deployment with the set-up of the
+// engagement and the map's random set, and OK to the battle, the campaign handed over once.
+TEST_F(WorldMapEngagement, CommandingLeadsThroughTheDeploymentToTheBattle)
+{
+    // The deployment's launcher, which first makes the battlefield the map names (the sample tree has
+    // fields only for the single-battle presets) from a sample field.
+    struct CFieldMakingLauncher : public CSetupBattleLauncher
+    {
+        std::filesystem::path folder;
+        bool Launch(const SBattleDescription& d) override
+        {
+            std::filesystem::copy_file(folder / "bttl_data_TerrainData_Orvik_Plain3_Grass2v1.ted",
+                                       folder / (d.strBattlefield + ".ted"),
+                                       std::filesystem::copy_options::overwrite_existing);
+            CPathResolver::Get().ClearCache();
+            return CSetupBattleLauncher::Launch(d);
+        }
+    };
+    auto pLauncher = std::make_shared<CFieldMakingLauncher>();
+    pLauncher->folder = m_Dir / "data" / "bttl3d" / "terrain";
+    Enter(pLauncher);
+    CCampaignData* campaign = World()->GetCampaign();
+    const CRandomStreams streams = World()->GetRandomStreams();
+    const int32_t nOwnLeader = own->m_nLeaderId;
+    const int32_t nEnemyLeader = enemy->m_nLeaderId;
+    Command();
+    ASSERT_EQ(Frame(), S_OK);
+    auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
+    ASSERT_NE(deployment, nullptr);
+    const CBattleSetup& setup = deployment->GetSetup();
+    EXPECT_EQ(setup.m_pCampaign, campaign);
+    EXPECT_EQ(setup.m_nBattleOrigin, CBattleSetupData::ORIGIN_CAMPAIGN);
+    EXPECT_EQ(setup.m_nPersonFileId, -1);
+    EXPECT_EQ(setup.m_anLordId[0], nOwnLeader);
+    EXPECT_EQ(setup.m_anLordId[1], nEnemyLeader);
+    EXPECT_EQ(setup.m_anPositionCode[0], 6);
+    EXPECT_EQ(setup.m_anPositionCode[1], 2);
+    EXPECT_EQ(setup.m_aFacing[0].GetDegrees(), 90.0f);
+    EXPECT_EQ(setup.m_aFacing[1].GetDegrees(), 270.0f);
+    EXPECT_EQ(deployment->GetLocalSide(), 0);
+    ASSERT_TRUE(setup.m_bHasRandomSet);
+    EXPECT_GE(setup.m_RandomSet.nCount, streams.nCount) << "the map's random set came along";
+    EXPECT_TRUE(deployment->HoldsCampaign());
+    // The Cancel button is hidden in a campaign battle.
+    EXPECT_TRUE(g_pCurrentMode->GetScene()->GetSprite(CDDModeTctc::CANCEL_SPRITE)->IsHidden());
+    deployment->Cancel(); // no way back without a battle
+    EXPECT_TRUE(deployment->HoldsCampaign());
+    Shot("deployment_campaign.png");
+    deployment->Autodeploy();
+    deployment->Start();
+    ASSERT_EQ(Frame(), S_OK);
+    auto* battle = dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->GetBattleInfo().m_pCampaign, campaign) << "handed over once";
+    EXPECT_EQ(battle->GetBattleInfo().m_nBattleKind, 1);
+    EXPECT_EQ(battle->GetBattleInfo().m_ArmyInfos[1].GetGeneralID(0), nEnemyLeader);
+    StopShell();
+}
+
+// A colour outside the battle's, or a battlefield the game folder lacks (the sample tree's map names
+// fields it has none of), refuses the launch: the engagement is resolved automatically.
+TEST_F(WorldMapEngagement, ABrokenEngagementIsResolvedAutomatically)
+{
+    Enter();
+    enemy->GetNation()->m_nColour = 40; // no colour of the battle
+    Command();
+    EXPECT_FALSE(World()->IsLeaving()) << "the launcher refused";
+    Serve();
+    EXPECT_NE(dynamic_cast<CDDDlgBattleReport*>(World()->GetCurrentDialog()), nullptr);
+    StopShell();
+}
+
+TEST_F(WorldMapEngagement, AfterTheShellsResetNoLauncherIsRegistered)
+{
+    Enter();
+    ASSERT_NE(GAME_GetScreenRegistry().GetBattleLauncher(), nullptr);
+    StopShell();
+    GAME_ResetShellState();
+    EXPECT_EQ(GAME_GetScreenRegistry().GetBattleLauncher(), nullptr);
 }

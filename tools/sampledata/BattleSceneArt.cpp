@@ -26,7 +26,9 @@ uint32_t GroundColour(int nClimate)
     }
 }
 
-CMyImage MiniMap(const SSampleBattlefield& field)
+} // namespace
+
+CMyImage MakeSampleFieldMiniMap(const SSampleBattlefield& field)
 {
     CMyImage image = ArtMakeImage(MINIMAP_SIDE, MINIMAP_SIDE);
     const uint32_t ground = GroundColour(field.nClimate);
@@ -51,6 +53,9 @@ CMyImage MiniMap(const SSampleBattlefield& field)
     ArtFrameRect(image, CRect(0, 0, MINIMAP_SIDE, MINIMAP_SIDE), 0x202020, 1);
     return image;
 }
+
+namespace
+{
 
 CMyImage MiniMapFrame()
 {
@@ -159,7 +164,7 @@ CMyImage CreatureTexture()
 bool WriteBattleSceneArt(std::string& error)
 {
     for (const SSampleBattlefield& field : GetSampleBattlefields())
-        if (!ArtSave(MiniMap(field), std::string("Images\\bttl\\mapdata\\") + field.pszName + "Minimap.bmp", &error))
+        if (!ArtSave(MakeSampleFieldMiniMap(field), std::string("Images\\bttl\\mapdata\\") + field.pszName + "Minimap.bmp", &error))
             return false;
     if (!ArtSave(MiniMapFrame(), "images\\bttl\\interface\\bttl_icon_IfcMiniMapFrame.bmp", &error) ||
         !ArtSave(Disc(8, 0xFFFFFF), "images\\bttl\\effects\\bttl_anim_snow1.bmp", &error))

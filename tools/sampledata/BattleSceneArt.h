@@ -9,4 +9,11 @@
 
 #include <string>
 
+class CMyImage;
+struct SSampleBattlefield;
+
+// The minimap of a sample battlefield (120 x 120: ground, river, walls or hills), as the battle shows it
+// and the deployment screen shows it enlarged.
+CMyImage MakeSampleFieldMiniMap(const SSampleBattlefield& field);
+
 bool WriteBattleSceneArt(std::string& error);

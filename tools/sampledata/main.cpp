@@ -8,6 +8,7 @@
 #include "BattleSceneArt.h"
 #include "BattlefieldData.h"
 #include "CampaignSampleData.h"
+#include "DeploymentArt.h"
 #include "DialogData.h"
 #include "FontData.h"
 #include "FormationData.h"
@@ -212,6 +213,8 @@ int main(int argc, char** argv)
         return Fail("cannot write the battle descriptions: " + error);
     if (!WriteBattleSceneArt(error))
         return Fail("cannot write the battle scene art: " + error);
+    if (!WriteDeploymentSampleData(error))
+        return Fail("cannot write the deployment art: " + error);
 
     // Last, so that a run that stopped half-way is done again next time.
     if (!WriteStamp(stampFile, version))

@@ -1,0 +1,102 @@
+#include "DeploymentArt.h"
+
+#include "BattleSceneArt.h"
+#include "ImageArt.h"
+#include "SampleBattlefields.h"
+
+#include "base/MyImage.h"
+#include "base/Rect.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int TCTC_MINIMAP_SIDE = 600;
+constexpr int TCTC_SLOT_SIDE = 18;
+constexpr uint32_t TCTC_GOLD = ArtRgb(214, 176, 92);
+constexpr uint32_t TCTC_DARK = ArtRgb(40, 30, 20);
+
+// The battle's 120 x 120 minimap enlarged (each pixel a 5 x 5 block).
+CMyImage EnlargedMiniMap(const SSampleBattlefield& field)
+{
+    const CMyImage small = MakeSampleFieldMiniMap(field);
+    CMyImage image = ArtMakeImage(TCTC_MINIMAP_SIDE, TCTC_MINIMAP_SIDE);
+    if (image.IsEmpty() || small.IsEmpty())
+        return image;
+    const int nFactor = TCTC_MINIMAP_SIDE / small.GetWidth();
+    const int nBytes = image.GetBytesPerPixel();
+    auto& source = const_cast<CMyImage&>(small);
+    for (int y = 0; y < TCTC_MINIMAP_SIDE; ++y)
+        for (int x = 0; x < TCTC_MINIMAP_SIDE; ++x)
+            std::memcpy(image.GetPixelAddress(x, y), source.GetPixelAddress(x / nFactor, y / nFactor),
+                        static_cast<size_t>(nBytes));
+    ArtFrameRect(image, CRect(0, 0, TCTC_MINIMAP_SIDE, TCTC_MINIMAP_SIDE), TCTC_GOLD, 2);
+    return image;
+}
+
+CMyImage SlotMarker(uint32_t dwColour)
+{
+    CMyImage image = ArtMakeImage(TCTC_SLOT_SIDE, TCTC_SLOT_SIDE);
+    ArtFillRect(image, CRect(0, 0, TCTC_SLOT_SIDE, TCTC_SLOT_SIDE), ART_KEY_COLOR);
+    ArtFillDisc(image, TCTC_SLOT_SIDE / 2, TCTC_SLOT_SIDE / 2, TCTC_SLOT_SIDE / 2 - 1, TCTC_DARK);
+    ArtFillDisc(image, TCTC_SLOT_SIDE / 2, TCTC_SLOT_SIDE / 2, TCTC_SLOT_SIDE / 2 - 3, dwColour);
+    return image;
+}
+
+// A right-pointing arrow on the key.
+CMyImage Arrow()
+{
+    CMyImage image = ArtMakeImage(TCTC_SLOT_SIDE, TCTC_SLOT_SIDE);
+    ArtFillRect(image, CRect(0, 0, TCTC_SLOT_SIDE, TCTC_SLOT_SIDE), ART_KEY_COLOR);
+    ArtFillRect(image, CRect(2, 7, 10, 11), TCTC_GOLD);
+    for (int i = 0; i < 8; ++i)
+        ArtFillRect(image, CRect(10 + i, 1 + i, 11 + i, TCTC_SLOT_SIDE - 1 - i), TCTC_GOLD);
+    return image;
+}
+
+CMyImage Background()
+{
+    CMyImage image = ArtMakeGradient(1024, 768, ArtRgb(70, 56, 38), ArtRgb(28, 22, 14));
+    if (image.IsEmpty())
+        return image;
+    ArtFrameRect(image, CRect(0, 0, 1024, 768), TCTC_DARK, 6);
+    ArtFillRect(image, CRect(194, 62, 806, 674), TCTC_DARK); // behind the minimap
+    ArtFillRect(image, CRect(0, 0, 150, 768), ArtShade(ArtRgb(70, 56, 38), 0.8)); // the cards' column
+    ArtVignette(image, 0.25);
+    return image;
+}
+} // namespace
+
+bool WriteDeploymentSampleData(std::string& error)
+{
+    if (!ArtSave(Background(), "images\\tctc\\tctc_bkgnd.jpg", &error))
+        return false;
+    struct SButton
+    {
+        const char* pszPath;
+        int nWidth, nHeight;
+        const char* pszLabel;
+    };
+    static constexpr SButton kButtons[] = {
+        {"images\\tctc\\tctc_btn_OK.bmp", 88, 32, "OK"},
+        {"images\\tctc\\tctc_btn_Cancel.bmp", 88, 32, "Cancel"},
+        {"images\\tctc\\tctc_btn_Record.bmp", 88, 32, "Record"},
+        {"images\\tctc\\tctc_btn_DeleteFormation.bmp", 88, 32, "Delete"},
+        {"images\\tctc\\tctc_btn_NextFormation.bmp", 80, 18, "Next"},
+        {"images\\tctc\\tctc_btn_PrevFormation.bmp", 80, 18, "Previous"},
+        {"images\\tctc\\tctc_btn_Autodeploy.bmp", 130, 28, ""},
+    };
+    for (const SButton& b : kButtons)
+        if (!ArtSave(ArtMakeButton(b.nWidth, b.nHeight, {}, b.pszLabel), b.pszPath, &error))
+            return false;
+    if (!ArtSave(SlotMarker(TCTC_GOLD), "images\\tctc\\tctc_icon_HQDivSlot.bmp", &error) ||
+        !ArtSave(SlotMarker(ArtRgb(200, 200, 200)), "images\\tctc\\tctc_icon_DivSlot.bmp", &error) ||
+        !ArtSave(SlotMarker(ArtRgb(120, 120, 160)), "images\\tctc\\tctc_icon_ReserveDivSlot.bmp", &error) ||
+        !ArtSave(Arrow(), "images\\tctc\\tctc_icon_ArrowRight.bmp", &error))
+        return false;
+    for (const SSampleBattlefield& field : GetSampleBattlefields())
+        if (!ArtSave(EnlargedMiniMap(field), std::string("images\\tctc\\tctc_") + field.pszName + ".bmp", &error))
+            return false;
+    const SSampleBattlefield open{"bttl_data_TerrainDataDefault", ESampleFieldDesign::Open, 14, 1};
+    return ArtSave(EnlargedMiniMap(open), "images\\tctc\\tctc_bttl_data_TerrainDataDefault.bmp", &error);
+}
