@@ -79,5 +79,3 @@ protected:
 
     std::unique_ptr<CCampaignWorld> m_pWorld;
 };
-    static inline bool s_bShellStarted = false;
-};

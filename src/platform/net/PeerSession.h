@@ -108,11 +108,11 @@ struct Settings
 struct FaultHook
 {
     std::chrono::milliseconds sendDelay{0}; // every frame this session writes waits this long first
+    int dropGameType = -1;                  // received game messages whose first byte is this are dropped
     // Above sendDelay: each frame's wait is drawn anew in [sendDelay, sendDelayMax] (a varying delay; the
     // frames of one connection still go in order), from a generator seeded with delaySeed.
     std::chrono::milliseconds sendDelayMax{0};
     uint32_t delaySeed = 1;
-    int dropGameType = -1;                  // received game messages whose first byte is this are dropped
 };
 
 struct HostParams
