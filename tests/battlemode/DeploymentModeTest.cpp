@@ -1,7 +1,10 @@
 // The deployment mode (mode 5) on the generated sample data, driven through the shell: a preset of the
 // single-battle menu deployed and started into the 3-D battle with its description, Cancel and Escape
 // back to the menu with the campaign deleted once by Cancel, the marshal's notice, 'd', the custom battle with
-// 2, 3 and 4 armies, and a set-up that cannot be deployed.
+// 2, 3 and 4 armies, and a set-up that cannot be deployed. The tests that stay on the screen of a preset
+// share one game folder and one shell (the suite goes back to the single-battle menu after each); those
+// that start the battle or hand the mode a set-up of their own from the main menu have a shell each.
+#include "shell/DialogsFixture.h"
 #include "shell/FrontEndFixture.h"
 
 #include "battlemode/DDModeBattle3D.h"
@@ -20,7 +23,41 @@
 namespace
 {
 
-class DeploymentMode : public FrontEndTest
+// The screen's helpers over a fixture that runs the shell.
+template <class Base>
+class DeploymentHelpers : public Base
+{
+protected:
+    static CDDModeTctc* Deployment() { return dynamic_cast<CDDModeTctc*>(g_pCurrentMode); }
+    static CDDModeBattle3D* Battle() { return dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode); }
+    static void ClickSprite(int id)
+    {
+        const CDDSprite* sprite = g_pCurrentMode->GetScene()->GetSprite(id);
+        ASSERT_NE(sprite, nullptr) << id;
+        FrontEndTest::Click(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
+    }
+
+    // The main menu -> Historical battles (the single-battle menu).
+    static void MenuToSingleBattles()
+    {
+        ASSERT_EQ(g_nCurrentModeId, MODE_MENU);
+        FrontEndTest::Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 2 * CDDModeMenu::BUTTON_ROW_HEIGHT + 21);
+        ASSERT_EQ(FrontEndTest::Frame(), S_OK);
+        ASSERT_EQ(g_nCurrentModeId, MODE_SMENU);
+    }
+
+    // The single-battle menu -> the first preset with the first portrait's army -> mode 5.
+    static void SingleBattlesToPresetZero()
+    {
+        ASSERT_EQ(g_nCurrentModeId, MODE_SMENU);
+        FrontEndTest::Send(WM_CHAR, 'x');
+        ASSERT_EQ(FrontEndTest::Frame(), S_OK);
+        ASSERT_NE(Deployment(), nullptr);
+    }
+};
+
+// A shell of its own per test: for the tests that start the battle.
+class DeploymentMode : public DeploymentHelpers<FrontEndTest>
 {
 protected:
     void TearDown() override
@@ -28,27 +65,45 @@ protected:
         StopShell();
         FrontEndTest::TearDown();
     }
-    static CDDModeTctc* Deployment() { return dynamic_cast<CDDModeTctc*>(g_pCurrentMode); }
-    static CDDModeBattle3D* Battle() { return dynamic_cast<CDDModeBattle3D*>(g_pCurrentMode); }
-    static void ClickSprite(int id)
-    {
-        const CDDSprite* sprite = g_pCurrentMode->GetScene()->GetSprite(id);
-        ASSERT_NE(sprite, nullptr) << id;
-        Click(sprite->GetX() + sprite->GetWidth() / 2, sprite->GetY() + sprite->GetHeight() / 2);
-    }
 
     // Main menu -> Historical battles -> the first preset with the first portrait's army -> mode 5.
     void EnterPresetZero()
     {
         GAME_BuildFontFileMaps();
         ASSERT_EQ(StartShell(MODE_MENU), S_OK);
-        Click(CDDModeMenu::BUTTON_X + 141, CDDModeMenu::BUTTON_FIRST_Y + 2 * CDDModeMenu::BUTTON_ROW_HEIGHT + 21);
-        ASSERT_EQ(Frame(), S_OK);
-        ASSERT_EQ(g_nCurrentModeId, MODE_SMENU);
-        Send(WM_CHAR, 'x');
-        ASSERT_EQ(Frame(), S_OK);
-        ASSERT_NE(Deployment(), nullptr);
+        MenuToSingleBattles();
+        SingleBattlesToPresetZero();
     }
+};
+
+// One game folder and one shell for the suite: each test starts on the single-battle menu and goes back
+// to it (its notice closed and the deployment cancelled) whatever it left open.
+class SharedDeploymentMode : public DeploymentHelpers<SharedShellDialogsTest>
+{
+protected:
+    void SetUp() override
+    {
+        SharedShellDialogsTest::SetUp();
+        StopTextFitCheck(); // the screen's texts are not a dialog's layout
+        if (g_nCurrentModeId == MODE_MENU)
+            MenuToSingleBattles();
+        ASSERT_EQ(g_nCurrentModeId, MODE_SMENU);
+    }
+
+    void TearDown() override
+    {
+        if (g_pCurrentMode != nullptr && g_pCurrentMode->GetCurrentDialog() != nullptr)
+            g_pCurrentMode->CloseDialog();
+        if (CDDModeTctc* mode = Deployment())
+        {
+            mode->Cancel();
+            EXPECT_EQ(Frame(), S_OK);
+        }
+        EXPECT_EQ(g_nCurrentModeId, MODE_SMENU) << "the suite's shell is back on the single-battle menu";
+        SharedShellDialogsTest::TearDown();
+    }
+
+    static void EnterPresetZero() { SingleBattlesToPresetZero(); }
 };
 
 TEST_F(DeploymentMode, PresetZeroAutodeployedStartsTheBattleWithItsDescription)
@@ -96,7 +151,7 @@ TEST_F(DeploymentMode, PresetZeroAutodeployedStartsTheBattleWithItsDescription)
     }
 }
 
-TEST_F(DeploymentMode, WithoutAMarshalOkShowsANoticeAndTheDeploymentStays)
+TEST_F(SharedDeploymentMode, WithoutAMarshalOkShowsANoticeAndTheDeploymentStays)
 {
     EnterPresetZero();
     ClickSprite(CDDModeTctc::OK_SPRITE);
@@ -119,7 +174,7 @@ TEST_F(DeploymentMode, DLetsTheComputerDeployTheLocalArmyToo)
     EXPECT_EQ(own.m_Position, CPt2i(2400, 1600));
 }
 
-TEST_F(DeploymentMode, CancelDeletesTheCampaignOnceAndGoesBackToTheMenu)
+TEST_F(SharedDeploymentMode, CancelDeletesTheCampaignOnceAndGoesBackToTheMenu)
 {
     EnterPresetZero();
     ClickSprite(CDDModeTctc::CANCEL_SPRITE);
@@ -128,7 +183,7 @@ TEST_F(DeploymentMode, CancelDeletesTheCampaignOnceAndGoesBackToTheMenu)
     EXPECT_EQ(g_nCurrentModeId, MODE_SMENU);
 }
 
-TEST_F(DeploymentMode, ADraggedGeneralGoesIntoAnEmptySlotAndBackFromAnOccupiedOne)
+TEST_F(SharedDeploymentMode, ADraggedGeneralGoesIntoAnEmptySlotAndBackFromAnOccupiedOne)
 {
     EnterPresetZero();
     CDDModeTctc& mode = *Deployment();
@@ -153,6 +208,8 @@ TEST_F(DeploymentMode, ADraggedGeneralGoesIntoAnEmptySlotAndBackFromAnOccupiedOn
     EXPECT_FALSE(mode.GetCard(1).pPortrait->IsHidden());
 }
 
+// From the main menu, whose payload the next mode takes as it is (the single-battle menu would hand over
+// its own preset's set-up).
 TEST_F(DeploymentMode, ASetUpThatCannotBeDeployedGoesBackToTheMenuWithANotice)
 {
     GAME_BuildFontFileMaps();

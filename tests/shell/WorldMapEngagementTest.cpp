@@ -7,7 +7,7 @@
 #include "battlemode/DDModeBattle3D.h"
 #include "battlemode/DDModeTctc.h"
 
-#include "base/PathResolver.h"
+#include "battle/BattleDeployment.h"
 #include "campaign/CampaignData.h"
 #include "campaign/WorldArmy.h"
 #include "campaign/WorldArmyList.h"
@@ -278,28 +278,26 @@ TEST_F(WorldMapEngagement, TheReportAfterABattleBooksTheResult)
 // engagement and the map's random set, and OK to the battle, the campaign handed over once.
 TEST_F(WorldMapEngagement, CommandingLeadsThroughTheDeploymentToTheBattle)
 {
-    // The deployment's launcher, which first makes the battlefield the map names (the sample tree has
-    // fields only for the single-battle presets) from a sample field.
-    struct CFieldMakingLauncher : public CSetupBattleLauncher
+    // The shell's own launcher, which refuses a battlefield the game folder lacks: the sample map's
+    // engagement names one of the sample tree's fields.
+    struct CRecordingLauncher : public CSetupBattleLauncher
     {
-        std::filesystem::path folder;
+        std::string strBattlefield;
         bool Launch(const SBattleDescription& d) override
         {
-            std::filesystem::copy_file(folder / "bttl_data_TerrainData_Orvik_Plain3_Grass2v1.ted",
-                                       folder / (d.strBattlefield + ".ted"),
-                                       std::filesystem::copy_options::overwrite_existing);
-            CPathResolver::Get().ClearCache();
+            strBattlefield = d.strBattlefield;
             return CSetupBattleLauncher::Launch(d);
         }
     };
-    auto pLauncher = std::make_shared<CFieldMakingLauncher>();
-    pLauncher->folder = m_Dir / "data" / "bttl3d" / "terrain";
+    auto pLauncher = std::make_shared<CRecordingLauncher>();
     Enter(pLauncher);
     CCampaignData* campaign = World()->GetCampaign();
     const CRandomStreams streams = World()->GetRandomStreams();
     const int32_t nOwnLeader = own->m_nLeaderId;
     const int32_t nEnemyLeader = enemy->m_nLeaderId;
     Command();
+    EXPECT_FALSE(pLauncher->strBattlefield.empty());
+    EXPECT_TRUE(BATTLE_BattlefieldExists(pLauncher->strBattlefield.c_str())) << pLauncher->strBattlefield;
     ASSERT_EQ(Frame(), S_OK);
     auto* deployment = dynamic_cast<CDDModeTctc*>(g_pCurrentMode);
     ASSERT_NE(deployment, nullptr);
@@ -333,8 +331,7 @@ TEST_F(WorldMapEngagement, CommandingLeadsThroughTheDeploymentToTheBattle)
     StopShell();
 }
 
-// A colour outside the battle's, or a battlefield the game folder lacks (the sample tree's map names
-// fields it has none of), refuses the launch: the engagement is resolved automatically.
+// A colour outside the battle's refuses the launch: the engagement is resolved automatically.
 TEST_F(WorldMapEngagement, ABrokenEngagementIsResolvedAutomatically)
 {
     Enter();

@@ -83,7 +83,7 @@ TEST(SampleData, WritesTheSameTreeEveryRun)
     EXPECT_TRUE(a.count("images/crd/crd_bkgnd.jpg"));
     EXPECT_TRUE(a.count("data/wrld/CampaignLong/wrld_data_BigLandPathmap15.bmp"));
     EXPECT_TRUE(a.count("data/wrld/CampaignLong/wrld_data_BigLandHighwaymap15Sea.bmp"));
-    EXPECT_TRUE(a.count("data/bttl3d/terrain/WorldMaps/Port/Desert/Winter/PortDesertWinter.txt"));
+    EXPECT_TRUE(a.count("data/bttl3d/terrain/WorldMaps/Port/Desert/Winter/vellgard_walls.txt"));
     // A second run over an existing tree leaves it as it is.
     ASSERT_EQ(Generate(base / "a"), 0);
     EXPECT_EQ(Snapshot(base / "a"), b);

@@ -6,6 +6,7 @@
 #include "base/PathMapInformation.h"
 #include "base/PathResolver.h"
 #include "base/wlib_math.h"
+#include "battle/BattleDeployment.h"
 #include "campaign/BattlefieldChoice.h"
 
 #include "support/SampleDataCache.h"
@@ -229,7 +230,8 @@ TEST(WorldMapSampleData, HighwayVerticesReachEveryPassableCell)
     }
 }
 
-// Every folder the battlefield choice names holds exactly one map, and the choice finds it.
+// Every folder the battlefield choice names holds exactly one map, the choice finds it, and the map's
+// name is a battlefield of the tree (so that an engagement on any terrain can be commanded).
 TEST(WorldMapSampleData, EveryBattleMapFolderHoldsOneMap)
 {
     fs::path tree;
@@ -248,7 +250,9 @@ TEST(WorldMapSampleData, EveryBattleMapFolderHoldsOneMap)
                 maps += entry.path().extension() == ".txt" ? 1 : 0;
             EXPECT_EQ(maps, 1);
             WLIB_SeedRandom(0, 1);
-            EXPECT_FALSE(PickRandomMapFile(folder).empty());
+            const std::string name = PickRandomMapFile(folder);
+            EXPECT_FALSE(name.empty());
+            EXPECT_TRUE(BATTLE_BattlefieldExists(name.c_str())) << name;
         }
     fs::current_path(old);
     CPathResolver::Get().ClearCache();

@@ -52,7 +52,8 @@ bool WriteBattleMap(const std::string& strFolder, std::string& error)
     const std::string name = SampleBattleMapName(strFolder);
     const std::string file = HostPath(strFolder + "\\" + name + ".txt");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    // A small description of a battle map over the sample battlefield's own files.
+    // A small description of a battle map over the sample battlefield's own files; its name is the
+    // battlefield a battle on this terrain loads.
     out << "; battle map " << name << "\n"
         << "terrain " << strFolder.substr(std::char_traits<char>::length(WORLD_MAPS_FOLDER)) << "\n"
         << "altitude data\\bttl3d\\terrain\\sample_altitude.bmp\n"
@@ -72,11 +73,13 @@ std::string SampleBattleMapName(const std::string& strFolder)
     std::string rest = strFolder;
     if (rest.rfind(WORLD_MAPS_FOLDER, 0) == 0)
         rest = rest.substr(std::char_traits<char>::length(WORLD_MAPS_FOLDER));
-    std::string name;
-    for (char c : rest)
-        if (c != '\\')
-            name += c;
-    return name;
+    if (rest.rfind("River\\", 0) == 0)
+        return "vellgard_river";
+    if (rest.rfind("Port\\", 0) == 0)
+        return "vellgard_walls";
+    if (rest.find("Hill") != std::string::npos || rest.find("Mountain") != std::string::npos)
+        return "vellgard_hills";
+    return "vellgard_open";
 }
 
 bool WriteWorldMapSampleData(std::string& error)
