@@ -41,9 +41,11 @@ class CCityPersonnelPage
 public:
     // Sprite and text ids of the page.
     static constexpr int RESERVE_PANEL = 9;
-    static constexpr int RESERVE_TITLE = 11; // text block
     static constexpr int NEW_GENERAL_BUTTON = 26;
-    static constexpr int GOVERNOR_CAPTION = 28; // text block
+    // The page's two text blocks lie above the information panel's (8 .. 66) and page's (67 .. 172)
+    // ranges: the panel shows and hides its whole range on every page, which would show these too.
+    static constexpr int RESERVE_TITLE = 180;    // text block
+    static constexpr int GOVERNOR_CAPTION = 181; // text block
     static constexpr int ARMY_PANEL = 65;
     static constexpr int OUTSIDE_PANEL = 66;
     static constexpr int LEADER_HOLDER = 68; // 68 .. 80: the selected army's generals

@@ -11,6 +11,7 @@
 #include "city/CityPersonnelPage.h"
 #include "city/CityScreenArt.h"
 #include "engine/DDSprite.h"
+#include "engine/TextBlock.h"
 #include "people/Nation.h"
 #include "people/Person.h"
 #include "shell/GameHelpers.h"
@@ -322,6 +323,24 @@ TEST_F(CityPersonnelPageTest, ACityWithoutPortShowsNoFleetFlagsNorTheNewFleetBut
     EXPECT_TRUE(Visible(*screen, NEW_ARMY_BUTTON));
     EXPECT_TRUE(Visible(*screen, Page::NEW_GENERAL_BUTTON));
     EXPECT_TRUE(Visible(*screen, Page::GOVERNOR_HOLDER));
+}
+
+TEST_F(CityPersonnelPageTest, ItsTitlesShowOnlyOnThePersonnelPage)
+{
+    auto screen = Screen(*m_pCity, CCityMainScreen::PAGE_INFO);
+    auto shownText = [&](int id)
+    {
+        const CTextBlock* block = screen->GetTextBlock(id);
+        return block && !block->IsHidden();
+    };
+    for (int page : {CCityMainScreen::PAGE_INFO, CCityMainScreen::PAGE_BUILDINGS, CCityMainScreen::PAGE_PERSONNEL,
+                     CCityMainScreen::PAGE_INFO})
+    {
+        screen->ShowPage(page);
+        const bool personnel = page == CCityMainScreen::PAGE_PERSONNEL;
+        EXPECT_EQ(shownText(Page::RESERVE_TITLE), personnel) << page;
+        EXPECT_EQ(shownText(Page::GOVERNOR_CAPTION), personnel) << page;
+    }
 }
 
 TEST_F(CityPersonnelPageTest, ThePageWithAStaffedSelectedArmyMatchesItsGoldenPicture)

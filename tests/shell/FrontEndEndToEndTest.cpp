@@ -3,6 +3,7 @@
 #include "FrontEndFixture.h"
 
 #include "base/MyImage.h"
+#include "battlemode/DDModeTctc.h"
 #include "engine/DDDialog.h"
 #include "engine/DDSprite.h"
 #include "engine/Scene.h"
@@ -52,7 +53,7 @@ const char* const GOLDEN_MENU = "frontend_menu.png";
 // Font rasterisers of other versions move glyph edges a little: channels may differ by 16, and one
 // pixel in 500 may differ by more.
 constexpr rt::GoldenTolerance MENU_TOLERANCE{16, 1024 * 768 / 500};
-const char* const GOLDEN_PLACEHOLDER = "placeholder_battle_setup.png";
+const char* const GOLDEN_DEPLOYMENT = "deployment_screen_preset0.png";
 
 class FrontEndEndToEnd : public FrontEndTest
 {
@@ -193,12 +194,12 @@ TEST_F(FrontEndEndToEnd, PlainStartReachesTheMenuAndLeavesThroughTheExitQuestion
     rt::ExpectMatchesGolden(menuScreen, GOLDEN_MENU, MENU_TOLERANCE);
 }
 
-// A screen not built yet says so and leads back: a historical battle started from the single-battle
-// menu reaches the battle set-up, which shows its line, and Escape returns to the main menu;
-// Multiplayer goes back on a click.
+// The battle screens and the screens not built yet lead back: a historical battle started from the
+// single-battle menu reaches the deployment screen, whose Cancel returns to the single-battle menu and its
+// Back to the main menu; Multiplayer goes back on a click.
 TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
 {
-    CMyImage placeholderScreen;
+    CMyImage deploymentScreen;
     const int exitCode = Run({
         SkipClip(),
         InMode(2, [] { plat::ScriptClick(500, 500); }),
@@ -206,20 +207,21 @@ TEST_F(FrontEndEndToEnd, UnfinishedScreensSaySoAndLeadBackToTheMenu)
         InMode(MODE_SMENU, [] { plat::ScriptClick(CDDModeSMenu::START_POS.x + 40, CDDModeSMenu::START_POS.y + 20); }),
         InMode(MODE_TCTC, [] {}),
         [&] {
-            // The frame just drawn is the placeholder's.
-            CopyScreen(placeholderScreen);
-            plat::ScriptKeyPress(VK_ESCAPE);
+            // The frame just drawn is the deployment screen's.
+            CopyScreen(deploymentScreen);
+            plat::ScriptClick(CDDModeTctc::CANCEL_X + 20, CDDModeTctc::CANCEL_Y + 10);
             return true;
         },
+        InMode(MODE_SMENU, [] { plat::ScriptClick(CDDModeSMenu::BACK_POS.x + 20, CDDModeSMenu::BACK_POS.y + 10); }),
         InMode(MODE_MENU, [] { plat::ScriptClick(BUTTON_CENTRE_X, RowY(3)); }), // Multiplayer
         InMode(MODE_MULTI_CONNECT, [] { plat::ScriptClick(10, 10); }),
         InMode(MODE_MENU, [] { plat::ScriptKeyPress('X', true); }),
     });
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_SMENU, MODE_TCTC, MODE_MENU,
-                                        MODE_MULTI_CONNECT, MODE_MENU}));
-    ASSERT_FALSE(placeholderScreen.IsEmpty());
-    rt::ExpectMatchesGolden(placeholderScreen, GOLDEN_PLACEHOLDER, MENU_TOLERANCE);
+    EXPECT_EQ(m_Seen, (std::vector<int>{MODE_OPENING_VIDEO, MODE_INTRO, MODE_MENU, MODE_SMENU, MODE_TCTC, MODE_SMENU,
+                                        MODE_MENU, MODE_MULTI_CONNECT, MODE_MENU}));
+    ASSERT_FALSE(deploymentScreen.IsEmpty());
+    rt::ExpectMatchesGolden(deploymentScreen, GOLDEN_DEPLOYMENT, MENU_TOLERANCE);
 }
 
 TEST_F(FrontEndEndToEnd, ASecondStartFindsTheProfileListUnchanged)
