@@ -13,6 +13,7 @@
 #include "engine/TextBlock.h"
 #include "people/PersonList.h"
 #include "shell/DDDlgConfirm.h"
+#include "shell/DDDlgPersonnelInfo.h"
 #include "shell/GameHelpers.h"
 #include "engine/LocalTextManager.h"
 #include "shell/gamedefs.h"
@@ -283,8 +284,19 @@ void CCityMainScreen::AddClosingRows()
     // 26, 27: the city hall and the arena change what the panel shows.
     r.Add(DDDLG_TYPE_CITY_HALL_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
     r.Add(DDDLG_TYPE_ARENA_MANAGEMENT, [this](CDDDialog&) { RefreshInfoPanel(); });
-    // 37: the person card's results belong to the personnel page (with its contents).
-    r.Add(DDDLG_TYPE_PERSONNEL_INFO, [](CDDDialog&) {});
+    // 37: the person card's results belong to the personnel page; after a retirement the campaign is
+    // the campaign end's and the screen closes without touching it.
+    r.Add(DDDLG_TYPE_PERSONNEL_INFO,
+          [this](CDDDialog& d)
+          {
+              auto& card = static_cast<CDDDlgPersonnelInfo&>(d);
+              if (card.m_bRetired)
+              {
+                  RequestClose(); // no page work: an empty army let go would be disbanded
+                  return;
+              }
+              m_PersonnelPage.OnCardClosed(card.m_pPerson, card.m_bRecruited, card.m_bFired, card.m_bRebelled);
+          });
     // 44: the rebellion message; the nation it founds is the world map's to make, so the screen closes.
     r.Add(DDDLG_TYPE_PICTURE_NOTICE, [this](CDDDialog&) { Close(); });
     // 54: the question with a check box stores its box (the move of a general comes with the personnel page).
