@@ -22,6 +22,7 @@
 #include "shell/WorldModeServices.h"
 #include "shell/filedefs.h"
 #include "ui/DlgHelp.h"
+#include "ui/DlgPictureNotice.h"
 #include "ui/FirstVisit.h"
 #include "ui/Texts.h"
 
@@ -296,9 +297,19 @@ void CCityMainScreen::AddClosingRows()
                   return;
               }
               m_PersonnelPage.OnCardClosed(card.m_pPerson, card.m_bRecruited, card.m_bFired, card.m_bRebelled);
+              if (card.m_bRebelled && card.m_pPerson)
+                  delete SetChild(new CDlgPictureNotice(
+                      card.m_pPerson, g_pLocalTextManager->GetTextBlockIndex("LOCALTEXT_WRLD_REBELLIONDLG_MSG")));
           });
-    // 44: the rebellion message; the nation it founds is the world map's to make, so the screen closes.
-    r.Add(DDDLG_TYPE_PICTURE_NOTICE, [this](CDDDialog&) { Close(); });
+    // 44: the rebellion message closed: the map founds the rebel's nation (its colours and borders change
+    // under the screen), so the screen closes.
+    r.Add(DDDLG_TYPE_PICTURE_NOTICE,
+          [this](CDDDialog& d)
+          {
+              if (CPerson* rebel = static_cast<CDlgPictureNotice&>(d).GetPerson())
+                  m_World.FoundRebelNation(*rebel);
+              Close();
+          });
     // 54: the question with a check box stores its box (the move of a general comes with the personnel page).
     r.Add(DDDLG_TYPE_CONFIRM_WITH_CHECK_BOX, [](CDDDialog&) {});
 }

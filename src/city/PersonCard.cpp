@@ -36,7 +36,7 @@ constexpr int UNITS_Y = 220;
 constexpr const char* RECRUIT_TOOLTIP = "LOCALTEXT_TOOLTIP_RECRUIT";
 constexpr const char* RECRUIT_REFUSED_TOOLTIP = "LOCALTEXT_TOOLTIP_RECRUITMENT_NOT_ALLOWED_WRLD";
 constexpr const char* RANDOM_NOTE = "This character was random";
-constexpr int TREND_SET = 28;
+constexpr int TREND_SET = 29; // after the portrait's icon sheets (21 .. 28)
 
 // The unit icons by unit type (0 light infantry, 1 heavy infantry, 2 cavalry, 4 archers, 6 elephants,
 // 8 ships): the icon's offset from UNIT_ICON, -1 for other types.

@@ -119,6 +119,7 @@ public:
     bool SaveCampaignToFile(int nFileId) override;
     CPt2i GetMapPictureSize() const override { return CPt2i(m_nBkgndWidth, m_nBkgndHeight); }
     void RetireToCampaignEnd() override { LeaveWorldMode(MODE_CMPGNEND, true); }
+    bool FoundRebelNation(CPerson& leader) override;
     CWorldModeServices* GetWorldModeServices() override { return this; }
     // The campaign's set: the shell makes it current around every call into the map.
     CRandomStreams* GetSimulationStreams() override { return &GetRandomStreams(); }

@@ -38,7 +38,13 @@ public:
     using CCampaignWorld::CCampaignWorld;
     CCampaignData* GetCampaign() const override { return m_nRetired ? nullptr : CCampaignWorld::GetCampaign(); }
     void RetireToCampaignEnd() override { ++m_nRetired; }
+    bool FoundRebelNation(CPerson& leader) override
+    {
+        m_Rebels.push_back(leader.GetId());
+        return true;
+    }
     int m_nRetired = 0;
+    std::vector<int32_t> m_Rebels;
 };
 
 class PersonCardTest : public CityScreenTest
@@ -97,6 +103,22 @@ protected:
     {
         const CTextBlock* block = d.GetTextBlock(id);
         return block ? block->GetText() : u"<none>";
+    }
+
+    // Not loyal (a governor away from the capital with no loyalty or honour) and without resolve: a
+    // dismissal finds him support for a rebellion at once.
+    void MakeRebel(CPerson& person)
+    {
+        CCastle* province = nullptr;
+        for (const auto& e : m_Nations[0]->GetOwnCities())
+            if (e.pObject && e.pObject != m_pCity)
+                province = e.pObject;
+        ASSERT_NE(province, nullptr);
+        person.SetBaseCity(province->GetId(), false);
+        person.SetJob(PERSON_JOB_GOVERNOR);
+        person.m_nLoyalty = 0;
+        person.m_nHonour = 0;
+        person.m_nResolve = 0;
     }
 
     CCastle* m_pCity = nullptr;
@@ -185,20 +207,7 @@ TEST_F(PersonCardTest, ADismissalLetsHimGoOrAnnouncesHisRebellionBeforeClosing)
         CPerson* person = General();
         ASSERT_NE(person, nullptr);
         if (!c.loyal)
-        {
-            // Not loyal (a governor away from the capital with no loyalty or honour) and without resolve:
-            // he finds support for a rebellion at once.
-            CCastle* province = nullptr;
-            for (const auto& e : m_Nations[0]->GetOwnCities())
-                if (e.pObject && e.pObject != m_pCity)
-                    province = e.pObject;
-            ASSERT_NE(province, nullptr);
-            person->SetBaseCity(province->GetId(), false);
-            person->SetJob(PERSON_JOB_GOVERNOR);
-            person->m_nLoyalty = 0;
-            person->m_nHonour = 0;
-            person->m_nResolve = 0;
-        }
+            MakeRebel(*person);
         else
             person->m_nLoyalty = 100;
         auto card = CardOf(GAME_PersonCardForCityScreen(person, m_pCampaign.get(), false));
@@ -291,6 +300,27 @@ TEST_F(PersonCardTest, ARightClickOnTheCityScreenOpensTheCardAndADismissalTakesT
     EXPECT_EQ(screen->GetChild(), nullptr);
     EXPECT_TRUE(portrait->IsHidden());
     EXPECT_FALSE(screen->IsCloseRequested());
+}
+
+TEST_F(PersonCardTest, ARebellionOnTheCityScreenShowsItsMessageThenTheMapFoundsTheNationAndTheScreenCloses)
+{
+    CPerson* rebel = General();
+    auto screen = Screen(*m_pCity, CCityMainScreen::PAGE_PERSONNEL);
+    MakeRebel(*rebel);
+    screen->GetPersonnelPage().OpenPersonCard(rebel);
+    ASSERT_NE(screen->GetChild(), nullptr);
+    auto& card = static_cast<Card&>(*screen->GetChild());
+    AnswerYes(card, Card::DISMISS_BUTTON);
+    ASSERT_TRUE(card.m_bRebelled);
+    card.GetChild()->RequestClose(); // the card's own notice of the refusal
+    screen->Action();                // the card closes: the rebellion message follows
+    ASSERT_NE(screen->GetChild(), nullptr);
+    EXPECT_EQ(screen->GetChild()->GetTypeId(), DDDLG_TYPE_PICTURE_NOTICE);
+    EXPECT_TRUE(World().m_Rebels.empty());
+    screen->GetChild()->RequestClose();
+    screen->Action();
+    EXPECT_EQ(World().m_Rebels, std::vector<int32_t>{rebel->GetId()});
+    EXPECT_TRUE(screen->IsCloseRequested());
 }
 
 TEST_F(PersonCardTest, TheMarriageOffersAboutMeButtonOpensThePartnersCard)
