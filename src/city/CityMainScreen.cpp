@@ -189,6 +189,7 @@ LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
         if (wParam == VK_F1)
             SetChild(new CDlgHelp(HELP_KIND_CITY));
         break;
+    case WM_MOUSEMOVE: OnMouseMove(CITY_PointOf(lParam)); break;
     case WM_LBUTTONDOWN: OnLButtonDown(CITY_PointOf(lParam)); break;
     case WM_LBUTTONUP: OnLButtonUp(CITY_PointOf(lParam)); break;
     case WM_RBUTTONDOWN:
@@ -198,6 +199,36 @@ LRESULT CCityMainScreen::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, L
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+namespace
+{
+// The portraits and their family of sprites (normal portraits, ghosts and the other portrait ids).
+constexpr int FIRST_PORTRAIT_ID = 298, LAST_PORTRAIT_ID = 100301;
+
+// A portrait's icons that show only on hover (kept hidden when the portrait is shown).
+void ShowHoverIcons(CDDDialog& screen, int portraitId, bool show)
+{
+    if (portraitId < FIRST_PORTRAIT_ID || portraitId > LAST_PORTRAIT_ID)
+        return;
+    const CDDSprite* portrait = screen.GetSprite(portraitId);
+    if (!portrait || portrait->IsHidden())
+        return;
+    for (CDDSprite* icon : portrait->GetChildren())
+        if (icon && icon->m_bKeepHidden)
+            icon->Show(show);
+}
+} // namespace
+
+void CCityMainScreen::OnMouseMove(const CPt2i& point)
+{
+    const CDDSprite* sprite = GetSpriteAtPoint(point, true);
+    const int id = sprite ? sprite->GetID() : -1;
+    if (id == m_nHoverSpriteId)
+        return;
+    ShowHoverIcons(*this, m_nHoverSpriteId, false);
+    ShowHoverIcons(*this, id, true);
+    m_nHoverSpriteId = id;
 }
 
 void CCityMainScreen::OnLButtonDown(const CPt2i& point)
