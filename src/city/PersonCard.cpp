@@ -93,6 +93,23 @@ bool QuestionAvailable(int tag)
 
 std::u16string Hidden() { return u"?"; }
 
+// The data values end before the right panel (x0 + 265, the values at x0 + 125).
+constexpr int VALUE_WIDTH = 135;
+
+// A value longer than its column (a long job title) is cut with ".." so that it stays out of the right
+// panel; a font that cannot be measured leaves it as it is.
+void FitToWidth(CTextBlock& block, int width)
+{
+    std::u16string text = block.GetText();
+    if (GAME_GetTextWidth(block.m_nFont, text) <= width)
+        return;
+    while (!text.empty() && GAME_GetTextWidth(block.m_nFont, text + u"..") > width)
+        text.pop_back();
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
+    block.SetText(text + u"..");
+}
+
 std::u16string Number(int32_t value) { return WLIB_FormatWString(u"%d", value); }
 
 // The trend arrow's column for an average change t (-1: hidden).
@@ -223,7 +240,8 @@ void CPersonCard::BuildInformation(int x0)
     for (const SRow& row : rows)
     {
         UI_AddTitle(*this, row.label, row.key, CPt2i(x0, y));
-        UI_AddValue(*this, row.value, row.label, row.text, CPt2i(x0 + 125, y));
+        if (CTextBlock* value = UI_AddValue(*this, row.value, row.label, row.text, CPt2i(x0 + 125, y)))
+            FitToWidth(*value, VALUE_WIDTH);
         y += 20;
     }
 }
